@@ -43,7 +43,8 @@ struct CPlex {
     // Allocates one block with room for count * elementSize bytes (not initialised),
     // links it in front of head and returns it. Allocation failure ends the process.
     static CPlex* Create(CPlex*& head, unsigned int count, unsigned int elementSize);
-    // Frees this block and every block after it; a null chain does nothing.
+    // Frees this block and every block after it. An empty chain is a null head, which
+    // owners test before calling.
     void FreeDataChain();
 };
 

@@ -19,9 +19,8 @@ TEST(CFixedAlloc, HandsOutUnitsOfOneChunkInAscendingOrderThenReusesTheLastFreed)
     pool.Free(nullptr);
 }
 
-TEST(CPlex, FreeDataChainOnAnEmptyChainDoesNothing) {
+TEST(CPlex, CreateLinksEachNewBlockInFrontOfTheChain) {
     CPlex* head = nullptr;
-    head->FreeDataChain();
     CPlex::Create(head, 4, 16);
     CPlex* first = head;
     CPlex::Create(head, 4, 16);
