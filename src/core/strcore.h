@@ -56,6 +56,8 @@ public:
     CString& operator=(const CString& src);
     CString& operator=(const char* text);
     CString& operator=(char ch);
+    // Stores the wide text encoded as UTF-8, up to its first zero; a value that is no
+    // Unicode scalar (a surrogate, or above U+10FFFF) becomes '?'. Null counts as empty.
     CString& operator=(const wchar_t* text);
 
     // Length and access. GetAt/operator[]/SetAt take 0..length-1 (the terminator at
@@ -90,7 +92,9 @@ public:
     CString SpanIncluding(const char* set) const;
     CString SpanExcluding(const char* set) const;
 
-    // Modification.
+    // Modification; a change is made in a private buffer, never a shared one. Texts passed in may
+    // point into this string itself. Delete with index + count past the end deletes to the
+    // end; TrimLeft(char) stops at the length, so it can trim zero bytes.
     void MakeUpper();
     void MakeLower();
     void MakeUpperUTF8();
@@ -109,7 +113,8 @@ public:
     void TrimRight(char ch);
     void TrimRight(const char* set);
 
-    // Searches up to the first zero byte; an index from the start, or -1.
+    // Searches up to the first zero byte; an index from the start, or -1. A negative
+    // start counts as 0.
     int Find(char ch) const;
     int Find(char ch, int start) const;
     int Find(const char* sub) const;
@@ -117,15 +122,24 @@ public:
     int ReverseFind(char ch) const;
     int FindOneOf(const char* set) const;
 
-    // printf-style; the result is always kept within the buffer.
-    void Format(const char* format, ...);
+    // printf-style (the C library's conversions). The buffer is first sized by an estimate
+    // of the result; the text is written with a bounded call and the buffer grows when the
+    // estimate was short, so any result fits. An argument may point into this string's own
+    // text. A conversion the C library cannot render (a wide character with no byte form in
+    // the current locale) leaves the string empty. A null format counts as an empty one.
+    void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The format comes from the resource table, which is empty: always a zero-length text;
+    // the arguments are not read.
     void Format(unsigned int formatId, ...);
-    void FormatV(const char* format, va_list args);
+    void FormatV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
     // There is no resource string table: LoadString empties the string and returns FALSE.
     BOOL LoadString(unsigned int id);
 
-    // Direct buffer access.
+    // Direct buffer access. GetBuffer returns room for at least minLength characters and
+    // the terminator, owned by this string alone; a negative minLength counts as 0. The
+    // caller ends writing with ReleaseBuffer, whose length (strlen of the text for -1) is
+    // kept within the capacity.
     char* GetBuffer(int minLength);
     void ReleaseBuffer(int newLength = -1);
     char* GetBufferSetLength(int newLength);
@@ -150,6 +164,10 @@ protected:
     void AssignCopy(int length, const char* text);
     void ConcatCopy(int length1, const char* text1, int length2, const char* text2);
     void ConcatInPlace(int length, const char* text);
+    // Inserts count bytes of text at index (clamped to 0..length); returns the new length.
+    int InsertBytes(int index, const char* text, int count);
+    // True when text points into this string's own buffer (the empty string has none).
+    bool PointsIntoBuffer(const char* text) const;
 };
 
 static_assert(sizeof(CString) == sizeof(char*), "a CString must be movable by copying its bytes");

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -60,7 +60,9 @@ bool CTestTree::Exists(std::string_view relative) const {
 
 std::string CTestTree::ReadFile(std::string_view relative) const {
     std::ifstream in(m_root / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
 }
 
 std::vector<std::string> CTestTree::List(std::string_view relative) const {

@@ -1,0 +1,5 @@
+#include "core/array_d.h"
+
+template class CArray<DWORD, DWORD>;
+
+CDWordArray::~CDWordArray() {}

@@ -1,0 +1,5 @@
+#include "core/array_p.h"
+
+template class CArray<void*, void*>;
+
+CPtrArray::~CPtrArray() {}

@@ -1,0 +1,5 @@
+#include "core/list_o.h"
+
+template class CList<CObject*, CObject*>;
+
+CObList::~CObList() {}

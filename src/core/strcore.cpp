@@ -1,0 +1,728 @@
+#include "core/strcore.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <functional>
+#include <new>
+
+// Constant-initialised, so that strings made during static initialisation of any other
+// file already find a valid empty string.
+constinit CStringNilRecord _afxInitData = {{-1, 0, 0}, {0, 0, 0, 0}};
+constinit CStringData* const _afxDataNil = &_afxInitData.header;
+constinit char* const _afxPchNil = _afxInitData.text;
+constinit const char afxChNil = '\0';
+
+CFixedAlloc* _afxAlloc4 = nullptr;
+CFixedAlloc* _afxAlloc8 = nullptr;
+CFixedAlloc* _afxAlloc16 = nullptr;
+CFixedAlloc* _afxAlloc32 = nullptr;
+CFixedAlloc* _afxAlloc64 = nullptr;
+CFixedAlloc* _afxAlloc128 = nullptr;
+CFixedAlloc* _afxAlloc256 = nullptr;
+CFixedAlloc* _afxAlloc512 = nullptr;
+CFixedAlloc* _afxAlloc768 = nullptr;
+
+namespace {
+
+struct StringPool {
+    int capacity;
+    unsigned int unitsPerChunk;
+    CFixedAlloc** pool;
+};
+
+// A unit holds the header, capacity + 1 characters, rounded up to 4 bytes.
+constexpr unsigned int UnitSize(int capacity) {
+    return (static_cast<unsigned int>(sizeof(CStringData)) + capacity + 1 + 3) & ~3u;
+}
+
+constexpr StringPool kPools[] = {
+    {4, 1024, &_afxAlloc4},   {8, 512, &_afxAlloc8},    {16, 256, &_afxAlloc16},
+    {32, 256, &_afxAlloc32},  {64, 256, &_afxAlloc64},  {128, 128, &_afxAlloc128},
+    {256, 64, &_afxAlloc256}, {512, 32, &_afxAlloc512}, {768, 32, &_afxAlloc768},
+};
+constexpr int kLargestPooled = 768;
+
+static_assert(UnitSize(4) == 20 && UnitSize(8) == 24 && UnitSize(32) == 48 && UnitSize(768) == 784);
+
+const StringPool* PoolFor(int length) {
+    for (const StringPool& pool : kPools)
+        if (length <= pool.capacity) return &pool;
+    return nullptr;
+}
+
+const StringPool* PoolOfCapacity(int capacity) {
+    for (const StringPool& pool : kPools)
+        if (capacity == pool.capacity) return &pool;
+    return nullptr;
+}
+
+int SafeStrlen(const char* text) { return text == nullptr ? 0 : static_cast<int>(std::strlen(text)); }
+
+// strcmp order with ASCII letters folded to lower case; independent of the locale.
+int CompareFolded(const char* a, const char* b) {
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++x, ++y) {
+        int cx = (*x >= 'A' && *x <= 'Z') ? *x + ('a' - 'A') : *x;
+        int cy = (*y >= 'A' && *y <= 'Z') ? *y + ('a' - 'A') : *y;
+        if (cx != cy || cx == 0) return cx - cy;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Buffers
+
+void CString::AllocBuffer(int length) {
+    if (length <= 0) {
+        Init();
+        return;
+    }
+    CStringData* data;
+    if (length <= kLargestPooled) {
+        const StringPool* pool = PoolFor(length);
+        if (*pool->pool == nullptr) *pool->pool = new CFixedAlloc(UnitSize(pool->capacity), pool->unitsPerChunk);
+        data = static_cast<CStringData*>((*pool->pool)->Alloc());
+        data->nAllocLength = pool->capacity;
+    } else {
+        data = static_cast<CStringData*>(std::malloc(sizeof(CStringData) + static_cast<size_t>(length) + 1));
+        if (data == nullptr) throw std::bad_alloc();
+        data->nAllocLength = length;
+    }
+    data->nRefs = 1;
+    data->nDataLength = length;
+    // A zero at the capacity as well keeps strlen within the buffer after a caller of
+    // GetBuffer filled all its room without terminating the text.
+    data->data()[data->nAllocLength] = '\0';
+    data->data()[length] = '\0';
+    m_pchData = data->data();
+}
+
+void CString::FreeData(CStringData* data) {
+    if (const StringPool* pool = PoolOfCapacity(data->nAllocLength))
+        (*pool->pool)->Free(data);
+    else
+        std::free(data);
+}
+
+void CString::Release() {
+    Release(GetData());
+    Init();
+}
+
+void CString::Release(CStringData* data) {
+    if (data != _afxDataNil && --data->nRefs <= 0) FreeData(data);
+}
+
+void CString::CopyBeforeWrite() {
+    CStringData* data = GetData();
+    if (data->nRefs <= 1) return;
+    --data->nRefs;
+    AllocBuffer(data->nDataLength);
+    if (data->nDataLength > 0) std::memcpy(m_pchData, data->data(), static_cast<size_t>(data->nDataLength) + 1);
+}
+
+void CString::AllocBeforeWrite(int length) {
+    CStringData* data = GetData();
+    if (data->nRefs > 1 || length > data->nAllocLength) {
+        Release();
+        AllocBuffer(length);
+    }
+}
+
+void CString::AllocCopy(CString& target, int count, int index, int extra) const {
+    int length = count + extra;
+    if (length <= 0) {
+        target.Init();
+        return;
+    }
+    target.AllocBuffer(length);
+    if (count > 0) std::memcpy(target.m_pchData, m_pchData + index, static_cast<size_t>(count));
+}
+
+void CString::AssignCopy(int length, const char* text) {
+    AllocBeforeWrite(length);
+    if (GetData() == _afxDataNil) return;
+    // text may lie inside the buffer being kept (s = s + 1 through const char*).
+    if (length > 0) std::memmove(m_pchData, text, static_cast<size_t>(length));
+    GetData()->nDataLength = length;
+    m_pchData[length] = '\0';
+}
+
+void CString::ConcatCopy(int length1, const char* text1, int length2, const char* text2) {
+    int length = length1 + length2;
+    if (length <= 0) return;
+    AllocBuffer(length);
+    if (length1 > 0) std::memcpy(m_pchData, text1, static_cast<size_t>(length1));
+    if (length2 > 0) std::memcpy(m_pchData + length1, text2, static_cast<size_t>(length2));
+}
+
+void CString::ConcatInPlace(int length, const char* text) {
+    if (length <= 0) return;
+    CStringData* data = GetData();
+    if (data->nRefs > 1 || data->nDataLength + length > data->nAllocLength) {
+        // The old buffer is read before it is released, so text may point into it.
+        ConcatCopy(data->nDataLength, m_pchData, length, text);
+        Release(data);
+    } else {
+        std::memmove(m_pchData + data->nDataLength, text, static_cast<size_t>(length));
+        data->nDataLength += length;
+        m_pchData[data->nDataLength] = '\0';
+    }
+}
+
+bool CString::PointsIntoBuffer(const char* text) const {
+    CStringData* data = GetData();
+    if (data == _afxDataNil || text == nullptr) return false;
+    std::less_equal<const char*> lessEqual;
+    return lessEqual(m_pchData, text) && std::less<const char*>()(text, m_pchData + data->nAllocLength + 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Construction, assignment
+
+CString::CString(const CString& src) {
+    if (src.GetData()->nRefs >= 0) {
+        m_pchData = src.m_pchData;
+        ++GetData()->nRefs;
+    } else {
+        Init();
+        *this = src.m_pchData;
+    }
+}
+
+CString::CString(const char* text) {
+    Init();
+    int length = SafeStrlen(text);
+    if (length > 0) {
+        AllocBuffer(length);
+        std::memcpy(m_pchData, text, static_cast<size_t>(length));
+    }
+}
+
+CString::CString(char ch, int count) {
+    Init();
+    if (count > 0) {
+        AllocBuffer(count);
+        std::memset(m_pchData, ch, static_cast<size_t>(count));
+    }
+}
+
+CString::CString(const char* text, int count) {
+    Init();
+    if (count > 0 && text != nullptr) {
+        AllocBuffer(count);
+        std::memcpy(m_pchData, text, static_cast<size_t>(count));
+    }
+}
+
+CString::~CString() { Release(GetData()); }
+
+CString& CString::operator=(const CString& src) {
+    if (m_pchData == src.m_pchData) return *this;
+    CStringData* data = GetData();
+    if ((data->nRefs < 0 && data != _afxDataNil) || src.GetData()->nRefs < 0) {
+        AssignCopy(src.GetData()->nDataLength, src.m_pchData);
+    } else {
+        m_pchData = src.m_pchData;
+        ++GetData()->nRefs;
+        Release(data);
+    }
+    return *this;
+}
+
+CString& CString::operator=(const char* text) {
+    AssignCopy(SafeStrlen(text), text);
+    return *this;
+}
+
+CString& CString::operator=(char ch) {
+    AssignCopy(1, &ch);
+    return *this;
+}
+
+namespace {
+
+// Bytes of the UTF-8 form of one wide character; '?' stands in for a value that is no
+// Unicode scalar.
+int Utf8Width(wchar_t wide) {
+    unsigned long value = static_cast<unsigned long>(wide);
+    if (value < 0x80) return 1;
+    if (value < 0x800) return 2;
+    if (value >= 0xD800 && value <= 0xDFFF) return 1;
+    if (value < 0x10000) return 3;
+    if (value <= 0x10FFFF) return 4;
+    return 1;
+}
+
+char* EncodeUtf8(char* out, wchar_t wide) {
+    unsigned long value = static_cast<unsigned long>(wide);
+    switch (Utf8Width(wide)) {
+    case 2:
+        *out++ = static_cast<char>(0xC0 | (value >> 6));
+        break;
+    case 3:
+        *out++ = static_cast<char>(0xE0 | (value >> 12));
+        *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        break;
+    case 4:
+        *out++ = static_cast<char>(0xF0 | (value >> 18));
+        *out++ = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        break;
+    default:
+        *out++ = value < 0x80 ? static_cast<char>(value) : '?';
+        return out;
+    }
+    *out++ = static_cast<char>(0x80 | (value & 0x3F));
+    return out;
+}
+
+} // namespace
+
+CString& CString::operator=(const wchar_t* text) {
+    if (text == nullptr) text = L"";
+    int length = 0;
+    for (const wchar_t* w = text; *w != 0; ++w)
+        length += Utf8Width(*w);
+    AllocBeforeWrite(length);
+    if (GetData() == _afxDataNil) return *this;
+    char* out = m_pchData;
+    for (const wchar_t* w = text; *w != 0; ++w)
+        out = EncodeUtf8(out, *w);
+    *out = '\0';
+    GetData()->nDataLength = length;
+    return *this;
+}
+
+void CString::Empty() {
+    CStringData* data = GetData();
+    if (data->nDataLength == 0) return;
+    if (data->nRefs >= 0)
+        Release();
+    else
+        AssignCopy(0, &afxChNil);
+}
+
+void CString::SetAt(int index, char ch) {
+    CopyBeforeWrite();
+    m_pchData[index] = ch;
+}
+
+// ---------------------------------------------------------------------------------------
+// Concatenation
+
+const CString& CString::operator+=(const CString& src) {
+    ConcatInPlace(src.GetData()->nDataLength, src.m_pchData);
+    return *this;
+}
+
+const CString& CString::operator+=(const char* text) {
+    ConcatInPlace(SafeStrlen(text), text);
+    return *this;
+}
+
+const CString& CString::operator+=(char ch) {
+    ConcatInPlace(1, &ch);
+    return *this;
+}
+
+CString operator+(const CString& a, const CString& b) {
+    CString result;
+    result.ConcatCopy(a.GetLength(), a.m_pchData, b.GetLength(), b.m_pchData);
+    return result;
+}
+
+CString operator+(const CString& a, const char* b) {
+    CString result;
+    result.ConcatCopy(a.GetLength(), a.m_pchData, SafeStrlen(b), b);
+    return result;
+}
+
+CString operator+(const char* a, const CString& b) {
+    CString result;
+    result.ConcatCopy(SafeStrlen(a), a, b.GetLength(), b.m_pchData);
+    return result;
+}
+
+CString operator+(const CString& a, char ch) {
+    CString result;
+    result.ConcatCopy(a.GetLength(), a.m_pchData, 1, &ch);
+    return result;
+}
+
+CString operator+(char ch, const CString& a) {
+    CString result;
+    result.ConcatCopy(1, &ch, a.GetLength(), a.m_pchData);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Comparison
+
+int CString::Compare(const char* text) const { return std::strcmp(m_pchData, text == nullptr ? "" : text); }
+
+int CString::CompareNoCase(const char* text) const { return CompareFolded(m_pchData, text == nullptr ? "" : text); }
+
+bool operator==(const CString& a, const CString& b) { return a.Compare(b) == 0; }
+bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
+bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
+bool operator!=(const CString& a, const CString& b) { return a.Compare(b) != 0; }
+bool operator!=(const CString& a, const char* b) { return a.Compare(b) != 0; }
+bool operator!=(const char* a, const CString& b) { return b.Compare(a) != 0; }
+bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
+bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
+bool operator<(const char* a, const CString& b) { return b.Compare(a) > 0; }
+bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
+bool operator>(const CString& a, const char* b) { return a.Compare(b) > 0; }
+bool operator>(const char* a, const CString& b) { return b.Compare(a) < 0; }
+bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
+bool operator<=(const CString& a, const char* b) { return a.Compare(b) <= 0; }
+bool operator<=(const char* a, const CString& b) { return b.Compare(a) >= 0; }
+bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+bool operator>=(const CString& a, const char* b) { return a.Compare(b) >= 0; }
+bool operator>=(const char* a, const CString& b) { return b.Compare(a) <= 0; }
+
+// ---------------------------------------------------------------------------------------
+// Buffer control
+
+char* CString::GetBuffer(int minLength) {
+    if (minLength < 0) minLength = 0;
+    CStringData* data = GetData();
+    if (data->nRefs > 1 || minLength > data->nAllocLength) {
+        int length = data->nDataLength;
+        AllocBuffer(minLength > length ? minLength : length);
+        if (GetData() != _afxDataNil) {
+            std::memcpy(m_pchData, data->data(), static_cast<size_t>(length) + 1);
+            GetData()->nDataLength = length;
+        }
+        Release(data);
+    }
+    return m_pchData;
+}
+
+void CString::ReleaseBuffer(int newLength) {
+    CopyBeforeWrite();
+    CStringData* data = GetData();
+    if (data == _afxDataNil) return;
+    if (newLength == -1) newLength = SafeStrlen(m_pchData);
+    if (newLength < 0) newLength = 0;
+    if (newLength > data->nAllocLength) newLength = data->nAllocLength;
+    data->nDataLength = newLength;
+    m_pchData[newLength] = '\0';
+}
+
+char* CString::GetBufferSetLength(int newLength) {
+    if (newLength < 0) newLength = 0;
+    GetBuffer(newLength);
+    if (GetData() != _afxDataNil) {
+        GetData()->nDataLength = newLength;
+        m_pchData[newLength] = '\0';
+    }
+    return m_pchData;
+}
+
+void CString::FreeExtra() {
+    CStringData* data = GetData();
+    if (data->nDataLength == data->nAllocLength) return;
+    AllocBuffer(data->nDataLength);
+    if (data->nDataLength > 0) std::memcpy(m_pchData, data->data(), static_cast<size_t>(data->nDataLength));
+    Release(data);
+}
+
+char* CString::LockBuffer() {
+    char* text = GetBuffer(0);
+    if (GetData() != _afxDataNil) GetData()->nRefs = -1;
+    return text;
+}
+
+void CString::UnlockBuffer() {
+    if (GetData() != _afxDataNil) GetData()->nRefs = 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Formatting
+
+namespace {
+
+enum class SizePrefix { None, Char, Short, Long, LongLong, Int64, IntMax, Size, PtrDiff, LongDouble };
+
+constexpr int64_t kMaxEstimate = INT_MAX / 2;
+
+int ReadCount(const char*& p) {
+    int64_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (value < kMaxEstimate) value = value * 10 + (*p - '0');
+        ++p;
+    }
+    return static_cast<int>(value < kMaxEstimate ? value : kMaxEstimate);
+}
+
+int ClampCount(int value) {
+    if (value < 0) value = value == INT_MIN ? INT_MAX : -value;
+    return static_cast<int>(value < kMaxEstimate ? value : kMaxEstimate);
+}
+
+// Sums an estimate of the formatted length. The arguments are taken exactly as the C
+// library's formatter takes them, so that a later string argument is never read from the
+// slot of another one; conversions outside the classic set (the prefixes ll, j, z, t and
+// L, the conversions E, F, a and A) take their argument but add nothing, and the bounded
+// write makes up for them. Sets aliased when a string argument points into [low, high).
+int64_t EstimateFormatLength(const char* format, va_list args, const char* low, const char* high, bool& aliased) {
+    int64_t total = 0;
+    const char* p = format;
+    while (*p != '\0' && total < kMaxEstimate) {
+        if (*p != '%') {
+            ++total;
+            ++p;
+            continue;
+        }
+        ++p;
+        if (*p == '%') {
+            ++total;
+            ++p;
+            continue;
+        }
+
+        for (;; ++p) {
+            if (*p == '#')
+                total += 2;
+            else if (*p != '-' && *p != '+' && *p != '0' && *p != ' ' && *p != '\'')
+                break;
+        }
+        int width = 0;
+        if (*p == '*') {
+            width = ClampCount(va_arg(args, int));
+            ++p;
+        } else {
+            width = ReadCount(p);
+        }
+        int precision = 0;
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                precision = va_arg(args, int);
+                // A negative precision means none.
+                precision = precision < 0 ? 0 : ClampCount(precision);
+                ++p;
+            } else {
+                precision = ReadCount(p);
+            }
+        }
+
+        SizePrefix size = SizePrefix::None;
+        if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
+            size = SizePrefix::Int64;
+            p += 3;
+        } else if (*p == 'h') {
+            size = p[1] == 'h' ? SizePrefix::Char : SizePrefix::Short;
+            p += p[1] == 'h' ? 2 : 1;
+        } else if (*p == 'l') {
+            size = p[1] == 'l' ? SizePrefix::LongLong : SizePrefix::Long;
+            p += p[1] == 'l' ? 2 : 1;
+        } else if (*p == 'j') {
+            size = SizePrefix::IntMax;
+            ++p;
+        } else if (*p == 'z') {
+            size = SizePrefix::Size;
+            ++p;
+        } else if (*p == 't') {
+            size = SizePrefix::PtrDiff;
+            ++p;
+        } else if (*p == 'L') {
+            size = SizePrefix::LongDouble;
+            ++p;
+        }
+        if (*p == '\0') break;
+        char conversion = *p++;
+        bool classicSize = size == SizePrefix::None || size == SizePrefix::Char || size == SizePrefix::Short ||
+                           size == SizePrefix::Long || size == SizePrefix::Int64;
+
+        int64_t item = 0;
+        bool textItem = false;
+        switch (conversion) {
+        case 'c':
+        case 'C':
+            (void)va_arg(args, int);
+            item = 2;
+            textItem = true;
+            break;
+        case 's':
+        case 'S': {
+            bool wide =
+                conversion == 's' ? size == SizePrefix::Long : size != SizePrefix::Short && size != SizePrefix::Char;
+            textItem = true;
+            if (wide) {
+                const wchar_t* text = va_arg(args, const wchar_t*);
+                size_t length = text == nullptr ? 6 : precision > 0 ? wcsnlen(text, precision) : wcslen(text);
+                item = text == nullptr ? 6 : (length > 1 ? static_cast<int64_t>(length) : 1);
+            } else {
+                const char* text = va_arg(args, const char*);
+                std::less<const char*> less;
+                if (text != nullptr && !less(text, low) && less(text, high)) aliased = true;
+                size_t length = text == nullptr ? 6 : precision > 0 ? strnlen(text, precision) : std::strlen(text);
+                item = text == nullptr ? 6 : (length > 1 ? static_cast<int64_t>(length) : 1);
+            }
+            break;
+        }
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            switch (size) {
+            case SizePrefix::Long:
+                (void)va_arg(args, long);
+                break;
+            case SizePrefix::LongLong:
+            case SizePrefix::Int64:
+            case SizePrefix::LongDouble:
+                (void)va_arg(args, long long);
+                break;
+            case SizePrefix::IntMax:
+                (void)va_arg(args, intmax_t);
+                break;
+            case SizePrefix::Size:
+                (void)va_arg(args, size_t);
+                break;
+            case SizePrefix::PtrDiff:
+                (void)va_arg(args, ptrdiff_t);
+                break;
+            default:
+                (void)va_arg(args, int);
+                break;
+            }
+            if (classicSize) item = width + precision > 32 ? width + precision : 32;
+            break;
+        case 'p':
+            (void)va_arg(args, void*);
+            item = width + precision > 32 ? width + precision : 32;
+            break;
+        case 'e':
+        case 'g':
+        case 'G':
+        case 'E':
+        case 'a':
+        case 'A':
+        case 'F':
+        case 'f':
+            if (size == SizePrefix::LongDouble) {
+                (void)va_arg(args, long double);
+            } else {
+                double value = va_arg(args, double);
+                if (conversion == 'f')
+                    item = std::snprintf(nullptr, 0, "%*.*f", width, precision + 6, value);
+                else if (conversion == 'e' || conversion == 'g' || conversion == 'G')
+                    item = width + precision > 128 ? width + precision : 128;
+            }
+            break;
+        case 'n':
+            (void)va_arg(args, void*);
+            break;
+        default:
+            break;
+        }
+        if (textItem) {
+            if (precision != 0 && item > precision) item = precision;
+            if (item < width) item = width;
+        }
+        total += item;
+    }
+    return total < kMaxEstimate ? total : kMaxEstimate;
+}
+
+} // namespace
+
+void CString::Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    FormatV(format, args);
+    va_end(args);
+}
+
+void CString::Format(unsigned int formatId, ...) {
+    CString format;
+    format.LoadString(formatId);
+    va_list args;
+    va_start(args, formatId);
+    FormatV(format, args);
+    va_end(args);
+}
+
+void CString::FormatV(const char* format, va_list args) {
+    if (format == nullptr) format = "";
+
+    bool aliased = false;
+    const char* low = m_pchData;
+    const char* high = GetData() == _afxDataNil ? m_pchData : m_pchData + GetData()->nAllocLength + 1;
+    va_list scanArgs;
+    va_copy(scanArgs, args);
+    int estimate = static_cast<int>(EstimateFormatLength(format, scanArgs, low, high, aliased));
+    va_end(scanArgs);
+    if (PointsIntoBuffer(format)) aliased = true;
+
+    // An argument that reads this string's own text must stay readable while the new
+    // text is written: the old buffer is set aside and released only afterwards.
+    CStringData* setAside = nullptr;
+    if (aliased) {
+        setAside = GetData();
+        Init();
+    }
+
+    char* buffer = GetBuffer(estimate);
+    bool empty = GetData() == _afxDataNil;
+    va_list writeArgs;
+    va_copy(writeArgs, args);
+    int written = std::vsnprintf(empty ? nullptr : buffer, empty ? 0 : static_cast<size_t>(GetData()->nAllocLength) + 1,
+                                 format, writeArgs);
+    va_end(writeArgs);
+    if (written > GetData()->nAllocLength) {
+        buffer = GetBuffer(written);
+        va_copy(writeArgs, args);
+        written = std::vsnprintf(buffer, static_cast<size_t>(GetData()->nAllocLength) + 1, format, writeArgs);
+        va_end(writeArgs);
+    }
+    ReleaseBuffer(written < 0 ? 0 : -1);
+
+    if (setAside != nullptr) Release(setAside);
+}
+
+BOOL CString::LoadString(unsigned int id) {
+    char text[256];
+    int length = AfxLoadString(id, text, sizeof(text));
+    AssignCopy(length, text);
+    return length > 0 ? TRUE : FALSE;
+}
+
+int AfxLoadString(unsigned int, char* buffer, unsigned int size) {
+    if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    return 0;
+}
+
+const CString& AfxGetEmptyString() {
+    static const CString empty;
+    return empty;
+}
+
+// ---------------------------------------------------------------------------------------
+// Element hooks
+
+void ConstructElements(CString* elements, int count) {
+    for (int i = 0; i < count; ++i)
+        new (&elements[i]) CString;
+}
+
+void DestructElements(CString* elements, int count) {
+    for (int i = 0; i < count; ++i)
+        elements[i].~CString();
+}
+
+void CopyElements(CString* target, const CString* source, int count) {
+    for (int i = 0; i < count; ++i)
+        target[i] = source[i];
+}
