@@ -1,7 +1,23 @@
+// The resource table, the manager's shared state and the type table.
 #include "core/QuDimm.h"
+
+#include <SDL.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "app/Quorin.h"
+#include "app/QuorinLua.h"
+#include "core/QuDataTypes.h"
+#include "core/QuDimmPrivate.h"
+#include "core/list_s.h"
 
 namespace {
 
@@ -48,4 +64,260 @@ int quExtToType(const char* ext) {
         if (PackExtension(row.ext) == wanted) return row.type;
     }
     return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// State
+
+CTypedPtrArray<CPtrArray, CRes*> resources;
+biff_t* g_biffs = nullptr;
+int numBiffs = 0;
+int g_missingBiff = -1;
+CArray<COverridePath, COverridePath&> overrides;
+int tempOverrideId = -1;
+CArray<zip_t, zip_t&> zips;
+CArray<CZipFile, CZipFile&> zipFiles;
+CString currentModName;
+char lang[16] = "";
+CString installPath;
+CString homePath;
+CString libPath;
+CString g_movieFolder = "movies";
+
+namespace {
+
+// Names interned while no Lua state exists (tools, fuzz targets, tests without Lua). The
+// set's nodes never move, so the texts stay where they are.
+std::unordered_set<std::string>& FallbackNames() {
+    static std::unordered_set<std::string>* names = new std::unordered_set<std::string>();
+    return *names;
+}
+
+// The table's order for a wanted (type, name) against an element.
+int CompareKeyWithRes(int type, const char* name, const CRes* res) {
+    if (type != res->m_nType) return type < res->m_nType ? -1 : 1;
+    return strcasecmp(name, res->m_pName);
+}
+
+// Index of the object of that type and name, or -1.
+int FindResIndex(int type, const char* name) {
+    int lo = 0;
+    int hi = resources.GetSize();
+    CRes* const* table = resources.GetData();
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        int order = CompareKeyWithRes(type, name, table[mid]);
+        if (order == 0) return mid;
+        if (order < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+CRes* dimmAllocResObject(int type) {
+    if (g_pQuorin != nullptr) {
+        CRes* res = g_pQuorin->AllocResObject(type);
+        if (res != nullptr) return res;
+    }
+    return new CRes();
+}
+
+const char* makeLuaString(const char* text, size_t length) {
+    if (text == nullptr) return nullptr;
+    const void* zero = std::memchr(text, 0, length);
+    if (zero != nullptr) length = static_cast<size_t>(static_cast<const char*>(zero) - text);
+    if (g_lua == nullptr) return FallbackNames().emplace(text, length).first->c_str();
+    lua_pushlstring(g_lua, text, length);
+    // lua_tostring's pointer stays valid as long as the string lives, and the registry
+    // reference, never released, keeps it alive for the run.
+    const char* interned = lua_tostring(g_lua, -1);
+    luaL_ref(g_lua, LUA_REGISTRYINDEX);
+    return interned;
+}
+
+const char* makeLuaString(const char* text) {
+    if (text == nullptr) return nullptr;
+    return makeLuaString(text, std::strlen(text));
+}
+
+bool dimmIsSafeResourceName(const char* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr &&
+           std::strstr(name, "..") == nullptr;
+}
+
+bool dimmIsSafeRelativePath(const char* path) {
+    if (path == nullptr || path[0] == '\0' || path[0] == '/' || path[0] == '\\') return false;
+    const char* level = path;
+    for (;;) {
+        size_t length = std::strcspn(level, "/\\");
+        if (length == 2 && level[0] == '.' && level[1] == '.') return false;
+        if (level[length] == '\0') return true;
+        level += length + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sorted arrays
+
+int bsearchrangelower(const void* key, const void* base, int count, size_t size, int (*cmp)(const void*, const void*)) {
+    const char* bytes = static_cast<const char*>(base);
+    int lo = 0;
+    int hi = count;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (cmp(key, bytes + static_cast<size_t>(mid) * size) > 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < count && cmp(key, bytes + static_cast<size_t>(lo) * size) == 0) return lo;
+    return count;
+}
+
+int bsearchrangeupper(const void* key, const void* base, int count, size_t size, int (*cmp)(const void*, const void*)) {
+    const char* bytes = static_cast<const char*>(base);
+    int lo = 0;
+    int hi = count;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (cmp(key, bytes + static_cast<size_t>(mid) * size) >= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo > 0 && cmp(key, bytes + static_cast<size_t>(lo - 1) * size) == 0) return lo - 1;
+    return -1;
+}
+
+bool bsearchrange(const void* key, const void* base, int count, size_t size, int (*cmp)(const void*, const void*),
+                  int& first, int& last) {
+    int lower = bsearchrangelower(key, base, count, size, cmp);
+    if (lower == count) return false;
+    first = lower;
+    last = bsearchrangeupper(key, base, count, size, cmp);
+    return true;
+}
+
+void binsert(void* base, int count, size_t size, const void* elem, int (*cmp)(const void*, const void*)) {
+    char* bytes = static_cast<char*>(base);
+    int lo = 0;
+    int hi = count;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        int order = cmp(elem, bytes + static_cast<size_t>(mid) * size);
+        if (order == 0) {
+            lo = mid;
+            break;
+        }
+        if (order < 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    char* at = bytes + static_cast<size_t>(lo) * size;
+    std::memmove(at + size, at, static_cast<size_t>(count - lo) * size);
+    std::memcpy(at, elem, size);
+}
+
+// ---------------------------------------------------------------------------------------
+// The table
+
+int CompareCResByTypeThenName(const void* a, const void* b) {
+    const CRes* left = *static_cast<CRes* const*>(a);
+    const CRes* right = *static_cast<CRes* const*>(b);
+    return CompareKeyWithRes(left->m_nType, left->m_pName, right);
+}
+
+CRes* dimmGetResObject(const CResRef& name, int type, bool create) {
+    char text[9];
+    name.CopyToString(text);
+    int found = FindResIndex(type, text);
+    if (found >= 0) return resources[found];
+    if (!create) return nullptr;
+
+    CRes* res = dimmAllocResObject(type);
+    res->m_pName = makeLuaString(text);
+    res->m_nType = type;
+    res->m_nID = 0;
+    res->m_nZipIndex = -1;
+    res->m_nOverrideIndex = -1;
+
+    int count = resources.GetSize();
+    resources.SetSize(count + 1, 16);
+    binsert(resources.GetData(), count, sizeof(CRes*), &res, CompareCResByTypeThenName);
+    return res;
+}
+
+bool dimmResourceExists(const char* name, int type) {
+    if (name == nullptr) return false;
+    return FindResIndex(type, name) >= 0;
+}
+
+unsigned int dimmGetResID(const CResRef& name, int type) {
+    CRes* res = dimmGetResObject(name, type, false);
+    return res != nullptr ? res->m_nID : 0xFFFFFFFFu;
+}
+
+CStringList* dimmGetAllOfType(unsigned int type, int (*filter)(CRes*)) {
+    CStringList* names = new CStringList(10);
+    for (int i = 0; i < resources.GetSize(); ++i) {
+        CRes* res = resources[i];
+        if (static_cast<unsigned int>(res->m_nType) != type) continue;
+        if (filter == nullptr || filter(res) != 0) names->AddTail(res->m_pName);
+    }
+    return names;
+}
+
+void dimmLogResources() {
+    for (int i = 0; i < resources.GetSize(); ++i) {
+        CRes* res = resources[i];
+        unsigned int archive = res->m_nID >> 20;
+        const char* bif = "";
+        if (archive < static_cast<unsigned int>(numBiffs) && g_biffs[archive].name != nullptr)
+            bif = g_biffs[archive].name;
+        SDL_Log("%s %s %s", res->m_pName, quTypeToExt(res->m_nType), bif);
+    }
+}
+
+void dimmReleaseResObject(CRes* /*res*/) {}
+
+// ---------------------------------------------------------------------------------------
+// Reset between tests
+
+void dimmResetForTests() {
+    for (int i = 0; i < resources.GetSize(); ++i) {
+        CRes* res = resources[i];
+        dimmDump(res);
+        delete res;
+    }
+    resources.SetSize(0);
+
+    for (int i = 0; i < numBiffs; ++i) {
+        biff_t& biff = g_biffs[i];
+        if (biff.map != nullptr) munmap(biff.map, static_cast<size_t>(biff.mapLength));
+        dimmCloseFile(biff.file);
+    }
+    std::free(g_biffs);
+    g_biffs = nullptr;
+    numBiffs = 0;
+    g_missingBiff = -1;
+
+    for (int i = 0; i < zips.GetSize(); ++i) {
+        if (zips[i].file.fd > 0) close(zips[i].file.fd);
+    }
+    zips.SetSize(0);
+    zipFiles.SetSize(0);
+    overrides.SetSize(0);
+    tempOverrideId = -1;
+    currentModName.Empty();
+    lang[0] = '\0';
+    installPath.Empty();
+    homePath.Empty();
+    libPath.Empty();
+    g_movieFolder = "movies";
 }

@@ -1,0 +1,150 @@
+// The resource manager's two hot paths: loading a main key file of 50,000 entries into
+// the table, and demanding a resource out of its BIFF archive. Demand maps the member and
+// copies nothing, so its cost stays flat as the member grows, while reading every byte
+// of the mapping (what a parser does) grows with the size.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "ResourceWriters.h"
+#include "app/QuorinLua.h"
+#include "core/QuDataTypes.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
+
+namespace {
+
+constexpr int KEY_ENTRIES = 50000;
+const int64_t MEMBER_SIZES[] = {4 << 10, 1 << 20, 16 << 20};
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An installation, written once and removed when the program ends: a key file of
+// KEY_ENTRIES resources and an archive holding one member of each benchmarked size.
+class CBenchInstallation {
+  public:
+    CBenchInstallation() {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "qu-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        m_root = pattern;
+        std::filesystem::create_directories(m_root + "/data", ec);
+
+        CBiffWriter biff;
+        for (int64_t size : MEMBER_SIZES)
+            biff.AddFile(std::string(static_cast<size_t>(size), 'r'));
+        WriteBytes(m_root + "/data/base.bif", biff.Build());
+
+        CKeyFileWriter key;
+        key.AddBif("data/base.bif");
+        for (int i = 0; i < KEY_ENTRIES; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "R%07d", (i * 7919) % KEY_ENTRIES);
+            key.AddResource(name, static_cast<uint16_t>(1000 + i % 30), CKeyFileWriter::Locator(0, i % 3));
+        }
+        for (size_t i = 0; i < std::size(MEMBER_SIZES); ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "MEMBER%zu", i);
+            key.AddResource(name, 5, CKeyFileWriter::Locator(0, static_cast<uint32_t>(i)));
+        }
+        WriteBytes(m_root + "/quorin.key", key.Build());
+        m_ready = !ec;
+    }
+    ~CBenchInstallation() {
+        std::error_code ec;
+        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
+    }
+
+    bool Ready() const { return m_ready; }
+
+    // Loads the key file into an empty manager.
+    bool Load() const {
+        installPath = m_root.c_str();
+        return dimmLoadKeyFile();
+    }
+
+  private:
+    std::string m_root;
+    bool m_ready = false;
+};
+
+CBenchInstallation& Installation() {
+    static CBenchInstallation installation;
+    if (g_lua == nullptr) g_lua = luaL_newstate();
+    return installation;
+}
+
+void BM_LoadKeyFile(benchmark::State& state) {
+    CBenchInstallation& installation = Installation();
+    if (!installation.Ready()) {
+        state.SkipWithError("cannot write the installation");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        dimmResetForTests();
+        state.ResumeTiming();
+        if (!installation.Load()) {
+            state.SkipWithError("key file not loaded");
+            return;
+        }
+        benchmark::DoNotOptimize(resources.GetData());
+    }
+    state.SetItemsProcessed(state.iterations() * KEY_ENTRIES);
+}
+BENCHMARK(BM_LoadKeyFile)->Unit(benchmark::kMillisecond);
+
+CRes* Member(benchmark::State& state) {
+    CBenchInstallation& installation = Installation();
+    dimmResetForTests();
+    if (!installation.Ready() || !installation.Load()) {
+        state.SkipWithError("cannot load the installation");
+        return nullptr;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "MEMBER%d", static_cast<int>(state.range(0)));
+    return dimmGetResObject(CResRef(name), 5, false);
+}
+
+// Demand and drop: one mapping per round, whatever the member's size.
+void BM_DemandBiffMember(benchmark::State& state) {
+    CRes* res = Member(state);
+    if (res == nullptr) return;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dimmDemand(res));
+        dimmDump(res);
+    }
+    state.SetLabel(std::to_string(MEMBER_SIZES[state.range(0)] >> 10) + " KiB");
+}
+BENCHMARK(BM_DemandBiffMember)->DenseRange(0, 2);
+
+// Demand, then read every byte the way a parser would: grows with the member's size.
+void BM_DemandAndTouchEveryByte(benchmark::State& state) {
+    CRes* res = Member(state);
+    if (res == nullptr) return;
+    for (auto _ : state) {
+        const unsigned char* data = static_cast<const unsigned char*>(dimmDemand(res));
+        unsigned sum = 0;
+        for (uint32_t i = 0; i < res->m_nSize; ++i)
+            sum += data[i];
+        benchmark::DoNotOptimize(sum);
+        dimmDump(res);
+    }
+    state.SetBytesProcessed(state.iterations() * MEMBER_SIZES[state.range(0)]);
+    state.SetLabel(std::to_string(MEMBER_SIZES[state.range(0)] >> 10) + " KiB");
+}
+BENCHMARK(BM_DemandAndTouchEveryByte)->DenseRange(0, 2);
+
+} // namespace

@@ -1,0 +1,54 @@
+// The program's one Lua interpreter, g_lua, and the start-up steps around it: the bootstrap
+// that creates the state with the globals the options and the menus rely on before any
+// data is read, and the engine settings file "install:/engine.lua". Everything here runs
+// on the main thread; the state is never shared with another thread.
+//
+// Every chunk the engine compiles goes through quLoadLuaText, which accepts source text
+// only: precompiled Lua is never loaded, from a file, a resource or a script's own load().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <lua.hpp>
+
+// The shared interpreter; null until bootstrapLua has run. Resource names are interned in
+// it, so it stays open for the whole run.
+extern lua_State* g_lua;
+
+// Creates g_lua and its start-up globals (see bootstrapLuaState). Called once, first thing
+// after SDL_Init. Returns the status of the last bootstrap chunk (LUA_OK, 0, normally),
+// or LUA_ERRMEM when no state could be made (g_lua then stays null).
+int bootstrapLua();
+
+// Fills a new state L the way bootstrapLua fills g_lua: the base library under "_G" with
+// print replaced by l_log_print and load, loadfile and dofile limited to source text; the
+// libraries table, string, bit32, math and debug (no package, coroutine, io or os); the
+// panic handler; the globals options, SetPrivateProfileString, Quorin_GetSectionCallback,
+// getOptionsSection, languages and setLanguageVisible. A bootstrap chunk that fails is
+// skipped without a message. Returns the status of the last chunk. The caller owns L.
+int bootstrapLuaState(lua_State* L);
+
+// Runs "install:/engine.lua" (found through the logical path search) in g_lua and takes
+// from it engine_name (a string or number) as CQuorin::m_sGameName, engine_mode (a
+// number, truncated toward zero) as CQuorin::ENGINE_MODE and standalone (a boolean only)
+// as CQuorin::m_bIsStandalone; a global that is absent or of another type leaves the
+// value as it was. Returns 1 when the file was read and ran, 0 otherwise (logged).
+int initEngineSettings();
+
+// Lua's print: logs each argument that is a string or number as "LPRINT: %s" and every
+// other one as "Unable to convert arg %d a %s to string". Returns no Lua values.
+int l_log_print(lua_State* L);
+
+// The panic handler: logs "LUA ERROR: %s" with the message on top of the stack; returns 0.
+int panic(lua_State* L);
+
+// Compiles size bytes of source text as a chunk named chunkName (Lua's rules: "@file",
+// "=name" or the text itself), pushing the function (LUA_OK) or an error message. A
+// precompiled chunk is refused: it gives LUA_ERRSYNTAX with Lua's message on the stack,
+// and the refusal is logged as "Refused precompiled Lua chunk %s".
+int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunkName);
+
+// The number at index idx cut toward zero to a 32-bit integer: NaN and non-numbers give
+// 0, values beyond the range give its nearest end. Never raises a Lua error.
+int32_t quLuaToInt32(lua_State* L, int idx);

@@ -1,0 +1,219 @@
+#include "app/QuorinLua.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "app/Quorin.h"
+#include "core/QuDimm.h"
+#include "ui/ui.h"
+
+lua_State* g_lua = nullptr;
+
+namespace {
+
+const char* const OPTIONS_CHUNK = "options = {}\n"
+                                  "function SetPrivateProfileString(section, key, value)\n"
+                                  "  if options[section] == nil then options[section] = {} end\n"
+                                  "  options[section][key] = value\n"
+                                  "end\n";
+
+// A section that holds something other than a table has no keys to walk.
+const char* const SECTION_CHUNK = "function getOptionsSection(sectionName, functionPointer, batton)\n"
+                                  "  for name, section in pairs(options) do\n"
+                                  "    if name == sectionName and type(section) == 'table' then\n"
+                                  "      for key, value in pairs(section) do\n"
+                                  "        Quorin_GetSectionCallback(functionPointer, key, value, batton)\n"
+                                  "      end\n"
+                                  "    end\n"
+                                  "  end\n"
+                                  "end\n";
+
+const char* const LANGUAGES_CHUNK = "languages = {}\n"
+                                    "function setLanguageVisible(locale)\n"
+                                    "  languages[locale] = {0, 0, locale}\n"
+                                    "end\n";
+
+// The base library's own load and loadfile. They are kept here rather than as upvalues of
+// the replacements, where debug.getupvalue would hand them to any script.
+lua_CFunction s_baseLoad = nullptr;
+lua_CFunction s_baseLoadFile = nullptr;
+
+// Calls original with the arguments given, the one at modeIndex forced to "t". Arguments
+// behind it are passed on only when the caller gave them (load's env must stay "none").
+int CallWithTextMode(lua_State* L, lua_CFunction original, int modeIndex) {
+    if (original == nullptr) {
+        return luaL_error(L, "loading is not available");
+    }
+    if (lua_gettop(L) < modeIndex) {
+        lua_settop(L, modeIndex);
+    }
+    lua_pushliteral(L, "t");
+    lua_replace(L, modeIndex);
+    lua_pushcfunction(L, original);
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// load(chunk, source, mode, env) and loadfile(name, mode, env) compiling source text only.
+int LoadTextOnly(lua_State* L) { return CallWithTextMode(L, s_baseLoad, 3); }
+
+int LoadFileTextOnly(lua_State* L) { return CallWithTextMode(L, s_baseLoadFile, 2); }
+
+// dofile(name) compiling source text only.
+int DoFileTextOnly(lua_State* L) {
+    const char* name = luaL_optstring(L, 1, nullptr);
+    lua_settop(L, 1);
+    if (luaL_loadfilex(L, name, "t") != LUA_OK) {
+        return lua_error(L);
+    }
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+// Replaces the global function name by wrapper and returns the C function it held (null
+// when it held none or already held the wrapper).
+lua_CFunction ReplaceBaseFunction(lua_State* L, const char* name, lua_CFunction wrapper) {
+    lua_getglobal(L, name);
+    lua_CFunction original = lua_tocfunction(L, -1);
+    lua_pop(L, 1);
+    lua_register(L, name, wrapper);
+    return original != wrapper ? original : nullptr;
+}
+
+void OpenLibrary(lua_State* L, const char* name, lua_CFunction open) {
+    luaL_requiref(L, name, open, 1);
+    lua_pop(L, 1);
+}
+
+// Loads and runs one bootstrap chunk; returns its status.
+int RunBootstrapChunk(lua_State* L, const char* chunk) {
+    int status = quLoadLuaText(L, chunk, strlen(chunk), chunk);
+    if (status != LUA_OK) {
+        lua_pop(L, 1);
+        return status;
+    }
+    status = lua_pcall(L, 0, 0, 0);
+    if (status != LUA_OK) {
+        lua_pop(L, 1);
+    }
+    return status;
+}
+
+} // namespace
+
+int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunkName) {
+    if (data == nullptr) {
+        data = "";
+        size = 0;
+    }
+    if (chunkName == nullptr) {
+        chunkName = "=?";
+    }
+    if (size > 0 && data[0] == LUA_SIGNATURE[0]) {
+        SDL_Log("Refused precompiled Lua chunk %s", chunkName);
+    }
+    return luaL_loadbufferx(L, data, size, chunkName, "t");
+}
+
+int32_t quLuaToInt32(lua_State* L, int idx) {
+    if (!lua_isnumber(L, idx)) {
+        return 0;
+    }
+    lua_Number number = lua_tonumber(L, idx);
+    if (number != number) {
+        return 0;
+    }
+    if (number >= 2147483647.0) {
+        return INT32_MAX;
+    }
+    if (number <= -2147483648.0) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(number);
+}
+
+int l_log_print(lua_State* L) {
+    int count = lua_gettop(L);
+    for (int i = 1; i <= count; ++i) {
+        if (lua_isstring(L, i)) {
+            SDL_Log("LPRINT: %s", lua_tostring(L, i));
+        } else {
+            SDL_Log("Unable to convert arg %d a %s to string", i, luaL_typename(L, i));
+        }
+    }
+    return 0;
+}
+
+int panic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    SDL_Log("LUA ERROR: %s", message != nullptr ? message : "(error object is not a string)");
+    return 0;
+}
+
+int bootstrapLuaState(lua_State* L) {
+    OpenLibrary(L, "_G", luaopen_base);
+    lua_register(L, "print", l_log_print);
+    if (lua_CFunction load = ReplaceBaseFunction(L, "load", LoadTextOnly)) {
+        s_baseLoad = load;
+    }
+    if (lua_CFunction loadFile = ReplaceBaseFunction(L, "loadfile", LoadFileTextOnly)) {
+        s_baseLoadFile = loadFile;
+    }
+    ReplaceBaseFunction(L, "dofile", DoFileTextOnly);
+    OpenLibrary(L, "table", luaopen_table);
+    OpenLibrary(L, "string", luaopen_string);
+    OpenLibrary(L, "bit32", luaopen_bit32);
+    OpenLibrary(L, "math", luaopen_math);
+    OpenLibrary(L, "debug", luaopen_debug);
+    lua_atpanic(L, panic);
+
+    RunBootstrapChunk(L, OPTIONS_CHUNK);
+    lua_register(L, "Quorin_GetSectionCallback", Quorin_GetSectionCallback);
+    RunBootstrapChunk(L, SECTION_CHUNK);
+    return RunBootstrapChunk(L, LANGUAGES_CHUNK);
+}
+
+int bootstrapLua() {
+    g_lua = luaL_newstate();
+    if (g_lua == nullptr) {
+        return LUA_ERRMEM;
+    }
+    return bootstrapLuaState(g_lua);
+}
+
+int initEngineSettings() {
+    lua_State* L = g_lua;
+    CFileView view;
+    if (L == nullptr || !view.Open("install:/engine.lua")) {
+        SDL_Log("can't open engine.lua!!\n");
+        SDL_Log("Unable to initialize engine settings");
+        return 0;
+    }
+    const char* text = static_cast<const char*>(view.GetData());
+    size_t length = text != nullptr ? static_cast<size_t>(view.GetLength()) : 0;
+    if (quLoadLuaText(L, text, length, "@engine.lua") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        SDL_Log("Unable to initialize engine settings");
+        lua_pop(L, 1);
+        return 0;
+    }
+    view.Close();
+
+    lua_getglobal(L, "engine_name");
+    if (lua_isstring(L, -1)) {
+        CQuorin::m_sGameName = lua_tostring(L, -1);
+    }
+    lua_pop(L, 1);
+    lua_getglobal(L, "engine_mode");
+    if (lua_isnumber(L, -1)) {
+        CQuorin::ENGINE_MODE = quLuaToInt32(L, -1);
+    }
+    lua_pop(L, 1);
+    lua_getglobal(L, "standalone");
+    if (lua_type(L, -1) == LUA_TBOOLEAN) {
+        CQuorin::m_bIsStandalone = lua_toboolean(L, -1) ? 1 : 0;
+    }
+    lua_pop(L, 1);
+    return 1;
+}

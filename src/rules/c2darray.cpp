@@ -1,0 +1,291 @@
+#include "rules/c2darray.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A piece of the text being parsed.
+struct CTextSpan {
+    const char* text;
+    size_t length;
+};
+
+bool IsWhiteSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r'; }
+
+CTextSpan Trim(CTextSpan span) {
+    while (span.length > 0 && IsWhiteSpace(span.text[0])) {
+        ++span.text;
+        --span.length;
+    }
+    while (span.length > 0 && IsWhiteSpace(span.text[span.length - 1]))
+        --span.length;
+    return span;
+}
+
+// Every span lies inside a text of at most INT_MAX bytes (see ClampLength).
+CString ToString(CTextSpan span) { return CString(span.text, static_cast<int>(span.length)); }
+
+CString ToUpperString(CTextSpan span) {
+    CString result = ToString(span);
+    result.MakeUpper();
+    return result;
+}
+
+// Strings hold at most INT_MAX characters; a longer text is read up to there.
+size_t ClampLength(size_t length) { return std::min(length, static_cast<size_t>(INT_MAX)); }
+
+// The blank-separated fields of a span (runs of blanks are one separator), in order, at
+// most maxFields of them.
+std::vector<CTextSpan> SplitAtBlanks(CTextSpan span, size_t maxFields) {
+    std::vector<CTextSpan> fields;
+    size_t pos = 0;
+    while (fields.size() < maxFields) {
+        while (pos < span.length && span.text[pos] == ' ')
+            ++pos;
+        if (pos == span.length) break;
+        size_t start = pos;
+        while (pos < span.length && span.text[pos] != ' ')
+            ++pos;
+        fields.push_back({span.text + start, pos - start});
+    }
+    return fields;
+}
+
+// Lines 1 to 3 of a table text: line 1 is skipped, line 2 gives the default value and
+// line 3 the column names (at most maxNames of them). rest is the offset where the rows
+// begin (the text's length when there are none).
+struct CTableHeader {
+    CString defaultValue;
+    std::vector<CTextSpan> names;
+    size_t rest;
+};
+
+CTableHeader ReadHeader(const char* text, size_t length, size_t maxNames) {
+    CTableHeader header;
+    header.rest = length;
+    const char* lineFeed = static_cast<const char*>(std::memchr(text, '\n', length));
+    if (lineFeed == nullptr) return header;
+    for (int line = 2; line <= 3; ++line) {
+        size_t start = static_cast<size_t>(lineFeed - text) + 1;
+        lineFeed = static_cast<const char*>(std::memchr(text + start, '\n', length - start));
+        size_t end = lineFeed != nullptr ? static_cast<size_t>(lineFeed - text) : length;
+        CTextSpan content = Trim({text + start, end - start});
+        if (line == 2)
+            header.defaultValue = ToString(content);
+        else
+            header.names = SplitAtBlanks(content, maxNames);
+        if (lineFeed == nullptr) return header;
+    }
+    header.rest = static_cast<size_t>(lineFeed - text) + 1;
+    return header;
+}
+
+// The rows a table of columnCount columns may hold.
+int RowLimit(int columnCount) {
+    return columnCount > 0 ? std::min(C2DArray::MAX_COUNT, C2DArray::MAX_CELLS / columnCount) : C2DArray::MAX_COUNT;
+}
+
+// atoi's reading without its undefined overflow: out-of-range values are held at the bounds.
+int32_t ReadDecimal(const char* text) {
+    while (IsWhiteSpace(*text))
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    const int64_t limit = static_cast<int64_t>(INT32_MAX) + 1;
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = std::min(value * 10 + (*text - '0'), limit);
+    if (negative) value = -value;
+    return static_cast<int32_t>(std::clamp(value, static_cast<int64_t>(INT32_MIN), static_cast<int64_t>(INT32_MAX)));
+}
+
+} // namespace
+
+C2DArray::C2DArray() : m_columnNames(nullptr), m_rowNames(nullptr), m_cells(nullptr), m_columnCount(0), m_rowCount(0) {}
+
+C2DArray::~C2DArray() { Clear(); }
+
+void C2DArray::Clear() {
+    delete[] m_columnNames;
+    delete[] m_rowNames;
+    delete[] m_cells;
+    m_columnNames = nullptr;
+    m_rowNames = nullptr;
+    m_cells = nullptr;
+    m_columnCount = 0;
+    m_rowCount = 0;
+}
+
+void C2DArray::Allocate(int columnCount, int rowCount) {
+    Clear();
+    m_columnCount = static_cast<int16_t>(columnCount);
+    m_rowCount = static_cast<int16_t>(rowCount);
+    if (columnCount > 0) m_columnNames = new CString[static_cast<size_t>(columnCount)];
+    if (rowCount > 0) m_rowNames = new CString[static_cast<size_t>(rowCount)];
+    if (columnCount > 0 && rowCount > 0) m_cells = new CString[static_cast<size_t>(columnCount) * rowCount];
+}
+
+bool C2DArray::BindAndTakeText(const CResRef& name, CString& text) {
+    Clear();
+    SetResRef(name);
+    if (m_pRes == nullptr) return false;
+    if (m_pRes->Demand() != nullptr)
+        text = m_pRes->m_text;
+    else
+        text.Empty();
+    return true;
+}
+
+void C2DArray::Load(const CResRef& name) {
+    CString text;
+    if (BindAndTakeText(name, text)) LoadText(text, static_cast<size_t>(text.GetLength()));
+}
+
+void C2DArray::LoadLines(const CResRef& name) {
+    CString text;
+    if (BindAndTakeText(name, text)) LoadLinesText(text, static_cast<size_t>(text.GetLength()));
+}
+
+int C2DArray::Demand() {
+    if (!m_cResRef.IsValid() || m_pRes == nullptr) return 0;
+    m_pRes->Demand();
+    return 1;
+}
+
+void C2DArray::LoadText(const char* source, size_t length) {
+    length = ClampLength(length);
+    std::string text(source, length);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+
+    CTableHeader header = ReadHeader(text.data(), length, MAX_COUNT - 1);
+    const int columnCount = std::max(static_cast<int>(header.names.size()) + 1, 2);
+    const int rowLimit = RowLimit(columnCount);
+
+    // Rows are the non-empty pieces between line feeds and carriage returns that do not
+    // begin with a blank.
+    std::vector<CTextSpan> rows;
+    size_t pos = header.rest;
+    while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = length;
+        if (end > pos && text[pos] != ' ') rows.push_back({text.data() + pos, end - pos});
+        pos = end + 1;
+    }
+
+    Allocate(columnCount, static_cast<int>(rows.size()));
+    m_defaultValue = header.defaultValue;
+    for (size_t x = 0; x < header.names.size(); ++x)
+        m_columnNames[x] = ToUpperString(header.names[x]);
+    for (int y = 0; y < m_rowCount; ++y) {
+        std::vector<CTextSpan> fields = SplitAtBlanks(rows[y], static_cast<size_t>(columnCount) + 1);
+        m_rowNames[y] = ToUpperString(fields[0]);
+        for (size_t field = 1; field < fields.size(); ++field)
+            m_cells[y * columnCount + static_cast<int>(field) - 1] = ToString(fields[field]);
+    }
+}
+
+void C2DArray::LoadLinesText(const char* source, size_t length) {
+    length = ClampLength(length);
+    std::string text(source, length);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+
+    CTableHeader header = ReadHeader(text.data(), length, MAX_COUNT);
+    const int columnCount = static_cast<int>(header.names.size());
+    const int rowLimit = RowLimit(columnCount);
+
+    // Every piece between line feeds is a row, empty ones included, except the empty piece
+    // behind a final line feed.
+    std::vector<CTextSpan> rows;
+    size_t pos = header.rest;
+    while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = length;
+        rows.push_back({text.data() + pos, end - pos});
+        pos = end + 1;
+    }
+
+    Allocate(columnCount, static_cast<int>(rows.size()));
+    m_defaultValue = header.defaultValue;
+    for (int x = 0; x < columnCount; ++x)
+        m_columnNames[x] = ToUpperString(header.names[x]);
+    for (int y = 0; y < m_rowCount; ++y) {
+        const CTextSpan line = rows[y];
+        const char* blank = static_cast<const char*>(std::memchr(line.text, ' ', line.length));
+        const size_t nameLength = blank != nullptr ? static_cast<size_t>(blank - line.text) : line.length;
+        m_rowNames[y] = ToUpperString({line.text, nameLength});
+        if (blank == nullptr || columnCount == 0) continue;
+        const CTextSpan rest = {blank + 1, line.length - nameLength - 1};
+        m_cells[y * columnCount] = ToString(Trim(rest));
+        std::vector<CTextSpan> fields = SplitAtBlanks(rest, static_cast<size_t>(columnCount));
+        for (size_t field = 1; field < fields.size(); ++field)
+            m_cells[y * columnCount + static_cast<int>(field)] = ToString(fields[field]);
+    }
+}
+
+const CString& C2DArray::GetAt(const CString& column, const CString& row) const {
+    CString columnName(column);
+    CString rowName(row);
+    columnName.MakeUpper();
+    rowName.MakeUpper();
+    for (int x = 0; x < m_columnCount; ++x) {
+        if (m_columnNames[x] != columnName) continue;
+        for (int y = 0; y < m_rowCount; ++y)
+            if (m_rowNames[y] == rowName) return m_cells[y * m_columnCount + x];
+        break;
+    }
+    return m_defaultValue;
+}
+
+const CString& C2DArray::GetAtPoint(const CPoint& point) const {
+    if (point.x < 0 || point.x >= m_columnCount || point.y < 0 || point.y >= m_rowCount) return m_defaultValue;
+    return m_cells[point.y * m_columnCount + point.x];
+}
+
+int32_t C2DArray::GetAtLong(const CPoint& point) const { return ReadDecimal(GetAtPoint(point)); }
+
+bool C2DArray::Search(const CString& value, unsigned char withNames, int& x, int& y) const {
+    CString wanted(value);
+    wanted.MakeUpper();
+    const bool names = withNames == 1;
+    for (int column = 0; column < m_columnCount; ++column) {
+        if (names && m_columnNames[column] == wanted) {
+            x = column;
+            y = -1;
+            return true;
+        }
+        for (int row = 0; row < m_rowCount; ++row) {
+            if (names && column == 0 && m_rowNames[row] == wanted) {
+                x = -1;
+                y = row;
+                return true;
+            }
+            if (m_cells[row * m_columnCount + column] == wanted) {
+                x = column;
+                y = row;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int C2DArray::Find(const CString& value, CString& column, CString& row, unsigned char withNames) const {
+    int x = 0;
+    int y = 0;
+    if (!Search(value, withNames, x, y)) return 0;
+    column = x >= 0 ? m_columnNames[x] : CString();
+    row = y >= 0 ? m_rowNames[y] : CString();
+    return 1;
+}
+
+int C2DArray::Find(const CString& value, CPoint& position, unsigned char withNames) const {
+    int x = 0;
+    int y = 0;
+    if (!Search(value, withNames, x, y)) return 0;
+    position = CPoint(x, y);
+    return 1;
+}

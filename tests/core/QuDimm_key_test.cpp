@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "QuDimmFixture.h"
+#include "ResourceWriters.h"
+#include "core/QuDataTypes.h"
+
+namespace {
+
+using DimmKeyFile = CDimmTest;
+
+// A key file with two archives and three resources, names in mixed case.
+CKeyFileWriter SampleKey() {
+    CKeyFileWriter key;
+    key.AddBif("data/base.bif");
+    key.AddBif("data/more.bif");
+    key.AddResource("Zeta", 1000, CKeyFileWriter::Locator(0, 3));
+    key.AddResource("alpha", 1000, CKeyFileWriter::Locator(1, 0));
+    key.AddResource("TILES", 1003, CKeyFileWriter::Locator(0, 0, 2));
+    return key;
+}
+
+TEST_F(DimmKeyFile, MainKeyFileFillsTheTableAndTheArchiveList) {
+    Write("install/quorin.key", SampleKey().Build());
+    ASSERT_TRUE(dimmLoadKeyFile());
+
+    ASSERT_EQ(numBiffs, 2);
+    EXPECT_STREQ(g_biffs[0].name, "data/base.bif");
+    EXPECT_STREQ(g_biffs[1].name, "data/more.bif");
+    EXPECT_EQ(g_biffs[0].file.fd, 0);
+
+    ASSERT_EQ(resources.GetSize(), 3);
+    // Sorted by type, then name without case; the names keep their stored case.
+    EXPECT_STREQ(resources[0]->m_pName, "alpha");
+    EXPECT_STREQ(resources[1]->m_pName, "Zeta");
+    EXPECT_STREQ(resources[2]->m_pName, "TILES");
+    EXPECT_EQ(dimmGetResID(CResRef("ZETA"), 1000), CKeyFileWriter::Locator(0, 3));
+    EXPECT_EQ(dimmGetResID(CResRef("alpha"), 1000), CKeyFileWriter::Locator(1, 0));
+    EXPECT_EQ(dimmGetResID(CResRef("tiles"), 1003), CKeyFileWriter::Locator(0, 0, 2));
+    EXPECT_EQ(resources[0]->m_nZipIndex, -1);
+    EXPECT_EQ(resources[0]->m_nOverrideIndex, -1);
+    // Listed resources exist whether or not their archives are on the disk.
+    EXPECT_TRUE(dimmResourceExists("alpha", 1000));
+}
+
+TEST_F(DimmKeyFile, EmptyKeyFileChangesNothing) {
+    Write("install/quorin.key", CKeyFileWriter().Build());
+    EXPECT_TRUE(dimmLoadKeyFile());
+    EXPECT_EQ(numBiffs, 0);
+    EXPECT_EQ(resources.GetSize(), 0);
+}
+
+TEST_F(DimmKeyFile, MissingKeyFileIsLoggedAndLoadsNothing) {
+    CLogCapture log;
+    EXPECT_FALSE(dimmLoadKeyFile());
+    EXPECT_TRUE(log.HasPart("can't open quorin.key!!"));
+    EXPECT_EQ(resources.GetSize(), 0);
+}
+
+TEST_F(DimmKeyFile, WrongSignatureIsIgnoredSilently) {
+    std::vector<unsigned char> bytes = SampleKey().Build();
+    bytes[4] = 'V';
+    bytes[5] = '2';
+    Write("install/quorin.key", bytes);
+    CLogCapture log;
+    EXPECT_FALSE(dimmLoadKeyFile());
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(resources.GetSize(), 0);
+    EXPECT_EQ(numBiffs, 0);
+}
+
+TEST_F(DimmKeyFile, EntriesWithPathCharactersInTheirNamesAreLeftOut) {
+    CKeyFileWriter key;
+    key.AddBif("data/base.bif");
+    key.AddResource("../x", 1000, 0).AddResource("a/b", 1000, 1).AddResource("a\\b", 1000, 2);
+    key.AddResource("..", 1000, 3).AddResource("GOOD", 1000, 4);
+    Write("install/quorin.key", key.Build());
+    ASSERT_TRUE(dimmLoadKeyFile());
+    ASSERT_EQ(resources.GetSize(), 1);
+    EXPECT_STREQ(resources[0]->m_pName, "GOOD");
+}
+
+TEST_F(DimmKeyFile, AppendedKeyFileMovesLocatorsBehindKnownArchives) {
+    Write("install/quorin.key", SampleKey().Build());
+    ASSERT_TRUE(dimmLoadKeyFile());
+    CRes* before = dimmGetResObject(CResRef("ZETA"), 1000, false);
+
+    CKeyFileWriter mod;
+    mod.AddBif("data/x.bif");
+    mod.AddResource("ZETA", 1000, CKeyFileWriter::Locator(0, 5));
+    mod.AddResource("NEWONE", 1000, CKeyFileWriter::Locator(0, 1, 1));
+    // Names an archive that this key file does not have.
+    mod.AddResource("STRAY", 1000, CKeyFileWriter::Locator(1, 0));
+    std::vector<unsigned char> bytes = mod.Build();
+    before->m_nOverrideIndex = 4;
+    currentModName = "mydlc";
+    dimmAppendKeyFile(bytes.data(), bytes.size());
+
+    ASSERT_EQ(numBiffs, 3);
+    EXPECT_STREQ(g_biffs[2].name, "mydlc/data/x.bif");
+    // The object already in the table is reused with the package's locator.
+    EXPECT_EQ(dimmGetResObject(CResRef("ZETA"), 1000, false), before);
+    EXPECT_EQ(before->m_nID, CKeyFileWriter::Locator(2, 5));
+    EXPECT_EQ(before->m_nOverrideIndex, -1);
+    EXPECT_EQ(dimmGetResID(CResRef("NEWONE"), 1000), CKeyFileWriter::Locator(2, 1, 1));
+    EXPECT_FALSE(dimmResourceExists("STRAY", 1000));
+}
+
+TEST_F(DimmKeyFile, AppendWithoutDataIsLogged) {
+    CLogCapture log;
+    dimmAppendKeyFile(nullptr, 10);
+    EXPECT_TRUE(log.Has("Null data passed to append key file"));
+    EXPECT_EQ(numBiffs, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Damaged key files
+
+struct DamagedKey {
+    const char* what;
+    std::vector<unsigned char> bytes;
+};
+
+std::vector<DamagedKey> DamagedKeys() {
+    std::vector<DamagedKey> cases;
+    const std::vector<unsigned char> good = SampleKey().Build();
+    auto patched = [&](size_t at, uint32_t value) {
+        std::vector<unsigned char> bytes = good;
+        PatchU32(bytes, at, value);
+        return bytes;
+    };
+    cases.push_back({"header cut short", std::vector<unsigned char>(good.begin(), good.begin() + 20)});
+    cases.push_back({"signature only", std::vector<unsigned char>(good.begin(), good.begin() + 8)});
+    cases.push_back({"last entry cut short", std::vector<unsigned char>(good.begin(), good.end() - 1)});
+    cases.push_back({"resource count beyond the file", patched(CKeyFileWriter::HEADER_RESOURCE_COUNT, 4)});
+    cases.push_back({"resource count overflowing", patched(CKeyFileWriter::HEADER_RESOURCE_COUNT, 0xFFFFFFFF)});
+    cases.push_back({"archive count overflowing", patched(CKeyFileWriter::HEADER_BIF_COUNT, 0x40000000)});
+    cases.push_back({"archive table past the end", patched(CKeyFileWriter::HEADER_BIF_TABLE, 0xFFFFFFF0)});
+    cases.push_back({"resource table past the end", patched(CKeyFileWriter::HEADER_RESOURCE_TABLE, 0xFFFFFFF0)});
+    cases.push_back({"archive name past the end", patched(CKeyFileWriter::BIF_TABLE_OFFSET + 4, 100000)});
+    cases.push_back({"archive name at the very end",
+                     patched(CKeyFileWriter::BIF_TABLE_OFFSET + 4, static_cast<uint32_t>(good.size()))});
+    // The name runs into the resource entries, whose bytes include zeros, so end it at the
+    // last byte of the file instead: the text then has no terminator inside the file.
+    std::vector<unsigned char> unterminated =
+        patched(CKeyFileWriter::BIF_TABLE_OFFSET + 4, static_cast<uint32_t>(good.size() - 1));
+    unterminated.back() = 'x';
+    cases.push_back({"archive name without terminator", unterminated});
+    return cases;
+}
+
+TEST(KeyFileParser, DamagedKeyFilesAreRefused) {
+    for (const DamagedKey& c : DamagedKeys()) {
+        SCOPED_TRACE(c.what);
+        CKeyFileContents contents;
+        EXPECT_EQ(quParseKeyFile(c.bytes.data(), c.bytes.size(), contents), EKeyFileParse::DAMAGED);
+        EXPECT_TRUE(contents.entries.empty());
+    }
+    CKeyFileContents contents;
+    EXPECT_EQ(quParseKeyFile(nullptr, 0, contents), EKeyFileParse::DAMAGED);
+    EXPECT_EQ(quParseKeyFile(nullptr, 100, contents), EKeyFileParse::DAMAGED);
+}
+
+TEST(KeyFileParser, GoodKeyFileParses) {
+    std::vector<unsigned char> bytes = SampleKey().Build();
+    CKeyFileContents contents;
+    ASSERT_EQ(quParseKeyFile(bytes.data(), bytes.size(), contents), EKeyFileParse::OK);
+    ASSERT_EQ(contents.bifNames.size(), 2u);
+    EXPECT_STREQ(contents.bifNames[1], "data/more.bif");
+    ASSERT_EQ(contents.entries.size(), 3u);
+    EXPECT_STREQ(contents.entries[2].name, "TILES");
+    EXPECT_EQ(contents.entries[2].type, 1003);
+    EXPECT_EQ(contents.entries[2].locator, CKeyFileWriter::Locator(0, 0, 2));
+}
+
+TEST_F(DimmKeyFile, DamagedMainKeyFileLoadsNothing) {
+    for (const DamagedKey& c : DamagedKeys()) {
+        SCOPED_TRACE(c.what);
+        Write("install/quorin.key", c.bytes);
+        EXPECT_FALSE(dimmLoadKeyFile());
+        EXPECT_EQ(resources.GetSize(), 0);
+        EXPECT_EQ(numBiffs, 0);
+    }
+}
+
+TEST_F(DimmKeyFile, DamagedAppendedKeyFileAddsNothing) {
+    currentModName = "mod";
+    for (const DamagedKey& c : DamagedKeys()) {
+        SCOPED_TRACE(c.what);
+        dimmAppendKeyFile(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(resources.GetSize(), 0);
+        EXPECT_EQ(numBiffs, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// BIFF tables
+
+TEST(BiffParser, HeaderTablesMustLieInsideTheArchive) {
+    CBiffWriter biff;
+    biff.AddFile("hello");
+    biff.AddTileset(4, {"aaaa", "bbbb"});
+    const std::vector<unsigned char> good = biff.Build();
+    const int64_t size = static_cast<int64_t>(good.size());
+
+    CBiffHeader header;
+    ASSERT_TRUE(quParseBiffHeader(good.data(), BIFF_HEADER_SIZE, size, header));
+    EXPECT_EQ(header.numFiles, 1u);
+    EXPECT_EQ(header.numTiles, 1u);
+    EXPECT_EQ(header.tableOffset, 20u);
+
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"file count beyond the archive", CBiffWriter::HEADER_FILE_COUNT, 1000},
+        {"file count overflowing 32 bits", CBiffWriter::HEADER_FILE_COUNT, 0x20000000},
+        {"tileset count beyond the archive", CBiffWriter::HEADER_TILE_COUNT, 0xFFFFFFFF},
+        {"table offset past the end", CBiffWriter::HEADER_TABLE_OFFSET, 0xFFFFFFFF},
+        {"tables running over the end", CBiffWriter::HEADER_TABLE_OFFSET, static_cast<uint32_t>(size - 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = good;
+        PatchU32(bytes, c.at, c.value);
+        EXPECT_FALSE(quParseBiffHeader(bytes.data(), BIFF_HEADER_SIZE, size, header));
+    }
+    EXPECT_FALSE(quParseBiffHeader(good.data(), BIFF_HEADER_SIZE - 1, size, header));
+}
+
+TEST(BiffParser, LocatorsSelectEntriesWithinTheirCounts) {
+    CBiffWriter biff;
+    biff.AddFile("first");
+    biff.AddFile("second!");
+    uint32_t tiles = biff.AddTileset(3, {"aaa", "bbb"});
+    std::vector<unsigned char> bytes = biff.Build();
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    CBiffHeader header;
+    ASSERT_TRUE(quParseBiffHeader(bytes.data(), BIFF_HEADER_SIZE, size, header));
+    const unsigned char* tables = bytes.data() + header.tableOffset;
+    const size_t tablesSize = 2 * BIFF_FILE_ENTRY_SIZE + BIFF_TILE_ENTRY_SIZE;
+
+    CBiffLocation location;
+    ASSERT_TRUE(quLocateBiffEntry(tables, tablesSize, header, CKeyFileWriter::Locator(0, 1), size, location));
+    EXPECT_EQ(location.offset, static_cast<int64_t>(biff.FileDataOffset(1)));
+    EXPECT_EQ(location.length, 7u);
+    EXPECT_EQ(location.size, 7u);
+    EXPECT_EQ(location.count, 1u);
+
+    ASSERT_TRUE(quLocateBiffEntry(tables, tablesSize, header, CKeyFileWriter::Locator(0, 0, tiles), size, location));
+    EXPECT_EQ(location.length, 6u);
+    EXPECT_EQ(location.size, 3u);
+    EXPECT_EQ(location.count, 2u);
+
+    EXPECT_FALSE(quLocateBiffEntry(tables, tablesSize, header, CKeyFileWriter::Locator(0, 2), size, location));
+    EXPECT_FALSE(quLocateBiffEntry(tables, tablesSize, header, CKeyFileWriter::Locator(0, 0, 2), size, location));
+    EXPECT_FALSE(quLocateBiffEntry(tables, tablesSize, header, CKeyFileWriter::Locator(0, 0x3FFF), size, location));
+
+    // Entries whose data leave the archive, or whose tiles overflow 32 bits, give nothing.
+    std::vector<unsigned char> damaged = bytes;
+    PatchU32(damaged, biff.FileEntryOffset(0) + 8, static_cast<uint32_t>(size));
+    const unsigned char* damagedTables = damaged.data() + header.tableOffset;
+    EXPECT_FALSE(quLocateBiffEntry(damagedTables, tablesSize, header, CKeyFileWriter::Locator(0, 0), size, location));
+    PatchU32(damaged, biff.FileEntryOffset(1) + 4, 0xFFFFFFF0);
+    EXPECT_FALSE(quLocateBiffEntry(damagedTables, tablesSize, header, CKeyFileWriter::Locator(0, 1), size, location));
+    PatchU32(damaged, biff.TileEntryOffset(tiles) + 8, 0x10000);
+    PatchU32(damaged, biff.TileEntryOffset(tiles) + 12, 0x10000);
+    EXPECT_FALSE(
+        quLocateBiffEntry(damagedTables, tablesSize, header, CKeyFileWriter::Locator(0, 0, tiles), size, location));
+    // Tables shorter than the header claims.
+    EXPECT_FALSE(
+        quLocateBiffEntry(tables, tablesSize - 1, header, CKeyFileWriter::Locator(0, 0, tiles), size, location));
+}
+
+} // namespace
