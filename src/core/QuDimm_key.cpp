@@ -17,7 +17,6 @@ namespace {
 
 const uint32_t KEY_SIGNATURE = 0x2059454B; // "KEY "
 const uint32_t KEY_VERSION = 0x20203156;   // "V1  "
-const size_t KEY_HEADER_SIZE = 24;
 const size_t KEY_BIF_ENTRY_SIZE = 12;
 const size_t KEY_RESOURCE_ENTRY_SIZE = 14;
 // The archive field of a locator has 12 bits.

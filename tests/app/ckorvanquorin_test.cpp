@@ -1,0 +1,61 @@
+#include "app/ckorvanquorin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+
+#include "core/MemINI.h"
+#include "core/QuDataTypes.h"
+#include "core/QuResGame.h"
+#include "core/QuResText.h"
+
+namespace {
+
+struct FactoryCase {
+    int type;
+    const std::type_info& game;   // what the game's application gives
+    const std::type_info& engine; // what the engine's base gives
+};
+
+const FactoryCase kCases[] = {
+    {1001, typeid(CResWED), typeid(CRes)},     {1002, typeid(CResUI), typeid(CRes)},
+    {1005, typeid(CResItem), typeid(CRes)},    {1006, typeid(CResSpell), typeid(CRes)},
+    {1007, typeid(CResText), typeid(CRes)},    {1008, typeid(CResText), typeid(CRes)},
+    {1012, typeid(CResText), typeid(CRes)},    {1017, typeid(CResText), typeid(CRes)},
+    {1026, typeid(CResText), typeid(CRes)},    {1027, typeid(CResText), typeid(CRes)},
+    {1032, typeid(CResText), typeid(CRes)},    {1033, typeid(CResText), typeid(CRes)},
+    {1009, typeid(CResCRE), typeid(CRes)},     {1010, typeid(CResArea), typeid(CRes)},
+    {1011, typeid(CResDLG), typeid(CRes)},     {1013, typeid(CResGame), typeid(CRes)},
+    {1014, typeid(CResStore), typeid(CRes)},   {1015, typeid(CResWorldMap), typeid(CRes)},
+    {1016, typeid(CResEffect), typeid(CRes)},  {1018, typeid(CResCHR), typeid(CRes)},
+    {1019, typeid(CResBinary), typeid(CRes)},  {1020, typeid(CResBinary), typeid(CRes)},
+    {1021, typeid(CResBinary), typeid(CRes)},  {1022, typeid(CResBIO), typeid(CRes)},
+    {2050, typeid(CResINI), typeid(CRes)},     {5, typeid(CResBinary), typeid(CResBinary)},
+    {1029, typeid(CResText), typeid(CResText)}, {1030, typeid(CRes), typeid(CRes)},
+    {0, typeid(CRes), typeid(CRes)},           {9999, typeid(CRes), typeid(CRes)},
+};
+
+} // namespace
+
+TEST(ResourceFactory, EachTypeGetsItsReaderClassAndUnknownTypesAPlainResource) {
+    CKorvanQuorin game;
+    for (const FactoryCase& c : kCases) {
+        std::unique_ptr<CRes> fromGame(game.AllocResObject(c.type));
+        std::unique_ptr<CRes> fromEngine(game.CQuorin::AllocResObject(c.type));
+        ASSERT_NE(fromGame, nullptr) << c.type;
+        ASSERT_NE(fromEngine, nullptr) << c.type;
+        EXPECT_EQ(typeid(*fromGame), c.game) << "type " << c.type;
+        EXPECT_EQ(typeid(*fromEngine), c.engine) << "type " << c.type;
+    }
+}
+
+TEST(ResourceFactory, TheApplicationObjectRegistersItselfForItsLifetime) {
+    {
+        CKorvanQuorin game;
+        EXPECT_EQ(g_pQuorin, &game);
+        EXPECT_EQ(g_pKorvanQuorin, &game);
+    }
+    EXPECT_EQ(g_pQuorin, nullptr);
+    EXPECT_EQ(g_pKorvanQuorin, nullptr);
+}
