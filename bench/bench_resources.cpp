@@ -1,7 +1,8 @@
-// The resource manager's two hot paths: loading a main key file of 50,000 entries into
-// the table, and demanding a resource out of its BIFF archive. Demand maps the member and
-// copies nothing, so its cost stays flat as the member grows, while reading every byte
-// of the mapping (what a parser does) grows with the size.
+// The resource manager's hot paths: loading a main key file of 50,000 entries into the
+// table, demanding a resource out of its BIFF archive, and scanning an override folder.
+// Demand maps the member and copies nothing, so its cost stays flat as the member grows,
+// while reading every byte of the mapping (what a parser does) grows with the size.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -146,5 +147,89 @@ void BM_DemandAndTouchEveryByte(benchmark::State& state) {
     state.SetLabel(std::to_string(MEMBER_SIZES[state.range(0)] >> 10) + " KiB");
 }
 BENCHMARK(BM_DemandAndTouchEveryByte)->DenseRange(0, 2);
+
+constexpr int OVERRIDE_FILES = 2000;
+
+// An installation whose override folder holds OVERRIDE_FILES loose files of ten types,
+// written once and removed when the program ends.
+class CBenchOverrideFolder {
+  public:
+    CBenchOverrideFolder() {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "qu-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        m_root = pattern;
+        std::filesystem::create_directories(m_root + "/override", ec);
+        static const char* const EXTENSIONS[] = {"itm", "spl", "cre", "bam", "2da", "dlg", "wav", "sto", "bcs", "pro"};
+        for (int i = 0; i < OVERRIDE_FILES; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/override/F%06d.%s", i, EXTENSIONS[i % 10]);
+            std::ofstream(m_root + name) << "loose file";
+        }
+        m_ready = !ec;
+    }
+    ~CBenchOverrideFolder() {
+        std::error_code ec;
+        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
+    }
+
+    bool Ready() const { return m_ready; }
+
+    // An empty manager with the override slot and the temporary override.
+    void Reset() const {
+        dimmResetForTests();
+        installPath = m_root.c_str();
+        dimmAddOverride("install:/override", 0);
+        dimmAddOverride("", 999);
+    }
+
+  private:
+    std::string m_root;
+    bool m_ready = false;
+};
+
+CBenchOverrideFolder& OverrideFolder() {
+    static CBenchOverrideFolder folder;
+    if (g_lua == nullptr) g_lua = luaL_newstate();
+    // One log line per slot and scan is not what is measured.
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    return folder;
+}
+
+// The first scan: every file becomes a new resource object.
+void BM_OverrideScanFirst(benchmark::State& state) {
+    CBenchOverrideFolder& folder = OverrideFolder();
+    if (!folder.Ready()) {
+        state.SkipWithError("cannot write the override folder");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.Reset();
+        state.ResumeTiming();
+        dimmScanOverrides("*", "*");
+    }
+    if (resources.GetSize() != OVERRIDE_FILES) state.SkipWithError("not every file became a resource");
+    state.SetItemsProcessed(state.iterations() * OVERRIDE_FILES);
+}
+BENCHMARK(BM_OverrideScanFirst)->Unit(benchmark::kMillisecond);
+
+// A rescan over objects that already point at their files (what every write, service
+// reset and language switch costs).
+void BM_OverrideRescan(benchmark::State& state) {
+    CBenchOverrideFolder& folder = OverrideFolder();
+    if (!folder.Ready()) {
+        state.SkipWithError("cannot write the override folder");
+        return;
+    }
+    folder.Reset();
+    dimmScanOverrides("*", "*");
+    for (auto _ : state)
+        dimmScanOverrides("*", "*");
+    state.SetItemsProcessed(state.iterations() * OVERRIDE_FILES);
+}
+BENCHMARK(BM_OverrideRescan)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -86,17 +86,31 @@ int dimmGetMissingBiffDLCId();
 // ---------------------------------------------------------------------------------------
 // Override folders
 
-// Appends a folder slot (logical or real path, no trailing separator); the caller sorts.
+// Appends a folder slot (logical or real path, no trailing separator; null counts as "",
+// which only the temporary override uses); the caller sorts.
 void dimmAddOverride(const char* path, int priority);
 // Option-section callback for "OVERRIDES": a value, trimmed of trailing '/' and '\\',
 // that is not empty becomes a slot of priority 20 + *counter, and *counter grows by one.
+// The key is not used; a null value or counter adds nothing.
 void add_overrides_callback(const char* key, const char* value, int* counter);
-// A copy of the slot at index (in priority order).
+// A copy of the slot at index (in priority order); an empty path with priority -1 for an
+// index outside the list.
 COverridePath dimmGetPathForOverrideId(int index);
-// Walks all slots from the lowest priority up and assigns every file and package member
-// matching "<namePattern>.<extPattern>" to its slot; "*" matches everything.
+// Walks all slots from the lowest priority up and assigns every loose file matching
+// "<namePattern>.<extPattern>" to its slot, and under an "install:/" slot then every
+// package member of the same folder matching the patterns ("*" matches anything, other
+// patterns are compared without regard to case). The highest slot holding a resource
+// supplies it, a member before a loose file of the same slot. An object whose source
+// changes loses its loaded bytes; one served from memory by the temporary override keeps
+// them and its place. Files and members whose names hold '/', '\\' or "..", or whose
+// extension has no type, are ignored; patterns holding those search nothing. Only
+// assigns: an object whose file has vanished keeps its slot. Sets tempOverrideId.
 void dimmScanOverrides(const char* namePattern, const char* extPattern);
-// Switches the language slots and the language code to lang and rescans.
+// Makes lang (at most 15 characters kept) the language: the language slots (priorities
+// 11, 6, 4 and 1, present when start-up's language was not en_US) name its folders, every
+// loaded sound and every object loaded from a slot that now names another folder is
+// dropped, and the folders are rescanned. A null, empty or unsafe code
+// ('/', '\\' or "..") is refused with a log line and changes nothing.
 void dimmChangeLanguage(const char* lang);
 
 // ---------------------------------------------------------------------------------------
@@ -151,6 +165,57 @@ bool dimmReplaceResourceWithData(const CString& folder, const char* name, int ty
 // Deletes the loose file "<folder>/<name>.<ext>"; true when it is gone (a missing file
 // counts as deleted). No rescan. An unsafe name is refused with false.
 bool dimmRemoveResource(const CString& folder, const char* name, int type);
+
+// ---------------------------------------------------------------------------------------
+// Saved-game area archive ("SAV V1.0"), folder zips and cloud import
+
+// Packs every object of the temporary override except saved-game state (gam) into the
+// archive at path (logical or real): the signature, then one member per object in table
+// order, named "<name>.<ext>", its bytes compressed with zlib at level 9. The archive is
+// written to a temporary file in the same folder and renamed over the old one only when
+// complete, so a failure leaves any previous archive as it was. False when the file cannot
+// be written, a member cannot be compressed, or an object of the temporary override has no
+// bytes to pack (the save would miss it). With no temporary override slot the archive holds
+// only the signature.
+bool dimmCompressResources(const char* path);
+// Reads the archive at path (logical or real) into the temporary override: each member
+// becomes the heap bytes of the object of its name and type (created when missing). False
+// when the file cannot be opened, its signature is not "SAV V1.0" (case ignored; nothing
+// changes then), or a member is damaged, names no known type or an unsafe name, or does not
+// decompress; the members before it stay installed.
+bool dimmUncompressResources(const char* path);
+// The same reader over size bytes at data (read only during the call).
+bool dimmUncompressResourcesFromMemory(const void* data, size_t size);
+
+// Packs the entries of folder matching pattern ("*" when null; the pattern applies to
+// subfolder names too) into the zip archive zipPath, subfolders under their names, with the
+// given zip method and level (0 and 0 store members so that a package mount can map them).
+// Empty files are left out, as are files that cannot be read. At the top level (null or
+// empty prefix) the archive is created anew and closed again; below it, members are added
+// to the open archive at *zip under prefix + "/". When nothing matches, no archive is made
+// and the result is true. False only when the archive cannot be created or written.
+bool dimmZipDirectory(const char* folder, const char* zipPath, const char* prefix, const char* pattern, int method,
+                      int level, void** zip);
+// Unpacks the zip archive zipPath into folder (logical or real; its levels are created),
+// then rescans the override folders. Members whose names would leave the folder (absolute,
+// a ".." level, longer than 255 bytes) and members that cannot be read are skipped; '\\' in
+// member names separates folders. False only when the archive cannot be opened.
+bool dimmUnzipDirectory(const char* zipPath, const char* folder);
+// Imports every "<kind>_<save>.cloud" archive of "home:/cloudsave" into "home:/<kind>/<save>"
+// unless the local save is as new as the cloud copy (or into "<save>_CLOUD_VERSION" when a
+// local save exists but is older), and records the imported version beside it. Archives
+// whose kind is not a save kind or whose save name is not a single folder name are refused
+// with a logged error.
+void dimmCopyFromCloud();
+// The decimal number in the file path + ".meta", or 0 when that file is absent or holds no
+// number.
+long long readCloudMetaFile(const CString& path);
+// True when kind names a folder of the user's folder that holds saved games: one of the
+// built-in save kinds or a kind added with dimmAddCloudSaveKind.
+bool dimmIsCloudSaveKind(const char* kind);
+// Admits a further save kind (a campaign's own save folder) for cloud import. A kind that
+// is not a single folder name is ignored.
+void dimmAddCloudSaveKind(const char* kind);
 
 // ---------------------------------------------------------------------------------------
 // Paths, files and file views
@@ -261,6 +326,11 @@ int dimmGetElementInDirectoryList(int index, CString& name);
 void dimmMount();
 void dimmShutDown();
 
-// Builds the resource manager: paths, font options, override folders, the main key
-// file, packages, languages and the menu definitions. Always true.
+// Builds the resource manager once, at start-up, after bootstrapLua and the options:
+// paths and the writable folder, font options, the override slots (with the option
+// section "OVERRIDES"), the main key file, the packages, the languages (those whose
+// folder or package holds "dialog.tlk" are made visible to Lua; the option "Language" /
+// "Text" is checked against them, falling back to en_US, and written back), the Lua
+// global uiTranslationFile, the script "includes" and the menu resource "UI". Missing
+// parts are logged or skipped; always true.
 bool dimmInit();

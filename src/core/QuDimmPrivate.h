@@ -123,6 +123,16 @@ void* dimmMapFromBiff(CRes* res);
 // Mounts every package of the four package patterns, sorts the member index and scans
 // the override folders again (a start-up step).
 void dimmMountPackages();
+
+// Appends the built-in override slots that every language has (the temporary override
+// included), filled with g_movieFolder. The caller sorts.
+void dimmAddBuiltInOverrides();
+// Appends the four slots of the language in lang (priorities 11, 6, 4 and 1). The caller
+// sorts.
+void dimmAddLanguageOverrides();
+// Trims the override list's spare capacity and sorts it by priority. Resource objects
+// keep their slot indices, so a sort that moves slots is followed by a full scan.
+void dimmSortOverrides();
 // Member callback of the zip reader: enters one member in the index.
 void centraldirectory_file(void* opaque, const char* name, uint64_t offset, uint64_t size);
 

@@ -1,0 +1,132 @@
+// The saved-game area archive with 20 MB of game data in the temporary override: packing
+// it at zlib's strongest level, reading it back into the table, and the two in a row as a
+// save followed by a load.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/QuDataTypes.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
+
+namespace {
+
+constexpr int AREA_COUNT = 40;
+constexpr size_t AREA_SIZE = 512 * 1024; // 40 x 512 KB = 20 MB
+constexpr int ARE_TYPE = 1010;
+
+// A save folder in a temporary directory, removed when the program ends.
+class CSaveFolder {
+  public:
+    CSaveFolder() {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "qu-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) m_root = pattern;
+    }
+    ~CSaveFolder() {
+        std::error_code ec;
+        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
+    }
+    bool Ready() const { return !m_root.empty(); }
+    std::string Archive() const { return m_root + "/KORVAN.SAV"; }
+
+  private:
+    std::string m_root;
+};
+
+CSaveFolder& Folder() {
+    static CSaveFolder folder;
+    return folder;
+}
+
+// Area-like bytes: fixed-size records of small counters, flags and names, with enough
+// variation that the compressor has real work (about 4:1, as game data compresses).
+std::vector<unsigned char> AreaBytes(unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<unsigned char> bytes(AREA_SIZE);
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        size_t field = at % 64;
+        if (field < 8)
+            bytes[at] = static_cast<unsigned char>('A' + (at / 64) % 26);
+        else if (field < 24)
+            bytes[at] = static_cast<unsigned char>(random() & 0x0F);
+        else if (field < 32)
+            bytes[at] = static_cast<unsigned char>(random());
+        else
+            bytes[at] = 0;
+    }
+    return bytes;
+}
+
+// A table whose temporary override holds the areas.
+void FillTemporaryOverride() {
+    dimmResetForTests();
+    dimmAddOverride("", 999);
+    dimmScanOverrides("*", "*");
+    for (int i = 0; i < AREA_COUNT; ++i) {
+        std::vector<unsigned char> bytes = AreaBytes(static_cast<unsigned>(i));
+        char name[9];
+        std::snprintf(name, sizeof name, "AR%04d", i);
+        CRes* res = dimmGetResObject(CResRef(name), ARE_TYPE, true);
+        dimmServiceFromMemory(res, bytes.data(), static_cast<int>(bytes.size()), true, true);
+    }
+}
+
+void BM_SavSave(benchmark::State& state) {
+    if (!Folder().Ready()) {
+        state.SkipWithError("cannot make the save folder");
+        return;
+    }
+    FillTemporaryOverride();
+    for (auto _ : state) {
+        if (!dimmCompressResources(Folder().Archive().c_str())) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(AREA_COUNT * AREA_SIZE));
+    dimmResetForTests();
+}
+BENCHMARK(BM_SavSave)->Unit(benchmark::kMillisecond);
+
+void BM_SavLoad(benchmark::State& state) {
+    if (!Folder().Ready()) {
+        state.SkipWithError("cannot make the save folder");
+        return;
+    }
+    FillTemporaryOverride();
+    if (!dimmCompressResources(Folder().Archive().c_str())) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    state.counters["archive_bytes"] = static_cast<double>(std::filesystem::file_size(Folder().Archive()));
+    for (auto _ : state) {
+        if (!dimmUncompressResources(Folder().Archive().c_str())) state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(AREA_COUNT * AREA_SIZE));
+    dimmResetForTests();
+}
+BENCHMARK(BM_SavLoad)->Unit(benchmark::kMillisecond);
+
+void BM_SavRoundTrip(benchmark::State& state) {
+    if (!Folder().Ready()) {
+        state.SkipWithError("cannot make the save folder");
+        return;
+    }
+    FillTemporaryOverride();
+    for (auto _ : state) {
+        if (!dimmCompressResources(Folder().Archive().c_str()) || !dimmUncompressResources(Folder().Archive().c_str()))
+            state.SkipWithError("round trip failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(AREA_COUNT * AREA_SIZE));
+    dimmResetForTests();
+}
+BENCHMARK(BM_SavRoundTrip)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,486 @@
+// The saved-game area archive ("SAV V1.0") that carries the temporary override from one
+// session to the next, the folder zips used for cloud saves, uploads and exported
+// characters, and the import of cloud-saved games.
+#include <SDL.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <stdio.h>
+#include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/ByteReader.h"
+#include "core/QuDataTypes.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
+#include "core/QuUtil.h"
+#include "core/filecore.h"
+#include "core/filefind.h"
+
+namespace {
+
+const char SAV_SIGNATURE[] = "SAV V1.0";
+constexpr size_t SAV_SIGNATURE_LENGTH = 8;
+constexpr int GAM_TYPE = 1013;
+// Deflate cannot expand more than 1032 times (a 258-byte match coded in two bits), so a
+// member that claims more than that from its compressed bytes is damaged; the bound keeps a
+// few bytes of a hostile archive from asking for gigabytes.
+constexpr uint64_t MAX_INFLATE_RATIO = 1032;
+// Longest member name an unpacked zip may carry; a longer one would be cut short by the
+// reader and could then name a different path.
+constexpr unsigned int MAX_ZIP_MEMBER_NAME = 255;
+constexpr size_t COPY_CHUNK = 64 * 1024;
+
+// The save kinds: folders of the user's folder that hold saved games.
+const char* const BUILT_IN_SAVE_KINDS[] = {"save", "mpsave", "zksave", "mpzksave", "arenas", "rvxsave", "mprvxsave"};
+
+std::vector<CString>& AddedSaveKinds() {
+    static std::vector<CString>* kinds = new std::vector<CString>();
+    return *kinds;
+}
+
+// True when name can stand as one level of a path: not empty, no separator, not "." or "..".
+bool IsSingleFolderName(const char* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) return false;
+    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
+// A file written beside its final name and renamed over it only once it is complete, so
+// a failure at any point leaves the old file untouched. The temporary file is removed when
+// the writer is destroyed without a successful Commit.
+class CReplacingWriter {
+  public:
+    CReplacingWriter() = default;
+    ~CReplacingWriter() { Abandon(); }
+    CReplacingWriter(const CReplacingWriter&) = delete;
+    CReplacingWriter& operator=(const CReplacingWriter&) = delete;
+
+    // False when the temporary file cannot be created (a missing or unwritable folder).
+    bool Open(const char* path) {
+        static unsigned int serial = 0;
+        m_path = path;
+        m_temporary.Format("%s.tmp%d.%u", path, static_cast<int>(getpid()), ++serial);
+        int fd = open(m_temporary, O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        m_stream = fdopen(fd, "wb");
+        if (m_stream == nullptr) {
+            close(fd);
+            unlink(m_temporary);
+            return false;
+        }
+        m_ok = true;
+        return true;
+    }
+    bool Write(const void* data, size_t size) {
+        if (!m_ok || size == 0) return m_ok;
+        if (fwrite(data, 1, size, m_stream) != size) m_ok = false;
+        return m_ok;
+    }
+    bool WriteU32(uint32_t value) {
+        const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                        static_cast<unsigned char>(value >> 16),
+                                        static_cast<unsigned char>(value >> 24)};
+        return Write(bytes, sizeof bytes);
+    }
+    // Flushes to the disk and renames the file over the target; true when it replaced it.
+    bool Commit() {
+        if (m_stream == nullptr) return false;
+        bool ok = m_ok && fflush(m_stream) == 0 && fsync(fileno(m_stream)) == 0;
+        if (fclose(m_stream) != 0) ok = false;
+        m_stream = nullptr;
+        if (ok && rename(m_temporary, m_path) != 0) ok = false;
+        if (!ok) unlink(m_temporary);
+        m_ok = false;
+        return ok;
+    }
+
+  private:
+    void Abandon() {
+        if (m_stream == nullptr) return;
+        fclose(m_stream);
+        m_stream = nullptr;
+        unlink(m_temporary);
+    }
+
+    CString m_path;
+    CString m_temporary;
+    FILE* m_stream = nullptr;
+    bool m_ok = false;
+};
+
+// Decompresses one member and installs it as heap bytes of the temporary override. False,
+// with the table unchanged, when the member does not name a resource or does not decompress.
+bool InstallMember(const uint8_t* nameBytes, size_t nameLength, uint32_t size, const uint8_t* compressed,
+                   uint32_t compressedSize) {
+    const void* zero = std::memchr(nameBytes, 0, nameLength);
+    size_t textLength =
+        zero != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - nameBytes) : nameLength;
+    CString name(reinterpret_cast<const char*>(nameBytes), static_cast<int>(textLength));
+    int dot = name.ReverseFind('.');
+    if (dot <= 0) return false;
+    CString base = name.Left(dot);
+    CString ext = name.Mid(dot + 1);
+    if (!dimmIsSafeResourceName(base)) return false;
+    int type = quExtToType(ext);
+    if (type == 0) return false;
+
+    if (static_cast<uint64_t>(size) > static_cast<uint64_t>(compressedSize) * MAX_INFLATE_RATIO) return false;
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(size > 0 ? size : 1));
+    if (buffer == nullptr) return false;
+    unsigned long produced = size;
+    if (CUtil::Uncompress(buffer, &produced, compressed, compressedSize) != Z_OK) {
+        std::free(buffer);
+        return false;
+    }
+
+    CRes* res = dimmGetResObject(CResRef(static_cast<const char*>(base)), type, true);
+    dimmDump(res);
+    res->m_pData = buffer;
+    res->m_bMalloced = 1;
+    res->m_nSize = static_cast<uint32_t>(produced);
+    res->m_nFileSize = static_cast<uint32_t>(produced);
+    res->m_nOverrideIndex = tempOverrideId;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Folder zips
+
+bool _zipUpFileData(zipFile zip, const CString& path, const CString& memberName, int method, int level) {
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) return true;
+    struct stat status;
+    std::vector<unsigned char> bytes;
+    bool readWhole = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    if (readWhole && status.st_size > 0) {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        readWhole = fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    fclose(file);
+    // An empty file, or one that cannot be read, gives no member.
+    if (!readWhole || bytes.empty()) return true;
+
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof info);
+    int large = bytes.size() >= 0xFFFFFFFFu ? 1 : 0;
+    if (zipOpenNewFileInZip64(zip, memberName, &info, nullptr, 0, nullptr, 0, "", method, level, large) != ZIP_OK)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; done < bytes.size() && ok;) {
+        unsigned int chunk = static_cast<unsigned int>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        ok = zipWriteInFileInZip(zip, bytes.data() + done, chunk) == ZIP_OK;
+        done += chunk;
+    }
+    if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+    return ok;
+}
+
+bool _zipUpFolderData(const CString& folder, const char* zipPath, const CString& prefix, const char* pattern,
+                      int method, int level, zipFile zip) {
+    void* handle = zip;
+    return dimmZipDirectory(folder, zipPath, prefix, pattern, method, level, &handle);
+}
+
+// The member name with '\\' taken as a folder separator, as archives made elsewhere write it.
+CString MemberPath(const char* stored) {
+    CString path = stored;
+    path.Replace('\\', '/');
+    return path;
+}
+
+// Unpacks the current member below target. Members that cannot be read are skipped; a
+// file that already exists is replaced only once the member has been read whole.
+void UnzipCurrentMember(unzFile zip, const CString& target) {
+    char stored[MAX_ZIP_MEMBER_NAME + 1];
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK) return;
+    if (info.size_filename > MAX_ZIP_MEMBER_NAME) {
+        SDL_Log("Skipping zip member with a name longer than %u bytes", MAX_ZIP_MEMBER_NAME);
+        return;
+    }
+    CString member = MemberPath(stored);
+    if (!dimmIsSafeRelativePath(member)) {
+        SDL_Log("Skipping zip member outside the target folder: %s", stored);
+        return;
+    }
+    CString path = target + "/" + member;
+    bool folderName = member[member.GetLength() - 1] == '/';
+    if (folderName) {
+        if (info.uncompressed_size == 0) dimmCreatePath(path);
+        return;
+    }
+
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return;
+    SDL_Log("File: %s\n", stored);
+    dimmCreatePath(path, true);
+    CReplacingWriter out;
+    bool ok = out.Open(path);
+    std::vector<unsigned char> chunk(COPY_CHUNK);
+    while (ok) {
+        int read = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned int>(chunk.size()));
+        if (read < 0) ok = false;
+        if (read <= 0) break;
+        ok = out.Write(chunk.data(), static_cast<size_t>(read));
+    }
+    // Closing checks the member's checksum.
+    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+    if (ok) out.Commit();
+}
+
+// ---------------------------------------------------------------------------------------
+// Cloud import
+
+void WriteCloudMetaFile(const CString& metaPath, long long version) {
+    CReplacingWriter out;
+    CString text;
+    text.Format("%llu", static_cast<unsigned long long>(version));
+    if (!out.Open(metaPath) || !out.Write(static_cast<const char*>(text), static_cast<size_t>(text.GetLength())) ||
+        !out.Commit())
+        SDL_Log("Failed to write cloud meta file: %s", static_cast<const char*>(metaPath));
+}
+
+void ImportCloudSave(const CString& cloudName, const CString& cloudPath) {
+    CString baseName = cloudName.Left(cloudName.GetLength() - 6);
+    int underscore = cloudName.Find('_');
+    if (underscore < 0 || underscore >= baseName.GetLength() - 1) {
+        SDL_Log("Skipping cloud save path that doesn't have expected format: %s", static_cast<const char*>(cloudPath));
+        return;
+    }
+    CString kind = cloudName.Left(underscore);
+    CString saveName = baseName.Mid(underscore + 1);
+    // The names come from a file that arrived from outside: they must name a save folder
+    // and nothing else before they become a path to unpack into.
+    if (!dimmIsCloudSaveKind(kind) || !IsSingleFolderName(saveName)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Refusing cloud save that does not name a save folder: %s",
+                     static_cast<const char*>(cloudPath));
+        return;
+    }
+    CString logicalSave;
+    logicalSave.Format("home:/%s/%s", static_cast<const char*>(kind), static_cast<const char*>(saveName));
+    CString savePath = dimmResolveFileName(logicalSave);
+
+    long long cloudVersion = readCloudMetaFile(cloudPath);
+    long long localVersion = readCloudMetaFile(savePath + "/" + cloudName);
+    SDL_Log("----");
+    SDL_Log("cloudName = %s", static_cast<const char*>(cloudName));
+    SDL_Log("cloudPath = %s", static_cast<const char*>(cloudPath));
+    SDL_Log("saveName = %s", static_cast<const char*>(saveName));
+    SDL_Log("savePath = %s", static_cast<const char*>(savePath));
+    SDL_Log("cloudVersion = %lld", cloudVersion);
+    SDL_Log("localVersion = %lld", localVersion);
+
+    if (dimmFileExists(savePath + "/KORVAN.gam") && dimmFileExists(savePath + "/KORVAN.sav")) {
+        if (localVersion >= cloudVersion) return;
+        // An older local save stays untouched beside the newer cloud copy.
+        savePath += "_CLOUD_VERSION";
+        saveName += "_CLOUD_VERSION";
+    }
+
+    dimmUnzipDirectory(cloudPath, savePath);
+    CString metaPath = savePath + "/" + cloudName + ".meta";
+    SDL_Log("metaPath = %s", static_cast<const char*>(metaPath));
+    WriteCloudMetaFile(metaPath, cloudVersion);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The area archive
+
+bool dimmCompressResources(const char* path) {
+    if (path == nullptr) return false;
+    CReplacingWriter out;
+    if (!out.Open(dimmResolveFileName(path))) return false;
+    out.Write(SAV_SIGNATURE, SAV_SIGNATURE_LENGTH);
+
+    std::vector<unsigned char> buffer;
+    // Without a temporary slot, -1 would select every object that no folder supplies.
+    for (int i = 0; tempOverrideId >= 0 && i < resources.GetSize(); ++i) {
+        CRes* res = resources[i];
+        if (res->m_nOverrideIndex != tempOverrideId || res->m_nType == GAM_TYPE) continue;
+        // Bytes of the temporary override exist nowhere else: a save without them is
+        // incomplete.
+        if (res->m_pData == nullptr) return false;
+
+        unsigned long bound = compressBound(res->m_nSize);
+        if (buffer.size() < bound) buffer.resize(bound);
+        unsigned long compressedSize = bound;
+        if (CUtil::Compress(buffer.data(), &compressedSize, static_cast<const unsigned char*>(res->m_pData),
+                            res->m_nSize, 9) != Z_OK ||
+            compressedSize > UINT32_MAX)
+            return false;
+
+        CString name;
+        name.Format("%s.%s", res->m_pName, quTypeToExt(res->m_nType));
+        uint32_t nameLength = static_cast<uint32_t>(name.GetLength()) + 1;
+        out.WriteU32(nameLength);
+        out.Write(static_cast<const char*>(name), nameLength);
+        out.WriteU32(res->m_nSize);
+        out.WriteU32(static_cast<uint32_t>(compressedSize));
+        if (!out.Write(buffer.data(), compressedSize)) return false;
+    }
+    return out.Commit();
+}
+
+bool dimmUncompressResourcesFromMemory(const void* data, size_t size) {
+    CByteReader reader(data, size);
+    const uint8_t* signature = reader.Bytes(SAV_SIGNATURE_LENGTH);
+    if (signature == nullptr ||
+        strncasecmp(reinterpret_cast<const char*>(signature), SAV_SIGNATURE, SAV_SIGNATURE_LENGTH) != 0)
+        return false;
+
+    while (reader.Remaining() > 0) {
+        uint32_t nameLength = reader.U32();
+        const uint8_t* name = reader.Bytes(nameLength);
+        uint32_t memberSize = reader.U32();
+        uint32_t compressedSize = reader.U32();
+        const uint8_t* compressed = reader.Bytes(compressedSize);
+        if (!reader.Ok() || nameLength == 0) return false;
+        if (!InstallMember(name, nameLength, memberSize, compressed, compressedSize)) return false;
+    }
+    return reader.Ok();
+}
+
+bool dimmUncompressResources(const char* path) {
+    if (path == nullptr) return false;
+    CFile file;
+    if (!file.Open(dimmResolveFileName(path), CFile::MODE_READ)) return false;
+    struct stat status;
+    int fd = fileno(file.m_stream);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return false;
+    size_t size = static_cast<size_t>(status.st_size);
+    if (size == 0) return dimmUncompressResourcesFromMemory(nullptr, 0);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) return false;
+    bool ok = dimmUncompressResourcesFromMemory(map, size);
+    munmap(map, size);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// Folder zips
+
+bool dimmZipDirectory(const char* folder, const char* zipPath, const char* prefix, const char* pattern, int method,
+                      int level, void** zip) {
+    if (folder == nullptr) return false;
+    CString root = dimmResolveFileName(folder);
+    CString search;
+    if (pattern == nullptr)
+        search.Format("%s/*", static_cast<const char*>(root));
+    else
+        search.Format("%s/%s", static_cast<const char*>(root), pattern);
+
+    // The whole listing is read here, so the recursion below may search again.
+    CFileFind find;
+    if (!find.FindFile(search)) return true;
+
+    bool topLevel = prefix == nullptr || prefix[0] == '\0';
+    zipFile handle = nullptr;
+    if (topLevel) {
+        if (zipPath == nullptr) return false;
+        handle = zipOpen64(dimmResolveFileName(zipPath), APPEND_STATUS_CREATE);
+    } else if (zip != nullptr) {
+        handle = *zip;
+    }
+    if (handle == nullptr) return false;
+
+    bool ok = true;
+    bool more = true;
+    while (more) {
+        more = find.FindNextFile();
+        CString name = find.GetFileName();
+        if (name.IsEmpty()) break;
+        if (find.IsDots()) continue;
+        CString path = find.GetFilePath();
+        CString member = topLevel ? name : CString(prefix) + "/" + name;
+        if (find.MatchesMask(0x10)) {
+            // A link to a folder could lead back up the tree and never end.
+            struct stat link;
+            if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) continue;
+            if (!_zipUpFolderData(path, zipPath, member, pattern, method, level, handle)) ok = false;
+        } else if (!_zipUpFileData(handle, path, member, method, level)) {
+            ok = false;
+        }
+    }
+    if (topLevel && zipClose(handle, "") != ZIP_OK) ok = false;
+    return ok;
+}
+
+bool dimmUnzipDirectory(const char* zipPath, const char* folder) {
+    if (zipPath == nullptr || folder == nullptr) return false;
+    unzFile zip = unzOpen64(dimmResolveFileName(zipPath));
+    if (zip == nullptr) return false;
+    CString target = dimmResolveFileName(folder);
+    dimmCreatePath(target);
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip))
+        UnzipCurrentMember(zip, target);
+    unzClose(zip);
+    dimmScanOverrides("*", "*");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cloud import
+
+long long readCloudMetaFile(const CString& path) {
+    CString metaPath = path + ".meta";
+    SDL_Log("read meta file: %s", static_cast<const char*>(metaPath));
+    if (!dimmFileExists(metaPath)) return 0;
+    CFile file;
+    if (!file.Open(dimmResolveFileName(metaPath), CFile::MODE_READ)) return 0;
+    char text[256];
+    unsigned int length = file.Read(text, sizeof text - 1);
+    text[length] = '\0';
+    return std::strtoll(text, nullptr, 10);
+}
+
+bool dimmIsCloudSaveKind(const char* kind) {
+    if (kind == nullptr) return false;
+    for (const char* builtIn : BUILT_IN_SAVE_KINDS) {
+        if (std::strcmp(kind, builtIn) == 0) return true;
+    }
+    for (const CString& added : AddedSaveKinds()) {
+        if (std::strcmp(kind, added) == 0) return true;
+    }
+    return false;
+}
+
+void dimmAddCloudSaveKind(const char* kind) {
+    if (!IsSingleFolderName(kind) || dimmIsCloudSaveKind(kind)) return;
+    AddedSaveKinds().push_back(CString(kind));
+}
+
+void dimmCopyFromCloud() {
+    SDL_Log("dimmCopyFromCloud()");
+    CString folder = dimmResolveFileName("home:/cloudsave");
+    std::vector<CString> names;
+    std::vector<CString> paths;
+    CFileFind find;
+    if (find.FindFile(va("%s/*.cloud", static_cast<const char*>(folder)))) {
+        bool more = true;
+        while (more) {
+            more = find.FindNextFile();
+            CString name = find.GetFileName();
+            if (name.IsEmpty()) break;
+            if (find.MatchesMask(0x10)) continue;
+            // The search falls back to ignoring case when nothing matches exactly.
+            int length = name.GetLength();
+            if (length <= 6 || std::strcmp(static_cast<const char*>(name) + length - 6, ".cloud") != 0) continue;
+            names.push_back(name);
+            paths.push_back(find.GetFilePath());
+        }
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+        ImportCloudSave(names[i], paths[i]);
+}
