@@ -20,9 +20,7 @@ void DLCInsert(CDLC record) { dlc.Add(record); }
 
 void DLCInsertContent(CDLC_Content record) {
     dlc_content.Add(record);
-    // CString survives being moved by its bytes, which is all qsort does.
-    qsort(static_cast<void*>(dlc_content.GetData()), static_cast<size_t>(dlc_content.GetSize()), sizeof(CDLC_Content),
-          CompareCDLCContentByName);
+    SortArray(dlc_content, CompareCDLCContentByName);
 }
 
 int DLCGetCount() { return dlc.GetSize(); }

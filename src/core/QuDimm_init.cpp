@@ -85,9 +85,7 @@ void BuildOverrideList() {
     dimmAddBuiltInOverrides();
     CArray<OverrideFolder, OverrideFolder&> folders;
     KVGetPrivateProfileSection("OVERRIDES", CollectOverrideFolder, &folders);
-    // CString survives being moved by its bytes, which is all qsort does.
-    std::qsort(static_cast<void*>(folders.GetData()), static_cast<size_t>(folders.GetSize()), sizeof(OverrideFolder),
-               CompareOverrideFolderByKey);
+    SortArray(folders, CompareOverrideFolderByKey);
     int counter = 0;
     for (int i = 0; i < folders.GetSize(); ++i)
         add_overrides_callback(folders[i].key, folders[i].value, &counter);

@@ -180,9 +180,7 @@ void dimmAddLanguageOverrides() {
 
 void dimmSortOverrides() {
     overrides.FreeExtra();
-    // CString survives being moved by its bytes, which is all qsort does.
-    std::qsort(static_cast<void*>(overrides.GetData()), static_cast<size_t>(overrides.GetSize()), sizeof(COverridePath),
-               CompareCOverridePathByPriority);
+    SortArray(overrides, CompareCOverridePathByPriority);
 }
 
 void dimmScanOverrides(const char* namePattern, const char* extPattern) {

@@ -278,8 +278,7 @@ void ListPackages(const char* folder, const char* wildcard, bool workshop, CArra
         if (workshop && KVGetPrivateProfileInt("Workshop Enabled", mod.fileTitle, 1) == 0) continue;
         mods.Add(mod);
     }
-    // CString survives being moved by its bytes, which is all qsort does.
-    qsort(static_cast<void*>(mods.GetData()), static_cast<size_t>(mods.GetSize()), sizeof(Mod_t), CompareModByName);
+    SortArray(mods, CompareModByName);
 }
 
 // Steam copies the subscribed Workshop items into the installation before they are

@@ -13,6 +13,7 @@
 // Indexes are not checked by the accessors. Main thread only: nothing here locks.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -278,3 +279,13 @@ template <class BASE_CLASS, class TYPE> class CTypedPtrArray : public BASE_CLASS
     void InsertAt(int index, TYPE element, int count = 1) { BASE_CLASS::InsertAt(index, element, count); }
     void InsertAt(int start, CTypedPtrArray* other) { BASE_CLASS::InsertAt(start, other); }
 };
+
+// Sorts an array in place with a qsort-style comparator. qsort moves elements by their
+// bytes, which every element type of the program survives (CString included). Arrays of
+// fewer than two elements are left alone: an emptied array has no block, and qsort must
+// not be handed a null one.
+template <class TYPE, class ARG_TYPE>
+void SortArray(CArray<TYPE, ARG_TYPE>& array, int (*compare)(const void*, const void*)) {
+    if (array.GetSize() < 2) return;
+    std::qsort(static_cast<void*>(array.GetData()), static_cast<size_t>(array.GetSize()), sizeof(TYPE), compare);
+}

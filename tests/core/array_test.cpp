@@ -269,3 +269,25 @@ TEST(CArray, RecordsHoldingStringsSurviveGrowthAndShrinking) {
 }
 
 } // namespace
+
+namespace {
+int CompareInts(const void* a, const void* b) {
+    int x = *static_cast<const int*>(a);
+    int y = *static_cast<const int*>(b);
+    return (x > y) - (x < y);
+}
+} // namespace
+
+TEST(SortArray, SortsInPlaceAndLeavesEmptyAndSingleArraysAlone) {
+    CArray<int, int&> empty; // no block at all: qsort must never see its null data
+    SortArray(empty, CompareInts);
+    EXPECT_EQ(empty.GetSize(), 0);
+    EXPECT_EQ(empty.GetData(), nullptr);
+
+    CArray<int, int&> numbers;
+    for (int value : {5, -2, 9, 0, 5}) numbers.Add(value);
+    SortArray(numbers, CompareInts);
+    const int sorted[] = {-2, 0, 5, 5, 9};
+    ASSERT_EQ(numbers.GetSize(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(numbers[i], sorted[i]) << i;
+}
