@@ -1,5 +1,6 @@
 #include "app/QuPlatform.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/QuSteam.h"
 #include "app/Quorin.h"
@@ -34,20 +36,38 @@ void CopyBounded(char* buffer, int length, const char* text) {
 
 } // namespace
 
-CString CPlatform::GetWriteableDirectory() {
+CString CPlatform::GetUserHome() {
     const char* home = getenv("HOME");
-    CString folder(home != nullptr ? home : "");
+    if (home != nullptr && home[0] != '\0') return CString(home);
+    // Started without HOME (a service, a bare environment): the account's own home folder.
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<size_t>(size > 0 ? size : 16384));
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
+        return CString(found->pw_dir);
+    }
+    // No home anywhere: the working directory, never the file-system root.
+    return GetDataDirectory();
+}
+
+CString CPlatform::GetWriteableDirectory() {
+    CString folder = GetUserHome();
     folder += "/.local/share/";
     folder += CQuorin::m_sGameName;
     return folder;
 }
 
 CString CPlatform::GetDataDirectory() {
-    // A deep installation must not come back empty: an empty data folder would turn every
-    // "install:/" path into a path below the file-system root.
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) == nullptr) return CString();
-    return CString(buffer);
+    // An empty data folder would turn every "install:/" path into a path below the
+    // file-system root, so the folder is read at whatever length it has, and "." (the same
+    // folder, relatively) stands in when it cannot be read at all.
+    char* folder = getcwd(nullptr, 0);
+    if (folder == nullptr) return CString(".");
+    CString result(folder);
+    free(folder);
+    return result;
 }
 
 CString CPlatform::GetLibDirectory() { return CString(); }

@@ -19,10 +19,14 @@ class CPlatform {
 
     // Directories and files.
 
-    // $HOME + "/.local/share/" + CQuorin::m_sGameName, without a trailing separator. An
-    // unset HOME counts as empty.
+    // The user's home folder: $HOME; when HOME is unset or empty, the account's home folder
+    // from the password database; when that is unknown too, the working directory. Never
+    // empty.
+    static CString GetUserHome();
+    // GetUserHome() + "/.local/share/" + CQuorin::m_sGameName, without a trailing separator.
     static CString GetWriteableDirectory();
-    // The current working directory, or empty when it cannot be read.
+    // The current working directory at any length; "." when it cannot be read (a removed
+    // or unreadable folder). Never empty.
     static CString GetDataDirectory();
     // Always empty.
     static CString GetLibDirectory();

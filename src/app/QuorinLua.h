@@ -36,6 +36,30 @@ int bootstrapLuaState(lua_State* L);
 // value as it was. Returns 1 when the file was read and ran, 0 otherwise (logged).
 int initEngineSettings();
 
+// Turns on the automation hook (program option "Cucumber"), once, before the console's Lua
+// side is set up: opens the package and coroutine libraries with the modules "socket.core",
+// "mime.core" (LuaSocket) and "lpeg" (LPeg) loadable through require (Lua modules are found
+// on package.path and compiled as source text only; no native library is loaded by path),
+// gives io and os harmless stand-ins (io.output does nothing, os.getenv answers nil), and
+// registers Vantorix_CaptureFrame and Vantorix_ReadPixel. Then it sets the global contentPath
+// and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
+// the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
+// "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
+// start-up goes on. From then on the main loop calls the Lua global tick_cucumber every
+// frame while the application's m_bAutomation is set. Nothing before bootstrapLua.
+void enableCucumberSupport();
+
+// Lua: Vantorix_CaptureFrame() asks that the next drawn frame be kept for Vantorix_ReadPixel
+// (that frame is presented empty). Nothing without an application object. No Lua values.
+int Vantorix_CaptureFrame(lua_State* L);
+// Lua: Vantorix_ReadPixel(x, y) answers the pixel of the kept frame at the virtual-screen
+// position (origin top left) as four numbers red, green, blue, alpha (0..255), or nil when
+// no frame is kept yet or the position lies outside the screen.
+int Vantorix_ReadPixel(lua_State* L);
+// Lua: Vantorix_DrawRect(x, y, width, height, colour) draws a rectangle in flat colour
+// (0xAABBGGRR, virtual-screen pixels) over every later frame. Automation only.
+int Vantorix_DrawRect(lua_State* L);
+
 // Lua's print: logs each argument that is a string or number as "LPRINT: %s" and every
 // other one as "Unable to convert arg %d a %s to string". Returns no Lua values.
 int l_log_print(lua_State* L);

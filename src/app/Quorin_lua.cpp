@@ -2,13 +2,22 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
+#include "app/QuPlatform.h"
 #include "app/Quorin.h"
 #include "core/QuDimm.h"
 #include "ui/ui.h"
 
 lua_State* g_lua = nullptr;
+
+// The loaders of the automation scripts' native modules (LuaSocket and LPeg).
+extern "C" {
+int luaopen_socket_core(lua_State* L);
+int luaopen_mime_core(lua_State* L);
+int luaopen_lpeg(lua_State* L);
+}
 
 namespace {
 
@@ -101,7 +110,101 @@ int RunBootstrapChunk(lua_State* L, const char* chunk) {
     return status;
 }
 
+// The automation scripts may require modules: preloaded natives first, then Lua source files
+// on package.path, compiled as text only. Native libraries are never loaded by path.
+const char* const PACKAGE_CHUNK =
+    "local loadfile, searchpath, preload = loadfile, package.searchpath, package.searchers[1]\n"
+    "package.searchers = { preload, function(name)\n"
+    "  local file, err = searchpath(name, package.path)\n"
+    "  if not file then return err end\n"
+    "  local chunk, message = loadfile(file)\n"
+    "  if not chunk then error(message, 0) end\n"
+    "  return chunk, file\n"
+    "end }\n"
+    "package.loadlib = nil\n"
+    "package.cpath = ''\n";
+
+const char* const STAND_INS_CHUNK = "io = {output = function() end}\n"
+                                    "os = {getenv = function(arg) return nil end}\n";
+
+void Preload(lua_State* L, const char* name, lua_CFunction loader) {
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    lua_pushcfunction(L, loader);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 2);
+}
+
 } // namespace
+
+void enableCucumberSupport() {
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    OpenLibrary(L, "package", luaopen_package);
+    Preload(L, "socket.core", luaopen_socket_core);
+    Preload(L, "mime.core", luaopen_mime_core);
+    Preload(L, "lpeg", luaopen_lpeg);
+    RunBootstrapChunk(L, PACKAGE_CHUNK);
+    OpenLibrary(L, "coroutine", luaopen_coroutine);
+    RunBootstrapChunk(L, STAND_INS_CHUNK);
+    lua_register(L, "Vantorix_CaptureFrame", Vantorix_CaptureFrame);
+    lua_register(L, "Vantorix_ReadPixel", Vantorix_ReadPixel);
+    lua_register(L, "Vantorix_DrawRect", Vantorix_DrawRect);
+
+    // The folder goes to Lua as a value, never spliced into source text.
+    CString contentPath;
+    CString script;
+    const char* root = getenv("CUCUMBER_TEST_ROOT");
+    if (root != nullptr) {
+        contentPath.Format("%s/", root);
+        script.Format("%s/cucumber.lua", root);
+    } else {
+        const CString base = CPlatform::GetWriteableDirectory();
+        contentPath.Format("%s/tests/", static_cast<const char*>(base));
+        script.Format("%s/tests/cucumber.lua", static_cast<const char*>(base));
+    }
+    lua_pushstring(L, contentPath);
+    lua_setglobal(L, "contentPath");
+
+    if (luaL_loadfilex(L, script, "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        const char* message = lua_tostring(L, -1);
+        SDL_Log("Error [%s]\n", message != nullptr ? message : "(no message)");
+        lua_pop(L, 1);
+    }
+}
+
+int Vantorix_CaptureFrame(lua_State* /*L*/) {
+    if (g_pQuorin != nullptr) g_pQuorin->RequestFrameCapture();
+    return 0;
+}
+
+int Vantorix_DrawRect(lua_State* L) {
+    for (int i = 1; i <= 5; ++i) {
+        if (!lua_isnumber(L, i)) return luaL_error(L, "Vantorix_DrawRect(x, y, width, height, colour) takes five numbers");
+    }
+    const int x = quLuaToInt32(L, 1), y = quLuaToInt32(L, 2);
+    const int width = quLuaToInt32(L, 3), height = quLuaToInt32(L, 4);
+    const uint32_t color = static_cast<uint32_t>(static_cast<int64_t>(lua_tonumber(L, 5)) & 0xFFFFFFFF);
+    // Vertices are 16-bit: a rectangle outside that range is refused, never wrapped.
+    if (width <= 0 || height <= 0 || x < -32768 || y < -32768 || x > 32767 - width || y > 32767 - height)
+        return luaL_error(L, "Vantorix_DrawRect: rectangle out of range");
+    if (g_pQuorin != nullptr) g_pQuorin->AddAutomationRect(CRect(x, y, x + width, y + height), color);
+    return 0;
+}
+
+int Vantorix_ReadPixel(lua_State* L) {
+    uint32_t pixel = 0;
+    const int x = quLuaToInt32(L, 1);
+    const int y = quLuaToInt32(L, 2);
+    if (g_pQuorin == nullptr || !lua_isnumber(L, 1) || !lua_isnumber(L, 2) ||
+        !g_pQuorin->ReadCapturedPixel(x, y, pixel)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    for (int shift = 0; shift < 32; shift += 8)
+        lua_pushinteger(L, static_cast<lua_Integer>((pixel >> shift) & 0xFF));
+    return 4;
+}
 
 int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunkName) {
     if (data == nullptr) {

@@ -1,15 +1,210 @@
 #include "app/ckorvanquorin.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/QuorinLua.h"
+#include "app/ckorvanprojector.h"
+#include "app/vandungeonmaster.h"
+#include "area/cpathsearch.h"
+#include "audio/QuSoundMixer.h"
 #include "core/MemINI.h"
+#include "core/QuDimm.h"
+#include "core/QuIni.h"
 #include "core/QuResGame.h"
 #include "core/QuResText.h"
+#include "game/vangame.h"
+#include "rules/c2darray.h"
+#include "screens/vanscreenai.h"
+#include "screens/vanscreenchapter.h"
+#include "screens/vanscreencharacter.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreencreatechar.h"
+#include "screens/vanscreencreateparty.h"
+#include "screens/vanscreeninventory.h"
+#include "screens/vanscreenjournal.h"
+#include "screens/vanscreenload.h"
+#include "screens/vanscreenmap.h"
+#include "screens/vanscreenmovies.h"
+#include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenoptions.h"
+#include "screens/vanscreenpriestspell.h"
+#include "screens/vanscreensave.h"
+#include "screens/vanscreenstart.h"
+#include "screens/vanscreenstore.h"
+#include "screens/vanscreenwizspell.h"
+#include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
+#include "ui/ui.h"
+#include "ui/vanbuttonarray.h"
+#include "video/draw.h"
 
 CKorvanQuorin* g_pKorvanQuorin = nullptr;
+CKorvanQuorin* cQuorin = nullptr;
 
-CKorvanQuorin::CKorvanQuorin() { g_pKorvanQuorin = this; }
+namespace {
+
+// Entries of the engine-string remap; string references 0xF00000 + n name entry n.
+constexpr unsigned int ENGINE_STRING_FIRST = 0xF00000;
+constexpr int ENGINE_STRING_COUNT = 1336;
+
+// The longest text Log shows.
+constexpr int LOG_TEXT_LENGTH = 8128;
+
+// Channels 0 and 6 to 12 are of type 3; the others of type 0.
+constexpr uint32_t TYPE3_CHANNELS = 0x1FC1;
+constexpr int MIXER_CHANNELS = 21;
+
+// A volume option of 0..100; anything else (negative values included) is full volume.
+int ReadVolume(const char* key, int def) {
+    const unsigned int value = static_cast<unsigned int>(KVGetPrivateProfileInt("Program Options", key, def));
+    return value > 100 ? 100 : static_cast<int>(value);
+}
+
+void WriteProgramOption(const char* key, int value) {
+    KVWritePrivateProfileString("Program Options", key, va("%d", value));
+}
+
+} // namespace
+
+CKorvanQuorin::CKorvanQuorin(int argc, char** argv)
+    : CQuorin(argc, argv), m_pObjectCursor(nullptr), m_pObjectGame(nullptr), m_pEngineDungeonMaster(nullptr),
+      m_pEngineProjector(nullptr), m_pEngineAI(nullptr), m_pEngineCharacter(nullptr), m_pEngineCreateChar(nullptr),
+      m_pEngineCreateParty(nullptr), m_pEngineInventory(nullptr), m_pEngineJournal(nullptr), m_pEngineLoad(nullptr),
+      m_pEngineMap(nullptr), m_pEngineOptions(nullptr), m_pEnginePriestSpell(nullptr), m_pEngineSave(nullptr),
+      m_pEngineStart(nullptr), m_pEngineWizSpell(nullptr), m_pEngineWorld(nullptr), m_pEngineStore(nullptr),
+      m_pEngineMultiPlayer(nullptr), m_pEngineConnection(nullptr), m_pEngineWorldMap(nullptr),
+      m_pEngineChapter(nullptr), m_pEngineMovies(nullptr), m_cScriptCache(512), m_nFontRectOutline(0),
+      m_bDisableMovies(0) {
+    g_pKorvanQuorin = this;
+
+    char fontName[129];
+    KVGetPrivateProfileString("Program Options", "Font Name", "", fontName, sizeof fontName);
+    m_sFontName = fontName;
+    m_bFirstRun = KVGetPrivateProfileInt("Program Options", "First Run", 1);
+    m_nInstallType = KVGetPrivateProfileInt("Program Options", "Install Type", 1);
+    m_bBGRA = KVGetPrivateProfileInt("Graphics", "BGRA", 1);
+    m_bDropCaps = KVGetPrivateProfileInt("Program Options", "Drop Capitals", 1);
+    // Drop capitals are drawn from the bitmap fonts; a TrueType font of the player's has none.
+    if (!m_sFontName.IsEmpty()) m_bDropCaps = 0;
+    m_nScreenPositionX = KVGetPrivateProfileInt("Program Options", "Screen Position X", 200);
+    m_nScreenPositionY = KVGetPrivateProfileInt("Program Options", "Screen Position Y", 200);
+    m_bUseMirrorFX = KVGetPrivateProfileInt("Program Options", "Use Mirror FX", 1);
+    CTlkTable::STRREF_ON = KVGetPrivateProfileInt("Program Options", "Strref On", 0) != 0 ? 1 : 0;
+    m_bNewGui = KVGetPrivateProfileInt("Program Options", "New Gui", 0);
+    m_bUseLogs = KVGetPrivateProfileInt("Program Options", "Logging On", 0) != 0 ? 1 : 0;
+    m_bForceIPonLocalMachine = KVGetPrivateProfileInt("Program Options", "Force Local IP", 0) != 0 ? 1 : 0;
+    m_bReverseMouseWheelZoom = KVGetPrivateProfileInt("Game Options", "Reverse Mouse Wheel Zoom", 0);
+
+    m_cCacheStatus.Init();
+}
 
 CKorvanQuorin::~CKorvanQuorin() {
+    m_pActiveEngine = nullptr;
+    m_pStartEngine = nullptr;
+    m_lEngines.RemoveAll();
+    delete m_pObjectGame;
+    delete m_pEngineMovies;
+    delete m_pEngineChapter;
+    delete m_pEngineWorldMap;
+    delete m_pEngineConnection;
+    delete m_pEngineMultiPlayer;
+    delete m_pEngineStore;
+    delete m_pEngineWorld;
+    delete m_pEngineWizSpell;
+    delete m_pEngineStart;
+    delete m_pEngineSave;
+    delete m_pEnginePriestSpell;
+    delete m_pEngineOptions;
+    delete m_pEngineMap;
+    delete m_pEngineLoad;
+    delete m_pEngineJournal;
+    delete m_pEngineInventory;
+    delete m_pEngineCreateParty;
+    delete m_pEngineCreateChar;
+    delete m_pEngineCharacter;
+    delete m_pEngineAI;
+    delete m_pEngineProjector;
+    delete m_pEngineDungeonMaster;
+    delete m_pObjectCursor;
     if (g_pKorvanQuorin == this) g_pKorvanQuorin = nullptr;
+    if (cQuorin == this) cQuorin = nullptr;
+}
+
+void CKorvanQuorin::Init() {
+    InitVideo();
+    InitResources();
+    m_pObjectCursor = new CVanCursor();
+
+    m_pEngineDungeonMaster = new CDungeonMaster();
+    m_pEngineProjector = new CKorvanProjector();
+    m_pEngineAI = new CScreenAI();
+    m_pEngineCharacter = new CScreenCharacter();
+    m_pEngineCreateChar = new CScreenCreateChar();
+    m_pEngineCreateParty = new CScreenCreateParty();
+    m_pEngineInventory = new CScreenInventory();
+    m_pEngineJournal = new CScreenJournal();
+    m_pEngineLoad = new CScreenLoad();
+    m_pEngineMap = new CScreenMap();
+    m_pEngineOptions = new CScreenOptions();
+    m_pEnginePriestSpell = new CScreenPriestSpell();
+    m_pEngineSave = new CScreenSave();
+    m_pEngineStart = new CScreenStart();
+    m_pEngineWizSpell = new CScreenWizSpell();
+    m_pEngineWorld = new CScreenWorld();
+    m_pEngineStore = new CScreenStore();
+    m_pEngineMultiPlayer = new CScreenMultiPlayer();
+    m_pEngineConnection = new CScreenConnection();
+    m_pEngineWorldMap = new CScreenWorldMap();
+    m_pEngineChapter = new CScreenChapter();
+    m_pEngineMovies = new CScreenMovies();
+
+    m_pObjectGame = new CVanGame();
+
+    m_pStartEngine = m_pEngineDungeonMaster;
+    // The list order is the order of every later walk over the engines.
+    CWarp* const engines[] = {
+        m_pEngineDungeonMaster, m_pEngineProjector,   m_pEngineAI,          m_pEngineCharacter,  m_pEngineCreateChar,
+        m_pEngineCreateParty,   m_pEngineInventory,   m_pEngineJournal,     m_pEngineLoad,       m_pEngineMap,
+        m_pEngineOptions,       m_pEnginePriestSpell, m_pEngineSave,        m_pEngineStart,      m_pEngineWizSpell,
+        m_pEngineWorld,         m_pEngineStore,       m_pEngineMultiPlayer, m_pEngineConnection, m_pEngineWorldMap,
+        m_pEngineChapter,       m_pEngineMovies,
+    };
+    for (CWarp* engine : engines)
+        AddEngine(engine);
+
+    LoadDialogFiles();
+
+    // The game data builds its quest table once the string tables exist. An error there
+    // leaves the game without its quests: the program stops, with the message, rather than
+    // run on half-built.
+    if (g_lua != nullptr) {
+        lua_getglobal(g_lua, "buildQuestsTable");
+        if (lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
+            const char* message = lua_tostring(g_lua, -1);
+            SDL_Log("LUA ERROR: %s", message != nullptr ? message : "(error object is not a string)");
+            lua_pop(g_lua, 1);
+            ShutDownWithStatus(1);
+        }
+    }
+
+    m_cBackground.SetResRef(CResRef("KVBACK"), 1);
+    m_cSteam.SetLogger(CKorvanQuorin::Log);
+}
+
+void CKorvanQuorin::LoadDialogFiles() {
+    C2DArray table;
+    table.Load(CResRef("ENGINEST"));
+    std::vector<unsigned int> references(ENGINE_STRING_COUNT, 0);
+    const int rows = table.m_rowCount < ENGINE_STRING_COUNT ? table.m_rowCount : ENGINE_STRING_COUNT;
+    for (int row = 0; row < rows; ++row) {
+        references[static_cast<size_t>(row)] = static_cast<unsigned int>(table.GetAtLong(CPoint(0, row)));
+    }
+    m_cTlkTable.LoadEngineStrings(ENGINE_STRING_FIRST, ENGINE_STRING_COUNT, references.data());
+    m_cTlkTable.AddTlkFile(0, CString("install:/dialog.tlk"));
+    m_cTlkTable.AddTlkFile(1, CString("install:/dialogf.tlk"));
 }
 
 CRes* CKorvanQuorin::AllocResObject(int type) {
@@ -57,5 +252,267 @@ CRes* CKorvanQuorin::AllocResObject(int type) {
         return new CResINI();
     default: // 1023 wbm joins here when the movie resource arrives
         return CQuorin::AllocResObject(type);
+    }
+}
+
+void CKorvanQuorin::SynchronousUpdate() {
+    CQuorin::SynchronousUpdate();
+    quWriteInifile();
+}
+
+void CKorvanQuorin::GetScreenShotFilePrefix(CString& prefix) {
+    prefix = ENGINE_MODE == 2 ? KESTRANE_PRINTSCREEN_FILE_NAME : KORVAN_PRINTSCREEN_FILE_NAME;
+}
+
+void CKorvanQuorin::AsynchronousUpdate(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
+    m_cMessageHandler.AsynchronousUpdate();
+    if (IsMultiplayer()) Heartbeat();
+    CQuorin::AsynchronousUpdate(a, b, c, d, e);
+
+    SDL_Event frame;
+    SDL_zero(frame);
+    frame.type = SDL_QUORIN_MENU_FRAME_EVENT;
+    const SDL_Rect screen = {0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT};
+    uiEventMenuStack(&frame, &screen);
+
+    m_cMessageHandler.PostAsynchronousUpdate();
+}
+
+void CKorvanQuorin::Heartbeat() {
+    m_cKorvanMessage.m_cChatBuffer.UpdateTextDisplay();
+    CNetwork& network = m_cNetwork;
+    const uint32_t now = m_pfnGetTicks();
+    constexpr int SLOTS = CMultiplayerSettings::MAX_PLAYERS;
+
+    if (network.m_nLastHeartbeatSent < now - 5000) {
+        m_cMessageHandler.AddMessage(new CMessageHeartbeat(), 0);
+        network.m_nLastHeartbeatSent = now;
+        int silence[SLOTS];
+        for (int slot = 0; slot < SLOTS; ++slot) {
+            const int id = network.GetRawPlayerID(slot);
+            silence[slot] =
+                id < 1 || id == network.m_idLocalPlayer ? 0 : static_cast<int>(now - network.m_nLastHeard[slot]);
+        }
+        network.NetworkLog("Heartbeat [0: %d, 1: %d, 2: %d, 3: %d, 4: %d, 5: %d]", silence[0], silence[1], silence[2],
+                           silence[3], silence[4], silence[5]);
+    }
+
+    // Players are only timed out while this machine shows the world and play runs.
+    if ((m_pEngineWorld != nullptr && m_pEngineWorld->m_bPaused) || m_pActiveEngine != m_pEngineWorld) {
+        for (int slot = 0; slot < SLOTS; ++slot)
+            network.m_nLastHeard[slot] = now;
+        return;
+    }
+
+    const int hostSlot = network.m_nHostSlot == CNetwork::NO_HOST ? 0 : network.m_nHostSlot;
+    if (IsHosting()) {
+        for (int slot = 0; slot < SLOTS; ++slot) {
+            if (slot == hostSlot || network.m_nLastHeard[slot] >= now - 15000) continue;
+            CString name;
+            network.GetPlayerName(slot, name);
+            if (name.IsEmpty()) continue;
+            network.NetworkLog("Removing player %d, no heartbeat", network.GetRawPlayerID(slot));
+            m_cKorvanMessage.KickPlayerRequest(name);
+        }
+        return;
+    }
+    if (hostSlot >= SLOTS || network.m_nLastHeard[hostSlot] >= now - 15000) return;
+
+    if (m_pEngineMultiPlayer != nullptr) {
+        m_pEngineMultiPlayer->Logout("No host heartbeat");
+        m_pEngineMultiPlayer->m_nEngineState = 0;
+        m_pEngineMultiPlayer->StartMultiPlayer(0);
+    }
+    if (m_pActiveEngine != nullptr) m_pActiveEngine->SelectEngine(m_pEngineConnection);
+    if (m_pEngineConnection != nullptr) m_pEngineConnection->ShowSessionTerminatedMessage(true);
+    network.CloseSession(1);
+    m_cKorvanMessage.m_bSessionClosed = 0;
+}
+
+int CKorvanQuorin::GetMovieVolume() {
+    if (m_pObjectGame == nullptr) return 0;
+    const int volume = m_pObjectGame->m_cOptions.m_soundMovieVolume;
+    return -(volume - 100) * (volume - 100);
+}
+
+CString CKorvanQuorin::GetFontZoomOptionName() { return CString(dimmGetLanguage()); }
+
+int CKorvanQuorin::GetZoomForLanguage() {
+    const CString language = GetFontZoomOptionName();
+    const int def = strncmp(language, "zh_", 3) == 0 ? 134 : 112;
+    return KVGetPrivateProfileInt("FontZoom", language, def);
+}
+
+void CKorvanQuorin::LoadOptions() {
+    if (m_pObjectGame == nullptr) return;
+    CGameOptions& options = m_pObjectGame->m_cOptions;
+
+    const unsigned int toolTips = static_cast<unsigned int>(KVGetPrivateProfileInt("Program Options", "Tooltips", 15));
+    options.m_toolTips = toolTips > 99 && toolTips != 2147483647u ? 60 : static_cast<int32_t>(toolTips);
+    options.m_graphicsTranslucentShadows = KVGetPrivateProfileInt("Program Options", "Translucent Shadows", 1);
+
+    // The font zoom moved from "Fonts"/"Zoom" to one entry per language; an old entry is
+    // used once and dropped.
+    const int legacyZoom = KVGetPrivateProfileInt("Fonts", "Zoom", -1);
+    KVRemovePrivateProfileObject("Fonts", "Zoom");
+    options.m_nFontZoom = legacyZoom >= 1 ? legacyZoom : GetZoomForLanguage();
+
+    char blur[33];
+    KVGetPrivateProfileString("Graphics", "Sprite Blur Amount", "5.0", blur, sizeof blur);
+    options.m_fSpriteBlurAmount = static_cast<float>(strtod(blur, nullptr));
+    DrawBlurAmount(options.m_fSpriteBlurAmount);
+
+    const unsigned int brightness =
+        static_cast<unsigned int>(KVGetPrivateProfileInt("Program Options", "Brightness Correction", 0));
+    options.m_nBrightnessCorrection = brightness > 40 ? 0 : static_cast<int32_t>(brightness);
+    if (CVidMode* mode = GetVidMode())
+        mode->m_nBrightnessCorrection = static_cast<uint8_t>(options.m_nBrightnessCorrection);
+
+    const int stringBuffer = KVGetPrivateProfileInt("Program Options", "String Buffer", m_bTouchUI ? 64 : 256);
+    options.m_nStringBufferSize = stringBuffer < 1 || stringBuffer > 32767 ? 256 : stringBuffer;
+
+    options.m_soundMovieVolume = ReadVolume("Volume Movie", 90);
+    options.m_soundMusicVolume = ReadVolume("Volume Music", 40);
+    options.m_soundDialogVolume = ReadVolume("Volume Voices", 100);
+    options.m_soundAmbientVolume = ReadVolume("Volume Ambients", 40);
+    options.m_soundFXVolume = ReadVolume("Volume SFX", 80);
+    m_pObjectGame->ApplyVolumeSliders();
+
+    m_bFirstFrameOutline = KVGetPrivateProfileInt("Program Options", "First Frame Outline", 0);
+    options.m_bDebugMode = KVGetPrivateProfileInt("Program Options", "Debug Mode", 0);
+    if (options.m_bDebugMode && m_pEngineWorld != nullptr) m_pEngineWorld->m_bDebugMode = 1;
+    options.m_bDeveloperMode = KVGetPrivateProfileInt("Program Options", "Developer Mode", 0);
+    options.m_bInterfaceEditMode = KVGetPrivateProfileInt("Program Options", "UI Edit Mode", 0);
+    m_bDisableMovies = KVGetPrivateProfileInt("Program Options", "Disable Movies", 0);
+    m_bAlternateSRCurve = KVGetPrivateProfileInt("Program Options", "Alternate SR Curve", 0) != 0 ? 1 : 0;
+    int radius = KVGetPrivateProfileInt("Program Options", "SR Curve Radius", 768);
+    m_nSRCurveRadius = radius < 0 ? 0 : (radius > 2048 ? 2048 : radius);
+    options.m_bCloudSaves = KVGetPrivateProfileInt("Program Options", "Cloud Saves Enabled", 0);
+    if (g_lua != nullptr) {
+        const char* chunk = va("cloudEnabled = %d", options.m_bCloudSaves);
+        if (quLoadLuaText(g_lua, chunk, strlen(chunk), "=cloudEnabled") != LUA_OK ||
+            lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
+            lua_pop(g_lua, 1);
+        }
+    }
+    options.m_bNeverShowNuisance = KVGetPrivateProfileInt("Program Options", "Never Show Nuisance RVX", 0);
+    const int campaign = m_bTouchUI && ENGINE_MODE == 0 && m_bIsStandalone ? 2 : 0;
+    options.m_nActiveCampaign = KVGetPrivateProfileInt("Program Options", "Active Campaign", campaign);
+}
+
+void CKorvanQuorin::SaveOptions() {
+    KVWritePrivateProfileString("Program Options", "Font Name", m_sFontName);
+    KVWritePrivateProfileString("Program Options", "Drop Capitals", m_bDropCaps ? "1" : "0");
+    KVWritePrivateProfileString("Program Options", "3D Acceleration", "1");
+    WriteProgramOption("Maximum Frame Rate", static_cast<int>(TIMER_UPDATES_PER_SECOND));
+    WriteProgramOption("Path Search Nodes", CSearchRequest::MAXNODES);
+    if (m_pObjectGame == nullptr) return;
+    const CGameOptions& options = m_pObjectGame->m_cOptions;
+    WriteProgramOption("Tooltips", options.m_toolTips);
+    WriteProgramOption("Translucent Shadows", options.m_graphicsTranslucentShadows);
+    KVWritePrivateProfileString("FontZoom", GetFontZoomOptionName(), va("%d", options.m_nFontZoom));
+    WriteProgramOption("Volume Movie", options.m_soundMovieVolume);
+    WriteProgramOption("Volume Music", options.m_soundMusicVolume);
+    WriteProgramOption("Volume Voices", options.m_soundDialogVolume);
+    WriteProgramOption("Volume Ambients", options.m_soundAmbientVolume);
+    WriteProgramOption("Volume SFX", options.m_soundFXVolume);
+}
+
+void CKorvanQuorin::OnMixerInitialize() {
+    CSoundMixer* mixer = m_pSoundMixer;
+    if (mixer == nullptr) return;
+
+    C2DArray songs;
+    songs.Load(CResRef("SongList"));
+    const int count = songs.m_rowCount;
+    if (count > 0) {
+        std::vector<CString> names(static_cast<size_t>(count));
+        std::vector<char*> pointers(static_cast<size_t>(count));
+        for (int row = 0; row < count; ++row) {
+            names[static_cast<size_t>(row)] =
+                songs.m_columnCount >= 2 ? songs.GetAtPoint(CPoint(1, row)) : songs.m_defaultValue;
+            pointers[static_cast<size_t>(row)] =
+                const_cast<char*>(static_cast<const char*>(names[static_cast<size_t>(row)]));
+        }
+        mixer->SetMusicSongs(count, pointers.data());
+    }
+
+    C2DArray channels;
+    channels.Load(CResRef("SNDCHANN"));
+    mixer->SetPanRange(1024);
+    for (int channel = 0; channel < MIXER_CHANNELS; ++channel) {
+        mixer->SetChannelType(channel, (TYPE3_CHANNELS >> channel) & 1 ? 3 : 0);
+        mixer->SetChannelVolumeInit(channel, channels.GetAtLong(CPoint(0, channel)));
+    }
+
+    if (m_pEngineChapter != nullptr && m_pActiveEngine == m_pEngineChapter) m_pEngineChapter->OnMixerInitialize();
+}
+
+void CKorvanQuorin::PreLoadFonts() { m_cPreloadFont.SetResRef(CResRef("STONESML"), 1); }
+
+void CKorvanQuorin::SetSoundVolumes() {
+    if (m_pObjectGame != nullptr) m_pObjectGame->ApplyVolumeSliders();
+}
+
+int CKorvanQuorin::ConfirmQuit() {
+    lua_State* L = g_lua;
+    if (L == nullptr) return 0;
+    uiMenu* overlay = uiGetOverlayMenu();
+    if (overlay != nullptr) {
+        lua_pushstring(L, overlay->m_name);
+    } else {
+        lua_pushnil(L);
+    }
+    lua_setglobal(L, "oldOverlayMenuName");
+    static const char CHUNK[] = "Vantorix_SetOverlay('QuitMenu')";
+    if (quLoadLuaText(L, CHUNK, sizeof CHUNK - 1, "=ConfirmQuit") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        const char* message = lua_tostring(L, -1);
+        SDL_Log("Error [%s]", message != nullptr ? message : "(no message)");
+        lua_pop(L, 1);
+    }
+    // A quit request that no quit menu answers would leave the window impossible to
+    // close: without that menu, quit the way its quit button does.
+    uiMenu* shown = uiGetOverlayMenu();
+    if (shown == nullptr || std::strcmp(shown->m_name, "QuitMenu") != 0) ShutDown(-1, nullptr, nullptr);
+    return 0;
+}
+
+void CKorvanQuorin::GetPanicCDStrings(CString& a, CString& b, CString& c) {
+    const unsigned int numbers[3] = {833, 1137, 1029};
+    CString* texts[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        STR_RES result;
+        m_cTlkTable.Fetch(ENGINE_STRING_FIRST + numbers[i], result, 0);
+        *texts[i] = result.szText;
+    }
+}
+
+int CKorvanQuorin::Is3DSound(int channel) { return m_pObjectGame != nullptr ? m_pObjectGame->Is3DSound(channel) : 0; }
+
+int CKorvanQuorin::GetEAXActive() {
+    return m_pObjectGame != nullptr ? m_pObjectGame->m_cOptions.m_bEnvironmentalAudio : 0;
+}
+
+int CKorvanQuorin::CutsceneModeActive() {
+    return m_pObjectGame != nullptr && m_pObjectGame->m_nInterfaceState == CVanGame::INTERFACE_STATE_CUTSCENE;
+}
+
+void CKorvanQuorin::ShutDown(int line, char* /*file*/, const char* /*message*/) {
+    if (line == -1) {
+        SaveOptions();
+        quWriteInifile();
+    }
+    ShutDownWithStatus(0);
+}
+
+void CKorvanQuorin::Log(const char* format, ...) {
+    char text[LOG_TEXT_LENGTH + 1];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    CKorvanQuorin* application = g_pKorvanQuorin;
+    if (application != nullptr && application->m_pEngineWorld != nullptr) {
+        application->m_pEngineWorld->DisplayText(CString(""), CString(text), -1, 0);
     }
 }

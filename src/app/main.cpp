@@ -1,12 +1,41 @@
-// Program entry. Start-up, the window and the main loop arrive with the application
-// shell; until then the program says so and exits cleanly.
+// Program entry: builds the running system in its fixed order on the main thread and
+// enters the main loop, which never returns. The process ends in the application's
+// shut-down.
 #include <SDL.h>
 
-#include <cstdio>
+#include <csignal>
+
+#include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
+#include "core/QuDimm.h"
+#include "core/QuIni.h"
+#include "ui/cluaconsole.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    SDL_Log("%s", "Vantorix Engine: the application shell is not built yet; nothing to run.");
-    return 0;
+    // A peer that closes its end of a socket must not end the program.
+    signal(SIGPIPE, SIG_IGN);
+
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
+        // The game's sound goes through OpenAL, not SDL: a machine without an SDL sound
+        // driver must still get its window.
+        SDL_Log("SDL_Init: %s; going on without SDL audio", SDL_GetError());
+        SDL_InitSubSystem(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    }
+    CQuorin::m_sGameName = "Vantorix Engine - Quazel";
+
+    bootstrapLua();
+    // home: is fixed here, under the name in force now, whatever engine.lua calls the game.
+    dimmInitPathNames();
+    dimmMount();
+    initEngineSettings();
+    quReadIniFile("Korvan");
+
+    cQuorin = new CKorvanQuorin(argc, argv);
+    cQuorin->Init();
+    if (KVGetPrivateProfileInt("Program Options", "Cucumber", 0) != 0) {
+        enableCucumberSupport();
+        cQuorin->m_bAutomation = 1;
+    }
+    CLUAConsole::LuaInit();
+    cQuorin->WinMain();
 }

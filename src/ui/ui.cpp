@@ -6,12 +6,14 @@
 
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
 #include "core/QuDLC.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
 #include "core/QuResText.h"
 #include "core/QuUtil.h"
+#include "screens/vanscreenmultiplayer.h"
 
 namespace {
 
@@ -37,6 +39,8 @@ void uiLoadFunctions() {
     lua_register(L, "Vantorix_WriteINILine", Vantorix_WriteINILine);
     lua_register(L, "Vantorix_AddDLC", Vantorix_AddDLC);
     lua_register(L, "Vantorix_AddDLCContent", Vantorix_AddDLCContent);
+    lua_register(L, "Vantorix_SetOverlay", Vantorix_SetOverlay);
+    lua_register(L, "Vantorix_ShutdownGame", Vantorix_ShutdownGame);
 }
 
 void uiDoFile(const char* name) {
@@ -108,3 +112,38 @@ int Vantorix_AddDLCContent(lua_State* L) {
     DLCInsertContent(record);
     return 0;
 }
+
+// No menu is defined until the menu language arrives: the stack stays empty, so every
+// name below is one of no defined menu.
+
+int Vantorix_SetOverlay(lua_State* L) {
+    if (!lua_isnoneornil(L, 1)) {
+        SDL_Log("Vantorix_SetOverlay: no menu named %s", TextArgument(L, 1));
+    }
+    return 0;
+}
+
+int Vantorix_ShutdownGame(lua_State* /*L*/) {
+    CKorvanQuorin* application = g_pKorvanQuorin;
+    if (application == nullptr) {
+        SDL_Log("Vantorix_ShutdownGame: there is no game to shut down");
+        return 0;
+    }
+    if (application->IsMultiplayer() && application->m_pEngineMultiPlayer != nullptr) {
+        application->m_pEngineMultiPlayer->Logout("Shutdown UI");
+    }
+    application->CKorvanQuorin::ShutDown(-1, nullptr, nullptr);
+    return 0;
+}
+
+bool uiEventMenuStack(SDL_Event* /*event*/, const SDL_Rect* /*rect*/) { return false; }
+
+void uiDrawMenuStack() {}
+
+uiMenu* uiGetOverlayMenu() { return nullptr; }
+
+void uiPush(const char* name) { SDL_Log("uiPush: no menu named %s", name != nullptr ? name : "(null)"); }
+
+void uiPop(const char* name) { SDL_Log("uiPop: menu %s is not on the stack", name != nullptr ? name : "(null)"); }
+
+bool uiIsMenuOnStack(const CString& /*name*/) { return false; }

@@ -1,13 +1,26 @@
 // The menu system's front door. For now: the native Lua functions that the options store,
-// the content-package registry and the game's Lua data call, and the start-up steps that
-// run the interface scripts. Main thread only; everything runs in the shared state g_lua.
+// the content-package registry, the game's Lua data and the quit menu call, the start-up
+// steps that run the interface scripts, and the menu stack's entry points for events and
+// drawing. No menu is defined until the menu language arrives, so the stack is always
+// empty: it consumes no event and draws nothing. Main thread only; everything runs in the
+// shared state g_lua.
 #pragma once
+
+#include <SDL.h>
+
+#include "core/strcore.h"
 
 struct lua_State;
 class CRes;
 
+// A menu of the menu system; its record starts with its name.
+struct uiMenu {
+    CString m_name;
+};
+
 // Registers the natives below (Quorin_GetSectionCallback, Vantorix_WriteINILine,
-// Vantorix_AddDLC, Vantorix_AddDLCContent) as globals of g_lua. Called once by the
+// Vantorix_AddDLC, Vantorix_AddDLCContent, Vantorix_SetOverlay, Vantorix_ShutdownGame) as
+// globals of g_lua. Called once by the
 // resource manager's start-up, before any menu script runs. Nothing before bootstrapLua.
 void uiLoadFunctions();
 
@@ -46,3 +59,30 @@ int Vantorix_AddDLC(lua_State* L);
 // Lua: Vantorix_AddDLCContent(name, package) registers a piece of content with its package
 // number (DLCInsertContent). Returns no Lua values.
 int Vantorix_AddDLCContent(lua_State* L);
+
+// Lua: Vantorix_SetOverlay(name) shows the named menu as the overlay, or removes the
+// overlay for nil. A name of no defined menu is logged and changes nothing. Returns no Lua
+// values.
+int Vantorix_SetOverlay(lua_State* L);
+
+// Lua: Vantorix_ShutdownGame() ends the program the way the quit menu does: in a
+// multiplayer session the lobby first logs out ("Shutdown UI"), then the game's shut-down
+// saves the program options and ends the process with status 0. Does not return. Without
+// the game's application object it is logged and nothing happens.
+int Vantorix_ShutdownGame(lua_State* L);
+
+// Offers an event to the overlay menu and the menus on the stack, top first, within the
+// interface rectangle; true when a menu consumed it. With no menu on the stack nothing
+// consumes it: false.
+bool uiEventMenuStack(SDL_Event* event, const SDL_Rect* rect);
+// Draws the background menu, the stacked menus bottom to top, the overlay menu and the
+// tooltip; with no menu it draws nothing.
+void uiDrawMenuStack();
+// The overlay menu, or null when none is shown.
+uiMenu* uiGetOverlayMenu();
+// Push or pop a menu by name. A name of no defined menu, or a pop of a menu that is not on
+// the stack, only logs.
+void uiPush(const char* name);
+void uiPop(const char* name);
+// True when a menu of that name (case ignored) is on the stack.
+bool uiIsMenuOnStack(const CString& name);

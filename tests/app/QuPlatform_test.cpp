@@ -1,8 +1,11 @@
 #include "app/QuPlatform.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -87,11 +90,48 @@ TEST(CPlatformFolders, WritableFolderIsHomeLocalShareAndTheGameName) {
         CScopedEnv home("HOME", "/home/u");
         EXPECT_STREQ(CPlatform::GetWriteableDirectory(), "/home/u/.local/share/X");
     }
-    {
-        CScopedEnv home("HOME", nullptr);
-        EXPECT_STREQ(CPlatform::GetWriteableDirectory(), "/.local/share/X");
+    // Without HOME the account's home folder from the password database stands in, never
+    // the file-system root.
+    struct passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string expected = std::string(account->pw_dir) + "/.local/share/X";
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        CScopedEnv home("HOME", value);
+        EXPECT_EQ(std::string(CPlatform::GetWriteableDirectory()), expected) << (value ? "empty" : "unset");
     }
     CQuorin::m_sGameName = saved;
+}
+
+TEST(CPlatformFolders, ADataFolderDeeperThanPathMaxIsReadWhole) {
+    CTestTree tree;
+    tree.EnterDirectory("install");
+    // Built one level at a time: no single call may take a path that long.
+    const std::string level(200, 'd');
+    std::string relative;
+    while (relative.size() <= PATH_MAX + 400) {
+        ASSERT_EQ(mkdir(level.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(level.c_str()), 0);
+        relative += "/" + level;
+    }
+    const std::string folder(CPlatform::GetDataDirectory());
+    EXPECT_GT(folder.size(), static_cast<size_t>(PATH_MAX));
+    EXPECT_EQ(folder.substr(folder.size() - relative.size()), relative);
+    EXPECT_EQ(folder[0], '/');
+    // Walk back up so the tree can remove the folders.
+    while (!relative.empty()) {
+        ASSERT_EQ(chdir(".."), 0);
+        relative.resize(relative.size() - level.size() - 1);
+    }
+}
+
+TEST(CPlatformFolders, AnUnreadableWorkingDirectoryGivesTheRelativeFolder) {
+    CTestTree tree;
+    tree.EnterDirectory("install");
+    fs::create_directory("gone");
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir((fs::current_path().parent_path() / "gone").c_str()), 0);
+    EXPECT_STREQ(CPlatform::GetDataDirectory(), ".");
+    ASSERT_EQ(chdir(tree.Install().c_str()), 0);
 }
 
 TEST(CPlatformFolders, DataFolderIsTheWorkingDirectory) {

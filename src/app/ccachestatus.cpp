@@ -1,0 +1,5 @@
+#include "app/ccachestatus.h"
+
+CCacheStatus::CCacheStatus() : m_nRedrawCount(0), m_nActivateEngine(0) {}
+
+CCacheStatus::~CCacheStatus() = default;

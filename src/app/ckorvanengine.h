@@ -1,0 +1,80 @@
+// The base of every game screen: the start engine, the movie engine and all the screens of
+// the world, character, inventory and front-end folders. It adds to the engine base the
+// selected and picked party member, the hooks the screens override (portraits, left panel,
+// containers, items, gold, rest, chat), the standard key tables, input through the Lua
+// menu stack and drawing of that stack, and the screen switch that carries the chat line
+// over and closes the pop-up menus.
+//
+// Main thread only. Each screen is constructed once by the application object and lives
+// for the run.
+#pragma once
+
+#include <cstdint>
+
+#include "app/QuWarp.h"
+#include "core/strcore.h"
+
+class CKorvanEngine : public CWarp {
+  public:
+    // Records in the full key table and in the small key table.
+    static constexpr int FULL_KEYBOARD_KEYS = 98;
+    static constexpr int SMALL_KEYBOARD_KEYS = 5;
+
+    CKorvanEngine();
+    ~CKorvanEngine() override;
+
+    // Hands the event to the menu stack over the whole interface rectangle; true when a
+    // menu consumed it.
+    bool OnEvent(SDL_Event* event) override;
+    // Draws the menu stack.
+    void RenderUI() override;
+    // Counts the game session's real time on every second logic frame, then runs the
+    // engine timers.
+    void TimerUpdate() override;
+    void OnLowMemory() override {}
+    // Switches to next: plain pointer, chat line and focus taken from the active screen
+    // (which is cancelled) and given to next, the four pop-up menus closed, and the journal
+    // menu closed when the game no longer allows it. A null next changes nothing.
+    void SelectEngine(CWarp* next) override;
+
+    // The selected party member (portrait order); repaired to 0 when the party shrank
+    // below it. The argument is not used here.
+    virtual int GetSelectedCharacter(int reason);
+    // The picked party member, or -1; repaired to -1 when the party shrank below it.
+    virtual int GetPickedCharacter();
+    virtual void SetSelectedCharacter(int index) { m_nSelectedCharacter = index; }
+    virtual void SetPickedCharacter(int index) { m_nPickedCharacter = index; }
+    virtual void OnPortraitLClick(unsigned int portrait) { m_nSelectedCharacter = static_cast<int32_t>(portrait); }
+    virtual void OnPortraitLDblClick(unsigned int) {}
+    virtual void UpdateContainerStatus(int, short) {}
+    virtual void UpdatePersonalItemStatus(int) {}
+    virtual void OnRestButtonClick() {}
+    virtual void UpdateGroundItems() {}
+    // Sets the pointer to shape, unless the game session wants another cursor than the
+    // plain pointer: then to the session's cursor.
+    virtual void UpdateCursorShape(unsigned char shape);
+    // Enables the portraits of the party's members in the panel and disables the others.
+    virtual void CheckEnablePortraits(unsigned int panel);
+    virtual void CheckEnableLeftPanel() {}
+    virtual void EnablePortrait(unsigned int /*panel*/, unsigned int /*portrait*/, int /*enable*/) {}
+    // Called on the screen being left, before the switch.
+    virtual void CancelEngine() {}
+    // Refreshes the portrait of the creature when it is in the party.
+    virtual void UpdateCharacterStatus(int creatureId);
+    virtual void UpdatePartyGoldStatus() {}
+    // The chat edit box's text and focus; the base has no chat line: "" and 0.
+    virtual void GetChatEditBoxStatus(CString& text, int& focus);
+    virtual void SetChatEditBoxStatus(const CString&, int) {}
+    // 1 when the screen plays music of its own; 0 by default.
+    virtual int StopMusic() { return 0; }
+
+    // Fill a screen's key table: count flags set to 0, then the first FULL_KEYBOARD_KEYS
+    // (or SMALL_KEYBOARD_KEYS) records of keys with the standard keys and repeat settings
+    // (a 0 delay or rate takes the application's defaults). keys must hold that many
+    // records whatever count is; count only bounds the flags.
+    static void SetupFullKeyboardInput(CKeyInfo* keys, int* flags, int count);
+    static void SetupSmallKeyboardInput(CKeyInfo* keys, int* flags, int count);
+
+    int32_t m_nSelectedCharacter; // 0
+    int32_t m_nPickedCharacter;   // -1
+};

@@ -1,0 +1,3 @@
+#include "area/cpathsearch.h"
+
+void SearchThreadMain() {}

@@ -1,0 +1,20 @@
+// The path service. Movers queue path-search requests with the game session and the main
+// loop serves the queues once per frame (SearchThreadMain), on the main thread.
+#pragma once
+
+#include <cstdint>
+
+class CSearchRequest {
+  public:
+    // Node limits of a search: front requests and back requests. Class-wide; the program
+    // options may change them at start-up, and MAXNODES is written back as the option
+    // "Path Search Nodes".
+    static inline int32_t MAXNODES = 2000;
+    static inline int32_t MINNODES = 500;
+    static inline int32_t MAXNODESBACK = 1000;
+    static inline int32_t MINNODESBACK = 200;
+};
+
+// Serves the queued path-search requests and returns when both queues are empty; called
+// once at the start of every frame. No mover queues requests yet, so it returns at once.
+void SearchThreadMain();

@@ -1,0 +1,109 @@
+// The sound mixer: the OpenAL device and context the game's sounds play through, its
+// channels with their types and initial volumes, the music song list and the listener's
+// environment. The application object creates the one mixer in its constructor and
+// initialises it when its services start; sound can be stopped and restarted around area
+// transitions (CleanUp, then Initialize again).
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/list_s.h"
+#include "core/strcore.h"
+
+// The listener's acoustic environment, as the rule tables describe one.
+struct CSoundEnvironment {
+    uint32_t m_nId = 0;
+    float m_fParameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class CSoundMixer {
+  public:
+    // The pan range before the game sets one.
+    static constexpr int DEFAULT_PAN_RANGE = 0;
+
+    // Not initialised: no device, no channels, no songs, no song playing.
+    CSoundMixer();
+    // CleanUp.
+    ~CSoundMixer();
+    CSoundMixer(const CSoundMixer&) = delete;
+    CSoundMixer& operator=(const CSoundMixer&) = delete;
+
+    // Opens the default OpenAL device with its context and sets up channels channels (type
+    // 0, volume 100); maxVoices bounds the voices playing at once. The option "Program
+    // Options"/"Disable Sound" leaves the mixer uninitialised, and so does a device or
+    // context that cannot be had (logged); both are no error for the game, which then
+    // runs silent. An initialised mixer is cleaned up first. Once ready it lets the
+    // application set up its songs and channels (CQuorin::OnMixerInitialize). Returns
+    // true when the mixer is initialised.
+    bool Initialize(int maxVoices, int channels);
+    // Stops the music and closes the context and device; channels and songs are dropped.
+    // Returns 1 when the mixer was initialised, 0 otherwise.
+    int CleanUp();
+    bool IsInitialized() const { return m_bInitialized; }
+
+    // Streams the current song on; called every logic update. Nothing while no song plays.
+    void UpdateMusic();
+    // Starts song number song of the song list (-1 stops the music). transition says how
+    // the change sounds (1 at once, 5 a short fade); with restart 0 a song resumes where
+    // it stopped. A number outside the song list, or an uninitialised mixer, stops the
+    // music.
+    void StartSong(int song, int transition, uint8_t restart);
+    // Stops the music (mode 1 at once).
+    void StopMusic(int mode);
+    // The song playing, -1 when none.
+    int GetCurrentSong() const { return m_nCurrentSong; }
+
+    // The song list: when initialised, the music folder becomes "install:/music/" with the
+    // extension "acm" and the count names are copied (the caller keeps its own). Nothing
+    // when not initialised or count < 1.
+    void SetMusicSongs(int count, char** names);
+    int GetSongCount() const { return m_lSongs.GetCount(); }
+    const CString& GetMusicPath() const { return m_sMusicPath; }
+    const CString& GetMusicExtension() const { return m_sMusicExtension; }
+
+    // Listener gain volume / 100 (the application passes 0 when the window loses focus
+    // and 100 when it gets it back). Kept for a later Initialize when not initialised.
+    void SetGlobalVolume(long volume);
+    long GetGlobalVolume() const { return m_nGlobalVolume; }
+
+    void SetPanRange(int range) { m_nPanRange = range; }
+    int GetPanRange() const { return m_nPanRange; }
+    // Channel numbers below 1 or past the channel count are ignored; a type of 4 or above
+    // is taken as 0.
+    void SetChannelType(int channel, int type);
+    // Channel numbers outside the channel count are ignored.
+    void SetChannelVolumeInit(int channel, long volume);
+    // 0 for a channel outside the channel count.
+    int GetChannelType(int channel) const;
+    long GetChannelVolumeInit(int channel) const;
+    int GetChannelCount() const { return m_nChannels; }
+
+    const CSoundEnvironment& GetEnvironment() const { return m_environment; }
+    void SetEnvironment(const CSoundEnvironment& environment) { m_environment = environment; }
+
+  private:
+    struct Channel {
+        int32_t m_nType;
+        long m_nVolumeInit;
+    };
+
+    bool m_bInitialized;
+    void* m_pDevice;  // ALCdevice*
+    void* m_pContext; // ALCcontext*
+    int32_t m_nMaxVoices;
+    int32_t m_nChannels;
+    Channel* m_pChannels; // m_nChannels entries
+    int32_t m_nPanRange;
+    long m_nGlobalVolume;
+    int32_t m_nCurrentSong;
+    CStringList m_lSongs;
+    CString m_sMusicPath;
+    CString m_sMusicExtension;
+    CSoundEnvironment m_environment;
+};
+
+// Advances the fades of the playing sounds; called once at the start of every frame.
+// Nothing while no sound fades.
+void fadeSounds();

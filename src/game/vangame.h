@@ -1,0 +1,89 @@
+// The game session: the party, the loaded game, the session's options record and the
+// state the screens and the application read every frame. The application object creates
+// the one session at start-up and owns it for the run; a game starts and ends inside it
+// (InitGame / DestroyGame). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/strcore.h"
+
+// The players of a multiplayer game: the number of player slots.
+class CMultiplayerSettings {
+  public:
+    static constexpr uint8_t MAX_PLAYERS = 6;
+};
+
+// The session's options record. The application's option loading fills it.
+class CGameOptions {
+  public:
+    CGameOptions();
+
+    int32_t m_toolTips;
+    int32_t m_graphicsTranslucentShadows;
+    int32_t m_soundMusicVolume;   // 0..100
+    int32_t m_soundFXVolume;      // 0..100
+    int32_t m_soundDialogVolume;  // 0..100
+    int32_t m_soundMovieVolume;   // 0..100
+    int32_t m_soundAmbientVolume; // 0..100
+    int32_t m_bDebugMode;
+    int32_t m_bEnvironmentalAudio;
+    int32_t m_nFontZoom;
+    float m_fSpriteBlurAmount;
+    int32_t m_nBrightnessCorrection;
+    int32_t m_nStringBufferSize;
+    int32_t m_bDeveloperMode;
+    int32_t m_bInterfaceEditMode;
+    int32_t m_bCloudSaves;
+    int32_t m_bNeverShowNuisance;
+    int32_t m_nActiveCampaign;
+};
+
+class CVanGame {
+  public:
+    // The party's size limit, which is also the number of portraits.
+    static constexpr int MAX_PARTY = 6;
+    // The current cursor number that means "the plain pointer".
+    static constexpr uint8_t CURSOR_POINTER = 4;
+    // The interface state (and save input mode) of a cutscene holding the interface.
+    static constexpr uint32_t INTERFACE_STATE_CUTSCENE = 0x1016E;
+
+    // No game loaded, an empty party, the plain pointer. Created once by the application.
+    CVanGame();
+    ~CVanGame();
+    CVanGame(const CVanGame&) = delete;
+    CVanGame& operator=(const CVanGame&) = delete;
+
+    // A game starts: marks it loaded and gives every engine its game start
+    // (CQuorin::EnginesGameInit). Without an application object only the flag changes.
+    void InitGame();
+    // The game ends: every engine's game end (CQuorin::EnginesGameUninit), the party is
+    // emptied and the game is no longer loaded.
+    void DestroyGame();
+
+    // Applies the volume options to the mixer. The mixer plays no voices or music of its
+    // own yet, so there is nothing to hand over.
+    void ApplyVolumeSliders() {}
+    // Whether sound channel n plays positioned sound: never until areas position sounds.
+    int Is3DSound(int /*channel*/) const { return 0; }
+    // The journal may be opened only while a game is loaded.
+    bool GetJournalOpenable() const { return m_bGameLoaded != 0; }
+    // The party slot (portrait order, 0..party size - 1) of the creature, -1 when it is
+    // not in the party.
+    int GetCharacterPortraitNum(int creatureId) const;
+    // Portrait refresh hook; nothing to refresh.
+    void UpdatePortrait(short /*slot*/, unsigned int /*flags*/) {}
+
+    CGameOptions m_cOptions;
+    // Party members in portrait order; the first m_nCharacters entries are valid.
+    int32_t m_characterPortraits[MAX_PARTY];
+    int16_t m_nCharacters;      // party size, 0..MAX_PARTY
+    uint8_t m_nCurrentCursor;   // cursor the area input wants; CURSOR_POINTER by default
+    int32_t m_bGameLoaded;      // a game is initialised
+    uint32_t m_nRealTime;       // logic ticks of real time; counted by the screens
+    CString m_sCurrentCampaign; // row of the campaign table
+    int32_t m_bExpansionCampaign;
+    int32_t m_bArenaCampaign;
+    uint32_t m_nInterfaceState; // INTERFACE_STATE_CUTSCENE during a cutscene
+    uint8_t m_bPlayerJoined;    // set when a player joins, consumed by the messages
+};

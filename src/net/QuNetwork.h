@@ -1,0 +1,64 @@
+// The network object: the transport's session state as the rest of the program sees it
+// (whether a session is open, whether this machine hosts it, the player slots) and the
+// heartbeat clock the application keeps with it. The application object holds the one
+// instance for the whole run and pumps it once per frame (ThreadLoop).
+//
+// This build carries no transport: no session can open, so every query answers as it
+// does outside a session. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/strcore.h"
+#include "game/vangame.h"
+
+class CNetwork {
+  public:
+    // The host slot value that means "no host".
+    static constexpr uint8_t NO_HOST = 255;
+
+    // No session, not hosting, no host, local player id 0, every clock at 0.
+    CNetwork();
+    // Closes the network log.
+    ~CNetwork();
+    CNetwork(const CNetwork&) = delete;
+    CNetwork& operator=(const CNetwork&) = delete;
+
+    // Moves the transport's packets through its queues; once per frame. Nothing to move
+    // without a transport.
+    void ThreadLoop();
+
+    // The player id in slot (0 .. MAX_PLAYERS - 1); below 1 when the slot is empty or out
+    // of range.
+    int GetRawPlayerID(int slot) const;
+    // The player's name in slot; empty for an empty slot or one out of range.
+    void GetPlayerName(int slot, CString& name) const;
+    // The slot of the player with that id, -1 when no slot holds it.
+    int FindPlayerLocationByID(int playerId, int unused) const;
+    // Ends the session: not open, not hosting, no host, every slot empty. Nothing when no
+    // session is open. The argument says whether the peers are told; without a transport
+    // there are none.
+    void CloseSession(uint8_t notify);
+
+    // Appends one printf-formatted line (a newline is added when the text has none) to
+    // the network log "home:/network.log", opened on first use. A log that cannot be
+    // opened drops the line silently.
+    void NetworkLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    uint8_t m_bSessionOpen;  // 1 while a session is open
+    uint8_t m_bHosting;      // 1 on the host
+    uint8_t m_nHostSlot;     // NO_HOST when none
+    int32_t m_idLocalPlayer; // this machine's player id
+    // The heartbeat clock, in SDL milliseconds: when the last heartbeat went out and when
+    // each slot was last heard from.
+    uint32_t m_nLastHeartbeatSent;
+    uint32_t m_nLastHeard[CMultiplayerSettings::MAX_PLAYERS];
+
+  private:
+    struct Player {
+        int32_t m_nPlayerId; // below 1 when the slot is empty
+        CString m_sName;
+    };
+    Player m_players[CMultiplayerSettings::MAX_PLAYERS];
+    void* m_pLogFile; // FILE*, null until the first line
+};

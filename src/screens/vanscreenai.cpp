@@ -1,0 +1,5 @@
+#include "screens/vanscreenai.h"
+
+CScreenAI::CScreenAI() {}
+
+CScreenAI::~CScreenAI() {}

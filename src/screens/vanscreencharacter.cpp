@@ -1,0 +1,5 @@
+#include "screens/vanscreencharacter.h"
+
+CScreenCharacter::CScreenCharacter() {}
+
+CScreenCharacter::~CScreenCharacter() {}

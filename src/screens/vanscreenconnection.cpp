@@ -1,0 +1,5 @@
+#include "screens/vanscreenconnection.h"
+
+CScreenConnection::CScreenConnection() : m_bShowSessionTerminated(false) {}
+
+CScreenConnection::~CScreenConnection() {}

@@ -1,0 +1,5 @@
+#include "screens/vanscreencreatechar.h"
+
+CScreenCreateChar::CScreenCreateChar() {}
+
+CScreenCreateChar::~CScreenCreateChar() {}

@@ -1,0 +1,5 @@
+#include "screens/vanscreencreateparty.h"
+
+CScreenCreateParty::CScreenCreateParty() {}
+
+CScreenCreateParty::~CScreenCreateParty() {}

@@ -1,0 +1,5 @@
+#include "screens/vanscreeninventory.h"
+
+CScreenInventory::CScreenInventory() {}
+
+CScreenInventory::~CScreenInventory() {}

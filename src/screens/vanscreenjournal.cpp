@@ -1,0 +1,5 @@
+#include "screens/vanscreenjournal.h"
+
+CScreenJournal::CScreenJournal() {}
+
+CScreenJournal::~CScreenJournal() {}

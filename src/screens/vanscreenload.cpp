@@ -1,0 +1,5 @@
+#include "screens/vanscreenload.h"
+
+CScreenLoad::CScreenLoad() {}
+
+CScreenLoad::~CScreenLoad() {}

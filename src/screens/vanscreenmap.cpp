@@ -1,0 +1,5 @@
+#include "screens/vanscreenmap.h"
+
+CScreenMap::CScreenMap() {}
+
+CScreenMap::~CScreenMap() {}

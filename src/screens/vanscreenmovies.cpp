@@ -1,0 +1,5 @@
+#include "screens/vanscreenmovies.h"
+
+CScreenMovies::CScreenMovies() {}
+
+CScreenMovies::~CScreenMovies() {}

@@ -1,0 +1,5 @@
+#include "screens/vanscreenoptions.h"
+
+CScreenOptions::CScreenOptions() : m_nEngineState(0) {}
+
+CScreenOptions::~CScreenOptions() {}

@@ -1,0 +1,5 @@
+#include "screens/vanscreenpriestspell.h"
+
+CScreenPriestSpell::CScreenPriestSpell() {}
+
+CScreenPriestSpell::~CScreenPriestSpell() {}

@@ -1,0 +1,5 @@
+#include "screens/vanscreensave.h"
+
+CScreenSave::CScreenSave() {}
+
+CScreenSave::~CScreenSave() {}

@@ -1,0 +1,5 @@
+#include "screens/vanscreenstore.h"
+
+CScreenStore::CScreenStore() {}
+
+CScreenStore::~CScreenStore() {}

@@ -1,0 +1,5 @@
+#include "screens/vanscreenwizspell.h"
+
+CScreenWizSpell::CScreenWizSpell() {}
+
+CScreenWizSpell::~CScreenWizSpell() {}

@@ -1,0 +1,30 @@
+// CScreenWorld: the world screen, where the game is played. A game screen engine owned by the application object for
+// the whole run.
+#pragma once
+
+#include <cstdint>
+
+#include "app/ckorvanengine.h"
+#include "core/list_s.h"
+#include "core/strcore.h"
+
+class CScreenWorld : public CKorvanEngine {
+  public:
+    CScreenWorld();
+    ~CScreenWorld() override;
+
+    // The most lines the message log keeps; the oldest go first.
+    static constexpr int MAX_MESSAGE_LINES = 100;
+
+    // Adds a line to the message log: "name: text", or the text alone for an empty name.
+    // The colour and the flags are not used yet.
+    void DisplayText(const CString& name, const CString& text, int color, int flags);
+
+    // 1 while play is paused; the heartbeat time-out of a multiplayer game is suspended
+    // meanwhile.
+    uint8_t m_bPaused;
+    // Set at start-up when the option "Debug Mode" is on.
+    uint8_t m_bDebugMode;
+    // The message log, oldest line first (at most MAX_MESSAGE_LINES).
+    CStringList m_lMessageLog;
+};

@@ -1,0 +1,5 @@
+#include "screens/vanscreenworldmap.h"
+
+CScreenWorldMap::CScreenWorldMap() {}
+
+CScreenWorldMap::~CScreenWorldMap() {}

@@ -1,0 +1,1088 @@
+#include "app/Quorin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "LogCapture.h"
+#include "TestTree.h"
+#include "app/QuWarp.h"
+#include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
+#include "core/QuDimm.h"
+#include "core/QuIni.h"
+#include "game/vangame.h"
+#include "net/cmessage.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenworld.h"
+#include "ui/ui.h"
+#include "video/draw.h"
+
+namespace {
+
+// What the replaced process exit throws, so a test sees the shut-down end.
+struct ProcessExit {
+    int status;
+};
+
+[[noreturn]] void ThrowExit(int status) { throw ProcessExit{status}; }
+
+// The loop's clock stands still unless a test (or a test engine) moves it.
+uint32_t s_ticks = 0;
+uint32_t FakeTicks() { return s_ticks; }
+
+// Every call the test engines, the frame delay and the Lua scripts see, in order.
+std::vector<std::string> s_calls;
+void FakeDelay(uint32_t milliseconds) { s_calls.push_back("delay " + std::to_string(milliseconds)); }
+
+int RecordCall(lua_State* L) {
+    s_calls.push_back(luaL_checkstring(L, 1));
+    return 0;
+}
+
+std::string At(const char* name, CPoint point) {
+    return std::string(name) + " " + std::to_string(point.x) + "," + std::to_string(point.y);
+}
+
+// An engine that grants or refuses every input check and records every call.
+class CRecordingEngine : public CWarp {
+  public:
+    int m_nChecks = 1;
+    int m_nSystemKeyChecks = 0;
+    bool m_bConsume = false;
+    // Logic and drawing time the engine spends per frame, in clock milliseconds.
+    uint32_t m_nLogicTime = 0;
+    uint32_t m_nDrawTime = 0;
+    // A flat quad drawn by RenderUI in virtual-screen units (none when empty).
+    CRect m_rQuad = CRect(0, 0, 0, 0);
+    CKeyInfo m_keys[2];
+    int m_flags[2] = {0, 0};
+    int16_t m_nKeys = 0;
+
+    void EngineActivated() override { s_calls.push_back("EngineActivated"); }
+    void EngineInitialized() override { s_calls.push_back("EngineInitialized"); }
+    void EngineDestroyed() override { s_calls.push_back("EngineDestroyed"); }
+    bool OnEvent(SDL_Event*) override { return m_bConsume; }
+    void TimerUpdate() override { s_calls.push_back("TimerUpdate"); }
+    void TimerAsynchronousUpdate() override {
+        s_ticks += m_nLogicTime;
+        s_calls.push_back("TimerAsynchronousUpdate");
+    }
+    void ResetControls() override { s_calls.push_back("ResetControls"); }
+    void TimerSynchronousUpdate() override {
+        s_ticks += m_nDrawTime;
+        s_calls.push_back("TimerSynchronousUpdate");
+    }
+    void RenderUI() override {
+        s_calls.push_back("RenderUI");
+        if (m_rQuad.right <= m_rQuad.left) return;
+        DrawDisable(GL_TEXTURE_2D);
+        DrawColor(0xFF0000FF);
+        DrawBegin(DRAW_TRIANGLES);
+        const long xs[6] = {m_rQuad.left, m_rQuad.left, m_rQuad.right, m_rQuad.right, m_rQuad.left, m_rQuad.right};
+        const long ys[6] = {m_rQuad.top, m_rQuad.bottom, m_rQuad.top, m_rQuad.top, m_rQuad.bottom, m_rQuad.bottom};
+        for (int i = 0; i < 6; ++i)
+            DrawVertex(static_cast<short>(xs[i]), static_cast<short>(ys[i]));
+        DrawEnd();
+    }
+
+    int CheckSystemKeyCtrl() override { return m_nSystemKeyChecks; }
+    void SetSystemKeyCtrl(uint8_t down) override { s_calls.push_back("Ctrl " + std::to_string(down)); }
+    int CheckSystemKeyCapsLock() override { return m_nSystemKeyChecks; }
+    void SetSystemKeyCapsLock(int on) override { s_calls.push_back("CapsLock " + std::to_string(on)); }
+    int CheckMouseMove() override { return m_nChecks; }
+    void OnMouseMove(CPoint p) override { s_calls.push_back(At("MouseMove", p)); }
+    int CheckMouseLButton() override { return m_nChecks; }
+    void OnLButtonDblClk(CPoint p) override { s_calls.push_back(At("LButtonDblClk", p)); }
+    void OnLButtonDown(CPoint p) override { s_calls.push_back(At("LButtonDown", p)); }
+    void OnLButtonUp(CPoint p) override { s_calls.push_back(At("LButtonUp", p)); }
+    int CheckMouseMButton() override { return m_nChecks; }
+    void OnMButtonDown(CPoint p) override { s_calls.push_back(At("MButtonDown", p)); }
+    int CheckMouseRButton() override { return m_nChecks; }
+    void OnRButtonDblClk(CPoint p) override { s_calls.push_back(At("RButtonDblClk", p)); }
+    void OnRButtonDown(CPoint p) override { s_calls.push_back(At("RButtonDown", p)); }
+    void OnRButtonUp(CPoint p) override { s_calls.push_back(At("RButtonUp", p)); }
+    int CheckMouseWheel() override { return m_nChecks; }
+    void OnMouseWheel(int forward, int count, uint32_t step, uint16_t flags) override {
+        s_calls.push_back("MouseWheel " + std::to_string(forward) + "," + std::to_string(count) + "," +
+                          std::to_string(step) + "," + std::to_string(flags));
+    }
+    void OnTextInput(const char* text) override { s_calls.push_back(std::string("TextInput ") + text); }
+    int16_t GetNumVirtualKeys() override { return m_nKeys; }
+    CKeyInfo* GetVirtualKeys() override { return m_keys; }
+    int* GetVirtualKeysFlags() override { return m_flags; }
+    void OnKeyDown(int count) override { s_calls.push_back(Keys("KeyDown", count)); }
+    void OnKeyUp(int count) override { s_calls.push_back(Keys("KeyUp", count)); }
+
+  private:
+    std::string Keys(const char* name, int count) const {
+        std::string text = name;
+        for (int i = 0; i < count; ++i)
+            text += " " + std::to_string(m_flags[i]);
+        return text;
+    }
+};
+
+// A message that records when the message handler carries it out.
+class CRecordingMessage : public CMessage {
+  public:
+    CRecordingMessage() : CMessage(-1, -1) {}
+    uint8_t GetCommType() const override { return SEND_TO_ALL; }
+    void Run() override { s_calls.push_back("message"); }
+};
+
+SDL_Event KeyEvent(uint32_t type, SDL_Keycode sym, uint16_t mod = 0) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event ButtonEvent(uint32_t type, uint8_t button, int x, int y) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+// printIni as the game data writes it: one SetPrivateProfileString line per option.
+const char* const PRINT_INI = R"(
+function printIni(file)
+  for section, keys in pairs(options) do
+    for key, value in pairs(keys) do
+      Vantorix_WriteINILine(file, string.format("SetPrivateProfileString(%q, %q, %q)\n", section, key, value))
+    end
+  end
+end)";
+
+} // namespace
+
+// An application with fresh options, a test home, the fake clock and delay, and an exit
+// that throws instead of ending the test program.
+class ApplicationTest : public ::testing::Test {
+  protected:
+    static constexpr const char* GAME = "Quorin Test";
+
+    void SetUp() override {
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
+        uiLoadFunctions();
+        lua_register(g_lua, "RecordCall", RecordCall);
+        Run("options = {} printIni = nil tick_cucumber = nil oldOverlayMenuName = 'none'");
+        optionsHaveChanged = 0;
+        const char* home = getenv("HOME");
+        m_savedHome = home != nullptr ? home : "";
+        setenv("HOME", m_tree.Home().c_str(), 1);
+        m_tree.EnterDirectory("install");
+        CQuorin::m_sGameName = GAME;
+        dimmInitPathNames();
+        m_tree.MakeDir(std::string("home/.local/share/") + GAME);
+        CQuorin::m_pfnGetTicks = FakeTicks;
+        CQuorin::m_pfnFrameDelay = FakeDelay;
+        CQuorin::m_pfnExitProcess = ThrowExit;
+        CQuorin::TIMER_UPDATES_PER_SECOND = 30;
+        CVidMode::SCREENWIDTH = 1024;
+        CVidMode::SCREENHEIGHT = 768;
+        s_ticks = 100000;
+        s_calls.clear();
+        m_top = lua_gettop(g_lua);
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(lua_gettop(g_lua), m_top) << "the Lua stack is left unbalanced";
+        setenv("HOME", m_savedHome.c_str(), 1);
+        CQuorin::m_sGameName.Empty();
+        CQuorin::m_pfnGetTicks = SDL_GetTicks;
+        CQuorin::m_pfnFrameDelay = SDL_Delay;
+        CQuorin::m_pfnExitProcess = exit;
+        CQuorin::TIMER_UPDATES_PER_SECOND = 30;
+        CUtil::SetExitOnError(FALSE);
+        optionsHaveChanged = 0;
+    }
+
+    static void Run(const char* chunk) { ASSERT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << lua_tostring(g_lua, -1); }
+
+    static std::string Option(const char* section, const char* key) {
+        const char* value = GetPrivateProfileObject(section, key);
+        return value != nullptr ? value : "(absent)";
+    }
+
+    static std::string OptionsFile() { return std::string("home/.local/share/") + GAME + "/Korvan.lua"; }
+
+    // Makes engine the application's one engine and the active one, with the calls of the
+    // switch forgotten.
+    static void Activate(CQuorin& application, CRecordingEngine& engine) {
+        application.AddEngine(&engine);
+        application.SelectEngine(&engine);
+        s_calls.clear();
+    }
+
+    // Runs the dispatch and answers the exit status, or -1 when the program went on.
+    static int DispatchStatus(CQuorin& application, SDL_Event event) {
+        try {
+            application.DispatchEvent(&event);
+        } catch (const ProcessExit& exit) {
+            return exit.status;
+        }
+        return -1;
+    }
+
+    CTestTree m_tree;
+    std::string m_savedHome;
+    int m_top = 0;
+};
+
+// --- Command line ---------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, CommandLineSetsOptionsAndTheExitFlagInAnyLetterCase) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* section;
+        const char* key;
+        std::string expected;
+        int exitOnError;
+    };
+    const Case cases[] = {
+        {{"game", "--set", "Graphics", "Width", "1280"}, "Graphics", "Width", "1280", 0},
+        {{"game", "--SeT", "Program Options", "Cucumber", "1"}, "Program Options", "Cucumber", "1", 0},
+        {{"game", "--set", "Graphics", "Width"}, "Graphics", "Width", "(absent)", 0},
+        {{"game", "Graphics", "Width", "1280"}, "Graphics", "Width", "(absent)", 0},
+        {{"game", "--EXITONERROR"}, "Graphics", "Width", "(absent)", 1},
+        // The three arguments of --set are taken whatever they say.
+        {{"game", "--set", "A", "--exitonerror", "x"}, "A", "--exitonerror", "x", 0},
+        {{"game", "-set", "Graphics", "Width", "1280", "--exitonerror"}, "Graphics", "Width", "(absent)", 1},
+    };
+    for (const Case& c : cases) {
+        Run("options = {}");
+        CUtil::SetExitOnError(FALSE);
+        std::vector<char*> argv;
+        for (const char* argument : c.arguments)
+            argv.push_back(const_cast<char*>(argument));
+        CQuorin application(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(Option(c.section, c.key), c.expected) << c.arguments[1];
+        EXPECT_EQ(application.m_bExitOnError, c.exitOnError) << c.arguments[1];
+        EXPECT_EQ(CUtil::GetExitOnError(), c.exitOnError) << c.arguments[1];
+    }
+}
+
+TEST_F(ApplicationTest, ASetOptionReachesTheVideoModeAndTheDefaultsFollowTheOptions) {
+    char* argv[] = {const_cast<char*>("game"), const_cast<char*>("--set"), const_cast<char*>("Graphics"),
+                    const_cast<char*>("Width"), const_cast<char*>("1280")};
+    KVWritePrivateProfileString("Keyboard", "Repeat Delay", "3");
+    KVWritePrivateProfileString("Keyboard", "Repeat Rate", "-1");
+    CQuorin application(5, argv);
+    application.InitVideo();
+    ASSERT_NE(application.GetVidMode(), nullptr);
+    EXPECT_EQ(application.GetVidMode()->m_nViewportWidth, 1280);
+    EXPECT_EQ(CVidMode::SCREENWIDTH, 1280);
+    EXPECT_EQ(CVidMode::SCREENHEIGHT, 768) << "the provisional height is the base height, not the option";
+    EXPECT_EQ(application.m_nKeyRepeatDelay, 8);
+    EXPECT_EQ(application.m_nKeyRepeatRate, 31) << "a negative rate must not divide by zero";
+
+    Run("options = {}");
+    CQuorin defaults;
+    EXPECT_EQ(defaults.m_nDoubleClickFrames, 16u);
+    EXPECT_EQ(defaults.m_nDoubleClickWidth, 4);
+    EXPECT_EQ(defaults.m_nKeyRepeatDelay, 4);
+    EXPECT_EQ(defaults.m_nKeyRepeatRate, 1);
+    EXPECT_EQ(defaults.m_nMaxPlayers, 6);
+    EXPECT_EQ(defaults.m_nSavedSong, -1);
+    EXPECT_EQ(defaults.m_bMouseInWindow, 1);
+}
+
+TEST_F(ApplicationTest, TheGameApplicationReadsItsProgramOptions) {
+    KVWritePrivateProfileString("Program Options", "Font Name", "MyFont");
+    KVWritePrivateProfileString("Program Options", "Drop Capitals", "1");
+    KVWritePrivateProfileString("Program Options", "Screen Position X", "7");
+    KVWritePrivateProfileString("Graphics", "BGRA", "0");
+    KVWritePrivateProfileString("Game Options", "Reverse Mouse Wheel Zoom", "1");
+    CKorvanQuorin game;
+    EXPECT_STREQ(game.m_sFontName, "MyFont");
+    EXPECT_EQ(game.m_bDropCaps, 0) << "a font name turns drop capitals off";
+    EXPECT_EQ(game.m_nScreenPositionX, 7);
+    EXPECT_EQ(game.m_nScreenPositionY, 200);
+    EXPECT_EQ(game.m_bBGRA, 0);
+    EXPECT_EQ(game.m_bReverseMouseWheelZoom, 1);
+    EXPECT_EQ(game.m_cScriptCache.GetSize(), 512);
+    EXPECT_EQ(game.GetNumberSoundChannels(), 21);
+    EXPECT_EQ(CQuorin::GetVersionString(), CString("v2.7.3.0"));
+    EXPECT_EQ(CQuorin::GetNetworkVersionString(), CString("v2.7.3"));
+
+    CString prefix;
+    for (int mode : {0, 1, 2, 3}) {
+        CQuorin::ENGINE_MODE = mode;
+        game.GetScreenShotFilePrefix(prefix);
+        EXPECT_STREQ(prefix, mode == 2 ? "Kestr" : "Korvn") << mode;
+    }
+    CQuorin::ENGINE_MODE = 0;
+}
+
+TEST_F(ApplicationTest, LoadOptionsChecksTheRangesAndTheGameQueriesFollowTheSession) {
+    CKorvanQuorin game;
+    EXPECT_EQ(game.GetEAXActive(), 0) << "no game session yet";
+    EXPECT_EQ(game.Is3DSound(1), 0);
+    EXPECT_EQ(game.CutsceneModeActive(), 0);
+    game.LoadOptions(); // nothing to fill yet
+    game.m_pObjectGame = new CVanGame();
+
+    struct Case {
+        const char* key;
+        const char* value;
+        int32_t CGameOptions::*field;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"Tooltips", "100", &CGameOptions::m_toolTips, 60},
+        {"Tooltips", "-1", &CGameOptions::m_toolTips, 60},
+        {"Tooltips", "99", &CGameOptions::m_toolTips, 99},
+        {"Tooltips", "2147483647", &CGameOptions::m_toolTips, 2147483647},
+        {"Volume Music", "-5", &CGameOptions::m_soundMusicVolume, 100},
+        {"Volume Music", "0", &CGameOptions::m_soundMusicVolume, 0},
+        {"Volume SFX", "101", &CGameOptions::m_soundFXVolume, 100},
+        {"Brightness Correction", "41", &CGameOptions::m_nBrightnessCorrection, 0},
+        {"Brightness Correction", "40", &CGameOptions::m_nBrightnessCorrection, 40},
+        {"String Buffer", "0", &CGameOptions::m_nStringBufferSize, 256},
+        {"String Buffer", "32767", &CGameOptions::m_nStringBufferSize, 32767},
+    };
+    for (const Case& c : cases) {
+        KVWritePrivateProfileString("Program Options", c.key, c.value);
+        game.LoadOptions();
+        EXPECT_EQ(game.m_pObjectGame->m_cOptions.*c.field, c.expected) << c.key << " " << c.value;
+    }
+
+    // The old font zoom entry is used once and removed; the per-language entry carries it on.
+    KVWritePrivateProfileString("Fonts", "Zoom", "120");
+    game.LoadOptions();
+    EXPECT_EQ(game.m_pObjectGame->m_cOptions.m_nFontZoom, 120);
+    EXPECT_EQ(Option("Fonts", "Zoom"), "(absent)");
+    KVWritePrivateProfileString("Program Options", "SR Curve Radius", "5000");
+    game.LoadOptions();
+    EXPECT_EQ(game.m_nSRCurveRadius, 2048);
+
+    game.m_pObjectGame->m_cOptions.m_soundMovieVolume = 90;
+    EXPECT_EQ(game.GetMovieVolume(), -100);
+    game.m_pObjectGame->m_cOptions.m_soundMovieVolume = 0;
+    EXPECT_EQ(game.GetMovieVolume(), -10000);
+    game.m_pObjectGame->m_nInterfaceState = 0x3016E;
+    EXPECT_EQ(game.CutsceneModeActive(), 0) << "the comparison is exact";
+    game.m_pObjectGame->m_nInterfaceState = 0x1016E;
+    EXPECT_EQ(game.CutsceneModeActive(), 1);
+}
+
+// --- Start-up ---------------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, InitInstanceInitialisesEveryEngineSelectsTheStartEngineAndClampsTheFrameRate) {
+    struct Case {
+        const char* option;
+        uint32_t rate;
+        uint32_t frameLength;
+    };
+    const Case cases[] = {
+        {nullptr, 30, 33}, {"9", 30, 33},  {"10", 10, 100}, {"60", 60, 16},
+        {"90", 90, 11},    {"91", 30, 33}, {"-5", 30, 33},
+    };
+    for (const Case& c : cases) {
+        Run("options = {}");
+        if (c.option != nullptr) KVWritePrivateProfileString("Program Options", "Maximum Frame Rate", c.option);
+        CQuorin application;
+        CRecordingEngine first;
+        CRecordingEngine start;
+        application.AddEngine(&first);
+        application.AddEngine(&start);
+        application.m_pStartEngine = &start;
+        s_calls.clear();
+        CLogCapture log;
+        EXPECT_EQ(application.InitInstance(), 1);
+        EXPECT_EQ(CQuorin::TIMER_UPDATES_PER_SECOND, c.rate) << (c.option ? c.option : "default");
+        EXPECT_EQ(CQuorin::GetFrameLength(), c.frameLength) << (c.option ? c.option : "default");
+        EXPECT_EQ(s_calls, (std::vector<std::string>{"EngineInitialized", "EngineInitialized", "EngineActivated"}));
+        EXPECT_EQ(application.m_pActiveEngine, &start);
+        EXPECT_TRUE(log.Has("Quorin Test v2.7.3.0"));
+    }
+}
+
+TEST_F(ApplicationTest, WithoutAStartEngineOrADisplayTheProgramEndsWithAFailureStatus) {
+    CQuorin application;
+    CLogCapture log;
+    try {
+        application.InitInstance();
+        ADD_FAILURE() << "InitInstance went on without a start engine";
+    } catch (const ProcessExit& exit) {
+        EXPECT_EQ(exit.status, 1);
+    }
+    EXPECT_TRUE(log.HasPart("no start engine"));
+
+    log.Clear();
+    EXPECT_EQ(application.InitializeServices(), 0) << "no video mode yet";
+    EXPECT_TRUE(log.HasPart("Unable to start the display"));
+}
+
+// No window can be made without a video driver: start-up must say so and end with a failure
+// status instead of crashing in the renderer.
+TEST_F(ApplicationTest, AWindowThatCannotBeCreatedStopsStartUpWithAMessage) {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = driver != nullptr ? driver : "";
+    const bool hadDriver = driver != nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    KVWritePrivateProfileString("Window", "Full Screen", "0");
+    KVWritePrivateProfileString("Graphics", "Shaders", "0");
+    CQuorin application;
+    application.InitVideo();
+    CLogCapture log;
+    const int started = application.InitializeServices();
+    int status = -1;
+    try {
+        application.WinMain();
+    } catch (const ProcessExit& exit) {
+        status = exit.status;
+    }
+    if (hadDriver) {
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(log.HasPart("Unable to start the display"));
+    EXPECT_EQ(application.m_bServicesActive, 0);
+    EXPECT_EQ(status, 1) << "a program without a display must not report success";
+}
+
+// --- The frame ----------------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, UpdateRunsLogicThenDrawingThenTheAutomationTickThenPacesTheFrame) {
+    CQuorin application;
+    CRecordingEngine engine;
+    engine.m_nLogicTime = 10;
+    engine.m_nDrawTime = 5;
+    Activate(application, engine);
+    application.m_bAutomation = 1;
+    Run("function tick_cucumber() RecordCall('tick_cucumber') end");
+
+    application.RunFrame();
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"TimerUpdate", "TimerAsynchronousUpdate", "ResetControls",
+                                                 "TimerSynchronousUpdate", "RenderUI", "tick_cucumber", "delay 18"}));
+    EXPECT_EQ(application.GetTimer(0), 15);
+    EXPECT_EQ(application.GetTimer(1), 10);
+    EXPECT_EQ(application.GetTimer(2), 5);
+    EXPECT_EQ(application.GetTimer(3), 0);
+    EXPECT_EQ(application.GetTimer(4), 0);
+    EXPECT_EQ(application.m_nFrameCount, 1u);
+
+    // A long frame is not made up, and a playing movie is never delayed.
+    s_calls.clear();
+    engine.m_nLogicTime = 40;
+    application.Update();
+    EXPECT_EQ(s_calls.back(), "tick_cucumber");
+    engine.m_nLogicTime = 1;
+    application.m_bPlayingMovie = 1;
+    s_calls.clear();
+    application.Update();
+    EXPECT_EQ(s_calls.back(), "tick_cucumber");
+
+    // While loading, only the logic runs; the last frame stays on screen.
+    application.m_bPlayingMovie = 0;
+    application.m_cProgressBar.m_bShown = 1;
+    s_calls.clear();
+    application.Update();
+    EXPECT_EQ(s_calls,
+              (std::vector<std::string>{"TimerUpdate", "TimerAsynchronousUpdate", "tick_cucumber", "delay 32"}));
+}
+
+TEST_F(ApplicationTest, TheFrameLogWritesEveryFrameOnlyWhenAskedTo) {
+    for (const char* option : {"2", "1"}) {
+        CQuorin application;
+        CRecordingEngine engine;
+        engine.m_nLogicTime = 7;
+        application.AddEngine(&engine);
+        application.m_pStartEngine = &engine;
+        KVWritePrivateProfileString("Graphics", "Log Frame Times", option);
+        application.InitInstance();
+        application.Update();
+        application.Update();
+        std::vector<std::string> logs;
+        for (const std::string& name : m_tree.List(std::string("home/.local/share/") + GAME)) {
+            if (name.rfind("framelog_", 0) == 0) logs.push_back(name);
+        }
+        ASSERT_EQ(logs.size(), 1u) << option;
+        fflush(application.m_pFrameLog);
+        const std::string path = std::string("home/.local/share/") + GAME + "/" + logs[0];
+        const std::string text = m_tree.ReadFile(path);
+        // Without Shift held, option 1 writes the header alone.
+        const std::string expected = std::string("timestamp,render,game,path,avg\n") +
+                                     (option[0] == '2' ? "100007,0,7,0,7\n100014,0,7,0,7\n" : "");
+        EXPECT_EQ(text, expected) << option;
+        std::remove(m_tree.Path(path).c_str());
+    }
+}
+
+TEST_F(ApplicationTest, AFailingAutomationTickIsLoggedAndTheFrameGoesOn) {
+    CQuorin application;
+    CRecordingEngine engine;
+    Activate(application, engine);
+    application.m_bAutomation = 1;
+    Run("function tick_cucumber() error('step failed') end");
+    CLogCapture log;
+    application.Update();
+    EXPECT_TRUE(log.HasPart("CUCUMBER: "));
+    EXPECT_TRUE(log.HasPart("step failed"));
+    EXPECT_EQ(s_calls.back(), "delay 33");
+
+    // Without the automation flag the tick is never called.
+    application.m_bAutomation = 0;
+    log.Clear();
+    application.Update();
+    EXPECT_FALSE(log.HasPart("CUCUMBER"));
+}
+
+TEST_F(ApplicationTest, TheGameLogicUpdateRunsTheMessagesFirstAndWritesChangedOptionsAfterDrawing) {
+    CKorvanQuorin game;
+    CRecordingEngine engine;
+    Activate(game, engine);
+    game.m_cMessageHandler.AddMessage(new CRecordingMessage(), 1);
+    Run(PRINT_INI);
+    KVWritePrivateProfileString("Graphics", "Width", "800");
+
+    game.Update();
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"message", "TimerUpdate", "TimerAsynchronousUpdate", "ResetControls",
+                                                 "TimerSynchronousUpdate", "RenderUI", "delay 33"}));
+    EXPECT_NE(m_tree.ReadFile(OptionsFile()).find(R"(SetPrivateProfileString("Graphics", "Width", "800"))"),
+              std::string::npos);
+    EXPECT_EQ(optionsHaveChanged, 0);
+    Run("printIni = nil");
+}
+
+// --- Events ---------------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, EventsReachTheEngineOnlyThroughItsChecks) {
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        std::vector<std::string> granted; // the calls when every check answers 1
+        bool needsCheck;                  // nothing happens when the checks answer 0
+    };
+    SDL_Event motion;
+    SDL_zero(motion);
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    SDL_Event wheelZero;
+    SDL_zero(wheelZero);
+    wheelZero.type = SDL_MOUSEWHEEL;
+    SDL_Event wheelBack = wheelZero;
+    wheelBack.wheel.y = -2;
+    SDL_Event text;
+    SDL_zero(text);
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "abc", sizeof text.text.text);
+    SDL_Event pan;
+    SDL_zero(pan);
+    pan.type = SDL_PAN;
+    pan.mgesture.y = -0.5f;
+    SDL_Event panForward = pan;
+    panForward.mgesture.y = 0.5f;
+    SDL_Event panNone = pan;
+    panNone.mgesture.y = 0.0f;
+    SDL_Event doubleTap;
+    SDL_zero(doubleTap);
+    doubleTap.type = SDL_DOUBLETAP;
+    doubleTap.mgesture.x = 3.7f;
+    doubleTap.mgesture.y = 4.2f;
+    SDL_Event longTap = doubleTap;
+    longTap.type = SDL_LONGTAP;
+
+    const Case cases[] = {
+        {"motion", motion, {"MouseMove 10,20"}, true},
+        {"left down", ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6), {"LButtonDown 5,6"}, true},
+        {"middle down", ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 6), {"MButtonDown 5,6"}, true},
+        {"right down", ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 6), {"RButtonDown 5,6"}, true},
+        {"button 4", ButtonEvent(SDL_MOUSEBUTTONDOWN, 4, 5, 6), {}, true},
+        {"left up", ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 6), {"LButtonUp 5,6"}, true},
+        {"right up", ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 6), {"RButtonUp 5,6"}, true},
+        {"wheel 0 is forward", wheelZero, {"MouseWheel 1,1,3,0"}, true},
+        {"wheel back", wheelBack, {"MouseWheel 0,1,3,0"}, true},
+        {"pan up", pan, {"MouseWheel 0,1,1,0"}, true},
+        {"pan down", panForward, {"MouseWheel 1,1,1,0"}, true},
+        {"no pan", panNone, {}, true},
+        {"text", text, {"TextInput abc"}, false},
+        {"double tap", doubleTap, {"LButtonDblClk 3,4"}, false},
+        {"long tap",
+         longTap,
+         {"LButtonUp 3,4", "LButtonDown 3,4", "LButtonUp 3,4", "RButtonDown 3,4", "RButtonUp 3,4"},
+         false},
+    };
+    for (int checks : {1, 0}) {
+        for (const Case& c : cases) {
+            CQuorin application;
+            CRecordingEngine engine;
+            engine.m_nChecks = checks;
+            Activate(application, engine);
+            SDL_Event event = c.event;
+            application.DispatchEvent(&event);
+            const std::vector<std::string> expected =
+                checks == 1 || !c.needsCheck ? c.granted : std::vector<std::string>{};
+            EXPECT_EQ(s_calls, expected) << c.name << " with checks " << checks;
+        }
+    }
+}
+
+TEST_F(ApplicationTest, AConsumedEventGoesNoFurtherAndTheSamePositionIsNotSentTwice) {
+    CQuorin application;
+    CRecordingEngine engine;
+    Activate(application, engine);
+    SDL_Event motion;
+    SDL_zero(motion);
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    application.DispatchEvent(&motion);
+    application.DispatchEvent(&motion);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"MouseMove 10,20"}));
+
+    engine.m_bConsume = true;
+    s_calls.clear();
+    SDL_Event press = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1);
+    application.DispatchEvent(&press);
+    EXPECT_TRUE(s_calls.empty());
+}
+
+TEST_F(ApplicationTest, MousePositionsArriveInInterfaceCoordinates) {
+    KVWritePrivateProfileString("Graphics", "Width", "1024");
+    KVWritePrivateProfileString("Graphics", "Height", "1536");
+    CQuorin application;
+    application.InitVideo();
+    CRecordingEngine engine;
+    Activate(application, engine);
+    SDL_Event press = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 300);
+    application.DispatchEvent(&press);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"LButtonDown 100,150"}));
+}
+
+TEST_F(ApplicationTest, TwoPressesMakeADoubleClickOnlyWithinSixteenFramesAndHalfTheBox) {
+    struct Case {
+        int frames;
+        int dx;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {15, 2, {"LButtonDown 100,100", "LButtonDblClk 102,100"}},
+        {16, 2, {"LButtonDown 100,100", "LButtonDown 102,100"}},
+        {0, 3, {"LButtonDown 100,100", "LButtonDown 103,100"}},
+        {1, -2, {"LButtonDown 100,100", "LButtonDblClk 98,100"}},
+    };
+    for (const Case& c : cases) {
+        CQuorin application;
+        CRecordingEngine engine;
+        Activate(application, engine);
+        SDL_Event first = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+        application.DispatchEvent(&first);
+        for (int i = 0; i < c.frames; ++i)
+            application.AsynchronousUpdate(0, 0, 0, 0, 0);
+        SDL_Event second = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100 + c.dx, 100);
+        application.DispatchEvent(&second);
+        std::vector<std::string> presses;
+        for (const std::string& call : s_calls) {
+            if (call.rfind("LButton", 0) == 0) presses.push_back(call);
+        }
+        EXPECT_EQ(presses, c.calls) << c.frames << " frames, " << c.dx << " pixels";
+    }
+
+    // A third press right after a double click is a single press.
+    CQuorin application;
+    CRecordingEngine engine;
+    Activate(application, engine);
+    for (int i = 0; i < 3; ++i) {
+        SDL_Event press = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 50, 50);
+        application.DispatchEvent(&press);
+    }
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"RButtonDown 50,50", "RButtonDblClk 50,50", "RButtonDown 50,50"}));
+}
+
+TEST_F(ApplicationTest, HeldKeysRepeatAfterTheirDelayAndOtherKeysRestartTheCount) {
+    CQuorin application;
+    CRecordingEngine engine;
+    engine.m_keys[0] = CKeyInfo(SDLK_a, 4, 1);
+    engine.m_keys[1] = CKeyInfo(SDLK_b, 2, 2);
+    engine.m_nKeys = 2;
+    Activate(application, engine);
+
+    auto press = [&](SDL_Keycode key) {
+        SDL_Event event = KeyEvent(SDL_KEYDOWN, key);
+        application.DispatchEvent(&event);
+    };
+    for (int i = 0; i < 6; ++i)
+        press(SDLK_a);
+    const std::string a = "KeyDown " + std::to_string(SDLK_a);
+    const std::string b = "KeyDown " + std::to_string(SDLK_b);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{a, a, a, a})) << "events 1, 4, 5 and 6 fire";
+
+    s_calls.clear();
+    press(SDLK_b);
+    press(SDLK_a);
+    press(SDLK_a);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{b, a})) << "b restarted a's count";
+
+    s_calls.clear();
+    SDL_Event up = KeyEvent(SDL_KEYUP, SDLK_z);
+    application.DispatchEvent(&up);
+    EXPECT_TRUE(s_calls.empty()) << "a key that is not in the table calls no handler";
+    up = KeyEvent(SDL_KEYUP, SDLK_a);
+    application.DispatchEvent(&up);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"KeyUp " + std::to_string(SDLK_a)}));
+    EXPECT_EQ(engine.m_keys[0].m_nRepeatCount, 0u);
+}
+
+TEST_F(ApplicationTest, SystemKeysAndFixedCombinationsAreHandledBeforeTheKeyTable) {
+    CQuorin application;
+    CRecordingEngine engine;
+    engine.m_keys[0] = CKeyInfo(SDLK_RETURN, 1, 1);
+    engine.m_keys[1] = CKeyInfo(SDLK_h, 1, 1);
+    engine.m_nKeys = 2;
+    engine.m_nSystemKeyChecks = 1;
+    Activate(application, engine);
+
+    SDL_Event event = KeyEvent(SDL_KEYDOWN, 0x400000E4, KMOD_CAPS); // right Control
+    application.DispatchEvent(&event);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"Ctrl 1", "CapsLock 1"}));
+    s_calls.clear();
+    event = KeyEvent(SDL_KEYUP, 0x400000E4);
+    application.DispatchEvent(&event);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"Ctrl 0", "CapsLock 0"}));
+
+    // Alt+Return toggles full screen (no window here) and is consumed; GUI+H is swallowed.
+    s_calls.clear();
+    event = KeyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    application.DispatchEvent(&event);
+    event = KeyEvent(SDL_KEYDOWN, SDLK_h, KMOD_LGUI);
+    application.DispatchEvent(&event);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"CapsLock 0", "CapsLock 0"}));
+    event = KeyEvent(SDL_KEYDOWN, SDLK_RETURN);
+    application.DispatchEvent(&event);
+    EXPECT_EQ(s_calls.back(), "KeyDown " + std::to_string(SDLK_RETURN));
+}
+
+TEST_F(ApplicationTest, WindowEventsRecordGeometryAndFocusResetsTheInput) {
+    CQuorin application;
+    CRecordingEngine engine;
+    engine.m_keys[0] = CKeyInfo(SDLK_a, 4, 1);
+    engine.m_nKeys = 1;
+    Activate(application, engine);
+    auto window = [&](uint8_t which, int a = 0, int b = 0) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = which;
+        event.window.data1 = a;
+        event.window.data2 = b;
+        application.DispatchEvent(&event);
+    };
+    window(SDL_WINDOWEVENT_MOVED, 12, 34);
+    window(SDL_WINDOWEVENT_MAXIMIZED);
+    EXPECT_EQ(Option("Window", "x"), "12");
+    EXPECT_EQ(Option("Window", "y"), "34");
+    EXPECT_EQ(Option("Window", "Maximized"), "1");
+    window(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(Option("Window", "Maximized"), "0");
+    window(SDL_WINDOWEVENT_EXPOSED);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"ResetControls"}));
+
+    window(SDL_WINDOWEVENT_LEAVE);
+    EXPECT_EQ(application.m_bMouseInWindow, 0);
+    window(SDL_WINDOWEVENT_ENTER);
+    EXPECT_EQ(application.m_bMouseInWindow, 1);
+
+    SDL_Event key = KeyEvent(SDL_KEYDOWN, SDLK_a);
+    application.DispatchEvent(&key);
+    SDL_Event press = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1);
+    application.DispatchEvent(&press);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(engine.m_keys[0].m_nRepeatCount, 0u);
+    EXPECT_EQ(application.m_nLButtonFrames, application.m_nDoubleClickFrames) << "no double click spans a focus change";
+}
+
+// --- Shut-down ----------------------------------------------------------------------------------
+
+TEST_F(ApplicationTest, TerminationAndTheShutDownEventEndAtOnceWithoutSavingTheOptions) {
+    for (uint32_t type : {static_cast<uint32_t>(SDL_APP_TERMINATING), SDL_QUORIN_SHUTDOWN_EVENT}) {
+        CKorvanQuorin game;
+        CRecordingEngine engine;
+        Activate(game, engine);
+        Run(PRINT_INI);
+        KVWritePrivateProfileString("Graphics", "Width", "800");
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        EXPECT_EQ(DispatchStatus(game, event), 0) << type;
+        EXPECT_EQ(s_calls, (std::vector<std::string>{"EngineDestroyed"})) << type;
+        EXPECT_TRUE(game.m_lEngines.IsEmpty());
+        EXPECT_EQ(game.GetVidMode(), nullptr);
+        EXPECT_FALSE(m_tree.Exists(OptionsFile())) << "the options are not written on this path";
+    }
+    Run("printIni = nil");
+}
+
+TEST_F(ApplicationTest, TheQuitMenusShutDownSavesTheProgramOptions) {
+    CKorvanQuorin game;
+    CRecordingEngine engine;
+    Activate(game, engine);
+    Run(PRINT_INI);
+    CQuorin::TIMER_UPDATES_PER_SECOND = 45;
+    try {
+        Vantorix_ShutdownGame(g_lua);
+        ADD_FAILURE() << "Vantorix_ShutdownGame returned";
+    } catch (const ProcessExit& exit) {
+        EXPECT_EQ(exit.status, 0);
+    }
+    const std::string written = m_tree.ReadFile(OptionsFile());
+    EXPECT_NE(written.find(R"(SetPrivateProfileString("Program Options", "Maximum Frame Rate", "45"))"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"EngineDestroyed"}));
+    Run("printIni = nil");
+}
+
+TEST_F(ApplicationTest, TheCloseButtonQuitsTheEngineAndAsksTheQuitMenuInTheGame) {
+    {
+        CQuorin application;
+        CRecordingEngine engine;
+        Activate(application, engine);
+        SDL_Event quit;
+        SDL_zero(quit);
+        quit.type = SDL_QUIT;
+        EXPECT_EQ(DispatchStatus(application, quit), 0);
+    }
+    CKorvanQuorin game;
+    CRecordingEngine engine;
+    Activate(game, engine);
+    Run(PRINT_INI);
+    KVWritePrivateProfileString("Graphics", "Width", "800");
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    CLogCapture log;
+    // The game asks its quit menu; with no such menu loaded nothing could answer, so the
+    // game quits the way that menu's quit button does, saving the options.
+    EXPECT_EQ(DispatchStatus(game, quit), 0);
+    EXPECT_TRUE(log.HasPart("QuitMenu"));
+    lua_getglobal(g_lua, "oldOverlayMenuName");
+    EXPECT_TRUE(lua_isnil(g_lua, -1)) << "no overlay was shown before";
+    lua_pop(g_lua, 1);
+    EXPECT_NE(m_tree.ReadFile(OptionsFile()).find("\"Width\", \"800\""), std::string::npos);
+}
+
+// --- Multiplayer heartbeat ------------------------------------------------------------------
+
+class HeartbeatTest : public ApplicationTest {
+  protected:
+    void SetUp() override {
+        ApplicationTest::SetUp();
+        m_game.m_pEngineWorld = new CScreenWorld();
+        m_game.m_pEngineMultiPlayer = new CScreenMultiPlayer();
+        m_game.m_pEngineConnection = new CScreenConnection();
+        m_game.AddEngine(m_game.m_pEngineWorld);
+        m_game.SelectEngine(m_game.m_pEngineWorld);
+        m_game.m_cNetwork.m_bSessionOpen = 1;
+        m_game.m_cNetwork.m_nHostSlot = 0;
+        for (uint32_t& heard : m_game.m_cNetwork.m_nLastHeard)
+            heard = s_ticks;
+        m_game.m_cNetwork.m_nLastHeartbeatSent = s_ticks;
+    }
+
+    CKorvanQuorin m_game;
+};
+
+TEST_F(HeartbeatTest, AHeartbeatGoesOutEveryFiveSeconds) {
+    s_ticks += 5000;
+    m_game.AsynchronousUpdate(0, 0, 0, 0, 0);
+    EXPECT_EQ(m_game.m_cMessageHandler.GetQueuedCount(), 0) << "not yet: exactly 5000 ms";
+    s_ticks += 1;
+    m_game.AsynchronousUpdate(0, 0, 0, 0, 0);
+    EXPECT_EQ(m_game.m_cMessageHandler.GetQueuedCount(), 1);
+    EXPECT_EQ(m_game.m_cNetwork.m_nLastHeartbeatSent, s_ticks);
+    EXPECT_NE(m_tree.ReadFile(std::string("home/.local/share/") + GAME + "/network.log")
+                  .find("Heartbeat [0: 0, 1: 0, 2: 0, 3: 0, 4: 0, 5: 0]"),
+              std::string::npos);
+}
+
+TEST_F(HeartbeatTest, AClientLeavesTheSessionWhenTheHostFallsSilentWhilePlayRuns) {
+    // Paused play suspends the time-out: the clocks are brought forward instead.
+    m_game.m_pEngineWorld->m_bPaused = 1;
+    s_ticks += 20000;
+    m_game.AsynchronousUpdate(0, 0, 0, 0, 0);
+    EXPECT_EQ(m_game.m_cNetwork.m_nLastHeard[0], s_ticks);
+    EXPECT_EQ(m_game.m_pActiveEngine, m_game.m_pEngineWorld);
+
+    m_game.m_pEngineWorld->m_bPaused = 0;
+    s_ticks += 15000;
+    m_game.AsynchronousUpdate(0, 0, 0, 0, 0);
+    EXPECT_EQ(m_game.m_pActiveEngine, m_game.m_pEngineWorld) << "exactly 15000 ms is not yet silence";
+
+    m_game.m_cKorvanMessage.m_bSessionClosed = 1;
+    s_ticks += 1;
+    m_game.AsynchronousUpdate(0, 0, 0, 0, 0);
+    EXPECT_EQ(m_game.m_pActiveEngine, m_game.m_pEngineConnection);
+    EXPECT_TRUE(m_game.m_pEngineConnection->m_bShowSessionTerminated);
+    EXPECT_STREQ(m_game.m_pEngineMultiPlayer->m_sLogoutReason, "No host heartbeat");
+    EXPECT_EQ(m_game.m_pEngineMultiPlayer->m_nEngineState, 0);
+    EXPECT_FALSE(m_game.IsMultiplayer());
+    EXPECT_EQ(m_game.m_cKorvanMessage.m_bSessionClosed, 0);
+}
+
+// --- Window, resize and frame capture (offscreen window) -------------------------------------
+
+class WindowTest : public ApplicationTest {
+  protected:
+    void SetUp() override {
+        ApplicationTest::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // Keep the GL library loaded for the whole test program: unloading it with the last
+        // window would leave the driver's own allocations behind as leaks.
+        static const bool libraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+        ASSERT_TRUE(libraryLoaded) << SDL_GetError();
+        for (const auto& [section, key, value] :
+             {std::tuple{"Window", "Full Screen", "0"}, std::tuple{"Window", "w", "320"},
+              std::tuple{"Window", "h", "240"}, std::tuple{"Graphics", "Width", "320"},
+              std::tuple{"Graphics", "Height", "240"}, std::tuple{"Graphics", "Shaders", "0"}}) {
+            KVWritePrivateProfileString(section, key, value);
+        }
+    }
+};
+
+TEST_F(WindowTest, StartUpOpensTheTitledWindowSizesTheInterfaceAndTheCapturedFrameReadsBack) {
+    CQuorin application;
+    application.InitVideo();
+    ASSERT_EQ(application.InitializeServices(), 1);
+    SDL_Window* window = application.GetVidMode()->GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Quorin Test - v2.7.3.0");
+
+    CRecordingEngine engine;
+    // The left half of the interface in red.
+    engine.m_rQuad = CRect(0, 0, 512, 768);
+    application.AddEngine(&engine);
+    application.m_pStartEngine = &engine;
+    application.InitInstance();
+    // A 4:3 window scaled to the base interface height.
+    EXPECT_EQ(CVidMode::SCREENWIDTH, 1024);
+    EXPECT_EQ(CVidMode::SCREENHEIGHT, 768);
+
+    uint32_t pixel = 0;
+    EXPECT_FALSE(application.ReadCapturedPixel(100, 100, pixel)) << "nothing is kept before a capture";
+    application.RequestFrameCapture();
+    application.Update();
+    ASSERT_TRUE(application.ReadCapturedPixel(100, 100, pixel));
+    EXPECT_EQ(pixel | 0xFF000000u, 0xFF0000FFu) << std::hex << pixel;
+    ASSERT_TRUE(application.ReadCapturedPixel(900, 700, pixel));
+    EXPECT_EQ(pixel & 0x00FFFFFFu, 0u) << std::hex << pixel;
+    EXPECT_FALSE(application.ReadCapturedPixel(1024, 0, pixel));
+    EXPECT_FALSE(application.ReadCapturedPixel(-1, 0, pixel));
+
+    // The same through the automation hook's Lua functions.
+    lua_register(g_lua, "Vantorix_CaptureFrame", Vantorix_CaptureFrame);
+    lua_register(g_lua, "Vantorix_ReadPixel", Vantorix_ReadPixel);
+    Run("Vantorix_CaptureFrame()");
+    application.Update();
+    Run("local r, g, b = Vantorix_ReadPixel(100, 100) assert(r == 255 and g == 0 and b == 0)"
+        "assert(Vantorix_ReadPixel(2000, 100) == nil)");
+
+    // The window's close button: the engine's application quits at once.
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    try {
+        application.ProcessEvents();
+        ADD_FAILURE() << "the close button did not end the program";
+    } catch (const ProcessExit& exit) {
+        EXPECT_EQ(exit.status, 0);
+    }
+    EXPECT_EQ(application.GetVidMode(), nullptr) << "the shut-down destroys the window";
+}
+
+TEST_F(WindowTest, TheInterfaceFollowsTheWindowWithinTheAspectLimits) {
+    struct Case {
+        int width, height, scale;
+        int pictureWidth, pictureHeight, interfaceWidth, interfaceHeight, offsetX, offsetY;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1, 1920, 1080, 1365, 768, 0, 0},   {1920, 1080, 0, 1920, 1080, 1920, 1080, 0, 0},
+        {1280, 1024, 1, 1280, 1024, 1024, 819, 0, 0},   {1000, 1000, 1, 1000, 800, 1024, 819, 0, 100},
+        {3840, 1000, 1, 3555, 1000, 2730, 768, 142, 0}, {800, 600, 0, 800, 600, 1024, 768, 0, 0},
+        {1024, 0, 1, 320, 240, 1024, 768, 0, 0},
+    };
+    CQuorin application;
+    application.InitVideo();
+    ASSERT_EQ(application.InitializeServices(), 1);
+    CVidMode* mode = application.GetVidMode();
+    for (const Case& c : cases) {
+        KVWritePrivateProfileString("Graphics", "Scale UI", c.scale ? "1" : "0");
+        CVidMode::SCREENWIDTH = 1024;
+        CVidMode::SCREENHEIGHT = 768;
+        mode->m_nViewportWidth = 320;
+        mode->m_nViewportHeight = 240;
+        SDL_SetWindowSize(mode->GetWindow(), c.width > 0 && c.height > 0 ? c.width : 320,
+                          c.width > 0 && c.height > 0 ? c.height : 240);
+        application.OnResizeWindow(c.width, c.height);
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_EQ(mode->m_nViewportWidth, c.pictureWidth) << name;
+        EXPECT_EQ(mode->m_nViewportHeight, c.pictureHeight) << name;
+        EXPECT_EQ(CVidMode::SCREENWIDTH, c.interfaceWidth) << name;
+        EXPECT_EQ(CVidMode::SCREENHEIGHT, c.interfaceHeight) << name;
+        if (c.height > 0) {
+            EXPECT_EQ(mode->m_nViewportX, c.offsetX) << name;
+            EXPECT_EQ(mode->m_nViewportY, c.offsetY) << name;
+        }
+    }
+}
+
+// --- The automation hook ----------------------------------------------------------------------
+
+TEST_F(ApplicationTest, TheAutomationHookRunsTheCaseScriptWithItsModulesAndStandIns) {
+    m_tree.WriteFile("cases/one/cucumber.lua", R"(
+        local lpeg = require('lpeg')
+        local socket = require('socket.core')
+        local mime = require('mime.core')
+        assert(lpeg.match(lpeg.P('ab'), 'abc') == 3)
+        assert(type(socket.gettime) == 'function' and type(mime.b64) == 'function')
+        assert(io.output() == nil and os.getenv('HOME') == nil)
+        assert(type(coroutine.wrap) == 'function')
+        assert(package.loadlib == nil, 'no native library is loaded by path')
+        assert(type(Vantorix_CaptureFrame) == 'function' and type(Vantorix_ReadPixel) == 'function')
+        caseFolder = contentPath
+    )");
+    const std::string root = m_tree.Path("cases/one").string();
+    const char* previous = getenv("CUCUMBER_TEST_ROOT");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("CUCUMBER_TEST_ROOT", root.c_str(), 1);
+    CLogCapture log;
+    enableCucumberSupport();
+    lua_getglobal(g_lua, "caseFolder");
+    EXPECT_EQ(std::string(lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)"), root + "/");
+    lua_pop(g_lua, 1);
+    EXPECT_FALSE(log.HasPart("Error [")) << (log.Lines().empty() ? "" : log.Lines().back());
+
+    // Without the variable the case comes from the user folder's "tests"; a failing script is
+    // logged and start-up goes on.
+    unsetenv("CUCUMBER_TEST_ROOT");
+    m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua", "error('no such step')");
+    log.Clear();
+    enableCucumberSupport();
+    EXPECT_TRUE(log.HasPart("Error ["));
+    EXPECT_TRUE(log.HasPart("no such step"));
+    lua_getglobal(g_lua, "contentPath");
+    EXPECT_EQ(std::string(lua_tostring(g_lua, -1)), m_tree.Home().string() + "/.local/share/" + GAME + "/tests/");
+    lua_pop(g_lua, 1);
+    if (previous != nullptr) setenv("CUCUMBER_TEST_ROOT", saved.c_str(), 1);
+}

@@ -1,0 +1,218 @@
+#include "app/ckorvanengine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
+#include "ui/vanbuttonarray.h"
+
+namespace {
+
+// A screen with a chat line of its own that notes the calls the switch makes on it.
+class CChatScreen : public CKorvanEngine {
+  public:
+    void GetChatEditBoxStatus(CString& text, int& focus) override {
+        text = m_sChat;
+        focus = m_nFocus;
+    }
+    void SetChatEditBoxStatus(const CString& text, int focus) override {
+        m_sChat = text;
+        m_nFocus = focus;
+    }
+    void CancelEngine() override { ++m_nCancelled; }
+    void EnablePortrait(unsigned int panel, unsigned int portrait, int enable) override {
+        m_enabled.push_back({panel, portrait, enable});
+    }
+
+    struct Enable {
+        unsigned int panel, portrait;
+        int enable;
+        bool operator==(const Enable&) const = default;
+    };
+    CString m_sChat;
+    int m_nFocus = 0;
+    int m_nCancelled = 0;
+    std::vector<Enable> m_enabled;
+};
+
+// The game's application with a game session and a cursor, as Init makes them.
+class GameScreens : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app.m_pObjectGame = new CVanGame;
+        app.m_pObjectCursor = new CVanCursor;
+    }
+    CVanGame& Game() { return *app.m_pObjectGame; }
+    CVanCursor& Cursor() { return *app.m_pObjectCursor; }
+
+    CKorvanQuorin app;
+    CChatScreen world;
+    CChatScreen inventory;
+};
+
+} // namespace
+
+TEST_F(GameScreens, TheSwitchCarriesTheChatLineOverAndResetsThePointer) {
+    app.SelectEngine(&world);
+    world.m_sChat = "hello there";
+    world.m_nFocus = 1;
+    Cursor().SetCursor(34, 0, -1);
+
+    world.SelectEngine(&inventory);
+
+    EXPECT_EQ(app.m_pActiveEngine, &inventory);
+    EXPECT_EQ(inventory.m_pLastEngine, &world);
+    EXPECT_EQ(world.m_nCancelled, 1) << "the screen being left is cancelled";
+    EXPECT_EQ(inventory.m_nCancelled, 0);
+    EXPECT_STREQ(inventory.m_sChat, "hello there");
+    EXPECT_EQ(inventory.m_nFocus, 1);
+    EXPECT_EQ(Cursor().m_nCurrentCursor, 0);
+    EXPECT_EQ(Cursor().m_nCurrentFrame, -1);
+}
+
+TEST_F(GameScreens, TheFirstScreenGetsAnEmptyChatLineAndANullTargetSwitchesNothing) {
+    inventory.m_sChat = "stale";
+    inventory.m_nFocus = 1;
+    inventory.SelectEngine(&inventory);
+    EXPECT_STREQ(inventory.m_sChat, "");
+    EXPECT_EQ(inventory.m_nFocus, 0);
+
+    inventory.m_sChat = "typed";
+    inventory.SelectEngine(nullptr);
+    EXPECT_EQ(app.m_pActiveEngine, &inventory);
+    EXPECT_EQ(inventory.m_nCancelled, 0) << "no screen was active to cancel, and a null target cancels nothing";
+    EXPECT_STREQ(inventory.m_sChat, "typed");
+}
+
+TEST_F(GameScreens, SelectionsThatAShrunkenPartyNoLongerHoldsAreRepaired) {
+    Game().m_nCharacters = 3;
+    struct Case {
+        int selected, expectedSelected;
+        int picked, expectedPicked;
+    };
+    const Case cases[] = {{5, 0, 4, -1}, {2, 2, 2, 2}, {3, 0, -1, -1}, {-1, 0, 3, -1}};
+    for (const Case& c : cases) {
+        world.m_nSelectedCharacter = c.selected;
+        world.m_nPickedCharacter = c.picked;
+        EXPECT_EQ(world.GetSelectedCharacter(0), c.expectedSelected) << c.selected;
+        EXPECT_EQ(world.m_nSelectedCharacter, c.expectedSelected) << "the repair is stored";
+        EXPECT_EQ(world.GetPickedCharacter(), c.expectedPicked) << c.picked;
+        EXPECT_EQ(world.m_nPickedCharacter, c.expectedPicked);
+    }
+}
+
+TEST_F(GameScreens, PortraitsFollowThePartySize) {
+    using Enable = CChatScreen::Enable;
+    world.CheckEnablePortraits(2);
+    EXPECT_EQ(world.m_enabled, std::vector<Enable>({{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}}));
+
+    world.m_enabled.clear();
+    Game().m_nCharacters = 2;
+    world.CheckEnablePortraits(1);
+    EXPECT_EQ(world.m_enabled, std::vector<Enable>({{1, 0, 1}, {1, 1, 1}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}, {1, 5, 0}}));
+}
+
+TEST_F(GameScreens, TheSessionsCursorWinsOverTheScreensUnlessItIsThePlainPointer) {
+    world.UpdateCursorShape(17);
+    EXPECT_EQ(Cursor().m_nCurrentCursor, 17);
+
+    Game().m_nCurrentCursor = 20;
+    world.UpdateCursorShape(17);
+    EXPECT_EQ(Cursor().m_nCurrentCursor, 20);
+}
+
+TEST_F(GameScreens, RealTimeAdvancesOnEverySecondLogicFrame) {
+    CTimer timer;
+    timer.StartTimer(&world, 0, 0);
+    for (uint32_t frame = 0; frame < 6; ++frame) {
+        app.m_nFrameCount = frame;
+        world.TimerUpdate();
+    }
+    EXPECT_EQ(Game().m_nRealTime, 3u);
+    EXPECT_EQ(world.m_lTimers.GetCount(), 1);
+    timer.StopTimer();
+}
+
+TEST_F(GameScreens, EventsNoMenuTakesAreLeftToTheApplication) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    EXPECT_FALSE(world.OnEvent(&event));
+}
+
+// --- Key tables ------------------------------------------------------------------------------
+
+TEST(KeyTables, TheFullTableHoldsTheStandardKeysWithTheirRepeatSettings) {
+    CQuorin app;
+    app.m_nKeyRepeatDelay = 6; // so that a default is told apart from an explicit setting
+    app.m_nKeyRepeatRate = 2;
+    std::vector<CKeyInfo> keys(CKorvanEngine::FULL_KEYBOARD_KEYS);
+    std::vector<int> flags(4, 77);
+
+    CKorvanEngine::SetupFullKeyboardInput(keys.data(), flags.data(), 3);
+
+    struct Case {
+        int index, key, delay, rate;
+    };
+    const Case cases[] = {
+        {0, SDLK_ESCAPE, 255, 2},
+        {1, SDLK_1, 6, 2},
+        {9, SDLK_9, 6, 2},
+        {10, SDLK_SPACE, 255, 2},
+        {11, SDLK_a, 6, 2},
+        {36, SDLK_z, 6, 2},
+        {37, SDLK_0, 6, 2},
+        {38, SDLK_BACKSPACE, 6, 2},
+        {39, SDLK_END, 255, 2},
+        {41, SDLK_LEFT, 4, 2},
+        {44, SDLK_DOWN, 4, 2},
+        {47, SDLK_DELETE, 6, 2},
+        {48, SDLK_KP_0, 255, 2},
+        {49, SDLK_KP_1, 255, 2},
+        {57, SDLK_KP_9, 255, 2},
+        {58, SDLK_ASTERISK, 255, 2},
+        {59, SDLK_PLUS, 4, 2},
+        {60, SDLK_SEPARATOR, 255, 2},
+        {61, SDLK_MINUS, 4, 2},
+        {63, SDLK_SLASH, 255, 2},
+        {64, SDLK_F1, 255, 2},
+        {75, SDLK_F12, 255, 2},
+        {76, SDLK_NUMLOCKCLEAR, 255, 2},
+        {77, SDLK_RETURN, 255, 2},
+        {78, SDLK_BACKQUOTE, 6, 2},
+        {92, SDLK_EQUALS, 6, 2},
+        {93, SDLK_TAB, 1, 1},
+        {94, 0xE5, 255, 2},
+        {95, SDLK_KP_ENTER, 255, 2},
+        {96, SDLK_PAGEDOWN, 6, 2},
+        {97, SDLK_PAGEUP, 6, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keys[c.index].m_nKey, c.key) << "index " << c.index;
+        EXPECT_EQ(keys[c.index].m_nRepeatDelay, c.delay) << "index " << c.index;
+        EXPECT_EQ(keys[c.index].m_nRepeatRate, c.rate) << "index " << c.index;
+        EXPECT_EQ(keys[c.index].m_nRepeatCount, 0u);
+    }
+    EXPECT_EQ(flags, std::vector<int>({0, 0, 0, 77})) << "count bounds only the flags";
+}
+
+TEST(KeyTables, ACountOfZeroStillFillsEveryRecordAndTheSmallTableHasFive) {
+    CQuorin app;
+    std::vector<CKeyInfo> keys(CKorvanEngine::FULL_KEYBOARD_KEYS);
+    CKorvanEngine::SetupFullKeyboardInput(keys.data(), nullptr, 0);
+    EXPECT_EQ(keys[97].m_nKey, SDLK_PAGEUP);
+
+    CKeyInfo small[CKorvanEngine::SMALL_KEYBOARD_KEYS + 1];
+    small[CKorvanEngine::SMALL_KEYBOARD_KEYS].m_nKey = 'q';
+    int flags[2] = {5, 5};
+    CKorvanEngine::SetupSmallKeyboardInput(small, flags, 2);
+    const int expected[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_PRINTSCREEN, SDLK_8, SDLK_TAB};
+    for (int i = 0; i < CKorvanEngine::SMALL_KEYBOARD_KEYS; ++i)
+        EXPECT_EQ(small[i].m_nKey, expected[i]) << i;
+    EXPECT_EQ(small[4].m_nRepeatDelay, 1);
+    EXPECT_EQ(small[4].m_nRepeatRate, 1);
+    EXPECT_EQ(small[CKorvanEngine::SMALL_KEYBOARD_KEYS].m_nKey, 'q') << "nothing past the table is written";
+    EXPECT_EQ(flags[0], 0);
+    EXPECT_EQ(flags[1], 0);
+}

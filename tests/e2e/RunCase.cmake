@@ -1,0 +1,62 @@
+# Runs one end-to-end case (cmake -P). Inputs: GAME (the game binary), INSTALL_DIR (the
+# sample installation, the game's working directory), HOME_SEED (the options file a new user
+# folder starts with), CASE_DIR (the case's folder, holding cucumber.lua) and RUN_DIR (this
+# case's scratch folder in the build tree).
+#
+# The game starts with the automation hook on (program option "Cucumber" 1) and
+# CUCUMBER_TEST_ROOT = CASE_DIR, so it runs CASE_DIR/cucumber.lua, whose tick_cucumber is
+# called once a frame. A case reports through print, which the game logs as "LPRINT: ...":
+# it prints "e2e: passed" or a line beginning "e2e: FAILED", then ends the game through
+# Vantorix_ShutdownGame. The case passes when the game exits with status 0, its log holds
+# the pass line and no failure, and the options file it saved on the way out holds the
+# option set on the command line.
+foreach(input GAME INSTALL_DIR HOME_SEED CASE_DIR RUN_DIR)
+  if(NOT DEFINED ${input})
+    message(FATAL_ERROR "RunCase.cmake needs -D${input}=...")
+  endif()
+endforeach()
+
+# A fresh user folder every run: nothing carries over from an earlier run or from the
+# developer's own options. The options file lives in $HOME/.local/share/<game name>.
+set(home ${RUN_DIR}/home)
+set(writable "${home}/.local/share/Vantorix Engine - Quazel")
+file(REMOVE_RECURSE ${home})
+file(MAKE_DIRECTORY ${writable})
+file(COPY ${HOME_SEED} DESTINATION ${writable})
+
+set(ENV{HOME} ${home})
+set(ENV{CUCUMBER_TEST_ROOT} ${CASE_DIR})
+set(log ${RUN_DIR}/game.log)
+execute_process(
+  COMMAND ${GAME} --set "Program Options" Cucumber 1
+  WORKING_DIRECTORY ${INSTALL_DIR}
+  RESULT_VARIABLE status
+  OUTPUT_FILE ${log}
+  ERROR_FILE ${log})
+file(READ ${log} output)
+message("${output}")
+
+set(failures "")
+if(NOT status STREQUAL "0")
+  string(APPEND failures "the game exited with status ${status}\n")
+endif()
+if(output MATCHES "LPRINT: e2e: FAILED[^\n]*")
+  string(APPEND failures "the case failed: ${CMAKE_MATCH_0}\n")
+elseif(NOT output MATCHES "LPRINT: e2e: passed")
+  string(APPEND failures "the case never reported that it passed\n")
+endif()
+if(output MATCHES "CUCUMBER: [^\n]*")
+  string(APPEND failures "tick_cucumber raised an error: ${CMAKE_MATCH_0}\n")
+endif()
+set(options_file "${writable}/Korvan.lua")
+if(NOT EXISTS ${options_file})
+  string(APPEND failures "no options file was saved at ${options_file}\n")
+else()
+  file(READ ${options_file} options)
+  if(NOT options MATCHES "SetPrivateProfileString\\(\"Program Options\", \"Cucumber\", \"1\"\\)")
+    string(APPEND failures "the saved options file lacks the option given with --set:\n${options}\n")
+  endif()
+endif()
+if(failures)
+  message(FATAL_ERROR "e2e case ${CASE_DIR} (log: ${log}):\n${failures}")
+endif()

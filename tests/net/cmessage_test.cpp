@@ -1,0 +1,64 @@
+#include "net/cmessage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Quorin.h"
+
+namespace {
+
+// A message that notes when it runs and when it is deleted, and may queue another.
+class CNoteMessage : public CMessage {
+  public:
+    CNoteMessage(std::string name, std::vector<std::string>& notes, CMessageHandler* queueAnother = nullptr)
+        : CMessage(-1, -1), m_name(std::move(name)), m_notes(notes), m_pQueueAnother(queueAnother) {}
+    ~CNoteMessage() override { m_notes.push_back(m_name + " deleted"); }
+    uint8_t GetCommType() const override { return SEND_TO_ALL; }
+    void Run() override {
+        m_notes.push_back(m_name + " ran");
+        if (m_pQueueAnother != nullptr) m_pQueueAnother->AddMessage(new CNoteMessage("later", m_notes), 0);
+    }
+
+    std::string m_name;
+    std::vector<std::string>& m_notes;
+    CMessageHandler* m_pQueueAnother;
+};
+
+} // namespace
+
+TEST(MessageHandler, QueuedMessagesRunInOrderAtTheNextUpdateAndAreFreed) {
+    CQuorin app;
+    CMessageHandler handler;
+    std::vector<std::string> notes;
+    handler.AddMessage(nullptr, 0);
+    handler.AddMessage(new CNoteMessage("first", notes, &handler), 0);
+    handler.AddMessage(new CNoteMessage("second", notes), 1);
+    EXPECT_TRUE(notes.empty()) << "nothing runs before the logic update";
+
+    handler.AsynchronousUpdate();
+    EXPECT_EQ(notes, std::vector<std::string>({"first ran", "first deleted", "second ran", "second deleted"}));
+    EXPECT_EQ(handler.GetQueuedCount(), 1) << "a message queued while running waits for the next frame";
+
+    notes.clear();
+    handler.PostAsynchronousUpdate();
+    handler.AsynchronousUpdate();
+    EXPECT_EQ(notes, std::vector<std::string>({"later ran", "later deleted"}));
+}
+
+TEST(MessageHandler, MessagesLeftInTheQueueAreFreedWithTheHandler) {
+    std::vector<std::string> notes;
+    {
+        CMessageHandler handler;
+        handler.AddMessage(new CNoteMessage("pending", notes), 0);
+    }
+    EXPECT_EQ(notes, std::vector<std::string>({"pending deleted"}));
+}
+
+TEST(MessageHandler, AHeartbeatIsForEveryMachineAndCarriesNoIds) {
+    CMessageHeartbeat heartbeat;
+    EXPECT_EQ(heartbeat.GetCommType(), 5);
+    EXPECT_EQ(heartbeat.m_nPlayerId, -1);
+    EXPECT_EQ(heartbeat.m_nObjectId, -1);
+}

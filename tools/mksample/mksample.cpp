@@ -1,0 +1,292 @@
+// mksample: builds the project's sample installation from its readable sources.
+//
+//   mksample <source folder> <installation folder>
+//
+// The source folder (sample/ in the repository) holds:
+//   engine.lua               copied as it is
+//   dialog.txt               the string table as text, built into "dialog.tlk"
+//   resources/, shaders/     one resource a file, <name>.<extension> (name up to 8 letters,
+//                            digits or underscores); all of them go into one archive,
+//                            "data/sample.bif", listed by the key file "quorin.key"
+// Anything else in the source folder (home/, README.md) is not part of the installation.
+//
+// All sources are read and checked before anything is written, and every file is written
+// beside its final name and renamed over it, so a malformed source leaves the previous
+// installation as it was. Exit status 0 on success; 1 with a message on standard error for
+// a source that cannot be read or is malformed, or an output that cannot be written.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "ResourceWriters.h"
+#include "TlkWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const ARCHIVE_PATH = "data/sample.bif";
+const char* const RESOURCE_FOLDERS[] = {"resources", "shaders"};
+
+// The resource types the sample uses, by extension. An extension missing here is an error,
+// so a sample file is never left out of the installation without a word.
+struct CResourceType {
+    const char* extension;
+    uint16_t type;
+};
+const CResourceType RESOURCE_TYPES[] = {
+    {"ids", 1008}, {"2da", 1012}, {"glsl", 1029}, {"menu", 1032}, {"lua", 1033}, {"ini", 2050},
+};
+
+struct CSampleResource {
+    std::string name; // upper case, as the key file lists it
+    uint16_t type;
+    std::string data;
+    fs::path source;
+};
+
+void Fail(const std::string& message) { std::fprintf(stderr, "mksample: %s\n", message.c_str()); }
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+bool WriteWholeFile(const fs::path& path, std::string_view data) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (error) {
+        Fail("cannot create " + path.parent_path().string() + ": " + error.message());
+        return false;
+    }
+    fs::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        out.flush();
+        if (!out) {
+            Fail("cannot write " + temporary.string());
+            out.close();
+            fs::remove(temporary, error);
+            return false;
+        }
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        Fail("cannot rename " + temporary.string() + " to " + path.string() + ": " + error.message());
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
+    return WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The string table's text form (see dialog.txt): "<reference> <text>" lines in ascending
+// order; skipped references become entries without text.
+std::optional<CTlkWriter> ParseStringTable(const std::string& text, const std::string& fileName) {
+    CTlkWriter table;
+    uint32_t next = 0;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+
+        size_t digits = 0;
+        while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])) != 0)
+            ++digits;
+        if (digits == 0 || digits > 9) {
+            Fail(where + "an entry begins with its string reference");
+            return std::nullopt;
+        }
+        const uint32_t reference = static_cast<uint32_t>(std::stoul(line.substr(0, digits)));
+        if (reference < next) {
+            Fail(where + "string reference " + std::to_string(reference) + " does not ascend");
+            return std::nullopt;
+        }
+        size_t start = digits;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+            ++start;
+        if (start == digits && start < line.size()) {
+            Fail(where + "a blank or a tab separates the reference from the text");
+            return std::nullopt;
+        }
+
+        std::string entry;
+        for (size_t i = start; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+                entry += '\n';
+                ++i;
+            } else {
+                entry += line[i];
+            }
+        }
+        while (next < reference) {
+            table.Add(0, "");
+            ++next;
+        }
+        uint16_t flags = CTlkWriter::TEXT;
+        if (entry.find_first_of("<[") != std::string::npos) flags |= CTlkWriter::TOKENS;
+        table.Add(flags, entry);
+        ++next;
+    }
+    return table;
+}
+
+bool IsResourceName(const std::string& name) {
+    if (name.empty() || name.size() > 8) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; });
+}
+
+std::string Upper(std::string text) {
+    for (char& ch : text)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+std::string Lower(std::string text) {
+    for (char& ch : text)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+std::optional<uint16_t> TypeOfExtension(const std::string& extension) {
+    for (const CResourceType& entry : RESOURCE_TYPES) {
+        if (Lower(extension) == entry.extension) return entry.type;
+    }
+    return std::nullopt;
+}
+
+// Every file of the resource folders, sorted by type and name so the archive is the same
+// from one run to the next.
+std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {
+    std::vector<CSampleResource> resources;
+    for (const char* folder : RESOURCE_FOLDERS) {
+        const fs::path directory = source / folder;
+        std::error_code error;
+        if (!fs::is_directory(directory, error)) continue;
+        for (const fs::directory_entry& file : fs::directory_iterator(directory, error)) {
+            if (!file.is_regular_file()) continue;
+            const fs::path& path = file.path();
+            const std::string stem = path.stem().string();
+            const std::string extension = path.extension().string();
+            if (!IsResourceName(stem)) {
+                Fail(path.string() + ": a resource name has 1 to 8 letters, digits or underscores");
+                return std::nullopt;
+            }
+            std::optional<uint16_t> type = extension.size() > 1 ? TypeOfExtension(extension.substr(1)) : std::nullopt;
+            if (!type) {
+                Fail(path.string() + ": no resource type for the extension \"" + extension + "\"");
+                return std::nullopt;
+            }
+            std::optional<std::string> data = ReadWholeFile(path);
+            if (!data) {
+                Fail("cannot read " + path.string());
+                return std::nullopt;
+            }
+            resources.push_back(CSampleResource{Upper(stem), *type, std::move(*data), path});
+        }
+        if (error) {
+            Fail("cannot list " + directory.string() + ": " + error.message());
+            return std::nullopt;
+        }
+    }
+    std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
+        return a.type != b.type ? a.type < b.type : a.name < b.name;
+    });
+    for (size_t i = 1; i < resources.size(); ++i) {
+        if (resources[i].type == resources[i - 1].type && resources[i].name == resources[i - 1].name) {
+            Fail(resources[i].source.string() + " and " + resources[i - 1].source.string() + " are the same resource");
+            return std::nullopt;
+        }
+    }
+    return resources;
+}
+
+// Everything the installation is made of, read and checked before anything is written.
+struct CSample {
+    std::vector<unsigned char> key;
+    std::vector<unsigned char> archive;
+    std::vector<unsigned char> stringTable;
+    std::string engineSettings;
+};
+
+std::optional<CSample> ReadSample(const fs::path& source) {
+    CSample sample;
+    std::optional<std::vector<CSampleResource>> resources = CollectResources(source);
+    if (!resources) return std::nullopt;
+    CKeyFileWriter key;
+    CBiffWriter archive;
+    const uint32_t archiveIndex = key.AddBif(ARCHIVE_PATH);
+    for (const CSampleResource& resource : *resources) {
+        const uint32_t file = archive.AddFile(resource.data, resource.type);
+        key.AddResource(resource.name, resource.type, CKeyFileWriter::Locator(archiveIndex, file));
+    }
+    sample.key = key.Build();
+    sample.archive = archive.Build();
+
+    const fs::path dialog = source / "dialog.txt";
+    std::optional<std::string> text = ReadWholeFile(dialog);
+    if (!text) {
+        Fail("cannot read " + dialog.string());
+        return std::nullopt;
+    }
+    std::optional<CTlkWriter> table = ParseStringTable(*text, dialog.string());
+    if (!table) return std::nullopt;
+    sample.stringTable = table->Build();
+
+    const fs::path settings = source / "engine.lua";
+    std::optional<std::string> settingsText = ReadWholeFile(settings);
+    if (!settingsText) {
+        Fail("cannot read " + settings.string());
+        return std::nullopt;
+    }
+    sample.engineSettings = std::move(*settingsText);
+    return sample;
+}
+
+bool WriteSample(const CSample& sample, const fs::path& install) {
+    // The archive before the key file: a key file never names an archive that is not there.
+    return WriteWholeFile(install / ARCHIVE_PATH, sample.archive) &&
+           WriteWholeFile(install / "quorin.key", sample.key) &&
+           WriteWholeFile(install / "dialog.tlk", sample.stringTable) &&
+           WriteWholeFile(install / "engine.lua", sample.engineSettings);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mksample <source folder> <installation folder>\n");
+        return 1;
+    }
+    const fs::path source = argv[1];
+    const fs::path install = argv[2];
+    if (!fs::is_directory(source)) {
+        Fail(source.string() + " is not a folder");
+        return 1;
+    }
+    std::optional<CSample> sample = ReadSample(source);
+    return sample && WriteSample(*sample, install) ? 0 : 1;
+}
