@@ -1,5 +1,6 @@
 // The cost of finding a file whose name differs in letter case, against the exact open,
 // and of a wildcard search, in a folder of 10,000 files.
+#include "BenchTempDir.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,11 +21,8 @@ class CBigFolder {
   public:
     CBigFolder() {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "qu-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_root = pattern;
+        m_root = m_dir.Root();
+        if (m_root.empty()) return;
         for (int i = 0; i < FILE_COUNT; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "/Entry%05d.Dat", i);
@@ -38,15 +36,12 @@ class CBigFolder {
         }
         m_ready = true;
     }
-    ~CBigFolder() {
-        std::error_code ec;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
-    }
 
     bool Ready() const { return m_ready; }
     const std::string& Root() const { return m_root; }
 
   private:
+    CBenchTempDir m_dir;
     std::string m_root;
     bool m_ready = false;
 };

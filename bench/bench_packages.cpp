@@ -1,5 +1,6 @@
 // The cost of mounting a zip package of 5,000 stored members: walking its directory,
 // reading every local header and building the member index, then a lookup in the index.
+#include "BenchTempDir.h"
 #include <benchmark/benchmark.h>
 #include <minizip/zip.h>
 
@@ -22,11 +23,8 @@ class CBigPackage {
   public:
     CBigPackage() {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "qu-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_root = pattern;
+        m_root = m_dir.Root();
+        if (m_root.empty()) return;
         zipFile zip = zipOpen64((m_root + "/big.zip").c_str(), APPEND_STATUS_CREATE);
         if (zip == nullptr) return;
         std::string data(300, 'x');
@@ -43,15 +41,12 @@ class CBigPackage {
         }
         m_ready = zipClose(zip, nullptr) == ZIP_OK;
     }
-    ~CBigPackage() {
-        std::error_code ec;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
-    }
 
     bool Ready() const { return m_ready; }
     const std::string& Root() const { return m_root; }
 
   private:
+    CBenchTempDir m_dir;
     std::string m_root;
     bool m_ready = false;
 };

@@ -2,6 +2,7 @@
 // table, demanding a resource out of its BIFF archive, and scanning an override folder.
 // Demand maps the member and copies nothing, so its cost stays flat as the member grows,
 // while reading every byte of the mapping (what a parser does) grows with the size.
+#include "BenchTempDir.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -36,11 +37,8 @@ class CBenchInstallation {
   public:
     CBenchInstallation() {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "qu-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_root = pattern;
+        m_root = m_dir.Root();
+        if (m_root.empty()) return;
         std::filesystem::create_directories(m_root + "/data", ec);
 
         CBiffWriter biff;
@@ -63,10 +61,6 @@ class CBenchInstallation {
         WriteBytes(m_root + "/quorin.key", key.Build());
         m_ready = !ec;
     }
-    ~CBenchInstallation() {
-        std::error_code ec;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
-    }
 
     bool Ready() const { return m_ready; }
 
@@ -77,6 +71,7 @@ class CBenchInstallation {
     }
 
   private:
+    CBenchTempDir m_dir;
     std::string m_root;
     bool m_ready = false;
 };
@@ -156,11 +151,8 @@ class CBenchOverrideFolder {
   public:
     CBenchOverrideFolder() {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "qu-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_root = pattern;
+        m_root = m_dir.Root();
+        if (m_root.empty()) return;
         std::filesystem::create_directories(m_root + "/override", ec);
         static const char* const EXTENSIONS[] = {"itm", "spl", "cre", "bam", "2da", "dlg", "wav", "sto", "bcs", "pro"};
         for (int i = 0; i < OVERRIDE_FILES; ++i) {
@@ -169,10 +161,6 @@ class CBenchOverrideFolder {
             std::ofstream(m_root + name) << "loose file";
         }
         m_ready = !ec;
-    }
-    ~CBenchOverrideFolder() {
-        std::error_code ec;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
     }
 
     bool Ready() const { return m_ready; }
@@ -186,6 +174,7 @@ class CBenchOverrideFolder {
     }
 
   private:
+    CBenchTempDir m_dir;
     std::string m_root;
     bool m_ready = false;
 };

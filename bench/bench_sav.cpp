@@ -1,6 +1,7 @@
 // The saved-game area archive with 20 MB of game data in the temporary override: packing
 // it at zlib's strongest level, reading it back into the table, and the two in a row as a
 // save followed by a load.
+#include "BenchTempDir.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,22 +26,11 @@ constexpr int ARE_TYPE = 1010;
 // A save folder in a temporary directory, removed when the program ends.
 class CSaveFolder {
   public:
-    CSaveFolder() {
-        std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "qu-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) m_root = pattern;
-    }
-    ~CSaveFolder() {
-        std::error_code ec;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
-    }
-    bool Ready() const { return !m_root.empty(); }
-    std::string Archive() const { return m_root + "/KORVAN.SAV"; }
+    bool Ready() const { return !m_dir.Root().empty(); }
+    std::string Archive() const { return m_dir.Root() + "/KORVAN.SAV"; }
 
   private:
-    std::string m_root;
+    CBenchTempDir m_dir;
 };
 
 CSaveFolder& Folder() {

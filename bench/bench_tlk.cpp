@@ -1,5 +1,6 @@
 // String-table costs: fetching a text that carries tokens and a comment (the walk that
 // substitutes them runs at every fetch) against fetching a plain text of the same length.
+#include "BenchTempDir.h"
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,11 +24,8 @@ class CBenchTable {
   public:
     CBenchTable() {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "qu-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_root = pattern;
+        m_root = m_dir.Root();
+        if (m_root.empty()) return;
 
         CTlkWriter tlk;
         for (uint32_t i = 0; i < ENTRIES; ++i) {
@@ -48,15 +46,12 @@ class CBenchTable {
         m_table.m_tokens["GABBER"] = "the old man";
         m_ready = out.good() && m_table.AddTlkFile(0, CString((m_root + "/dialog.tlk").c_str()));
     }
-    ~CBenchTable() {
-        std::error_code ec;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
-    }
 
     bool Ready() const { return m_ready; }
     CTlkTable& Table() { return m_table; }
 
   private:
+    CBenchTempDir m_dir;
     std::string m_root;
     CTlkTable m_table;
     bool m_ready = false;

@@ -144,6 +144,13 @@ void centraldirectory_file(void* opaque, const char* name, uint64_t offset, uint
 bool dimmMapRange(int fd, int64_t fileSize, int64_t offset, int64_t length, void** base, int64_t* mapOffset,
                   int64_t* mapLength);
 
+// Gives res the length bytes at offset of an open archive or package (the data offset is
+// relative to file's own start): a private mapping, or, for length 0, empty heap data
+// rather than a missing resource. Sets the mapping fields, m_pData, m_bMalloced and
+// m_nFileSize; m_nSize and m_nCount are the caller's. False, with res unchanged, when the
+// range does not lie inside the file or memory cannot be had.
+bool dimmMapResourceBytes(CRes* res, const file_t& file, int64_t offset, uint32_t length);
+
 // ---------------------------------------------------------------------------------------
 // Formats (parsers over bytes, shared by the loader and the fuzz targets)
 

@@ -32,24 +32,7 @@ void* DemandFromPackage(CRes* res) {
     // whole package.
     if (entry.size > static_cast<int64_t>(UINT32_MAX)) return nullptr;
     uint32_t length = static_cast<uint32_t>(entry.size);
-    if (length == 0) {
-        res->m_pData = std::malloc(1);
-        if (res->m_pData == nullptr) return nullptr;
-        res->m_bMalloced = 1;
-    } else {
-        void* base = nullptr;
-        int64_t mapOffset = 0;
-        int64_t mapLength = 0;
-        if (!dimmMapRange(package.file.fd, package.file.fileSize, package.file.offset + entry.offset, length, &base,
-                          &mapOffset, &mapLength))
-            return nullptr;
-        res->m_pMapBase = base;
-        res->m_nMapOffset = static_cast<uint32_t>(mapOffset);
-        res->m_nMapLength = mapLength;
-        res->m_pData = static_cast<char*>(base) + mapOffset;
-        res->m_bMalloced = 0;
-    }
-    res->m_nFileSize = length;
+    if (!dimmMapResourceBytes(res, package.file, entry.offset, length)) return nullptr;
     res->m_nSize = length;
     return res->m_pData;
 }

@@ -290,25 +290,8 @@ void* dimmMapFromBiff(CRes* res) {
     if (!quLocateBiffEntry(biff.fileEntries, tablesLength, header, res->m_nID, dimmFileViewLength(biff.file), location))
         return nullptr;
 
-    if (location.length == 0) {
-        // An empty entry is empty data, not a missing resource.
-        res->m_pData = std::malloc(1);
-        if (res->m_pData == nullptr) return nullptr;
-        res->m_bMalloced = 1;
-    } else {
-        void* base = nullptr;
-        int64_t mapOffset = 0;
-        int64_t mapLength = 0;
-        if (!dimmMapRange(biff.file.fd, biff.file.fileSize, biff.file.offset + location.offset, location.length, &base,
-                          &mapOffset, &mapLength))
-            return nullptr;
-        res->m_pMapBase = base;
-        res->m_nMapOffset = static_cast<uint32_t>(mapOffset);
-        res->m_nMapLength = mapLength;
-        res->m_pData = static_cast<char*>(base) + mapOffset;
-        res->m_bMalloced = 0;
-    }
-    res->m_nFileSize = location.length;
+    // An empty entry is empty data, not a missing resource.
+    if (!dimmMapResourceBytes(res, biff.file, location.offset, location.length)) return nullptr;
     res->m_nSize = location.size;
     res->m_nCount = location.count;
     return res->m_pData;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/QuPlatform.h"
@@ -144,6 +145,27 @@ const char* dimmGetLanguage() { return lang; }
 // Opening and mapping
 
 int64_t dimmFileViewLength(const file_t& file) { return file.owner ? file.fileSize : file.length; }
+
+bool dimmMapResourceBytes(CRes* res, const file_t& file, int64_t offset, uint32_t length) {
+    if (length == 0) {
+        res->m_pData = std::malloc(1);
+        if (res->m_pData == nullptr) return false;
+        res->m_bMalloced = 1;
+    } else {
+        void* base = nullptr;
+        int64_t mapOffset = 0;
+        int64_t mapLength = 0;
+        if (!dimmMapRange(file.fd, file.fileSize, file.offset + offset, length, &base, &mapOffset, &mapLength))
+            return false;
+        res->m_pMapBase = base;
+        res->m_nMapOffset = static_cast<uint32_t>(mapOffset);
+        res->m_nMapLength = mapLength;
+        res->m_pData = static_cast<char*>(base) + mapOffset;
+        res->m_bMalloced = 0;
+    }
+    res->m_nFileSize = length;
+    return true;
+}
 
 bool dimmMapRange(int fd, int64_t fileSize, int64_t offset, int64_t length, void** base, int64_t* mapOffset,
                   int64_t* mapLength) {
