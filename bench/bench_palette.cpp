@@ -1,0 +1,162 @@
+// The software side of drawing version-1 frames: for each of 200 frames of 128 x 128, the
+// palette is realised and the frame decoded into a 32-bit rectangle, as the animation
+// player does for every creature, effect and interface frame in every drawn frame. The
+// counter "ratio_to_memcpy" compares the whole with a plain memcpy of the same output
+// bytes; "ms_per_200" is the cost of the 200 frames, which must stay far inside one 33 ms
+// frame.
+#include "video/QuVidImage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int FRAMES = 200;
+constexpr int SIDE = 128;
+constexpr int SURFACE = SIDE + 2; // with the one-pixel border
+constexpr uint8_t KEY = 0;
+
+// A creature-like frame: a transparent surround coded as runs, a shadow, and a body of
+// short runs of colour, as real animation frames are made.
+std::vector<uint8_t> MakeFrame(int seed) {
+    std::vector<uint8_t> indices(SIDE * SIDE, KEY);
+    for (int y = 0; y < SIDE; ++y) {
+        const int half = 20 + (y * 7 + seed) % 40;
+        for (int x = SIDE / 2 - half; x < SIDE / 2 + half; ++x) {
+            const int i = y * SIDE + x;
+            if (y > SIDE - 16) {
+                indices[i] = 1; // shadow
+            } else {
+                indices[i] = static_cast<uint8_t>(2 + ((x / 3 + y / 2 + seed) % 250));
+            }
+        }
+    }
+    std::vector<uint8_t> coded;
+    for (size_t i = 0; i < indices.size();) {
+        if (indices[i] != KEY) {
+            coded.push_back(indices[i++]);
+            continue;
+        }
+        size_t run = 0;
+        while (i < indices.size() && indices[i] == KEY && run < 256) {
+            ++run;
+            ++i;
+        }
+        coded.push_back(KEY);
+        coded.push_back(static_cast<uint8_t>(run - 1));
+    }
+    return coded;
+}
+
+struct CFrames {
+    CFrames() {
+        for (int f = 0; f < FRAMES; ++f)
+            coded.push_back(MakeFrame(f));
+        palette.resize(256);
+        palette[0] = tagRGBQUAD{0, 255, 0, 0};
+        for (int i = 2; i < 256; ++i)
+            palette[i] =
+                tagRGBQUAD{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2), 0};
+    }
+    std::vector<std::vector<uint8_t>> coded;
+    std::vector<tagRGBQUAD> palette;
+};
+
+const CFrames& Frames() {
+    static const CFrames frames;
+    return frames;
+}
+
+// Nanoseconds of a plain copy of the 200 output rectangles.
+double MemcpyNanoseconds(std::vector<uint32_t>& out) {
+    std::vector<uint32_t> source(out.size(), 0x12345678);
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int ROUNDS = 20;
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (int f = 0; f < FRAMES; ++f) {
+            std::memcpy(out.data(), source.data(), out.size() * sizeof(uint32_t));
+            benchmark::ClobberMemory();
+        }
+    }
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(stop - start).count() / ROUNDS;
+}
+
+// Argument 0: the player's general render (resource palette with the transparent key and
+// translucent shadow, decoded with a border and transparent pixels cleared); 1: the same
+// with a tinted, greyed realisation; 2: the work-surface render of a wholly visible frame
+// (runs skipped as a whole).
+void BM_RealiseAndDecode200Frames(benchmark::State& state) {
+    const CFrames& frames = Frames();
+    CVidImage image;
+    image.m_cPalette.SetPalette(const_cast<tagRGBQUAD*>(frames.palette.data()), 256, CVidPalette::TYPE_RESOURCE);
+    uint32_t realiseFlags = BLT_TRANSPARENT | BLT_TRANSLUCENT_SHADOW, decodeFlags = BLT_BORDER | BLT_WRITE_CLEAR;
+    if (state.range(0) == 1) realiseFlags |= BLT_TINT | BLT_GREY | BLT_LIGHT;
+    if (state.range(0) == 2) decodeFlags = 0;
+    image.SetTintColor(0x00C0E0FF);
+    std::vector<uint32_t> out(SURFACE * SURFACE);
+    const CVidSurface surface{out.data(), SURFACE * 4, SURFACE, SURFACE};
+
+    double decodeNanoseconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < FRAMES; ++f) {
+            image.m_cPalette.Realize(CVidImage::rgbTempPal, realiseFlags, &image.m_sPaletteAffects, 255);
+            CVidFrameData frame;
+            frame.data = frames.coded[f].data();
+            frame.size = frames.coded[f].size();
+            frame.width = SIDE;
+            frame.height = SIDE;
+            frame.compressed = true;
+            frame.compressedIndex = KEY;
+            CVidImage::Blt8To32(frame, surface, CPoint(0, 0), CRect(0, 0, SIDE, SIDE), decodeFlags);
+            benchmark::ClobberMemory();
+        }
+        decodeNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perIteration = decodeNanoseconds / static_cast<double>(state.iterations());
+    state.counters["ms_per_200"] = perIteration / 1e6;
+    state.counters["ratio_to_memcpy"] = perIteration / MemcpyNanoseconds(out);
+    state.SetItemsProcessed(state.iterations() * FRAMES);
+}
+BENCHMARK(BM_RealiseAndDecode200Frames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A resource palette realised 200 times, plain and with tint, grey and light.
+void BM_RealiseResourcePalette200(benchmark::State& state) {
+    const CFrames& frames = Frames();
+    CVidImage image;
+    image.m_cPalette.SetPalette(const_cast<tagRGBQUAD*>(frames.palette.data()), 256, CVidPalette::TYPE_RESOURCE);
+    const uint32_t flags = state.range(0) == 0 ? BLT_TRANSPARENT : BLT_TRANSPARENT | BLT_TINT | BLT_GREY | BLT_LIGHT;
+    for (auto _ : state) {
+        for (int f = 0; f < FRAMES; ++f)
+            image.m_cPalette.Realize(CVidImage::rgbTempPal, flags, &image.m_sPaletteAffects, 255);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * FRAMES);
+}
+BENCHMARK(BM_RealiseResourcePalette200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The range palette of a creature with a pulsing light on one range, realised 200 times.
+void BM_RealiseRangePalette200(benchmark::State& state) {
+    CVidPalette palette(CVidPalette::TYPE_RANGE);
+    for (int i = 4; i < 88; ++i)
+        palette.SetPaletteEntry(static_cast<uint16_t>(i), 0x00406080u + static_cast<uint32_t>(i));
+    palette.CalculateSubRanges();
+    uint32_t light = 0x00101010;
+    CVIDIMG_PALETTEAFFECT affects;
+    affects.pRangeLights[CVidPalette::RANGE_SKIN] = &light;
+    affects.nRangeLightPeriods[CVidPalette::RANGE_SKIN] = 30;
+    for (auto _ : state) {
+        for (int f = 0; f < FRAMES; ++f)
+            palette.Realize(CVidImage::rgbTempPal, BLT_TRANSPARENT | BLT_TINT, &affects, 255);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * FRAMES);
+}
+BENCHMARK(BM_RealiseRangePalette200)->Unit(benchmark::kMicrosecond);
+
+} // namespace

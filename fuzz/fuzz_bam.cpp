@@ -1,0 +1,25 @@
+// Parses arbitrary bytes as a frame animation (plain, compressed or version 2) and decodes
+// every frame of every cycle, one past each cycle's length too; the sanitizers catch any
+// read outside the bytes.
+#include "core/QuResCell.h"
+
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<unsigned char> bytes(data, data + size), pixels(1 << 16);
+    CResCell cell;
+    cell.m_pData = bytes.data();
+    cell.m_nSize = static_cast<uint32_t>(size);
+    cell.m_bParsed = cell.Parse(cell.m_pData) ? 1 : 0;
+    for (int cycle = 0; cycle < cell.GetCycleCount(); ++cycle) {
+        const int frames = cell.GetCycleLength(static_cast<unsigned short>(cycle));
+        for (int frame = 0; frame <= frames && frame < 64; ++frame) {
+            frameTableEntry_st* entry =
+                cell.GetFrame(static_cast<unsigned short>(cycle), static_cast<unsigned short>(frame));
+            cell.DecodeFrame(entry, pixels.data(), static_cast<uint32_t>(pixels.size()));
+            for (unsigned block = 0; entry != nullptr && block < entry->GetBlockCount(); ++block)
+                cell.GetDataBlock(entry->GetFirstBlock() + block);
+        }
+    }
+    return 0;
+}
