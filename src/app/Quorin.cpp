@@ -10,7 +10,9 @@
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
+#include "core/QuResCell.h"
 #include "core/QuResText.h"
+#include "core/QuResTile.h"
 #include "video/draw.h"
 
 CQuorin* g_pQuorin = nullptr;
@@ -291,23 +293,29 @@ void CQuorin::CaptureFrame() {
 }
 
 CRes* CQuorin::AllocResObject(int type) {
-    // The media types the engine itself reads. Image, sound and font readers join this
-    // switch as they arrive; until then those types are served by the base, which
-    // accepts any bytes.
+    // The media types the engine itself reads. Sound and font readers join this switch as
+    // they arrive; until then those types are served by the base, which accepts any bytes.
     switch (type) {
+    case 1: // bmp
+        return new CResBitmap();
     case 5: // wfx
         return new CResBinary();
+    case 6: // plt
+        return new CResPLT();
+    case 1000: // bam
+        return new CResCell();
+    case 1003: // tis
+        return new CResTileSet();
+    case 1004: // mos
+        return new CResMosaic();
+    case 1028: // pvrz
+        return new CResPVR();
     case 1029: // glsl
         return new CResText();
-    case 1:    // bmp
-    case 4:    // wav
-    case 6:    // plt
-    case 1000: // bam
-    case 1003: // tis
-    case 1004: // mos
-    case 1028: // pvrz
-    case 1034: // ttf
     case 1035: // png
+        return new CResPng();
+    case 4:    // wav
+    case 1034: // ttf
     default:
         return new CRes();
     }

@@ -232,24 +232,16 @@ uint32_t CVidMode::ApplyBrightnessContrast(uint32_t colour) const {
 }
 
 void CVidMode::Flip(bool renderPointer) {
+    if (m_bPrintScreen) {
+        SaveScreen();
+        m_bPrintScreen = 0;
+    }
     if (renderPointer) {
         m_rPointerStorage = CRect();
         if (g_pQuorin != nullptr) g_pQuorin->m_bPointerDrawn = 0;
         RenderPointer();
     }
     DrawFlip();
-}
-
-bool CVidMode::RenderPointer() {
-    if (g_pQuorin != nullptr && g_pQuorin->m_bPointerDrawn) return false;
-    if (m_pPointerVidCell == nullptr || m_bPointerVisible == 0) {
-        // No pointer of ours is shown: keep the system's arrow off our picture as well.
-        if (g_pQuorin == nullptr || g_pQuorin->m_bMouseInWindow) SDL_ShowCursor(SDL_DISABLE);
-        return false;
-    }
-    // Drawing a pointer animation, as a hardware cursor or over the frame, needs the
-    // frame-animation images; until they exist no pointer can be set and none is drawn.
-    return false;
 }
 
 CVideo::~CVideo() { DestroyVidMode(); }

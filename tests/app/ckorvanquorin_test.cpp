@@ -7,8 +7,10 @@
 
 #include "core/MemINI.h"
 #include "core/QuDataTypes.h"
+#include "core/QuResCell.h"
 #include "core/QuResGame.h"
 #include "core/QuResText.h"
+#include "core/QuResTile.h"
 
 namespace {
 
@@ -19,21 +21,43 @@ struct FactoryCase {
 };
 
 const FactoryCase kCases[] = {
-    {1001, typeid(CResWED), typeid(CRes)},     {1002, typeid(CResUI), typeid(CRes)},
-    {1005, typeid(CResItem), typeid(CRes)},    {1006, typeid(CResSpell), typeid(CRes)},
-    {1007, typeid(CResText), typeid(CRes)},    {1008, typeid(CResText), typeid(CRes)},
-    {1012, typeid(CResText), typeid(CRes)},    {1017, typeid(CResText), typeid(CRes)},
-    {1026, typeid(CResText), typeid(CRes)},    {1027, typeid(CResText), typeid(CRes)},
-    {1032, typeid(CResText), typeid(CRes)},    {1033, typeid(CResText), typeid(CRes)},
-    {1009, typeid(CResCRE), typeid(CRes)},     {1010, typeid(CResArea), typeid(CRes)},
-    {1011, typeid(CResDLG), typeid(CRes)},     {1013, typeid(CResGame), typeid(CRes)},
-    {1014, typeid(CResStore), typeid(CRes)},   {1015, typeid(CResWorldMap), typeid(CRes)},
-    {1016, typeid(CResEffect), typeid(CRes)},  {1018, typeid(CResCHR), typeid(CRes)},
-    {1019, typeid(CResBinary), typeid(CRes)},  {1020, typeid(CResBinary), typeid(CRes)},
-    {1021, typeid(CResBinary), typeid(CRes)},  {1022, typeid(CResBIO), typeid(CRes)},
-    {2050, typeid(CResINI), typeid(CRes)},     {5, typeid(CResBinary), typeid(CResBinary)},
-    {1029, typeid(CResText), typeid(CResText)}, {1030, typeid(CRes), typeid(CRes)},
-    {0, typeid(CRes), typeid(CRes)},           {9999, typeid(CRes), typeid(CRes)},
+    {1001, typeid(CResWED), typeid(CRes)},
+    {1002, typeid(CResUI), typeid(CRes)},
+    {1005, typeid(CResItem), typeid(CRes)},
+    {1006, typeid(CResSpell), typeid(CRes)},
+    {1007, typeid(CResText), typeid(CRes)},
+    {1008, typeid(CResText), typeid(CRes)},
+    {1012, typeid(CResText), typeid(CRes)},
+    {1017, typeid(CResText), typeid(CRes)},
+    {1026, typeid(CResText), typeid(CRes)},
+    {1027, typeid(CResText), typeid(CRes)},
+    {1032, typeid(CResText), typeid(CRes)},
+    {1033, typeid(CResText), typeid(CRes)},
+    {1009, typeid(CResCRE), typeid(CRes)},
+    {1010, typeid(CResArea), typeid(CRes)},
+    {1011, typeid(CResDLG), typeid(CRes)},
+    {1013, typeid(CResGame), typeid(CRes)},
+    {1014, typeid(CResStore), typeid(CRes)},
+    {1015, typeid(CResWorldMap), typeid(CRes)},
+    {1016, typeid(CResEffect), typeid(CRes)},
+    {1018, typeid(CResCHR), typeid(CRes)},
+    {1019, typeid(CResBinary), typeid(CRes)},
+    {1020, typeid(CResBinary), typeid(CRes)},
+    {1021, typeid(CResBinary), typeid(CRes)},
+    {1022, typeid(CResBIO), typeid(CRes)},
+    {2050, typeid(CResINI), typeid(CRes)},
+    {5, typeid(CResBinary), typeid(CResBinary)},
+    {1029, typeid(CResText), typeid(CResText)},
+    {1030, typeid(CRes), typeid(CRes)},
+    {0, typeid(CRes), typeid(CRes)},
+    {9999, typeid(CRes), typeid(CRes)},
+    {1, typeid(CResBitmap), typeid(CResBitmap)},
+    {6, typeid(CResPLT), typeid(CResPLT)},
+    {1000, typeid(CResCell), typeid(CResCell)},
+    {1003, typeid(CResTileSet), typeid(CResTileSet)},
+    {1004, typeid(CResMosaic), typeid(CResMosaic)},
+    {1028, typeid(CResPVR), typeid(CResPVR)},
+    {1035, typeid(CResPng), typeid(CResPng)},
 };
 
 } // namespace

@@ -175,6 +175,12 @@ TEST_F(VidModeSurfaces, SurfaceLayoutFollowsTheBGRASetting) {
 }
 
 TEST_F(VidModeSurfaces, LineBitmapIsBoundOnlyWhenTheResourceExists) {
+    // The application's factory makes the bitmap object that the line bitmap binds to.
+    CQuorin application;
+    struct CActive {
+        explicit CActive(CQuorin* app) { g_pQuorin = app; }
+        ~CActive() { g_pQuorin = nullptr; }
+    } active(&application);
     CVidMode without(1024, 768, false, true);
     without.CreateSurfaces3d();
     EXPECT_EQ(without.m_cLineBitmap.GetRes(), nullptr);

@@ -1,0 +1,75 @@
+// Images drawn through the real OpenGL layer and read back: the renderer's test context
+// (DrawFixture.h) with the application's own resource factory, image resources served from
+// memory, and the frame read top-down as 0xAABBGGRR pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "DrawFixture.h"
+#include "ImageWriters.h"
+#include "core/QuDimm.h"
+#include "core/QuResCell.h"
+#include "core/QuResTile.h"
+
+namespace imagedraw {
+
+constexpr int TYPE_BMP = 1;
+constexpr int TYPE_BAM = 1000;
+constexpr int TYPE_TIS = 1003;
+constexpr int TYPE_MOS = 1004;
+constexpr int TYPE_PVRZ = 1028;
+constexpr int TYPE_PNG = 1035;
+
+// Colours as the frame reads them back (0xAABBGGRR, opaque).
+constexpr uint32_t RED = 0xFF0000FFu;
+constexpr uint32_t GREEN = 0xFF00FF00u;
+constexpr uint32_t BLUE = 0xFFFF0000u;
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+constexpr uint32_t BLACK = 0xFF000000u;
+constexpr uint32_t GREY = 0xFF404040u; // the background
+
+// True when each channel of a and b differs by at most tolerance.
+inline bool Near(uint32_t a, uint32_t b, int tolerance = 2) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+class CImageDrawTest : public drawtest::CDrawGLTest {
+  protected:
+    void SetUp() override {
+        CDrawGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        // Pixels go up as RGBA, so the images must make them in that order too.
+        m_application.m_bBGRA = 0;
+        CResPVR::EmptyCache();
+        Start(PipelineToUse());
+    }
+
+    // The fixed-function pipeline unless a test suite needs the tones of the shaders.
+    virtual drawtest::Pipeline PipelineToUse() const { return drawtest::Pipeline::Fixed; }
+
+    void TearDown() override {
+        CResPVR::EmptyCache();
+        CDrawGLTest::TearDown();
+    }
+
+    // Serves bytes (copied) as the resource name of type; returns the object.
+    static CRes* Serve(const char* name, int type, const CImageBytes& bytes) {
+        CRes* res = dimmGetResObject(CResRef(name), type, true);
+        dimmServiceFromMemory(res, const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), false,
+                              true);
+        return res;
+    }
+
+    // Fills the whole screen with the background colour.
+    static void Background(uint32_t colour = GREY) { FlatQuad(0, 0, drawtest::SIZE, drawtest::SIZE, colour); }
+};
+
+} // namespace imagedraw
