@@ -4,6 +4,7 @@
 // cost. The counters show what the merge and sort rules make of the frame: draw calls and
 // flushes per frame (the command list holds 8192 commands, so a frame of more commands is
 // flushed early).
+#include "BenchWindow.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -61,18 +62,8 @@ class CBenchRenderer {
 
   private:
     CBenchRenderer() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            m_error = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        SDL_Window* window =
-            SDL_CreateWindow("bench_draw", 0, 0, WINDOW, WINDOW, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr || (m_context = SDL_GL_CreateContext(window)) == nullptr) {
-            m_error = SDL_GetError();
-            return;
-        }
+        SDL_Window* window = nullptr;
+        if (!CreateBenchGLWindow("bench_draw", WINDOW, WINDOW, window, m_context, m_error)) return;
         m_window = window;
         bootstrapLua();
         for (const char* name : {"vpDraw", "vpYUV"})

@@ -4,6 +4,7 @@
 // screen of animation frames, each realised, decoded into a work surface and drawn (the
 // creature case). The frames-per-second counter is what a player would see from this
 // share of a frame alone.
+#include "BenchWindow.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -41,33 +42,8 @@ class CBenchScene {
 
   private:
     CBenchScene() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            m_error = SDL_GetError();
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        SDL_Window* window =
-            SDL_CreateWindow("bench_images_draw", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr || (m_context = SDL_GL_CreateContext(window)) == nullptr) {
-            m_error = SDL_GetError();
-            return;
-        }
-        bootstrapLua();
-        m_application = new CQuorin();
-        g_pQuorin = m_application;
-        m_application->m_bBGRA = 0;
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
-        KVWritePrivateProfileString("Graphics", "BGRA", "0");
-        if (!DrawInit(nullptr)) {
-            m_error = SDL_GetError();
-            return;
-        }
-        DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-        DrawResetDevice(WIDTH, HEIGHT, false);
-        DrawViewport(0, 0, WIDTH, HEIGHT);
-        DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
-        MakeImages();
+        SDL_Window* window = nullptr;
+        if (!CreateBenchGLWindow("bench_images_draw", WIDTH, HEIGHT, window, m_context, m_error)) return;
         m_window = window;
     }
 
