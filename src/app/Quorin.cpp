@@ -13,6 +13,8 @@
 #include "core/QuResCell.h"
 #include "core/QuResText.h"
 #include "core/QuResTile.h"
+#include "video/QuVidCell.h"
+#include "video/QuVidMosaic.h"
 #include "video/draw.h"
 
 CQuorin* g_pQuorin = nullptr;
@@ -265,7 +267,43 @@ bool CQuorin::ReadCapturedPixel(int x, int y, uint32_t& pixel) const {
 
 void CQuorin::AddAutomationRect(const CRect& rect, uint32_t color) { m_automationRects.emplace_back(rect, color); }
 
+bool CQuorin::AddAutomationImage(uint16_t type, const CResRef& name, int x, int y, uint16_t sequence, uint16_t frame) {
+    if (type == 1000) {
+        if (CVidCell(name).GetResRef() != name) return false;
+    } else if (type == 1004) {
+        if (CVidMosaic(name).GetResRef() != name) return false;
+    } else {
+        return false;
+    }
+    m_automationImages.push_back(CAutomationImage{type, name, x, y, sequence, frame});
+    return true;
+}
+
+bool CQuorin::RequestScreenshot() {
+    CVidMode* mode = GetVidMode();
+    if (mode == nullptr) return false;
+    mode->m_bPrintScreen = 1;
+    return true;
+}
+
 void CQuorin::DrawAutomationRects() {
+    const CRect screen(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
+    for (const CAutomationImage& image : m_automationImages) {
+        // Bound afresh every frame: the images keep no state between frames, and the
+        // resource stays with the manager.
+        DrawPushState();
+        DrawColor(0xFFFFFFFF);
+        if (image.type == 1000) {
+            CVidCell cell(image.name);
+            cell.SequenceSet(image.sequence);
+            cell.FrameSet(image.frame);
+            cell.Render(image.x, image.y, screen, nullptr, 0, 0, -1);
+        } else {
+            CVidMosaic mosaic(image.name);
+            mosaic.Render(image.x, image.y, CRect(), screen, 0);
+        }
+        DrawPopState();
+    }
     for (const auto& [rect, color] : m_automationRects) {
         const short left = static_cast<short>(rect.left), top = static_cast<short>(rect.top);
         const short right = static_cast<short>(rect.right), bottom = static_cast<short>(rect.bottom);

@@ -240,6 +240,14 @@ class CQuorin {
     // frame draws over the active engine's interface, through the same drawing layer; the
     // automation hook uses it to prove that recorded commands reach the screen.
     void AddAutomationRect(const CRect& rect, uint32_t color);
+    // Adds a picture that every later frame draws, before the rectangles, through the
+    // engine's own image classes: a frame of a BAM (type 1000, CVidCell; its centre lands
+    // at (x, y)) or a MOS (type 1004, CVidMosaic; its top-left at (x, y)). False, adding
+    // nothing, when the resource manager knows no resource of that name and type.
+    bool AddAutomationImage(uint16_t type, const CResRef& name, int x, int y, uint16_t sequence, uint16_t frame);
+    // Asks the video mode for a screenshot of the next presented frame (see
+    // CVidMode::SaveScreen); false before there is a video mode.
+    bool RequestScreenshot();
 
     // -- Fields ---------------------------------------------------------------------------
 
@@ -314,6 +322,14 @@ class CQuorin {
     std::vector<uint32_t> m_captureFrame;
     // The rectangles of AddAutomationRect, drawn every frame after the interface.
     std::vector<std::pair<CRect, uint32_t>> m_automationRects;
+    // The pictures of AddAutomationImage, drawn every frame before the rectangles.
+    struct CAutomationImage {
+        uint16_t type;
+        CResRef name;
+        int x, y;
+        uint16_t sequence, frame;
+    };
+    std::vector<CAutomationImage> m_automationImages;
     int32_t m_nCaptureWidth = 0, m_nCaptureHeight = 0;
 
     // -- Class-wide data --------------------------------------------------------------------
@@ -358,6 +374,7 @@ class CQuorin {
     void LogLuaStack();
     void WriteFrameLogLine();
     void CaptureFrame();
+    // The automation pictures, then the automation rectangles, over the interface.
     void DrawAutomationRects();
 };
 

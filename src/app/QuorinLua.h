@@ -41,7 +41,8 @@ int initEngineSettings();
 // "mime.core" (LuaSocket) and "lpeg" (LPeg) loadable through require (Lua modules are found
 // on package.path and compiled as source text only; no native library is loaded by path),
 // gives io and os harmless stand-ins (io.output does nothing, os.getenv answers nil), and
-// registers Vantorix_CaptureFrame and Vantorix_ReadPixel. Then it sets the global contentPath
+// registers Vantorix_CaptureFrame, Vantorix_ReadPixel, Vantorix_DrawRect, Vantorix_DrawImage and
+// Vantorix_Screenshot. Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
 // "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
@@ -59,6 +60,16 @@ int Vantorix_ReadPixel(lua_State* L);
 // Lua: Vantorix_DrawRect(x, y, width, height, colour) draws a rectangle in flat colour
 // (0xAABBGGRR, virtual-screen pixels) over every later frame. Automation only.
 int Vantorix_DrawRect(lua_State* L);
+// Lua: Vantorix_DrawImage(kind, name, x, y[, sequence, frame]) draws, over every later frame
+// and before the rectangles, a frame of the BAM (kind "bam", its centre at the
+// virtual-screen point x, y; sequence and frame default to 0) or the MOS (kind "mos", its
+// top-left at x, y) of that name. Answers true, or false when there is no such resource;
+// a bad kind, name or number raises an error. Automation only.
+int Vantorix_DrawImage(lua_State* L);
+// Lua: Vantorix_Screenshot() asks for a screenshot of the next presented frame, written by
+// the video mode as "home:/ScrnShot/<prefix>NNN.png" (or .bmp); answers false when there is
+// no video mode yet. Automation only.
+int Vantorix_Screenshot(lua_State* L);
 
 // Lua's print: logs each argument that is a string or number as "LPRINT: %s" and every
 // other one as "Unable to convert arg %d a %s to string". Returns no Lua values.

@@ -150,6 +150,8 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CaptureFrame", Vantorix_CaptureFrame);
     lua_register(L, "Vantorix_ReadPixel", Vantorix_ReadPixel);
     lua_register(L, "Vantorix_DrawRect", Vantorix_DrawRect);
+    lua_register(L, "Vantorix_DrawImage", Vantorix_DrawImage);
+    lua_register(L, "Vantorix_Screenshot", Vantorix_Screenshot);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;
@@ -180,7 +182,8 @@ int Vantorix_CaptureFrame(lua_State* /*L*/) {
 
 int Vantorix_DrawRect(lua_State* L) {
     for (int i = 1; i <= 5; ++i) {
-        if (!lua_isnumber(L, i)) return luaL_error(L, "Vantorix_DrawRect(x, y, width, height, colour) takes five numbers");
+        if (!lua_isnumber(L, i))
+            return luaL_error(L, "Vantorix_DrawRect(x, y, width, height, colour) takes five numbers");
     }
     const int x = quLuaToInt32(L, 1), y = quLuaToInt32(L, 2);
     const int width = quLuaToInt32(L, 3), height = quLuaToInt32(L, 4);
@@ -190,6 +193,34 @@ int Vantorix_DrawRect(lua_State* L) {
         return luaL_error(L, "Vantorix_DrawRect: rectangle out of range");
     if (g_pQuorin != nullptr) g_pQuorin->AddAutomationRect(CRect(x, y, x + width, y + height), color);
     return 0;
+}
+
+int Vantorix_DrawImage(lua_State* L) {
+    const char* kind = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+    const char* name = lua_isstring(L, 2) ? lua_tostring(L, 2) : nullptr;
+    uint16_t type = 0;
+    if (kind != nullptr && strcmp(kind, "bam") == 0) type = 1000;
+    if (kind != nullptr && strcmp(kind, "mos") == 0) type = 1004;
+    if (type == 0 || name == nullptr || !lua_isnumber(L, 3) || !lua_isnumber(L, 4))
+        return luaL_error(L, "Vantorix_DrawImage(\"bam\" or \"mos\", name, x, y[, sequence, frame])");
+    // Resource names are at most 8 characters: a longer one is refused, never cut short.
+    if (strlen(name) == 0 || strlen(name) > 8) return luaL_error(L, "Vantorix_DrawImage: bad resource name");
+    const int x = quLuaToInt32(L, 3), y = quLuaToInt32(L, 4);
+    const int sequence = lua_isnoneornil(L, 5) ? 0 : quLuaToInt32(L, 5);
+    const int frame = lua_isnoneornil(L, 6) ? 0 : quLuaToInt32(L, 6);
+    if (x < -32768 || x > 32767 || y < -32768 || y > 32767 || sequence < 0 || sequence > 0xFFFF || frame < 0 ||
+        frame > 0xFFFF)
+        return luaL_error(L, "Vantorix_DrawImage: position, sequence or frame out of range");
+    const bool added = g_pQuorin != nullptr &&
+                       g_pQuorin->AddAutomationImage(type, CResRef(name), x, y, static_cast<uint16_t>(sequence),
+                                                     static_cast<uint16_t>(frame));
+    lua_pushboolean(L, added ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_Screenshot(lua_State* L) {
+    lua_pushboolean(L, g_pQuorin != nullptr && g_pQuorin->RequestScreenshot() ? 1 : 0);
+    return 1;
 }
 
 int Vantorix_ReadPixel(lua_State* L) {

@@ -57,6 +57,11 @@ else()
     string(APPEND failures "the saved options file lacks the option given with --set:\n${options}\n")
   endif()
 endif()
+# A case may check what the game left behind (files in the user folder) in a check.cmake of
+# its own, which sees ${writable}, ${output} and adds to ${failures}.
+if(EXISTS ${CASE_DIR}/check.cmake)
+  include(${CASE_DIR}/check.cmake)
+endif()
 if(failures)
   message(FATAL_ERROR "e2e case ${CASE_DIR} (log: ${log}):\n${failures}")
 endif()

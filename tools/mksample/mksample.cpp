@@ -8,6 +8,9 @@
 //   resources/, shaders/     one resource a file, <name>.<extension> (name up to 8 letters,
 //                            digits or underscores); all of them go into one archive,
 //                            "data/sample.bif", listed by the key file "quorin.key"
+//   images/                  pictures as text, <name>.bam.txt or <name>.mos.txt (format in
+//                            sample/README.md), built into BAM V1 or MOS V1 resources of the
+//                            same archive
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -28,6 +31,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ImageWriters.h"
 #include "ResourceWriters.h"
 #include "TlkWriter.h"
 
@@ -37,6 +41,12 @@ namespace {
 
 const char* const ARCHIVE_PATH = "data/sample.bif";
 const char* const RESOURCE_FOLDERS[] = {"resources", "shaders"};
+const char* const IMAGE_FOLDER = "images";
+const uint16_t TYPE_BAM = 1000;
+const uint16_t TYPE_MOS = 1004;
+// Large enough for any picture a test wants to look at, small enough to stay a text file.
+const int MAX_IMAGE_SIDE = 512;
+const uint32_t MOS_TILE_SIZE = 64;
 
 // The resource types the sample uses, by extension. An extension missing here is an error,
 // so a sample file is never left out of the installation without a word.
@@ -178,6 +188,163 @@ std::optional<uint16_t> TypeOfExtension(const std::string& extension) {
     return std::nullopt;
 }
 
+// A picture in its text form (see sample/README.md): "width", "height", one "colour" line
+// per palette entry (a character and RRGGBB, palette index in order of appearance), then
+// "rows" and exactly height rows of width colour characters.
+struct CTextImage {
+    int width = 0;
+    int height = 0;
+    CPaletteColours palette;
+    std::vector<uint8_t> pixels;
+};
+
+std::optional<int> ParseSide(const std::string& text) {
+    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char ch) {
+            return std::isdigit(static_cast<unsigned char>(ch)) != 0;
+        }))
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < 1 || value > MAX_IMAGE_SIDE) return std::nullopt;
+    return value;
+}
+
+std::optional<CTextImage> ParseTextImage(const std::string& text, const std::string& fileName) {
+    CTextImage image;
+    int indexOf[256];
+    std::fill(std::begin(indexOf), std::end(indexOf), -1);
+    bool inRows = false;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (inRows) {
+            if (static_cast<int>(image.pixels.size()) == image.width * image.height) {
+                if (line.empty() || line[0] == '#') continue;
+                Fail(where + "more rows than the height of " + std::to_string(image.height));
+                return std::nullopt;
+            }
+            if (static_cast<int>(line.size()) != image.width) {
+                Fail(where + "a row has " + std::to_string(image.width) + " characters, this one " +
+                     std::to_string(line.size()));
+                return std::nullopt;
+            }
+            for (char ch : line) {
+                const int index = indexOf[static_cast<unsigned char>(ch)];
+                if (index < 0) {
+                    Fail(where + "the character '" + std::string(1, ch) + "' is no colour of the palette");
+                    return std::nullopt;
+                }
+                image.pixels.push_back(static_cast<uint8_t>(index));
+            }
+            continue;
+        }
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string keyword, first, second, extra;
+        words >> keyword >> first >> second >> extra;
+        if (keyword == "width" || keyword == "height") {
+            std::optional<int> side = second.empty() ? ParseSide(first) : std::nullopt;
+            if (!side) {
+                Fail(where + keyword + " is a number from 1 to " + std::to_string(MAX_IMAGE_SIDE));
+                return std::nullopt;
+            }
+            (keyword == "width" ? image.width : image.height) = *side;
+        } else if (keyword == "colour") {
+            const bool hex = second.size() == 6 && std::all_of(second.begin(), second.end(), [](char ch) {
+                                 return std::isxdigit(static_cast<unsigned char>(ch)) != 0;
+                             });
+            if (first.size() != 1 || !hex || !extra.empty()) {
+                Fail(where + "a colour line is \"colour <character> <RRGGBB>\"");
+                return std::nullopt;
+            }
+            if (indexOf[static_cast<unsigned char>(first[0])] >= 0) {
+                Fail(where + "the character '" + first + "' is already a colour");
+                return std::nullopt;
+            }
+            if (image.palette.size() == 256) {
+                Fail(where + "a palette has at most 256 colours");
+                return std::nullopt;
+            }
+            indexOf[static_cast<unsigned char>(first[0])] = static_cast<int>(image.palette.size());
+            image.palette.push_back(static_cast<uint32_t>(std::stoul(second, nullptr, 16)));
+        } else if (keyword == "rows" && first.empty()) {
+            if (image.width == 0 || image.height == 0 || image.palette.empty()) {
+                Fail(where + "width, height and at least one colour come before the rows");
+                return std::nullopt;
+            }
+            inRows = true;
+        } else {
+            Fail(where + "expected width, height, colour or rows, not \"" + line + "\"");
+            return std::nullopt;
+        }
+    }
+    if (!inRows || static_cast<int>(image.pixels.size()) != image.width * image.height) {
+        Fail(fileName + ": " + std::to_string(image.height) + " rows of pixels are missing or short");
+        return std::nullopt;
+    }
+    return image;
+}
+
+// The pictures of the image folder, made into resources: one frame in one cycle for a
+// BAM (its centre at its top-left, palette index 0 its transparent colour), one palette
+// for every tile of a MOS.
+bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resources) {
+    const fs::path directory = source / IMAGE_FOLDER;
+    std::error_code error;
+    if (!fs::is_directory(directory, error)) return true;
+    for (const fs::directory_entry& file : fs::directory_iterator(directory, error)) {
+        if (!file.is_regular_file()) continue;
+        const fs::path& path = file.path();
+        const std::string fileName = path.filename().string();
+        const size_t dot = fileName.find('.');
+        const std::string stem = fileName.substr(0, dot);
+        const std::string extension = dot == std::string::npos ? "" : Lower(fileName.substr(dot));
+        if (extension != ".bam.txt" && extension != ".mos.txt") {
+            Fail(path.string() + ": a picture is named <name>.bam.txt or <name>.mos.txt");
+            return false;
+        }
+        if (!IsResourceName(stem)) {
+            Fail(path.string() + ": a resource name has 1 to 8 letters, digits or underscores");
+            return false;
+        }
+        std::optional<std::string> text = ReadWholeFile(path);
+        if (!text) {
+            Fail("cannot read " + path.string());
+            return false;
+        }
+        std::optional<CTextImage> image = ParseTextImage(*text, path.string());
+        if (!image) return false;
+        CImageBytes bytes;
+        uint16_t type = 0;
+        if (extension == ".bam.txt") {
+            CBamFrame frame;
+            frame.width = static_cast<uint16_t>(image->width);
+            frame.height = static_cast<uint16_t>(image->height);
+            frame.pixels = image->pixels;
+            CBamWriter writer(0);
+            writer.SetPalette(image->palette);
+            writer.AddCycle({writer.AddFrame(frame)});
+            bytes = writer.Build();
+            type = TYPE_BAM;
+        } else {
+            CMosWriter writer(static_cast<uint16_t>(image->width), static_cast<uint16_t>(image->height), MOS_TILE_SIZE,
+                              image->pixels);
+            writer.SetPalette(image->palette);
+            bytes = writer.Build();
+            type = TYPE_MOS;
+        }
+        resources.push_back(CSampleResource{Upper(stem), type, std::string(bytes.begin(), bytes.end()), path});
+    }
+    if (error) {
+        Fail("cannot list " + directory.string() + ": " + error.message());
+        return false;
+    }
+    return true;
+}
+
 // Every file of the resource folders, sorted by type and name so the archive is the same
 // from one run to the next.
 std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {
@@ -212,6 +379,7 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
             return std::nullopt;
         }
     }
+    if (!CollectImages(source, resources)) return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;
     });
