@@ -12,13 +12,21 @@ constexpr int ROWS = 500;
 // A table of 500 rows of 12 numeric columns, as the larger rule tables are.
 std::string MakeTable() {
     std::string text = "2DA V1.0\n0\n";
-    for (int x = 0; x < 12; ++x)
-        text += "COLUMN_" + std::to_string(x) + " ";
-    text += "\n";
+    // Appended piece by piece: GCC 12 misreads "literal" + std::to_string(...) as an
+    // overlapping copy (a false -Wrestrict at -O2).
+    for (int x = 0; x < 12; ++x) {
+        text += "COLUMN_";
+        text += std::to_string(x);
+        text += ' ';
+    }
+    text += '\n';
     for (int y = 0; y < ROWS; ++y) {
-        text += "ROW_" + std::to_string(y);
-        for (int x = 0; x < 12; ++x)
-            text += "\t" + std::to_string(y * 12 + x);
+        text += "ROW_";
+        text += std::to_string(y);
+        for (int x = 0; x < 12; ++x) {
+            text += '\t';
+            text += std::to_string(y * 12 + x);
+        }
         text += "\r\n";
     }
     return text;
