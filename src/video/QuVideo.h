@@ -21,6 +21,7 @@
 #include "core/base.h"
 #include "video/QuVidMosaic.h" // CVidBitmap
 
+class CParticle;
 class CVidCell;
 class CVidPoly;
 
@@ -242,6 +243,9 @@ class CVidMode {
     bool BKUnlock() { return true; }
     // The cell's Render3d result, 0 for a null cell.
     int BKRender(CVidCell* cell, int x, int y, const CRect& clip, uint32_t flags);
+    // Draws the particle with the locked rectangle's top-left corner as its origin; clip, type and
+    // size go to CParticle::Render unchanged. Returns false only for a null particle.
+    bool BKRender(CParticle* particle, const CRect& clip, uint16_t type, uint16_t size);
     void BKRenderEllipse(const CPoint& centre, const CSize& size, const CRect& clip, uint32_t colour);
 
     // -- Pointer ---------------------------------------------------------------------------------

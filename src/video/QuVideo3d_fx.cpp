@@ -15,6 +15,7 @@
 #include "core/QuIni.h"
 #include "core/filecore.h"
 #include "core/strcore.h"
+#include "fx/cparticle.h"
 #include "video/QuVidCell.h"
 #include "video/QuVidPoly.h"
 #include "video/draw.h"
@@ -151,6 +152,12 @@ int CVidMode::BKRender(CVidCell* cell, int x, int y, const CRect& clip, uint32_t
     const int32_t ox = m_rLockedRect.left, oy = m_rLockedRect.top;
     const CRect moved(clip.left + ox, clip.top + oy, clip.right + ox, clip.bottom + oy);
     return cell->Render3d(x + ox, y + oy, moved, flags | BLT_BORDER | BLT_WRITE_CLEAR | BLT_TRANSPARENT);
+}
+
+bool CVidMode::BKRender(CParticle* particle, const CRect& clip, uint16_t type, uint16_t size) {
+    if (particle == nullptr) return false;
+    particle->Render(CPoint(m_rLockedRect.left, m_rLockedRect.top), clip, type, size);
+    return true;
 }
 
 void CVidMode::BKRenderEllipse(const CPoint& centre, const CSize& size, const CRect&, uint32_t colour) {
