@@ -129,6 +129,10 @@ public:
         return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
     }
     bool operator!=(const tagRECT& other) const { return !(*this == other); }
+    // Exact matches for two CRects, so C++20's reversed comparison candidates are not
+    // ambiguous with the tagRECT forms.
+    bool operator==(const CRect& other) const { return *this == static_cast<const tagRECT&>(other); }
+    bool operator!=(const CRect& other) const { return !(*this == static_cast<const tagRECT&>(other)); }
 };
 
 inline const int& max(const int& a, const int& b) { return a < b ? b : a; }
