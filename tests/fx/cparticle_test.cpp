@@ -32,25 +32,13 @@ CParticle Resting(int x, int y, uint32_t colour) {
     return particle;
 }
 
-class ParticleRender : public CImageDrawTest {
+class ParticleRender : public CVidModeDrawTest {
   protected:
     void SetUp() override {
-        CImageDrawTest::SetUp();
+        CVidModeDrawTest::SetUp();
         if (HasFatalFailure()) return;
-        m_saved[0] = CVidMode::SCREENWIDTH;
-        m_saved[1] = CVidMode::SCREENHEIGHT;
-        CVidMode::SCREENWIDTH = SIZE;
-        CVidMode::SCREENHEIGHT = SIZE;
-        m_mode = new CVidMode(SIZE, SIZE, false, false);
-        m_application.m_cVideo.m_pCurrentVidMode = m_mode;
         ASSERT_TRUE(m_mode->BKLock(LOCKED));
         Background();
-    }
-    void TearDown() override {
-        m_application.m_cVideo.DestroyVidMode();
-        CVidMode::SCREENWIDTH = m_saved[0];
-        CVidMode::SCREENHEIGHT = m_saved[1];
-        CImageDrawTest::TearDown();
     }
 
     static uint32_t Pixel(const std::vector<uint32_t>& frame, int x, int y) { return frame[y * SIZE + x]; }
@@ -70,8 +58,6 @@ class ParticleRender : public CImageDrawTest {
         return false;
     }
 
-    CVidMode* m_mode = nullptr;
-    uint16_t m_saved[2] = {};
 };
 
 TEST_F(ParticleRender, DotsAndBlobsDrawTheTrailOpaqueRelativeToTheLockedOrigin) {

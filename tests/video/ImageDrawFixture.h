@@ -72,4 +72,30 @@ class CImageDrawTest : public drawtest::CDrawGLTest {
     static void Background(uint32_t colour = GREY) { FlatQuad(0, 0, drawtest::SIZE, drawtest::SIZE, colour); }
 };
 
+// The same with a video mode of SIZE x SIZE as the application's current one, for the
+// video mode's own drawing (shapes, work surfaces, background renders). The interface size
+// is put back afterwards.
+class CVidModeDrawTest : public CImageDrawTest {
+  protected:
+    void SetUp() override {
+        CImageDrawTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_saved[0] = CVidMode::SCREENWIDTH;
+        m_saved[1] = CVidMode::SCREENHEIGHT;
+        CVidMode::SCREENWIDTH = drawtest::SIZE;
+        CVidMode::SCREENHEIGHT = drawtest::SIZE;
+        m_mode = new CVidMode(drawtest::SIZE, drawtest::SIZE, false, false);
+        m_application.m_cVideo.m_pCurrentVidMode = m_mode;
+    }
+    void TearDown() override {
+        m_application.m_cVideo.DestroyVidMode();
+        CVidMode::SCREENWIDTH = m_saved[0];
+        CVidMode::SCREENHEIGHT = m_saved[1];
+        CImageDrawTest::TearDown();
+    }
+
+    CVidMode* m_mode = nullptr;
+    uint16_t m_saved[2] = {};
+};
+
 } // namespace imagedraw

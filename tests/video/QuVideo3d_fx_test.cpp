@@ -37,17 +37,11 @@ constexpr uint8_t RED_INDEX = 1, BLUE_INDEX = 2, WHITE_INDEX = 3;
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-class VidModeFX : public CImageDrawTest {
+class VidModeFX : public CVidModeDrawTest {
   protected:
     void SetUp() override {
-        CImageDrawTest::SetUp();
+        CVidModeDrawTest::SetUp();
         if (HasFatalFailure()) return;
-        m_saved[0] = CVidMode::SCREENWIDTH;
-        m_saved[1] = CVidMode::SCREENHEIGHT;
-        CVidMode::SCREENWIDTH = SIZE;
-        CVidMode::SCREENHEIGHT = SIZE;
-        m_mode = new CVidMode(SIZE, SIZE, false, false);
-        m_application.m_cVideo.m_pCurrentVidMode = m_mode;
         // The pixel layout the images realise their palettes into; the mode owns no tile
         // textures whose slots its destruction would mark in the next test.
         m_mode->CreateSurfaces3d();
@@ -57,11 +51,8 @@ class VidModeFX : public CImageDrawTest {
     }
     void TearDown() override {
         if (m_mode != nullptr) m_mode->m_pPointerVidCell = nullptr;
-        m_application.m_cVideo.DestroyVidMode();
-        CVidMode::SCREENWIDTH = m_saved[0];
-        CVidMode::SCREENHEIGHT = m_saved[1];
         KVWritePrivateProfileString("Program Options", "BMP Screensaves", "0");
-        CImageDrawTest::TearDown();
+        CVidModeDrawTest::TearDown();
     }
 
     // A one-frame animation of width x height in one colour, centred at (cx, cy).
@@ -105,8 +96,6 @@ class VidModeFX : public CImageDrawTest {
     }
 
     CTestTree m_tree;
-    CVidMode* m_mode = nullptr;
-    uint16_t m_saved[2] = {};
 };
 
 // ---------------------------------------------------------------------------------------

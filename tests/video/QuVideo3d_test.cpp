@@ -103,23 +103,11 @@ TEST(VidModeClipLine, KeepsThePartInsideAllFourInclusiveEdges) {
 // ---------------------------------------------------------------------------------------
 // Drawn shapes
 
-class VidModeShapes : public CImageDrawTest {
+class VidModeShapes : public CVidModeDrawTest {
   protected:
     void SetUp() override {
-        CImageDrawTest::SetUp();
+        CVidModeDrawTest::SetUp();
         if (HasFatalFailure()) return;
-        m_saved[0] = CVidMode::SCREENWIDTH;
-        m_saved[1] = CVidMode::SCREENHEIGHT;
-        CVidMode::SCREENWIDTH = SIZE;
-        CVidMode::SCREENHEIGHT = SIZE;
-        m_mode = new CVidMode(SIZE, SIZE, false, false);
-        m_application.m_cVideo.m_pCurrentVidMode = m_mode;
-    }
-    void TearDown() override {
-        m_application.m_cVideo.DestroyVidMode();
-        CVidMode::SCREENWIDTH = m_saved[0];
-        CVidMode::SCREENHEIGHT = m_saved[1];
-        CImageDrawTest::TearDown();
     }
 
     // A fresh frame in the background colour, with nothing recorded after it.
@@ -142,8 +130,6 @@ class VidModeShapes : public CImageDrawTest {
         m_mode->m_nTiles = 0;
     }
 
-    CVidMode* m_mode = nullptr;
-    uint16_t m_saved[2] = {};
 };
 
 TEST_F(VidModeShapes, OnePixelLinesAreClippedAndReportWhenNothingIsLeft) {
