@@ -20,12 +20,16 @@ std::vector<std::string> MakeKeys(int count, const char* prefix) {
     return keys;
 }
 
+void FillMap(CMapStringToString& map, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+        map.SetAt(key.c_str(), "value");
+}
+
 // 1000 keys in 17 buckets: each lookup walks a chain of about 60.
 void BM_MapLookupHit(benchmark::State& state) {
     std::vector<std::string> keys = MakeKeys(1000, "TOKEN_");
     CMapStringToString map;
-    for (const std::string& key : keys)
-        map.SetAt(key.c_str(), "value");
+    FillMap(map, keys);
     CString value;
     size_t i = 0;
     for (auto _ : state) {
@@ -39,8 +43,7 @@ void BM_MapLookupMiss(benchmark::State& state) {
     std::vector<std::string> keys = MakeKeys(1000, "TOKEN_");
     std::vector<std::string> missing = MakeKeys(1000, "ABSENT_");
     CMapStringToString map;
-    for (const std::string& key : keys)
-        map.SetAt(key.c_str(), "value");
+    FillMap(map, keys);
     CString value;
     size_t i = 0;
     for (auto _ : state) {

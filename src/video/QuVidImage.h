@@ -120,6 +120,9 @@ class CVidImage {
     bool GetTintAffect(uint64_t& red, uint64_t& green, uint64_t& blue, int32_t& shift, uint32_t flags);
     bool GetAddAffect(uint64_t& red, uint64_t& green, uint64_t& blue, int32_t& shift, uint32_t flags);
     bool GetLightAffect(uint64_t& red, uint64_t& green, uint64_t& blue, uint32_t flags);
+    // The factors behind the three above (and the tinted decoder): advances this image's
+    // pulse phase, then combines the flags with its whole-palette affects.
+    CVidPaletteFactors GetImageFactors(uint32_t flags, const CVidColorState& state);
 
     // -- Tile decoders (rows written top-down) -----------------------------------------------
 

@@ -104,9 +104,7 @@ int CVidImage::BltBmp24To32Tint(const CVidSurface& dest, const uint8_t* pixels, 
                                 int padding, uint32_t flags) {
     if (pixels == nullptr || padding < 0) return 0;
     const CVidColorState state = CVidColorState::Current();
-    m_cPalette.SetAUCounter();
-    const CVidPaletteFactors f =
-        CVidPalette::GetResourceFactors(flags, &m_sPaletteAffects, m_cPalette.m_nPulseCounter, state);
+    const CVidPaletteFactors f = GetImageFactors(flags, state);
     const bool grey = (flags & BLT_GREY) != 0;
     const CRowPlan plan(dest, bytes, size.cx, size.cy, 3, padding, true);
     for (int64_t r = plan.firstRow; r < plan.height; ++r) {
@@ -121,10 +119,13 @@ int CVidImage::BltBmp24To32Tint(const CVidSurface& dest, const uint8_t* pixels, 
     return 1;
 }
 
-bool CVidImage::GetTintAffect(uint64_t& red, uint64_t& green, uint64_t& blue, int32_t& shift, uint32_t flags) {
+CVidPaletteFactors CVidImage::GetImageFactors(uint32_t flags, const CVidColorState& state) {
     m_cPalette.SetAUCounter();
-    const CVidPaletteFactors f = CVidPalette::GetResourceFactors(flags, &m_sPaletteAffects, m_cPalette.m_nPulseCounter,
-                                                                 CVidColorState::Current());
+    return CVidPalette::GetResourceFactors(flags, &m_sPaletteAffects, m_cPalette.m_nPulseCounter, state);
+}
+
+bool CVidImage::GetTintAffect(uint64_t& red, uint64_t& green, uint64_t& blue, int32_t& shift, uint32_t flags) {
+    const CVidPaletteFactors f = GetImageFactors(flags, CVidColorState::Current());
     red = f.tint[0];
     green = f.tint[1];
     blue = f.tint[2];
@@ -133,9 +134,7 @@ bool CVidImage::GetTintAffect(uint64_t& red, uint64_t& green, uint64_t& blue, in
 }
 
 bool CVidImage::GetAddAffect(uint64_t& red, uint64_t& green, uint64_t& blue, int32_t& shift, uint32_t flags) {
-    m_cPalette.SetAUCounter();
-    const CVidPaletteFactors f = CVidPalette::GetResourceFactors(flags, &m_sPaletteAffects, m_cPalette.m_nPulseCounter,
-                                                                 CVidColorState::Current());
+    const CVidPaletteFactors f = GetImageFactors(flags, CVidColorState::Current());
     red = f.add[0];
     green = f.add[1];
     blue = f.add[2];
@@ -144,9 +143,7 @@ bool CVidImage::GetAddAffect(uint64_t& red, uint64_t& green, uint64_t& blue, int
 }
 
 bool CVidImage::GetLightAffect(uint64_t& red, uint64_t& green, uint64_t& blue, uint32_t flags) {
-    m_cPalette.SetAUCounter();
-    const CVidPaletteFactors f = CVidPalette::GetResourceFactors(flags, &m_sPaletteAffects, m_cPalette.m_nPulseCounter,
-                                                                 CVidColorState::Current());
+    const CVidPaletteFactors f = GetImageFactors(flags, CVidColorState::Current());
     red = f.light[0];
     green = f.light[1];
     blue = f.light[2];
