@@ -13,6 +13,8 @@
 #include "core/QuResCell.h"
 #include "core/QuResText.h"
 #include "core/QuResTile.h"
+#include "core/QuResWave.h"
+#include "ui/uiautomationtext.h"
 #include "video/QuVidCell.h"
 #include "video/QuVidMosaic.h"
 #include "video/draw.h"
@@ -304,6 +306,7 @@ void CQuorin::DrawAutomationRects() {
         }
         DrawPopState();
     }
+    uiDrawAutomationTexts();
     for (const auto& [rect, color] : m_automationRects) {
         const short left = static_cast<short>(rect.left), top = static_cast<short>(rect.top);
         const short right = static_cast<short>(rect.right), bottom = static_cast<short>(rect.bottom);
@@ -352,8 +355,10 @@ CRes* CQuorin::AllocResObject(int type) {
         return new CResText();
     case 1035: // png
         return new CResPng();
-    case 4:    // wav
+    case 4: // wav
+        return new CResWave();
     case 1034: // ttf
+        return new CResFont();
     default:
         return new CRes();
     }

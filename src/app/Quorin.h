@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/QuSteam.h"
+#include "audio/QuSoundMixer.h"
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/list_o.h"
@@ -28,7 +29,6 @@
 #include "video/QuVideo.h"
 
 class CRes;
-class CSoundMixer;
 class CWarp;
 
 // Touch gestures that a stock SDL2 does not define; they carry their position (and the pan
@@ -196,11 +196,26 @@ class CQuorin {
     // SetupPanels, the active engine's ResetControls and the fonts' reset. Nothing before
     // the video mode exists.
     void OnResizeWindow(int width, int height);
-    // Toggles the window between full screen and windowed and records "Window"/"Full Screen".
-    // Nothing without a window.
+    // Stops sound: remembers the current song and the sound environment, stops the music
+    // and cleans the mixer up. 1 when it acted; 0 when the services were not active.
+    int UninitSound();
+    // Restarts sound after UninitSound: initialises the mixer again, applies the volumes
+    // (SetSoundVolumes) and restores the environment and the remembered song. 1 when it
+    // acted; 0 when the services were already active.
+    int InitSound();
+    // Marks the services stopped and cleans the mixer up; the mixer's answer (1 when it
+    // was initialised, 0 otherwise, also without a mixer).
+    int CleanUp();
+    // Marks the services stopped and destroys the window and its context.
+    void DestroyServices();
+    // Toggles the window between full screen and windowed, resets the renderer and the
+    // fonts and records "Window"/"Full Screen" ("1" or "0"). Nothing without a window.
     void OnAltEnter();
     // Unpacks a dropped package of the program's own extensions into the user folder (a
-    // saved game into a new numbered folder); any other file is ignored.
+    // saved game into a new numbered folder); any other file, and a path without a folder
+    // part, is ignored. The unpacking refuses (logged, nothing written) a file that is no
+    // whole zip archive, and never writes members that would leave the folder or that are
+    // scripts or option files.
     void OnDropFile(const char* path);
     // OnLowMemory on every engine in list order.
     void OnLowMemory();
@@ -280,9 +295,10 @@ class CQuorin {
     uint8_t m_bPresetLocation;
     CString m_sPresetLocation;
     uint8_t m_bPresetExpansion;
-    int32_t m_nMaxPlayers;      // 6
-    CSoundMixer* m_pSoundMixer; // owned
-    int32_t m_nSavedSong;       // -1
+    int32_t m_nMaxPlayers;                // 6
+    CSoundMixer* m_pSoundMixer;           // owned
+    int32_t m_nSavedSong;                 // -1; the song UninitSound stopped
+    CSoundEnvironment m_savedEnvironment; // the environment UninitSound kept
     int32_t m_bServicesActive;
     uint32_t m_nWheelStep; // 3
     int32_t m_bMouseInWindow;

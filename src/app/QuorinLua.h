@@ -41,8 +41,8 @@ int initEngineSettings();
 // "mime.core" (LuaSocket) and "lpeg" (LPeg) loadable through require (Lua modules are found
 // on package.path and compiled as source text only; no native library is loaded by path),
 // gives io and os harmless stand-ins (io.output does nothing, os.getenv answers nil), and
-// registers Vantorix_CaptureFrame, Vantorix_ReadPixel, Vantorix_DrawRect, Vantorix_DrawImage and
-// Vantorix_Screenshot. Then it sets the global contentPath
+// registers Vantorix_CaptureFrame, Vantorix_ReadPixel, Vantorix_DrawRect, Vantorix_DrawImage,
+// Vantorix_Screenshot and Vantorix_DrawText (ui/uiautomationtext.h). Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
 // "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and

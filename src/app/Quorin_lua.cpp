@@ -9,6 +9,7 @@
 #include "app/Quorin.h"
 #include "core/QuDimm.h"
 #include "ui/ui.h"
+#include "ui/uiautomationtext.h"
 
 lua_State* g_lua = nullptr;
 
@@ -152,6 +153,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_DrawRect", Vantorix_DrawRect);
     lua_register(L, "Vantorix_DrawImage", Vantorix_DrawImage);
     lua_register(L, "Vantorix_Screenshot", Vantorix_Screenshot);
+    lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;

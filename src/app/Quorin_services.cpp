@@ -11,6 +11,7 @@
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
 #include "video/draw.h"
+#include "video/fontcache.h"
 
 namespace {
 
@@ -100,6 +101,40 @@ int CQuorin::InitializeServices() {
     return 1;
 }
 
+int CQuorin::UninitSound() {
+    if (!m_bServicesActive) return 0;
+    m_bServicesActive = 0;
+    if (m_pSoundMixer != nullptr) {
+        m_nSavedSong = m_pSoundMixer->GetCurrentSong();
+        m_pSoundMixer->StopMusic(1);
+        m_savedEnvironment = m_pSoundMixer->GetEnvironment();
+        m_pSoundMixer->CleanUp();
+    }
+    return 1;
+}
+
+int CQuorin::InitSound() {
+    if (m_bServicesActive) return 0;
+    m_bServicesActive = 1;
+    if (m_pSoundMixer != nullptr) m_pSoundMixer->Initialize(8, GetNumberSoundChannels());
+    SetSoundVolumes();
+    if (m_pSoundMixer != nullptr) {
+        m_pSoundMixer->SetEnvironment(m_savedEnvironment);
+        m_pSoundMixer->StartSong(m_nSavedSong, 1, 0);
+    }
+    return 1;
+}
+
+int CQuorin::CleanUp() {
+    m_bServicesActive = 0;
+    return m_pSoundMixer != nullptr ? m_pSoundMixer->CleanUp() : 0;
+}
+
+void CQuorin::DestroyServices() {
+    m_bServicesActive = 0;
+    m_cVideo.DestroyVidMode();
+}
+
 void CQuorin::ShutDown(int /*line*/, const char* /*file*/, const char* /*message*/) { ShutDownWithStatus(0); }
 
 void CQuorin::ShutDownWithStatus(int status) {
@@ -171,6 +206,8 @@ void CQuorin::OnResizeWindow(int width, int height) {
 
     SetupPanels();
     if (m_pActiveEngine != nullptr) m_pActiveEngine->ResetControls();
+    // Glyphs are rendered for the interface scale; a new scale needs them again.
+    fontResetAll();
 }
 
 void CQuorin::OnAltEnter() {
@@ -194,6 +231,7 @@ void CQuorin::OnAltEnter() {
     int height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
     DrawResetDevice(width, height, fullScreen);
+    fontResetAll();
     KVWritePrivateProfileString("Window", "Full Screen", fullScreen ? "1" : "0");
 }
 

@@ -1,5 +1,5 @@
 #include "app/ccachestatus.h"
 
-CCacheStatus::CCacheStatus() : m_nRedrawCount(0), m_nActivateEngine(0) {}
+CCacheStatus::CCacheStatus() : m_nRedrawCount(0), m_nProgressShown(0), m_nTargetShown(0), m_nActivateEngine(0) {}
 
 CCacheStatus::~CCacheStatus() = default;

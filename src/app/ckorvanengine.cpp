@@ -6,7 +6,17 @@
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSound.h"
 #include "game/vangame.h"
+#include "screens/vanscreencharacter.h"
+#include "screens/vanscreeninventory.h"
+#include "screens/vanscreenjournal.h"
+#include "screens/vanscreenmap.h"
+#include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenoptions.h"
+#include "screens/vanscreenpriestspell.h"
+#include "screens/vanscreenwizspell.h"
+#include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "ui/vanbuttonarray.h"
 #include "video/QuVideo.h"
@@ -110,6 +120,16 @@ void FillKeys(CKeyInfo* keys, int* flags, int count, const KeySpec* table, int s
     }
 }
 
+// The interface sounds' mixer channel.
+constexpr int GUI_SOUND_CHANNEL = 5;
+
+bool JournalMenuOpen() { return uiIsMenuOnStack(CString("JOURNAL")); }
+
+void CloseJournalMenu() {
+    uiPop("JOURNAL");
+    SetLuaNumber("showJournal", 0);
+}
+
 } // namespace
 
 CKorvanEngine::CKorvanEngine() : m_nSelectedCharacter(0), m_nPickedCharacter(-1) {}
@@ -202,4 +222,131 @@ void CKorvanEngine::SetupFullKeyboardInput(CKeyInfo* keys, int* flags, int count
 
 void CKorvanEngine::SetupSmallKeyboardInput(CKeyInfo* keys, int* flags, int count) {
     FillKeys(keys, flags, count, SMALL_KEY_TABLE, SMALL_KEYBOARD_KEYS);
+}
+
+void CKorvanEngine::RequestPause() {
+    CKorvanQuorin* application = g_pKorvanQuorin;
+    if (application == nullptr || application->m_pEngineWorld == nullptr) return;
+    CVanGame* game = application->m_pObjectGame;
+    if (game == nullptr || !game->m_bGameLoaded || !game->m_worldTimer.m_active ||
+        game->m_cGameSave.m_inputMode == CVanGame::INTERFACE_STATE_CUTSCENE) {
+        return;
+    }
+    application->m_pEngineWorld->TogglePauseGame(1, 1, 0, 1, 0);
+}
+
+CString CKorvanEngine::FetchString(unsigned int strref) {
+    if (g_pKorvanQuorin == nullptr) return CString();
+    STR_RES entry;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(strref, entry, 0);
+    return entry.szText;
+}
+
+CString CKorvanEngine::FetchDialogString(unsigned int strref) { return FetchString(strref); }
+
+void CKorvanEngine::PlayGUISound(const CResRef& name) {
+    CSound sound(name, 0, 0, 0, CSound::RANGE_EVERYWHERE, 0);
+    sound.SetFireForget(1);
+    sound.SetChannel(GUI_SOUND_CHANNEL, 0);
+    sound.Play(0);
+}
+
+void CKorvanEngine::OnLeftPanelButtonClick(unsigned int button) {
+    CKorvanQuorin* application = g_pKorvanQuorin;
+    if (application == nullptr || button > 8) return;
+    CWarp* active = application->m_pActiveEngine;
+    CKorvanEngine* activeScreen = dynamic_cast<CKorvanEngine*>(active);
+    CScreenWorld* world = application->m_pEngineWorld;
+    auto select = [&](CWarp* screen) {
+        if (screen != nullptr) (active != nullptr ? active : this)->SelectEngine(screen);
+    };
+    auto handOver = [&](CKorvanEngine* screen) {
+        if (screen != nullptr)
+            screen->OnPortraitLClick(activeScreen != nullptr ? activeScreen->GetSelectedCharacter(0) : 0);
+    };
+    CVanGame* game = application->m_pObjectGame;
+
+    // In the variant 2 the journal is a screen; a journal menu left open is closed first,
+    // and a button of the screen already shown then only closes that menu unless the
+    // world screen was showing it.
+    bool keepScreen = false;
+    if (CQuorin::ENGINE_MODE == 2) {
+        if (JournalMenuOpen()) {
+            CloseJournalMenu();
+            if (button == 2) {
+                select(world);
+                return;
+            }
+            keepScreen = active != world;
+        }
+        if (button == 2) {
+            CScreenJournal* journal = application->m_pEngineJournal;
+            if (active == journal) {
+                select(world);
+            } else {
+                handOver(journal);
+                select(journal);
+            }
+            return;
+        }
+    } else if (button == 2) {
+        if (game == nullptr || !game->GetJournalOpenable()) return;
+        if (JournalMenuOpen()) {
+            CloseJournalMenu();
+        } else {
+            uiPush("JOURNAL");
+            SetLuaNumber("showJournal", 1);
+        }
+        return;
+    }
+
+    if (button == 0) {
+        if (active != world) {
+            select(world);
+        } else if (world != nullptr && uiIsMenuOnStack(CString("HELP"))) {
+            world->OnHelpButtonClick();
+        }
+        return;
+    }
+
+    CKorvanEngine* screens[9] = {nullptr,
+                                 application->m_pEngineMap,
+                                 nullptr,
+                                 application->m_pEngineInventory,
+                                 application->m_pEngineCharacter,
+                                 application->m_pEngineWizSpell,
+                                 application->m_pEnginePriestSpell,
+                                 application->m_pEngineOptions,
+                                 application->m_pEngineMultiPlayer};
+    CKorvanEngine* screen = screens[button];
+    if (screen == nullptr) return;
+    if (active == screen) {
+        if (!keepScreen) select(world);
+        return;
+    }
+    switch (button) {
+    case 1:
+        screen->SetSelectedCharacter(activeScreen != nullptr ? activeScreen->GetSelectedCharacter(1) : 0);
+        select(screen);
+        break;
+    case 3:
+        handOver(screen);
+        select(screen);
+        application->m_pEngineInventory->UnPauseGame();
+        break;
+    case 7:
+        handOver(screen);
+        application->m_pEngineOptions->m_nEngineState = 0;
+        select(screen);
+        break;
+    case 8:
+        application->m_pEngineMultiPlayer->m_nEngineState = 2;
+        application->m_pEngineMultiPlayer->StartMultiPlayer(2);
+        select(screen);
+        break;
+    default:
+        handOver(screen);
+        select(screen);
+        break;
+    }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "app/QuWarp.h"
+#include "core/QuUtil.h"
 #include "core/strcore.h"
 
 class CKorvanEngine : public CWarp {
@@ -32,6 +33,9 @@ class CKorvanEngine : public CWarp {
     // engine timers.
     void TimerUpdate() override;
     void OnLowMemory() override {}
+    // Pauses play, only while a game is loaded, the world timer runs, the world screen
+    // exists and no cutscene holds the input; otherwise nothing.
+    void RequestPause() override;
     // Switches to next: plain pointer, chat line and focus taken from the active screen
     // (which is cancelled) and given to next, the four pop-up menus closed, and the journal
     // menu closed when the game no longer allows it. A null next changes nothing.
@@ -74,6 +78,21 @@ class CKorvanEngine : public CWarp {
     // records whatever count is; count only bounds the flags.
     static void SetupFullKeyboardInput(CKeyInfo* keys, int* flags, int count);
     static void SetupSmallKeyboardInput(CKeyInfo* keys, int* flags, int count);
+
+    // The text of the string reference in the application's string table (its sound
+    // dropped); empty without the game's application object. The two are the same.
+    static CString FetchString(unsigned int strref);
+    static CString FetchDialogString(unsigned int strref);
+
+    // The nine buttons of the left panel, 0 to 8: world, area map, journal, inventory,
+    // character record, mage and priest spell books, options, multiplayer lobby. A button
+    // switches to its screen (handing the selected party member over), or back to the world
+    // screen when its screen is already active; the journal is a menu over the world (a
+    // screen of its own in the game variant 2). Buttons 9 and above do nothing.
+    void OnLeftPanelButtonClick(unsigned int button);
+    // Plays the interface sound of that wave resource once on mixer channel 5; the mixer
+    // owns the voice. Nothing when the sound cannot be played.
+    void PlayGUISound(const CResRef& name);
 
     int32_t m_nSelectedCharacter; // 0
     int32_t m_nPickedCharacter;   // -1

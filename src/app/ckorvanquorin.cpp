@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "animation/objanimation.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanprojector.h"
 #include "app/vandungeonmaster.h"
@@ -15,6 +16,7 @@
 #include "core/QuIni.h"
 #include "core/QuResGame.h"
 #include "core/QuResText.h"
+#include "core/QuResWebm.h"
 #include "game/vangame.h"
 #include "rules/c2darray.h"
 #include "screens/vanscreenai.h"
@@ -39,7 +41,9 @@
 #include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
 #include "ui/vanbuttonarray.h"
+#include "video/QuVidCell.h"
 #include "video/draw.h"
+#include "video/fontlayout.h"
 
 CKorvanQuorin* g_pKorvanQuorin = nullptr;
 CKorvanQuorin* cQuorin = nullptr;
@@ -57,9 +61,24 @@ constexpr int LOG_TEXT_LENGTH = 8128;
 constexpr uint32_t TYPE3_CHANNELS = 0x1FC1;
 constexpr int MIXER_CHANNELS = 21;
 
+// An integer option: def when it is absent or its text is no decimal number (what is left
+// of the number after its digits does not matter: "80%" reads 80).
+int ReadOption(const char* section, const char* key, int def) {
+    char text[64];
+    KVGetPrivateProfileString(section, key, "", text, sizeof text);
+    const char* digits = text;
+    while (*digits == ' ' || *digits == '\t')
+        ++digits;
+    if (*digits == '+' || *digits == '-') ++digits;
+    if (*digits < '0' || *digits > '9') return def;
+    return KVGetPrivateProfileInt(section, key, def);
+}
+
+int ReadProgramOption(const char* key, int def) { return ReadOption("Program Options", key, def); }
+
 // A volume option of 0..100; anything else (negative values included) is full volume.
 int ReadVolume(const char* key, int def) {
-    const unsigned int value = static_cast<unsigned int>(KVGetPrivateProfileInt("Program Options", key, def));
+    const unsigned int value = static_cast<unsigned int>(ReadProgramOption(key, def));
     return value > 100 ? 100 : static_cast<int>(value);
 }
 
@@ -248,9 +267,11 @@ CRes* CKorvanQuorin::AllocResObject(int type) {
         return new CResBinary();
     case 1022: // bio
         return new CResBIO();
+    case 1023: // wbm
+        return new CResWebm();
     case 2050: // ini
         return new CResINI();
-    default: // 1023 wbm joins here when the movie resource arrives
+    default:
         return CQuorin::AllocResObject(type);
     }
 }
@@ -347,29 +368,32 @@ void CKorvanQuorin::LoadOptions() {
     if (m_pObjectGame == nullptr) return;
     CGameOptions& options = m_pObjectGame->m_cOptions;
 
-    const unsigned int toolTips = static_cast<unsigned int>(KVGetPrivateProfileInt("Program Options", "Tooltips", 15));
+    const unsigned int toolTips = static_cast<unsigned int>(ReadProgramOption("Tooltips", 15));
     options.m_toolTips = toolTips > 99 && toolTips != 2147483647u ? 60 : static_cast<int32_t>(toolTips);
-    options.m_graphicsTranslucentShadows = KVGetPrivateProfileInt("Program Options", "Translucent Shadows", 1);
+    options.m_graphicsTranslucentShadows = ReadProgramOption("Translucent Shadows", 1);
+    CVidCell::TRANSLUCENT_SHADOWS_ON = options.m_graphicsTranslucentShadows;
 
     // The font zoom moved from "Fonts"/"Zoom" to one entry per language; an old entry is
     // used once and dropped.
-    const int legacyZoom = KVGetPrivateProfileInt("Fonts", "Zoom", -1);
+    const int legacyZoom = ReadOption("Fonts", "Zoom", -1);
     KVRemovePrivateProfileObject("Fonts", "Zoom");
     options.m_nFontZoom = legacyZoom >= 1 ? legacyZoom : GetZoomForLanguage();
 
     char blur[33];
     KVGetPrivateProfileString("Graphics", "Sprite Blur Amount", "5.0", blur, sizeof blur);
-    options.m_fSpriteBlurAmount = static_cast<float>(strtod(blur, nullptr));
+    char* end = blur;
+    const double amount = strtod(blur, &end);
+    options.m_fSpriteBlurAmount = end != blur ? static_cast<float>(amount) : 5.0f;
     DrawBlurAmount(options.m_fSpriteBlurAmount);
 
-    const unsigned int brightness =
-        static_cast<unsigned int>(KVGetPrivateProfileInt("Program Options", "Brightness Correction", 0));
+    const unsigned int brightness = static_cast<unsigned int>(ReadProgramOption("Brightness Correction", 0));
     options.m_nBrightnessCorrection = brightness > 40 ? 0 : static_cast<int32_t>(brightness);
     if (CVidMode* mode = GetVidMode())
         mode->m_nBrightnessCorrection = static_cast<uint8_t>(options.m_nBrightnessCorrection);
 
-    const int stringBuffer = KVGetPrivateProfileInt("Program Options", "String Buffer", m_bTouchUI ? 64 : 256);
+    const int stringBuffer = ReadProgramOption("String Buffer", m_bTouchUI ? 64 : 256);
     options.m_nStringBufferSize = stringBuffer < 1 || stringBuffer > 32767 ? 256 : stringBuffer;
+    CGameAnimationType::MIRROR_BAM = ReadProgramOption("Sprite Mirror", CGameAnimationType::MIRROR_BAM);
 
     options.m_soundMovieVolume = ReadVolume("Volume Movie", 90);
     options.m_soundMusicVolume = ReadVolume("Volume Music", 40);
@@ -378,16 +402,16 @@ void CKorvanQuorin::LoadOptions() {
     options.m_soundFXVolume = ReadVolume("Volume SFX", 80);
     m_pObjectGame->ApplyVolumeSliders();
 
-    m_bFirstFrameOutline = KVGetPrivateProfileInt("Program Options", "First Frame Outline", 0);
-    options.m_bDebugMode = KVGetPrivateProfileInt("Program Options", "Debug Mode", 0);
+    m_bFirstFrameOutline = ReadProgramOption("First Frame Outline", 0);
+    options.m_bDebugMode = ReadProgramOption("Debug Mode", 0);
     if (options.m_bDebugMode && m_pEngineWorld != nullptr) m_pEngineWorld->m_bDebugMode = 1;
-    options.m_bDeveloperMode = KVGetPrivateProfileInt("Program Options", "Developer Mode", 0);
-    options.m_bInterfaceEditMode = KVGetPrivateProfileInt("Program Options", "UI Edit Mode", 0);
-    m_bDisableMovies = KVGetPrivateProfileInt("Program Options", "Disable Movies", 0);
-    m_bAlternateSRCurve = KVGetPrivateProfileInt("Program Options", "Alternate SR Curve", 0) != 0 ? 1 : 0;
-    int radius = KVGetPrivateProfileInt("Program Options", "SR Curve Radius", 768);
+    options.m_bDeveloperMode = ReadProgramOption("Developer Mode", 0);
+    options.m_bInterfaceEditMode = ReadProgramOption("UI Edit Mode", 0);
+    m_bDisableMovies = ReadProgramOption("Disable Movies", 0);
+    m_bAlternateSRCurve = ReadProgramOption("Alternate SR Curve", 0) != 0 ? 1 : 0;
+    const int radius = ReadProgramOption("SR Curve Radius", 768);
     m_nSRCurveRadius = radius < 0 ? 0 : (radius > 2048 ? 2048 : radius);
-    options.m_bCloudSaves = KVGetPrivateProfileInt("Program Options", "Cloud Saves Enabled", 0);
+    options.m_bCloudSaves = ReadProgramOption("Cloud Saves Enabled", 0);
     if (g_lua != nullptr) {
         const char* chunk = va("cloudEnabled = %d", options.m_bCloudSaves);
         if (quLoadLuaText(g_lua, chunk, strlen(chunk), "=cloudEnabled") != LUA_OK ||
@@ -395,9 +419,9 @@ void CKorvanQuorin::LoadOptions() {
             lua_pop(g_lua, 1);
         }
     }
-    options.m_bNeverShowNuisance = KVGetPrivateProfileInt("Program Options", "Never Show Nuisance RVX", 0);
+    options.m_bNeverShowNuisance = ReadProgramOption("Never Show Nuisance RVX", 0);
     const int campaign = m_bTouchUI && ENGINE_MODE == 0 && m_bIsStandalone ? 2 : 0;
-    options.m_nActiveCampaign = KVGetPrivateProfileInt("Program Options", "Active Campaign", campaign);
+    options.m_nActiveCampaign = ReadProgramOption("Active Campaign", campaign);
 }
 
 void CKorvanQuorin::SaveOptions() {
@@ -406,16 +430,86 @@ void CKorvanQuorin::SaveOptions() {
     KVWritePrivateProfileString("Program Options", "3D Acceleration", "1");
     WriteProgramOption("Maximum Frame Rate", static_cast<int>(TIMER_UPDATES_PER_SECOND));
     WriteProgramOption("Path Search Nodes", CSearchRequest::MAXNODES);
+    if (m_pObjectGame != nullptr) {
+        WriteProgramOption("Tooltips", m_pObjectGame->m_cOptions.m_toolTips);
+        WriteProgramOption("Translucent Shadows", m_pObjectGame->m_cOptions.m_graphicsTranslucentShadows);
+    }
+    WriteProgramOption("Sprite Mirror", CGameAnimationType::MIRROR_BAM);
     if (m_pObjectGame == nullptr) return;
     const CGameOptions& options = m_pObjectGame->m_cOptions;
-    WriteProgramOption("Tooltips", options.m_toolTips);
-    WriteProgramOption("Translucent Shadows", options.m_graphicsTranslucentShadows);
     KVWritePrivateProfileString("FontZoom", GetFontZoomOptionName(), va("%d", options.m_nFontZoom));
     WriteProgramOption("Volume Movie", options.m_soundMovieVolume);
     WriteProgramOption("Volume Music", options.m_soundMusicVolume);
     WriteProgramOption("Volume Voices", options.m_soundDialogVolume);
     WriteProgramOption("Volume Ambients", options.m_soundAmbientVolume);
     WriteProgramOption("Volume SFX", options.m_soundFXVolume);
+}
+
+void CKorvanQuorin::CheckGUISong() {
+    CSoundMixer* mixer = m_pSoundMixer;
+    if (mixer == nullptr || mixer->GetCurrentSong() != -1) return;
+
+    C2DArray campaigns;
+    campaigns.Load(CResRef("CAMPAIGN"));
+    const CString row = m_pObjectGame != nullptr ? m_pObjectGame->m_sCurrentCampaign : CString();
+    const CString& song = campaigns.GetAt(CString("MUSIC"), row);
+    if (!song.IsEmpty() && strcmp(song, "*") != 0) {
+        mixer->StartSong(static_cast<int>(strtol(song, nullptr, 10)), 1, 0);
+        return;
+    }
+
+    const bool expansion = m_pObjectGame != nullptr && m_pObjectGame->m_bExpansionCampaign;
+    const bool arena = m_pObjectGame != nullptr && m_pObjectGame->m_bArenaCampaign;
+    int fallback;
+    if (ENGINE_MODE == 1) {
+        fallback = expansion ? 81 : (arena ? 106 : 33);
+    } else if (ENGINE_MODE == 2) {
+        fallback = 33;
+    } else {
+        fallback = expansion ? 81 : (arena ? 88 : 82);
+    }
+    mixer->StartSong(fallback, 1, 0);
+}
+
+namespace {
+
+constexpr int MOVIE_TYPE = 1023; // wbm
+
+struct PlayedMoviesWalk {
+    CStringList* list;
+    const C2DArray* soundOverrides;
+};
+
+void AddPlayedMovieIfAvailable(const char* key, const char* value, void* context) {
+    auto* walk = static_cast<PlayedMoviesWalk*>(context);
+    if (key == nullptr || value == nullptr || strtol(value, nullptr, 10) <= 0) return;
+    if (dimmResourceExists(key, MOVIE_TYPE) ||
+        walk->soundOverrides->GetAt(CString("OVERRIDE"), CString(key)) != walk->soundOverrides->m_defaultValue) {
+        walk->list->AddTail(key);
+        return;
+    }
+    CString lower(key);
+    lower.MakeLower();
+    CString localized;
+    localized.Format("install:/lang/%s/movies/%.8s.mp4", dimmGetLanguage(), static_cast<const char*>(lower));
+    CString general;
+    general.Format("install:/movies/%.8s.mp4", static_cast<const char*>(lower));
+    if (dimmFileExists(localized) || dimmFileExists(general)) walk->list->AddTail(lower);
+}
+
+} // namespace
+
+CStringList* CKorvanQuorin::GetPlayedMovies() {
+    auto* list = new CStringList(10);
+    C2DArray soundOverrides;
+    soundOverrides.Load(CResRef("MVESND"));
+    PlayedMoviesWalk walk{list, &soundOverrides};
+    KVGetPrivateProfileSection("MOVIES", AddPlayedMovieIfAvailable, &walk);
+    return list;
+}
+
+void CKorvanQuorin::AddPlayedMovie(const CResRef& name) {
+    KVWritePrivateProfileString("MOVIES", name.GetResRefStr(), "1");
 }
 
 void CKorvanQuorin::OnMixerInitialize() {
@@ -448,7 +542,13 @@ void CKorvanQuorin::OnMixerInitialize() {
     if (m_pEngineChapter != nullptr && m_pActiveEngine == m_pEngineChapter) m_pEngineChapter->OnMixerInitialize();
 }
 
-void CKorvanQuorin::PreLoadFonts() { m_cPreloadFont.SetResRef(CResRef("STONESML"), 1); }
+void CKorvanQuorin::PreLoadFonts() {
+    m_cPreloadFont.SetResRef(CResRef("STONESML"), 1);
+    if (ENGINE_MODE == 2) {
+        setTextCursorColor(0xFFAFBA2D);
+        setTextHighlightColor(0xFF777B30);
+    }
+}
 
 void CKorvanQuorin::SetSoundVolumes() {
     if (m_pObjectGame != nullptr) m_pObjectGame->ApplyVolumeSliders();

@@ -13,9 +13,11 @@
 #include "app/ccachestatus.h"
 #include "core/QuDataTypes.h"
 #include "core/QuTlkTbl.h"
+#include "core/list_s.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessage.h"
 #include "script/caiscript.h"
+#include "video/QuVidFont.h"
 
 class CDungeonMaster;
 class CKorvanProjector;
@@ -94,10 +96,12 @@ class CKorvanQuorin : public CQuorin {
     // before the game session exists.
     int GetMovieVolume() override;
     // Copies the program options into the game session's options record and the class-wide
-    // switches they drive (ranges checked, see the definition). Nothing before the game
-    // session exists.
+    // switches they drive (ranges checked, see the definition). A value that is not a
+    // number (or, for the blur amount, not a decimal number) counts as absent: the default
+    // applies. Nothing before the game session exists.
     void LoadOptions() override;
-    // Binds the preloaded font "STONESML".
+    // Binds the preloaded font "STONESML"; with ENGINE_MODE 2 also sets the text cursor colour
+    // 0xFFAFBA2D and the text highlight colour 0xFF777B30.
     void PreLoadFonts() override;
     void SetSoundVolumes() override;
     // The mixer is ready: its song list from the 2DA "SongList" (column 1), pan range 1024,
@@ -115,14 +119,67 @@ class CKorvanQuorin : public CQuorin {
     // True when the game session's interface state word is exactly 0x1016E.
     int CutsceneModeActive() override;
 
+    // -- Multiplayer hooks (Quorin_network.cpp): the network layer's notices about sessions
+    // and players, and the ports and identity of the game-browser service.
+
+    // Fills the three notice texts of a new session (engine strings 1044, 965 and 1092),
+    // then clears the chat.
+    void OnMultiplayerSessionOpen(CString& a, CString& b, CString& c) override;
+    // Marks the session as closing in the message layer.
+    void OnMultiplayerSessionToClose() override;
+    // Removes any overlay menu and marks the session as closed in the message layer.
+    void OnMultiplayerSessionClose() override;
+    // Host of an open session only: the game session's player-joined flag (when there is a
+    // game session), the server's version and the nightmare-mode settings for the new
+    // player, and the slot's heartbeat clock restarts now. A slot out of 0..5 gets no clock.
+    void OnMultiplayerPlayerJoin(int slot, const CString& name) override;
+    // Host of an open session with a game session: the slot of the player, when it is
+    // 0..5, gets the default permissions.
+    void OnMultiplayerPlayerVisible(int playerId) override;
+    // In an open session, for a player that has a slot: the host resets the slot's
+    // permissions, drops the player from the multiplayer settings, sends the full settings
+    // to every client and records the player as dropped; a client drops the player from its
+    // settings. A player without a slot changes nothing.
+    void OnMultiplayerPlayerLeave(int playerId, const CString& name) override;
+    // Whether the message must survive its receiver's departure (the message handler's
+    // answer for the size given).
+    bool MessageCallback(uint8_t* data, uint32_t size) override;
+    // In an open session: this machine's progress bar goes to the other players.
+    void BroadcastMultiplayerProgressBarInfo() override;
+    // "Multiplayer"/"Port", 0 by default.
+    uint16_t GetMultiplayerDirectPlayPort() override;
+    // "GameSpy"/"Port" (0 by default) while "GameSpy"/"Enabled" (1 by default), taken as a
+    // 16-bit value, is 1; otherwise 0.
+    uint16_t GetMultiplayerGameSpyPort() override;
+    // The game-browser query key: the option "GameSpy"/"Query Key", by default the key
+    // built from KORVAN_GAMESPY_CODE1 .. KORVAN_GAMESPY_CODE4 (BuildGameSpyCode).
+    void GetGameSpyCode(CString& code) override;
+    // The default query key: six characters, character i taken from piece i mod 4 at
+    // position 5 - i.
+    static CString BuildGameSpyCode();
+    // Empties the chat buffer of the message layer.
+    void ClearChatMessages();
+
     // The game's shut-down: with line -1 the program options are saved into the option
     // table and the options file is written; then the base shut-down. Never returns.
     [[noreturn]] virtual void ShutDown(int line, char* file, const char* message);
     virtual void UnloadFonts() {}
 
     // Writes the program options held by the application and the game session back into
-    // the option table (the options file follows at the end of the next frame).
+    // the option table (the options file follows at the end of the next frame); LoadOptions
+    // reads the same values back.
     void SaveOptions();
+    // The menu music: when no song plays, starts the song that the campaign table
+    // ("CAMPAIGN", column "MUSIC", the session's campaign as the row) names, or else the
+    // default song of the game variant and campaign. Nothing without a mixer.
+    void CheckGUISong();
+    // The movies the player has seen ("MOVIES" entries above 0) that can still be played: a
+    // WBM resource, an "OVERRIDE" entry of the table "MVESND", or an MP4 file of the
+    // language or of the installation (listed in lower case). A new list (block size 10);
+    // the caller owns it. Never null.
+    CStringList* GetPlayedMovies();
+    // Records that the movie was played: "MOVIES"/<name> = "1".
+    void AddPlayedMovie(const CResRef& name);
     // The current language code: the key of the font zoom under "FontZoom".
     CString GetFontZoomOptionName();
     // "FontZoom"/<language>; 134 by default for a language code starting "zh_", else 112.
@@ -195,9 +252,9 @@ class CKorvanQuorin : public CQuorin {
     int32_t m_bFirstRun;
     int32_t m_nInstallType;
     int32_t m_bNewGui;
-    // The font resource PreLoadFonts binds ("STONESML") and the background mosaic "KVBACK":
-    // held as resource bindings so the resources stay loaded for the run.
-    CResHelper<CRes, 1034> m_cPreloadFont;
+    // The font PreLoadFonts binds ("STONESML"), and the background mosaic "KVBACK" held as a
+    // resource binding so that it stays loaded for the run.
+    CVidFont m_cPreloadFont;
     CResHelper<CRes, 1004> m_cBackground;
 
     static inline const char* const KORVAN_PRINTSCREEN_FILE_NAME = "Korvn";

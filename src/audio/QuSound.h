@@ -1,21 +1,35 @@
-// CSound: one sound of the mixer. This first form holds what the string table fills in
-// from an entry: the wave resource (type 4) the sound plays, bound by name through the
-// resource manager, and the random pitch and volume variations applied when it plays.
+// CSound: one sound of the mixer. It holds the wave resource (type 4) the sound plays,
+// bound by name through the resource manager, the random pitch and volume variations the
+// string table fills in from an entry, and how it is to be played: the mixer channel, the
+// area it belongs to, its range and whether the mixer frees it once it has played
+// (fire-and-forget). Play hands it to the application's sound mixer as a voice.
 // A sound never owns its resource (the resource manager does); copying a sound copies the
-// binding. Main thread only.
+// binding and the settings but not the voice: only the original can stop what it started.
+// Main thread only.
 #pragma once
+
+#include <cstdint>
 
 #include "core/QuDataTypes.h"
 #include "core/QuUtil.h"
 
 class CSound : public CResHelper<CRes, 4> {
   public:
-    // An unbound sound: no resource, both variances 0.
+    // The range of a sound heard wherever the listener is.
+    static constexpr int RANGE_EVERYWHERE = 0x7FFFFFFF;
+
+    // An unbound sound: no resource, both variances 0, channel 0, not fire-and-forget.
     CSound();
-    // Hands the bound resource back to the resource manager (the helper's destructor).
+    // A sound bound to the wave resource name (SetResRef rules: unbound when the resource
+    // manager knows no such wave). The settings are kept for the player as given, 0 being
+    // the default of each; range is how far the sound carries (RANGE_EVERYWHERE: no limit).
+    CSound(const CResRef& name, int looping, int setting1, int setting2, int range, int setting3);
+    // Stops the voice this sound started unless it was fire-and-forget, then hands the
+    // bound resource back to the resource manager (the helper's destructor).
     ~CSound();
-    CSound(const CSound&) = default;
-    CSound& operator=(const CSound&) = default;
+    // A copy has no voice of its own.
+    CSound(const CSound& other);
+    CSound& operator=(const CSound& other);
 
     // SetResRef (inherited): binds the wave resource of that name when the resource
     // manager knows one (it is never created here); the same name again does nothing, and
@@ -29,6 +43,32 @@ class CSound : public CResHelper<CRes, 4> {
     void SetVolumeVariance(int variance) { m_nVolumeVariance = variance; }
     int GetVolumeVariance() const { return m_nVolumeVariance; }
 
+    // Non-zero: the mixer owns the voice once it plays and frees it when it ends, so the
+    // sound object may go away at once.
+    void SetFireForget(int fireForget) { m_bFireForget = fireForget != 0 ? 1 : 0; }
+    // The mixer channel (its type and volume apply) and the area the sound belongs to.
+    void SetChannel(int channel, unsigned long area) {
+        m_nChannel = channel;
+        m_nArea = area;
+    }
+    // Plays the sound without a position through the application's mixer. Returns 1 when
+    // the mixer took it as a voice; 0 (nothing plays) when the sound is unbound or there is
+    // no initialised mixer or no such channel. The argument is not used.
+    int Play(int replay);
+    // Stops the voice this sound started; nothing when it started none (a fire-and-forget
+    // voice belongs to the mixer and is not stopped from here).
+    void Stop();
+    // True while the voice this sound started is still held by the mixer.
+    bool IsSoundPlaying() const;
+
     int32_t m_nPitchVariance;
     int32_t m_nVolumeVariance;
+    int32_t m_bLooping;
+    int32_t m_nSettings[3];
+    int32_t m_nRange;
+    int32_t m_bFireForget;
+    int32_t m_nChannel;
+    unsigned long m_nArea;
+    // The mixer's number of the voice this sound started and still owns; 0 when none.
+    uint32_t m_nVoice;
 };

@@ -9,7 +9,8 @@
 
 CSoundMixer::CSoundMixer()
     : m_bInitialized(false), m_pDevice(nullptr), m_pContext(nullptr), m_nMaxVoices(0), m_nChannels(0),
-      m_pChannels(nullptr), m_nPanRange(DEFAULT_PAN_RANGE), m_nGlobalVolume(100), m_nCurrentSong(-1), m_lSongs(10) {}
+      m_pChannels(nullptr), m_nPanRange(DEFAULT_PAN_RANGE), m_nGlobalVolume(100), m_nCurrentSong(-1), m_lSongs(10),
+      m_nNextVoice(1) {}
 
 CSoundMixer::~CSoundMixer() { CleanUp(); }
 
@@ -55,6 +56,7 @@ int CSoundMixer::CleanUp() {
     m_pChannels = nullptr;
     m_nChannels = 0;
     m_lSongs.RemoveAll();
+    m_voices.clear();
     m_bInitialized = false;
     return 1;
 }
@@ -82,6 +84,12 @@ void CSoundMixer::SetMusicSongs(int count, char** names) {
         m_lSongs.AddTail(names[i] != nullptr ? names[i] : "");
 }
 
+CString CSoundMixer::GetSongName(int song) const {
+    if (song < 0 || song >= m_lSongs.GetCount()) return CString();
+    POSITION pos = m_lSongs.FindIndex(song);
+    return pos != nullptr ? m_lSongs.GetAt(pos) : CString();
+}
+
 void CSoundMixer::SetGlobalVolume(long volume) {
     m_nGlobalVolume = volume;
     if (m_bInitialized) alListenerf(AL_GAIN, static_cast<ALfloat>(volume) / 100.0f);
@@ -103,6 +111,34 @@ int CSoundMixer::GetChannelType(int channel) const {
 
 long CSoundMixer::GetChannelVolumeInit(int channel) const {
     return channel >= 0 && channel < m_nChannels ? m_pChannels[channel].m_nVolumeInit : 0;
+}
+
+uint32_t CSoundMixer::AddVoice(const CResRef& name, int channel, unsigned long area, bool fireForget) {
+    if (!m_bInitialized || channel < 0 || channel >= m_nChannels || !name.IsValid()) return 0;
+    if (m_nMaxVoices < 1) return 0;
+    while (static_cast<int>(m_voices.size()) >= m_nMaxVoices)
+        m_voices.erase(m_voices.begin());
+    const uint32_t id = m_nNextVoice++;
+    // The numbers wrap after four billion voices; 0 stays "no voice".
+    if (m_nNextVoice == 0) m_nNextVoice = 1;
+    m_voices.push_back(CSoundVoice{id, name, channel, area, fireForget});
+    return id;
+}
+
+void CSoundMixer::StopVoice(uint32_t id) {
+    for (auto it = m_voices.begin(); it != m_voices.end(); ++it) {
+        if (it->m_nId == id) {
+            m_voices.erase(it);
+            return;
+        }
+    }
+}
+
+const CSoundVoice* CSoundMixer::FindVoice(uint32_t id) const {
+    for (const CSoundVoice& voice : m_voices) {
+        if (voice.m_nId == id) return &voice;
+    }
+    return nullptr;
 }
 
 void fadeSounds() {

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "core/QuDataTypes.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
 
@@ -16,6 +19,15 @@
 struct CSoundEnvironment {
     uint32_t m_nId = 0;
     float m_fParameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A sound the mixer plays: what CSound::Play handed over.
+struct CSoundVoice {
+    uint32_t m_nId;     // the mixer's number of the voice, never 0
+    CResRef m_cResRef;  // the wave resource
+    int32_t m_nChannel; // the mixer channel
+    unsigned long m_nArea;
+    bool m_bFireForget; // the mixer frees it; no sound object stops it
 };
 
 class CSoundMixer {
@@ -60,6 +72,8 @@ class CSoundMixer {
     // when not initialised or count < 1.
     void SetMusicSongs(int count, char** names);
     int GetSongCount() const { return m_lSongs.GetCount(); }
+    // The name of song number song; empty outside the song list.
+    CString GetSongName(int song) const;
     const CString& GetMusicPath() const { return m_sMusicPath; }
     const CString& GetMusicExtension() const { return m_sMusicExtension; }
 
@@ -79,6 +93,20 @@ class CSoundMixer {
     int GetChannelType(int channel) const;
     long GetChannelVolumeInit(int channel) const;
     int GetChannelCount() const { return m_nChannels; }
+
+    // Voices. The mixer holds at most maxVoices of them; a new one beyond that pushes the
+    // oldest out. Voices end when stopped or pushed out, and all of them at CleanUp.
+
+    // Takes a voice of the wave resource on a channel. Returns its number (never 0), or 0
+    // when the mixer is not initialised, the channel does not exist or the name is empty.
+    uint32_t AddVoice(const CResRef& name, int channel, unsigned long area, bool fireForget);
+    // Ends the voice of that number; nothing when it is not held.
+    void StopVoice(uint32_t id);
+    // The voice of that number, or null when it is not held. Valid until the next voice
+    // operation.
+    const CSoundVoice* FindVoice(uint32_t id) const;
+    // The voices held, oldest first.
+    const std::vector<CSoundVoice>& GetVoices() const { return m_voices; }
 
     const CSoundEnvironment& GetEnvironment() const { return m_environment; }
     void SetEnvironment(const CSoundEnvironment& environment) { m_environment = environment; }
@@ -102,6 +130,8 @@ class CSoundMixer {
     CString m_sMusicPath;
     CString m_sMusicExtension;
     CSoundEnvironment m_environment;
+    std::vector<CSoundVoice> m_voices;
+    uint32_t m_nNextVoice;
 };
 
 // Advances the fades of the playing sounds; called once at the start of every frame.

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/CCrypt.h"
+#include "video/fontcache.h"
 
 bool CResText::Parse(void* data) {
     if (data == nullptr || m_nSize > static_cast<uint32_t>(INT_MAX)) return false;
@@ -20,6 +21,24 @@ bool CResText::Parse(void* data) {
 }
 
 void CResText::Dump() { m_text.Empty(); }
+
+CResFont::~CResFont() { fontDestroy(m_pFont); }
+
+bool CResFont::Parse(void* data) {
+    fontDestroy(m_pFont);
+    m_pFont = fontLoad(m_pName != nullptr ? m_pName : "", data, data != nullptr ? m_nSize : 0);
+    return true;
+}
+
+void CResFont::Dump() {
+    fontDestroy(m_pFont);
+    m_pFont = nullptr;
+}
+
+Font* CResFont::GetFont() {
+    if (!m_bParsed) Demand();
+    return m_pFont;
+}
 
 bool CResBinary::Parse(void* data) { return data != nullptr && m_nSize > 0; }
 

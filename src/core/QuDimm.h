@@ -198,8 +198,12 @@ bool dimmZipDirectory(const char* folder, const char* zipPath, const char* prefi
                       int level, void** zip);
 // Unpacks the zip archive zipPath into folder (logical or real; its levels are created),
 // then rescans the override folders. Members whose names would leave the folder (absolute,
-// a ".." level, longer than 255 bytes) and members that cannot be read are skipped; '\\' in
-// member names separates folders. False only when the archive cannot be opened.
+// a ".." level, longer than 255 bytes) are skipped, and so are scripts and option files
+// (".lua", ".menu", ".key" and "Korvan.ini", in any letter case): an archive from outside
+// never brings code or settings. '\\' in member names separates folders. The archive is
+// read through once before anything is written: a file that is no zip archive, is cut
+// short or has a member that does not read whole is refused with a logged message and
+// writes nothing (false). True once the archive is unpacked.
 bool dimmUnzipDirectory(const char* zipPath, const char* folder);
 // Imports every "<kind>_<save>.cloud" archive of "home:/cloudsave" into "home:/<kind>/<save>"
 // unless the local save is as new as the cloud copy (or into "<save>_CLOUD_VERSION" when a

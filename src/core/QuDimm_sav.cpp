@@ -199,21 +199,83 @@ CString MemberPath(const char* stored) {
     return path;
 }
 
-// Unpacks the current member below target. Members that cannot be read are skipped; a
-// file that already exists is replaced only once the member has been read whole.
-void UnzipCurrentMember(unzFile zip, const CString& target) {
+// Scripts and option files: a file that arrives from outside (a package dropped on the
+// window, a cloud copy) must never bring code that the program runs, nor change the
+// player's settings. In this program that is Lua text of any kind (".lua": the interface
+// scripts, which an override folder would serve in place of the game's own, "engine.lua"
+// and the options file "Korvan.lua"), menu definitions (".menu", which carry inline Lua),
+// the resource key (".key", which decides what every resource name loads) and the legacy
+// options file "Korvan.ini". Such members are never written, whether or not the file
+// exists.
+bool IsScriptOrOptionFile(const CString& member) {
+    const char* name = member;
+    const char* slash = std::strrchr(name, '/');
+    if (slash != nullptr) name = slash + 1;
+    if (strcasecmp(name, "Korvan.ini") == 0) return true;
+    const char* dot = std::strrchr(name, '.');
+    if (dot == nullptr) return false;
+    return strcasecmp(dot, ".lua") == 0 || strcasecmp(dot, ".menu") == 0 || strcasecmp(dot, ".key") == 0;
+}
+
+// The current member's name with '\\' taken as a folder separator, or an empty text (the
+// reason logged) when the member is not to be unpacked: a name too long, one that would
+// leave the target folder, or a script or option file.
+CString UnpackableMemberName(unzFile zip, unz_file_info64& info) {
     char stored[MAX_ZIP_MEMBER_NAME + 1];
-    unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(zip, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK) return;
+    if (unzGetCurrentFileInfo64(zip, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK) return CString();
     if (info.size_filename > MAX_ZIP_MEMBER_NAME) {
         SDL_Log("Skipping zip member with a name longer than %u bytes", MAX_ZIP_MEMBER_NAME);
-        return;
+        return CString();
     }
     CString member = MemberPath(stored);
     if (!dimmIsSafeRelativePath(member)) {
         SDL_Log("Skipping zip member outside the target folder: %s", stored);
-        return;
+        return CString();
     }
+    if (IsScriptOrOptionFile(member)) {
+        SDL_Log("Skipping script or option file in zip: %s", stored);
+        return CString();
+    }
+    return member;
+}
+
+// Reads the current member to its end through sink (which may be null); false when it
+// cannot be read, its bytes do not inflate or its checksum does not match, or the sink
+// fails.
+template <class Sink> bool ReadCurrentMember(unzFile zip, Sink sink) {
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+    bool ok = true;
+    std::vector<unsigned char> chunk(COPY_CHUNK);
+    while (ok) {
+        int read = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned int>(chunk.size()));
+        if (read < 0) ok = false;
+        if (read <= 0) break;
+        ok = sink(chunk.data(), static_cast<size_t>(read));
+    }
+    // Closing checks the member's checksum.
+    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+    return ok;
+}
+
+// True when every member that would be unpacked reads whole with a matching checksum and
+// the central directory reads to its end: an archive is unpacked entirely or not at all.
+bool ArchiveReadsWhole(unzFile zip) {
+    int status = unzGoToFirstFile(zip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info;
+        CString member = UnpackableMemberName(zip, info);
+        if (member.IsEmpty() || member[member.GetLength() - 1] == '/') continue;
+        if (!ReadCurrentMember(zip, [](const unsigned char*, size_t) { return true; })) return false;
+    }
+    return status == UNZ_END_OF_LIST_OF_FILE;
+}
+
+// Unpacks the current member below target. A file that already exists is replaced only
+// once the member has been read whole.
+void UnzipCurrentMember(unzFile zip, const CString& target) {
+    unz_file_info64 info;
+    CString member = UnpackableMemberName(zip, info);
+    if (member.IsEmpty()) return;
     CString path = target + "/" + member;
     bool folderName = member[member.GetLength() - 1] == '/';
     if (folderName) {
@@ -221,20 +283,12 @@ void UnzipCurrentMember(unzFile zip, const CString& target) {
         return;
     }
 
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return;
-    SDL_Log("File: %s\n", stored);
+    SDL_Log("File: %s\n", static_cast<const char*>(member));
     dimmCreatePath(path, true);
     CReplacingWriter out;
     bool ok = out.Open(path);
-    std::vector<unsigned char> chunk(COPY_CHUNK);
-    while (ok) {
-        int read = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned int>(chunk.size()));
-        if (read < 0) ok = false;
-        if (read <= 0) break;
-        ok = out.Write(chunk.data(), static_cast<size_t>(read));
-    }
-    // Closing checks the member's checksum.
-    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+    ok = ok &&
+         ReadCurrentMember(zip, [&out](const unsigned char* bytes, size_t size) { return out.Write(bytes, size); });
     if (ok) out.Commit();
 }
 
@@ -420,7 +474,15 @@ bool dimmZipDirectory(const char* folder, const char* zipPath, const char* prefi
 bool dimmUnzipDirectory(const char* zipPath, const char* folder) {
     if (zipPath == nullptr || folder == nullptr) return false;
     unzFile zip = unzOpen64(dimmResolveFileName(zipPath));
-    if (zip == nullptr) return false;
+    if (zip == nullptr) {
+        SDL_Log("Refusing to unpack %s: it is not a zip archive or it is cut short", zipPath);
+        return false;
+    }
+    if (!ArchiveReadsWhole(zip)) {
+        SDL_Log("Refusing to unpack %s: the archive is damaged", zipPath);
+        unzClose(zip);
+        return false;
+    }
     CString target = dimmResolveFileName(folder);
     dimmCreatePath(target);
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip))

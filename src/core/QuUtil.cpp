@@ -14,12 +14,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "video/QuVidFont.h"
+
 namespace {
 
 // ASCII only: the locale must not change how resource names compare.
 unsigned char AsciiUpper(unsigned char ch) {
     return (ch >= 'a' && ch <= 'z') ? static_cast<unsigned char>(ch - 32) : ch;
 }
+
+// SplitString measures each line as one line: no wrapping within this width.
+constexpr int SPLIT_MEASURE_WIDTH = 4096;
 
 } // namespace
 
@@ -153,6 +158,49 @@ long CUtil::UtilRandInt(long range, long offset) {
     if (offset >= range - roll) return range - 1;
     if (offset < -roll) return 0;
     return roll + offset;
+}
+
+int CUtil::SplitString(CVidFont& font, const CString& text, int maxWidth, int maxLines, CString* lines,
+                       BOOL breakAnywhere, BOOL fontReady, BOOL cutAtLastBreak, int balanceWidth) {
+    if (text.IsEmpty() || lines == nullptr || maxLines <= 0 || maxWidth == 0) return 0;
+    if (!fontReady && !font.DemandResource()) return 0;
+    lines[0] = text;
+    for (int i = 1; i < maxLines; ++i)
+        lines[i] = "";
+
+    for (int i = 1;; ++i) {
+        CString& line = lines[i - 1];
+        if (line.IsEmpty()) return i - 1;
+        const bool last = i == maxLines;
+        int lastSpace = -1;
+        for (int j = 0; j < line.GetLength(); ++j) {
+            const char ch = line[j];
+            if (ch == '\n' || ch == '\r') {
+                if (!last) {
+                    lines[i] = line.Mid(j + 1);
+                    line = line.Left(j);
+                } else if (cutAtLastBreak) {
+                    line = line.Left(j);
+                }
+                break;
+            }
+            if (ch == ' ') lastSpace = j;
+            const int width = font.GetStringLength(line.Left(j + 1), SPLIT_MEASURE_WIDTH);
+            if (width <= maxWidth && (ch != ' ' || width < balanceWidth)) continue;
+            if (last) return i;
+            if (breakAnywhere || lastSpace < 0) {
+                // Never before the first letter: the line would stay empty and end the work.
+                const int at = j > 0 ? j : 1;
+                lines[i] = line.Mid(at);
+                line = line.Left(at);
+            } else {
+                lines[i] = line.Mid(lastSpace + 1);
+                line = line.Left(lastSpace);
+            }
+            break;
+        }
+        if (last) return i;
+    }
 }
 
 int CUtil::Find(const CString& str, char ch, int start) {

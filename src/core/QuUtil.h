@@ -11,6 +11,7 @@
 #include "core/strcore.h"
 
 class CFile;
+class CVidFont;
 
 // An 8-character resource name: exactly 8 bytes, the name's characters upper-cased
 // (ASCII a-z only; every other byte is kept) followed by zero bytes up to the eighth.
@@ -91,6 +92,21 @@ class CUtil {
 
     // offset + rand() % range, held within 0..range-1. Returns 0 when range is below 1.
     static long UtilRandInt(long range, long offset);
+
+    // Splits text into at most maxLines lines that fit maxWidth (the font's GetStringLength,
+    // wrap width 4096) and returns the number filled, 0..maxLines. lines holds maxLines
+    // strings: the first receives the text and the others are emptied, then each line is
+    // scanned in turn. A line feed or carriage return ends a line (each of a CR LF pair ends
+    // one, leaving an empty line between); on the last line the rest behind it is cut away
+    // with cutAtLastBreak and kept, break included, without. A line is full when it grows
+    // wider than maxWidth, or on a space once it is balanceWidth wide (65535: no balancing);
+    // it then breaks at its last space (the space dropped), or before the letter that filled
+    // it with breakAnywhere or without a space, so a word wider than maxWidth is broken inside
+    // (a line keeps at least one letter); the last line keeps its overflow. Returns 0, lines
+    // untouched, for an empty text, null lines, maxLines or maxWidth 0, or, unless fontReady,
+    // when the font's resource cannot be demanded.
+    static int SplitString(CVidFont& font, const CString& text, int maxWidth, int maxLines, CString* lines,
+                           BOOL breakAnywhere, BOOL fontReady, BOOL cutAtLastBreak, int balanceWidth);
 
     // First index at or after start whose byte is ch, or -1. A negative start searches
     // from the beginning.

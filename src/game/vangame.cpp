@@ -7,7 +7,7 @@ CGameOptions::CGameOptions()
       m_soundDialogVolume(100), m_soundMovieVolume(90), m_soundAmbientVolume(40), m_bDebugMode(0),
       m_bEnvironmentalAudio(0), m_nFontZoom(112), m_fSpriteBlurAmount(5.0f), m_nBrightnessCorrection(0),
       m_nStringBufferSize(256), m_bDeveloperMode(0), m_bInterfaceEditMode(0), m_bCloudSaves(0), m_bNeverShowNuisance(0),
-      m_nActiveCampaign(0) {}
+      m_nActiveCampaign(0), m_nDifficultyMultiplier(0) {}
 
 CVanGame::CVanGame()
     : m_characterPortraits{-1, -1, -1, -1, -1, -1}, m_nCharacters(0), m_nCurrentCursor(CURSOR_POINTER),

@@ -7,12 +7,7 @@
 #include <cstdint>
 
 #include "core/strcore.h"
-
-// The players of a multiplayer game: the number of player slots.
-class CMultiplayerSettings {
-  public:
-    static constexpr uint8_t MAX_PLAYERS = 6;
-};
+#include "game/cmultiplayersettings.h"
 
 // The session's options record. The application's option loading fills it.
 class CGameOptions {
@@ -37,6 +32,20 @@ class CGameOptions {
     int32_t m_bCloudSaves;
     int32_t m_bNeverShowNuisance;
     int32_t m_nActiveCampaign;
+    // The difficulty's modifier in percent: negative on the easy levels, 0 on the normal one.
+    int32_t m_nDifficultyMultiplier;
+};
+
+// The session's world timer: game time advances while it runs.
+class CTimerWorld {
+  public:
+    uint8_t m_active = 0; // game time advances
+};
+
+// The session's save state, as far as the screens read it: the input mode.
+class CGameSave {
+  public:
+    uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
 };
 
 class CVanGame {
@@ -86,4 +95,7 @@ class CVanGame {
     int32_t m_bArenaCampaign;
     uint32_t m_nInterfaceState; // INTERFACE_STATE_CUTSCENE during a cutscene
     uint8_t m_bPlayerJoined;    // set when a player joins, consumed by the messages
+    CMultiplayerSettings m_multiplayerSettings;
+    CTimerWorld m_worldTimer;
+    CGameSave m_cGameSave;
 };

@@ -42,6 +42,12 @@ int CNetwork::FindPlayerLocationByID(int playerId, int /*unused*/) const {
     return -1;
 }
 
+void CNetwork::SetPlayer(int slot, int playerId, const CString& name) {
+    if (slot < 0 || slot >= CMultiplayerSettings::MAX_PLAYERS) return;
+    m_players[slot].m_nPlayerId = playerId > 0 ? playerId : 0;
+    m_players[slot].m_sName = playerId > 0 ? name : CString();
+}
+
 void CNetwork::CloseSession(uint8_t /*notify*/) {
     if (!m_bSessionOpen) return;
     m_bSessionOpen = 0;

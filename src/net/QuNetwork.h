@@ -16,6 +16,9 @@ class CNetwork {
   public:
     // The host slot value that means "no host".
     static constexpr uint8_t NO_HOST = 255;
+    // A typed message starts with this marker, then its type and subtype letters.
+    static constexpr uint8_t SPEC_MSG_FLAG_ENABLED = 0xFF;
+    static constexpr uint32_t SPEC_MSG_HEADER_LENGTH = 3;
 
     // No session, not hosting, no host, local player id 0, every clock at 0.
     CNetwork();
@@ -35,6 +38,9 @@ class CNetwork {
     void GetPlayerName(int slot, CString& name) const;
     // The slot of the player with that id, -1 when no slot holds it.
     int FindPlayerLocationByID(int playerId, int unused) const;
+    // Records the player of a slot, as the transport does when a player's connection is
+    // made or lost: an id below 1 empties the slot. A slot out of range is ignored.
+    void SetPlayer(int slot, int playerId, const CString& name);
     // Ends the session: not open, not hosting, no host, every slot empty. Nothing when no
     // session is open. The argument says whether the peers are told; without a transport
     // there are none.

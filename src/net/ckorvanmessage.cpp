@@ -1,5 +1,23 @@
 #include "net/ckorvanmessage.h"
 
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+
+namespace {
+
+bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+bool HostOfSession() { return SessionOpen() && g_pQuorin->IsHosting(); }
+
+std::vector<uint8_t> Header(uint8_t type, uint8_t subtype) { return {CNetwork::SPEC_MSG_FLAG_ENABLED, type, subtype}; }
+
+void PutInt32(std::vector<uint8_t>& data, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
 CChatBuffer::CChatBuffer() : m_lMessages(10) {}
 
 CChatBuffer::~CChatBuffer() {}
@@ -9,11 +27,96 @@ void CChatBuffer::AddMessage(const CString& text) {
     m_lMessages.AddTail(text);
 }
 
-CKorvanMessage::CKorvanMessage() : m_bSessionClosing(0), m_bSessionClosed(0) {}
+CKorvanMessage::CKorvanMessage()
+    : m_bSessionClosing(0), m_bSessionClosed(0), m_droppedPlayers{}, m_bDroppedPlayersPending(0) {}
 
 CKorvanMessage::~CKorvanMessage() {}
 
 void CKorvanMessage::KickPlayerRequest(const CString& /*name*/) {
     // The request travels to the transport, which removes the player; with no transport
     // there is no session and no player to remove.
+}
+
+bool CKorvanMessage::VersionServer(CString player) {
+    if (!HostOfSession()) return false;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    CString local;
+    network.GetPlayerName(network.FindPlayerLocationByID(network.m_idLocalPlayer, 0), local);
+    if (!local.IsEmpty() && player == local) return false;
+
+    const CString version = CQuorin::GetNetworkVersionString();
+    std::vector<uint8_t> data = Header(MSG_TYPE_VERSION, MSG_SUBTYPE_VERSION_SERVER);
+    data.push_back(VERSION_NUM_FIELDS);
+    data.push_back(static_cast<uint8_t>(version.GetLength()));
+    const char* text = version;
+    data.insert(data.end(), text, text + version.GetLength());
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    data.push_back(game != nullptr && game->m_bExpansionCampaign != 0 ? 1 : 0);
+    PutInt32(data, CQuorin::TIMER_UPDATES_PER_SECOND);
+    // The session knows no deathmatch games.
+    data.push_back(0);
+    m_outgoing.push_back({player, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::SendSettingsNightmareMode(CString& player) {
+    if (!HostOfSession()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE);
+    // Bits: 1 nightmare mode, 2 story mode, 4 nightmare bonus gold, 8 nightmare bonus
+    // experience. The session's options record holds none of these modes, so all are off.
+    data.push_back(0);
+    m_outgoing.push_back({player, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::SendFullSettingsToClients(const CString& player) {
+    if (!HostOfSession() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
+    uint8_t* block = nullptr;
+    uint32_t length = 0;
+    g_pKorvanQuorin->m_pObjectGame->m_multiplayerSettings.Marshal(&block, &length);
+    std::vector<uint8_t> data = Header(MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_FULLSET);
+    data.insert(data.end(), block, block + length);
+    delete[] block;
+    m_outgoing.push_back({player, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::AddDroppedPlayer(int playerId) {
+    for (int32_t& entry : m_droppedPlayers) {
+        if (entry != 0) continue;
+        entry = playerId;
+        m_bDroppedPlayersPending = 1;
+        break;
+    }
+    return true;
+}
+
+bool CKorvanMessage::SendProgressBarStatus(int progress, int target, uint8_t waiting, int waitingReason,
+                                           uint8_t timeoutActive, uint32_t timeoutCount) {
+    if (!SessionOpen()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_PROGRESSBAR, MSG_SUBTYPE_PROGRESSBAR_STATUS);
+    PutInt32(data, static_cast<uint32_t>(progress));
+    PutInt32(data, static_cast<uint32_t>(target));
+    data.push_back(waiting);
+    PutInt32(data, static_cast<uint32_t>(waitingReason));
+    data.push_back(timeoutActive);
+    PutInt32(data, timeoutCount);
+    m_outgoing.push_back({CString(), std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::SendSignal(uint8_t kind, uint8_t value) {
+    if (!SessionOpen()) return false;
+    CString player;
+    if (kind == SIGNAL_SERVER) {
+        const CNetwork& network = g_pQuorin->m_cNetwork;
+        network.GetPlayerName(network.m_nHostSlot, player);
+        // An empty name would reach every player; without a known host there is no one.
+        if (player.IsEmpty()) return false;
+    }
+    std::vector<uint8_t> data = Header(MSG_TYPE_SIGNAL, MSG_SUBTYPE_SIGNAL);
+    data.push_back(kind);
+    data.push_back(value);
+    m_outgoing.push_back({player, std::move(data)});
+    return true;
 }

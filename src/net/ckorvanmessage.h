@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/list_s.h"
 #include "core/strcore.h"
@@ -30,6 +31,26 @@ class CChatBuffer {
 
 class CKorvanMessage {
   public:
+    // Type and subtype letters of the typed messages (CNetwork::SPEC_MSG_FLAG_ENABLED, type,
+    // subtype, payload).
+    static constexpr uint8_t MSG_TYPE_CMESSAGE = 'C';
+    static constexpr uint8_t MSG_TYPE_VERSION = 'V';
+    static constexpr uint8_t MSG_SUBTYPE_VERSION_SERVER = 's';
+    static constexpr uint8_t MSG_TYPE_MPSETTINGS = 'M';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_FULLSET = 'S';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE = 'N';
+    static constexpr uint8_t MSG_TYPE_PROGRESSBAR = 'B';
+    static constexpr uint8_t MSG_SUBTYPE_PROGRESSBAR_STATUS = 'S';
+    // The first byte of the version record.
+    static constexpr uint8_t VERSION_NUM_FIELDS = 3;
+
+    // A message on its way to other machines: the player it is for (empty: every player,
+    // joining ones included) and the whole message, header first.
+    struct COutgoing {
+        CString m_sPlayer;
+        std::vector<uint8_t> m_data;
+    };
+
     CKorvanMessage();
     ~CKorvanMessage();
     CKorvanMessage(const CKorvanMessage&) = delete;
@@ -39,7 +60,44 @@ class CKorvanMessage {
     // player of that name is in the session, which without a transport is always.
     void KickPlayerRequest(const CString& name);
 
+    // The messages below are queued in m_outgoing, which the transport empties onto the
+    // wire; this build has no transport, so they stay there.
+
+    // Host of an open session: the version record (the network version string, the
+    // expansion flag, the frame rate and the deathmatch flag) for the player of that name;
+    // nothing for the local player's own name. True when queued.
+    bool VersionServer(CString player);
+    // Host of an open session: the story and nightmare settings (one byte of flags) for the
+    // player, or for every player when the name is empty. True when queued.
+    bool SendSettingsNightmareMode(CString& player);
+    // Host of an open session with a game session: the whole multiplayer settings block for
+    // the player, or for every player when the name is empty. True when queued.
+    bool SendFullSettingsToClients(const CString& player);
+    // Records a player who left, whose objects this machine is still to take over: the id
+    // takes the first free entry of m_droppedPlayers; with all six taken it is not stored.
+    // Always true.
+    bool AddDroppedPlayer(int playerId);
+    // In an open session: this machine's progress bar for every player (progress, target,
+    // waiting flag, waiting reason, time-out shown flag, time-out seconds). True when queued.
+    bool SendProgressBarStatus(int progress, int target, uint8_t waiting, int waitingReason, uint8_t timeoutActive,
+                               uint32_t timeoutCount);
+
+    // Signals: a client tells the host (kind SIGNAL_SERVER), or the host tells every client
+    // (SIGNAL_ALL_CLIENTS), that it has reached a numbered point, such as the end of a movie.
+    static constexpr uint8_t MSG_TYPE_SIGNAL = 'S';
+    static constexpr uint8_t MSG_SUBTYPE_SIGNAL = 'S';
+    static constexpr uint8_t SIGNAL_SERVER = 'S';
+    static constexpr uint8_t SIGNAL_ALL_CLIENTS = 'C';
+    static constexpr uint8_t SIGNAL_END_MAJOR_EVENT = '1';
+    // In an open session: the signal (kind, value) for the host player when kind is
+    // SIGNAL_SERVER (nothing while the host's slot is unknown), for every player otherwise.
+    // True when queued.
+    bool SendSignal(uint8_t kind, uint8_t value);
+
     CChatBuffer m_cChatBuffer;
     uint8_t m_bSessionClosing; // the session is closing
     uint8_t m_bSessionClosed;  // the session has closed
+    std::vector<COutgoing> m_outgoing;
+    int32_t m_droppedPlayers[6];      // ids of players that left; 0 is a free entry
+    uint8_t m_bDroppedPlayersPending; // m_droppedPlayers holds entries
 };

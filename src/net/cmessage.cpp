@@ -1,6 +1,8 @@
 #include "net/cmessage.h"
 
 #include "app/Quorin.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
 
 CMessageHandler::CMessageHandler() : m_lQueue(10) {}
 
@@ -31,3 +33,30 @@ void CMessageHandler::AsynchronousUpdate() {
 }
 
 void CMessageHandler::PostAsynchronousUpdate() {}
+
+int CMessageHandler::ImportantMessage(uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    if (message[0] != CNetwork::SPEC_MSG_FLAG_ENABLED || message[1] != CKorvanMessage::MSG_TYPE_CMESSAGE) return 0;
+    // Actions, effects, triggers, items in containers, doors, pauses, dialogue waits,
+    // happiness, cutscenes, creature updates and following.
+    switch (message[2]) {
+    case 0:
+    case 1:
+    case 5:
+    case 8:
+    case 12:
+    case 18:
+    case 27:
+    case 28:
+    case 39:
+    case 40:
+    case 44:
+    case 45:
+    case 52:
+    case 57:
+    case 58:
+        return 1;
+    default:
+        return 0;
+    }
+}

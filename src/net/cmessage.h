@@ -55,6 +55,11 @@ class CMessageHandler {
     void AsynchronousUpdate();
     // End of each logic update; nothing is left to do once the queue is empty.
     void PostAsynchronousUpdate();
+    // 1 when the message must survive the departure of the player it was going to (a
+    // game-state message of one of the kinds that change what others see), else 0. Only
+    // the 3-byte typed header is read; a message shorter than that, or null, is not
+    // important.
+    int ImportantMessage(uint8_t* message, uint32_t length);
 
     int GetQueuedCount() const { return m_lQueue.GetCount(); }
 

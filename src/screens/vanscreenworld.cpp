@@ -1,5 +1,9 @@
 #include "screens/vanscreenworld.h"
 
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
+#include "ui/ui.h"
+
 CScreenWorld::CScreenWorld() : m_bPaused(0), m_bDebugMode(0) {}
 
 CScreenWorld::~CScreenWorld() {}
@@ -10,5 +14,19 @@ void CScreenWorld::DisplayText(const CString& name, const CString& text, int /*c
         m_lMessageLog.AddTail(text);
     } else {
         m_lMessageLog.AddTail(name + ": " + text);
+    }
+}
+
+void CScreenWorld::TogglePauseGame(uint8_t, uint8_t, int, uint8_t, uint8_t) {
+    m_bPaused = m_bPaused ? 0 : 1;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game != nullptr) game->m_worldTimer.m_active = m_bPaused ? 0 : 1;
+}
+
+void CScreenWorld::OnHelpButtonClick() {
+    if (uiIsMenuOnStack(CString("HELP"))) {
+        uiPop("HELP");
+    } else {
+        uiPush("HELP");
     }
 }

@@ -20,6 +20,14 @@ class CScreenWorld : public CKorvanEngine {
     // The colour and the flags are not used yet.
     void DisplayText(const CString& name, const CString& text, int color, int flags);
 
+    // Pauses play when it runs and resumes it when it is paused: flips m_bPaused and sets
+    // the game session's world timer to match (running while not paused). The arguments
+    // (how the change is announced and who asked) are not used until multiplayer pauses
+    // and the pause line arrive.
+    void TogglePauseGame(uint8_t, uint8_t, int, uint8_t, uint8_t);
+    // Opens the menu "HELP" when it is not on the menu stack, closes it otherwise.
+    void OnHelpButtonClick();
+
     // 1 while play is paused; the heartbeat time-out of a multiplayer game is suspended
     // meanwhile.
     uint8_t m_bPaused;

@@ -1,6 +1,11 @@
 #include "ui/ui.h"
 
 #include <SDL.h>
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -26,6 +31,49 @@ const char* TextArgument(lua_State* L, int index) {
 
 void ShowScriptError(const char* message) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, CQuorin::m_sGameName, message, nullptr);
+}
+
+// The defined menus (owned), the stack (bottom first) and the overlay; the stack and the
+// overlay point into the definitions.
+struct MenuSystem {
+    std::vector<std::unique_ptr<uiMenu>> menus;
+    std::vector<uiMenu*> stack;
+    uiMenu* overlay = nullptr;
+};
+
+MenuSystem& Menus() {
+    // Never destroyed: menus may be asked for while the program ends.
+    static MenuSystem* system = new MenuSystem();
+    return *system;
+}
+
+uiMenu* FindMenu(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const std::unique_ptr<uiMenu>& menu : Menus().menus) {
+        if (strcasecmp(menu->m_name, name) == 0) return menu.get();
+    }
+    return nullptr;
+}
+
+// Index of the menu of that name on the stack, -1 when it is not there.
+int StackIndex(const char* name) {
+    const std::vector<uiMenu*>& stack = Menus().stack;
+    for (size_t i = stack.size(); i-- > 0;) {
+        if (strcasecmp(stack[i]->m_name, name) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void RunMenuChunk(const uiMenu& menu, const CString& chunk) {
+    lua_State* L = g_lua;
+    if (L == nullptr || chunk.IsEmpty()) return;
+    if (quLoadLuaText(L, chunk, static_cast<size_t>(chunk.GetLength()), menu.m_name) != LUA_OK ||
+        lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        const char* message = lua_tostring(L, -1);
+        SDL_Log("Error [%s] in %s", message != nullptr ? message : "(no message)",
+                static_cast<const char*>(menu.m_name));
+        lua_pop(L, 1);
+    }
 }
 
 } // namespace
@@ -113,13 +161,17 @@ int Vantorix_AddDLCContent(lua_State* L) {
     return 0;
 }
 
-// No menu is defined until the menu language arrives: the stack stays empty, so every
-// name below is one of no defined menu.
-
 int Vantorix_SetOverlay(lua_State* L) {
-    if (!lua_isnoneornil(L, 1)) {
-        SDL_Log("Vantorix_SetOverlay: no menu named %s", TextArgument(L, 1));
+    if (lua_isnoneornil(L, 1)) {
+        Menus().overlay = nullptr;
+        return 0;
     }
+    uiMenu* menu = FindMenu(TextArgument(L, 1));
+    if (menu == nullptr) {
+        SDL_Log("Vantorix_SetOverlay: no menu named %s", TextArgument(L, 1));
+        return 0;
+    }
+    Menus().overlay = menu;
     return 0;
 }
 
@@ -140,10 +192,45 @@ bool uiEventMenuStack(SDL_Event* /*event*/, const SDL_Rect* /*rect*/) { return f
 
 void uiDrawMenuStack() {}
 
-uiMenu* uiGetOverlayMenu() { return nullptr; }
+uiMenu* uiGetOverlayMenu() { return Menus().overlay; }
 
-void uiPush(const char* name) { SDL_Log("uiPush: no menu named %s", name != nullptr ? name : "(null)"); }
+uiMenu* uiAddMenu(const char* name) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    if (uiMenu* existing = FindMenu(name)) return existing;
+    Menus().menus.push_back(std::make_unique<uiMenu>());
+    uiMenu* menu = Menus().menus.back().get();
+    menu->m_name = name;
+    return menu;
+}
 
-void uiPop(const char* name) { SDL_Log("uiPop: menu %s is not on the stack", name != nullptr ? name : "(null)"); }
+void uiClearMenus() {
+    MenuSystem& menus = Menus();
+    menus.stack.clear();
+    menus.overlay = nullptr;
+    menus.menus.clear();
+}
 
-bool uiIsMenuOnStack(const CString& /*name*/) { return false; }
+void uiPush(const char* name) {
+    uiMenu* menu = FindMenu(name);
+    if (menu == nullptr) {
+        SDL_Log("uiPush: no menu named %s", name != nullptr ? name : "(null)");
+        return;
+    }
+    if (StackIndex(menu->m_name) >= 0) return;
+    Menus().stack.push_back(menu);
+    RunMenuChunk(*menu, menu->m_onOpen);
+}
+
+void uiPop(const char* name) {
+    const int index = name != nullptr ? StackIndex(name) : -1;
+    if (index < 0) {
+        SDL_Log("uiPop: menu %s is not on the stack", name != nullptr ? name : "(null)");
+        return;
+    }
+    std::vector<uiMenu*>& stack = Menus().stack;
+    uiMenu* menu = stack[static_cast<size_t>(index)];
+    stack.erase(stack.begin() + index);
+    RunMenuChunk(*menu, menu->m_onClose);
+}
+
+bool uiIsMenuOnStack(const CString& name) { return StackIndex(name) >= 0; }

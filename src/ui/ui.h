@@ -1,9 +1,10 @@
 // The menu system's front door. For now: the native Lua functions that the options store,
 // the content-package registry, the game's Lua data and the quit menu call, the start-up
-// steps that run the interface scripts, and the menu stack's entry points for events and
-// drawing. No menu is defined until the menu language arrives, so the stack is always
-// empty: it consumes no event and draws nothing. Main thread only; everything runs in the
-// shared state g_lua.
+// steps that run the interface scripts, the defined menus with the menu stack and the
+// overlay, and the stack's entry points for events and drawing. Menus are defined by name
+// (uiAddMenu, which the menu language's loader will call for each menu it reads); until
+// that loader arrives a menu has no controls, so the stack consumes no event and draws
+// nothing. Main thread only; everything runs in the shared state g_lua.
 #pragma once
 
 #include <SDL.h>
@@ -13,9 +14,13 @@
 struct lua_State;
 class CRes;
 
-// A menu of the menu system; its record starts with its name.
+// A menu of the menu system; its record starts with its name. m_onOpen and m_onClose are
+// Lua chunks run in g_lua when the menu is pushed and popped (empty: nothing runs; an error
+// is logged as "Error [%s] in %s" with the menu's name and the stack left balanced).
 struct uiMenu {
     CString m_name;
+    CString m_onOpen;
+    CString m_onClose;
 };
 
 // Registers the natives below (Quorin_GetSectionCallback, Vantorix_WriteINILine,
@@ -60,9 +65,9 @@ int Vantorix_AddDLC(lua_State* L);
 // number (DLCInsertContent). Returns no Lua values.
 int Vantorix_AddDLCContent(lua_State* L);
 
-// Lua: Vantorix_SetOverlay(name) shows the named menu as the overlay, or removes the
-// overlay for nil. A name of no defined menu is logged and changes nothing. Returns no Lua
-// values.
+// Lua: Vantorix_SetOverlay(name) shows the defined menu of that name as the overlay, or
+// removes the overlay for nil. A name of no defined menu is logged and changes nothing.
+// Returns no Lua values.
 int Vantorix_SetOverlay(lua_State* L);
 
 // Lua: Vantorix_ShutdownGame() ends the program the way the quit menu does: in a
@@ -80,9 +85,19 @@ bool uiEventMenuStack(SDL_Event* event, const SDL_Rect* rect);
 void uiDrawMenuStack();
 // The overlay menu, or null when none is shown.
 uiMenu* uiGetOverlayMenu();
-// Push or pop a menu by name. A name of no defined menu, or a pop of a menu that is not on
-// the stack, only logs.
+// Defines a menu of that name (case kept; names compare ignoring case) and returns it; a
+// name already defined returns that menu. Null for a null or empty name. The menu lives
+// until uiClearMenus.
+uiMenu* uiAddMenu(const char* name);
+// Forgets every defined menu, the stack and the overlay: a new set of menu definitions
+// replaces the old one whole.
+void uiClearMenus();
+// Pushes the defined menu of that name (case ignored) on top of the stack, then runs its
+// onopen. A name of no defined menu only logs; a menu already on the stack stays where it
+// is and its onopen does not run again.
 void uiPush(const char* name);
+// Takes the menu of that name (case ignored) off the stack, wherever it stands, then runs
+// its onclose. A menu that is not on the stack only logs.
 void uiPop(const char* name);
 // True when a menu of that name (case ignored) is on the stack.
 bool uiIsMenuOnStack(const CString& name);

@@ -23,6 +23,7 @@
 
 class CParticle;
 class CVidCell;
+class CVidFont;
 class CVidPoly;
 
 // The older four-arc selection reticle: its centre, its radii and the gaps that move its
@@ -247,6 +248,9 @@ class CVidMode {
     // size go to CParticle::Render unchanged. Returns false only for a null particle.
     bool BKRender(CParticle* particle, const CRect& clip, uint16_t type, uint16_t size);
     void BKRenderEllipse(const CPoint& centre, const CSize& size, const CRect& clip, uint32_t colour);
+    // The font's RenderText at (x, y) and clip moved by the locked rectangle's top-left. False,
+    // with nothing drawn, for a null font or an empty text.
+    bool BKTextOut(CVidFont* font, const char* text, int x, int y, const CRect& clip);
 
     // -- Pointer ---------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "core/strcore.h"
 #include "fx/cparticle.h"
 #include "video/QuVidCell.h"
+#include "video/QuVidFont.h"
 #include "video/QuVidPoly.h"
 #include "video/draw.h"
 #include "video/drawgl.h"
@@ -162,6 +163,13 @@ bool CVidMode::BKRender(CParticle* particle, const CRect& clip, uint16_t type, u
 
 void CVidMode::BKRenderEllipse(const CPoint& centre, const CSize& size, const CRect&, uint32_t colour) {
     DrawOutlineEllipse(CPoint(centre.x + m_rLockedRect.left, centre.y + m_rLockedRect.top), size.cx, size.cy, colour);
+}
+
+bool CVidMode::BKTextOut(CVidFont* font, const char* text, int x, int y, const CRect& clip) {
+    if (font == nullptr || text == nullptr || text[0] == 0) return false;
+    const int32_t ox = m_rLockedRect.left, oy = m_rLockedRect.top;
+    const CRect moved(clip.left + ox, clip.top + oy, clip.right + ox, clip.bottom + oy);
+    return font->RenderText(text, x + ox, y + oy, moved);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,10 +11,14 @@
 
 #include "LogCapture.h"
 #include "TestTree.h"
+#include "ZipWriter.h"
+#include "animation/objanimation.h"
 #include "app/QuWarp.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
 #include "game/vangame.h"
 #include "net/cmessage.h"
@@ -21,6 +26,7 @@
 #include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "video/QuVidCell.h"
 #include "video/draw.h"
 
 namespace {
@@ -378,6 +384,237 @@ TEST_F(ApplicationTest, LoadOptionsChecksTheRangesAndTheGameQueriesFollowTheSess
     EXPECT_EQ(game.CutsceneModeActive(), 0) << "the comparison is exact";
     game.m_pObjectGame->m_nInterfaceState = 0x1016E;
     EXPECT_EQ(game.CutsceneModeActive(), 1);
+}
+
+TEST_F(ApplicationTest, OptionTextsThatAreNoNumbersTakeTheDefaults) {
+    CKorvanQuorin game;
+    game.m_pObjectGame = new CVanGame();
+    for (const auto& [key, value] :
+         {std::pair{"Tooltips", "often"}, std::pair{"Volume Music", "loud"}, std::pair{"Volume SFX", ""},
+          std::pair{"Brightness Correction", "-"}, std::pair{"String Buffer", "big"},
+          std::pair{"SR Curve Radius", "wide"}, std::pair{"Active Campaign", "x1"}}) {
+        KVWritePrivateProfileString("Program Options", key, value);
+    }
+    KVWritePrivateProfileString("Graphics", "Sprite Blur Amount", "soft");
+    KVWritePrivateProfileString("Fonts", "Zoom", "huge");
+    game.m_pObjectGame->m_cOptions.m_nActiveCampaign = 7;
+    game.LoadOptions();
+
+    const CGameOptions& options = game.m_pObjectGame->m_cOptions;
+    EXPECT_EQ(options.m_toolTips, 15);
+    EXPECT_EQ(options.m_soundMusicVolume, 40);
+    EXPECT_EQ(options.m_soundFXVolume, 80);
+    EXPECT_EQ(options.m_nBrightnessCorrection, 0);
+    EXPECT_EQ(options.m_nStringBufferSize, 256);
+    EXPECT_EQ(game.m_nSRCurveRadius, 768);
+    EXPECT_EQ(options.m_nActiveCampaign, 0);
+    EXPECT_FLOAT_EQ(options.m_fSpriteBlurAmount, 5.0f);
+    EXPECT_EQ(options.m_nFontZoom, 112) << "the language's default zoom";
+    EXPECT_EQ(Option("Fonts", "Zoom"), "(absent)");
+}
+
+TEST_F(ApplicationTest, SavedOptionsLoadBackIdentically) {
+    CKorvanQuorin game;
+    game.m_pObjectGame = new CVanGame();
+    CGameOptions& options = game.m_pObjectGame->m_cOptions;
+    options.m_toolTips = 33;
+    options.m_graphicsTranslucentShadows = 0;
+    options.m_nFontZoom = 140;
+    options.m_soundMovieVolume = 1;
+    options.m_soundMusicVolume = 2;
+    options.m_soundDialogVolume = 3;
+    options.m_soundAmbientVolume = 4;
+    options.m_soundFXVolume = 5;
+    CGameAnimationType::MIRROR_BAM = 1;
+    optionsHaveChanged = 0;
+    game.SaveOptions();
+    EXPECT_NE(optionsHaveChanged, 0) << "the options file follows at the end of the frame";
+    EXPECT_EQ(Option("Program Options", "Sprite Mirror"), "1");
+    EXPECT_EQ(Option("Program Options", "3D Acceleration"), "1");
+
+    const CGameOptions saved = options;
+    delete game.m_pObjectGame;
+    game.m_pObjectGame = new CVanGame();
+    CGameAnimationType::MIRROR_BAM = 0;
+    CVidCell::TRANSLUCENT_SHADOWS_ON = 1;
+    game.LoadOptions();
+    const CGameOptions& loaded = game.m_pObjectGame->m_cOptions;
+    EXPECT_EQ(loaded.m_toolTips, saved.m_toolTips);
+    EXPECT_EQ(loaded.m_graphicsTranslucentShadows, 0);
+    EXPECT_EQ(CVidCell::TRANSLUCENT_SHADOWS_ON, 0);
+    EXPECT_EQ(loaded.m_nFontZoom, 140);
+    EXPECT_EQ(loaded.m_soundMovieVolume, 1);
+    EXPECT_EQ(loaded.m_soundMusicVolume, 2);
+    EXPECT_EQ(loaded.m_soundDialogVolume, 3);
+    EXPECT_EQ(loaded.m_soundAmbientVolume, 4);
+    EXPECT_EQ(loaded.m_soundFXVolume, 5);
+    EXPECT_EQ(CGameAnimationType::MIRROR_BAM, 1);
+    CGameAnimationType::MIRROR_BAM = 0;
+    CVidCell::TRANSLUCENT_SHADOWS_ON = 1;
+}
+
+// --- Sound services, menu music and played movies ---------------------------------------------
+
+namespace {
+
+// An application whose mixer takes three songs whenever it starts, as the game's takes its
+// song list, and that counts how often the volumes are applied.
+class CSongApplication : public CQuorin {
+  public:
+    void OnMixerInitialize() override {
+        char first[] = "FIRST", second[] = "SECOND", third[] = "THIRD";
+        char* names[] = {first, second, third};
+        m_pSoundMixer->SetMusicSongs(3, names);
+    }
+    void SetSoundVolumes() override { ++m_nVolumesApplied; }
+    int m_nVolumesApplied = 0;
+};
+
+// Serves text as the resource name of type 2da, as an override file would.
+void Serve2DA(const char* name, const std::string& text) {
+    CRes* res = dimmGetResObject(CResRef(name), 1012, true);
+    dimmServiceFromMemory(res, const_cast<char*>(text.data()), static_cast<int>(text.size()), false, true);
+}
+
+} // namespace
+
+TEST_F(ApplicationTest, SoundStopsAndRestartsWithItsSongAndEnvironment) {
+    CSongApplication application;
+    CSoundMixer& mixer = *application.m_pSoundMixer;
+    EXPECT_EQ(application.UninitSound(), 0) << "the services are not running";
+    ASSERT_EQ(application.InitSound(), 1);
+    EXPECT_EQ(application.InitSound(), 0) << "already running";
+    ASSERT_TRUE(mixer.IsInitialized());
+    EXPECT_EQ(mixer.GetChannelCount(), 16);
+    EXPECT_EQ(application.m_nVolumesApplied, 1);
+    EXPECT_EQ(mixer.GetCurrentSong(), -1) << "no song was playing before";
+
+    mixer.StartSong(2, 1, 0);
+    CSoundEnvironment cave;
+    cave.m_nId = 7;
+    cave.m_fParameters[0] = 0.5f;
+    mixer.SetEnvironment(cave);
+    ASSERT_EQ(application.UninitSound(), 1);
+    EXPECT_EQ(application.m_bServicesActive, 0);
+    EXPECT_FALSE(mixer.IsInitialized());
+    EXPECT_EQ(application.m_nSavedSong, 2);
+    EXPECT_EQ(mixer.GetCurrentSong(), -1);
+
+    mixer.SetEnvironment(CSoundEnvironment());
+    ASSERT_EQ(application.InitSound(), 1);
+    EXPECT_EQ(application.m_bServicesActive, 1);
+    EXPECT_EQ(mixer.GetCurrentSong(), 2);
+    EXPECT_EQ(mixer.GetEnvironment().m_nId, 7u);
+    EXPECT_FLOAT_EQ(mixer.GetEnvironment().m_fParameters[0], 0.5f);
+    EXPECT_EQ(application.m_nVolumesApplied, 2);
+
+    EXPECT_EQ(application.CleanUp(), 1);
+    EXPECT_EQ(application.m_bServicesActive, 0);
+    EXPECT_EQ(application.CleanUp(), 0);
+
+    application.InitVideo();
+    application.m_bServicesActive = 1;
+    application.DestroyServices();
+    EXPECT_EQ(application.m_bServicesActive, 0);
+    EXPECT_EQ(application.GetVidMode(), nullptr);
+}
+
+TEST_F(ApplicationTest, TheMixerTakesTheSongListAndTheChannelTable) {
+    dimmResetForTests();
+    dimmInitPathNames();
+    CKorvanQuorin game;
+    Serve2DA("SongList", "2DA V1.0\n*\n  NAME RESOURCE\n0 Blank ****\n1 Town MXTOWN\n2 Battle MXFIGHT\n");
+    std::string channels = "2DA V1.0\n100\n  VOLUME\n";
+    for (int row = 0; row < 15; ++row)
+        channels += std::to_string(row) + " " + std::to_string(50 + row) + "\n";
+    Serve2DA("SNDCHANN", channels);
+    CSoundMixer& mixer = *game.m_pSoundMixer;
+    ASSERT_TRUE(mixer.Initialize(8, game.GetNumberSoundChannels()));
+
+    ASSERT_EQ(mixer.GetSongCount(), 3);
+    EXPECT_EQ(mixer.GetSongName(0), CString("****"));
+    EXPECT_EQ(mixer.GetSongName(1), CString("MXTOWN"));
+    EXPECT_EQ(mixer.GetSongName(2), CString("MXFIGHT"));
+    EXPECT_EQ(mixer.GetPanRange(), 1024);
+    for (int channel = 0; channel < 21; ++channel) {
+        // Channel 0 is in the mask, but the mixer takes no type for it.
+        const int type = channel >= 6 && channel <= 12 ? 3 : 0;
+        EXPECT_EQ(mixer.GetChannelType(channel), type) << channel;
+        EXPECT_EQ(mixer.GetChannelVolumeInit(channel), channel < 15 ? 50 + channel : 100) << channel;
+    }
+
+    // A song list without rows leaves the songs as they are.
+    Serve2DA("SongList", "2DA V1.0\n*\n  NAME RESOURCE\n");
+    game.OnMixerInitialize();
+    EXPECT_EQ(mixer.GetSongCount(), 3);
+    mixer.CleanUp();
+    dimmResetForTests();
+}
+
+TEST_F(ApplicationTest, MenuMusicFollowsTheCampaignTableOrTheVariantsDefault) {
+    dimmResetForTests();
+    dimmInitPathNames();
+    CKorvanQuorin game;
+    game.m_pObjectGame = new CVanGame();
+    std::string songs = "2DA V1.0\n*\n  NAME RESOURCE\n";
+    for (int row = 0; row < 110; ++row)
+        songs += std::to_string(row) + " S" + std::to_string(row) + " MX" + std::to_string(row) + "\n";
+    Serve2DA("SongList", songs);
+    Serve2DA("CAMPAIGN", "2DA V1.0\n*\n  MUSIC\nSOLO 12\nARENA *\nEMPTY\nSTARS **\n");
+    CSoundMixer& mixer = *game.m_pSoundMixer;
+    ASSERT_TRUE(mixer.Initialize(8, game.GetNumberSoundChannels()));
+
+    struct Case {
+        const char* campaign;
+        int mode, expansion, arena;
+        int song;
+    };
+    const Case cases[] = {
+        {"SOLO", 0, 0, 0, 12},   {"solo", 2, 1, 0, 12},    {"STARS", 0, 0, 0, 0},  {"ARENA", 0, 0, 0, 82},
+        {"EMPTY", 0, 1, 0, 81},  {"NOWHERE", 0, 0, 1, 88}, {"ARENA", 1, 0, 0, 33}, {"ARENA", 1, 1, 1, 81},
+        {"ARENA", 1, 0, 1, 106}, {"ARENA", 2, 1, 1, 33},   {"ARENA", 3, 0, 0, 82},
+    };
+    for (const Case& c : cases) {
+        game.m_pObjectGame->m_sCurrentCampaign = c.campaign;
+        game.m_pObjectGame->m_bExpansionCampaign = c.expansion;
+        game.m_pObjectGame->m_bArenaCampaign = c.arena;
+        CQuorin::ENGINE_MODE = c.mode;
+        mixer.StopMusic(1);
+        game.CheckGUISong();
+        EXPECT_EQ(mixer.GetCurrentSong(), c.song) << c.campaign << " mode " << c.mode;
+    }
+    // A song already playing is left alone.
+    game.m_pObjectGame->m_sCurrentCampaign = "SOLO";
+    mixer.StartSong(5, 1, 0);
+    game.CheckGUISong();
+    EXPECT_EQ(mixer.GetCurrentSong(), 5);
+    CQuorin::ENGINE_MODE = 0;
+    mixer.CleanUp();
+    dimmResetForTests();
+}
+
+TEST_F(ApplicationTest, PlayedMoviesAreListedOnlyWhileTheyCanBePlayed) {
+    dimmResetForTests();
+    dimmInitPathNames();
+    CKorvanQuorin game;
+    dimmGetResObject(CResRef("INTRO"), 1023, true);
+    dimmGetResObject(CResRef("UNSEEN"), 1023, true);
+    Serve2DA("MVESND", "2DA V1.0\n****\n  SOUND OVERRIDE\nDUBBED x SNDDUB\nPLAIN x ****\n");
+    m_tree.WriteFile("install/movies/ending.mp4", "mp4");
+    game.AddPlayedMovie(CResRef("intro"));
+    EXPECT_EQ(Option("MOVIES", "INTRO"), "1");
+    for (const char* name : {"DUBBED", "PLAIN", "ENDING", "GONE"})
+        game.AddPlayedMovie(CResRef(name));
+    KVWritePrivateProfileString("MOVIES", "UNSEEN", "0");
+
+    CStringList* played = game.GetPlayedMovies();
+    std::vector<std::string> names;
+    for (POSITION pos = played->GetHeadPosition(); pos != nullptr;)
+        names.push_back(static_cast<const char*>(played->GetNext(pos)));
+    delete played;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DUBBED", "INTRO", "ending"}));
+    dimmResetForTests();
 }
 
 // --- Start-up ---------------------------------------------------------------------------------
@@ -1045,6 +1282,128 @@ TEST_F(WindowTest, TheInterfaceFollowsTheWindowWithinTheAspectLimits) {
             EXPECT_EQ(mode->m_nViewportY, c.offsetY) << name;
         }
     }
+}
+
+TEST_F(WindowTest, AltReturnTogglesFullScreenAndRecordsIt) {
+    CQuorin application;
+    application.InitVideo();
+    ASSERT_EQ(application.InitializeServices(), 1);
+    SDL_Window* window = application.GetVidMode()->GetWindow();
+    ASSERT_NE(window, nullptr);
+
+    application.OnAltEnter();
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(Option("Window", "Full Screen"), "1");
+    application.OnAltEnter();
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(Option("Window", "Full Screen"), "0");
+}
+
+// --- Dropped files ------------------------------------------------------------------------------
+
+class DropTest : public ApplicationTest {
+  protected:
+    std::string UserFolder(const std::string& path = "") const {
+        return std::string("home/.local/share/") + GAME + (path.empty() ? "" : "/" + path);
+    }
+    // Writes a package of one member to the test tree and answers its real path.
+    std::string Package(const std::string& name, const std::string& member = "KORVAN.gam") {
+        EXPECT_TRUE(CZipWriter().Add(member, "data of " + name).WriteTo(m_tree.Path("drops/" + name)));
+        return m_tree.Path("drops/" + name).string();
+    }
+
+    CQuorin m_application;
+};
+
+TEST_F(DropTest, PackagesUnpackIntoTheFolderOfTheirExtension) {
+    struct Case {
+        const char* file;
+        int mode;
+        const char* folder; // below the user folder; null: nothing is unpacked
+    };
+    const Case cases[] = {
+        {"Party.KV2SAVE", 0, "save/100000000-Party"},
+        {"Party.kv2save", 0, "save/100000001-Party"},
+        {"Old.kv1save", 1, "importsave/100000000-Old"},
+        {"Old.kv1save", 0, "save/100000000-Old"},
+        {"Old.kv1mpsave", 0, "mpsave/100000000-Old"},
+        {"Zk.kv1mpzksave", 1, "importzksave/100000000-Zk"},
+        {"Rv.rvxmpsave", 0, "mprvxsave/100000000-Rv"},
+        {"Rv.rvxsave", 0, "rvxsave/100000000-Rv"},
+        {"Hero.ksrcharacter", 0, "characters"},
+        {"Face.kv1portrait", 0, "portraits"},
+        {"Mod.kv2override", 0, "override"},
+        {"Voice.kv2sounds", 0, "sounds"},
+        {"Extra.ksrdata", 0, ""},
+        {"Notes.txt", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        CQuorin::ENGINE_MODE = c.mode;
+        const std::string member = std::string("from-") + c.file;
+        m_application.OnDropFile(Package(c.file, member).c_str());
+        if (c.folder != nullptr) {
+            EXPECT_EQ(m_tree.ReadFile(UserFolder(c.folder) + "/" + member), std::string("data of ") + c.file)
+                << c.file << " mode " << c.mode;
+        } else {
+            EXPECT_FALSE(m_tree.Exists(UserFolder(member))) << c.file;
+        }
+    }
+    CQuorin::ENGINE_MODE = 0;
+    EXPECT_FALSE(m_tree.Exists(UserFolder("Notes.txt")));
+
+    // A path without a folder part, or with its only separator first, is not looked at.
+    m_tree.EnterDirectory("drops");
+    Package("party.kv1save");
+    m_application.OnDropFile("party.kv1save");
+    m_application.OnDropFile("/party.kv1save");
+    m_application.OnDropFile(nullptr);
+    EXPECT_FALSE(m_tree.Exists(UserFolder("save/100000000-party")));
+}
+
+TEST_F(DropTest, ADropNeverWritesOutsideItsFolderNorReplacesScriptsOrOptions) {
+    m_tree.WriteFile(UserFolder("Korvan.lua"), "options = {}");
+    CZipWriter zip;
+    zip.Add("Korvan.lua", "os.execute('rm -rf ~')")
+        .Add("engine.LUA", "engine_name = 'x'")
+        .Add("Korvan.ini", "[Program Options]")
+        .Add("override/UI.menu", "menu {}")
+        .Add("override/START.lua", "x = 1")
+        .Add("quorin.KEY", "KEY V1  ")
+        .Add("../escaped.txt", "x")
+        .Add("/tmp/absolute.txt", "x")
+        .Add("override/AREA.are", "area")
+        .Add("readme.txt", "text");
+    ASSERT_TRUE(zip.WriteTo(m_tree.Path("drops/Bundle.kv2data")));
+
+    CLogCapture log;
+    m_application.OnDropFile(m_tree.Path("drops/Bundle.kv2data").c_str());
+
+    EXPECT_EQ(m_tree.ReadFile(UserFolder("Korvan.lua")), "options = {}");
+    EXPECT_EQ(m_tree.ReadFile(UserFolder("override/AREA.are")), "area");
+    EXPECT_EQ(m_tree.ReadFile(UserFolder("readme.txt")), "text");
+    EXPECT_EQ(m_tree.List(UserFolder()), (std::vector<std::string>{"Korvan.lua", "override", "readme.txt"}));
+    EXPECT_EQ(m_tree.List(UserFolder("override")), std::vector<std::string>{"AREA.are"});
+    EXPECT_FALSE(m_tree.Exists("home/.local/share/escaped.txt"));
+    EXPECT_TRUE(log.HasPart("Skipping script or option file in zip: Korvan.lua"));
+}
+
+TEST_F(DropTest, AFileThatIsNoWholeZipIsRefusedAndChangesNothing) {
+    CZipWriter zip;
+    zip.Add("KORVAN.gam", std::string(4000, 'g')).Add("KORVAN.SAV", "areas");
+    const std::vector<unsigned char> whole = zip.Build();
+    const std::vector<unsigned char> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+    std::vector<unsigned char> damaged = whole;
+    damaged[zip.DataOffset(1)] ^= 0xFF; // the second member no longer matches its checksum
+    m_tree.WriteFile("drops/Cut.kv2save", cut);
+    m_tree.WriteFile("drops/Damaged.kv2save", damaged);
+    m_tree.WriteFile("drops/Text.kv2override", "just some text, no archive");
+
+    for (const char* file : {"Cut.kv2save", "Damaged.kv2save", "Text.kv2override"}) {
+        CLogCapture log;
+        m_application.OnDropFile(m_tree.Path(std::string("drops/") + file).c_str());
+        EXPECT_TRUE(log.HasPart("Refusing to unpack")) << file;
+    }
+    EXPECT_EQ(m_tree.List(UserFolder()), std::vector<std::string>{}) << "no save or override folder was made";
 }
 
 // --- The automation hook ----------------------------------------------------------------------

@@ -2,10 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSoundMixer.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
+#include "core/QuIni.h"
 #include "game/vangame.h"
+#include "screens/vanscreencharacter.h"
+#include "screens/vanscreeninventory.h"
+#include "screens/vanscreenjournal.h"
+#include "screens/vanscreenmap.h"
+#include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenoptions.h"
+#include "screens/vanscreenpriestspell.h"
+#include "screens/vanscreenwizspell.h"
+#include "screens/vanscreenworld.h"
+#include "ui/ui.h"
 #include "ui/vanbuttonarray.h"
 
 namespace {
@@ -139,6 +157,196 @@ TEST_F(GameScreens, EventsNoMenuTakesAreLeftToTheApplication) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     EXPECT_FALSE(world.OnEvent(&event));
+}
+
+// --- Screen switches, the left panel, pauses and interface sounds -------------------------
+
+namespace {
+
+// The game's application with every screen the left panel reaches, a party of four, the
+// menus that the switch and the panel open and close (each noting its closing in the Lua
+// global closed), and a fresh option table.
+class LeftPanel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
+        ASSERT_EQ(luaL_dostring(g_lua, "options = {} closed = '' showJournal = nil"), LUA_OK);
+        uiClearMenus();
+        for (const char* name :
+             {"POPUP_INFO", "POPUP_TWOBUTTON", "POPUP_THREEBUTTON", "POPUP_FOURBUTTON", "JOURNAL", "HELP"}) {
+            uiAddMenu(name)->m_onClose = CString(("closed = closed .. '" + std::string(name) + " '").c_str());
+        }
+        app.m_pObjectGame = new CVanGame;
+        app.m_pObjectCursor = new CVanCursor;
+        app.m_pEngineWorld = new CScreenWorld;
+        app.m_pEngineMap = new CScreenMap;
+        app.m_pEngineJournal = new CScreenJournal;
+        app.m_pEngineInventory = new CScreenInventory;
+        app.m_pEngineCharacter = new CScreenCharacter;
+        app.m_pEngineWizSpell = new CScreenWizSpell;
+        app.m_pEnginePriestSpell = new CScreenPriestSpell;
+        app.m_pEngineOptions = new CScreenOptions;
+        app.m_pEngineMultiPlayer = new CScreenMultiPlayer;
+        app.m_pObjectGame->m_nCharacters = 4;
+        app.SelectEngine(app.m_pEngineWorld);
+    }
+    void TearDown() override {
+        uiClearMenus();
+        CQuorin::ENGINE_MODE = 0;
+    }
+
+    static std::string Global(const char* name) {
+        lua_getglobal(g_lua, name);
+        std::string value = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)";
+        lua_pop(g_lua, 1);
+        return value;
+    }
+    // Clicks the button on the active screen, as the panel's controls do.
+    void Click(unsigned int button) {
+        static_cast<CKorvanEngine*>(app.m_pActiveEngine)->OnLeftPanelButtonClick(button);
+    }
+
+    CKorvanQuorin app;
+};
+
+} // namespace
+
+TEST_F(LeftPanel, ASwitchClosesThePopUpsInOrderAndTheJournalOnlyWhenTheGameForbidsIt) {
+    for (const char* name : {"POPUP_FOURBUTTON", "POPUP_INFO", "POPUP_THREEBUTTON", "POPUP_TWOBUTTON", "JOURNAL"})
+        uiPush(name);
+    app.m_pObjectGame->m_bGameLoaded = 1;
+    app.m_pEngineWorld->SelectEngine(app.m_pEngineInventory);
+    EXPECT_EQ(Global("closed"), "POPUP_INFO POPUP_TWOBUTTON POPUP_THREEBUTTON POPUP_FOURBUTTON ");
+    EXPECT_TRUE(uiIsMenuOnStack(CString("JOURNAL"))) << "the loaded game allows the journal";
+
+    // The variant 2 keeps it whatever the game says.
+    app.m_pObjectGame->m_bGameLoaded = 0;
+    CQuorin::ENGINE_MODE = 2;
+    app.m_pEngineInventory->SelectEngine(app.m_pEngineWorld);
+    EXPECT_TRUE(uiIsMenuOnStack(CString("JOURNAL")));
+
+    CQuorin::ENGINE_MODE = 0;
+    app.m_pEngineWorld->SelectEngine(app.m_pEngineInventory);
+    EXPECT_FALSE(uiIsMenuOnStack(CString("JOURNAL")));
+    EXPECT_EQ(Global("showJournal"), "0");
+}
+
+TEST_F(LeftPanel, ButtonsSwitchScreensHandingTheSelectionOverAndReturnToTheWorld) {
+    app.m_pEngineWorld->m_nSelectedCharacter = 1;
+    Click(4);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineCharacter);
+    EXPECT_EQ(app.m_pEngineCharacter->m_nSelectedCharacter, 1);
+
+    // The inventory shows the member selected on the character record.
+    app.m_pEngineCharacter->m_nSelectedCharacter = 3;
+    Click(3);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineInventory);
+    EXPECT_EQ(app.m_pEngineInventory->m_nSelectedCharacter, 3);
+    Click(3);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWorld) << "the active screen's own button goes back";
+
+    // A selection the party no longer holds reaches the map repaired.
+    app.m_pEngineWorld->m_nSelectedCharacter = 5;
+    Click(1);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineMap);
+    EXPECT_EQ(app.m_pEngineMap->m_nSelectedCharacter, 0);
+
+    app.m_pEngineOptions->m_nEngineState = 9;
+    Click(7);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineOptions);
+    EXPECT_EQ(app.m_pEngineOptions->GetEngineState(), 0);
+    Click(8);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineMultiPlayer);
+    EXPECT_EQ(app.m_pEngineMultiPlayer->GetEngineState(), 2);
+    EXPECT_EQ(app.m_pEngineMultiPlayer->m_nStartMode, 2);
+    Click(9);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineMultiPlayer) << "there is no tenth button";
+    Click(5);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWizSpell);
+    Click(6);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEnginePriestSpell);
+    Click(0);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWorld);
+
+    // On the world screen its own button only closes the help.
+    uiPush("HELP");
+    Click(0);
+    EXPECT_FALSE(uiIsMenuOnStack(CString("HELP")));
+    Click(0);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWorld);
+    EXPECT_FALSE(uiIsMenuOnStack(CString("HELP")));
+}
+
+TEST_F(LeftPanel, TheJournalIsAMenuOverTheWorldOrAScreenOfItsOwnInTheVariantTwo) {
+    Click(2);
+    EXPECT_FALSE(uiIsMenuOnStack(CString("JOURNAL"))) << "no game: the journal stays shut";
+    app.m_pObjectGame->m_bGameLoaded = 1;
+    Click(2);
+    EXPECT_TRUE(uiIsMenuOnStack(CString("JOURNAL")));
+    EXPECT_EQ(Global("showJournal"), "1");
+    Click(2);
+    EXPECT_FALSE(uiIsMenuOnStack(CString("JOURNAL")));
+    EXPECT_EQ(Global("showJournal"), "0");
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWorld);
+
+    CQuorin::ENGINE_MODE = 2;
+    app.m_pEngineWorld->m_nSelectedCharacter = 2;
+    Click(2);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineJournal);
+    EXPECT_EQ(app.m_pEngineJournal->m_nSelectedCharacter, 2);
+    Click(2);
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWorld);
+
+    // A journal menu left open over the inventory: the inventory's button only closes it...
+    Click(3);
+    uiPush("JOURNAL");
+    Click(3);
+    EXPECT_FALSE(uiIsMenuOnStack(CString("JOURNAL")));
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineInventory);
+    // ...and the journal's button closes it and shows the world.
+    uiPush("JOURNAL");
+    Click(2);
+    EXPECT_FALSE(uiIsMenuOnStack(CString("JOURNAL")));
+    EXPECT_EQ(app.m_pActiveEngine, app.m_pEngineWorld);
+}
+
+TEST_F(LeftPanel, APauseIsRequestedOnlyWhilePlayRunsOutsideACutscene) {
+    CVanGame& game = *app.m_pObjectGame;
+    struct Case {
+        int loaded, running;
+        uint32_t inputMode;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {1, 1, 0, true}, {0, 1, 0, false}, {1, 0, 0, false}, {1, 1, CVanGame::INTERFACE_STATE_CUTSCENE, false}};
+    for (const Case& c : cases) {
+        app.m_pEngineWorld->m_bPaused = 0;
+        game.m_bGameLoaded = c.loaded;
+        game.m_worldTimer.m_active = static_cast<uint8_t>(c.running);
+        game.m_cGameSave.m_inputMode = c.inputMode;
+        app.m_pEngineInventory->RequestPause();
+        EXPECT_EQ(app.m_pEngineWorld->m_bPaused, c.pauses ? 1 : 0) << c.loaded << c.running << c.inputMode;
+        EXPECT_EQ(game.m_worldTimer.m_active, c.pauses ? 0 : c.running);
+    }
+}
+
+TEST_F(LeftPanel, InterfaceSoundsPlayOnceOnTheirChannelOwnedByTheMixer) {
+    dimmResetForTests();
+    dimmGetResObject(CResRef("GAM_09"), 4, true);
+    ASSERT_TRUE(app.m_pSoundMixer->Initialize(8, app.GetNumberSoundChannels()));
+
+    app.m_pEngineWorld->PlayGUISound(CResRef("GAM_09"));
+    app.m_pEngineWorld->PlayGUISound(CResRef("NOSUCH"));
+
+    const std::vector<CSoundVoice>& voices = app.m_pSoundMixer->GetVoices();
+    ASSERT_EQ(voices.size(), 1u) << "an unknown sound plays nothing";
+    EXPECT_EQ(voices[0].m_cResRef, CResRef("GAM_09"));
+    EXPECT_EQ(voices[0].m_nChannel, 5);
+    EXPECT_TRUE(voices[0].m_bFireForget) << "the sound object is gone; the voice plays on";
+    app.m_pSoundMixer->CleanUp();
+    dimmResetForTests();
 }
 
 // --- Key tables ------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "core/QuResGame.h"
 #include "core/QuResText.h"
 #include "core/QuResTile.h"
+#include "core/QuResWave.h"
+#include "core/QuResWebm.h"
 
 namespace {
 
@@ -45,10 +47,14 @@ const FactoryCase kCases[] = {
     {1020, typeid(CResBinary), typeid(CRes)},
     {1021, typeid(CResBinary), typeid(CRes)},
     {1022, typeid(CResBIO), typeid(CRes)},
+    {1023, typeid(CResWebm), typeid(CRes)},
     {2050, typeid(CResINI), typeid(CRes)},
     {5, typeid(CResBinary), typeid(CResBinary)},
     {1029, typeid(CResText), typeid(CResText)},
     {1030, typeid(CRes), typeid(CRes)},
+    {1031, typeid(CRes), typeid(CRes)},
+    {2, typeid(CRes), typeid(CRes)},
+    {3, typeid(CRes), typeid(CRes)},
     {0, typeid(CRes), typeid(CRes)},
     {9999, typeid(CRes), typeid(CRes)},
     {1, typeid(CResBitmap), typeid(CResBitmap)},
@@ -58,6 +64,8 @@ const FactoryCase kCases[] = {
     {1004, typeid(CResMosaic), typeid(CResMosaic)},
     {1028, typeid(CResPVR), typeid(CResPVR)},
     {1035, typeid(CResPng), typeid(CResPng)},
+    {4, typeid(CResWave), typeid(CResWave)},
+    {1034, typeid(CResFont), typeid(CResFont)},
 };
 
 } // namespace
@@ -72,6 +80,13 @@ TEST(ResourceFactory, EachTypeGetsItsReaderClassAndUnknownTypesAPlainResource) {
         EXPECT_EQ(typeid(*fromGame), c.game) << "type " << c.type;
         EXPECT_EQ(typeid(*fromEngine), c.engine) << "type " << c.type;
     }
+
+    // A plain resource takes any bytes; the reserved field of an INI description starts at 0.
+    std::unique_ptr<CRes> plain(game.AllocResObject(1030));
+    char bytes[] = "\x01\xFFnot a known format";
+    EXPECT_TRUE(plain->Parse(bytes));
+    std::unique_ptr<CRes> ini(game.AllocResObject(2050));
+    EXPECT_EQ(static_cast<CResINI*>(ini.get())->m_nReserved, 0u);
 }
 
 TEST(ResourceFactory, TheApplicationObjectRegistersItselfForItsLifetime) {

@@ -343,7 +343,7 @@ TEST_F(DimmFolderZip, DamagedMemberLeavesTheExistingFileAlone) {
     bytes[zip.DataOffset(0)] ^= 0xFF; // the checksum no longer matches
     m_tree.WriteFile("home/in.zip", bytes);
 
-    ASSERT_TRUE(dimmUnzipDirectory(m_tree.Path("home/in.zip").c_str(), "home:/target"));
+    EXPECT_FALSE(dimmUnzipDirectory(m_tree.Path("home/in.zip").c_str(), "home:/target"));
     EXPECT_EQ(m_tree.ReadFile("home/target/KORVAN.SAV"), "old save");
     EXPECT_EQ(m_tree.List("home/target"), std::vector<std::string>{"KORVAN.SAV"});
 }

@@ -243,3 +243,86 @@ TEST_F(UiNatives, LoadMenuDemandsTheDefinitions) {
 }
 
 } // namespace
+
+// --- Menu stack ------------------------------------------------------------------------------
+
+class MenuStack : public UiNatives {
+  protected:
+    void SetUp() override {
+        UiNatives::SetUp();
+        uiClearMenus();
+        Run("opened = '' closed = ''");
+    }
+    void TearDown() override {
+        uiClearMenus();
+        UiNatives::TearDown();
+    }
+
+    static std::string Global(const char* name) {
+        lua_getglobal(g_lua, name);
+        std::string value = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)";
+        lua_pop(g_lua, 1);
+        return value;
+    }
+
+    // A defined menu whose onopen and onclose append its name to the globals opened and
+    // closed.
+    static uiMenu* Define(const char* name) {
+        uiMenu* menu = uiAddMenu(name);
+        menu->m_onOpen = CString(("opened = opened .. '" + std::string(name) + " '").c_str());
+        menu->m_onClose = CString(("closed = closed .. '" + std::string(name) + " '").c_str());
+        return menu;
+    }
+};
+
+TEST_F(MenuStack, PushAndPopRunTheMenusScriptsAndFindNamesInAnyCase) {
+    uiMenu* help = Define("HELP");
+    Define("JOURNAL");
+    EXPECT_EQ(uiAddMenu("help"), help) << "a name is defined once";
+    EXPECT_EQ(uiAddMenu(""), nullptr);
+
+    uiPush("help");
+    uiPush("JOURNAL");
+    uiPush("HELP"); // already there: stays, its onopen does not run again
+    EXPECT_TRUE(uiIsMenuOnStack(CString("Help")));
+    EXPECT_TRUE(uiIsMenuOnStack(CString("JOURNAL")));
+    EXPECT_EQ(Global("opened"), "HELP JOURNAL ");
+
+    // A menu below the top comes off as well.
+    uiPop("HELP");
+    EXPECT_FALSE(uiIsMenuOnStack(CString("HELP")));
+    EXPECT_TRUE(uiIsMenuOnStack(CString("JOURNAL")));
+    EXPECT_EQ(Global("closed"), "HELP ");
+
+    CLogCapture log;
+    uiPop("HELP");
+    uiPush("NOWHERE");
+    EXPECT_TRUE(log.HasPart("uiPop: menu HELP is not on the stack"));
+    EXPECT_TRUE(log.HasPart("uiPush: no menu named NOWHERE"));
+    EXPECT_EQ(Global("closed"), "HELP ");
+    EXPECT_FALSE(uiIsMenuOnStack(CString("NOWHERE")));
+}
+
+TEST_F(MenuStack, AFailingMenuScriptIsLoggedAndTheMenuStillOpens) {
+    uiAddMenu("BROKEN")->m_onOpen = "error('no such control')";
+    CLogCapture log;
+    uiPush("BROKEN");
+    EXPECT_TRUE(uiIsMenuOnStack(CString("BROKEN")));
+    EXPECT_TRUE(log.HasPart("no such control"));
+    EXPECT_TRUE(log.HasPart("in BROKEN"));
+}
+
+TEST_F(MenuStack, TheOverlayIsADefinedMenuOrNone) {
+    Define("QuitMenu");
+    CLogCapture log;
+    Run("Vantorix_SetOverlay('OtherMenu')");
+    EXPECT_EQ(uiGetOverlayMenu(), nullptr);
+    EXPECT_TRUE(log.HasPart("no menu named OtherMenu"));
+
+    Run("Vantorix_SetOverlay('QuitMenu')");
+    ASSERT_NE(uiGetOverlayMenu(), nullptr);
+    EXPECT_STREQ(uiGetOverlayMenu()->m_name, "QuitMenu");
+    EXPECT_FALSE(uiIsMenuOnStack(CString("QuitMenu"))) << "the overlay is not on the stack";
+    Run("Vantorix_SetOverlay(nil)");
+    EXPECT_EQ(uiGetOverlayMenu(), nullptr);
+}

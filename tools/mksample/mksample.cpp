@@ -11,6 +11,8 @@
 //   images/                  pictures as text, <name>.bam.txt or <name>.mos.txt (format in
 //                            sample/README.md), built into BAM V1 or MOS V1 resources of the
 //                            same archive
+//   fonts.txt                TrueType fonts taken from the system: "<name> <path of a .ttf>"
+//                            lines, each stored as the ttf resource <name> of the same archive
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -44,6 +46,8 @@ const char* const RESOURCE_FOLDERS[] = {"resources", "shaders"};
 const char* const IMAGE_FOLDER = "images";
 const uint16_t TYPE_BAM = 1000;
 const uint16_t TYPE_MOS = 1004;
+const uint16_t TYPE_TTF = 1034;
+const char* const FONT_LIST = "fonts.txt";
 // Large enough for any picture a test wants to look at, small enough to stay a text file.
 const int MAX_IMAGE_SIDE = 512;
 const uint32_t MOS_TILE_SIZE = 64;
@@ -345,6 +349,43 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
     return true;
 }
 
+// The fonts named by the font list: binary files of the system (a build dependency), so the
+// sample's own sources stay text.
+bool CollectFonts(const fs::path& source, std::vector<CSampleResource>& resources) {
+    const fs::path list = source / FONT_LIST;
+    std::error_code error;
+    if (!fs::exists(list, error)) return true;
+    std::optional<std::string> text = ReadWholeFile(list);
+    if (!text) {
+        Fail("cannot read " + list.string());
+        return false;
+    }
+    std::istringstream lines(*text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        const std::string where = list.string() + ":" + std::to_string(lineNumber) + ": ";
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string name, path, extra;
+        words >> name >> path >> extra;
+        if (!IsResourceName(name) || path.empty() || !extra.empty()) {
+            Fail(where + "a font line is \"<name> <path of a .ttf file>\", the name 1 to 8 letters, digits or "
+                         "underscores");
+            return false;
+        }
+        std::optional<std::string> data = ReadWholeFile(path);
+        if (!data || data->empty()) {
+            Fail(where + "cannot read the font " + path);
+            return false;
+        }
+        resources.push_back(CSampleResource{Upper(name), TYPE_TTF, std::move(*data), list});
+    }
+    return true;
+}
+
 // Every file of the resource folders, sorted by type and name so the archive is the same
 // from one run to the next.
 std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {
@@ -379,7 +420,7 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
             return std::nullopt;
         }
     }
-    if (!CollectImages(source, resources)) return std::nullopt;
+    if (!CollectImages(source, resources) || !CollectFonts(source, resources)) return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;
     });

@@ -1,0 +1,33 @@
+// Parses arbitrary bytes as a sound resource (RIFF, "WAVC" with ACM data, or Ogg Vorbis)
+// and decodes it into a buffer of exactly its wave size; the sanitizers catch any read or
+// write outside the bytes or the buffer.
+#include "core/QuResWave.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace {
+
+void Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+// The parser allows up to CResWave::MAX_WAVE_SIZE; decoding that much for one input would
+// stall the fuzzer, so larger sounds are only parsed.
+constexpr uint32_t MAX_FUZZ_WAVE_SIZE = 1u << 18;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SDL_LogSetOutputFunction(Quiet, nullptr);
+    std::vector<unsigned char> bytes(data, data + size);
+    CResWave wave;
+    wave.m_pData = bytes.empty() ? nullptr : bytes.data();
+    wave.m_nSize = static_cast<uint32_t>(size);
+    wave.m_bParsed = wave.Parse(wave.m_pData) ? 1 : 0;
+    if (wave.m_bParsed && wave.GetWaveSize() <= MAX_FUZZ_WAVE_SIZE) {
+        std::vector<unsigned char> buffer(wave.GetWaveSize());
+        wave.CopyWaveData(buffer.data());
+    }
+    wave.Dump();
+    return 0;
+}

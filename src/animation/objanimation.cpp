@@ -1,0 +1,3 @@
+#include "animation/objanimation.h"
+
+int32_t CGameAnimationType::MIRROR_BAM = 0;
