@@ -138,6 +138,9 @@ void CKorvanProjector::EngineActivated() {
     }
 
     m_pMovie->Demand();
+    // The resource may be shared with a looping background. Looping here, the movie would
+    // never end, and one without pictures would keep the decode loop below from returning.
+    m_pMovie->SetLooping(false);
     m_pMovie->SetTransparent(0);
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     const int volume = game != nullptr ? game->m_cOptions.m_soundMovieVolume : 100;
@@ -216,7 +219,9 @@ void CKorvanProjector::TimerAsynchronousUpdate() {
             return;
         }
     }
-    if (m_bReturn) {
+    // Left active without a movie (a queued or chained movie that could not be loaded), the
+    // engine would show an empty screen until a key is pressed: it goes back at once.
+    if (m_bReturn || m_pMovie == nullptr) {
         m_bReturn = 0;
         ReturnToPreviousEngine();
     }

@@ -62,7 +62,8 @@ class CKorvanProjector : public CKorvanEngine {
     int* GetVirtualKeysFlags() override { return m_keyFlags; }
     void OnKeyUp(int) override {}
     // Decodes up to the next picture and draws it, waits the movie's frame time, and turns
-    // the movie's end into an end request, or the return flag into the switch back.
+    // the movie's end into an end request, or the return flag into the switch back. Active
+    // without a movie (one that could not be loaded), it switches back at once.
     void TimerAsynchronousUpdate() override;
     // Turns an end request into the next queued movie, or into the return flag.
     void TimerSynchronousUpdate() override;

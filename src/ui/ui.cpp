@@ -188,7 +188,21 @@ int Vantorix_ShutdownGame(lua_State* /*L*/) {
     return 0;
 }
 
-bool uiEventMenuStack(SDL_Event* /*event*/, const SDL_Rect* /*rect*/) { return false; }
+bool uiEventMenuStack(SDL_Event* event, const SDL_Rect* /*rect*/) {
+    if (event == nullptr) return false;
+    if (event->type == SDL_APP_SHOW_GAME_MESSAGE) {
+        // A message of the platform (a Steam notice): the interface scripts show it.
+        const int code = event->user.code;
+        SDL_Log("code = %d", code);
+        if (g_lua != nullptr && luaL_dostring(g_lua, va("initMessageBox(%d)", code)) != LUA_OK) {
+            const char* message = lua_tostring(g_lua, -1);
+            SDL_Log("Err: %s", message != nullptr ? message : "(no message)");
+            lua_pop(g_lua, 1);
+        }
+        return true;
+    }
+    return false;
+}
 
 void uiDrawMenuStack() {}
 

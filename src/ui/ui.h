@@ -78,7 +78,9 @@ int Vantorix_ShutdownGame(lua_State* L);
 
 // Offers an event to the overlay menu and the menus on the stack, top first, within the
 // interface rectangle; true when a menu consumed it. With no menu on the stack nothing
-// consumes it: false.
+// consumes it: false. A game message (SDL_APP_SHOW_GAME_MESSAGE) is logged ("code = %d")
+// and handed to the Lua function initMessageBox with its code (an error there is logged);
+// it is always consumed.
 bool uiEventMenuStack(SDL_Event* event, const SDL_Rect* rect);
 // Draws the background menu, the stacked menus bottom to top, the overlay menu and the
 // tooltip; with no menu it draws nothing.

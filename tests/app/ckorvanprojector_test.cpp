@@ -77,13 +77,13 @@ int SubtitlePixels(const std::vector<uint32_t>& frame) {
 }
 
 CWebmBytes Movie(std::vector<uint32_t> colours, std::vector<uint8_t> alphas = {}) {
-    CWebmMoviePlan spec;
-    spec.colours = std::move(colours);
-    spec.alphas = std::move(alphas);
-    spec.frameMs = PICTURE_MS;
-    spec.audioChannels = 1;
-    spec.audioSamples = 22050 * 3 * PICTURE_MS / 1000;
-    return WriteWebmMovie(spec);
+    CWebmMoviePlan plan;
+    plan.colours = std::move(colours);
+    plan.alphas = std::move(alphas);
+    plan.frameMs = PICTURE_MS;
+    plan.audioChannels = 1;
+    plan.audioSamples = 22050 * 3 * PICTURE_MS / 1000;
+    return WriteWebmMovie(plan);
 }
 
 // The screen the movie engine returns to.
@@ -152,8 +152,10 @@ class MovieEngine : public ::testing::Test {
         dimmScanOverrides("*", "*");
         ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString("install:/dialog.tlk")));
 
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
+        // The game's own drawing: the sample shaders, movies converted from YUV by them.
+        KVWritePrivateProfileString("Graphics", "Shaders", "1");
         ASSERT_TRUE(DrawInit(nullptr)) << SDL_GetError();
+        ASSERT_TRUE(DrawSupportsTones());
         DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
         DrawResetDevice(WIDTH, HEIGHT, false);
         DrawViewport(0, 0, WIDTH, HEIGHT);
@@ -205,6 +207,14 @@ class MovieEngine : public ::testing::Test {
         tlk.AddText("");
         ASSERT_EQ(tlk.AddText("HELLO THERE"), SUBTITLE_STRREF);
         m_tree.WriteFile("install/dialog.tlk", tlk.Build());
+        for (const char* shader :
+             {"vpDraw", "fpDraw", "fpTone", "vpYUV", "fpYUV", "fpYUVGRY", "fpSprite", "fpFONT", "fpSELECT", "fpSEAM"}) {
+            const std::string file = std::string(shader) + ".glsl";
+            std::ifstream source(std::string(QU_SAMPLE_SHADERS) + "/" + file, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>()};
+            ASSERT_FALSE(text.empty()) << file;
+            m_tree.WriteFile("install/override/" + file, text);
+        }
     }
 
     static void Run(const char* chunk) { ASSERT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << lua_tostring(g_lua, -1); }
@@ -239,6 +249,8 @@ class MovieEngine : public ::testing::Test {
 
 TEST_F(MovieEngine, AMovieWithSoundPlaysToItsEndThenTheLoopReturnsToThePreviousScreen) {
     CKorvanProjector& projector = Projector();
+    // Shared with a looping background elsewhere, the movie still plays once.
+    dynamic_cast<CResWebm*>(dimmGetResObject(CResRef("INTRO"), CKorvanProjector::MOVIE_TYPE, false))->SetLooping(true);
     projector.PlayMovie(CResRef("INTRO"));
 
     ASSERT_EQ(Active(), &projector);
@@ -339,9 +351,17 @@ TEST_F(MovieEngine, OneQueuedMovieFollowsASkipAndTheRestOfTheQueueIsDropped) {
     EXPECT_EQ(projector.m_pLastEngine, m_menu.get()) << "the way back stays";
     EXPECT_EQ(m_app->m_bPlayingMovie, 1);
 
+    EXPECT_EQ(projector.m_font.GetPointSize(), 10 + CKorvanProjector::SUBTITLE_SIZE_BONUS) << "not grown again";
+
     Skip(projector);
     ASSERT_TRUE(RunUntilReturned(3));
     EXPECT_EQ(projector.m_cResRef, CResRef("OUTRO"));
+
+    // A queued movie that cannot be loaded does not strand the player on an empty screen.
+    projector.PlayMovie(CResRef("INTRO"));
+    projector.PlayMovieNext(CResRef("NOSUCH"));
+    Skip(projector);
+    ASSERT_TRUE(RunUntilReturned(3));
 
     // With movies disabled nothing changes, not even the queue.
     projector.PlayMovieNext(CResRef("ALPHA"));
@@ -444,6 +464,20 @@ TEST_F(MovieEngine, EndKeysClicksAndTapsEndTheMovieWhileOtherInputGoesToTheMenus
         while (!projector.m_lMovieQueue.IsEmpty())
             delete projector.m_lMovieQueue.RemoveHead();
     }
+}
+
+TEST_F(MovieEngine, AGameMessageDuringAMovieReachesTheInterfaceScripts) {
+    Run("shownMessage = nil function initMessageBox(code) shownMessage = code end");
+    CKorvanProjector& projector = Projector();
+    projector.PlayMovie(CResRef("OUTRO"));
+    SDL_Event event{};
+    event.type = SDL_APP_SHOW_GAME_MESSAGE;
+    event.user.code = 42;
+    EXPECT_TRUE(projector.OnEvent(&event));
+    EXPECT_EQ(projector.m_bEndRequested, 0) << "the movie plays on";
+    lua_getglobal(g_lua, "shownMessage");
+    EXPECT_EQ(lua_tonumber(g_lua, -1), 42);
+    lua_pop(g_lua, 1);
 }
 
 TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {

@@ -137,6 +137,18 @@ TEST_F(FontDrawTest, VerticalAlignmentTopBottomAndCentredOnTheGlyphs) {
     EXPECT_NEAR(centred.top, SIZE - 1 - centred.bottom, 2) << "centred on the visible glyph, not the line";
 }
 
+TEST_F(FontDrawTest, HangingIndentDrawsLaterLinesSixtyPixelsRight) {
+    FlatQuad(0, 0, SIZE, SIZE, GREY);
+    DrawColor(WHITE);
+    SDL_Rect rect = {0, 0, SIZE, SIZE};
+    fontDraw("I\nI", rect, {0, 0, SIZE, SIZE}, 0, 0, TextFont(), -1, 0, -1, -1, false, 10, false, true, false);
+    const std::vector<uint32_t> frame = ReadFrame();
+    const int split = static_cast<int>(std::ceil(Metrics(10).lineGap)) + getTextHeight(TextFont(), 10, 1);
+    const CInk first = Ink(frame, 0, split), second = Ink(frame, split, SIZE);
+    ASSERT_TRUE(first.Any() && second.Any());
+    EXPECT_EQ(second.left - first.left, FONT_HANGING_INDENT);
+}
+
 TEST_F(FontDrawTest, ShadowFallsTwoPixelsRightAndDown) {
     const std::vector<uint32_t> plain = Draw("I", {10, 0, SIZE, SIZE}, 0, 0);
     const CInk ink = Ink(plain);
