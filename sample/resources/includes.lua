@@ -3,8 +3,10 @@
 
 -- Colour commands of interface text: "^" and one of these letters switches the colour.
 -- Values are 8 hexadecimal digits in the drawing layer's order: alpha, blue, green, red.
+-- No letter '0': "^0x" followed by 8 hexadecimal digits sets any colour, and a key '0'
+-- would take its place.
 fontcolors = {
-	['0'] = 'FFFFFFFF', -- white
+	['6'] = 'FFFFFFFF', -- white
 	['1'] = 'FF00FFFF', -- yellow: numbers that went up
 	['2'] = 'FF0000FF', -- red: numbers that went down
 	['3'] = 'FF00FF00', -- green

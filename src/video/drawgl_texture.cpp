@@ -55,7 +55,13 @@ bool BindForUpload(CDrawTexture_GL& slot, bool second) {
 
 void UploadImage(const CDrawTexture_GL& slot, int width, int height, const void* pixels) {
     if (slot.format == GL_LUMINANCE) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, pixels);
+        // One byte per texel: rows of any width are packed tightly. Without shaders the
+        // texels also serve as alpha (GL_INTENSITY), so that coverage masks such as glyphs
+        // blend under GL_MODULATE instead of drawing opaque boxes.
+        const GLint internal = gl.useShaders ? GL_LUMINANCE : GL_INTENSITY;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, gl.uploadFormat, gl.uploadType, pixels);
     }
@@ -63,7 +69,9 @@ void UploadImage(const CDrawTexture_GL& slot, int width, int height, const void*
 
 void UploadSubImage(const CDrawTexture_GL& slot, int x, int y, int width, int height, const void* pixels) {
     if (slot.format == GL_LUMINANCE) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, gl.uploadFormat, gl.uploadType, pixels);
     }

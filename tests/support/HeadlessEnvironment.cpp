@@ -10,6 +10,9 @@ struct CHeadlessEnvironment {
     CHeadlessEnvironment() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        // Mesa's software rasteriser draws on the calling thread: tests run side by side
+        // already, and fewer threads leave the leak checker's stop-the-world less to stop.
+        setenv("LP_NUM_THREADS", "0", 0);
     }
 };
 

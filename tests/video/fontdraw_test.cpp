@@ -107,6 +107,34 @@ class FontDrawTest : public drawtest::CDrawGLTest {
     uint32_t m_savedCursor = 0, m_savedHighlight = 0;
 };
 
+// Without shaders the glyph sheets' coverage must still act as alpha: the letters blend
+// over the background instead of drawing the rest of their boxes black.
+class FixedPipelineFontDrawTest : public drawtest::CDrawGLTest {
+  protected:
+    void SetUp() override {
+        CDrawGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        Start(drawtest::Pipeline::Fixed);
+        ASSERT_TRUE(m_font.Load());
+    }
+    texttest::CTextFont m_font;
+};
+
+TEST_F(FixedPipelineFontDrawTest, GlyphsBlendWithoutBoxes) {
+    FlatQuad(0, 0, SIZE, SIZE, GREY);
+    DrawColor(WHITE);
+    SDL_Rect rect{0, 0, SIZE, SIZE};
+    fontDraw("oOo", rect, rect, 0, 0, m_font.Get(), -1, '|', -1, -1, false, POINTS, false, false, false);
+    const std::vector<uint32_t> frame = ReadFrame();
+    int white = 0, dark = 0;
+    for (uint32_t pixel : frame) {
+        white += Near(pixel, WHITE, 40) ? 1 : 0;
+        dark += Near(pixel, 0xFF000000, 40) ? 1 : 0;
+    }
+    EXPECT_GT(white, 20) << "the letters are drawn";
+    EXPECT_EQ(dark, 0) << "no opaque box around them";
+}
+
 TEST_F(FontDrawTest, AlignsEachLineInItsBox) {
     const CInk left = Ink(Draw("I", {0, 0, SIZE, SIZE}, 0, 0));
     const CInk right = Ink(Draw("I", {0, 0, SIZE, SIZE}, 1, 0));
