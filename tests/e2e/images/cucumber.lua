@@ -7,6 +7,9 @@
 -- one. The files (1024 x 768) are checked by check.cmake after the run, the bitmap's pixels
 -- against the same palette colours (the scripts here have no file access).
 
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+
 local CAPTURE = 6
 
 -- sample/images/SWATCH.bam.txt: 16 x 16, red rows 0-7 and blue rows 8-15 in columns 0-11,
@@ -21,15 +24,7 @@ local YELLOW = {0xE0, 0xC0, 0x40}
 local PURPLE = {0x80, 0x30, 0xA0}
 local BLACK = {0, 0, 0}
 
-local frames = 0
-local finished = false
 local screenshotFrame = nil
-
-local function check(condition, message)
-	if not condition then
-		error(message, 0)
-	end
-end
 
 local function checkPixel(what, x, y, colour)
 	local r, g, b = Vantorix_ReadPixel(x, y)
@@ -48,7 +43,7 @@ local function checkPixels()
 	checkPixel('the background', 700, 600, BLACK)
 end
 
-local function step()
+local function step(frames)
 	if frames == 1 then
 		check(type(Vantorix_DrawImage) == 'function', 'the engine offers no automation images (Vantorix_DrawImage)')
 		check(type(Vantorix_Screenshot) == 'function', 'the engine offers no screenshot request (Vantorix_Screenshot)')
@@ -76,20 +71,4 @@ local function step()
 	return nil
 end
 
-function tick_cucumber()
-	if finished then
-		return
-	end
-	frames = frames + 1
-	local ok, result = pcall(step)
-	if ok and result == nil then
-		return
-	end
-	finished = true
-	if ok then
-		print(string.format('e2e: passed after %d frames, %s', frames, result))
-	else
-		print(string.format('e2e: FAILED at frame %d: %s', frames, tostring(result)))
-	end
-	Vantorix_ShutdownGame()
-end
+e2e.run(step)

@@ -5,18 +5,12 @@
 -- left behind; after FRAMES ticks the case reads back pixels of the shown frame and ends the
 -- game. Every outcome is printed as one "e2e: ..." line (see RunCase.cmake).
 
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+
 local FRAMES = 10
 -- The window size of the sample's options file (Window w and h).
 local WIDTH, HEIGHT = 1024, 768
-
-local frames = 0
-local finished = false
-
-local function check(condition, message)
-	if not condition then
-		error(message, 0)
-	end
-end
 
 local function option(section, key)
 	local values = options[section]
@@ -73,33 +67,17 @@ local function checkPixels()
 	return r, g, b
 end
 
-function tick_cucumber()
-	if finished then
-		return
+e2e.run(function(frames)
+	if frames == 1 then
+		checkStartUp()
+		check(type(Vantorix_DrawRect) == 'function', 'the engine offers no automation drawing (Vantorix_DrawRect)')
+		Vantorix_DrawRect(RECT.x, RECT.y, RECT.w, RECT.h, RECT.colour)
 	end
-	frames = frames + 1
-	local ok, result = pcall(function()
-		if frames == 1 then
-			checkStartUp()
-			check(type(Vantorix_DrawRect) == 'function', 'the engine offers no automation drawing (Vantorix_DrawRect)')
-			Vantorix_DrawRect(RECT.x, RECT.y, RECT.w, RECT.h, RECT.colour)
-		end
-		if frames == FRAMES - 1 then
-			Vantorix_CaptureFrame()
-		end
-		if frames < FRAMES then
-			return nil
-		end
-		return string.format('rectangle pixel %d, %d, %d', checkPixels())
-	end)
-	if ok and result == nil then
-		return
+	if frames == FRAMES - 1 then
+		Vantorix_CaptureFrame()
 	end
-	finished = true
-	if ok then
-		print(string.format('e2e: passed after %d frames, %s', frames, result))
-	else
-		print(string.format('e2e: FAILED at frame %d: %s', frames, tostring(result)))
+	if frames < FRAMES then
+		return nil
 	end
-	Vantorix_ShutdownGame()
-end
+	return string.format('rectangle pixel %d, %d, %d', checkPixels())
+end)

@@ -5,6 +5,9 @@
 -- Frame 1 asks for the two lines, frame CAPTURE - 1 for a kept frame, which frame CAPTURE
 -- reads back pixel by pixel.
 
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+
 local CAPTURE = 6
 local SIZE = 20
 -- Eight capital I's: eight upright bars, so a row through them crosses sixteen edges.
@@ -13,15 +16,6 @@ local WHITE_LINE = {text = 'IIIIIIII', x = 100, y = 200}
 local RED_LINE = {text = '^2IIII', x = 100, y = 300}
 -- The part of the screen the search for a line's letters covers, above its y.
 local LINE_WIDTH, LINE_HEIGHT = 240, 40
-
-local frames = 0
-local finished = false
-
-local function check(condition, message)
-	if not condition then
-		error(message, 0)
-	end
-end
 
 local function lit(r, g, b)
 	return math.max(r, g, b) > 128
@@ -74,7 +68,7 @@ local function checkText()
 	end
 end
 
-local function step()
+local function step(frames)
 	if frames == 1 then
 		check(type(Vantorix_DrawText) == 'function', 'the engine offers no automation text (Vantorix_DrawText)')
 		check(Vantorix_DrawText('NORMAL', WHITE_LINE.text, WHITE_LINE.x, WHITE_LINE.y, SIZE) == true,
@@ -95,20 +89,4 @@ local function step()
 	return nil
 end
 
-function tick_cucumber()
-	if finished then
-		return
-	end
-	frames = frames + 1
-	local ok, result = pcall(step)
-	if ok and result == nil then
-		return
-	end
-	finished = true
-	if ok then
-		print(string.format('e2e: passed after %d frames, %s', frames, result))
-	else
-		print(string.format('e2e: FAILED at frame %d: %s', frames, tostring(result)))
-	end
-	Vantorix_ShutdownGame()
-end
+e2e.run(step)
