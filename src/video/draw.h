@@ -61,7 +61,7 @@ enum DrawWrap {
     WRAP_REPEAT = 1,
 };
 
-enum RendererType {
+enum RendererType : int {
     RENDERER_OPENGL = 0,
 };
 

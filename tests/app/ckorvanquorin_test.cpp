@@ -77,8 +77,10 @@ TEST(ResourceFactory, EachTypeGetsItsReaderClassAndUnknownTypesAPlainResource) {
         std::unique_ptr<CRes> fromEngine(game.CQuorin::AllocResObject(c.type));
         ASSERT_NE(fromGame, nullptr) << c.type;
         ASSERT_NE(fromEngine, nullptr) << c.type;
-        EXPECT_EQ(typeid(*fromGame), c.game) << "type " << c.type;
-        EXPECT_EQ(typeid(*fromEngine), c.engine) << "type " << c.type;
+        const CRes& game = *fromGame;
+        const CRes& engine = *fromEngine;
+        EXPECT_EQ(typeid(game), c.game) << "type " << c.type;
+        EXPECT_EQ(typeid(engine), c.engine) << "type " << c.type;
     }
 
     // A plain resource takes any bytes; the reserved field of an INI description starts at 0.

@@ -68,7 +68,8 @@ TEST(CStringSharing, CopiesShareOneCountedBufferAndAWriteGivesTheWriterItsOwnCop
     EXPECT_STREQ(c, "abc");
     EXPECT_EQ(Refs(a), 2);
 
-    c = c; // self-assignment keeps the count
+    CString& same = c;
+    c = same; // self-assignment keeps the count
     EXPECT_EQ(Refs(a), 2);
     c = "other";
     EXPECT_EQ(Refs(a), 1);
@@ -694,7 +695,10 @@ TEST(CStringFormat, ANewStringGetsTheEstimatedCapacity) {
 
     CString empty;
     const char* emptyFormat = "";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     empty.Format(emptyFormat);
+#pragma GCC diagnostic pop
     EXPECT_EQ(Text(empty), _afxPchNil);
 }
 
@@ -738,7 +742,10 @@ TEST(CStringFormat, FormattingReusesAnOwnedBufferAndMayReadItsOwnText) {
     s = "abc";
     s.Format("%s-%s", Text(s), Text(s) + 1);
     EXPECT_STREQ(s, "abc-bc");
-    s.Format(Text(s));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+    s.Format(Text(s)); // the format is the string itself
+#pragma GCC diagnostic pop
     EXPECT_STREQ(s, "abc-bc");
 
     CString shared("xyz");

@@ -284,8 +284,9 @@ TEST(FontCache, GlyphCacheProbesLinearlyFromTheCodePointModuloItsSize) {
     const int count = font->glyphCacheCount;
     const int a = fontGetGlyphIndex(font, 'A');
     EXPECT_NE(a, 0);
-    EXPECT_EQ(font->glyphCache['A'].codepoint, 'A');
-    EXPECT_EQ(font->glyphCache['A'].glyph, a);
+    const int slot = 'A'; // code points below the table size hash to themselves
+    EXPECT_EQ(font->glyphCache[slot].codepoint, 'A');
+    EXPECT_EQ(font->glyphCache[slot].glyph, a);
     EXPECT_EQ(font->glyphCacheCount, count + 1);
     EXPECT_EQ(fontGetGlyphIndex(font, 'A'), a);
     EXPECT_EQ(font->glyphCacheCount, count + 1) << "a cached code point is not entered again";
