@@ -162,7 +162,17 @@ class CKorvanQuorin : public CQuorin {
 
     // The game's shut-down: with line -1 the program options are saved into the option
     // table and the options file is written; then the base shut-down. Never returns.
+    // It is a virtual of its own beside the base's ShutDown(int, const char*, const char*),
+    // which the event pump calls and which must not save the options; bringing the base's
+    // into scope would make the usual call with two null pointers ambiguous.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     [[noreturn]] virtual void ShutDown(int line, char* file, const char* message);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     virtual void UnloadFonts() {}
 
     // Writes the program options held by the application and the game session back into

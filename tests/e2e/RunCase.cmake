@@ -26,6 +26,11 @@ file(COPY ${HOME_SEED} DESTINATION ${writable})
 
 set(ENV{HOME} ${home})
 set(ENV{CUCUMBER_TEST_ROOT} ${CASE_DIR})
+# The sanitized game checks for leaks at exit; like the unit tests (HeadlessEnvironment.cpp)
+# it draws with Mesa's plain software rasteriser, whose exit the leak checker survives.
+if(NOT DEFINED ENV{GALLIUM_DRIVER})
+  set(ENV{GALLIUM_DRIVER} softpipe)
+endif()
 set(log ${RUN_DIR}/game.log)
 execute_process(
   COMMAND ${GAME} --set "Program Options" Cucumber 1

@@ -10,9 +10,12 @@ struct CHeadlessEnvironment {
     CHeadlessEnvironment() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
-        // Mesa's software rasteriser draws on the calling thread: tests run side by side
-        // already, and fewer threads leave the leak checker's stop-the-world less to stop.
-        setenv("LP_NUM_THREADS", "0", 0);
+        // Mesa's plain software rasteriser rather than its LLVM-compiled one: after a test
+        // that made LLVM compile certain texture paths, the leak checker's scan at exit
+        // crashed reading that library's thread-local storage ("Tracer caught signal 11"),
+        // depending only on the memory layout. The tests draw small frames, so the
+        // simpler rasteriser costs little.
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
     }
 };
 
