@@ -89,7 +89,8 @@ bool CResWebm::Parse(void* data) {
         problem = "not a WebM file";
     } else if (state.videoTrack < 0) {
         problem = "no VP8 video track";
-    } else if (width == 0 || height == 0 || width > MAX_DIMENSION || height > MAX_DIMENSION) {
+    } else if (width == 0 || height == 0 || width > MAX_DIMENSION || height > MAX_DIMENSION ||
+               size_t{width} * height > MAX_AREA) {
         problem = "video size out of range";
     } else if (!state.videoCodecOpen || (state.videoParams.alphaMode != 0 && !state.alphaCodecOpen)) {
         problem = "VP8 decoder unavailable";
@@ -318,9 +319,12 @@ void CResWebm::UploadPicture(const vpx_image_t* img) {
         const int halfHeight = (h + 1) / 2;
         const unsigned char* u = state.pixels + size_t(w) * h;
         const unsigned char* v = u + size_t(halfWidth) * halfHeight;
+        // The texture has h / 2 rows below the picture: with an odd height the last chroma
+        // row (the one that covers only the picture's last row) has no room and is left out.
+        const int chromaRows = std::min(halfHeight, trackHeight / 2);
         TexSubImage(0, 0, w, h, state.pixels, false);
-        TexSubImage(0, trackHeight, halfWidth, halfHeight, u, false);
-        TexSubImage(trackWidth / 2, trackHeight, halfWidth, halfHeight, v, false);
+        TexSubImage(0, trackHeight, halfWidth, chromaRows, u, false);
+        TexSubImage(trackWidth / 2, trackHeight, halfWidth, chromaRows, v, false);
     } else {
         TexSubImage(0, 0, w, h, state.pixels, false);
     }

@@ -75,6 +75,10 @@ class CResWebm : public CRes {
     static constexpr int RGBA_BYTES = 4;
     // The largest coded width or height VP8 can carry.
     static constexpr uint32_t MAX_DIMENSION = 16383;
+    // The most pixels a picture may have (4096 x 4096): the buffers are made for the size
+    // the track claims before any picture is decoded, so a few hundred bytes of header must
+    // not be able to ask for gigabytes.
+    static constexpr size_t MAX_AREA = size_t{4096} * 4096;
     // The longest wait for one packet, in milliseconds: a timestamp far in the future (a
     // damaged or hostile file) must not stall the program, which sleeps for the wait.
     static constexpr int32_t MAX_FRAME_WAIT = 5000;

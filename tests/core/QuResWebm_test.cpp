@@ -415,6 +415,11 @@ TEST_F(ResWebm, FilesThatAreNotMoviesAreRefusedWithAMessage) {
     tooLarge.width = 16384;
     tooLarge.height = 16;
     huge.Video(tooLarge);
+    CWebmWriter vast;
+    CWebmVideoTrackInfo tooManyPixels;
+    tooManyPixels.width = 16383;
+    tooManyPixels.height = 16383;
+    vast.Video(tooManyPixels);
     CWebmBytes garbage(500);
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<unsigned char>(i * 37 + 11);
@@ -431,6 +436,7 @@ TEST_F(ResWebm, FilesThatAreNotMoviesAreRefusedWithAMessage) {
         {"no video track", audioOnly.Write(), "no VP8 video track"},
         {"another codec", vp9.Write(), "no VP8 video track"},
         {"larger than VP8 allows", huge.Write(), "video size out of range"},
+        {"more pixels than a picture may have", vast.Write(), "video size out of range"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.what);

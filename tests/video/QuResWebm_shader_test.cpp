@@ -71,6 +71,20 @@ TEST_F(ResWebmShaders, PicturesKeepTheirPlanesAndTheShaderGivesTheirColours) {
     }
 }
 
+TEST_F(ResWebmShaders, AnOddHeightKeepsItsColourPlanes) {
+    CWebmMoviePlan plan;
+    plan.height = 47;
+    plan.colours = {0x2040C0u};
+    const CWebmBytes bytes = WriteWebmMovie(plan);
+    ASSERT_FALSE(bytes.empty());
+    CResWebm movie;
+    const std::vector<uint32_t> frame = FirstPictureOver(movie, bytes, 0xFF000000u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "every plane fits its texture";
+    ExpectColour(At(frame, 10, 10), 0x2040C0u);
+    ExpectColour(At(frame, 60, 30), 0x2040C0u);
+    movie.Dump();
+}
+
 TEST_F(ResWebmShaders, TheAlphaPlaneBlendsThePictureOverTheScreen) {
     const struct {
         uint8_t alpha;
