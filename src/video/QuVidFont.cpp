@@ -138,7 +138,9 @@ void CVidFont::SetResRef(const CResRef& name, int /*flag*/) {
     char buffer[FONT_NAME_BUFFER] = {};
     KVGetPrivateProfileString("Fonts", dimmGetLanguage(), "", buffer, sizeof(buffer));
     if (buffer[0] != 0) m_cResFont.SetResRef(CResRef(buffer));
-    if (m_cResFont.GetRes() == nullptr) m_cResFont.SetResRef(name);
+    // The requested font, unless the language's font was bound just now: a font object
+    // bound earlier to another name must not keep that font's glyphs.
+    if (buffer[0] == 0 || m_cResFont.GetRes() == nullptr) m_cResFont.SetResRef(name);
 
     const bool bitmapOnly = name == "STATES2" || name == "INITIALS";
     if (m_cResFont.GetRes() == nullptr || bitmapOnly) {

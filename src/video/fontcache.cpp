@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,13 @@ Font* g_pRegisteredFonts[FONT_MAX_FONTS];
 int g_numFonts = 0;
 
 namespace {
+
+// A glyph metric in pixels, held to +-FONT_MAX_METRIC (see fontcache.h).
+float ClampMetric(float pixels) {
+    return std::clamp(pixels, -static_cast<float>(FONT_MAX_METRIC), static_cast<float>(FONT_MAX_METRIC));
+}
+int ClampMetric(int pixels) { return std::clamp(pixels, -FONT_MAX_METRIC, FONT_MAX_METRIC); }
+
 
 int16_t ReadS16BE(const unsigned char* p) { return static_cast<int16_t>((p[0] << 8) | p[1]); }
 
@@ -415,12 +423,12 @@ void fontAddTempGlyph(Font* font, int codepoint, int size, GlyphEntry* map) {
     entry.glyph = glyph;
     entry.w = static_cast<uint16_t>(x1 - x0 + 1);
     entry.h = static_cast<uint16_t>(y1 - y0 + 1);
-    entry.xoff = x0;
-    entry.yoff = y0;
+    entry.xoff = ClampMetric(x0);
+    entry.yoff = ClampMetric(y0);
     entry.sheet = font->currentSheet;
     entry.inSheet = 0;
-    entry.lsb = static_cast<float>(bearing) * scale;
-    entry.advance = static_cast<int32_t>(std::lround(advance * scale));
+    entry.lsb = ClampMetric(static_cast<float>(bearing) * scale);
+    entry.advance = static_cast<int32_t>(std::lround(ClampMetric(advance * scale)));
 }
 
 GlyphEntry* fontAddGlyph(Font* font, int codepoint, int size) {
@@ -512,12 +520,12 @@ GlyphEntry* fontAddGlyph(Font* font, int codepoint, int size) {
     entry.x = static_cast<uint16_t>(rect.x);
     entry.y = static_cast<uint16_t>(rect.y);
     entry.packed = rect.was_packed;
-    entry.xoff = xoff;
-    entry.yoff = yoff;
+    entry.xoff = ClampMetric(xoff);
+    entry.yoff = ClampMetric(yoff);
     entry.glyph = glyph;
     entry.sheet = font->currentSheet;
-    entry.lsb = static_cast<float>(bearing) * scale;
-    entry.advance = glyph == 0 ? w : static_cast<int32_t>(std::lround(advance * scale));
+    entry.lsb = ClampMetric(static_cast<float>(bearing) * scale);
+    entry.advance = glyph == 0 ? w : static_cast<int32_t>(std::lround(ClampMetric(advance * scale)));
     entry.inSheet = 1;
 
     FontSheet& sheet = font->sheets[font->currentSheet];

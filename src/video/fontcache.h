@@ -29,6 +29,11 @@ constexpr int FONT_MAX_POINT_SIZES = 80;     // point-size slots of a font
 constexpr int FONT_MAX_SIZE = 79;            // largest point size
 constexpr int FONT_GLYPH_CACHE_SIZE = 32749; // slots of the code point cache (a prime)
 constexpr int FONT_MAX_FONTS = 32;           // places in the registry
+// The largest advance, bearing, offset or kerning of one glyph, in pixels. A font's units
+// are scaled by up to a size's pixel height over its ascender minus descender, which a
+// hostile font can make huge; bounded this way, a whole layout (262144 letters) stays far
+// inside the int range.
+constexpr int FONT_MAX_METRIC = 2048;
 
 // One atlas sheet of 1024 x 1024 single-channel texels, created on first use.
 struct FontSheet {

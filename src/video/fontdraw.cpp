@@ -166,7 +166,9 @@ void drawLetters(int x, int y, int width, const SDL_Rect& clip, int recordCount,
         } else if (const int length = fontCommandLength(record.source, recordCount - 1 - i); length > 0) {
             if (commands) {
                 if (length == 2)
-                    running = record.source[1] == '-' ? base : fontGetColorCommand(record.source[1]);
+                    running = record.source[1] == '-'
+                              ? base
+                              : fontGetColorCommand(static_cast<unsigned char>(record.source[1]));
                 else
                     running = (running & 0xFF000000) | (fontParseHexColour(record.source + 3) & 0x00FFFFFF);
             }

@@ -176,7 +176,9 @@ int fontLayOut(LetterRecord* letters, int& recordCount, const char* text, int wi
             x = std::max(0, static_cast<int>(entry.lsb)) + std::max(0, -entry.xoff);
         } else {
             const int kern = fontGetKernAdvance(font, letters[previous].glyph, glyph);
-            x = pen + static_cast<int>(static_cast<float>(kern) * scale + entry.lsb);
+            const float kerning = std::clamp(static_cast<float>(kern) * scale, -static_cast<float>(FONT_MAX_METRIC),
+                                             static_cast<float>(FONT_MAX_METRIC));
+            x = pen + static_cast<int>(kerning + entry.lsb);
         }
         afterCommand = false;
         const bool firstOfLine = previous == lineRecord;

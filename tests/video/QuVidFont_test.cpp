@@ -143,6 +143,9 @@ TEST_F(VidFontTest, BitmapFontFallbackAndRebinding) {
     EXPECT_FALSE(font.CanBeSized());
     font.SetResRef(CResRef("DEJAVU"), 0);
     EXPECT_EQ(font.GetCellFont(), nullptr) << "the earlier bitmap font must not hide the TrueType one";
+    font.SetResRef(CResRef("INITIALS"), 0);
+    font.SetResRef(CResRef("DEJAVU"), 0);
+    EXPECT_EQ(font.GetResRef(), CResRef("DEJAVU")) << "a TrueType font bound before is replaced";
 
     CVidFont missing;
     missing.SetResRef(CResRef("NOSUCH"), 0);

@@ -295,7 +295,7 @@ TEST(FontCache, GlyphCacheProbesLinearlyFromTheCodePointModuloItsSize) {
     const int twin = 'A' + FONT_GLYPH_CACHE_SIZE;
     EXPECT_EQ(fontGetGlyphIndex(font, twin), 0);
     EXPECT_EQ(font->glyphCache['A' + 1].codepoint, twin);
-    EXPECT_EQ(fontGetGlyphIndex(font, 'B'), fontGetGlyphIndex(font, 'B'));
+    EXPECT_NE(fontGetGlyphIndex(font, 'B'), 0) << "the font has a B";
     EXPECT_EQ(font->glyphCache['A' + 2].codepoint, 'B');
     EXPECT_EQ(fontGetGlyphIndex(font, -5), 0) << "negative code points are never cached";
     EXPECT_EQ(font->glyphCacheCount, count + 3);

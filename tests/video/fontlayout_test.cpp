@@ -335,4 +335,41 @@ TEST_F(FontLayoutTest, CommandLettersComeFromFontcolors) {
     EXPECT_TRUE(fontIsCommandLetter('-'));
 }
 
+// A font whose units scale to enormous pixel sizes (ascender minus descender of 1 unit, an
+// advance of 32767 units) lays out without overflowing: each glyph's metrics are held to
+// FONT_MAX_METRIC, so a thousand letters still sum inside the int range.
+TEST(FontLayoutHostileFont, HugeMetricsAreHeldToTheirBound) {
+    std::vector<unsigned char> bytes = texttest::DejaVuBytes();
+    ASSERT_FALSE(bytes.empty());
+    auto u32 = [&bytes](size_t at) {
+        return static_cast<uint32_t>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
+    };
+    auto table = [&](const char* tag) -> size_t {
+        const int count = bytes[4] << 8 | bytes[5];
+        for (int i = 0; i < count; ++i) {
+            if (std::memcmp(&bytes[12 + 16 * i], tag, 4) == 0) return u32(12 + 16 * i + 8);
+        }
+        return 0;
+    };
+    Font* plain = fontLoad("PLAIN", bytes.data(), bytes.size());
+    ASSERT_NE(plain, nullptr);
+    const int glyph = fontGetGlyphIndex(plain, 'a');
+    fontDestroy(plain);
+    const size_t hhea = table("hhea"), hmtx = table("hmtx");
+    ASSERT_TRUE(hhea != 0 && hmtx != 0);
+    bytes[hhea + 4] = 0, bytes[hhea + 5] = 1; // ascender 1
+    bytes[hhea + 6] = 0, bytes[hhea + 7] = 0; // descender 0
+    bytes[hmtx + 4 * glyph] = 0x7F, bytes[hmtx + 4 * glyph + 1] = 0xFF;
+    Font* font = fontLoad("HUGE", bytes.data(), bytes.size());
+    ASSERT_NE(font, nullptr);
+    const std::string text(1000, 'a');
+    int records = 0, top = 0;
+    const int lines = wordwrap(g_letters, records, text.c_str(), 1 << 30, font, FONT_MAX_SIZE, 0, top, false);
+    EXPECT_EQ(lines, 1);
+    EXPECT_GT(g_letters[0].x, 0) << "the widest line did not wrap around";
+    EXPECT_LE(g_letters[0].x, 1000 * 3 * FONT_MAX_METRIC);
+    EXPECT_EQ(fontGetGlyphMap(font, FONT_MAX_SIZE)[glyph].advance, FONT_MAX_METRIC);
+    fontDestroy(font);
+}
+
 } // namespace
