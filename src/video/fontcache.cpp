@@ -330,27 +330,39 @@ void fontTrackPackingMetrics(Font* font, const stbrp_rect* rect) {
 // ---------------------------------------------------------------------------------------
 // Glyphs and sizes
 
+namespace {
+
+// The glyph the character map gives for codepoint; 0 when it gives none or one the font
+// does not have. A tab without a glyph of its own takes the space's: glyph 0 is also every
+// missing character's, and the glyph maps are indexed by glyph, so a tab sharing it would
+// turn the hollow box of missing characters into a blank tab advance (or the tab into a box).
+int CharacterMapGlyph(Font* font, int codepoint) {
+    int glyph = stbtt_FindGlyphIndex(&font->info, codepoint);
+    if (glyph < 0 || glyph >= font->info.numGlyphs) glyph = 0;
+    if (glyph == 0 && codepoint == 0x09) glyph = CharacterMapGlyph(font, 0x20);
+    return glyph;
+}
+
+} // namespace
+
 int fontGetGlyphIndex(Font* font, int codepoint) {
     // -1 marks an empty slot, and no font maps a negative code point.
     if (codepoint < 0) return 0;
-    int glyph = 0;
     if (font->glyphCacheCount > FONT_GLYPH_CACHE_SIZE - 1) {
         SDL_Log("Font: ERROR: number of glyphs has exceeded hash table size!");
-        glyph = stbtt_FindGlyphIndex(&font->info, codepoint);
+        return CharacterMapGlyph(font, codepoint);
     } else {
         uint32_t slot = static_cast<uint32_t>(codepoint) % FONT_GLYPH_CACHE_SIZE;
         while (font->glyphCache[slot].codepoint != -1 && font->glyphCache[slot].codepoint != codepoint)
             slot = (slot + 1) % FONT_GLYPH_CACHE_SIZE;
         GlyphSlot& entry = font->glyphCache[slot];
         if (entry.codepoint == codepoint) return entry.glyph;
-        glyph = stbtt_FindGlyphIndex(&font->info, codepoint);
         // A character map may name glyphs the font does not have; they count as missing.
-        if (glyph < 0 || glyph >= font->info.numGlyphs) glyph = 0;
+        const int glyph = CharacterMapGlyph(font, codepoint);
         entry = GlyphSlot{codepoint, glyph};
         ++font->glyphCacheCount;
         return glyph;
     }
-    return glyph >= 0 && glyph < font->info.numGlyphs ? glyph : 0;
 }
 
 int fontAddPointSize(Font* font, int size) {

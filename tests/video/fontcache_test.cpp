@@ -339,6 +339,14 @@ TEST(FontCache, SpacesAndTabsAdvanceTwoFifthsOfTheSize) {
     map[tab].glyph = -1;
     fontAddTempGlyph(font, '\t', 14, map);
     EXPECT_EQ(map[tab].advance, 5);
+
+    // DejaVu has no tab glyph: the tab takes the space's entry, so glyph 0, which every
+    // missing character shares, keeps its own measure.
+    EXPECT_EQ(tab, font->spaceGlyph);
+    const int missing = fontGetGlyphIndex(font, 0xE000);
+    ASSERT_EQ(missing, 0);
+    fontAddTempGlyph(font, 0xE000, 14, map);
+    EXPECT_NE(map[missing].advance, 5) << "a missing character measures as the font's own missing glyph";
 }
 
 TEST(FontCache, MeasuringFillsMetricsWithoutRasterising) {
