@@ -143,6 +143,10 @@ class CImageResourceTest : public ::testing::Test {
         DrawBindTexture(slot);
         Quad(0, 0, width, height, 0xFFFFFFFFu, width, height);
         DrawDisable(GL_BLEND);
+        return ReadFrameTopDown();
+    }
+    // The window's frame read back: row 0 is the top row, pixels 0xAABBGGRR, alpha set.
+    static std::vector<uint32_t> ReadFrameTopDown() {
         std::vector<uint32_t> pixels(WINDOW * WINDOW);
         DrawReadPixels(0, 0, WINDOW, WINDOW, pixels.data());
         std::vector<uint32_t> topDown(WINDOW * WINDOW);

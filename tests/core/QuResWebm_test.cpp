@@ -229,14 +229,7 @@ class ResWebm : public CImageResourceTest {
         Quad(0, 0, WINDOW, WINDOW, background, -1, -1);
         DrawEnable(GL_TEXTURE_2D);
         movie->Render();
-        std::vector<uint32_t> pixels(WINDOW * WINDOW);
-        DrawReadPixels(0, 0, WINDOW, WINDOW, pixels.data());
-        std::vector<uint32_t> topDown(WINDOW * WINDOW);
-        for (int y = 0; y < WINDOW; y++) {
-            for (int x = 0; x < WINDOW; x++)
-                topDown[y * WINDOW + x] = pixels[(WINDOW - 1 - y) * WINDOW + x] | 0xFF000000u;
-        }
-        return topDown;
+        return ReadFrameTopDown();
     }
     // A frame pixel 0xAABBGGRR against 0x00RRGGBB.
     static void ExpectColour(uint32_t pixel, uint32_t rgb) {
