@@ -1,5 +1,9 @@
 #include "app/ckorvanquorin.h"
 
+#include <strings.h>
+
+#include <cfloat>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -361,7 +365,9 @@ CString CKorvanQuorin::GetFontZoomOptionName() { return CString(dimmGetLanguage(
 int CKorvanQuorin::GetZoomForLanguage() {
     const CString language = GetFontZoomOptionName();
     const int def = strncmp(language, "zh_", 3) == 0 ? 134 : 112;
-    return KVGetPrivateProfileInt("FontZoom", language, def);
+    // Like the other options, a value that is no number is absent; a zoom below 1 is none.
+    const int zoom = ReadOption("FontZoom", language, def);
+    return zoom >= 1 ? zoom : def;
 }
 
 void CKorvanQuorin::LoadOptions() {
@@ -383,7 +389,9 @@ void CKorvanQuorin::LoadOptions() {
     KVGetPrivateProfileString("Graphics", "Sprite Blur Amount", "5.0", blur, sizeof blur);
     char* end = blur;
     const double amount = strtod(blur, &end);
-    options.m_fSpriteBlurAmount = end != blur ? static_cast<float>(amount) : 5.0f;
+    // Not a number, not finite or negative: the default.
+    options.m_fSpriteBlurAmount =
+        end != blur && std::isfinite(amount) && amount >= 0.0 && amount <= FLT_MAX ? static_cast<float>(amount) : 5.0f;
     DrawBlurAmount(options.m_fSpriteBlurAmount);
 
     const unsigned int brightness = static_cast<unsigned int>(ReadProgramOption("Brightness Correction", 0));
@@ -556,7 +564,8 @@ void CKorvanQuorin::SetSoundVolumes() {
 
 int CKorvanQuorin::ConfirmQuit() {
     lua_State* L = g_lua;
-    if (L == nullptr) return 0;
+    // Without the interface's Lua state no quit menu can answer: quit as its button does.
+    if (L == nullptr) ShutDown(-1, nullptr, nullptr);
     uiMenu* overlay = uiGetOverlayMenu();
     if (overlay != nullptr) {
         lua_pushstring(L, overlay->m_name);
@@ -573,7 +582,8 @@ int CKorvanQuorin::ConfirmQuit() {
     // A quit request that no quit menu answers would leave the window impossible to
     // close: without that menu, quit the way its quit button does.
     uiMenu* shown = uiGetOverlayMenu();
-    if (shown == nullptr || std::strcmp(shown->m_name, "QuitMenu") != 0) ShutDown(-1, nullptr, nullptr);
+    // Menu names compare ignoring case, as the menu system looks them up.
+    if (shown == nullptr || strcasecmp(shown->m_name, "QuitMenu") != 0) ShutDown(-1, nullptr, nullptr);
     return 0;
 }
 

@@ -386,6 +386,27 @@ TEST_F(ApplicationTest, LoadOptionsChecksTheRangesAndTheGameQueriesFollowTheSess
     EXPECT_EQ(game.CutsceneModeActive(), 1);
 }
 
+TEST_F(ApplicationTest, ALanguageZoomOrBlurAmountOutOfReasonTakesTheDefault) {
+    CKorvanQuorin game;
+    game.m_pObjectGame = new CVanGame();
+    const CString language = game.GetFontZoomOptionName();
+    for (const char* zoom : {"big", "-5", "0"}) {
+        KVWritePrivateProfileString("FontZoom", language, zoom);
+        EXPECT_EQ(game.GetZoomForLanguage(), 112) << zoom;
+    }
+    KVWritePrivateProfileString("FontZoom", language, "125");
+    EXPECT_EQ(game.GetZoomForLanguage(), 125);
+
+    for (const char* blur : {"nan", "inf", "1e300", "-2"}) {
+        KVWritePrivateProfileString("Graphics", "Sprite Blur Amount", blur);
+        game.LoadOptions();
+        EXPECT_FLOAT_EQ(game.m_pObjectGame->m_cOptions.m_fSpriteBlurAmount, 5.0f) << blur;
+    }
+    KVWritePrivateProfileString("Graphics", "Sprite Blur Amount", "2.5");
+    game.LoadOptions();
+    EXPECT_FLOAT_EQ(game.m_pObjectGame->m_cOptions.m_fSpriteBlurAmount, 2.5f);
+}
+
 TEST_F(ApplicationTest, OptionTextsThatAreNoNumbersTakeTheDefaults) {
     CKorvanQuorin game;
     game.m_pObjectGame = new CVanGame();

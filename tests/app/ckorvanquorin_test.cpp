@@ -13,6 +13,10 @@
 #include "core/QuResTile.h"
 #include "core/QuResWave.h"
 #include "core/QuResWebm.h"
+#include "ui/ui.h"
+#include "app/QuorinLua.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -100,3 +104,58 @@ TEST(ResourceFactory, TheApplicationObjectRegistersItselfForItsLifetime) {
     EXPECT_EQ(g_pQuorin, nullptr);
     EXPECT_EQ(g_pKorvanQuorin, nullptr);
 }
+
+namespace {
+
+struct QuitExit {
+    int status;
+};
+[[noreturn]] void ThrowQuit(int status) { throw QuitExit{status}; }
+
+// A close request: the game's quit menu asks (in whatever letter case the menu data names
+// it); without one the game quits at once, so the window can always be closed.
+class ConfirmQuitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
+        uiLoadFunctions();
+        uiClearMenus();
+        m_savedExit = CQuorin::m_pfnExitProcess;
+        CQuorin::m_pfnExitProcess = ThrowQuit;
+    }
+    void TearDown() override {
+        CQuorin::m_pfnExitProcess = m_savedExit;
+        if (g_lua != nullptr) luaL_dostring(g_lua, "Vantorix_SetOverlay(nil) oldOverlayMenuName = nil");
+        uiClearMenus();
+    }
+    // ConfirmQuit's answer, or -1 - the exit status when it ended the program.
+    int Confirm() {
+        try {
+            return app.ConfirmQuit();
+        } catch (const QuitExit& exit) {
+            return -1 - exit.status;
+        }
+    }
+    CKorvanQuorin app;
+    void (*m_savedExit)(int) = nullptr;
+};
+
+TEST_F(ConfirmQuitTest, TheQuitMenuAsksWhateverTheCaseOfItsName) {
+    uiAddMenu("OPTIONSOVERLAY");
+    uiAddMenu("QUITMENU");
+    ASSERT_EQ(luaL_dostring(g_lua, "Vantorix_SetOverlay('OPTIONSOVERLAY')"), LUA_OK);
+    EXPECT_EQ(Confirm(), 0) << "the quit menu decides";
+    ASSERT_NE(uiGetOverlayMenu(), nullptr);
+    EXPECT_STREQ(uiGetOverlayMenu()->m_name, "QUITMENU");
+    lua_getglobal(g_lua, "oldOverlayMenuName");
+    EXPECT_STREQ(lua_tostring(g_lua, -1), "OPTIONSOVERLAY");
+    lua_pop(g_lua, 1);
+}
+
+TEST_F(ConfirmQuitTest, WithoutAQuitMenuTheGameQuits) {
+    EXPECT_EQ(Confirm(), -1 - 0) << "shut down with status 0";
+}
+
+} // namespace
