@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "video/QuVideo.h"
+
 // Opens the window and makes its context current. On failure returns false with SDL's
 // message in error, and nothing is left open.
 inline bool CreateBenchGLWindow(const char* title, int width, int height, SDL_Window*& window,
@@ -16,8 +18,7 @@ inline bool CreateBenchGLWindow(const char* title, int width, int height, SDL_Wi
         error = SDL_GetError();
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    CVidMode::SetContextAttributes();
     window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window != nullptr) context = SDL_GL_CreateContext(window);
     if (window == nullptr || context == nullptr) {

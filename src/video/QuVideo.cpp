@@ -37,17 +37,19 @@ CVidMode::~CVidMode() {
     if (m_pWindow != nullptr) SDL_DestroyWindow(m_pWindow);
 }
 
-bool CVidMode::SetDisplayMode() {
-    DrawSetRenderer(static_cast<RendererType>(KVGetPrivateProfileInt("Graphics", "Backend", 0)));
-
-    // The renderer draws with the fixed-function pipeline when shaders are off and its
-    // programs use the compatibility attributes, so a core profile would draw nothing.
+void CVidMode::SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+bool CVidMode::SetDisplayMode() {
+    DrawSetRenderer(static_cast<RendererType>(KVGetPrivateProfileInt("Graphics", "Backend", 0)));
+
+    SetContextAttributes();
 
     const CString version = CQuorin::GetVersionString();
     if (g_lua != nullptr) {

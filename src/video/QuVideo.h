@@ -60,6 +60,11 @@ class CVidMode {
     // the context cannot be created or made current, or the renderer does not start; the
     // renderer is not started then and nothing of the attempt is left behind. Call once.
     bool SetDisplayMode();
+    // The attributes of every OpenGL context the program makes: a compatibility profile
+    // (the renderer's fixed-function path and its programs' attributes need it; a core
+    // profile would draw nothing), 8 bits per colour, a 16-bit depth buffer, no stencil.
+    // Takes effect for contexts created after the call.
+    static void SetContextAttributes();
     // Creates the surfaces and preloads the application's fonts. Returns the result of
     // CreateSurfaces3d (false stops before the fonts). The mode must already be the one
     // the application holds in its m_cVideo.

@@ -98,7 +98,7 @@ class MovieEngine : public ::testing::Test {
     static void SetUpTestSuite() {
         if (Window() != nullptr) return;
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        CVidMode::SetContextAttributes();
         // Never destroyed: unloading the OpenGL driver at exit looks like leaks to the sanitizers.
         Window() = SDL_CreateWindow("movie tests", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }

@@ -17,6 +17,7 @@
 
 #include "ImageWriters.h"
 #include "app/Quorin.h"
+#include "video/QuVideo.h"
 #include "app/QuorinLua.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -67,13 +68,13 @@ class CImageResourceTest : public ::testing::Test {
     static void SetUpTestSuite() {
         if (Window() != nullptr) return;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SetContextAttributes();
+        CVidMode::SetContextAttributes();
         Window() = SDL_CreateWindow("image tests", 0, 0, WINDOW, WINDOW, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
 
     void SetUp() override {
         ASSERT_NE(Window(), nullptr) << "no OpenGL window: " << SDL_GetError();
-        SetContextAttributes();
+        CVidMode::SetContextAttributes();
         m_context = SDL_GL_CreateContext(Window());
         ASSERT_NE(m_context, nullptr) << SDL_GetError();
         ASSERT_EQ(SDL_GL_MakeCurrent(Window(), m_context), 0) << SDL_GetError();
@@ -105,15 +106,6 @@ class CImageResourceTest : public ::testing::Test {
         DrawResetDevice(WINDOW, WINDOW, false);
         DrawViewport(0, 0, WINDOW, WINDOW);
         DrawOrtho(0, WINDOW, WINDOW, 0, 0);
-    }
-
-    static void SetContextAttributes() {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     }
 
     static SDL_Window*& Window() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/Quorin.h"
+#include "video/QuVideo.h"
 #include "app/QuorinLua.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -97,7 +98,7 @@ class CDrawGLTest : public ::testing::Test {
             WindowError() = std::string("SDL_InitSubSystem(SDL_INIT_VIDEO): ") + SDL_GetError();
             return;
         }
-        SetContextAttributes();
+        CVidMode::SetContextAttributes();
         Window() = SDL_CreateWindow("draw tests", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (Window() == nullptr) WindowError() = std::string("SDL_CreateWindow: ") + SDL_GetError();
     }
@@ -106,7 +107,7 @@ class CDrawGLTest : public ::testing::Test {
         ASSERT_NE(Window(), nullptr) << "no OpenGL window on this machine (video driver "
                                      << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none")
                                      << "): " << WindowError();
-        SetContextAttributes();
+        CVidMode::SetContextAttributes();
         m_context = SDL_GL_CreateContext(Window());
         ASSERT_NE(m_context, nullptr) << "SDL_GL_CreateContext: " << SDL_GetError();
         ASSERT_EQ(SDL_GL_MakeCurrent(Window(), m_context), 0) << SDL_GetError();
@@ -125,15 +126,6 @@ class CDrawGLTest : public ::testing::Test {
         g_pQuorin = nullptr;
         SDL_GL_MakeCurrent(Window(), nullptr);
         if (m_context != nullptr) SDL_GL_DeleteContext(m_context);
-    }
-
-    static void SetContextAttributes() {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     }
 
     static SDL_Window*& Window() {
