@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "OptionsScript.h"
 #include "TestTree.h"
 #include "ZipWriter.h"
 #include "animation/objanimation.h"
@@ -160,16 +161,6 @@ SDL_Event ButtonEvent(uint32_t type, uint8_t button, int x, int y) {
     event.button.y = y;
     return event;
 }
-
-// printIni as the game data writes it: one SetPrivateProfileString line per option.
-const char* const PRINT_INI = R"(
-function printIni(file)
-  for section, keys in pairs(options) do
-    for key, value in pairs(keys) do
-      Vantorix_WriteINILine(file, string.format("SetPrivateProfileString(%q, %q, %q)\n", section, key, value))
-    end
-  end
-end)";
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "OptionsScript.h"
 #include "TestTree.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
@@ -19,16 +20,6 @@
 namespace {
 
 const char* const GAME = "QuIniTest";
-
-// printIni as the game data writes it: one SetPrivateProfileString line per option.
-const char* const PRINT_INI = R"(
-function printIni(file)
-  for section, keys in pairs(options) do
-    for key, value in pairs(keys) do
-      Vantorix_WriteINILine(file, string.format("SetPrivateProfileString(%q, %q, %q)\n", section, key, value))
-    end
-  end
-end)";
 
 class QuIniTest : public ::testing::Test {
   protected:

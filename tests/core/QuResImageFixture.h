@@ -17,13 +17,13 @@
 
 #include "ImageWriters.h"
 #include "app/Quorin.h"
-#include "video/QuVideo.h"
 #include "app/QuorinLua.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
 #include "core/QuResCell.h"
 #include "core/QuResTile.h"
+#include "video/QuVideo.h"
 #include "video/draw.h"
 #include "video/drawgl.h"
 

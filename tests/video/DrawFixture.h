@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/Quorin.h"
-#include "video/QuVideo.h"
 #include "app/QuorinLua.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
 #include "core/QuUtil.h"
+#include "video/QuVideo.h"
 #include "video/draw.h"
 #include "video/drawgl.h"
 
