@@ -8,7 +8,7 @@
 #include "app/QuPlatform.h"
 #include "app/Quorin.h"
 #include "core/QuDimm.h"
-#include "ui/ui.h"
+#include "ui/uiLua.h"
 #include "ui/uiautomationtext.h"
 
 lua_State* g_lua = nullptr;

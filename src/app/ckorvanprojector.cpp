@@ -143,7 +143,7 @@ void CKorvanProjector::EngineActivated() {
     m_pMovie->SetLooping(false);
     m_pMovie->SetTransparent(0);
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    const int volume = game != nullptr ? game->m_cOptions.m_soundMovieVolume : 100;
+    const int volume = game != nullptr ? game->m_options.m_soundMovieVolume : 100;
     m_pMovie->SetVolume(static_cast<float>(volume) / 100.0f);
 
     if (CVidMode* mode = VidMode()) mode->m_bPointerVisible = 0;

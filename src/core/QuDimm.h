@@ -251,6 +251,9 @@ void dimmInitPathNames();
 // installPath + "/x" (prefixes case-sensitive), anything else unchanged. The result is a
 // transient va text: use it at once, never free it. Null for null.
 const char* dimmResolveFileName(const char* path);
+// True when code names a language start-up found installed (a language folder or package
+// holding its string table, entered in the Lua table languages) and is a safe folder name.
+bool dimmIsLanguageInstalled(const char* code);
 // The current language code ("en_US"); empty until start-up reads it.
 const char* dimmGetLanguage();
 // Finds and opens path: an "install:/" path (any case) is looked for in the language

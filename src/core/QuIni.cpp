@@ -360,6 +360,17 @@ int KVGetPrivateProfileInt(const char* section, const char* key, int def) {
     return static_cast<int>(number);
 }
 
+int KVGetPrivateProfileNumber(const char* section, const char* key, int def) {
+    const char* value = GetPrivateProfileObject(section, key);
+    if (value == nullptr) return def;
+    const char* digits = value;
+    while (*digits == ' ' || *digits == '\t')
+        ++digits;
+    if (*digits == '+' || *digits == '-') ++digits;
+    if (*digits < '0' || *digits > '9') return def;
+    return KVGetPrivateProfileInt(section, key, def);
+}
+
 char* KVGetPrivateProfileString(const char* section, const char* key, const char* def, char* buf, int size) {
     if (buf == nullptr || size < 1) {
         return buf;

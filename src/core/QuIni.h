@@ -30,6 +30,11 @@ const char* GetPrivateProfileObject(const char* section, const char* key);
 // the value is absent.
 int KVGetPrivateProfileInt(const char* section, const char* key, int def);
 
+// KVGetPrivateProfileInt for options that must be numbers: def also when the value's text
+// is no decimal number (blanks and a sign may lead; what follows the digits does not matter:
+// "80%" reads 80).
+int KVGetPrivateProfileNumber(const char* section, const char* key, int def);
+
 // Copies the value, or def when it is absent (a null def counts as ""), into buf, cut to
 // size - 1 bytes and terminated. Returns buf; with a null buf or size below 1 nothing is
 // written.

@@ -138,7 +138,7 @@ class MovieEngine : public ::testing::Test {
 
         m_app = std::make_unique<CKorvanQuorin>();
         m_app->m_pObjectGame = new CVanGame;
-        m_app->m_pObjectGame->m_cOptions.m_soundMovieVolume = 90;
+        m_app->m_pObjectGame->m_options.m_soundMovieVolume = 90;
         m_app->m_pObjectCursor = new CVanCursor;
         m_app->InitVideo();
         CVidMode::SCREENWIDTH = WIDTH;
