@@ -83,7 +83,12 @@ bool CallRef(int ref, int results) {
     if (L == nullptr || !lua_checkstack(L, 3 + results)) return false;
     lua_pushcfunction(L, uiLuaTraceback);
     const int handler = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    // Reference 0 is no function (the registry keeps its free list there): calling it fails.
+    if (ref > 0) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    } else {
+        lua_pushnil(L);
+    }
     const int status = lua_pcall(L, 0, results, handler);
     lua_remove(L, handler);
     if (status != LUA_OK) {

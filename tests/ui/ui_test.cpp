@@ -500,7 +500,7 @@ TEST_F(MenuReload, SavingRewritesOnlyMovedItemsAndNeverInstances) {
     const std::string text = "menu { name 'EDITED' -- the editor keeps comments\n"
                              "  label { area 1   2 3 4 name 'STILL' }\n"
                              "  label { area -5 6 7 8 name 'MOVED' }\n"
-                             "  template { name 'TPL' label { area 0 0 9 9 } }\n"
+                             "  template { label { area 0 0 9 9 } name 'TPL' }\n"
                              "}\n";
     CRes* res = Install(text);
     ASSERT_TRUE(uiLoadMenu(res));
@@ -516,7 +516,7 @@ TEST_F(MenuReload, SavingRewritesOnlyMovedItemsAndNeverInstances) {
     EXPECT_EQ(saved, "menu { name 'EDITED' -- the editor keeps comments\n"
                      "  label { area 1   2 3 4 name 'STILL' }\n"
                      "  label { area -1234567890 1234567890 2000000000 2000000000 name 'MOVED' }\n"
-                     "  template { name 'TPL' label { area 0 0 9 9 } }\n"
+                     "  template { label { area 0 0 9 9 } name 'TPL' }\n"
                      "}\n");
     EXPECT_EQ(saved.substr(static_cast<size_t>(moved->areaSourceOffset), static_cast<size_t>(moved->areaSourceLength)),
               "-1234567890 1234567890 2000000000 2000000000");
