@@ -135,8 +135,8 @@ void BM_FindMenuAmong256(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(found);
     }
-    const double linear = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                          ROUNDS;
+    const double linear =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / ROUNDS;
     state.counters["ns_per_lookup"] = perLookup;
     state.counters["ratio_to_linear_walk"] = perLookup / linear;
     uiResetForTests();

@@ -32,8 +32,8 @@ struct BitOption {
     uint32_t bit;
 };
 constexpr BitOption EFFECT_TEXT_BITS[] = {{10, 0x01}, {11, 0x02}, {12, 0x04}, {13, 0x08}, {14, 0x20}, {15, 0x10}};
-constexpr BitOption AUTO_PAUSE_BITS[] = {{1, 0x4},    {2, 0x8},    {3, 0x10},   {4, 0x2},    {5, 0x1},
-                                         {13, 0x20},  {25, 0x40},  {26, 0x80},  {31, 0x200}, {34, 0x400}};
+constexpr BitOption AUTO_PAUSE_BITS[] = {{1, 0x4},   {2, 0x8},   {3, 0x10},  {4, 0x2},    {5, 0x1},
+                                         {13, 0x20}, {25, 0x40}, {26, 0x80}, {31, 0x200}, {34, 0x400}};
 
 const BitOption* FindBit(const BitOption* table, size_t count, int id) {
     for (size_t i = 0; i < count; ++i) {

@@ -86,7 +86,8 @@ int uiPush(const char* name) {
         if (application != nullptr && application->m_pObjectCursor != nullptr)
             application->m_pObjectCursor->SetCursor(0, 1, -1);
         SDL_ShowCursor(1);
-        if (application != nullptr && application->GetVidMode() != nullptr) application->GetVidMode()->m_bPointerVisible = 1;
+        if (application != nullptr && application->GetVidMode() != nullptr)
+            application->GetVidMode()->m_bPointerVisible = 1;
     }
     uiResetScrollPosition(menu);
     uiPushMenu(menu);

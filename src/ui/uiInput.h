@@ -40,9 +40,9 @@ struct uiDraggable {
 struct uiTooltip {
     SDL_Point position; // pointer position in interface pixels
     bool visible;
-    const char* text;   // the tooltip to draw this frame; null or empty: none
+    const char* text; // the tooltip to draw this frame; null or empty: none
     SDL_Rect itemRect;
-    int32_t timer;      // frames since the pointer last moved
+    int32_t timer; // frames since the pointer last moved
     const char* lastText;
 };
 

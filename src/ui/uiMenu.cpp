@@ -38,7 +38,7 @@ struct MenuStorage {
     std::vector<int> refs;
     std::unordered_set<uiItem*> instances;
     std::unordered_set<const void*> live; // every parsed item and live instance
-    const std::string* text = nullptr; // the menu text of the last load
+    const std::string* text = nullptr;    // the menu text of the last load
     CRes* resource = nullptr;
 };
 
@@ -63,8 +63,7 @@ int Compile(const char* prefix, const char* body, const char* name) {
     if (L == nullptr || body == nullptr || name == nullptr) return 0;
     // The body ends on a line of its own so that a trailing comment cannot swallow the "end".
     std::string source = std::string("function ") + name + " () " + prefix + body + "\nend";
-    if (quLoadLuaText(L, source.data(), source.size(), source.c_str()) != LUA_OK ||
-        lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    if (quLoadLuaText(L, source.data(), source.size(), source.c_str()) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
         const char* message = lua_tostring(L, -1);
         uiNoteCompileError(message != nullptr ? message : "(no message)");
         lua_pop(L, 1);
@@ -440,9 +439,8 @@ void initBounding() {
 int saveMenus(std::string& out, const char* text, int length) {
     out.clear();
     if (text == nullptr || length < 0) length = 0;
-    std::stable_sort(menus, menus + menuCount, [](const uiMenu& a, const uiMenu& b) {
-        return CompareMenuByParseOrder(&a, &b) < 0;
-    });
+    std::stable_sort(menus, menus + menuCount,
+                     [](const uiMenu& a, const uiMenu& b) { return CompareMenuByParseOrder(&a, &b) < 0; });
     int copied = 0; // bytes of text copied so far
     for (int i = 0; i < menuCount; ++i) {
         uiMenu& menu = menus[i];
@@ -456,8 +454,8 @@ int saveMenus(std::string& out, const char* text, int length) {
             if (offset < copied || end > length || end < offset) continue;
             int numbers[4];
             const SDL_Rect& area = item->area;
-            if (ReadAreaNumbers(text + offset, end - offset, numbers) && numbers[0] == area.x &&
-                numbers[1] == area.y && numbers[2] == area.w && numbers[3] == area.h) {
+            if (ReadAreaNumbers(text + offset, end - offset, numbers) && numbers[0] == area.x && numbers[1] == area.y &&
+                numbers[2] == area.w && numbers[3] == area.h) {
                 continue; // not moved: its text stays as it was written
             }
             out.append(text + copied, static_cast<size_t>(offset - copied));
@@ -477,9 +475,8 @@ int saveMenus(std::string& out, const char* text, int length) {
         }
     }
     if (copied < length) out.append(text + copied, static_cast<size_t>(length - copied));
-    std::stable_sort(menus, menus + menuCount, [](const uiMenu& a, const uiMenu& b) {
-        return CompareMenuByNamePanelAndState(&a, &b) < 0;
-    });
+    std::stable_sort(menus, menus + menuCount,
+                     [](const uiMenu& a, const uiMenu& b) { return CompareMenuByNamePanelAndState(&a, &b) < 0; });
     return static_cast<int>(out.size());
 }
 

@@ -313,17 +313,15 @@ constexpr int KEYWORD_BUFFER = 64;
 
 // --- Accumulators ------------------------------------------------------------------------------
 
-uiMenu m;           // the menu being built
-uiItem item;        // the item being built
-uiColumn column;    // the list column being built
+uiMenu m;        // the menu being built
+uiItem item;     // the item being built
+uiColumn column; // the list column being built
 bool verboseSyntaxError = false;
-bool loading = false;           // a load is running
-std::string lastCompileError;   // the last attribute whose Lua did not compile, this load
+bool loading = false;         // a load is running
+std::string lastCompileError; // the last attribute whose Lua did not compile, this load
 bool compileErrorThisLoad = false;
 
-void ShowBox(const char* title, const char* text) {
-    uiShowErrorBox(title, text);
-}
+void ShowBox(const char* title, const char* text) { uiShowErrorBox(title, text); }
 
 uiItem* saveItem() {
     uiItem* saved = uiStoreItem(item);
@@ -782,12 +780,12 @@ bool StartsAttribute(Context context, int terminal) {
 // colour (a value or four packed numbers), an alignment, a string or a keyword.
 struct ElementValue {
     ElementKind kind = E_END;
-    int number = 0;         // E_NUMBER, the integer of a value, the packed colour
-    int valueType = 0;      // for values and colours: uiVariant type (0, 1 or 2), -1 packed colour
-    std::string text;       // strings and Lua texts
+    int number = 0;               // E_NUMBER, the integer of a value, the packed colour
+    int valueType = 0;            // for values and colours: uiVariant type (0, 1 or 2), -1 packed colour
+    std::string text;             // strings and Lua texts
     const void* record = nullptr; // a record address for function names
-    int offset = 0;         // where the element starts in the text
-    int end = 0;            // where it ends
+    int offset = 0;               // where the element starts in the text
+    int end = 0;                  // where it ends
     int line = 0;
 };
 
@@ -841,12 +839,12 @@ constexpr int STACK_DEPTH = 100;
 
 struct uiParser {
     std::vector<Block> blocks;
-    bool menusDone = false;     // at least one menu is finished: one entry
-    int pendingOpener = -1;     // a block keyword waiting for its '{'
+    bool menusDone = false; // at least one menu is finished: one entry
+    int pendingOpener = -1; // a block keyword waiting for its '{'
     int pendingOpenerOffset = 0;
     int pendingOpenerLine = 0;
-    bool pendingClose = false;  // a '}' waiting for its block to be finished
-    int closeEnd = 0;           // where that '}' ends
+    bool pendingClose = false; // a '}' waiting for its block to be finished
+    int closeEnd = 0;          // where that '}' ends
     Attribute attribute;
     int errorCountdown = -1;
     const uiLexContext* context = nullptr;
@@ -932,7 +930,8 @@ uiVariant* ColorVariant(const ElementValue& value) {
         snprintf(key, sizeof key, "%d", value.number);
         return uiNewIntVariant(static_cast<int>(FontColor(key)));
     }
-    if (value.valueType == uiVariant::TYPE_STRING) return uiNewIntVariant(static_cast<int>(FontColor(value.text.c_str())));
+    if (value.valueType == uiVariant::TYPE_STRING)
+        return uiNewIntVariant(static_cast<int>(FontColor(value.text.c_str())));
     return ValueVariant(value, "variant");
 }
 
@@ -984,8 +983,8 @@ void ApplyStyle(const char* styleName) {
     }
     const int style = lua_gettop(L);
     lua_getfield(L, style, "color");
-    item.text.color = uiNewIntVariant(
-        static_cast<int>(FontColor(lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1) : "")));
+    item.text.color = uiNewIntVariant(static_cast<int>(
+        FontColor(lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1) : "")));
     lua_pop(L, 1);
     lua_getfield(L, style, "font");
     if (lua_isstring(L, -1)) item.text.font = uiStoreString(lua_tostring(L, -1));
@@ -1466,9 +1465,8 @@ void FinishMenu(uiParser& p, const Block& block) {
                 block.openerLine, MAX_MENUS);
     } else {
         menus[menuCount++] = m;
-        std::stable_sort(menus, menus + menuCount, [](const uiMenu& a, const uiMenu& b) {
-            return CompareMenuByNamePanelAndState(&a, &b) < 0;
-        });
+        std::stable_sort(menus, menus + menuCount,
+                         [](const uiMenu& a, const uiMenu& b) { return CompareMenuByNamePanelAndState(&a, &b) < 0; });
     }
     std::memset(&m, 0, sizeof m);
     p.menusDone = true;

@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include "MenuText.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
@@ -23,7 +24,6 @@
 #include "screens/vanscreenpriestspell.h"
 #include "screens/vanscreenwizspell.h"
 #include "screens/vanscreenworld.h"
-#include "MenuText.h"
 #include "ui/ui.h"
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"

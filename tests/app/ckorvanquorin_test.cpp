@@ -5,6 +5,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "MenuText.h"
+#include "app/QuorinLua.h"
 #include "core/MemINI.h"
 #include "core/QuDataTypes.h"
 #include "core/QuResCell.h"
@@ -13,12 +15,10 @@
 #include "core/QuResTile.h"
 #include "core/QuResWave.h"
 #include "core/QuResWebm.h"
-#include "MenuText.h"
 #include "ui/ui.h"
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
-#include "app/QuorinLua.h"
 
 #include <lua.hpp>
 
@@ -158,8 +158,6 @@ TEST_F(ConfirmQuitTest, TheQuitMenuAsksWhateverTheCaseOfItsName) {
     lua_pop(g_lua, 1);
 }
 
-TEST_F(ConfirmQuitTest, WithoutAQuitMenuTheGameQuits) {
-    EXPECT_EQ(Confirm(), -1 - 0) << "shut down with status 0";
-}
+TEST_F(ConfirmQuitTest, WithoutAQuitMenuTheGameQuits) { EXPECT_EQ(Confirm(), -1 - 0) << "shut down with status 0"; }
 
 } // namespace

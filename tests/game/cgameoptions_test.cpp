@@ -138,8 +138,9 @@ TEST_F(GameOptions, SomeChangesTakeEffectOrReachTheOptionsAtOnce) {
     o().SetOption(70, 0, 6);
     EXPECT_EQ(m_app.m_bSmoothTiles, 1);
 
-    ASSERT_EQ(luaL_dostring(g_lua, "overlays = '' saved = Vantorix_SetOverlay "
-                                   "function Vantorix_SetOverlay(name) overlays = overlays .. tostring(name) .. ' ' end"),
+    ASSERT_EQ(luaL_dostring(g_lua,
+                            "overlays = '' saved = Vantorix_SetOverlay "
+                            "function Vantorix_SetOverlay(name) overlays = overlays .. tostring(name) .. ' ' end"),
               LUA_OK);
     o().SetOption(67, 1, 8);
     o().SetOption(67, 0, 8);

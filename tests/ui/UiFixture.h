@@ -61,9 +61,7 @@ class CUiTest : public ::testing::Test {
 
     // Loads a menu text into the (already empty) menu table.
     static bool Load(const std::string& text) { return uiLoadMenuText(text.data(), static_cast<int>(text.size())); }
-    static void Run(const char* chunk) {
-        ASSERT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << lua_tostring(g_lua, -1);
-    }
+    static void Run(const char* chunk) { ASSERT_EQ(luaL_dostring(g_lua, chunk), LUA_OK) << lua_tostring(g_lua, -1); }
     // A Lua global as text, "(none)" when it is neither a string nor a number.
     static std::string Global(const char* name) {
         lua_getglobal(g_lua, name);

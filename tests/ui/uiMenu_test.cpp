@@ -46,9 +46,9 @@ TEST_F(MenuModel, VariantsGiveIntegersFloatsAndTextsOfEveryKind) {
         const char* asString;
     };
     const Case cases[] = {
-        {v->glow, 1, ""},       {v->pulse, 0, ""},          {v->opacity, 0, "text"}, {v->slot.tint, -2, "-2.9"},
-        {v->greyscale, 2, "2.9"}, {v->slot.icon, 7, "7"},   {v->slot.count, 1, ""},  {v->mosaic, 0, "M"},
-        {nullptr, 0, ""},
+        {v->glow, 1, ""},           {v->pulse, 0, ""},        {v->opacity, 0, "text"},
+        {v->slot.tint, -2, "-2.9"}, {v->greyscale, 2, "2.9"}, {v->slot.icon, 7, "7"},
+        {v->slot.count, 1, ""},     {v->mosaic, 0, "M"},      {nullptr, 0, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(uiVariantAsInt(c.variant), c.asInt);
@@ -82,7 +82,9 @@ TEST_F(MenuModel, AFailingExpressionLogsItsTracebackAndGivesTheEmptyResult) {
 TEST_F(MenuModel, NamesEnterTheNameMapAsValuesNeverAsSource) {
     const std::string hostile = "x'] = nil; injected = 1; nameToItem['y";
     ASSERT_TRUE(Load("menu { name 'NAMES'\n"
-                     "  label { area 0 0 1 1 name \"" + hostile + "\" }\n"
+                     "  label { area 0 0 1 1 name \"" +
+                     hostile +
+                     "\" }\n"
                      "  label { area 0 0 1 1 name 'TWICE' }\n"
                      "  label { area 0 0 1 1 name 'TWICE' }\n"
                      "  template { name 'T' label { area 0 0 1 1 name 'INNER' } } }"));

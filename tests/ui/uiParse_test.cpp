@@ -207,8 +207,9 @@ TEST_F(MenuLanguage, ModalAloneIsTrueAndTwoMenusMayShareTheirKey) {
 }
 
 TEST_F(MenuLanguage, MenusAreSortedByNameThenPanelThenState) {
-    ASSERT_TRUE(Load(MenuDefinition("beta") + MenuDefinition("ALPHA", "panel 2") + MenuDefinition("alpha", "panel 1 state 5") +
-                     MenuDefinition("Alpha", "panel 1 state -2") + MenuDefinition("Gamma")));
+    ASSERT_TRUE(Load(MenuDefinition("beta") + MenuDefinition("ALPHA", "panel 2") +
+                     MenuDefinition("alpha", "panel 1 state 5") + MenuDefinition("Alpha", "panel 1 state -2") +
+                     MenuDefinition("Gamma")));
     std::vector<std::string> order;
     for (int i = 0; i < menuCount; ++i)
         order.push_back(std::string(menus[i].name) + "/" + std::to_string(menus[i].panel) + "/" +
@@ -402,9 +403,9 @@ TEST_F(MenuLanguage, EveryAttributeFormReachesItsField) {
     EXPECT_EQ(b->tooltip.forceTop, 1);
     EXPECT_EQ(b->tooltip.position, 2);
     EXPECT_STREQ(uiVariantAsString(b->tooltip.value), "tip");
-    for (int action : {b->actions.action, b->actions.dbl, b->actions.alt, b->actions.drag, b->actions.enter,
-                       b->actions.exit, b->actions.update, b->actions.simpleDrag, b->actions.simpleDrop,
-                       b->actions.hold, b->actions.scroll})
+    for (int action :
+         {b->actions.action, b->actions.dbl, b->actions.alt, b->actions.drag, b->actions.enter, b->actions.exit,
+          b->actions.update, b->actions.simpleDrag, b->actions.simpleDrop, b->actions.hold, b->actions.scroll})
         EXPECT_NE(action, 0);
     uiExecLua(b->actions.scroll);
     EXPECT_EQ(Global("a"), "10");

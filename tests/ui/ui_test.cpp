@@ -10,14 +10,11 @@
 
 #include "LogCapture.h"
 #include "MenuText.h"
-#include "UiFixture.h"
-#include "app/ckorvanquorin.h"
-#include "ui/uiInput.h"
-#include "ui/uiTemplate.h"
-#include "ui/vanbuttonarray.h"
 #include "TestTree.h"
+#include "UiFixture.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
 #include "core/CCrypt.h"
 #include "core/QuDLC.h"
 #include "core/QuDataTypes.h"
@@ -25,8 +22,11 @@
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
 #include "core/QuResText.h"
+#include "ui/uiInput.h"
 #include "ui/uiLua.h"
 #include "ui/uiParse.h"
+#include "ui/uiTemplate.h"
+#include "ui/vanbuttonarray.h"
 
 namespace {
 
@@ -458,8 +458,7 @@ TEST_F(MenuStack, ALanguageChangeRetranslatesTheMenusTexts) {
     retranslateMenus();
     EXPECT_STREQ(uiVariantAsString(Item("TEXTS", 0)->text.value), "fr:GREETING");
     EXPECT_EQ(Item("TEXTS", 1)->text.value->value, 1234) << "a string reference has no key";
-    EXPECT_STREQ(uiVariantAsString(Item("TEXTS", 2)->child->text.value), "T:INNER")
-        << "nested items keep their text";
+    EXPECT_STREQ(uiVariantAsString(Item("TEXTS", 2)->child->text.value), "T:INNER") << "nested items keep their text";
 }
 
 // A menu text in the installation's override folder, served as the menu editor serves it.
@@ -486,8 +485,8 @@ TEST_F(MenuReload, AReloadRestoresTheStackInOrderWithoutOpeningItsMenus) {
     uiPush("SECOND");
 
     // The text changes: GONE is no more and STATED has only its any-state variant (-1).
-    m_tree.WriteFile("install/override/UI.menu", MenuDefinition("FIRST") + MenuDefinition("SECOND") +
-                                                     MenuDefinition("STATED", "state - 1"));
+    m_tree.WriteFile("install/override/UI.menu",
+                     MenuDefinition("FIRST") + MenuDefinition("SECOND") + MenuDefinition("STATED", "state - 1"));
     Run("opened = ''");
     uiRefreshMenu();
     EXPECT_EQ(Stack(), "SECOND FIRST STATED SECOND ");
