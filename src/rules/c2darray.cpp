@@ -1,5 +1,7 @@
 #include "rules/c2darray.h"
 
+#include "rules/crulecells.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -87,20 +89,6 @@ CTableHeader ReadHeader(const char* text, size_t length, size_t maxNames) {
 // The rows a table of columnCount columns may hold.
 int RowLimit(int columnCount) {
     return columnCount > 0 ? std::min(C2DArray::MAX_COUNT, C2DArray::MAX_CELLS / columnCount) : C2DArray::MAX_COUNT;
-}
-
-// atoi's reading without its undefined overflow: out-of-range values are held at the bounds.
-int32_t ReadDecimal(const char* text) {
-    while (IsWhiteSpace(*text))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    const int64_t limit = static_cast<int64_t>(INT32_MAX) + 1;
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = std::min(value * 10 + (*text - '0'), limit);
-    if (negative) value = -value;
-    return static_cast<int32_t>(std::clamp(value, static_cast<int64_t>(INT32_MIN), static_cast<int64_t>(INT32_MAX)));
 }
 
 } // namespace
@@ -245,7 +233,7 @@ const CString& C2DArray::GetAtPoint(const CPoint& point) const {
     return m_cells[point.y * m_columnCount + point.x];
 }
 
-int32_t C2DArray::GetAtLong(const CPoint& point) const { return ReadDecimal(GetAtPoint(point)); }
+int32_t C2DArray::GetAtLong(const CPoint& point) const { return CRuleCell::Decimal(GetAtPoint(point)); }
 
 bool C2DArray::Search(const CString& value, unsigned char withNames, int& x, int& y) const {
     CString wanted(value);
