@@ -193,7 +193,12 @@ int CRuleTables::GetClassKitCount(unsigned char classId) const {
 }
 
 int CRuleTables::IsClassRaceCompatable(unsigned char classId, unsigned char race) const {
-    const CString& cell = m_classRaceRestrictions.GetAt(GetRaceString(race), GetClassString(classId, KIT_LIST_BIT));
+    const CString raceKey = GetRaceString(race);
+    const CString classKey = GetClassString(classId, KIT_LIST_BIT);
+    // An empty key would name a table's nameless last column; a race or class without a key
+    // reads the default value instead.
+    const CString& cell = raceKey.IsEmpty() || classKey.IsEmpty() ? m_classRaceRestrictions.m_defaultValue
+                                                                   : m_classRaceRestrictions.GetAt(raceKey, classKey);
     return CRuleCell::Decimal(cell) != 0 ? 1 : 0;
 }
 
