@@ -96,6 +96,18 @@ void CRuleTables::LoadDerived() {
     }
 }
 
+const C2DArray* CRuleTables::FindTable(const CString& name) const {
+    for (const CTableMember& member : TABLE_MEMBERS)
+        if (member.name->CompareNoCase(name) == 0) return &(this->*member.table);
+    return nullptr;
+}
+
+const CAIIdList* CRuleTables::FindList(const CString& name) const {
+    for (const CListMember& member : LIST_MEMBERS)
+        if (member.name->CompareNoCase(name) == 0) return &(this->*member.list);
+    return nullptr;
+}
+
 int CRuleTables::SetCampaign(CString campaign) {
     if (m_campaign.GetAt(DESCRIPTION, campaign) == m_campaign.m_defaultValue) return 0;
     for (const CCampaignTable& entry : CAMPAIGN_TABLES) {

@@ -73,6 +73,11 @@ class CRuleTables {
     // summoning tables and the save slot count keep what construction gave them.
     void UnsetCampaign();
 
+    // The member loaded from the resource of that name (letter case ignored), or null when no
+    // member is; for code that names tables at run time (the automation hook, tools).
+    const C2DArray* FindTable(const CString& name) const;
+    const CAIIdList* FindList(const CString& name) const;
+
     // Keys of class tables. Never fail: an id without a key gives the empty string.
     // The race key: 1 "HUMAN", 2 and 153 "ELF", 3 "HALF_ELF" ... 7 "HALFORC".
     CString GetRaceString(unsigned char race) const;
