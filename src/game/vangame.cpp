@@ -15,9 +15,9 @@ CGameOptions::CGameOptions()
       m_nActiveCampaign(0), m_nDifficultyMultiplier(0) {}
 
 CVanGame::CVanGame()
-    : m_ruleTables(this), m_characterPortraits{-1, -1, -1, -1, -1, -1}, m_nCharacters(0), m_nCurrentCursor(CURSOR_POINTER),
-      m_bGameLoaded(0), m_nRealTime(0), m_bCampaignActive(0), m_bExpansionCampaign(0), m_bArenaCampaign(0), m_nInterfaceState(0),
-      m_bPlayerJoined(0) {}
+    : m_ruleTables(this), m_characterPortraits{-1, -1, -1, -1, -1, -1}, m_nCharacters(0),
+      m_nCurrentCursor(CURSOR_POINTER), m_bGameLoaded(0), m_nRealTime(0), m_bCampaignActive(0), m_bExpansionCampaign(0),
+      m_bArenaCampaign(0), m_nInterfaceState(0), m_bPlayerJoined(0) {}
 
 CVanGame::~CVanGame() {}
 

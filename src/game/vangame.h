@@ -129,7 +129,7 @@ class CVanGame {
     CString m_sCurrentCampaign; // row of the campaign table
     int32_t m_bCampaignActive;  // the rule tables took m_sCurrentCampaign
     int32_t m_bExpansionCampaign;
-    int32_t m_bArenaCampaign; // 1 while the arena campaign is played
+    int32_t m_bArenaCampaign;   // 1 while the arena campaign is played
     uint32_t m_nInterfaceState; // INTERFACE_STATE_CUTSCENE during a cutscene
     uint8_t m_bPlayerJoined;    // set when a player joins, consumed by the messages
     CMultiplayerSettings m_multiplayerSettings;

@@ -34,7 +34,8 @@ bool CRuleCell::ReadDecimal(const char* text, int32_t& value) {
     for (; *text >= '0' && *text <= '9'; ++text)
         magnitude = std::min(magnitude * 10 + (*text - '0'), limit);
     const int64_t signedValue = negative ? -magnitude : magnitude;
-    value = static_cast<int32_t>(std::clamp(signedValue, static_cast<int64_t>(INT32_MIN), static_cast<int64_t>(INT32_MAX)));
+    value =
+        static_cast<int32_t>(std::clamp(signedValue, static_cast<int64_t>(INT32_MIN), static_cast<int64_t>(INT32_MAX)));
     return true;
 }
 

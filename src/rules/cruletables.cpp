@@ -16,15 +16,24 @@ struct CCampaignTable {
 };
 
 constexpr CCampaignTable CAMPAIGN_TABLES[] = {
-    {"INTERDIA", &CRuleTables::m_interactionDialog},  {"LOADHINT", &CRuleTables::m_loadingHints},
-    {"MASTAREA", &CRuleTables::m_masterArea},         {"NPCLEVEL", &CRuleTables::m_npcLevel},
-    {"ZKRPARTY", &CRuleTables::m_zkrStartParty},      {"PDIALOG", &CRuleTables::m_postDialog},
-    {"STARTARE", &CRuleTables::m_startAreaFile},      {"STRTGOLD", &CRuleTables::m_startingGold},
-    {"STARTPOS", &CRuleTables::m_startPosFile},       {"STWEAPON", &CRuleTables::m_startingWeapon},
-    {"XPCAP", &CRuleTables::m_xpCap},                 {"XPLIST", &CRuleTables::m_xplist},
-    {"25STWEAP", &CRuleTables::m_startEquipment25},   {"INTERACT", &CRuleTables::m_playerInteraction},
-    {"YEARS", &CRuleTables::m_years},                 {"REPUTATION", &CRuleTables::m_reputationMod},
-    {"CLASTEXT", &CRuleTables::m_classText},          {"RACETEXT", &CRuleTables::m_raceText},
+    {"INTERDIA", &CRuleTables::m_interactionDialog},
+    {"LOADHINT", &CRuleTables::m_loadingHints},
+    {"MASTAREA", &CRuleTables::m_masterArea},
+    {"NPCLEVEL", &CRuleTables::m_npcLevel},
+    {"ZKRPARTY", &CRuleTables::m_zkrStartParty},
+    {"PDIALOG", &CRuleTables::m_postDialog},
+    {"STARTARE", &CRuleTables::m_startAreaFile},
+    {"STRTGOLD", &CRuleTables::m_startingGold},
+    {"STARTPOS", &CRuleTables::m_startPosFile},
+    {"STWEAPON", &CRuleTables::m_startingWeapon},
+    {"XPCAP", &CRuleTables::m_xpCap},
+    {"XPLIST", &CRuleTables::m_xplist},
+    {"25STWEAP", &CRuleTables::m_startEquipment25},
+    {"INTERACT", &CRuleTables::m_playerInteraction},
+    {"YEARS", &CRuleTables::m_years},
+    {"REPUTATION", &CRuleTables::m_reputationMod},
+    {"CLASTEXT", &CRuleTables::m_classText},
+    {"RACETEXT", &CRuleTables::m_raceText},
 };
 
 const char* const START_AREA_COLUMN = "STARTARE";

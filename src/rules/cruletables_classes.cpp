@@ -198,7 +198,7 @@ int CRuleTables::IsClassRaceCompatable(unsigned char classId, unsigned char race
     // An empty key would name a table's nameless last column; a race or class without a key
     // reads the default value instead.
     const CString& cell = raceKey.IsEmpty() || classKey.IsEmpty() ? m_classRaceRestrictions.m_defaultValue
-                                                                   : m_classRaceRestrictions.GetAt(raceKey, classKey);
+                                                                  : m_classRaceRestrictions.GetAt(raceKey, classKey);
     return CRuleCell::Decimal(cell) != 0 ? 1 : 0;
 }
 

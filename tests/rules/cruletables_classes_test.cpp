@@ -19,8 +19,8 @@ std::string Text(const CString& text) { return std::string(static_cast<const cha
 //   row 4  id "4010" (no prefix), class 12 row 5  fighter kit KITFIVE, proficiency 53
 //   row 6  short: no class or id cells     row 7  malformed class and id cells
 C2DAWriter KitListWriter(std::string_view defaultValue) {
-    C2DAWriter kits(defaultValue, {"ROWNAME", "LOWER", "MIXED", "HELP", "ABILITIES", "PROFICIENCY", "UNUSABLE", "CLASS",
-                                   "ID"});
+    C2DAWriter kits(defaultValue,
+                    {"ROWNAME", "LOWER", "MIXED", "HELP", "ABILITIES", "PROFICIENCY", "UNUSABLE", "CLASS", "ID"});
     kits.Row("0", {"NOKIT", "l", "m", "h", "*", "0", "0", "2", "0x4000"});
     kits.Row("1", {"SPELLBLADE", "l", "m", "h", "*", "44", "0", "1", "0x4001"});
     kits.Row("2", {"WARDEN", "l", "m", "h", "*", "45", "0", "2", "0x4002"});
@@ -115,8 +115,8 @@ TEST_F(CRuleTablesClassTest, RaceAndAlignmentKeys) {
     const struct {
         unsigned char race;
         const char* key;
-    } races[] = {{1, "HUMAN"}, {2, "ELF"}, {153, "ELF"}, {3, "HALF_ELF"}, {4, "DWARF"}, {5, "HALFLING"},
-                 {6, "GNOME"}, {7, "HALFORC"}, {0, ""},    {8, ""},         {152, ""},   {255, ""}};
+    } races[] = {{1, "HUMAN"}, {2, "ELF"},     {153, "ELF"}, {3, "HALF_ELF"}, {4, "DWARF"}, {5, "HALFLING"},
+                 {6, "GNOME"}, {7, "HALFORC"}, {0, ""},      {8, ""},         {152, ""},    {255, ""}};
     for (const auto& r : races)
         EXPECT_EQ(Text(tables.GetRaceString(r.race)), r.key) << int(r.race);
     const struct {

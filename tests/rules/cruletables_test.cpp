@@ -68,7 +68,8 @@ TEST_F(CRuleTablesTest, EveryMemberLoadsFromTheResourceItsConstantNames) {
     EXPECT_EQ(tables.m_instantActions.m_byIdMode, 1);
     EXPECT_EQ(tables.m_allowWhileSleepingActions.m_byIdMode, 1);
     EXPECT_EQ(tables.m_chaseActions.m_byIdMode, 1);
-    for (const CAIIdList* list : {&tables.m_noDecodeList, &tables.m_vefProjectiles, &tables.m_projectiles, &tables.m_stats})
+    for (const CAIIdList* list :
+         {&tables.m_noDecodeList, &tables.m_vefProjectiles, &tables.m_projectiles, &tables.m_stats})
         EXPECT_EQ(list->m_byIdMode, 0);
 }
 
@@ -78,11 +79,16 @@ TEST_F(CRuleTablesTest, MembersWhoseNamesDifferFromTheirConstants) {
         C2DArray CRuleTables::*table;
         const char* name;
     } cases[] = {
-        {&CRuleTables::m_reputationMod, "Reputati"},     {&CRuleTables::m_thac0, "THAC0"},
-        {&CRuleTables::m_reputationStart, "repstart"},   {&CRuleTables::m_startEquipment25, "25StWeap"},
-        {&CRuleTables::m_summoningTableNames, "SMTABLES"}, {&CRuleTables::m_sevenEyes, "7EYES"},
-        {&CRuleTables::m_classAbilitiesBarbarian, "CLABFI05"}, {&CRuleTables::m_savename, "SAVENAME"},
-        {&CRuleTables::m_classthac0, "clasTHAC"},        {&CRuleTables::m_npcLevel25, "NPCLvl25"},
+        {&CRuleTables::m_reputationMod, "Reputati"},
+        {&CRuleTables::m_thac0, "THAC0"},
+        {&CRuleTables::m_reputationStart, "repstart"},
+        {&CRuleTables::m_startEquipment25, "25StWeap"},
+        {&CRuleTables::m_summoningTableNames, "SMTABLES"},
+        {&CRuleTables::m_sevenEyes, "7EYES"},
+        {&CRuleTables::m_classAbilitiesBarbarian, "CLABFI05"},
+        {&CRuleTables::m_savename, "SAVENAME"},
+        {&CRuleTables::m_classthac0, "clasTHAC"},
+        {&CRuleTables::m_npcLevel25, "NPCLvl25"},
     };
     for (const auto& c : cases)
         Serve2DA(c.name, C2DAWriter(c.name).Text());
@@ -201,8 +207,8 @@ namespace {
 std::string KitList(int rows) {
     C2DAWriter kits("*", {"ROWNAME", "LOWER", "MIXED", "HELP", "ABILITIES", "PROFICIENCY", "UNUSABLE", "CLASS", "ID"});
     for (int row = 0; row < rows; ++row)
-        kits.Row(std::to_string(row), {"KIT" + std::to_string(row), "1", "2", "3", "KA" + std::to_string(row), "4",
-                                       "0", "2", "0x" + std::to_string(4000 + row)});
+        kits.Row(std::to_string(row), {"KIT" + std::to_string(row), "1", "2", "3", "KA" + std::to_string(row), "4", "0",
+                                       "2", "0x" + std::to_string(4000 + row)});
     return kits.Text();
 }
 
@@ -286,13 +292,11 @@ TEST(CRuleTablesKeys, KeysAndPositionsHaveTheRuleDataValues) {
 
     // The weapon proficiency columns run from 3 without a gap, in this order.
     const int16_t proficiencies[] = {
-        CRuleTables::WEAPON_PROF_MAGE,          CRuleTables::WEAPON_PROF_FIGHTER,
-        CRuleTables::WEAPON_PROF_CLERIC_RANGER, CRuleTables::WEAPON_PROF_ABJURER,
-        CRuleTables::WEAPON_PROF_TRANSMUTER,    CRuleTables::WEAPON_PROF_BERSERKER,
-        CRuleTables::WEAPON_PROF_ASSASIN,       CRuleTables::WEAPON_PROF_MERIVANTH,
-        CRuleTables::WEAPON_PROF_MONK,          CRuleTables::WEAPON_PROF_BARBARIAN,
-        CRuleTables::WEAPON_PROF_WILDMAGE,      CRuleTables::WEAPON_PROF_BLACKGUARD,
-        CRuleTables::WEAPON_PROF_SUN_SOUL,      CRuleTables::WEAPON_PROF_SHAMAN,
+        CRuleTables::WEAPON_PROF_MAGE,      CRuleTables::WEAPON_PROF_FIGHTER,    CRuleTables::WEAPON_PROF_CLERIC_RANGER,
+        CRuleTables::WEAPON_PROF_ABJURER,   CRuleTables::WEAPON_PROF_TRANSMUTER, CRuleTables::WEAPON_PROF_BERSERKER,
+        CRuleTables::WEAPON_PROF_ASSASIN,   CRuleTables::WEAPON_PROF_MERIVANTH,  CRuleTables::WEAPON_PROF_MONK,
+        CRuleTables::WEAPON_PROF_BARBARIAN, CRuleTables::WEAPON_PROF_WILDMAGE,   CRuleTables::WEAPON_PROF_BLACKGUARD,
+        CRuleTables::WEAPON_PROF_SUN_SOUL,  CRuleTables::WEAPON_PROF_SHAMAN,
     };
     const int16_t expected[] = {3, 4, 20, 21, 28, 29, 38, 49, 50, 51, 52, 53, 58, 59};
     for (size_t i = 0; i < std::size(expected); ++i)
