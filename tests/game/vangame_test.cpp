@@ -1,8 +1,7 @@
 #include "game/vangame.h"
 
+#include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
-#include "TextResourceTest.h"
-#include "creature/objcreature.h"
 
 #include <gtest/gtest.h>
 
@@ -14,34 +13,9 @@ namespace {
 
 std::string Text(const CString& text) { return std::string(static_cast<const char*>(text)); }
 
-// Keeps the program-wide values the game object writes and puts them back after each test.
-class CVanGameTest : public CTextResourceTest {
+class CVanGameTest : public CRuleTablesTest {
   protected:
-    void SetUp() override {
-        CTextResourceTest::SetUp();
-        m_saveSlots = CVanGame::SAVESLOT_NUMBER;
-        m_experience = Experience();
-    }
-    void TearDown() override {
-        CVanGame::SAVESLOT_NUMBER = m_saveSlots;
-        CGameSprite::EXPERIENCE_STARTING = m_experience[0];
-        CGameSprite::EXPERIENCE_CAP = m_experience[1];
-        CGameSprite::EXPERIENCE_STARTING25 = m_experience[2];
-        CGameSprite::EXPERIENCE_CAP_KV2 = m_experience[3];
-        CTextResourceTest::TearDown();
-    }
-    static std::array<uint32_t, 4> Experience() {
-        return {CGameSprite::EXPERIENCE_STARTING, CGameSprite::EXPERIENCE_CAP, CGameSprite::EXPERIENCE_STARTING25,
-                CGameSprite::EXPERIENCE_CAP_KV2};
-    }
-    static void SetExperience(uint32_t value) {
-        CGameSprite::EXPERIENCE_STARTING = CGameSprite::EXPERIENCE_CAP = value;
-        CGameSprite::EXPERIENCE_STARTING25 = CGameSprite::EXPERIENCE_CAP_KV2 = value;
-    }
-
-  private:
-    int32_t m_saveSlots = 0;
-    std::array<uint32_t, 4> m_experience{};
+    static void SetExperience(uint32_t value) { CRuleTablesTest::SetExperience({value, value, value, value}); }
 };
 
 } // namespace

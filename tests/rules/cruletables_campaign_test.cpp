@@ -2,10 +2,8 @@
 // campaign's start-area table).
 #include "rules/cruletables.h"
 
+#include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
-#include "TextResourceTest.h"
-#include "creature/objcreature.h"
-#include "game/vangame.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +60,10 @@ std::string StartArea(std::string_view defaultValue, std::vector<std::string> ex
 //   SHORT   a row that ends after INTERDIA
 //   LONG    more cells than the table has columns
 //   UNSAFE  cells that look like paths or are longer than a resource name
-class CCampaignTest : public CTextResourceTest {
+class CCampaignTest : public CRuleTablesTest {
   protected:
     void SetUp() override {
-        CTextResourceTest::SetUp();
-        m_saveSlots = CVanGame::SAVESLOT_NUMBER;
-        m_experience = {CGameSprite::EXPERIENCE_STARTING, CGameSprite::EXPERIENCE_CAP,
-                        CGameSprite::EXPERIENCE_STARTING25, CGameSprite::EXPERIENCE_CAP_KV2};
+        CRuleTablesTest::SetUp();
 
         std::vector<std::string> columns = {"DESCRIPTION"};
         std::vector<std::string> harbor = {"1001"}, plain = {"1002"}, longRow = {"1005"};
@@ -99,12 +94,7 @@ class CCampaignTest : public CTextResourceTest {
     }
     void TearDown() override {
         m_game.reset();
-        CVanGame::SAVESLOT_NUMBER = m_saveSlots;
-        CGameSprite::EXPERIENCE_STARTING = m_experience[0];
-        CGameSprite::EXPERIENCE_CAP = m_experience[1];
-        CGameSprite::EXPERIENCE_STARTING25 = m_experience[2];
-        CGameSprite::EXPERIENCE_CAP_KV2 = m_experience[3];
-        CTextResourceTest::TearDown();
+        CRuleTablesTest::TearDown();
     }
 
     static std::string Replacement(int column) {
@@ -119,10 +109,6 @@ class CCampaignTest : public CTextResourceTest {
     }
 
     std::unique_ptr<CVanGame> m_game;
-
-  private:
-    int32_t m_saveSlots = 0;
-    std::vector<uint32_t> m_experience;
 };
 
 } // namespace

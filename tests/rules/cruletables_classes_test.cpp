@@ -1,8 +1,7 @@
 #include "rules/cruletables.h"
 
+#include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
-#include "TextResourceTest.h"
-#include "game/vangame.h"
 #include "script/caiobjecttype.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +31,11 @@ C2DAWriter KitListWriter(std::string_view defaultValue) {
     return kits;
 }
 
-class CRuleTablesClassTest : public CTextResourceTest {
+class CRuleTablesClassTest : public CRuleTablesTest {
   protected:
-    void SetUp() override {
-        CTextResourceTest::SetUp();
-        m_saveSlots = CVanGame::SAVESLOT_NUMBER;
-    }
     void TearDown() override {
         m_tables.reset();
-        CVanGame::SAVESLOT_NUMBER = m_saveSlots;
-        CTextResourceTest::TearDown();
+        CRuleTablesTest::TearDown();
     }
     // Builds the registry over a kit list (and whatever else the test served).
     const CRuleTables& Build(std::string_view kitListDefault = "*") {
@@ -52,7 +46,6 @@ class CRuleTablesClassTest : public CTextResourceTest {
 
   private:
     std::unique_ptr<CRuleTables> m_tables;
-    int32_t m_saveSlots = 0;
 };
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "rules/cruletables.h"
 
+#include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
-#include "TextResourceTest.h"
-#include "game/vangame.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +13,13 @@ namespace {
 
 std::string Text(const CString& text) { return std::string(static_cast<const char*>(text)); }
 
-// Every test starts with 6 save slots and ends with the count it found.
-class CRuleTablesTest : public CTextResourceTest {
+// Every test starts with 6 save slots.
+class CRuleTablesRegistryTest : public CRuleTablesTest {
   protected:
     void SetUp() override {
-        CTextResourceTest::SetUp();
-        m_saveSlots = CVanGame::SAVESLOT_NUMBER;
+        CRuleTablesTest::SetUp();
         CVanGame::SAVESLOT_NUMBER = 6;
     }
-    void TearDown() override {
-        CVanGame::SAVESLOT_NUMBER = m_saveSlots;
-        CTextResourceTest::TearDown();
-    }
-
-  private:
-    int32_t m_saveSlots = 0;
 };
 
 // The name, upper-cased: resource names ignore letter case.
@@ -38,7 +29,7 @@ std::string ResourceName(const CString& name) { return Text(CResRef(name).GetRes
 
 // Each member is served a table or list of its own, whose default value (or only entry) is the
 // member's resource name; construction must give every member exactly its own.
-TEST_F(CRuleTablesTest, EveryMemberLoadsFromTheResourceItsConstantNames) {
+TEST_F(CRuleTablesRegistryTest, EveryMemberLoadsFromTheResourceItsConstantNames) {
     std::set<std::string> names;
     for (const CRuleTables::CTableMember& member : CRuleTables::TABLE_MEMBERS) {
         names.insert(ResourceName(*member.name));
@@ -74,7 +65,7 @@ TEST_F(CRuleTablesTest, EveryMemberLoadsFromTheResourceItsConstantNames) {
 }
 
 // The names that do not follow from their constants.
-TEST_F(CRuleTablesTest, MembersWhoseNamesDifferFromTheirConstants) {
+TEST_F(CRuleTablesRegistryTest, MembersWhoseNamesDifferFromTheirConstants) {
     const struct {
         C2DArray CRuleTables::*table;
         const char* name;
@@ -99,7 +90,7 @@ TEST_F(CRuleTablesTest, MembersWhoseNamesDifferFromTheirConstants) {
     }
 }
 
-TEST_F(CRuleTablesTest, MissingResourcesLeaveEveryMemberAndDerivedValueEmpty) {
+TEST_F(CRuleTablesRegistryTest, MissingResourcesLeaveEveryMemberAndDerivedValueEmpty) {
     // One resource the manager knows without any bytes: it reads as an empty text.
     Register("KitList", TYPE_2DA);
     CRuleTables tables;
@@ -128,7 +119,7 @@ TEST_F(CRuleTablesTest, MissingResourcesLeaveEveryMemberAndDerivedValueEmpty) {
     EXPECT_EQ(tables.IsClassRaceCompatable(1, 1), 0);
 }
 
-TEST_F(CRuleTablesTest, SaveSlotCountIsTheSaveNameRowCount) {
+TEST_F(CRuleTablesRegistryTest, SaveSlotCountIsTheSaveNameRowCount) {
     Serve2DA("SAVENAME", C2DAWriter("0", {"STRREF", "START", "COUNT"}).Rows(4, {"10", "0", "1"}).Text());
     CRuleTables tables;
     EXPECT_EQ(CVanGame::SAVESLOT_NUMBER, 4);
@@ -136,7 +127,7 @@ TEST_F(CRuleTablesTest, SaveSlotCountIsTheSaveNameRowCount) {
 
 // A two-row pick-pocket table takes its third option from the default value; every option is
 // cut to 8 bits.
-TEST_F(CRuleTablesTest, PickPocketOptionsReadColumnZeroOrTheDefaultCutToEightBits) {
+TEST_F(CRuleTablesRegistryTest, PickPocketOptionsReadColumnZeroOrTheDefaultCutToEightBits) {
     Serve2DA("PPBEHAVE", C2DAWriter("263", {"VALUE"}).Row("TURN_HOSTILE", {"1"}).Row("REPORT", {"-1"}).Text());
     Serve2DA("CONCENTR", C2DAWriter("0", {"VALUE"}).Row("MODE", {"-70000"}).Text());
     CRuleTables tables;
@@ -146,7 +137,7 @@ TEST_F(CRuleTablesTest, PickPocketOptionsReadColumnZeroOrTheDefaultCutToEightBit
     EXPECT_EQ(tables.m_concentrationMode, -70000);
 }
 
-TEST_F(CRuleTablesTest, DamageTypesReadColumnThreeOfTheirFirstSixteenRows) {
+TEST_F(CRuleTablesRegistryTest, DamageTypesReadColumnThreeOfTheirFirstSixteenRows) {
     C2DAWriter damage("-1", {"ID", "NAME", "GROUP", "STRREF"});
     for (int row = 0; row < 20; ++row)
         damage.Row("TYPE" + std::to_string(row), {std::to_string(row), "x", "y", std::to_string(1000 + row)});
@@ -164,7 +155,7 @@ TEST_F(CRuleTablesTest, DamageTypesReadColumnThreeOfTheirFirstSixteenRows) {
     EXPECT_EQ(narrow.m_damageTypeStrrefs[3], 0);
 }
 
-TEST_F(CRuleTablesTest, SpeechKindsTakeFirstAndCountAndANegativeEitherGivesZeroForBoth) {
+TEST_F(CRuleTablesRegistryTest, SpeechKindsTakeFirstAndCountAndANegativeEitherGivesZeroForBoth) {
     C2DAWriter speech("9", {"FIRST", "COUNT"});
     speech.Row("A", {"10", "3"}).Row("B", {"-1", "5"}).Row("C", {"4", "-2"}).Row("D", {"6"});
     for (int row = 4; row < 60; ++row)
@@ -184,7 +175,7 @@ TEST_F(CRuleTablesTest, SpeechKindsTakeFirstAndCountAndANegativeEitherGivesZeroF
     EXPECT_EQ(tables.m_speechCount[55], 1);
 }
 
-TEST_F(CRuleTablesTest, OneSummoningTablePerRowOfTheSummoningList) {
+TEST_F(CRuleTablesRegistryTest, OneSummoningTablePerRowOfTheSummoningList) {
     Serve2DA("SMTABLES", C2DAWriter("*", {"TABLE"}).Row("0", {"SUMA"}).Row("1", {"NOSUCH"}).Row("2", {"SUMB"}).Text());
     Serve2DA("SUMA", C2DAWriter("A").Row("X").Text());
     Serve2DA("SUMB", C2DAWriter("B").Row("X").Row("Y").Text());
@@ -214,7 +205,7 @@ std::string KitList(int rows) {
 
 } // namespace
 
-TEST_F(CRuleTablesTest, KitAbilityTablesComeFromKitListRowsOneTo256) {
+TEST_F(CRuleTablesRegistryTest, KitAbilityTablesComeFromKitListRowsOneTo256) {
     Serve2DA("KitList", KitList(300));
     Serve2DA("KA1", C2DAWriter("first").Text());
     Serve2DA("KA256", C2DAWriter("last").Text());
@@ -241,7 +232,7 @@ TEST_F(CRuleTablesTest, KitAbilityTablesComeFromKitListRowsOneTo256) {
 // Whatever the kit list holds when the registry goes, it frees exactly the tables it made: a
 // shrunken list must not leak them (the leak checker watches), a grown one must not free slots
 // it never filled.
-TEST_F(CRuleTablesTest, DestructionFreesTheKitTablesConstructionMade) {
+TEST_F(CRuleTablesRegistryTest, DestructionFreesTheKitTablesConstructionMade) {
     Serve2DA("KitList", KitList(40));
     Serve2DA("SHORT", KitList(1));
     Serve2DA("LONG", KitList(300));
