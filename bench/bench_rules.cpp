@@ -110,10 +110,11 @@ std::string TypicalTable(const std::string& name, int seed) {
     return table.Text();
 }
 
+// Ids 1 to 40.
 std::string TypicalList(int seed) {
     CIdsWriter list;
-    for (int id = 0; id < REGISTRY_ROWS; ++id)
-        list.Entry(id + seed % 7, "Entry" + std::to_string(id) + "(I:Value*)");
+    for (int id = 1; id <= REGISTRY_ROWS; ++id)
+        list.Entry(id, "Entry" + std::to_string(seed) + "_" + std::to_string(id) + "(I:Value*)");
     return list.Text();
 }
 

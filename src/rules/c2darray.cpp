@@ -31,29 +31,49 @@ CTextSpan Trim(CTextSpan span) {
 // Every span lies inside a text of at most INT_MAX bytes (see ClampLength).
 CString ToString(CTextSpan span) { return CString(span.text, static_cast<int>(span.length)); }
 
-CString ToUpperString(CTextSpan span) {
-    CString result = ToString(span);
-    result.MakeUpper();
-    return result;
+// Writes the span into an empty target in place: the cells of a table are filled this way,
+// without a temporary string each.
+void SetText(CString& target, CTextSpan span) {
+    if (span.length == 0) return;
+    std::memcpy(target.GetBufferSetLength(static_cast<int>(span.length)), span.text, span.length);
+}
+
+void SetUpperText(CString& target, CTextSpan span) {
+    SetText(target, span);
+    target.MakeUpper();
 }
 
 // Strings hold at most INT_MAX characters; a longer text is read up to there.
 size_t ClampLength(size_t length) { return std::min(length, static_cast<size_t>(INT_MAX)); }
 
-// The blank-separated fields of a span (runs of blanks are one separator), in order, at
-// most maxFields of them.
+// Walks the blank-separated fields of a span in order (runs of blanks are one separator).
+class CFieldReader {
+  public:
+    explicit CFieldReader(CTextSpan span) : m_span(span), m_pos(0) {}
+    // The next field; false when there is none.
+    bool Next(CTextSpan& field) {
+        while (m_pos < m_span.length && m_span.text[m_pos] == ' ')
+            ++m_pos;
+        if (m_pos == m_span.length) return false;
+        const size_t start = m_pos;
+        while (m_pos < m_span.length && m_span.text[m_pos] != ' ')
+            ++m_pos;
+        field = {m_span.text + start, m_pos - start};
+        return true;
+    }
+
+  private:
+    CTextSpan m_span;
+    size_t m_pos;
+};
+
+// The blank-separated fields of a span, in order, at most maxFields of them.
 std::vector<CTextSpan> SplitAtBlanks(CTextSpan span, size_t maxFields) {
     std::vector<CTextSpan> fields;
-    size_t pos = 0;
-    while (fields.size() < maxFields) {
-        while (pos < span.length && span.text[pos] == ' ')
-            ++pos;
-        if (pos == span.length) break;
-        size_t start = pos;
-        while (pos < span.length && span.text[pos] != ' ')
-            ++pos;
-        fields.push_back({span.text + start, pos - start});
-    }
+    CFieldReader reader(span);
+    CTextSpan field = {nullptr, 0};
+    while (fields.size() < maxFields && reader.Next(field))
+        fields.push_back(field);
     return fields;
 }
 
@@ -155,24 +175,29 @@ void C2DArray::LoadText(const char* source, size_t length) {
 
     // Rows are the non-empty pieces between line feeds and carriage returns that do not
     // begin with a blank.
+    const char* data = text.data();
     std::vector<CTextSpan> rows;
     size_t pos = header.rest;
     while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = length;
-        if (end > pos && text[pos] != ' ') rows.push_back({text.data() + pos, end - pos});
+        size_t end = pos;
+        while (end < length && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        if (end > pos && data[pos] != ' ') rows.push_back({data + pos, end - pos});
         pos = end + 1;
     }
 
     Allocate(columnCount, static_cast<int>(rows.size()));
     m_defaultValue = header.defaultValue;
     for (size_t x = 0; x < header.names.size(); ++x)
-        m_columnNames[x] = ToUpperString(header.names[x]);
+        SetUpperText(m_columnNames[x], header.names[x]);
     for (int y = 0; y < m_rowCount; ++y) {
-        std::vector<CTextSpan> fields = SplitAtBlanks(rows[y], static_cast<size_t>(columnCount) + 1);
-        m_rowNames[y] = ToUpperString(fields[0]);
-        for (size_t field = 1; field < fields.size(); ++field)
-            m_cells[y * columnCount + static_cast<int>(field) - 1] = ToString(fields[field]);
+        // A row holds its name, then at most one field per column.
+        CFieldReader reader(rows[y]);
+        CTextSpan field = {nullptr, 0};
+        if (reader.Next(field)) SetUpperText(m_rowNames[y], field);
+        CString* cells = m_cells + y * columnCount;
+        for (int x = 0; x < columnCount && reader.Next(field); ++x)
+            SetText(cells[x], field);
     }
 }
 
@@ -199,18 +224,18 @@ void C2DArray::LoadLinesText(const char* source, size_t length) {
     Allocate(columnCount, static_cast<int>(rows.size()));
     m_defaultValue = header.defaultValue;
     for (int x = 0; x < columnCount; ++x)
-        m_columnNames[x] = ToUpperString(header.names[x]);
+        SetUpperText(m_columnNames[x], header.names[x]);
     for (int y = 0; y < m_rowCount; ++y) {
         const CTextSpan line = rows[y];
         const char* blank = static_cast<const char*>(std::memchr(line.text, ' ', line.length));
         const size_t nameLength = blank != nullptr ? static_cast<size_t>(blank - line.text) : line.length;
-        m_rowNames[y] = ToUpperString({line.text, nameLength});
+        SetUpperText(m_rowNames[y], {line.text, nameLength});
         if (blank == nullptr || columnCount == 0) continue;
         const CTextSpan rest = {blank + 1, line.length - nameLength - 1};
-        m_cells[y * columnCount] = ToString(Trim(rest));
+        SetText(m_cells[y * columnCount], Trim(rest));
         std::vector<CTextSpan> fields = SplitAtBlanks(rest, static_cast<size_t>(columnCount));
         for (size_t field = 1; field < fields.size(); ++field)
-            m_cells[y * columnCount + static_cast<int>(field)] = ToString(fields[field]);
+            SetText(m_cells[y * columnCount + static_cast<int>(field)], fields[field]);
     }
 }
 
