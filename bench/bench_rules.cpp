@@ -139,8 +139,13 @@ static void BM_RuleTablesBuild(benchmark::State& state) {
         texts.push_back(TypicalList(++seed));
         CTextResources::ServeIds(*member.name, texts.back());
     }
+    // The first build meets what start-up meets: resources not yet parsed, string pools not yet
+    // grown. It is timed on its own, and checked once for the work.
+    double firstBuild = 0;
     {
+        const auto start = std::chrono::steady_clock::now();
         CRuleTables check;
+        firstBuild = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (check.m_thac0.m_rowCount != REGISTRY_ROWS || check.m_kitAbilityTables[REGISTRY_ROWS - 2] == nullptr ||
             check.m_summoningTableCount != REGISTRY_ROWS || check.m_instantActions.Find(1) == nullptr) {
             state.SkipWithError("the registry did not load its tables");
@@ -175,6 +180,7 @@ static void BM_RuleTablesBuild(benchmark::State& state) {
     const double perCopy =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / ROUNDS;
 
+    state.counters["ms_first_build"] = firstBuild;
     state.counters["ms_per_build"] = perBuild / 1e6;
     state.counters["share_of_10ms"] = perBuild / 1e7;
     state.counters["ratio_to_memcpy"] = perBuild / perCopy;

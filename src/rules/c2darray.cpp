@@ -16,6 +16,9 @@ struct CTextSpan {
     size_t length;
 };
 
+// Tabs separate fields as blanks do.
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
 bool IsWhiteSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r'; }
 
 CTextSpan Trim(CTextSpan span) {
@@ -52,11 +55,11 @@ class CFieldReader {
     explicit CFieldReader(CTextSpan span) : m_span(span), m_pos(0) {}
     // The next field; false when there is none.
     bool Next(CTextSpan& field) {
-        while (m_pos < m_span.length && m_span.text[m_pos] == ' ')
+        while (m_pos < m_span.length && IsBlank(m_span.text[m_pos]))
             ++m_pos;
         if (m_pos == m_span.length) return false;
         const size_t start = m_pos;
-        while (m_pos < m_span.length && m_span.text[m_pos] != ' ')
+        while (m_pos < m_span.length && !IsBlank(m_span.text[m_pos]))
             ++m_pos;
         field = {m_span.text + start, m_pos - start};
         return true;
@@ -96,10 +99,13 @@ CTableHeader ReadHeader(const char* text, size_t length, size_t maxNames) {
         lineFeed = static_cast<const char*>(std::memchr(text + start, '\n', length - start));
         size_t end = lineFeed != nullptr ? static_cast<size_t>(lineFeed - text) : length;
         CTextSpan content = Trim({text + start, end - start});
-        if (line == 2)
+        if (line == 2) {
+            // Text kept whole reads its tabs as blanks.
             header.defaultValue = ToString(content);
-        else
+            header.defaultValue.Replace('\t', ' ');
+        } else {
             header.names = SplitAtBlanks(content, maxNames);
+        }
         if (lineFeed == nullptr) return header;
     }
     header.rest = static_cast<size_t>(lineFeed - text) + 1;
@@ -166,23 +172,23 @@ int C2DArray::Demand() {
 
 void C2DArray::LoadText(const char* source, size_t length) {
     length = ClampLength(length);
-    std::string text(source, length);
-    std::replace(text.begin(), text.end(), '\t', ' ');
-
-    CTableHeader header = ReadHeader(text.data(), length, MAX_COUNT - 1);
+    CTableHeader header = ReadHeader(source, length, MAX_COUNT - 1);
     const int columnCount = std::max(static_cast<int>(header.names.size()) + 1, 2);
     const int rowLimit = RowLimit(columnCount);
 
     // Rows are the non-empty pieces between line feeds and carriage returns that do not
     // begin with a blank.
-    const char* data = text.data();
+    const char* data = source;
     std::vector<CTextSpan> rows;
     size_t pos = header.rest;
     while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
-        size_t end = pos;
-        while (end < length && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        if (end > pos && data[pos] != ' ') rows.push_back({data + pos, end - pos});
+        // Carriage returns are rare inside a line: find the line feed first, then look for
+        // one before it.
+        const char* lineFeed = static_cast<const char*>(std::memchr(data + pos, '\n', length - pos));
+        size_t end = lineFeed != nullptr ? static_cast<size_t>(lineFeed - data) : length;
+        const char* carriageReturn = static_cast<const char*>(std::memchr(data + pos, '\r', end - pos));
+        if (carriageReturn != nullptr) end = static_cast<size_t>(carriageReturn - data);
+        if (end > pos && !IsBlank(data[pos])) rows.push_back({data + pos, end - pos});
         pos = end + 1;
     }
 
@@ -203,10 +209,7 @@ void C2DArray::LoadText(const char* source, size_t length) {
 
 void C2DArray::LoadLinesText(const char* source, size_t length) {
     length = ClampLength(length);
-    std::string text(source, length);
-    std::replace(text.begin(), text.end(), '\t', ' ');
-
-    CTableHeader header = ReadHeader(text.data(), length, MAX_COUNT);
+    CTableHeader header = ReadHeader(source, length, MAX_COUNT);
     const int columnCount = static_cast<int>(header.names.size());
     const int rowLimit = RowLimit(columnCount);
 
@@ -215,9 +218,9 @@ void C2DArray::LoadLinesText(const char* source, size_t length) {
     std::vector<CTextSpan> rows;
     size_t pos = header.rest;
     while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = length;
-        rows.push_back({text.data() + pos, end - pos});
+        const char* lineFeed = static_cast<const char*>(std::memchr(source + pos, '\n', length - pos));
+        const size_t end = lineFeed != nullptr ? static_cast<size_t>(lineFeed - source) : length;
+        rows.push_back({source + pos, end - pos});
         pos = end + 1;
     }
 
@@ -227,12 +230,16 @@ void C2DArray::LoadLinesText(const char* source, size_t length) {
         SetUpperText(m_columnNames[x], header.names[x]);
     for (int y = 0; y < m_rowCount; ++y) {
         const CTextSpan line = rows[y];
-        const char* blank = static_cast<const char*>(std::memchr(line.text, ' ', line.length));
-        const size_t nameLength = blank != nullptr ? static_cast<size_t>(blank - line.text) : line.length;
+        size_t nameLength = 0;
+        while (nameLength < line.length && !IsBlank(line.text[nameLength]))
+            ++nameLength;
+        const char* blank = nameLength < line.length ? line.text + nameLength : nullptr;
         SetUpperText(m_rowNames[y], {line.text, nameLength});
         if (blank == nullptr || columnCount == 0) continue;
         const CTextSpan rest = {blank + 1, line.length - nameLength - 1};
-        SetText(m_cells[y * columnCount], Trim(rest));
+        CString& whole = m_cells[y * columnCount];
+        SetText(whole, Trim(rest));
+        whole.Replace('\t', ' ');
         std::vector<CTextSpan> fields = SplitAtBlanks(rest, static_cast<size_t>(columnCount));
         for (size_t field = 1; field < fields.size(); ++field)
             SetText(m_cells[y * columnCount + static_cast<int>(field)], fields[field]);
