@@ -96,7 +96,8 @@ class CRuleTables {
     int GetClassFromKitId(unsigned int kitId) const;
     // The number of kit list rows, row 0 included, whose class column holds the class.
     int GetClassKitCount(unsigned char classId) const;
-    // 1 when the class/race restriction table has a non-zero cell at (race key, class key).
+    // 1 when the class/race restriction table has a non-zero cell at (race key, plain class
+    // key); a race or class without a key reads the table's default value.
     int IsClassRaceCompatable(unsigned char classId, unsigned char race) const;
     // "GOOD_REPUTATION" above 9, else "BAD_REPUTATION".
     CString GetReputationString(unsigned short reputation) const;

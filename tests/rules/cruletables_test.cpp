@@ -176,13 +176,14 @@ TEST_F(CRuleTablesRegistryTest, SpeechKindsTakeFirstAndCountAndANegativeEitherGi
 }
 
 TEST_F(CRuleTablesRegistryTest, OneSummoningTablePerRowOfTheSummoningList) {
-    Serve2DA("SMTABLES", C2DAWriter("*", {"TABLE"}).Row("0", {"SUMA"}).Row("1", {"NOSUCH"}).Row("2", {"SUMB"}).Text());
+    Serve2DA("SMTABLES", C2DAWriter("*", {"TABLE"}).Row("0", {"SUMA"}).Row("1", {"../SUMA"}).Row("2", {"SUMB"}).Text());
     Serve2DA("SUMA", C2DAWriter("A").Row("X").Text());
     Serve2DA("SUMB", C2DAWriter("B").Row("X").Row("Y").Text());
     CRuleTables tables;
     ASSERT_EQ(tables.m_summoningTableCount, 3);
     ASSERT_NE(tables.m_summoningTables, nullptr);
     EXPECT_EQ(Text(tables.m_summoningTables[0].m_defaultValue), "A");
+    // A cell is only ever a resource name: a path names nothing.
     EXPECT_EQ(tables.m_summoningTables[1].m_rowCount, 0);
     EXPECT_EQ(tables.m_summoningTables[2].m_rowCount, 2);
 
