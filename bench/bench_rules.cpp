@@ -1,9 +1,17 @@
-// Rule table costs: parsing a 500-row 2DA table and looking cells up by name and position.
+// Rule table costs: parsing a 500-row 2DA table and looking cells up by name and position, and
+// building the whole rule table registry as the game object does at start-up.
 #include "rules/c2darray.h"
+#include "rules/cruletables.h"
+
+#include "RuleTextWriters.h"
+#include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,3 +87,103 @@ static void BM_2DAFindMissingValue(benchmark::State& state) {
         benchmark::DoNotOptimize(table.Find(value, position, 1));
 }
 BENCHMARK(BM_2DAFindMissingValue);
+
+namespace {
+
+constexpr int REGISTRY_ROWS = 40;
+constexpr int REGISTRY_COLUMNS = 10;
+
+// A rule table of typical size: 40 rows of 10 cells, the first cell naming another table
+// (used by the kit list's ability column and the summoning list's column 0) and numbers.
+std::string TypicalTable(const std::string& name, int seed) {
+    std::vector<std::string> columns;
+    for (int x = 0; x < REGISTRY_COLUMNS; ++x)
+        columns.push_back("COLUMN_" + std::to_string(x));
+    C2DAWriter table("0", columns);
+    for (int y = 0; y < REGISTRY_ROWS; ++y) {
+        std::vector<std::string> cells;
+        for (int x = 0; x < REGISTRY_COLUMNS; ++x)
+            cells.push_back(x == 0 || x == CRuleTables::KITLIST_ABILITIES ? name
+                                                                          : std::to_string(seed * 1000 + y * 10 + x));
+        table.Row("ROW_" + std::to_string(y), cells);
+    }
+    return table.Text();
+}
+
+// Ids 1 to 40.
+std::string TypicalList(int seed) {
+    CIdsWriter list;
+    for (int id = 1; id <= REGISTRY_ROWS; ++id)
+        list.Entry(id, "Entry" + std::to_string(seed) + "_" + std::to_string(id) + "(I:Value*)");
+    return list.Text();
+}
+
+} // namespace
+
+// Every member and the four tables read while building, served from memory: what is timed is
+// the registry's own work (binding, parsing, derived values), not reading the installation.
+static void BM_RuleTablesBuild(benchmark::State& state) {
+    CTextResources resources;
+    std::vector<std::string> texts;
+    int seed = 0;
+    for (const CRuleTables::CTableMember& member : CRuleTables::TABLE_MEMBERS) {
+        texts.push_back(TypicalTable(static_cast<const char*>(CRuleTables::THAC0), ++seed));
+        CTextResources::Serve2DA(*member.name, texts.back());
+    }
+    for (const CString* name : {&CRuleTables::PICKPOCKET_SETTINGS, &CRuleTables::CONCENTRATION_SETTINGS,
+                                &CRuleTables::DAMAGETYPES, &CRuleTables::SPEECH}) {
+        texts.push_back(TypicalTable(static_cast<const char*>(CRuleTables::THAC0), ++seed));
+        CTextResources::Serve2DA(*name, texts.back());
+    }
+    for (const CRuleTables::CListMember& member : CRuleTables::LIST_MEMBERS) {
+        texts.push_back(TypicalList(++seed));
+        CTextResources::ServeIds(*member.name, texts.back());
+    }
+    // The first build meets what start-up meets: resources not yet parsed, string pools not yet
+    // grown. It is timed on its own, and checked once for the work.
+    double firstBuild = 0;
+    {
+        const auto start = std::chrono::steady_clock::now();
+        CRuleTables check;
+        firstBuild = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (check.m_thac0.m_rowCount != REGISTRY_ROWS || check.m_kitAbilityTables[REGISTRY_ROWS - 2] == nullptr ||
+            check.m_summoningTableCount != REGISTRY_ROWS || check.m_instantActions.Find(1) == nullptr) {
+            state.SkipWithError("the registry did not load its tables");
+            return;
+        }
+    }
+    size_t bytes = 0;
+    for (const std::string& text : texts)
+        bytes += text.size();
+
+    double buildNanoseconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CRuleTables tables;
+        benchmark::DoNotOptimize(tables.m_thac0.m_cells);
+        buildNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perBuild = buildNanoseconds / static_cast<double>(state.iterations());
+
+    // The plain reference: copying the same texts once.
+    std::vector<char> copy(bytes);
+    constexpr int ROUNDS = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < ROUNDS; ++round) {
+        size_t at = 0;
+        for (const std::string& text : texts) {
+            std::memcpy(copy.data() + at, text.data(), text.size());
+            at += text.size();
+        }
+        benchmark::ClobberMemory();
+    }
+    const double perCopy =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / ROUNDS;
+
+    state.counters["ms_first_build"] = firstBuild;
+    state.counters["ms_per_build"] = perBuild / 1e6;
+    state.counters["share_of_10ms"] = perBuild / 1e7;
+    state.counters["ratio_to_memcpy"] = perBuild / perCopy;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_RuleTablesBuild)->Unit(benchmark::kMillisecond);

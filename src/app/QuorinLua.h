@@ -42,7 +42,8 @@ int initEngineSettings();
 // on package.path and compiled as source text only; no native library is loaded by path),
 // gives io and os harmless stand-ins (io.output does nothing, os.getenv answers nil), and
 // registers Vantorix_CaptureFrame, Vantorix_ReadPixel, Vantorix_DrawRect, Vantorix_DrawImage,
-// Vantorix_Screenshot and Vantorix_DrawText (ui/uiautomationtext.h). Then it sets the global contentPath
+// Vantorix_Screenshot, Vantorix_RuleCell, Vantorix_RuleId and Vantorix_DrawText
+// (ui/uiautomationtext.h). Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
 // "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
@@ -70,6 +71,14 @@ int Vantorix_DrawImage(lua_State* L);
 // the video mode as "home:/ScrnShot/<prefix>NNN.png" (or .bmp); answers false when there is
 // no video mode yet. Automation only.
 int Vantorix_Screenshot(lua_State* L);
+// Lua: Vantorix_RuleCell(table, x, y) reads the running game's rule tables: the cell at
+// column x, row y of the member loaded from the resource named table (the table's default
+// value when the cell is missing) and the member's row count; nil when no member has that
+// name or there is no game object yet.
+int Vantorix_RuleCell(lua_State* L);
+// Lua: Vantorix_RuleId(list, id) answers the name of the entry with that id in the running
+// game's id list loaded from the resource named list; nil when there is none.
+int Vantorix_RuleId(lua_State* L);
 
 // Lua's print: logs each argument that is a string or number as "LPRINT: %s" and every
 // other one as "Unable to convert arg %d a %s to string". Returns no Lua values.

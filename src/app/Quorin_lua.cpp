@@ -7,7 +7,9 @@
 
 #include "app/QuPlatform.h"
 #include "app/Quorin.h"
+#include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
+#include "game/vangame.h"
 #include "ui/uiLua.h"
 #include "ui/uiautomationtext.h"
 
@@ -153,6 +155,8 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_DrawRect", Vantorix_DrawRect);
     lua_register(L, "Vantorix_DrawImage", Vantorix_DrawImage);
     lua_register(L, "Vantorix_Screenshot", Vantorix_Screenshot);
+    lua_register(L, "Vantorix_RuleCell", Vantorix_RuleCell);
+    lua_register(L, "Vantorix_RuleId", Vantorix_RuleId);
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
 
     // The folder goes to Lua as a value, never spliced into source text.
@@ -222,6 +226,43 @@ int Vantorix_DrawImage(lua_State* L) {
 
 int Vantorix_Screenshot(lua_State* L) {
     lua_pushboolean(L, g_pQuorin != nullptr && g_pQuorin->RequestScreenshot() ? 1 : 0);
+    return 1;
+}
+
+namespace {
+
+// The rule tables of the running game; null before the game object exists.
+const CRuleTables* RunningRuleTables() {
+    if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return nullptr;
+    return &g_pKorvanQuorin->m_pObjectGame->m_ruleTables;
+}
+
+} // namespace
+
+int Vantorix_RuleCell(lua_State* L) {
+    if (!lua_isstring(L, 1) || !lua_isnumber(L, 2) || !lua_isnumber(L, 3))
+        return luaL_error(L, "Vantorix_RuleCell(table, x, y)");
+    const CRuleTables* tables = RunningRuleTables();
+    const C2DArray* table = tables != nullptr ? tables->FindTable(CString(lua_tostring(L, 1))) : nullptr;
+    if (table == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushstring(L, table->GetAtPoint(CPoint(quLuaToInt32(L, 2), quLuaToInt32(L, 3))));
+    lua_pushinteger(L, table->m_rowCount);
+    return 2;
+}
+
+int Vantorix_RuleId(lua_State* L) {
+    if (!lua_isstring(L, 1) || !lua_isnumber(L, 2)) return luaL_error(L, "Vantorix_RuleId(list, id)");
+    const CRuleTables* tables = RunningRuleTables();
+    const CAIIdList* list = tables != nullptr ? tables->FindList(CString(lua_tostring(L, 1))) : nullptr;
+    const CAIId* entry = list != nullptr ? list->Find(quLuaToInt32(L, 2)) : nullptr;
+    if (entry == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushstring(L, entry->m_name);
     return 1;
 }
 

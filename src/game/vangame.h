@@ -9,10 +9,18 @@
 #include "core/strcore.h"
 #include "game/cgameoptions.h"
 #include "game/cmultiplayersettings.h"
+#include "rules/cruletables.h"
 
 // The session's world timer: game time advances while it runs.
 class CTimerWorld {
   public:
+    // The scale of game time: 15 ticks a game second, 60 seconds a minute, 5 minutes an hour,
+    // so an hour is 4500 ticks and a day 108000.
+    static constexpr uint32_t TIMESCALE_MSEC_PER_SEC = 15;
+    static constexpr uint32_t TIMESCALE_SEC_PER_MIN = 60;
+    static constexpr uint32_t TIMESCALE_MIN_PER_HOUR = 5;
+    static constexpr uint32_t TIMESCALE_MSEC_PER_DAY = 108000;
+
     uint8_t m_active = 0; // game time advances
 };
 
@@ -30,8 +38,20 @@ class CVanGame {
     static constexpr uint8_t CURSOR_POINTER = 4;
     // The interface state (and save input mode) of a cutscene holding the interface.
     static constexpr uint32_t INTERFACE_STATE_CUTSCENE = 0x1016E;
+    // Save slot kinds.
+    static constexpr int32_t SAVESLOT_AUTO = 0;
+    static constexpr int32_t SAVESLOT_QUICK = 1;
+    static constexpr int32_t SAVESLOT_FINAL = 2;
+    static constexpr int32_t SAVESLOT_AUTO_QMA = 3;
+    static constexpr int32_t SAVESLOT_QUICK_QMA = 4;
+    static constexpr int32_t SAVESLOT_FINAL_QMA = 5;
+    // The number of save slot kinds: 6 until the rule tables are built, then the row count of
+    // their save-name table (CRuleTables::SAVENAME).
+    static int32_t SAVESLOT_NUMBER;
 
-    // No game loaded, an empty party, the plain pointer. Created once by the application.
+    // No game loaded, an empty party, the plain pointer; every rule table is loaded (the
+    // registry is built first). Created once by the application, after the resource manager
+    // has mounted the installation.
     CVanGame();
     ~CVanGame();
     CVanGame(const CVanGame&) = delete;
@@ -83,6 +103,22 @@ class CVanGame {
     // options table. A slot out of range changes nothing.
     void SetKey(int key, const CString& section, const CString& name, short slot);
 
+    // Switches the rule tables to the campaign (CRuleTables::SetCampaign). True when they took
+    // it: the campaign becomes the current one and is marked active. Otherwise the rule
+    // tables go back to their own (CRuleTables::UnsetCampaign), the current campaign is
+    // emptied and no campaign is active.
+    bool SetCampaign(CString campaign);
+    // Loads the registry's start-area table (CRuleTables::START_AREA_FILE) from the 2DA of
+    // that name and takes the experience limits of new characters from its "VALUE" column:
+    // rows "START_XP" and "START_XP_CAP" set CGameSprite::EXPERIENCE_STARTING and
+    // EXPERIENCE_CAP unless their cell holds no number; rows "START_MP_XP" and
+    // "START_MP_XP_CAP" set EXPERIENCE_STARTING25 and EXPERIENCE_CAP_KV2 only with a number
+    // other than 0. The name is only ever a resource name (cut to 8 characters).
+    void SetStartArea2DA(CString name);
+
+    // Every rule table of the game; first, so it is built before and destroyed after
+    // everything else the session holds.
+    CRuleTables m_ruleTables;
     CGameOptions m_options;
     // The key bindings: the key code of each slot (0 unbound), then the modifier flags the
     // world screen compares with the control keys.
@@ -97,8 +133,9 @@ class CVanGame {
     int32_t m_bGameLoaded;      // a game is initialised
     uint32_t m_nRealTime;       // logic ticks of real time; counted by the screens
     CString m_sCurrentCampaign; // row of the campaign table
+    int32_t m_bCampaignActive;  // the rule tables took m_sCurrentCampaign
     int32_t m_bExpansionCampaign;
-    int32_t m_bArenaCampaign;
+    int32_t m_bArenaCampaign;   // 1 while the arena campaign is played
     uint32_t m_nInterfaceState; // INTERFACE_STATE_CUTSCENE during a cutscene
     uint8_t m_bPlayerJoined;    // set when a player joins, consumed by the messages
     CMultiplayerSettings m_multiplayerSettings;

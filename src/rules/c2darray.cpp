@@ -1,5 +1,7 @@
 #include "rules/c2darray.h"
 
+#include "rules/crulecells.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -13,6 +15,9 @@ struct CTextSpan {
     const char* text;
     size_t length;
 };
+
+// Tabs separate fields as blanks do.
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
 bool IsWhiteSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r'; }
 
@@ -29,29 +34,49 @@ CTextSpan Trim(CTextSpan span) {
 // Every span lies inside a text of at most INT_MAX bytes (see ClampLength).
 CString ToString(CTextSpan span) { return CString(span.text, static_cast<int>(span.length)); }
 
-CString ToUpperString(CTextSpan span) {
-    CString result = ToString(span);
-    result.MakeUpper();
-    return result;
+// Writes the span into an empty target in place: the cells of a table are filled this way,
+// without a temporary string each.
+void SetText(CString& target, CTextSpan span) {
+    if (span.length == 0) return;
+    std::memcpy(target.GetBufferSetLength(static_cast<int>(span.length)), span.text, span.length);
+}
+
+void SetUpperText(CString& target, CTextSpan span) {
+    SetText(target, span);
+    target.MakeUpper();
 }
 
 // Strings hold at most INT_MAX characters; a longer text is read up to there.
 size_t ClampLength(size_t length) { return std::min(length, static_cast<size_t>(INT_MAX)); }
 
-// The blank-separated fields of a span (runs of blanks are one separator), in order, at
-// most maxFields of them.
+// Walks the blank-separated fields of a span in order (runs of blanks are one separator).
+class CFieldReader {
+  public:
+    explicit CFieldReader(CTextSpan span) : m_span(span), m_pos(0) {}
+    // The next field; false when there is none.
+    bool Next(CTextSpan& field) {
+        while (m_pos < m_span.length && IsBlank(m_span.text[m_pos]))
+            ++m_pos;
+        if (m_pos == m_span.length) return false;
+        const size_t start = m_pos;
+        while (m_pos < m_span.length && !IsBlank(m_span.text[m_pos]))
+            ++m_pos;
+        field = {m_span.text + start, m_pos - start};
+        return true;
+    }
+
+  private:
+    CTextSpan m_span;
+    size_t m_pos;
+};
+
+// The blank-separated fields of a span, in order, at most maxFields of them.
 std::vector<CTextSpan> SplitAtBlanks(CTextSpan span, size_t maxFields) {
     std::vector<CTextSpan> fields;
-    size_t pos = 0;
-    while (fields.size() < maxFields) {
-        while (pos < span.length && span.text[pos] == ' ')
-            ++pos;
-        if (pos == span.length) break;
-        size_t start = pos;
-        while (pos < span.length && span.text[pos] != ' ')
-            ++pos;
-        fields.push_back({span.text + start, pos - start});
-    }
+    CFieldReader reader(span);
+    CTextSpan field = {nullptr, 0};
+    while (fields.size() < maxFields && reader.Next(field))
+        fields.push_back(field);
     return fields;
 }
 
@@ -74,10 +99,13 @@ CTableHeader ReadHeader(const char* text, size_t length, size_t maxNames) {
         lineFeed = static_cast<const char*>(std::memchr(text + start, '\n', length - start));
         size_t end = lineFeed != nullptr ? static_cast<size_t>(lineFeed - text) : length;
         CTextSpan content = Trim({text + start, end - start});
-        if (line == 2)
+        if (line == 2) {
+            // Text kept whole reads its tabs as blanks.
             header.defaultValue = ToString(content);
-        else
+            header.defaultValue.Replace('\t', ' ');
+        } else {
             header.names = SplitAtBlanks(content, maxNames);
+        }
         if (lineFeed == nullptr) return header;
     }
     header.rest = static_cast<size_t>(lineFeed - text) + 1;
@@ -87,20 +115,6 @@ CTableHeader ReadHeader(const char* text, size_t length, size_t maxNames) {
 // The rows a table of columnCount columns may hold.
 int RowLimit(int columnCount) {
     return columnCount > 0 ? std::min(C2DArray::MAX_COUNT, C2DArray::MAX_CELLS / columnCount) : C2DArray::MAX_COUNT;
-}
-
-// atoi's reading without its undefined overflow: out-of-range values are held at the bounds.
-int32_t ReadDecimal(const char* text) {
-    while (IsWhiteSpace(*text))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    const int64_t limit = static_cast<int64_t>(INT32_MAX) + 1;
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = std::min(value * 10 + (*text - '0'), limit);
-    if (negative) value = -value;
-    return static_cast<int32_t>(std::clamp(value, static_cast<int64_t>(INT32_MIN), static_cast<int64_t>(INT32_MAX)));
 }
 
 } // namespace
@@ -158,42 +172,44 @@ int C2DArray::Demand() {
 
 void C2DArray::LoadText(const char* source, size_t length) {
     length = ClampLength(length);
-    std::string text(source, length);
-    std::replace(text.begin(), text.end(), '\t', ' ');
-
-    CTableHeader header = ReadHeader(text.data(), length, MAX_COUNT - 1);
+    CTableHeader header = ReadHeader(source, length, MAX_COUNT - 1);
     const int columnCount = std::max(static_cast<int>(header.names.size()) + 1, 2);
     const int rowLimit = RowLimit(columnCount);
 
     // Rows are the non-empty pieces between line feeds and carriage returns that do not
     // begin with a blank.
+    const char* data = source;
     std::vector<CTextSpan> rows;
     size_t pos = header.rest;
     while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = length;
-        if (end > pos && text[pos] != ' ') rows.push_back({text.data() + pos, end - pos});
+        // Carriage returns are rare inside a line: find the line feed first, then look for
+        // one before it.
+        const char* lineFeed = static_cast<const char*>(std::memchr(data + pos, '\n', length - pos));
+        size_t end = lineFeed != nullptr ? static_cast<size_t>(lineFeed - data) : length;
+        const char* carriageReturn = static_cast<const char*>(std::memchr(data + pos, '\r', end - pos));
+        if (carriageReturn != nullptr) end = static_cast<size_t>(carriageReturn - data);
+        if (end > pos && !IsBlank(data[pos])) rows.push_back({data + pos, end - pos});
         pos = end + 1;
     }
 
     Allocate(columnCount, static_cast<int>(rows.size()));
     m_defaultValue = header.defaultValue;
     for (size_t x = 0; x < header.names.size(); ++x)
-        m_columnNames[x] = ToUpperString(header.names[x]);
+        SetUpperText(m_columnNames[x], header.names[x]);
     for (int y = 0; y < m_rowCount; ++y) {
-        std::vector<CTextSpan> fields = SplitAtBlanks(rows[y], static_cast<size_t>(columnCount) + 1);
-        m_rowNames[y] = ToUpperString(fields[0]);
-        for (size_t field = 1; field < fields.size(); ++field)
-            m_cells[y * columnCount + static_cast<int>(field) - 1] = ToString(fields[field]);
+        // A row holds its name, then at most one field per column.
+        CFieldReader reader(rows[y]);
+        CTextSpan field = {nullptr, 0};
+        if (reader.Next(field)) SetUpperText(m_rowNames[y], field);
+        CString* cells = m_cells + y * columnCount;
+        for (int x = 0; x < columnCount && reader.Next(field); ++x)
+            SetText(cells[x], field);
     }
 }
 
 void C2DArray::LoadLinesText(const char* source, size_t length) {
     length = ClampLength(length);
-    std::string text(source, length);
-    std::replace(text.begin(), text.end(), '\t', ' ');
-
-    CTableHeader header = ReadHeader(text.data(), length, MAX_COUNT);
+    CTableHeader header = ReadHeader(source, length, MAX_COUNT);
     const int columnCount = static_cast<int>(header.names.size());
     const int rowLimit = RowLimit(columnCount);
 
@@ -202,27 +218,31 @@ void C2DArray::LoadLinesText(const char* source, size_t length) {
     std::vector<CTextSpan> rows;
     size_t pos = header.rest;
     while (pos < length && static_cast<int>(rows.size()) < rowLimit) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = length;
-        rows.push_back({text.data() + pos, end - pos});
+        const char* lineFeed = static_cast<const char*>(std::memchr(source + pos, '\n', length - pos));
+        const size_t end = lineFeed != nullptr ? static_cast<size_t>(lineFeed - source) : length;
+        rows.push_back({source + pos, end - pos});
         pos = end + 1;
     }
 
     Allocate(columnCount, static_cast<int>(rows.size()));
     m_defaultValue = header.defaultValue;
     for (int x = 0; x < columnCount; ++x)
-        m_columnNames[x] = ToUpperString(header.names[x]);
+        SetUpperText(m_columnNames[x], header.names[x]);
     for (int y = 0; y < m_rowCount; ++y) {
         const CTextSpan line = rows[y];
-        const char* blank = static_cast<const char*>(std::memchr(line.text, ' ', line.length));
-        const size_t nameLength = blank != nullptr ? static_cast<size_t>(blank - line.text) : line.length;
-        m_rowNames[y] = ToUpperString({line.text, nameLength});
+        size_t nameLength = 0;
+        while (nameLength < line.length && !IsBlank(line.text[nameLength]))
+            ++nameLength;
+        const char* blank = nameLength < line.length ? line.text + nameLength : nullptr;
+        SetUpperText(m_rowNames[y], {line.text, nameLength});
         if (blank == nullptr || columnCount == 0) continue;
         const CTextSpan rest = {blank + 1, line.length - nameLength - 1};
-        m_cells[y * columnCount] = ToString(Trim(rest));
+        CString& whole = m_cells[y * columnCount];
+        SetText(whole, Trim(rest));
+        whole.Replace('\t', ' ');
         std::vector<CTextSpan> fields = SplitAtBlanks(rest, static_cast<size_t>(columnCount));
         for (size_t field = 1; field < fields.size(); ++field)
-            m_cells[y * columnCount + static_cast<int>(field)] = ToString(fields[field]);
+            SetText(m_cells[y * columnCount + static_cast<int>(field)], fields[field]);
     }
 }
 
@@ -245,7 +265,7 @@ const CString& C2DArray::GetAtPoint(const CPoint& point) const {
     return m_cells[point.y * m_columnCount + point.x];
 }
 
-int32_t C2DArray::GetAtLong(const CPoint& point) const { return ReadDecimal(GetAtPoint(point)); }
+int32_t C2DArray::GetAtLong(const CPoint& point) const { return CRuleCell::Decimal(GetAtPoint(point)); }
 
 bool C2DArray::Search(const CString& value, unsigned char withNames, int& x, int& y) const {
     CString wanted(value);

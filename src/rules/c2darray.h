@@ -64,9 +64,8 @@ class C2DArray : public CResHelper<CResText, 1012> {
     // The cell at x = column index, y = row index, or the default value when either is out
     // of range.
     const CString& GetAtPoint(const CPoint& point) const;
-    // GetAtPoint read as a decimal number: leading white space, an optional sign, digits up
-    // to the first other character; no digits read as 0, and a number beyond the 32-bit
-    // range is held at the nearest 32-bit value.
+    // GetAtPoint read as a decimal number (CRuleCell::Decimal): no number reads as 0, a number
+    // beyond the 32-bit range is held at the nearest 32-bit value.
     int32_t GetAtLong(const CPoint& point) const;
 
     // Searches column by column (the nameless column included), row by row within a column,

@@ -11,8 +11,6 @@ namespace {
 
 class C2DArrayTest : public CTextResourceTest {
   protected:
-    static constexpr int TYPE_2DA = 1012;
-
     // Serves the text as a 2da resource and loads it.
     void Load(C2DArray& table, const char* name, std::string_view text) {
         Serve(name, TYPE_2DA, text);

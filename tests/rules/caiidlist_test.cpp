@@ -11,10 +11,7 @@
 
 namespace {
 
-class CAIIdListTest : public CTextResourceTest {
-  protected:
-    static constexpr int TYPE_IDS = 1008;
-};
+class CAIIdListTest : public CTextResourceTest {};
 
 std::string Text(const CString& text) { return std::string(static_cast<const char*>(text)); }
 

@@ -17,6 +17,22 @@ local function option(section, key)
 	return type(values) == 'table' and values[key] or nil
 end
 
+-- The game object was created with its rule tables, read from the installation's own tables.
+local function checkRuleTables()
+	check(type(Vantorix_RuleCell) == 'function' and type(Vantorix_RuleId) == 'function',
+		'the engine offers no rule table read-back (Vantorix_RuleCell, Vantorix_RuleId)')
+	local slot, rows = Vantorix_RuleCell('SAVENAME', 1, 1)
+	check(slot == '1' and rows == 6, 'the save-name table is not the sample\'s six rows')
+	check(Vantorix_RuleCell('campaign', 0, 0) == '10', 'the campaign table is not the sample\'s')
+	check(Vantorix_RuleCell('KitList', 0, 1) == 'WARDEN', 'the kit list is not the sample\'s')
+	check(Vantorix_RuleId('Instant', 61) == 'StartTimer(I:ID*,I:Time*)', 'the instant action list is not the sample\'s')
+	check(Vantorix_RuleId('NoDecode', 61) == nil, 'the no-decode list holds an action it should not')
+	-- A table the installation lacks is an empty member; a name no member has is nothing.
+	local thac0, thac0Rows = Vantorix_RuleCell('THAC0', 0, 0)
+	check(thac0 == '' and thac0Rows == 0, 'a missing table is not empty')
+	check(Vantorix_RuleCell('NOTARULE', 0, 0) == nil, 'a name that is no rule table reads as a table')
+end
+
 local function checkStartUp()
 	check(type(contentPath) == 'string' and contentPath:sub(-1) == '/',
 		'contentPath is the case folder followed by a slash')
@@ -30,6 +46,7 @@ local function checkStartUp()
 	check(type(fontcolors) == 'table' and fontcolors['1'] ~= nil, 'the includes script did not run')
 	check(type(printIni) == 'function', 'printIni is not defined')
 	check(type(quests) == 'table', 'buildQuestsTable did not leave its table')
+	checkRuleTables()
 end
 
 -- A rectangle in flat colour (0xAABBGGRR) that the game draws over its interface from the

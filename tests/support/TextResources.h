@@ -1,6 +1,7 @@
-// A fixture for tables that read text resources through the resource manager: an
-// application object whose factory reads the text types as CResText, and a way to enter a
-// resource whose bytes are a given text. The manager is reset after every test.
+// Text resources served from memory through the resource manager, for tests and benchmarks of
+// the rule tables: while a CTextResources lives, the application object is one whose factory
+// reads the text types (2da, ids) as CResText, and a resource entered with Serve has the given
+// text as its bytes. The resource manager is emptied when it is made and when it goes.
 #pragma once
 
 #include "app/Quorin.h"
@@ -9,36 +10,33 @@
 #include "core/QuDimmPrivate.h"
 #include "core/QuResText.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 
-class CTextResourceTest : public ::testing::Test {
-  protected:
-    class CTextQuorin : public CQuorin {
-      public:
-        CRes* AllocResObject(int type) override {
-            if (type == 1008 || type == 1012) return new CResText();
-            return CQuorin::AllocResObject(type);
-        }
-    };
+class CTextResources {
+  public:
+    static constexpr int TYPE_IDS = 1008;
+    static constexpr int TYPE_2DA = 1012;
 
-    void SetUp() override {
+    CTextResources() {
         dimmResetForTests();
         m_previous = g_pQuorin;
         g_pQuorin = &m_quorin;
     }
-    void TearDown() override {
+    ~CTextResources() {
         dimmResetForTests();
         g_pQuorin = m_previous;
     }
+    CTextResources(const CTextResources&) = delete;
+    CTextResources& operator=(const CTextResources&) = delete;
 
-    // Enters the resource and gives it text as its bytes.
+    // Enters the resource and gives it text as its bytes (copied).
     static void Serve(const char* name, int type, std::string_view text) {
         CRes* res = dimmGetResObject(CResRef(name), type, true);
         dimmServiceFromMemory(res, const_cast<char*>(text.data()), static_cast<int>(text.size()), false, true);
     }
+    static void Serve2DA(const char* name, std::string_view text) { Serve(name, TYPE_2DA, text); }
+    static void ServeIds(const char* name, std::string_view text) { Serve(name, TYPE_IDS, text); }
     // The same, stored scrambled.
     static void ServeScrambled(const char* name, int type, std::string_view text) {
         std::string bytes(text);
@@ -51,6 +49,14 @@ class CTextResourceTest : public ::testing::Test {
     static void Register(const char* name, int type) { dimmGetResObject(CResRef(name), type, true); }
 
   private:
+    class CTextQuorin : public CQuorin {
+      public:
+        CRes* AllocResObject(int type) override {
+            if (type == TYPE_IDS || type == TYPE_2DA) return new CResText();
+            return CQuorin::AllocResObject(type);
+        }
+    };
+
     CTextQuorin m_quorin;
     CQuorin* m_previous = nullptr;
 };
