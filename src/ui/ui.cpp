@@ -39,15 +39,7 @@ bool IsModal(uiMenu* menu) { return menu != nullptr && menu->modal != nullptr &&
 void ReleaseMenuInput(uiMenu* menu) {
     if (menu == nullptr) return;
     if (capture.callback != nullptr && capture.menu == menu) {
-        capture = uiCapture{};
-        draggable = uiDraggable{};
-        uiClearTooltip();
-        uiItem* hovered = mouseOver;
-        mouseOver = nullptr;
-        if (hovered != nullptr && hovered->actions.exit != 0) {
-            uiPublishInstanceId(hovered);
-            uiExecLua(hovered->actions.exit);
-        }
+        uiKillCapture();
         return;
     }
     if (draggable.callback != nullptr && draggable.menu == menu) draggable = uiDraggable{};

@@ -4,47 +4,27 @@
 
 #include <string>
 
-#include <lua.hpp>
-
+#include "MenuTest.h"
 #include "MenuText.h"
-#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuIni.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
-#include "ui/ui.h"
-#include "ui/uiLua.h"
-#include "ui/uiMenu.h"
-#include "ui/uiParse.h"
 #include "ui/vanbuttonarray.h"
 
 namespace {
 
 // The game's application with a cursor, a session, the start screen and a screen to leave
 // it for, and a menu text with "START".
-class StartScreen : public ::testing::Test {
+class StartScreen : public CUiTest {
   protected:
     void SetUp() override {
-        if (g_lua == nullptr) {
-            ASSERT_EQ(bootstrapLua(), LUA_OK);
-        }
-        uiLoadFunctions();
-        uiResetForTests();
-        ASSERT_EQ(luaL_dostring(g_lua, "options = {} opened = '' closed = ''"), LUA_OK);
-        const std::string text = MenuDefinition("START");
-        ASSERT_TRUE(uiLoadMenuText(text.data(), static_cast<int>(text.size())));
+        CUiTest::SetUp();
+        ASSERT_TRUE(Load(MenuDefinition("START")));
         m_app.m_pObjectCursor = new CVanCursor;
         m_app.m_pObjectGame = new CVanGame;
         m_app.m_pEngineStart = new CScreenStart;
         m_app.m_pEngineWorld = new CScreenWorld;
-    }
-    void TearDown() override { uiResetForTests(); }
-
-    static std::string Global(const char* name) {
-        lua_getglobal(g_lua, name);
-        std::string value = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)";
-        lua_pop(g_lua, 1);
-        return value;
     }
     bool StartShown() const { return uiIsMenuOnStack(CString("START")) != 0; }
 

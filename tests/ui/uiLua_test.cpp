@@ -6,7 +6,7 @@
 
 #include "LogCapture.h"
 #include "TlkWriter.h"
-#include "UiFixture.h"
+#include "MenuTest.h"
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 

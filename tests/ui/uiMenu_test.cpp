@@ -6,7 +6,7 @@
 #include <string>
 
 #include "LogCapture.h"
-#include "UiFixture.h"
+#include "MenuTest.h"
 
 namespace {
 

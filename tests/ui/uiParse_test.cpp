@@ -7,7 +7,7 @@
 
 #include "LogCapture.h"
 #include "MenuText.h"
-#include "UiFixture.h"
+#include "MenuTest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "MenuTest.h"
 #include "ui/uiInput.h"
 
 namespace {

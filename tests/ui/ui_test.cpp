@@ -11,7 +11,7 @@
 #include "LogCapture.h"
 #include "MenuText.h"
 #include "TestTree.h"
-#include "UiFixture.h"
+#include "MenuTest.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"

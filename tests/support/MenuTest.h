@@ -1,7 +1,7 @@
-// The menu system's tests share this fixture: the Lua state with the natives, an empty menu
-// storage, a fresh resource manager over a temporary installation, the interface globals the
-// menu language reads (getUiString answers "T:" and the key, fontcolors knows "1" and "RED",
-// one style "title"), and message boxes recorded instead of shown.
+// The menu system's fixture for the tests of the menus and the screens that show them: the Lua
+// state with the natives, an empty menu storage, a fresh resource manager over a temporary
+// installation, the interface globals the menu language reads (getUiString answers "T:" and the
+// key, fontcolors knows "1" and "RED", one style "title"), and message boxes recorded, not shown.
 #pragma once
 
 #include <gtest/gtest.h>
