@@ -767,11 +767,43 @@ int ItemType(int terminal) {
     }
 }
 
-bool StartsAttribute(Context context, int terminal) {
-    for (const Form& form : FORMS) {
-        if (form.context == context && form.keyword == terminal) return true;
+// A list of at most N elements kept in place: the parser reads hundreds of thousands of
+// attributes and allocates nothing for them.
+template <class T, int N> struct FixedList {
+    T items[N];
+    int count = 0;
+
+    void push_back(T value) {
+        if (count < N) items[count++] = std::move(value);
     }
-    return false;
+    size_t size() const { return static_cast<size_t>(count); }
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
+    T& operator[](size_t i) { return items[i]; }
+    const T& operator[](size_t i) const { return items[i]; }
+    T* begin() { return items; }
+    T* end() { return items + count; }
+    const T* begin() const { return items; }
+    const T* end() const { return items + count; }
+};
+
+// The most forms one keyword starts in one context ("text" inside an item has 14).
+constexpr int MAX_CANDIDATES = 16;
+using Candidates = FixedList<int16_t, MAX_CANDIDATES>;
+
+// The forms each keyword starts in each context, in table order.
+const Candidates& FormsOf(Context context, int keyword) {
+    static const std::vector<Candidates> table = [] {
+        std::vector<Candidates> forms(3 * static_cast<size_t>(T_COUNT));
+        for (int i = 0; i < FORM_COUNT; ++i) {
+            const size_t slot = static_cast<size_t>(FORMS[i].context) * T_COUNT + static_cast<size_t>(FORMS[i].keyword);
+            forms[slot].push_back(static_cast<int16_t>(i));
+        }
+        return forms;
+    }();
+    static const Candidates none{};
+    if (keyword < 0 || keyword >= T_COUNT) return none;
+    return table[static_cast<size_t>(context) * T_COUNT + static_cast<size_t>(keyword)];
 }
 
 // --- Element values ----------------------------------------------------------------------------
@@ -788,6 +820,8 @@ struct ElementValue {
     int end = 0;                  // where it ends
     int line = 0;
 };
+
+bool StartsAttribute(Context context, int terminal) { return !FormsOf(context, terminal).empty(); }
 
 int Negate(long long value, int minusCount) { return static_cast<int>(minusCount % 2 ? -value : value); }
 
@@ -821,15 +855,15 @@ struct Attribute {
     Context context = C_MENU;
     int keyword = 0;
     bool maybeNestedText = false; // "text" inside an item: '{' makes it a nested item
-    std::vector<int> candidates;  // indexes into FORMS
-    std::vector<ElementValue> values;
+    Candidates candidates;        // indexes into FORMS
+    FixedList<ElementValue, MAX_ELEMENTS> values;
     // The element being read.
     bool inElement = false;
     ElementKind elementKind = E_END;
     int minusCount = 0;
     int elementOffset = -1;
     bool luaSeen = false;
-    std::vector<int> colorNumbers;
+    FixedList<int, 4> colorNumbers;
     int pendingTokens = 0; // tokens of the element being read
 };
 
@@ -957,7 +991,9 @@ uiVariant* ExpressionVariant(const std::string& text, const char* prefix, const 
 
 int SaturatingIncrement(int value) { return value == INT_MAX ? INT_MAX : value + 1; }
 
-uint32_t PackBytes(const std::vector<ElementValue>& values, size_t first) {
+using Values = FixedList<ElementValue, MAX_ELEMENTS>;
+
+uint32_t PackBytes(const Values& values, size_t first) {
     uint32_t packed = 0;
     for (size_t i = 0; i < 4; ++i)
         packed |= (static_cast<uint32_t>(values[first + i].number) & 0xFFu) << (8 * i);
@@ -1058,7 +1094,7 @@ void buildSpellUiItem(const ElementValue& value, bool memorized) {
     }
 }
 
-void ApplyAttribute(const uiParser& p, Action action, const std::vector<ElementValue>& v) {
+void ApplyAttribute(const uiParser& p, Action action, const Values& v) {
     switch (action) {
     case A_MENU_NAME:
         m.name = uiStoreString(v[0].text.c_str());
@@ -1525,9 +1561,7 @@ void StartAttribute(uiParser& p, Context context, int keyword, bool maybeNestedT
     a.context = context;
     a.keyword = keyword;
     a.maybeNestedText = maybeNestedText;
-    for (int i = 0; i < FORM_COUNT; ++i) {
-        if (FORMS[i].context == context && FORMS[i].keyword == keyword) a.candidates.push_back(i);
-    }
+    a.candidates = FormsOf(context, keyword);
 }
 
 const Element& ElementAt(int form, size_t position) { return FORMS[form].elements[position]; }
@@ -1646,11 +1680,11 @@ Feed FeedAttribute(uiParser& p, int terminal, const uiToken* token) {
     }
     if (taker < 0) return CompleteCandidate(a) >= 0 ? FEED_DONE : FEED_ERROR;
     const Element element = ElementAt(taker, position);
-    std::vector<int> remaining;
-    for (int form : a.candidates) {
+    Candidates remaining;
+    for (int16_t form : a.candidates) {
         if (position < MAX_ELEMENTS && SameElement(ElementAt(form, position), element)) remaining.push_back(form);
     }
-    a.candidates.swap(remaining);
+    a.candidates = remaining;
 
     ElementValue value;
     value.kind = element.kind;
