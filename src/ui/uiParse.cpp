@@ -1782,6 +1782,12 @@ void SetOpener(uiParser& p, int terminal, const uiToken* token) {
     p.pendingOpenerLine = token != nullptr ? token->line : 0;
 }
 
+// A '}' that finishes the current block once the next token is read.
+void SetClose(uiParser& p, const uiToken* token) {
+    p.pendingClose = true;
+    p.closeEnd = OffsetOf(p, token) + 1;
+}
+
 // The token in the current block, with no attribute or opener pending. True when taken.
 bool FeedBlock(uiParser& p, int terminal, const uiToken* token) {
     if (p.blocks.empty()) {
@@ -1792,8 +1798,11 @@ bool FeedBlock(uiParser& p, int terminal, const uiToken* token) {
     Block& block = p.blocks.back();
     switch (block.kind) {
     case B_MENU:
-        if (block.phase != P_ITEMS && StartsAttribute(C_MENU, terminal)) {
-            StartAttribute(p, C_MENU, terminal, false);
+    case B_COLUMN: {
+        // Attributes first, then items, then the closing brace.
+        const Context context = block.kind == B_MENU ? C_MENU : C_COLUMN;
+        if (block.phase != P_ITEMS && StartsAttribute(context, terminal)) {
+            StartAttribute(p, context, terminal, false);
             return true;
         }
         if (block.phase != P_EMPTY && IsItemKind(terminal)) {
@@ -1801,26 +1810,11 @@ bool FeedBlock(uiParser& p, int terminal, const uiToken* token) {
             return true;
         }
         if (block.phase == P_ITEMS && terminal == T_RBRACE) {
-            p.pendingClose = true;
-            p.closeEnd = OffsetOf(p, token) + 1;
+            SetClose(p, token);
             return true;
         }
         return false;
-    case B_COLUMN:
-        if (block.phase != P_ITEMS && StartsAttribute(C_COLUMN, terminal)) {
-            StartAttribute(p, C_COLUMN, terminal, false);
-            return true;
-        }
-        if (block.phase != P_EMPTY && IsItemKind(terminal)) {
-            SetOpener(p, terminal, token);
-            return true;
-        }
-        if (block.phase == P_ITEMS && terminal == T_RBRACE) {
-            p.pendingClose = true;
-            p.closeEnd = OffsetOf(p, token) + 1;
-            return true;
-        }
-        return false;
+    }
     case B_LIST:
         if (!block.hasAttributes && terminal == K_COLUMN) {
             SetOpener(p, terminal, token);
@@ -1846,8 +1840,7 @@ bool FeedBlock(uiParser& p, int terminal, const uiToken* token) {
     }
     const bool hasAttributes = block.kind == B_LIST ? block.hasAttributes : block.phase != P_EMPTY;
     if (hasAttributes && terminal == T_RBRACE) {
-        p.pendingClose = true;
-        p.closeEnd = OffsetOf(p, token) + 1;
+        SetClose(p, token);
         return true;
     }
     return false;
