@@ -293,7 +293,12 @@ bool CResPLT::Parse(void* data) {
     auto* bytes = static_cast<unsigned char*>(data);
     if (bytes == nullptr || m_nSize < HEADER_SIZE || !HasSignature(bytes, m_nSize, "PLT ", "V1  ")) return false;
     auto* header = reinterpret_cast<pltHeader_st*>(bytes);
-    if (uint64_t{header->nWidth} * header->nHeight * 2 + HEADER_SIZE > m_nSize) return false;
+    const uint32_t width = header->nWidth;
+    const uint32_t height = header->nHeight;
+    // Two bytes a pixel behind the header. The bound divides the pixels there are instead of
+    // multiplying the dimensions, which can wrap around to a small number.
+    const uint64_t pixels = (m_nSize - HEADER_SIZE) / 2;
+    if (width > INT32_MAX || height > INT32_MAX || (width != 0 && height > pixels / width)) return false;
     m_pHeader = header;
     m_pPixels = bytes + HEADER_SIZE;
     return true;
@@ -386,7 +391,12 @@ bool CResBitmap::Parse(void* data) {
     const uint32_t size = m_nSize;
     if (bytes == nullptr || size < HEADERS_SIZE || bytes[0] != 'B' || bytes[1] != 'M') return false;
     auto* fileHeader = reinterpret_cast<bmpFileHeader_st*>(bytes);
-    auto* info = reinterpret_cast<bmpInfoHeader_st*>(bytes + 14);
+    auto* info = reinterpret_cast<bmpInfoHeader_st*>(bytes + FILE_HEADER_SIZE);
+    // The later, larger information headers (108 and 124 bytes) begin with the 40-byte one
+    // and say their own size; the colour table follows the header, whatever its size. A
+    // smaller header has another layout.
+    if (info->biSize < INFO_HEADER_SIZE || info->biSize > size - FILE_HEADER_SIZE) return false;
+    const uint64_t tableStart = uint64_t{FILE_HEADER_SIZE} + info->biSize;
     // Rows are read bottom-up; a negative height (top-down rows) is not supported.
     if (info->biWidth < 0 || info->biHeight < 0) return false;
     const uint64_t width = static_cast<uint64_t>(info->biWidth);
@@ -415,9 +425,9 @@ bool CResBitmap::Parse(void* data) {
         // 256) would read pixels or foreign bytes as colours.
         uint64_t count = (info->biClrUsed == 0 || info->biClrUsed > 256) ? 256 : info->biClrUsed;
         const uint64_t tableEnd = std::min<uint64_t>(pixelOffset, size);
-        count = std::min<uint64_t>(count, tableEnd > HEADERS_SIZE ? (tableEnd - HEADERS_SIZE) / 4 : 0);
+        count = std::min<uint64_t>(count, tableEnd > tableStart ? (tableEnd - tableStart) / 4 : 0);
         m_nColors = static_cast<int32_t>(count);
-        m_pColorTable = count > 0 ? reinterpret_cast<tagRGBQUAD*>(bytes + HEADERS_SIZE) : nullptr;
+        m_pColorTable = count > 0 ? reinterpret_cast<tagRGBQUAD*>(bytes + tableStart) : nullptr;
     }
     m_pFileHeader = fileHeader;
     m_pInfoHeader = info;

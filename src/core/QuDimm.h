@@ -117,7 +117,9 @@ void dimmChangeLanguage(const char* lang);
 // Packages
 
 // Mounts one package file (path is its folder, name its file name); with setModName the
-// package's base name becomes currentModName. True when the package was added.
+// package's base name becomes currentModName. Only stored members are indexed: one that is
+// compressed is logged with the package's name and left out. True when the package was
+// added.
 bool dimmAddZipFile(const char* path, const char* name, bool setModName);
 // Splits "folder/name.ext": false when the path has no '.' after its first character.
 bool splitPath(const CString& path, CString& folder, CString& name, CString& ext);

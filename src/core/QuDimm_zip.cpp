@@ -1,6 +1,6 @@
 // Zip packages: mounting, the member index and its lookups. Members are never unpacked;
 // the index records where each member's stored bytes lie in its package, and demands map
-// them from there.
+// them from there, so only members stored without compression are indexed.
 #include "core/QuDimm_zip.h"
 
 #include <SDL.h>
@@ -173,7 +173,15 @@ unzFile OpenReader(CZipSource& source) {
 // The longest member name the walk accepts, without its terminator.
 constexpr size_t MAX_MEMBER_NAME = 4095;
 
-bool WalkDirectory(unzFile reader, uint64_t packageSize, ZipMemberCallback callback, void* opaque) {
+// True for the package's own "mod.key" (any case), which is read through the zip reader and
+// may be compressed.
+bool IsModKey(const char* name) { return strcasecmp(name, "mod.key") == 0; }
+
+// Walks the directory. With storedOnly, a member that is not stored (a tool deflated it
+// because it shrank) is left out and logged with the package's name: its bytes in the
+// package are not the member's bytes, and serving them would hand out compressed data.
+bool WalkDirectory(unzFile reader, uint64_t packageSize, ZipMemberCallback callback, void* opaque,
+                   bool storedOnly = false, const char* packageName = "") {
     unz_global_info64 global;
     if (unzGetGlobalInfo64(reader, &global) != UNZ_OK) return false;
 
@@ -200,6 +208,13 @@ bool WalkDirectory(unzFile reader, uint64_t packageSize, ZipMemberCallback callb
         }
         uint64_t offset = unzGetCurrentFileZStreamPos64(reader);
         unzCloseCurrentFile(reader);
+        if (storedOnly && method != 0) {
+            const size_t length = strlen(name);
+            if (!IsModKey(name) && name[length - 1] != '/')
+                SDL_Log("zip package %s: member %s is compressed (method %d); not indexed, members must be stored",
+                        packageName, name, method);
+            continue;
+        }
 
         uint64_t size = info.compressed_size;
         if (offset > packageSize || size > packageSize - offset) {
@@ -427,7 +442,7 @@ bool dimmAddZipFile(const char* path, const char* name, bool setModName) {
     unzFile reader = OpenReader(source);
     bool mounted = false;
     if (reader != nullptr && WalkDirectory(reader, source.size, centraldirectory_file,
-                                           reinterpret_cast<void*>(static_cast<intptr_t>(number)))) {
+                                           reinterpret_cast<void*>(static_cast<intptr_t>(number)), true, name)) {
         const char* packageName = makeLuaString(name);
         SDL_Log("mounting archive: %s\n", packageName);
         std::vector<unsigned char> key;
