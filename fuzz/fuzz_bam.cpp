@@ -1,9 +1,24 @@
 // Parses arbitrary bytes as a frame animation (plain, compressed or version 2) and decodes
-// every frame of every cycle, one past each cycle's length too; the sanitizers catch any
-// read outside the bytes.
+// every frame of every cycle, one past each cycle's length too; every frame entry and data
+// block handed out must lie inside the bytes (or their inflated copy), and the sanitizers
+// catch any read outside them.
 #include "core/QuResCell.h"
 
+#include <cstdlib>
 #include <vector>
+
+namespace {
+
+// Aborts unless length bytes at record lie inside the animation's bytes.
+void CheckInside(const void* record, size_t length, const CResCell& cell, const std::vector<unsigned char>& bytes) {
+    if (record == nullptr) return;
+    const unsigned char* base = cell.m_pInflated != nullptr ? cell.m_pInflated : bytes.data();
+    const size_t size = cell.m_pInflated != nullptr ? cell.m_nInflatedSize : bytes.size();
+    const auto* at = static_cast<const unsigned char*>(record);
+    if (at < base || at > base + size || length > static_cast<size_t>(base + size - at)) std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<unsigned char> bytes(data, data + size), pixels(1 << 16);
@@ -16,10 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int frame = 0; frame <= frames && frame < 64; ++frame) {
             frameTableEntry_st* entry =
                 cell.GetFrame(static_cast<unsigned short>(cycle), static_cast<unsigned short>(frame));
+            CheckInside(entry, sizeof(frameTableEntry_st), cell, bytes);
             cell.DecodeFrame(entry, pixels.data(), static_cast<uint32_t>(pixels.size()));
-            for (unsigned block = 0; entry != nullptr && block < entry->GetBlockCount(); ++block)
-                cell.GetDataBlock(entry->GetFirstBlock() + block);
+            for (unsigned block = 0; entry != nullptr && block <= entry->GetBlockCount(); ++block)
+                CheckInside(cell.GetDataBlock(entry->GetFirstBlock() + block), sizeof(dataBlockEntry_st), cell, bytes);
         }
     }
+    cell.Dump();
+    cell.m_pData = nullptr;
     return 0;
 }

@@ -1,9 +1,25 @@
 // Parses arbitrary bytes as a mosaic (plain, compressed or version 2), converts a
-// version-1 image to pixels and reads every tile and data block; the sanitizers catch
-// any read outside the bytes. No OpenGL context exists here, so no texture is made.
+// version-1 image to pixels and reads every tile and data block; every tile, palette and
+// data block handed out must lie inside the bytes (or their inflated copy), and the
+// sanitizers catch any read outside them. No OpenGL context exists here, so no texture is
+// made.
 #include "core/QuResCell.h"
 
+#include <cstdlib>
 #include <vector>
+
+namespace {
+
+// Aborts unless length bytes at record lie inside the mosaic's bytes.
+void CheckInside(const void* record, size_t length, const CResMosaic& mosaic, const std::vector<unsigned char>& bytes) {
+    if (record == nullptr) return;
+    const unsigned char* base = mosaic.m_pInflated != nullptr ? mosaic.m_pInflated : bytes.data();
+    const size_t size = mosaic.m_pInflated != nullptr ? mosaic.m_nInflatedSize : bytes.size();
+    const auto* at = static_cast<const unsigned char*>(record);
+    if (at < base || at > base + size || length > static_cast<size_t>(base + size - at)) std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<unsigned char> bytes(data, data + size);
@@ -15,8 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A version-1 mosaic never has more pixels than bytes.
         std::vector<uint32_t> image(size_t(mosaic.GetMosaicWidth()) * size_t(mosaic.GetMosaicHeight()));
         mosaic.DecodeImage(image.data());
+        for (unsigned tile = 0; tile <= mosaic.GetTileCount() && tile < 4096; ++tile) {
+            const size_t pixels = size_t(mosaic.GetTileWidth(tile)) * size_t(mosaic.GetTileHeight(tile));
+            CheckInside(mosaic.GetTileData(tile), pixels, mosaic, bytes);
+            CheckInside(mosaic.GetTilePalette(tile), CResMosaic::TILE_PALETTE_SIZE, mosaic, bytes);
+        }
     }
     for (unsigned block = 0; block <= mosaic.GetDataBlockCount(); ++block)
-        mosaic.GetDataBlock(block);
+        CheckInside(mosaic.GetDataBlock(block), sizeof(dataBlockEntry_st), mosaic, bytes);
+    mosaic.Dump();
+    mosaic.m_pData = nullptr;
     return 0;
 }

@@ -47,7 +47,7 @@ struct CReadWindow {
 };
 
 struct CZipStream {
-    const CZipSource* source;
+    CZipSource source;
     uint64_t position = 0;
     CReadWindow windows[2];
     uint64_t uses = 0;
@@ -74,9 +74,9 @@ CReadWindow* WindowAt(CZipStream* stream, uint64_t at) {
     }
     if (window == nullptr) {
         window = stream->windows[0].lastUse <= stream->windows[1].lastUse ? &stream->windows[0] : &stream->windows[1];
-        size_t wanted = static_cast<size_t>(std::min<uint64_t>(READ_WINDOW, stream->source->size - at));
+        size_t wanted = static_cast<size_t>(std::min<uint64_t>(READ_WINDOW, stream->source.size - at));
         window->bytes.resize(wanted);
-        window->bytes.resize(ReadDescriptor(stream->source->fd, window->bytes.data(), wanted, at));
+        window->bytes.resize(ReadDescriptor(stream->source.fd, window->bytes.data(), wanted, at));
         window->start = at;
         if (window->bytes.empty()) return nullptr;
     }
@@ -86,14 +86,15 @@ CReadWindow* WindowAt(CZipStream* stream, uint64_t at) {
 
 voidpf ZCALLBACK SourceOpen(voidpf opaque, const void* /*filename*/, int mode) {
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    // A copy, so the source record need not outlive the open.
     CZipStream* stream = new CZipStream;
-    stream->source = static_cast<const CZipSource*>(opaque);
+    stream->source = *static_cast<const CZipSource*>(opaque);
     return stream;
 }
 
 uLong ZCALLBACK SourceRead(voidpf /*opaque*/, voidpf handle, void* buffer, uLong size) {
     CZipStream* stream = static_cast<CZipStream*>(handle);
-    const CZipSource* source = stream->source;
+    const CZipSource* source = &stream->source;
     if (stream->position >= source->size) return 0;
     size_t count = static_cast<size_t>(std::min<uint64_t>(size, source->size - stream->position));
     unsigned char* out = static_cast<unsigned char*>(buffer);
@@ -137,14 +138,14 @@ long ZCALLBACK SourceSeek(voidpf /*opaque*/, voidpf handle, ZPOS64_T offset, int
         base = stream->position;
         break;
     case ZLIB_FILEFUNC_SEEK_END:
-        base = stream->source->size;
+        base = stream->source.size;
         break;
     default:
         return -1;
     }
     // Positions past the end are refused, so a damaged offset fails at the seek instead
     // of reading nothing later.
-    uint64_t size = stream->source->size;
+    uint64_t size = stream->source.size;
     if (base > size || offset > size - base) return -1;
     stream->position = base + offset;
     return 0;
@@ -310,6 +311,12 @@ void WaitForWorkshopItems() {
 
 // ---------------------------------------------------------------------------------------
 // The walk
+
+unzFile dimmOpenZipMemory(const void* data, size_t size) {
+    if (data == nullptr) return nullptr;
+    CZipSource source{static_cast<const unsigned char*>(data), -1, size};
+    return OpenReader(source);
+}
 
 bool dimmWalkZipMemory(const void* data, size_t size, ZipMemberCallback callback, void* opaque) {
     if (data == nullptr || callback == nullptr) return false;
