@@ -4,21 +4,9 @@
 // catch any read outside them.
 #include "core/QuResCell.h"
 
-#include <cstdlib>
 #include <vector>
 
-namespace {
-
-// Aborts unless length bytes at record lie inside the animation's bytes.
-void CheckInside(const void* record, size_t length, const CResCell& cell, const std::vector<unsigned char>& bytes) {
-    if (record == nullptr) return;
-    const unsigned char* base = cell.m_pInflated != nullptr ? cell.m_pInflated : bytes.data();
-    const size_t size = cell.m_pInflated != nullptr ? cell.m_nInflatedSize : bytes.size();
-    const auto* at = static_cast<const unsigned char*>(record);
-    if (at < base || at > base + size || length > static_cast<size_t>(base + size - at)) std::abort();
-}
-
-} // namespace
+#include "CheckInside.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<unsigned char> bytes(data, data + size), pixels(1 << 16);

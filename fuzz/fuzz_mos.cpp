@@ -5,21 +5,9 @@
 // made.
 #include "core/QuResCell.h"
 
-#include <cstdlib>
 #include <vector>
 
-namespace {
-
-// Aborts unless length bytes at record lie inside the mosaic's bytes.
-void CheckInside(const void* record, size_t length, const CResMosaic& mosaic, const std::vector<unsigned char>& bytes) {
-    if (record == nullptr) return;
-    const unsigned char* base = mosaic.m_pInflated != nullptr ? mosaic.m_pInflated : bytes.data();
-    const size_t size = mosaic.m_pInflated != nullptr ? mosaic.m_nInflatedSize : bytes.size();
-    const auto* at = static_cast<const unsigned char*>(record);
-    if (at < base || at > base + size || length > static_cast<size_t>(base + size - at)) std::abort();
-}
-
-} // namespace
+#include "CheckInside.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<unsigned char> bytes(data, data + size);
