@@ -21,8 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 cell.GetFrame(static_cast<unsigned short>(cycle), static_cast<unsigned short>(frame));
             CheckInside(entry, sizeof(frameTableEntry_st), cell, bytes);
             cell.DecodeFrame(entry, pixels.data(), static_cast<uint32_t>(pixels.size()));
-            for (unsigned block = 0; entry != nullptr && block <= entry->GetBlockCount(); ++block)
-                CheckInside(cell.GetDataBlock(entry->GetFirstBlock() + block), sizeof(dataBlockEntry_st), cell, bytes);
+            // A version-2 frame's blocks, up to the first one past the table.
+            for (unsigned block = 0; cell.IsVersion2() && entry != nullptr && block <= entry->GetBlockCount();
+                 ++block) {
+                const dataBlockEntry_st* record = cell.GetDataBlock(entry->GetFirstBlock() + block);
+                CheckInside(record, sizeof(dataBlockEntry_st), cell, bytes);
+                if (record == nullptr) break;
+            }
         }
     }
     cell.Dump();

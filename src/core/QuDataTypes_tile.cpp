@@ -2,6 +2,7 @@
 #include "core/QuResTile.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,16 +15,6 @@
 #include "core/ByteReader.h"
 #include "core/QuResCell.h"
 #include "video/draw.h"
-
-// The one place that builds stb_image; only its PNG reader is used.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -585,9 +576,15 @@ unsigned char* CResPng::Decode(const void* data, size_t size, int& width, int& h
     if (data == nullptr || size == 0 || size > INT_MAX) return nullptr;
     const auto* bytes = static_cast<const stbi_uc*>(data);
     int channels = 0;
-    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels)) return nullptr;
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels)) {
+        width = height = 0;
+        return nullptr;
+    }
     // Even at one bit per pixel the stream cannot hold more than this many pixels.
-    if (uint64_t(width) * uint64_t(height) > uint64_t{size} * MAX_INFLATE_RATIO * 8) return nullptr;
+    if (uint64_t(width) * uint64_t(height) > uint64_t{size} * MAX_INFLATE_RATIO * 8) {
+        width = height = 0;
+        return nullptr;
+    }
     unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
     if (pixels == nullptr) width = height = 0;
     return pixels;

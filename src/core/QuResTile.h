@@ -364,7 +364,8 @@ class CResPng : public CRes {
     void Dump() override;
 
     // The RGBA pixels of size bytes at data, rows from the top, in a malloc'ed buffer the
-    // caller frees; null when they do not decode or the image is too large for the file.
+    // caller frees; null, with width and height 0, when they do not decode or the image is
+    // too large for the file.
     static unsigned char* Decode(const void* data, size_t size, int& width, int& height);
 
     int32_t m_nWidth;
