@@ -571,9 +571,31 @@ void CResPng::Dump() {
     m_nTexture = 0;
 }
 
+namespace {
+
+// Whether the PNG's chunks (a length, a type, the data and a checksum each) all lie inside
+// the bytes. The decoder gathers the image data in a buffer grown to each chunk's stated
+// length before it reads it, so a few bytes that state gigabytes would be a gigabyte
+// allocation; here a stated length never passes the end of the file.
+bool PngChunksFitTheFile(const void* data, size_t size) {
+    CByteReader reader(data, size);
+    reader.Skip(8); // the signature, which the decoder checks
+    while (reader.Ok() && reader.Remaining() > 0) {
+        const uint32_t length = reader.U32BE();
+        const uint8_t* type = reader.Bytes(4);
+        reader.Skip(length);
+        reader.Skip(4); // the checksum
+        // What follows the last chunk is not read (some tools append bytes there).
+        if (type != nullptr && std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    return reader.Ok();
+}
+
+} // namespace
+
 unsigned char* CResPng::Decode(const void* data, size_t size, int& width, int& height) {
     width = height = 0;
-    if (data == nullptr || size == 0 || size > INT_MAX) return nullptr;
+    if (data == nullptr || size == 0 || size > INT_MAX || !PngChunksFitTheFile(data, size)) return nullptr;
     const auto* bytes = static_cast<const stbi_uc*>(data);
     int channels = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels)) {

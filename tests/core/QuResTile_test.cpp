@@ -586,6 +586,35 @@ TEST_P(ResPng, DecodesIntoATextureInTheUploadOrder) {
 INSTANTIATE_TEST_SUITE_P(UploadOrder, ResPng, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "BGRA" : "RGBA"; });
 
+// Chunks must lie inside the file: the decoder would grow its buffer to a stated length
+// before reading it. Bytes after the last chunk are left alone, as tools append some.
+TEST(PngDecode, ChunksMustLieInsideTheFileWhateverFollowsTheLast) {
+    const CImageBytes png = WritePng(2, 2, std::vector<uint32_t>(4, 0xFF00FF00u));
+    CImageBytes trailing = png;
+    trailing.insert(trailing.end(), {0, 1, 2, 3, 4});
+    // Another image-data chunk before the end chunk, stating 2 GiB of which 10 bytes follow.
+    CImageBytes overlong(png.begin(), png.end() - 12);
+    const CImageBytes chunk = {0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    overlong.insert(overlong.end(), chunk.begin(), chunk.end());
+    overlong.insert(overlong.end(), png.end() - 12, png.end());
+    struct CChunkCase {
+        const char* what;
+        const CImageBytes* bytes;
+        bool decodes;
+    };
+    const CChunkCase cases[] = {
+        {"plain", &png, true}, {"bytes after the end", &trailing, true}, {"a chunk past the end", &overlong, false}};
+    for (const CChunkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int width = -1, height = -1;
+        unsigned char* pixels = CResPng::Decode(c.bytes->data(), c.bytes->size(), width, height);
+        EXPECT_EQ(pixels != nullptr, c.decodes);
+        EXPECT_EQ(width, c.decodes ? 2 : 0);
+        EXPECT_EQ(height, c.decodes ? 2 : 0);
+        std::free(pixels);
+    }
+}
+
 TEST_F(ResBitmap, APngThatDoesNotDecodeIsRefused) {
     CImageBytes png = WritePng(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));
     CImageBytes broken = png;
