@@ -117,7 +117,9 @@ void dimmChangeLanguage(const char* lang);
 // Packages
 
 // Mounts one package file (path is its folder, name its file name); with setModName the
-// package's base name becomes currentModName. True when the package was added.
+// package's base name becomes currentModName. Only stored members are indexed: one that is
+// compressed is logged with the package's name and left out. True when the package was
+// added.
 bool dimmAddZipFile(const char* path, const char* name, bool setModName);
 // Splits "folder/name.ext": false when the path has no '.' after its first character.
 bool splitPath(const CString& path, CString& folder, CString& name, CString& ext);
@@ -205,6 +207,8 @@ bool dimmZipDirectory(const char* folder, const char* zipPath, const char* prefi
 // short or has a member that does not read whole is refused with a logged message and
 // writes nothing (false). True once the archive is unpacked.
 bool dimmUnzipDirectory(const char* zipPath, const char* folder);
+// The same unpacking of the zip archive held in size bytes at data, without the rescan.
+bool dimmUnzipMemory(const void* data, size_t size, const char* folder);
 // Imports every "<kind>_<save>.cloud" archive of "home:/cloudsave" into "home:/<kind>/<save>"
 // unless the local save is as new as the cloud copy (or into "<save>_CLOUD_VERSION" when a
 // local save exists but is older), and records the imported version beside it. Archives

@@ -23,6 +23,7 @@
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "core/QuDimm_zip.h"
 #include "core/QuUtil.h"
 #include "core/filecore.h"
 #include "core/filefind.h"
@@ -292,6 +293,26 @@ void UnzipCurrentMember(unzFile zip, const CString& target) {
     if (ok) out.Commit();
 }
 
+// Unpacks the open archive zip (closed here; null when it did not open) into folder. what
+// names the archive in the messages.
+bool UnpackArchive(unzFile zip, const char* what, const char* folder) {
+    if (zip == nullptr) {
+        SDL_Log("Refusing to unpack %s: it is not a zip archive or it is cut short", what);
+        return false;
+    }
+    if (!ArchiveReadsWhole(zip)) {
+        SDL_Log("Refusing to unpack %s: the archive is damaged", what);
+        unzClose(zip);
+        return false;
+    }
+    CString target = dimmResolveFileName(folder);
+    dimmCreatePath(target);
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip))
+        UnzipCurrentMember(zip, target);
+    unzClose(zip);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Cloud import
 
@@ -473,23 +494,14 @@ bool dimmZipDirectory(const char* folder, const char* zipPath, const char* prefi
 
 bool dimmUnzipDirectory(const char* zipPath, const char* folder) {
     if (zipPath == nullptr || folder == nullptr) return false;
-    unzFile zip = unzOpen64(dimmResolveFileName(zipPath));
-    if (zip == nullptr) {
-        SDL_Log("Refusing to unpack %s: it is not a zip archive or it is cut short", zipPath);
-        return false;
-    }
-    if (!ArchiveReadsWhole(zip)) {
-        SDL_Log("Refusing to unpack %s: the archive is damaged", zipPath);
-        unzClose(zip);
-        return false;
-    }
-    CString target = dimmResolveFileName(folder);
-    dimmCreatePath(target);
-    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip))
-        UnzipCurrentMember(zip, target);
-    unzClose(zip);
+    if (!UnpackArchive(unzOpen64(dimmResolveFileName(zipPath)), zipPath, folder)) return false;
     dimmScanOverrides("*", "*");
     return true;
+}
+
+bool dimmUnzipMemory(const void* data, size_t size, const char* folder) {
+    if (folder == nullptr) return false;
+    return UnpackArchive(dimmOpenZipMemory(data, size), "the archive in memory", folder);
 }
 
 // ---------------------------------------------------------------------------------------
