@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/QuPlatform.h"
 #include "app/QuWarp.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
@@ -43,6 +44,7 @@ class CBenchLoop {
 
   private:
     CBenchLoop() {
+        CPlatform::KeepFreedMemoryForReuse();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             m_error = std::string("SDL_InitSubSystem(SDL_INIT_VIDEO): ") + SDL_GetError();
             return;
