@@ -18,6 +18,7 @@
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "core/QuIni.h"
+#include "video/drawgl.h"
 
 namespace {
 
@@ -95,6 +96,13 @@ void BM_LoopEmptyFrame(benchmark::State& state) {
     }
     CQuorin& application = loop->Application();
     const bool finish = state.range(0) != 0;
+    // Once: a turn of the loop clears and presents the window through the drawing layer.
+    application.RunFrame();
+    application.RunFrame();
+    if (DrawGetLastFrameDrawCalls_GL() <= 0) {
+        state.SkipWithError("the loop's frame issued no draw call");
+        return;
+    }
     for (auto _ : state) {
         application.RunFrame();
         if (finish) glFinish();
