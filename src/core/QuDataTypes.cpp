@@ -79,9 +79,9 @@ void* CRes::operator new(size_t size) {
     return ::operator new(size);
 }
 
-void CRes::operator delete(void* object, size_t size) {
+void CRes::operator delete(void* object) {
     if (object == nullptr || CResBlock::Holds(object)) return;
-    ::operator delete(object, size);
+    ::operator delete(object);
 }
 
 CRes::CRes()

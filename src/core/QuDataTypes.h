@@ -29,7 +29,7 @@ class CRes {
     // bulk load), else from the heap. Deleting an object of a block runs its destructor
     // and leaves the memory to CResBlock::FreeAll.
     static void* operator new(size_t size);
-    static void operator delete(void* object, size_t size);
+    static void operator delete(void* object);
 
     // Interprets the bytes once they are present; true when the resource is usable. The
     // base accepts any bytes.
