@@ -178,8 +178,16 @@ bool dimmRemoveResource(const CString& folder, const char* name, int type);
 // complete, so a failure leaves any previous archive as it was. False when the file cannot
 // be written, a member cannot be compressed, or an object of the temporary override has no
 // bytes to pack (the save would miss it). With no temporary override slot the archive holds
-// only the signature.
+// only the signature. The members are compressed on a few worker threads (one per core, at
+// most 8; see dimmCompressResourcesWith); the archive is the same byte for byte as packing
+// them one after another. Main thread only, like the rest of the manager: the workers
+// only read the members' bytes, and the call returns when they are done.
 bool dimmCompressResources(const char* path);
+// The same with workers threads compressing the members; 0 or 1 packs them one after
+// another on the calling thread.
+bool dimmCompressResourcesWith(const char* path, int workers);
+// The workers dimmCompressResources uses: the machine's cores, 1 to 8.
+int dimmPackingWorkers();
 // Reads the archive at path (logical or real) into the temporary override: each member
 // becomes the heap bytes of the object of its name and type (created when missing). False
 // when the file cannot be opened, its signature is not "SAV V1.0" (case ignored; nothing
