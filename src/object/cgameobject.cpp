@@ -1,0 +1,177 @@
+#include "object/cgameobject.h"
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "creature/caigroup.h"
+#include "game/vangame.h"
+#include "screens/vanscreenworld.h"
+#include "ui/vanbuttonarray.h"
+
+const uint8_t CGameObject::DEFAULT_TERRAIN_TABLE[16] = {0xFF, 5, 5,    5, 5,    5,    5,    5,
+                                                        0xFF, 5, 0xFF, 5, 0xFF, 0xFF, 0xFF, 5};
+const uint8_t CGameObject::DEFAULT_VISIBLE_TERRAIN_TABLE[16] = {0xFF, 5, 5,    5, 5, 5,    5, 5,
+                                                                5,    5, 0xFF, 5, 5, 0xFF, 5, 5};
+
+namespace {
+
+// The input states of the world's mouse input (the game session's m_gameState).
+constexpr int16_t STATE_NORMAL = 0;
+constexpr int16_t STATE_TARGET_ITEM = 1;
+constexpr int16_t STATE_TARGET_SPELL = 2;
+constexpr int16_t STATE_GUARD = 3;
+
+// Cursor numbers the default cursor chooses.
+constexpr int CURSOR_ARROW = 0;
+constexpr int CURSOR_WALK = 4;
+constexpr int CURSOR_GUARD = 16;
+constexpr int CURSOR_TARGET = 20;
+constexpr uint8_t CURSOR_USE_RESOURCE = 255;
+
+CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+} // namespace
+
+CGameObject::CGameObject()
+    : m_objectType(TYPE_NONE), m_pos(-1, -1), m_posZ(0), m_pArea(nullptr), m_posVertList(nullptr),
+      m_listType(LIST_FRONT), m_id(-1), m_nVisibleCountdown(0), m_remotePlayerID(0), m_remoteObjectID(-1),
+      m_AISpeed(AI_SPEED_NORMAL), m_bLocalControlHold(0), m_nUpdatePhase(0) {
+    m_typeAI.Set(CAIObjectType::NOT_SPRITE);
+}
+
+CGameObject::~CGameObject() { LeaveArea(); }
+
+void CGameObject::AddToArea(CGameArea* area, const CPoint& point, int height, uint8_t listType) {
+    if (m_pArea != nullptr || m_posVertList != nullptr || area == nullptr) return;
+    m_pArea = area;
+    m_pos = point;
+    m_posZ = height;
+    m_listType = listType;
+    area->AddObject(m_id, listType);
+}
+
+bool CGameObject::CanSaveGame(uint32_t& reason, int, int) {
+    reason = STRREF_CANNOT_SAVE;
+    return false;
+}
+
+bool CGameObject::CompressTime(uint32_t) {
+    RemoveFromArea();
+    return false;
+}
+
+bool CGameObject::OnSearchMap() { return m_pArea != nullptr && m_pos.x >= 0 && m_pos.y >= 0; }
+
+void CGameObject::LeaveArea() {
+    if (m_pArea == nullptr) return;
+    if (m_posVertList != nullptr) {
+        m_pArea->RemoveObject(m_posVertList, m_listType, m_id);
+        m_posVertList = nullptr;
+    }
+    m_pArea = nullptr;
+    m_pos = CPoint(-1, -1);
+    m_posZ = 0;
+}
+
+void CGameObject::RemoveFromArea() { LeaveArea(); }
+
+bool CGameObject::DoAIUpdate(uint8_t active, int counter) {
+    if (active == 0) return false;
+    return ((static_cast<uint32_t>(counter) ^ static_cast<uint32_t>(m_id)) & m_AISpeed) == 0;
+}
+
+void CGameObject::SetAIType(const CAIObjectType& type, int) { m_typeAI.Set(type); }
+
+void CGameObject::OnActionButton(const CPoint& point) {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    CAIGroup& group = game->m_group;
+    switch (game->m_gameState) {
+    case STATE_NORMAL: {
+        // The same point with the same selection is the same order: nothing new to give.
+        if (!group.m_groupChanged && point == game->m_lastClickPoint) return;
+        game->m_lastClickPoint = point;
+        game->m_lastClickTarget = -1;
+        group.m_groupChanged = 0;
+        if (group.GetCount() <= 0) return;
+        CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
+        const int shift = world != nullptr ? world->GetShiftKey() : 0;
+        if (!shift) group.ClearActions();
+        const int16_t formation = game->m_cGameSave.m_curFormation;
+        if (group.GetCount() == 1) {
+            group.GroupSetTarget(point, shift, CAIGroup::FORMATION_NONE, CPoint(-1, -1));
+        } else if (m_pArea != nullptr && m_pArea->m_bFormationDrag) {
+            const CPoint start = m_pArea->m_ptButtonDown;
+            const CPoint facing(2 * start.x - point.x, 2 * start.y - point.y);
+            group.GroupDrawMove(start, formation, facing);
+            group.GroupSetTarget(start, shift, formation, facing);
+        } else {
+            group.GroupSetTarget(point, shift, formation, CPoint(-1, -1));
+        }
+        break;
+    }
+    case STATE_TARGET_SPELL:
+        game->m_lastClickPoint = CPoint(-1, -1);
+        game->m_lastClickTarget = -1;
+        break;
+    case STATE_GUARD:
+        game->m_lastClickPoint = CPoint(-1, -1);
+        game->m_lastClickTarget = -1;
+        if (m_pArea != nullptr) {
+            group.GroupProtectPoint(m_pArea->m_ptButtonDown, game->m_cGameSave.m_curFormation, CPoint(-1, -1), 0);
+            m_pArea->m_bFormationDrag = 0;
+        }
+        game->SetState(0, 0);
+        game->m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+        game->m_buttonArray.UpdateState();
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameObject::OnFormationButton(const CPoint& point) {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    switch (game->m_gameState) {
+    case STATE_NORMAL:
+        if (m_pArea != nullptr && m_pArea->m_bFormationDrag) m_pArea->OnActionButtonClickGround(point);
+        break;
+    case STATE_TARGET_ITEM:
+    case STATE_TARGET_SPELL:
+        game->SetState(0, 0);
+        game->m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+        game->m_buttonArray.UpdateState();
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameObject::SetCursor(int) {
+    CVanGame* game = Game();
+    CVanCursor* cursor = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr;
+    if (game == nullptr || cursor == nullptr) return;
+    switch (game->m_gameState) {
+    case STATE_NORMAL:
+        cursor->SetCursor(game->m_group.GetCount() >= 1 ? CURSOR_WALK : CURSOR_ARROW, 0, -1);
+        break;
+    case STATE_TARGET_ITEM:
+        cursor->SetCursor(game->m_iconCursor == CURSOR_USE_RESOURCE ? CURSOR_TARGET : game->m_iconCursor, 0,
+                          game->m_iconIndex);
+        break;
+    case STATE_TARGET_SPELL:
+        if (game->m_iconCursor == CURSOR_USE_RESOURCE) {
+            cursor->SetCursor(CVanCursor::CURSOR_CUSTOM, 0, -1);
+            cursor->SetCustomCursor(game->m_iconResRef, 0, game->m_iconIndex);
+        } else {
+            cursor->SetCursor(game->m_iconCursor, 0, game->m_iconIndex);
+            cursor->SetGreyScale(1);
+        }
+        break;
+    case STATE_GUARD:
+        cursor->SetCursor(CURSOR_GUARD, 0, -1);
+        break;
+    default:
+        break;
+    }
+}
