@@ -21,6 +21,10 @@ CGameObject* Find(int handle) {
     return object;
 }
 
+// A queued addition is applied only for an object that still stands in the area: one that left
+// before its insertion (RemoveFromArea without a list position) gets no node.
+bool StandsIn(CGameObject* object, const CGameArea* area) { return object != nullptr && object->m_pArea == area; }
+
 bool IsLivingCreature(CGameObject* object) {
     return object != nullptr && object->GetObjectType() == CGameObject::TYPE_SPRITE &&
            !static_cast<CGameSprite*>(object)->IsDead();
@@ -179,7 +183,7 @@ void CGameArea::SortLists() {
     while (!m_lVertSortFrontAdd.IsEmpty()) {
         const int32_t id = m_lVertSortFrontAdd.RemoveHead();
         CGameObject* object = Find(id);
-        if (object == nullptr) continue;
+        if (!StandsIn(object, this)) continue;
         int at = 0;
         while (at < run && m_pSortBuffer[at].m_pObject->m_pos.y < object->m_pos.y)
             ++at;
@@ -246,7 +250,7 @@ void CGameArea::MergeBack() {
     while (!m_lVertSortBackAdd.IsEmpty()) {
         const int32_t id = m_lVertSortBackAdd.RemoveHead();
         CGameObject* object = Find(id);
-        if (object == nullptr) continue;
+        if (!StandsIn(object, this)) continue;
         POSITION position = nullptr;
         if (m_lVertSortBack.IsEmpty()) {
             position = m_lVertSortBack.AddTail(id);
@@ -281,7 +285,7 @@ void CGameArea::MergeBeforeTail(CList<int32_t, int32_t>& list, CList<int32_t, in
     while (!additions.IsEmpty()) {
         const int32_t id = additions.RemoveHead();
         CGameObject* object = Find(id);
-        if (object == nullptr) continue;
+        if (!StandsIn(object, this)) continue;
         object->SetVertListPos(list.IsEmpty() ? list.AddTail(id) : list.InsertBefore(list.GetTailPosition(), id));
     }
 }

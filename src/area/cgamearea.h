@@ -46,7 +46,8 @@ class CGameArea {
     // additions before earlier ones and before existing objects of equal y), the front list
     // resorted every fifth world tick when this is the visible area, back additions ordered
     // other objects, corpses, containers, living creatures, and every back, flight and under
-    // list keeping its first object last. Handles that no longer resolve are dropped.
+    // list keeping its first object last. Handles that no longer resolve, or whose object has
+    // left the area before its insertion, are dropped.
     void SortLists();
     // The area's logic step: nothing while the area is not loaded. Applies the queues, counts the
     // activation down, runs every object of the flight, under, front and back lists (each walked

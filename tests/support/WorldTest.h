@@ -27,26 +27,37 @@
 #include <vector>
 
 // A scriptable object whose actions answer from a table instead of the generic dispatch: the
-// result an action id gives (ACTION_DONE for ids the table does not name) and the ids run, in
-// order. The AI tick around ExecuteAction is the real one.
+// result an action id gives (ACTION_DONE for ids the table does not name), the ids run in order,
+// the script passes run, the actions removed unfinished, and an action id on which the object
+// removes itself from its area (which ends its life). The AI tick around ExecuteAction is the
+// real one; the null action, SETINTERRUPT and CONTINUE keep their generic rows.
 class CScriptedObject : public CGameAIBase {
   public:
     int16_t ExecuteAction() override {
         const int16_t id = m_curAction.m_actionId;
-        int16_t result = ACTION_DONE;
-        if (id == CAIAction::NO_ACTION || id == CAIAction::SETINTERRUPT || id == CAIAction::CONTINUE) {
-            result = CGameAIBase::ExecuteAction();
-        } else {
-            const auto found = m_results.find(id);
-            if (found != m_results.end()) result = found->second;
-            m_lastActionReturn = result;
-        }
         m_executed.push_back(id);
-        return result;
+        if (id == CAIAction::NO_ACTION || id == CAIAction::SETINTERRUPT || id == CAIAction::CONTINUE)
+            return CGameAIBase::ExecuteAction();
+        const auto found = m_results.find(id);
+        m_lastActionReturn = found != m_results.end() ? found->second : ACTION_DONE;
+        if (id == m_removeSelfOn) {
+            const int16_t result = m_lastActionReturn;
+            RemoveFromArea();
+            return result;
+        }
+        return m_lastActionReturn;
     }
+    void ProcessPendingTriggers(int overrideOnly) override {
+        ++m_passes;
+        CGameAIBase::ProcessPendingTriggers(overrideOnly);
+    }
+    void OnActionRemoval(CAIAction& action) override { m_removed.push_back(action.m_actionId); }
 
     std::map<int16_t, int16_t> m_results;
     std::vector<int16_t> m_executed;
+    std::vector<int16_t> m_removed;
+    int m_passes = 0;
+    int16_t m_removeSelfOn = -100;
 };
 
 class CWorldTest : public CRuleTablesTest {
@@ -68,7 +79,8 @@ class CWorldTest : public CRuleTablesTest {
         m_app->m_pObjectCursor = new CVanCursor();
         m_game = m_app->m_pObjectGame;
         m_game->m_worldTimer.m_active = 1;
-        m_game->m_worldTimer.m_gameTime = 1;
+        // Away from the hourly reaction reset, which posts a message on every trigger pass.
+        m_game->m_worldTimer.m_gameTime = 100;
         m_area = new CGameArea(0);
         m_area->m_resRef = "AR0100";
         m_area->m_bAreaLoaded = 1;
