@@ -98,6 +98,16 @@ CAIAction Action(int16_t id, const CPoint& point, int32_t int1, int32_t int2) {
     return CAIAction(id, point, int1, int2);
 }
 
+// A face point this close to the destination counts as none.
+CPoint FacePointOrNone(const CPoint& destination, const CPoint& facePoint) {
+    if (facePoint != CPoint(-1, -1) && std::abs(destination.x - facePoint.x) <= FACE_DEAD_ZONE_X &&
+        std::abs(destination.y - facePoint.y) <= FACE_DEAD_ZONE_Y)
+        return CPoint(-1, -1);
+    return facePoint;
+}
+
+CAIAction RandomWait() { return CAIAction(CAIAction::SMALLWAIT, CPoint(-1, -1), ((rand() & 0x7FFF) * 7) >> 15, -1); }
+
 // Gives the member an order: the group trigger id and the override countdown are reset.
 void Ordered(CGameSprite* member) {
     member->m_groupTriggerId = -1;
@@ -284,19 +294,40 @@ void CAIGroup::FollowLeader(const CPoint& destination, int append) {
     }
 }
 
+void CAIGroup::ForEachSpot(const CPoint& destination, int16_t formation, const CPoint& facePoint, bool capSlots,
+                           const std::function<void(CGameSprite*, const CPoint&, int16_t)>& visit) {
+    CPoint* offsets = nullptr;
+    int16_t* facings = nullptr;
+    int count = 0;
+    int slot = 0;
+    for (CGameSprite* member : Members()) {
+        if (member == nullptr) continue;
+        if (offsets == nullptr) {
+            const int16_t angle = TravelAngle(destination, member->m_pos, facePoint);
+            offsets = GetOffsets(formation, angle, 0, &count);
+            facings = GetFacings(formation, angle);
+        }
+        const int index = slot < count ? slot : count - 1;
+        const CPoint offset = CellCentreOffset(offsets[index]);
+        const CPoint spot =
+            member->m_pArea != nullptr ? CPoint(destination.x + offset.x, destination.y + offset.y) : destination;
+        visit(member, spot, facings[index]);
+        if (!capSlots || slot < LAST_SLOT) ++slot;
+    }
+    delete[] offsets;
+    delete[] facings;
+}
+
 void CAIGroup::GroupSetTarget(CPoint destination, int append, int16_t formation, CPoint facePoint) {
     if (formation == FORMATION_FOLLOW) {
         FollowLeader(destination, append);
         return;
     }
-    if (facePoint != CPoint(-1, -1) && std::abs(destination.x - facePoint.x) <= FACE_DEAD_ZONE_X &&
-        std::abs(destination.y - facePoint.y) <= FACE_DEAD_ZONE_Y)
-        facePoint = CPoint(-1, -1);
-    const std::vector<CGameSprite*> members = Members();
-    if (members.empty()) return;
+    facePoint = FacePointOrNone(destination, facePoint);
+    if (m_memberList.IsEmpty()) return;
 
-    if (members.size() == 1) {
-        CGameSprite* member = members[0];
+    if (GetCount() == 1) {
+        CGameSprite* member = FindCreature(GetGroupLeader());
         if (member == nullptr) return;
         const CAIAction move = Action(CAIAction::MOVETOPOINT, destination, 0, -1);
         Ordered(member);
@@ -310,28 +341,15 @@ void CAIGroup::GroupSetTarget(CPoint destination, int append, int16_t formation,
         return;
     }
 
-    CPoint* offsets = nullptr;
-    int16_t* facings = nullptr;
-    int count = 0;
-    int slot = 0;
-    for (CGameSprite* member : members) {
-        if (member == nullptr) continue;
-        if (offsets == nullptr) {
-            const int16_t angle = TravelAngle(destination, member->m_pos, facePoint);
-            offsets = GetOffsets(formation, angle, 0, &count);
-            facings = GetFacings(formation, angle);
-        }
-        const int index = slot < count ? slot : count - 1;
-        const CPoint offset = CellCentreOffset(offsets[index]);
-        const CPoint target =
-            member->m_pArea != nullptr ? CPoint(destination.x + offset.x, destination.y + offset.y) : destination;
+    ForEachSpot(destination, formation, facePoint, true, [&](CGameSprite* member, const CPoint& spot, int16_t facing) {
         CAIAction orders[3];
         int orderCount = 0;
-        orders[orderCount++] = Action(CAIAction::FACE, CPoint(-1, -1), facings[index], -1);
-        orders[orderCount++] = Action(CAIAction::MOVETOPOINT, target, 0, -1);
-        if (WorldTimeRuns())
-            orders[orderCount++] = Action(CAIAction::SMALLWAIT, CPoint(-1, -1), ((rand() & 0x7FFF) * 7) >> 15, -1);
+        orders[orderCount++] = Action(CAIAction::FACE, CPoint(-1, -1), facing, -1);
+        orders[orderCount++] = Action(CAIAction::MOVETOPOINT, spot, 0, -1);
+        if (WorldTimeRuns()) orders[orderCount++] = RandomWait();
         Ordered(member);
+        // Without append each order goes to the head in turn, so the queue starts wait, move,
+        // face; with it they follow the queued actions in that order.
         if (append == 0) {
             member->m_bNewResponsePending = 1;
             for (int i = 0; i < orderCount; ++i)
@@ -344,39 +362,24 @@ void CAIGroup::GroupSetTarget(CPoint destination, int append, int16_t formation,
                 member->InsertAction(orders[i]);
         }
         member->m_bShowDestMarker = 0;
-        if (slot < LAST_SLOT) ++slot;
-    }
-    delete[] offsets;
-    delete[] facings;
+    });
 }
 
 void CAIGroup::GroupDrawMove(CPoint destination, int16_t formation, CPoint facePoint) {
-    const std::vector<CGameSprite*> members = Members();
-    if (members.empty()) return;
+    if (m_memberList.IsEmpty()) return;
     if (formation == FORMATION_FOLLOW) {
-        if (members[0] != nullptr) {
-            members[0]->m_ptDestMarker = destination;
-            members[0]->m_bShowDestMarker = 1;
+        CGameSprite* leader = FindCreature(GetGroupLeader());
+        if (leader != nullptr) {
+            leader->m_ptDestMarker = destination;
+            leader->m_bShowDestMarker = 1;
         }
         return;
     }
-    if (facePoint != CPoint(-1, -1) && std::abs(destination.x - facePoint.x) <= FACE_DEAD_ZONE_X &&
-        std::abs(destination.y - facePoint.y) <= FACE_DEAD_ZONE_Y)
-        facePoint = CPoint(-1, -1);
-    CPoint* offsets = nullptr;
-    int count = 0;
-    int slot = 0;
-    for (CGameSprite* member : members) {
-        if (member == nullptr) continue;
-        if (offsets == nullptr)
-            offsets = GetOffsets(formation, TravelAngle(destination, member->m_pos, facePoint), 0, &count);
-        const CPoint offset = CellCentreOffset(offsets[slot < count ? slot : count - 1]);
-        member->m_ptDestMarker =
-            member->m_pArea != nullptr ? CPoint(destination.x + offset.x, destination.y + offset.y) : destination;
-        member->m_bShowDestMarker = 1;
-        ++slot;
-    }
-    delete[] offsets;
+    ForEachSpot(destination, formation, FacePointOrNone(destination, facePoint), false,
+                [](CGameSprite* member, const CPoint& spot, int16_t) {
+                    member->m_ptDestMarker = spot;
+                    member->m_bShowDestMarker = 1;
+                });
 }
 
 void CAIGroup::GroupCancelMove() {
@@ -389,14 +392,11 @@ void CAIGroup::GroupCancelMove() {
 
 void CAIGroup::GroupProtectPoint(CPoint point, int16_t formation, CPoint facePoint, int radius) {
     if (formation == FORMATION_FOLLOW) formation = FORMATION_T;
-    if (facePoint != CPoint(-1, -1) && std::abs(point.x - facePoint.x) <= FACE_DEAD_ZONE_X &&
-        std::abs(point.y - facePoint.y) <= FACE_DEAD_ZONE_Y)
-        facePoint = CPoint(-1, -1);
-    const std::vector<CGameSprite*> members = Members();
-    if (members.empty()) return;
+    facePoint = FacePointOrNone(point, facePoint);
+    if (m_memberList.IsEmpty()) return;
 
-    if (members.size() == 1) {
-        CGameSprite* member = members[0];
+    if (GetCount() == 1) {
+        CGameSprite* member = FindCreature(GetGroupLeader());
         if (member == nullptr) return;
         member->m_bNewResponsePending = 1;
         Ordered(member);
@@ -404,30 +404,13 @@ void CAIGroup::GroupProtectPoint(CPoint point, int16_t formation, CPoint facePoi
         return;
     }
 
-    CPoint* offsets = nullptr;
-    int16_t* facings = nullptr;
-    int count = 0;
-    int slot = 0;
-    for (CGameSprite* member : members) {
-        if (member == nullptr) continue;
-        if (offsets == nullptr) {
-            const int16_t angle = TravelAngle(point, member->m_pos, facePoint);
-            offsets = GetOffsets(formation, angle, 0, &count);
-            facings = GetFacings(formation, angle);
-        }
-        const int index = slot < count ? slot : count - 1;
-        const CPoint offset = CellCentreOffset(offsets[index]);
-        const CPoint target = member->m_pArea != nullptr ? CPoint(point.x + offset.x, point.y + offset.y) : point;
+    ForEachSpot(point, formation, facePoint, false, [&](CGameSprite* member, const CPoint& spot, int16_t facing) {
         // Handed to the head of the queue one after the other: the wait runs first, then the
         // guard, then the turn.
         member->m_bNewResponsePending = 1;
         Ordered(member);
-        member->AddAction(Action(CAIAction::FACE, CPoint(-1, -1), facings[index], -1));
-        member->AddAction(Action(CAIAction::PROTECTPOINT, target, radius, -1));
-        if (WorldTimeRuns())
-            member->AddAction(Action(CAIAction::SMALLWAIT, CPoint(-1, -1), ((rand() & 0x7FFF) * 7) >> 15, -1));
-        ++slot;
-    }
-    delete[] offsets;
-    delete[] facings;
+        member->AddAction(Action(CAIAction::FACE, CPoint(-1, -1), facing, -1));
+        member->AddAction(Action(CAIAction::PROTECTPOINT, spot, radius, -1));
+        if (WorldTimeRuns()) member->AddAction(RandomWait());
+    });
 }

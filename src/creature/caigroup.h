@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/base.h"
@@ -103,4 +104,10 @@ class CAIGroup {
     std::vector<CGameSprite*> Members() const;
     // The leader's lead order of the follow formation.
     void FollowLeader(const CPoint& destination, int append);
+    // Visits every member that resolves with its spot of the formation around the destination
+    // (the destination itself for a member in no area) and its facing, turned toward the
+    // direction of travel taken at the leader; with capSlots, members past the seventh share the
+    // last slot.
+    void ForEachSpot(const CPoint& destination, int16_t formation, const CPoint& facePoint, bool capSlots,
+                     const std::function<void(CGameSprite*, const CPoint&, int16_t)>& visit);
 };

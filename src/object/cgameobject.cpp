@@ -4,7 +4,6 @@
 #include "area/cgamearea.h"
 #include "creature/caigroup.h"
 #include "game/vangame.h"
-#include "screens/vanscreenworld.h"
 #include "ui/vanbuttonarray.h"
 
 const uint8_t CGameObject::DEFAULT_TERRAIN_TABLE[16] = {0xFF, 5, 5,    5, 5,    5,    5,    5,
@@ -28,6 +27,13 @@ constexpr int CURSOR_TARGET = 20;
 constexpr uint8_t CURSOR_USE_RESOURCE = 255;
 
 CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+// Back to the normal pointer: input state 0 and no button of the action bar selected.
+void EndPointerMode(CVanGame* game) {
+    game->SetState(STATE_NORMAL, 0);
+    game->m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+    game->m_buttonArray.UpdateState();
+}
 
 } // namespace
 
@@ -84,31 +90,11 @@ void CGameObject::SetAIType(const CAIObjectType& type, int) { m_typeAI.Set(type)
 void CGameObject::OnActionButton(const CPoint& point) {
     CVanGame* game = Game();
     if (game == nullptr) return;
-    CAIGroup& group = game->m_group;
     switch (game->m_gameState) {
-    case STATE_NORMAL: {
-        // The same point with the same selection is the same order: nothing new to give.
-        if (!group.m_groupChanged && point == game->m_lastClickPoint) return;
-        game->m_lastClickPoint = point;
-        game->m_lastClickTarget = -1;
-        group.m_groupChanged = 0;
-        if (group.GetCount() <= 0) return;
-        CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
-        const int shift = world != nullptr ? world->GetShiftKey() : 0;
-        if (!shift) group.ClearActions();
-        const int16_t formation = game->m_cGameSave.m_curFormation;
-        if (group.GetCount() == 1) {
-            group.GroupSetTarget(point, shift, CAIGroup::FORMATION_NONE, CPoint(-1, -1));
-        } else if (m_pArea != nullptr && m_pArea->m_bFormationDrag) {
-            const CPoint start = m_pArea->m_ptButtonDown;
-            const CPoint facing(2 * start.x - point.x, 2 * start.y - point.y);
-            group.GroupDrawMove(start, formation, facing);
-            group.GroupSetTarget(start, shift, formation, facing);
-        } else {
-            group.GroupSetTarget(point, shift, formation, CPoint(-1, -1));
-        }
+    case STATE_NORMAL:
+        // The default click on an object is a click on the ground at the point.
+        CGameArea::OrderGroundMove(m_pArea, point);
         break;
-    }
     case STATE_TARGET_SPELL:
         game->m_lastClickPoint = CPoint(-1, -1);
         game->m_lastClickTarget = -1;
@@ -117,12 +103,11 @@ void CGameObject::OnActionButton(const CPoint& point) {
         game->m_lastClickPoint = CPoint(-1, -1);
         game->m_lastClickTarget = -1;
         if (m_pArea != nullptr) {
-            group.GroupProtectPoint(m_pArea->m_ptButtonDown, game->m_cGameSave.m_curFormation, CPoint(-1, -1), 0);
+            game->m_group.GroupProtectPoint(m_pArea->m_ptButtonDown, game->m_cGameSave.m_curFormation, CPoint(-1, -1),
+                                            0);
             m_pArea->m_bFormationDrag = 0;
         }
-        game->SetState(0, 0);
-        game->m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
-        game->m_buttonArray.UpdateState();
+        EndPointerMode(game);
         break;
     default:
         break;
@@ -138,9 +123,7 @@ void CGameObject::OnFormationButton(const CPoint& point) {
         break;
     case STATE_TARGET_ITEM:
     case STATE_TARGET_SPELL:
-        game->SetState(0, 0);
-        game->m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
-        game->m_buttonArray.UpdateState();
+        EndPointerMode(game);
         break;
     default:
         break;

@@ -22,13 +22,6 @@ class PartyGroup : public CWorldTest {
         }
         return members;
     }
-    static std::vector<int16_t> Queue(CGameAIBase* object) {
-        std::vector<int16_t> ids;
-        POSITION pos = object->m_queuedActions.GetHeadPosition();
-        while (pos != nullptr)
-            ids.push_back(object->m_queuedActions.GetNext(pos)->m_actionId);
-        return ids;
-    }
     static const CAIAction* Find(CGameAIBase* object, int16_t id) {
         POSITION pos = object->m_queuedActions.GetHeadPosition();
         while (pos != nullptr) {
@@ -79,7 +72,7 @@ TEST_F(PartyGroup, MembersAreOrderedByPortrait) {
 TEST_F(PartyGroup, OneSelectedCreatureWalksToThePointItself) {
     CGameSprite* creature = Select({CPoint(100, 100)})[0];
     Group().GroupSetTarget(CPoint(300, 200), 0, CAIGroup::FORMATION_NONE, CPoint(-1, -1));
-    EXPECT_EQ(Queue(creature), (std::vector<int16_t>{CAIAction::MOVETOPOINT}));
+    EXPECT_EQ(QueuedIds(creature), (std::vector<int16_t>{CAIAction::MOVETOPOINT}));
     EXPECT_EQ(creature->m_queuedActions.GetHead()->m_point, CPoint(300, 200));
     EXPECT_EQ(creature->m_bNewResponsePending, 1);
     EXPECT_EQ(creature->m_nUserOverride, CGameSprite::USER_OVERRIDE_COUNT);
@@ -101,7 +94,7 @@ TEST_F(PartyGroup, AFormationTurnsTowardTheDirectionOfTravel) {
     const int expectedX[] = {400, 352, 304};
     for (size_t i = 0; i < members.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Queue(members[i]),
+        EXPECT_EQ(QueuedIds(members[i]),
                   (std::vector<int16_t>{CAIAction::SMALLWAIT, CAIAction::MOVETOPOINT, CAIAction::FACE}));
         EXPECT_EQ(Find(members[i], CAIAction::MOVETOPOINT)->m_point, CPoint(expectedX[i], 100));
         EXPECT_EQ(Find(members[i], CAIAction::FACE)->m_int1, 12);
@@ -150,7 +143,7 @@ TEST_F(PartyGroup, AGroupMoveWhilePausedQueuesNoWait) {
     std::vector<CGameSprite*> members = Select({CPoint(100, 100), CPoint(100, 120)});
     m_game->m_worldTimer.m_active = 0;
     Group().GroupSetTarget(CPoint(300, 100), 0, CAIGroup::FORMATION_T, CPoint(-1, -1));
-    EXPECT_EQ(Queue(members[1]), (std::vector<int16_t>{CAIAction::MOVETOPOINT, CAIAction::FACE}));
+    EXPECT_EQ(QueuedIds(members[1]), (std::vector<int16_t>{CAIAction::MOVETOPOINT, CAIAction::FACE}));
 }
 
 // With Shift a walking member keeps walking: the new orders follow its queue.
@@ -160,7 +153,7 @@ TEST_F(PartyGroup, AnAppendedOrderFollowsTheQueuedActions) {
     members[0]->InsertAction(ScriptAction(INSTANT_A));
     members[1]->SetCurrAction(ScriptAction(NOT_INSTANT));
     Group().GroupSetTarget(CPoint(300, 100), 1, CAIGroup::FORMATION_T, CPoint(-1, -1));
-    EXPECT_EQ(Queue(members[0]),
+    EXPECT_EQ(QueuedIds(members[0]),
               (std::vector<int16_t>{INSTANT_A, CAIAction::SMALLWAIT, CAIAction::MOVETOPOINT, CAIAction::FACE}));
     EXPECT_EQ(members[0]->m_bNewResponsePending, 0) << "walking on";
     EXPECT_EQ(members[1]->m_bNewResponsePending, 1);
@@ -184,7 +177,7 @@ TEST_F(PartyGroup, MembersBeyondTheSeventhShareTheLastSlot) {
     for (CGameSprite* member : members)
         member->ClearActions(0);
     Group().GroupProtectPoint(CPoint(400, 400), CAIGroup::FORMATION_LINE, CPoint(400, 300), 0);
-    EXPECT_EQ(Queue(members[8]), (std::vector<int16_t>{CAIAction::PROTECTPOINT, CAIAction::FACE}));
+    EXPECT_EQ(QueuedIds(members[8]), (std::vector<int16_t>{CAIAction::PROTECTPOINT, CAIAction::FACE}));
     // Member 9 stands 8 x 32 pixels east of the leader: 16 cells, turned half a circle.
     EXPECT_EQ(Find(members[8], CAIAction::PROTECTPOINT)->m_point, CPoint(400 - 256, 400));
 }
@@ -221,7 +214,7 @@ TEST_F(PartyGroup, ClearActionsStopsEveryMember) {
 TEST_F(PartyGroup, TheFollowFormationHasTheLeaderLead) {
     std::vector<CGameSprite*> members = Select({CPoint(100, 100), CPoint(100, 140)});
     Group().GroupSetTarget(CPoint(400, 100), 0, CAIGroup::FORMATION_FOLLOW, CPoint(-1, -1));
-    ASSERT_EQ(Queue(members[0]), (std::vector<int16_t>{CAIAction::LEADER}));
+    ASSERT_EQ(QueuedIds(members[0]), (std::vector<int16_t>{CAIAction::LEADER}));
     EXPECT_EQ(members[0]->m_queuedActions.GetHead()->m_point, CPoint(400, 100));
     EXPECT_TRUE(members[1]->m_queuedActions.IsEmpty());
 }

@@ -13,13 +13,6 @@ namespace {
 
 class ScriptableObject : public CWorldTest {
   protected:
-    static std::vector<int16_t> Queue(CGameAIBase* object) {
-        std::vector<int16_t> ids;
-        POSITION pos = object->m_queuedActions.GetHeadPosition();
-        while (pos != nullptr)
-            ids.push_back(object->m_queuedActions.GetNext(pos)->m_actionId);
-        return ids;
-    }
     static std::vector<int32_t> ExpiredTimers(CGameAIBase* object) {
         std::vector<int32_t> ids;
         POSITION pos = object->m_pendingTriggers.GetHeadPosition();
@@ -73,7 +66,7 @@ TEST_F(ScriptableObject, AddActionGoesToTheHeadInsertActionToTheTail) {
     object->AddAction(ScriptAction(2));
     object->InsertAction(ScriptAction(3));
     object->InsertAction(ScriptAction(4));
-    EXPECT_EQ(Queue(object), (std::vector<int16_t>{2, 1, 3, 4}));
+    EXPECT_EQ(QueuedIds(object), (std::vector<int16_t>{2, 1, 3, 4}));
 }
 
 TEST_F(ScriptableObject, ClearingActionsCanKeepTheHandedOverOnes) {
@@ -86,7 +79,7 @@ TEST_F(ScriptableObject, ClearingActionsCanKeepTheHandedOverOnes) {
     object->SetCurrAction(ScriptAction(NOT_INSTANT));
     object->m_curResponseNum = object->m_curResponseSetNum = object->m_curScriptNum = 2;
     object->ClearActions(1);
-    EXPECT_EQ(Queue(object), (std::vector<int16_t>{2, 4}));
+    EXPECT_EQ(QueuedIds(object), (std::vector<int16_t>{2, 4}));
     EXPECT_EQ(object->m_curResponseNum, -1);
     EXPECT_EQ(object->m_curResponseSetNum, -1);
     EXPECT_EQ(object->m_curScriptNum, -1);

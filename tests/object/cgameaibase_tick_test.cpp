@@ -18,13 +18,6 @@ constexpr int16_t SI = CAIAction::SETINTERRUPT;
 
 class AITick : public CWorldTest {
   protected:
-    static std::vector<int16_t> Queue(CGameAIBase* object) {
-        std::vector<int16_t> ids;
-        POSITION pos = object->m_queuedActions.GetHeadPosition();
-        while (pos != nullptr)
-            ids.push_back(object->m_queuedActions.GetNext(pos)->m_actionId);
-        return ids;
-    }
     static CAITrigger TriggerBy(int16_t id, const CAIObjectType& object, int32_t int1 = 0) {
         return CAITrigger(id, object, int1);
     }
@@ -105,12 +98,12 @@ TEST_F(AITick, AnUninterruptibleActionLeavesOnlyTheEighthSlotToAPass) {
     object->InsertAction(ScriptAction(BUSY));
 
     object->ProcessAI(); // the first pass: the action has not run yet, every script counts
-    EXPECT_EQ(Queue(object), (std::vector<int16_t>{SI, INSTANT_B, SI}));
+    EXPECT_EQ(QueuedIds(object), (std::vector<int16_t>{SI, INSTANT_B, SI}));
     EXPECT_EQ(object->m_lastActionReturn, CGameAIBase::ACTION_NORMAL);
     while (object->m_nAIUpdateCount < 16)
         object->ProcessAI();
     EXPECT_EQ(object->m_passes, 2);
-    EXPECT_EQ(Queue(object), (std::vector<int16_t>{SI, INSTANT_B, SI, SI, INSTANT_A, SI}))
+    EXPECT_EQ(QueuedIds(object), (std::vector<int16_t>{SI, INSTANT_B, SI, SI, INSTANT_A, SI}))
         << "the eighth slot's response is appended; the default script is not asked";
 }
 
@@ -127,7 +120,7 @@ TEST_F(AITick, ContinueChainsTheScriptsIntoOneResponse) {
         CScriptBuilder().Block({ScriptTrigger(CAITrigger::ONCREATION)}, {ScriptAction(INSTANT_B)}).Build());
     object->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, CScriptBuilder().Block({}, {ScriptAction(98)}).Build());
     object->ProcessPendingTriggers(0);
-    EXPECT_EQ(Queue(object), (std::vector<int16_t>{SI, INSTANT_A, CAIAction::CONTINUE, INSTANT_B, SI}));
+    EXPECT_EQ(QueuedIds(object), (std::vector<int16_t>{SI, INSTANT_A, CAIAction::CONTINUE, INSTANT_B, SI}));
     EXPECT_EQ(object->m_curScriptNum, 3);
     EXPECT_EQ(object->m_curResponseSetNum, -1);
     EXPECT_TRUE(object->m_pendingTriggers.IsEmpty()) << "answered triggers are consumed";
@@ -142,7 +135,7 @@ TEST_F(AITick, UnansweredTriggersWaitForTheNextPass) {
     EXPECT_EQ(object->m_pendingTriggers.GetCount(), 1);
     object->SetTrigger(ScriptTrigger(CAITrigger::HEARD));
     object->ProcessPendingTriggers(0);
-    EXPECT_EQ(Queue(object), (std::vector<int16_t>{SI, INSTANT_A, SI}));
+    EXPECT_EQ(QueuedIds(object), (std::vector<int16_t>{SI, INSTANT_A, SI}));
     EXPECT_TRUE(object->m_pendingTriggers.IsEmpty());
 }
 
@@ -156,14 +149,14 @@ TEST_F(AITick, APartyMemberWithoutPartyAIAnswersWithItsOverrideScriptOnly) {
     m_game->m_nCharacters = 1;
     m_game->m_bPartyAI = 0;
     member->ProcessPendingTriggers(0);
-    EXPECT_EQ(Queue(member), (std::vector<int16_t>{INSTANT_A})) << "a creature's response is not wrapped";
+    EXPECT_EQ(QueuedIds(member), (std::vector<int16_t>{INSTANT_A})) << "a creature's response is not wrapped";
     EXPECT_EQ(member->m_curScriptNum, 0);
 
     CGameSprite* other = Make<CGameSprite>();
     other->SetScript(CGameAIBase::SCRIPT_LEVEL_OVERRIDE, CScriptBuilder().Block({}, {ScriptAction(INSTANT_A)}).Build());
     other->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, CScriptBuilder().Block({}, {ScriptAction(INSTANT_B)}).Build());
     other->ProcessPendingTriggers(0);
-    EXPECT_EQ(Queue(other), (std::vector<int16_t>{INSTANT_A})) << "the override answer ends the chain there";
+    EXPECT_EQ(QueuedIds(other), (std::vector<int16_t>{INSTANT_A})) << "the override answer ends the chain there";
 }
 
 // Objects other than creatures run a response without interrupting it by their own passes.
@@ -172,7 +165,7 @@ TEST_F(AITick, ADoorsResponseIsWrappedInSetInterrupt) {
     door->SetScript(CGameAIBase::SCRIPT_LEVEL_OVERRIDE,
                     CScriptBuilder().Block({}, {ScriptAction(INSTANT_A), ScriptAction(INSTANT_B)}).Build());
     door->ProcessPendingTriggers(0);
-    ASSERT_EQ(Queue(door), (std::vector<int16_t>{SI, INSTANT_A, INSTANT_B, SI}));
+    ASSERT_EQ(QueuedIds(door), (std::vector<int16_t>{SI, INSTANT_A, INSTANT_B, SI}));
     EXPECT_EQ(door->m_queuedActions.GetHead()->m_int1, 0);
     EXPECT_EQ(door->m_queuedActions.GetTail()->m_int1, 1);
     EXPECT_EQ(door->m_bNewResponsePending, 1);
@@ -205,7 +198,7 @@ TEST_F(AITick, AnActionForAnotherObjectIsHandedToIt) {
     EXPECT_EQ(m_app->m_cMessageHandler.GetQueuedCount(), 4) << "two insertions, each with its cut-scene flag";
 
     Pump();
-    ASSERT_EQ(Queue(door), (std::vector<int16_t>{INSTANT_A, NOT_INSTANT})) << "the door's own action gave way";
+    ASSERT_EQ(QueuedIds(door), (std::vector<int16_t>{INSTANT_A, NOT_INSTANT})) << "the door's own action gave way";
     CAIAction* handed = door->m_queuedActions.GetHead();
     EXPECT_EQ(handed->m_flags & CAIAction::FLAG_HANDED_OVER, CAIAction::FLAG_HANDED_OVER);
     EXPECT_EQ(handed->m_int1, 7);

@@ -121,6 +121,15 @@ class CWorldTest : public CRuleTablesTest {
     // Runs the messages queued so far.
     void Pump() { m_app->m_cMessageHandler.AsynchronousUpdate(); }
 
+    // The ids of the object's queued actions, head first.
+    static std::vector<int16_t> QueuedIds(const CGameAIBase* object) {
+        std::vector<int16_t> ids;
+        POSITION pos = object->m_queuedActions.GetHeadPosition();
+        while (pos != nullptr)
+            ids.push_back(object->m_queuedActions.GetNext(pos)->m_actionId);
+        return ids;
+    }
+
     std::unique_ptr<CKorvanQuorin> m_app;
     CVanGame* m_game = nullptr;
     CGameArea* m_area = nullptr;
