@@ -15,6 +15,38 @@ fontcolors = {
 	['8'] = 'FFB4C8D2', -- pale: numbers as they are
 }
 
+-- The interface's texts, by the keys the menu text names them with. getUiString is what the
+-- menu language calls for every text 'KEY'; a key without a text shows as itself, so a missing
+-- entry is easy to spot.
+uiStrings = {
+	START_TITLE = 'Vantorix Sample',
+	START_SUBTITLE = 'The engine on its own sample installation',
+	START_OPTIONS = 'Options',
+	START_OPTIONS_TIP = 'Interface and sound settings',
+	START_QUIT = 'Quit',
+	START_QUIT_TIP = 'Leave the game',
+	OPTIONS_TITLE = 'Options',
+	OPTIONS_TOOLTIPS = 'Tooltip delay',
+	OPTIONS_TOOLTIPS_TIP = 'How long the pointer rests before a tooltip shows',
+	OPTIONS_MUSIC = 'Music volume',
+	OPTIONS_MUSIC_TIP = 'The volume of the music',
+	OPTIONS_BACK = 'Back',
+	OPTIONS_BACK_TIP = 'Return to the start menu',
+}
+
+function getUiString(key)
+	return uiStrings[key] or key
+end
+
+-- Text styles of the menus ("text style 'NAME'"): a colour letter of fontcolors, the font, its
+-- point size, whether the font zoom applies, and the alignment.
+styles = {
+	title = { color = '1', font = 'NORMAL', point = 36, useFontZoom = 1, halign = 'center', valign = 'center' },
+	subtitle = { color = '8', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'center', valign = 'center' },
+	button = { color = '6', font = 'NORMAL', point = 18, useFontZoom = 1, halign = 'center', valign = 'center', upper = true },
+	normal = { color = '6', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'left', valign = 'center', pad = { 8, 0, 8, 0 } },
+}
+
 -- The journal's quests, rebuilt from the game's journal entries whenever they change. The
 -- sample has no quests, so the table is always empty.
 quests = {}

@@ -10,7 +10,7 @@
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
 #include "game/vangame.h"
-#include "ui/ui.h"
+#include "ui/uiLua.h"
 #include "ui/uiautomationtext.h"
 
 lua_State* g_lua = nullptr;

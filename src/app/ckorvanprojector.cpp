@@ -143,7 +143,7 @@ void CKorvanProjector::EngineActivated() {
     m_pMovie->SetLooping(false);
     m_pMovie->SetTransparent(0);
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    const int volume = game != nullptr ? game->m_cOptions.m_soundMovieVolume : 100;
+    const int volume = game != nullptr ? game->m_options.m_soundMovieVolume : 100;
     m_pMovie->SetVolume(static_cast<float>(volume) / 100.0f);
 
     if (CVidMode* mode = VidMode()) mode->m_bPointerVisible = 0;
@@ -202,7 +202,9 @@ void CKorvanProjector::TimerAsynchronousUpdate() {
         // itself: it counts as ended rather than decoding nothing forever.
         const auto ended = [this] { return m_pMovie->Complete() || m_pMovie->m_pDecoder == nullptr; };
         while (!ended()) {
-            if (m_pMovie->Update()) {
+            // A movie of sound only never has a picture to wait for: each update takes one
+            // packet, paced by its time stamp, and shows the black frame (until its end).
+            if (m_pMovie->Update() || (!m_pMovie->HasPictures() && !ended())) {
                 DrawPicture();
                 break;
             }

@@ -65,18 +65,7 @@ constexpr int LOG_TEXT_LENGTH = 8128;
 constexpr uint32_t TYPE3_CHANNELS = 0x1FC1;
 constexpr int MIXER_CHANNELS = 21;
 
-// An integer option: def when it is absent or its text is no decimal number (what is left
-// of the number after its digits does not matter: "80%" reads 80).
-int ReadOption(const char* section, const char* key, int def) {
-    char text[64];
-    KVGetPrivateProfileString(section, key, "", text, sizeof text);
-    const char* digits = text;
-    while (*digits == ' ' || *digits == '\t')
-        ++digits;
-    if (*digits == '+' || *digits == '-') ++digits;
-    if (*digits < '0' || *digits > '9') return def;
-    return KVGetPrivateProfileInt(section, key, def);
-}
+int ReadOption(const char* section, const char* key, int def) { return KVGetPrivateProfileNumber(section, key, def); }
 
 int ReadProgramOption(const char* key, int def) { return ReadOption("Program Options", key, def); }
 
@@ -356,7 +345,7 @@ void CKorvanQuorin::Heartbeat() {
 
 int CKorvanQuorin::GetMovieVolume() {
     if (m_pObjectGame == nullptr) return 0;
-    const int volume = m_pObjectGame->m_cOptions.m_soundMovieVolume;
+    const int volume = m_pObjectGame->m_options.m_soundMovieVolume;
     return -(volume - 100) * (volume - 100);
 }
 
@@ -372,7 +361,7 @@ int CKorvanQuorin::GetZoomForLanguage() {
 
 void CKorvanQuorin::LoadOptions() {
     if (m_pObjectGame == nullptr) return;
-    CGameOptions& options = m_pObjectGame->m_cOptions;
+    CGameOptions& options = m_pObjectGame->m_options;
 
     const unsigned int toolTips = static_cast<unsigned int>(ReadProgramOption("Tooltips", 15));
     options.m_toolTips = toolTips > 99 && toolTips != 2147483647u ? 60 : static_cast<int32_t>(toolTips);
@@ -400,7 +389,7 @@ void CKorvanQuorin::LoadOptions() {
         mode->m_nBrightnessCorrection = static_cast<uint8_t>(options.m_nBrightnessCorrection);
 
     const int stringBuffer = ReadProgramOption("String Buffer", m_bTouchUI ? 64 : 256);
-    options.m_nStringBufferSize = stringBuffer < 1 || stringBuffer > 32767 ? 256 : stringBuffer;
+    options.m_nStringBuffer = stringBuffer < 1 || stringBuffer > 32767 ? 256 : stringBuffer;
     CGameAnimationType::MIRROR_BAM = ReadProgramOption("Sprite Mirror", CGameAnimationType::MIRROR_BAM);
 
     options.m_soundMovieVolume = ReadVolume("Volume Movie", 90);
@@ -414,20 +403,20 @@ void CKorvanQuorin::LoadOptions() {
     options.m_bDebugMode = ReadProgramOption("Debug Mode", 0);
     if (options.m_bDebugMode && m_pEngineWorld != nullptr) m_pEngineWorld->m_bDebugMode = 1;
     options.m_bDeveloperMode = ReadProgramOption("Developer Mode", 0);
-    options.m_bInterfaceEditMode = ReadProgramOption("UI Edit Mode", 0);
+    options.m_bUIEditMode = ReadProgramOption("UI Edit Mode", 0);
     m_bDisableMovies = ReadProgramOption("Disable Movies", 0);
     m_bAlternateSRCurve = ReadProgramOption("Alternate SR Curve", 0) != 0 ? 1 : 0;
     const int radius = ReadProgramOption("SR Curve Radius", 768);
     m_nSRCurveRadius = radius < 0 ? 0 : (radius > 2048 ? 2048 : radius);
-    options.m_bCloudSaves = ReadProgramOption("Cloud Saves Enabled", 0);
+    options.m_bCloudSavesEnabled = ReadProgramOption("Cloud Saves Enabled", 0);
     if (g_lua != nullptr) {
-        const char* chunk = va("cloudEnabled = %d", options.m_bCloudSaves);
+        const char* chunk = va("cloudEnabled = %d", options.m_bCloudSavesEnabled);
         if (quLoadLuaText(g_lua, chunk, strlen(chunk), "=cloudEnabled") != LUA_OK ||
             lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
             lua_pop(g_lua, 1);
         }
     }
-    options.m_bNeverShowNuisance = ReadProgramOption("Never Show Nuisance RVX", 0);
+    options.m_bNeverShowNuisanceRVX = ReadProgramOption("Never Show Nuisance RVX", 0);
     const int campaign = m_bTouchUI && ENGINE_MODE == 0 && m_bIsStandalone ? 2 : 0;
     options.m_nActiveCampaign = ReadProgramOption("Active Campaign", campaign);
 }
@@ -439,12 +428,12 @@ void CKorvanQuorin::SaveOptions() {
     WriteProgramOption("Maximum Frame Rate", static_cast<int>(TIMER_UPDATES_PER_SECOND));
     WriteProgramOption("Path Search Nodes", CSearchRequest::MAXNODES);
     if (m_pObjectGame != nullptr) {
-        WriteProgramOption("Tooltips", m_pObjectGame->m_cOptions.m_toolTips);
-        WriteProgramOption("Translucent Shadows", m_pObjectGame->m_cOptions.m_graphicsTranslucentShadows);
+        WriteProgramOption("Tooltips", m_pObjectGame->m_options.m_toolTips);
+        WriteProgramOption("Translucent Shadows", m_pObjectGame->m_options.m_graphicsTranslucentShadows);
     }
     WriteProgramOption("Sprite Mirror", CGameAnimationType::MIRROR_BAM);
     if (m_pObjectGame == nullptr) return;
-    const CGameOptions& options = m_pObjectGame->m_cOptions;
+    const CGameOptions& options = m_pObjectGame->m_options;
     KVWritePrivateProfileString("FontZoom", GetFontZoomOptionName(), va("%d", options.m_nFontZoom));
     WriteProgramOption("Volume Movie", options.m_soundMovieVolume);
     WriteProgramOption("Volume Music", options.m_soundMusicVolume);
@@ -566,9 +555,9 @@ int CKorvanQuorin::ConfirmQuit() {
     lua_State* L = g_lua;
     // Without the interface's Lua state no quit menu can answer: quit as its button does.
     if (L == nullptr) ShutDown(-1, nullptr, nullptr);
-    uiMenu* overlay = uiGetOverlayMenu();
+    const char* overlay = uiGetOverlayMenu();
     if (overlay != nullptr) {
-        lua_pushstring(L, overlay->m_name);
+        lua_pushstring(L, overlay);
     } else {
         lua_pushnil(L);
     }
@@ -581,9 +570,9 @@ int CKorvanQuorin::ConfirmQuit() {
     }
     // A quit request that no quit menu answers would leave the window impossible to
     // close: without that menu, quit the way its quit button does.
-    uiMenu* shown = uiGetOverlayMenu();
+    const char* shown = uiGetOverlayMenu();
     // Menu names compare ignoring case, as the menu system looks them up.
-    if (shown == nullptr || strcasecmp(shown->m_name, "QuitMenu") != 0) ShutDown(-1, nullptr, nullptr);
+    if (shown == nullptr || strcasecmp(shown, "QuitMenu") != 0) ShutDown(-1, nullptr, nullptr);
     return 0;
 }
 
@@ -600,7 +589,7 @@ void CKorvanQuorin::GetPanicCDStrings(CString& a, CString& b, CString& c) {
 int CKorvanQuorin::Is3DSound(int channel) { return m_pObjectGame != nullptr ? m_pObjectGame->Is3DSound(channel) : 0; }
 
 int CKorvanQuorin::GetEAXActive() {
-    return m_pObjectGame != nullptr ? m_pObjectGame->m_cOptions.m_bEnvironmentalAudio : 0;
+    return m_pObjectGame != nullptr ? m_pObjectGame->m_options.m_bEnvironmentalAudio : 0;
 }
 
 int CKorvanQuorin::CutsceneModeActive() {

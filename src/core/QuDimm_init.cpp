@@ -18,6 +18,8 @@
 #include "core/QuUtil.h"
 #include "core/filefind.h"
 #include "ui/ui.h"
+#include "ui/uiLua.h"
+#include "ui/uiParse.h"
 #include "video/draw.h"
 
 namespace {
@@ -151,7 +153,7 @@ void ChooseLanguage() {
     char fallback[sizeof lang];
     CPlatform::GetDefaultLanguage(fallback, sizeof fallback);
     KVGetPrivateProfileString("Language", "Text", fallback, lang, sizeof lang);
-    if (!dimmIsSafeResourceName(lang) || !LanguageIsVisible(lang)) SDL_strlcpy(lang, "en_US", sizeof lang);
+    if (!dimmIsLanguageInstalled(lang)) SDL_strlcpy(lang, "en_US", sizeof lang);
     KVWritePrivateProfileString("Language", "Text", lang);
 
     if (strcasecmp(lang, "en_US") != 0) {
@@ -184,6 +186,10 @@ void LoadInterface() {
 }
 
 } // namespace
+
+bool dimmIsLanguageInstalled(const char* code) {
+    return code != nullptr && dimmIsSafeResourceName(code) && LanguageIsVisible(code);
+}
 
 bool dimmInit() {
     dimmInitPathNames();

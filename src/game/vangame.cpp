@@ -19,15 +19,8 @@ constexpr uint8_t ICON_CURSOR_NONE = 255;
 
 } // namespace
 
-CGameOptions::CGameOptions()
-    : m_toolTips(15), m_graphicsTranslucentShadows(1), m_soundMusicVolume(40), m_soundFXVolume(80),
-      m_soundDialogVolume(100), m_soundMovieVolume(90), m_soundAmbientVolume(40), m_bDebugMode(0),
-      m_bEnvironmentalAudio(0), m_nFontZoom(112), m_fSpriteBlurAmount(5.0f), m_nBrightnessCorrection(0),
-      m_nStringBufferSize(256), m_bDeveloperMode(0), m_bInterfaceEditMode(0), m_bCloudSaves(0), m_bNeverShowNuisance(0),
-      m_nActiveCampaign(0), m_nDifficultyMultiplier(0) {}
-
 CVanGame::CVanGame()
-    : m_ruleTables(this), m_characterPortraits{-1, -1, -1, -1, -1, -1}, m_nCharacters(0),
+    : m_ruleTables(this), m_keymap{}, m_characterPortraits{-1, -1, -1, -1, -1, -1}, m_nCharacters(0),
       m_nCurrentCursor(CURSOR_POINTER), m_bGameLoaded(0), m_nRealTime(0), m_bCampaignActive(0), m_bExpansionCampaign(0),
       m_bArenaCampaign(0), m_nInterfaceState(0), m_bPlayerJoined(0), m_gameState(0), m_nTargetState(0),
       m_iconCursor(ICON_CURSOR_NONE), m_iconIndex(-1), m_visibleArea(0), m_gameAreas{},
@@ -45,10 +38,12 @@ CVanGame::~CVanGame() {
 }
 
 void CVanGame::InitGame() {
+    LoadKeymap();
+    LoadOptions();
+    m_bGameLoaded = 1;
     if (g_pQuorin != nullptr) g_pQuorin->EnginesGameInit();
     m_worldTimer.m_gameTime = 1;
     m_bPartyAI = 1;
-    m_bGameLoaded = 1;
     m_namedCreatures.ClearAll();
     CGameAIGame* script = new CGameAIGame();
     script->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, new CAIScript(CResRef(GAME_SCRIPT), 0));

@@ -10,6 +10,7 @@
 #include "core/list_p.h"
 #include "core/strcore.h"
 #include "creature/caigroup.h"
+#include "game/cgameoptions.h"
 #include "game/cmultiplayersettings.h"
 #include "game/cvariablehash.h"
 #include "object/cgameobjectarray.h"
@@ -18,33 +19,6 @@
 #include "ui/vanbuttonarray.h"
 
 class CGameArea;
-
-// The session's options record. The application's option loading fills it.
-class CGameOptions {
-  public:
-    CGameOptions();
-
-    int32_t m_toolTips;
-    int32_t m_graphicsTranslucentShadows;
-    int32_t m_soundMusicVolume;   // 0..100
-    int32_t m_soundFXVolume;      // 0..100
-    int32_t m_soundDialogVolume;  // 0..100
-    int32_t m_soundMovieVolume;   // 0..100
-    int32_t m_soundAmbientVolume; // 0..100
-    int32_t m_bDebugMode;
-    int32_t m_bEnvironmentalAudio;
-    int32_t m_nFontZoom;
-    float m_fSpriteBlurAmount;
-    int32_t m_nBrightnessCorrection;
-    int32_t m_nStringBufferSize;
-    int32_t m_bDeveloperMode;
-    int32_t m_bInterfaceEditMode;
-    int32_t m_bCloudSaves;
-    int32_t m_bNeverShowNuisance;
-    int32_t m_nActiveCampaign;
-    // The difficulty's modifier in percent: negative on the easy levels, 0 on the normal one.
-    int32_t m_nDifficultyMultiplier;
-};
 
 // The session's world timer: game time advances while it runs.
 class CTimerWorld {
@@ -101,10 +75,11 @@ class CVanGame {
     CVanGame(const CVanGame&) = delete;
     CVanGame& operator=(const CVanGame&) = delete;
 
-    // A game starts: gives every engine its game start (CQuorin::EnginesGameInit; without an
-    // application object there is none), the world time becomes tick 1, the party AI is on,
-    // the named creatures are forgotten, and the game script object is made with the script
-    // "KORVAN" in its default slot (m_gameObjectId). The game is loaded from then on.
+    // A game starts: loads the key bindings and the game options, marks the game loaded,
+    // gives every engine its game start (CQuorin::EnginesGameInit; not without an application
+    // object); the world time becomes tick 1, the party AI is on, the named creatures are
+    // forgotten, and the game script object is made with the script "KORVAN" in its default slot
+    // (m_gameObjectId).
     void InitGame();
     // The game ends: every loaded area is deleted (taking its objects with it), the party and
     // the selection are emptied, the pointer state is reset, every engine gets its game end, the
@@ -129,6 +104,31 @@ class CVanGame {
     // Portrait refresh hook; nothing to refresh.
     void UpdatePortrait(short /*slot*/, unsigned int /*flags*/) {}
 
+    // -- Game options and key bindings ----------------------------------------------------
+
+    // Binding slots of m_keymap.
+    static constexpr int KEYMAP_SLOTS = 600;
+
+    // Reads the game options of m_options from the options table: each key of sections "Game
+    // Options", "Graphics", "Multiplayer" and "Program Options" that the session keeps, with
+    // its default when missing or not a number and its range check (a value out of range
+    // takes the documented replacement); also the smooth-tile switch and the Lua globals
+    // worldMessageBoxTop and worldMessageBoxClickedOnce. The program-wide fields are the
+    // application's (CKorvanQuorin::LoadOptions). The difficulty is not read here.
+    void LoadOptions();
+    // Writes the game options back into the options table as decimal texts (the options file
+    // follows when the main loop writes it).
+    void SaveOptions();
+    // Clears every binding, then runs the Lua chunk "loadBindings()", whose script binds keys
+    // through Vantorix_SetKey; when it fails to load or run, the bindings stay empty.
+    void LoadKeymap();
+    // Binds key to slot (0..KEYMAP_SLOTS - 1) after unbinding it from every other slot, so a
+    // key is bound at most once. A slot out of range changes nothing.
+    void LoadKey(int key, short slot);
+    // Binds key to slot without unbinding it elsewhere and records it as section/name in the
+    // options table. A slot out of range changes nothing.
+    void SetKey(int key, const CString& section, const CString& name, short slot);
+
     // Switches the rule tables to the campaign (CRuleTables::SetCampaign). True when they took
     // it: the campaign becomes the current one and is marked active. Otherwise the rule
     // tables go back to their own (CRuleTables::UnsetCampaign), the current campaign is
@@ -145,7 +145,13 @@ class CVanGame {
     // Every rule table of the game; first, so it is built before and destroyed after
     // everything else the session holds.
     CRuleTables m_ruleTables;
-    CGameOptions m_cOptions;
+    CGameOptions m_options;
+    // The key bindings: the key code of each slot (0 unbound), then the modifier flags the
+    // world screen compares with the control keys.
+    struct CKeymap {
+        uint32_t keys[KEYMAP_SLOTS];
+        uint32_t modifiers[KEYMAP_SLOTS];
+    } m_keymap;
     // Party members in portrait order; the first m_nCharacters entries are valid.
     int32_t m_characterPortraits[MAX_PARTY];
     int16_t m_nCharacters;      // party size, 0..MAX_PARTY

@@ -13,7 +13,7 @@ CScreenInventory::~CScreenInventory() {}
 void CScreenInventory::UnPauseGame() {
     if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->IsMultiplayer()) return;
     const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
-    if (game == nullptr || game->m_cOptions.m_nDifficultyMultiplier < 0) return;
+    if (game == nullptr || game->m_options.m_nDifficultyMultiplier < 0) return;
     SetErrorString(STRREF_PAUSED, 0);
 }
 

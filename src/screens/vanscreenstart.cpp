@@ -1,5 +1,62 @@
 #include "screens/vanscreenstart.h"
 
-CScreenStart::CScreenStart() : m_nEngineState(0) {}
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
+#include "ui/ui.h"
+#include "ui/uiInput.h"
+#include "ui/vanbuttonarray.h"
+
+namespace {
+
+CVanCursor* Cursor() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr; }
+
+} // namespace
+
+CScreenStart::CScreenStart() : m_bStartMenuPending(0), m_nEngineState(3), m_bFirstActivation(1) {}
 
 CScreenStart::~CScreenStart() {}
+
+void CScreenStart::EngineActivated() {
+    CVanCursor* cursor = Cursor();
+    if (m_bFirstActivation) {
+        if (cursor != nullptr) cursor->m_bVisible = 0;
+    } else {
+        if (cursor != nullptr) {
+            cursor->SetCursor(0, 0, -1);
+            cursor->m_bVisible = 1;
+        }
+        uiPush("START");
+    }
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game != nullptr) game->LoadOptions();
+}
+
+void CScreenStart::EngineDeactivated() {
+    uiKillCapture();
+    uiPop("START");
+}
+
+void CScreenStart::TimerAsynchronousUpdate() {
+    CVanCursor* cursor = Cursor();
+    if (m_bFirstActivation) {
+        m_bStartMenuPending = 1;
+        m_bFirstActivation = 0;
+        // The pointer stays hidden while the logo plays.
+        if (cursor != nullptr) {
+            cursor->SetCursor(0, 0, -1);
+            cursor->m_bVisible = 1;
+            cursor->SetCursor(CVanCursor::CURSOR_SCROLL, 0, -1);
+            cursor->m_bVisible = 0;
+        }
+        return;
+    }
+    if (m_bStartMenuPending) {
+        m_bStartMenuPending = 0;
+        if (cursor != nullptr) {
+            cursor->SetCursor(0, 1, -1);
+            cursor->m_bVisible = 1;
+        }
+        uiPush("START");
+    }
+    UpdateCursorShape(0);
+}

@@ -1,5 +1,6 @@
-// CScreenStart: the start screen, the first screen the player sees. A game screen engine owned by the application
-// object for the whole run.
+// CScreenStart: the start screen, the first screen the player sees, where every game begins
+// and ends. It shows the menu "START" of the game data. A game screen engine owned by the
+// application object for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,19 @@ class CScreenStart : public CKorvanEngine {
     CScreenStart();
     ~CScreenStart() override;
 
+    // Every activation: the first hides the pointer (the logo plays first) and pushes no
+    // menu; later ones show the plain pointer and push "START". Then the game options load.
+    void EngineActivated() override;
+    // Ends any menu capture and pops "START".
+    void EngineDeactivated() override;
+    // The first update leaves the pointer hidden and asks the next one to show the start
+    // menu: that one selects the plain pointer (even when it is selected already), shows it
+    // and pushes "START". Every update then updates the pointer's shape.
+    void TimerAsynchronousUpdate() override;
     // The screen's state number; the start engine writes 3 before it hands over.
     int GetEngineState() override { return m_nEngineState; }
 
+    uint8_t m_bStartMenuPending; // the next update pushes "START"
     int32_t m_nEngineState;
+    int32_t m_bFirstActivation; // 1 until the first update
 };

@@ -1,94 +1,292 @@
 #include "ui/ui.h"
 
 #include <SDL.h>
-#include <strings.h>
 
 #include <cstring>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include <lua.hpp>
 
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
-#include "core/QuDLC.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
-#include "core/QuIni.h"
 #include "core/QuResText.h"
 #include "core/QuUtil.h"
-#include "screens/vanscreenmultiplayer.h"
+#include "ui/uiInput.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
+#include "ui/vanbuttonarray.h"
+#include "video/QuVideo.h"
+
+uiMenu* g_overlayMenu = nullptr;
+uiMenu* g_backgroundMenu = nullptr;
+int (*g_pfnUiMessageBox)(Uint32, const char*, const char*, SDL_Window*) = SDL_ShowSimpleMessageBox;
 
 namespace {
 
 const int TYPE_LUA = 1033;
 
-const char* TextArgument(lua_State* L, int index) {
-    const char* text = lua_isstring(L, index) ? lua_tostring(L, index) : nullptr;
-    return text != nullptr ? text : "";
-}
+uiMenu* menuStack[MAX_STACK_MENUS];
+int nextStackMenuIdx = 0;
+bool hidden = false;
 
-void ShowScriptError(const char* message) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, CQuorin::m_sGameName, message, nullptr);
-}
+bool IsModal(uiMenu* menu) { return menu != nullptr && menu->modal != nullptr && uiVariantAsInt(menu->modal) != 0; }
 
-// The defined menus (owned), the stack (bottom first) and the overlay; the stack and the
-// overlay point into the definitions.
-struct MenuSystem {
-    std::vector<std::unique_ptr<uiMenu>> menus;
-    std::vector<uiMenu*> stack;
-    uiMenu* overlay = nullptr;
-};
-
-MenuSystem& Menus() {
-    // Never destroyed: menus may be asked for while the program ends.
-    static MenuSystem* system = new MenuSystem();
-    return *system;
-}
-
-uiMenu* FindMenu(const char* name) {
-    if (name == nullptr) return nullptr;
-    for (const std::unique_ptr<uiMenu>& menu : Menus().menus) {
-        if (strcasecmp(menu->m_name, name) == 0) return menu.get();
+// Pointers into the stack, the drag and the hover that belong to menu are dropped before it
+// leaves the stack (step 3 of a pop).
+void ReleaseMenuInput(uiMenu* menu) {
+    if (menu == nullptr) return;
+    if (capture.callback != nullptr && capture.menu == menu) {
+        uiKillCapture();
+        return;
     }
-    return nullptr;
+    if (draggable.callback != nullptr && draggable.menu == menu) draggable = uiDraggable{};
+    if (mouseOver != nullptr && mouseOver->menu == menu) mouseOver = nullptr;
 }
 
-// Index of the menu of that name on the stack, -1 when it is not there.
-int StackIndex(const char* name) {
-    const std::vector<uiMenu*>& stack = Menus().stack;
-    for (size_t i = stack.size(); i-- > 0;) {
-        if (strcasecmp(stack[i]->m_name, name) == 0) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-void RunMenuChunk(const uiMenu& menu, const CString& chunk) {
+std::string Translate(const char* key) {
     lua_State* L = g_lua;
-    if (L == nullptr || chunk.IsEmpty()) return;
-    if (quLoadLuaText(L, chunk, static_cast<size_t>(chunk.GetLength()), menu.m_name) != LUA_OK ||
-        lua_pcall(L, 0, 0, 0) != LUA_OK) {
-        const char* message = lua_tostring(L, -1);
-        SDL_Log("Error [%s] in %s", message != nullptr ? message : "(no message)",
-                static_cast<const char*>(menu.m_name));
-        lua_pop(L, 1);
+    if (L == nullptr) return std::string();
+    lua_pushcfunction(L, uiLuaTraceback);
+    const int handler = lua_gettop(L);
+    lua_getglobal(L, "getUiString");
+    lua_pushstring(L, key);
+    std::string text;
+    if (lua_pcall(L, 1, 1, handler) == LUA_OK && (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER)) {
+        size_t length = 0;
+        const char* result = lua_tolstring(L, -1, &length);
+        text.assign(result, length);
     }
+    lua_settop(L, handler - 1);
+    return text;
 }
 
 } // namespace
 
-void uiLoadFunctions() {
-    lua_State* L = g_lua;
-    if (L == nullptr) {
+// --- The stack ------------------------------------------------------------------------------
+
+int uiPush(const char* name) {
+    uiMenu* menu = findMenu(name, 0, 0);
+    if (menu == nullptr) {
+        SDL_Log("ATTEMPT TO PUSH MENU THAT DOES NOT EXIST: %s", name != nullptr ? name : "(null)");
+        return 0;
+    }
+    if (IsModal(menu)) {
+        CKorvanQuorin* application = g_pKorvanQuorin;
+        if (application != nullptr && application->m_pObjectCursor != nullptr)
+            application->m_pObjectCursor->SetCursor(0, 1, -1);
+        SDL_ShowCursor(1);
+        if (application != nullptr && application->GetVidMode() != nullptr)
+            application->GetVidMode()->m_bPointerVisible = 1;
+    }
+    uiResetScrollPosition(menu);
+    uiPushMenu(menu);
+    return 1;
+}
+
+void uiPushMenu(uiMenu* menu) {
+    if (menu == nullptr || nextStackMenuIdx >= MAX_STACK_MENUS) return;
+    menuStack[nextStackMenuIdx++] = menu;
+    uiMenuOpenEvent(menu);
+}
+
+int uiPop(const char* name) {
+    if (name == nullptr) {
+        if (nextStackMenuIdx == 0) return 0;
+        ReleaseMenuInput(menuStack[nextStackMenuIdx - 1]);
+        uiClearTooltip();
+        uiPopTopMenu();
+        return 1;
+    }
+    if (uiIsMenuOnStack(CString(name)) == 0) return 0;
+    uiMenu* menu = findMenu(name, 0, 0);
+    ReleaseMenuInput(menu);
+    if (menu == nullptr) {
+        SDL_Log("ATTEMPT TO POP %s NOT ON THE STACK\n", name);
+        return 0;
+    }
+    uiClearTooltip();
+    uiPopMenu(menu);
+    return 1;
+}
+
+void uiPopMenu(uiMenu* menu) {
+    int kept = 0;
+    for (int i = 0; i < nextStackMenuIdx; ++i) {
+        if (menuStack[i] != menu) menuStack[kept++] = menuStack[i];
+    }
+    nextStackMenuIdx = kept;
+    uiMenuCloseEvent(menu);
+}
+
+void uiPopTopMenu() {
+    if (nextStackMenuIdx <= 0) {
+        nextStackMenuIdx = 0;
         return;
     }
-    lua_register(L, "Quorin_GetSectionCallback", Quorin_GetSectionCallback);
-    lua_register(L, "Vantorix_WriteINILine", Vantorix_WriteINILine);
-    lua_register(L, "Vantorix_AddDLC", Vantorix_AddDLC);
-    lua_register(L, "Vantorix_AddDLCContent", Vantorix_AddDLCContent);
-    lua_register(L, "Vantorix_SetOverlay", Vantorix_SetOverlay);
-    lua_register(L, "Vantorix_ShutdownGame", Vantorix_ShutdownGame);
+    uiMenu* menu = menuStack[--nextStackMenuIdx];
+    uiMenuCloseEvent(menu);
+}
+
+void uiPushDialog(int /*unused*/, int text) {
+    if (g_lua != nullptr) {
+        lua_pushinteger(g_lua, text);
+        lua_setglobal(g_lua, "TEXT_popup_info");
+    }
+    uiPush("POPUP_INFO");
+}
+
+int uiIsMenuOnStack(const CString& name) {
+    for (int i = 0; i < nextStackMenuIdx; ++i) {
+        const char* stacked = menuStack[i]->name;
+        if (stacked != nullptr && strcmp(stacked, name) == 0) return 1;
+    }
+    return 0;
+}
+
+int getMenuStackTop() { return nextStackMenuIdx > 0 ? nextStackMenuIdx - 1 : 0; }
+
+uiMenu* getStackMenu(int index) { return index >= 0 && index < nextStackMenuIdx ? menuStack[index] : nullptr; }
+
+int uiGetMenuStackCount() { return nextStackMenuIdx; }
+
+bool popupActive() { return nextStackMenuIdx > 0 && IsModal(menuStack[nextStackMenuIdx - 1]); }
+
+// --- Overlay and background -------------------------------------------------------------------
+
+const char* uiGetOverlayMenu() { return g_overlayMenu != nullptr ? g_overlayMenu->name : nullptr; }
+
+void uiSetOverlayMenu(uiMenu* menu) { g_overlayMenu = menu; }
+
+void uiSetBackgroundMenu(uiMenu* menu) { g_backgroundMenu = menu; }
+
+void uiChangeOverlayMenu(uiMenu* menu) {
+    uiMenuCloseEvent(g_overlayMenu);
+    g_overlayMenu = menu;
+    uiMenuOpenEvent(menu);
+}
+
+void uiChangeBackgroundMenu(uiMenu* menu) {
+    uiMenuCloseEvent(g_backgroundMenu);
+    g_backgroundMenu = menu;
+    uiMenuOpenEvent(menu);
+}
+
+// --- Events of menus ------------------------------------------------------------------------
+
+void uiMenuOpenEvent(uiMenu* menu) {
+    if (menu != nullptr && menu->onOpen != 0) uiExecLua(menu->onOpen);
+}
+
+void uiMenuCloseEvent(uiMenu* menu) {
+    if (menu != nullptr && menu->onClose != 0) uiExecLua(menu->onClose);
+}
+
+void uiSetMenuActive(const char* name, int panel, int state, bool active) {
+    uiMenu* menu = findMenu(name, panel, state);
+    if (menu == nullptr) return;
+    if (!active) {
+        uiMenuCloseEvent(menu);
+        return;
+    }
+    uiResetScrollPosition(menu);
+    uiMenuOpenEvent(menu);
+}
+
+void uiResetScrollPosition(uiMenu* menu) {
+    if (menu == nullptr) return;
+    for (uiItem* item = menu->items; item != nullptr; item = item->next) {
+        if (item->scrollbar.skipReset == 0) item->scroll.offset = 0;
+    }
+}
+
+void uiSetHidden(bool hide) { hidden = hide; }
+
+bool uiIsHidden() { return hidden; }
+
+// --- Reloading --------------------------------------------------------------------------------
+
+void saveMenuStack() {
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    lua_newtable(L);
+    for (int i = 0; i < nextStackMenuIdx; ++i) {
+        const uiMenu* menu = menuStack[i];
+        lua_newtable(L);
+        lua_pushstring(L, menu->name != nullptr ? menu->name : "");
+        lua_setfield(L, -2, "name");
+        lua_pushinteger(L, menu->state);
+        lua_setfield(L, -2, "state");
+        lua_pushinteger(L, menu->panel);
+        lua_setfield(L, -2, "panel");
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setglobal(L, "uiMenuStack");
+}
+
+void clearMenus() {
+    std::memset(menus, 0, sizeof menus);
+    menuCount = 0;
+    for (uiMenu*& entry : menuStack)
+        entry = nullptr;
+    nextStackMenuIdx = 0;
+    g_overlayMenu = nullptr;
+    g_backgroundMenu = nullptr;
+    capture = uiCapture{};
+    draggable = uiDraggable{};
+    mouseOver = nullptr;
+    uiClearTooltip();
+    uiParseResetAccumulators();
+}
+
+void restoreMenuStack() {
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    lua_getglobal(L, "uiMenuStack");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    const int count = static_cast<int>(lua_rawlen(L, -1));
+    for (int i = 1; i <= count && nextStackMenuIdx < MAX_STACK_MENUS; ++i) {
+        lua_rawgeti(L, -1, i);
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, "name");
+            lua_getfield(L, -2, "panel");
+            lua_getfield(L, -3, "state");
+            const char* name = lua_type(L, -3) == LUA_TSTRING ? lua_tostring(L, -3) : nullptr;
+            const int panel = quLuaToInt32(L, -2);
+            const int state = quLuaToInt32(L, -1);
+            uiMenu* menu = findMenu(name, panel, state);
+            if (menu == nullptr) menu = findMenu(name, panel, -1);
+            if (menu != nullptr) menuStack[nextStackMenuIdx++] = menu;
+            lua_pop(L, 3);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+void retranslateTextEntries(uiMenu* menu) {
+    if (menu == nullptr) return;
+    for (uiItem* item = menu->items; item != nullptr; item = item->next) {
+        if (item->text.key == nullptr) continue;
+        item->text.value = uiNewStringVariant(Translate(item->text.key).c_str());
+    }
+}
+
+void retranslateMenus() {
+    for (int i = 0; i < menuCount; ++i)
+        retranslateTextEntries(&menus[i]);
+}
+
+// --- Lua resources ----------------------------------------------------------------------------
+
+void uiShowErrorBox(const char* title, const char* text) {
+    if (g_pfnUiMessageBox != nullptr)
+        g_pfnUiMessageBox(SDL_MESSAGEBOX_ERROR, title != nullptr ? title : "", text != nullptr ? text : "", nullptr);
 }
 
 void uiDoFile(const char* name) {
@@ -112,139 +310,24 @@ void uiDoFile(const char* name) {
         if (quLoadLuaText(L, text, length, chunkName) != LUA_OK) {
             const char* message = lua_tostring(L, -1);
             SDL_Log("Err: %s", message != nullptr ? message : "(no message)");
-            ShowScriptError(message != nullptr ? message : "");
+            uiShowErrorBox(CQuorin::m_sGameName, message != nullptr ? message : "");
         } else if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
             const char* message = lua_tostring(L, -1);
             SDL_Log("Error [%s] in %s", message != nullptr ? message : "(no message)",
                     static_cast<const char*>(chunkName));
-            ShowScriptError(message != nullptr ? message : "");
+            uiShowErrorBox(CQuorin::m_sGameName, message != nullptr ? message : "");
         }
     }
     dimmDump(res);
 }
 
-bool uiLoadMenu(CRes* res) {
-    if (res == nullptr) {
-        return false;
+void uiShowMessageBox(int code) {
+    if (g_lua == nullptr) return;
+    if (luaL_dostring(g_lua, va("initMessageBox(%d)", code)) != LUA_OK) {
+        const char* message = lua_tostring(g_lua, -1);
+        SDL_Log("Err: %s", message != nullptr ? message : "(no message)");
+        lua_pop(g_lua, 1);
     }
-    return res->Demand() != nullptr;
-}
-
-int Quorin_GetSectionCallback(lua_State* L) {
-    quIniDeliverSectionEntry(L, 1, 2, 3);
-    return 0;
-}
-
-int Vantorix_WriteINILine(lua_State* L) {
-    quIniWriteLine(L, 1, 2);
-    return 0;
-}
-
-int Vantorix_AddDLC(lua_State* L) {
-    CDLC record;
-    record.m_name = TextArgument(L, 1);
-    record.m_text = TextArgument(L, 2);
-    record.m_strref = quLuaToInt32(L, 3);
-    record.m_value1 = quLuaToInt32(L, 4);
-    record.m_altName1 = TextArgument(L, 5);
-    record.m_value2 = quLuaToInt32(L, 6);
-    record.m_altName2 = TextArgument(L, 7);
-    DLCInsert(record);
-    return 0;
-}
-
-int Vantorix_AddDLCContent(lua_State* L) {
-    CDLC_Content record;
-    record.m_name = TextArgument(L, 1);
-    record.m_package = quLuaToInt32(L, 2);
-    DLCInsertContent(record);
-    return 0;
-}
-
-int Vantorix_SetOverlay(lua_State* L) {
-    if (lua_isnoneornil(L, 1)) {
-        Menus().overlay = nullptr;
-        return 0;
-    }
-    uiMenu* menu = FindMenu(TextArgument(L, 1));
-    if (menu == nullptr) {
-        SDL_Log("Vantorix_SetOverlay: no menu named %s", TextArgument(L, 1));
-        return 0;
-    }
-    Menus().overlay = menu;
-    return 0;
-}
-
-int Vantorix_ShutdownGame(lua_State* /*L*/) {
-    CKorvanQuorin* application = g_pKorvanQuorin;
-    if (application == nullptr) {
-        SDL_Log("Vantorix_ShutdownGame: there is no game to shut down");
-        return 0;
-    }
-    if (application->IsMultiplayer() && application->m_pEngineMultiPlayer != nullptr) {
-        application->m_pEngineMultiPlayer->Logout("Shutdown UI");
-    }
-    application->CKorvanQuorin::ShutDown(-1, nullptr, nullptr);
-    return 0;
-}
-
-bool uiEventMenuStack(SDL_Event* event, const SDL_Rect* /*rect*/) {
-    if (event == nullptr) return false;
-    if (event->type == SDL_APP_SHOW_GAME_MESSAGE) {
-        // A message of the platform (a Steam notice): the interface scripts show it.
-        const int code = event->user.code;
-        SDL_Log("code = %d", code);
-        if (g_lua != nullptr && luaL_dostring(g_lua, va("initMessageBox(%d)", code)) != LUA_OK) {
-            const char* message = lua_tostring(g_lua, -1);
-            SDL_Log("Err: %s", message != nullptr ? message : "(no message)");
-            lua_pop(g_lua, 1);
-        }
-        return true;
-    }
-    return false;
 }
 
 void uiDrawMenuStack() {}
-
-uiMenu* uiGetOverlayMenu() { return Menus().overlay; }
-
-uiMenu* uiAddMenu(const char* name) {
-    if (name == nullptr || name[0] == '\0') return nullptr;
-    if (uiMenu* existing = FindMenu(name)) return existing;
-    Menus().menus.push_back(std::make_unique<uiMenu>());
-    uiMenu* menu = Menus().menus.back().get();
-    menu->m_name = name;
-    return menu;
-}
-
-void uiClearMenus() {
-    MenuSystem& menus = Menus();
-    menus.stack.clear();
-    menus.overlay = nullptr;
-    menus.menus.clear();
-}
-
-void uiPush(const char* name) {
-    uiMenu* menu = FindMenu(name);
-    if (menu == nullptr) {
-        SDL_Log("uiPush: no menu named %s", name != nullptr ? name : "(null)");
-        return;
-    }
-    if (StackIndex(menu->m_name) >= 0) return;
-    Menus().stack.push_back(menu);
-    RunMenuChunk(*menu, menu->m_onOpen);
-}
-
-void uiPop(const char* name) {
-    const int index = name != nullptr ? StackIndex(name) : -1;
-    if (index < 0) {
-        SDL_Log("uiPop: menu %s is not on the stack", name != nullptr ? name : "(null)");
-        return;
-    }
-    std::vector<uiMenu*>& stack = Menus().stack;
-    uiMenu* menu = stack[static_cast<size_t>(index)];
-    stack.erase(stack.begin() + index);
-    RunMenuChunk(*menu, menu->m_onClose);
-}
-
-bool uiIsMenuOnStack(const CString& name) { return StackIndex(name) >= 0; }

@@ -1,33 +1,94 @@
-// The menu system's front door. For now: the native Lua functions that the options store,
-// the content-package registry, the game's Lua data and the quit menu call, the start-up
-// steps that run the interface scripts, the defined menus with the menu stack and the
-// overlay, and the stack's entry points for events and drawing. Menus are defined by name
-// (uiAddMenu, which the menu language's loader will call for each menu it reads); until
-// that loader arrives a menu has no controls, so the stack consumes no event and draws
-// nothing. Main thread only; everything runs in the shared state g_lua.
+// The menu system's front door: the stack of open menus with their open and close actions, the
+// overlay and background menus, hiding the menu layer, keeping the stack across a reload of the
+// menu text, re-translating texts, running Lua resources, and the entry points that the screens
+// call every frame. The menus themselves are defined by the menu text (uiParse.h) and modelled
+// in uiMenu.h; the native Lua functions are in uiLua.h. Main thread only; everything runs in the
+// shared Lua state g_lua.
 #pragma once
 
 #include <SDL.h>
 
 #include "core/strcore.h"
 
-struct lua_State;
-class CRes;
+struct uiMenu;
 
-// A menu of the menu system; its record starts with its name. m_onOpen and m_onClose are
-// Lua chunks run in g_lua when the menu is pushed and popped (empty: nothing runs; an error
-// is logged as "Error [%s] in %s" with the menu's name and the stack left balanced).
-struct uiMenu {
-    CString m_name;
-    CString m_onOpen;
-    CString m_onClose;
-};
+// The stack of open menus: entry 0 is the bottom; the same menu may stand more than once.
+constexpr int MAX_STACK_MENUS = 256;
 
-// Registers the natives below (Quorin_GetSectionCallback, Vantorix_WriteINILine,
-// Vantorix_AddDLC, Vantorix_AddDLCContent, Vantorix_SetOverlay, Vantorix_ShutdownGame) as
-// globals of g_lua. Called once by the
-// resource manager's start-up, before any menu script runs. Nothing before bootstrapLua.
-void uiLoadFunctions();
+// The overlay menu (input before the stack, drawn over it) and the background menu (drawn
+// under it, no input); null for none. Loading the menu text clears both.
+extern uiMenu* g_overlayMenu;
+extern uiMenu* g_backgroundMenu;
+
+// Pushes the menu found by findMenu(name, 0, 0): when its modal value is true the pointer
+// becomes the plain cursor and shows; the scroll offsets of its items without skipReset go
+// back to 0; then uiPushMenu. 1 on success; a name no menu has is logged ("ATTEMPT TO PUSH MENU
+// THAT DOES NOT EXIST: %s") and gives 0.
+int uiPush(const char* name);
+// Appends the menu to the stack and runs its onOpen; nothing at all when the stack is full.
+void uiPushMenu(uiMenu* menu);
+// With a name: 0 without a word when no menu on the stack has exactly this name (letter case
+// counts). Otherwise the menu findMenu(name, 0, 0) gives loses the capture, drag and hover it
+// owns, and every occurrence of it leaves the stack with its onClose run once: 1. A name on
+// the stack that findMenu cannot resolve is logged ("ATTEMPT TO POP %s NOT ON THE STACK") and
+// gives 0. With null: pops the top menu the same way; 0 on an empty stack.
+int uiPop(const char* name);
+// Removes every occurrence of the menu from the stack (the others keep their order) and runs
+// its onClose.
+void uiPopMenu(uiMenu* menu);
+// Removes the top entry and runs its onClose; nothing on an empty stack.
+void uiPopTopMenu();
+// Sets the Lua global TEXT_popup_info to the string reference text and pushes "POPUP_INFO";
+// the first argument is not used.
+void uiPushDialog(int unused, int text);
+// 1 when a menu on the stack has exactly this name (letter case counts), else 0.
+int uiIsMenuOnStack(const CString& name);
+// The index of the top entry (0 also when the stack is empty) and the entry at an index
+// (null outside 0 .. count - 1).
+int getMenuStackTop();
+uiMenu* getStackMenu(int index);
+// The number of entries on the stack.
+int uiGetMenuStackCount();
+// Whether the top menu exists and its modal value is true.
+bool popupActive();
+// The overlay menu's name, or null when there is none.
+const char* uiGetOverlayMenu();
+// Chooses the overlay or background menu (null for none) without open or close events, as a
+// load of the menu text does.
+void uiSetOverlayMenu(uiMenu* menu);
+void uiSetBackgroundMenu(uiMenu* menu);
+// Chooses the overlay or background menu as Lua does with a name: the old one's onClose runs,
+// then the new one's onOpen (a null menu: none, with the old one closed).
+void uiChangeOverlayMenu(uiMenu* menu);
+void uiChangeBackgroundMenu(uiMenu* menu);
+// Runs the menu's onOpen or onClose when the menu and the action exist; errors are logged
+// with a traceback and dropped.
+void uiMenuOpenEvent(uiMenu* menu);
+void uiMenuCloseEvent(uiMenu* menu);
+// Without touching the stack: runs the close event (inactive) or resets the scroll offsets
+// and runs the open event (active) of the menu found by name, panel and state.
+void uiSetMenuActive(const char* name, int panel, int state, bool active);
+// Sets scroll.offset to 0 for every item of the menu whose scroll bar has no skipReset.
+void uiResetScrollPosition(uiMenu* menu);
+// Hides or shows the whole menu layer.
+void uiSetHidden(bool hidden);
+bool uiIsHidden();
+
+// Keeping the stack across a reload: saveMenuStack writes the Lua table uiMenuStack ({name,
+// state, panel} per stack position from 1); clearMenus empties the menu table, the stack, the
+// overlay and background menus, the input state and the build accumulators (the records of the
+// old load stay allocated); restoreMenuStack puts back, without open events, each saved entry
+// whose menu the new table has under the same name (letter case ignored), panel and state, or
+// else the same name and panel with state -1. Entries without a match are left out.
+void saveMenuStack();
+void clearMenus();
+void restoreMenuStack();
+
+// After a language change: every item of every menu's list that has a text key gets the
+// text that the Lua function getUiString gives for it now. Column cells and nested items are
+// not re-translated.
+void retranslateMenus();
+void retranslateTextEntries(uiMenu* menu);
 
 // Runs the Lua resource name (type lua, 1033) in g_lua under the chunk name "<name>.lua":
 // the unscrambled text of a CResText, the stored bytes of any other resource object.
@@ -38,68 +99,19 @@ void uiLoadFunctions();
 // the caller; on success the stack is as it was. Afterwards the resource's bytes are
 // dropped, so the next run loads them again.
 void uiDoFile(const char* name);
+// Runs the Lua statement "initMessageBox(<code>)"; an error is logged ("Err: %s").
+void uiShowMessageBox(int code);
 
-// Loads the menu-definition resource (type menu, 1032; the resource manager passes "UI",
-// a CResText once the factory gives menus their text class): demands its text, which the
-// menu language parser of the menu system will read. True when the text is present; false
-// for a null resource or missing bytes (Demand logs).
-bool uiLoadMenu(CRes* res);
-
-// Lua: Quorin_GetSectionCallback(token, key, value, batton). Delivers one option of the
-// section walk that KVGetPrivateProfileSection is making to that walk's callback, with the
-// walk's own context; the batton argument is not used. A token of no active walk is
-// logged and nothing is called. Returns no Lua values.
-int Quorin_GetSectionCallback(lua_State* L);
-
-// Lua: Vantorix_WriteINILine(token, text). Writes the text unchanged (no newline added) to
-// the options file that quWriteInifile is writing. A token of no active write is logged
-// and nothing is written. Returns no Lua values.
-int Vantorix_WriteINILine(lua_State* L);
-
-// Lua: Vantorix_AddDLC(name, text, strref, value1, altName1, value2, altName2) registers a
-// content package (DLCInsert); texts as given (non-texts read as ""), numbers cut toward
-// zero to 32-bit integers. Returns no Lua values.
-int Vantorix_AddDLC(lua_State* L);
-
-// Lua: Vantorix_AddDLCContent(name, package) registers a piece of content with its package
-// number (DLCInsertContent). Returns no Lua values.
-int Vantorix_AddDLCContent(lua_State* L);
-
-// Lua: Vantorix_SetOverlay(name) shows the defined menu of that name as the overlay, or
-// removes the overlay for nil. A name of no defined menu is logged and changes nothing.
-// Returns no Lua values.
-int Vantorix_SetOverlay(lua_State* L);
-
-// Lua: Vantorix_ShutdownGame() ends the program the way the quit menu does: in a
-// multiplayer session the lobby first logs out ("Shutdown UI"), then the game's shut-down
-// saves the program options and ends the process with status 0. Does not return. Without
-// the game's application object it is logged and nothing happens.
-int Vantorix_ShutdownGame(lua_State* L);
+// Shows an error message box over the main window. SDL_ShowSimpleMessageBox unless a test
+// replaces g_pfnUiMessageBox.
+void uiShowErrorBox(const char* title, const char* text);
+extern int (*g_pfnUiMessageBox)(Uint32 flags, const char* title, const char* message, SDL_Window* window);
 
 // Offers an event to the overlay menu and the menus on the stack, top first, within the
-// interface rectangle; true when a menu consumed it. With no menu on the stack nothing
-// consumes it: false. A game message (SDL_APP_SHOW_GAME_MESSAGE) is logged ("code = %d")
-// and handed to the Lua function initMessageBox with its code (an error there is logged);
-// it is always consumed.
+// interface rectangle; true when a menu consumed it. Menus take no input yet: a game message
+// (SDL_APP_SHOW_GAME_MESSAGE) is logged ("code = %d") and handed to the Lua function
+// initMessageBox with its code; it is always consumed. Every other event is not.
 bool uiEventMenuStack(SDL_Event* event, const SDL_Rect* rect);
 // Draws the background menu, the stacked menus bottom to top, the overlay menu and the
-// tooltip; with no menu it draws nothing.
+// tooltip; menus are not drawn yet.
 void uiDrawMenuStack();
-// The overlay menu, or null when none is shown.
-uiMenu* uiGetOverlayMenu();
-// Defines a menu of that name (case kept; names compare ignoring case) and returns it; a
-// name already defined returns that menu. Null for a null or empty name. The menu lives
-// until uiClearMenus.
-uiMenu* uiAddMenu(const char* name);
-// Forgets every defined menu, the stack and the overlay: a new set of menu definitions
-// replaces the old one whole.
-void uiClearMenus();
-// Pushes the defined menu of that name (case ignored) on top of the stack, then runs its
-// onopen. A name of no defined menu only logs; a menu already on the stack stays where it
-// is and its onopen does not run again.
-void uiPush(const char* name);
-// Takes the menu of that name (case ignored) off the stack, wherever it stands, then runs
-// its onclose. A menu that is not on the stack only logs.
-void uiPop(const char* name);
-// True when a menu of that name (case ignored) is on the stack.
-bool uiIsMenuOnStack(const CString& name);

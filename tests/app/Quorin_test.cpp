@@ -26,7 +26,7 @@
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenmultiplayer.h"
 #include "screens/vanscreenworld.h"
-#include "ui/ui.h"
+#include "ui/uiLua.h"
 #include "video/QuVidCell.h"
 #include "video/draw.h"
 
@@ -336,8 +336,8 @@ TEST_F(ApplicationTest, LoadOptionsChecksTheRangesAndTheGameQueriesFollowTheSess
     struct Case {
         const char* key;
         const char* value;
-        int32_t CGameOptions::*field;
-        int32_t expected;
+        uint32_t CGameOptions::*field;
+        uint32_t expected;
     };
     const Case cases[] = {
         {"Tooltips", "100", &CGameOptions::m_toolTips, 60},
@@ -349,27 +349,27 @@ TEST_F(ApplicationTest, LoadOptionsChecksTheRangesAndTheGameQueriesFollowTheSess
         {"Volume SFX", "101", &CGameOptions::m_soundFXVolume, 100},
         {"Brightness Correction", "41", &CGameOptions::m_nBrightnessCorrection, 0},
         {"Brightness Correction", "40", &CGameOptions::m_nBrightnessCorrection, 40},
-        {"String Buffer", "0", &CGameOptions::m_nStringBufferSize, 256},
-        {"String Buffer", "32767", &CGameOptions::m_nStringBufferSize, 32767},
+        {"String Buffer", "0", &CGameOptions::m_nStringBuffer, 256},
+        {"String Buffer", "32767", &CGameOptions::m_nStringBuffer, 32767},
     };
     for (const Case& c : cases) {
         KVWritePrivateProfileString("Program Options", c.key, c.value);
         game.LoadOptions();
-        EXPECT_EQ(game.m_pObjectGame->m_cOptions.*c.field, c.expected) << c.key << " " << c.value;
+        EXPECT_EQ(game.m_pObjectGame->m_options.*c.field, c.expected) << c.key << " " << c.value;
     }
 
     // The old font zoom entry is used once and removed; the per-language entry carries it on.
     KVWritePrivateProfileString("Fonts", "Zoom", "120");
     game.LoadOptions();
-    EXPECT_EQ(game.m_pObjectGame->m_cOptions.m_nFontZoom, 120);
+    EXPECT_EQ(game.m_pObjectGame->m_options.m_nFontZoom, 120u);
     EXPECT_EQ(Option("Fonts", "Zoom"), "(absent)");
     KVWritePrivateProfileString("Program Options", "SR Curve Radius", "5000");
     game.LoadOptions();
     EXPECT_EQ(game.m_nSRCurveRadius, 2048);
 
-    game.m_pObjectGame->m_cOptions.m_soundMovieVolume = 90;
+    game.m_pObjectGame->m_options.m_soundMovieVolume = 90;
     EXPECT_EQ(game.GetMovieVolume(), -100);
-    game.m_pObjectGame->m_cOptions.m_soundMovieVolume = 0;
+    game.m_pObjectGame->m_options.m_soundMovieVolume = 0;
     EXPECT_EQ(game.GetMovieVolume(), -10000);
     game.m_pObjectGame->m_nInterfaceState = 0x3016E;
     EXPECT_EQ(game.CutsceneModeActive(), 0) << "the comparison is exact";
@@ -391,11 +391,11 @@ TEST_F(ApplicationTest, ALanguageZoomOrBlurAmountOutOfReasonTakesTheDefault) {
     for (const char* blur : {"nan", "inf", "1e300", "-2"}) {
         KVWritePrivateProfileString("Graphics", "Sprite Blur Amount", blur);
         game.LoadOptions();
-        EXPECT_FLOAT_EQ(game.m_pObjectGame->m_cOptions.m_fSpriteBlurAmount, 5.0f) << blur;
+        EXPECT_FLOAT_EQ(game.m_pObjectGame->m_options.m_fSpriteBlurAmount, 5.0f) << blur;
     }
     KVWritePrivateProfileString("Graphics", "Sprite Blur Amount", "2.5");
     game.LoadOptions();
-    EXPECT_FLOAT_EQ(game.m_pObjectGame->m_cOptions.m_fSpriteBlurAmount, 2.5f);
+    EXPECT_FLOAT_EQ(game.m_pObjectGame->m_options.m_fSpriteBlurAmount, 2.5f);
 }
 
 TEST_F(ApplicationTest, OptionTextsThatAreNoNumbersTakeTheDefaults) {
@@ -409,26 +409,26 @@ TEST_F(ApplicationTest, OptionTextsThatAreNoNumbersTakeTheDefaults) {
     }
     KVWritePrivateProfileString("Graphics", "Sprite Blur Amount", "soft");
     KVWritePrivateProfileString("Fonts", "Zoom", "huge");
-    game.m_pObjectGame->m_cOptions.m_nActiveCampaign = 7;
+    game.m_pObjectGame->m_options.m_nActiveCampaign = 7;
     game.LoadOptions();
 
-    const CGameOptions& options = game.m_pObjectGame->m_cOptions;
-    EXPECT_EQ(options.m_toolTips, 15);
-    EXPECT_EQ(options.m_soundMusicVolume, 40);
-    EXPECT_EQ(options.m_soundFXVolume, 80);
-    EXPECT_EQ(options.m_nBrightnessCorrection, 0);
-    EXPECT_EQ(options.m_nStringBufferSize, 256);
+    const CGameOptions& options = game.m_pObjectGame->m_options;
+    EXPECT_EQ(options.m_toolTips, 15u);
+    EXPECT_EQ(options.m_soundMusicVolume, 40u);
+    EXPECT_EQ(options.m_soundFXVolume, 80u);
+    EXPECT_EQ(options.m_nBrightnessCorrection, 0u);
+    EXPECT_EQ(options.m_nStringBuffer, 256u);
     EXPECT_EQ(game.m_nSRCurveRadius, 768);
-    EXPECT_EQ(options.m_nActiveCampaign, 0);
+    EXPECT_EQ(options.m_nActiveCampaign, 0u);
     EXPECT_FLOAT_EQ(options.m_fSpriteBlurAmount, 5.0f);
-    EXPECT_EQ(options.m_nFontZoom, 112) << "the language's default zoom";
+    EXPECT_EQ(options.m_nFontZoom, 112u) << "the language's default zoom";
     EXPECT_EQ(Option("Fonts", "Zoom"), "(absent)");
 }
 
 TEST_F(ApplicationTest, SavedOptionsLoadBackIdentically) {
     CKorvanQuorin game;
     game.m_pObjectGame = new CVanGame();
-    CGameOptions& options = game.m_pObjectGame->m_cOptions;
+    CGameOptions& options = game.m_pObjectGame->m_options;
     options.m_toolTips = 33;
     options.m_graphicsTranslucentShadows = 0;
     options.m_nFontZoom = 140;
@@ -450,16 +450,16 @@ TEST_F(ApplicationTest, SavedOptionsLoadBackIdentically) {
     CGameAnimationType::MIRROR_BAM = 0;
     CVidCell::TRANSLUCENT_SHADOWS_ON = 1;
     game.LoadOptions();
-    const CGameOptions& loaded = game.m_pObjectGame->m_cOptions;
+    const CGameOptions& loaded = game.m_pObjectGame->m_options;
     EXPECT_EQ(loaded.m_toolTips, saved.m_toolTips);
-    EXPECT_EQ(loaded.m_graphicsTranslucentShadows, 0);
+    EXPECT_EQ(loaded.m_graphicsTranslucentShadows, 0u);
     EXPECT_EQ(CVidCell::TRANSLUCENT_SHADOWS_ON, 0);
-    EXPECT_EQ(loaded.m_nFontZoom, 140);
-    EXPECT_EQ(loaded.m_soundMovieVolume, 1);
-    EXPECT_EQ(loaded.m_soundMusicVolume, 2);
-    EXPECT_EQ(loaded.m_soundDialogVolume, 3);
-    EXPECT_EQ(loaded.m_soundAmbientVolume, 4);
-    EXPECT_EQ(loaded.m_soundFXVolume, 5);
+    EXPECT_EQ(loaded.m_nFontZoom, 140u);
+    EXPECT_EQ(loaded.m_soundMovieVolume, 1u);
+    EXPECT_EQ(loaded.m_soundMusicVolume, 2u);
+    EXPECT_EQ(loaded.m_soundDialogVolume, 3u);
+    EXPECT_EQ(loaded.m_soundAmbientVolume, 4u);
+    EXPECT_EQ(loaded.m_soundFXVolume, 5u);
     EXPECT_EQ(CGameAnimationType::MIRROR_BAM, 1);
     CGameAnimationType::MIRROR_BAM = 0;
     CVidCell::TRANSLUCENT_SHADOWS_ON = 1;

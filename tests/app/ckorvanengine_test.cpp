@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include "MenuText.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
@@ -24,6 +25,9 @@
 #include "screens/vanscreenwizspell.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "ui/uiLua.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
 #include "ui/vanbuttonarray.h"
 
 namespace {
@@ -173,11 +177,13 @@ class LeftPanel : public ::testing::Test {
             ASSERT_EQ(bootstrapLua(), LUA_OK);
         }
         ASSERT_EQ(luaL_dostring(g_lua, "options = {} closed = '' showJournal = nil"), LUA_OK);
-        uiClearMenus();
+        uiResetForTests();
+        std::string text;
         for (const char* name :
              {"POPUP_INFO", "POPUP_TWOBUTTON", "POPUP_THREEBUTTON", "POPUP_FOURBUTTON", "JOURNAL", "HELP"}) {
-            uiAddMenu(name)->m_onClose = CString(("closed = closed .. '" + std::string(name) + " '").c_str());
+            text += MenuDefinition(name);
         }
+        ASSERT_TRUE(uiLoadMenuText(text.data(), static_cast<int>(text.size())));
         app.m_pObjectGame = new CVanGame;
         app.m_pObjectCursor = new CVanCursor;
         app.m_pEngineWorld = new CScreenWorld;
@@ -193,7 +199,7 @@ class LeftPanel : public ::testing::Test {
         app.SelectEngine(app.m_pEngineWorld);
     }
     void TearDown() override {
-        uiClearMenus();
+        uiResetForTests();
         CQuorin::ENGINE_MODE = 0;
     }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "MenuText.h"
+#include "app/QuorinLua.h"
 #include "core/MemINI.h"
 #include "core/QuDataTypes.h"
 #include "core/QuResCell.h"
@@ -14,7 +16,9 @@
 #include "core/QuResWave.h"
 #include "core/QuResWebm.h"
 #include "ui/ui.h"
-#include "app/QuorinLua.h"
+#include "ui/uiLua.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
 
 #include <lua.hpp>
 
@@ -121,14 +125,14 @@ class ConfirmQuitTest : public ::testing::Test {
             ASSERT_EQ(bootstrapLua(), LUA_OK);
         }
         uiLoadFunctions();
-        uiClearMenus();
+        uiResetForTests();
         m_savedExit = CQuorin::m_pfnExitProcess;
         CQuorin::m_pfnExitProcess = ThrowQuit;
     }
     void TearDown() override {
         CQuorin::m_pfnExitProcess = m_savedExit;
         if (g_lua != nullptr) luaL_dostring(g_lua, "Vantorix_SetOverlay(nil) oldOverlayMenuName = nil");
-        uiClearMenus();
+        uiResetForTests();
     }
     // ConfirmQuit's answer, or -1 - the exit status when it ended the program.
     int Confirm() {
@@ -143,19 +147,17 @@ class ConfirmQuitTest : public ::testing::Test {
 };
 
 TEST_F(ConfirmQuitTest, TheQuitMenuAsksWhateverTheCaseOfItsName) {
-    uiAddMenu("OPTIONSOVERLAY");
-    uiAddMenu("QUITMENU");
+    const std::string text = MenuDefinition("OPTIONSOVERLAY") + MenuDefinition("QUITMENU");
+    ASSERT_TRUE(uiLoadMenuText(text.data(), static_cast<int>(text.size())));
     ASSERT_EQ(luaL_dostring(g_lua, "Vantorix_SetOverlay('OPTIONSOVERLAY')"), LUA_OK);
     EXPECT_EQ(Confirm(), 0) << "the quit menu decides";
     ASSERT_NE(uiGetOverlayMenu(), nullptr);
-    EXPECT_STREQ(uiGetOverlayMenu()->m_name, "QUITMENU");
+    EXPECT_STREQ(uiGetOverlayMenu(), "QUITMENU");
     lua_getglobal(g_lua, "oldOverlayMenuName");
     EXPECT_STREQ(lua_tostring(g_lua, -1), "OPTIONSOVERLAY");
     lua_pop(g_lua, 1);
 }
 
-TEST_F(ConfirmQuitTest, WithoutAQuitMenuTheGameQuits) {
-    EXPECT_EQ(Confirm(), -1 - 0) << "shut down with status 0";
-}
+TEST_F(ConfirmQuitTest, WithoutAQuitMenuTheGameQuits) { EXPECT_EQ(Confirm(), -1 - 0) << "shut down with status 0"; }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "TestTree.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
-#include "ui/ui.h"
+#include "ui/uiLua.h"
 
 namespace {
 

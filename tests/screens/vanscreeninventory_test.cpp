@@ -60,7 +60,7 @@ TEST(InventoryScreen, OpeningOverTheWorldShowsThePauseTextUnlessEasyOrMultiplaye
     for (const Case& c : cases) {
         SCOPED_TRACE(c.difficulty);
         ASSERT_EQ(luaL_dostring(g_lua, "TEXT_inventoryError = 'untouched'"), LUA_OK);
-        app.m_pObjectGame->m_cOptions.m_nDifficultyMultiplier = c.difficulty;
+        app.m_pObjectGame->m_options.m_nDifficultyMultiplier = c.difficulty;
         app.m_cNetwork.m_bSessionOpen = c.multiplayer;
         inventory.UnPauseGame();
         EXPECT_EQ(MessageLine(), c.line);

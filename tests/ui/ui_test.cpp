@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "MenuText.h"
 #include "TestTree.h"
+#include "MenuTest.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
 #include "core/CCrypt.h"
 #include "core/QuDLC.h"
 #include "core/QuDataTypes.h"
@@ -19,6 +22,11 @@
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
 #include "core/QuResText.h"
+#include "ui/uiInput.h"
+#include "ui/uiLua.h"
+#include "ui/uiParse.h"
+#include "ui/uiTemplate.h"
+#include "ui/vanbuttonarray.h"
 
 namespace {
 
@@ -231,98 +239,294 @@ TEST_F(UiNatives, DoFileRefusesPrecompiledResources) {
     lua_pop(g_lua, 1);
 }
 
-TEST_F(UiNatives, LoadMenuDemandsTheDefinitions) {
-    CRes* menu = Serve("UI", TYPE_MENU, "menu { name 'START' }");
+TEST_F(UiNatives, LoadMenuReadsTheResourcesText) {
+    CRes* menu = Serve("UI", TYPE_MENU, "menu { name 'START' label { area 1 2 3 4 } }");
     EXPECT_TRUE(uiLoadMenu(menu));
     EXPECT_NE(menu->m_pData, nullptr);
+    EXPECT_NE(findMenu("start", 0, 0), nullptr);
     EXPECT_FALSE(uiLoadMenu(nullptr));
     CRes* empty = dimmGetResObject(CResRef("NOMENU"), TYPE_MENU, true);
     CLogCapture log;
     EXPECT_FALSE(uiLoadMenu(empty));
     EXPECT_TRUE(log.HasPart("Demanded resource but failed to find anything! Resource: NOMENU"));
+    uiResetForTests();
 }
 
 } // namespace
 
 // --- Menu stack ------------------------------------------------------------------------------
 
-class MenuStack : public UiNatives {
+namespace {
+
+class MenuStack : public CUiTest {
   protected:
     void SetUp() override {
-        UiNatives::SetUp();
-        uiClearMenus();
-        Run("opened = '' closed = ''");
-    }
-    void TearDown() override {
-        uiClearMenus();
-        UiNatives::TearDown();
-    }
-
-    static std::string Global(const char* name) {
-        lua_getglobal(g_lua, name);
-        std::string value = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)";
-        lua_pop(g_lua, 1);
-        return value;
-    }
-
-    // A defined menu whose onopen and onclose append its name to the globals opened and
-    // closed.
-    static uiMenu* Define(const char* name) {
-        uiMenu* menu = uiAddMenu(name);
-        menu->m_onOpen = CString(("opened = opened .. '" + std::string(name) + " '").c_str());
-        menu->m_onClose = CString(("closed = closed .. '" + std::string(name) + " '").c_str());
-        return menu;
+        CUiTest::SetUp();
+        ASSERT_TRUE(Load(MenuDefinition("HELP") + MenuDefinition("JOURNAL") + MenuDefinition("INVENTORY") +
+                         MenuDefinition("POPUP_INFO") + MenuDefinition("PANELLED", "panel 1") +
+                         MenuDefinition("BROKEN", "onopen \"error('no such control')\"")));
     }
 };
 
-TEST_F(MenuStack, PushAndPopRunTheMenusScriptsAndFindNamesInAnyCase) {
-    uiMenu* help = Define("HELP");
-    Define("JOURNAL");
-    EXPECT_EQ(uiAddMenu("help"), help) << "a name is defined once";
-    EXPECT_EQ(uiAddMenu(""), nullptr);
+TEST_F(MenuStack, NamesOnTheStackCompareExactlyWhileLookupIgnoresCase) {
+    EXPECT_EQ(uiPush("inventory"), 1) << "findMenu ignores case";
+    EXPECT_EQ(Stack(), "INVENTORY ");
+    EXPECT_EQ(uiIsMenuOnStack(CString("inventory")), 0);
+    EXPECT_EQ(uiIsMenuOnStack(CString("INVENTORY")), 1);
+    Run("lower = Vantorix_IsMenuOnStack('inventory') upper = Vantorix_IsMenuOnStack('INVENTORY')");
+    EXPECT_EQ(Global("lower"), "(none)");
+    EXPECT_EQ(Global("upper"), "1");
 
-    uiPush("help");
+    CLogCapture log;
+    EXPECT_EQ(uiPop("inventory"), 0) << "not on the stack under that exact name";
+    EXPECT_TRUE(log.Lines().empty()) << "and nothing to say about it";
+    EXPECT_EQ(Stack(), "INVENTORY ");
+    EXPECT_EQ(uiPop("INVENTORY"), 1);
+    EXPECT_EQ(Stack(), "");
+    EXPECT_EQ(Global("closed"), "INVENTORY ");
+}
+
+TEST_F(MenuStack, AMenuPushedTwiceStandsTwiceAndOnePopTakesBothClosingItOnce) {
+    uiPush("HELP");
     uiPush("JOURNAL");
-    uiPush("HELP"); // already there: stays, its onopen does not run again
-    EXPECT_TRUE(uiIsMenuOnStack(CString("Help")));
-    EXPECT_TRUE(uiIsMenuOnStack(CString("JOURNAL")));
-    EXPECT_EQ(Global("opened"), "HELP JOURNAL ");
-
-    // A menu below the top comes off as well.
-    uiPop("HELP");
-    EXPECT_FALSE(uiIsMenuOnStack(CString("HELP")));
-    EXPECT_TRUE(uiIsMenuOnStack(CString("JOURNAL")));
+    uiPush("HELP");
+    EXPECT_EQ(Stack(), "HELP JOURNAL HELP ");
+    EXPECT_EQ(Global("opened"), "HELP JOURNAL HELP ");
+    EXPECT_EQ(uiPop("HELP"), 1);
+    EXPECT_EQ(Stack(), "JOURNAL ");
     EXPECT_EQ(Global("closed"), "HELP ");
-
-    CLogCapture log;
-    uiPop("HELP");
-    uiPush("NOWHERE");
-    EXPECT_TRUE(log.HasPart("uiPop: menu HELP is not on the stack"));
-    EXPECT_TRUE(log.HasPart("uiPush: no menu named NOWHERE"));
-    EXPECT_EQ(Global("closed"), "HELP ");
-    EXPECT_FALSE(uiIsMenuOnStack(CString("NOWHERE")));
+    EXPECT_EQ(getMenuStackTop(), 0);
+    EXPECT_EQ(getStackMenu(0), findMenu("JOURNAL", 0, 0));
+    EXPECT_EQ(getStackMenu(1), nullptr);
+    EXPECT_EQ(getStackMenu(-1), nullptr);
 }
 
-TEST_F(MenuStack, AFailingMenuScriptIsLoggedAndTheMenuStillOpens) {
-    uiAddMenu("BROKEN")->m_onOpen = "error('no such control')";
+TEST_F(MenuStack, PoppingWithoutANameTakesTheTopUntilTheStackIsEmpty) {
+    uiPush("HELP");
+    uiPush("JOURNAL");
+    EXPECT_EQ(uiPop(nullptr), 1);
+    EXPECT_EQ(uiPop(nullptr), 1);
+    EXPECT_EQ(Global("closed"), "JOURNAL HELP ");
+    EXPECT_EQ(uiPop(nullptr), 0);
+    EXPECT_EQ(Global("closed"), "JOURNAL HELP ") << "an empty stack runs nothing";
+    EXPECT_EQ(getMenuStackTop(), 0);
+}
+
+TEST_F(MenuStack, UnknownMenusAreReportedOnlyWhereTheyCannotBeResolved) {
     CLogCapture log;
-    uiPush("BROKEN");
-    EXPECT_TRUE(uiIsMenuOnStack(CString("BROKEN")));
+    EXPECT_EQ(uiPush("NOWHERE"), 0);
+    EXPECT_TRUE(log.Has("ATTEMPT TO PUSH MENU THAT DOES NOT EXIST: NOWHERE"));
+    EXPECT_EQ(uiPop("NOWHERE"), 0);
+
+    // On the stack under its name, but findMenu(name, 0, 0) knows only panel 0.
+    uiPushMenu(findMenu("PANELLED", 1, 0));
+    log.Clear();
+    EXPECT_EQ(uiPop("PANELLED"), 0);
+    EXPECT_TRUE(log.HasPart("ATTEMPT TO POP PANELLED NOT ON THE STACK"));
+    EXPECT_EQ(Stack(), "PANELLED ");
+}
+
+TEST_F(MenuStack, AFullStackIgnoresFurtherPushes) {
+    for (int i = 0; i < MAX_STACK_MENUS; ++i)
+        uiPush("HELP");
+    Run("opened = ''");
+    uiPush("JOURNAL");
+    EXPECT_EQ(uiGetMenuStackCount(), MAX_STACK_MENUS);
+    EXPECT_EQ(Global("opened"), "") << "a refused push opens nothing";
+    EXPECT_EQ(uiIsMenuOnStack(CString("JOURNAL")), 0);
+}
+
+TEST_F(MenuStack, AFailingOpenActionIsLoggedWithItsTracebackAndTheMenuStillOpens) {
+    CLogCapture log;
+    EXPECT_EQ(uiPush("BROKEN"), 1);
+    EXPECT_EQ(Stack(), "BROKEN ");
     EXPECT_TRUE(log.HasPart("no such control"));
-    EXPECT_TRUE(log.HasPart("in BROKEN"));
+    EXPECT_TRUE(log.HasPart("stack traceback"));
 }
 
-TEST_F(MenuStack, TheOverlayIsADefinedMenuOrNone) {
-    Define("QuitMenu");
-    CLogCapture log;
-    Run("Vantorix_SetOverlay('OtherMenu')");
-    EXPECT_EQ(uiGetOverlayMenu(), nullptr);
-    EXPECT_TRUE(log.HasPart("no menu named OtherMenu"));
-
-    Run("Vantorix_SetOverlay('QuitMenu')");
-    ASSERT_NE(uiGetOverlayMenu(), nullptr);
-    EXPECT_STREQ(uiGetOverlayMenu()->m_name, "QuitMenu");
-    EXPECT_FALSE(uiIsMenuOnStack(CString("QuitMenu"))) << "the overlay is not on the stack";
-    Run("Vantorix_SetOverlay(nil)");
+TEST_F(MenuStack, ANewOverlayOrBackgroundClosesTheOldMenuAndOpensTheNew) {
+    for (const char* native : {"Vantorix_SetOverlay", "Vantorix_SetBackground"}) {
+        Run("opened = '' closed = ''");
+        const std::string set = std::string(native) + "('HELP') " + native + "('journal')";
+        Run(set.c_str());
+        EXPECT_EQ(Global("opened"), "HELP JOURNAL ") << native;
+        EXPECT_EQ(Global("closed"), "HELP ") << native;
+        EXPECT_EQ(std::string(native) == "Vantorix_SetOverlay" ? g_overlayMenu : g_backgroundMenu,
+                  findMenu("JOURNAL", 0, 0));
+        Run((std::string(native) + "(nil)").c_str());
+        EXPECT_EQ(Global("closed"), "HELP ") << native << ": nil removes without a close event";
+        Run((std::string(native) + "('JOURNAL') " + native + "('NOWHERE')").c_str());
+        EXPECT_EQ(Global("closed"), "HELP JOURNAL ") << native << ": an unknown name closes the old menu";
+        EXPECT_EQ(g_overlayMenu, nullptr);
+        EXPECT_EQ(g_backgroundMenu, nullptr);
+    }
+    EXPECT_EQ(Stack(), "") << "neither is on the stack";
     EXPECT_EQ(uiGetOverlayMenu(), nullptr);
 }
+
+TEST_F(MenuStack, PoppingAMenuReleasesTheInputItOwns) {
+    Run("exits = 0");
+    uiMenu* help = findMenu("HELP", 0, 0);
+    uiItem* label = help->items;
+    label->actions.exit = uiCompileStatement("exits = exits + 1", "testExit");
+    auto running = [](uiMenu*, const SDL_Rect*, SDL_Event*) { return true; };
+
+    // The capture is the menu's: capture, drag and tooltip end, the hovered item's exit runs.
+    uiPush("HELP");
+    capture = uiCapture{running, SDL_Point{1, 1}, label, help};
+    draggable.callback = running;
+    mouseOver = label;
+    tooltip.visible = true;
+    EXPECT_EQ(uiPop("HELP"), 1);
+    EXPECT_EQ(capture.callback, nullptr);
+    EXPECT_EQ(draggable.callback, nullptr);
+    EXPECT_EQ(mouseOver, nullptr);
+    EXPECT_FALSE(tooltip.visible);
+    EXPECT_EQ(Global("exits"), "1");
+
+    // Another menu's capture stays; the menu's own drag and hover go, without the exit action.
+    uiMenu* journal = findMenu("JOURNAL", 0, 0);
+    uiPush("HELP");
+    capture = uiCapture{running, SDL_Point{1, 1}, journal->items, journal};
+    draggable = uiDraggable{};
+    draggable.callback = running;
+    draggable.menu = help;
+    mouseOver = label;
+    EXPECT_EQ(uiPop("HELP"), 1);
+    EXPECT_EQ(capture.item, journal->items);
+    EXPECT_EQ(draggable.callback, nullptr);
+    EXPECT_EQ(mouseOver, nullptr);
+    EXPECT_EQ(Global("exits"), "1");
+    uiKillCapture();
+}
+
+TEST_F(MenuStack, ADialogPushesTheInformationPopupWithItsText) {
+    uiPushDialog(99, 15729372);
+    EXPECT_EQ(Stack(), "POPUP_INFO ");
+    EXPECT_EQ(Global("TEXT_popup_info"), "15729372");
+}
+
+TEST_F(MenuStack, AModalMenuBringsThePointerBackAndCountsAsAPopup) {
+    uiResetForTests();
+    ASSERT_TRUE(Load(MenuDefinition("PLAIN") + MenuDefinition("ASKING", "modal") +
+                     MenuDefinition("SOMETIMES", "modal lua \"askNow\"")));
+    CKorvanQuorin app;
+    app.m_pObjectCursor = new CVanCursor;
+    app.m_pObjectCursor->SetCursor(7, 0, -1);
+    uiPush("PLAIN");
+    EXPECT_EQ(app.m_pObjectCursor->m_nCurrentCursor, 7);
+    EXPECT_FALSE(popupActive());
+    uiPush("ASKING");
+    EXPECT_EQ(app.m_pObjectCursor->m_nCurrentCursor, 0) << "the plain pointer";
+    EXPECT_TRUE(popupActive());
+    Run("askNow = false");
+    uiPush("SOMETIMES");
+    EXPECT_FALSE(popupActive()) << "modal is evaluated each time";
+    Run("askNow = true");
+    EXPECT_TRUE(popupActive());
+}
+
+TEST_F(MenuStack, PushingResetsScrollOffsetsExceptWhereTheScrollBarKeepsThem) {
+    uiResetForTests();
+    ASSERT_TRUE(Load("menu { name 'LISTS'\n"
+                     "  label { area 0 0 10 10 scrollbar 'BAR' }\n"
+                     "  label { area 0 0 10 10 scrollbar skipReset } }"));
+    uiItem* plain = Item("LISTS", 0);
+    uiItem* keeping = Item("LISTS", 1);
+    plain->scroll.offset = -40;
+    keeping->scroll.offset = -40;
+    uiPush("LISTS");
+    EXPECT_EQ(plain->scroll.offset, 0);
+    EXPECT_EQ(keeping->scroll.offset, -40);
+}
+
+TEST_F(MenuStack, SetMenuActiveRunsTheEventsWithoutTouchingTheStack) {
+    uiSetMenuActive("HELP", 0, 0, true);
+    uiSetMenuActive("HELP", 0, 0, false);
+    EXPECT_EQ(Global("opened"), "HELP ");
+    EXPECT_EQ(Global("closed"), "HELP ");
+    EXPECT_EQ(Stack(), "");
+}
+
+TEST_F(MenuStack, ALanguageChangeRetranslatesTheMenusTexts) {
+    uiResetForTests();
+    ASSERT_TRUE(Load("menu { name 'TEXTS'\n"
+                     "  label { area 0 0 1 1 text 'GREETING' }\n"
+                     "  label { area 0 0 1 1 text 1234 }\n"
+                     "  template { name 'T' label { area 0 0 1 1 text 'INNER' } } }"));
+    Run("function getUiString(key) return 'fr:' .. key end");
+    retranslateMenus();
+    EXPECT_STREQ(uiVariantAsString(Item("TEXTS", 0)->text.value), "fr:GREETING");
+    EXPECT_EQ(Item("TEXTS", 1)->text.value->value, 1234) << "a string reference has no key";
+    EXPECT_STREQ(uiVariantAsString(Item("TEXTS", 2)->child->text.value), "T:INNER") << "nested items keep their text";
+}
+
+// A menu text in the installation's override folder, served as the menu editor serves it.
+class MenuReload : public CUiTest {
+  protected:
+    CRes* Install(const std::string& text) {
+        m_tree.WriteFile("install/override/UI.menu", text);
+        dimmAddOverride("install:/override", 0);
+        dimmAddOverride("", 999);
+        dimmScanOverrides("*", "*");
+        return dimmGetResObject(CResRef("UI"), 1032, false);
+    }
+};
+
+TEST_F(MenuReload, AReloadRestoresTheStackInOrderWithoutOpeningItsMenus) {
+    CRes* res = Install(MenuDefinition("FIRST") + MenuDefinition("SECOND") + MenuDefinition("GONE") +
+                        MenuDefinition("STATED", "state 3"));
+    ASSERT_NE(res, nullptr);
+    ASSERT_TRUE(uiLoadMenu(res));
+    uiPush("SECOND");
+    uiPush("FIRST");
+    uiPush("GONE");
+    uiPushMenu(findMenu("STATED", 0, 3));
+    uiPush("SECOND");
+
+    // The text changes: GONE is no more and STATED has only its any-state variant (-1).
+    m_tree.WriteFile("install/override/UI.menu",
+                     MenuDefinition("FIRST") + MenuDefinition("SECOND") + MenuDefinition("STATED", "state - 1"));
+    Run("opened = ''");
+    uiRefreshMenu();
+    EXPECT_EQ(Stack(), "SECOND FIRST STATED SECOND ");
+    EXPECT_EQ(getStackMenu(2), findMenu("STATED", 0, -1));
+    EXPECT_EQ(Global("opened"), "") << "restoring opens nothing";
+    EXPECT_NE(uiGetMenuText(), nullptr);
+}
+
+TEST_F(MenuReload, SavingRewritesOnlyMovedItemsAndNeverInstances) {
+    const std::string text = "menu { name 'EDITED' -- the editor keeps comments\n"
+                             "  label { area 1   2 3 4 name 'STILL' }\n"
+                             "  label { area -5 6 7 8 name 'MOVED' }\n"
+                             "  template { label { area 0 0 9 9 } name 'TPL' }\n"
+                             "}\n";
+    CRes* res = Install(text);
+    ASSERT_TRUE(uiLoadMenu(res));
+    uiItem* moved = uiLookupItem("MOVED");
+    ASSERT_NE(moved, nullptr);
+    // A position long enough to grow the text by more than the old limit of 256 bytes.
+    moved->area = SDL_Rect{-1234567890, 1234567890, 2000000000, 2000000000};
+    uiCreateFromTemplate(CString("TPL"), CPoint(50, 60), 1, 0, 0);
+
+    std::string saved;
+    const int length = saveMenus(saved, uiGetMenuText(), uiGetMenuTextLength());
+    EXPECT_EQ(length, static_cast<int>(saved.size()));
+    EXPECT_EQ(saved, "menu { name 'EDITED' -- the editor keeps comments\n"
+                     "  label { area 1   2 3 4 name 'STILL' }\n"
+                     "  label { area -1234567890 1234567890 2000000000 2000000000 name 'MOVED' }\n"
+                     "  template { label { area 0 0 9 9 } name 'TPL' }\n"
+                     "}\n");
+    EXPECT_EQ(saved.substr(static_cast<size_t>(moved->areaSourceOffset), static_cast<size_t>(moved->areaSourceLength)),
+              "-1234567890 1234567890 2000000000 2000000000");
+    EXPECT_EQ(findMenu("edited", 0, 0)->items->name, std::string("STILL")) << "the table is sorted by name again";
+
+    // The menu editor's save writes the file back where it came from.
+    uiResetForTests();
+    ASSERT_TRUE(uiLoadMenu(res));
+    uiLookupItem("MOVED")->area.x = 77;
+    EXPECT_TRUE(uiSaveMenus());
+    EXPECT_NE(m_tree.ReadFile("install/override/UI.menu").find("area 77 6 7 8 name 'MOVED'"), std::string::npos);
+}
+
+} // namespace

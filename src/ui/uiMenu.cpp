@@ -1,0 +1,516 @@
+#include "ui/uiMenu.h"
+
+#include <SDL.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
+#include "core/QuDataTypes.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
+#include "core/QuUtil.h"
+#include "ui/ui.h"
+#include "ui/uiInput.h"
+#include "ui/uiParse.h"
+
+uiMenu menus[MAX_MENUS];
+int menuCount = 0;
+
+namespace {
+
+// Everything the menu loads own: kept in deques so that nothing moves once made.
+struct MenuStorage {
+    std::deque<uiItem> items;
+    std::deque<uiVariant> variants;
+    std::deque<uiColumn> columns;
+    std::deque<std::string> strings;
+    std::vector<int> refs;
+    std::unordered_set<uiItem*> instances;
+    std::unordered_set<const void*> live; // every parsed item and live instance
+    const std::string* text = nullptr;    // the menu text of the last load
+    CRes* resource = nullptr;
+};
+
+MenuStorage& Storage() {
+    // Never destroyed: Lua values may point into it until the process ends.
+    static MenuStorage* storage = new MenuStorage();
+    return *storage;
+}
+
+const char* NameOf(const uiMenu* menu) { return menu->name != nullptr ? menu->name : ""; }
+
+int CompareKey(const char* nameA, int panelA, int stateA, const uiMenu* b) {
+    const int byName = strcasecmp(nameA, NameOf(b));
+    if (byName != 0) return byName;
+    if (panelA != b->panel) return panelA < b->panel ? -1 : 1;
+    if (stateA != b->state) return stateA < b->state ? -1 : 1;
+    return 0;
+}
+
+int Compile(const char* prefix, const char* body, const char* name) {
+    lua_State* L = g_lua;
+    if (L == nullptr || body == nullptr || name == nullptr) return 0;
+    // The body ends on a line of its own so that a trailing comment cannot swallow the "end".
+    std::string source = std::string("function ") + name + " () " + prefix + body + "\nend";
+    if (quLoadLuaText(L, source.data(), source.size(), source.c_str()) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        const char* message = lua_tostring(L, -1);
+        uiNoteCompileError(message != nullptr ? message : "(no message)");
+        lua_pop(L, 1);
+        return 0;
+    }
+    lua_getglobal(L, name);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (ref > 0) Storage().refs.push_back(ref);
+    return ref > 0 ? ref : 0;
+}
+
+// Calls the referenced function with the traceback handler; true with its results on the
+// stack, false with nothing left.
+bool CallRef(int ref, int results) {
+    lua_State* L = g_lua;
+    if (L == nullptr || !lua_checkstack(L, 3 + results)) return false;
+    lua_pushcfunction(L, uiLuaTraceback);
+    const int handler = lua_gettop(L);
+    // Reference 0 is no function (the registry keeps its free list there): calling it fails.
+    if (ref > 0) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    } else {
+        lua_pushnil(L);
+    }
+    const int status = lua_pcall(L, 0, results, handler);
+    lua_remove(L, handler);
+    if (status != LUA_OK) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+int NumberToInt(lua_Number number) {
+    if (std::isnan(number)) return 0;
+    if (number >= 2147483647.0) return INT_MAX;
+    if (number <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(number);
+}
+
+// The texts handed out by uiExecLuaString live in a small ring, so that a caller may hold a
+// few at once.
+const char* KeepText(const char* text, size_t length) {
+    static std::string ring[8];
+    static int next = 0;
+    std::string& slot = ring[next];
+    next = (next + 1) % 8;
+    slot.assign(text, length);
+    return slot.c_str();
+}
+
+// The four numbers of an area in the menu text, when they read as four integers.
+bool ReadAreaNumbers(const char* text, int length, int numbers[4]) {
+    std::string span(text, static_cast<size_t>(length));
+    const char* p = span.c_str();
+    for (int i = 0; i < 4; ++i) {
+        long long value = 0;
+        bool negative = false;
+        while (*p == '-' || isspace(static_cast<unsigned char>(*p))) {
+            if (*p == '-') negative = !negative;
+            ++p;
+        }
+        if (*p < '0' || *p > '9') return false;
+        while (*p >= '0' && *p <= '9') {
+            if (value < 10000000000LL) value = value * 10 + (*p - '0');
+            ++p;
+        }
+        value = negative ? -value : value;
+        numbers[i] = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    }
+    return true;
+}
+
+} // namespace
+
+// --- Storage ------------------------------------------------------------------------------
+
+void uiItemDefaults(uiItem& item) {
+    std::memset(&item, 0, sizeof item);
+    item.highlightVisible = 1;
+    item.edit.cursor = -1;
+}
+
+const char* uiStoreString(const char* text, int length) {
+    Storage().strings.emplace_back(text != nullptr ? text : "", text != nullptr ? static_cast<size_t>(length) : 0);
+    return Storage().strings.back().c_str();
+}
+
+const char* uiStoreString(const char* text) {
+    return uiStoreString(text, text != nullptr ? static_cast<int>(strlen(text)) : 0);
+}
+
+uiVariant* uiNewIntVariant(int value) {
+    uiVariant& variant = Storage().variants.emplace_back();
+    variant.type = uiVariant::TYPE_INT;
+    variant.value = value;
+    return &variant;
+}
+
+uiVariant* uiNewStringVariant(const char* text) {
+    uiVariant& variant = Storage().variants.emplace_back();
+    variant.type = uiVariant::TYPE_STRING;
+    variant.str = uiStoreString(text);
+    return &variant;
+}
+
+uiItem* uiStoreItem(const uiItem& item) {
+    uiItem* stored = &Storage().items.emplace_back(item);
+    Storage().live.insert(stored);
+    return stored;
+}
+
+uiColumn* uiStoreColumn(const uiColumn& column) { return &Storage().columns.emplace_back(column); }
+
+uiItem* uiNewInstance(const uiItem& prototype) {
+    uiItem* item = new uiItem(prototype);
+    Storage().instances.insert(item);
+    Storage().live.insert(item);
+    return item;
+}
+
+bool uiFreeInstance(uiItem* item) {
+    if (Storage().instances.erase(item) == 0) return false;
+    Storage().live.erase(item);
+    delete item;
+    return true;
+}
+
+const char* uiKeepMenuText(const char* text, int length, CRes* resource) {
+    MenuStorage& storage = Storage();
+    storage.strings.emplace_back(text != nullptr ? text : "", text != nullptr ? static_cast<size_t>(length) : 0);
+    storage.text = &storage.strings.back();
+    storage.resource = resource;
+    return storage.text->c_str();
+}
+
+const char* uiGetMenuText() { return Storage().text != nullptr ? Storage().text->c_str() : nullptr; }
+
+int uiGetMenuTextLength() { return Storage().text != nullptr ? static_cast<int>(Storage().text->size()) : 0; }
+
+CRes* uiGetMenuResource() { return Storage().resource; }
+
+void uiResetForTests() {
+    clearMenus();
+    uiSetOverlayMenu(nullptr);
+    uiSetBackgroundMenu(nullptr);
+    uiKillCapture();
+    MenuStorage& storage = Storage();
+    if (g_lua != nullptr) {
+        for (int ref : storage.refs)
+            luaL_unref(g_lua, LUA_REGISTRYINDEX, ref);
+    }
+    for (uiItem* item : storage.instances)
+        delete item;
+    storage.instances.clear();
+    storage.live.clear();
+    storage.refs.clear();
+    storage.items.clear();
+    storage.variants.clear();
+    storage.columns.clear();
+    storage.strings.clear();
+    storage.text = nullptr;
+    storage.resource = nullptr;
+    uiParseResetAccumulators();
+}
+
+// --- Lookup -------------------------------------------------------------------------------
+
+int CompareMenuByNamePanelAndState(const void* a, const void* b) {
+    const auto* menuA = static_cast<const uiMenu*>(a);
+    return CompareKey(NameOf(menuA), menuA->panel, menuA->state, static_cast<const uiMenu*>(b));
+}
+
+int CompareMenuByParseOrder(const void* a, const void* b) {
+    const int offsetA = static_cast<const uiMenu*>(a)->sourceOffset;
+    const int offsetB = static_cast<const uiMenu*>(b)->sourceOffset;
+    return offsetA < offsetB ? -1 : (offsetA > offsetB ? 1 : 0);
+}
+
+uiMenu* findMenu(const char* name, int panel, int state) {
+    if (name == nullptr) return nullptr;
+    int low = 0;
+    int high = menuCount;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const int order = CompareKey(name, panel, state, &menus[middle]);
+        if (order == 0) return &menus[middle];
+        if (order < 0) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return nullptr;
+}
+
+// --- Lua ----------------------------------------------------------------------------------
+
+int uiCompileExpression(const char* expression, const char* name) { return Compile("return ", expression, name); }
+
+int uiCompileStatement(const char* statement, const char* name) { return Compile("", statement, name); }
+
+uiVariant* stringToVariant(const char* expression, const char* name) {
+    uiVariant& variant = Storage().variants.emplace_back();
+    variant.type = uiVariant::TYPE_LUA;
+    variant.ref = uiCompileExpression(expression, name);
+    return &variant;
+}
+
+int uiLuaTraceback(lua_State* L) {
+    const char* message = lua_tostring(L, 1);
+    const char* traceback = nullptr;
+    const int top = lua_gettop(L);
+    if (luaL_dostring(L, "return debug.traceback()") == LUA_OK) traceback = lua_tostring(L, -1);
+    SDL_Log("%s\n%s\n", message != nullptr ? message : "(error object is not a string)",
+            traceback != nullptr ? traceback : "(no traceback)");
+    lua_settop(L, top);
+    return 1;
+}
+
+void uiExecLua(int ref) { CallRef(ref, 0); }
+
+int uiExecLuaInt(int ref) {
+    if (!CallRef(ref, 1)) return 0;
+    int result = 0;
+    if (lua_type(g_lua, -1) == LUA_TNUMBER) {
+        result = NumberToInt(lua_tonumber(g_lua, -1));
+    } else if (lua_type(g_lua, -1) == LUA_TBOOLEAN) {
+        result = lua_toboolean(g_lua, -1) ? 1 : 0;
+    }
+    lua_pop(g_lua, 1);
+    return result;
+}
+
+float uiExecLuaFloat(int ref) {
+    if (!CallRef(ref, 1)) return 0.0f;
+    const float result = lua_type(g_lua, -1) == LUA_TNUMBER ? static_cast<float>(lua_tonumber(g_lua, -1)) : 0.0f;
+    lua_pop(g_lua, 1);
+    return result;
+}
+
+const char* uiExecLuaString(int ref) {
+    if (!CallRef(ref, 1)) return "";
+    const char* result = "";
+    const int kind = lua_type(g_lua, -1);
+    if (kind == LUA_TSTRING || kind == LUA_TNUMBER) {
+        size_t length = 0;
+        const char* text = lua_tolstring(g_lua, -1, &length);
+        result = KeepText(text, length);
+    }
+    lua_pop(g_lua, 1);
+    return result;
+}
+
+void* uiExecLuaUser(int ref) {
+    if (!CallRef(ref, 1)) return nullptr;
+    void* result = lua_type(g_lua, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(g_lua, -1) : nullptr;
+    lua_pop(g_lua, 1);
+    return result;
+}
+
+int uiVariantAsInt(const uiVariant* v) {
+    if (v == nullptr) return 0;
+    switch (v->type) {
+    case uiVariant::TYPE_INT:
+        return v->value;
+    case uiVariant::TYPE_LUA:
+        return uiExecLuaInt(v->ref);
+    case uiVariant::TYPE_FLOAT:
+        return NumberToInt(v->fvalue);
+    default:
+        return 0;
+    }
+}
+
+float uiVariantAsFloat(const uiVariant* v) {
+    if (v == nullptr) return 0.0f;
+    switch (v->type) {
+    case uiVariant::TYPE_INT:
+        return static_cast<float>(v->value);
+    case uiVariant::TYPE_LUA:
+        return uiExecLuaFloat(v->ref);
+    case uiVariant::TYPE_FLOAT:
+        return v->fvalue;
+    default:
+        return 0.0f;
+    }
+}
+
+const char* uiVariantAsString(const uiVariant* v) {
+    if (v == nullptr) return "";
+    if (v->type == uiVariant::TYPE_STRING) return v->str != nullptr ? v->str : "";
+    if (v->type == uiVariant::TYPE_LUA) return uiExecLuaString(v->ref);
+    return "";
+}
+
+bool uiIsItem(const void* pointer) { return pointer != nullptr && Storage().live.count(pointer) != 0; }
+
+uiItem* uiLookupItem(const char* name) {
+    lua_State* L = g_lua;
+    if (L == nullptr || name == nullptr) return nullptr;
+    void* found = nullptr;
+    lua_getglobal(L, "nameToItem");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, name);
+        if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) found = lua_touserdata(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return uiIsItem(found) ? static_cast<uiItem*>(found) : nullptr;
+}
+
+void uiPublishInstanceId(const uiItem* item) {
+    if (g_lua == nullptr || item == nullptr) return;
+    lua_pushinteger(g_lua, item->instanceId);
+    lua_setglobal(g_lua, "instanceId");
+}
+
+// --- Derived data -------------------------------------------------------------------------
+
+void initNameMap() {
+    lua_State* L = g_lua;
+    if (L != nullptr) {
+        lua_newtable(L);
+        lua_setglobal(L, "nameToItem");
+    }
+    for (int i = 0; i < menuCount; ++i) {
+        for (uiItem* item = menus[i].items; item != nullptr; item = item->next) {
+            item->menu = &menus[i];
+            if (L == nullptr || item->name == nullptr) continue;
+            lua_getglobal(L, "nameToItem");
+            lua_pushlightuserdata(L, item);
+            lua_setfield(L, -2, item->name);
+            lua_pop(L, 1);
+        }
+    }
+}
+
+void initBounding() {
+    for (int i = 0; i < menuCount; ++i) {
+        uiMenu& menu = menus[i];
+        if (menu.size.width != 0 && menu.size.height != 0) continue;
+        if (menu.items == nullptr) {
+            menu.size.width = INT_MAX;
+            menu.size.height = INT_MAX;
+            continue;
+        }
+        long long minX = LLONG_MAX, minY = LLONG_MAX;
+        long long left = 0, top = 0, right = 0, bottom = 0;
+        bool any = false;
+        for (const uiItem* item = menu.items; item != nullptr; item = item->next) {
+            const SDL_Rect& area = item->area;
+            minX = std::min<long long>(minX, area.x);
+            minY = std::min<long long>(minY, area.y);
+            if (area.w <= 0 || area.h <= 0) continue;
+            const long long itemRight = static_cast<long long>(area.x) + area.w;
+            const long long itemBottom = static_cast<long long>(area.y) + area.h;
+            if (!any) {
+                left = area.x, top = area.y, right = itemRight, bottom = itemBottom;
+                any = true;
+            } else {
+                left = std::min<long long>(left, area.x), top = std::min<long long>(top, area.y);
+                right = std::max(right, itemRight), bottom = std::max(bottom, itemBottom);
+            }
+        }
+        menu.size.width = static_cast<int>(std::clamp<long long>(right - left + minX, INT_MIN, INT_MAX));
+        menu.size.height = static_cast<int>(std::clamp<long long>(bottom - top + minY, INT_MIN, INT_MAX));
+    }
+}
+
+// --- Writing positions back -----------------------------------------------------------------
+
+int saveMenus(std::string& out, const char* text, int length) {
+    out.clear();
+    if (text == nullptr || length < 0) length = 0;
+    std::stable_sort(menus, menus + menuCount,
+                     [](const uiMenu& a, const uiMenu& b) { return CompareMenuByParseOrder(&a, &b) < 0; });
+    int copied = 0; // bytes of text copied so far
+    for (int i = 0; i < menuCount; ++i) {
+        uiMenu& menu = menus[i];
+        const int menuStartShift = static_cast<int>(out.size()) - copied;
+        const int menuEnd = menu.sourceOffset + menu.sourceLength;
+        for (uiItem* item = menu.items; item != nullptr; item = item->next) {
+            if (item->areaSourceOffset == 0 || item->templateName != nullptr) continue;
+            const int offset = item->areaSourceOffset;
+            const int end = offset + item->areaSourceLength;
+            // Positions only move forward through the text; anything else is not ours.
+            if (offset < copied || end > length || end < offset) continue;
+            int numbers[4];
+            const SDL_Rect& area = item->area;
+            if (ReadAreaNumbers(text + offset, end - offset, numbers) && numbers[0] == area.x && numbers[1] == area.y &&
+                numbers[2] == area.w && numbers[3] == area.h) {
+                continue; // not moved: its text stays as it was written
+            }
+            out.append(text + copied, static_cast<size_t>(offset - copied));
+            const size_t newOffset = out.size();
+            char numbersText[64];
+            snprintf(numbersText, sizeof numbersText, "%d %d %d %d", area.x, area.y, area.w, area.h);
+            out.append(numbersText);
+            item->areaSourceOffset = static_cast<int>(newOffset);
+            item->areaSourceLength = static_cast<int>(out.size() - newOffset);
+            copied = end;
+        }
+        // The menu's own span follows the text it now covers.
+        if (menu.sourceOffset >= 0 && menuEnd <= length) {
+            const int shiftAtEnd = static_cast<int>(out.size()) - copied;
+            menu.sourceOffset += menuStartShift;
+            menu.sourceLength += shiftAtEnd - menuStartShift;
+        }
+    }
+    if (copied < length) out.append(text + copied, static_cast<size_t>(length - copied));
+    std::stable_sort(menus, menus + menuCount,
+                     [](const uiMenu& a, const uiMenu& b) { return CompareMenuByNamePanelAndState(&a, &b) < 0; });
+    return static_cast<int>(out.size());
+}
+
+bool uiSaveMenus() {
+    MenuStorage& storage = Storage();
+    CRes* res = storage.resource;
+    if (res == nullptr || storage.text == nullptr) return false;
+    std::string text;
+    saveMenus(text, storage.text->c_str(), static_cast<int>(storage.text->size()));
+    // Later saves and the editor's positions refer to the new text.
+    const char* kept = uiKeepMenuText(text.data(), static_cast<int>(text.size()), res);
+    for (int i = 0; i < menuCount; ++i) {
+        menus[i].source = kept;
+        for (uiItem* item = menus[i].items; item != nullptr; item = item->next) {
+            if (item->areaSourceOffset != 0 && item->templateName == nullptr) item->areaSource = kept;
+        }
+    }
+    const int overrideIndex = res->m_nOverrideIndex;
+    dimmServiceFromMemory(res, const_cast<char*>(text.data()), static_cast<int>(text.size()), true, true);
+    CString folder("install:/override");
+    if (overrideIndex >= 0) {
+        const COverridePath slot = dimmGetPathForOverrideId(overrideIndex);
+        if (!slot.path.IsEmpty()) folder = slot.path;
+    }
+    return dimmWriteResourceWithData(folder, res->m_pName, res->m_nType, text.data(),
+                                     static_cast<unsigned int>(text.size()));
+}
+
+void uiRefreshMenu() {
+    CRes* res = Storage().resource;
+    if (res == nullptr) return;
+    saveMenuStack();
+    clearMenus();
+    dimmDump(res);
+    uiLoadMenu(res);
+    restoreMenuStack();
+}
