@@ -9,13 +9,13 @@
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
 
+#include "BenchRatio.h"
 #include "RuleTextWriters.h"
 #include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -38,17 +38,12 @@ namespace {
 
 constexpr int LOOKUPS = 1000000;
 
-// Nanoseconds of a plain reference: summing as many ints from an array.
-double PlainSum(const std::vector<int>& values) {
-    constexpr int ROUNDS = 20;
-    const auto start = std::chrono::steady_clock::now();
+// The plain reference: summing as many ints from an array.
+long Sum(const std::vector<int>& values) {
     long sum = 0;
-    for (int round = 0; round < ROUNDS; ++round) {
-        for (int value : values)
-            sum += value;
-        benchmark::DoNotOptimize(sum);
-    }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / ROUNDS;
+    for (int value : values)
+        sum += value;
+    return sum;
 }
 
 } // namespace
@@ -98,20 +93,19 @@ static void BM_GetShareMixedHandles(benchmark::State& state) {
         return;
     }
 
-    double lookupNanoseconds = 0;
+    CBenchRatio ratio;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        int hits = 0;
-        for (int handle : handles) {
-            CGameObject* object = nullptr;
-            hits += CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(hits);
-        lookupNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        ratio.Measured([&] {
+            int hits = 0;
+            for (int handle : handles) {
+                CGameObject* object = nullptr;
+                hits += CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS ? 1 : 0;
+            }
+            benchmark::DoNotOptimize(hits);
+        });
+        ratio.Reference([&] { benchmark::DoNotOptimize(Sum(handles)); });
     }
-    const double perMillion = lookupNanoseconds / static_cast<double>(state.iterations());
-    state.counters["ms_per_million"] = perMillion / 1e6;
-    state.counters["ratio_to_array_sum"] = perMillion / PlainSum(handles);
+    ratio.Report(state, "ratio_to_array_sum");
     state.SetItemsProcessed(state.iterations() * LOOKUPS);
     CGameObjectArray::Clean();
 }
@@ -185,16 +179,20 @@ void AreaUpdate(benchmark::State& state, bool scripted) {
         return;
     }
     const long passesBefore = world.Passes();
-    const long allocationsBefore = g_allocations.load();
-    double updateNanoseconds = 0;
+    // The plain reference: touching as many objects' handles in an array.
+    const std::vector<int> handles(static_cast<size_t>(count), 7);
+    CBenchRatio ratio;
     long updates = 0;
+    long allocations = 0; // made by the updates themselves
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        world.Update();
-        updateNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        ratio.Measured([&] {
+            const long before = g_allocations.load();
+            world.Update();
+            allocations += g_allocations.load() - before;
+        });
         ++updates;
+        ratio.Reference([&] { benchmark::DoNotOptimize(Sum(handles)); });
     }
-    const long allocations = g_allocations.load() - allocationsBefore;
     const double passesPerUpdate = static_cast<double>(world.Passes() - passesBefore) / static_cast<double>(updates);
     if (passesPerUpdate <= 0) {
         state.SkipWithError("no script pass ran");
@@ -204,14 +202,10 @@ void AreaUpdate(benchmark::State& state, bool scripted) {
         state.SkipWithError("an idle update allocated");
         return;
     }
-    const double perUpdate = updateNanoseconds / static_cast<double>(updates);
-    // The plain reference: touching as many objects' handles from an array.
-    std::vector<int> handles(static_cast<size_t>(count), 7);
+    ratio.Report(state, "ratio_to_array_sum");
     state.counters["passes_per_update"] = passesPerUpdate;
     state.counters["allocations_per_update"] = static_cast<double>(allocations) / static_cast<double>(updates);
-    state.counters["ms_per_update"] = perUpdate / 1e6;
-    state.counters["share_of_33ms"] = perUpdate / 33e6;
-    state.counters["ratio_to_array_sum"] = perUpdate / PlainSum(handles);
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
     state.SetItemsProcessed(state.iterations() * count);
 }
 
