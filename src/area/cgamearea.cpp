@@ -69,8 +69,8 @@ int ApplyRemovals(CList<int32_t, int32_t>& list, CList<POSITION, POSITION>& remo
 
 CGameArea::CGameArea(uint8_t areaSlot)
     : m_areaSlot(areaSlot), m_bAreaLoaded(0), m_areaAIId(-1), m_areaId(0), m_namedCreatures(NAMED_OBJECT_SLOTS),
-      m_ptButtonDown(-1, -1), m_bFormationDrag(0), m_activationCountdown(0), m_bMPSynchHold(0), m_pSortBuffer(nullptr),
-      m_nSortBufferSize(0) {}
+      m_variables(VARIABLE_SLOTS), m_cVantorix(this), m_ptButtonDown(-1, -1), m_bFormationDrag(0),
+      m_activationCountdown(0), m_bMPSynchHold(0), m_pSortBuffer(nullptr), m_nSortBufferSize(0) {}
 
 CGameArea::~CGameArea() {
     ClearObjects();
@@ -332,6 +332,42 @@ void CGameArea::AIUpdate() {
         CGameObject* script = Find(m_areaAIId);
         if (script != nullptr && (script->GetObjectType() & CGameObject::TYPE_AIBASE) != 0)
             static_cast<CGameAIBase*>(script)->ProcessAI();
+    }
+}
+
+namespace {
+
+// The scaled y of the range queries: y x 4 / 3, truncated toward zero.
+int64_t ScaledY(int32_t y) { return static_cast<int64_t>(y) * 4 / 3; }
+
+// A creature takes part in area queries only while present, its AI on and not imprisoned.
+bool IsLive(CGameObject* object) {
+    if (object->GetObjectType() != CGameObject::TYPE_SPRITE) return true;
+    const CGameSprite* creature = static_cast<CGameSprite*>(object);
+    return creature->m_active != 0 && creature->m_activeAI != 0 && creature->m_activeImprisonment != 0;
+}
+
+} // namespace
+
+void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t*,
+                              CList<int32_t, int32_t>& out, int, int include) {
+    const int64_t window = range;
+    const int64_t limit = window * window;
+    const int64_t referenceY = ScaledY(point.y);
+    POSITION pos = m_lVertSortFront.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = m_lVertSortFront.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr) continue;
+        const int64_t dy = ScaledY(object->m_pos.y) - referenceY;
+        if (-dy > window) continue;
+        // The list runs down the area: everything after this is farther below.
+        if (dy > window) break;
+        const int64_t dx = static_cast<int64_t>(point.x) - object->m_pos.x;
+        if (dx * dx + dy * dy > limit) continue;
+        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) continue;
+        if (!IsLive(object)) continue;
+        out.AddTail(id);
     }
 }
 

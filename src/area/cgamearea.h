@@ -10,10 +10,12 @@
 
 #include <cstdint>
 
+#include "area/vantorix.h"
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/list_p.h"
 #include "game/cvariablehash.h"
+#include "script/caiobjecttype.h"
 
 class CGameObject;
 class CVanGame;
@@ -22,6 +24,8 @@ class CGameArea {
   public:
     // Slots of the area's table of named objects.
     static constexpr int32_t NAMED_OBJECT_SLOTS = 512;
+    // Slots of the area's variable table.
+    static constexpr int32_t VARIABLE_SLOTS = 512;
     // Updates an activated area waits before it resorts its front list.
     static constexpr uint8_t ACTIVATION_COUNTDOWN = 8;
     // World ticks between resorts of an unchanged front list.
@@ -69,6 +73,15 @@ class CGameArea {
     // Whether the area is the session's visible one.
     bool IsVisibleArea() const;
 
+    // Appends to out the handles of the front-list objects within range of the point (the
+    // vertical distance scaled by 4/3, range in pixels) that match the selector, in list order:
+    // the walk starts at the head and stops below the range. With include 0 objects of the
+    // inanimate identity match no selector; with 1 a selector for anyone matches them too. A
+    // creature must be present and its AI on. The sight test (sight non-zero) arrives with the
+    // search map; until then every object in range counts as seen.
+    void GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
+                       CList<int32_t, int32_t>& out, int sight, int include);
+
     uint8_t m_areaSlot;
     uint8_t m_bAreaLoaded; // the area's contents are loaded; the update does nothing while clear
     CResRef m_resRef;
@@ -76,6 +89,8 @@ class CGameArea {
     int32_t m_areaId;   // the area's multiplayer location id
     // Creature and object script names to handles (selectors resolve names through it).
     CVariableHash m_namedCreatures;
+    CVariableHash m_variables; // the area's script variables
+    CVantorix m_cVantorix;     // the area's view
     // The render lists of handles and their queues.
     CList<int32_t, int32_t> m_lVertSortFront, m_lVertSortBack, m_lVertSortFlight, m_lVertSortUnder;
     CList<int32_t, int32_t> m_lVertSortFrontAdd, m_lVertSortBackAdd, m_lVertSortFlightAdd, m_lVertSortUnderAdd;

@@ -26,4 +26,5 @@ class CGameTrigger : public CGameAIBase {
     uint32_t m_dwFlags;
     CRect m_rBounding;
     int16_t m_drawPoly;
+    CPoint m_ptActivate; // where a creature stands to use the region
 };

@@ -8,7 +8,45 @@
 
 #include <cstdint>
 
+#include "core/QuUtil.h"
+#include "creature/ccreaturefileheader.h"
+#include "creature/cderivedstats.h"
 #include "object/cgameaibase.h"
+
+class CItem;
+class CVariableHash;
+
+// The items a creature carries, one per slot (owned; null when empty), and the selected weapon.
+class CGameSpriteEquipment {
+  public:
+    static constexpr int16_t SLOT_AMULET = 0;
+    static constexpr int16_t SLOT_ARMOR = 1;
+    static constexpr int16_t SLOT_BELT = 2;
+    static constexpr int16_t SLOT_BOOTS = 3;
+    static constexpr int16_t SLOT_CLOAK = 4;
+    static constexpr int16_t SLOT_GAUNTLETS = 5;
+    static constexpr int16_t SLOT_HELMET = 6;
+    static constexpr int16_t SLOT_RING_LEFT = 7;
+    static constexpr int16_t SLOT_RING_RIGHT = 8;
+    static constexpr int16_t SLOT_SHIELD = 9;
+    static constexpr int16_t SLOT_FIST = 10;
+    static constexpr int16_t SLOT_AMMO = 11;
+    static constexpr int16_t SLOT_MISC = 15;
+    static constexpr int16_t SLOT_INVENTORY_FIRST = 18;
+    static constexpr int16_t SLOT_INVENTORY_LAST = 33;
+    static constexpr int16_t SLOT_WEAPON = 35;
+    static constexpr int16_t SLOTS = 39;
+
+    CGameSpriteEquipment();
+    // Deletes the items.
+    ~CGameSpriteEquipment();
+    CGameSpriteEquipment(const CGameSpriteEquipment&) = delete;
+    CGameSpriteEquipment& operator=(const CGameSpriteEquipment&) = delete;
+
+    CItem* m_items[SLOTS];
+    uint8_t m_selectedWeapon;
+    uint8_t m_selectedWeaponAbility;
+};
 
 class CGameSprite : public CGameAIBase {
   public:
@@ -20,8 +58,17 @@ class CGameSprite : public CGameAIBase {
     static uint32_t EXPERIENCE_CAP_KV2;
 
     // Bits of the state word.
-    static constexpr uint32_t STATE_DEAD = 0x800;
-    static constexpr uint32_t STATE_PETRIFIED = 0x80;
+    static constexpr uint32_t STATE_DEAD = CDerivedStats::STATE_DEAD;
+    static constexpr uint32_t STATE_PETRIFIED = CDerivedStats::STATE_STONE_DEATH;
+    // Sound string references a creature keeps (the voice set of its file).
+    static constexpr int SOUND_SLOTS = 100;
+    // The base morale a calmed creature returns to, and the morale AI levels.
+    static constexpr uint8_t MORALE_BASE = 10;
+    static constexpr int32_t MORALEAI_PANIC = 1;
+    static constexpr int32_t MORALEAI_SHAKEN = 2;
+    static constexpr int32_t MORALEAI_CAUTIOUS = 3;
+    static constexpr int32_t MORALEAI_AGGRESIVE = 4;
+    static constexpr int32_t MORALEAI_COCKY = 5;
     // The countdown a group order gives a member before its own AI may take over again.
     static constexpr int16_t USER_OVERRIDE_COUNT = 75;
 
@@ -30,11 +77,9 @@ class CGameSprite : public CGameAIBase {
     CGameSprite();
     ~CGameSprite() override;
 
-    // Whether the state word marks the creature dead.
-    bool IsDead() const { return (m_generalState & STATE_DEAD) != 0; }
+    // Whether the state word of the statistics in force marks the creature dead.
+    bool IsDead() const { return (GetActiveStats().m_generalState & STATE_DEAD) != 0; }
 
-    // The state word of the creature's statistics in force (0x800 dead, 0x80 petrified).
-    uint32_t m_generalState;
     // The creature's entry in the party group; null when it is not a member.
     POSITION m_groupPosition;
     // The region a group order sent the creature to; -1 for none.
@@ -46,4 +91,42 @@ class CGameSprite : public CGameAIBase {
     uint8_t m_bShowDestMarker;
     // The creature's facing, 0..15 (0 south, 4 west, 8 north, 12 east).
     int16_t m_nDirection;
+
+    // -- Statistics, identities, variables and items, as the script actions read and change
+    // them.
+    using CGameObject::SetAIType;
+    // The statistics in force: the main block, or its copy while the main one is rebuilt.
+    const CDerivedStats& GetActiveStats() const { return m_derivedStatsReady ? m_derivedStats : m_tempStats; }
+    CDerivedStats& GetActiveStats() { return m_derivedStatsReady ? m_derivedStats : m_tempStats; }
+    // Sets the current identity and, with the flags, the live and the reset identity.
+    void SetAIType(const CAIObjectType& type, int setLive, int setReset);
+    // Copies the reset identity over the current and the live one.
+    void ResetAIType();
+    // Switches the creature's AI on (non-zero) or off.
+    void SetActiveAI(int active) { m_activeAI = active; }
+    // Changes a base statistic (table of ids with their base fields and widths): mode 1 adds,
+    // any other mode replaces, the value cut to the field's width; the statistics are then
+    // rebuilt from the base. ACTION_DONE; ACTION_ERROR and no change for an id outside the table.
+    int16_t SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode);
+    // The slot (0..38) of the first item, in slot order, of that resource name (case ignored),
+    // after skipping skip matches; equippedOnly counts only slots outside the personal
+    // inventory, selectedWeaponOnly only the selected weapon. -1 when none.
+    int16_t FindItemPersonal(const CString& name, int skip, int equippedOnly, int selectedWeaponOnly) const;
+    // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
+    int CheckForDead() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
+
+    CCreatureFileHeader m_baseStats; // the creature file's statistics block
+    CDerivedStats m_derivedStats;
+    CDerivedStats m_tempStats;
+    int32_t m_derivedStatsReady; // the main block is complete: GetActiveStats answers it
+    CAIObjectType m_liveTypeAI;  // the live identity
+    CAIObjectType m_startTypeAI; // the reset identity, as loaded
+    int32_t m_active;            // present by its schedule: only an active creature can be targeted
+    int32_t m_activeAI;
+    int32_t m_activeImprisonment;
+    CVariableHash* m_localVariables; // "LOCALS"; owned
+    CGameSpriteEquipment m_equipment;
+    CPoint m_destination;     // the home point its random walk keeps to
+    int32_t m_nMoraleFailure; // the morale-failure state; 0 none
+    int32_t m_nMoraleAI;      // MORALEAI_PANIC .. MORALEAI_COCKY once set; 0 before
 };

@@ -1,6 +1,7 @@
 #include "net/cmessageai.h"
 
 #include "creature/objcreature.h"
+#include "game/cvariablehash.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
@@ -26,6 +27,49 @@ CGameSprite* CreatureTarget(int32_t handle) {
 }
 
 } // namespace
+
+void CMessageAddAction::Run() {
+    CGameAIBase* object = ScriptableTarget(m_targetId);
+    if (object == nullptr) return;
+    object->AddAction(m_action);
+    object->m_bNewResponsePending = 1;
+}
+
+void CMessageClearActions::Run() {
+    CGameAIBase* object = ScriptableTarget(m_targetId);
+    if (object != nullptr) object->ClearActions(0);
+}
+
+CMessageInsertResponse::CMessageInsertResponse(const CAIResponse& response, int32_t skip, int32_t clear,
+                                               int32_t callerId, int32_t targetId)
+    : CMessage(callerId, targetId), m_skip(skip), m_clear(clear) {
+    m_response.Add(response);
+    m_response.m_weight = response.m_weight;
+}
+
+void CMessageInsertResponse::Run() {
+    CGameAIBase* object = ScriptableTarget(m_targetId);
+    if (object != nullptr) object->InsertResponse(m_response, m_skip, m_clear);
+}
+
+void CMessageSetTrigger::Run() {
+    CGameAIBase* object = ScriptableTarget(m_targetId);
+    if (object != nullptr) object->SetTrigger(m_trigger);
+}
+
+void CMessageSetVariable::Run() {
+    CVariableHash* table = CGameAIBase::GetVariableTable(m_scope, Target(m_targetId));
+    if (table == nullptr) return;
+    CVariable* variable = table->FindKey(m_name);
+    if (variable != nullptr) {
+        variable->m_intValue = m_add == 1 ? variable->m_intValue + m_value : m_value;
+        return;
+    }
+    CVariable record;
+    record.SetName(m_name);
+    record.m_intValue = m_value;
+    table->AddKey(record);
+}
 
 CMessageInsertAction::CMessageInsertAction(const CAIAction& action, int32_t callerId, int32_t targetId)
     : CMessage(callerId, targetId), m_action(action) {}
@@ -63,7 +107,7 @@ void CMessageSetLastObject::Run() {
     CGameAIBase* object = ScriptableTarget(m_targetId);
     if (object == nullptr) return;
     if (object->GetObjectType() == CGameObject::TYPE_SPRITE &&
-        (static_cast<CGameSprite*>(object)->m_generalState & CGameSprite::STATE_PETRIFIED) != 0)
+        (static_cast<CGameSprite*>(object)->GetActiveStats().m_generalState & CGameSprite::STATE_PETRIFIED) != 0)
         return;
     object->RememberedObject(m_triggerId).Set(m_object);
     object->RememberedObjectSent(m_triggerId).Set(m_object);
