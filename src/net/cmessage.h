@@ -97,6 +97,8 @@ class CMessageHandler {
     int ImportantMessage(uint8_t* message, uint32_t length);
 
     int GetQueuedCount() const { return m_lQueue.GetCount(); }
+    // The messages waiting to run here, in the order they will run; the handler keeps them.
+    const CTypedPtrList<CPtrList, CMessage*>& GetQueue() const { return m_lQueue; }
 
   private:
     // Whether a session is open, whether the target exists and whether this machine controls

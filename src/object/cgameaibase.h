@@ -203,6 +203,10 @@ class CGameAIBase : public CGameObject {
     CVariable* GetVariableReference(const CString& scope, const CString& name);
     // The same for a string of a six-character scope followed by the name, upper-cased first.
     CVariable* GetScriptVariableReference(const CString& combined);
+    // Splits a script's variable string: upper-cased, the first six characters are the scope,
+    // the rest the name as the tables store it (blanks removed, at most 32 characters; empty
+    // for a string of six characters or fewer).
+    static void SplitScriptVariable(const CString& combined, CString& scope, CString& name);
     // As GetVariableReference, with "MYAREA" looked up among the loaded areas by the name of
     // the object's area.
     CVariable* GetGlobalVariable(CString scope, CString name);

@@ -81,11 +81,17 @@ CVariable* CGameAIBase::GetVariableReference(const CString& scope, const CString
     return table != nullptr ? table->FindKey(StoredName(name)) : nullptr;
 }
 
-CVariable* CGameAIBase::GetScriptVariableReference(const CString& combined) {
+void CGameAIBase::SplitScriptVariable(const CString& combined, CString& scope, CString& name) {
     CString text = combined;
     text.MakeUpper();
-    const CString scope = text.Left(SCOPE_LENGTH);
-    const CString name = text.GetLength() > SCOPE_LENGTH ? text.Mid(SCOPE_LENGTH) : CString();
+    scope = text.Left(SCOPE_LENGTH);
+    name = StoredName(text.GetLength() > SCOPE_LENGTH ? text.Mid(SCOPE_LENGTH) : CString());
+}
+
+CVariable* CGameAIBase::GetScriptVariableReference(const CString& combined) {
+    CString scope;
+    CString name;
+    SplitScriptVariable(combined, scope, name);
     return GetVariableReference(scope, name);
 }
 
@@ -118,13 +124,12 @@ int32_t CGameAIBase::VariableValue(const CString& scope, const CString& name) {
 }
 
 int16_t CGameAIBase::SetGlobal() {
-    CString text = m_curAction.m_string1;
-    text.MakeUpper();
-    CString scope = text.Left(SCOPE_LENGTH);
-    CString name = text.GetLength() > SCOPE_LENGTH ? text.Mid(SCOPE_LENGTH) : CString();
+    CString scope;
+    CString name;
+    SplitScriptVariable(m_curAction.m_string1, scope, name);
     if (m_curAction.m_actionId == ACTION_SETGLOBAL_WHOLE_NAME) {
         scope = SCOPE_GLOBAL;
-        name = text;
+        name = StoredName(m_curAction.m_string1);
     }
     int32_t value = m_curAction.m_int1;
     if (m_curAction.m_actionId == ACTION_SETGLOBAL_DICE) {
@@ -139,20 +144,18 @@ int16_t CGameAIBase::SetGlobal() {
 }
 
 int16_t CGameAIBase::IncrementGlobal() {
-    CString text = m_curAction.m_string1;
-    text.MakeUpper();
-    const CString scope = text.Left(SCOPE_LENGTH);
-    const CString name = text.GetLength() > SCOPE_LENGTH ? text.Mid(SCOPE_LENGTH) : CString();
+    CString scope;
+    CString name;
+    SplitScriptVariable(m_curAction.m_string1, scope, name);
     const int32_t total = Wrapped(static_cast<int64_t>(VariableValue(scope, name)) + m_curAction.m_int1);
     StoreVariable(scope, name, total);
     return ACTION_DONE;
 }
 
 int16_t CGameAIBase::SetGlobalTimer() {
-    CString text = m_curAction.m_string1;
-    text.MakeUpper();
-    const CString scope = text.Left(SCOPE_LENGTH);
-    const CString name = text.GetLength() > SCOPE_LENGTH ? text.Mid(SCOPE_LENGTH) : CString();
+    CString scope;
+    CString name;
+    SplitScriptVariable(m_curAction.m_string1, scope, name);
     CVanGame* game = Game();
     const int64_t gameTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
     const int64_t ticksPerSecond = CTimerWorld::TIMESCALE_MSEC_PER_SEC;
