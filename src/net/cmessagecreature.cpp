@@ -5,32 +5,10 @@
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
-namespace {
-
-CGameObject* Target(int32_t handle) {
-    CGameObject* object = nullptr;
-    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
-    return object;
-}
-
-CGameAIBase* ScriptableTarget(int32_t handle) {
-    CGameObject* object = Target(handle);
-    if (object == nullptr || (object->GetObjectType() & CGameObject::TYPE_AIBASE) == 0) return nullptr;
-    return static_cast<CGameAIBase*>(object);
-}
-
-CGameSprite* CreatureTarget(int32_t handle) {
-    CGameObject* object = Target(handle);
-    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE) return nullptr;
-    return static_cast<CGameSprite*>(object);
-}
-
-} // namespace
-
 CMessageAddEffect::~CMessageAddEffect() { delete m_effect; }
 
 void CMessageAddEffect::Run() {
-    CGameAIBase* object = ScriptableTarget(m_targetId);
+    CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
     CGameEffect* effect = m_effect;
     m_effect = nullptr;
@@ -38,18 +16,18 @@ void CMessageAddEffect::Run() {
 }
 
 void CMessageSetActive::Run() {
-    CGameSprite* creature = CreatureTarget(m_targetId);
+    CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->SetActiveAI(m_value);
 }
 
 void CMessageSetSound::Run() {
-    CGameSprite* creature = CreatureTarget(m_targetId);
+    CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr && m_slot < CGameSprite::SOUND_SLOTS)
         creature->m_baseStats.m_speech[m_slot] = static_cast<uint32_t>(m_stringRef);
 }
 
 void CMessageResetMorale::Run() {
-    CGameSprite* creature = CreatureTarget(m_targetId);
+    CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr) return;
     creature->m_nMoraleFailure = m_failure;
     creature->m_baseStats.m_moraleBreak = static_cast<uint8_t>(m_failure);
@@ -68,7 +46,7 @@ void CMessageResetMorale::Run() {
 }
 
 void CMessageDisableAI::Run() {
-    CGameAIBase* object = ScriptableTarget(m_targetId);
+    CGameAIBase* object = FindScriptable(m_targetId);
     if (object != nullptr) object->m_bAIDisabled = m_value;
 }
 
@@ -81,7 +59,7 @@ CMessageSpriteUpdate::CMessageSpriteUpdate(CGameSprite* creature, int32_t caller
 }
 
 void CMessageSpriteUpdate::Run() {
-    CGameSprite* creature = CreatureTarget(m_targetId);
+    CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr || !m_bFilled) return;
     CAIObjectType current;
     current.Set(m_typeAI);

@@ -1,5 +1,8 @@
 // What actions and triggers ask of a scriptable object besides its variables: spell names and
 // numbers, reactions, the party's items and effects, and the objects its action targets.
+#include <algorithm>
+#include <cstdint>
+
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
@@ -57,9 +60,7 @@ int CGameAIBase::EncodeSpell(CString& name, int level) {
     }
     const int64_t index = CRuleCell::Decimal(name.Right(2));
     const int64_t number = base + static_cast<int64_t>(level) * 100 + index;
-    if (number > INT32_MAX) return INT32_MAX;
-    if (number < INT32_MIN) return INT32_MIN;
-    return static_cast<int>(number);
+    return static_cast<int>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
 }
 
 int CGameAIBase::GetReaction(CGameSprite* creature) {
@@ -73,8 +74,7 @@ int CGameAIBase::GetReaction(CGameSprite* creature) {
                                    ? game->m_nReputation / CVanGame::REPUTATION_MULTIPLIER
                                    : stats.GetAtOffset(CDerivedStats::OFFSET_REPUTATION);
     reaction += ReactionModifier(game->m_ruleTables.m_reactionModReputation, reputation);
-    if (reaction < 0) return 0;
-    return reaction > INT32_MAX ? INT32_MAX : static_cast<int>(reaction);
+    return static_cast<int>(std::clamp<int64_t>(reaction, 0, INT32_MAX));
 }
 
 int CGameAIBase::PartyHasItem(const CResRef& item) {

@@ -9,6 +9,8 @@
 #include "net/cmessageai.h"
 #include "object/cgameaibase.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -19,8 +21,6 @@ const CString SCOPE_MYAREA("MYAREA");
 
 // A combined name carries its scope in its first six characters.
 constexpr int SCOPE_LENGTH = 6;
-// Stored variable names hold at most this many characters.
-constexpr int NAME_LENGTH = 32;
 // The most dice one roll of action 364 throws: a script cannot make the tick loop for long.
 constexpr int32_t MAX_DICE = 1000;
 
@@ -29,23 +29,12 @@ constexpr int16_t ACTION_SETGLOBAL_DICE = 364;
 constexpr int16_t ACTION_SETGLOBALTIMER_REAL = 268;
 constexpr int16_t ACTION_SETGLOBALTIMER_RANDOM = 377;
 
-// A variable name as the tables store it: blanks removed, upper case, cut to 32 characters, so
-// that a longer name reads and writes the variable it was stored as.
-CString StoredName(const CString& name) {
-    CString stored = name;
-    stored.Remove(' ');
-    stored.MakeUpper();
-    return stored.GetLength() > NAME_LENGTH ? stored.Left(NAME_LENGTH) : stored;
-}
+// A variable name as the tables store it, so that a longer name reads and writes the variable
+// it was stored as.
+CString StoredName(const CString& name) { return CVariableHash::StoredName(name); }
 
 // 32-bit arithmetic of stored values: wraps like the 32-bit fields it ends in.
 int32_t Wrapped(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
-
-int32_t Saturated(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 CVariableHash* AreaVariables(const CString& name, CVanGame* game) {
     CGameArea* area = game != nullptr ? game->GetArea(name) : nullptr;
@@ -137,7 +126,7 @@ int16_t CGameAIBase::SetGlobal() {
         int64_t sum = m_curAction.m_int3;
         for (int32_t i = 0; i < dice; ++i)
             sum += CUtil::UtilRandInt(m_curAction.m_int2, 0) + 1;
-        value = Saturated(sum);
+        value = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     }
     StoreVariable(scope, name, value);
     return ACTION_DONE;

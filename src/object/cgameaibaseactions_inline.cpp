@@ -15,6 +15,7 @@
 #include "object/cgameaibase.h"
 #include "script/caiutil.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -45,12 +46,6 @@ constexpr int16_t ACTION_EMPTY_CONTAINER_ALL = 223;
 // Item file flags a script may remove from a container in bulk: this bit set and bit 0 clear.
 constexpr uint32_t ITEM_REMOVABLE = 0x4;
 constexpr uint32_t ITEM_KEPT = 0x1;
-
-int32_t Saturated(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 // lo + ((hi - lo + 1) x (rand() & 0x7FFF)) >> 15 over the two values in either order, the
 // product in 64 bits: a uniform draw from lo..hi.
@@ -140,7 +135,8 @@ int16_t CGameAIBase::DamagePercent(CGameSprite* target) {
     CGameEffect* effect = new CGameEffect();
     effect->m_opcode = EFFECT_DAMAGE;
     // A share of the current hit points, truncated toward zero; the product in 64 bits.
-    effect->m_param1 = Saturated(static_cast<int64_t>(target->m_baseStats.m_hitPoints) * m_curAction.m_int1 / 100);
+    effect->m_param1 = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(target->m_baseStats.m_hitPoints) * m_curAction.m_int1 / 100, INT32_MIN, INT32_MAX));
     effect->m_param2 = m_curAction.m_int2;
     effect->m_sourcePoint = m_pos;
     effect->m_sourceId = m_id;

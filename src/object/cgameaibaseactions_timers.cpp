@@ -6,6 +6,7 @@
 #include "object/cgameaibase.h"
 #include "script/caiscript.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -17,12 +18,6 @@ constexpr int16_t SHOUT_AREA_RANGE = 32767;
 // The frame rate the wait of action 469 is measured against.
 constexpr int64_t BASE_UPDATES_PER_SECOND = 30;
 
-int32_t Clamped(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 } // namespace
 
 int16_t CGameAIBase::Wait() {
@@ -31,7 +26,8 @@ int16_t CGameAIBase::Wait() {
         if (m_curAction.m_actionId == ACTION_WAIT_AT_FRAME_RATE)
             perSecond = static_cast<int64_t>(CQuorin::TIMER_UPDATES_PER_SECOND) * CTimerWorld::TIMESCALE_MSEC_PER_SEC /
                         BASE_UPDATES_PER_SECOND;
-        m_curAction.m_int1 = Clamped(perSecond * m_curAction.m_int1);
+        m_curAction.m_int1 =
+            static_cast<int32_t>(std::clamp<int64_t>(perSecond * m_curAction.m_int1, INT32_MIN, INT32_MAX));
     }
     return SmallWait();
 }
@@ -50,7 +46,7 @@ int16_t CGameAIBase::SmallWait() {
         }
     }
     count -= step;
-    m_curAction.m_int1 = Clamped(count);
+    m_curAction.m_int1 = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
     return count > 0 ? ACTION_INTERRUPTABLE : ACTION_DONE;
 }
 

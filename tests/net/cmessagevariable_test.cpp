@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "WorldTest.h"
 #include "area/cgamedoor.h"
 #include "creature/objcreature.h"
@@ -44,6 +46,11 @@ TEST_F(VariableMessages, AddOrSetAndAMissingVariableIsCreatedWithTheValue) {
     // The global scope needs no target.
     Send("GLOBAL", "LOOSE", 4, 0, -1);
     EXPECT_EQ(Value(m_game->m_variables, "LOOSE"), 4);
+    // A name beyond 32 characters is the variable of its first 32, and sums wrap in 32 bits.
+    const std::string longName(40, 'z');
+    Send("GLOBAL", longName.c_str(), INT32_MAX, 1, -1);
+    Send("GLOBAL", longName.c_str(), 2, 1, -1);
+    EXPECT_EQ(Value(m_game->m_variables, std::string(32, 'Z').c_str()), INT32_MIN + 1);
 }
 
 TEST_F(VariableMessages, TheScopeNamesTheTableOfTheTarget) {
