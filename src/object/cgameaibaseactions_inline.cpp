@@ -209,31 +209,13 @@ int16_t CGameAIBase::ChangeAIType(CGameSprite* target) {
     current.Set(*target->GetAIType());
     live.Set(target->m_liveTypeAI);
     reset.Set(target->m_liveTypeAI);
-    for (CAIObjectType* type : {&current, &live, &reset}) {
-        switch (m_curAction.m_actionId) {
-        case CAIAction::CHANGEENEMYALLY:
-            type->m_enemyAlly = value;
-            break;
-        case CAIAction::CHANGEGENERAL:
-            type->m_general = value;
-            break;
-        case CAIAction::CHANGERACE:
-            type->m_race = value;
-            break;
-        case CAIAction::CHANGECLASS:
-            type->m_class = value;
-            break;
-        case CAIAction::CHANGESPECIFICS:
-            type->m_specifics = value;
-            break;
-        case CAIAction::CHANGEGENDER:
-            type->m_gender = value;
-            break;
-        default:
-            type->m_alignment = value;
-            break;
-        }
-    }
+    // The field of each action, 153 to 159 in order.
+    static constexpr uint8_t CAIObjectType::*FIELDS[] = {
+        &CAIObjectType::m_enemyAlly, &CAIObjectType::m_general, &CAIObjectType::m_race,     &CAIObjectType::m_class,
+        &CAIObjectType::m_specifics, &CAIObjectType::m_gender,  &CAIObjectType::m_alignment};
+    uint8_t CAIObjectType::*field = FIELDS[m_curAction.m_actionId - CAIAction::CHANGEENEMYALLY];
+    for (CAIObjectType* type : {&current, &live, &reset})
+        type->*field = value;
     target->SetAIType(current, 1, 0);
     target->m_liveTypeAI.Set(live);
     target->m_startTypeAI.Set(reset);
