@@ -1,8 +1,8 @@
-// The action dispatch of scriptable objects: one tick of the current action. Every action id
-// 0..469 has a row that says which target it looks up first (none, any object, or an object of
-// one type) and what runs; ids without a row, and ids above 469, end as ACTION_ERROR without a
-// word, like an action that failed. A new action joins by adding its row below, under the
-// group it belongs to.
+// The action dispatch of scriptable objects: one tick of the current action. An action id of
+// 0..469 that the engine carries out has a row saying which target it looks up first (none, any
+// object, or an object of one type) and what runs; ids without a row, and ids above 469, end as
+// ACTION_ERROR without a word, like an action that failed. A new action joins by adding its row
+// below, under the group it belongs to.
 #include "object/cgameaibase.h"
 
 #include <array>
