@@ -1,9 +1,14 @@
-// CAIObjectType: the script object selector. For now it holds the values of the selector's
-// class, race and alignment bytes that engine code names, which the rule tables turn into
-// the keys of their class tables; the selector itself arrives with the script language.
+// CAIObjectType: the script object selector, which is also every game object's identity (its
+// allegiance, GENERAL, RACE, CLASS, SPECIFIC, GENDER and ALIGN values, its script name and its
+// handle). For now it holds those fields and the class questions the rules ask of an identity:
+// the class byte, the active and inactive class of a dual-classed creature and whether a class
+// counts as one of the object's classes. Matching, resolving and the named selectors arrive
+// with the script language. Selectors are values. Main thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "core/strcore.h"
 
 class CAIObjectType {
   public:
@@ -51,4 +56,41 @@ class CAIObjectType {
     static constexpr uint8_t CHAOTIC_GOOD = 49;
     static constexpr uint8_t CHAOTIC_NEUTRAL = 50;
     static constexpr uint8_t CHAOTIC_EVIL = 51;
+
+    // GENDER byte.
+    static constexpr uint8_t SEX_MALE = 1;
+    static constexpr uint8_t SEX_FEMALE = 2;
+
+    // The empty selector: every id byte 0, no object functions, empty name, instance -1.
+    CAIObjectType();
+    // The seven id bytes and the instance; no object functions, empty name.
+    CAIObjectType(uint8_t enemyAlly, uint8_t general, uint8_t race, uint8_t classId, uint8_t specifics, uint8_t gender,
+                  uint8_t alignment, int32_t instance = -1);
+
+    uint8_t GetClass() const { return m_class; }
+
+    // Both are the class byte, unless the instance names a creature whose class is a two-class
+    // combination and whose flags word marks the class it came from (0x8 fighter, 0x10 mage,
+    // 0x20 cleric, 0x40 thief, 0x80 druid, 0x100 ranger): then active is the class it changed
+    // to and inactive the one it came from. Three-class combinations are never split.
+    void GetActiveInactiveClasses(unsigned char& active, unsigned char& inactive) const;
+    // True when GetActiveInactiveClasses gives an active class other than the class byte.
+    bool IsDualClass() const;
+    // 1 when classId counts as one of the object's classes: for a dual-classed creature the
+    // class it changed to, and the class it came from once that class's level is below the new
+    // class's (levels of the creature's statistics in force); otherwise the class itself or,
+    // for a combination, its parts (class 0 and 22 up have none). The second argument is not
+    // used.
+    int IsUsableSubClass(unsigned char classId, int) const;
+
+    CString m_name;
+    uint8_t m_enemyAlly;
+    uint8_t m_general;
+    uint8_t m_race;
+    uint8_t m_class;
+    int32_t m_instance; // handle of one particular object; -1 when none
+    uint8_t m_specialCase[5];
+    uint8_t m_specifics;
+    uint8_t m_gender;
+    uint8_t m_alignment;
 };

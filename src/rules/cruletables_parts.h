@@ -1,0 +1,40 @@
+// What the character query files of CRuleTables share, inside rules/ only: the class parts of
+// a class, reading cells, and the game, string table and creature the queries consult.
+#pragma once
+
+#include <cstdint>
+
+#include "core/strcore.h"
+#include "rules/crulecells.h"
+
+class CGameSprite;
+class CVanGame;
+
+namespace RuleParts {
+
+// The class parts of a class in part order: a single class (1 to 6, 11, 12, 19 to 21) is its
+// own part, a combination has two or three (the cleric-ranger cleric first), class 0 and 22 up
+// have the fighter alone. Returns the count, 1 to 3.
+int ClassParts(unsigned char classId, unsigned char parts[3]);
+// Whether the class is one of the single classes.
+bool IsSingleClass(unsigned char classId);
+// Whether the class has two or three parts.
+bool IsMultiClass(unsigned char classId);
+
+// The decimal number of a cell, 0 without one.
+inline int32_t Number(const char* cell) { return CRuleCell::Decimal(cell); }
+// A flag cell is set unless it is exactly "0" (an empty cell counts as set).
+inline bool IsSet(const CString& cell) { return cell.Compare("0") != 0; }
+// A number written with "%d", the form of every numeric row and column key.
+CString Key(int64_t number);
+
+// The creature a type's instance names, or null.
+CGameSprite* SpriteOf(int32_t instance);
+// The game of the application, or null.
+CVanGame* Game();
+// The text of a string reference in the game's string table; empty without the application.
+CString Text(unsigned int reference);
+// Sets a token of the game's string table; nothing without the application.
+void SetToken(const CString& token, const CString& value);
+
+} // namespace RuleParts
