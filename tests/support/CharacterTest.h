@@ -78,16 +78,22 @@ class CCharacterRulesTest : public CRuleTablesTest {
     }
 
     // Adds a text to the string table (before the first Rules() or Game()) and returns its
-    // string reference.
-    uint32_t Text(std::string_view text) {
+    // string reference. With tokens, its <TOKEN>s are replaced when it is fetched.
+    uint32_t Text(std::string_view text, bool tokens = false) {
         m_bTexts = true;
-        return m_tlk.AddText(text);
+        return m_tlk.Add(static_cast<uint16_t>(CTlkWriter::TEXT | (tokens ? CTlkWriter::TOKENS : 0)), text);
     }
     // Adds a text as the engine string reference (0xF00000 and up) answers it.
-    void EngineText(uint32_t reference, std::string_view text) {
+    void EngineText(uint32_t reference, std::string_view text, bool tokens = false) {
         const size_t index = reference - ENGINE_STRINGS;
         if (m_engineStrings.size() <= index) m_engineStrings.resize(index + 1, 0);
-        m_engineStrings[index] = Text(text);
+        m_engineStrings[index] = Text(text, tokens);
+    }
+    // The value of a token of the string table, "(unset)" when it has none.
+    static std::string Token(const char* name) {
+        CString value;
+        if (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->m_cTlkTable.m_tokens.Lookup(name, value)) return "(unset)";
+        return std::string(static_cast<const char*>(value));
     }
 
     // A creature of the class, race and kit (its live and start types and its statistics
