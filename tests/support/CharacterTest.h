@@ -23,6 +23,13 @@
 #include <string>
 #include <vector>
 
+// Sets the three level statistics of a block.
+inline void SetLevels(CDerivedStats& stats, int first, int second = 0, int third = 0) {
+    stats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, first);
+    stats.SetAtOffset(CDerivedStats::OFFSET_LEVEL2, second);
+    stats.SetAtOffset(CDerivedStats::OFFSET_LEVEL3, third);
+}
+
 class CSpriteHandles {
   public:
     CSpriteHandles() {
@@ -113,11 +120,8 @@ class CCharacterRulesTest : public CRuleTablesTest {
         return sprite;
     }
 
-    // Sets the three level statistics of a block.
     static void Levels(CDerivedStats& stats, int first, int second = 0, int third = 0) {
-        stats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, first);
-        stats.SetAtOffset(CDerivedStats::OFFSET_LEVEL2, second);
-        stats.SetAtOffset(CDerivedStats::OFFSET_LEVEL3, third);
+        SetLevels(stats, first, second, third);
     }
 
     CSpriteHandles m_handles;
