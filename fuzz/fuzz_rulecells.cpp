@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +51,9 @@ bool ExpectedUnsigned(const char* text, int base, uint32_t& value) {
     char* end = nullptr;
     const unsigned long long magnitude = std::strtoull(start, &end, base);
     if (end == start) return false;
-    value = magnitude > UINT32_MAX ? UINT32_MAX
-                                   : (negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude));
+    value = magnitude > UINT32_MAX
+                ? UINT32_MAX
+                : (negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude));
     return true;
 }
 
@@ -95,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const int base : {10, 0}) {
         uint32_t number = 0x5A5A5A5A, expected = 0x5A5A5A5A;
-        const bool isNumber = base == 10 ? CRuleCell::ReadUnsigned(text, number) : CRuleCell::ReadPrefixed(text, number);
+        const bool isNumber =
+            base == 10 ? CRuleCell::ReadUnsigned(text, number) : CRuleCell::ReadPrefixed(text, number);
         if (isNumber != ExpectedUnsigned(text, base, expected) || number != expected) __builtin_trap();
         const uint32_t plain = base == 10 ? CRuleCell::Unsigned(text) : CRuleCell::Prefixed(text);
         if (plain != (isNumber ? number : 0)) __builtin_trap();

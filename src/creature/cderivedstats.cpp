@@ -18,7 +18,7 @@ struct CStatField {
 
 // The field of each statistic id, indexed by id.
 constexpr CStatField STAT_FIELDS[CDerivedStats::MAX_STAT_ID + 1] = {
-    {0, FIELD_NONE}, // 0
+    {0, FIELD_NONE},    // 0
     {0x004, FIELD_S16}, // 1 MAXHITPOINTS
     {0x006, FIELD_S16}, // 2 ARMORCLASS
     {0x008, FIELD_S16}, // 3 ACCRUSHINGMOD
@@ -164,7 +164,7 @@ constexpr CStatField STAT_FIELDS[CDerivedStats::MAX_STAT_ID + 1] = {
     {0x1C4, FIELD_S32}, // 143 BERSERKSTAGE1
     {0x1C8, FIELD_S32}, // 144 BERSERKSTAGE2
     {0x1CC, FIELD_S32}, // 145 DAMAGELUCK
-    {0, FIELD_NONE}, // 146
+    {0, FIELD_NONE},    // 146
     {0x1E0, FIELD_S32}, // 147 VISUALRANGE
     {0x1E4, FIELD_S32}, // 148 EXPLORE
     {0x1E8, FIELD_S32}, // 149 THRULLCHARM

@@ -25,7 +25,8 @@ int CGameSprite::GetKitMask() const {
     if (game == nullptr) return 0;
     const C2DArray& kits = game->m_ruleTables.m_kitList;
     // A row beyond the 32-bit signed range is negative there and reads the default value.
-    const CString& cell = row > INT32_MAX ? kits.m_defaultValue
-                                          : kits.GetAtPoint(CPoint(CRuleTables::KITLIST_UNUSABLE, static_cast<int>(row)));
+    const CString& cell = row > INT32_MAX
+                              ? kits.m_defaultValue
+                              : kits.GetAtPoint(CPoint(CRuleTables::KITLIST_UNUSABLE, static_cast<int>(row)));
     return static_cast<int>(CRuleCell::Hexadecimal(cell));
 }

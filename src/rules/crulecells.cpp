@@ -60,7 +60,8 @@ bool ReadUnsignedInBase(const char* text, int base, uint32_t& value) {
     if (magnitude > UINT32_MAX)
         value = UINT32_MAX;
     else
-        value = negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(magnitude)) : static_cast<uint32_t>(magnitude);
+        value =
+            negative ? static_cast<uint32_t>(0u - static_cast<uint32_t>(magnitude)) : static_cast<uint32_t>(magnitude);
     return true;
 }
 

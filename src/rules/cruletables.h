@@ -187,8 +187,8 @@ class CRuleTables {
     // Raises the part's level while its experience reaches the next level's cell; stops at a
     // cell of -1 (or any cell above the experience, compared unsigned) and at MAX_LEVEL. Never
     // lowers a level.
-    void GetNextLevelSubClass(unsigned char classId, unsigned char part, unsigned char active,
-                              unsigned char inactive, CDerivedStats& stats) const;
+    void GetNextLevelSubClass(unsigned char classId, unsigned char part, unsigned char active, unsigned char inactive,
+                              CDerivedStats& stats) const;
     // GetNextLevelSubClass for every part, or for the active class alone when dual-classed.
     void GetNextLevel(const CAIObjectType& type, CDerivedStats& stats) const;
     // Level-up ability choices between two records from NUM_LEVELUP_ABILITIES, at most 24 (a
@@ -208,8 +208,7 @@ class CRuleTables {
 
     // Spell slots and spell names (cruletables_spells.cpp).
     // Priest slots of a spell level; bonus receives the wisdom bonus (only with base slots).
-    int GetMaxMemorizedSpellsPriest(const CAIObjectType& type, CDerivedStats& stats, int spellLevel,
-                                    int& bonus) const;
+    int GetMaxMemorizedSpellsPriest(const CAIObjectType& type, CDerivedStats& stats, int spellLevel, int& bonus) const;
     int GetMaxMemorizedSpellsRanger(const CAIObjectType& type, CDerivedStats& stats, int spellLevel) const;
     // Mage slots of a spell level: the best of sorcerer, mage and bard; a specialist (any kit
     // value but 0x4000) gets one more.
@@ -242,8 +241,7 @@ class CRuleTables {
     // Seven zeros.
     void GetBaseSkillPoints(const CAIObjectType& type, CDerivedStats& stats, unsigned char& pickPockets,
                             unsigned char& openLocks, unsigned char& findTraps, unsigned char& moveSilently,
-                            unsigned char& hideInShadows, unsigned char& detectIllusion,
-                            unsigned char& setTraps) const;
+                            unsigned char& hideInShadows, unsigned char& detectIllusion, unsigned char& setTraps) const;
     int GetSlotStealSkill(int slot) const;
     int GetSetSnareLimit(CGameSprite* sprite) const;
     int GetInnateClassSkill(CGameSprite* sprite, CString skill) const;
@@ -326,9 +324,9 @@ class CRuleTables {
     // Stores the class and race colours in the creature's colour bytes.
     void GetDefaultColours(CGameSprite* sprite) const;
     // No extra animation: 0, and no output is written.
-    int GetExtraAnimation(unsigned short animationId, int* out1, int* out2, int* out3, int* out4, int* out5,
-                          int* out6, int* out7, int* out8, int* out9, int* out10, int* out11, int* out12, int* out13,
-                          int* out14, int* out15, int* out16, int* out17, int* out18, int* out19) const;
+    int GetExtraAnimation(unsigned short animationId, int* out1, int* out2, int* out3, int* out4, int* out5, int* out6,
+                          int* out7, int* out8, int* out9, int* out10, int* out11, int* out12, int* out13, int* out14,
+                          int* out15, int* out16, int* out17, int* out18, int* out19) const;
     // Store, contingency and area lookups.
     // min(amount x DONATE_RUMOR's first cell, 100), the product taken in 64 bits.
     int GetDonateRumorChance(unsigned int amount) const;
@@ -354,8 +352,7 @@ class CRuleTables {
                               int* seconds) const;
     // The fog point of an area; 0 at the first of amount, duration, x, y that reads -1 (those
     // before it written), else 1 with u and v.
-    int GetWedFogPointSettings(CString area, int* amount, int* duration, CPoint* position, float* u,
-                               float* v) const;
+    int GetWedFogPointSettings(CString area, int* amount, int* duration, CPoint* position, float* u, float* v) const;
 
     // Class combinations, alignments and class values (cruletables_classrules.cpp).
     // The two-class combination of two single classes, in either order; 0 (output untouched)
@@ -365,13 +362,11 @@ class CRuleTables {
     int GetSubClasses(unsigned char classId, unsigned char* classes) const;
     int IsDualClassAllowed(unsigned char current, unsigned char newClass, unsigned int kit) const;
     void GetDualClassMinAbilitiesSrc(unsigned char classId, unsigned int kit, unsigned char& strength,
-                                     unsigned char& dexterity, unsigned char& constitution,
-                                     unsigned char& intelligence, unsigned char& wisdom,
-                                     unsigned char& charisma) const;
+                                     unsigned char& dexterity, unsigned char& constitution, unsigned char& intelligence,
+                                     unsigned char& wisdom, unsigned char& charisma) const;
     void GetDualClassMinAbilitiesDst(unsigned char classId, unsigned int kit, unsigned char& strength,
-                                     unsigned char& dexterity, unsigned char& constitution,
-                                     unsigned char& intelligence, unsigned char& wisdom,
-                                     unsigned char& charisma) const;
+                                     unsigned char& dexterity, unsigned char& constitution, unsigned char& intelligence,
+                                     unsigned char& wisdom, unsigned char& charisma) const;
     // 1 only when MAGE_RACE_RESTRICTIONS at (race key, "0x%08x" of the kit) is exactly "1".
     int IsValidMageSchool(int kit, unsigned char race) const;
     int IsValidAlignment(unsigned char classId, unsigned char alignment, unsigned int kit) const;

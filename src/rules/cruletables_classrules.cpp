@@ -57,10 +57,10 @@ int CRuleTables::GetDualClass(unsigned char first, unsigned char second, unsigne
         unsigned char b;
         unsigned char combination;
     } pairs[] = {
-        {T::C_FIGHTER, T::C_MAGE, T::C_FIGHTER_MAGE},     {T::C_CLERIC, T::C_MAGE, T::C_CLERIC_MAGE},
-        {T::C_THIEF, T::C_MAGE, T::C_MAGE_THIEF},         {T::C_FIGHTER, T::C_CLERIC, T::C_FIGHTER_CLERIC},
-        {T::C_FIGHTER, T::C_THIEF, T::C_FIGHTER_THIEF},   {T::C_FIGHTER, T::C_DRUID, T::C_FIGHTER_DRUID},
-        {T::C_CLERIC, T::C_THIEF, T::C_CLERIC_THIEF},     {T::C_CLERIC, T::C_RANGER, T::C_CLERIC_RANGER},
+        {T::C_FIGHTER, T::C_MAGE, T::C_FIGHTER_MAGE},   {T::C_CLERIC, T::C_MAGE, T::C_CLERIC_MAGE},
+        {T::C_THIEF, T::C_MAGE, T::C_MAGE_THIEF},       {T::C_FIGHTER, T::C_CLERIC, T::C_FIGHTER_CLERIC},
+        {T::C_FIGHTER, T::C_THIEF, T::C_FIGHTER_THIEF}, {T::C_FIGHTER, T::C_DRUID, T::C_FIGHTER_DRUID},
+        {T::C_CLERIC, T::C_THIEF, T::C_CLERIC_THIEF},   {T::C_CLERIC, T::C_RANGER, T::C_CLERIC_RANGER},
     };
     for (const auto& pair : pairs) {
         if ((first == pair.a && second == pair.b) || (first == pair.b && second == pair.a)) {
@@ -84,9 +84,8 @@ int CRuleTables::GetSubClasses(unsigned char classId, unsigned char* classes) co
 
 int CRuleTables::IsDualClassAllowed(unsigned char current, unsigned char newClass, unsigned int kit) const {
     const CString row = GetClassString(current, kit);
-    if (newClass != 0)
-        return Number(m_dualClassAllowed.GetAt(GetClassString(newClass, 0x4000), row)) & 0xFF;
-    const unsigned char anyClass[] = {T::C_FIGHTER, T::C_CLERIC, T::C_MAGE,    T::C_THIEF, T::C_DRUID,
+    if (newClass != 0) return Number(m_dualClassAllowed.GetAt(GetClassString(newClass, 0x4000), row)) & 0xFF;
+    const unsigned char anyClass[] = {T::C_FIGHTER, T::C_CLERIC,   T::C_MAGE, T::C_THIEF, T::C_DRUID,
                                       T::C_RANGER,  T::C_SORCERER, T::C_MONK, T::C_SHAMAN};
     for (unsigned char candidate : anyClass)
         if (Number(m_dualClassAllowed.GetAt(GetClassString(candidate, 0x4000), row)) != 0) return 1;
@@ -110,16 +109,16 @@ void CRuleTables::GetDualClassMinAbilitiesSrc(unsigned char classId, unsigned in
                                               unsigned char& dexterity, unsigned char& constitution,
                                               unsigned char& intelligence, unsigned char& wisdom,
                                               unsigned char& charisma) const {
-    ReadMinimumAbilities(*this, m_abilityDualclassSrcReq, classId, kit, strength, dexterity, constitution,
-                         intelligence, wisdom, charisma);
+    ReadMinimumAbilities(*this, m_abilityDualclassSrcReq, classId, kit, strength, dexterity, constitution, intelligence,
+                         wisdom, charisma);
 }
 
 void CRuleTables::GetDualClassMinAbilitiesDst(unsigned char classId, unsigned int kit, unsigned char& strength,
                                               unsigned char& dexterity, unsigned char& constitution,
                                               unsigned char& intelligence, unsigned char& wisdom,
                                               unsigned char& charisma) const {
-    ReadMinimumAbilities(*this, m_abilityDualclassDstReq, classId, kit, strength, dexterity, constitution,
-                         intelligence, wisdom, charisma);
+    ReadMinimumAbilities(*this, m_abilityDualclassDstReq, classId, kit, strength, dexterity, constitution, intelligence,
+                         wisdom, charisma);
 }
 
 int CRuleTables::IsValidMageSchool(int kit, unsigned char race) const {

@@ -65,8 +65,8 @@ int CRuleTables::RollHitPoints(int sides, int rolls, int level, int minimum, int
     int difficulty = 0;
     if (m_pGame != nullptr) {
         const bool multiplayer = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
-        difficulty = multiplayer ? m_pGame->m_options.m_nMPDifficultyMultiplier
-                                 : m_pGame->m_options.m_nDifficultyMultiplier;
+        difficulty =
+            multiplayer ? m_pGame->m_options.m_nMPDifficultyMultiplier : m_pGame->m_options.m_nDifficultyMultiplier;
     }
     if (level <= 1 || difficulty < 0) return rolls != 0 ? HoldInt(static_cast<int64_t>(rolls) * sides) : modifier;
     if (rolls < 0) return 0;
@@ -107,8 +107,9 @@ int CRuleTables::RollHitPoints(unsigned char classId, unsigned char part, CDeriv
     const unsigned char from = oldStats.GetLevel(classId, part);
     const unsigned char to = newStats.GetLevel(classId, part);
     const CString key =
-        useKit != 0 ? GetClassString(classId, static_cast<unsigned int>(newStats.GetAtOffset(CDerivedStats::OFFSET_KIT)))
-                    : GetClassString(part, 0x4000);
+        useKit != 0
+            ? GetClassString(classId, static_cast<unsigned int>(newStats.GetAtOffset(CDerivedStats::OFFSET_KIT)))
+            : GetClassString(part, 0x4000);
     C2DArray table;
     table.Load(CResRef(m_hpClass.GetAt(TABLE_COLUMN, key)));
     return RollHitPoints(table, from, to, minimum, divisor, 0, 0, 0, 0);
@@ -185,15 +186,13 @@ int CRuleTables::GetHitPoints(const CAIObjectType& type, CDerivedStats& oldStats
     return HoldInt(sum);
 }
 
-void CRuleTables::GetHPCONBonus(unsigned char classId, unsigned char constitution, int& bonus,
-                                int& minimumRoll) const {
+void CRuleTables::GetHPCONBonus(unsigned char classId, unsigned char constitution, int& bonus, int& minimumRoll) const {
     const CString row = Key(constitution);
     bonus = Number(m_hpConBonus.GetAt(IsWarriorClass(classId) ? WARRIOR : OTHER, row));
     minimumRoll = Number(m_hpConBonus.GetAt(MIN_ROLL, row));
 }
 
-int CRuleTables::GetHPCONBonusTotal(const CAIObjectType& type, CDerivedStats& stats,
-                                    unsigned char constitution) const {
+int CRuleTables::GetHPCONBonusTotal(const CAIObjectType& type, CDerivedStats& stats, unsigned char constitution) const {
     const unsigned char classId = type.GetClass();
     unsigned char active = 0;
     unsigned char inactive = 0;

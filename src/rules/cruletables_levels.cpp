@@ -225,9 +225,14 @@ void CRuleTables::GetProfBonuses(int styleProficiency, int level, int* damageRig
     const struct {
         int* out;
         const char* column;
-    } outputs[] = {{damageRight, "DAMAGE_RIGHT"}, {damageLeft, "DAMAGE_LEFT"}, {thac0Right, "THAC0_RIGHT"},
-                   {thac0Left, "THAC0_LEFT"},     {armorClass, "AC_BASE"},    {missileArmorClass, "AC_MISSILE"},
-                   {speed, "SPEED"},              {criticalRoll, "CRITICALROLL"}};
+    } outputs[] = {{damageRight, "DAMAGE_RIGHT"},
+                   {damageLeft, "DAMAGE_LEFT"},
+                   {thac0Right, "THAC0_RIGHT"},
+                   {thac0Left, "THAC0_LEFT"},
+                   {armorClass, "AC_BASE"},
+                   {missileArmorClass, "AC_MISSILE"},
+                   {speed, "SPEED"},
+                   {criticalRoll, "CRITICALROLL"}};
     for (const auto& output : outputs)
         if (output.out != nullptr) *output.out = Number(m_weaponStyleBonus.GetAt(output.column, row));
 }

@@ -85,12 +85,12 @@ int CRuleTables::GetThiefSkillPercentage(CGameSprite* sprite, CString skill, uns
     return std::max(value, 0);
 }
 
-void CRuleTables::GetSkillBonusValue(const CAIObjectType& type, CDerivedStats& stats, int& pickPockets,
-                                     int& openLocks, int& findTraps, int& moveSilently, int& hideInShadows,
-                                     int& detectIllusion, int& setTraps) const {
+void CRuleTables::GetSkillBonusValue(const CAIObjectType& type, CDerivedStats& stats, int& pickPockets, int& openLocks,
+                                     int& findTraps, int& moveSilently, int& hideInShadows, int& detectIllusion,
+                                     int& setTraps) const {
     CGameSprite* sprite = SpriteOf(type.m_instance);
     if (sprite == nullptr) return;
-    int* outputs[SKILL_COUNT] = {&pickPockets, &openLocks,      &findTraps, &moveSilently,
+    int* outputs[SKILL_COUNT] = {&pickPockets,   &openLocks,      &findTraps, &moveSilently,
                                  &hideInShadows, &detectIllusion, &setTraps};
     const CString race = GetRaceString(type.m_race);
     const CString dexterity = Key(stats.GetAtOffset(CDerivedStats::OFFSET_DEX));
@@ -107,9 +107,8 @@ void CRuleTables::GetSkillBonus(const CAIObjectType& type, CDerivedStats& stats,
                                 unsigned short& hideInShadows, unsigned short& detectIllusion,
                                 unsigned short& setTraps) const {
     int bonuses[SKILL_COUNT] = {};
-    GetSkillBonusValue(type, stats, bonuses[0], bonuses[1], bonuses[2], bonuses[3], bonuses[4], bonuses[5],
-                       bonuses[6]);
-    unsigned short* values[SKILL_COUNT] = {&pickPockets, &openLocks,      &findTraps, &moveSilently,
+    GetSkillBonusValue(type, stats, bonuses[0], bonuses[1], bonuses[2], bonuses[3], bonuses[4], bonuses[5], bonuses[6]);
+    unsigned short* values[SKILL_COUNT] = {&pickPockets,   &openLocks,      &findTraps, &moveSilently,
                                            &hideInShadows, &detectIllusion, &setTraps};
     for (int skill = 0; skill < SKILL_COUNT; ++skill)
         *values[skill] = static_cast<unsigned short>(std::max<int64_t>(0, int64_t{*values[skill]} + bonuses[skill]));
@@ -196,8 +195,7 @@ int CRuleTables::RollStartingGold(int sides, int rolls, int modifier, int multip
 }
 
 int CRuleTables::GetStartingGold(CGameSprite* sprite) const {
-    const CString row =
-        sprite != nullptr ? GetClassString(sprite->m_startTypeAI.GetClass(), 0x4000) : CString();
+    const CString row = sprite != nullptr ? GetClassString(sprite->m_startTypeAI.GetClass(), 0x4000) : CString();
     return RollStartingGold(Number(m_startingGold.GetAt(SIDES, row)), Number(m_startingGold.GetAt(ROLLS, row)),
                             Number(m_startingGold.GetAt(MODIFIER, row)), Number(m_startingGold.GetAt(MULTIPLIER, row)));
 }

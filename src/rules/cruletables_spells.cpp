@@ -112,13 +112,12 @@ int CRuleTables::GetMaxMemorizedSpellsPriest(const CAIObjectType& type, CDerived
     int result = 0;
     const C2DArray* priestTable = type.IsUsableSubClass(T::C_CLERIC, 1) != 0  ? &m_maxSpellsPriest
                                   : type.IsUsableSubClass(T::C_DRUID, 1) != 0 ? &m_maxSpellsPriestDruid
-                                                                                : nullptr;
+                                                                              : nullptr;
     if (priestTable != nullptr) {
         const int value = Number(priestTable->GetAt(column, Key(stats.GetPriestLevel(classId))));
         if (value > 0) {
             result = value;
-            bonus = Number(
-                m_maxSpellsPriestWisBonus.GetAt(column, Key(stats.GetAtOffset(CDerivedStats::OFFSET_WIS))));
+            bonus = Number(m_maxSpellsPriestWisBonus.GetAt(column, Key(stats.GetAtOffset(CDerivedStats::OFFSET_WIS))));
         }
     } else if (type.IsUsableSubClass(T::C_SHAMAN, 1) != 0) {
         result = std::max(0, Number(m_maxSpellsShaman.GetAt(column, Key(stats.GetPriestLevel(classId)))));
@@ -133,7 +132,8 @@ int CRuleTables::GetMaxMemorizedSpellsPriest(const CAIObjectType& type, CDerived
     };
     if (type.IsUsableSubClass(T::C_PALADIN, 1) != 0) {
         const CGameSprite* sprite = SpriteOf(type.m_instance);
-        const bool inquisitor = sprite != nullptr && (static_cast<uint32_t>(sprite->GetKitMask()) & KIT_INQUISITOR) != 0;
+        const bool inquisitor =
+            sprite != nullptr && (static_cast<uint32_t>(sprite->GetKitMask()) & KIT_INQUISITOR) != 0;
         if (!inquisitor) takeOver(m_maxSpellsPriestPaladin);
     }
     if (type.IsUsableSubClass(T::C_RANGER, 1) != 0) takeOver(m_maxSpellsPriestRanger);
@@ -187,10 +187,11 @@ const C2DArray* CRuleTables::GetClassAbilityTable(unsigned char classId, unsigne
     if ((kit & 0x4000) != 0) {
         const unsigned int row = kit & ~0x4000u;
         if (row != 0) {
-            const bool inList = (kit & 0x80000000u) == 0 && row < static_cast<unsigned int>(std::max<int>(0, m_kitList.m_rowCount)) &&
+            const bool inList = (kit & 0x80000000u) == 0 &&
+                                row < static_cast<unsigned int>(std::max<int>(0, m_kitList.m_rowCount)) &&
                                 m_kitList.m_columnCount > KITLIST_CLASS;
-            const CString& cell = inList ? m_kitList.GetAtPoint(CPoint(KITLIST_CLASS, static_cast<int>(row)))
-                                         : m_kitList.m_defaultValue;
+            const CString& cell =
+                inList ? m_kitList.GetAtPoint(CPoint(KITLIST_CLASS, static_cast<int>(row))) : m_kitList.m_defaultValue;
             if (Number(cell) == classId && inList && row <= KIT_ABILITY_TABLE_SLOTS &&
                 m_kitAbilityTables[row - 1] != nullptr)
                 return m_kitAbilityTables[row - 1];

@@ -56,10 +56,18 @@ struct CClassNameForm {
     const char* schoolColumn;
 };
 
-const CClassNameForm LOWER_FORM = {CDerivedStats::OFFSET_CLASSSTRINGOVERRIDELOWER, true, NO_RACE_KIT_LOWER,
-                                   CRuleTables::CLASS_TEXT_NAME, NO_SCHOOL_LOWER, "LOWER"};
-const CClassNameForm MIXED_FORM = {CDerivedStats::OFFSET_CLASSSTRINGOVERRIDEMIXED, false, NO_RACE_KIT_MIXED,
-                                   CRuleTables::CLASS_TEXT_UPPER, NO_SCHOOL_MIXED, "MIXED"};
+const CClassNameForm LOWER_FORM = {CDerivedStats::OFFSET_CLASSSTRINGOVERRIDELOWER,
+                                   true,
+                                   NO_RACE_KIT_LOWER,
+                                   CRuleTables::CLASS_TEXT_NAME,
+                                   NO_SCHOOL_LOWER,
+                                   "LOWER"};
+const CClassNameForm MIXED_FORM = {CDerivedStats::OFFSET_CLASSSTRINGOVERRIDEMIXED,
+                                   false,
+                                   NO_RACE_KIT_MIXED,
+                                   CRuleTables::CLASS_TEXT_UPPER,
+                                   NO_SCHOOL_MIXED,
+                                   "MIXED"};
 
 } // namespace
 
@@ -95,15 +103,11 @@ static unsigned int ClassText(const C2DArray& table, int classId, int kit, unsig
 
 unsigned int CRuleTables::GetRaceTextLower(int race) const { return RaceText(m_raceText, race, RACE_TEXT_NAME); }
 
-unsigned int CRuleTables::GetRaceTextDescription(int race) const {
-    return RaceText(m_raceText, race, RACE_TEXT_DESC);
-}
+unsigned int CRuleTables::GetRaceTextDescription(int race) const { return RaceText(m_raceText, race, RACE_TEXT_DESC); }
 
 unsigned int CRuleTables::GetRaceTextMixed(int race) const { return RaceText(m_raceText, race, RACE_TEXT_UPPER); }
 
-unsigned int CRuleTables::GetRaceTextBiography(int race) const {
-    return RaceText(m_raceText, race, RACE_TEXT_KITIDS);
-}
+unsigned int CRuleTables::GetRaceTextBiography(int race) const { return RaceText(m_raceText, race, RACE_TEXT_KITIDS); }
 
 unsigned int CRuleTables::GetClassTextLower(int classId, int kit, unsigned int flags) const {
     return ClassText(m_classText, classId, kit, flags, CLASS_TEXT_NAME, false);
@@ -153,8 +157,8 @@ static unsigned int ClassName(const CRuleTables& rules, const CClassNameForm& fo
         if (active == inactive || inactive != classId) {
             const CDerivedStats& stats = sprite->GetActiveStats();
             const int overrideText = stats.GetAtOffset(form.overrideStat);
-            const uint16_t overrideClass = form.lower ? stats.GetClassStringOverrideValueLower()
-                                                      : stats.GetClassStringOverrideValueMixed();
+            const uint16_t overrideClass =
+                form.lower ? stats.GetClassStringOverrideValueLower() : stats.GetClassStringOverrideValueMixed();
             if ((overrideClass == 0 || overrideClass == classId) && overrideText != -1) {
                 out = Text(static_cast<unsigned int>(overrideText));
                 return static_cast<unsigned int>(sprite->GetKitMask());
@@ -223,8 +227,8 @@ static unsigned int ClassName(const CRuleTables& rules, const CClassNameForm& fo
     return usedKit;
 }
 
-unsigned int CRuleTables::GetClassStringLower(unsigned char classId, unsigned int kit, unsigned int flags,
-                                              CString& out, CGameSprite* sprite) const {
+unsigned int CRuleTables::GetClassStringLower(unsigned char classId, unsigned int kit, unsigned int flags, CString& out,
+                                              CGameSprite* sprite) const {
     return ClassName(*this, LOWER_FORM, classId, kit, flags, out, sprite);
 }
 
@@ -234,8 +238,7 @@ void CRuleTables::GetClassStringMixed(unsigned char classId, unsigned int kit, u
 }
 
 void CRuleTables::GetClassStringGameSpy(unsigned char classId, unsigned int, CString& out) const {
-    const unsigned int reference =
-        classId >= 1 && classId <= 21 ? GAME_BROWSER_CLASS_NAMES[classId - 1] : NO_TEXT;
+    const unsigned int reference = classId >= 1 && classId <= 21 ? GAME_BROWSER_CLASS_NAMES[classId - 1] : NO_TEXT;
     out = Text(reference);
 }
 
@@ -266,7 +269,8 @@ unsigned int CRuleTables::GetAlignmentDescStringRef(unsigned char alignment) con
 
 void CRuleTables::GetScriptDescription(const CString& name, CString& title, CString& description) const {
     CString row = name;
-    if (Number(m_scriptDescription.GetAt(TITLE, row)) == -1 || Number(m_scriptDescription.GetAt(DESCRIPTION, row)) == -1)
+    if (Number(m_scriptDescription.GetAt(TITLE, row)) == -1 ||
+        Number(m_scriptDescription.GetAt(DESCRIPTION, row)) == -1)
         row = CUSTOM;
     SetToken(TOKEN_SCRIPT, name);
     title = Text(static_cast<unsigned int>(Number(m_scriptDescription.GetAt(TITLE, row))));

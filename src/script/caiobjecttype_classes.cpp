@@ -83,8 +83,8 @@ CAIObjectType::CAIObjectType() : CAIObjectType(0, 0, 0, 0, 0, 0, 0, -1) {}
 
 CAIObjectType::CAIObjectType(uint8_t enemyAlly, uint8_t general, uint8_t race, uint8_t classId, uint8_t specifics,
                              uint8_t gender, uint8_t alignment, int32_t instance)
-    : m_enemyAlly(enemyAlly), m_general(general), m_race(race), m_class(classId), m_instance(instance),
-      m_specialCase{}, m_specifics(specifics), m_gender(gender), m_alignment(alignment) {}
+    : m_enemyAlly(enemyAlly), m_general(general), m_race(race), m_class(classId), m_instance(instance), m_specialCase{},
+      m_specifics(specifics), m_gender(gender), m_alignment(alignment) {}
 
 void CAIObjectType::GetActiveInactiveClasses(unsigned char& active, unsigned char& inactive) const {
     active = m_class;

@@ -47,8 +47,8 @@ TEST(CDerivedStats, StatisticsLiveAtTheirOffsetsInTheirWidths) {
     };
     const Case cases[] = {
         {CDerivedStats::OFFSET_MAXHITPOINTS, 0x004, 2, 0x1234, 0x1234},
-        {CDerivedStats::OFFSET_THAC0, 0x010, 2, 0xFFF6, -10},          // 16 bits, sign-extended
-        {CDerivedStats::OFFSET_LEVEL1, 0x046, 2, 0xFFFF, 65535},       // levels are unsigned
+        {CDerivedStats::OFFSET_THAC0, 0x010, 2, 0xFFF6, -10},    // 16 bits, sign-extended
+        {CDerivedStats::OFFSET_LEVEL1, 0x046, 2, 0xFFFF, 65535}, // levels are unsigned
         {CDerivedStats::OFFSET_LEVEL2, 0x048, 2, 300, 300},
         {CDerivedStats::OFFSET_LEVEL3, 0x04A, 2, 7, 7},
         {CDerivedStats::OFFSET_XP, 0x060, 4, -1294967296, -1294967296}, // 3000000000 as stored

@@ -28,8 +28,8 @@ TEST_F(Creature, TheKitMaskOfFlagsAndKitListRows) {
         {0, 0},
         {0x4000, 0x4000},
         {0x4001, 0x200000},
-        {0x4002, 0},     // a short row: an empty cell
-        {0x4003, 0x11},  // past the rows: the default value
+        {0x4002, 0},    // a short row: an empty cell
+        {0x4003, 0x11}, // past the rows: the default value
         {0x80004001, 0x11},
     };
     for (const Case& c : cases) {

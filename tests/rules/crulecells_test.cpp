@@ -138,12 +138,12 @@ TEST(CRuleCell, FloatsReadDecimalFormsOnlyAndStayFinite) {
         {"2.", 2.0f},
         {"1e3", 1000.0f},
         {"1.5E-2", 0.015f},
-        {"7e", 7.0f},   // an exponent needs digits
+        {"7e", 7.0f}, // an exponent needs digits
         {"7e+", 7.0f},
         {"0.1", 0.1f},
         {"1e39", FLT_MAX}, // beyond the float range: the largest float
         {"-1e400", -FLT_MAX},
-        {"1e-400", 0.0f},  // too small for any float
+        {"1e-400", 0.0f}, // too small for any float
         {"0.000000000000000000000000000000000000000000000000001", 0.0f},
         {"1e99999999999999999999", FLT_MAX},
         {"0x10", 0.0f}, // no hexadecimal floats: the 0 before the x

@@ -31,10 +31,17 @@ TEST_F(ClassRules, TwoClassesCombineEitherWay) {
         unsigned char combined; // 0: none
     };
     const Case cases[] = {
-        {T::C_FIGHTER, T::C_MAGE, 7},     {T::C_MAGE, T::C_FIGHTER, 7},   {T::C_CLERIC, T::C_RANGER, 18},
-        {T::C_RANGER, T::C_CLERIC, 18},   {T::C_DRUID, T::C_FIGHTER, 16}, {T::C_THIEF, T::C_CLERIC, 15},
-        {T::C_MAGE, T::C_THIEF, 13},      {T::C_FIGHTER, T::C_PALADIN, 0}, {T::C_DRUID, T::C_MAGE, 0},
-        {T::C_FIGHTER, T::C_FIGHTER, 0},  {0, 0, 0},
+        {T::C_FIGHTER, T::C_MAGE, 7},
+        {T::C_MAGE, T::C_FIGHTER, 7},
+        {T::C_CLERIC, T::C_RANGER, 18},
+        {T::C_RANGER, T::C_CLERIC, 18},
+        {T::C_DRUID, T::C_FIGHTER, 16},
+        {T::C_THIEF, T::C_CLERIC, 15},
+        {T::C_MAGE, T::C_THIEF, 13},
+        {T::C_FIGHTER, T::C_PALADIN, 0},
+        {T::C_DRUID, T::C_MAGE, 0},
+        {T::C_FIGHTER, T::C_FIGHTER, 0},
+        {0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.first) << " + " << int(c.second));
@@ -47,9 +54,14 @@ TEST_F(ClassRules, TwoClassesCombineEitherWay) {
         std::vector<int> parts;
     };
     const Parts parts[] = {
-        {T::C_FIGHTER_MAGE_THIEF, {2, 1, 4}}, {T::C_CLERIC_RANGER, {3, 12}}, {T::C_CLERIC_MAGE, {3, 1}},
-        {T::C_PALADIN, {6}},                  {T::C_MONK, {20}},             {T::C_SHAMAN, {2}},
-        {0, {2}},                             {255, {2}},
+        {T::C_FIGHTER_MAGE_THIEF, {2, 1, 4}},
+        {T::C_CLERIC_RANGER, {3, 12}},
+        {T::C_CLERIC_MAGE, {3, 1}},
+        {T::C_PALADIN, {6}},
+        {T::C_MONK, {20}},
+        {T::C_SHAMAN, {2}},
+        {0, {2}},
+        {255, {2}},
     };
     for (const Parts& p : parts) {
         unsigned char out[3] = {};
@@ -75,16 +87,12 @@ TEST_F(ClassRules, DualClassingSchoolsAlignmentsAndFalling) {
                              .Row("0x00004000", {"1", "01", "1"})
                              .Row("0xffffffff", {"1", "1", "1"})
                              .Text());
-    Serve2DA("Alignmnt", C2DAWriter("", {"L_G", "N_N", "C_E"})
-                             .Row("PALADIN", {"1", "0", "0"})
-                             .Row("FIGHTER", {"1", "1", "1"})
-                             .Text());
+    Serve2DA(
+        "Alignmnt",
+        C2DAWriter("", {"L_G", "N_N", "C_E"}).Row("PALADIN", {"1", "0", "0"}).Row("FIGHTER", {"1", "1", "1"}).Text());
     Serve2DA("repstart", C2DAWriter("0", {"VALUE"}).Row("L_G", {"120"}).Row("C_E", {"50"}).Text());
-    Serve2DA("FALLEN", C2DAWriter("0", {"FALLEN"})
-                           .Row("PALADIN", {"1"})
-                           .Row("RANGER", {"01"})
-                           .Row("CAVALIER", {"1 "})
-                           .Text());
+    Serve2DA("FALLEN",
+             C2DAWriter("0", {"FALLEN"}).Row("PALADIN", {"1"}).Row("RANGER", {"01"}).Row("CAVALIER", {"1 "}).Text());
     const CRuleTables& rules = Rules();
     EXPECT_EQ(rules.IsDualClassAllowed(T::C_FIGHTER, T::C_MAGE, 0x4000), 1);
     EXPECT_EQ(rules.IsDualClassAllowed(T::C_FIGHTER, T::C_RANGER, 0x4000), 0);
@@ -144,9 +152,9 @@ TEST_F(ClassRules, FixedRulesOfAlignmentsSchoolsAndAnimations) {
         unsigned short id;
     };
     const Animation animations[] = {
-        {T::C_THIEF, T::R_DWARF, 2, 0x6312},   {T::C_MAGE, T::R_HUMAN, 1, 0x6200},
-        {T::C_MONK, T::R_HALF_ELF, 1, 0x6501}, {T::C_SORCERER, T::R_GNOME, 2, 0x6214},
-        {T::C_CLERIC_RANGER, 153, 1, 0x6101},  {T::C_DRUID, T::R_HALFORC, 1, 0x6005},
+        {T::C_THIEF, T::R_DWARF, 2, 0x6312},     {T::C_MAGE, T::R_HUMAN, 1, 0x6200},
+        {T::C_MONK, T::R_HALF_ELF, 1, 0x6501},   {T::C_SORCERER, T::R_GNOME, 2, 0x6214},
+        {T::C_CLERIC_RANGER, 153, 1, 0x6101},    {T::C_DRUID, T::R_HALFORC, 1, 0x6005},
         {T::C_SHAMAN, T::R_HALFLING, 3, 0x6003}, {0, 0, 0, 0x6000},
     };
     for (const Animation& a : animations)
@@ -193,11 +201,9 @@ TEST_F(ClassRules, BackstabAndItsSiblingsReadEachPartAtItsLevel) {
 TEST_F(ClassRules, LoreRaiseDeadAndTheExperienceCap) {
     Serve2DA("Lore", C2DAWriter("0", {"RATE"}).Row("BARD", {"10"}).Row("MAGE", {"3"}).Row("FIGHTER", {"1"}).Text());
     Serve2DA("RaisDead", C2DAWriter("-1", {"COST"}).Row("1", {"100"}).Row("2", {"200"}).Text());
-    Serve2DA("xpcap", C2DAWriter("0", {"VALUE"})
-                          .Row("FIGHTER", {"-1"})
-                          .Row("MAGE", {"100000"})
-                          .Row("THIEF", {"999999999"})
-                          .Text());
+    Serve2DA(
+        "xpcap",
+        C2DAWriter("0", {"VALUE"}).Row("FIGHTER", {"-1"}).Row("MAGE", {"100000"}).Row("THIEF", {"999999999"}).Text());
     const CRuleTables& rules = Rules();
     CDerivedStats stats;
     Levels(stats, 10);

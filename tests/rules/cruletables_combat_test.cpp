@@ -89,19 +89,18 @@ TEST_F(Combat, SmallRacesSaveByConstitutionWithinZeroToTwenty) {
         int save;
     };
     const Case cases[] = {
-        {T::R_GNOME, 1, 16, 0},     // 2 - 3 held at 0
-        {T::R_GNOME, 2, 16, 20},    // 25 - 3 held at 20
-        {T::R_DWARF, 3, 18, 6},     // 10 - 4
-        {T::R_HALFLING, 3, 16, 7},  //
-        {T::R_HUMAN, 3, 18, 10},    // no racial bonus
-        {T::R_DWARF, 3, 12, 10},    // a constitution without a column
+        {T::R_GNOME, 1, 16, 0},    // 2 - 3 held at 0
+        {T::R_GNOME, 2, 16, 20},   // 25 - 3 held at 20
+        {T::R_DWARF, 3, 18, 6},    // 10 - 4
+        {T::R_HALFLING, 3, 16, 7}, //
+        {T::R_HUMAN, 3, 18, 10},   // no racial bonus
+        {T::R_DWARF, 3, 12, 10},   // a constitution without a column
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.race));
         CDerivedStats stats;
         Levels(stats, c.level);
-        EXPECT_EQ(rules.GetSavingThrow(Type(T::C_FIGHTER, c.race), stats, c.constitution, CRuleTables::DEATH),
-                  c.save);
+        EXPECT_EQ(rules.GetSavingThrow(Type(T::C_FIGHTER, c.race), stats, c.constitution, CRuleTables::DEATH), c.save);
     }
 }
 

@@ -38,8 +38,8 @@ class HitPoints : public CCharacterRulesTest {
         Serve2DA("HPBARB", HitDice("12", "1"));
         C2DAWriter bonus("0", {"WARRIOR", "OTHER", "MIN_ROLL", "REGENERATION", "FATIGUE"});
         for (int con = 1; con <= 25; ++con)
-            bonus.Row(std::to_string(con), {con == 16 ? "2" : "0", con == 16 ? "1" : "0", "1", "0",
-                                            std::to_string(100 + con)});
+            bonus.Row(std::to_string(con),
+                      {con == 16 ? "2" : "0", con == 16 ? "1" : "0", "1", "0", std::to_string(100 + con)});
         Serve2DA("HPCONBON", bonus.Text());
     }
 };
@@ -126,8 +126,7 @@ TEST_F(HitPoints, AHugeRollCountIsHeld) {
     EXPECT_EQ(rules.RollHitPoints(2000000000, 2000000000, 1, 0, 0), 2147483647);
     EXPECT_EQ(rules.RollHitPoints(-2000000000, 2000000000, 1, 0, 0), -2147483647 - 1);
     Game().m_options.m_bMaximumHP = 1;
-    EXPECT_EQ(rules.RollHitPoints(Table(HitDice("2000000000", "2000000000")), 1, 3, 0, 1, 0, 0, 0, 0),
-              2147483647);
+    EXPECT_EQ(rules.RollHitPoints(Table(HitDice("2000000000", "2000000000")), 1, 3, 0, 1, 0, 0, 0, 0), 2147483647);
 }
 
 TEST_F(HitPoints, NewCharactersOfOneClassOrSeveral) {
@@ -200,14 +199,14 @@ TEST_F(HitPoints, TheConstitutionBonusCountsLevelsUpToTheClassCap) {
         int bonus;
     };
     const Case cases[] = {
-        {T::C_FIGHTER, 12, 0, 18},      // 9 levels x 2
-        {T::C_FIGHTER, 5, 0, 10},       //
+        {T::C_FIGHTER, 12, 0, 18},       // 9 levels x 2
+        {T::C_FIGHTER, 5, 0, 10},        //
         {T::C_FIGHTER_MAGE, 12, 11, 18}, // min(23, 18) x 2 / 2
-        {T::C_FIGHTER_MAGE, 3, 2, 5},   //
-        {T::C_MAGE, 12, 0, 10},         // mages count 10 levels at 1
-        {T::C_SORCERER, 11, 0, 10},     //
-        {0, 12, 0, 0},                  // no player class
-        {22, 12, 0, 0},                 //
+        {T::C_FIGHTER_MAGE, 3, 2, 5},    //
+        {T::C_MAGE, 12, 0, 10},          // mages count 10 levels at 1
+        {T::C_SORCERER, 11, 0, 10},      //
+        {0, 12, 0, 0},                   // no player class
+        {22, 12, 0, 0},                  //
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.classId));

@@ -47,8 +47,8 @@ TEST_F(Levels, ExperienceRaisesLevelsUpToTheFirstUnreachableCell) {
     const Case cases[] = {
         {T::C_FIGHTER, 1, 0, 1999, 1, 0},
         {T::C_FIGHTER, 1, 0, 2000, 2, 0},
-        {T::C_FIGHTER, 1, 0, 1000000, 4, 0},  // stops before the -1
-        {T::C_FIGHTER, 3, 0, 0, 3, 0},        // never lowered
+        {T::C_FIGHTER, 1, 0, 1000000, 4, 0},    // stops before the -1
+        {T::C_FIGHTER, 3, 0, 0, 3, 0},          // never lowered
         {T::C_CLERIC, 1, 0, 4000000000u, 2, 0}, // -5 is above any experience, compared unsigned
         {T::C_FIGHTER_MAGE, 1, 1, 5000, 2, 2},  // 2500 each
         {T::C_FIGHTER_MAGE, 1, 1, 9999, 3, 2},  // 4999 each
@@ -102,22 +102,22 @@ TEST_F(Levels, LevelUpAbilitiesCountEachRateOnItsOwn) {
         {T::C_FIGHTER, 20, 0, 21, 0, 1, 0x01},
         {T::C_FIGHTER, 21, 0, 23, 0, 2, 0x01},
         {T::C_FIGHTER, 10, 0, 25, 0, 5, 0x01},
-        {T::C_THIEF, 20, 0, 21, 0, 0, 0x01},    // half a choice is none
+        {T::C_THIEF, 20, 0, 21, 0, 0, 0x01}, // half a choice is none
         {T::C_THIEF, 20, 0, 22, 0, 1, 0x01},
-        {T::C_THIEF, 21, 0, 22, 0, 0, 0x01},    // nor carried to the next level-up
-        {T::C_CLERIC, 24, 0, 26, 0, 1, 0x01},   // 2 from the first rate, -1 from the change
-        {T::C_MAGE, 1, 0, 9, 0, 24, 0x01},      // at most 24
-        {T::C_DRUID, 1, 0, 5, 0, -4, 0x01},     // a negative sum stays
-        {T::C_BARD, 1, 0, 9, 0, 24, 0x01},      // a huge rate is held, not undefined
-        {T::C_MAGE, 17, 0, 18, 0, 24, 0x01},    // a single-class mage sets no flag
+        {T::C_THIEF, 21, 0, 22, 0, 0, 0x01},  // nor carried to the next level-up
+        {T::C_CLERIC, 24, 0, 26, 0, 1, 0x01}, // 2 from the first rate, -1 from the change
+        {T::C_MAGE, 1, 0, 9, 0, 24, 0x01},    // at most 24
+        {T::C_DRUID, 1, 0, 5, 0, -4, 0x01},   // a negative sum stays
+        {T::C_BARD, 1, 0, 9, 0, 24, 0x01},    // a huge rate is held, not undefined
+        {T::C_MAGE, 17, 0, 18, 0, 24, 0x01},  // a single-class mage sets no flag
         {T::C_FIGHTER_MAGE, 20, 17, 22, 18, 1, 0x21},
         {T::C_FIGHTER_CLERIC, 20, 13, 20, 14, 0, 0x11},
         {T::C_CLERIC_RANGER, 13, 20, 14, 22, 2, 0x11}, // the ranger's whole levels, the cleric's half
         {0, 1, 0, 30, 0, 0, 0x01},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.classId) << " " << c.old1 << "/" << c.old2 << " to " << c.new1
-                                        << "/" << c.new2);
+        SCOPED_TRACE(testing::Message() << int(c.classId) << " " << c.old1 << "/" << c.old2 << " to " << c.new1 << "/"
+                                        << c.new2);
         CDerivedStats before;
         CDerivedStats after;
         Fill(before, c.old1, c.old2, 0, 0);
@@ -142,12 +142,16 @@ TEST_F(Levels, ProficiencySlotsComeAtTheFirstLevelAndThenByRate) {
         int slots;
     };
     const Case cases[] = {
-        {T::C_FIGHTER, 0, 1, 4}, {T::C_FIGHTER, 2, 3, 1}, {T::C_FIGHTER, 3, 4, 0},
-        {T::C_FIGHTER, 5, 9, 2}, {T::C_FIGHTER, 0, 6, 2}, // made at level 6: no first-level slots
-        {T::C_FIGHTER_MAGE, 3, 4, 1},                     // the whole class's row, the fighter's levels
-        {T::C_THIEF, 0, 1, 2},                            // a rate of 0: the first level only
-        {T::C_THIEF, 1, 9, 0}, {T::C_THIEF, 0, 9, 0},     //
-        {0, 0, 1, 0},                                     // no class: no levels
+        {T::C_FIGHTER, 0, 1, 4},
+        {T::C_FIGHTER, 2, 3, 1},
+        {T::C_FIGHTER, 3, 4, 0},
+        {T::C_FIGHTER, 5, 9, 2},
+        {T::C_FIGHTER, 0, 6, 2},      // made at level 6: no first-level slots
+        {T::C_FIGHTER_MAGE, 3, 4, 1}, // the whole class's row, the fighter's levels
+        {T::C_THIEF, 0, 1, 2},        // a rate of 0: the first level only
+        {T::C_THIEF, 1, 9, 0},
+        {T::C_THIEF, 0, 9, 0}, //
+        {0, 0, 1, 0},          // no class: no levels
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.classId) << " " << c.old1 << " to " << c.new1);
@@ -182,11 +186,11 @@ TEST_F(Levels, FightingStyleBonusesReadTheStyleAndLevelRow) {
     const CRuleTables& rules = Rules();
     int values[8];
     std::fill(std::begin(values), std::end(values), -99);
-    rules.GetProfBonuses(112, 2, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
-                         &values[6], &values[7]);
+    rules.GetProfBonuses(112, 2, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6],
+                         &values[7]);
     EXPECT_EQ(std::vector<int>(values, values + 8), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    rules.GetProfBonuses(115, 2, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
-                         &values[6], &values[7]);
+    rules.GetProfBonuses(115, 2, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6],
+                         &values[7]);
     EXPECT_EQ(std::vector<int>(values, values + 8), std::vector<int>(8, 7)) << "any other style: the default";
     int left = -99;
     int critical = -99;

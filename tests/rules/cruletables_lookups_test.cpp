@@ -36,7 +36,8 @@ std::string OneRow(int count, const std::vector<std::pair<int, std::string>>& ce
 
 TEST_F(Lookups, ItemTypesAndItemUse) {
     const uint32_t owner = Text("Sir Rowan");
-    Serve2DA("ITEMTYPE", C2DAWriter("*", {"TAKESOUND", "DROPSOUND", "SLOT"}).Row("20", {"gam_01", "gam_02", "35"}).Text());
+    Serve2DA("ITEMTYPE",
+             C2DAWriter("*", {"TAKESOUND", "DROPSOUND", "SLOT"}).Row("20", {"gam_01", "gam_02", "35"}).Text());
     Serve2DA("ITEM_USE", C2DAWriter("0", {"ITEM", "USER", "STRREF", "FLAG", "USERNAME"})
                              .Row("SWORD", {"SW1H99", "ROWAN", "3000", "2", std::to_string(owner)})
                              .Row("STAFF", {"STAF99", "MIRA", "3001", "x", "0"})
@@ -89,9 +90,9 @@ TEST_F(Lookups, AnimationSpeedsMonkFistsSummonsAndAchievements) {
     EXPECT_EQ(rules.GetSummonLimit("ELEMENTAL"), 5);
     EXPECT_EQ(Str(rules.GetAchievement("KILL_100")), "ACH_KILL");
     int untouched = 42;
-    EXPECT_EQ(rules.GetExtraAnimation(12288, &untouched, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(rules.GetExtraAnimation(12288, &untouched, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr),
               0);
     EXPECT_EQ(untouched, 42);
 }
@@ -146,7 +147,7 @@ TEST_F(Lookups, StoreMarkupAddsTheReputationAndCharismaModifiers) {
     const Case cases[] = {
         {16, 10, 100, 130},
         {16, 11, 100, 100},
-        {16, 20, 100, 87},                   // reputation 20 reads column 19
+        {16, 20, 100, 87},                     // reputation 20 reads column 19
         {0, 10, 100, (120 + 999) * 100 / 100}, // charisma 0 reads the default value
         {16, 0, 100, (999 + 10) * 100 / 100},  // so does reputation 0
         {16, 21, 100, 10},                     // the nameless last column, empty

@@ -66,8 +66,8 @@ TEST_F(Skills, SkillValuesAddRaceDexterityAndOwnPointsScaledByTheClass) {
     stats.SetAtOffset(CDerivedStats::OFFSET_PICKPOCKETMTPBONUS, 20);
     stats.SetAtOffset(CDerivedStats::OFFSET_LOCKPICKINGMTPBONUS, 30);
     int values[7] = {-1, -1, -1, -1, -1, -1, -1};
-    rules.GetSkillBonusValue(bard.m_liveTypeAI, stats, values[0], values[1], values[2], values[3], values[4],
-                             values[5], values[6]);
+    rules.GetSkillBonusValue(bard.m_liveTypeAI, stats, values[0], values[1], values[2], values[3], values[4], values[5],
+                             values[6]);
     EXPECT_EQ(values[0], (10 + 5 + 20) * 50 / 100);
     EXPECT_EQ(values[1], 0) << "a percentage of 0";
     EXPECT_EQ(values[2], 0) << "a skill without a row";
@@ -92,8 +92,8 @@ TEST_F(Skills, SkillBonusesRaiseValuesButNeverBelowZero) {
     stats.SetAtOffset(CDerivedStats::OFFSET_DEX, 10);
     stats.SetAtOffset(CDerivedStats::OFFSET_SETTRAPSMTPBONUS, 25);
     unsigned short values[7] = {30, 30, 30, 30, 30, 30, 65535};
-    rules.GetSkillBonus(halforc.m_liveTypeAI, stats, values[0], values[1], values[2], values[3], values[4],
-                        values[5], values[6]);
+    rules.GetSkillBonus(halforc.m_liveTypeAI, stats, values[0], values[1], values[2], values[3], values[4], values[5],
+                        values[6]);
     EXPECT_EQ(values[0], 0) << "30 - 40";
     EXPECT_EQ(values[1], 30) << "a bonus of 0";
     EXPECT_EQ(values[6], static_cast<unsigned short>(65535 + 25 * 80 / 100)) << "stored in 16 bits";

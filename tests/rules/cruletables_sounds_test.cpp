@@ -55,12 +55,8 @@ TEST_F(Sounds, SoundSetsOfTheTableAndCustomSetsOfFiles) {
                             .Row("0", {"100", "200", "300"})
                             .Row("3", {"103", "203", "-1"})
                             .Text());
-    Serve2DA("CSOUND", C2DAWriter("*", {"SUFFIX"})
-                           .Row("0", {"a"})
-                           .Row("1", {"!b"})
-                           .Row("2", {"c*"})
-                           .Row("3", {" a "})
-                           .Text());
+    Serve2DA("CSOUND",
+             C2DAWriter("*", {"SUFFIX"}).Row("0", {"a"}).Row("1", {"!b"}).Row("2", {"c*"}).Row("3", {" a "}).Text());
     const CRuleTables& rules = Rules();
     Register("XA", TYPE_WAV);
     Register("XB", TYPE_WAV);

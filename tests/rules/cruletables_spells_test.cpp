@@ -52,16 +52,13 @@ TEST_F(Spells, PriestSlotsWithWisdomAndThePaladinAndRangerTables) {
         int bonus;
     };
     const Case cases[] = {
-        {T::C_CLERIC, 5, 0, 18, 2, 3, 1},
-        {T::C_CLERIC, 5, 0, 18, 3, 0, 0}, // no base slots: no wisdom bonus
-        {T::C_CLERIC, 5, 0, 10, 2, 3, 0},
-        {T::C_DRUID, 5, 0, 18, 1, 2, 1},
-        {T::C_SHAMAN, 5, 0, 18, 1, 0, 0}, // a negative cell gives nothing
-        {T::C_SHAMAN, 5, 0, 18, 2, 4, 0}, // shamans have no wisdom bonus
-        {T::C_CLERIC_RANGER, 5, 5, 10, 1, 2, 0},  // the ranger's 2 beats the cleric's 1
-        {T::C_CLERIC_RANGER, 5, 5, 18, 1, 1, 1},  // 1 + 1 is not below 2
-        {T::C_PALADIN, 5, 0, 18, 1, 2, 0},
-        {T::C_RANGER, 5, 0, 18, 3, 2, 0},
+        {T::C_CLERIC, 5, 0, 18, 2, 3, 1},        {T::C_CLERIC, 5, 0, 18, 3, 0, 0}, // no base slots: no wisdom bonus
+        {T::C_CLERIC, 5, 0, 10, 2, 3, 0},        {T::C_DRUID, 5, 0, 18, 1, 2, 1},
+        {T::C_SHAMAN, 5, 0, 18, 1, 0, 0},        // a negative cell gives nothing
+        {T::C_SHAMAN, 5, 0, 18, 2, 4, 0},        // shamans have no wisdom bonus
+        {T::C_CLERIC_RANGER, 5, 5, 10, 1, 2, 0}, // the ranger's 2 beats the cleric's 1
+        {T::C_CLERIC_RANGER, 5, 5, 18, 1, 1, 1}, // 1 + 1 is not below 2
+        {T::C_PALADIN, 5, 0, 18, 1, 2, 0},       {T::C_RANGER, 5, 0, 18, 3, 2, 0},
         {T::C_FIGHTER, 5, 0, 18, 1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -100,14 +97,10 @@ TEST_F(Spells, MageSlotsGiveSpecialistsOneMore) {
         int slots;
     };
     const Case cases[] = {
-        {T::C_SORCERER, 0x4000, 1, 4},
-        {T::C_SORCERER, 0x4023, 1, 7}, // the dragon disciple's table, plus 1
-        {T::C_SORCERER, 0, 1, 5},
-        {T::C_SORCERER, 0x4000, 2, 0}, // a negative cell never lowers the result below 0
-        {T::C_SORCERER, 0x4001, 3, 0}, // no slots gain none
-        {T::C_MAGE, 0x4000, 1, 3},
-        {T::C_MAGE, 0x40, 1, 4},
-        {T::C_FIGHTER_MAGE, 0x40, 1, 4},
+        {T::C_SORCERER, 0x4000, 1, 4}, {T::C_SORCERER, 0x4023, 1, 7}, // the dragon disciple's table, plus 1
+        {T::C_SORCERER, 0, 1, 5},      {T::C_SORCERER, 0x4000, 2, 0}, // a negative cell never lowers the result below 0
+        {T::C_SORCERER, 0x4001, 3, 0},                                // no slots gain none
+        {T::C_MAGE, 0x4000, 1, 3},     {T::C_MAGE, 0x40, 1, 4},       {T::C_FIGHTER_MAGE, 0x40, 1, 4},
         {T::C_BARD, 0x200000, 1, 2}, // bards have no extra slot
         {T::C_FIGHTER, 0x40, 1, 0},
     };
@@ -161,7 +154,7 @@ TEST_F(Spells, ClassAbilityTablesByClassAndKit) {
         {T::C_MAGE, 0x40 | 0x80, &rules.m_classAbilitiesMageTrue}, // not a single flag
         {T::C_FIGHTER, 0x40000000, &rules.m_classAbilitiesBarbarian},
         {T::C_PALADIN, 0x10, &rules.m_classAbilitiesPaladinInquisitor},
-        {T::C_FIGHTER, 0x4001, rules.m_kitAbilityTables[0]}, // the kit's own table
+        {T::C_FIGHTER, 0x4001, rules.m_kitAbilityTables[0]},        // the kit's own table
         {T::C_FIGHTER, 0x4002, &rules.m_classAbilitiesFighterTrue}, // a mage's kit
         {T::C_MAGE, 0x4002, rules.m_kitAbilityTables[1]},
         {T::C_FIGHTER, 0x4000 | 300, &rules.m_classAbilitiesFighterTrue},
@@ -237,8 +230,7 @@ TEST_F(Spells, LevelUpTablesOfferTheirAbilitiesUpToTheFirstStar) {
 
 TEST_F(Spells, TheSpellPickerClampsLevelAndIndex) {
     C2DAWriter picks("DEFAULT", {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"});
-    picks.Row("A", {"SPWI101", "SPWI201", "SPWI301", "SPWI401", "SPWI501", "SPWI601", "SPWI701", "SPWI801",
-                    "SPWI901"});
+    picks.Row("A", {"SPWI101", "SPWI201", "SPWI301", "SPWI401", "SPWI501", "SPWI601", "SPWI701", "SPWI801", "SPWI901"});
     picks.Row("B", {"SPWI102"});
     Serve2DA("SplAutoP", picks.Text());
     Serve2DA("SplAutoS", picks.Text());

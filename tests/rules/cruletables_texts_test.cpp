@@ -30,10 +30,10 @@ class Texts : public CCharacterRulesTest {
             const char* kitId;
             const char* fallen;
         } rows[] = {
-            {"PALADIN", "6", "16384", "0"},  {"FALLEN_PALADIN", "6", "16384", "1"},
-            {"CAVALIER", "6", "8", "0"},     {"KIT18", "2", "18", "0"},
-            {"KIT64", "2", "64", "0"},       {"MAGE", "1", "16384", "0"},
-            {"ABJURER", "1", "64", "0"},     {"RACEKIT", "2", "5", "0"},
+            {"PALADIN", "6", "16384", "0"}, {"FALLEN_PALADIN", "6", "16384", "1"},
+            {"CAVALIER", "6", "8", "0"},    {"KIT18", "2", "18", "0"},
+            {"KIT64", "2", "64", "0"},      {"MAGE", "1", "16384", "0"},
+            {"ABJURER", "1", "64", "0"},    {"RACEKIT", "2", "5", "0"},
         };
         int row = 0;
         for (const auto& r : rows) {

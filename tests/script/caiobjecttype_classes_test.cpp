@@ -34,14 +34,13 @@ TEST_F(DualClass, TheFlagOfTheFirstClassSplitsATwoClassCombination) {
         unsigned char inactive;
     };
     const Case cases[] = {
-        {7, 0x8, 1, 2},    {7, 0x10, 2, 1},   {8, 0x8, 3, 2},    {8, 0x20, 2, 3},   {9, 0x8, 4, 2},
-        {9, 0x40, 2, 4},   {13, 0x10, 4, 1},  {13, 0x40, 1, 4},  {14, 0x20, 1, 3},  {14, 0x10, 3, 1},
-        {15, 0x20, 4, 3},  {15, 0x40, 3, 4},  {16, 0x8, 11, 2},  {16, 0x80, 2, 11}, {18, 0x20, 12, 3},
-        {18, 0x100, 3, 12},
-        {7, 0x8 | 0x10, 1, 2},  // the first listed bit wins
-        {7, 0x20, 7, 7},        // another class's flag
-        {10, 0x8, 10, 10},      // three classes are never split
-        {2, 0x8, 2, 2},         // nor single classes
+        {7, 0x8, 1, 2},     {7, 0x10, 2, 1},       {8, 0x8, 3, 2},   {8, 0x20, 2, 3},   {9, 0x8, 4, 2},
+        {9, 0x40, 2, 4},    {13, 0x10, 4, 1},      {13, 0x40, 1, 4}, {14, 0x20, 1, 3},  {14, 0x10, 3, 1},
+        {15, 0x20, 4, 3},   {15, 0x40, 3, 4},      {16, 0x8, 11, 2}, {16, 0x80, 2, 11}, {18, 0x20, 12, 3},
+        {18, 0x100, 3, 12}, {7, 0x8 | 0x10, 1, 2}, // the first listed bit wins
+        {7, 0x20, 7, 7},                           // another class's flag
+        {10, 0x8, 10, 10},                         // three classes are never split
+        {2, 0x8, 2, 2},                            // nor single classes
         {7, 0, 7, 7},
     };
     for (const Case& c : cases) {
@@ -89,10 +88,9 @@ TEST(UsableClasses, WithoutADualClassTheClassAndItsPartsAreUsable) {
         std::vector<int> usable;
     };
     const Case cases[] = {
-        {0, {}},          {22, {}},         {255, {}},        {1, {1}},        {6, {6}},
-        {19, {19}},       {21, {21}},       {7, {1, 2}},      {8, {2, 3}},     {9, {2, 4}},
-        {10, {1, 2, 4}},  {13, {1, 4}},     {14, {1, 3}},     {15, {3, 4}},    {16, {2, 11}},
-        {17, {1, 2, 3}},  {18, {3, 12}},
+        {0, {}},      {22, {}},     {255, {}},     {1, {1}},        {6, {6}},        {19, {19}},
+        {21, {21}},   {7, {1, 2}},  {8, {2, 3}},   {9, {2, 4}},     {10, {1, 2, 4}}, {13, {1, 4}},
+        {14, {1, 3}}, {15, {3, 4}}, {16, {2, 11}}, {17, {1, 2, 3}}, {18, {3, 12}},
     };
     for (const Case& c : cases) {
         // An instance that names nothing reads the table as no instance does.
