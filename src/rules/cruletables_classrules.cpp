@@ -188,34 +188,28 @@ unsigned short CRuleTables::GetAnimationType(const CAIObjectType& type) const {
         break;
     }
     const unsigned short gender = type.m_gender == T::SEX_FEMALE ? 0x10 : 0;
+    // Warriors share one body, mages another, rogues a third.
+    const unsigned char classId = type.GetClass();
     unsigned short body = 0;
-    switch (type.GetClass()) {
-    case T::C_MAGE:
-    case T::C_SORCERER:
-        body = 0x200;
-        break;
-    case T::C_FIGHTER:
-    case T::C_PALADIN:
-    case T::C_FIGHTER_MAGE:
-    case T::C_FIGHTER_CLERIC:
-    case T::C_FIGHTER_THIEF:
-    case T::C_FIGHTER_MAGE_THIEF:
-    case T::C_RANGER:
-    case T::C_FIGHTER_DRUID:
-    case T::C_FIGHTER_MAGE_CLERIC:
-    case T::C_CLERIC_RANGER:
+    if (IsWarriorClass(classId)) {
         body = 0x100;
-        break;
-    case T::C_THIEF:
-    case T::C_BARD:
-    case T::C_MAGE_THIEF:
-        body = 0x300;
-        break;
-    case T::C_MONK:
-        body = 0x500;
-        break;
-    default:
-        break;
+    } else {
+        switch (classId) {
+        case T::C_MAGE:
+        case T::C_SORCERER:
+            body = 0x200;
+            break;
+        case T::C_THIEF:
+        case T::C_BARD:
+        case T::C_MAGE_THIEF:
+            body = 0x300;
+            break;
+        case T::C_MONK:
+            body = 0x500;
+            break;
+        default:
+            break;
+        }
     }
     return static_cast<unsigned short>(0x6000 | body | gender | race);
 }

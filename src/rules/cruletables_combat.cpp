@@ -22,6 +22,22 @@ const char* const ZERO_SKILL_THAC0 = "ZERO_SKILL_THAC0";
 constexpr int PALADIN_SAVE_BONUS = 2;
 constexpr int MAX_SAVE = 20;
 
+// The lowest value of find(part) over the class parts of the type, or of its active class
+// alone while a dual-classed creature may not use its first class yet.
+template <class FIND> int BestOfUsableParts(const CAIObjectType& type, FIND find) {
+    const unsigned char classId = type.GetClass();
+    unsigned char active = 0;
+    unsigned char inactive = 0;
+    type.GetActiveInactiveClasses(active, inactive);
+    if (active != classId && type.IsUsableSubClass(inactive, 1) == 0) return find(active);
+    unsigned char parts[3] = {};
+    const int count = ClassParts(classId, parts);
+    int value = INT_MAX;
+    for (int i = 0; i < count; ++i)
+        value = std::min(value, find(parts[i]));
+    return value;
+}
+
 } // namespace
 
 int CRuleTables::FindSavingThrow(unsigned char classId, unsigned char part, CDerivedStats& stats,
@@ -54,19 +70,8 @@ int CRuleTables::FindSavingThrow(unsigned char classId, unsigned char part, CDer
 
 int CRuleTables::GetSavingThrow(const CAIObjectType& type, CDerivedStats& stats, unsigned char constitution,
                                 const CString& save) const {
-    const unsigned char classId = type.GetClass();
-    unsigned char active = 0;
-    unsigned char inactive = 0;
-    type.GetActiveInactiveClasses(active, inactive);
-    int value = INT_MAX;
-    if (active == classId || type.IsUsableSubClass(inactive, 1) != 0) {
-        unsigned char parts[3] = {};
-        const int count = ClassParts(classId, parts);
-        for (int i = 0; i < count; ++i)
-            value = std::min(value, FindSavingThrow(classId, parts[i], stats, save));
-    } else {
-        value = FindSavingThrow(classId, active, stats, save);
-    }
+    const int value = BestOfUsableParts(
+        type, [&](unsigned char part) { return FindSavingThrow(type.GetClass(), part, stats, save); });
     const CString column = Key(constitution);
     int64_t total = value;
     switch (type.m_race) {
@@ -88,19 +93,8 @@ int CRuleTables::FindTHAC0(unsigned char classId, unsigned char part, CDerivedSt
 }
 
 int CRuleTables::GetTHAC0(const CAIObjectType& type, CDerivedStats& stats) const {
-    const unsigned char classId = type.GetClass();
-    unsigned char active = 0;
-    unsigned char inactive = 0;
-    type.GetActiveInactiveClasses(active, inactive);
-    int value = INT_MAX;
-    if (active == classId || type.IsUsableSubClass(inactive, 1) != 0) {
-        unsigned char parts[3] = {};
-        const int count = ClassParts(classId, parts);
-        for (int i = 0; i < count; ++i)
-            value = std::min(value, FindTHAC0(classId, parts[i], stats));
-    } else {
-        value = FindTHAC0(classId, active, stats);
-    }
+    const int value =
+        BestOfUsableParts(type, [&](unsigned char part) { return FindTHAC0(type.GetClass(), part, stats); });
     CGameSprite* sprite = SpriteOf(type.m_instance);
     if (sprite == nullptr) return value;
     const int64_t withBonus = static_cast<int64_t>(value) + GetClassTHAC0Bonus(sprite);

@@ -23,25 +23,6 @@ constexpr int HIT_DIE_REROLLS = 2;
 
 int HoldInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
-bool IsWarriorClass(unsigned char classId) {
-    using T = CAIObjectType;
-    switch (classId) {
-    case T::C_FIGHTER:
-    case T::C_PALADIN:
-    case T::C_FIGHTER_MAGE:
-    case T::C_FIGHTER_CLERIC:
-    case T::C_FIGHTER_THIEF:
-    case T::C_FIGHTER_MAGE_THIEF:
-    case T::C_RANGER:
-    case T::C_FIGHTER_DRUID:
-    case T::C_FIGHTER_MAGE_CLERIC:
-    case T::C_CLERIC_RANGER:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The last level that gains the constitution bonus.
 int ConstitutionLevelCap(unsigned char classId) {
     using T = CAIObjectType;

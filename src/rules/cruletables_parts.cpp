@@ -52,6 +52,25 @@ bool IsMultiClass(unsigned char classId) {
            !IsSingleClass(classId);
 }
 
+bool IsWarriorClass(unsigned char classId) {
+    using T = CAIObjectType;
+    switch (classId) {
+    case T::C_FIGHTER:
+    case T::C_PALADIN:
+    case T::C_FIGHTER_MAGE:
+    case T::C_FIGHTER_CLERIC:
+    case T::C_FIGHTER_THIEF:
+    case T::C_FIGHTER_MAGE_THIEF:
+    case T::C_RANGER:
+    case T::C_FIGHTER_DRUID:
+    case T::C_FIGHTER_MAGE_CLERIC:
+    case T::C_CLERIC_RANGER:
+        return true;
+    default:
+        return false;
+    }
+}
+
 CString Key(int64_t number) {
     CString key;
     key.Format("%lld", static_cast<long long>(number));

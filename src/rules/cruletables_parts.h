@@ -20,6 +20,9 @@ int ClassParts(unsigned char classId, unsigned char parts[3]);
 bool IsSingleClass(unsigned char classId);
 // Whether the class has two or three parts.
 bool IsMultiClass(unsigned char classId);
+// Whether the class is a warrior or has a warrior part: fighter, paladin, ranger and the
+// combinations with a fighter or ranger (2, 6 to 10, 12, 16 to 18).
+bool IsWarriorClass(unsigned char classId);
 
 // The decimal number of a cell, 0 without one.
 inline int32_t Number(const char* cell) { return CRuleCell::Decimal(cell); }
