@@ -26,8 +26,6 @@ constexpr int QUICK_WEAPON_SLOTS_WITHOUT_CLASS = 4;
 constexpr unsigned int FIRST_DOTS_TEXT = 0xF003BF;
 constexpr unsigned int NO_TEXT = 0xFFFFFFFF;
 
-int HoldInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
 // The alignments a flag of an item's alignment restrictions excludes.
 struct CAlignmentExclusion {
     unsigned int flag;

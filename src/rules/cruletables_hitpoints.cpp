@@ -21,8 +21,6 @@ const char* const TABLE_COLUMN = "TABLE";
 constexpr int DEFAULT_HIT_DIE_SIDES = 8;
 constexpr int HIT_DIE_REROLLS = 2;
 
-int HoldInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
 // The last level that gains the constitution bonus.
 int ConstitutionLevelCap(unsigned char classId) {
     using T = CAIObjectType;

@@ -2,6 +2,8 @@
 // a class, reading cells, and the game, string table and creature the queries consult.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "core/strcore.h"
@@ -28,6 +30,8 @@ bool IsWarriorClass(unsigned char classId);
 inline int32_t Number(const char* cell) { return CRuleCell::Decimal(cell); }
 // A flag cell is set unless it is exactly "0" (an empty cell counts as set).
 inline bool IsSet(const CString& cell) { return cell.Compare("0") != 0; }
+// A sum or product taken in 64 bits, held within the int range.
+inline int HoldInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 // A number written with "%d", the form of every numeric row and column key.
 CString Key(int64_t number);
 

@@ -44,8 +44,6 @@ const CSkill SKILLS[] = {
 };
 constexpr int SKILL_COUNT = sizeof SKILLS / sizeof SKILLS[0];
 
-int HoldInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
 } // namespace
 
 static CClassKeys ClassKeysOf(const CRuleTables& rules, const CGameSprite* sprite) {
