@@ -247,6 +247,8 @@ TEST_F(GameObject, TheDefaultCursorFollowsTheInputState) {
         EXPECT_EQ(cursor->m_nCurrentCursor, c.cursor);
         EXPECT_EQ(cursor->m_nCurrentFrame, c.frame);
         EXPECT_EQ(cursor->m_bGreyScale, c.grey);
-        if (c.cursor == CVanCursor::CURSOR_CUSTOM) EXPECT_TRUE(cursor->m_customCursor == "CURSARR");
+        if (c.cursor == CVanCursor::CURSOR_CUSTOM) {
+            EXPECT_TRUE(cursor->m_customCursor == "CURSARR");
+        }
     }
 }
