@@ -9,24 +9,16 @@ constexpr size_t HEADER_SIZE = 0x72;
 
 } // namespace
 
-CItem::CItem() : m_useCount1(1), m_useCount2(1), m_useCount3(1), m_wear(0), m_flags(0) {}
-
 CItem::CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16_t useCount3, uint16_t wear,
              uint32_t flags)
     : m_useCount1(useCount1), m_useCount2(useCount2), m_useCount3(useCount3), m_wear(wear), m_flags(flags) {
-    m_res.SetResRef(name);
+    SetResRef(name);
 }
 
-CItem::CItem(const CItem& other)
-    : m_useCount1(other.m_useCount1), m_useCount2(other.m_useCount2), m_useCount3(other.m_useCount3),
-      m_wear(other.m_wear), m_flags(other.m_flags) {
-    m_res.SetResRef(other.GetResRef());
-}
-
-void CItem::SetResRef(const CResRef& name) { m_res.SetResRef(name); }
+CItem::~CItem() {}
 
 uint32_t CItem::GetFlagsFile() const {
-    CResItem* res = m_res.GetRes();
+    CResItem* res = GetRes();
     if (res == nullptr || res->Demand() == nullptr) return 0;
     CByteReader header(res->GetHeader(), HEADER_SIZE);
     header.Seek(HEADER_FLAGS);

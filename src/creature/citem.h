@@ -1,7 +1,7 @@
-// CItem: one concrete item (one item resource plus this copy's charges, wear and instance
-// flags), as creatures, containers and stores hold it. The resource is bound by name and read
-// only through its resource class; an item whose resource is unknown holds an empty name and
-// answers 0 for what the file would give. Main thread only.
+// CItem: one item instance, an item resource (type 1005, bound by name) with the state of this
+// copy: three charge counters, a wear counter and the instance flags. For now it holds what the
+// rule queries and the script actions read (the item's resource name and its file flags);
+// charges, weight, equipping and abilities arrive with the creature's items. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,25 +10,19 @@
 #include "core/QuResGame.h"
 #include "core/QuUtil.h"
 
-class CItem {
+class CItem : public CResHelper<CResItem, 1005> {
   public:
-    static constexpr int RESTYPE = 1005;
-    // Instance flag bits.
+    // Bits of m_flags.
     static constexpr uint32_t FLAG_IDENTIFIED = 0x1;
 
-    // No resource, usage counts 1, 1, 1, wear 0, flags 0.
-    CItem();
-    // The item of that resource with those usage counts, wear and instance flags.
+    // An item of that resource with those charges, wear and flags. A name the resource manager
+    // does not know leaves the item without a resource (an empty name).
     CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16_t useCount3, uint16_t wear,
           uint32_t flags);
-    CItem(const CItem& other);
+    virtual ~CItem();
+    CItem(const CItem&) = delete;
     CItem& operator=(const CItem&) = delete;
-    virtual ~CItem() {}
 
-    // The item's resource name; empty when none is bound.
-    const CResRef& GetResRef() const { return m_res.GetResRef(); }
-    // Binds another resource (an unknown name leaves the item without one).
-    void SetResRef(const CResRef& name);
     // The item file's flags word (header offset 0x18); 0 without a readable resource.
     uint32_t GetFlagsFile() const;
 
@@ -37,7 +31,4 @@ class CItem {
     uint16_t m_useCount3;
     uint16_t m_wear;
     uint32_t m_flags;
-
-  private:
-    mutable CResHelper<CResItem, RESTYPE> m_res;
 };

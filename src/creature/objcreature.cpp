@@ -2,24 +2,31 @@
 
 #include <cstring>
 
+#include "app/ckorvanquorin.h"
 #include "creature/citem.h"
 #include "game/cvariablehash.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+#include "rules/crulecells.h"
 
 namespace {
 
 // Slots of the creature's local variable table.
 constexpr int32_t LOCAL_VARIABLE_SLOTS = 16;
 
-// Where SetAtOffset writes a statistic in the base block: its offset in the creature file and
-// its width in bytes.
+// Where SetAtOffset writes a statistic in the base block: its offset in the creature file, its
+// width in bytes and whether the file holds it signed.
 struct CBaseField {
     uint16_t offset;
     uint8_t width;
+    bool isSigned;
 };
 
 bool BaseField(uint32_t stat, CBaseField& field) {
-    auto at = [&field](uint16_t offset, uint8_t width) {
-        field = CBaseField{offset, width};
+    auto at = [&field, stat](uint16_t offset, uint8_t width) {
+        // THAC0, the resistances and luck are signed bytes.
+        const bool isSigned = stat == 7 || (stat >= 14 && stat <= 24) || stat == 32;
+        field = CBaseField{offset, width, isSigned};
         return true;
     };
     if (stat == 1) return at(0x26, 2);
@@ -58,14 +65,33 @@ uint32_t CGameSprite::EXPERIENCE_STARTING25 = 2500000;
 uint32_t CGameSprite::EXPERIENCE_CAP_KV2 = 2950000;
 
 CGameSprite::CGameSprite()
-    : m_groupPosition(nullptr), m_groupTriggerId(-1), m_nUserOverride(0), m_ptDestMarker(-1, -1), m_bShowDestMarker(0),
-      m_nDirection(0), m_baseStats{}, m_derivedStatsReady(1), m_active(1), m_activeAI(1), m_activeImprisonment(1),
-      m_localVariables(new CVariableHash(LOCAL_VARIABLE_SLOTS)), m_destination(-1, -1), m_nMoraleFailure(0),
-      m_nMoraleAI(0) {
+    : m_generalState(0), m_groupPosition(nullptr), m_groupTriggerId(-1), m_nUserOverride(0), m_ptDestMarker(-1, -1),
+      m_bShowDestMarker(0), m_nDirection(0), m_localVariables(new CVariableHash(LOCAL_VARIABLE_SLOTS)) {
     m_objectType = TYPE_SPRITE;
 }
 
 CGameSprite::~CGameSprite() { delete m_localVariables; }
+
+CGameSprite* CGameSprite::FindByHandle(int32_t handle) {
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
+    return object->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(object) : nullptr;
+}
+
+int CGameSprite::GetKitMask() const {
+    const uint32_t kit = GetKit();
+    if ((kit & 0x4000) == 0) return static_cast<int>(kit);
+    const uint32_t row = kit & ~0x4000u;
+    if (row == 0) return 0x4000;
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return 0;
+    const C2DArray& kits = game->m_ruleTables.m_kitList;
+    // A row beyond the 32-bit signed range is negative there and reads the default value.
+    const CString& cell = row > INT32_MAX
+                              ? kits.m_defaultValue
+                              : kits.GetAtPoint(CPoint(CRuleTables::KITLIST_UNUSABLE, static_cast<int>(row)));
+    return static_cast<int>(CRuleCell::Hexadecimal(cell));
+}
 
 void CGameSprite::SetAIType(const CAIObjectType& type, int setLive, int setReset) {
     CGameObject::SetAIType(type, 0);
@@ -87,9 +113,15 @@ int16_t CGameSprite::SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode) {
     memcpy(&stored, at, field.width);
     const uint32_t result = mode == 1 ? stored + value : value;
     memcpy(at, &result, field.width);
-    // The statistics are rebuilt from the base, as the effect pass would begin it.
-    m_derivedStats.Reload(m_baseStats);
-    m_tempStats = m_derivedStats;
+    // With no effects applied yet, the rebuild that follows a base change gives each statistic
+    // its base field again. Statistics 2 and 55 are not loaded from the fields they write.
+    if (stat != 2 && stat != 55) {
+        int64_t loaded = 0;
+        memcpy(&loaded, at, field.width);
+        if (field.isSigned) loaded = static_cast<int8_t>(loaded);
+        m_derivedStats.SetAtOffset(static_cast<short>(stat), static_cast<int32_t>(loaded));
+        m_tempStats.SetAtOffset(static_cast<short>(stat), static_cast<int32_t>(loaded));
+    }
     return ACTION_DONE;
 }
 

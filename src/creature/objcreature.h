@@ -1,17 +1,19 @@
 // The creature object CGameSprite: a scriptable object (CGameAIBase) of type TYPE_SPRITE. For
-// now it holds what the object base, the areas and the party group read of a creature (its
-// state word, its place in the party group, the fields a group order writes) and the
-// experience limits of new characters, which the game session takes from its start-area table
-// (CVanGame::SetStartArea2DA). Creature files, movement, statistics, equipment and the
-// creature's own AI update arrive with the creature subsystems. Main thread only.
+// now it holds what the object base, the areas, the party group and the rule queries read of a
+// creature: its state word, its place in the party group, the fields a group order writes, its
+// statistics block as stored in its file (flags, colours, kit), its derived statistics and
+// their temporary copy, its live and start identities, and the experience limits of new
+// characters, which the game session takes from its start-area table
+// (CVanGame::SetStartArea2DA). Creature files, movement, effects and the creature's own AI
+// update arrive with the creature subsystems. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "core/QuUtil.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "object/cgameaibase.h"
+#include "script/caiobjecttype.h"
 
 class CItem;
 class CVariableHash;
@@ -58,8 +60,11 @@ class CGameSprite : public CGameAIBase {
     static uint32_t EXPERIENCE_CAP_KV2;
 
     // Bits of the state word.
-    static constexpr uint32_t STATE_DEAD = CDerivedStats::STATE_DEAD;
-    static constexpr uint32_t STATE_PETRIFIED = CDerivedStats::STATE_STONE_DEATH;
+    static constexpr uint32_t STATE_PANIC = 0x4;
+    static constexpr uint32_t STATE_DEAD = 0x800;
+    static constexpr uint32_t STATE_PETRIFIED = 0x80;
+    static constexpr uint32_t STATE_HASTED = 0x8000;
+    static constexpr uint32_t STATE_SLOWED = 0x10000;
     // Sound string references a creature keeps (the voice set of its file).
     static constexpr int SOUND_SLOTS = 100;
     // The base morale a calmed creature returns to, and the morale AI levels.
@@ -77,9 +82,11 @@ class CGameSprite : public CGameAIBase {
     CGameSprite();
     ~CGameSprite() override;
 
-    // Whether the state word of the statistics in force marks the creature dead.
-    bool IsDead() const { return (GetActiveStats().m_generalState & STATE_DEAD) != 0; }
+    // Whether the state word marks the creature dead.
+    bool IsDead() const { return (m_generalState & STATE_DEAD) != 0; }
 
+    // The state word of the creature's statistics in force (0x800 dead, 0x80 petrified).
+    uint32_t m_generalState;
     // The creature's entry in the party group; null when it is not a member.
     POSITION m_groupPosition;
     // The region a group order sent the creature to; -1 for none.
@@ -92,21 +99,46 @@ class CGameSprite : public CGameAIBase {
     // The creature's facing, 0..15 (0 south, 4 west, 8 north, 12 east).
     int16_t m_nDirection;
 
-    // -- Statistics, identities, variables and items, as the script actions read and change
-    // them.
+    // The creature a handle names in the object table; null for -1, for a stale handle or one
+    // that names nothing, and for an object that is no creature. The table keeps the creature.
+    static CGameSprite* FindByHandle(int32_t handle);
+
+    // The statistics in force: the derived block once it is complete, its copy from before the
+    // rebuild while effects rebuild it.
+    CDerivedStats& GetActiveStats() { return m_derivedStatsReady != 0 ? m_derivedStats : m_tempStats; }
+    const CDerivedStats& GetActiveStats() const { return m_derivedStatsReady != 0 ? m_derivedStats : m_tempStats; }
+
+    // The 32-bit kit value of the statistics block (0x4000 plus a kit list row, or one kit flag).
+    uint32_t GetKit() const { return m_baseStats.GetKit(); }
+    // The kit bits: the kit value itself when it is a flag (bit 0x4000 clear); 0x4000 for the
+    // plain 0x4000; for a kit list row, that row's unusable mask in the game's kit list (column
+    // KITLIST_UNUSABLE read as hexadecimal, the table's default value outside it; 0 without a
+    // game). Bit 0x10 marks the Inquisitor, 0x200000 the Blade, bit 31 the wild mage.
+    int GetKitMask() const;
+
+    // The statistics block exactly as the creature file stores it; zero for a new creature.
+    CCreatureFileHeader m_baseStats{};
+    // The statistics with every effect applied, and the copy kept while they are rebuilt.
+    CDerivedStats m_derivedStats;
+    CDerivedStats m_tempStats;
+    // Nonzero while m_derivedStats is complete.
+    int32_t m_derivedStatsReady = 1;
+    // The creature's identity now, and as it was loaded (ResetAIType restores the latter). Their
+    // instance is the creature's handle.
+    CAIObjectType m_liveTypeAI;
+    CAIObjectType m_startTypeAI;
+
+    // -- Identities, presence, variables and items, as the script actions read and change them.
     using CGameObject::SetAIType;
-    // The statistics in force: the main block, or its copy while the main one is rebuilt.
-    const CDerivedStats& GetActiveStats() const { return m_derivedStatsReady ? m_derivedStats : m_tempStats; }
-    CDerivedStats& GetActiveStats() { return m_derivedStatsReady ? m_derivedStats : m_tempStats; }
     // Sets the current identity and, with the flags, the live and the reset identity.
     void SetAIType(const CAIObjectType& type, int setLive, int setReset);
     // Copies the reset identity over the current and the live one.
     void ResetAIType();
     // Switches the creature's AI on (non-zero) or off.
     void SetActiveAI(int active) { m_activeAI = active; }
-    // Changes a base statistic (table of ids with their base fields and widths): mode 1 adds,
-    // any other mode replaces, the value cut to the field's width; the statistics are then
-    // rebuilt from the base. ACTION_DONE; ACTION_ERROR and no change for an id outside the table.
+    // Changes a base statistic (the ids whose fields the creature file holds, at the field's
+    // width): mode 1 adds, any other mode replaces; the derived statistics the field loads follow.
+    // ACTION_DONE; ACTION_ERROR and no change for any other id.
     int16_t SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode);
     // The slot (0..38) of the first item, in slot order, of that resource name (case ignored),
     // after skipping skip matches; equippedOnly counts only slots outside the personal
@@ -115,18 +147,12 @@ class CGameSprite : public CGameAIBase {
     // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
     int CheckForDead() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
 
-    CCreatureFileHeader m_baseStats; // the creature file's statistics block
-    CDerivedStats m_derivedStats;
-    CDerivedStats m_tempStats;
-    int32_t m_derivedStatsReady; // the main block is complete: GetActiveStats answers it
-    CAIObjectType m_liveTypeAI;  // the live identity
-    CAIObjectType m_startTypeAI; // the reset identity, as loaded
-    int32_t m_active;            // present by its schedule: only an active creature can be targeted
-    int32_t m_activeAI;
-    int32_t m_activeImprisonment;
+    int32_t m_active = 1; // present by its schedule: only an active creature can be targeted
+    int32_t m_activeAI = 1;
+    int32_t m_activeImprisonment = 1;
     CVariableHash* m_localVariables; // "LOCALS"; owned
     CGameSpriteEquipment m_equipment;
-    CPoint m_destination;     // the home point its random walk keeps to
-    int32_t m_nMoraleFailure; // the morale-failure state; 0 none
-    int32_t m_nMoraleAI;      // MORALEAI_PANIC .. MORALEAI_COCKY once set; 0 before
+    CPoint m_destination = CPoint(-1, -1); // the home point its random walk keeps to
+    int32_t m_nMoraleFailure = 0;          // the morale-failure state; 0 none
+    int32_t m_nMoraleAI = 0;               // MORALEAI_PANIC .. MORALEAI_COCKY once set; 0 before
 };

@@ -90,7 +90,7 @@ void CMessageSetLastObject::Run() {
     CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
     if (object->GetObjectType() == CGameObject::TYPE_SPRITE &&
-        (static_cast<CGameSprite*>(object)->GetActiveStats().m_generalState & CGameSprite::STATE_PETRIFIED) != 0)
+        (static_cast<CGameSprite*>(object)->m_generalState & CGameSprite::STATE_PETRIFIED) != 0)
         return;
     object->RememberedObject(m_triggerId).Set(m_object);
     object->RememberedObjectSent(m_triggerId).Set(m_object);

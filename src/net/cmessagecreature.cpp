@@ -36,11 +36,11 @@ void CMessageResetMorale::Run() {
                                                                        : m_moraleAI;
     if (m_failure != 0) {
         creature->m_baseStats.m_morale = 0;
-        creature->m_baseStats.m_generalState |= CDerivedStats::STATE_PANIC;
-        creature->m_derivedStats.m_generalState |= CDerivedStats::STATE_PANIC;
+        creature->m_baseStats.m_generalState |= CGameSprite::STATE_PANIC;
+        creature->m_generalState |= CGameSprite::STATE_PANIC;
     } else {
-        creature->m_baseStats.m_generalState &= ~CDerivedStats::STATE_PANIC;
-        creature->m_derivedStats.m_generalState &= ~CDerivedStats::STATE_PANIC;
+        creature->m_baseStats.m_generalState &= ~CGameSprite::STATE_PANIC;
+        creature->m_generalState &= ~CGameSprite::STATE_PANIC;
         creature->m_baseStats.m_morale = CGameSprite::MORALE_BASE;
     }
 }

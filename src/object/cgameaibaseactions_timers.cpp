@@ -36,12 +36,12 @@ int16_t CGameAIBase::SmallWait() {
     int64_t count = m_curAction.m_int1;
     int64_t step = 1;
     if (GetObjectType() == TYPE_SPRITE) {
-        const uint32_t state = static_cast<CGameSprite*>(this)->GetActiveStats().m_generalState;
-        if ((state & CDerivedStats::STATE_HASTED) != 0) {
+        const uint32_t state = static_cast<CGameSprite*>(this)->m_generalState;
+        if ((state & CGameSprite::STATE_HASTED) != 0) {
             // A hasted creature's wait advances on every other update only.
             const uint32_t counter = g_pQuorin != nullptr ? g_pQuorin->m_nFrameCount : 0;
             if (((counter ^ static_cast<uint32_t>(m_id)) & AI_SPEED_NORMAL) != 0) step = 0;
-        } else if ((state & CDerivedStats::STATE_SLOWED) != 0) {
+        } else if ((state & CGameSprite::STATE_SLOWED) != 0) {
             step = 2;
         }
     }

@@ -16,6 +16,15 @@ class CScreenWorld : public CKorvanEngine {
     // The most lines the message log keeps; the oldest go first.
     static constexpr int MAX_MESSAGE_LINES = 100;
 
+    // Banter timing, program-wide: how often party members may start a banter, the chance that
+    // one does, the delay before a reply and the chance of a special banter. The world screen
+    // takes them from the banter table (CRuleTables::GetBanterFrequency and its siblings), which
+    // keeps the current value where the table gives none.
+    static inline int32_t INTERACTION_FREQUENCY = 600;
+    static inline int32_t INTERACTION_PROBABILITY = 10;
+    static inline int32_t INTERACTION_REPLY_DELAY = 150;
+    static inline int32_t INTERACTION_SPECIALPROBABILITY = 25;
+
     // Adds a line to the message log: "name: text", or the text alone for an empty name.
     // The colour and the flags are not used yet.
     void DisplayText(const CString& name, const CString& text, int color, int flags);

@@ -106,7 +106,7 @@ TEST_F(Area, BackAdditionsKeepCorpsesContainersAndTheLivingInTheirPlaces) {
     CGameSprite* living = Make<CGameSprite>(CPoint(0, 0), CGameObject::LIST_BACK);
     CGameContainer* container = Make<CGameContainer>(CPoint(0, 0), CGameObject::LIST_BACK);
     CGameSprite* corpse = Make<CGameSprite>();
-    corpse->m_derivedStats.m_generalState = CGameSprite::STATE_DEAD;
+    corpse->m_generalState = CGameSprite::STATE_DEAD;
     corpse->AddToArea(m_area, CPoint(0, 0), 0, CGameObject::LIST_BACK);
     m_area->SortLists();
     EXPECT_EQ(Ids(m_area->m_lVertSortBack),

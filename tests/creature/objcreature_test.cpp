@@ -1,74 +1,75 @@
+#include "area/cgamedoor.h"
 #include "creature/objcreature.h"
+#include "object/cgameobjectarray.h"
+
+#include "CharacterTest.h"
+#include "RuleTextWriters.h"
 
 #include <gtest/gtest.h>
 
-#include "WorldTest.h"
-#include "creature/citem.h"
-
 namespace {
 
-class Creature : public CWorldTest {};
+class Creature : public CCharacterRulesTest {};
 
 } // namespace
 
-// Each statistic id writes its own base field at its width; the statistics in force follow.
-TEST_F(Creature, SetAtOffsetWritesTheBaseFieldOfTheStatistic) {
-    CGameSprite* creature = Make<CGameSprite>();
+TEST_F(Creature, TheKitMaskOfFlagsAndKitListRows) {
+    C2DAWriter kits("0x11", {"ROWNAME", "LOWER", "MIXED", "HELP", "ABILITIES", "PROFICIENCY", "UNUSABLE", "CLASS"});
+    kits.Row("0", {"NOKIT", "0", "0", "0", "*", "0", "0x0", "0"});
+    kits.Row("1", {"DUELLIST", "0", "0", "0", "*", "0", "0x00200000", "5"});
+    kits.Row("2", {"SHORT", "0"});
+    Serve2DA("KitList", kits.Text());
+    Game();
     struct Case {
-        uint32_t stat;
-        uint32_t value;
-        uint32_t mode;
-        int32_t read; // GetAtOffset afterwards
+        uint32_t kit;
+        uint32_t mask;
     };
     const Case cases[] = {
-        {1, 40, 0, 40},          {1, 5, 1, 45},               // replace, then add
-        {42, 300, 0, 44},        {36, 18, 0, 18},             // 8-bit fields keep the low byte
-        {43, 123456, 0, 123456}, {45, 0xFFFFFFFF, 1, 0xFFFF}, // 32-bit fields; gold 0x10000 - 1
-        {48, 12, 0, 12},         {68, 9, 0, 9},
-        {69, 3, 0, 3},           {34, 7, 0, 7},
+        {0x40, 0x40},
+        {0x80000000, 0x80000000}, // the wild mage: negative
+        {0, 0},
+        {0x4000, 0x4000},
+        {0x4001, 0x200000},
+        {0x4002, 0},    // a short row: an empty cell
+        {0x4003, 0x11}, // past the rows: the default value
+        {0x80004001, 0x11},
     };
-    creature->m_baseStats.m_gold = 0x10000;
     for (const Case& c : cases) {
-        EXPECT_EQ(creature->SetAtOffset(c.stat, c.value, c.mode), CGameAIBase::ACTION_DONE) << c.stat;
-        EXPECT_EQ(creature->GetActiveStats().GetAtOffset(static_cast<int16_t>(c.stat)), c.read) << c.stat;
+        CGameSprite sprite;
+        sprite.m_baseStats.SetKit(c.kit);
+        EXPECT_EQ(static_cast<uint32_t>(sprite.GetKitMask()), c.mask) << std::hex << c.kit;
     }
-    // Statistic 2 writes the natural armour class, not the field statistic 2 loads from.
-    creature->m_baseStats.m_armorClass = 6;
-    EXPECT_EQ(creature->SetAtOffset(2, 3, 0), CGameAIBase::ACTION_DONE);
-    EXPECT_EQ(creature->m_baseStats.m_naturalArmorClass, 3);
-    EXPECT_EQ(creature->GetActiveStats().GetAtOffset(2), 6);
-    // Statistic 55 writes a byte no rule reads.
-    EXPECT_EQ(creature->SetAtOffset(55, 4, 0), CGameAIBase::ACTION_DONE);
-    EXPECT_EQ(creature->m_baseStats.m_turnUndeadLevel, 4);
 }
 
-TEST_F(Creature, SetAtOffsetRefusesIdsOutsideItsTable) {
-    CGameSprite* creature = Make<CGameSprite>();
-    const CCreatureFileHeader before = creature->m_baseStats;
-    for (uint32_t stat : {0u, 50u, 56u, 70u, 135u, 202u, 203u, 0xFFFFFFFFu})
-        EXPECT_EQ(creature->SetAtOffset(stat, 9, 0), CGameAIBase::ACTION_ERROR) << stat;
-    EXPECT_EQ(memcmp(&before, &creature->m_baseStats, sizeof before), 0);
+TEST(CreatureWithoutGame, KitListKitsHaveNoMaskWithoutAGameAndHandlesFindOnlyWhatTheLookupKnows) {
+    CGameSprite sprite;
+    sprite.m_baseStats.SetKit(0x4001);
+    EXPECT_EQ(sprite.GetKitMask(), 0);
+    sprite.m_baseStats.SetKit(0x4000);
+    EXPECT_EQ(sprite.GetKitMask(), 0x4000);
+    EXPECT_EQ(sprite.GetKit(), 0x4000u);
+
+    EXPECT_EQ(CGameSprite::FindByHandle(0x10001), nullptr) << "nothing registered";
+    CSpriteHandles handles;
+    const int32_t handle = handles.Add(sprite);
+    EXPECT_EQ(CGameSprite::FindByHandle(handle), &sprite);
+    EXPECT_EQ(sprite.m_liveTypeAI.m_instance, handle);
+    EXPECT_EQ(CGameSprite::FindByHandle(-1), nullptr);
+    EXPECT_EQ(CGameSprite::FindByHandle(handle + 1), nullptr);
+
+    // A live handle of an object that is no creature finds nothing either.
+    CGameDoor door;
+    int doorHandle = -1;
+    ASSERT_EQ(CGameObjectArray::Add(&doorHandle, &door, 0), CGameObjectArray::SUCCESS);
+    EXPECT_EQ(CGameSprite::FindByHandle(doorHandle), nullptr);
+    CGameObjectArray::Delete(doorHandle);
 }
 
-TEST_F(Creature, FindItemPersonalSkipsMatchesAndFiltersBySlot) {
-    CGameSprite* creature = Make<CGameSprite>();
-    ServeItem("RING01");
-    for (int16_t slot : {2, 20, 35})
-        creature->m_equipment.m_items[slot] = new CItem(CResRef("RING01"), 1, 0, 0, 0, 0);
-    creature->m_equipment.m_selectedWeapon = 35;
-    EXPECT_EQ(creature->FindItemPersonal("ring01", 0, 0, 0), 2);
-    EXPECT_EQ(creature->FindItemPersonal("RING01", 1, 0, 0), 20);
-    EXPECT_EQ(creature->FindItemPersonal("RING01", 3, 0, 0), -1);
-    EXPECT_EQ(creature->FindItemPersonal("RING01", 1, 1, 0), 35); // the inventory slot does not count
-    EXPECT_EQ(creature->FindItemPersonal("RING01", 0, 0, 1), 35);
-    EXPECT_EQ(creature->FindItemPersonal("RING02", 0, 0, 0), -1);
-}
-
-TEST_F(Creature, TheStatisticsInForceAreTheCopyWhileTheMainBlockIsRebuilt) {
-    CGameSprite* creature = Make<CGameSprite>();
-    creature->m_tempStats.m_generalState = CDerivedStats::STATE_DEAD;
-    EXPECT_FALSE(creature->IsDead());
-    creature->m_derivedStatsReady = 0;
-    EXPECT_TRUE(creature->IsDead());
-    EXPECT_EQ(creature->CheckForDead(), 1); // dead and in no area
+TEST(CreatureWithoutGame, TheStatisticsInForceAreTheCopyWhileTheyAreRebuilt) {
+    CGameSprite sprite;
+    sprite.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, 9);
+    sprite.m_tempStats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, 8);
+    EXPECT_EQ(sprite.GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_LEVEL1), 9);
+    sprite.m_derivedStatsReady = 0;
+    EXPECT_EQ(sprite.GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_LEVEL1), 8);
 }

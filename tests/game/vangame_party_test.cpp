@@ -20,7 +20,7 @@ class PartyExperience : public CWorldTest {
         m_game->m_nCharacters = 0;
         for (bool isDead : dead) {
             CGameSprite* member = Make<CGameSprite>();
-            if (isDead) member->m_derivedStats.m_generalState = CDerivedStats::STATE_DEAD;
+            if (isDead) member->m_generalState = CGameSprite::STATE_DEAD;
             m_game->m_characterPortraits[m_game->m_nCharacters++] = member->m_id;
             members.push_back(member);
         }

@@ -146,7 +146,7 @@ TEST_F(Messages, RememberedObjectsArriveOnScriptableObjectsOrCreatures) {
         EXPECT_EQ((door->*c.remembered).m_instance, 4444);
         EXPECT_EQ((door->*c.sent).m_instance, 4444);
     }
-    creature->m_derivedStats.m_generalState = CGameSprite::STATE_PETRIFIED;
+    creature->m_generalState = CGameSprite::STATE_PETRIFIED;
     CMessageSetLastObject(someone, CAITrigger::HEARD, -1, creature->m_id).Run();
     EXPECT_TRUE(creature->m_lHeard.Equal(CAIObjectType::NOONE)) << "a petrified creature is left as it is";
 }

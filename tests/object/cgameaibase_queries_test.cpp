@@ -83,20 +83,20 @@ TEST_F(Queries, ReactionAddsTheTableModifiersToTheReactionBaseAndIsNeverNegative
     object->m_reactionBase = 10;
     CGameSprite* creature = MakeCreature(CPoint(10, 10));
     CDerivedStats& stats = creature->m_derivedStats;
-    stats.m_nAbilities[CDerivedStats::OFFSET_CHR - CDerivedStats::OFFSET_STR] = 3; // row 2: +4
-    stats.m_nReputation = 2;                                                       // row 1: +2
+    stats.SetAtOffset(CDerivedStats::OFFSET_CHR, 3);        // row 2: +4
+    stats.SetAtOffset(CDerivedStats::OFFSET_REPUTATION, 2); // row 1: +2
     EXPECT_EQ(object->GetReaction(creature), 10 + 4 + 2);
     // A player character reads the party's reputation, kept ten times larger.
     creature->SetAIType(CAIObjectType(CAIObjectType::EA_PC, 1, 1, 2, 0, 1, 0, creature->m_id), 1, 1);
     m_game->m_nReputation = 30; // row 2: +6
     EXPECT_EQ(object->GetReaction(creature), 10 + 4 + 6);
     // Charisma 0 reads the default, far below zero.
-    stats.m_nAbilities[CDerivedStats::OFFSET_CHR - CDerivedStats::OFFSET_STR] = 0;
+    stats.SetAtOffset(CDerivedStats::OFFSET_CHR, 0);
     EXPECT_EQ(object->GetReaction(creature), 0);
     // While the statistics are rebuilt, the copy answers.
-    stats.m_nAbilities[CDerivedStats::OFFSET_CHR - CDerivedStats::OFFSET_STR] = 2;
+    stats.SetAtOffset(CDerivedStats::OFFSET_CHR, 2);
     creature->m_tempStats = stats;
-    creature->m_tempStats.m_nAbilities[CDerivedStats::OFFSET_CHR - CDerivedStats::OFFSET_STR] = 1; // -5
+    creature->m_tempStats.SetAtOffset(CDerivedStats::OFFSET_CHR, 1); // -5
     creature->m_derivedStatsReady = 0;
     EXPECT_EQ(object->GetReaction(creature), 10 - 5 + 6);
 }

@@ -321,7 +321,7 @@ TEST_F(AITick, TriggerSideEffectsApplyOnce) {
 TEST_F(AITick, ADeadAttackerIsNotRememberedWhenTheTriggerArrivesNorAFellowPartyMember) {
     CGameSprite* object = Make<CGameSprite>();
     CGameSprite* attacker = Make<CGameSprite>();
-    attacker->m_derivedStats.m_generalState = CGameSprite::STATE_DEAD;
+    attacker->m_generalState = CGameSprite::STATE_DEAD;
     object->SetTrigger(TriggerBy(CAITrigger::ATTACKEDBY, Someone(attacker->m_id), 4));
     EXPECT_TRUE(object->m_lAttacker.Equal(CAIObjectType::NOONE));
     EXPECT_EQ(object->m_nLastHitKind, 0);
@@ -329,7 +329,7 @@ TEST_F(AITick, ADeadAttackerIsNotRememberedWhenTheTriggerArrivesNorAFellowPartyM
     object->ApplyTriggers();
     EXPECT_EQ(object->m_lAttacker.m_instance, attacker->m_id) << "ApplyTriggers makes no exception";
 
-    attacker->m_derivedStats.m_generalState = 0;
+    attacker->m_generalState = 0;
     object->m_lAttacker.Set(CAIObjectType::NOONE);
     m_game->m_characterPortraits[0] = object->m_id;
     m_game->m_characterPortraits[1] = attacker->m_id;

@@ -113,7 +113,7 @@ TEST_F(CutScene, ClearAllActionsSkipsDoorsContainersAndTheActor) {
     CGameSprite* actor = MakeCreature(CPoint(10, 10));
     CGameSprite* creature = MakeCreature(CPoint(20, 20));
     CGameSprite* corpse = MakeCreature(CPoint(30, 30));
-    corpse->m_derivedStats.m_generalState |= CDerivedStats::STATE_DEAD; // still in the area
+    corpse->m_generalState |= CGameSprite::STATE_DEAD; // still in the area
     CGameAIBase* plain = Make<CGameAIBase>(CPoint(40, 40));
     Make<CGameDoor>(CPoint(50, 50));
     Make<CGameContainer>(CPoint(60, 60));

@@ -90,7 +90,7 @@ TEST_F(InlineActions, KillSendsADeathOnlyToTheLiving) {
     EXPECT_EQ(effect->m_sourceId, creature->m_id);
     EXPECT_EQ(effect->m_targetId, creature->m_id);
     DropMessages();
-    creature->m_derivedStats.m_generalState |= CDerivedStats::STATE_DEAD;
+    creature->m_generalState |= CGameSprite::STATE_DEAD;
     EXPECT_EQ(Execute(object, Action(CAIAction::KILL, creature->m_id)), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(m_app->m_cMessageHandler.GetQueuedCount(), 0);
 }
@@ -260,7 +260,7 @@ TEST_F(InlineActions, StatisticsExperienceValueAndTheAISwitch) {
     CGameSprite* creature = MakeCreature(CPoint(10, 10));
     // 370 changes a base statistic; an id outside the table changes nothing and fails.
     EXPECT_EQ(Execute(object, Action(370, creature->m_id, 42, 15, 0)), CGameAIBase::ACTION_DONE);
-    EXPECT_EQ(creature->m_baseStats.m_abilities[6], 15);
+    EXPECT_EQ(creature->m_baseStats.m_CHR, 15);
     EXPECT_EQ(creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_CHR), 15);
     for (int32_t stat : {0, 50, 203, -1, INT32_MAX})
         EXPECT_EQ(Execute(object, Action(370, creature->m_id, stat, 15, 0)), CGameAIBase::ACTION_ERROR) << stat;
@@ -271,7 +271,7 @@ TEST_F(InlineActions, StatisticsExperienceValueAndTheAISwitch) {
     m_game->m_nCharacters = 1;
     m_game->m_options.m_bNoDifficultyBasedXPBonus = 1;
     creature->m_baseStats.m_xpValue = 420;
-    creature->m_derivedStats.m_nXPValue = 420;
+    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_XPVALUE, 420);
     EXPECT_EQ(Execute(object, Action(384, creature->m_id, 1)), CGameAIBase::ACTION_DONE);
     std::vector<CMessageAddEffect*> sent = Queued<CMessageAddEffect>();
     ASSERT_EQ(sent.size(), 1u);
@@ -292,10 +292,10 @@ TEST_F(InlineActions, MoraleResetGoesToTheActorItself) {
     Pump();
     EXPECT_EQ(creature->m_nMoraleFailure, 1);
     EXPECT_EQ(creature->m_nMoraleAI, CGameSprite::MORALEAI_COCKY); // held at 5
-    EXPECT_NE(creature->m_derivedStats.m_generalState & CDerivedStats::STATE_PANIC, 0u);
+    EXPECT_NE(creature->m_generalState & CGameSprite::STATE_PANIC, 0u);
     Execute(creature, Action(371, -1, 0, 0));
     Pump();
-    EXPECT_EQ(creature->m_derivedStats.m_generalState & CDerivedStats::STATE_PANIC, 0u);
+    EXPECT_EQ(creature->m_generalState & CGameSprite::STATE_PANIC, 0u);
     EXPECT_EQ(creature->m_baseStats.m_morale, CGameSprite::MORALE_BASE);
     EXPECT_EQ(creature->m_nMoraleAI, CGameSprite::MORALEAI_PANIC);
 }

@@ -45,11 +45,11 @@ TEST_F(Timers, AWaitOfTwoSecondsLastsThirtyUpdatesAndSpeedChangesThat) {
     CGameAIBase* object = Make<CGameAIBase>();
     EXPECT_EQ(UpdatesUntilDone(object, ScriptAction(CAIAction::WAIT, 2)), 30);
     CGameSprite* slowed = MakeCreature(CPoint(10, 10));
-    slowed->m_derivedStats.m_generalState |= CDerivedStats::STATE_SLOWED;
+    slowed->m_generalState |= CGameSprite::STATE_SLOWED;
     EXPECT_EQ(UpdatesUntilDone(slowed, ScriptAction(CAIAction::WAIT, 2)), 15);
     // A hasted creature counts only the updates of every other frame: about twice as long.
     CGameSprite* hasted = MakeCreature(CPoint(20, 10));
-    hasted->m_derivedStats.m_generalState |= CDerivedStats::STATE_HASTED;
+    hasted->m_generalState |= CGameSprite::STATE_HASTED;
     const int updates = UpdatesUntilDone(hasted, ScriptAction(CAIAction::WAIT, 2));
     EXPECT_GE(updates, 59);
     EXPECT_LE(updates, 60);
