@@ -413,6 +413,159 @@ struct CAreaFileProjectileObject {
     uint8_t m_partySlot; // 255 none
 };
 
+// The sections of an area image located by an offset and a count in the header, in the order
+// of a written image (explored bitmap first, notes last); tiled objects are never written.
+enum class CAreaFileSection : uint8_t {
+    EXPLORED, // bytes; the count is the size
+    TRAPS,
+    STATICS,
+    AMBIENTS,
+    SPAWN_POINTS,
+    ACTORS,
+    VERTICES,
+    DOORS,
+    REGIONS,
+    ITEMS,
+    CONTAINERS,
+    VARIABLES,
+    ENTRANCES,
+    NOTES,
+    TILED_OBJECTS,
+};
+
+// Where the header keeps each section's offset and count, and how large its records are.
+class CAreaFileSections {
+  public:
+    static constexpr int COUNT = 15;
+
+    // The size of one record of the section (1 for the explored bitmap).
+    static uint32_t RecordSize(CAreaFileSection section) {
+        switch (section) {
+        case CAreaFileSection::EXPLORED:
+            return 1;
+        case CAreaFileSection::TRAPS:
+            return sizeof(CAreaFileProjectileObject);
+        case CAreaFileSection::STATICS:
+            return sizeof(CAreaFileStaticObject);
+        case CAreaFileSection::AMBIENTS:
+            return sizeof(CAreaFileSoundObject);
+        case CAreaFileSection::SPAWN_POINTS:
+            return sizeof(CAreaFileRandomMonsterSpawningPoint);
+        case CAreaFileSection::ACTORS:
+            return sizeof(CAreaFileCreature);
+        case CAreaFileSection::VERTICES:
+            return sizeof(CAreaPoint);
+        case CAreaFileSection::DOORS:
+            return sizeof(CAreaFileDoorObject);
+        case CAreaFileSection::REGIONS:
+            return sizeof(CAreaFileTriggerObject);
+        case CAreaFileSection::ITEMS:
+            return sizeof(CCreatureFileItem);
+        case CAreaFileSection::CONTAINERS:
+            return sizeof(CAreaFileContainer);
+        case CAreaFileSection::VARIABLES:
+            return sizeof(CAreaVariable);
+        case CAreaFileSection::ENTRANCES:
+            return sizeof(CAreaFileCharacterEntryPoint);
+        case CAreaFileSection::NOTES:
+            return sizeof(CAreaUserNote);
+        case CAreaFileSection::TILED_OBJECTS:
+            return sizeof(CAreaFileTiledObject);
+        }
+        return 1;
+    }
+    // Whether the header keeps the section's count in 16 bits (actors, regions, containers,
+    // items, vertices, ambient sounds, variables).
+    static bool IsNarrowCount(CAreaFileSection section) {
+        uint16_t* narrow = nullptr;
+        CAreaFileHeader header{};
+        uint32_t* offset = nullptr;
+        uint32_t* wide = nullptr;
+        Locate(header, section, offset, wide, narrow);
+        return narrow != nullptr;
+    }
+    // The section's offset and count as the header holds them.
+    static void Get(const CAreaFileHeader& header, CAreaFileSection section, uint32_t& offset, uint32_t& count) {
+        CAreaFileHeader copy = header;
+        uint32_t* offsetField = nullptr;
+        uint32_t* wide = nullptr;
+        uint16_t* narrow = nullptr;
+        Locate(copy, section, offsetField, wide, narrow);
+        offset = *offsetField;
+        count = wide != nullptr ? *wide : *narrow;
+    }
+    // Sets the section's offset and count; a count of 0 sets the offset 0 too. A 16-bit count
+    // is cut to 16 bits.
+    static void Set(CAreaFileHeader& header, CAreaFileSection section, uint32_t offset, uint32_t count) {
+        uint32_t* offsetField = nullptr;
+        uint32_t* wide = nullptr;
+        uint16_t* narrow = nullptr;
+        Locate(header, section, offsetField, wide, narrow);
+        *offsetField = count != 0 ? offset : 0;
+        if (wide != nullptr) {
+            *wide = count;
+        } else {
+            *narrow = static_cast<uint16_t>(count);
+        }
+    }
+
+  private:
+    // The header fields of a section: one of the two count pointers is set.
+    static void Locate(CAreaFileHeader& h, CAreaFileSection section, uint32_t*& offset, uint32_t*& wide,
+                       uint16_t*& narrow) {
+        wide = nullptr;
+        narrow = nullptr;
+        switch (section) {
+        case CAreaFileSection::EXPLORED:
+            offset = &h.m_exploredOffset, wide = &h.m_exploredSize;
+            return;
+        case CAreaFileSection::TRAPS:
+            offset = &h.m_trapsOffset, wide = &h.m_trapsCount;
+            return;
+        case CAreaFileSection::STATICS:
+            offset = &h.m_staticsOffset, wide = &h.m_staticsCount;
+            return;
+        case CAreaFileSection::AMBIENTS:
+            offset = &h.m_ambientsOffset, narrow = &h.m_ambientsCount;
+            return;
+        case CAreaFileSection::SPAWN_POINTS:
+            offset = &h.m_spawnPointsOffset, wide = &h.m_spawnPointsCount;
+            return;
+        case CAreaFileSection::ACTORS:
+            offset = &h.m_actorsOffset, narrow = &h.m_actorsCount;
+            return;
+        case CAreaFileSection::VERTICES:
+            offset = &h.m_verticesOffset, narrow = &h.m_verticesCount;
+            return;
+        case CAreaFileSection::DOORS:
+            offset = &h.m_doorsOffset, wide = &h.m_doorsCount;
+            return;
+        case CAreaFileSection::REGIONS:
+            offset = &h.m_regionsOffset, narrow = &h.m_regionsCount;
+            return;
+        case CAreaFileSection::ITEMS:
+            offset = &h.m_itemsOffset, narrow = &h.m_itemsCount;
+            return;
+        case CAreaFileSection::CONTAINERS:
+            offset = &h.m_containersOffset, narrow = &h.m_containersCount;
+            return;
+        case CAreaFileSection::VARIABLES:
+            offset = &h.m_variablesOffset, narrow = &h.m_variablesCount;
+            return;
+        case CAreaFileSection::ENTRANCES:
+            offset = &h.m_entrancesOffset, wide = &h.m_entrancesCount;
+            return;
+        case CAreaFileSection::NOTES:
+            offset = &h.m_notesOffset, wide = &h.m_notesCount;
+            return;
+        case CAreaFileSection::TILED_OBJECTS:
+            offset = &h.m_tiledObjectsOffset, wide = &h.m_tiledObjectsCount;
+            return;
+        }
+        offset = &h.m_exploredOffset, wide = &h.m_exploredSize;
+    }
+};
+
 // Layouts, checked field by field against the file.
 #define QU_AREA_FIELD(type, field, offset) static_assert(offsetof(type, field) == (offset), #type "::" #field)
 #define QU_AREA_RECORD(type, size)                                                                                     \

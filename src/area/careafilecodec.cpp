@@ -1,7 +1,5 @@
 #include "area/careafilecodec.h"
 
-#include <type_traits>
-
 #include "core/ByteReader.h"
 #include "object/cgameobject.h"
 
@@ -31,125 +29,6 @@ bool IsCollinear(const CPoint& a, const CPoint& b, const CPoint& c) {
 }
 
 } // namespace
-
-uint32_t CAreaFileCodec::RecordSize(CAreaFileSection section) {
-    switch (section) {
-    case CAreaFileSection::EXPLORED:
-        return 1;
-    case CAreaFileSection::TRAPS:
-        return sizeof(CAreaFileProjectileObject);
-    case CAreaFileSection::STATICS:
-        return sizeof(CAreaFileStaticObject);
-    case CAreaFileSection::AMBIENTS:
-        return sizeof(CAreaFileSoundObject);
-    case CAreaFileSection::SPAWN_POINTS:
-        return sizeof(CAreaFileRandomMonsterSpawningPoint);
-    case CAreaFileSection::ACTORS:
-        return sizeof(CAreaFileCreature);
-    case CAreaFileSection::VERTICES:
-        return sizeof(CAreaPoint);
-    case CAreaFileSection::DOORS:
-        return sizeof(CAreaFileDoorObject);
-    case CAreaFileSection::REGIONS:
-        return sizeof(CAreaFileTriggerObject);
-    case CAreaFileSection::ITEMS:
-        return sizeof(CCreatureFileItem);
-    case CAreaFileSection::CONTAINERS:
-        return sizeof(CAreaFileContainer);
-    case CAreaFileSection::VARIABLES:
-        return sizeof(CAreaVariable);
-    case CAreaFileSection::ENTRANCES:
-        return sizeof(CAreaFileCharacterEntryPoint);
-    case CAreaFileSection::NOTES:
-        return sizeof(CAreaUserNote);
-    case CAreaFileSection::TILED_OBJECTS:
-        return sizeof(CAreaFileTiledObject);
-    }
-    return 1;
-}
-
-bool CAreaFileCodec::IsNarrowCount(CAreaFileSection section) {
-    switch (section) {
-    case CAreaFileSection::ACTORS:
-    case CAreaFileSection::REGIONS:
-    case CAreaFileSection::CONTAINERS:
-    case CAreaFileSection::ITEMS:
-    case CAreaFileSection::VERTICES:
-    case CAreaFileSection::AMBIENTS:
-    case CAreaFileSection::VARIABLES:
-        return true;
-    default:
-        return false;
-    }
-}
-
-namespace {
-
-// The header fields of a section: one of the two count pointers is set. Header is
-// CAreaFileHeader or const CAreaFileHeader.
-template <class Header> struct CSectionFields {
-    using U32 = std::conditional_t<std::is_const_v<Header>, const uint32_t, uint32_t>;
-    using U16 = std::conditional_t<std::is_const_v<Header>, const uint16_t, uint16_t>;
-    U32* m_offset;
-    U32* m_count32;
-    U16* m_count16;
-};
-
-template <class Header> CSectionFields<Header> Fields(Header& header, CAreaFileSection section) {
-    switch (section) {
-    case CAreaFileSection::EXPLORED:
-        return {&header.m_exploredOffset, &header.m_exploredSize, nullptr};
-    case CAreaFileSection::TRAPS:
-        return {&header.m_trapsOffset, &header.m_trapsCount, nullptr};
-    case CAreaFileSection::STATICS:
-        return {&header.m_staticsOffset, &header.m_staticsCount, nullptr};
-    case CAreaFileSection::AMBIENTS:
-        return {&header.m_ambientsOffset, nullptr, &header.m_ambientsCount};
-    case CAreaFileSection::SPAWN_POINTS:
-        return {&header.m_spawnPointsOffset, &header.m_spawnPointsCount, nullptr};
-    case CAreaFileSection::ACTORS:
-        return {&header.m_actorsOffset, nullptr, &header.m_actorsCount};
-    case CAreaFileSection::VERTICES:
-        return {&header.m_verticesOffset, nullptr, &header.m_verticesCount};
-    case CAreaFileSection::DOORS:
-        return {&header.m_doorsOffset, &header.m_doorsCount, nullptr};
-    case CAreaFileSection::REGIONS:
-        return {&header.m_regionsOffset, nullptr, &header.m_regionsCount};
-    case CAreaFileSection::ITEMS:
-        return {&header.m_itemsOffset, nullptr, &header.m_itemsCount};
-    case CAreaFileSection::CONTAINERS:
-        return {&header.m_containersOffset, nullptr, &header.m_containersCount};
-    case CAreaFileSection::VARIABLES:
-        return {&header.m_variablesOffset, nullptr, &header.m_variablesCount};
-    case CAreaFileSection::ENTRANCES:
-        return {&header.m_entrancesOffset, &header.m_entrancesCount, nullptr};
-    case CAreaFileSection::NOTES:
-        return {&header.m_notesOffset, &header.m_notesCount, nullptr};
-    case CAreaFileSection::TILED_OBJECTS:
-        return {&header.m_tiledObjectsOffset, &header.m_tiledObjectsCount, nullptr};
-    }
-    return {&header.m_exploredOffset, &header.m_exploredSize, nullptr};
-}
-
-} // namespace
-
-void CAreaFileCodec::GetSection(const CAreaFileHeader& header, CAreaFileSection section, uint32_t& offset,
-                                uint32_t& count) {
-    const auto fields = Fields(header, section);
-    offset = *fields.m_offset;
-    count = fields.m_count32 != nullptr ? *fields.m_count32 : *fields.m_count16;
-}
-
-void CAreaFileCodec::SetSection(CAreaFileHeader& header, CAreaFileSection section, uint32_t offset,
-                                uint32_t count) {
-    const auto fields = Fields(header, section);
-    *fields.m_offset = count != 0 ? offset : 0;
-    if (fields.m_count32 != nullptr) {
-        *fields.m_count32 = count;
-    } else {
-        *fields.m_count16 = static_cast<uint16_t>(count);
-    }
-}
 
 uint32_t CAreaFileCodec::ReadSchedule(uint32_t fileValue) { return (fileValue << 1) | ((fileValue >> 23) & 1u); }
 
@@ -412,7 +291,7 @@ void CAreaFileLayout::Compute() {
     uint64_t cursor = CAreaFileCodec::FIRST_FREE_OFFSET;
     m_trapDataOffset = 0;
     m_creatureDataOffset = 0;
-    for (int i = 0; i < CAreaFileCodec::SECTION_COUNT; ++i) {
+    for (int i = 0; i < CAreaFileSections::COUNT; ++i) {
         const auto section = static_cast<CAreaFileSection>(i);
         // The embedded blocks go right before the records that point at them.
         if (section == CAreaFileSection::TRAPS && m_trapDataSize != 0 && m_traps != 0) {
@@ -425,24 +304,24 @@ void CAreaFileLayout::Compute() {
         }
         const uint32_t count = Count(section);
         m_offsets[i] = count != 0 ? static_cast<uint32_t>(cursor) : 0;
-        cursor += static_cast<uint64_t>(count) * CAreaFileCodec::RecordSize(section);
+        cursor += static_cast<uint64_t>(count) * CAreaFileSections::RecordSize(section);
     }
     m_size = cursor;
 }
 
 bool CAreaFileLayout::Fits() const {
-    for (int i = 0; i < CAreaFileCodec::SECTION_COUNT; ++i) {
+    for (int i = 0; i < CAreaFileSections::COUNT; ++i) {
         const auto section = static_cast<CAreaFileSection>(i);
-        if (CAreaFileCodec::IsNarrowCount(section) && Count(section) > 0xFFFF) return false;
+        if (CAreaFileSections::IsNarrowCount(section) && Count(section) > 0xFFFF) return false;
     }
     return m_size <= 0xFFFFFFFFu;
 }
 
 void CAreaFileLayout::ApplyToHeader(CAreaFileHeader& header) const {
     std::memcpy(header.m_signature, CAreaFileCodec::SIGNATURE, sizeof(header.m_signature));
-    for (int i = 0; i < CAreaFileCodec::SECTION_COUNT; ++i) {
+    for (int i = 0; i < CAreaFileSections::COUNT; ++i) {
         const auto section = static_cast<CAreaFileSection>(i);
-        CAreaFileCodec::SetSection(header, section, m_offsets[i], Count(section));
+        CAreaFileSections::Set(header, section, m_offsets[i], Count(section));
     }
     header.m_musicOffset = CAreaFileCodec::MUSIC_OFFSET;
     header.m_restOffset = CAreaFileCodec::REST_OFFSET;
@@ -467,9 +346,9 @@ bool CAreaFileImage::Parse(const uint8_t* data, size_t size) {
 uint32_t CAreaFileImage::Count(CAreaFileSection section) const {
     uint32_t offset = 0;
     uint32_t count = 0;
-    CAreaFileCodec::GetSection(m_header, section, offset, count);
+    CAreaFileSections::Get(m_header, section, offset, count);
     if (count == 0) return 0;
-    const uint64_t bytes = static_cast<uint64_t>(count) * CAreaFileCodec::RecordSize(section);
+    const uint64_t bytes = static_cast<uint64_t>(count) * CAreaFileSections::RecordSize(section);
     return CByteReader(m_data, m_size).Contains(offset, bytes) ? count : 0;
 }
 

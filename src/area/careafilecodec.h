@@ -21,29 +21,8 @@
 #include "core/QuUtil.h"
 #include "core/base.h"
 
-// The sections of an area image located by an offset and a count in the header, in the order
-// of a written image (explored bitmap first, notes last); tiled objects are never written.
-enum class CAreaFileSection : uint8_t {
-    EXPLORED, // bytes; the count is the size
-    TRAPS,
-    STATICS,
-    AMBIENTS,
-    SPAWN_POINTS,
-    ACTORS,
-    VERTICES,
-    DOORS,
-    REGIONS,
-    ITEMS,
-    CONTAINERS,
-    VARIABLES,
-    ENTRANCES,
-    NOTES,
-    TILED_OBJECTS,
-};
-
 class CAreaFileCodec {
   public:
-    static constexpr int SECTION_COUNT = 15;
     static constexpr char SIGNATURE[9] = "AREAV1.0";
     static constexpr uint32_t HEADER_SIZE = sizeof(CAreaFileHeader);
     static constexpr uint32_t MUSIC_OFFSET = 0x11C;
@@ -62,19 +41,6 @@ class CAreaFileCodec {
     static constexpr uint32_t TICKS_PER_SECOND = 15;
     static constexpr uint32_t TICKS_PER_HOUR = 4500;
     static constexpr uint32_t TICKS_PER_DAY = 108000;
-
-    // -- Sections ------------------------------------------------------------------------
-
-    // The size of one record of the section (1 for the explored bitmap).
-    static uint32_t RecordSize(CAreaFileSection section);
-    // The section's offset and count as the header holds them.
-    static void GetSection(const CAreaFileHeader& header, CAreaFileSection section, uint32_t& offset,
-                           uint32_t& count);
-    // Sets the section's offset and count; a count of 0 sets the offset 0 too. Counts that the
-    // header keeps in 16 bits are cut to 16 bits (CAreaFileLayout::Fits tells when they fit).
-    static void SetSection(CAreaFileHeader& header, CAreaFileSection section, uint32_t offset, uint32_t count);
-    // Whether the header keeps the section's count in 16 bits.
-    static bool IsNarrowCount(CAreaFileSection section);
 
     // -- Schedules ----------------------------------------------------------------------------
 
@@ -219,7 +185,7 @@ struct CAreaFileLayout {
     uint32_t m_notes = 0;
 
     // Where it goes (filled by Compute).
-    uint32_t m_offsets[CAreaFileCodec::SECTION_COUNT] = {};
+    uint32_t m_offsets[CAreaFileSections::COUNT] = {};
     uint32_t m_trapDataOffset = 0;     // first trap's effect data; 0 without any
     uint32_t m_creatureDataOffset = 0; // first actor's creature data; 0 without any
     uint64_t m_size = 0;
@@ -255,8 +221,8 @@ class CAreaFileImage {
         std::memset(static_cast<void*>(&out), 0, sizeof(T));
         uint32_t offset = 0;
         uint32_t count = 0;
-        CAreaFileCodec::GetSection(m_header, section, offset, count);
-        if (sizeof(T) != CAreaFileCodec::RecordSize(section) || index >= Count(section)) return false;
+        CAreaFileSections::Get(m_header, section, offset, count);
+        if (sizeof(T) != CAreaFileSections::RecordSize(section) || index >= Count(section)) return false;
         std::memcpy(static_cast<void*>(&out), m_data + offset + static_cast<size_t>(index) * sizeof(T), sizeof(T));
         return true;
     }
