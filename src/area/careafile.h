@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little, "area records are copied as little-endian bytes");
 
@@ -411,6 +412,26 @@ struct CAreaFileProjectileObject {
     uint16_t m_posZ;
     uint8_t m_targetType;
     uint8_t m_partySlot; // 255 none
+};
+
+// What an object's Marshal hands the area writer: its record and the lists the record points
+// at (the writer fills the indices and offsets). The vectors own their contents.
+struct SAreaFileDoorWrapper {
+    CAreaFileDoorObject m_record;
+    std::vector<CAreaPoint> m_closedCells, m_openCells, m_closedOutline, m_openOutline;
+};
+struct STriggerObjectWrapper {
+    CAreaFileTriggerObject m_record;
+    std::vector<CAreaPoint> m_outline;
+};
+struct SAreaFileWrapper {
+    CAreaFileContainer m_record;
+    std::vector<CCreatureFileItem> m_items;
+    std::vector<CAreaPoint> m_outline;
+};
+struct SProjectileWrapper {
+    CAreaFileProjectileObject m_record;
+    std::vector<uint8_t> m_effects;
 };
 
 // The sections of an area image located by an offset and a count in the header, in the order

@@ -604,3 +604,10 @@ int32_t CGameArea::GetSong(int16_t slot) const {
     }
     return value == 0 ? -1 : value;
 }
+
+void CGameArea::AddNamedObject(const CString& name, int id) {
+    CVariable variable;
+    variable.SetName(name);
+    variable.m_intValue = id;
+    m_namedCreatures.AddKey(variable);
+}

@@ -144,6 +144,10 @@ class CGameArea {
     // facing away from the point). area may be null.
     static void OrderGroundMove(CGameArea* area, const CPoint& point);
 
+    // Enters a script name in the table of named objects with the object's id (the name without
+    // blanks, upper case, at most 32 characters; a blank name enters nothing).
+    void AddNamedObject(const CString& name, int id);
+
     // Whether the area is the session's visible one.
     bool IsVisibleArea() const;
     // Whether an area name is a row of the rule table "MastArea".

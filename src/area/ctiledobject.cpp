@@ -4,7 +4,19 @@
 
 CTiledObject::CTiledObject()
     : m_nDoorNumber(-1), m_pResWED(nullptr), m_nState(STATE_PRIMARY_TILE), m_nAppliedState(STATE_PRIMARY_TILE),
-      m_posList(nullptr) {}
+      m_posList(nullptr), m_pList(nullptr) {}
+
+void CTiledObject::EnterList(CTypedPtrList<CPtrList, CTiledObject*>& list) {
+    LeaveList();
+    m_pList = &list;
+    m_posList = list.AddTail(this);
+}
+
+void CTiledObject::LeaveList() {
+    if (m_pList != nullptr && m_posList != nullptr) m_pList->RemoveAt(m_posList);
+    m_pList = nullptr;
+    m_posList = nullptr;
+}
 
 int32_t CTiledObject::FindDoor() const {
     if (m_pResWED == nullptr) return -1;

@@ -19,6 +19,15 @@ class CTiledObject {
     static constexpr uint16_t STATE_SECONDARY_TILE = 2;
 
     CTiledObject();
+    // Leaves the list it entered.
+    ~CTiledObject() { LeaveList(); }
+    CTiledObject(const CTiledObject&) = delete;
+    CTiledObject& operator=(const CTiledObject&) = delete;
+
+    // Enters an area's list of tiled objects (m_posList); LeaveList takes it out again. The
+    // list must outlive the entry.
+    void EnterList(CTypedPtrList<CPtrList, CTiledObject*>& list);
+    void LeaveList();
 
     // Binds to the layout's first door record of that name (door number -1 when there is none)
     // at the list position pos, in state; the other state counts as applied, so the next
@@ -39,6 +48,7 @@ class CTiledObject {
     uint16_t m_nAppliedState;
     POSITION m_posList; // entry in the area's list of tiled objects
     CResRef m_cResRef;
+    CTypedPtrList<CPtrList, CTiledObject*>* m_pList; // the list holding m_posList
 
   private:
     // The index of the layout's first door record of the kept name, or -1.
