@@ -28,7 +28,8 @@ void Door(CAreaFileDoorObject record, const CAreaPoint* vertices, uint32_t verte
     Use(CAreaFileCodec::ReadCells(vertices, vertexCount, record.m_openCellsIndex, record.m_openCellsCount));
     Use(CAreaFileCodec::ReadCells(vertices, vertexCount, record.m_closedCellsIndex, record.m_closedCellsCount));
     const CPoint position = CAreaFileCodec::DoorPosition(record);
-    g_sink = g_sink + static_cast<uint32_t>(position.x + position.y) + CAreaFileCodec::ReadDoorKeptValue(record.m_keptValue1);
+    g_sink = g_sink + static_cast<uint32_t>(position.x + position.y) +
+             CAreaFileCodec::ReadDoorKeptValue(record.m_keptValue1);
     const CRect box = CAreaFileCodec::ReadBox(record.m_openBox);
     uint16_t back[4];
     CAreaFileCodec::WriteBox(box, back);
@@ -105,13 +106,15 @@ void Image(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; image.Record(CAreaFileSection::STATICS, i, animation); ++i) {
         const CPoint position = CAreaFileCodec::StaticPosition(animation);
         if (CAreaFileCodec::StaticWrittenY(position.y, animation.m_height) != animation.m_posY) std::abort();
-        g_sink = g_sink + CAreaFileCodec::StaticListType(animation.m_flags) + CAreaFileCodec::ReadPlayChance(animation.m_playChance);
+        g_sink = g_sink + CAreaFileCodec::StaticListType(animation.m_flags) +
+                 CAreaFileCodec::ReadPlayChance(animation.m_playChance);
     }
     CAreaFileSoundObject sound;
     for (uint32_t i = 0; image.Record(CAreaFileSection::AMBIENTS, i, sound); ++i) {
         const uint32_t variation = CAreaFileCodec::ReadIntervalVariation(sound.m_interval, sound.m_intervalVariation);
         if (variation > sound.m_interval / 2) std::abort();
-        g_sink = g_sink + CAreaFileCodec::ReadSoundSchedule(sound.m_schedule) + CAreaFileCodec::ReadVolume(sound.m_volume) +
+        g_sink = g_sink + CAreaFileCodec::ReadSoundSchedule(sound.m_schedule) +
+                 CAreaFileCodec::ReadVolume(sound.m_volume) +
                  CAreaFileCodec::ReadSoundFlags(sound.m_flags, sound.m_soundCount);
     }
     CAreaFileRandomMonsterSpawningPoint spawn;

@@ -20,10 +20,10 @@ static_assert(std::endian::native == std::endian::little, "area records are copi
 // pair do not always stand in the same order.
 struct CAreaFileHeader {
     // Area flags (m_areaFlags).
-    static constexpr uint32_t FLAG_NEVER_WRITTEN = 0x01;        // never written back; no saving while in it
-    static constexpr uint32_t FLAG_PARTY_DEATH_GOES_ON = 0x10;  // party death does not end the game
+    static constexpr uint32_t FLAG_NEVER_WRITTEN = 0x01;         // never written back; no saving while in it
+    static constexpr uint32_t FLAG_PARTY_DEATH_GOES_ON = 0x10;   // party death does not end the game
     static constexpr uint32_t FLAG_NO_SAVE_WHILE_VISIBLE = 0x20; // saving refused while visible (when asked)
-    static constexpr uint32_t FLAG_NO_TRAVEL_CLICK = 0x40;      // travel terrain does not start travel
+    static constexpr uint32_t FLAG_NO_TRAVEL_CLICK = 0x40;       // travel terrain does not start travel
     // Area type bits (m_areaType).
     static constexpr uint16_t TYPE_OUTDOOR = 0x01;
     static constexpr uint16_t TYPE_DAY_NIGHT = 0x02;
@@ -173,8 +173,8 @@ struct CAreaUserNote {
 // the first character of m_creatureResRef is "*" or NUL; the character it stood for is kept
 // at m_resRefFirstChar.
 struct CAreaFileCreature {
-    static constexpr uint32_t FLAG_SCRIPT_NAME = 0x8;      // m_scriptName names the creature
-    static constexpr uint32_t REMOVAL_NEVER = 0xFFFFFFFF;  // m_removalTime: never removed
+    static constexpr uint32_t FLAG_SCRIPT_NAME = 0x8;     // m_scriptName names the creature
+    static constexpr uint32_t REMOVAL_NEVER = 0xFFFFFFFF; // m_removalTime: never removed
     static constexpr uint8_t EMBEDDED_MARK = '*';
 
     char m_scriptName[32];
@@ -590,7 +590,7 @@ class CAreaFileSections {
 // Layouts, checked field by field against the file.
 #define QU_AREA_FIELD(type, field, offset) static_assert(offsetof(type, field) == (offset), #type "::" #field)
 #define QU_AREA_RECORD(type, size)                                                                                     \
-    static_assert(sizeof(type) == (size), #type " size");                                                             \
+    static_assert(sizeof(type) == (size), #type " size");                                                              \
     static_assert(std::is_trivially_copyable_v<type>, #type " is copied as bytes")
 
 QU_AREA_RECORD(CAreaFileHeader, 284);

@@ -44,8 +44,7 @@ uint32_t CAreaFileCodec::ReadSoundSchedule(uint32_t fileValue) {
 }
 
 uint32_t CAreaFileCodec::ScheduleHour(uint32_t worldTime) {
-    return static_cast<uint32_t>((static_cast<uint64_t>(worldTime) + SCHEDULE_SHIFT) % TICKS_PER_DAY) /
-           TICKS_PER_HOUR;
+    return static_cast<uint32_t>((static_cast<uint64_t>(worldTime) + SCHEDULE_SHIFT) % TICKS_PER_DAY) / TICKS_PER_HOUR;
 }
 
 bool CAreaFileCodec::IsScheduled(uint32_t held, uint32_t worldTime) {
@@ -119,9 +118,7 @@ CPoint CAreaFileCodec::StaticPosition(const CAreaFileStaticObject& record) {
     return CPoint(record.m_posX, record.m_posY + record.m_height);
 }
 
-uint16_t CAreaFileCodec::StaticWrittenY(int32_t heldY, int16_t height) {
-    return static_cast<uint16_t>(heldY - height);
-}
+uint16_t CAreaFileCodec::StaticWrittenY(int32_t heldY, int16_t height) { return static_cast<uint16_t>(heldY - height); }
 
 uint8_t CAreaFileCodec::StaticListType(uint32_t flags) {
     const bool back = (flags & CAreaFileStaticObject::FLAG_BACK_LIST) != 0;
@@ -170,7 +167,7 @@ uint32_t CAreaFileCodec::RemovalTick(uint32_t removalTime) {
 
 uint32_t CAreaFileCodec::WrittenRemovalTime(uint32_t removalTick) {
     return removalTick == CAreaFileCreature::REMOVAL_NEVER ? CAreaFileCreature::REMOVAL_NEVER
-                                                            : removalTick / TICKS_PER_SECOND;
+                                                           : removalTick / TICKS_PER_SECOND;
 }
 
 bool CAreaFileCodec::ActorIsPresent(const CAreaFileCreature& record, uint32_t worldTime) {
@@ -372,7 +369,8 @@ const uint8_t* CAreaFileImage::Block(uint32_t offset, uint32_t size) const {
 }
 
 CAreaFileMusic CAreaFileImage::Music() const {
-    const uint8_t* bytes = m_header.m_musicOffset != 0 ? Block(m_header.m_musicOffset, sizeof(CAreaFileMusic)) : nullptr;
+    const uint8_t* bytes =
+        m_header.m_musicOffset != 0 ? Block(m_header.m_musicOffset, sizeof(CAreaFileMusic)) : nullptr;
     if (bytes == nullptr) return CAreaFileCodec::ReadMusic(nullptr);
     CAreaFileMusic section;
     std::memcpy(&section, bytes, sizeof(section));

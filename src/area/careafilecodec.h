@@ -148,7 +148,7 @@ class CAreaFileCodec {
     static int ReduceCollinear(CPoint* points, int count);
     // Cells of a cell list, copied without reduction; a range outside the table gives none.
     static std::vector<CPoint> ReadCells(const CAreaPoint* vertices, uint32_t vertexCount, uint32_t index,
-                                        uint32_t count);
+                                         uint32_t count);
     // Points as vertex-table entries (each coordinate cut to 16 bits).
     static std::vector<CAreaPoint> WritePoints(const CPoint* points, int count);
 

@@ -53,7 +53,8 @@ bool IsContainer(CGameObject* object) {
 // Applies queued removals in one walk of the list: a removal takes the node at its position only
 // while that node holds the id it was queued for, so a position that is no node of the list (an
 // object that changed lists meanwhile, a repeated removal) is never unlinked or freed twice.
-void ApplyRemovals(CList<int32_t, int32_t>& list, CList<CGameArea::CVertRemoval, const CGameArea::CVertRemoval&>& removals) {
+void ApplyRemovals(CList<int32_t, int32_t>& list,
+                   CList<CGameArea::CVertRemoval, const CGameArea::CVertRemoval&>& removals) {
     if (removals.IsEmpty()) return;
     std::vector<CGameArea::CVertRemoval> pending;
     pending.reserve(static_cast<size_t>(removals.GetCount()));
@@ -67,7 +68,8 @@ void ApplyRemovals(CList<int32_t, int32_t>& list, CList<CGameArea::CVertRemoval,
             if (pending[i].m_position != node || pending[i].m_id != id) continue;
             list.RemoveAt(node);
             // Every other removal of the same node is stale now.
-            std::erase_if(pending, [node](const CGameArea::CVertRemoval& removal) { return removal.m_position == node; });
+            std::erase_if(pending,
+                          [node](const CGameArea::CVertRemoval& removal) { return removal.m_position == node; });
             break;
         }
     }
@@ -93,10 +95,10 @@ CGameArea::CGameArea(uint8_t areaSlot)
       m_ptOldViewPos(-1, -1), m_activationCountdown(0), m_nCurrentSong(-1),
       m_battleSongCounter(BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE), m_combatCounter(0), m_bSongStarted(0),
       m_songDelay(SONG_DELAY_COUNTER), m_ambientWind(100), m_ambientDayVolume(0), m_ambientNightVolume(0),
-      m_screenFlashDuration(0), m_screenFlashFade(0), m_screenFlashColor(0), m_freedomCounts{}, m_freedomPenalties(0),
-      m_trapCounts{}, m_mpSynchCounter(0), m_mpSynchTimer(0), m_bMPSynchHold(0), m_mpSynchKind(0), m_mpSynchValue(0),
-      m_bChasePending(0), m_chaseStartTime(0), m_bEnterable(1), m_lastMusicUpdate(0), m_lastProgressSend(0),
-      m_pSortBuffer(nullptr), m_nSortBufferSize(0) {
+      m_screenFlashDuration(0), m_screenFlashFade(0), m_screenFlashColor(0), m_freedomCounts{},
+      m_freedomPenalties(0), m_trapCounts{}, m_mpSynchCounter(0), m_mpSynchTimer(0), m_bMPSynchHold(0),
+      m_mpSynchKind(0), m_mpSynchValue(0), m_bChasePending(0), m_chaseStartTime(0), m_bEnterable(1),
+      m_lastMusicUpdate(0), m_lastProgressSend(0), m_pSortBuffer(nullptr), m_nSortBufferSize(0) {
     std::memcpy(m_terrainTable, DEFAULT_TERRAIN, sizeof(m_terrainTable));
     std::memcpy(m_visibleTerrainTable, DEFAULT_VISIBLE_TERRAIN, sizeof(m_visibleTerrainTable));
     m_cVantorix.m_pArea = this;

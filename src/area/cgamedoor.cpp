@@ -16,8 +16,8 @@ CResRef Name8(const uint8_t (&field)[8]) { return CResRef(field); }
 
 CGameDoor::CGameDoor()
     : m_dwFlags(0), m_drawPoly(0), m_cursorType(0), m_keptValue1(0), m_keptValue2(0), m_trapDetectionDifficulty(0),
-      m_trapRemovalDifficulty(0), m_trapActivated(0), m_trapDetected(0), m_detectionDifficulty(0),
-      m_lockDifficulty(0), m_lockpickString(static_cast<uint32_t>(-1)) {
+      m_trapRemovalDifficulty(0), m_trapActivated(0), m_trapDetected(0), m_detectionDifficulty(0), m_lockDifficulty(0),
+      m_lockpickString(static_cast<uint32_t>(-1)) {
     m_objectType = TYPE_DOOR;
 }
 
@@ -60,11 +60,11 @@ CGameDoor::CGameDoor(CGameArea* area, CAreaFileDoorObject* record, const CAreaPo
     }
     if (m_scriptRes.IsValid()) SetScript(SCRIPT_LEVEL_OVERRIDE, new CAIScript(m_scriptRes, 0));
 
-    m_openPolygon = CAreaFileCodec::ReadOutline(vertices, vertexCount, record->m_openOutlineIndex,
-                                                record->m_openOutlineCount);
+    m_openPolygon =
+        CAreaFileCodec::ReadOutline(vertices, vertexCount, record->m_openOutlineIndex, record->m_openOutlineCount);
     m_ptOpen = BottomMiddle(record->m_openBox);
-    m_closedPolygon = CAreaFileCodec::ReadOutline(vertices, vertexCount, record->m_closedOutlineIndex,
-                                                  record->m_closedOutlineCount);
+    m_closedPolygon =
+        CAreaFileCodec::ReadOutline(vertices, vertexCount, record->m_closedOutlineIndex, record->m_closedOutlineCount);
     m_ptClosed = BottomMiddle(record->m_closedBox);
     m_openSearchSquares =
         CAreaFileCodec::ReadCells(vertices, vertexCount, record->m_openCellsIndex, record->m_openCellsCount);
@@ -75,7 +75,6 @@ CGameDoor::CGameDoor(CGameArea* area, CAreaFileDoorObject* record, const CAreaPo
     AddToArea(area, CAreaFileCodec::DoorPosition(*record), 0, LIST_FRONT);
     if (area != nullptr) area->AddNamedObject(m_typeAI.m_name, m_id);
 }
-
 
 bool CGameDoor::CanSaveGame(uint32_t& reason, int, int) {
     reason = static_cast<uint32_t>(-1);
@@ -90,9 +89,12 @@ void CGameDoor::RemoveFromArea() {
 void CGameDoor::Marshal(SAreaFileDoorWrapper* out) const {
     CAreaFileDoorObject& record = out->m_record;
     record = CAreaFileDoorObject{};
-    out->m_closedCells = CAreaFileCodec::WritePoints(m_closedSearchSquares.data(), static_cast<int>(m_closedSearchSquares.size()));
-    out->m_openCells = CAreaFileCodec::WritePoints(m_openSearchSquares.data(), static_cast<int>(m_openSearchSquares.size()));
-    out->m_closedOutline = CAreaFileCodec::WritePoints(m_closedPolygon.data(), static_cast<int>(m_closedPolygon.size()));
+    out->m_closedCells =
+        CAreaFileCodec::WritePoints(m_closedSearchSquares.data(), static_cast<int>(m_closedSearchSquares.size()));
+    out->m_openCells =
+        CAreaFileCodec::WritePoints(m_openSearchSquares.data(), static_cast<int>(m_openSearchSquares.size()));
+    out->m_closedOutline =
+        CAreaFileCodec::WritePoints(m_closedPolygon.data(), static_cast<int>(m_closedPolygon.size()));
     out->m_openOutline = CAreaFileCodec::WritePoints(m_openPolygon.data(), static_cast<int>(m_openPolygon.size()));
     record.m_closedCellsCount = static_cast<uint16_t>(out->m_closedCells.size());
     record.m_openCellsCount = static_cast<uint16_t>(out->m_openCells.size());

@@ -13,7 +13,8 @@ CGameSound::CGameSound(CGameArea* area, const CAreaFileSoundObject* record)
     m_header.m_volume = static_cast<uint16_t>(CAreaFileCodec::ReadVolume(m_header.m_volume));
     m_header.m_flags = CAreaFileCodec::ReadSoundFlags(m_header.m_flags, m_header.m_soundCount);
     if ((m_header.m_flags & CAreaFileSoundObject::FLAG_LOOP) == 0) {
-        m_header.m_intervalVariation = CAreaFileCodec::ReadIntervalVariation(m_header.m_interval, m_header.m_intervalVariation);
+        m_header.m_intervalVariation =
+            CAreaFileCodec::ReadIntervalVariation(m_header.m_interval, m_header.m_intervalVariation);
         const int64_t variation = m_header.m_intervalVariation;
         const int64_t offset = (((2 * variation + 1) * (rand() & 0x7FFF)) >> 15) - variation;
         m_nPeriodTime = static_cast<uint32_t>((static_cast<int64_t>(m_header.m_interval) + offset) *

@@ -25,7 +25,6 @@ CGameTiledObject::CGameTiledObject(CGameArea* area, const CAreaFileTiledObject* 
     if (area != nullptr) area->AddNamedObject(m_typeAI.m_name, m_id);
 }
 
-
 void CGameTiledObject::RemoveFromArea() {
     m_tiledObject.LeaveList();
     CGameAIBase::RemoveFromArea();

@@ -53,5 +53,7 @@ class CTiledObject {
   private:
     // The index of the layout's first door record of the kept name, or -1.
     int32_t FindDoor() const;
-    static uint16_t Other(uint16_t state) { return state == STATE_PRIMARY_TILE ? STATE_SECONDARY_TILE : STATE_PRIMARY_TILE; }
+    static uint16_t Other(uint16_t state) {
+        return state == STATE_PRIMARY_TILE ? STATE_SECONDARY_TILE : STATE_PRIMARY_TILE;
+    }
 };

@@ -37,7 +37,8 @@ void CVisibilityMap::Marshal(uint8_t** data, uint32_t* size) const {
     uint8_t* bits = new uint8_t[bytes];
     std::memset(bits, 0, bytes);
     for (uint32_t tile = 0; tile < m_nTiles; ++tile) {
-        if ((m_pMap[tile] & EXPLORED_FLAG) != 0) bits[tile / 8] = static_cast<uint8_t>(bits[tile / 8] | (1u << (tile % 8)));
+        if ((m_pMap[tile] & EXPLORED_FLAG) != 0)
+            bits[tile / 8] = static_cast<uint8_t>(bits[tile / 8] | (1u << (tile % 8)));
     }
     *data = bits;
     *size = bytes;

@@ -19,8 +19,8 @@ CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjec
 
 CWeather::CWeather()
     : m_nLightning(0), m_nWeatherType(KIND_NONE), m_nWeatherLevel(0), m_nWeatherEndTime(0), m_nTransitionEndTime(0),
-      m_nWeatherDuration(0), m_nLastUpdate(0), m_nWindLevel(0), m_rgbOvercast(CLEAR_COLOR), m_nElapsed(0),
-      m_bWindOn(0), m_bRising(0), m_nNextWeatherTime(0), m_nWindTime(0), m_nRainTime(0), m_bReapply(0) {}
+      m_nWeatherDuration(0), m_nLastUpdate(0), m_nWindLevel(0), m_rgbOvercast(CLEAR_COLOR), m_nElapsed(0), m_bWindOn(0),
+      m_bRising(0), m_nNextWeatherTime(0), m_nWindTime(0), m_nRainTime(0), m_bReapply(0) {}
 
 uint16_t CWeather::Marshal() const {
     return static_cast<uint16_t>(m_nLightning | m_nWeatherType | m_nWeatherLevel | (m_bRising ? RISING_BIT : 0));

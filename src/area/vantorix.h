@@ -31,12 +31,12 @@ class CVantorix {
     // Forgets the tile layout.
     void FreeWED() { m_pResWED = nullptr; }
 
-    CGameArea* m_pArea;             // the owning area, set by its constructor
-    CResWED* m_pResWED;             // the bound tile layout; not owned
-    CRect m_rectScreen;             // where the viewport lies on the screen
-    CRect m_rectViewPort;           // the screen rectangle in viewport coordinates
-    CPoint m_ptCurrentPosition;     // the area point at the viewport's top-left corner
-    CSize m_areaSize;               // in pixels: 64 x the layout's tile columns and rows
-    uint8_t m_bRefreshAll;          // every tile is drawn again on the next frame
-    uint8_t m_nScrollDelay;         // edge-scroll countdown
+    CGameArea* m_pArea;         // the owning area, set by its constructor
+    CResWED* m_pResWED;         // the bound tile layout; not owned
+    CRect m_rectScreen;         // where the viewport lies on the screen
+    CRect m_rectViewPort;       // the screen rectangle in viewport coordinates
+    CPoint m_ptCurrentPosition; // the area point at the viewport's top-left corner
+    CSize m_areaSize;           // in pixels: 64 x the layout's tile columns and rows
+    uint8_t m_bRefreshAll;      // every tile is drawn again on the next frame
+    uint8_t m_nScrollDelay;     // edge-scroll countdown
 };

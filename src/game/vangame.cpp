@@ -23,10 +23,9 @@ CVanGame::CVanGame()
     : m_ruleTables(this), m_keymap{}, m_characterPortraits{-1, -1, -1, -1, -1, -1}, m_nCharacters(0),
       m_nCurrentCursor(CURSOR_POINTER), m_bGameLoaded(0), m_nRealTime(0), m_bCampaignActive(0), m_bExpansionCampaign(0),
       m_bArenaCampaign(0), m_nInterfaceState(0), m_bPlayerJoined(0), m_gameState(0), m_nTargetState(0),
-      m_iconCursor(ICON_CURSOR_NONE), m_iconIndex(-1), m_visibleArea(0), m_gameAreas{}, m_pGameAreaMaster(nullptr),
-      m_bInDestroyGame(0),
+      m_iconCursor(ICON_CURSOR_NONE), m_iconIndex(-1), m_visibleArea(0), m_gameAreas{},
       m_namedCreatures(NAMED_CREATURE_SLOTS), m_bPartyAI(1), m_gameObjectId(-1), m_lastClickPoint(-1, -1),
-      m_lastClickTarget(-1), m_bInCutSceneMode(0) {
+      m_lastClickTarget(-1), m_bInCutSceneMode(0), m_pGameAreaMaster(nullptr), m_bInDestroyGame(0) {
     m_saveObjectList.LoadList(CResRef(SAVE_OBJECT_LIST_NAME), 1);
 }
 

@@ -193,11 +193,6 @@ class CVanGame {
     CGameObjectArray m_objectArray;
     uint8_t m_visibleArea;             // index of the area the world screen shows
     CGameArea* m_gameAreas[MAX_AREAS]; // owned; null: a free slot
-    // The most recently activated area listed in the rule table "MastArea"; null for none. Its
-    // song slots stand in for another area's empty ones, and the weather belongs to it.
-    CGameArea* m_pGameAreaMaster;
-    // Set while the game is torn down: a visible area deleted then hands the view to no other.
-    uint8_t m_bInDestroyGame;
     CAIGroup m_group;                  // the selection
     CVariableHash m_namedCreatures;    // script name to creature handle, game-wide
     CAIIdList m_saveObjectList;        // SAVE_OBJECT_LIST_NAME
@@ -206,6 +201,12 @@ class CVanGame {
     CPoint m_lastClickPoint;           // the last ground point ordered; (-1, -1) for none
     int32_t m_lastClickTarget;         // the target of that order; -1 for none
     uint8_t m_bInCutSceneMode;         // a cut scene runs
+
+    // The most recently activated area listed in the rule table "MastArea"; null for none. Its
+    // song slots stand in for another area's empty ones, and the weather belongs to it.
+    CGameArea* m_pGameAreaMaster;
+    // Set while the game is torn down: a visible area deleted then hands the view to no other.
+    uint8_t m_bInDestroyGame;
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

@@ -59,9 +59,9 @@ TEST(AreaFileCodec, AScheduleHourRunsFromHalfPastToHalfPast) {
         uint32_t held, time;
         bool scheduled;
     } cases[] = {
-        {hourZero, 2249, false},         {hourZero, 2250, true},          {hourZero, 6749, true},
-        {hourZero, 6750, false},         {hourTwentyThree, 105749, false}, {hourTwentyThree, 105750, true},
-        {hourTwentyThree, 0, true},      {hourTwentyThree, 2249, true},   {hourTwentyThree, 108000 + 2250, false},
+        {hourZero, 2249, false},    {hourZero, 2250, true},           {hourZero, 6749, true},
+        {hourZero, 6750, false},    {hourTwentyThree, 105749, false}, {hourTwentyThree, 105750, true},
+        {hourTwentyThree, 0, true}, {hourTwentyThree, 2249, true},    {hourTwentyThree, 108000 + 2250, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CAreaFileCodec::IsScheduled(c.held, c.time), c.scheduled) << std::hex << c.held << " at " << c.time;
@@ -84,7 +84,8 @@ TEST(AreaFileCodec, ValuesReadDifferentlyFromTheFile) {
         uint32_t interval, variation, used;
     } variations[] = {{10, 8, 5}, {10, 5, 5}, {11, 8, 5}, {10, 2, 2}, {0, 3, 0}};
     for (const Variation& v : variations)
-        EXPECT_EQ(CAreaFileCodec::ReadIntervalVariation(v.interval, v.variation), v.used) << v.interval << "/" << v.variation;
+        EXPECT_EQ(CAreaFileCodec::ReadIntervalVariation(v.interval, v.variation), v.used)
+            << v.interval << "/" << v.variation;
     EXPECT_EQ(CAreaFileCodec::ReadSoundFlags(0x3, 2), 0x1u) << "a loop needs exactly one sound";
     EXPECT_EQ(CAreaFileCodec::ReadSoundFlags(0x3, 1), 0x3u);
 }
@@ -255,9 +256,9 @@ TEST(AreaFileCodec, OutlinesLoseCollinearMiddlePointsAndBadRangesGiveNothing) {
     } cases[] = {
         {Vertices({{0, 0}, {10, 0}, {20, 0}, {20, 10}}), {{0, 0}, {20, 0}, {20, 10}}},
         {Vertices({{0, 0}, {0, 5}, {0, 9}, {0, 10}, {7, 10}}), {{0, 0}, {0, 10}, {7, 10}}}, // a vertical run
-        {Vertices({{0, 0}, {10, 5}, {20, 10}, {20, 30}}), {{0, 0}, {20, 10}, {20, 30}}},   // equal slopes
-        {Vertices({{0, 0}, {10, 0}, {10, 0}, {10, 8}}), {{0, 0}, {10, 0}, {10, 8}}},     // a repeated point
-        {Vertices({{0, 0}, {10, 3}, {20, 10}}), {{0, 0}, {10, 3}, {20, 10}}},            // a real corner stays
+        {Vertices({{0, 0}, {10, 5}, {20, 10}, {20, 30}}), {{0, 0}, {20, 10}, {20, 30}}},    // equal slopes
+        {Vertices({{0, 0}, {10, 0}, {10, 0}, {10, 8}}), {{0, 0}, {10, 0}, {10, 8}}},        // a repeated point
+        {Vertices({{0, 0}, {10, 3}, {20, 10}}), {{0, 0}, {10, 3}, {20, 10}}},               // a real corner stays
     };
     for (const Case& c : cases) {
         const auto outline = CAreaFileCodec::ReadOutline(c.points.data(), static_cast<uint32_t>(c.points.size()), 0,
@@ -451,7 +452,8 @@ TEST(AreaFileImage, AnythingOutsideTheImageReadsAsAbsent) {
     CAreaWriter::Put<uint32_t>(bytes, offsetof(CAreaFileHeader, m_actorsOffset), variablesOffset);
     CAreaWriter::Put<uint32_t>(bytes, offsetof(CAreaFileHeader, m_verticesOffset),
                                static_cast<uint32_t>(bytes.size() - 4));
-    CAreaWriter::Put<uint32_t>(bytes, offsetof(CAreaFileHeader, m_musicOffset), static_cast<uint32_t>(bytes.size() - 100));
+    CAreaWriter::Put<uint32_t>(bytes, offsetof(CAreaFileHeader, m_musicOffset),
+                               static_cast<uint32_t>(bytes.size() - 100));
     ASSERT_TRUE(image.Parse(bytes.data(), bytes.size()));
     EXPECT_EQ(image.Count(CAreaFileSection::ACTORS), 0u);
     CAreaFileCreature actor;

@@ -57,8 +57,7 @@ class AreaObjects : public CWorldTest {
 } // namespace
 
 TEST_F(AreaObjects, ADoorReadsItsListsWithinTheVertexTableAndWritesItsRecordBack) {
-    const std::vector<CAreaPoint> vertices =
-        Points({{0, 0}, {10, 0}, {20, 0}, {20, 10}, {3, 4}, {3, 5}, {100, 100}});
+    const std::vector<CAreaPoint> vertices = Points({{0, 0}, {10, 0}, {20, 0}, {20, 10}, {3, 4}, {3, 5}, {100, 100}});
     CAreaFileDoorObject record{};
     Put(record.m_scriptName, "Door 01");
     Put(record.m_doorId, "DOOR01");
@@ -149,7 +148,8 @@ TEST_F(AreaObjects, RegionsStandByKindKeepTheirActivationPointAndSaveCursor42) {
         STriggerObjectWrapper written;
         region->Marshal(&written);
         EXPECT_EQ(written.m_record.m_cursor, 42u);
-        EXPECT_EQ(CPoint(written.m_record.m_activationX, written.m_record.m_activationY), c.writtenActivation) << c.type;
+        EXPECT_EQ(CPoint(written.m_record.m_activationX, written.m_record.m_activationY), c.writtenActivation)
+            << c.type;
         EXPECT_EQ(std::vector<uint16_t>(written.m_record.m_box, written.m_record.m_box + 4),
                   std::vector<uint16_t>(box, box + 4));
         EXPECT_EQ(CResRef(written.m_record.m_destArea), CResRef("AR0200"));
@@ -358,8 +358,8 @@ TEST_F(AreaObjects, ATrapIsRebuiltWithItsEffectDataWhileItsProjectileAllowsIt) {
         const char* name;
         uint32_t elapsed;
         bool made;
-    } cases[] = {{"CLOUD", 900, true}, {"CLOUD", 901, false}, {"ARROW", 0, false}, {"SHORT", 0, false},
-                 {"NOSUCH", 0, false}};
+    } cases[] = {
+        {"CLOUD", 900, true}, {"CLOUD", 901, false}, {"ARROW", 0, false}, {"SHORT", 0, false}, {"NOSUCH", 0, false}};
     for (const Case& c : cases) {
         Put(record.m_projectile, c.name);
         EXPECT_EQ(CProjectileArea::CreateObject(m_area, &record, nullptr, 0, c.elapsed) != nullptr, c.made)

@@ -543,8 +543,8 @@ TEST_F(AreaActivation, SongSlotsResolveByTimeOfDayAndTheMasterArea) {
         bool master;
         int32_t song;
     } cases[] = {
-        {2, 28000, false, -2}, {2, 40000, false, 7},  {2, 100000, false, 8}, {2, 96000, false, -2},
-        {3, 40000, true, 11},  {3, 40000, false, -1}, {4, 40000, false, -1}, {10, 40000, false, -1},
+        {2, 28000, false, -2},  {2, 40000, false, 7},   {2, 100000, false, 8},  {2, 96000, false, -2},
+        {3, 40000, true, 11},   {3, 40000, false, -1},  {4, 40000, false, -1},  {10, 40000, false, -1},
         {-1, 40000, false, -1}, {256, 96000, false, 7}, {256, 28000, false, 8}, {256, 100000, false, 8},
     };
     for (const Case& c : cases) {

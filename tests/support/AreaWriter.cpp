@@ -89,10 +89,10 @@ CAreaWriter& CAreaWriter::Note(const CAreaUserNote& record) {
 CAreaWriter& CAreaWriter::Door(const CAreaFileDoorObject& record, std::vector<CAreaPoint> openOutline,
                                std::vector<CAreaPoint> closedOutline, std::vector<CAreaPoint> openCells,
                                std::vector<CAreaPoint> closedCells) {
-    m_doors.push_back(CDoorEntry{record,
-                                 {std::move(openOutline), std::move(closedOutline), std::move(openCells),
-                                  std::move(closedCells)},
-                                 true});
+    m_doors.push_back(
+        CDoorEntry{record,
+                   {std::move(openOutline), std::move(closedOutline), std::move(openCells), std::move(closedCells)},
+                   true});
     return *this;
 }
 
