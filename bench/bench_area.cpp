@@ -1,7 +1,8 @@
 // The area's list merge: SortLists in one update of the visible area with 300 front objects that
 // each moved a little since the last update (the resort of every fifth tick), without and with
-// queued additions (five objects leave and five arrive per update). The reference sorts the same
-// 300 y values in a plain array with std::sort.
+// queued additions (five objects leave and five arrive per update, their removals and insertions
+// applied in the same merge). The reference sorts the same 300 y values in a plain array with
+// std::sort.
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
@@ -53,12 +54,15 @@ class CSortWorld {
             object->m_pos.y += rand() % 7 - 3;
         m_game->m_worldTimer.m_gameTime += CGameArea::RESORT_PERIOD;
     }
-    // The oldest few leave and as many new ones are queued.
+    // The oldest few leave and come back elsewhere, queued as new arrivals (the same objects,
+    // so the object table does not fill up over a long run).
     void Exchange() {
         for (int i = 0; i < ARRIVALS; ++i) {
-            m_objects.front()->RemoveFromArea();
+            CGameObject* object = m_objects.front();
             m_objects.erase(m_objects.begin());
-            m_objects.push_back(Place());
+            object->RemoveFromArea();
+            object->AddToArea(m_area, CPoint(rand() % 4000, rand() % 3000), 0, CGameObject::LIST_FRONT);
+            m_objects.push_back(object);
         }
     }
     // The front list holds every object, by increasing y.
@@ -110,6 +114,10 @@ void SortLists(benchmark::State& state, bool additions) {
             std::sort(heights.begin(), heights.end());
             benchmark::DoNotOptimize(heights.data());
         });
+    }
+    if (!world.Sorted()) {
+        state.SkipWithError("the front list lost objects or its order");
+        return;
     }
     ratio.Report(state, "ratio_to_std_sort");
     state.SetItemsProcessed(state.iterations() * OBJECTS);

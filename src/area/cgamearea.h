@@ -238,7 +238,7 @@ class CGameArea {
     int32_t m_freedomPenalties;
     int32_t m_trapCounts[3];
     int32_t m_mpSynchCounter, m_mpSynchTimer;
-    int32_t m_bMPSynchHold; // postpones the next synchronisation signal
+    int32_t m_bMPSynchHold; // objects still have actions to run: the next synchronisation signal waits
     uint8_t m_mpSynchKind, m_mpSynchValue;
     uint8_t m_bChasePending;
     uint32_t m_chaseStartTime;
