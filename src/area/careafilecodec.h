@@ -160,6 +160,32 @@ class CAreaFileCodec {
     static void WriteName(const CString& name, char (&field)[32]);
 };
 
+// The trap that doors, regions and containers carry, read from and written to the same fields
+// of their records.
+struct CAreaObjectTrap {
+    uint16_t m_detectionDifficulty = 0; // percent
+    uint16_t m_removalDifficulty = 0;   // percent
+    uint16_t m_activated = 0;           // the trap is set
+    uint16_t m_detected = 0;
+    CPoint m_origin; // where the trap's spell starts
+
+    template <class Record> void Read(const Record& record) {
+        m_detectionDifficulty = record.m_trapDetectionDifficulty;
+        m_removalDifficulty = record.m_trapRemovalDifficulty;
+        m_activated = record.m_trapped;
+        m_detected = record.m_trapDetected;
+        m_origin = CPoint(record.m_trapLaunchX, record.m_trapLaunchY);
+    }
+    template <class Record> void Write(Record& record) const {
+        record.m_trapDetectionDifficulty = m_detectionDifficulty;
+        record.m_trapRemovalDifficulty = m_removalDifficulty;
+        record.m_trapped = m_activated;
+        record.m_trapDetected = m_detected;
+        record.m_trapLaunchX = static_cast<uint16_t>(m_origin.x);
+        record.m_trapLaunchY = static_cast<uint16_t>(m_origin.y);
+    }
+};
+
 // The counts of everything a written image holds, and the layout that follows from them: the
 // sections in the order of CAreaFileSection after the header and the two fixed sections, each
 // directly after the previous one, an empty section at offset 0. The embedded creature data

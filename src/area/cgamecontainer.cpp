@@ -23,8 +23,7 @@ uint16_t Cell16(const C2DArray& table, int column, int row) {
 } // namespace
 
 CGameContainer::CGameContainer()
-    : m_dwFlags(0), m_drawPoly(0), m_containerType(0), m_lockDifficulty(0), m_trapDetectionDifficulty(0),
-      m_trapRemovalDifficulty(0), m_trapActivated(0), m_trapDetected(0), m_keptValue16(0), m_keptName{},
+    : m_dwFlags(0), m_drawPoly(0), m_containerType(0), m_lockDifficulty(0), m_keptValue16(0), m_keptName{},
       m_keptValue32(0), m_lockpickString(static_cast<uint32_t>(-1)), m_bRemoveMe(0), m_bKeepWhenEmpty(0) {
     m_objectType = TYPE_CONTAINER;
 }
@@ -39,11 +38,7 @@ CGameContainer::CGameContainer(CGameArea* area, CAreaFileContainer* record, cons
     if (m_scriptRes.IsValid()) SetScript(SCRIPT_LEVEL_OVERRIDE, new CAIScript(m_scriptRes, 0));
     m_lockDifficulty = record->m_lockDifficulty;
     m_dwFlags = record->m_flags;
-    m_trapDetectionDifficulty = record->m_trapDetectionDifficulty;
-    m_trapRemovalDifficulty = record->m_trapRemovalDifficulty;
-    m_trapActivated = record->m_trapped;
-    m_trapDetected = record->m_trapDetected;
-    m_posTrapOrigin = CPoint(record->m_trapLaunchX, record->m_trapLaunchY);
+    m_trap.Read(*record);
     m_keptValue16 = record->m_kept56;
     std::memcpy(m_keptName, record->m_kept58, sizeof(m_keptName));
     m_keyType = CResRef(record->m_keyItem);
@@ -135,12 +130,7 @@ void CGameContainer::Marshal(SAreaFileWrapper* out) const {
     CAreaFileCodec::WriteName(m_typeAI.m_name, record.m_scriptName);
     record.m_lockDifficulty = m_lockDifficulty;
     record.m_flags = m_dwFlags;
-    record.m_trapDetectionDifficulty = m_trapDetectionDifficulty;
-    record.m_trapRemovalDifficulty = m_trapRemovalDifficulty;
-    record.m_trapped = m_trapActivated;
-    record.m_trapDetected = m_trapDetected;
-    record.m_trapLaunchX = static_cast<uint16_t>(m_posTrapOrigin.x);
-    record.m_trapLaunchY = static_cast<uint16_t>(m_posTrapOrigin.y);
+    m_trap.Write(record);
     record.m_kept56 = m_keptValue16;
     std::memcpy(record.m_kept58, m_keptName, sizeof(record.m_kept58));
     m_keyType.GetResRef(record.m_keyItem);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "area/careafile.h"
+#include "area/careafilecodec.h"
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "object/cgameaibase.h"
@@ -61,9 +62,7 @@ class CGameContainer : public CGameAIBase {
     uint16_t m_containerType;
     CResRef m_scriptRes;
     uint16_t m_lockDifficulty;
-    uint16_t m_trapDetectionDifficulty, m_trapRemovalDifficulty;
-    uint16_t m_trapActivated, m_trapDetected;
-    CPoint m_posTrapOrigin;
+    CAreaObjectTrap m_trap;
     uint16_t m_keptValue16;
     char m_keptName[32];
     CResRef m_keyType;

@@ -15,9 +15,8 @@ CResRef Name8(const uint8_t (&field)[8]) { return CResRef(field); }
 } // namespace
 
 CGameDoor::CGameDoor()
-    : m_dwFlags(0), m_drawPoly(0), m_cursorType(0), m_keptValue1(0), m_keptValue2(0), m_trapDetectionDifficulty(0),
-      m_trapRemovalDifficulty(0), m_trapActivated(0), m_trapDetected(0), m_detectionDifficulty(0), m_lockDifficulty(0),
-      m_lockpickString(static_cast<uint32_t>(-1)) {
+    : m_dwFlags(0), m_drawPoly(0), m_cursorType(0), m_keptValue1(0), m_keptValue2(0), m_detectionDifficulty(0),
+      m_lockDifficulty(0), m_lockpickString(static_cast<uint32_t>(-1)) {
     m_objectType = TYPE_DOOR;
 }
 
@@ -43,11 +42,7 @@ CGameDoor::CGameDoor(CGameArea* area, CAreaFileDoorObject* record, const CAreaPo
     m_keptValue2 = record->m_keptValue2;
     m_openSound = Name8(record->m_openSound);
     m_closeSound = Name8(record->m_closeSound);
-    m_trapDetectionDifficulty = record->m_trapDetectionDifficulty;
-    m_trapRemovalDifficulty = record->m_trapRemovalDifficulty;
-    m_trapActivated = record->m_trapped;
-    m_trapDetected = record->m_trapDetected;
-    m_posTrapOrigin = CPoint(record->m_trapLaunchX, record->m_trapLaunchY);
+    m_trap.Read(*record);
     m_keyType = Name8(record->m_keyItem);
     m_detectionDifficulty = record->m_detectionDifficulty;
     m_lockDifficulty = record->m_lockDifficulty;
@@ -111,12 +106,7 @@ void CGameDoor::Marshal(SAreaFileDoorWrapper* out) const {
     m_openSound.GetResRef(record.m_openSound);
     m_closeSound.GetResRef(record.m_closeSound);
     record.m_cursor = m_cursorType;
-    record.m_trapDetectionDifficulty = m_trapDetectionDifficulty;
-    record.m_trapRemovalDifficulty = m_trapRemovalDifficulty;
-    record.m_trapped = m_trapActivated;
-    record.m_trapDetected = m_trapDetected;
-    record.m_trapLaunchX = static_cast<uint16_t>(m_posTrapOrigin.x);
-    record.m_trapLaunchY = static_cast<uint16_t>(m_posTrapOrigin.y);
+    m_trap.Write(record);
     m_keyType.GetResRef(record.m_keyItem);
     m_scriptRes.GetResRef(record.m_trapScript);
     record.m_detectionDifficulty = m_detectionDifficulty;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "area/careafile.h"
+#include "area/careafilecodec.h"
 #include "area/ctiledobject.h"
 #include "core/QuUtil.h"
 #include "object/cgameaibase.h"
@@ -61,9 +62,7 @@ class CGameDoor : public CGameAIBase {
     CString m_travelTrigger; // the travel region the door switches; empty for none
     uint16_t m_keptValue1, m_keptValue2;
     CResRef m_openSound, m_closeSound;
-    uint16_t m_trapDetectionDifficulty, m_trapRemovalDifficulty;
-    uint16_t m_trapActivated, m_trapDetected;
-    CPoint m_posTrapOrigin;
+    CAreaObjectTrap m_trap;
     CResRef m_keyType;
     uint32_t m_detectionDifficulty;
     uint32_t m_lockDifficulty;

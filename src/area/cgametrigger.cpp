@@ -7,8 +7,7 @@
 
 CGameTrigger::CGameTrigger()
     : m_dwFlags(0), m_drawPoly(0), m_triggerType(0), m_cursorType(0), m_description(static_cast<uint32_t>(-1)),
-      m_boundingRange(0), m_trapDetectionDifficulty(0), m_trapRemovalDifficulty(0), m_trapActivated(0),
-      m_trapDetected(0), m_textId(-1), m_ptActivation(-1, -1) {
+      m_boundingRange(0), m_textId(-1), m_ptActivation(-1, -1) {
     m_objectType = TYPE_TRIGGER;
 }
 
@@ -24,11 +23,7 @@ CGameTrigger::CGameTrigger(CGameArea* area, const CAreaFileTriggerObject* record
     m_description = record->m_infoText;
     m_scriptRes = CResRef(record->m_script);
     m_typeAI.m_name = CAreaFileCodec::ReadName(record->m_scriptName);
-    m_trapDetectionDifficulty = record->m_trapDetectionDifficulty;
-    m_trapRemovalDifficulty = record->m_trapRemovalDifficulty;
-    m_trapActivated = record->m_trapped;
-    m_trapDetected = record->m_trapDetected;
-    m_posTrapOrigin = CPoint(record->m_trapLaunchX, record->m_trapLaunchY);
+    m_trap.Read(*record);
     m_keyType = CResRef(record->m_keyItem);
     if (m_scriptRes.IsValid()) SetScript(SCRIPT_LEVEL_OVERRIDE, new CAIScript(m_scriptRes, 0));
     m_polygon = CAreaFileCodec::ReadOutline(vertices, vertexCount, record->m_outlineIndex, record->m_outlineCount);
@@ -60,12 +55,7 @@ void CGameTrigger::Marshal(STriggerObjectWrapper* out) const {
     CAreaFileCodec::WriteName(m_newEntryPoint, record.m_destEntrance);
     record.m_flags = m_dwFlags;
     record.m_infoText = m_description;
-    record.m_trapDetectionDifficulty = m_trapDetectionDifficulty;
-    record.m_trapRemovalDifficulty = m_trapRemovalDifficulty;
-    record.m_trapped = m_trapActivated;
-    record.m_trapDetected = m_trapDetected;
-    record.m_trapLaunchX = static_cast<uint16_t>(m_posTrapOrigin.x);
-    record.m_trapLaunchY = static_cast<uint16_t>(m_posTrapOrigin.y);
+    m_trap.Write(record);
     m_keyType.GetResRef(record.m_keyItem);
     m_scriptRes.GetResRef(record.m_script);
     const CPoint activation =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "area/careafile.h"
+#include "area/careafilecodec.h"
 #include "core/QuUtil.h"
 #include "object/cgameaibase.h"
 
@@ -50,9 +51,7 @@ class CGameTrigger : public CGameAIBase {
     std::vector<CPoint> m_polygon;
     int16_t m_boundingRange; // radius
     CResRef m_scriptRes;
-    uint16_t m_trapDetectionDifficulty, m_trapRemovalDifficulty;
-    uint16_t m_trapActivated, m_trapDetected;
-    CPoint m_posTrapOrigin;
+    CAreaObjectTrap m_trap;
     CResRef m_keyType;
     int32_t m_textId; // the floating text shown over an info region; -1 none
     CPoint m_ptActivation;

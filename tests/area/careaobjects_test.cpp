@@ -78,6 +78,10 @@ TEST_F(AreaObjects, ADoorReadsItsListsWithinTheVertexTableAndWritesItsRecordBack
     record.m_lockDifficulty = 55;
     record.m_walkPoints[2] = 7;
     record.m_lockpickString = 1234;
+    record.m_trapped = 1;
+    record.m_trapRemovalDifficulty = 35;
+    record.m_trapLaunchX = 9;
+    record.m_trapLaunchY = 11;
     CAreaFileDoorObject original = record;
 
     CGameDoor* door = new CGameDoor(m_area, &record, vertices.data(), static_cast<uint16_t>(vertices.size()));
