@@ -7,3 +7,16 @@ CItem::CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16
 }
 
 CItem::~CItem() {}
+
+uint16_t CItem::GetUsageCount(int ability) const {
+    switch (ability) {
+    case 0:
+        return m_useCount1;
+    case 1:
+        return m_useCount2;
+    case 2:
+        return m_useCount3;
+    default:
+        return 0;
+    }
+}

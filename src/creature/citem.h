@@ -1,7 +1,8 @@
 // CItem: one item instance, an item resource (type 1005, bound by name) with the state of this
-// copy: three charge counters, a wear counter and the instance flags. For now it holds what the
-// rule queries read (the item's resource name); charges, weight, equipping and abilities arrive
-// with the creature's items. Main thread only.
+// copy, as a creature, a container or a pile holds it: three charge counters, a wear counter and
+// the instance flags. For now it holds what the rule queries and the area's containers read;
+// reading the item file behind the name (its type, abilities, icons, stack size), weight and
+// equipping arrive with the creature's items. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,11 @@ class CItem : public CResHelper<CResItem, 1005> {
     virtual ~CItem();
     CItem(const CItem&) = delete;
     CItem& operator=(const CItem&) = delete;
+
+    // The use count of ability 0..2; 0 for another number.
+    uint16_t GetUsageCount(int ability) const;
+    uint16_t GetWear() const { return m_wear; }
+    uint32_t GetFlags() const { return m_flags; }
 
     uint16_t m_useCount1;
     uint16_t m_useCount2;
