@@ -1,5 +1,7 @@
 #include "area/vantorix.h"
 
+CVantorix::CVantorix() : m_pArea(nullptr), m_pResWED(nullptr), m_bRefreshAll(0), m_nScrollDelay(0) {}
+
 void CVantorix::SetZoomEnabled(int enabled) {
     const int32_t on = enabled != 0 ? 1 : 0;
     if (on != m_bZoomEnabled) {

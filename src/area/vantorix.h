@@ -1,8 +1,10 @@
-// CVantorix: the view of one area (the viewport over its tile layers, the zoom, the lightning
-// bolt and the weather shown on it). For now it holds what script actions ask of the view:
-// switching zoom on and off (the factor is kept while zoom is off and comes back with it) and a
-// called lightning strike, which the view's update and drawing carry out once they exist. The
-// area owns its view. Main thread only.
+// CVantorix: an area's view, owned by value by its area. For now it holds where the area is
+// drawn and which part of it shows (the back-reference to its area, the screen rectangle and the
+// viewport rectangle, the view position, the area's size in pixels, the redraw flag and the
+// edge-scroll delay) and what script actions ask of the view: switching zoom on and off (the
+// factor is kept while zoom is off and comes back with it) and a called lightning strike, which
+// the view's update and drawing carry out once they exist. Binding the tile layout, drawing,
+// scrolling and lighting arrive with the area view. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,20 +12,40 @@
 #include "core/base.h"
 
 class CGameArea;
+class CResWED;
 
 class CVantorix {
   public:
+    // Ticks the edge scroll waits once the pointer reaches an edge.
+    static constexpr uint8_t SCROLL_DELAY = 15;
+    static constexpr int32_t TILE_SIZE = 64;
     // Ticks a called bolt stays drawn.
     static constexpr int32_t BOLT_TICKS = 30;
 
-    explicit CVantorix(CGameArea* area) : m_pArea(area) {}
+    // No area, every rectangle and position 0, no layout.
+    CVantorix();
+    CVantorix(const CVantorix&) = delete;
+    CVantorix& operator=(const CVantorix&) = delete;
 
+    void GetViewPosition(int32_t& x, int32_t& y) const {
+        x = m_ptCurrentPosition.x;
+        y = m_ptCurrentPosition.y;
+    }
+    // Forgets the tile layout.
+    void FreeWED() { m_pResWED = nullptr; }
     // Zooming off keeps the factor and shows the area unzoomed; on brings the kept factor back.
     void SetZoomEnabled(int enabled);
     // A strike is requested and a bolt drawn down to the area point for BOLT_TICKS ticks.
     void CallLightning(int x, int y);
 
-    CGameArea* m_pArea; // the owning area
+    CGameArea* m_pArea;         // the owning area, set by its constructor
+    CResWED* m_pResWED;         // the bound tile layout; not owned
+    CRect m_rectScreen;         // where the viewport lies on the screen
+    CRect m_rectViewPort;       // the screen rectangle in viewport coordinates
+    CPoint m_ptCurrentPosition; // the area point at the viewport's top-left corner
+    CSize m_areaSize;           // in pixels: 64 x the layout's tile columns and rows
+    uint8_t m_bRefreshAll;      // every tile is drawn again on the next frame
+    uint8_t m_nScrollDelay;     // edge-scroll countdown
     float m_fZoom = 1.0f;
     float m_fSavedZoom = 1.0f;
     int32_t m_bZoomEnabled = 1;

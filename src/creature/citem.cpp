@@ -24,3 +24,16 @@ uint32_t CItem::GetFlagsFile() const {
     header.Seek(HEADER_FLAGS);
     return header.U32();
 }
+
+uint16_t CItem::GetUsageCount(int ability) const {
+    switch (ability) {
+    case 0:
+        return m_useCount1;
+    case 1:
+        return m_useCount2;
+    case 2:
+        return m_useCount3;
+    default:
+        return 0;
+    }
+}

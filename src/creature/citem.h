@@ -1,7 +1,9 @@
 // CItem: one item instance, an item resource (type 1005, bound by name) with the state of this
-// copy: three charge counters, a wear counter and the instance flags. For now it holds what the
-// rule queries and the script actions read (the item's resource name and its file flags);
-// charges, weight, equipping and abilities arrive with the creature's items. Main thread only.
+// copy, as a creature, a container or a pile holds it: three charge counters, a wear counter and
+// the instance flags. For now it holds what the rule queries, the script actions and the area's
+// containers read (the item's resource name, its file flags, its charges, wear and flags);
+// reading the rest of the item file (its type, abilities, icons, stack size), weight and
+// equipping arrive with the creature's items. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,10 @@ class CItem : public CResHelper<CResItem, 1005> {
 
     // The item file's flags word (header offset 0x18); 0 without a readable resource.
     uint32_t GetFlagsFile() const;
+    // The use count of ability 0..2; 0 for another number.
+    uint16_t GetUsageCount(int ability) const;
+    uint16_t GetWear() const { return m_wear; }
+    uint32_t GetFlags() const { return m_flags; }
 
     uint16_t m_useCount1;
     uint16_t m_useCount2;

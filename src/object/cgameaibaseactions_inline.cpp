@@ -255,7 +255,7 @@ int16_t CGameAIBase::TriggerRegion(CGameObject* target) {
     if (target == nullptr) return ACTION_DONE;
     const CGameTrigger* region = static_cast<CGameTrigger*>(target);
     if (GetObjectType() == TYPE_SPRITE &&
-        CAIUtil::CountSquares(SearchCell(m_pos), SearchCell(region->m_ptActivate)) > REGION_REACH)
+        CAIUtil::CountSquares(SearchCell(m_pos), SearchCell(region->m_ptActivation)) > REGION_REACH)
         return ACTION_DONE;
     Post(new CMessageSetTrigger(CAITrigger(TRIGGER_REGION_USED, *GetAIType(), 0), m_id, target->m_id));
     return ACTION_DONE;

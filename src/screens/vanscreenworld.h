@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/ckorvanengine.h"
+#include "area/cweather.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
 
@@ -52,6 +53,8 @@ class CScreenWorld : public CKorvanEngine {
     // 1 while play is paused; the heartbeat time-out of a multiplayer game is suspended
     // meanwhile.
     uint8_t m_bPaused;
+    // The game's weather, which belongs to the master area.
+    CWeather m_weather;
     // Set at start-up when the option "Debug Mode" is on.
     uint8_t m_bDebugMode;
     // The message log, oldest line first (at most MAX_MESSAGE_LINES).

@@ -209,7 +209,7 @@ TEST_F(InlineActions, ContainersEmptyAllOrTheRemovableItems) {
 
 TEST_F(InlineActions, ARegionHearsFromCreaturesAtItsActivationPointOnly) {
     CGameTrigger* region = Make<CGameTrigger>(CPoint(150, 100));
-    region->m_ptActivate = CPoint(160, 120); // cell (10, 10)
+    region->m_ptActivation = CPoint(160, 120); // cell (10, 10)
     struct Case {
         CPoint at;
         bool sent;
