@@ -421,6 +421,42 @@ void CGameArea::AIUpdate() {
     }
 }
 
+namespace {
+
+// The scaled y of the range queries: y x 4 / 3, truncated toward zero.
+int64_t ScaledY(int32_t y) { return static_cast<int64_t>(y) * 4 / 3; }
+
+// A creature takes part in area queries only while present, its AI on and not imprisoned.
+bool IsLive(CGameObject* object) {
+    if (object->GetObjectType() != CGameObject::TYPE_SPRITE) return true;
+    const CGameSprite* creature = static_cast<CGameSprite*>(object);
+    return creature->m_active != 0 && creature->m_activeAI != 0 && creature->m_activeImprisonment != 0;
+}
+
+} // namespace
+
+void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t*,
+                              CList<int32_t, int32_t>& out, int, int include) {
+    const int64_t window = range;
+    const int64_t limit = window * window;
+    const int64_t referenceY = ScaledY(point.y);
+    POSITION pos = m_lVertSortFront.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = m_lVertSortFront.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr) continue;
+        const int64_t dy = ScaledY(object->m_pos.y) - referenceY;
+        if (-dy > window) continue;
+        // The list runs down the area: everything after this is farther below.
+        if (dy > window) break;
+        const int64_t dx = static_cast<int64_t>(point.x) - object->m_pos.x;
+        if (dx * dx + dy * dy > limit) continue;
+        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) continue;
+        if (!IsLive(object)) continue;
+        out.AddTail(id);
+    }
+}
+
 void CGameArea::OnActionButtonClickGround(const CPoint& point) {
     CVanGame* game = Game();
     if (game != nullptr && game->m_gameState == 0) OrderGroundMove(this, point);

@@ -28,6 +28,7 @@
 #include "core/base.h"
 #include "core/list_p.h"
 #include "game/cvariablehash.h"
+#include "script/caiobjecttype.h"
 #include "video/QuVidMosaic.h"
 
 class CGameObject;
@@ -152,6 +153,15 @@ class CGameArea {
     bool IsVisibleArea() const;
     // Whether an area name is a row of the rule table "MastArea".
     static bool IsMasterAreaName(const CResRef& name);
+
+    // Appends to out the handles of the front-list objects within range of the point (the
+    // vertical distance scaled by 4/3, range in pixels) that match the selector, in list order:
+    // the walk starts at the head and stops below the range. With include 0 objects of the
+    // inanimate identity match no selector; with 1 a selector for anyone matches them too. A
+    // creature must be present and its AI on. The sight test (sight non-zero) arrives with the
+    // search map; until then every object in range counts as seen.
+    void GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
+                       CList<int32_t, int32_t>& out, int sight, int include);
 
     // -- Area-file data and identity --
     // The area-file header as loaded. The area keeps the bytes 0x08..0x53 (tile-layout name

@@ -68,6 +68,33 @@ CGameContainer::~CGameContainer() {
         delete m_lstItems.RemoveHead();
 }
 
+CItem* CGameContainer::GetItem(int16_t slot) const {
+    if (slot < 0 || slot >= GetItemCount()) return nullptr;
+    const POSITION pos = m_lstItems.FindIndex(slot);
+    return pos != nullptr ? m_lstItems.GetAt(pos) : nullptr;
+}
+
+void CGameContainer::SetItem(int16_t slot, CItem* item) {
+    if (slot == GetItemCount()) {
+        m_lstItems.AddTail(item);
+        return;
+    }
+    const POSITION pos = slot >= 0 ? m_lstItems.FindIndex(slot) : nullptr;
+    if (pos == nullptr) {
+        delete item;
+        return;
+    }
+    m_lstItems.SetAt(pos, item);
+}
+
+void CGameContainer::CompressContainer() {
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const POSITION current = pos;
+        if (m_lstItems.GetNext(pos) == nullptr) m_lstItems.RemoveAt(current);
+    }
+}
+
 void CGameContainer::AddItems(const CCreatureFileItem& record, bool& changed) {
     const CResRef name(record.m_itemId);
     if (!name.EqualsSubstring(RANDOM_TREASURE_PREFIX)) {

@@ -1,8 +1,9 @@
 // CGameContainer: a container of an area (a chest, a body, a pile on the ground), a scriptable
-// object of type TYPE_CONTAINER that holds items. It is built from its record of the area file
-// with its outline and items and written back into one (Marshal); the default constructor makes
-// a bare container for code that builds one itself. Item operations, locks, traps, clicks,
-// drawing and the pile pictures arrive with the area objects. Main thread only.
+// object of type TYPE_CONTAINER that holds items by slot. It is built from its record of the area
+// file with its outline and items and written back into one (Marshal); the default constructor
+// makes a bare container for code that builds one itself. Script actions take and put items by
+// slot. Locks, traps, clicks, drawing and the pile pictures arrive with the area objects. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,17 @@ class CGameContainer : public CGameAIBase {
     // The container's record, items and outline as written back; the table indices 0 for the
     // writer. Empty slots are not written.
     void Marshal(SAreaFileWrapper* out) const;
+
+    // The item in a slot (0 .. item count - 1); null for an empty slot or a slot outside.
+    CItem* GetItem(int16_t slot) const;
+    // Puts the item (owned from then on; null empties the slot) into a slot; a slot equal to the
+    // item count appends. An item already in the slot is not deleted: the caller took it. A
+    // slot outside 0 .. count leaves everything as it was and deletes the item.
+    void SetItem(int16_t slot, CItem* item);
+    // Removes the empty slots, keeping the items' order.
+    void CompressContainer();
+    // The number of slots, empty ones included.
+    int16_t GetItemCount() const { return static_cast<int16_t>(m_lstItems.GetCount()); }
 
     uint32_t m_dwFlags;
     CRect m_rBounding;

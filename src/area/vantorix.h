@@ -1,9 +1,10 @@
 // CVantorix: an area's view, owned by value by its area. For now it holds where the area is
-// drawn and which part of it shows: the back-reference to its area, the screen rectangle and
-// the viewport rectangle, the view position (the area point at the viewport's top-left
-// corner), the area's size in pixels, the redraw flag and the edge-scroll delay. Binding the
-// tile layout, drawing, scrolling, zoom and lighting arrive with the area view. Main thread
-// only.
+// drawn and which part of it shows (the back-reference to its area, the screen rectangle and the
+// viewport rectangle, the view position, the area's size in pixels, the redraw flag and the
+// edge-scroll delay) and what script actions ask of the view: switching zoom on and off (the
+// factor is kept while zoom is off and comes back with it) and a called lightning strike, which
+// the view's update and drawing carry out once they exist. Binding the tile layout, drawing,
+// scrolling and lighting arrive with the area view. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ class CVantorix {
     // Ticks the edge scroll waits once the pointer reaches an edge.
     static constexpr uint8_t SCROLL_DELAY = 15;
     static constexpr int32_t TILE_SIZE = 64;
+    // Ticks a called bolt stays drawn.
+    static constexpr int32_t BOLT_TICKS = 30;
 
     // No area, every rectangle and position 0, no layout.
     CVantorix();
@@ -30,6 +33,10 @@ class CVantorix {
     }
     // Forgets the tile layout.
     void FreeWED() { m_pResWED = nullptr; }
+    // Zooming off keeps the factor and shows the area unzoomed; on brings the kept factor back.
+    void SetZoomEnabled(int enabled);
+    // A strike is requested and a bolt drawn down to the area point for BOLT_TICKS ticks.
+    void CallLightning(int x, int y);
 
     CGameArea* m_pArea;         // the owning area, set by its constructor
     CResWED* m_pResWED;         // the bound tile layout; not owned
@@ -39,4 +46,11 @@ class CVantorix {
     CSize m_areaSize;           // in pixels: 64 x the layout's tile columns and rows
     uint8_t m_bRefreshAll;      // every tile is drawn again on the next frame
     uint8_t m_nScrollDelay;     // edge-scroll countdown
+    float m_fZoom = 1.0f;
+    float m_fSavedZoom = 1.0f;
+    int32_t m_bZoomEnabled = 1;
+    int32_t m_bLightningStrike = 0; // a strike waits for the next update
+    int32_t m_bBoltActive = 0;
+    int32_t m_nBoltCountdown = -1;
+    CPoint m_ptBoltTarget = CPoint(-1, -1);
 };

@@ -1,5 +1,14 @@
 #include "creature/citem.h"
 
+#include "core/ByteReader.h"
+
+namespace {
+
+constexpr size_t HEADER_FLAGS = 0x18;
+constexpr size_t HEADER_SIZE = 0x72;
+
+} // namespace
+
 CItem::CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16_t useCount3, uint16_t wear,
              uint32_t flags)
     : m_useCount1(useCount1), m_useCount2(useCount2), m_useCount3(useCount3), m_wear(wear), m_flags(flags) {
@@ -7,6 +16,14 @@ CItem::CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16
 }
 
 CItem::~CItem() {}
+
+uint32_t CItem::GetFlagsFile() const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return 0;
+    CByteReader header(res->GetHeader(), HEADER_SIZE);
+    header.Seek(HEADER_FLAGS);
+    return header.U32();
+}
 
 uint16_t CItem::GetUsageCount(int ability) const {
     switch (ability) {

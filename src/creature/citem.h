@@ -1,7 +1,8 @@
 // CItem: one item instance, an item resource (type 1005, bound by name) with the state of this
 // copy, as a creature, a container or a pile holds it: three charge counters, a wear counter and
-// the instance flags. For now it holds what the rule queries and the area's containers read;
-// reading the item file behind the name (its type, abilities, icons, stack size), weight and
+// the instance flags. For now it holds what the rule queries, the script actions and the area's
+// containers read (the item's resource name, its file flags, its charges, wear and flags);
+// reading the rest of the item file (its type, abilities, icons, stack size), weight and
 // equipping arrive with the creature's items. Main thread only.
 #pragma once
 
@@ -24,6 +25,8 @@ class CItem : public CResHelper<CResItem, 1005> {
     CItem(const CItem&) = delete;
     CItem& operator=(const CItem&) = delete;
 
+    // The item file's flags word (header offset 0x18); 0 without a readable resource.
+    uint32_t GetFlagsFile() const;
     // The use count of ability 0..2; 0 for another number.
     uint16_t GetUsageCount(int ability) const;
     uint16_t GetWear() const { return m_wear; }

@@ -1,9 +1,63 @@
 #include "creature/objcreature.h"
 
+#include <cstring>
+
 #include "app/ckorvanquorin.h"
+#include "creature/citem.h"
+#include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 #include "rules/crulecells.h"
+
+namespace {
+
+// Slots of the creature's local variable table.
+constexpr int32_t LOCAL_VARIABLE_SLOTS = 16;
+
+// Where SetAtOffset writes a statistic in the base block: its offset in the creature file, its
+// width in bytes and whether the file holds it signed.
+struct CBaseField {
+    uint16_t offset;
+    uint8_t width;
+    bool isSigned;
+};
+
+bool BaseField(uint32_t stat, CBaseField& field) {
+    auto at = [&field, stat](uint16_t offset, uint8_t width) {
+        // THAC0, the resistances and luck are signed bytes.
+        const bool isSigned = stat == 7 || (stat >= 14 && stat <= 24) || stat == 32;
+        field = CBaseField{offset, width, isSigned};
+        return true;
+    };
+    if (stat == 1) return at(0x26, 2);
+    if (stat == 2) return at(0x46, 2); // the natural armour class, not the source of stat 2
+    if (stat >= 3 && stat <= 6) return at(static_cast<uint16_t>(0x4A + 2 * (stat - 3)), 2);
+    if (stat >= 7 && stat <= 24) return at(static_cast<uint16_t>(0x52 + (stat - 7)), 1);
+    if (stat >= 25 && stat <= 32) return at(static_cast<uint16_t>(0x66 + (stat - 25)), 1);
+    if (stat == 33) return at(0x83, 1);
+    if (stat == 34) return at(0x234, 1);
+    if (stat >= 35 && stat <= 42) return at(static_cast<uint16_t>(0x237 + (stat - 35)), 1);
+    if (stat >= 43 && stat <= 45) return at(static_cast<uint16_t>(0x14 + 4 * (stat - 43)), 4);
+    if (stat == 46) return at(0x240, 1);
+    if (stat == 47) return at(0x242, 2);
+    if (stat == 48) return at(0x44, 1);
+    if (stat == 49) return at(0x241, 1);
+    if (stat == 55) return at(0x82, 1);
+    if (stat == 60) return at(0x7E, 1);
+    if (stat == 68 || stat == 69) return at(static_cast<uint16_t>(0x235 + (stat - 68)), 1);
+    return false;
+}
+
+} // namespace
+
+CGameSpriteEquipment::CGameSpriteEquipment() : m_items{}, m_selectedWeapon(SLOT_FIST), m_selectedWeaponAbility(0) {}
+
+CGameSpriteEquipment::~CGameSpriteEquipment() {
+    for (CItem*& item : m_items) {
+        delete item;
+        item = nullptr;
+    }
+}
 
 uint32_t CGameSprite::EXPERIENCE_STARTING = 89000;
 uint32_t CGameSprite::EXPERIENCE_CAP = 161000;
@@ -12,11 +66,11 @@ uint32_t CGameSprite::EXPERIENCE_CAP_KV2 = 2950000;
 
 CGameSprite::CGameSprite()
     : m_generalState(0), m_groupPosition(nullptr), m_groupTriggerId(-1), m_nUserOverride(0), m_ptDestMarker(-1, -1),
-      m_bShowDestMarker(0), m_nDirection(0) {
+      m_bShowDestMarker(0), m_nDirection(0), m_localVariables(new CVariableHash(LOCAL_VARIABLE_SLOTS)) {
     m_objectType = TYPE_SPRITE;
 }
 
-CGameSprite::~CGameSprite() {}
+CGameSprite::~CGameSprite() { delete m_localVariables; }
 
 CGameSprite* CGameSprite::FindByHandle(int32_t handle) {
     CGameObject* object = nullptr;
@@ -37,4 +91,50 @@ int CGameSprite::GetKitMask() const {
                               ? kits.m_defaultValue
                               : kits.GetAtPoint(CPoint(CRuleTables::KITLIST_UNUSABLE, static_cast<int>(row)));
     return static_cast<int>(CRuleCell::Hexadecimal(cell));
+}
+
+void CGameSprite::SetAIType(const CAIObjectType& type, int setLive, int setReset) {
+    CGameObject::SetAIType(type, 0);
+    if (setLive != 0) m_liveTypeAI.Set(type);
+    if (setReset != 0) m_startTypeAI.Set(type);
+}
+
+void CGameSprite::ResetAIType() {
+    CGameObject::SetAIType(m_startTypeAI, 0);
+    m_liveTypeAI.Set(m_startTypeAI);
+}
+
+int16_t CGameSprite::SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode) {
+    CBaseField field;
+    if (!BaseField(stat, field)) return ACTION_ERROR;
+    // The block starts at file offset 8.
+    uint8_t* at = reinterpret_cast<uint8_t*>(&m_baseStats) + (field.offset - 8);
+    uint32_t stored = 0;
+    memcpy(&stored, at, field.width);
+    const uint32_t result = mode == 1 ? stored + value : value;
+    memcpy(at, &result, field.width);
+    // With no effects applied yet, the rebuild that follows a base change gives each statistic
+    // its base field again. Statistics 2 and 55 are not loaded from the fields they write.
+    if (stat != 2 && stat != 55) {
+        int64_t loaded = 0;
+        memcpy(&loaded, at, field.width);
+        if (field.isSigned) loaded = static_cast<int8_t>(loaded);
+        m_derivedStats.SetAtOffset(static_cast<short>(stat), static_cast<int32_t>(loaded));
+        m_tempStats.SetAtOffset(static_cast<short>(stat), static_cast<int32_t>(loaded));
+    }
+    return ACTION_DONE;
+}
+
+int16_t CGameSprite::FindItemPersonal(const CString& name, int skip, int equippedOnly, int selectedWeaponOnly) const {
+    for (int16_t slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        const CItem* item = m_equipment.m_items[slot];
+        if (item == nullptr || item->GetResRef() != name) continue;
+        const bool inventory =
+            slot >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
+        if (equippedOnly != 0 && inventory) continue;
+        if (selectedWeaponOnly != 0 && slot != m_equipment.m_selectedWeapon) continue;
+        if (skip-- > 0) continue;
+        return slot;
+    }
+    return -1;
 }

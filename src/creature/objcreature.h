@@ -15,6 +15,41 @@
 #include "object/cgameaibase.h"
 #include "script/caiobjecttype.h"
 
+class CItem;
+class CVariableHash;
+
+// The items a creature carries, one per slot (owned; null when empty), and the selected weapon.
+class CGameSpriteEquipment {
+  public:
+    static constexpr int16_t SLOT_AMULET = 0;
+    static constexpr int16_t SLOT_ARMOR = 1;
+    static constexpr int16_t SLOT_BELT = 2;
+    static constexpr int16_t SLOT_BOOTS = 3;
+    static constexpr int16_t SLOT_CLOAK = 4;
+    static constexpr int16_t SLOT_GAUNTLETS = 5;
+    static constexpr int16_t SLOT_HELMET = 6;
+    static constexpr int16_t SLOT_RING_LEFT = 7;
+    static constexpr int16_t SLOT_RING_RIGHT = 8;
+    static constexpr int16_t SLOT_SHIELD = 9;
+    static constexpr int16_t SLOT_FIST = 10;
+    static constexpr int16_t SLOT_AMMO = 11;
+    static constexpr int16_t SLOT_MISC = 15;
+    static constexpr int16_t SLOT_INVENTORY_FIRST = 18;
+    static constexpr int16_t SLOT_INVENTORY_LAST = 33;
+    static constexpr int16_t SLOT_WEAPON = 35;
+    static constexpr int16_t SLOTS = 39;
+
+    CGameSpriteEquipment();
+    // Deletes the items.
+    ~CGameSpriteEquipment();
+    CGameSpriteEquipment(const CGameSpriteEquipment&) = delete;
+    CGameSpriteEquipment& operator=(const CGameSpriteEquipment&) = delete;
+
+    CItem* m_items[SLOTS];
+    uint8_t m_selectedWeapon;
+    uint8_t m_selectedWeaponAbility;
+};
+
 class CGameSprite : public CGameAIBase {
   public:
     // The experience a new character starts with, and the most it may gain, in the main
@@ -25,8 +60,20 @@ class CGameSprite : public CGameAIBase {
     static uint32_t EXPERIENCE_CAP_KV2;
 
     // Bits of the state word.
+    static constexpr uint32_t STATE_PANIC = 0x4;
     static constexpr uint32_t STATE_DEAD = 0x800;
     static constexpr uint32_t STATE_PETRIFIED = 0x80;
+    static constexpr uint32_t STATE_HASTED = 0x8000;
+    static constexpr uint32_t STATE_SLOWED = 0x10000;
+    // Sound string references a creature keeps (the voice set of its file).
+    static constexpr int SOUND_SLOTS = 100;
+    // The base morale a calmed creature returns to, and the morale AI levels.
+    static constexpr uint8_t MORALE_BASE = 10;
+    static constexpr int32_t MORALEAI_PANIC = 1;
+    static constexpr int32_t MORALEAI_SHAKEN = 2;
+    static constexpr int32_t MORALEAI_CAUTIOUS = 3;
+    static constexpr int32_t MORALEAI_AGGRESIVE = 4;
+    static constexpr int32_t MORALEAI_COCKY = 5;
     // The countdown a group order gives a member before its own AI may take over again.
     static constexpr int16_t USER_OVERRIDE_COUNT = 75;
 
@@ -80,4 +127,32 @@ class CGameSprite : public CGameAIBase {
     // instance is the creature's handle.
     CAIObjectType m_liveTypeAI;
     CAIObjectType m_startTypeAI;
+
+    // -- Identities, presence, variables and items, as the script actions read and change them.
+    using CGameObject::SetAIType;
+    // Sets the current identity and, with the flags, the live and the reset identity.
+    void SetAIType(const CAIObjectType& type, int setLive, int setReset);
+    // Copies the reset identity over the current and the live one.
+    void ResetAIType();
+    // Switches the creature's AI on (non-zero) or off.
+    void SetActiveAI(int active) { m_activeAI = active; }
+    // Changes a base statistic (the ids whose fields the creature file holds, at the field's
+    // width): mode 1 adds, any other mode replaces; the derived statistics the field loads follow.
+    // ACTION_DONE; ACTION_ERROR and no change for any other id.
+    int16_t SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode);
+    // The slot (0..38) of the first item, in slot order, of that resource name (case ignored),
+    // after skipping skip matches; equippedOnly counts only slots outside the personal
+    // inventory, selectedWeaponOnly only the selected weapon. -1 when none.
+    int16_t FindItemPersonal(const CString& name, int skip, int equippedOnly, int selectedWeaponOnly) const;
+    // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
+    int CheckForDead() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
+
+    int32_t m_active = 1; // present by its schedule: only an active creature can be targeted
+    int32_t m_activeAI = 1;
+    int32_t m_activeImprisonment = 1;
+    CVariableHash* m_localVariables; // "LOCALS"; owned
+    CGameSpriteEquipment m_equipment;
+    CPoint m_destination = CPoint(-1, -1); // the home point its random walk keeps to
+    int32_t m_nMoraleFailure = 0;          // the morale-failure state; 0 none
+    int32_t m_nMoraleAI = 0;               // MORALEAI_PANIC .. MORALEAI_COCKY once set; 0 before
 };

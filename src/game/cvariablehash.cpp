@@ -40,6 +40,11 @@ CString CVariableHash::Normalise(const CString& name) {
     return normal;
 }
 
+CString CVariableHash::StoredName(const CString& name) {
+    const CString normal = Normalise(name);
+    return normal.GetLength() > NAME_LENGTH ? normal.Left(NAME_LENGTH) : normal;
+}
+
 uint32_t CVariableHash::Hash(const CString& name) const {
     const uint32_t slots = static_cast<uint32_t>(m_nSlots);
     const int length = std::min(name.GetLength(), NAME_LENGTH);

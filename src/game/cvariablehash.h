@@ -49,6 +49,10 @@ class CVariableHash {
     void ClearAll();
     // The hash of a normalised name, modulo the slot count.
     uint32_t Hash(const CString& name) const;
+    // A name as a record stores it: blanks removed, upper case, at most 32 characters. A longer
+    // name is found only in this form, so callers that take names from scripts or messages pass
+    // them through it.
+    static CString StoredName(const CString& name);
 
     int32_t GetSlots() const { return m_nSlots; }
 

@@ -4,6 +4,8 @@
 #include "area/cgamearea.h"
 #include "core/QuUtil.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "net/cmessagecreature.h"
 #include "object/cgameaigame.h"
 #include "rules/crulecells.h"
 #include "script/caiscript.h"
@@ -15,6 +17,7 @@ const char* const CVanGame::GAME_SCRIPT = "KORVAN";
 namespace {
 
 constexpr int32_t NAMED_CREATURE_SLOTS = 512;
+constexpr uint16_t EFFECT_EXPERIENCE = 104;
 constexpr uint8_t ICON_CURSOR_NONE = 255;
 
 } // namespace
@@ -24,8 +27,9 @@ CVanGame::CVanGame()
       m_nCurrentCursor(CURSOR_POINTER), m_bGameLoaded(0), m_nRealTime(0), m_bCampaignActive(0), m_bExpansionCampaign(0),
       m_bArenaCampaign(0), m_nInterfaceState(0), m_bPlayerJoined(0), m_gameState(0), m_nTargetState(0),
       m_iconCursor(ICON_CURSOR_NONE), m_iconIndex(-1), m_visibleArea(0), m_gameAreas{},
-      m_namedCreatures(NAMED_CREATURE_SLOTS), m_bPartyAI(1), m_gameObjectId(-1), m_lastClickPoint(-1, -1),
-      m_lastClickTarget(-1), m_bInCutSceneMode(0), m_pGameAreaMaster(nullptr), m_bInDestroyGame(0) {
+      m_namedCreatures(NAMED_CREATURE_SLOTS), m_variables(VARIABLE_SLOTS), m_nReputation(REPUTATION_NOT_SET),
+      m_bPartyAI(1), m_gameObjectId(-1), m_lastClickPoint(-1, -1), m_lastClickTarget(-1), m_bInCutSceneMode(0),
+      m_pGameAreaMaster(nullptr), m_bInDestroyGame(0) {
     m_saveObjectList.LoadList(CResRef(SAVE_OBJECT_LIST_NAME), 1);
 }
 
@@ -88,6 +92,50 @@ void CVanGame::SetState(int16_t state, int value) {
 }
 
 CGameArea* CVanGame::GetVisibleArea() const { return m_visibleArea < MAX_AREAS ? m_gameAreas[m_visibleArea] : nullptr; }
+
+CGameArea* CVanGame::GetArea(const CString& name) const {
+    for (CGameArea* area : m_gameAreas) {
+        if (area != nullptr && area->m_resRef == name) return area;
+    }
+    return nullptr;
+}
+
+void CVanGame::AddPartyXP(uint32_t xp) {
+    const bool session = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
+    if (!m_options.m_bNoDifficultyBasedXPBonus) {
+        int32_t bonus = session ? m_options.m_nMPDifficultyMultiplier : m_options.m_nDifficultyMultiplier;
+        if (bonus < 0) bonus = -2 * bonus;
+        const int32_t amount = static_cast<int32_t>(xp);
+        xp = static_cast<uint32_t>(amount + static_cast<int32_t>(static_cast<int64_t>(amount) * bonus / 100));
+    }
+    CGameSprite* living[MAX_PARTY] = {};
+    uint32_t count = 0;
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(m_characterPortraits[slot], &object) != CGameObjectArray::SUCCESS ||
+            object->GetObjectType() != CGameObject::TYPE_SPRITE)
+            continue;
+        CGameSprite* member = static_cast<CGameSprite*>(object);
+        if (!member->IsDead()) living[count++] = member;
+    }
+    const uint32_t share = count > 0 ? xp / count : xp;
+    uint32_t remainder = count > 0 ? xp % count : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        CGameSprite* member = living[i];
+        Item_effect_st block;
+        CGameEffect::ClearItemEffect(&block, EFFECT_EXPERIENCE);
+        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+        effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+        effect->m_param1 = static_cast<int32_t>(share + (remainder > 0 ? 1 : 0));
+        if (remainder > 0) --remainder;
+        CMessageAddEffect* message = new CMessageAddEffect(effect, CMessage::SEND, 0, member->m_id, member->m_id);
+        if (g_pKorvanQuorin != nullptr) {
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+        } else {
+            delete message;
+        }
+    }
+}
 
 int CVanGame::GetCharacterPortraitNum(int creatureId) const {
     const int size = m_nCharacters < MAX_PARTY ? m_nCharacters : MAX_PARTY;

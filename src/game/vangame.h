@@ -55,6 +55,12 @@ class CVanGame {
   public:
     // The party's size limit, which is also the number of portraits.
     static constexpr int MAX_PARTY = 6;
+    // The party reputation is kept as ten times the value shown.
+    static constexpr int16_t REPUTATION_MULTIPLIER = 10;
+    // m_nReputation before the party is set up.
+    static constexpr int16_t REPUTATION_NOT_SET = -10;
+    // Slots of the session's variable tables.
+    static constexpr int32_t VARIABLE_SLOTS = 512;
     // Areas loaded at a time.
     static constexpr int MAX_AREAS = 12;
     // The id list of the triggers whose object a scriptable object remembers as its last
@@ -100,6 +106,14 @@ class CVanGame {
     void SetState(int16_t state, int value);
     // The area shown in the world screen, or null.
     CGameArea* GetVisibleArea() const;
+    // The first loaded area, in slot order, of that resource name (case ignored); null when
+    // none is loaded.
+    CGameArea* GetArea(const CString& name) const;
+    // Shares experience among the living party members in portrait order: the difficulty bonus
+    // first (unless switched off), then an even share to each, the remainder one by one to the
+    // first members; each share goes as a permanent experience effect, in a message to the
+    // member. Dead members get nothing; with nobody alive nothing is sent.
+    void AddPartyXP(uint32_t xp);
 
     // Applies the volume options to the mixer. The mixer plays no voices or music of its
     // own yet, so there is nothing to hand over.
@@ -195,6 +209,8 @@ class CVanGame {
     CGameArea* m_gameAreas[MAX_AREAS]; // owned; null: a free slot
     CAIGroup m_group;                  // the selection
     CVariableHash m_namedCreatures;    // script name to creature handle, game-wide
+    CVariableHash m_variables;         // the "GLOBAL" script variables
+    int16_t m_nReputation;             // REPUTATION_MULTIPLIER times the party reputation
     CAIIdList m_saveObjectList;        // SAVE_OBJECT_LIST_NAME
     uint8_t m_bPartyAI;                // the party's own scripts run
     int32_t m_gameObjectId;            // the game script object (CGameAIGame); -1 for none

@@ -1,10 +1,29 @@
 #include "net/cmessage.h"
 
 #include "app/Quorin.h"
+#include "creature/objcreature.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
+
+CGameObject* CMessage::FindObject(int32_t handle) {
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
+    return object;
+}
+
+CGameAIBase* CMessage::FindScriptable(int32_t handle) {
+    CGameObject* object = FindObject(handle);
+    if (object == nullptr || (object->GetObjectType() & CGameObject::TYPE_AIBASE) == 0) return nullptr;
+    return static_cast<CGameAIBase*>(object);
+}
+
+CGameSprite* CMessage::FindCreature(int32_t handle) {
+    CGameObject* object = FindObject(handle);
+    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE) return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
 
 CMessageHandler::CMessageHandler() : m_lQueue(10) {}
 

@@ -11,6 +11,10 @@
 
 #include "core/list_p.h"
 
+class CGameAIBase;
+class CGameObject;
+class CGameSprite;
+
 // One message. Messages are made with new and handed to the handler, which owns them from then
 // on.
 class CMessage {
@@ -48,6 +52,13 @@ class CMessage {
 
     int32_t m_targetId; // handle of the object acted on; -1 for none
     int32_t m_callerId; // handle of the object that caused the message
+
+  protected:
+    // The object a handle names now, as Run looks its target up: any object, a scriptable
+    // object, or a creature; null when it is gone or of another kind.
+    static CGameObject* FindObject(int32_t handle);
+    static CGameAIBase* FindScriptable(int32_t handle);
+    static CGameSprite* FindCreature(int32_t handle);
 };
 
 // "I am still here", for the other machines; carrying it out does nothing.
@@ -97,6 +108,8 @@ class CMessageHandler {
     int ImportantMessage(uint8_t* message, uint32_t length);
 
     int GetQueuedCount() const { return m_lQueue.GetCount(); }
+    // The messages waiting to run here, in the order they will run; the handler keeps them.
+    const CTypedPtrList<CPtrList, CMessage*>& GetQueue() const { return m_lQueue; }
 
   private:
     // Whether a session is open, whether the target exists and whether this machine controls

@@ -1,37 +1,64 @@
 #include "net/cmessageai.h"
 
 #include "creature/objcreature.h"
+#include "game/cvariablehash.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
 
-namespace {
-
-CGameObject* Target(int32_t handle) {
-    CGameObject* object = nullptr;
-    if (CGameObjectArray::GetDeny(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
-    return object;
+void CMessageAddAction::Run() {
+    CGameAIBase* object = FindScriptable(m_targetId);
+    if (object == nullptr) return;
+    object->AddAction(m_action);
+    object->m_bNewResponsePending = 1;
 }
 
-CGameAIBase* ScriptableTarget(int32_t handle) {
-    CGameObject* object = Target(handle);
-    if (object == nullptr || (object->GetObjectType() & CGameObject::TYPE_AIBASE) == 0) return nullptr;
-    return static_cast<CGameAIBase*>(object);
+void CMessageClearActions::Run() {
+    CGameAIBase* object = FindScriptable(m_targetId);
+    if (object != nullptr) object->ClearActions(0);
 }
 
-CGameSprite* CreatureTarget(int32_t handle) {
-    CGameObject* object = Target(handle);
-    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE) return nullptr;
-    return static_cast<CGameSprite*>(object);
+CMessageInsertResponse::CMessageInsertResponse(const CAIResponse& response, int32_t skip, int32_t clear,
+                                               int32_t callerId, int32_t targetId)
+    : CMessage(callerId, targetId), m_skip(skip), m_clear(clear) {
+    m_response.Add(response);
+    m_response.m_weight = response.m_weight;
 }
 
-} // namespace
+void CMessageInsertResponse::Run() {
+    CGameAIBase* object = FindScriptable(m_targetId);
+    if (object != nullptr) object->InsertResponse(m_response, m_skip, m_clear);
+}
+
+void CMessageSetTrigger::Run() {
+    CGameAIBase* object = FindScriptable(m_targetId);
+    if (object != nullptr) object->SetTrigger(m_trigger);
+}
+
+void CMessageSetVariable::Run() {
+    CVariableHash* table = CGameAIBase::GetVariableTable(m_scope, FindObject(m_targetId));
+    if (table == nullptr) return;
+    const CString name = CVariableHash::StoredName(m_name);
+    CVariable* variable = table->FindKey(name);
+    if (variable != nullptr) {
+        // The sum wraps like the 32-bit value it is stored in.
+        variable->m_intValue =
+            m_add == 1
+                ? static_cast<int32_t>(static_cast<uint32_t>(variable->m_intValue) + static_cast<uint32_t>(m_value))
+                : m_value;
+        return;
+    }
+    CVariable record;
+    record.SetName(name);
+    record.m_intValue = m_value;
+    table->AddKey(record);
+}
 
 CMessageInsertAction::CMessageInsertAction(const CAIAction& action, int32_t callerId, int32_t targetId)
     : CMessage(callerId, targetId), m_action(action) {}
 
 void CMessageInsertAction::Run() {
-    CGameAIBase* object = ScriptableTarget(m_targetId);
+    CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
     if ((m_action.m_flags & CAIAction::FLAG_HANDED_OVER) != 0) object->ClearActions(1);
     object->InsertAction(m_action);
@@ -39,7 +66,7 @@ void CMessageInsertAction::Run() {
 }
 
 void CMessageSetInCutScene::Run() {
-    CGameAIBase* object = ScriptableTarget(m_targetId);
+    CGameAIBase* object = FindScriptable(m_targetId);
     if (object != nullptr) object->m_bInCutScene = m_value;
 }
 
@@ -49,7 +76,7 @@ CMessageSetLastAttacker::CMessageSetLastAttacker(const CAIObjectType& attacker, 
 }
 
 void CMessageSetLastAttacker::Run() {
-    CGameSprite* creature = CreatureTarget(m_targetId);
+    CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->m_lAttacker.Set(m_attacker);
 }
 
@@ -60,7 +87,7 @@ CMessageSetLastObject::CMessageSetLastObject(const CAIObjectType& object, int16_
 }
 
 void CMessageSetLastObject::Run() {
-    CGameAIBase* object = ScriptableTarget(m_targetId);
+    CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
     if (object->GetObjectType() == CGameObject::TYPE_SPRITE &&
         (static_cast<CGameSprite*>(object)->m_generalState & CGameSprite::STATE_PETRIFIED) != 0)
@@ -70,12 +97,12 @@ void CMessageSetLastObject::Run() {
 }
 
 void CMessageUpdateReaction::Run() {
-    CGameSprite* creature = CreatureTarget(m_targetId);
+    CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->m_reactionBase = static_cast<uint8_t>(m_reaction & 0xFF);
 }
 
 void CMessageUpdateScript::Run() {
-    CGameAIBase* object = ScriptableTarget(m_targetId);
+    CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
     CAIScript* script = new CAIScript(m_script, 1);
     object->SetScript(m_level, script);

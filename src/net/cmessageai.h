@@ -7,9 +7,90 @@
 #include <cstdint>
 
 #include "core/QuUtil.h"
+#include "core/strcore.h"
 #include "net/cmessage.h"
 #include "script/caiaction.h"
 #include "script/caiobjecttype.h"
+#include "script/cairesponse.h"
+#include "script/caitrigger.h"
+
+// Subtype 0 (SEND): adds a copy of the action to the target's queue (AddAction) and sets its
+// new response flag.
+class CMessageAddAction : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 0;
+
+    CMessageAddAction(const CAIAction& action, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_action(action) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CAIAction m_action;
+};
+
+// Subtype 5 (SEND): the target drops its queued actions (ClearActions(0)).
+class CMessageClearActions : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 5;
+
+    CMessageClearActions(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+// Subtype 28 (SEND): queues a copy of a response on the target (CGameAIBase::InsertResponse
+// with the two arguments).
+class CMessageInsertResponse : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 28;
+
+    CMessageInsertResponse(const CAIResponse& response, int32_t skip, int32_t clear, int32_t callerId,
+                           int32_t targetId);
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CAIResponse m_response;
+    int32_t m_skip;
+    int32_t m_clear;
+};
+
+// Subtype 52 (SEND): gives the target a copy of the trigger (CGameAIBase::SetTrigger).
+class CMessageSetTrigger : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 52;
+
+    CMessageSetTrigger(const CAITrigger& trigger, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_trigger(trigger) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CAITrigger m_trigger;
+};
+
+// Subtype 53 (BROADCAST_FORCED): a script variable takes a value on every machine. The scope is
+// "GLOBAL", "LOCALS" (the target creature's), "MYAREA" (the target's area) or an area name,
+// compared exactly; the add flag 1 adds the value to an existing variable, anything else sets
+// it. A missing variable is created with the value; a scope without a table changes nothing.
+class CMessageSetVariable : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 53;
+
+    CMessageSetVariable(const CString& scope, const CString& name, int32_t value, uint8_t add, int32_t callerId,
+                        int32_t targetId)
+        : CMessage(callerId, targetId), m_scope(scope), m_name(name), m_value(value), m_add(add) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_scope;
+    CString m_name;
+    int32_t m_value;
+    uint8_t m_add;
+};
 
 // Subtype 27 (SEND): appends an action to the target's queue. An action flagged as handed over
 // first clears the target's actions that are not (ClearActions(1)); the target's new response

@@ -5,6 +5,7 @@
 #include "app/ckorvanquorin.h"
 #include "core/QuIni.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "object/cgameobjectarray.h"
@@ -14,8 +15,6 @@ const CString CGameAIBase::DEAD_GLOBAL_PREFIX("SPRITE_IS_DEAD");
 CAIAction CGameAIBase::m_aiAction;
 
 namespace {
-
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // A draw of 0..n-1 from the low 15 bits of rand().
 int32_t Roll(int32_t n) { return static_cast<int32_t>((static_cast<int64_t>(rand() & 0x7FFF) * n) >> 15); }
@@ -58,7 +57,19 @@ CGameAIBase::~CGameAIBase() {
     }
 }
 
+CVanGame* CGameAIBase::Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+void CGameAIBase::Post(CMessage* message) {
+    if (g_pKorvanQuorin != nullptr) {
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    } else {
+        delete message;
+    }
+}
+
 POSITION CGameAIBase::AddAction(const CAIAction& action) { return m_queuedActions.AddHead(new CAIAction(action)); }
+
+void CGameAIBase::AddEffect(CGameEffect* effect, uint8_t, int, int) { delete effect; }
 
 POSITION CGameAIBase::InsertAction(const CAIAction& action) { return m_queuedActions.AddTail(new CAIAction(action)); }
 

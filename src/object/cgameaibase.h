@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "core/strcore.h"
 #include "object/cgameobject.h"
@@ -20,7 +21,32 @@
 
 class CAIResponse;
 class CAIScript;
+class CGameEffect;
 class CGameSprite;
+class CMessage;
+class CVanGame;
+class CVariableHash;
+struct CVariable;
+
+// A candidate of the area's tolerant object pick: whether the slot is filled, the object, its
+// type, its distance, its weight and its score.
+struct CAltObject {
+    int32_t m_bFilled;
+    int32_t m_id;
+    int32_t m_type;
+    int32_t m_distance;
+    int32_t m_weight;
+    float m_score;
+};
+
+// The ordering of pick candidates: a filled slot before an empty one, otherwise the larger
+// distance x score first. The result is the difference of the two products truncated to an
+// integer, so products less than 1 apart compare equal: this is no strict weak ordering, and
+// only SortAltObjects may sort with it.
+int compare_alt_objects(const void* a, const void* b);
+// Sorts candidates with compare_alt_objects by a stable insertion sort, which stays defined
+// for an ordering with such ties; the pick holds at most five.
+void SortAltObjects(CAltObject* records, int count);
 
 // A countdown timer of a scriptable object, in game seconds.
 class CGameTimer {
@@ -91,6 +117,9 @@ class CGameAIBase : public CGameObject {
     virtual void UpdateTarget(CGameObject*) {}
     // Puts a copy at the head of the queue, so that it runs next; the list position.
     virtual POSITION AddAction(const CAIAction& action);
+    // Takes the effect to one of the object's effect lists. The base cannot hold effects: it
+    // deletes the effect (null is ignored). Creatures keep theirs.
+    virtual void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve);
     // With 0 destroys every queued action; otherwise keeps the handed-over ones (flags bit 0).
     // Either way the current response becomes none. The current action is not touched.
     virtual void ClearActions(int keepHandedOver);
@@ -161,6 +190,85 @@ class CGameAIBase : public CGameObject {
     // In a network session, sends changes of the remembered objects to the other machines.
     void SynchLastObjects();
 
+    // -- Script variables, spells, reactions and targets.
+    // The variable table a scope names for an owner: "GLOBAL" the game's, "LOCALS" the owner's
+    // when it is a creature, "MYAREA" the loaded area of the owner's area name, any other scope
+    // the loaded area of that name. The scope is compared exactly, so "global" is an area name.
+    // scopeUsed receives the scope as written into messages (the area name for "MYAREA").
+    // Null when the scope names no table.
+    static CVariableHash* GetVariableTable(const CString& scope, CGameObject* owner, CString* scopeUsed = nullptr);
+    // A variable by scope and name, for this object: as GetVariableTable, but "MYAREA" is the
+    // area the object stands in. The name is looked up as the tables store it (blanks removed,
+    // upper case, at most 32 characters). Null when the table or the variable is missing.
+    CVariable* GetVariableReference(const CString& scope, const CString& name);
+    // The same for a string of a six-character scope followed by the name, upper-cased first.
+    CVariable* GetScriptVariableReference(const CString& combined);
+    // Splits a script's variable string: upper-cased, the first six characters are the scope,
+    // the rest the name as the tables store it (blanks removed, at most 32 characters; empty
+    // for a string of six characters or fewer).
+    static void SplitScriptVariable(const CString& combined, CString& scope, CString& name);
+    // As GetVariableReference, with "MYAREA" looked up among the loaded areas by the name of
+    // the object's area.
+    CVariable* GetGlobalVariable(CString scope, CString name);
+    // The resource name of a spell number: "SPPR", "SPWI", "SPIN" or "SPCL" for 1000..4999 by
+    // thousands, "MARW" for any other number, then the number modulo 1000 in three digits.
+    static void DecodeSpell(int number, CString& out);
+    // The number of a spell resource name at a spell level: the name is upper-cased in place;
+    // "SPPR", "SPWI" and "SPIN" give 1000, 2000 and 3000, any other name 4000; then level x 100
+    // and the decimal number in the last two characters (0 when they hold none). Results
+    // beyond 32 bits are held at the nearest 32-bit value.
+    static int EncodeSpell(CString& name, int level);
+    // The reaction of a creature toward this object: the charisma and reputation modifiers of
+    // the rule tables (by the party reputation for a player character) plus this object's
+    // reaction base; never below 0.
+    int GetReaction(CGameSprite* creature);
+    // Whether a party member carries the item in its slots. The members are asked in portrait
+    // order and the search ends, false, at the first member that no longer resolves.
+    int PartyHasItem(const CResRef& item);
+    // Sends a copy of the effect to every party member (in a network session only to those this
+    // machine controls). The caller keeps the effect.
+    void ApplyEffectToParty(CGameEffect* effect);
+    // The object the current action's target (or the selector) names, as this object sees it:
+    // a creature that is not present is no target. UpdateTarget is told the result.
+    CGameObject* GetTargetShare();
+    CGameObject* GetTargetShare(const CAIObjectType& selector);
+    // The same, restricted to a type code: 0 any object, TYPE_AIBASE any scriptable object,
+    // any other code only that type. Null otherwise.
+    CGameObject* GetTargetShareType(uint8_t type);
+    CGameObject* GetTargetShareType(const CAIObjectType& selector, uint8_t type);
+
+    // -- Action handlers (cgameaibaseactions*.cpp). Each answers a result of ExecuteAction.
+    // Variables: set (30, 307 a global of the whole name, 364 a dice roll), add to, and store a
+    // time in ticks (115 game time, 268 real time, 377 a random number of seconds). Always
+    // ACTION_DONE.
+    int16_t SetGlobal();
+    int16_t IncrementGlobal();
+    int16_t SetGlobalTimer();
+    // Waits: the first integer counts down in AI updates (Wait turns seconds into updates on
+    // its first run). ACTION_INTERRUPTABLE while it runs, ACTION_DONE at 0 or below.
+    int16_t Wait();
+    int16_t SmallWait();
+    // Starts or restarts timer (first integer AND 0xFF) with the second integer in seconds.
+    int16_t StartTimer();
+    // TRIGGER, or RECEIVEDORDER, with the first integer, to the target; ACTION_ERROR without one.
+    int16_t SendTrigger(CGameAIBase* target);
+    int16_t GiveOrder(CGameAIBase* target);
+    // HEARD with the first integer to every creature in range (212: 32767 pixels, SHOUT: the
+    // help range); ACTION_ERROR outside an area.
+    int16_t Shout();
+    // Installs the script named by the first string at the level of the first integer.
+    int16_t ChangeAIScript();
+    // Hands each block of the cut-scene script named by the first string to its performer;
+    // with a non-zero flag only the blocks whose condition holds. ACTION_ERROR for an empty
+    // name.
+    int16_t StartCutScene(uint8_t flag);
+    // The distribution of StartCutScene over a script that is already read.
+    void DistributeCutScene(CAIScript& script, uint8_t flag);
+    // Empties the target's queue (by message); ACTION_ERROR without a target.
+    int16_t ClearActions(CGameAIBase* target);
+    // Empties the queue of every creature and script object of this object's area but this one.
+    int16_t ClearAllActions();
+
     // -- Helpers for the tick and its callers.
     // Whether the action id is listed in the rule tables' instant actions.
     static bool IsInstant(int16_t actionId);
@@ -227,6 +335,11 @@ class CGameAIBase : public CGameObject {
     int32_t m_nSynchCounter;
 
   protected:
+    // The running game, or null.
+    static CVanGame* Game();
+    // Hands a message to the application's message handler (deleted without an application).
+    static void Post(CMessage* message);
+
     // ProcessAI calls on the stack for this object, and whether the object removed itself
     // meanwhile: it is then destroyed when the outermost call returns, so no step of the tick
     // runs on a destroyed object.
@@ -245,4 +358,40 @@ class CGameAIBase : public CGameObject {
     // The take-next step of the tick: the next queued action becomes current and the new
     // response flag is cleared.
     void TakeNextAction();
+
+  private:
+    // One row of the action dispatch (cgameaibaseactions.cpp).
+    struct CActionRow;
+    static const CActionRow& ActionRow(int16_t id);
+
+    // Writes a variable named by an upper-cased scope and name (its table as GetVariableTable
+    // gives it for this object; LOCALS only for a creature) and sends the value to every
+    // machine. Nothing without a table.
+    void StoreVariable(const CString& scope, const CString& name, int32_t value);
+    // The value IncrementGlobal adds to: the variable's, or 0 when it is missing.
+    int32_t VariableValue(const CString& scope, const CString& name);
+    // Sends an effect to a creature (comm type SEND) from the issuer.
+    static void SendEffect(CGameEffect* effect, int32_t issuer, int32_t target, uint8_t force);
+
+    // The actions the dispatch carries out itself (cgameaibaseactions_inline.cpp).
+    int16_t StartCutSceneInline();
+    int16_t CallLightning(CGameSprite* target);
+    int16_t Kill(CGameSprite* target);
+    int16_t Calm(CGameSprite* target);
+    int16_t GiveExperience(CGameSprite* target);
+    int16_t Damage(CGameSprite* target);
+    int16_t DamagePercent(CGameSprite* target);
+    int16_t SetActive(CGameSprite* target, int32_t value);
+    int16_t ClearActionsInline(CGameObject* target);
+    int16_t SetSound(CGameSprite* target);
+    int16_t ResetMorale();
+    int16_t DisableAI(CGameSprite* target);
+    int16_t SetStatistic(CGameSprite* target);
+    int16_t AwardExperienceValue(CGameSprite* target);
+    int16_t ChangeAIType(CGameSprite* target);
+    int16_t EmptyContainer();
+    int16_t SetRandomWalkCentre();
+    int16_t TriggerRegion(CGameObject* target);
+    int16_t RandomWait();
+    int16_t RandomTimer();
 };

@@ -16,17 +16,7 @@
 
 namespace {
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
 bool NetworkSession() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
-
-void Post(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr) {
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    } else {
-        delete message;
-    }
-}
 
 // Whether a result leaves the action current: it is still running, or it has nothing to do.
 // Running it again within the same update cannot change that, so the instant loops stop there.

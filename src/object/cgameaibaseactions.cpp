@@ -1,8 +1,14 @@
-// The action dispatch of scriptable objects other than creatures: one tick of the current
-// action. The rows here are the ones the AI tick itself relies on; the handlers of the other
-// script actions join the table as they are built, and until then their ids end as ACTION_ERROR
-// like an id without a row.
+// The action dispatch of scriptable objects: one tick of the current action. An action id of
+// 0..469 that the engine carries out has a row saying which target it looks up first (none, any
+// object, or an object of one type) and what runs; ids without a row, and ids above 469, end as
+// ACTION_ERROR without a word, like an action that failed. A new action joins by adding its row
+// below, under the group it belongs to.
 #include "object/cgameaibase.h"
+
+#include <array>
+
+#include "area/cgamearea.h"
+#include "creature/objcreature.h"
 
 namespace {
 
@@ -10,6 +16,116 @@ namespace {
 constexpr int16_t LAST_ACTION_ID = 469;
 
 } // namespace
+
+struct CGameAIBase::CActionRow {
+    // What the dispatch looks up before the row runs.
+    enum : uint8_t { LOOKUP_NONE, LOOKUP_ANY, LOOKUP_TYPE };
+
+    uint8_t lookup = LOOKUP_NONE;
+    uint8_t type = TYPE_NONE; // for LOOKUP_TYPE
+    // Null: the id has no row.
+    int16_t (*run)(CGameAIBase& self, CGameObject* target) = nullptr;
+};
+
+const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
+    using CRun = int16_t (*)(CGameAIBase&, CGameObject*);
+    static const std::array<CActionRow, LAST_ACTION_ID + 1> table = [] {
+        std::array<CActionRow, LAST_ACTION_ID + 1> rows{};
+        auto none = [&rows](int16_t id, CRun run) { rows[id] = CActionRow{CActionRow::LOOKUP_NONE, TYPE_NONE, run}; };
+        auto any = [&rows](int16_t id, CRun run) { rows[id] = CActionRow{CActionRow::LOOKUP_ANY, TYPE_NONE, run}; };
+        auto typed = [&rows](int16_t id, uint8_t type, CRun run) {
+            rows[id] = CActionRow{CActionRow::LOOKUP_TYPE, type, run};
+        };
+        // The lookups hand over objects of the row's type, so the casts below hold.
+
+        // Control codes.
+        none(CAIAction::NO_ACTION, [](CGameAIBase&, CGameObject*) { return ACTION_NO_ACTION; });
+        none(CAIAction::ACTIONOVERRIDE, [](CGameAIBase&, CGameObject*) { return ACTION_ERROR; });
+        for (int16_t id : {CAIAction::CONTINUE, CAIAction::BREAKINSTANTS})
+            none(id, [](CGameAIBase&, CGameObject*) { return ACTION_DONE; });
+        none(CAIAction::SETINTERRUPT, [](CGameAIBase& self, CGameObject*) {
+            self.m_bInterruptsDisabled = self.m_curAction.m_int1 == 0 ? 1 : 0;
+            return ACTION_DONE;
+        });
+
+        // Variables.
+        for (int16_t id : {CAIAction::SETGLOBAL, int16_t(307), int16_t(364)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.SetGlobal(); });
+        none(CAIAction::INCREMENTGLOBAL, [](CGameAIBase& self, CGameObject*) { return self.IncrementGlobal(); });
+        for (int16_t id : {CAIAction::SETGLOBALTIMER, int16_t(268), int16_t(377)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.SetGlobalTimer(); });
+
+        // Waits, timers, triggers and scripts.
+        for (int16_t id : {CAIAction::WAIT, CAIAction::WAITFROMRANDOMWALK, int16_t(469)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.Wait(); });
+        none(CAIAction::SMALLWAIT, [](CGameAIBase& self, CGameObject*) { return self.SmallWait(); });
+        none(CAIAction::STARTTIMER, [](CGameAIBase& self, CGameObject*) { return self.StartTimer(); });
+        any(CAIAction::SENDTRIGGER, [](CGameAIBase& self, CGameObject* target) {
+            const bool ok = target != nullptr && (target->GetObjectType() & TYPE_AIBASE) != 0;
+            return self.SendTrigger(ok ? static_cast<CGameAIBase*>(target) : nullptr);
+        });
+        typed(CAIAction::GIVEORDER, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.GiveOrder(static_cast<CGameAIBase*>(target)); });
+        for (int16_t id : {CAIAction::SHOUT, int16_t(212)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.Shout(); });
+        none(CAIAction::CHANGEAISCRIPT, [](CGameAIBase& self, CGameObject*) { return self.ChangeAIScript(); });
+        none(368, [](CGameAIBase& self, CGameObject*) { return self.RandomWait(); });
+        none(369, [](CGameAIBase& self, CGameObject*) { return self.RandomTimer(); });
+
+        // Cut scenes and clearing.
+        none(CAIAction::STARTCUTSCENE, [](CGameAIBase& self, CGameObject*) { return self.StartCutSceneInline(); });
+        none(CAIAction::CLEARALLACTIONS, [](CGameAIBase& self, CGameObject*) { return self.ClearAllActions(); });
+        any(CAIAction::CLEARACTIONS,
+            [](CGameAIBase& self, CGameObject* target) { return self.ClearActionsInline(target); });
+
+        // Effects and state changes on creatures.
+        typed(CAIAction::CALLLIGHTNING, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.CallLightning(static_cast<CGameSprite*>(target));
+        });
+        typed(CAIAction::KILL, TYPE_SPRITE,
+              [](CGameAIBase& self, CGameObject* target) { return self.Kill(static_cast<CGameSprite*>(target)); });
+        typed(241, TYPE_SPRITE,
+              [](CGameAIBase& self, CGameObject* target) { return self.Calm(static_cast<CGameSprite*>(target)); });
+        typed(259, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.GiveExperience(static_cast<CGameSprite*>(target));
+        });
+        typed(298, TYPE_SPRITE,
+              [](CGameAIBase& self, CGameObject* target) { return self.Damage(static_cast<CGameSprite*>(target)); });
+        typed(306, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.DamagePercent(static_cast<CGameSprite*>(target));
+        });
+        typed(CAIAction::DEACTIVATE, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.SetActive(static_cast<CGameSprite*>(target), 0);
+        });
+        typed(CAIAction::ACTIVATE, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.SetActive(static_cast<CGameSprite*>(target), 1);
+        });
+        typed(320, TYPE_SPRITE,
+              [](CGameAIBase& self, CGameObject* target) { return self.SetSound(static_cast<CGameSprite*>(target)); });
+        none(371, [](CGameAIBase& self, CGameObject*) { return self.ResetMorale(); });
+        typed(370, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.SetStatistic(static_cast<CGameSprite*>(target));
+        });
+        typed(384, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.AwardExperienceValue(static_cast<CGameSprite*>(target));
+        });
+        typed(390, TYPE_SPRITE,
+              [](CGameAIBase& self, CGameObject* target) { return self.DisableAI(static_cast<CGameSprite*>(target)); });
+        for (int16_t id = CAIAction::CHANGEENEMYALLY; id <= CAIAction::CHANGEALIGNMENT; ++id)
+            typed(id, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+                return self.ChangeAIType(static_cast<CGameSprite*>(target));
+            });
+
+        // Other objects.
+        for (int16_t id : {int16_t(223), int16_t(280)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.EmptyContainer(); });
+        none(261, [](CGameAIBase& self, CGameObject*) { return self.SetRandomWalkCentre(); });
+        typed(329, TYPE_TRIGGER, [](CGameAIBase& self, CGameObject* target) { return self.TriggerRegion(target); });
+
+        return rows;
+    }();
+    return table[static_cast<size_t>(id)];
+}
 
 int16_t CGameAIBase::ExecuteAction() {
     m_bExecutingAction = 1;
@@ -19,24 +135,15 @@ int16_t CGameAIBase::ExecuteAction() {
     int16_t result = ACTION_ERROR;
     const int16_t id = m_curAction.m_actionId;
     if (id >= 0 && id <= LAST_ACTION_ID) {
-        switch (id) {
-        case CAIAction::NO_ACTION:
-            result = ACTION_NO_ACTION;
-            break;
-        case CAIAction::ACTIONOVERRIDE:
-            result = ACTION_ERROR;
-            break;
-        case CAIAction::CONTINUE:
-        case CAIAction::BREAKINSTANTS:
-            result = ACTION_DONE;
-            break;
-        case CAIAction::SETINTERRUPT:
-            m_bInterruptsDisabled = m_curAction.m_int1 == 0 ? 1 : 0;
-            result = ACTION_DONE;
-            break;
-        default:
-            result = ACTION_ERROR;
-            break;
+        const CActionRow& row = ActionRow(id);
+        if (row.run != nullptr) {
+            CGameObject* target = nullptr;
+            if (row.lookup == CActionRow::LOOKUP_ANY) {
+                target = GetTargetShare();
+            } else if (row.lookup == CActionRow::LOOKUP_TYPE) {
+                target = GetTargetShareType(row.type);
+            }
+            result = row.run(*this, target);
         }
     }
 

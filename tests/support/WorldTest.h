@@ -10,6 +10,7 @@
 // ServeRuleTables.
 #pragma once
 
+#include "GameDataWriters.h"
 #include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
 #include "ScriptBuilder.h"
@@ -118,8 +119,37 @@ class CWorldTest : public CRuleTablesTest {
         return object;
     }
 
+    // Serves an item resource whose file flags are flags (the rest of the header 0).
+    static void ServeItem(const char* name, uint32_t flags = 0) {
+        std::vector<unsigned char> bytes = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
+        PokeU32(bytes, ITEM_FLAGS_OFFSET, flags);
+        Serve(name, ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    static constexpr int ITEM_RESOURCE_TYPE = 1005;
+    static constexpr size_t ITEM_FLAGS_OFFSET = 0x18;
+
     // Runs the messages queued so far.
     void Pump() { m_app->m_cMessageHandler.AsynchronousUpdate(); }
+
+    // The queued messages of class T, in queue order (the handler keeps them).
+    template <class T> std::vector<T*> Queued() const {
+        std::vector<T*> found;
+        const CTypedPtrList<CPtrList, CMessage*>& queue = m_app->m_cMessageHandler.GetQueue();
+        POSITION pos = queue.GetHeadPosition();
+        while (pos != nullptr) {
+            if (T* message = dynamic_cast<T*>(queue.GetNext(pos))) found.push_back(message);
+        }
+        return found;
+    }
+    // Drops the queued messages without running them.
+    void DropMessages() { m_app->m_cMessageHandler.ClearMessages(); }
+
+    // Makes the action current for the object (its selectors resolved for it) and executes
+    // it once, as the AI tick would.
+    static int16_t Execute(CGameAIBase* object, const CAIAction& action) {
+        object->SetCurrAction(action);
+        return object->ExecuteAction();
+    }
 
     // The ids of the object's queued actions, head first.
     static std::vector<int16_t> QueuedIds(const CGameAIBase* object) {

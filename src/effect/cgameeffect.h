@@ -1,0 +1,152 @@
+// CGameEffect: one effect (a stat change, a condition, a summoning, a spell protection). Its
+// persistent state is the 264-byte record CGameEffectBase, which is also the body of an effect
+// file and the unit effect lists are saved in; item and spell resources carry effects in the
+// shorter 48-byte item effect block (Item_effect_st), read and written here through the bounded
+// reader only. The factory DecodeEffect makes an effect from a block.
+//
+// Whoever holds an effect owns it: a creature's effect list, a message, a projectile. The
+// opcode classes, the effect lists, timing and the adding checks arrive with the effect
+// subsystems; until then every opcode is a plain CGameEffect. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/QuResGame.h"
+#include "core/QuUtil.h"
+#include "core/base.h"
+
+// The effect record, exactly as stored (little-endian on every platform the game runs on).
+struct CGameEffectBase {
+    char m_version[8];
+    int32_t m_opcode;
+    int32_t m_target;
+    int32_t m_power;
+    int32_t m_param1;
+    int32_t m_param2;
+    uint32_t m_timing;
+    int32_t m_duration;
+    uint16_t m_probabilityUpper;
+    uint16_t m_probabilityLower;
+    CResRef m_resource;
+    int32_t m_diceCount;
+    int32_t m_diceSize;
+    int32_t m_saveType;
+    int32_t m_saveBonus;
+    int32_t m_special;
+    int32_t m_school;
+    int32_t m_hitKind; // run-time only: never stored, never copied from a record
+    int32_t m_minLevel;
+    int32_t m_maxLevel;
+    uint32_t m_flags;
+    int32_t m_param3;
+    int32_t m_param4;
+    int32_t m_param5;
+    uint32_t m_creationTime;
+    CResRef m_resource2;
+    CResRef m_resource3;
+    CPoint m_sourcePoint;
+    CPoint m_targetPoint;
+    int32_t m_sourceType;
+    CResRef m_sourceRes;
+    uint32_t m_sourceFlags;
+    int32_t m_projectile;
+    int32_t m_sourceSlot;
+    char m_variableName[32];
+    int32_t m_casterLevel;
+    int32_t m_firstApplication;
+    int32_t m_secondaryType;
+    uint8_t m_reserved[60];
+};
+
+class CGameEffect : public CGameEffectBase {
+  public:
+    // Timing modes (m_timing).
+    static constexpr uint32_t EFFECTTYPE_TIME = 0;
+    static constexpr uint32_t EFFECTTYPE_PERMANENT = 1;
+    static constexpr uint32_t EFFECTTYPE_EQUIPED = 2;
+    static constexpr uint32_t EFFECTTYPE_DELAYTIME = 3;
+    static constexpr uint32_t EFFECTTYPE_DELAYPERMANENT = 4;
+    static constexpr uint32_t EFFECTTYPE_DELAYEQUIPED = 5;
+    static constexpr uint32_t EFFECTTYPE_STARTEDDELAYTIME = 6;
+    static constexpr uint32_t EFFECTTYPE_STARTEDDELAYPERMANENT = 7;
+    static constexpr uint32_t EFFECTTYPE_STARTEDDELAYEQUIPED = 8;
+    static constexpr uint32_t EFFECTTYPE_MORETHANPERMANENT = 9;
+    static constexpr uint32_t EFFECTTYPE_TIMEPRECISE = 10;
+    static constexpr uint32_t EFFECTTYPE_EXPIRE = 4096;
+    // Bits of the block's timing word that become flag bits 0 and 1.
+    static constexpr uint16_t ITEM_EFFECTTYPE_DISPELLABLE = 0x100;
+    static constexpr uint16_t ITEM_EFFECTTYPE_IGNOREMAGICRESISTANCE = 0x200;
+    // Byte offsets of the fields of the 48-byte item effect block.
+    static constexpr size_t ITEM_EFFECT_OPCODE = 0;
+    static constexpr size_t ITEM_EFFECT_TARGET = 2;
+    static constexpr size_t ITEM_EFFECT_POWER = 3;
+    static constexpr size_t ITEM_EFFECT_PARAM1 = 4;
+    static constexpr size_t ITEM_EFFECT_PARAM2 = 8;
+    static constexpr size_t ITEM_EFFECT_TIMING = 12;
+    static constexpr size_t ITEM_EFFECT_DURATION = 14;
+    static constexpr size_t ITEM_EFFECT_PROBABILITY_UPPER = 18;
+    static constexpr size_t ITEM_EFFECT_PROBABILITY_LOWER = 19;
+    static constexpr size_t ITEM_EFFECT_RESOURCE = 20;
+    static constexpr size_t ITEM_EFFECT_DICE_COUNT = 28; // the highest level for classes without dice
+    static constexpr size_t ITEM_EFFECT_DICE_SIZE = 32;  // the lowest level for classes without dice
+    static constexpr size_t ITEM_EFFECT_SAVE_TYPE = 36;
+    static constexpr size_t ITEM_EFFECT_SAVE_BONUS = 40;
+    static constexpr size_t ITEM_EFFECT_SPECIAL = 44;
+
+    // The record defaults (all zero but the upper probability 100, the points (-1, -1), the
+    // source slot -1 and the first-application mark 1); both handles -1.
+    CGameEffect();
+    // The record from a block: opcode, target, power, parameters, timing (bits 0x100 and 0x200
+    // of the timing word become flag bits 0 and 1), duration, probabilities, resource; the dice
+    // words as dice with usesDice, else swapped into the level range; save type, save bonus and
+    // special. A null block gives the defaults.
+    CGameEffect(const Item_effect_st* block, const CPoint& sourcePoint, int sourceId, const CPoint& targetPoint,
+                int usesDice, int targetId);
+    virtual ~CGameEffect() {}
+
+    // A new effect of the same class with the same record and members; the caller owns it.
+    virtual CGameEffect* Copy();
+    // Whether the record's dice words are dice (else a level range): by opcode, as the factory
+    // decides.
+    virtual int UsesDice() const;
+    // A new 48-byte block made from the effect; the caller owns it.
+    Item_effect_st* GetItemEffect() const;
+
+    // Resets a block to an opcode: upper probability 100, every other byte 0.
+    static void ClearItemEffect(Item_effect_st* block, uint16_t opcode);
+    // The factory: a new effect of the block's opcode, or null for a null block. A dice-size
+    // word of -1 is set to 0 in the block itself. Opcodes 12, 17, 18, 331 and 333 use dice, 218
+    // when its second parameter is not 0. The effect's target handle is targetId and its
+    // creation time the world time of the running game (0 without one). The caller owns it.
+    static CGameEffect* DecodeEffect(Item_effect_st* block, const CPoint& sourcePoint, int sourceId,
+                                     const CPoint& targetPoint, int targetId);
+
+    int32_t m_sourceId;    // the object that made the effect; -1 none
+    int32_t m_done;        // finished: the list removes it
+    int32_t m_forceRepass; // finished after changing base statistics
+    int32_t m_savedDuration;
+    int32_t m_matchOpcodeOnly;
+    int32_t m_matchParam2;
+    int32_t m_matchParam1;
+    int32_t m_matchResource;
+    int32_t m_targetId; // the object it was delivered to; -1 none
+
+  private:
+    void SetRecordDefaults();
+};
+
+static_assert(sizeof(CGameEffectBase) == 264, "the effect record is 264 bytes");
+static_assert(offsetof(CGameEffectBase, m_opcode) == 8);
+static_assert(offsetof(CGameEffectBase, m_probabilityUpper) == 36);
+static_assert(offsetof(CGameEffectBase, m_resource) == 40);
+static_assert(offsetof(CGameEffectBase, m_hitKind) == 72);
+static_assert(offsetof(CGameEffectBase, m_flags) == 84);
+static_assert(offsetof(CGameEffectBase, m_creationTime) == 100);
+static_assert(offsetof(CGameEffectBase, m_sourcePoint) == 120);
+static_assert(offsetof(CGameEffectBase, m_targetPoint) == 128);
+static_assert(offsetof(CGameEffectBase, m_sourceRes) == 140);
+static_assert(offsetof(CGameEffectBase, m_variableName) == 160);
+static_assert(offsetof(CGameEffectBase, m_casterLevel) == 192);
+static_assert(offsetof(CGameEffectBase, m_secondaryType) == 200);
+static_assert(offsetof(CGameEffectBase, m_reserved) == 204);

@@ -1,0 +1,70 @@
+#include "net/cmessagecreature.h"
+
+#include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "object/cgameaibase.h"
+#include "object/cgameobjectarray.h"
+
+CMessageAddEffect::~CMessageAddEffect() { delete m_effect; }
+
+void CMessageAddEffect::Run() {
+    CGameAIBase* object = FindScriptable(m_targetId);
+    if (object == nullptr) return;
+    CGameEffect* effect = m_effect;
+    m_effect = nullptr;
+    object->AddEffect(effect, CGameAIBase::EFFECT_LIST_TIMED, m_force, 1);
+}
+
+void CMessageSetActive::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->SetActiveAI(m_value);
+}
+
+void CMessageSetSound::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr && m_slot < CGameSprite::SOUND_SLOTS)
+        creature->m_baseStats.m_speech[m_slot] = static_cast<uint32_t>(m_stringRef);
+}
+
+void CMessageResetMorale::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    creature->m_nMoraleFailure = m_failure;
+    creature->m_baseStats.m_moraleBreak = static_cast<uint8_t>(m_failure);
+    creature->m_nMoraleAI = m_moraleAI < CGameSprite::MORALEAI_PANIC   ? CGameSprite::MORALEAI_PANIC
+                            : m_moraleAI > CGameSprite::MORALEAI_COCKY ? CGameSprite::MORALEAI_COCKY
+                                                                       : m_moraleAI;
+    if (m_failure != 0) {
+        creature->m_baseStats.m_morale = 0;
+        creature->m_baseStats.m_generalState |= CGameSprite::STATE_PANIC;
+        creature->m_generalState |= CGameSprite::STATE_PANIC;
+    } else {
+        creature->m_baseStats.m_generalState &= ~CGameSprite::STATE_PANIC;
+        creature->m_generalState &= ~CGameSprite::STATE_PANIC;
+        creature->m_baseStats.m_morale = CGameSprite::MORALE_BASE;
+    }
+}
+
+void CMessageDisableAI::Run() {
+    CGameAIBase* object = FindScriptable(m_targetId);
+    if (object != nullptr) object->m_bAIDisabled = m_value;
+}
+
+CMessageSpriteUpdate::CMessageSpriteUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
+    : CMessage(callerId, targetId), m_bFilled(creature != nullptr ? 1 : 0) {
+    if (creature == nullptr) return;
+    m_typeAI.Set(*creature->GetAIType());
+    m_liveTypeAI.Set(creature->m_liveTypeAI);
+    m_startTypeAI.Set(creature->m_startTypeAI);
+}
+
+void CMessageSpriteUpdate::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || !m_bFilled) return;
+    CAIObjectType current;
+    current.Set(m_typeAI);
+    current.m_instance = creature->m_id; // the creature's handle on this machine
+    creature->SetAIType(current, 0, 0);
+    creature->m_liveTypeAI.Set(m_liveTypeAI);
+    creature->m_startTypeAI.Set(m_startTypeAI);
+}

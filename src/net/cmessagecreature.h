@@ -1,0 +1,115 @@
+// The game-state messages that change a creature or another scriptable object as a whole: an
+// effect to add, activation, the sound strings, morale, the AI switch and the creature's state
+// for the other machines. Each carries the issuing object's and the target's handle; Run looks
+// the target up again and does nothing when it is gone or of the wrong kind. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "net/cmessage.h"
+#include "script/caiobjecttype.h"
+
+class CGameEffect;
+class CGameSprite;
+
+// Subtype 1 (the comm type it is given; every sender uses SEND): hands the effect to the target
+// (AddEffect on the timed list, with the force flag, resolved at once). The message owns the
+// effect until then and deletes it when the target is gone or cannot hold effects.
+class CMessageAddEffect : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 1;
+
+    CMessageAddEffect(CGameEffect* effect, int16_t commType, uint8_t force, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_effect(effect), m_commType(commType), m_force(force) {}
+    ~CMessageAddEffect() override;
+    int16_t GetCommType() const override { return m_commType; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CGameEffect* m_effect; // owned until Run hands it over
+    int16_t m_commType;
+    uint8_t m_force;
+};
+
+// Subtype 37 (BROADCAST_FORCED): a creature's AI is switched on (non-zero) or off.
+class CMessageSetActive : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 37;
+
+    CMessageSetActive(int32_t value, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_value(value) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int32_t m_value;
+};
+
+// Subtype 112 (SEND): one of a creature's 100 sound string references; a slot above 99 changes
+// nothing.
+class CMessageSetSound : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 112;
+
+    CMessageSetSound(uint8_t slot, int32_t stringRef, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_slot(slot), m_stringRef(stringRef) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_slot;
+    int32_t m_stringRef;
+};
+
+// Subtype 137 (BROADCAST_FORCED): a creature's morale: the failure state (also its base
+// morale-break byte) and its morale AI level (held at 1..5). A failure panics it (base morale
+// 0, the panic bit in its base and current state); 0 calms it (the bit cleared, base morale
+// back to CGameSprite::MORALE_BASE).
+class CMessageResetMorale : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 137;
+
+    CMessageResetMorale(int32_t failure, int32_t moraleAI, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_failure(failure), m_moraleAI(moraleAI) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int32_t m_failure;
+    int32_t m_moraleAI;
+};
+
+// Subtype 141 (BROADCAST_FORCED_OTHERS: the sender sets the flag itself): a scriptable object's
+// AI-disabled flag on the other machines.
+class CMessageDisableAI : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 141;
+
+    CMessageDisableAI(uint8_t value, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_value(value) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_value;
+};
+
+// Subtype 57 (BROADCAST_OTHERS: it never runs where it was built): the controlling machine's
+// view of a creature for the others. For now it carries the creature's three identities
+// (current, live, reset), which the receiving machine takes over; the rest of the creature's
+// state joins it with the creature messages.
+class CMessageSpriteUpdate : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 57;
+
+    // Every sender passes the creature's own id for both ids; a null creature carries nothing.
+    CMessageSpriteUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int32_t m_bFilled; // built from a creature
+    CAIObjectType m_typeAI;
+    CAIObjectType m_liveTypeAI;
+    CAIObjectType m_startTypeAI;
+};
