@@ -269,6 +269,15 @@ uiColumn* uiStoreColumn(const uiColumn& column);
 // alone (false).
 uiItem* uiNewInstance(const uiItem& prototype);
 bool uiFreeInstance(uiItem* item);
+// An event or drawing pass over the menus: instances freed while one runs stay in memory
+// (no longer items: uiIsItem is false for them) until the outermost pass ends, so that a
+// walk over an item list that Lua changed under it never reads freed memory.
+struct uiPass {
+    uiPass();
+    ~uiPass();
+    uiPass(const uiPass&) = delete;
+    uiPass& operator=(const uiPass&) = delete;
+};
 // Keeps a copy of the menu text being loaded (and the resource it came from, or null) as the
 // text of the last load; returns the copy, which lives as long as the menu storage.
 const char* uiKeepMenuText(const char* text, int length, CRes* resource);

@@ -26,7 +26,7 @@
 #include "ui/uiLua.h"
 #include "ui/uiParse.h"
 #include "ui/uiTemplate.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 namespace {
 
