@@ -400,20 +400,25 @@ void uiDrawTooltip(const CString& text, const CRect& box, int alpha) {
     DrawDisable(GL_BLEND);
 }
 
-void uiDrawTooltip(int x, int y, const CString& text, int position, const CRect& item, const CRect& screen, int alpha) {
-    if (text.IsEmpty()) return;
+CSize uiMeasureTooltip(const CString& text) {
     CVidFont* font = uiGetFont("NORMAL");
-    int w = 64, h = 32;
+    CSize size(64, 32);
     if (font != nullptr) {
         font->SetPointSize(TooltipPointSize());
-        w = std::max(64, font->GetStringLength(text, TOOLTIP_MEASURE_WIDTH) + 30);
-        h = std::max(32, font->GetStringHeight(text, TOOLTIP_MEASURE_WIDTH));
+        size.cx = std::max(64, font->GetStringLength(text, TOOLTIP_MEASURE_WIDTH) + 30);
+        size.cy = std::max(32, font->GetStringHeight(text, TOOLTIP_MEASURE_WIDTH));
     }
+    return size;
+}
+
+void uiDrawTooltip(int x, int y, const CString& text, int position, const CRect& item, const CRect& screen, int alpha) {
+    if (text.IsEmpty()) return;
+    const CSize size = uiMeasureTooltip(text);
     if (tooltip.text != tooltip.lastText) {
         if (g_tooltipSnd != nullptr) g_tooltipSnd->Play(0);
         tooltip.lastText = tooltip.text;
     }
-    uiDrawTooltip(text, uiPlaceTooltip(x, y, w, h, position, item, screen), alpha);
+    uiDrawTooltip(text, uiPlaceTooltip(x, y, size.cx, size.cy, position, item, screen), alpha);
 }
 
 void drawTooltipFromItem(uiItem* item, const SDL_Rect& rect, int alpha) {

@@ -81,8 +81,10 @@ CRect uiPlaceTooltip(int x, int y, int w, int h, int position, const CRect& item
 // the font "TOOLTIP" at font zoom x 14 / 100, centred and shrunk to fit (left-aligned in the
 // editor mode).
 void uiDrawTooltip(const CString& text, const CRect& box, int alpha);
-// Measures text (font "NORMAL" at the tooltip size: at least 64 x 32 with 30 pixels of
-// margin across), plays the tooltip sound when the tooltip record's text is not the one the
+// The size of a tooltip's box: the text measured with the font "NORMAL" at the tooltip size
+// (font zoom x 14 / 100) plus 30 pixels across, at least 64 x 32.
+CSize uiMeasureTooltip(const CString& text);
+// Measures text (uiMeasureTooltip), plays the tooltip sound when the tooltip record's text is not the one the
 // sound last played for, places the box (uiPlaceTooltip) and draws it. Nothing for an empty
 // text.
 void uiDrawTooltip(int x, int y, const CString& text, int position, const CRect& item, const CRect& screen, int alpha);
