@@ -14,6 +14,8 @@
 #include "app/ckorvanquorin.h"
 #include "core/QuUtil.h"
 #include "game/vangame.h"
+#include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
 #include "ui/uiDraw.h"
 #include "ui/uiEdit.h"
@@ -47,7 +49,7 @@ CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjec
 bool WorldScreenActive() {
     CKorvanQuorin* application = Application();
     return application != nullptr && application->m_pEngineWorld != nullptr &&
-           application->m_pActiveEngine == reinterpret_cast<CWarp*>(application->m_pEngineWorld);
+           application->m_pActiveEngine == static_cast<CWarp*>(application->m_pEngineWorld);
 }
 
 bool Enabled(const uiItem* item) {
@@ -229,7 +231,7 @@ bool Press(uiMenu* menu, const SDL_Rect* origin, const SDL_Point& point, SDL_Eve
     }
     CKorvanQuorin* application = Application();
     const bool worldMapActive = application != nullptr && application->m_pEngineWorldMap != nullptr &&
-                                application->m_pActiveEngine == reinterpret_cast<CWarp*>(application->m_pEngineWorldMap);
+                                application->m_pActiveEngine == static_cast<CWarp*>(application->m_pEngineWorldMap);
     if (menu->name != nullptr && strcmp(menu->name, "WORLD_MAP") == 0) return !worldMapActive;
     return true;
 }
