@@ -62,16 +62,18 @@ std::string MenuText() {
                 out += "label {" + area + " fill 30 40 60 255 enabled \"tick(true)\" }\n";
                 break;
             case 1:
-                out += "button {" + area + " bam 'BUTTON' scaleToClip text lua \"tick('Button')\" text font 'NORMAL' "
-                                           "text point 14 text color 1 enabled \"tick(true)\" tooltip lua "
-                                           "\"tick('A tooltip')\" clickable lua \"tick(true)\" }\n";
+                out += "button {" + area +
+                       " bam 'BUTTON' scaleToClip text lua \"tick('Button')\" text font 'NORMAL' "
+                       "text point 14 text color 1 enabled \"tick(true)\" tooltip lua "
+                       "\"tick('A tooltip')\" clickable lua \"tick(true)\" }\n";
                 break;
             case 2:
                 out += "label {" + area + " rectangle 1 enabled \"tick(true)\" opacity lua \"tick(255)\" }\n";
                 break;
             default:
-                out += "text {" + area + " text lua \"tick('Some words of text')\" text font 'NORMAL' text point 12 "
-                                           "text color 1 enabled \"tick(true)\" }\n";
+                out += "text {" + area +
+                       " text lua \"tick('Some words of text')\" text font 'NORMAL' text point 12 "
+                       "text color 1 enabled \"tick(true)\" }\n";
                 break;
             }
         }
@@ -230,8 +232,9 @@ void BM_PointerMotionThroughTheMenus(benchmark::State& state) {
         ++step;
         benchmark::DoNotOptimize(uiEventMenuStack(&motion, &screen));
     }
-    const double perMotion = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                             static_cast<double>(state.iterations());
+    const double perMotion =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
     // The same points tested against every item's rectangle, without any Lua.
     constexpr int ROUNDS = 2000;
     int hits = 0;

@@ -16,8 +16,8 @@
 #include "app/QuorinLua.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
-#include "ui/uiLua.h"
 #include "ui/uiList.h"
+#include "ui/uiLua.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
 #include "ui/uiTemplate.h"
@@ -102,9 +102,9 @@ class CReader {
     size_t m_at = 0;
 };
 
-const SDL_Keycode KEYS[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_BACKSPACE, SDLK_DELETE, SDLK_LEFT,  SDLK_RIGHT,
-                            SDLK_UP,     SDLK_DOWN,   SDLK_HOME,      SDLK_END,    SDLK_TAB,   SDLK_a,
-                            SDLK_c,      SDLK_v,      SDLK_z,         SDLK_F5,     SDLK_F4,    SDLK_PRINTSCREEN};
+const SDL_Keycode KEYS[] = {SDLK_ESCAPE, SDLK_RETURN, SDLK_BACKSPACE, SDLK_DELETE, SDLK_LEFT, SDLK_RIGHT,
+                            SDLK_UP,     SDLK_DOWN,   SDLK_HOME,      SDLK_END,    SDLK_TAB,  SDLK_a,
+                            SDLK_c,      SDLK_v,      SDLK_z,         SDLK_F5,     SDLK_F4,   SDLK_PRINTSCREEN};
 
 bool Send(SDL_Event& event) {
     const SDL_Rect screen = {0, 0, 1024, 768};
@@ -171,10 +171,14 @@ void Step(CReader& in) {
         }
         return;
     case 14: {
-        static const char* const CHUNKS[] = {"Vantorix_StartItemCapture('Ok')", "Vantorix_StopItemCapture()",
-                                             "Vantorix_FocusTextEdit('E')",     "Vantorix_SetOverlay('OVER')",
-                                             "Vantorix_ScrollLists(-1)",        "steps = 0",
-                                             "steps = 1",                       "steps = 7"};
+        static const char* const CHUNKS[] = {"Vantorix_StartItemCapture('Ok')",
+                                             "Vantorix_StopItemCapture()",
+                                             "Vantorix_FocusTextEdit('E')",
+                                             "Vantorix_SetOverlay('OVER')",
+                                             "Vantorix_ScrollLists(-1)",
+                                             "steps = 0",
+                                             "steps = 1",
+                                             "steps = 7"};
         if (luaL_dostring(g_lua, CHUNKS[in.Byte() % 8]) != LUA_OK) lua_pop(g_lua, 1);
         return;
     }

@@ -41,7 +41,8 @@ bool IsModal(uiMenu* menu) { return menu != nullptr && menu->modal != nullptr &&
 // pop): a capture ends with its hovered item's exit action, the others without a word.
 void ReleaseMenuInput(uiMenu* menu) {
     if (menu == nullptr) return;
-    if (capture.callback != nullptr && (capture.menu == menu || (capture.item != nullptr && capture.item->menu == menu))) {
+    if (capture.callback != nullptr &&
+        (capture.menu == menu || (capture.item != nullptr && capture.item->menu == menu))) {
         uiKillCapture();
         return;
     }
@@ -346,4 +347,3 @@ void uiShowMessageBox(int code) {
         lua_pop(g_lua, 1);
     }
 }
-

@@ -259,8 +259,8 @@ void DrawProgressBar(uiItem* item, const SDL_Rect& R) {
     }
     const int left = R.x, top = R.y, right = R.x + R.w, bottom = R.y + R.h;
     const int c = static_cast<int>((bottom - top) * 0.25);
-    const int points[8][2] = {{left, top + c},      {left, bottom - c},  {left + c, top},  {left + c, bottom},
-                              {right - c, top},     {right - c, bottom}, {right, top + c}, {right, bottom - c}};
+    const int points[8][2] = {{left, top + c},  {left, bottom - c},  {left + c, top},  {left + c, bottom},
+                              {right - c, top}, {right - c, bottom}, {right, top + c}, {right, bottom - c}};
     const int centreX = (left + right) / 2, centreY = (top + bottom) / 2;
     const int fillRight = left + static_cast<int>((right - left) * std::max(value, 0.0));
     DrawPushState();
@@ -321,9 +321,9 @@ void DrawText(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip, int alpha, 
     rect.w -= scrollBarWidth(item);
     const int fit = item->scrollbar.name == nullptr && item->scrollbar.func == nullptr ? 8 : 0;
     const uint32_t previous = DrawColor(colour);
-    item->scroll.contentHeight = fontDraw(text.c_str(), rect, clip, item->text.halign | fit, item->text.valign | fit, face,
-                                          -1, 0, -1, -1, IsTrue(item->text.shadow),
-                                          uiItemPointSize(item, item->type == uiItem::BUTTON), false, false, false);
+    item->scroll.contentHeight =
+        fontDraw(text.c_str(), rect, clip, item->text.halign | fit, item->text.valign | fit, face, -1, 0, -1, -1,
+                 IsTrue(item->text.shadow), uiItemPointSize(item, item->type == uiItem::BUTTON), false, false, false);
     DrawColor(previous);
 }
 
@@ -347,8 +347,8 @@ void DrawEdit(uiItem* item, const SDL_Rect& R, const SDL_Rect& clip, int alpha) 
     const uint32_t previous = DrawColor((static_cast<uint32_t>(uiVariantAsInt(item->text.color)) & 0xFFFFFF) |
                                         static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24);
     fontDraw(text.c_str(), rect, Intersect(R, clip), item->text.halign | fit, item->text.valign | fit, face,
-             item->edit.cursor, 73, item->edit.selectionStart + 2, item->edit.selectionEnd + 1, false, size, false, false,
-             false);
+             item->edit.cursor, 73, item->edit.selectionStart + 2, item->edit.selectionEnd + 1, false, size, false,
+             false, false);
     DrawColor(previous);
 }
 
@@ -518,7 +518,8 @@ int getItemTextHeight(uiItem* item, int width) {
     CVidFont* font = item->text.font != nullptr ? uiGetFont(item->text.font) : uiGetDefaultFont();
     Font* face = font != nullptr ? font->GetFont() : nullptr;
     if (face == nullptr) return 0;
-    return fontStringHeight(face, width - scrollBarWidth(item), text.c_str(), uiItemPointSize(item, false), false, false);
+    return fontStringHeight(face, width - scrollBarWidth(item), text.c_str(), uiItemPointSize(item, false), false,
+                            false);
 }
 
 void uiDrawResetForTests() {
@@ -554,8 +555,8 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
             drawable->GetSize(size);
             const uint32_t flags = DRAWABLE_FLAGS | (IsTrue(item->greyscale) ? FLAG_GREYSCALE : 0);
             const uint32_t previous = DrawColor(0x00FFFFFFu | static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24);
-            drawable->Render(R.x, R.y, CRect(0, 0, size.cx, size.cy),
-                             ToCRect(item->respectClipping != 0 ? clip : R), flags);
+            drawable->Render(R.x, R.y, CRect(0, 0, size.cx, size.cy), ToCRect(item->respectClipping != 0 ? clip : R),
+                             flags);
             DrawColor(previous);
         }
     }
@@ -579,7 +580,8 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
         if (item->scrollbar.func != nullptr) ease = scrollbarFunction(item);
     }
     if (IsTrue(item->glow) || IsTrue(item->pulse)) {
-        const SDL_Rect glow = {std::max(R.x, clip.x), std::max(R.y, clip.y), std::min(R.w, clip.w), std::min(R.h, clip.h)};
+        const SDL_Rect glow = {std::max(R.x, clip.x), std::max(R.y, clip.y), std::min(R.w, clip.w),
+                               std::min(R.h, clip.h)};
         glowItem(glow, IsTrue(item->pulse));
     }
     if (item->scrollbar.name != nullptr && !IsTrue(item->scrollbar.hide)) DrawScrollBar(item, R, alpha, ease);
@@ -592,8 +594,7 @@ bool drawMenu(uiMenu* menu, const SDL_Rect* rect) {
     if (menu->enabled != 0 && uiExecLuaInt(menu->enabled) == 0) return false;
     SDL_Point origin = uiMenuOrigin(menu, *rect, false);
     int alpha = 255;
-    if (menu->opacity != nullptr)
-        alpha = std::clamp(static_cast<int>(uiVariantAsFloat(menu->opacity) * 255.0), 0, 255);
+    if (menu->opacity != nullptr) alpha = std::clamp(static_cast<int>(uiVariantAsFloat(menu->opacity) * 255.0), 0, 255);
     const SDL_Rect screen = {0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT};
     if (Modal(menu) && CheckCoveredByModal(menu) == 0) uiFillRect(screen, screen, CKorvanEngine::COLOR_DITHER);
     origin = uiMenuOrigin(menu, *rect, true);

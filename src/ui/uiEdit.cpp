@@ -88,8 +88,8 @@ CEditLayout Layout(const uiItem* item, const SDL_Rect* origin) {
     CEditLayout layout{};
     const SDL_Rect area = origin != nullptr ? uiItemScreenRect(item, origin->x, origin->y) : item->area;
     layout.rect = area;
-    layout.rect.y = static_cast<int>(std::clamp<long long>(static_cast<long long>(area.y) + item->scroll.offset,
-                                                           INT_MIN, INT_MAX));
+    layout.rect.y =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(area.y) + item->scroll.offset, INT_MIN, INT_MAX));
     layout.rect.w -= scrollBarWidth(item);
     const int fit = item->scrollbar.name == nullptr && item->scrollbar.func == nullptr ? 8 : 0;
     layout.hAlign = item->text.halign | fit;
@@ -206,12 +206,11 @@ bool Keys(uiItem* item, SDL_Event* event) {
     case SDLK_UP: {
         const CEditLayout layout = Layout(item, nullptr);
         if (layout.font == nullptr) return false;
-        const int moved = key == SDLK_DOWN ? fontGetCursorPosBelow(text.c_str(), layout.rect, layout.rect, layout.hAlign,
-                                                                   layout.vAlign, layout.font, layout.size,
-                                                                   item->edit.cursor)
-                                           : fontGetCursorPosAbove(text.c_str(), layout.rect, layout.rect, layout.hAlign,
-                                                                   layout.vAlign, layout.font, layout.size,
-                                                                   item->edit.cursor);
+        const int moved = key == SDLK_DOWN
+                              ? fontGetCursorPosBelow(text.c_str(), layout.rect, layout.rect, layout.hAlign,
+                                                      layout.vAlign, layout.font, layout.size, item->edit.cursor)
+                              : fontGetCursorPosAbove(text.c_str(), layout.rect, layout.rect, layout.hAlign,
+                                                      layout.vAlign, layout.font, layout.size, item->edit.cursor);
         const int clamped = std::clamp(moved, 0, count);
         if (clamped == item->edit.cursor) return false;
         item->edit.cursor = clamped;
@@ -326,7 +325,9 @@ void stopEditCapture() {
     SDL_StopTextInput();
 }
 
-bool uiTextEditHasFocus() { return capture.item != nullptr && capture.item->type == uiItem::EDIT && capture.callback == continueEditCapture; }
+bool uiTextEditHasFocus() {
+    return capture.item != nullptr && capture.item->type == uiItem::EDIT && capture.callback == continueEditCapture;
+}
 
 void uiFocusTextEdit(const char* name) {
     uiItem* item = uiLookupItem(name);
@@ -351,10 +352,9 @@ void editTextInput(const char* insertion, const SDL_Rect* origin) {
     const std::string current = ReadVariable(item);
     const std::string text = inserttext(current, item->edit.cursor, insertion);
     const CEditLayout layout = Layout(item, origin);
-    const int lines = layout.font != nullptr
-                          ? fontLineCount(text.c_str(), layout.rect, layout.rect, layout.hAlign, layout.vAlign,
-                                          layout.font, layout.size, false)
-                          : 1;
+    const int lines = layout.font != nullptr ? fontLineCount(text.c_str(), layout.rect, layout.rect, layout.hAlign,
+                                                             layout.vAlign, layout.font, layout.size, false)
+                                             : 1;
     const bool fitsLines = item->edit.maxLines <= 0 || lines <= item->edit.maxLines;
     const bool fitsBytes = item->edit.maxChars <= 0 || text.size() < static_cast<size_t>(item->edit.maxChars);
     if (text != current && fitsLines && fitsBytes) {

@@ -287,7 +287,8 @@ SDL_Rect uiItemScreenRect(const uiItem* item, int originX, int originY) {
 }
 
 bool uiRectContains(const SDL_Rect& rect, const SDL_Point& point) {
-    return point.x >= rect.x && point.y >= rect.y && static_cast<long long>(point.x) < static_cast<long long>(rect.x) + rect.w &&
+    return point.x >= rect.x && point.y >= rect.y &&
+           static_cast<long long>(point.x) < static_cast<long long>(rect.x) + rect.w &&
            static_cast<long long>(point.y) < static_cast<long long>(rect.y) + rect.h;
 }
 
@@ -404,7 +405,8 @@ bool eventMenu(uiMenu* menu, SDL_Event* event, const SDL_Rect* rect) {
         }
         if (capture.menu == menu && capture.item != nullptr && full > 0 && mode != nullptr) {
             const int height = mode->m_nViewportHeight;
-            const int covered = static_cast<int>(static_cast<double>(height) * (1.0 - static_cast<double>(visible) / full));
+            const int covered =
+                static_cast<int>(static_cast<double>(height) * (1.0 - static_cast<double>(visible) / full));
             const int amount = mode->uiToScreen(lastMouseUiPos.x, lastMouseUiPos.y).y - covered + covered / 10;
             if (amount > 0) {
                 mode->ScrollViewportDueToOverlay(amount);
@@ -601,10 +603,10 @@ void startItemCapture(uiItem* item, const SDL_Rect* origin, const SDL_Point& poi
         take(continueHandleCapture);
         break;
     case uiItem::MAP: {
-        const bool doubleClick = event != nullptr && ((event->type == SDL_MOUSEBUTTONDOWN &&
-                                                       event->button.button == SDL_BUTTON_LEFT &&
-                                                       event->button.clicks == 2) ||
-                                                      event->type == SDL_DOUBLETAP);
+        const bool doubleClick =
+            event != nullptr && ((event->type == SDL_MOUSEBUTTONDOWN && event->button.button == SDL_BUTTON_LEFT &&
+                                  event->button.clicks == 2) ||
+                                 event->type == SDL_DOUBLETAP);
         if (doubleClick && item->actions.dbl != 0) {
             RunItemAction(item, item->actions.dbl);
             break;
@@ -776,8 +778,7 @@ void uiSetCursorPressed(bool pressed) {
 }
 
 void uiPlayClickSound(const uiItem* item, bool right) {
-    CKorvanEngine* engine =
-        g_pQuorin != nullptr ? dynamic_cast<CKorvanEngine*>(g_pQuorin->m_pActiveEngine) : nullptr;
+    CKorvanEngine* engine = g_pQuorin != nullptr ? dynamic_cast<CKorvanEngine*>(g_pQuorin->m_pActiveEngine) : nullptr;
     if (engine == nullptr) return;
     if (item != nullptr && item->sound != nullptr) {
         engine->PlayGUISound(CResRef(item->sound));

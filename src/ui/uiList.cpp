@@ -102,8 +102,9 @@ int MeasureRow(uiItem* list) {
             if (!Enabled(cell)) continue;
             long long cellHeight;
             if (cell->area.h == -1) {
-                const long long width = (cell->area.w != -1 ? cell->area.w : static_cast<long long>(columnWidth) - cell->area.x) -
-                                        cell->pad.left - cell->pad.right;
+                const long long width =
+                    (cell->area.w != -1 ? cell->area.w : static_cast<long long>(columnWidth) - cell->area.x) -
+                    cell->pad.left - cell->pad.right;
                 cellHeight = static_cast<long long>(getItemTextHeight(cell, Saturated(width))) + cell->area.y +
                              cell->pad.top + cell->pad.bottom;
             } else {
@@ -173,9 +174,10 @@ void DrawCells(CRowWalk& walk, int rowTop, int height) {
                 copy.list.selectedRow = list->list.selectedRow;
                 copy.list.currentRow = list->list.currentRow;
                 copy.highlight.color = list->highlight.color;
-                const int alpha = hasText ? walk.alpha
-                                          : fontGetOverflowAlpha(cell.y + copy.area.y,
-                                                                 cell.y + copy.area.y + copy.area.h, walk.clip, walk.alpha);
+                const int alpha = hasText
+                                      ? walk.alpha
+                                      : fontGetOverflowAlpha(cell.y + copy.area.y, cell.y + copy.area.y + copy.area.h,
+                                                             walk.clip, walk.alpha);
                 const SDL_Rect origin = {cell.x, cell.y, cell.w, cell.h};
                 drawItem(&copy, &origin, &clip, alpha, walk.menu);
             }
@@ -211,9 +213,10 @@ void RenderListCallback(lua_State* L, CRowWalk& walk) {
             RenderHighlight({walk.content.x, rowTop, walk.content.w, rowHeight}, walk.clip);
         if (list->list.rowBackground != nullptr) {
             const int rowWidth = list->list.rowWidth != 0 ? list->list.rowWidth : list->area.w;
-            uiDrawDrawableCentred(uiVariantAsString(list->list.rowBackground),
-                                  {Saturated(static_cast<long long>(walk.content.x) + walk.x), rowTop, rowWidth, rowHeight},
-                                  walk.clip, walk.alpha);
+            uiDrawDrawableCentred(
+                uiVariantAsString(list->list.rowBackground),
+                {Saturated(static_cast<long long>(walk.content.x) + walk.x), rowTop, rowWidth, rowHeight}, walk.clip,
+                walk.alpha);
         }
         if (height != 0 && list->list.seperator != 0 && uiExecLuaInt(list->list.seperator) != 0) {
             const int width = list->area.w - walk.scrollBar;
@@ -246,7 +249,8 @@ void scrollBarAreas(const uiItem* item, const SDL_Rect& area, CRect& up, CRect& 
     // Content that fits leaves the thumb at the top of the track.
     const long long range = static_cast<long long>(item->scroll.contentHeight) - item->area.h;
     double fraction = 0.0;
-    if (range > 0) fraction = static_cast<double>(std::min<long long>(std::max(-item->scroll.offset, 0), range)) / range;
+    if (range > 0)
+        fraction = static_cast<double>(std::min<long long>(std::max(-item->scroll.offset, 0), range)) / range;
     const int thumbTop = track.top + static_cast<int>((track.Height() - UI_SCROLLBAR_ARROW) * fraction);
     thumb = CRect(left, thumbTop, right, thumbTop + UI_SCROLLBAR_ARROW);
 }

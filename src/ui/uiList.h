@@ -25,8 +25,7 @@ int scrollBarWidth(const uiItem* item);
 // The parts of the scroll bar in the item's screen rectangle: the up arrow (top 22 pixels of
 // the rightmost 16), the down arrow (bottom 22), the track between them and the 16 x 22
 // thumb, placed by the scroll offset within the content that does not fit.
-void scrollBarAreas(const uiItem* item, const SDL_Rect& screenArea, CRect& up, CRect& track, CRect& down,
-                    CRect& thumb);
+void scrollBarAreas(const uiItem* item, const SDL_Rect& screenArea, CRect& up, CRect& track, CRect& down, CRect& thumb);
 // Scrolls by amount (positive toward the top): with a scroll step S, a smaller non-zero
 // amount becomes one step and a larger one whole steps; then clamped to area height -
 // content height .. 0, and cut to a multiple of S unless at the lower limit.

@@ -32,8 +32,8 @@
 #include "ui/uiTemplate.h"
 #include "ui/uislicedrect.h"
 #include "video/QuVidFont.h"
-#include "video/fontlayout.h"
 #include "video/QuVideo.h"
+#include "video/fontlayout.h"
 
 namespace {
 
@@ -301,7 +301,8 @@ int Vantorix_FindItemWithBam(lua_State* L) {
     const std::string name = TextArgument(L, 1);
     const int sequence = lua_gettop(L) >= 2 ? quLuaToInt32(L, 2) : -1;
     return PushItemOrNil(L, FindOnStack([&name, sequence](uiItem* item) {
-                             if (item->bam.name != nullptr && SameText(uiVariantAsString(item->bam.name), name.c_str()) &&
+                             if (item->bam.name != nullptr &&
+                                 SameText(uiVariantAsString(item->bam.name), name.c_str()) &&
                                  (sequence < 0 || uiVariantAsInt(item->bam.sequence) == sequence))
                                  return true;
                              return sequence < 0 && item->slot.icon != nullptr &&
@@ -391,7 +392,8 @@ int Vantorix_GetListHeight(lua_State* L) {
             if (item->list.dynamicRowHeight != 0) {
                 height = item->list.columns == nullptr ? -1 : 0;
                 for (const uiColumn* column = item->list.columns; column != nullptr; column = column->next) {
-                    const long long share = static_cast<long long>(item->area.w - 1) * uiVariantAsInt(column->width) / 100;
+                    const long long share =
+                        static_cast<long long>(item->area.w - 1) * uiVariantAsInt(column->width) / 100;
                     for (uiItem* cell = column->items; cell != nullptr; cell = cell->next) {
                         const long long width = cell->area.w != -1 ? cell->area.w : share - cell->area.x;
                         const int clamped = static_cast<int>(std::clamp<long long>(width, INT_MIN, INT_MAX));
@@ -412,9 +414,9 @@ int Vantorix_SetScrollTop(lua_State* L) {
     uiItem* item = uiLookupItem(TextArgument(L, 1));
     if (item == nullptr) return 0;
     const long long top = quLuaToInt32(L, 2);
-    const long long offset =
-        top + item->area.h > item->scroll.contentHeight ? static_cast<long long>(item->area.h) - item->scroll.contentHeight
-                                                        : -top;
+    const long long offset = top + item->area.h > item->scroll.contentHeight
+                                 ? static_cast<long long>(item->area.h) - item->scroll.contentHeight
+                                 : -top;
     item->scroll.offset = static_cast<int>(std::clamp<long long>(offset, INT_MIN, INT_MAX));
     return 0;
 }

@@ -39,8 +39,8 @@ struct MenuStorage {
     std::vector<int> refs;
     std::unordered_set<uiItem*> instances;
     std::unordered_set<const void*> live; // every parsed item and live instance
-    std::vector<uiItem*> removed;          // instances freed during a pass, deleted after it
-    int passes = 0;                        // event and drawing passes running
+    std::vector<uiItem*> removed;         // instances freed during a pass, deleted after it
+    int passes = 0;                       // event and drawing passes running
     const std::string* text = nullptr;    // the menu text of the last load
     CRes* resource = nullptr;
 };

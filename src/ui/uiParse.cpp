@@ -379,7 +379,6 @@ uint32_t FontColor(const char* key) {
     return color;
 }
 
-
 // Runs one chunk of inline Lua from the menu text.
 void RunInlineLua(const char* chunk, int length) {
     lua_State* L = g_lua;

@@ -392,7 +392,8 @@ void uiDrawTooltip(const CString& text, const CRect& box, int alpha) {
     if (face != nullptr && !text.IsEmpty()) {
         SDL_Rect area = {box.left - 15, box.top - 5, box.right - box.left, box.bottom - box.top};
         const SDL_Rect clip = area;
-        const uint32_t previous = DrawColor(TOOLTIP_TEXT_COLOUR | (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24));
+        const uint32_t previous =
+            DrawColor(TOOLTIP_TEXT_COLOUR | (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24));
         fontDraw(text, area, clip, 2 | 8, 2 | 8, face, -1, 0, -1, -1, false, TooltipPointSize(), false, false, false);
         DrawColor(previous);
     }
@@ -463,6 +464,7 @@ void uiForgetForcedTooltips(const uiItem* item) {
         queue.clear();
         return;
     }
-    queue.erase(std::remove_if(queue.begin(), queue.end(), [item](const CForcedTooltip& node) { return node.item == item; }),
-                queue.end());
+    queue.erase(
+        std::remove_if(queue.begin(), queue.end(), [item](const CForcedTooltip& node) { return node.item == item; }),
+        queue.end());
 }

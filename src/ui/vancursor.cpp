@@ -36,13 +36,12 @@ bool FetchText(unsigned int reference, CString& text) {
 
 // --- The tooltip ----------------------------------------------------------------------------
 
-CVanToolTip::CVanToolTip()
-    : m_bPlacement(0), m_cSound(CResRef("PAPER"), 0, 0, 0, CSound::RANGE_EVERYWHERE, 0) {}
+CVanToolTip::CVanToolTip() : m_bPlacement(0), m_cSound(CResRef("PAPER"), 0, 0, 0, CSound::RANGE_EVERYWHERE, 0) {}
 
 CVanToolTip::~CVanToolTip() {}
 
-int CVanToolTip::Render(int x, int y, const CRect& /*clip*/, CVidPoly* /*polys*/, int /*polyCount*/,
-                        uint32_t /*flags*/, int /*alpha*/) {
+int CVanToolTip::Render(int x, int y, const CRect& /*clip*/, CVidPoly* /*polys*/, int /*polyCount*/, uint32_t /*flags*/,
+                        int /*alpha*/) {
     const CRect bounds(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
     uiDrawTooltip(x, y, m_sText, m_bPlacement != 0 ? 2 : 0, m_rAnchor, bounds, 255);
     return 1;

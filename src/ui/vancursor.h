@@ -120,7 +120,7 @@ class CVanCursor {
     // nothing for reference -1.
     void SetToolTip(const unsigned int& reference, unsigned short key1, unsigned short key2, CString text);
 
-    int32_t m_bVisible; // the enabled flag: 0 hides the pointer unless a modal menu is up
+    int32_t m_bVisible;        // the enabled flag: 0 hides the pointer unless a modal menu is up
     CVidCell m_cVidCell;       // the normal pointers, "CURSORS"
     CVidCell m_cVidCellScroll; // the scroll arrows, "CURSARW"
     CVidCell m_cVidCellCustom; // the custom pointer

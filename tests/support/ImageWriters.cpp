@@ -351,7 +351,8 @@ CImageBytes EncodeDxt1(uint32_t width, uint32_t height, const std::vector<uint32
             const uint32_t ramp[4] = {FromRgb565(c0), FromRgb565(c1), 0, 0};
             uint32_t indices = 0;
             for (uint32_t i = 0; i < 16; ++i) {
-                const uint32_t index = c0 == c1 || ColourDistance(block[i], ramp[0]) <= ColourDistance(block[i], ramp[1]) ? 0 : 1;
+                const uint32_t index =
+                    c0 == c1 || ColourDistance(block[i], ramp[0]) <= ColourDistance(block[i], ramp[1]) ? 0 : 1;
                 indices |= index << (2 * i);
             }
             out.U16(c0).U16(c1).U32(indices);

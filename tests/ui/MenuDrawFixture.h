@@ -93,10 +93,9 @@ class CMenuDrawTest : public imagedraw::CVidModeDrawTest {
                 pixels.push_back(onEdge ? edge : inside);
             }
         }
-        m_pages.push_back(WritePvrz(MakePvrContainer(PVR_FORMAT_DXT1, static_cast<uint32_t>(size),
-                                                     static_cast<uint32_t>(size),
-                                                     EncodeDxt1(static_cast<uint32_t>(size), static_cast<uint32_t>(size),
-                                                                pixels))));
+        m_pages.push_back(
+            WritePvrz(MakePvrContainer(PVR_FORMAT_DXT1, static_cast<uint32_t>(size), static_cast<uint32_t>(size),
+                                       EncodeDxt1(static_cast<uint32_t>(size), static_cast<uint32_t>(size), pixels))));
         Serve(name, imagedraw::TYPE_PVRZ, m_pages.back());
     }
     // The sample's text font as the resource "NORMAL" (and under name).
@@ -104,8 +103,7 @@ class CMenuDrawTest : public imagedraw::CVidModeDrawTest {
         const std::vector<unsigned char>& font = texttest::DejaVuBytes();
         ASSERT_FALSE(font.empty());
         CRes* res = dimmGetResObject(CResRef(name), TYPE_TTF, true);
-        dimmServiceFromMemory(res, const_cast<unsigned char*>(font.data()), static_cast<int>(font.size()), true,
-                              true);
+        dimmServiceFromMemory(res, const_cast<unsigned char*>(font.data()), static_cast<int>(font.size()), true, true);
     }
 
     // One frame of the interface over a black screen, read back.

@@ -25,8 +25,7 @@ class EditField : public CUiTest {
         const std::vector<unsigned char>& font = texttest::DejaVuBytes();
         ASSERT_FALSE(font.empty()) << "cannot read " << texttest::DEJAVU_PATH;
         CRes* res = dimmGetResObject(CResRef("NORMAL"), TYPE_TTF, true);
-        dimmServiceFromMemory(res, const_cast<unsigned char*>(font.data()), static_cast<int>(font.size()), true,
-                              true);
+        dimmServiceFromMemory(res, const_cast<unsigned char*>(font.data()), static_cast<int>(font.size()), true, true);
         Run("name = nil typed = nil changed = 0 pressed = nil");
     }
     void TearDown() override {
@@ -87,12 +86,15 @@ TEST_F(EditField, TheByteLimitStopsOneByteShort) {
 }
 
 TEST_F(EditField, EditingKeysMoveAndDeleteByCharacter) {
-    uiItem* field = Field("", "ab\xC3\xA9" "cd");
+    uiItem* field = Field("", "ab\xC3\xA9"
+                              "cd");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->edit.cursor, 5) << "focus from code puts the cursor at the end";
     Press(SDLK_HOME);
     Press(SDLK_BACKSPACE);
-    EXPECT_EQ(Global("name"), "ab\xC3\xA9" "cd") << "Backspace at the start changes nothing";
+    EXPECT_EQ(Global("name"), "ab\xC3\xA9"
+                              "cd")
+        << "Backspace at the start changes nothing";
     Press(SDLK_LEFT);
     EXPECT_EQ(field->edit.cursor, 0);
     Press(SDLK_RIGHT);
@@ -149,10 +151,8 @@ TEST_F(EditField, LosingTheFocusClosesAColourCommandLeftOpen) {
         const char* after;
     };
     const Case cases[] = {
-        {"^1red", "^1red^-"},
-        {"^1red^- and plain", "^1red^- and plain"},
-        {"plain", "plain"},
-        {"no ^z command", "no ^z command"}, // z is no colour of the fontcolors table
+        {"^1red", "^1red^-"}, {"^1red^- and plain", "^1red^- and plain"},
+        {"plain", "plain"},   {"no ^z command", "no ^z command"}, // z is no colour of the fontcolors table
         {"^", "^"},
     };
     for (const Case& c : cases) {
@@ -200,7 +200,11 @@ TEST_F(EditField, APressOutsideTakesTheFocusAwayAndGoesOn) {
 }
 
 TEST(EditText, InsertionsAndDeletionsCountCharactersAndKeepTheirLimits) {
-    EXPECT_EQ(inserttext("ab\xC3\xA9" "c", 3, "X"), "ab\xC3\xA9" "Xc");
+    EXPECT_EQ(inserttext("ab\xC3\xA9"
+                         "c",
+                         3, "X"),
+              "ab\xC3\xA9"
+              "Xc");
     EXPECT_EQ(inserttext("abc", 3, "X"), "abcX");
     EXPECT_EQ(inserttext("abc", 4, "X"), "abc") << "beyond the text";
     EXPECT_EQ(inserttext("abc", -1, "X"), "abc");
@@ -208,8 +212,15 @@ TEST(EditText, InsertionsAndDeletionsCountCharactersAndKeepTheirLimits) {
     EXPECT_EQ(inserttext(full, 0, "b"), full) << "an insertion past 8191 bytes is dropped";
     EXPECT_EQ(inserttext(full.substr(1), 0, "b").size(), full.size());
 
-    EXPECT_EQ(strdel("a\xE2\x82\xAC" "b", 1, 1), "ab") << "a three-byte sequence goes whole";
-    EXPECT_EQ(strdel("a\xF0\x9F\x98\x80" "b", 1, 1), "ab");
+    EXPECT_EQ(strdel("a\xE2\x82\xAC"
+                     "b",
+                     1, 1),
+              "ab")
+        << "a three-byte sequence goes whole";
+    EXPECT_EQ(strdel("a\xF0\x9F\x98\x80"
+                     "b",
+                     1, 1),
+              "ab");
     EXPECT_EQ(strdel("abc", 1, 9), "a");
     EXPECT_EQ(strdel("abc", 5, 1), "abc");
     EXPECT_EQ(strdel("a\xC3", 1, 1), "a") << "a lead byte without its continuation at the end";

@@ -155,7 +155,7 @@ TEST_F(MenuInput, TheSliderTakesTheStepWhoseCentreIsNearest) {
         int distance, track, steps, step;
     };
     const Case cases[] = {
-        {50, 100, 5, 2}, {0, 100, 5, 0},  {100, 100, 5, 4}, {20, 100, 5, 0}, {21, 100, 5, 1},
+        {50, 100, 5, 2}, {0, 100, 5, 0},   {100, 100, 5, 4}, {20, 100, 5, 0},  {21, 100, 5, 1},
         {-7, 100, 5, 0}, {400, 100, 5, 4}, {50, 100, 0, 0},  {50, 100, -3, 0}, {13, 220, 40, 2},
     };
     for (const Case& c : cases)
@@ -270,9 +270,10 @@ TEST_F(MenuInput, AClickFlipsTheToggleAndSelectsTheHighlightGroupMember) {
 }
 
 TEST_F(MenuInput, ASimpleDragDropsOnTheItemUnderTheRelease) {
-    ASSERT_TRUE(Load("menu { name 'M' "
-                     "button { area 0 0 20 20 actionsimpledrag \"log = 'drag '\" actionsimpledrop \"log = log .. 'self'\" } "
-                     "label { area 100 0 20 20 actionsimpledrop \"log = log .. 'target'\" } }"));
+    ASSERT_TRUE(
+        Load("menu { name 'M' "
+             "button { area 0 0 20 20 actionsimpledrag \"log = 'drag '\" actionsimpledrop \"log = log .. 'self'\" } "
+             "label { area 100 0 20 20 actionsimpledrop \"log = log .. 'target'\" } }"));
     uiPush("M");
     Send(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5));
     Send(Mouse(SDL_MOUSEMOTION, 50, 5));
@@ -323,7 +324,8 @@ TEST_F(MenuInput, KeyBindingTakesTheNextKey) {
 }
 
 TEST_F(MenuInput, APointIsOverAMenuOnlyOnItsEnabledItems) {
-    ASSERT_TRUE(Load("menu { name 'M' offset 10 0 label { area 0 0 10 10 } label { area 50 0 10 10 enabled \"false\" } }"));
+    ASSERT_TRUE(
+        Load("menu { name 'M' offset 10 0 label { area 0 0 10 10 } label { area 50 0 10 10 enabled \"false\" } }"));
     uiPush("M");
     EXPECT_TRUE(uiIsPointOverMenu({15, 5})) << "the menu's offset moves its items";
     EXPECT_FALSE(uiIsPointOverMenu({5, 5}));

@@ -80,9 +80,9 @@ TEST_F(MenuList, TheRowUnderAPointFollowsTheSnappedOffset) {
         int offset, step, y, row;
     };
     const Case cases[] = {
-        {0, 0, 100, 1},   {0, 0, 131, 2},  {-30, 0, 145, 3},  {-60, 0, 189, 5}, {0, 0, 99, -1},
-        {-47, 20, 118, 2}, // -47 is drawn and hit as -40: 58 pixels into the content
-        {-47, 0, 118, 3},  // without a step it stays -47: 65 pixels in
+        {0, 0, 100, 1},    {0, 0, 131, 2}, {-30, 0, 145, 3},
+        {-60, 0, 189, 5},  {0, 0, 99, -1}, {-47, 20, 118, 2}, // -47 is drawn and hit as -40: 58 pixels into the content
+        {-47, 0, 118, 3},                                     // without a step it stays -47: 65 pixels in
         {-60, 20, 105, 3}, // the lower limit is kept even when it is no multiple of the step
     };
     for (const Case& c : cases) {
@@ -103,12 +103,10 @@ TEST_F(MenuList, ScrollingMovesByWholeStepsWithinTheContent) {
     const Case cases[] = {
         {150, 20, 0, -60.0f, -60}, // one wheel notch
         {150, 20, 0, -5.0f, -20},  // less than a step is a step
-        {150, 20, -40, 30.0f, -20},
-        {150, 0, 0, -7.0f, -7},
-        {150, 0, 0, -500.0f, -60}, // the lower limit: area height - content height
-        {150, 20, -20, 500.0f, 0},
-        {130, 20, 0, -60.0f, -40}, // lower limit -40
-        {50, 20, 0, -60.0f, 0},    // content shorter than the area stays at the top
+        {150, 20, -40, 30.0f, -20}, {150, 0, 0, -7.0f, -7},
+        {150, 0, 0, -500.0f, -60},                             // the lower limit: area height - content height
+        {150, 20, -20, 500.0f, 0},  {130, 20, 0, -60.0f, -40}, // lower limit -40
+        {50, 20, 0, -60.0f, 0},                                // content shorter than the area stays at the top
     };
     for (const Case& c : cases) {
         list->scroll.contentHeight = c.content;

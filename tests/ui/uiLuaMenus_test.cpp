@@ -26,17 +26,38 @@ class MenuNatives : public CUiTest {
 
 TEST_F(MenuNatives, EveryMenuNativeIsRegistered) {
     const char* const names[] = {
-        "Vantorix_PopMenu",          "Vantorix_PushMenu",        "Vantorix_TransitionMenu",
-        "Vantorix_StartKeybind",     "Vantorix_StopKeybind",     "Vantorix_FocusTextEdit",
-        "Vantorix_GetArea",          "Vantorix_SetArea",         "Vantorix_GetOffset",
-        "Vantorix_SetOffset",        "Vantorix_FindUIItemByName", "Vantorix_ScaleToText",
-        "Vantorix_DoFile",           "Vantorix_SetScrollTop",    "Vantorix_GetMenuArea",
-        "Vantorix_GetListHeight",    "Vantorix_GetMousePosition", "Vantorix_TextEditHasFocus",
-        "Vantorix_InstanceAnimation", "Vantorix_DestroyAnimation", "Vantorix_SetHighlightColors",
-        "Vantorix_GetContentHeight", "Vantorix_StartItemCapture", "Vantorix_StopItemCapture",
-        "Vantorix_GetTransitionInProgress", "Vantorix_EnterEdit", "Vantorix_ScrollLists",
-        "Vantorix_FindItemWithBam",  "Vantorix_FindItemWithText", "Vantorix_GetMenuItemByName",
-        "Vantorix_GetCurrentScreenName", "Vantorix_IsItemEnabled",
+        "Vantorix_PopMenu",
+        "Vantorix_PushMenu",
+        "Vantorix_TransitionMenu",
+        "Vantorix_StartKeybind",
+        "Vantorix_StopKeybind",
+        "Vantorix_FocusTextEdit",
+        "Vantorix_GetArea",
+        "Vantorix_SetArea",
+        "Vantorix_GetOffset",
+        "Vantorix_SetOffset",
+        "Vantorix_FindUIItemByName",
+        "Vantorix_ScaleToText",
+        "Vantorix_DoFile",
+        "Vantorix_SetScrollTop",
+        "Vantorix_GetMenuArea",
+        "Vantorix_GetListHeight",
+        "Vantorix_GetMousePosition",
+        "Vantorix_TextEditHasFocus",
+        "Vantorix_InstanceAnimation",
+        "Vantorix_DestroyAnimation",
+        "Vantorix_SetHighlightColors",
+        "Vantorix_GetContentHeight",
+        "Vantorix_StartItemCapture",
+        "Vantorix_StopItemCapture",
+        "Vantorix_GetTransitionInProgress",
+        "Vantorix_EnterEdit",
+        "Vantorix_ScrollLists",
+        "Vantorix_FindItemWithBam",
+        "Vantorix_FindItemWithText",
+        "Vantorix_GetMenuItemByName",
+        "Vantorix_GetCurrentScreenName",
+        "Vantorix_IsItemEnabled",
     };
     for (const char* name : names) {
         lua_getglobal(g_lua, name);
@@ -154,7 +175,8 @@ TEST_F(MenuNatives, AnInstanceWithRowMinusOneStandsAtTheSelectedRow) {
 }
 
 TEST_F(MenuNatives, FocusAndCaptureStartAndEndFromLua) {
-    ASSERT_TRUE(Load("menu { name 'M' edit { name 'E' area 0 0 100 20 var 'Typed' } button { name 'B' area 0 40 10 10 } }"));
+    ASSERT_TRUE(
+        Load("menu { name 'M' edit { name 'E' area 0 0 100 20 var 'Typed' } button { name 'B' area 0 40 10 10 } }"));
     uiPush("M");
     Run("typed = nil Vantorix_EnterEdit('hello', 'TYPED')");
     EXPECT_EQ(Global("Typed"), "hello") << "the variable as the field names it";

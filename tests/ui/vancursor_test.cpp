@@ -171,8 +171,9 @@ TEST_F(Cursor, TheHotKeyPrefixNamesTheFirstBoundKey) {
         const char* prefix;
     };
     const Case cases[] = {
-        {0, "X", 1, 2, ""},          {1, "X", 0, 1, "A : "},     {1, "", 0xFFFF, 0xFFFF, ""},
-        {1, "X", 0xFFFF, 0xFFFF, "X : "}, {1, "X", 5, 0, "X : "}, {1, "", 2, 1, "CTRL-B : "},
+        {0, "X", 1, 2, ""},          {1, "X", 0, 1, "A : "},
+        {1, "", 0xFFFF, 0xFFFF, ""}, {1, "X", 0xFFFF, 0xFFFF, "X : "},
+        {1, "X", 5, 0, "X : "},      {1, "", 2, 1, "CTRL-B : "},
         {1, "", 9999, 1, "A : "},
     };
     for (const Case& c : cases) {

@@ -216,9 +216,8 @@ struct CTextPicture {
 std::optional<int> ParseNumber(const std::string& text, int low, int high) {
     if (text.empty() || text.size() > 5) return std::nullopt;
     size_t start = text[0] == '-' ? 1 : 0;
-    if (start == text.size() || !std::all_of(text.begin() + static_cast<long>(start), text.end(), [](char ch) {
-            return std::isdigit(static_cast<unsigned char>(ch)) != 0;
-        }))
+    if (start == text.size() || !std::all_of(text.begin() + static_cast<long>(start), text.end(),
+                                             [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; }))
         return std::nullopt;
     const int value = std::stoi(text);
     if (value < low || value > high) return std::nullopt;
