@@ -10,8 +10,8 @@
 
 // Opens the window and makes its context current. On failure returns false with SDL's
 // message in error, and nothing is left open.
-inline bool CreateBenchGLWindow(const char* title, int width, int height, SDL_Window*& window, SDL_GLContext& context,
-                                std::string& error) {
+inline bool CreateBenchGLWindow(const char* title, int width, int height, SDL_Window*& window,
+                                SDL_GLContext& context, std::string& error) {
     window = nullptr;
     context = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
