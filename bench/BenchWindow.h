@@ -1,19 +1,22 @@
 // A hidden window with an OpenGL compatibility context for the drawing benchmarks, made
-// the way the program makes its own (never a core profile).
+// the way the program makes its own (never a core profile), in a process whose allocator
+// keeps freed memory as the program's does.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
 
+#include "app/QuPlatform.h"
 #include "video/QuVideo.h"
 
 // Opens the window and makes its context current. On failure returns false with SDL's
 // message in error, and nothing is left open.
-inline bool CreateBenchGLWindow(const char* title, int width, int height, SDL_Window*& window,
-                                SDL_GLContext& context, std::string& error) {
+inline bool CreateBenchGLWindow(const char* title, int width, int height, SDL_Window*& window, SDL_GLContext& context,
+                                std::string& error) {
     window = nullptr;
     context = nullptr;
+    CPlatform::KeepFreedMemoryForReuse();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;

@@ -127,6 +127,12 @@ template <class TextureOf> void RunFrames(benchmark::State& state, TextureOf tex
         state.SkipWithError(("no OpenGL renderer: " + error).c_str());
         return;
     }
+    // Once: the frame reaches OpenGL as draw calls.
+    Frame(*renderer, textureOf);
+    if (DrawGetLastFrameDrawCalls_GL() <= 0) {
+        state.SkipWithError("the frame issued no draw call");
+        return;
+    }
     for (auto _ : state)
         Frame(*renderer, textureOf);
     state.counters["draw_calls_per_frame"] = DrawGetLastFrameDrawCalls_GL();

@@ -3,7 +3,11 @@
 // full-screen mosaic from its texture (version 1) and from texture pages (version 2), and a
 // screen of animation frames, each realised, decoded into a work surface and drawn (the
 // creature case). The frames-per-second counter is what a player would see from this
-// share of a frame alone.
+// share of a frame alone; ratio_to_plain_quads compares each frame with a plain reference
+// timed beside it: the same screen area covered by textured quads of one texture in one
+// batch (one full-screen quad, or one quad per animation frame), finished the same way.
+// Each benchmark first checks once that its frame changes the pixels it covers.
+#include "BenchRatio.h"
 #include "BenchWindow.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -44,9 +48,41 @@ class CBenchScene {
     CBenchScene() {
         SDL_Window* window = nullptr;
         if (!CreateBenchGLWindow("bench_images_draw", WIDTH, HEIGHT, window, m_context, m_error)) return;
+        // The images are resources made through the application's factory and drawn by the
+        // drawing layer on the fixed-function pipeline, over the whole window.
+        bootstrapLua();
+        m_application = new CQuorin();
+        g_pQuorin = m_application;
+        m_application->m_bBGRA = 0;
+        KVWritePrivateProfileString("Graphics", "Shaders", "0");
+        KVWritePrivateProfileString("Graphics", "BGRA", "0");
+        if (!DrawInit(nullptr)) {
+            m_error = SDL_GetError();
+            SDL_DestroyWindow(window);
+            return;
+        }
+        DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
+        DrawResetDevice(WIDTH, HEIGHT, false);
+        DrawViewport(0, 0, WIDTH, HEIGHT);
+        DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+        MakeImages();
+        MakePlainTexture();
         m_window = window;
     }
 
+    void MakePlainTexture() {
+        std::vector<uint32_t> texels(1024 * 1024);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u);
+        m_plainTexture = DrawGenTexture(GL_NEAREST, false, WRAP_CLAMP, false);
+        DrawBindTexture(m_plainTexture);
+        TexImage(1024, 1024, texels.data(), false);
+    }
+
+  public:
+    int PlainTexture() const { return m_plainTexture; }
+
+  private:
     static void Serve(const char* name, int type, const CImageBytes& bytes) {
         CRes* res = dimmGetResObject(CResRef(name), type, true);
         dimmServiceFromMemory(res, const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), false,
@@ -89,56 +125,107 @@ class CBenchScene {
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     CQuorin* m_application = nullptr;
+    int m_plainTexture = 0;
     std::string m_error;
 };
 
 const CRect SCREEN(0, 0, WIDTH, HEIGHT);
 
-// False, with the benchmark skipped, when there is no OpenGL renderer.
-bool HaveScene(benchmark::State& state) {
+// Null, with the benchmark skipped, when there is no OpenGL renderer.
+CBenchScene* SceneOrSkip(benchmark::State& state) {
     std::string error;
-    if (CBenchScene::Get(error) != nullptr) return true;
-    state.SkipWithError(("no OpenGL renderer: " + error).c_str());
-    return false;
+    CBenchScene* scene = CBenchScene::Get(error);
+    if (scene == nullptr) state.SkipWithError(("no OpenGL renderer: " + error).c_str());
+    return scene;
 }
 
-template <class DRAW> void RunFrames(benchmark::State& state, DRAW draw) {
+// The reference: quads of one texture in one batch, each side by side over its cell.
+void DrawPlainQuads(const CBenchScene& scene, int cellWidth, int cellHeight) {
+    DrawColor(0xFFFFFFFF);
+    DrawBindTexture(scene.PlainTexture());
+    DrawBegin(DRAW_TRIANGLES);
+    for (int y = 0; y < HEIGHT; y += cellHeight) {
+        for (int x = 0; x < WIDTH; x += cellWidth) {
+            const int xs[6] = {0, 0, cellWidth, cellWidth, 0, cellWidth};
+            const int ys[6] = {0, cellHeight, 0, 0, cellHeight, cellHeight};
+            for (int i = 0; i < 6; ++i) {
+                DrawTexCoord(static_cast<short>(xs[i]), static_cast<short>(ys[i]));
+                DrawVertex(static_cast<short>(x + xs[i]), static_cast<short>(y + ys[i]));
+            }
+        }
+    }
+    DrawEnd();
+}
+
+// Draws one frame over a cleared screen and reports whether the pixel at (x, y) changed.
+template <class DRAW> bool DrawsAt(DRAW draw, int x, int y) {
+    uint32_t empty = 0, drawn = 0;
+    DrawClear();
+    DrawReadPixels(x, y, 1, 1, &empty);
+    draw();
+    DrawReadPixels(x, y, 1, 1, &drawn);
+    return drawn != empty;
+}
+
+template <class DRAW>
+void RunFrames(benchmark::State& state, const CBenchScene& scene, DRAW draw, int cellWidth, int cellHeight,
+               CPoint probe) {
+    if (!DrawsAt(draw, probe.x, probe.y)) {
+        state.SkipWithError("the frame drew nothing");
+        return;
+    }
     uint32_t pixel = 0;
+    CBenchRatio ratio;
     for (auto _ : state) {
-        draw();
-        // Reading a pixel back waits for the frame to be drawn: OpenGL would otherwise
-        // queue frames faster than it draws them and bill them to a later benchmark.
-        DrawReadPixels(0, 0, 1, 1, &pixel);
+        state.PauseTiming();
+        ratio.Reference([&] {
+            DrawPlainQuads(scene, cellWidth, cellHeight);
+            DrawReadPixels(0, 0, 1, 1, &pixel);
+        });
+        state.ResumeTiming();
+        ratio.Measured([&] {
+            draw();
+            // Reading a pixel back waits for the frame to be drawn: OpenGL would otherwise
+            // queue frames faster than it draws them and bill them to a later benchmark.
+            DrawReadPixels(0, 0, 1, 1, &pixel);
+        });
         benchmark::DoNotOptimize(pixel);
     }
+    ratio.Report(state, "ratio_to_plain_quads");
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FullScreenMosaicFromItsTexture(benchmark::State& state) {
-    if (!HaveScene(state)) return;
+    CBenchScene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
     CVidMosaic mosaic(CResRef("BENCHMOS"));
-    RunFrames(state, [&] { mosaic.Render(0, 0, CRect(), SCREEN, 0); });
+    RunFrames(
+        state, *scene, [&] { mosaic.Render(0, 0, CRect(), SCREEN, 0); }, WIDTH, HEIGHT, CPoint(WIDTH / 2 + 3, 5));
 }
 BENCHMARK(BM_FullScreenMosaicFromItsTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FullScreenMosaicFromTexturePages(benchmark::State& state) {
-    if (!HaveScene(state)) return;
+    CBenchScene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
     CVidMosaic mosaic(CResRef("BENCHMV2"));
-    RunFrames(state, [&] { mosaic.Render(0, 0, CRect(), SCREEN, 0); });
+    RunFrames(
+        state, *scene, [&] { mosaic.Render(0, 0, CRect(), SCREEN, 0); }, WIDTH, HEIGHT, CPoint(WIDTH / 2, HEIGHT / 2));
 }
 BENCHMARK(BM_FullScreenMosaicFromTexturePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 48 frames of 128 x 128 (a screen of creatures), each decoded again as the game does.
 void BM_ScreenOfAnimationFrames(benchmark::State& state) {
-    if (!HaveScene(state)) return;
+    CBenchScene* scene = SceneOrSkip(state);
+    if (scene == nullptr) return;
     CVidCell cell(CResRef("BENCHBAM"));
-    RunFrames(state, [&] {
+    const auto draw = [&] {
         for (int y = 0; y < HEIGHT; y += CELL_SIZE) {
             for (int x = 0; x < WIDTH; x += CELL_SIZE)
                 cell.Render(x + CELL_SIZE / 2, y + CELL_SIZE / 2, SCREEN, nullptr, 0, 0, -1);
         }
-    });
+    };
+    RunFrames(state, *scene, draw, CELL_SIZE, CELL_SIZE, CPoint(CELL_SIZE / 2, CELL_SIZE / 2));
     state.SetItemsProcessed(state.iterations() * (WIDTH / CELL_SIZE) * (HEIGHT / CELL_SIZE));
 }
 BENCHMARK(BM_ScreenOfAnimationFrames)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,10 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "app/QuPlatform.h"
 #include "app/QuWarp.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "core/QuIni.h"
+#include "video/drawgl.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ class CBenchLoop {
 
   private:
     CBenchLoop() {
+        CPlatform::KeepFreedMemoryForReuse();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             m_error = std::string("SDL_InitSubSystem(SDL_INIT_VIDEO): ") + SDL_GetError();
             return;
@@ -93,6 +96,13 @@ void BM_LoopEmptyFrame(benchmark::State& state) {
     }
     CQuorin& application = loop->Application();
     const bool finish = state.range(0) != 0;
+    // Once: a turn of the loop clears and presents the window through the drawing layer.
+    application.RunFrame();
+    application.RunFrame();
+    if (DrawGetLastFrameDrawCalls_GL() <= 0) {
+        state.SkipWithError("the loop's frame issued no draw call");
+        return;
+    }
     for (auto _ : state) {
         application.RunFrame();
         if (finish) glFinish();

@@ -1,14 +1,15 @@
 // The software side of drawing version-1 frames: for each of 200 frames of 128 x 128, the
 // palette is realised and the frame decoded into a 32-bit rectangle, as the animation
 // player does for every creature, effect and interface frame in every drawn frame. The
-// counter "ratio_to_memcpy" compares the whole with a plain memcpy of the same output
-// bytes; "ms_per_200" is the cost of the 200 frames, which must stay far inside one 33 ms
-// frame.
+// counter "speed_vs_memcpy" is the speed of the whole as a share of a plain memcpy of the
+// same output bytes (timed round by round beside it); "ms" is the cost of the 200 frames,
+// which must stay far inside one 33 ms frame.
+#include "BenchRatio.h"
 #include "video/QuVidImage.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -71,21 +72,6 @@ const CFrames& Frames() {
     return frames;
 }
 
-// Nanoseconds of a plain copy of the 200 output rectangles.
-double MemcpyNanoseconds(std::vector<uint32_t>& out) {
-    std::vector<uint32_t> source(out.size(), 0x12345678);
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int ROUNDS = 20;
-    for (int round = 0; round < ROUNDS; ++round) {
-        for (int f = 0; f < FRAMES; ++f) {
-            std::memcpy(out.data(), source.data(), out.size() * sizeof(uint32_t));
-            benchmark::ClobberMemory();
-        }
-    }
-    const auto stop = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(stop - start).count() / ROUNDS;
-}
-
 // Argument 0: the player's general render (resource palette with the transparent key and
 // translucent shadow, decoded with a border and transparent pixels cleared); 1: the same
 // with a tinted, greyed realisation; 2: the work-surface render of a wholly visible frame
@@ -101,26 +87,38 @@ void BM_RealiseAndDecode200Frames(benchmark::State& state) {
     std::vector<uint32_t> out(SURFACE * SURFACE);
     const CVidSurface surface{out.data(), SURFACE * 4, SURFACE, SURFACE};
 
-    double decodeNanoseconds = 0;
+    // The reference copies the same 200 output rectangles with memcpy.
+    std::vector<uint32_t> source(out.size(), 0x12345678);
+    CBenchRatio ratio;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < FRAMES; ++f) {
-            image.m_cPalette.Realize(CVidImage::rgbTempPal, realiseFlags, &image.m_sPaletteAffects, 255);
-            CVidFrameData frame;
-            frame.data = frames.coded[f].data();
-            frame.size = frames.coded[f].size();
-            frame.width = SIDE;
-            frame.height = SIDE;
-            frame.compressed = true;
-            frame.compressedIndex = KEY;
-            CVidImage::Blt8To32(frame, surface, CPoint(0, 0), CRect(0, 0, SIDE, SIDE), decodeFlags);
-            benchmark::ClobberMemory();
-        }
-        decodeNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        ratio.Reference([&] {
+            for (int f = 0; f < FRAMES; ++f) {
+                std::memcpy(out.data(), source.data(), out.size() * sizeof(uint32_t));
+                benchmark::ClobberMemory();
+            }
+        });
+        std::fill(out.begin(), out.end(), 0u);
+        state.ResumeTiming();
+        ratio.Measured([&] {
+            for (int f = 0; f < FRAMES; ++f) {
+                image.m_cPalette.Realize(CVidImage::rgbTempPal, realiseFlags, &image.m_sPaletteAffects, 255);
+                CVidFrameData frame;
+                frame.data = frames.coded[f].data();
+                frame.size = frames.coded[f].size();
+                frame.width = SIDE;
+                frame.height = SIDE;
+                frame.compressed = true;
+                frame.compressedIndex = KEY;
+                CVidImage::Blt8To32(frame, surface, CPoint(0, 0), CRect(0, 0, SIDE, SIDE), decodeFlags);
+                benchmark::ClobberMemory();
+            }
+        });
     }
-    const double perIteration = decodeNanoseconds / static_cast<double>(state.iterations());
-    state.counters["ms_per_200"] = perIteration / 1e6;
-    state.counters["ratio_to_memcpy"] = perIteration / MemcpyNanoseconds(out);
+    // The last frame's body was drawn: its centre pixel is the colour its index realises to.
+    const uint32_t centre = out[static_cast<size_t>(SURFACE / 2) * SURFACE + SURFACE / 2];
+    if (centre == 0) state.SkipWithError("the decoder wrote nothing");
+    ratio.ReportSpeed(state, "speed_vs_memcpy");
     state.SetItemsProcessed(state.iterations() * FRAMES);
 }
 BENCHMARK(BM_RealiseAndDecode200Frames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

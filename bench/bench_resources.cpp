@@ -1,14 +1,23 @@
 // The resource manager's hot paths: loading a main key file of 50,000 entries into the
-// table, demanding a resource out of its BIFF archive, and scanning an override folder.
+// table (with a fresh Lua state each round, as start-up has), demanding a resource out of
+// its BIFF archive, and scanning an override folder. The key-file load is reported as a
+// ratio to a plain loop that reads the same file into a vector and sorts its entries by
+// type and name without case.
 // Demand maps the member and copies nothing, so its cost stays flat as the member grows,
 // while reading every byte of the mapping (what a parser does) grows with the size.
+#include "BenchRatio.h"
 #include "BenchTempDir.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +79,8 @@ class CBenchInstallation {
         return dimmLoadKeyFile();
     }
 
+    std::string KeyPath() const { return m_root + "/quorin.key"; }
+
   private:
     CBenchTempDir m_dir;
     std::string m_root;
@@ -82,22 +93,72 @@ CBenchInstallation& Installation() {
     return installation;
 }
 
+// The plain reference: the key file read into a vector, its resource entries copied out
+// and sorted by type, then name without case. Returns the number of entries sorted.
+size_t ReadAndSortKeyFile(const std::string& path) {
+    struct CEntry {
+        uint16_t type;
+        char name[9];
+    };
+    std::vector<unsigned char> bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0) return 0;
+    if (fstat(fd, &status) == 0 && status.st_size > 24) {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        if (read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) bytes.clear();
+    }
+    close(fd);
+    if (bytes.empty()) return 0;
+    uint32_t count = 0, offset = 0;
+    std::memcpy(&count, bytes.data() + 12, 4);
+    std::memcpy(&offset, bytes.data() + 20, 4);
+    if (offset > bytes.size() || (bytes.size() - offset) / 14 < count) return 0;
+    std::vector<CEntry> entries(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char* at = bytes.data() + offset + static_cast<size_t>(i) * 14;
+        std::memcpy(entries[i].name, at, 8);
+        entries[i].name[8] = '\0';
+        std::memcpy(&entries[i].type, at + 8, 2);
+    }
+    std::sort(entries.begin(), entries.end(), [](const CEntry& a, const CEntry& b) {
+        if (a.type != b.type) return a.type < b.type;
+        return strcasecmp(a.name, b.name) < 0;
+    });
+    benchmark::DoNotOptimize(entries.data());
+    return entries.size();
+}
+
 void BM_LoadKeyFile(benchmark::State& state) {
     CBenchInstallation& installation = Installation();
     if (!installation.Ready()) {
         state.SkipWithError("cannot write the installation");
         return;
     }
+    CBenchRatio ratio;
     for (auto _ : state) {
         state.PauseTiming();
+        // Start-up interns every name in a new state: one that already holds the names of
+        // earlier rounds would grow its registry by 50,000 references a round.
         dimmResetForTests();
+        lua_close(g_lua);
+        bootstrapLua();
+        size_t sorted = 0;
+        ratio.Reference([&] { sorted = ReadAndSortKeyFile(installation.KeyPath()); });
+        if (sorted == 0) {
+            state.SkipWithError("the reference read nothing");
+            return;
+        }
         state.ResumeTiming();
-        if (!installation.Load()) {
+        bool loaded = false;
+        ratio.Measured([&] { loaded = installation.Load(); });
+        if (!loaded || resources.GetSize() != KEY_ENTRIES + static_cast<int>(std::size(MEMBER_SIZES))) {
             state.SkipWithError("key file not loaded");
             return;
         }
         benchmark::DoNotOptimize(resources.GetData());
     }
+    ratio.Report(state);
     state.SetItemsProcessed(state.iterations() * KEY_ENTRIES);
 }
 BENCHMARK(BM_LoadKeyFile)->Unit(benchmark::kMillisecond);

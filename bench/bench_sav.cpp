@@ -1,6 +1,8 @@
 // The saved-game area archive with 20 MB of game data in the temporary override: packing
-// it at zlib's strongest level, reading it back into the table, and the two in a row as a
-// save followed by a load.
+// it at zlib's strongest level (on the pool of workers, against packing one member after
+// another), reading it back into the table, and the two in a row as a save followed by a
+// load.
+#include "BenchRatio.h"
 #include "BenchTempDir.h"
 #include <benchmark/benchmark.h>
 
@@ -71,19 +73,33 @@ void FillTemporaryOverride() {
     }
 }
 
+// The pool of workers against the same packing one member after another, timed round by
+// round beside it: "speedup" is how many times faster the pool packs.
 void BM_SavSave(benchmark::State& state) {
     if (!Folder().Ready()) {
         state.SkipWithError("cannot make the save folder");
         return;
     }
     FillTemporaryOverride();
+    CBenchRatio ratio;
     for (auto _ : state) {
-        if (!dimmCompressResources(Folder().Archive().c_str())) state.SkipWithError("save failed");
+        state.PauseTiming();
+        bool saved = true;
+        ratio.Reference([&] { saved = dimmCompressResourcesWith(Folder().Archive().c_str(), 0); });
+        const uintmax_t single = saved ? std::filesystem::file_size(Folder().Archive()) : 0;
+        state.ResumeTiming();
+        ratio.Measured([&] { saved = saved && dimmCompressResources(Folder().Archive().c_str()); });
+        if (!saved || single < AREA_SIZE / 16 || std::filesystem::file_size(Folder().Archive()) != single) {
+            state.SkipWithError("save failed");
+            break;
+        }
     }
+    ratio.ReportSpeed(state, "speedup");
+    state.counters["workers"] = dimmPackingWorkers();
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(AREA_COUNT * AREA_SIZE));
     dimmResetForTests();
 }
-BENCHMARK(BM_SavSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SavLoad(benchmark::State& state) {
     if (!Folder().Ready()) {

@@ -4,6 +4,7 @@
 // out again at every size it tries on every call, as the game does each frame. The counter
 // share_of_33ms_frame is the wall-clock time of one call over a frame of the game's 30 per
 // second.
+#include "BenchRatio.h"
 #include "BenchWindow.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -41,6 +42,7 @@ class CTextScene {
     }
     Font* TextFont() const { return m_font; }
     const std::string& Paragraph() const { return m_paragraph; }
+    int PlainTexture() const { return m_plainTexture; }
 
   private:
     CTextScene() {
@@ -68,6 +70,14 @@ class CTextScene {
         m_font = fontLoad("DEJAVU", m_bytes.data(), m_bytes.size());
         if (m_font == nullptr) m_error = "the font cache refused DejaVuSans.ttf";
 
+        // The reference's texture: an atlas-sized luminance page of glyph-like texels.
+        std::vector<unsigned char> texels(1024 * 1024);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = static_cast<unsigned char>((i * 37) >> 3);
+        m_plainTexture = DrawGenTexture(GL_LINEAR, true, WRAP_CLAMP, false);
+        DrawBindTexture(m_plainTexture);
+        TexImage(1024, 1024, texels.data(), false);
+
         // Lines of ordinary words with a few colour commands, each short enough for the box.
         for (int line = 0; line < LINES; ++line) {
             m_paragraph += "Line " + std::to_string(line + 1) + ": the ^1party^- rests by the fire while the ";
@@ -78,6 +88,7 @@ class CTextScene {
 
     std::vector<unsigned char> m_bytes;
     Font* m_font = nullptr;
+    int m_plainTexture = 0;
     std::string m_paragraph;
     std::string m_error;
 };
@@ -97,29 +108,78 @@ void ReportShareOfFrame(benchmark::State& state, std::chrono::steady_clock::dura
     state.counters["share_of_33ms_frame"] = perCall * FRAMES_PER_SECOND;
 }
 
+// The reference: one quad per character of the paragraph, each the size of a glyph at the
+// size the fitting chooses, in lines over the box, one batch, finished by a pixel read.
+void DrawOneBatch(const CTextScene& scene, int points) {
+    const short height = static_cast<short>(points * 4 / 3), width = static_cast<short>(height / 2);
+    DrawColor(0xFFFFFFFF);
+    DrawBindTexture(scene.PlainTexture());
+    DrawBegin(DRAW_TRIANGLES);
+    short x = static_cast<short>(BOX.x), y = static_cast<short>(BOX.y);
+    for (char ch : scene.Paragraph()) {
+        if (ch == '\n') {
+            x = static_cast<short>(BOX.x);
+            y = static_cast<short>(y + height);
+            continue;
+        }
+        const short xs[6] = {0, 0, width, width, 0, width};
+        const short ys[6] = {0, height, 0, 0, height, height};
+        for (int i = 0; i < 6; ++i) {
+            DrawTexCoord(static_cast<short>((x + xs[i]) % 1024), static_cast<short>((y + ys[i]) % 1024));
+            DrawVertex(static_cast<short>(x + xs[i]), static_cast<short>(y + ys[i]));
+        }
+        x = static_cast<short>(x + width);
+    }
+    DrawEnd();
+}
+
 void BM_FitAndDrawParagraph(benchmark::State& state) {
     CTextScene* scene = SceneOrSkip(state);
     if (scene == nullptr) return;
+    SDL_Rect fitted = BOX, fittedClip = BOX;
+    int hAlign = 8, vAlign = 8, lines = 0, records = 0, top = 0, size = START_POINTS;
+    fontWrap(scene->Paragraph().c_str(), fitted, fittedClip, hAlign, vAlign, scene->TextFont(), size, g_letters, lines,
+             records, top, false, false);
+
+    // Once, outside the timing: the paragraph changes the pixels of its box.
     uint32_t pixel = 0;
-    int size = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<uint32_t> empty(static_cast<size_t>(BOX.w) * BOX.h), drawn(empty.size());
+    DrawClear();
+    DrawReadPixels(BOX.x, BOX.y, BOX.w, BOX.h, empty.data());
+    SDL_Rect once = BOX;
+    DrawColor(0xFFFFFFFF);
+    fontDraw(scene->Paragraph().c_str(), once, BOX, 8, 8, scene->TextFont(), -1, 0, -1, -1, true, START_POINTS, false,
+             false, false);
+    DrawReadPixels(BOX.x, BOX.y, BOX.w, BOX.h, drawn.data());
+    if (drawn == empty) {
+        state.SkipWithError("the paragraph drew nothing");
+        return;
+    }
+
+    CBenchRatio ratio;
+    std::chrono::steady_clock::duration measured{0};
     for (auto _ : state) {
-        SDL_Rect rect = BOX;
-        DrawColor(0xFFFFFFFF);
-        fontDraw(scene->Paragraph().c_str(), rect, BOX, 8, 8, scene->TextFont(), -1, 0, -1, -1, true, START_POINTS,
-                 false, false, false);
-        // Reading a pixel back waits for the frame to be drawn.
-        DrawReadPixels(0, 0, 1, 1, &pixel);
+        state.PauseTiming();
+        ratio.Reference([&] {
+            DrawOneBatch(*scene, size);
+            DrawReadPixels(0, 0, 1, 1, &pixel);
+        });
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        ratio.Measured([&] {
+            SDL_Rect rect = BOX;
+            DrawColor(0xFFFFFFFF);
+            fontDraw(scene->Paragraph().c_str(), rect, BOX, 8, 8, scene->TextFont(), -1, 0, -1, -1, true, START_POINTS,
+                     false, false, false);
+            // Reading a pixel back waits for the frame to be drawn.
+            DrawReadPixels(0, 0, 1, 1, &pixel);
+        });
+        measured += std::chrono::steady_clock::now() - start;
         benchmark::DoNotOptimize(pixel);
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    SDL_Rect rect = BOX, clip = BOX;
-    int hAlign = 8, vAlign = 8, lines = 0, records = 0, top = 0;
-    size = START_POINTS;
-    fontWrap(scene->Paragraph().c_str(), rect, clip, hAlign, vAlign, scene->TextFont(), size, g_letters, lines, records,
-             top, false, false);
     state.counters["points_chosen"] = size;
-    ReportShareOfFrame(state, elapsed);
+    ratio.Report(state, "ratio_to_one_batch");
+    ReportShareOfFrame(state, measured);
 }
 BENCHMARK(BM_FitAndDrawParagraph)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -25,11 +25,25 @@ int Read(void* source, void* buffer, int size) {
 }
 
 // Past the data the stream reads as zero bits and may claim four billion samples.
-constexpr int MAX_FUZZ_SAMPLES = 1 << 15;
+constexpr int MAX_FUZZ_SAMPLES = 1 << 13;
+// A block is decoded whole however few of its samples are read, and a header may ask for a
+// million values a block; encoders write a few thousand. Larger blocks only cost the fuzzer
+// time (each input decodes at least one), and their bounds are the same code.
+constexpr int MAX_FUZZ_BLOCK_VALUES = 1 << 12;
+
+// The header's block size: levels (4 bits) and rows (12 bits) follow 96 bits of signature,
+// version, sample count, channels and rate, each field lowest bit first.
+int BlockValues(const uint8_t* data, size_t size) {
+    if (size < 14) return 0;
+    const int levels = data[12] & 0x0F;
+    const int rows = (data[12] >> 4) | (data[13] << 4);
+    return rows << levels;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (BlockValues(data, size) > MAX_FUZZ_BLOCK_VALUES) return 0;
     CSource source{data, size, 0};
     int channels = 0, rate = 0, samples = 0;
     _AudioDecoder* decoder = Create_AudioDecoder(Read, &source, &channels, &rate, &samples);

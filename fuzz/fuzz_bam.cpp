@@ -1,9 +1,12 @@
 // Parses arbitrary bytes as a frame animation (plain, compressed or version 2) and decodes
-// every frame of every cycle, one past each cycle's length too; the sanitizers catch any
-// read outside the bytes.
+// every frame of every cycle, one past each cycle's length too; every frame entry and data
+// block handed out must lie inside the bytes (or their inflated copy), and the sanitizers
+// catch any read outside them.
 #include "core/QuResCell.h"
 
 #include <vector>
+
+#include "CheckInside.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<unsigned char> bytes(data, data + size), pixels(1 << 16);
@@ -16,10 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int frame = 0; frame <= frames && frame < 64; ++frame) {
             frameTableEntry_st* entry =
                 cell.GetFrame(static_cast<unsigned short>(cycle), static_cast<unsigned short>(frame));
+            CheckInside(entry, sizeof(frameTableEntry_st), cell, bytes);
             cell.DecodeFrame(entry, pixels.data(), static_cast<uint32_t>(pixels.size()));
-            for (unsigned block = 0; entry != nullptr && block < entry->GetBlockCount(); ++block)
-                cell.GetDataBlock(entry->GetFirstBlock() + block);
+            // A version-2 frame's blocks, up to the first one past the table.
+            for (unsigned block = 0; cell.IsVersion2() && entry != nullptr && block <= entry->GetBlockCount();
+                 ++block) {
+                const dataBlockEntry_st* record = cell.GetDataBlock(entry->GetFirstBlock() + block);
+                CheckInside(record, sizeof(dataBlockEntry_st), cell, bytes);
+                if (record == nullptr) break;
+            }
         }
     }
+    cell.Dump();
+    cell.m_pData = nullptr;
     return 0;
 }

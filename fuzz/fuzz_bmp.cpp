@@ -12,16 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!bitmap.Parse(bitmap.m_pData)) return 0;
     int width = 0, height = 0;
     bitmap.GetImageDimensions(width, height);
-    unsigned sum = 0;
+    // A volatile sink keeps the reads: without it the compiler drops them.
+    volatile unsigned sink = 0;
     for (int i = 0; i < bitmap.GetColorCount(); ++i)
-        sum += bitmap.GetColorTable()[i].rgbRed;
+        sink = sink + bitmap.GetColorTable()[i].rgbRed;
     const size_t stored = size_t(bitmap.GetRowLength()) * 4 * size_t(height);
     for (size_t i = 0; i < stored; ++i)
-        sum += bitmap.GetImageData()[i];
+        sink = sink + bitmap.GetImageData()[i];
     tagRGBQUAD colour{};
     for (int y : {-1, 0, height - 1, height})
         for (int x : {-1, 0, width - 1, width})
-            sum += bitmap.GetPixelValue(x, y) + (bitmap.GetPixelColor(x, y, colour) ? colour.rgbReserved : 0);
+            sink = sink + bitmap.GetPixelValue(x, y) + (bitmap.GetPixelColor(x, y, colour) ? colour.rgbReserved : 0);
     bitmap.Dump();
-    return static_cast<int>(sum & 0);
+    bitmap.m_pData = nullptr;
+    return 0;
 }

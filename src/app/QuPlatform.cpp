@@ -1,5 +1,6 @@
 #include "app/QuPlatform.h"
 
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +115,14 @@ bool CPlatform::IsPreferredMode(CVidMode* /*mode*/) {
 bool CPlatform::RedrawEntireScreen() { return true; }
 
 bool CPlatform::HasSlowGPU() { return false; }
+
+void CPlatform::KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    constexpr int KEPT_BYTES = 64 * 1024 * 1024;
+    mallopt(M_TRIM_THRESHOLD, KEPT_BYTES);
+    mallopt(M_TOP_PAD, KEPT_BYTES);
+#endif
+}
 
 bool CPlatform::LaunchURL(const char* /*url*/, CRect /*rect*/) { return false; }
 

@@ -58,6 +58,16 @@ class CPlatform {
     static bool RedrawEntireScreen();
     // Always false.
     static bool HasSlowGPU();
+
+    // Memory.
+
+    // Lets the C library keep up to 64 MiB of freed memory at the top of the heap instead of
+    // giving it back to the system (glibc's trim threshold and top pad). Mesa's software
+    // OpenGL allocates a large buffer on every flush; returned and faulted in again each
+    // time, it cost the text and every frame more than the drawing itself. Called first thing
+    // at start-up (by the program, the drawing benchmarks and the tests); elsewhere than on
+    // glibc it does nothing.
+    static void KeepFreedMemoryForReuse();
     // Opening web links is not offered here: does nothing and returns false.
     static bool LaunchURL(const char* url, CRect rect);
 

@@ -202,7 +202,9 @@ void CKorvanProjector::TimerAsynchronousUpdate() {
         // itself: it counts as ended rather than decoding nothing forever.
         const auto ended = [this] { return m_pMovie->Complete() || m_pMovie->m_pDecoder == nullptr; };
         while (!ended()) {
-            if (m_pMovie->Update()) {
+            // A movie of sound only never has a picture to wait for: each update takes one
+            // packet, paced by its time stamp, and shows the black frame (until its end).
+            if (m_pMovie->Update() || (!m_pMovie->HasPictures() && !ended())) {
                 DrawPicture();
                 break;
             }

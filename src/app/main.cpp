@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "app/QuPlatform.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
@@ -12,6 +13,7 @@
 #include "ui/cluaconsole.h"
 
 int main(int argc, char** argv) {
+    CPlatform::KeepFreedMemoryForReuse();
     // A peer that closes its end of a socket must not end the program.
     signal(SIGPIPE, SIG_IGN);
 

@@ -13,7 +13,6 @@ namespace {
 constexpr int INPUT_SIZE = 512;
 constexpr uint32_t ACM_SIGNATURE = 0x032897;
 constexpr uint32_t ACM_VERSION = 1;
-constexpr int SCALE_ENTRIES = 65536;
 
 void* DefaultMalloc(size_t size) { return std::malloc(size); }
 void DefaultFree(void* block) { std::free(block); }
@@ -21,11 +20,22 @@ void DefaultFree(void* block) { std::free(block); }
 void* (*pMalloc)(size_t) = DefaultMalloc;
 void (*pFree)(void*) = DefaultFree;
 
-// The scale table is shared by every live decoder: indexes -32768..32767 around
-// AudioDecoder_scale0. A block rewrites only the entries its codes can reach, so what one
-// block leaves behind is part of what a later block of any decoder may read.
-int16_t* AudioDecoder_scale_tbl = nullptr;
-int16_t* AudioDecoder_scale0 = nullptr;
+// The scale table is shared by every live decoder: entries -32768..32767, all 0 at first.
+// A block of scale power p and step v sets entries -2^p .. 2^p - 1 to index x v (modulo
+// 2^16) and leaves the others as earlier blocks, of any decoder, set them. Writing those
+// entries costs up to 65,536 stores a block, more than a short block's own decoding, so the
+// table keeps the blocks whose entries still show instead: a block hides every earlier one
+// whose range its own covers, so their powers fall from the oldest to the newest and at
+// most 16 remain. An entry is the product of the newest block whose range holds it.
+struct CScaleTable {
+    struct CLayer {
+        int power;
+        uint32_t step;
+    };
+    int count;
+    CLayer layers[16];
+};
+CScaleTable* AudioDecoder_scale_tbl = nullptr;
 void (*AudioDecoder_scale_free)(void*) = nullptr;
 int AudioDecoder_cnt = 0;
 
@@ -120,7 +130,23 @@ uint32_t GetBits(_AudioDecoder* decoder, int count) {
     return value;
 }
 
-int64_t Scale(int index) { return AudioDecoder_scale0[index]; }
+int64_t Scale(int index) {
+    const CScaleTable& table = *AudioDecoder_scale_tbl;
+    for (int i = table.count - 1; i >= 0; --i) {
+        const int reach = 1 << table.layers[i].power;
+        if (index >= -reach && index < reach)
+            return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(index) * table.layers[i].step));
+    }
+    return 0;
+}
+
+// A block's scale: entries -2^power .. 2^power - 1 become index x step.
+void SetScale(int power, uint32_t step) {
+    CScaleTable& table = *AudioDecoder_scale_tbl;
+    while (table.count > 0 && table.layers[table.count - 1].power <= power)
+        --table.count;
+    table.layers[table.count++] = {power, step};
+}
 
 // Writes the fill of one column row by row; Zero and ZeroPair are the codes that write 0
 // into one row or two (as far as rows remain).
@@ -353,10 +379,7 @@ bool DecodeBlock(_AudioDecoder* decoder) {
     const int power = static_cast<int>(GetBits(decoder, 4));
     const uint32_t step = GetBits(decoder, 16);
     // Products are taken modulo 2^16, as the encoder's 16-bit table holds them.
-    for (int i = 0; i < (1 << power); ++i)
-        AudioDecoder_scale0[i] = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(i) * step));
-    for (int i = 1; i <= (1 << power); ++i)
-        AudioDecoder_scale0[-i] = static_cast<int16_t>(static_cast<uint16_t>(0u - static_cast<uint32_t>(i) * step));
+    SetScale(power, step);
 
     for (int column = 0; column < decoder->m_nColumns; ++column) {
         const int index = static_cast<int>(GetBits(decoder, 5));
@@ -431,12 +454,11 @@ _AudioDecoder* Create_AudioDecoder(AudioDecoder_ReadFunc read, void* source, int
     decoder->m_nOutputLeft = 0;
 
     // Made when no table exists (rather than only for the first decoder), so a live
-    // decoder of another kind can never leave a new one without it. Zeroed, so entries no
-    // block has written read as silence.
+    // decoder of another kind can never leave a new one without it. Empty, so entries no
+    // block has set read as silence.
     if (AudioDecoder_scale_tbl == nullptr) {
-        AudioDecoder_scale_tbl = static_cast<int16_t*>(AllocateZeroed(sizeof(int16_t) * SCALE_ENTRIES));
+        AudioDecoder_scale_tbl = static_cast<CScaleTable*>(AllocateZeroed(sizeof(CScaleTable)));
         if (AudioDecoder_scale_tbl == nullptr) return fail();
-        AudioDecoder_scale0 = AudioDecoder_scale_tbl + SCALE_ENTRIES / 2;
         AudioDecoder_scale_free = pFree;
     }
 
@@ -481,7 +503,6 @@ void AudioDecoder_Close(_AudioDecoder* decoder) {
     if (--AudioDecoder_cnt == 0 && AudioDecoder_scale_tbl != nullptr) {
         AudioDecoder_scale_free(AudioDecoder_scale_tbl);
         AudioDecoder_scale_tbl = nullptr;
-        AudioDecoder_scale0 = nullptr;
         AudioDecoder_scale_free = nullptr;
     }
 }

@@ -42,6 +42,13 @@ class CByteReader {
         return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
                (static_cast<uint32_t>(p[3]) << 24);
     }
+    // Big-endian, as PNG stores its numbers.
+    uint32_t U32BE() {
+        const uint8_t* p = Take(4);
+        if (p == nullptr) return 0;
+        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+    }
     uint64_t U64() {
         uint64_t low = U32();
         uint64_t high = U32();

@@ -25,6 +25,12 @@ class CRes {
     CRes(const CRes&) = delete;
     CRes& operator=(const CRes&) = delete;
 
+    // Objects of every resource class come from the open CResBlock when there is one (a
+    // bulk load), else from the heap. Deleting an object of a block runs its destructor
+    // and leaves the memory to CResBlock::FreeAll.
+    static void* operator new(size_t size);
+    static void operator delete(void* object);
+
     // Interprets the bytes once they are present; true when the resource is usable. The
     // base accepts any bytes.
     virtual bool Parse(void* data);
@@ -64,6 +70,30 @@ class CRes {
     uint32_t m_nCount;        // 1, or the number of tiles of a tileset
     uint8_t m_bMalloced;      // the bytes are heap memory rather than a mapping
     uint8_t m_bParsed;        // Parse has succeeded
+};
+
+// While one lives, new resource objects are carved out of large blocks instead of taking
+// one heap allocation each: a key file's tens of thousands of objects then cost a few
+// allocations and lie side by side, which is what walking and sorting the table touches.
+// The manager keeps its objects for the whole run, so block memory is never given back one
+// object at a time: FreeAll returns every block, and only once every object made from them
+// has been destroyed (the manager's reset between tests). Main thread only; at most one
+// is open at a time.
+class CResBlock {
+  public:
+    // expectedObjects sizes the first block; more blocks follow when it runs out.
+    explicit CResBlock(size_t expectedObjects);
+    ~CResBlock();
+    CResBlock(const CResBlock&) = delete;
+    CResBlock& operator=(const CResBlock&) = delete;
+
+    // Storage for one object of size bytes from the open block, or null when none is
+    // open or the object is too large for a block.
+    static void* Take(size_t size);
+    // True when object lies in a block (made while one was open).
+    static bool Holds(const void* object);
+    // Returns the memory of every block to the heap.
+    static void FreeAll();
 };
 
 // Binds a user object to one resource of class RES and type id TYPE by name. The helper

@@ -2,6 +2,7 @@
 #include "core/QuResTile.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,16 +15,6 @@
 #include "core/ByteReader.h"
 #include "core/QuResCell.h"
 #include "video/draw.h"
-
-// The one place that builds stb_image; only its PNG reader is used.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -293,7 +284,12 @@ bool CResPLT::Parse(void* data) {
     auto* bytes = static_cast<unsigned char*>(data);
     if (bytes == nullptr || m_nSize < HEADER_SIZE || !HasSignature(bytes, m_nSize, "PLT ", "V1  ")) return false;
     auto* header = reinterpret_cast<pltHeader_st*>(bytes);
-    if (uint64_t{header->nWidth} * header->nHeight * 2 + HEADER_SIZE > m_nSize) return false;
+    const uint32_t width = header->nWidth;
+    const uint32_t height = header->nHeight;
+    // Two bytes a pixel behind the header. The bound divides the pixels there are instead of
+    // multiplying the dimensions, which can wrap around to a small number.
+    const uint64_t pixels = (m_nSize - HEADER_SIZE) / 2;
+    if (width > INT32_MAX || height > INT32_MAX || (width != 0 && height > pixels / width)) return false;
     m_pHeader = header;
     m_pPixels = bytes + HEADER_SIZE;
     return true;
@@ -386,7 +382,12 @@ bool CResBitmap::Parse(void* data) {
     const uint32_t size = m_nSize;
     if (bytes == nullptr || size < HEADERS_SIZE || bytes[0] != 'B' || bytes[1] != 'M') return false;
     auto* fileHeader = reinterpret_cast<bmpFileHeader_st*>(bytes);
-    auto* info = reinterpret_cast<bmpInfoHeader_st*>(bytes + 14);
+    auto* info = reinterpret_cast<bmpInfoHeader_st*>(bytes + FILE_HEADER_SIZE);
+    // The later, larger information headers (108 and 124 bytes) begin with the 40-byte one
+    // and say their own size; the colour table follows the header, whatever its size. A
+    // smaller header has another layout.
+    if (info->biSize < INFO_HEADER_SIZE || info->biSize > size - FILE_HEADER_SIZE) return false;
+    const uint64_t tableStart = uint64_t{FILE_HEADER_SIZE} + info->biSize;
     // Rows are read bottom-up; a negative height (top-down rows) is not supported.
     if (info->biWidth < 0 || info->biHeight < 0) return false;
     const uint64_t width = static_cast<uint64_t>(info->biWidth);
@@ -415,9 +416,9 @@ bool CResBitmap::Parse(void* data) {
         // 256) would read pixels or foreign bytes as colours.
         uint64_t count = (info->biClrUsed == 0 || info->biClrUsed > 256) ? 256 : info->biClrUsed;
         const uint64_t tableEnd = std::min<uint64_t>(pixelOffset, size);
-        count = std::min<uint64_t>(count, tableEnd > HEADERS_SIZE ? (tableEnd - HEADERS_SIZE) / 4 : 0);
+        count = std::min<uint64_t>(count, tableEnd > tableStart ? (tableEnd - tableStart) / 4 : 0);
         m_nColors = static_cast<int32_t>(count);
-        m_pColorTable = count > 0 ? reinterpret_cast<tagRGBQUAD*>(bytes + HEADERS_SIZE) : nullptr;
+        m_pColorTable = count > 0 ? reinterpret_cast<tagRGBQUAD*>(bytes + tableStart) : nullptr;
     }
     m_pFileHeader = fileHeader;
     m_pInfoHeader = info;
@@ -570,14 +571,42 @@ void CResPng::Dump() {
     m_nTexture = 0;
 }
 
+namespace {
+
+// Whether the PNG's chunks (a length, a type, the data and a checksum each) all lie inside
+// the bytes. The decoder gathers the image data in a buffer grown to each chunk's stated
+// length before it reads it, so a few bytes that state gigabytes would be a gigabyte
+// allocation; here a stated length never passes the end of the file.
+bool PngChunksFitTheFile(const void* data, size_t size) {
+    CByteReader reader(data, size);
+    reader.Skip(8); // the signature, which the decoder checks
+    while (reader.Ok() && reader.Remaining() > 0) {
+        const uint32_t length = reader.U32BE();
+        const uint8_t* type = reader.Bytes(4);
+        reader.Skip(length);
+        reader.Skip(4); // the checksum
+        // What follows the last chunk is not read (some tools append bytes there).
+        if (type != nullptr && std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    return reader.Ok();
+}
+
+} // namespace
+
 unsigned char* CResPng::Decode(const void* data, size_t size, int& width, int& height) {
     width = height = 0;
-    if (data == nullptr || size == 0 || size > INT_MAX) return nullptr;
+    if (data == nullptr || size == 0 || size > INT_MAX || !PngChunksFitTheFile(data, size)) return nullptr;
     const auto* bytes = static_cast<const stbi_uc*>(data);
     int channels = 0;
-    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels)) return nullptr;
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels)) {
+        width = height = 0;
+        return nullptr;
+    }
     // Even at one bit per pixel the stream cannot hold more than this many pixels.
-    if (uint64_t(width) * uint64_t(height) > uint64_t{size} * MAX_INFLATE_RATIO * 8) return nullptr;
+    if (uint64_t(width) * uint64_t(height) > uint64_t{size} * MAX_INFLATE_RATIO * 8) {
+        width = height = 0;
+        return nullptr;
+    }
     unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
     if (pixels == nullptr) width = height = 0;
     return pixels;

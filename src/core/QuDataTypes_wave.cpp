@@ -18,6 +18,11 @@ bool IsTag(const uint8_t* bytes, const char* tag) { return bytes != nullptr && s
 // An ACM stream begins with the bytes 97 28 03 and version 1, then the sample count.
 constexpr uint8_t ACM_HEADER[4] = {0x97, 0x28, 0x03, 0x01};
 
+// Whether an Ogg link carries samples of this channel count and rate.
+bool SameFormat(const vorbis_info* info, long channels, long rate) {
+    return info != nullptr && info->channels == channels && info->rate == rate;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -208,10 +213,18 @@ bool CResWave::ParseOgg(void* data) {
     if (ov_open_callbacks(&file, &stream, nullptr, 0, OV_CALLBACKS_MEMORY) != 0)
         return Refuse("the Ogg stream does not open");
 
-    const vorbis_info* info = ov_info(&stream, -1);
-    const ogg_int64_t frames = ov_pcm_total(&stream, -1);
+    // A chained stream holds several links one after the other. Those of the first link's
+    // format are decoded one after another; a link of another format cannot continue the
+    // same samples and is skipped, so it is not counted either.
+    const vorbis_info* info = ov_info(&stream, 0);
     const int channels = info != nullptr ? info->channels : 0;
     const long rate = info != nullptr ? info->rate : 0;
+    ogg_int64_t frames = 0;
+    for (long link = 0; link < ov_streams(&stream) && frames >= 0; ++link) {
+        if (!SameFormat(ov_info(&stream, static_cast<int>(link)), channels, rate)) continue;
+        const ogg_int64_t linkFrames = ov_pcm_total(&stream, static_cast<int>(link));
+        frames = linkFrames < 0 || frames > INT64_MAX - linkFrames ? -1 : frames + linkFrames;
+    }
     ov_clear(&stream);
     if (channels < 1 || channels > 255 || rate < 1 || rate > INT32_MAX || frames < 0)
         return Refuse("the Ogg stream has no usable format or length");
@@ -260,6 +273,9 @@ bool CResWave::CopyWaveData(unsigned char* buffer) {
         CMemoryFile file{m_pWaveData, 0, m_nSize};
         OggVorbis_File stream;
         if (ov_open_callbacks(&file, &stream, nullptr, 0, OV_CALLBACKS_MEMORY) != 0) return false;
+        // Opening a chained stream whose first link has all its data on its last page leaves
+        // the decoder at the second link; the samples begin at the first one.
+        ov_pcm_seek(&stream, 0);
         int section = 0;
         while (written < m_nWaveSize) {
             const int wanted = static_cast<int>(std::min<uint32_t>(m_nWaveSize - written, INT_MAX));
@@ -269,7 +285,9 @@ bool CResWave::CopyWaveData(unsigned char* buffer) {
                 return false;
             }
             if (got == 0) break;
-            written += static_cast<uint32_t>(got);
+            // Samples of a link in another format were not counted: the next read overwrites them.
+            if (SameFormat(ov_info(&stream, section), m_pWaveFormat->nChannels, m_pWaveFormat->nSamplesPerSec))
+                written += static_cast<uint32_t>(got);
         }
         ov_clear(&stream);
     } else {

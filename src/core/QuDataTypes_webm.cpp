@@ -80,48 +80,54 @@ bool CResWebm::Parse(void* data) {
     state.data = static_cast<const unsigned char*>(data);
     OpenDecoder();
 
-    // A file that cannot be shown at all is refused here rather than played as an empty
-    // movie, so the caller learns of it from Demand.
-    const char* problem = nullptr;
+    // Whatever the bytes hold the movie is parsed: one without pictures plays its sound,
+    // one with neither pictures nor sound is a movie at its end. Either is logged.
     const uint32_t width = state.videoParams.width;
     const uint32_t height = state.videoParams.height;
     if (data == nullptr || !state.demuxerOpen) {
-        problem = "not a WebM file";
+        state.pictureProblem = "not a WebM file";
     } else if (state.videoTrack < 0) {
-        problem = "no VP8 video track";
+        state.pictureProblem = "no VP8 video track";
     } else if (width == 0 || height == 0 || width > MAX_DIMENSION || height > MAX_DIMENSION ||
                size_t{width} * height > MAX_AREA) {
-        problem = "video size out of range";
+        state.pictureProblem = "video size out of range";
     } else if (!state.videoCodecOpen || (state.videoParams.alphaMode != 0 && !state.alphaCodecOpen)) {
-        problem = "VP8 decoder unavailable";
+        state.pictureProblem = "VP8 decoder unavailable";
     }
-    if (problem != nullptr) {
-        SDL_Log("Movie %s cannot be played: %s", Name(), problem);
-        Dump();
-        return false;
-    }
-
-    m_bTones = DrawSupportsTones() ? 1 : 0;
-    m_nTexture = DrawGenTexture(GL_LINEAR, m_bTones != 0, WRAP_REPEAT, state.videoParams.alphaMode == 1);
-    DrawBindTexture(m_nTexture);
-    const int w = static_cast<int>(width);
-    const int h = static_cast<int>(height);
-    if (state.videoParams.alphaMode != 0) TexImage(w, h, nullptr, true);
-    // The buffer takes either form of a picture of the track's size: RGBA, or the three
-    // planes with chroma rounded up as the converter lays them out.
-    const size_t area = size_t{width} * height;
-    const size_t planes = area + 2 * (size_t{(width + 1) / 2} * ((height + 1) / 2));
-    if (m_bTones) {
-        TexImage(w, h + h / 2, nullptr, false);
+    if (state.pictureProblem != nullptr) {
+        // Reopened without the pictures, so no packet ever reaches the picture decoder.
+        OpenDecoder();
+        if (state.audioTrack >= 0) {
+            SDL_Log("Movie %s has no pictures to show (%s): playing its sound", Name(), state.pictureProblem);
+        } else {
+            SDL_Log("Movie %s cannot be played: %s", Name(), state.pictureProblem);
+        }
     } else {
-        TexImage(w, h, nullptr, false);
-    }
-    state.pixelsSize = std::max(area * RGBA_BYTES, planes);
-    state.pixels = static_cast<unsigned char*>(std::calloc(state.pixelsSize, 1));
-    if (state.pixels == nullptr) {
-        SDL_Log("Movie %s cannot be played: out of memory", Name());
-        Dump();
-        return false;
+        m_bTones = DrawSupportsTones() ? 1 : 0;
+        m_nTexture = DrawGenTexture(GL_LINEAR, m_bTones != 0, WRAP_REPEAT, state.videoParams.alphaMode == 1);
+        DrawBindTexture(m_nTexture);
+        const int w = static_cast<int>(width);
+        const int h = static_cast<int>(height);
+        if (state.videoParams.alphaMode != 0) TexImage(w, h, nullptr, true);
+        // The buffer takes either form of a picture of the track's size: RGBA, or the three
+        // planes with chroma rounded up as the converter lays them out.
+        const size_t area = size_t{width} * height;
+        const size_t planes = area + 2 * (size_t{(width + 1) / 2} * ((height + 1) / 2));
+        if (m_bTones) {
+            TexImage(w, h + h / 2, nullptr, false);
+        } else {
+            TexImage(w, h, nullptr, false);
+        }
+        state.pixelsSize = std::max(area * RGBA_BYTES, planes);
+        state.pixels = static_cast<unsigned char*>(std::calloc(state.pixelsSize, 1));
+        if (state.pixels == nullptr) {
+            // Without its buffer the pictures cannot be shown; the sound still can.
+            SDL_Log("Movie %s: out of memory for its pictures", Name());
+            state.pictureProblem = "out of memory";
+            DrawDeleteTexture(m_nTexture);
+            m_nTexture = 0;
+            OpenDecoder();
+        }
     }
 
     alGenBuffers(WebmDecoder::AL_BUFFER_COUNT, state.alBuffers);
@@ -190,10 +196,18 @@ void CResWebm::OpenDecoder() {
         }
     }
 
+    // A movie whose pictures cannot be shown plays its sound alone; one with neither has
+    // nothing to deliver and is at its end at once.
+    if (state.pictureProblem != nullptr) {
+        state.videoTrack = -1;
+        state.videoParams = CWebmVideoParams();
+        if (state.audioTrack < 0) state.demuxerOpen = false;
+    }
+
     state.codecConfig = vpx_codec_dec_cfg_t{0, 0, 0};
-    state.videoCodecOpen =
-        vpx_codec_dec_init(&state.videoCodec, vpx_codec_vp8_dx(), &state.codecConfig, 0) == VPX_CODEC_OK;
-    if (state.videoParams.alphaMode != 0) {
+    state.videoCodecOpen = state.pictureProblem == nullptr && vpx_codec_dec_init(&state.videoCodec, vpx_codec_vp8_dx(),
+                                                                                 &state.codecConfig, 0) == VPX_CODEC_OK;
+    if (state.pictureProblem == nullptr && state.videoParams.alphaMode != 0) {
         state.alphaCodecOpen =
             vpx_codec_dec_init(&state.alphaCodec, vpx_codec_vp8_dx(), &state.codecConfig, 0) == VPX_CODEC_OK;
     }
@@ -219,6 +233,8 @@ void CResWebm::CloseDecoder() {
 // Playing
 
 int CResWebm::GetFrame() const { return m_pDecoder != nullptr ? m_pDecoder->frameCount : 0; }
+
+bool CResWebm::HasPictures() const { return m_pDecoder != nullptr && m_pDecoder->videoTrack >= 0; }
 
 CSize CResWebm::GetSize() const {
     if (m_pDecoder == nullptr) return CSize(0, 0);

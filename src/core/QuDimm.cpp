@@ -6,12 +6,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
@@ -135,7 +138,24 @@ const char* makeLuaString(const char* text, size_t length) {
     // lua_tostring's pointer stays valid as long as the string lives, and the registry
     // reference, never released, keeps it alive for the run.
     const char* interned = lua_tostring(g_lua, -1);
-    luaL_ref(g_lua, LUA_REGISTRYINDEX);
+    // luaL_ref looks for the registry's end on every call, which costs more than interning
+    // itself once tens of thousands of names are held. The reference number is never used
+    // again, so any empty slot will do: the one after the last name's, while it is still
+    // empty (luaL_ref only ever takes an empty slot too).
+    static lua_State* slotState = nullptr;
+    static lua_Integer nextSlot = 0;
+    if (slotState == g_lua && nextSlot > 0) {
+        lua_rawgeti(g_lua, LUA_REGISTRYINDEX, static_cast<int>(nextSlot));
+        const bool empty = lua_isnil(g_lua, -1);
+        lua_pop(g_lua, 1);
+        if (empty && nextSlot < INT_MAX) {
+            lua_rawseti(g_lua, LUA_REGISTRYINDEX, static_cast<int>(nextSlot++));
+            return interned;
+        }
+    }
+    const int slot = luaL_ref(g_lua, LUA_REGISTRYINDEX);
+    slotState = g_lua;
+    nextSlot = slot > 0 ? lua_Integer{slot} + 1 : 0;
     return interned;
 }
 
@@ -233,6 +253,89 @@ int CompareCResByTypeThenName(const void* a, const void* b) {
     return CompareKeyWithRes(left->m_nType, left->m_pName, right);
 }
 
+namespace {
+
+// One table entry's place in the lookup order as numbers: the type (biased so that
+// unsigned order is signed order), then the name folded the way strcasecmp folds it (the
+// C library's tolower, so the current locale's), packed most significant byte first and
+// zero-padded, so that ordering the numbers orders the objects exactly as
+// CompareCResByTypeThenName does.
+struct CTableSortKey {
+    uint64_t name;
+    uint32_t type;
+    uint32_t index; // the object's place before sorting
+};
+
+// The key's byte at place 0..11, counted from its least significant (the name's last byte).
+unsigned KeyByte(const CTableSortKey& key, int place) {
+    return place < 8 ? static_cast<unsigned>(key.name >> (8 * place)) & 0xFF : (key.type >> (8 * (place - 8))) & 0xFF;
+}
+
+// Least significant byte first: each pass is stable, so keys that are equal keep their
+// order. One walk counts every byte place; a place that all keys share needs no pass.
+void RadixSort(std::vector<CTableSortKey>& keys) {
+    constexpr int PLACES = 12;
+    std::vector<size_t> counts(PLACES * 256, 0);
+    for (const CTableSortKey& key : keys) {
+        for (int place = 0; place < PLACES; ++place)
+            ++counts[place * 256 + KeyByte(key, place)];
+    }
+    std::vector<CTableSortKey> other(keys.size());
+    for (int place = 0; place < PLACES; ++place) {
+        size_t* offsets = counts.data() + place * 256;
+        if (offsets[KeyByte(keys[0], place)] == keys.size()) continue;
+        size_t total = 0;
+        for (int value = 0; value < 256; ++value) {
+            const size_t n = offsets[value];
+            offsets[value] = total;
+            total += n;
+        }
+        for (const CTableSortKey& key : keys)
+            other[offsets[KeyByte(key, place)]++] = key;
+        keys.swap(other);
+    }
+}
+
+// False when the name is longer than a key holds.
+bool PackFoldedName(const char* name, const unsigned char (&fold)[256], uint64_t& packed) {
+    uint64_t key = 0;
+    int i = 0;
+    for (; i < 8 && name[i] != '\0'; ++i)
+        key |= static_cast<uint64_t>(fold[static_cast<unsigned char>(name[i])]) << (56 - 8 * i);
+    if (i == 8 && name[8] != '\0') return false;
+    packed = key;
+    return true;
+}
+
+} // namespace
+
+void dimmSortResources() {
+    const int count = resources.GetSize();
+    if (count < 2) return;
+    CRes** table = resources.GetData();
+    unsigned char fold[256];
+    for (int c = 0; c < 256; ++c)
+        fold[c] = static_cast<unsigned char>(std::tolower(c));
+    std::vector<CTableSortKey> keys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        CTableSortKey& key = keys[static_cast<size_t>(i)];
+        key.type = static_cast<uint32_t>(table[i]->m_nType) ^ 0x80000000u;
+        key.index = static_cast<uint32_t>(i);
+        if (!PackFoldedName(table[i]->m_pName, fold, key.name)) {
+            // A name past 8 characters (not one a key file or a resource reference gives)
+            // is ordered by the comparator itself.
+            std::stable_sort(table, table + count,
+                             [](const CRes* a, const CRes* b) { return CompareCResByTypeThenName(&a, &b) < 0; });
+            return;
+        }
+    }
+    RadixSort(keys);
+    std::vector<CRes*> sorted(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        sorted[static_cast<size_t>(i)] = table[keys[static_cast<size_t>(i)].index];
+    std::copy(sorted.begin(), sorted.end(), table);
+}
+
 CRes* dimmGetResObject(const CResRef& name, int type, bool create) {
     char text[9];
     name.CopyToString(text);
@@ -296,6 +399,7 @@ void dimmResetForTests() {
         delete res;
     }
     resources.SetSize(0);
+    CResBlock::FreeAll();
 
     for (int i = 0; i < numBiffs; ++i) {
         biff_t& biff = g_biffs[i];

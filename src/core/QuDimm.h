@@ -117,7 +117,9 @@ void dimmChangeLanguage(const char* lang);
 // Packages
 
 // Mounts one package file (path is its folder, name its file name); with setModName the
-// package's base name becomes currentModName. True when the package was added.
+// package's base name becomes currentModName. Only stored members are indexed: one that is
+// compressed is logged with the package's name and left out. True when the package was
+// added.
 bool dimmAddZipFile(const char* path, const char* name, bool setModName);
 // Splits "folder/name.ext": false when the path has no '.' after its first character.
 bool splitPath(const CString& path, CString& folder, CString& name, CString& ext);
@@ -176,8 +178,16 @@ bool dimmRemoveResource(const CString& folder, const char* name, int type);
 // complete, so a failure leaves any previous archive as it was. False when the file cannot
 // be written, a member cannot be compressed, or an object of the temporary override has no
 // bytes to pack (the save would miss it). With no temporary override slot the archive holds
-// only the signature.
+// only the signature. The members are compressed on a few worker threads (one per core, at
+// most 8; see dimmCompressResourcesWith); the archive is the same byte for byte as packing
+// them one after another. Main thread only, like the rest of the manager: the workers
+// only read the members' bytes, and the call returns when they are done.
 bool dimmCompressResources(const char* path);
+// The same with workers threads compressing the members; 0 or 1 packs them one after
+// another on the calling thread.
+bool dimmCompressResourcesWith(const char* path, int workers);
+// The workers dimmCompressResources uses: the machine's cores, 1 to 8.
+int dimmPackingWorkers();
 // Reads the archive at path (logical or real) into the temporary override: each member
 // becomes the heap bytes of the object of its name and type (created when missing). False
 // when the file cannot be opened, its signature is not "SAV V1.0" (case ignored; nothing
@@ -205,6 +215,8 @@ bool dimmZipDirectory(const char* folder, const char* zipPath, const char* prefi
 // short or has a member that does not read whole is refused with a logged message and
 // writes nothing (false). True once the archive is unpacked.
 bool dimmUnzipDirectory(const char* zipPath, const char* folder);
+// The same unpacking of the zip archive held in size bytes at data, without the rescan.
+bool dimmUnzipMemory(const void* data, size_t size, const char* folder);
 // Imports every "<kind>_<save>.cloud" archive of "home:/cloudsave" into "home:/<kind>/<save>"
 // unless the local save is as new as the cloud copy (or into "<save>_CLOUD_VERSION" when a
 // local save exists but is older), and records the imported version beside it. Archives

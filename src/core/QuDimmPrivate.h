@@ -91,6 +91,9 @@ extern CString g_movieFolder;
 
 // qsort comparators of the manager's sorted arrays.
 int CompareCResByTypeThenName(const void* a, const void* b);
+// Sorts the whole table into the order of CompareCResByTypeThenName after a bulk load;
+// objects that compare equal keep their order.
+void dimmSortResources();
 int CompareCOverridePathByPriority(const void* a, const void* b);
 int CompareCZipFileByPathNameThenExt(const void* a, const void* b);
 int CompareModByName(const void* a, const void* b);

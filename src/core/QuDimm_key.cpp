@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/QuorinLua.h"
 #include "core/ByteReader.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
@@ -171,9 +172,14 @@ bool dimmLoadKeyFile() {
 
     // One pass and one sort: inserting tens of thousands of entries one by one would
     // move the table's tail every time.
+    // Every name interned here stays referenced for the run: a collection started on the
+    // way would mark them all again and free nothing.
+    const bool collecting = g_lua != nullptr && lua_gc(g_lua, LUA_GCISRUNNING, 0) != 0;
+    if (collecting) lua_gc(g_lua, LUA_GCSTOP, 0);
     int count = resources.GetSize();
     resources.SetSize(count + static_cast<int>(contents.entries.size()));
     CRes** table = resources.GetData();
+    CResBlock block(contents.entries.size());
     for (const CKeyFileEntry& entry : contents.entries) {
         CRes* res = dimmAllocResObject(entry.type);
         res->m_nID =
@@ -184,8 +190,8 @@ bool dimmLoadKeyFile() {
         res->m_nOverrideIndex = -1;
         table[count++] = res;
     }
-    if (resources.GetSize() > 1)
-        std::qsort(table, static_cast<size_t>(resources.GetSize()), sizeof(CRes*), CompareCResByTypeThenName);
+    if (collecting) lua_gc(g_lua, LUA_GCRESTART, 0);
+    dimmSortResources();
     dimmCloseFile(file);
     return true;
 }

@@ -14,15 +14,20 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/ByteReader.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "core/QuDimm_zip.h"
 #include "core/QuUtil.h"
 #include "core/filecore.h"
 #include "core/filefind.h"
@@ -40,6 +45,8 @@ constexpr uint64_t MAX_INFLATE_RATIO = 1032;
 // reader and could then name a different path.
 constexpr unsigned int MAX_ZIP_MEMBER_NAME = 255;
 constexpr size_t COPY_CHUNK = 64 * 1024;
+// Packing a save uses one worker per core up to this many.
+constexpr unsigned int MAX_PACKING_WORKERS = 8;
 
 // The save kinds: folders of the user's folder that hold saved games.
 const char* const BUILT_IN_SAVE_KINDS[] = {"save", "mpsave", "zksave", "mpzksave", "arenas", "rvxsave", "mprvxsave"};
@@ -292,6 +299,26 @@ void UnzipCurrentMember(unzFile zip, const CString& target) {
     if (ok) out.Commit();
 }
 
+// Unpacks the open archive zip (closed here; null when it did not open) into folder. what
+// names the archive in the messages.
+bool UnpackArchive(unzFile zip, const char* what, const char* folder) {
+    if (zip == nullptr) {
+        SDL_Log("Refusing to unpack %s: it is not a zip archive or it is cut short", what);
+        return false;
+    }
+    if (!ArchiveReadsWhole(zip)) {
+        SDL_Log("Refusing to unpack %s: the archive is damaged", what);
+        unzClose(zip);
+        return false;
+    }
+    CString target = dimmResolveFileName(folder);
+    dimmCreatePath(target);
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip))
+        UnzipCurrentMember(zip, target);
+    unzClose(zip);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Cloud import
 
@@ -352,13 +379,113 @@ void ImportCloudSave(const CString& cloudName, const CString& cloudPath) {
 // ---------------------------------------------------------------------------------------
 // The area archive
 
-bool dimmCompressResources(const char* path) {
-    if (path == nullptr) return false;
-    CReplacingWriter out;
-    if (!out.Open(dimmResolveFileName(path))) return false;
-    out.Write(SAV_SIGNATURE, SAV_SIGNATURE_LENGTH);
+namespace {
 
-    std::vector<unsigned char> buffer;
+// One member of the archive being packed: its object, and its zlib stream once made.
+struct CPackedMember {
+    CRes* res = nullptr;
+    std::vector<unsigned char> stream;
+    bool done = false;
+    bool ok = false;
+};
+
+// Compresses one member at zlib's strongest level, which the archive format asks for. The
+// stream depends only on the bytes, so it is the same on whichever thread it is made.
+void CompressMember(CPackedMember& member) {
+    const CRes* res = member.res;
+    unsigned long size = compressBound(res->m_nSize);
+    member.stream.resize(size);
+    member.ok = CUtil::Compress(member.stream.data(), &size, static_cast<const unsigned char*>(res->m_pData),
+                                res->m_nSize, 9) == Z_OK &&
+                size <= UINT32_MAX;
+    member.stream.resize(member.ok ? size : 0);
+    member.stream.shrink_to_fit();
+}
+
+// Compresses the members on worker threads, one member per task taken in table order,
+// while the caller takes the finished members in the same order. Workers stay at most a
+// few members ahead of the caller, so the streams held at once stay few.
+class CPackingPool {
+  public:
+    CPackingPool(std::vector<CPackedMember>& members, int workers)
+        : m_members(members), m_window(static_cast<size_t>(workers) * 2) {
+        for (int i = 0; i < workers; ++i) {
+            try {
+                m_threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break; // the threads made so far do the work; none at all: the caller does
+            }
+        }
+    }
+    ~CPackingPool() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    CPackingPool(const CPackingPool&) = delete;
+    CPackingPool& operator=(const CPackingPool&) = delete;
+
+    // Waits for member index (compressing it here when no worker could be started) and
+    // lets the workers move on past it once the caller has written it.
+    CPackedMember& Take(size_t index) {
+        if (m_threads.empty()) {
+            CompressMember(m_members[index]);
+            return m_members[index];
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_members[index].done; });
+        return m_members[index];
+    }
+    void Written(size_t index) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_written = index + 1;
+        }
+        m_changed.notify_all();
+    }
+
+  private:
+    void Work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock,
+                           [&] { return m_stop || (m_next < m_members.size() && m_next < m_written + m_window); });
+            if (m_stop) return;
+            CPackedMember& member = m_members[m_next++];
+            lock.unlock();
+            CompressMember(member);
+            lock.lock();
+            member.done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    std::vector<CPackedMember>& m_members;
+    const size_t m_window;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_next = 0;
+    size_t m_written = 0;
+    bool m_stop = false;
+};
+
+} // namespace
+
+int dimmPackingWorkers() {
+    const unsigned int cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, MAX_PACKING_WORKERS));
+}
+
+bool dimmCompressResources(const char* path) { return dimmCompressResourcesWith(path, dimmPackingWorkers()); }
+
+bool dimmCompressResourcesWith(const char* path, int workers) {
+    if (path == nullptr) return false;
+    std::vector<CPackedMember> members;
     // Without a temporary slot, -1 would select every object that no folder supplies.
     for (int i = 0; tempOverrideId >= 0 && i < resources.GetSize(); ++i) {
         CRes* res = resources[i];
@@ -366,23 +493,29 @@ bool dimmCompressResources(const char* path) {
         // Bytes of the temporary override exist nowhere else: a save without them is
         // incomplete.
         if (res->m_pData == nullptr) return false;
+        members.emplace_back().res = res;
+    }
 
-        unsigned long bound = compressBound(res->m_nSize);
-        if (buffer.size() < bound) buffer.resize(bound);
-        unsigned long compressedSize = bound;
-        if (CUtil::Compress(buffer.data(), &compressedSize, static_cast<const unsigned char*>(res->m_pData),
-                            res->m_nSize, 9) != Z_OK ||
-            compressedSize > UINT32_MAX)
-            return false;
-
+    CReplacingWriter out;
+    if (!out.Open(dimmResolveFileName(path))) return false;
+    out.Write(SAV_SIGNATURE, SAV_SIGNATURE_LENGTH);
+    // One member is no work to share, and a pool of one is the main thread with a helper.
+    const int threads = members.size() > 1 ? std::min<int>(workers, static_cast<int>(members.size())) : 0;
+    CPackingPool pool(members, threads > 1 ? threads : 0);
+    for (size_t i = 0; i < members.size(); ++i) {
+        CPackedMember& member = pool.Take(i);
+        if (!member.ok) return false;
+        const CRes* res = member.res;
         CString name;
         name.Format("%s.%s", res->m_pName, quTypeToExt(res->m_nType));
         uint32_t nameLength = static_cast<uint32_t>(name.GetLength()) + 1;
         out.WriteU32(nameLength);
         out.Write(static_cast<const char*>(name), nameLength);
         out.WriteU32(res->m_nSize);
-        out.WriteU32(static_cast<uint32_t>(compressedSize));
-        if (!out.Write(buffer.data(), compressedSize)) return false;
+        out.WriteU32(static_cast<uint32_t>(member.stream.size()));
+        if (!out.Write(member.stream.data(), member.stream.size())) return false;
+        std::vector<unsigned char>().swap(member.stream);
+        pool.Written(i);
     }
     return out.Commit();
 }
@@ -473,23 +606,14 @@ bool dimmZipDirectory(const char* folder, const char* zipPath, const char* prefi
 
 bool dimmUnzipDirectory(const char* zipPath, const char* folder) {
     if (zipPath == nullptr || folder == nullptr) return false;
-    unzFile zip = unzOpen64(dimmResolveFileName(zipPath));
-    if (zip == nullptr) {
-        SDL_Log("Refusing to unpack %s: it is not a zip archive or it is cut short", zipPath);
-        return false;
-    }
-    if (!ArchiveReadsWhole(zip)) {
-        SDL_Log("Refusing to unpack %s: the archive is damaged", zipPath);
-        unzClose(zip);
-        return false;
-    }
-    CString target = dimmResolveFileName(folder);
-    dimmCreatePath(target);
-    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip))
-        UnzipCurrentMember(zip, target);
-    unzClose(zip);
+    if (!UnpackArchive(unzOpen64(dimmResolveFileName(zipPath)), zipPath, folder)) return false;
     dimmScanOverrides("*", "*");
     return true;
+}
+
+bool dimmUnzipMemory(const void* data, size_t size, const char* folder) {
+    if (folder == nullptr) return false;
+    return UnpackArchive(dimmOpenZipMemory(data, size), "the archive in memory", folder);
 }
 
 // ---------------------------------------------------------------------------------------

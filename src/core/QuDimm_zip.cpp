@@ -1,6 +1,6 @@
 // Zip packages: mounting, the member index and its lookups. Members are never unpacked;
 // the index records where each member's stored bytes lie in its package, and demands map
-// them from there.
+// them from there, so only members stored without compression are indexed.
 #include "core/QuDimm_zip.h"
 
 #include <SDL.h>
@@ -47,7 +47,7 @@ struct CReadWindow {
 };
 
 struct CZipStream {
-    const CZipSource* source;
+    CZipSource source;
     uint64_t position = 0;
     CReadWindow windows[2];
     uint64_t uses = 0;
@@ -74,9 +74,9 @@ CReadWindow* WindowAt(CZipStream* stream, uint64_t at) {
     }
     if (window == nullptr) {
         window = stream->windows[0].lastUse <= stream->windows[1].lastUse ? &stream->windows[0] : &stream->windows[1];
-        size_t wanted = static_cast<size_t>(std::min<uint64_t>(READ_WINDOW, stream->source->size - at));
+        size_t wanted = static_cast<size_t>(std::min<uint64_t>(READ_WINDOW, stream->source.size - at));
         window->bytes.resize(wanted);
-        window->bytes.resize(ReadDescriptor(stream->source->fd, window->bytes.data(), wanted, at));
+        window->bytes.resize(ReadDescriptor(stream->source.fd, window->bytes.data(), wanted, at));
         window->start = at;
         if (window->bytes.empty()) return nullptr;
     }
@@ -86,14 +86,15 @@ CReadWindow* WindowAt(CZipStream* stream, uint64_t at) {
 
 voidpf ZCALLBACK SourceOpen(voidpf opaque, const void* /*filename*/, int mode) {
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    // A copy, so the source record need not outlive the open.
     CZipStream* stream = new CZipStream;
-    stream->source = static_cast<const CZipSource*>(opaque);
+    stream->source = *static_cast<const CZipSource*>(opaque);
     return stream;
 }
 
 uLong ZCALLBACK SourceRead(voidpf /*opaque*/, voidpf handle, void* buffer, uLong size) {
     CZipStream* stream = static_cast<CZipStream*>(handle);
-    const CZipSource* source = stream->source;
+    const CZipSource* source = &stream->source;
     if (stream->position >= source->size) return 0;
     size_t count = static_cast<size_t>(std::min<uint64_t>(size, source->size - stream->position));
     unsigned char* out = static_cast<unsigned char*>(buffer);
@@ -137,14 +138,14 @@ long ZCALLBACK SourceSeek(voidpf /*opaque*/, voidpf handle, ZPOS64_T offset, int
         base = stream->position;
         break;
     case ZLIB_FILEFUNC_SEEK_END:
-        base = stream->source->size;
+        base = stream->source.size;
         break;
     default:
         return -1;
     }
     // Positions past the end are refused, so a damaged offset fails at the seek instead
     // of reading nothing later.
-    uint64_t size = stream->source->size;
+    uint64_t size = stream->source.size;
     if (base > size || offset > size - base) return -1;
     stream->position = base + offset;
     return 0;
@@ -173,7 +174,15 @@ unzFile OpenReader(CZipSource& source) {
 // The longest member name the walk accepts, without its terminator.
 constexpr size_t MAX_MEMBER_NAME = 4095;
 
-bool WalkDirectory(unzFile reader, uint64_t packageSize, ZipMemberCallback callback, void* opaque) {
+// True for the package's own "mod.key" (any case), which is read through the zip reader and
+// may be compressed.
+bool IsModKey(const char* name) { return strcasecmp(name, "mod.key") == 0; }
+
+// Walks the directory. With storedOnly, a member that is not stored (a tool deflated it
+// because it shrank) is left out and logged with the package's name: its bytes in the
+// package are not the member's bytes, and serving them would hand out compressed data.
+bool WalkDirectory(unzFile reader, uint64_t packageSize, ZipMemberCallback callback, void* opaque,
+                   bool storedOnly = false, const char* packageName = "") {
     unz_global_info64 global;
     if (unzGetGlobalInfo64(reader, &global) != UNZ_OK) return false;
 
@@ -200,6 +209,13 @@ bool WalkDirectory(unzFile reader, uint64_t packageSize, ZipMemberCallback callb
         }
         uint64_t offset = unzGetCurrentFileZStreamPos64(reader);
         unzCloseCurrentFile(reader);
+        if (storedOnly && method != 0) {
+            const size_t length = strlen(name);
+            if (!IsModKey(name) && name[length - 1] != '/')
+                SDL_Log("zip package %s: member %s is compressed (method %d); not indexed, members must be stored",
+                        packageName, name, method);
+            continue;
+        }
 
         uint64_t size = info.compressed_size;
         if (offset > packageSize || size > packageSize - offset) {
@@ -295,6 +311,12 @@ void WaitForWorkshopItems() {
 
 // ---------------------------------------------------------------------------------------
 // The walk
+
+unzFile dimmOpenZipMemory(const void* data, size_t size) {
+    if (data == nullptr) return nullptr;
+    CZipSource source{static_cast<const unsigned char*>(data), -1, size};
+    return OpenReader(source);
+}
 
 bool dimmWalkZipMemory(const void* data, size_t size, ZipMemberCallback callback, void* opaque) {
     if (data == nullptr || callback == nullptr) return false;
@@ -427,7 +449,7 @@ bool dimmAddZipFile(const char* path, const char* name, bool setModName) {
     unzFile reader = OpenReader(source);
     bool mounted = false;
     if (reader != nullptr && WalkDirectory(reader, source.size, centraldirectory_file,
-                                           reinterpret_cast<void*>(static_cast<intptr_t>(number)))) {
+                                           reinterpret_cast<void*>(static_cast<intptr_t>(number)), true, name)) {
         const char* packageName = makeLuaString(name);
         SDL_Log("mounting archive: %s\n", packageName);
         std::vector<unsigned char> key;

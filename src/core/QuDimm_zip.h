@@ -4,6 +4,8 @@
 // can later be mapped straight out of the package file. Main thread only.
 #pragma once
 
+#include <minizip/unzip.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,3 +24,7 @@ bool dimmWalkZipMemory(const void* data, size_t size, ZipMemberCallback callback
 // The same over the open descriptor fd of a file of fileSize bytes (read with pread, so
 // the descriptor's position is left alone).
 bool dimmWalkZipDescriptor(int fd, int64_t fileSize, ZipMemberCallback callback, void* opaque);
+
+// Opens minizip's reader over the zip archive held in size bytes at data, which are read in
+// place and must stay until unzClose. Null when data is null or the bytes are no archive.
+unzFile dimmOpenZipMemory(const void* data, size_t size);

@@ -121,13 +121,6 @@ bool RunOptionsFile(lua_State* L, const CString& path) {
     return lua_pcall(L, 0, 0, 0) == LUA_OK;
 }
 
-// One value of a legacy line: a quoted text, the word nil, or a decimal number.
-struct CLegacyValue {
-    enum { TEXT, NIL, NUMBER } kind = NIL;
-    std::string text;
-    double number = 0;
-};
-
 void SkipBlanks(const char*& p) {
     while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') {
         ++p;
@@ -224,14 +217,14 @@ bool ParseQuoted(const char*& p, std::string& out) {
     return true;
 }
 
-bool ParseLegacyValue(const char*& p, CLegacyValue& value) {
+bool ParseLegacyValue(const char*& p, CLegacyOptionValue& value) {
     SkipBlanks(p);
     if (*p == '\'' || *p == '"') {
-        value.kind = CLegacyValue::TEXT;
+        value.kind = CLegacyOptionValue::TEXT;
         return ParseQuoted(p, value.text);
     }
     if (strncmp(p, "nil", 3) == 0 && !IsCharAlphaNumeric(p[3]) && p[3] != '_') {
-        value.kind = CLegacyValue::NIL;
+        value.kind = CLegacyOptionValue::NIL;
         p += 3;
         return true;
     }
@@ -247,15 +240,59 @@ bool ParseLegacyValue(const char*& p, CLegacyValue& value) {
     if (!digits) {
         return false;
     }
-    value.kind = CLegacyValue::NUMBER;
+    value.kind = CLegacyOptionValue::NUMBER;
     value.number = strtod(std::string(start, p).c_str(), nullptr);
     return true;
 }
 
-// A legacy line holds the arguments of one SetPrivateProfileString call: the quoted
-// section and key and, optionally, the value (a missing value or nil removes the key).
-// With all three, one trailing comma is allowed. Anything else makes the line unusable.
-bool ParseLegacyLine(const char* line, CLegacyValue (&values)[3], int& count) {
+void PushLegacyValue(lua_State* L, const CLegacyOptionValue& value) {
+    switch (value.kind) {
+    case CLegacyOptionValue::TEXT:
+        lua_pushlstring(L, value.text.data(), value.text.size());
+        break;
+    case CLegacyOptionValue::NUMBER:
+        lua_pushnumber(L, value.number);
+        break;
+    case CLegacyOptionValue::NIL:
+        lua_pushnil(L);
+        break;
+    }
+}
+
+// Imports the older options file: every line that holds a single quote is read as the
+// arguments of SetPrivateProfileString and handed to that function as values, never as
+// Lua source. Lines that do not parse or whose call fails are skipped without a message.
+void ImportLegacyFile(lua_State* L, const CString& path) {
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) {
+        return;
+    }
+    char line[LEGACY_LINE_LENGTH + 1];
+    while (fgets(line, sizeof(line), file) != nullptr) {
+        if (strchr(line, '\'') == nullptr) {
+            continue;
+        }
+        CLegacyOptionValue values[3];
+        int count = 0;
+        if (!quParseLegacyOptionLine(line, values, count)) {
+            continue;
+        }
+        lua_getglobal(L, "SetPrivateProfileString");
+        for (int i = 0; i < count; ++i) {
+            PushLegacyValue(L, values[i]);
+        }
+        if (lua_pcall(L, count, 0, 0) != LUA_OK) {
+            lua_pop(L, 1);
+        }
+    }
+    fclose(file);
+}
+
+CString WriteableFolder() { return CPlatform::GetWriteableDirectory(); }
+
+} // namespace
+
+bool quParseLegacyOptionLine(const char* line, CLegacyOptionValue (&values)[3], int& count) {
     const char* p = line;
     count = 0;
     while (count < 3) {
@@ -277,55 +314,8 @@ bool ParseLegacyLine(const char* line, CLegacyValue (&values)[3], int& count) {
     if (*p != 0 || count < 2) {
         return false;
     }
-    return values[0].kind == CLegacyValue::TEXT && values[1].kind == CLegacyValue::TEXT;
+    return values[0].kind == CLegacyOptionValue::TEXT && values[1].kind == CLegacyOptionValue::TEXT;
 }
-
-void PushLegacyValue(lua_State* L, const CLegacyValue& value) {
-    switch (value.kind) {
-    case CLegacyValue::TEXT:
-        lua_pushlstring(L, value.text.data(), value.text.size());
-        break;
-    case CLegacyValue::NUMBER:
-        lua_pushnumber(L, value.number);
-        break;
-    case CLegacyValue::NIL:
-        lua_pushnil(L);
-        break;
-    }
-}
-
-// Imports the older options file: every line that holds a single quote is read as the
-// arguments of SetPrivateProfileString and handed to that function as values, never as
-// Lua source. Lines that do not parse or whose call fails are skipped without a message.
-void ImportLegacyFile(lua_State* L, const CString& path) {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) {
-        return;
-    }
-    char line[LEGACY_LINE_LENGTH + 1];
-    while (fgets(line, sizeof(line), file) != nullptr) {
-        if (strchr(line, '\'') == nullptr) {
-            continue;
-        }
-        CLegacyValue values[3];
-        int count = 0;
-        if (!ParseLegacyLine(line, values, count)) {
-            continue;
-        }
-        lua_getglobal(L, "SetPrivateProfileString");
-        for (int i = 0; i < count; ++i) {
-            PushLegacyValue(L, values[i]);
-        }
-        if (lua_pcall(L, count, 0, 0) != LUA_OK) {
-            lua_pop(L, 1);
-        }
-    }
-    fclose(file);
-}
-
-CString WriteableFolder() { return CPlatform::GetWriteableDirectory(); }
-
-} // namespace
 
 const char* GetPrivateProfileObject(const char* section, const char* key) {
     lua_State* L = g_lua;

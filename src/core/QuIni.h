@@ -13,6 +13,8 @@
 // reads give their defaults and the writes do nothing.
 #pragma once
 
+#include <string>
+
 #include "core/base.h"
 
 struct lua_State;
@@ -67,6 +69,20 @@ void KVDefaultPrivateProfileString(const char* section, const char* key, const c
 void parseTable(const char* globalName, void (*fn)(void* context), void* context);
 // The same over the value on top of the stack, which stays there.
 void parseTableObj(void (*fn)(void* context), void* context);
+
+// One value of a line of the legacy options file: a quoted text (with Lua's escapes), the
+// word nil, or a decimal number.
+struct CLegacyOptionValue {
+    enum { TEXT, NIL, NUMBER } kind = NIL;
+    std::string text;
+    double number = 0;
+};
+
+// Reads one line of the legacy options file as the arguments of a SetPrivateProfileString
+// call: the quoted section and key and, optionally, the value (a missing value or nil
+// removes the key); with all three, one trailing comma is allowed. count receives 2 or 3.
+// False for anything else: the line is then skipped. line must be terminated.
+bool quParseLegacyOptionLine(const char* line, CLegacyOptionValue (&values)[3], int& count);
 
 // Loads the options at start-up: runs "Korvan.lua" of the writable folder as data and logs
 // "status: %d\n" (0 on success); when it is missing or fails, also logs "error: %s\n" and

@@ -214,7 +214,8 @@ class CResPLT : public CRes {
     CResPLT() : m_pHeader(nullptr), m_pPixels(nullptr) {}
     explicit CResPLT(unsigned int unused) : CRes(unused), m_pHeader(nullptr), m_pPixels(nullptr) {}
 
-    // Requires "PLT ", "V1  " and at least width x height x 2 + 24 bytes.
+    // Requires "PLT ", "V1  ", a width and a height that fit an int and at least
+    // width x height x 2 + 24 bytes.
     bool Parse(void* data) override;
     void Dump() override;
 
@@ -262,7 +263,9 @@ static_assert(sizeof(bmpFileHeader_st) == 14 && sizeof(bmpInfoHeader_st) == 40);
 
 class CResBitmap : public CRes {
   public:
-    static constexpr uint32_t HEADERS_SIZE = 54;
+    static constexpr uint32_t HEADERS_SIZE = 54; // the file header and the 40-byte information header
+    static constexpr uint32_t FILE_HEADER_SIZE = 14;
+    static constexpr uint32_t INFO_HEADER_SIZE = 40; // the smallest information header read
     static constexpr uint32_t COMPRESSION_RLE8 = 1;
 
     CResBitmap();
@@ -273,9 +276,12 @@ class CResBitmap : public CRes {
     // bytes) lie wholly inside the bytes, and run-length coded 8-bit ones (compression 1),
     // which are decoded at once into 32-bit pixels (blue, green, red, red) owned by the
     // object; the red value is also copied into the fourth byte of each colour-table
-    // entry. The file's headers are never changed, so a bitmap parsed again reads the
-    // same. A negative size, any other depth, pixel rows outside the bytes, a decoded
-    // image of 2^32 bytes or more, or more than 256 pixels per coded byte fail.
+    // entry. The information header is the 40-byte one or a larger one that begins with it
+    // (108 and 124 bytes are common); the colour table follows it, at 14 + its size. The
+    // file's headers are never changed, so a bitmap parsed again reads the same. A
+    // negative size, any other depth, an information header smaller than 40 bytes or
+    // larger than the file, pixel rows outside the bytes, a decoded image of 2^32 bytes or
+    // more, or more than 256 pixels per coded byte fail.
     bool Parse(void* data) override;
     // Frees the decoded copy and marks the texture for deletion.
     void Dump() override;
@@ -358,7 +364,8 @@ class CResPng : public CRes {
     void Dump() override;
 
     // The RGBA pixels of size bytes at data, rows from the top, in a malloc'ed buffer the
-    // caller frees; null when they do not decode or the image is too large for the file.
+    // caller frees; null, with width and height 0, when they do not decode or the image is
+    // too large for the file.
     static unsigned char* Decode(const void* data, size_t size, int& width, int& height);
 
     int32_t m_nWidth;

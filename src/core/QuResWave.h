@@ -96,8 +96,10 @@ class CResWave : public CRes {
     // sample count covers the decoded size. False otherwise.
     bool ParseCompressedWave(void* data);
     // Opens the stream over the resource's bytes to read channels, rate and length (16-bit
-    // samples). False when it does not open, its information is unusable, or its decoded
-    // size is above MAX_WAVE_SIZE.
+    // samples). A chained stream (links one after the other) takes the first link's format
+    // and counts the links of that format, which CopyWaveData decodes in turn; a link of
+    // another format is left out of both. False when it does not open, its information is
+    // unusable, or its decoded size is above MAX_WAVE_SIZE.
     bool ParseOgg(void* data);
 
     // The sample format; null when not parsed. Owned by the resource until Dump.

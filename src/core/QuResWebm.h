@@ -53,7 +53,9 @@ struct WebmDecoder {
     vpx_codec_dec_cfg_t codecConfig{}; // threads, width, height: all 0
     unsigned char* pixels = nullptr;   // conversion buffer, zeroed when made
     size_t pixelsSize = 0;
-    int32_t videoTrack = -1; // demuxer track index; -1 when there is none
+    int32_t videoTrack = -1; // demuxer track index; -1 when there is none or it cannot be shown
+    // Why the pictures cannot be shown (a fixed text), or null when they can; set by Parse.
+    const char* pictureProblem = nullptr;
     int32_t frameCount = 0;  // pictures uploaded since the decoder was opened
     bool sizeWarned = false; // a picture larger than the track was reported once
     vorbis_info vorbisInfo{};
@@ -89,9 +91,11 @@ class CResWebm : public CRes {
     ~CResWebm() override;
 
     // Builds the player over the bytes: demuxer, decoders, texture (storage only), pixel
-    // buffer and 60 sound buffers with one source. False, with a logged message and nothing
-    // kept, when the bytes are not a WebM document with a VP8 video track of a size VP8 can
-    // have (1 .. 16383 in both directions); Demand then returns null.
+    // buffer and 60 sound buffers with one source. Always true, whatever the bytes hold:
+    // without a VP8 video track of a size VP8 can have (1 .. 16383 in both directions, at
+    // most MAX_AREA pixels) the movie has no pictures (no texture, no buffer) and plays its
+    // Vorbis sound alone; with no sound either, or bytes that are no WebM document at all,
+    // it has nothing to play and is at its end at the first Update. Both are logged.
     bool Parse(void* data) override;
     // Tears the player down (sound objects, texture, decoders, demuxer), clears the complete
     // and parsed flags; safe without a player.
@@ -112,6 +116,9 @@ class CResWebm : public CRes {
     int GetFrameWaitTime() const { return m_nFrameWaitTime; }
     // Pictures uploaded since the decoder was (re)opened; 0 without a player.
     int GetFrame() const;
+    // Whether the movie has pictures to show; false without a player and for a movie of
+    // sound only, whose Update never reports a picture.
+    bool HasPictures() const;
     // Display size of the video track; 0 x 0 without a player.
     CSize GetSize() const;
     bool Complete() const { return m_bComplete != 0; }

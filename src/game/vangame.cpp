@@ -1,33 +1,89 @@
 #include "game/vangame.h"
 
-#include "app/Quorin.h"
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "core/QuUtil.h"
 #include "creature/objcreature.h"
+#include "object/cgameaigame.h"
 #include "rules/crulecells.h"
+#include "script/caiscript.h"
 
 int32_t CVanGame::SAVESLOT_NUMBER = 6;
+const char* const CVanGame::SAVE_OBJECT_LIST_NAME = "SVTRIOBJ";
+const char* const CVanGame::GAME_SCRIPT = "KORVAN";
+
+namespace {
+
+constexpr int32_t NAMED_CREATURE_SLOTS = 512;
+constexpr uint8_t ICON_CURSOR_NONE = 255;
+
+} // namespace
 
 CVanGame::CVanGame()
     : m_ruleTables(this), m_keymap{}, m_characterPortraits{-1, -1, -1, -1, -1, -1}, m_nCharacters(0),
       m_nCurrentCursor(CURSOR_POINTER), m_bGameLoaded(0), m_nRealTime(0), m_bCampaignActive(0), m_bExpansionCampaign(0),
-      m_bArenaCampaign(0), m_nInterfaceState(0), m_bPlayerJoined(0) {}
+      m_bArenaCampaign(0), m_nInterfaceState(0), m_bPlayerJoined(0), m_gameState(0), m_nTargetState(0),
+      m_iconCursor(ICON_CURSOR_NONE), m_iconIndex(-1), m_visibleArea(0), m_gameAreas{},
+      m_namedCreatures(NAMED_CREATURE_SLOTS), m_bPartyAI(1), m_gameObjectId(-1), m_lastClickPoint(-1, -1),
+      m_lastClickTarget(-1), m_bInCutSceneMode(0) {
+    m_saveObjectList.LoadList(CResRef(SAVE_OBJECT_LIST_NAME), 1);
+}
 
-CVanGame::~CVanGame() {}
+CVanGame::~CVanGame() {
+    if (m_bGameLoaded) DestroyGame();
+    for (CGameArea*& area : m_gameAreas) {
+        delete area;
+        area = nullptr;
+    }
+}
 
 void CVanGame::InitGame() {
     LoadKeymap();
     LoadOptions();
     m_bGameLoaded = 1;
     if (g_pQuorin != nullptr) g_pQuorin->EnginesGameInit();
+    m_worldTimer.m_gameTime = 1;
+    m_bPartyAI = 1;
+    m_namedCreatures.ClearAll();
+    CGameAIGame* script = new CGameAIGame();
+    script->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, new CAIScript(CResRef(GAME_SCRIPT), 0));
+    m_gameObjectId = script->m_id;
+    // Without room in the object table the object could never be found again.
+    if (m_gameObjectId == -1) delete script;
 }
 
 void CVanGame::DestroyGame() {
-    if (g_pQuorin != nullptr) g_pQuorin->EnginesGameUninit();
     for (int32_t& id : m_characterPortraits)
         id = -1;
     m_nCharacters = 0;
+    for (CGameArea*& area : m_gameAreas) {
+        delete area;
+        area = nullptr;
+    }
+    m_visibleArea = 0;
+    m_targetIds.RemoveAll();
+    m_targetPoints.RemoveAll();
+    m_gameState = 0;
+    m_iconIndex = -1;
+    m_iconCursor = ICON_CURSOR_NONE;
     m_bGameLoaded = 0;
+    m_group.RemoveAll();
+    if (g_pQuorin != nullptr) g_pQuorin->EnginesGameUninit();
+    CGameObjectArray::Clean();
+    m_gameObjectId = -1;
+    m_lastClickPoint = CPoint(-1, -1);
+    m_lastClickTarget = -1;
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
 }
+
+void CVanGame::SetState(int16_t state, int value) {
+    m_gameState = state;
+    m_nTargetState = value;
+    m_targetIds.RemoveAll();
+    m_targetPoints.RemoveAll();
+}
+
+CGameArea* CVanGame::GetVisibleArea() const { return m_visibleArea < MAX_AREAS ? m_gameAreas[m_visibleArea] : nullptr; }
 
 int CVanGame::GetCharacterPortraitNum(int creatureId) const {
     const int size = m_nCharacters < MAX_PARTY ? m_nCharacters : MAX_PARTY;

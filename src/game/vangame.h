@@ -6,10 +6,19 @@
 
 #include <cstdint>
 
+#include "core/QuUtil.h"
+#include "core/list_p.h"
 #include "core/strcore.h"
+#include "creature/caigroup.h"
 #include "game/cgameoptions.h"
 #include "game/cmultiplayersettings.h"
+#include "game/cvariablehash.h"
+#include "object/cgameobjectarray.h"
+#include "rules/caiidlist.h"
 #include "rules/cruletables.h"
+#include "ui/vanbuttonarray.h"
+
+class CGameArea;
 
 // The session's world timer: game time advances while it runs.
 class CTimerWorld {
@@ -21,19 +30,28 @@ class CTimerWorld {
     static constexpr uint32_t TIMESCALE_MIN_PER_HOUR = 5;
     static constexpr uint32_t TIMESCALE_MSEC_PER_DAY = 108000;
 
-    uint8_t m_active = 0; // game time advances
+    uint32_t m_gameTime = 0; // world time in ticks since the game began
+    uint8_t m_active = 0;    // game time advances
 };
 
 // The session's save state, as far as the screens read it: the input mode.
 class CGameSave {
   public:
     uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
+    int16_t m_curFormation = CAIGroup::FORMATION_T; // the party's current formation
 };
 
 class CVanGame {
   public:
     // The party's size limit, which is also the number of portraits.
     static constexpr int MAX_PARTY = 6;
+    // Areas loaded at a time.
+    static constexpr int MAX_AREAS = 12;
+    // The id list of the triggers whose object a scriptable object remembers as its last
+    // trigger object.
+    static const char* const SAVE_OBJECT_LIST_NAME;
+    // The script of the game-wide script object.
+    static const char* const GAME_SCRIPT;
     // The current cursor number that means "the plain pointer".
     static constexpr uint8_t CURSOR_POINTER = 4;
     // The interface state (and save input mode) of a cutscene holding the interface.
@@ -57,13 +75,21 @@ class CVanGame {
     CVanGame(const CVanGame&) = delete;
     CVanGame& operator=(const CVanGame&) = delete;
 
-    // A game starts: loads the key bindings and the game options, marks the game loaded and
-    // gives every engine its game start (CQuorin::EnginesGameInit; not without an
-    // application object).
+    // A game starts: loads the key bindings and the game options, marks the game loaded,
+    // gives every engine its game start (CQuorin::EnginesGameInit; not without an application
+    // object); the world time becomes tick 1, the party AI is on, the named creatures are
+    // forgotten, and the game script object is made with the script "KORVAN" in its default slot
+    // (m_gameObjectId).
     void InitGame();
-    // The game ends: every engine's game end (CQuorin::EnginesGameUninit), the party is
-    // emptied and the game is no longer loaded.
+    // The game ends: every loaded area is deleted (taking its objects with it), the party and
+    // the selection are emptied, the pointer state is reset, every engine gets its game end, the
+    // object table is cleaned (every object still registered is destroyed), queued messages are
+    // dropped, and the game is no longer loaded.
     void DestroyGame();
+    // The mouse input state and its value; empties the picked targets.
+    void SetState(int16_t state, int value);
+    // The area shown in the world screen, or null.
+    CGameArea* GetVisibleArea() const;
 
     // Applies the volume options to the mixer. The mixer plays no voices or music of its
     // own yet, so there is nothing to hand over.
@@ -141,4 +167,28 @@ class CVanGame {
     CMultiplayerSettings m_multiplayerSettings;
     CTimerWorld m_worldTimer;
     CGameSave m_cGameSave;
+
+    // The world's mouse input: 0 normal, 1 an item or ability target, 2 a spell target, 3 guard
+    // a point; its value; the targeting cursor (255: the resource m_iconResRef) and the targets
+    // still to pick; what was picked so far.
+    int16_t m_gameState;
+    int32_t m_nTargetState;
+    uint8_t m_iconCursor;
+    CResRef m_iconResRef;
+    int32_t m_iconIndex;
+    CList<int32_t, int32_t> m_targetIds;
+    CList<CPoint, const CPoint&> m_targetPoints;
+    CVanButtonArray m_buttonArray;
+    // The object table (its state is class-wide); constructing the session resets it.
+    CGameObjectArray m_objectArray;
+    uint8_t m_visibleArea;             // index of the area the world screen shows
+    CGameArea* m_gameAreas[MAX_AREAS]; // owned; null: a free slot
+    CAIGroup m_group;                  // the selection
+    CVariableHash m_namedCreatures;    // script name to creature handle, game-wide
+    CAIIdList m_saveObjectList;        // SAVE_OBJECT_LIST_NAME
+    uint8_t m_bPartyAI;                // the party's own scripts run
+    int32_t m_gameObjectId;            // the game script object (CGameAIGame); -1 for none
+    CPoint m_lastClickPoint;           // the last ground point ordered; (-1, -1) for none
+    int32_t m_lastClickTarget;         // the target of that order; -1 for none
+    uint8_t m_bInCutSceneMode;         // a cut scene runs
 };

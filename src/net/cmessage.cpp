@@ -3,32 +3,110 @@
 #include "app/Quorin.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "object/cgameobject.h"
+#include "object/cgameobjectarray.h"
 
 CMessageHandler::CMessageHandler() : m_lQueue(10) {}
 
-CMessageHandler::~CMessageHandler() {
-    while (!m_lQueue.IsEmpty()) {
-        Queued* queued = m_lQueue.RemoveHead();
-        delete queued->m_pMessage;
-        delete queued;
-    }
+CMessageHandler::~CMessageHandler() { ClearMessages(); }
+
+bool CMessageHandler::SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+
+bool CMessageHandler::ControlledHere(int32_t targetId, bool* exists) {
+    CGameObject* object = nullptr;
+    *exists = targetId != -1 && CGameObjectArray::GetShare(targetId, &object) == CGameObjectArray::SUCCESS;
+    if (!*exists) return false;
+    return !SessionOpen() || object->m_remotePlayerID == g_pQuorin->m_cNetwork.m_idLocalPlayer;
 }
 
-void CMessageHandler::AddMessage(CMessage* message, int localOnly) {
-    if (message == nullptr) return;
-    m_lQueue.AddTail(new Queued{message, localOnly});
+int CMessageHandler::AddMessage(CMessage* message, int localOnly) {
+    if (message == nullptr) return -1;
+    switch (message->GetCommType()) {
+    case CMessage::SEND:
+        if (localOnly) break;
+        return Send(message);
+    case CMessage::BROADCAST:
+        if (localOnly) break;
+        return Broadcast(message, 1, 0);
+    case CMessage::BROADCAST_OTHERS:
+        if (localOnly) {
+            delete message;
+            return 1;
+        }
+        return Broadcast(message, 0, 0);
+    case CMessage::BROADCAST_FORCED:
+        if (localOnly) break;
+        return Broadcast(message, 1, 1);
+    case CMessage::BROADCAST_FORCED_OTHERS:
+        if (localOnly) {
+            delete message;
+            return 1;
+        }
+        return Broadcast(message, 0, 1);
+    case CMessage::PASS_THROUGH:
+        break;
+    default:
+        delete message;
+        return -1;
+    }
+    m_lQueue.AddTail(message);
+    return 1;
+}
+
+int CMessageHandler::Send(CMessage* message) {
+    bool exists = false;
+    const bool here = ControlledHere(message->m_targetId, &exists);
+    if (!exists) {
+        delete message;
+        return -1;
+    }
+    if (here) {
+        m_lQueue.AddTail(message);
+        return 0;
+    }
+    // The controlling machine gets the marshalled message through the transport; a message
+    // with nothing to marshal is given up. This build has no transport, so nothing goes out.
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    message->MarshalMessage(&data, &length);
+    delete[] data;
+    delete message;
+    return 0;
+}
+
+int CMessageHandler::Broadcast(CMessage* message, uint8_t alsoHere, uint8_t forced) {
+    bool exists = false;
+    const bool here = ControlledHere(message->m_targetId, &exists);
+    const bool transmit = SessionOpen() && (forced || (exists && here));
+    if (transmit) {
+        // The others receive the marshalled message through the transport, which this build
+        // does not have.
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+        message->MarshalMessage(&data, &length);
+        delete[] data;
+    }
+    if (alsoHere == 1) {
+        m_lQueue.AddTail(message);
+    } else {
+        delete message;
+    }
+    return 0;
+}
+
+void CMessageHandler::ClearMessages() {
+    while (!m_lQueue.IsEmpty())
+        delete m_lQueue.RemoveHead();
 }
 
 void CMessageHandler::AsynchronousUpdate() {
     // Only what was queued before this update runs now: a message that queues another
     // leaves it for the next frame.
     int count = m_lQueue.GetCount();
-    const bool inSession = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
     while (count-- > 0 && !m_lQueue.IsEmpty()) {
-        Queued* queued = m_lQueue.RemoveHead();
-        if (queued->m_bLocalOnly || !inSession) queued->m_pMessage->Run();
-        delete queued->m_pMessage;
-        delete queued;
+        CMessage* message = m_lQueue.RemoveHead();
+        message->Run();
+        delete message;
     }
 }
 

@@ -1,57 +1,92 @@
-// Multiplayer messages: the message base, the heartbeat message and the message handler
-// that queues, routes and runs them. The application object owns the one handler and
-// runs it at the start and the end of every logic update. Main thread only.
+// Multiplayer messages: the game-state message base, the heartbeat message and the message
+// handler that routes, queues and runs them. A message is a small command that changes one game
+// object or the world; game code hands it to the handler, which decides from its comm type and
+// from who controls its target whether it runs here, goes to other machines, or both. Messages
+// that run here wait in the handler's queue until the next logic update. Without a session
+// nothing is transmitted: a message whose routing includes this machine runs here, one meant
+// only for the others is dropped. The application object owns the one handler. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "core/list_p.h"
 
-// One message. Messages are made with new and handed to the handler, which owns them
-// from then on.
+// One message. Messages are made with new and handed to the handler, which owns them from then
+// on.
 class CMessage {
   public:
-    // Communication types: how a message travels.
-    static constexpr uint8_t SEND_TO_HOST = 1;
-    static constexpr uint8_t SEND_TO_ALL = 5;
+    // Comm types: how a message travels.
+    static constexpr int16_t SEND = 1;                    // runs where its target is controlled
+    static constexpr int16_t BROADCAST = 2;               // here; to the others when controlled here
+    static constexpr int16_t BROADCAST_OTHERS = 3;        // to the others when controlled here; never here
+    static constexpr int16_t BROADCAST_FORCED = 4;        // here and to the others
+    static constexpr int16_t BROADCAST_FORCED_OTHERS = 5; // to the others only
+    static constexpr int16_t PASS_THROUGH = 6;            // here only
+    static constexpr int16_t COMM_ERROR = -1;
+    static constexpr uint8_t INVALID_MSG_TYPE = 255;
+    // The type letter of every game-state message.
+    static constexpr uint8_t MSG_TYPE_CMESSAGE = 'C';
 
-    CMessage(int32_t playerId, int32_t objectId) : m_nPlayerId(playerId), m_nObjectId(objectId) {}
+    // Concrete messages take the caller's and the target's handle as their last two arguments.
+    CMessage(int32_t callerId, int32_t targetId) : m_targetId(targetId), m_callerId(callerId) {}
     virtual ~CMessage() {}
     CMessage(const CMessage&) = delete;
     CMessage& operator=(const CMessage&) = delete;
 
-    // How the message travels (one of the communication types above).
-    virtual uint8_t GetCommType() const = 0;
-    // Carries the message out on the machine it is meant for.
+    // How the message travels (one of the comm types above).
+    virtual int16_t GetCommType() const = 0;
+    virtual uint8_t GetMsgType() const { return MSG_TYPE_CMESSAGE; }
+    virtual uint8_t GetMsgSubType() const { return INVALID_MSG_TYPE; }
+    // Allocates the payload (the caller frees it with delete[]) and reports its length; a length
+    // of 0 means there is nothing to send. No message class has a wire form yet.
+    virtual void MarshalMessage(uint8_t** data, uint32_t* length) {
+        *data = nullptr;
+        *length = 0;
+    }
+    // Carries the message out on this machine.
     virtual void Run() = 0;
 
-    int32_t m_nPlayerId; // -1 for none
-    int32_t m_nObjectId; // -1 for none
+    int32_t m_targetId; // handle of the object acted on; -1 for none
+    int32_t m_callerId; // handle of the object that caused the message
 };
 
-// "I am still here", sent to every machine; carrying it out does nothing.
+// "I am still here", for the other machines; carrying it out does nothing.
 class CMessageHeartbeat : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 145;
+
     CMessageHeartbeat() : CMessage(-1, -1) {}
-    uint8_t GetCommType() const override { return SEND_TO_ALL; }
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override {}
 };
 
 class CMessageHandler {
   public:
     CMessageHandler();
-    // Deletes the queued messages.
+    // Deletes the queued messages without running them.
     ~CMessageHandler();
     CMessageHandler(const CMessageHandler&) = delete;
     CMessageHandler& operator=(const CMessageHandler&) = delete;
 
-    // Takes the message (null is ignored) and queues it for the next AsynchronousUpdate.
-    // localOnly keeps it on this machine.
-    void AddMessage(CMessage* message, int localOnly);
-    // Start of each logic update: carries out the queued messages in order and deletes
-    // them. A message for other machines goes out through the session when one is open
-    // (this build has no transport, so nothing goes out) and is carried out here only
-    // when it is local or no session is open.
+    // Routes a new message by its comm type and takes it (null is ignored, -1). With localOnly
+    // the message is never transmitted: SEND, BROADCAST, BROADCAST_FORCED and PASS_THROUGH are
+    // queued here, the two kinds for the others only are deleted. 1 when queued or dropped
+    // here, -1 for an invalid comm type (the message is deleted), else the result of Send or
+    // Broadcast.
+    int AddMessage(CMessage* message, int localOnly);
+    // A SEND message: queued here when its target is controlled here or no session is open (0);
+    // deleted when the target does not exist (-1). A target controlled elsewhere would get it
+    // over the session; with nothing to marshal it is deleted (0).
+    int Send(CMessage* message);
+    // Sends to the other machines when a session is open and the target is controlled here (or
+    // forced), then queues the message here when alsoHere is 1 and deletes it otherwise. 0.
+    int Broadcast(CMessage* message, uint8_t alsoHere, uint8_t forced);
+    // Deletes every queued message without running it (a game is torn down).
+    void ClearMessages();
+
+    // Start of each logic update: runs the messages queued before it in order and deletes
+    // them; a message queued while they run waits for the next update.
     void AsynchronousUpdate();
     // End of each logic update; nothing is left to do once the queue is empty.
     void PostAsynchronousUpdate();
@@ -64,9 +99,10 @@ class CMessageHandler {
     int GetQueuedCount() const { return m_lQueue.GetCount(); }
 
   private:
-    struct Queued {
-        CMessage* m_pMessage;
-        int32_t m_bLocalOnly;
-    };
-    CTypedPtrList<CPtrList, Queued*> m_lQueue;
+    // Whether a session is open, whether the target exists and whether this machine controls
+    // it.
+    static bool SessionOpen();
+    static bool ControlledHere(int32_t targetId, bool* exists);
+
+    CTypedPtrList<CPtrList, CMessage*> m_lQueue;
 };

@@ -1,10 +1,13 @@
 #include "screens/vanscreenworld.h"
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "game/vangame.h"
+#include "object/cgameaibase.h"
+#include "object/cgameobjectarray.h"
 #include "ui/ui.h"
 
-CScreenWorld::CScreenWorld() : m_bPaused(0), m_bDebugMode(0) {}
+CScreenWorld::CScreenWorld() : m_bPaused(0), m_bDebugMode(0), m_bShiftKeyDown(0) {}
 
 CScreenWorld::~CScreenWorld() {}
 
@@ -28,5 +31,25 @@ void CScreenWorld::OnHelpButtonClick() {
         uiPop("HELP");
     } else {
         uiPush("HELP");
+    }
+}
+
+void CScreenWorld::AsynchronousUpdate(int) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr || !game->m_bGameLoaded) return;
+
+    // The game-wide script follows the player from area to area.
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetDeny(game->m_gameObjectId, &object) == CGameObjectArray::SUCCESS && object != nullptr &&
+        (object->GetObjectType() & CGameObject::TYPE_AIBASE) != 0) {
+        CGameAIBase* script = static_cast<CGameAIBase*>(object);
+        CGameArea* visible = game->GetVisibleArea();
+        if (script->GetVertListPos() == nullptr && visible != nullptr && script->m_pArea == nullptr)
+            script->AddToArea(visible, CPoint(0, 0), 0, CGameObject::LIST_FRONT);
+        script->ProcessAI();
+    }
+
+    for (CGameArea* area : game->m_gameAreas) {
+        if (area != nullptr) area->AIUpdate();
     }
 }

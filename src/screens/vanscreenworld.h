@@ -28,6 +28,18 @@ class CScreenWorld : public CKorvanEngine {
     // Opens the menu "HELP" when it is not on the menu stack, closes it otherwise.
     void OnHelpButtonClick();
 
+    // The world tick, run by the world screen (full 1) and under the cover of the other
+    // in-game screens (full 0). Nothing while no game is loaded. The game script object is
+    // placed in the visible area when it stands in no area and runs its AI update; then every
+    // loaded area runs its update, in slot order.
+    void AsynchronousUpdate(int full);
+    void TimerAsynchronousUpdate() override { AsynchronousUpdate(1); }
+
+    // The world screen follows the Shift key: orders given with it held are appended.
+    int CheckSystemKeyShift() override { return 1; }
+    void SetSystemKeyShift(int down) override { m_bShiftKeyDown = down != 0 ? 1 : 0; }
+    int GetShiftKey() override { return m_bShiftKeyDown; }
+
     // 1 while play is paused; the heartbeat time-out of a multiplayer game is suspended
     // meanwhile.
     uint8_t m_bPaused;
@@ -35,4 +47,6 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_bDebugMode;
     // The message log, oldest line first (at most MAX_MESSAGE_LINES).
     CStringList m_lMessageLog;
+    // Shift is held.
+    int32_t m_bShiftKeyDown;
 };

@@ -4,6 +4,7 @@
 #include "video/QuVidImage.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "video/draw.h"
 
@@ -35,16 +36,66 @@ int64_t UsableWidth(const CVidSurface& dest) {
 
 uint32_t* Row(const CVidSurface& dest, int64_t row) { return dest.pixels + row * (dest.pitch / 4); }
 
+// The number of literal pixels at in, up to the next run (a byte equal to key) or limit.
+// The search looks at many bytes at a time; the stretch is then translated by a counted
+// loop (a loop that stops at the key cannot be unrolled or vectorised).
+int64_t LiteralStretch(const uint8_t* in, int64_t limit, uint8_t key) {
+    const void* found = std::memchr(in, key, static_cast<size_t>(limit));
+    return found != nullptr ? static_cast<const uint8_t*>(found) - in : limit;
+}
+
+// The colours of count indices. With CLEAR every pixel a frame covers is stored, runs
+// included, and wide stores win: the plain loop, which the compiler vectorises. Without
+// it only the literal pixels are stored, and there eight indices read as one word with
+// their colours stored two at a time from general registers beat the vectorised loop,
+// whose packing of looked-up colours into vector registers then costs more than it saves
+// (both measured with bench_palette).
+template <bool CLEAR> void Translate(uint32_t* out, const uint8_t* in, int64_t count, const uint32_t* colours) {
+    int64_t i = 0;
+    if constexpr (!CLEAR) {
+        for (; i + 8 <= count; i += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, in + i, sizeof eight);
+            for (int k = 0; k < 8; k += 2) {
+                const uint64_t pair =
+                    colours[(eight >> (8 * k)) & 0xFF] | uint64_t{colours[(eight >> (8 * k + 8)) & 0xFF]} << 32;
+                std::memcpy(out + i + k, &pair, sizeof pair);
+            }
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = colours[in[i]];
+}
+
+// Transparent runs inside a figure are mostly a few pixels: stores of fixed size (which
+// may overlap, never pass the run's end) cost less than starting a memset for those.
+void WriteTransparent(uint32_t* out, int64_t count) {
+    static constexpr uint32_t ZEROS[8] = {};
+    if (count >= 8 && count <= 16) {
+        std::memcpy(out, ZEROS, sizeof ZEROS);
+        std::memcpy(out + count - 8, ZEROS, sizeof ZEROS);
+    } else if (count >= 4 && count < 8) {
+        std::memcpy(out, ZEROS, sizeof ZEROS / 2);
+        std::memcpy(out + count - 4, ZEROS, sizeof ZEROS / 2);
+    } else if (count > 16) {
+        std::memset(out, 0, static_cast<size_t>(count) * sizeof(uint32_t));
+    } else {
+        if (count > 0) out[0] = 0;
+        if (count > 1) out[1] = 0;
+        if (count > 2) out[2] = 0;
+    }
+}
+
 // Walks the run-length stream of a frame that is not wholly visible, or of an alpha mask:
 // every pixel is visited, visible ones are treated.
 class CCodedWalk {
   public:
     CCodedWalk(const CVidFrameData& frame, const CVisiblePart& part) : m_frame(frame), m_part(part) {}
 
-    // Calls literal(pixel, index) for each visible pixel that is not in a run and
-    // run(first, count) for each visible stretch of a run (or of the pixels missing at the
-    // end of damaged data, passed to missing(first, count)).
-    template <class LITERAL, class RUN, class MISSING> void Walk(LITERAL literal, RUN run, MISSING missing) {
+    // Calls literals(out, indices, count) for each visible stretch of pixels that are not
+    // in a run and run(first, count) for each visible stretch of a run (or of the pixels
+    // missing at the end of damaged data, passed to missing(first, count)).
+    template <class LITERALS, class RUN, class MISSING> void Walk(LITERALS literals, RUN run, MISSING missing) {
         const uint8_t* data = m_frame.data;
         const size_t size = m_frame.data != nullptr ? m_frame.size : 0;
         const uint8_t key = m_frame.compressedIndex;
@@ -52,18 +103,25 @@ class CCodedWalk {
         size_t pos = 0;
         while (m_row < m_part.bottom) {
             if (pos >= size) break;
-            const uint8_t index = data[pos++];
-            if (index != key) {
-                if (m_row >= m_part.top && m_column >= m_part.left && m_column < m_part.right)
-                    literal(m_part.At(m_column, m_row), index);
-                if (++m_column == width) {
+            if (data[pos] != key) {
+                const int64_t count = LiteralStretch(
+                    data + pos, std::min<int64_t>(width - m_column, static_cast<int64_t>(size - pos)), key);
+                if (m_row >= m_part.top) {
+                    const int64_t from = std::max(m_column, m_part.left);
+                    const int64_t to = std::min(m_column + count, m_part.right);
+                    if (from < to) literals(m_part.At(from, m_row), data + pos + (from - m_column), to - from);
+                }
+                pos += static_cast<size_t>(count);
+                m_column += count;
+                if (m_column == width) {
                     m_column = 0;
                     ++m_row;
                 }
                 continue;
             }
-            if (pos >= size) break; // a run without its count byte
-            Stretch(int64_t{data[pos++]} + 1, run);
+            if (pos + 1 >= size) break; // a run without its count byte
+            Stretch(int64_t{data[pos + 1]} + 1, run);
+            pos += 2;
         }
         // Whatever the data did not reach.
         Stretch(width * m_part.bottom, missing);
@@ -109,16 +167,12 @@ void DecodeCodedWhole(const CVidFrameData& frame, const CVisiblePart& part, cons
     while (pos < size) {
         if (data[pos] != key) {
             // A stretch of single pixels, up to the next run, the row's end or the data's end.
-            const int64_t limit = std::min<int64_t>(width - column, static_cast<int64_t>(size - pos));
             const uint8_t* in = data + pos;
-            uint32_t* out = row + column;
-            int64_t n = 0;
-            while (n < limit && in[n] != key) {
-                out[n] = colours[in[n]];
-                ++n;
-            }
-            pos += static_cast<size_t>(n);
-            column += n;
+            const int64_t count =
+                LiteralStretch(in, std::min<int64_t>(width - column, static_cast<int64_t>(size - pos)), key);
+            Translate<CLEAR>(row + column, in, count, colours);
+            pos += static_cast<size_t>(count);
+            column += count;
         } else {
             if (pos + 1 >= size) break; // a run without its count byte
             int64_t count = int64_t{data[pos + 1]} + 1;
@@ -126,7 +180,7 @@ void DecodeCodedWhole(const CVidFrameData& frame, const CVisiblePart& part, cons
             // A run may continue over row ends.
             while (count > 0) {
                 const int64_t piece = std::min(count, width - column);
-                if constexpr (CLEAR) std::fill_n(row + column, piece, 0u);
+                if constexpr (CLEAR) WriteTransparent(row + column, piece);
                 count -= piece;
                 column += piece;
                 if (column == width) {
@@ -273,7 +327,7 @@ void CVidImage::Blt8To32(const CVidFrameData& frame, const CVidSurface& dest, co
             for (int64_t i = 0; i < count; ++i)
                 out[i] = ScaleAlpha(out[i], key);
         };
-        CCodedWalk(frame, part).Walk([](uint32_t*, uint8_t) {}, scale, [](uint32_t*, int64_t) {});
+        CCodedWalk(frame, part).Walk([](uint32_t*, const uint8_t*, int64_t) {}, scale, [](uint32_t*, int64_t) {});
     } else if (whole && !clear) {
         DecodeCodedWhole<false>(frame, part, palette);
     } else if (whole) {
@@ -283,18 +337,20 @@ void CVidImage::Blt8To32(const CVidFrameData& frame, const CVidSurface& dest, co
             colours[i] = palette[i] == COLOR_KEY ? 0 : palette[i];
         DecodeCodedWhole<true>(frame, part, colours);
     } else {
-        const auto literal = [palette, clear](uint32_t* out, uint8_t index) {
-            const uint32_t v = palette[index];
-            if (v == COLOR_KEY) {
-                if (clear) *out = 0;
-            } else if (v != 0 || clear) {
-                *out = v;
+        const auto literals = [palette, clear](uint32_t* out, const uint8_t* in, int64_t count) {
+            for (int64_t i = 0; i < count; ++i) {
+                const uint32_t v = palette[in[i]];
+                if (v == COLOR_KEY) {
+                    if (clear) out[i] = 0;
+                } else if (v != 0 || clear) {
+                    out[i] = v;
+                }
             }
         };
         const auto transparent = [clear](uint32_t* out, int64_t count) {
-            if (clear) std::fill_n(out, count, 0u);
+            if (clear) WriteTransparent(out, count);
         };
-        CCodedWalk(frame, part).Walk(literal, transparent, transparent);
+        CCodedWalk(frame, part).Walk(literals, transparent, transparent);
     }
 
     if (border) CopyBorder(dest, part.x + part.left, part.y + part.top, part.right - part.left, part.bottom - part.top);

@@ -139,7 +139,7 @@ class CRecordingEngine : public CWarp {
 class CRecordingMessage : public CMessage {
   public:
     CRecordingMessage() : CMessage(-1, -1) {}
-    uint8_t GetCommType() const override { return SEND_TO_ALL; }
+    int16_t GetCommType() const override { return PASS_THROUGH; }
     void Run() override { s_calls.push_back("message"); }
 };
 
@@ -1153,13 +1153,14 @@ class HeartbeatTest : public ApplicationTest {
 };
 
 TEST_F(HeartbeatTest, AHeartbeatGoesOutEveryFiveSeconds) {
+    const uint32_t start = s_ticks;
     s_ticks += 5000;
     m_game.AsynchronousUpdate(0, 0, 0, 0, 0);
-    EXPECT_EQ(m_game.m_cMessageHandler.GetQueuedCount(), 0) << "not yet: exactly 5000 ms";
+    EXPECT_EQ(m_game.m_cNetwork.m_nLastHeartbeatSent, start) << "not yet: exactly 5000 ms";
     s_ticks += 1;
     m_game.AsynchronousUpdate(0, 0, 0, 0, 0);
-    EXPECT_EQ(m_game.m_cMessageHandler.GetQueuedCount(), 1);
     EXPECT_EQ(m_game.m_cNetwork.m_nLastHeartbeatSent, s_ticks);
+    EXPECT_EQ(m_game.m_cMessageHandler.GetQueuedCount(), 0) << "a heartbeat is for the other machines only";
     EXPECT_NE(m_tree.ReadFile(std::string("home/.local/share/") + GAME + "/network.log")
                   .find("Heartbeat [0: 0, 1: 0, 2: 0, 3: 0, 4: 0, 5: 0]"),
               std::string::npos);

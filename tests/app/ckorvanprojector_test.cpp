@@ -185,11 +185,18 @@ class MovieEngine : public ::testing::Test {
         static const CWebmBytes intro = Movie({0x0000FF, 0x0000FF, 0x0000FF});
         static const CWebmBytes outro = Movie({0x00FF00, 0x00FF00});
         static const CWebmBytes alpha = Movie({0xFF0000, 0xFF0000}, {255, 0});
+        static const CWebmBytes sound = [] {
+            CWebmMoviePlan plan;
+            plan.audioChannels = 1;
+            plan.audioSamples = 22050; // a second
+            return WriteWebmMovie(plan);
+        }();
         ASSERT_FALSE(intro.empty());
         ASSERT_FALSE(alpha.empty());
         m_tree.WriteFile("install/movies/INTRO.wbm", intro);
         m_tree.WriteFile("install/movies/OUTRO.wbm", outro);
         m_tree.WriteFile("install/movies/ALPHA.wbm", alpha);
+        m_tree.WriteFile("install/movies/SOUND.wbm", sound);
         m_tree.WriteFile("install/movies/CVLOGO.wbm", outro);
         m_tree.WriteFile("install/movies/CREDITS.wbm", outro);
         m_tree.WriteFile("install/movies/BROKEN.wbm", "no movie at all");
@@ -409,16 +416,47 @@ TEST_F(MovieEngine, ReplacementsPlayAnotherMovieButRecordTheRequestedName) {
     }
 }
 
-TEST_F(MovieEngine, AMissingOrBrokenMovieLeavesTheScreenAsItWas) {
+// A movie of sound only plays it over a black screen, one packet per update paced by the
+// packets' time stamps, and ends with its sound.
+TEST_F(MovieEngine, AMovieWithoutPicturesPlaysItsSoundOverABlackScreen) {
     CKorvanProjector& projector = Projector();
-    for (const char* name : {"NOSUCH", "BROKEN"}) {
-        SCOPED_TRACE(name);
-        projector.PlayMovie(CResRef(name));
-        EXPECT_EQ(Active(), m_menu.get());
-        EXPECT_EQ(projector.m_pMovie, nullptr);
-        EXPECT_EQ(m_app->m_bPlayingMovie, 0);
-        EXPECT_EQ(m_app->m_pObjectCursor->m_bVisible, 1);
+    projector.PlayMovie(CResRef("SOUND"));
+    ASSERT_EQ(Active(), &projector);
+    ASSERT_NE(projector.m_pMovie, nullptr);
+    EXPECT_EQ(m_app->m_bPlayingMovie, 1);
+
+    int frames = 0;
+    while (!projector.m_pMovie->Complete() && frames < 200) {
+        m_app->Update();
+        ++frames;
     }
+    ASSERT_TRUE(projector.m_pMovie->Complete());
+    EXPECT_GT(frames, 5) << "one packet per update, not all of them at once";
+    EXPECT_GT(projector.m_pMovie->m_pDecoder->samplesQueued, 0) << "the sound reaches OpenAL";
+    ASSERT_FALSE(s_presented.empty());
+    for (const std::vector<uint32_t>& frame : s_presented) {
+        EXPECT_EQ(At(frame, WIDTH / 2, HEIGHT / 2) & 0xFFFFFFu, 0u) << "black";
+    }
+    // The clock stands still, so each packet waits its whole time stamp: the waits grow up
+    // to the second of sound.
+    ASSERT_FALSE(s_delays.empty());
+    for (size_t i = 1; i < s_delays.size(); ++i)
+        EXPECT_GE(s_delays[i], s_delays[i - 1]);
+    EXPECT_GT(s_delays.back(), 500u);
+    EXPECT_LE(s_delays.back(), 1000u);
+    ASSERT_TRUE(RunUntilReturned());
+    EXPECT_EQ(m_app->m_bPlayingMovie, 0);
+}
+
+// A file with nothing to play is a movie at its end: the engine comes and goes at once.
+TEST_F(MovieEngine, AMissingOrBrokenMovieShowsNothing) {
+    CKorvanProjector& projector = Projector();
+    projector.PlayMovie(CResRef("NOSUCH"));
+    EXPECT_EQ(Active(), m_menu.get());
+    EXPECT_EQ(projector.m_pMovie, nullptr);
+    EXPECT_EQ(m_app->m_bPlayingMovie, 0);
+    EXPECT_EQ(m_app->m_pObjectCursor->m_bVisible, 1);
+
     projector.PlayMovie(CResRef(""));
     EXPECT_EQ(Active(), m_menu.get());
 
@@ -426,7 +464,13 @@ TEST_F(MovieEngine, AMissingOrBrokenMovieLeavesTheScreenAsItWas) {
     m_app->SelectEngine(&projector);
     EXPECT_EQ(Active(), m_menu.get());
     EXPECT_EQ(m_app->m_bPlayingMovie, 0);
-    EXPECT_TRUE(s_presented.empty());
+
+    projector.PlayMovie(CResRef("BROKEN"));
+    EXPECT_EQ(Active(), &projector);
+    ASSERT_TRUE(RunUntilReturned(3));
+    EXPECT_EQ(m_app->m_bPlayingMovie, 0);
+    EXPECT_EQ(m_app->m_pObjectCursor->m_bVisible, 1);
+    EXPECT_TRUE(s_presented.empty()) << "no picture was ever shown";
 }
 
 TEST_F(MovieEngine, EndKeysClicksAndTapsEndTheMovieWhileOtherInputGoesToTheMenus) {

@@ -264,6 +264,46 @@ TEST(AcmDecoder, ManyRowBlockMatchesTheSameRowsAsSingleRowBlocks) {
     EXPECT_NE(samples, std::vector<int16_t>(samples.size(), samples[0]));
 }
 
+// A block sets the scale entries of its range only; an entry outside it keeps what the
+// newest earlier block to reach it set, in this decoder or another live one, and one no
+// block has reached reads 0 (the table goes with the last decoder).
+TEST(AcmDecoder, ScaleEntriesOutsideABlocksRangeKeepWhatEarlierBlocksSet) {
+    // Four rows of 4-bit codes r, value s[r - 8]: s[5], s[-8], s[1], s[-2], then s[-1].
+    const std::vector<uint32_t> codes = {13, 0, 9, 6, 7};
+    const auto block = [&](CAcmWriter& acm, unsigned power, uint16_t step) {
+        acm.Block(power, step).Column(4);
+        for (uint32_t r : codes)
+            acm.Bits(r, 4);
+    };
+    CAcmWriter acm(20, 1, 22050, 0, 5);
+    block(acm, 3, 10); // -8 .. 7
+    block(acm, 1, 7);  // -2 .. 1
+    block(acm, 2, 3);  // -4 .. 3, hiding the block before
+    block(acm, 0, 9);  // -1 .. 0
+    {
+        CDecoder decoder(acm.Build());
+        ASSERT_NE(decoder.Get(), nullptr);
+        EXPECT_EQ(decoder.ReadAll(), (std::vector<int16_t>{50, -80, 10, -20, -10, //
+                                                           50, -80, 7,  -14, -7,  //
+                                                           50, -80, 3,  -6,  -3,  //
+                                                           50, -80, 3,  -6,  -9}));
+    }
+
+    // Another live decoder's blocks count too; without any, nothing is set.
+    CAcmWriter wide(5, 1, 22050, 0, 5);
+    block(wide, 4, 2);
+    CAcmWriter narrow(5, 1, 22050, 0, 5);
+    block(narrow, 0, 5);
+    {
+        CDecoder first(wide.Build());
+        EXPECT_EQ(first.ReadAll(), (std::vector<int16_t>{10, -16, 2, -4, -2}));
+        CDecoder second(narrow.Build());
+        EXPECT_EQ(second.ReadAll(), (std::vector<int16_t>{10, -16, 2, -4, -5}));
+    }
+    CDecoder alone(narrow.Build());
+    EXPECT_EQ(alone.ReadAll(), (std::vector<int16_t>{0, 0, 0, 0, -5})) << "the table went with its last decoder";
+}
+
 TEST(AcmDecoder, OutputStopsAtTheSampleCount) {
     struct CCountCase {
         uint32_t samples;

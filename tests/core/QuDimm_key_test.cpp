@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
+#include <strings.h>
 
+#include <algorithm>
+#include <cctype>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "LogCapture.h"
 #include "QuDimmFixture.h"
 #include "ResourceWriters.h"
+#include "app/Quorin.h"
 #include "core/QuDataTypes.h"
+#include "core/QuResCell.h"
+#include "core/QuResTile.h"
 
 namespace {
 
@@ -107,6 +114,90 @@ TEST_F(DimmKeyFile, AppendedKeyFileMovesLocatorsBehindKnownArchives) {
     EXPECT_EQ(before->m_nOverrideIndex, -1);
     EXPECT_EQ(dimmGetResID(CResRef("NEWONE"), 1000), CKeyFileWriter::Locator(2, 1, 1));
     EXPECT_FALSE(dimmResourceExists("STRAY", 1000));
+}
+
+// A large key file loaded into a table that already holds objects comes out in exactly the
+// order the lookups search (type, then name compared by strcasecmp), with equal entries in
+// the order they were met: the objects already there first, then the file's. The names mix
+// letter cases, characters that sort between the capitals and the small letters ('_', '['),
+// bytes above 127, lengths from 1 to 8, and repeats within one type.
+TEST_F(DimmKeyFile, LoadedTableIsInTheComparatorsOrderWithEqualEntriesInFileOrder) {
+    std::mt19937 random(1234);
+    const std::string alphabet = "aAbBzZ09_[`~^-\xC4\xE4\xFF";
+    const uint16_t types[] = {0, 1, 4, 1000, 1012, 2050, 65535};
+    auto randomName = [&] {
+        std::string name(1 + random() % 8, ' ');
+        for (char& ch : name)
+            ch = alphabet[random() % alphabet.size()];
+        return name;
+    };
+    for (int i = 0; i < 40; ++i) {
+        CRes* res = dimmGetResObject(CResRef(randomName().c_str()), types[random() % std::size(types)], true);
+        res->m_nID = 0xF0000000u + static_cast<uint32_t>(i);
+    }
+
+    CKeyFileWriter key;
+    key.AddBif("data/base.bif");
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        // Every fifth entry repeats an earlier name, in another letter case every other time.
+        std::string name = (i % 5 == 4) ? names[random() % names.size()] : randomName();
+        if (i % 10 == 9) std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        names.push_back(name);
+        key.AddResource(name, types[random() % std::size(types)], static_cast<uint32_t>(i));
+    }
+    std::vector<CRes*> before(resources.GetData(), resources.GetData() + resources.GetSize());
+    Write("install/quorin.key", key.Build());
+    ASSERT_TRUE(dimmLoadKeyFile());
+
+    // The objects in the order they were met, sorted stably by the comparator.
+    std::vector<CRes*> met = before;
+    std::vector<CRes*> loaded(resources.GetData(), resources.GetData() + resources.GetSize());
+    for (CRes* res : loaded) {
+        if (std::find(before.begin(), before.end(), res) == before.end()) met.push_back(res);
+    }
+    std::sort(met.begin() + static_cast<long>(before.size()), met.end(),
+              [](const CRes* a, const CRes* b) { return a->m_nID < b->m_nID; });
+    ASSERT_EQ(met.size(), before.size() + 3000);
+    std::stable_sort(met.begin(), met.end(), [](CRes* a, CRes* b) { return CompareCResByTypeThenName(&a, &b) < 0; });
+    EXPECT_EQ(loaded, met);
+    for (const CRes* res : loaded)
+        EXPECT_NE(dimmGetResObject(CResRef(res->m_pName), res->m_nType, false), nullptr) << res->m_pName;
+}
+
+class CFactoryCounting : public CQuorin {
+  public:
+    CRes* AllocResObject(int type) override {
+        ++m_made;
+        return CQuorin::AllocResObject(type);
+    }
+    int m_made = 0;
+};
+
+// The key file's objects still come from the application's factory, each of the class for
+// its type, but out of one block rather than one heap allocation each; an object made later
+// by name is an ordinary heap object.
+TEST_F(DimmKeyFile, KeyFileObjectsComeFromTheFactoryInOneBlock) {
+    CFactoryCounting application;
+    g_pQuorin = &application;
+    Write("install/quorin.key", SampleKey().Build());
+    const bool loaded = dimmLoadKeyFile();
+    CRes* later = dimmGetResObject(CResRef("LATER"), 1000, true);
+    g_pQuorin = nullptr;
+    ASSERT_TRUE(loaded);
+
+    EXPECT_EQ(application.m_made, 4);
+    CRes* frames = dimmGetResObject(CResRef("ALPHA"), 1000, false);
+    CRes* tiles = dimmGetResObject(CResRef("TILES"), 1003, false);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_NE(dynamic_cast<CResCell*>(frames), nullptr);
+    EXPECT_NE(dynamic_cast<CResTileSet*>(tiles), nullptr);
+    EXPECT_TRUE(CResBlock::Holds(frames));
+    EXPECT_TRUE(CResBlock::Holds(tiles));
+    EXPECT_FALSE(CResBlock::Holds(later));
+    // The objects work as any other: their bytes are found through the table.
+    EXPECT_EQ(frames->GetID(), CKeyFileWriter::Locator(1, 0));
 }
 
 TEST_F(DimmKeyFile, AppendWithoutDataIsLogged) {

@@ -2,6 +2,7 @@
 #include <minizip/unzip.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -186,6 +187,60 @@ TEST_F(DimmSav, IncompressibleMembersSaveAndReadBack) {
     CRes* res = Find("NOISE", ARE);
     ASSERT_NE(res, nullptr);
     EXPECT_EQ(DemandBytes(res), noise);
+}
+
+// An archive of many members (empty, tiny, incompressible, repetitive and large ones, of
+// several types) is the same byte for byte whether packed one member after another or by
+// any number of workers, and the same as the test kit's own single-threaded writer makes.
+TEST_F(DimmSav, PackingOnWorkerThreadsGivesTheSingleThreadedArchive) {
+    std::mt19937 random(11);
+    std::vector<std::pair<std::string, std::string>> expected; // in table order
+    for (int i = 0; i < 150; ++i) {
+        std::string data;
+        switch (i % 5) {
+        case 0:
+            break; // empty
+        case 1:
+            data = std::string(1 + random() % 40, static_cast<char>('a' + i % 26));
+            break;
+        case 2:
+            data.resize(1000 + random() % 20000);
+            for (char& byte : data)
+                byte = static_cast<char>(random());
+            break;
+        case 3:
+            for (size_t n = 0, size = 5000 + random() % 200000; data.size() < size; ++n)
+                data += "record " + std::to_string(n % 97) + ";";
+            break;
+        default:
+            data = std::string(400000 + random() % 300000, static_cast<char>(random() % 4));
+            break;
+        }
+        char name[9];
+        std::snprintf(name, sizeof name, "M%05d", i);
+        Serve(name, i % 3 == 0 ? STO : ARE, data);
+    }
+    for (int i = 0; i < resources.GetSize(); ++i) {
+        CRes* res = resources[i];
+        if (res->m_nOverrideIndex != tempOverrideId) continue;
+        expected.emplace_back(std::string(res->m_pName) + (res->m_nType == STO ? ".sto" : ".are"),
+                              std::string(static_cast<const char*>(res->m_pData), res->m_nSize));
+    }
+    CSavWriter writer;
+    for (const auto& [name, data] : expected)
+        writer.Add(name, data);
+    const std::vector<unsigned char> built = writer.Build();
+    const std::string reference(built.begin(), built.end());
+
+    for (int workers : {0, 1, 2, 3, 8, dimmPackingWorkers()}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        ASSERT_TRUE(dimmCompressResourcesWith(ArchivePath().c_str(), workers));
+        ASSERT_EQ(ArchiveBytes().size(), reference.size());
+        EXPECT_TRUE(ArchiveBytes() == reference);
+        EXPECT_EQ(m_tree.List("home/save/000000001-Test"), std::vector<std::string>{"KORVAN.SAV"});
+    }
+    EXPECT_GE(dimmPackingWorkers(), 1);
+    EXPECT_LE(dimmPackingWorkers(), 8);
 }
 
 TEST_F(DimmSav, FailedSaveKeepsThePreviousArchive) {

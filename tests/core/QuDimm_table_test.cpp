@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,61 @@ TEST_F(DimmTable, InternedNamesAreOneTextPerName) {
     EXPECT_STREQ(first, "SAMENAME");
     EXPECT_EQ(first, second);
     EXPECT_STREQ(makeLuaString("ABCDEFGHIJ", 8), "ABCDEFGH");
+}
+
+// Names interned one after another each hold a registry reference of their own: they
+// survive full collections, and references that other code takes in between (luaL_ref)
+// neither take nor lose a name's slot.
+TEST_F(DimmTable, InternedNamesOutliveCollectionsBesideOtherReferences) {
+    std::vector<const char*> interned;
+    std::vector<int> others;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        interned.push_back(makeLuaString(name.c_str()));
+        if (i % 300 == 0) {
+            lua_pushinteger(g_lua, i);
+            others.push_back(luaL_ref(g_lua, LUA_REGISTRYINDEX));
+        }
+    }
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
+    lua_gc(g_lua, LUA_GCCOLLECT, 0);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_STREQ(interned[static_cast<size_t>(i)], ("N" + std::to_string(i)).c_str());
+    for (size_t k = 0; k < others.size(); ++k) {
+        lua_rawgeti(g_lua, LUA_REGISTRYINDEX, others[k]);
+        EXPECT_EQ(lua_tointeger(g_lua, -1), static_cast<lua_Integer>(k * 300));
+        lua_pop(g_lua, 1);
+    }
+    // Interning the same text again gives the text already held.
+    EXPECT_EQ(makeLuaString("N1999"), interned.back());
+}
+
+// Sorting the whole table gives exactly the comparator's stable order, for names the sort
+// keys hold (up to 8 characters, types of any sign and size) and, through the comparator
+// itself, when one name is longer.
+TEST_F(DimmTable, WholeTableSortGivesTheComparatorsStableOrder) {
+    const char* const names[] = {"a", "A", "_x", "[", "zz", "Zz", "\xE4", "\xC4rt", "ab", "AB", "a0", "12345678"};
+    const int types[] = {-7, 0, 1000, 1000, 70000};
+    for (bool longName : {false, true}) {
+        SCOPED_TRACE(longName ? "with a long name" : "short names");
+        ResetManager();
+        std::mt19937 random(longName ? 7 : 3);
+        std::vector<CRes*> objects;
+        for (int i = 0; i < 300; ++i) {
+            CRes* res = new CRes();
+            res->m_pName = makeLuaString(names[random() % std::size(names)]);
+            res->m_nType = types[random() % std::size(types)];
+            objects.push_back(res);
+        }
+        if (longName) objects[150]->m_pName = makeLuaString("LONGERTHAN8");
+        resources.SetSize(static_cast<int>(objects.size()));
+        std::copy(objects.begin(), objects.end(), resources.GetData());
+
+        dimmSortResources();
+        std::stable_sort(objects.begin(), objects.end(),
+                         [](CRes* a, CRes* b) { return CompareCResByTypeThenName(&a, &b) < 0; });
+        EXPECT_EQ(std::vector<CRes*>(resources.GetData(), resources.GetData() + resources.GetSize()), objects);
+    }
 }
 
 class CountingApplication : public CQuorin {

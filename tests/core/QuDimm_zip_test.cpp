@@ -471,6 +471,33 @@ TEST_F(ZipMount, MembersPastTheEndOfThePackageAreNotIndexed) {
     EXPECT_NE(findZipFile("override/fine.bam"), nullptr);
 }
 
+// A tool deflates a member when that makes it smaller: its bytes in the package are then
+// not the member's, so it is left out of the index, and the log says which one and why.
+TEST_F(ZipMount, CompressedMembersAreLoggedAndNotIndexed) {
+    CZipWriter writer;
+    CZipMember shrunk;
+    shrunk.name = "override/shrunk.2da";
+    shrunk.data = "2DA V1.0\n0\n" + std::string(3000, ' ') + "A B C\n";
+    shrunk.deflate = true;
+    CZipMember key;
+    key.name = "mod.key";
+    std::vector<unsigned char> keyBytes = CKeyFileWriter().Build();
+    key.data.assign(keyBytes.begin(), keyBytes.end());
+    key.deflate = true;
+    writer.Add("override/stored.2da", "2DA V1.0\n0\nA B C\n").Add(shrunk).Add(key);
+    ASSERT_TRUE(writer.WriteTo(tree.Path("install/dlc/pack.zip")));
+
+    CLogCapture log;
+    dimmMountPackages();
+    EXPECT_EQ(MountedNames(), (std::vector<std::string>{"pack.zip"}));
+    EXPECT_NE(findZipFile("override/stored.2da"), nullptr);
+    EXPECT_EQ(findZipFile("override/shrunk.2da"), nullptr);
+    EXPECT_EQ(ReadThroughView("install:/override/shrunk.2da"), "(cannot open)") << "no compressed bytes served";
+    EXPECT_TRUE(log.HasPart("zip package pack.zip: member override/shrunk.2da is compressed"));
+    EXPECT_FALSE(log.HasPart("member mod.key")) << "a key file may be compressed";
+    EXPECT_EQ(zipFiles.GetSize(), 1);
+}
+
 TEST_F(ZipMount, DlcPackageBifIsFoundUnderThePackageName) {
     WritePackage("install/dlc/mydlc.zip", "data/area.bif");
     WritePackage("install/dlc/patch.zip", "data/other.bif");

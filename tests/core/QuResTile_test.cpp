@@ -246,13 +246,35 @@ TEST_F(ResPLT, SizeMustHoldEveryPixel) {
     EXPECT_EQ(plt->GetWidth(), 3);
     EXPECT_EQ(plt->m_pPixels, static_cast<unsigned char*>(plt->m_pData) + 24);
     EXPECT_EQ(Serve("SHORT", TYPE_PLT, CImageBytes(good.begin(), good.end() - 1))->Demand(), nullptr);
-    CImageBytes huge = good;
-    PokeImageU32(huge, 16, 0xFFFFFFFFu);
-    PokeImageU32(huge, 20, 0xFFFFFFFFu);
-    EXPECT_EQ(Serve("HUGE", TYPE_PLT, huge)->Demand(), nullptr);
     CImageBytes wrong = good;
     wrong[3] = 'X';
     EXPECT_EQ(Serve("WRONG", TYPE_PLT, wrong)->Demand(), nullptr);
+
+    // Dimensions whose product (times two, plus the header) passes 2^64 and wraps around to
+    // fewer bytes than the file has, among others that claim far more pixels than it holds.
+    struct CDimensionCase {
+        uint32_t width, height;
+        size_t pixelBytes;
+        bool accepted;
+    };
+    const CDimensionCase cases[] = {
+        {0x80000001u, 0xFFFFFFFEu, 34, false}, // x 2 + 24 wraps to 20
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 34, false},
+        {17, 1, 34, true},
+        {17, 2, 34, false},
+        {1, 17, 34, true},
+        {0, 5, 0, true}, // no pixels at all
+        {0, 0x80000000u, 0, false},
+    };
+    int n = 0;
+    for (const CDimensionCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string name = "DIM" + std::to_string(n++);
+        auto* doll = ServeAs<CResPLT>(name.c_str(), TYPE_PLT,
+                                      WritePlt(c.width, c.height, std::vector<uint8_t>(c.pixelBytes, 7)));
+        EXPECT_EQ(doll->Demand() != nullptr, c.accepted);
+        EXPECT_EQ(doll->GetWidth(), c.accepted ? static_cast<int>(c.width) : 0);
+    }
 }
 
 TEST_F(ResPLT, SaveToBitmapPaintsFromTheGradientTable) {
@@ -429,6 +451,43 @@ TEST_F(ResBitmap, RunLengthCodedBitmapsDecodeToColours) {
     EXPECT_EQ(first, colour(1));
 }
 
+// Image tools write palette bitmaps with the 108- and 124-byte information headers; the
+// colour table follows the header, 54 + 68 or 54 + 84 bytes into the file.
+TEST_F(ResBitmap, LargerInformationHeadersKeepTheColourTableBehindThem) {
+    const CPaletteColours palette = {0x000000, 0xFF2010, 0x10FF20, 0x2010FF, 0xFFFFFF};
+    const auto expectColour = [](const tagRGBQUAD& colour, uint32_t rgb) {
+        EXPECT_EQ(colour.rgbRed, (rgb >> 16) & 0xFF);
+        EXPECT_EQ(colour.rgbGreen, (rgb >> 8) & 0xFF);
+        EXPECT_EQ(colour.rgbBlue, rgb & 0xFF);
+    };
+    for (uint32_t headerSize : {108u, 124u}) {
+        SCOPED_TRACE(headerSize);
+        const std::vector<uint32_t> indices = {1, 2, 3, 4, 0, 1};
+        CBmpImage image{3, 2, 8, indices, palette, 0, headerSize};
+        const std::string name = "V" + std::to_string(headerSize);
+        auto* bitmap = ServeAs<CResBitmap>(name.c_str(), TYPE_BMP, CBmpWriter::Build(image));
+        ASSERT_NE(bitmap->Demand(), nullptr);
+        EXPECT_EQ(bitmap->GetColorCount(), 5);
+        for (int i = 0; i < 6; ++i) {
+            tagRGBQUAD colour{};
+            ASSERT_TRUE(bitmap->GetPixelColor(i % 3, i / 3, colour));
+            expectColour(colour, palette[indices[static_cast<size_t>(i)]]);
+        }
+    }
+
+    // Run-length coded: a row of 1, 2, 3 (bottom), then 4, 4, 1.
+    const std::vector<uint8_t> stream = {1, 1, 1, 2, 1, 3, 0, 0, 2, 4, 1, 1, 0, 1};
+    auto* coded = ServeAs<CResBitmap>("V5RLE", TYPE_BMP, CBmpWriter::BuildRle8(3, 2, palette, stream, 124));
+    ASSERT_NE(coded->Demand(), nullptr);
+    const uint32_t expected[] = {1, 2, 3, 4, 4, 1};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        tagRGBQUAD colour{};
+        std::memcpy(&colour, coded->GetImageData() + i * 4, 4);
+        expectColour(colour, palette[expected[i]]);
+    }
+}
+
 TEST_F(ResBitmap, RunLengthStreamsCannotWriteOutsideTheImage) {
     const CPaletteColours palette = Palette(4);
     const std::vector<std::vector<uint8_t>> streams = {
@@ -461,6 +520,9 @@ TEST_F(ResBitmap, DamagedBitmapsAreRefused) {
     PokeImageU32(rowsOutside, 22, 0x7FFFFFFF);
     cut.pop_back();
     wrong[1] = 'A';
+    CImageBytes coreHeader = good, headerPastTheEnd = good;
+    PokeImageU32(coreHeader, 14, 12); // another layout: 16-bit width and height
+    PokeImageU32(headerPastTheEnd, 14, static_cast<uint32_t>(good.size()));
     const std::pair<const char*, CImageBytes> cases[] = {
         {"16 bits", depth16},
         {"negative height", negative},
@@ -469,6 +531,8 @@ TEST_F(ResBitmap, DamagedBitmapsAreRefused) {
         {"cut", cut},
         {"signature", wrong},
         {"headers cut", CImageBytes(good.begin(), good.begin() + 53)},
+        {"12-byte information header", coreHeader},
+        {"information header past the end", headerPastTheEnd},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -521,6 +585,35 @@ TEST_P(ResPng, DecodesIntoATextureInTheUploadOrder) {
 
 INSTANTIATE_TEST_SUITE_P(UploadOrder, ResPng, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "BGRA" : "RGBA"; });
+
+// Chunks must lie inside the file: the decoder would grow its buffer to a stated length
+// before reading it. Bytes after the last chunk are left alone, as tools append some.
+TEST(PngDecode, ChunksMustLieInsideTheFileWhateverFollowsTheLast) {
+    const CImageBytes png = WritePng(2, 2, std::vector<uint32_t>(4, 0xFF00FF00u));
+    CImageBytes trailing = png;
+    trailing.insert(trailing.end(), {0, 1, 2, 3, 4});
+    // Another image-data chunk before the end chunk, stating 2 GiB of which 10 bytes follow.
+    CImageBytes overlong(png.begin(), png.end() - 12);
+    const CImageBytes chunk = {0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    overlong.insert(overlong.end(), chunk.begin(), chunk.end());
+    overlong.insert(overlong.end(), png.end() - 12, png.end());
+    struct CChunkCase {
+        const char* what;
+        const CImageBytes* bytes;
+        bool decodes;
+    };
+    const CChunkCase cases[] = {
+        {"plain", &png, true}, {"bytes after the end", &trailing, true}, {"a chunk past the end", &overlong, false}};
+    for (const CChunkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int width = -1, height = -1;
+        unsigned char* pixels = CResPng::Decode(c.bytes->data(), c.bytes->size(), width, height);
+        EXPECT_EQ(pixels != nullptr, c.decodes);
+        EXPECT_EQ(width, c.decodes ? 2 : 0);
+        EXPECT_EQ(height, c.decodes ? 2 : 0);
+        std::free(pixels);
+    }
+}
 
 TEST_F(ResBitmap, APngThatDoesNotDecodeIsRefused) {
     CImageBytes png = WritePng(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));

@@ -310,6 +310,62 @@ TEST(WaveResource, OggStreamGivesSixteenBitFormatAndDecodesItsFrames) {
     }
 }
 
+// Energy of the difference between decoded 16-bit samples and the expected ones, and of
+// the expected ones, over count interleaved values from first.
+struct CEnergy {
+    double signal = 0;
+    double error = 0;
+};
+CEnergy Compare(const std::vector<unsigned char>& pcm, size_t first, const std::vector<int16_t>& expected) {
+    CEnergy energy;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const size_t at = (first + i) * 2;
+        const int16_t decoded = static_cast<int16_t>(pcm.at(at) | (pcm.at(at + 1) << 8));
+        energy.signal += double(expected[i]) * expected[i];
+        energy.error += (decoded - double(expected[i])) * (decoded - double(expected[i]));
+    }
+    return energy;
+}
+
+// A chained stream: the links follow each other, each with its own headers. The links of
+// the first link's format play one after the other; a link in another format is skipped
+// and not counted, so the size is what arrives.
+TEST(WaveResource, ChainedOggLinksOfOneFormatPlayInTurn) {
+    std::vector<int16_t> second;
+    for (int frame = 0; frame < OGG_FRAMES / 2; ++frame) {
+        const int16_t value = static_cast<int16_t>(6000 * std::sin(2 * std::numbers::pi * 330 * frame / 44100.0));
+        second.push_back(value);
+        second.push_back(static_cast<int16_t>(-value));
+    }
+    // Pages of about 1 KiB; and pages so large that each link's data sit on its last page,
+    // where the decoder opening the stream stands at the second link.
+    for (int pageBytes : {1024, 1 << 20}) {
+        SCOPED_TRACE(pageBytes);
+        const CSoundBytes firstLink = EncodeOggVorbis(Tones(), 2, 44100, 1, pageBytes);
+        const CSoundBytes secondLink = EncodeOggVorbis(second, 2, 44100, 2, pageBytes);
+        const CSoundBytes otherFormat = EncodeOggVorbis(std::vector<int16_t>(22050, 3000), 1, 22050, 3, pageBytes);
+        ASSERT_FALSE(firstLink.empty());
+        ASSERT_FALSE(secondLink.empty());
+        ASSERT_FALSE(otherFormat.empty());
+        CSoundBytes chained = firstLink;
+        chained.insert(chained.end(), otherFormat.begin(), otherFormat.end());
+        chained.insert(chained.end(), secondLink.begin(), secondLink.end());
+
+        CResWave wave;
+        ASSERT_TRUE(ParseBytes(wave, chained));
+        EXPECT_EQ(wave.GetWaveFormatPtr()->nChannels, 2);
+        EXPECT_EQ(wave.GetWaveFormatPtr()->nSamplesPerSec, 44100u);
+        EXPECT_EQ(wave.GetWaveSize(), (OGG_FRAMES + OGG_FRAMES / 2) * 4u);
+        bool ok = false;
+        const std::vector<unsigned char> pcm = Copy(wave, &ok);
+        ASSERT_TRUE(ok);
+        const CEnergy first = Compare(pcm, 0, Tones());
+        const CEnergy next = Compare(pcm, Tones().size(), second);
+        EXPECT_LT(first.error, first.signal / 100);
+        EXPECT_LT(next.error, next.signal / 100) << "the second link's samples follow the first's";
+    }
+}
+
 TEST(WaveResource, OggStreamThatDoesNotOpenFailsParseAndCopy) {
     CLogCapture log;
     CSoundBytes cut(TonesOgg().begin(), TonesOgg().begin() + 200);

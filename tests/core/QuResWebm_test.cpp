@@ -388,15 +388,94 @@ TEST_F(ResWebm, AMovieWithoutSoundOrWithBrokenSoundHeadersStillPlaysItsPictures)
     EXPECT_TRUE(log.Has("Movie BROKEN: damaged Vorbis headers; playing without sound"));
 }
 
-TEST_F(ResWebm, FilesThatAreNotMoviesAreRefusedWithAMessage) {
+// A movie whose only playable track is its sound: an optional video track that cannot be
+// shown (with blocks of small VP8 pictures), then the Vorbis tone of plan's sound.
+CWebmBytes SoundOnlyMovie(const CWebmMoviePlan& plan, const CWebmVideoTrackInfo* video) {
+    CWebmWriter writer;
+    if (video != nullptr) writer.Video(*video);
+    const CVorbisStream sound =
+        EncodeVorbisTone(plan.audioChannels, plan.audioRate, plan.audioSamples, plan.audioFrequency, 0.5);
+    CWebmAudioTrackInfo audio;
+    audio.channels = static_cast<uint32_t>(plan.audioChannels);
+    audio.rate = plan.audioRate;
+    audio.codecPrivate = XiphLace(sound.headers);
+    writer.Audio(audio);
+    const std::vector<CWebmBytes> pictures = EncodeVp8Flat(64, 48, {0xFF0000, 0x00FF00});
+    int64_t start = 0;
+    size_t picture = 0;
+    for (const CVorbisStream::Packet& packet : sound.packets) {
+        const int64_t ms = start * 1000 / plan.audioRate;
+        if (video != nullptr && picture < pictures.size() && ms >= static_cast<int64_t>(picture) * 100) {
+            CWebmBlock block;
+            block.timeMs = ms;
+            block.data = pictures[picture++];
+            writer.Block(block);
+        }
+        CWebmBlock block;
+        block.track = audio.number;
+        block.timeMs = ms;
+        block.data = packet.data;
+        writer.Block(block);
+        if (packet.granule > 0) start = packet.granule;
+    }
+    return writer.Write();
+}
+
+TEST_F(ResWebm, AMovieWithoutPicturesPlaysItsSoundToTheEnd) {
+    OpenSound();
+    CWebmMoviePlan plan;
+    plan.audioChannels = 2;
+    plan.audioSamples = 11025; // half a second
+    CWebmVideoTrackInfo vp9;
+    vp9.width = 64;
+    vp9.height = 48;
+    vp9.codec = "V_VP9";
+    CWebmVideoTrackInfo huge;
+    huge.width = 16384;
+    huge.height = 16;
+    struct SoundCase {
+        const char* what;
+        const CWebmVideoTrackInfo* video;
+        const char* reason;
+    };
+    const SoundCase cases[] = {
+        {"no video track", nullptr, "no VP8 video track"},
+        {"another codec", &vp9, "no VP8 video track"},
+        {"larger than VP8 allows", &huge, "video size out of range"},
+    };
+    for (const SoundCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        dimmResetForTests();
+        UseBGRA(false);
+        CLogCapture log;
+        CResWebm* movie = ServeMovie("SOUND", SoundOnlyMovie(plan, c.video));
+        ASSERT_NE(movie->Demand(), nullptr);
+        EXPECT_TRUE(log.Has(std::string("Movie SOUND has no pictures to show (") + c.reason + "): playing its sound"));
+        EXPECT_FALSE(movie->HasPictures());
+        EXPECT_EQ(movie->GetSize(), CSize(0, 0));
+        EXPECT_EQ(movie->m_nTexture, 0);
+        int updates = 0;
+        while (!movie->Complete() && updates < 1000) {
+            EXPECT_FALSE(movie->Update()) << "never a picture";
+            ++updates;
+        }
+        EXPECT_TRUE(movie->Complete()) << "it ends when its packets end";
+        EXPECT_GT(updates, 5);
+        const WebmDecoder& state = *movie->m_pDecoder;
+        EXPECT_EQ(state.vorbisInfo.channels, 2);
+        EXPECT_GT(state.samplesQueued, 11025 - 2048);
+        EXPECT_LE(state.samplesQueued, 11025 + 2048);
+        EXPECT_EQ(movie->GetFrame(), 0);
+        movie->SetRenderRect(CRect(0, 0, 64, 48));
+        EXPECT_EQ(At(RenderOver(movie, 0xFF0000FFu), 32, 24), 0xFF0000FFu) << "nothing drawn";
+    }
+}
+
+TEST_F(ResWebm, AFileWithNothingToPlayIsAMovieAtItsEnd) {
     CWebmMoviePlan plan;
     plan.colours = {0x00FF00, 0x0000FF};
     const CWebmBytes good = WriteWebmMovie(plan);
     ASSERT_FALSE(good.empty());
-    CWebmWriter audioOnly;
-    CWebmAudioTrackInfo audio;
-    audio.codecPrivate = XiphLace(EncodeVorbisTone(1, 22050, 1024, 440, 0.5).headers);
-    audioOnly.Audio(audio);
     CWebmWriter vp9;
     CWebmVideoTrackInfo other;
     other.width = 64;
@@ -417,30 +496,36 @@ TEST_F(ResWebm, FilesThatAreNotMoviesAreRefusedWithAMessage) {
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<unsigned char>(i * 37 + 11);
 
-    struct RefusedCase {
+    struct EndedCase {
         const char* what;
         CWebmBytes bytes;
         const char* reason;
     };
-    const RefusedCase cases[] = {
+    const EndedCase cases[] = {
         {"garbage", garbage, "not a WebM file"},
         {"headers cut short", CWebmBytes(good.begin(), good.begin() + 60), "not a WebM file"},
         {"one byte", CWebmBytes{0x1A}, "not a WebM file"},
-        {"no video track", audioOnly.Write(), "no VP8 video track"},
         {"another codec", vp9.Write(), "no VP8 video track"},
         {"larger than VP8 allows", huge.Write(), "video size out of range"},
         {"more pixels than a picture may have", vast.Write(), "video size out of range"},
     };
-    for (const RefusedCase& c : cases) {
+    for (const EndedCase& c : cases) {
         SCOPED_TRACE(c.what);
         CLogCapture log;
-        CResWebm* movie = ServeMovie("REFUSED", c.bytes);
-        EXPECT_EQ(movie->Demand(), nullptr);
-        EXPECT_EQ(movie->m_pDecoder, nullptr);
+        CResWebm* movie = ServeMovie("ENDED", c.bytes);
+        EXPECT_NE(movie->Demand(), nullptr);
         EXPECT_EQ(movie->m_nTexture, 0);
-        EXPECT_TRUE(log.Has(std::string("Movie REFUSED cannot be played: ") + c.reason));
+        EXPECT_FALSE(movie->HasPictures());
+        EXPECT_TRUE(log.Has(std::string("Movie ENDED cannot be played: ") + c.reason));
+        EXPECT_FALSE(movie->Complete());
         EXPECT_FALSE(movie->Update());
+        EXPECT_TRUE(movie->Complete()) << "at its end at once";
         movie->Render();
+        EXPECT_EQ(movie->GetFrame(), 0);
+        // Looping, it starts again at every update and still has nothing.
+        movie->SetLooping(true);
+        EXPECT_FALSE(movie->Update());
+        EXPECT_FALSE(movie->Complete());
         EXPECT_EQ(movie->GetFrame(), 0);
         dimmResetForTests();
     }

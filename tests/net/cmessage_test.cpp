@@ -15,7 +15,7 @@ class CNoteMessage : public CMessage {
     CNoteMessage(std::string name, std::vector<std::string>& notes, CMessageHandler* queueAnother = nullptr)
         : CMessage(-1, -1), m_name(std::move(name)), m_notes(notes), m_pQueueAnother(queueAnother) {}
     ~CNoteMessage() override { m_notes.push_back(m_name + " deleted"); }
-    uint8_t GetCommType() const override { return SEND_TO_ALL; }
+    int16_t GetCommType() const override { return PASS_THROUGH; }
     void Run() override {
         m_notes.push_back(m_name + " ran");
         if (m_pQueueAnother != nullptr) m_pQueueAnother->AddMessage(new CNoteMessage("later", m_notes), 0);
@@ -56,9 +56,9 @@ TEST(MessageHandler, MessagesLeftInTheQueueAreFreedWithTheHandler) {
     EXPECT_EQ(notes, std::vector<std::string>({"pending deleted"}));
 }
 
-TEST(MessageHandler, AHeartbeatIsForEveryMachineAndCarriesNoIds) {
+TEST(MessageHandler, AHeartbeatIsForTheOtherMachinesAndCarriesNoIds) {
     CMessageHeartbeat heartbeat;
-    EXPECT_EQ(heartbeat.GetCommType(), 5);
-    EXPECT_EQ(heartbeat.m_nPlayerId, -1);
-    EXPECT_EQ(heartbeat.m_nObjectId, -1);
+    EXPECT_EQ(heartbeat.GetCommType(), CMessage::BROADCAST_FORCED_OTHERS);
+    EXPECT_EQ(heartbeat.m_callerId, -1);
+    EXPECT_EQ(heartbeat.m_targetId, -1);
 }

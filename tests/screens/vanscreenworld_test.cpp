@@ -15,3 +15,44 @@ TEST(WorldScreen, TheMessageLogShowsNamedLinesAndKeepsOnlyTheNewest) {
     EXPECT_EQ(world.m_lMessageLog.GetCount(), CScreenWorld::MAX_MESSAGE_LINES);
     EXPECT_STREQ(world.m_lMessageLog.GetHead(), "line");
 }
+
+#include "WorldTest.h"
+#include "area/cgamedoor.h"
+#include "object/cgameaigame.h"
+
+namespace {
+
+class WorldTick : public CWorldTest {};
+
+} // namespace
+
+// The game script follows the player: it is placed in the visible area whenever it stands in
+// none, and runs once per tick, besides the areas' own updates.
+TEST_F(WorldTick, TheWorldTickRunsTheGameScriptAndEveryArea) {
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    CGameDoor* door = Make<CGameDoor>(CPoint(40, 40));
+    door->m_AISpeed = CGameObject::AI_SPEED_HASTED;
+    world->TimerAsynchronousUpdate();
+    EXPECT_EQ(door->m_nAIUpdateCount, 0) << "no game is loaded";
+
+    m_game->InitGame();
+    m_game->m_worldTimer.m_gameTime = 100;
+    CGameObject* found = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(m_game->m_gameObjectId, &found), CGameObjectArray::SUCCESS);
+    CGameAIGame* script = static_cast<CGameAIGame*>(found);
+    world->TimerAsynchronousUpdate();
+    EXPECT_EQ(script->m_pArea, m_area);
+    EXPECT_EQ(script->GetVertListType(), CGameObject::LIST_FRONT);
+    EXPECT_EQ(script->m_nAIUpdateCount, 1);
+    EXPECT_EQ(door->m_nAIUpdateCount, 1);
+
+    world->AsynchronousUpdate(0);
+    EXPECT_NE(script->GetVertListPos(), nullptr);
+    EXPECT_EQ(script->m_nAIUpdateCount, 2) << "the area's walk does not run it a second time";
+    EXPECT_EQ(door->m_nAIUpdateCount, 2);
+
+    script->RemoveFromArea(); // unplaced, not ended
+    world->AsynchronousUpdate(1);
+    EXPECT_EQ(script->m_pArea, m_area);
+    EXPECT_EQ(script->m_nAIUpdateCount, 3);
+}

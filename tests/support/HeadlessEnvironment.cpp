@@ -1,8 +1,10 @@
 // Compiled into every test program: the tests run with no display and no sound card,
 // on Mesa's software OpenGL through SDL's offscreen driver and OpenAL's null output.
 // A value already set in the environment wins, so a developer can still watch a test
-// in a real window.
+// in a real window. The allocator keeps freed memory as the program's does.
 #include <cstdlib>
+
+#include "app/QuPlatform.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ struct CHeadlessEnvironment {
         // depending only on the memory layout. The tests draw small frames, so the
         // simpler rasteriser costs little.
         setenv("GALLIUM_DRIVER", "softpipe", 0);
+        CPlatform::KeepFreedMemoryForReuse();
     }
 };
 

@@ -378,11 +378,18 @@ CImageBytes WriteSolidPvrz(uint32_t width, uint32_t height, uint16_t rgb565, boo
 namespace {
 
 void WriteBmpHeaders(CByteWriter& out, int32_t width, int32_t height, uint16_t bits, uint32_t compression,
-                     size_t tableEntries, size_t pixelBytes, uint32_t colorsUsed) {
-    const uint32_t pixelOffset = static_cast<uint32_t>(54 + tableEntries * 4);
+                     size_t tableEntries, size_t pixelBytes, uint32_t colorsUsed, uint32_t infoHeaderSize) {
+    if (infoHeaderSize != 40 && infoHeaderSize != 108 && infoHeaderSize != 124)
+        throw std::invalid_argument("information header size");
+    const uint32_t pixelOffset = static_cast<uint32_t>(14 + infoHeaderSize + tableEntries * 4);
     out.Fixed("BM", 2).U32(static_cast<uint32_t>(pixelOffset + pixelBytes)).U32(0).U32(pixelOffset);
-    out.U32(40).I32(width).I32(height).U16(1).U16(bits).U32(compression).U32(static_cast<uint32_t>(pixelBytes));
-    out.U32(2835).U32(2835).U32(colorsUsed).U32(0);
+    out.U32(infoHeaderSize).I32(width).I32(height).U16(1).U16(bits).U32(compression);
+    out.U32(static_cast<uint32_t>(pixelBytes)).U32(2835).U32(2835).U32(colorsUsed).U32(0);
+    if (infoHeaderSize == 40) return;
+    // Red, green, blue and alpha masks (unused without bit fields), the colour space "sRGB"
+    // (stored backwards), its end points and gammas.
+    out.Zeros(16).Fixed("BGRs", 4).Zeros(48);
+    if (infoHeaderSize == 124) out.U32(4).Zeros(12); // intent: images; no profile
 }
 
 void WriteColourTable(CByteWriter& out, const CPaletteColours& palette) {
@@ -401,7 +408,7 @@ CImageBytes CBmpWriter::Build(const CBmpImage& image) {
     const bool indexed = image.bits <= 8;
     CByteWriter out;
     WriteBmpHeaders(out, image.width, image.height, image.bits, 0, indexed ? image.palette.size() : 0,
-                    rowBytes * height, image.colorsUsed);
+                    rowBytes * height, image.colorsUsed, image.infoHeaderSize);
     if (indexed) WriteColourTable(out, image.palette);
     for (size_t stored = 0; stored < height; ++stored) {
         const size_t y = height - 1 - stored; // rows bottom-up
@@ -434,9 +441,10 @@ CImageBytes CBmpWriter::Build(const CBmpImage& image) {
 }
 
 CImageBytes CBmpWriter::BuildRle8(int32_t width, int32_t height, const CPaletteColours& palette,
-                                  const std::vector<uint8_t>& stream) {
+                                  const std::vector<uint8_t>& stream, uint32_t infoHeaderSize) {
     CByteWriter out;
-    WriteBmpHeaders(out, width, height, 8, 1, palette.size(), stream.size(), static_cast<uint32_t>(palette.size()));
+    WriteBmpHeaders(out, width, height, 8, 1, palette.size(), stream.size(), static_cast<uint32_t>(palette.size()),
+                    infoHeaderSize);
     WriteColourTable(out, palette);
     out.Bytes(stream);
     return out.Data();

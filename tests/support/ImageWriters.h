@@ -201,8 +201,10 @@ CImageBytes EncodeDxt1(uint32_t width, uint32_t height, const std::vector<uint32
 CImageBytes WriteSolidPvrz(uint32_t width, uint32_t height, uint16_t rgb565, bool dxt1 = true);
 
 // ---------------------------------------------------------------------------------------
-// BMP: the 14-byte file header, the 40-byte information header, the colour table at 54,
-// the pixel rows bottom-up, each padded to 4 bytes.
+// BMP: the 14-byte file header, the information header (40 bytes, or one of the larger
+// 108- and 124-byte ones that image tools write: the 40 bytes, then colour masks, a colour
+// space "sRGB" and its other fields zero, the rendering intent "images"), the colour table
+// right behind it, the pixel rows bottom-up, each padded to 4 bytes.
 
 struct CBmpImage {
     int32_t width = 0;
@@ -211,8 +213,9 @@ struct CBmpImage {
     // width x height values, row by row from the top: palette indices for 4 and 8 bits,
     // 0x00RRGGBB for 24 bits, 0xAARRGGBB for 32 bits.
     std::vector<uint32_t> pixels;
-    CPaletteColours palette; // written as the colour table (4 and 8 bits)
-    uint32_t colorsUsed = 0; // the colours-used field as written
+    CPaletteColours palette;      // written as the colour table (4 and 8 bits)
+    uint32_t colorsUsed = 0;      // the colours-used field as written
+    uint32_t infoHeaderSize = 40; // 40, 108 or 124
 };
 
 class CBmpWriter {
@@ -220,13 +223,13 @@ class CBmpWriter {
     static constexpr size_t PIXEL_OFFSET_FIELD = 10;
     static constexpr size_t BIT_COUNT_FIELD = 28;
     static constexpr size_t COLORS_USED_FIELD = 46;
-    static constexpr size_t COLOR_TABLE = 54;
+    static constexpr size_t COLOR_TABLE = 54; // with the 40-byte information header
 
     static CImageBytes Build(const CBmpImage& image);
     // A run-length coded 8-bit bitmap (compression 1) whose pixel data is the coded stream
     // as given.
     static CImageBytes BuildRle8(int32_t width, int32_t height, const CPaletteColours& palette,
-                                 const std::vector<uint8_t>& stream);
+                                 const std::vector<uint8_t>& stream, uint32_t infoHeaderSize = 40);
 };
 
 // ---------------------------------------------------------------------------------------

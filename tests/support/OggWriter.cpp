@@ -13,7 +13,8 @@ void AppendPage(std::vector<unsigned char>& out, const ogg_page& page) {
 
 } // namespace
 
-std::vector<unsigned char> EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, long rate) {
+std::vector<unsigned char> EncodeOggVorbis(const std::vector<int16_t>& interleaved, int channels, long rate, int serial,
+                                           int pageBytes) {
     std::vector<unsigned char> out;
     if (channels < 1) return out;
     vorbis_info info;
@@ -29,7 +30,7 @@ std::vector<unsigned char> EncodeOggVorbis(const std::vector<int16_t>& interleav
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
 
     ogg_packet header, headerComment, headerCode;
     vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
@@ -60,7 +61,7 @@ std::vector<unsigned char> EncodeOggVorbis(const std::vector<int16_t>& interleav
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
                 ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
+                while (ogg_stream_pageout_fill(&stream, &page, pageBytes) != 0) {
                     AppendPage(out, page);
                     if (ogg_page_eos(&page)) ended = true;
                 }

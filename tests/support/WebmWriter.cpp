@@ -378,7 +378,7 @@ CWebmBytes WriteWebmMovie(const CWebmMoviePlan& plan) {
     video.width = plan.trackWidth != 0 ? plan.trackWidth : plan.width;
     video.height = plan.trackHeight != 0 ? plan.trackHeight : plan.height;
     video.alphaMode = alpha ? 1 : 0;
-    writer.Video(video);
+    if (!plan.colours.empty()) writer.Video(video);
 
     std::vector<CWebmBlock> blocks;
     for (size_t i = 0; i < pictures.size(); ++i) {

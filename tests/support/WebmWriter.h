@@ -93,7 +93,7 @@ struct CWebmMoviePlan {
     // The size the track claims, when it is to differ from the size of the pictures.
     uint32_t trackWidth = 0;
     uint32_t trackHeight = 0;
-    std::vector<uint32_t> colours; // one flat picture each, 0x00RRGGBB
+    std::vector<uint32_t> colours; // one flat picture each, 0x00RRGGBB; none: no video track
     std::vector<uint8_t> alphas;   // when not empty: alpha mode 1, the level of each picture
     int frameMs = 40;
     int audioChannels = 0; // 0: no audio track
@@ -102,6 +102,6 @@ struct CWebmMoviePlan {
     double audioFrequency = 440;
 };
 
-// The movie: video track 1, audio track 2, blocks interleaved by time, one cluster a second.
-// Empty when an encoder fails.
+// The movie: video track 1 (unless there are no pictures), audio track 2, blocks interleaved
+// by time, one cluster a second. Empty when an encoder fails.
 CWebmBytes WriteWebmMovie(const CWebmMoviePlan& plan);

@@ -137,7 +137,12 @@ class CDrawGLTest : public ::testing::Test {
         return error;
     }
 
-    static void SetOption(const char* key, const char* value) { KVWritePrivateProfileString("Graphics", key, value); }
+    // Sets a "Graphics" option. The application takes "BGRA" into its flag as the game does
+    // when it starts, so images make their pixels in the order the renderer uploads them.
+    void SetOption(const char* key, const char* value) {
+        KVWritePrivateProfileString("Graphics", key, value);
+        if (std::string(key) == "BGRA") m_application.m_bBGRA = KVGetPrivateProfileInt("Graphics", "BGRA", 1);
+    }
 
     // Serves each text as a glsl resource of that name.
     static void Serve(const std::map<std::string, std::string>& shaders) {
@@ -155,6 +160,8 @@ class CDrawGLTest : public ::testing::Test {
             SetOption("Shaders", "1");
         }
         ASSERT_TRUE(DrawInit(nullptr)) << SDL_GetError();
+        // As the game's start-up: BGRA only where the renderer can upload it.
+        if (m_application.m_bBGRA && !DrawSupportsBGRA()) m_application.m_bBGRA = 0;
         ASSERT_EQ(DrawSupportsTones(), pipeline != Pipeline::Fixed);
         DrawSetScreenMetrics(SIZE, SIZE, SIZE, SIZE);
         DrawResetDevice(SIZE, SIZE, false);

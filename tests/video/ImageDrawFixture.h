@@ -46,8 +46,6 @@ class CImageDrawTest : public drawtest::CDrawGLTest {
     void SetUp() override {
         CDrawGLTest::SetUp();
         if (HasFatalFailure()) return;
-        // Pixels go up as RGBA, so the images must make them in that order too.
-        m_application.m_bBGRA = 0;
         CResPVR::EmptyCache();
         Start(PipelineToUse());
     }

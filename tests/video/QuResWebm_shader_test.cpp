@@ -1,6 +1,7 @@
 // Movies drawn through the sample installation's YUV shader programs: with shaders the
 // picture stays in YUV form (one luminance texture, Y above U and V) and the alpha plane
-// rides in the slot's second texture.
+// rides in the slot's second texture. Then the same pictures on the fixed-function
+// pipeline, converted to RGB on the processor.
 #include "core/QuResWebm.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ class ResWebmShaders : public CDrawGLTest {
         movie.m_pData = const_cast<unsigned char*>(bytes.data());
         movie.m_nSize = static_cast<uint32_t>(bytes.size());
         EXPECT_TRUE(movie.Parse(movie.m_pData));
-        EXPECT_EQ(movie.m_bTones, 1);
+        EXPECT_EQ(movie.m_bTones, DrawSupportsTones() ? 1 : 0);
         bool shown = false;
         for (int i = 0; i < 100 && !shown && !movie.Complete(); ++i)
             shown = movie.Update();
@@ -99,6 +100,33 @@ TEST_F(ResWebmShaders, TheAlphaPlaneBlendsThePictureOverTheScreen) {
         ASSERT_FALSE(bytes.empty());
         CResWebm movie;
         ExpectColour(At(FirstPictureOver(movie, bytes, 0xFFFF0000u), 32, 24), c.expected);
+        movie.Dump();
+    }
+}
+
+// The same movies on the fixed-function pipeline: the pictures are converted to the byte
+// order the renderer uploads ("Graphics"/"BGRA" as the application took it), so red stays
+// red and blue stays blue.
+class ResWebmFixedFunction : public ResWebmShaders {
+  protected:
+    void SetUp() override {
+        CDrawGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        Start(Pipeline::Fixed);
+    }
+};
+
+TEST_F(ResWebmFixedFunction, PicturesKeepTheirColours) {
+    for (uint32_t colour : {0xFF0000u, 0x2040C0u}) {
+        SCOPED_TRACE(colour);
+        CWebmMoviePlan plan;
+        plan.colours = {colour};
+        const CWebmBytes bytes = WriteWebmMovie(plan);
+        ASSERT_FALSE(bytes.empty());
+        CResWebm movie;
+        const std::vector<uint32_t> frame = FirstPictureOver(movie, bytes, 0xFF000000u);
+        EXPECT_EQ(movie.m_bTones, 0);
+        ExpectColour(At(frame, 10, 10), colour);
         movie.Dump();
     }
 }

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "app/Quorin.h"
@@ -396,6 +398,126 @@ TEST_F(FrameDecode, NothingIsWrittenOutsideTheDestination) {
     bad.pixels = nullptr;
     CVidImage::Blt8To32(Frame(coded, 6, 6, true, K), bad, CPoint(0, 0), CRect(0, 0, 6, 6), BLT_WRITE_CLEAR);
     EXPECT_EQ(untouched.pixels, std::vector<uint32_t>(4, UNTOUCHED));
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame decoder against a plain model
+
+// The decoder's rules for a run-length coded frame written out pixel by pixel: the stream
+// expanded to one entry per frame pixel, then every visible pixel treated on its own.
+std::vector<uint32_t> ModelCodedDecode(const std::vector<uint8_t>& coded, int width, int height, uint8_t key,
+                                       const CTestSurface& before, CPoint point, CRect clip, uint32_t flags,
+                                       bool alphaMask) {
+    enum class Kind { LITERAL, RUN, MISSING };
+    const size_t total = static_cast<size_t>(width) * height;
+    std::vector<Kind> kinds(total, Kind::MISSING);
+    std::vector<uint8_t> indices(total, key);
+    size_t at = 0;
+    for (size_t pos = 0; pos < coded.size() && at < total;) {
+        if (coded[pos] != key) {
+            kinds[at] = Kind::LITERAL;
+            indices[at++] = coded[pos++];
+        } else if (pos + 1 < coded.size()) {
+            for (int n = coded[pos + 1] + 1; n > 0 && at < total; --n)
+                kinds[at++] = Kind::RUN;
+            pos += 2;
+        } else {
+            break;
+        }
+    }
+
+    std::vector<uint32_t> out = before.pixels;
+    const int64_t border = (flags & BLT_BORDER) ? 1 : 0;
+    const int64_t x0 = int64_t{point.x} + border, y0 = int64_t{point.y} + border;
+    const int64_t left = std::max<int64_t>({0, int64_t{clip.left} - point.x, -x0});
+    const int64_t top = std::max<int64_t>({0, int64_t{clip.top} - point.y, -y0});
+    const int64_t right = std::min<int64_t>({width, int64_t{clip.right} - point.x, before.width - x0});
+    const int64_t bottom = std::min<int64_t>({height, int64_t{clip.bottom} - point.y, before.height - y0});
+    if (right <= left || bottom <= top) return out;
+    const bool clear = (flags & BLT_WRITE_CLEAR) != 0;
+    const bool whole = left == 0 && top == 0 && right == width && bottom == height;
+    for (int64_t r = top; r < bottom; ++r) {
+        for (int64_t c = left; c < right; ++c) {
+            uint32_t& pixel = out[static_cast<size_t>((y0 + r) * before.pitch + x0 + c)];
+            const size_t i = static_cast<size_t>(r * width + c);
+            if (alphaMask) {
+                if (kinds[i] == Kind::RUN) pixel = (pixel & 0x00FFFFFFu) | (((pixel >> 24) * key) >> 8) << 24;
+            } else if (kinds[i] != Kind::LITERAL) {
+                if (clear) pixel = 0;
+            } else if (whole && !clear) {
+                pixel = CVidImage::rgbTempPal[indices[i]];
+            } else {
+                const uint32_t v = CVidImage::rgbTempPal[indices[i]];
+                if (v == CVidPalette::CLEAR_RGBQUAD) {
+                    if (clear) pixel = 0;
+                } else if (v != 0 || clear) {
+                    pixel = v;
+                }
+            }
+        }
+    }
+    if (border) {
+        const int64_t x = x0 + left, y = y0 + top, w = right - left, h = bottom - top;
+        auto px = [&](int64_t px, int64_t py) -> uint32_t& { return out[static_cast<size_t>(py * before.pitch + px)]; };
+        for (int64_t c = x; c < x + w; ++c) {
+            if (y - 1 >= 0) px(c, y - 1) = px(c, y);
+            if (y + h < before.height) px(c, y + h) = px(c, y + h - 1);
+        }
+        for (int64_t row = std::max<int64_t>(y - 1, 0); row <= std::min<int64_t>(y + h, before.height - 1); ++row) {
+            if (x - 1 >= 0) px(x - 1, row) = px(x, row);
+            if (x + w < before.width) px(x + w, row) = px(x + w - 1, row);
+        }
+    }
+    return out;
+}
+
+// Random coded frames (literal stretches short and long, runs of every length up to 256,
+// runs over row ends, damaged ends), random palettes with black and the colour key, drawn
+// at random points and clips, whole and clipped, with and without BLT_WRITE_CLEAR and
+// BLT_BORDER and as alpha masks: the decoder's pixels are the model's, bit for bit.
+TEST(FrameDecodeModel, CodedFramesMatchThePlainModelBitForBit) {
+    std::mt19937 random(20261217);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 4000; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (uint32_t& colour : CVidImage::rgbTempPal)
+            colour = below(6) == 0 ? 0u : below(6) == 0 ? CVidPalette::CLEAR_RGBQUAD : static_cast<uint32_t>(random());
+        const uint8_t key = static_cast<uint8_t>(below(3) == 0 ? below(256) : 0);
+        const int width = 1 + below(round % 3 == 0 ? 70 : 20), height = 1 + below(10);
+
+        std::vector<uint8_t> grid;
+        while (grid.size() < static_cast<size_t>(width) * height) {
+            const bool run = below(2) == 0;
+            const int length = 1 + below(below(4) == 0 ? 300 : 12);
+            for (int n = 0; n < length; ++n) {
+                uint8_t index = static_cast<uint8_t>(below(256));
+                if (index == key) ++index;
+                grid.push_back(run ? key : index);
+            }
+        }
+        grid.resize(static_cast<size_t>(width) * height);
+        std::vector<uint8_t> coded = Encode(grid, key);
+        if (below(8) == 0) coded.resize(static_cast<size_t>(below(static_cast<int>(coded.size()) + 1)));
+        if (below(16) == 0) coded.insert(coded.end(), {key, 255, 7});
+
+        CTestSurface before(1 + below(width + 6), 1 + below(height + 6));
+        for (uint32_t& pixel : before.pixels)
+            pixel = static_cast<uint32_t>(random());
+        const CPoint point(below(width + 8) - width - 2, below(height + 8) - height - 2);
+        const CRect clip = below(3) == 0 ? CRect(-100, -100, 100, 100)
+                                         : CRect(below(before.width + 2) - 1, below(before.height + 2) - 1,
+                                                 below(before.width + 4), below(before.height + 4));
+        const uint32_t flags = (below(2) ? BLT_WRITE_CLEAR : 0u) | (below(3) == 0 ? BLT_BORDER : 0u);
+        const bool mask = below(6) == 0;
+
+        CTestSurface out = before;
+        CVidImage::Blt8To32(Frame(coded, width, height, true, key), out.View(), point, clip, flags, CPoint(0, 0), mask);
+        const std::vector<uint32_t> expected =
+            ModelCodedDecode(coded, width, height, key, before, point, clip, flags, mask);
+        ASSERT_EQ(out.pixels, expected) << width << "x" << height << " key " << int{key} << " at " << point.x << ","
+                                        << point.y << " clip " << clip.left << "," << clip.top << "," << clip.right
+                                        << "," << clip.bottom << " flags " << flags << " mask " << mask;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -195,12 +195,14 @@ TEST_F(VidPngDraw, ADrawablePrefersThePngOfANameAndFallsBackToTheMosaic) {
 
 class VidBitmapDraw : public CImageDrawTest {
   protected:
-    static CImageBytes Bitmap(uint16_t bits, std::vector<uint32_t> pixels, int width = 3, int height = 2) {
+    static CImageBytes Bitmap(uint16_t bits, std::vector<uint32_t> pixels, int width = 3, int height = 2,
+                              uint32_t infoHeaderSize = 40) {
         CBmpImage image;
         image.width = width;
         image.height = height;
         image.bits = bits;
         image.pixels = std::move(pixels);
+        image.infoHeaderSize = infoHeaderSize;
         if (bits <= 8) image.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
         return CBmpWriter::Build(image);
     }
@@ -210,13 +212,16 @@ TEST_F(VidBitmapDraw, BitmapsOf8And24And32BitsAreDrawnTopDown) {
     Serve("BMP8", TYPE_BMP, Bitmap(8, {1, 2, 3, 4, 0, 1}));
     Serve("BMP24", TYPE_BMP, Bitmap(24, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0xFF0000}));
     Serve("BMP32", TYPE_BMP, Bitmap(32, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0x00FF0000}));
-    CVidBitmap bmp8(CResRef("BMP8")), bmp24(CResRef("BMP24")), bmp32(CResRef("BMP32"));
+    // The 124-byte information header: its colour table lies 84 bytes further on.
+    Serve("BMP8V5", TYPE_BMP, Bitmap(8, {1, 2, 3, 4, 0, 1}, 3, 2, 124));
+    CVidBitmap bmp8(CResRef("BMP8")), bmp24(CResRef("BMP24")), bmp32(CResRef("BMP32")), bmp8v5(CResRef("BMP8V5"));
     Background();
     ASSERT_EQ(bmp8.Render(2, 2, SCREEN, 0), 1);
     ASSERT_EQ(bmp24.Render(2, 10, SCREEN, 0), 1);
     ASSERT_EQ(bmp32.Render(2, 20, SCREEN, BLT_TRANSPARENT), 1);
+    ASSERT_EQ(bmp8v5.Render(2, 30, SCREEN, 0), 1);
     const std::vector<uint32_t> screen = ReadFrame();
-    for (int top : {2, 10, 20}) {
+    for (int top : {2, 10, 20, 30}) {
         EXPECT_EQ(At(screen, 2, top), RED) << top;
         EXPECT_EQ(At(screen, 3, top), GREEN) << top;
         EXPECT_EQ(At(screen, 4, top), BLUE) << top;

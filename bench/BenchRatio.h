@@ -1,0 +1,49 @@
+// A benchmark's figure as a ratio to a plain reference computed in the same program on the
+// same data. Absolute times on a shared machine vary from run to run; a reference timed
+// round by round beside the measured work sees the same machine, so their ratio holds
+// still. Each side keeps its fastest round: a slower one measured the neighbours' work too.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+class CBenchRatio {
+  public:
+    // Runs work once as a round of the reference.
+    template <class WORK> void Reference(WORK work) { m_reference = std::min(m_reference, Time(work)); }
+    // Runs work once as a round of what is measured.
+    template <class WORK> void Measured(WORK work) { m_measured = std::min(m_measured, Time(work)); }
+
+    // Reports the counter `name`: the measured work's fastest round over the reference's,
+    // so 2 means twice as slow as the reference; and "ms" and "reference_ms", the two
+    // fastest rounds. Nothing is reported before both have run.
+    void Report(benchmark::State& state, const char* name = "ratio_to_reference") const {
+        if (!Ran()) return;
+        state.counters[name] = m_measured / m_reference;
+        state.counters["ms"] = m_measured * 1e3;
+        state.counters["reference_ms"] = m_reference * 1e3;
+    }
+    // The same as the reference's speed over the measured work's: 0.5 means half as fast.
+    void ReportSpeed(benchmark::State& state, const char* name) const {
+        if (!Ran()) return;
+        state.counters[name] = m_reference / m_measured;
+        state.counters["ms"] = m_measured * 1e3;
+        state.counters["reference_ms"] = m_reference * 1e3;
+    }
+
+  private:
+    bool Ran() const { return m_reference > 0 && m_reference < NONE && m_measured > 0 && m_measured < NONE; }
+
+    template <class WORK> static double Time(WORK& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    static constexpr double NONE = std::numeric_limits<double>::infinity();
+    double m_reference = NONE;
+    double m_measured = NONE;
+};

@@ -1,0 +1,218 @@
+// Object costs: handle lookups over live, stale and invalid handles, and one area update with
+// 500 and 2,000 scriptable objects (each running its script pass on one update in 16), as a
+// share of the 33 ms frame. The idle variant's objects have no scripts: its update must not
+// allocate.
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "area/cgamedoor.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+#include "script/caiscript.h"
+
+#include "BenchRatio.h"
+#include "RuleTextWriters.h"
+#include "TextResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+} // namespace
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* memory = std::malloc(size > 0 ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+
+namespace {
+
+constexpr int LOOKUPS = 1000000;
+
+// The plain reference: summing as many ints from an array.
+long Sum(const std::vector<int>& values) {
+    long sum = 0;
+    for (int value : values)
+        sum += value;
+    return sum;
+}
+
+} // namespace
+
+static void BM_GetShareMixedHandles(benchmark::State& state) {
+    CGameObjectArray table;
+    std::vector<CGameObject*> objects;
+    std::vector<int> live;
+    for (int i = 0; i < 3000; ++i) {
+        CGameObject* object = new CGameObject();
+        object->m_objectType = CGameObject::TYPE_STATIC;
+        int handle = -1;
+        CGameObjectArray::Add(&handle, object, 0);
+        live.push_back(handle);
+        objects.push_back(object);
+    }
+    for (int i = 0; i < 3000; i += 3) {
+        CGameObjectArray::Delete(live[static_cast<size_t>(i)]); // stale from now on
+        delete objects[static_cast<size_t>(i)];
+    }
+    // A third live, a third stale, a third invalid, in a scrambled order.
+    std::vector<int> handles;
+    handles.reserve(LOOKUPS);
+    srand(1);
+    for (int i = 0; i < LOOKUPS; ++i) {
+        const int pick = rand() % 3000;
+        switch (i % 3) {
+        case 0:
+            handles.push_back(live[static_cast<size_t>(pick - pick % 3 + 1)]);
+            break;
+        case 1:
+            handles.push_back(live[static_cast<size_t>(pick - pick % 3)]);
+            break;
+        default:
+            handles.push_back(rand());
+            break;
+        }
+    }
+    int found = 0;
+    for (int handle : handles) {
+        CGameObject* object = nullptr;
+        found += CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS ? 1 : 0;
+    }
+    if (found < LOOKUPS / 3 - 1000 || found > LOOKUPS / 3 + 1000) {
+        state.SkipWithError("the lookups did not find a third of the handles");
+        CGameObjectArray::Clean();
+        return;
+    }
+
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            int hits = 0;
+            for (int handle : handles) {
+                CGameObject* object = nullptr;
+                hits += CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS ? 1 : 0;
+            }
+            benchmark::DoNotOptimize(hits);
+        });
+        ratio.Reference([&] { benchmark::DoNotOptimize(Sum(handles)); });
+    }
+    ratio.Report(state, "ratio_to_array_sum");
+    state.SetItemsProcessed(state.iterations() * LOOKUPS);
+    CGameObjectArray::Clean();
+}
+BENCHMARK(BM_GetShareMixedHandles)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A world of one loaded area holding count doors; with scripts, each door carries a default
+// script of one block that waits for an event that never comes.
+class CBenchWorld {
+  public:
+    CBenchWorld(int count, bool scripted) {
+        CTextResources::ServeIds("INSTANT", CIdsWriter().Entry(86, "SetInterrupt").Text());
+        m_app.m_pObjectGame = new CVanGame();
+        m_game = m_app.m_pObjectGame;
+        m_game->m_worldTimer.m_active = 1;
+        m_game->m_worldTimer.m_gameTime = 100;
+        m_area = new CGameArea(0);
+        m_area->m_bAreaLoaded = 1;
+        m_game->m_gameAreas[1] = m_area; // not the visible one: its front list is not resorted
+        srand(1);
+        for (int i = 0; i < count; ++i) {
+            CGameDoor* door = new CGameDoor();
+            CGameObjectArray::Add(&door->m_id, door, 0);
+            if (scripted) {
+                CAIScript* script = new CAIScript(CResRef("DOORSCR"));
+                CAICondition condition;
+                condition.Add(CAITrigger(CAITrigger::HEARD, 0));
+                CAIResponseSet responses;
+                CAIResponse response;
+                response.m_weight = 1;
+                response.Add(CAIAction(CAIAction::CONTINUE, CPoint(-1, -1), 0, 0));
+                responses.Add(response);
+                script->Add(condition, responses);
+                door->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, script);
+            }
+            door->AddToArea(m_area, CPoint(rand() % 4000, rand() % 3000), 0, CGameObject::LIST_FRONT);
+        }
+        m_app.m_cMessageHandler.ClearMessages();
+        // Past every first update.
+        for (int update = 0; update < 32; ++update)
+            Update();
+    }
+    void Update() {
+        ++m_app.m_nFrameCount;
+        m_area->AIUpdate();
+    }
+    // Script passes run by all objects so far.
+    long Passes() const {
+        long passes = 0;
+        POSITION pos = m_area->m_lVertSortFront.GetHeadPosition();
+        while (pos != nullptr) {
+            CGameObject* object = nullptr;
+            CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object);
+            passes += static_cast<CGameAIBase*>(object)->m_nScriptPasses;
+        }
+        return passes;
+    }
+
+    CTextResources m_resources;
+    CKorvanQuorin m_app;
+    CVanGame* m_game = nullptr;
+    CGameArea* m_area = nullptr;
+};
+
+void AreaUpdate(benchmark::State& state, bool scripted) {
+    const int count = static_cast<int>(state.range(0));
+    CBenchWorld world(count, scripted);
+    if (world.m_area->m_lVertSortFront.GetCount() != count) {
+        state.SkipWithError("the objects did not enter the area");
+        return;
+    }
+    const long passesBefore = world.Passes();
+    // The plain reference: touching as many objects' handles in an array.
+    const std::vector<int> handles(static_cast<size_t>(count), 7);
+    CBenchRatio ratio;
+    long updates = 0;
+    long allocations = 0; // made by the updates themselves
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            const long before = g_allocations.load();
+            world.Update();
+            allocations += g_allocations.load() - before;
+        });
+        ++updates;
+        ratio.Reference([&] { benchmark::DoNotOptimize(Sum(handles)); });
+    }
+    const double passesPerUpdate = static_cast<double>(world.Passes() - passesBefore) / static_cast<double>(updates);
+    if (passesPerUpdate <= 0) {
+        state.SkipWithError("no script pass ran");
+        return;
+    }
+    if (!scripted && allocations != 0) {
+        state.SkipWithError("an idle update allocated");
+        return;
+    }
+    ratio.Report(state, "ratio_to_array_sum");
+    state.counters["passes_per_update"] = passesPerUpdate;
+    state.counters["allocations_per_update"] = static_cast<double>(allocations) / static_cast<double>(updates);
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+} // namespace
+
+static void BM_AreaUpdateScripted(benchmark::State& state) { AreaUpdate(state, true); }
+BENCHMARK(BM_AreaUpdateScripted)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+static void BM_AreaUpdateIdle(benchmark::State& state) { AreaUpdate(state, false); }
+BENCHMARK(BM_AreaUpdateIdle)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,106 @@
+#include "game/cvariablehash.h"
+
+#include <algorithm>
+#include <cstring>
+
+const int32_t CVariableHash::PRIME[34] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31,  37,  41,  43,  47,  53,  59,
+                                          61, 67, 71, 73, 79, 83, 89, 91, 93, 97, 101, 103, 107, 113, 127, 131, 137};
+
+namespace {
+
+constexpr int NAME_LENGTH = 32;
+
+// The stored name as text: at most 32 characters, up to the first NUL.
+CString StoredName(const char* name) { return CString(name, static_cast<int>(strnlen(name, NAME_LENGTH))); }
+
+} // namespace
+
+CVariable::CVariable() { memset(this, 0, sizeof *this); }
+
+void CVariable::SetName(const CString& name) {
+    CString normal = name;
+    normal.Remove(' ');
+    normal.MakeUpper();
+    memset(m_name, 0, sizeof m_name);
+    memcpy(m_name, static_cast<const char*>(normal), static_cast<size_t>(std::min(normal.GetLength(), NAME_LENGTH)));
+}
+
+CString CVariable::GetName() const { return StoredName(m_name); }
+
+CVariableHash::CVariableHash(int32_t slots) : m_nSlots(slots > 0 ? slots : 1) {
+    m_pVariables = new CVariable[static_cast<size_t>(m_nSlots)];
+}
+
+CVariableHash::~CVariableHash() { delete[] m_pVariables; }
+
+CString CVariableHash::Normalise(const CString& name) {
+    CString normal = name;
+    normal.Remove(' ');
+    normal.MakeUpper();
+    return normal;
+}
+
+uint32_t CVariableHash::Hash(const CString& name) const {
+    const uint32_t slots = static_cast<uint32_t>(m_nSlots);
+    const int length = std::min(name.GetLength(), NAME_LENGTH);
+    if (length == 0) return 1 % slots;
+    uint32_t sum = 0;
+    uint32_t product = 1;
+    for (int i = 0; i < length; ++i) {
+        // The character as a signed byte widened to 32 bits, taken as unsigned.
+        const uint32_t character = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(name[i])));
+        const uint32_t c = (character % 47) * static_cast<uint32_t>(PRIME[i]);
+        sum += c;
+        product *= c % slots;
+    }
+    return (sum + product) % slots;
+}
+
+CVariable* CVariableHash::FindKey(CString name) {
+    const CString normal = Normalise(name);
+    const int32_t start = static_cast<int32_t>(Hash(normal));
+    int32_t slot = start;
+    do {
+        CVariable& record = m_pVariables[slot];
+        if (!record.InUse()) return nullptr;
+        if (StoredName(record.m_name) == normal) return &record;
+        slot = (slot + 1) % m_nSlots;
+    } while (slot != start);
+    return nullptr;
+}
+
+void CVariableHash::AddKey(CVariable& record) {
+    CVariable normalised = record;
+    normalised.SetName(StoredName(record.m_name));
+    memcpy(record.m_name, normalised.m_name, sizeof record.m_name);
+    if (!record.InUse()) return;
+    const CString name = StoredName(record.m_name);
+    const int32_t start = static_cast<int32_t>(Hash(name));
+    int32_t slot = start;
+    do {
+        CVariable& target = m_pVariables[slot];
+        if (!target.InUse() || StoredName(target.m_name) == name) {
+            target = record;
+            return;
+        }
+        slot = (slot + 1) % m_nSlots;
+    } while (slot != start);
+    Resize(m_nSlots * 2);
+    AddKey(record);
+}
+
+void CVariableHash::Resize(int32_t slots) {
+    CVariable* old = m_pVariables;
+    const int32_t oldSlots = m_nSlots;
+    m_nSlots = slots > 0 ? slots : 1;
+    m_pVariables = new CVariable[static_cast<size_t>(m_nSlots)];
+    for (int32_t i = 0; i < oldSlots; ++i) {
+        if (old[i].InUse()) AddKey(old[i]);
+    }
+    delete[] old;
+}
+
+void CVariableHash::ClearAll() {
+    for (int32_t i = 0; i < m_nSlots; ++i)
+        m_pVariables[i] = CVariable();
+}

@@ -1,0 +1,40 @@
+// CAICondition: the triggers of one script block, which must hold together for the block to
+// fire (an OR group makes the next triggers alternatives; TARGETNEXT evaluates the next trigger
+// for another object). The condition owns its triggers. Main thread only.
+#pragma once
+
+#include "core/list_p.h"
+#include "script/caitrigger.h"
+
+class CGameAIBase;
+
+class CAICondition {
+  public:
+    CAICondition();
+    // Deletes the triggers.
+    ~CAICondition();
+    CAICondition(const CAICondition&) = delete;
+    CAICondition& operator=(const CAICondition&) = delete;
+
+    // Appends a copy.
+    void Add(const CAITrigger& trigger);
+    // Appends the trigger and takes ownership.
+    void Add(CAITrigger* trigger);
+    // Appends copies of the other condition's triggers (used on empty conditions).
+    void Set(const CAICondition& other);
+
+    // Whether the condition holds for the acting object against its pending triggers. An empty
+    // condition holds. Status triggers are answered by the object (EvaluateStatusTrigger); event
+    // triggers are matched against the pending list, after their selector has been resolved in
+    // place for the object. The pending list is not changed.
+    bool Hold(CTypedPtrList<CPtrList, CAITrigger*>& pending, CGameAIBase* actor);
+    // Whether one trigger holds on its own for the acting object (no groups, no retargeting).
+    bool TriggerHolds(CAITrigger* trigger, CTypedPtrList<CPtrList, CAITrigger*>& pending, CGameAIBase* actor);
+
+    CTypedPtrList<CPtrList, CAITrigger*> m_triggers;
+
+  private:
+    // One trigger evaluated for object: a status trigger by the object, an event trigger
+    // against the pending list. NOT applies.
+    static bool Evaluate(CAITrigger* trigger, CTypedPtrList<CPtrList, CAITrigger*>& pending, CGameAIBase* object);
+};

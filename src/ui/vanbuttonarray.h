@@ -1,0 +1,21 @@
+// The action bar: the buttons under the world view that give orders to the selection. The game
+// session owns the one bar (CVanGame::m_buttonArray). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+// For now the bar holds the selected button and re-applies its state; its buttons and their
+// states arrive with the action bar's layouts.
+class CVanButtonArray {
+  public:
+    // The selected-button code of no selected button.
+    static constexpr int32_t BUTTON_NONE = 100;
+
+    CVanButtonArray() : m_nSelectedButton(BUTTON_NONE) {}
+
+    // Re-applies the bar's current state to its buttons. The bar has no buttons yet, so there
+    // is nothing to re-apply.
+    void UpdateState() {}
+
+    int32_t m_nSelectedButton;
+};

@@ -1,0 +1,137 @@
+// A small world for tests of game objects, areas and the AI: the application object (no window,
+// no engines but the world screen), a game session over rule tables served from memory, one
+// loaded area in slot 0 that is the visible one, the cursor, world time running, and rand()
+// seeded the same way before every test. Objects made with Make are registered in the object
+// table (and placed when given a point); the session destroys everything when the test ends.
+//
+// The id lists the objects read are served before the session is built: instant actions
+// INSTANT_IDS, no-decode actions NO_DECODE_IDS and the triggers whose object is remembered as the
+// last trigger object REMEMBERED_TRIGGER_IDS. A test that wants other lists overrides
+// ServeRuleTables.
+#pragma once
+
+#include "RuleTablesTest.h"
+#include "RuleTextWriters.h"
+#include "ScriptBuilder.h"
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "game/vangame.h"
+#include "object/cgameaibase.h"
+#include "object/cgameobjectarray.h"
+#include "screens/vanscreenworld.h"
+#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+// A scriptable object whose actions answer from a table instead of the generic dispatch: the
+// result an action id gives (ACTION_DONE for ids the table does not name), the ids run in order,
+// the script passes run, the actions removed unfinished, and an action id on which the object
+// removes itself from its area (which ends its life). The AI tick around ExecuteAction is the
+// real one; the null action, SETINTERRUPT and CONTINUE keep their generic rows.
+class CScriptedObject : public CGameAIBase {
+  public:
+    int16_t ExecuteAction() override {
+        const int16_t id = m_curAction.m_actionId;
+        m_executed.push_back(id);
+        if (id == CAIAction::NO_ACTION || id == CAIAction::SETINTERRUPT || id == CAIAction::CONTINUE)
+            return CGameAIBase::ExecuteAction();
+        const auto found = m_results.find(id);
+        m_lastActionReturn = found != m_results.end() ? found->second : ACTION_DONE;
+        if (id == m_removeSelfOn) {
+            const int16_t result = m_lastActionReturn;
+            RemoveFromArea();
+            return result;
+        }
+        return m_lastActionReturn;
+    }
+    void ProcessPendingTriggers(int overrideOnly) override {
+        ++m_passes;
+        CGameAIBase::ProcessPendingTriggers(overrideOnly);
+    }
+    void OnActionRemoval(CAIAction& action) override { m_removed.push_back(action.m_actionId); }
+
+    std::map<int16_t, int16_t> m_results;
+    std::vector<int16_t> m_executed;
+    std::vector<int16_t> m_removed;
+    int m_passes = 0;
+    int16_t m_removeSelfOn = -100;
+};
+
+class CWorldTest : public CRuleTablesTest {
+  protected:
+    static constexpr unsigned SEED = 1;
+    // Action ids the world's instant-action list holds (a few harmless ids and SETINTERRUPT).
+    static constexpr int16_t INSTANT_A = 30;
+    static constexpr int16_t INSTANT_B = 31;
+    static constexpr int16_t NOT_INSTANT = 63;
+    static constexpr int16_t NO_DECODE = 32;
+
+    void SetUp() override {
+        CRuleTablesTest::SetUp();
+        srand(SEED);
+        ServeRuleTables();
+        m_app = std::make_unique<CKorvanQuorin>();
+        m_app->m_pObjectGame = new CVanGame();
+        m_app->m_pEngineWorld = new CScreenWorld();
+        m_app->m_pObjectCursor = new CVanCursor();
+        m_game = m_app->m_pObjectGame;
+        m_game->m_worldTimer.m_active = 1;
+        // Away from the hourly reaction reset, which posts a message on every trigger pass.
+        m_game->m_worldTimer.m_gameTime = 100;
+        m_area = new CGameArea(0);
+        m_area->m_resRef = "AR0100";
+        m_area->m_bAreaLoaded = 1;
+        m_game->m_gameAreas[0] = m_area;
+        m_game->m_visibleArea = 0;
+    }
+
+    void TearDown() override {
+        m_app.reset();
+        CRuleTablesTest::TearDown();
+    }
+
+    virtual void ServeRuleTables() {
+        ServeIds("INSTANT", CIdsWriter()
+                                .Entry(INSTANT_A, "SetGlobal")
+                                .Entry(INSTANT_B, "Spell")
+                                .Entry(CAIAction::SETINTERRUPT, "SetInterrupt")
+                                .Text());
+        ServeIds("NODECODE", CIdsWriter().Entry(NO_DECODE, "Attack").Text());
+        ServeIds(CVanGame::SAVE_OBJECT_LIST_NAME,
+                 CIdsWriter().Entry(CAITrigger::RECEIVEDORDER, "ReceivedOrder").Text());
+    }
+
+    // A new object of type T registered in the object table; the session owns it.
+    template <class T> T* Make() {
+        T* object = new T();
+        if (object->m_id == -1) CGameObjectArray::Add(&object->m_id, object, 0);
+        return object;
+    }
+    // The same, placed in the world's area at the point (the insertion is applied at once).
+    template <class T> T* Make(const CPoint& point, uint8_t listType = CGameObject::LIST_FRONT) {
+        T* object = Make<T>();
+        object->AddToArea(m_area, point, 0, listType);
+        m_area->SortLists();
+        return object;
+    }
+
+    // Runs the messages queued so far.
+    void Pump() { m_app->m_cMessageHandler.AsynchronousUpdate(); }
+
+    // The ids of the object's queued actions, head first.
+    static std::vector<int16_t> QueuedIds(const CGameAIBase* object) {
+        std::vector<int16_t> ids;
+        POSITION pos = object->m_queuedActions.GetHeadPosition();
+        while (pos != nullptr)
+            ids.push_back(object->m_queuedActions.GetNext(pos)->m_actionId);
+        return ids;
+    }
+
+    std::unique_ptr<CKorvanQuorin> m_app;
+    CVanGame* m_game = nullptr;
+    CGameArea* m_area = nullptr;
+};
