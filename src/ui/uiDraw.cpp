@@ -114,20 +114,6 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
-// A number the Lua chunk "return <expression>" gives; 0 for anything else.
-int EvaluateNumber(const char* expression) {
-    lua_State* L = g_lua;
-    if (L == nullptr || expression == nullptr) return 0;
-    const std::string chunk = std::string("return ") + expression;
-    int result = 0;
-    const int top = lua_gettop(L);
-    if (quLoadLuaText(L, chunk.data(), chunk.size(), chunk.c_str()) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK &&
-        lua_type(L, -1) == LUA_TNUMBER)
-        result = quLuaToInt32(L, -1);
-    lua_settop(L, top);
-    return result;
-}
-
 // The frame of a frame-animation item (the frame step's b).
 int ItemFrame(uiItem* item) {
     int frame = uiVariantAsInt(item->bam.frame);
@@ -171,7 +157,7 @@ void DrawSlider(uiItem* item, CVidCell* knob, const SDL_Rect& R, const SDL_Rect&
         }
     }
     const int steps = uiVariantAsInt(item->slider.settings);
-    const int position = EvaluateNumber(item->slider.position);
+    const int position = uiEvaluateNumber(item->slider.position);
     const long long travel = static_cast<long long>(R.w) - item->pad.left - item->pad.right;
     long long x = static_cast<long long>(R.x) + item->pad.left;
     // A slider of one step or none has nowhere to go: its knob stays at the track's start.

@@ -85,21 +85,6 @@ void RunChunk(const std::string& chunk) {
     }
 }
 
-// The number a Lua chunk "return <expression>" gives (0 for a failure or a non-number).
-int EvaluateNumber(const char* expression) {
-    lua_State* L = g_lua;
-    if (L == nullptr || expression == nullptr) return 0;
-    const std::string chunk = std::string("return ") + expression;
-    int result = 0;
-    const int top = lua_gettop(L);
-    if (quLoadLuaText(L, chunk.data(), chunk.size(), chunk.c_str()) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK &&
-        lua_type(L, -1) == LUA_TNUMBER) {
-        result = quLuaToInt32(L, -1);
-    }
-    lua_settop(L, top);
-    return result;
-}
-
 bool IsRelease(uint32_t type) {
     return type == SDL_MOUSEBUTTONUP || type == SDL_FINGERUP || type == SDL_TAP || type == SDL_DOUBLETAP ||
            type == SDL_LONGTAP;
@@ -252,28 +237,26 @@ bool IsPress(const SDL_Event* event) {
 
 // --- Geometry ---------------------------------------------------------------------------------
 
+namespace {
+
+// Where a menu of size starts along one axis of the rectangle (start, length) by its alignment:
+// 0 the start, 1 the far end, 2 the middle.
+long long AlignAlong(int alignment, int start, int length, int size) {
+    switch (alignment) {
+    case 1:
+        return static_cast<long long>(length) - size;
+    case 2:
+        return static_cast<long long>(length / 2) - size / 2;
+    default:
+        return start;
+    }
+}
+
+} // namespace
+
 SDL_Point uiMenuOrigin(const uiMenu* menu, const SDL_Rect& rect, bool withOffset) {
-    long long x = rect.x, y = rect.y;
-    switch (menu->align.horizontal) {
-    case 1:
-        x = static_cast<long long>(rect.w) - menu->size.width;
-        break;
-    case 2:
-        x = static_cast<long long>(rect.w / 2) - menu->size.width / 2;
-        break;
-    default:
-        break;
-    }
-    switch (menu->align.vertical) {
-    case 1:
-        y = static_cast<long long>(rect.h) - menu->size.height;
-        break;
-    case 2:
-        y = static_cast<long long>(rect.h / 2) - menu->size.height / 2;
-        break;
-    default:
-        break;
-    }
+    long long x = AlignAlong(menu->align.horizontal, rect.x, rect.w, menu->size.width);
+    long long y = AlignAlong(menu->align.vertical, rect.y, rect.h, menu->size.height);
     if (withOffset) {
         x += menu->offset.x;
         y += menu->offset.y;
@@ -734,7 +717,7 @@ void setSlider(const SDL_Point& point, int originX) {
     const int track = SaturatedInt(static_cast<long long>(item->area.w) - item->pad.left - item->pad.right);
     const int distance = SaturatedInt(std::clamp<long long>(point.x - trackStart, 0, std::max(track, 0)));
     const int step = uiSliderStep(distance, track, uiVariantAsInt(item->slider.settings));
-    if (step == EvaluateNumber(item->slider.position)) return;
+    if (step == uiEvaluateNumber(item->slider.position)) return;
     RunChunk(std::string(item->slider.position) + " = " + std::to_string(step));
     RunItemAction(item, item->actions.action);
 }

@@ -351,6 +351,20 @@ void* uiExecLuaUser(int ref) {
     return result;
 }
 
+int uiEvaluateNumber(const char* expression) {
+    lua_State* L = g_lua;
+    if (L == nullptr || expression == nullptr) return 0;
+    const std::string chunk = std::string("return ") + expression;
+    int result = 0;
+    const int top = lua_gettop(L);
+    if (quLoadLuaText(L, chunk.data(), chunk.size(), chunk.c_str()) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK &&
+        lua_type(L, -1) == LUA_TNUMBER) {
+        result = quLuaToInt32(L, -1);
+    }
+    lua_settop(L, top);
+    return result;
+}
+
 int uiVariantAsInt(const uiVariant* v) {
     if (v == nullptr) return 0;
     switch (v->type) {

@@ -305,6 +305,10 @@ int uiExecLuaInt(int ref);
 float uiExecLuaFloat(int ref);
 const char* uiExecLuaString(int ref);
 void* uiExecLuaUser(int ref);
+// The number that the Lua chunk "return <expression>" gives (the expression a variable's name
+// from the menu text, such as a slider's position), cut to an int; 0 for a failure or a
+// non-number. The Lua stack is left as it was.
+int uiEvaluateNumber(const char* expression);
 // A variant's value: null gives 0, 0.0 or "". An integer constant as int (and as float); a
 // string constant as its text (0 as int); a float constant as float (truncated as int); a Lua
 // function called through the uiExecLua family. Integer constants are string references:

@@ -14,6 +14,7 @@
 #include "../video/ImageDrawFixture.h"
 #include "../video/TextFontFixture.h"
 #include "ImageWriters.h"
+#include "MenuTest.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
@@ -59,13 +60,7 @@ class CMenuDrawTest : public imagedraw::CVidModeDrawTest {
         ASSERT_EQ(luaL_dostring(g_lua, chunk.c_str()), LUA_OK) << lua_tostring(g_lua, -1);
     }
     static bool Load(const std::string& text) { return uiLoadMenuText(text.data(), static_cast<int>(text.size())); }
-    static uiItem* Item(const char* menu, int index) {
-        uiMenu* found = findMenu(menu, 0, 0);
-        uiItem* item = found != nullptr ? found->items : nullptr;
-        for (int i = 0; i < index && item != nullptr; ++i)
-            item = item->next;
-        return item;
-    }
+    static uiItem* Item(const char* menu, int index) { return MenuItem(menu, index); }
 
     void ServeFrames() {
         CBamWriter bam;

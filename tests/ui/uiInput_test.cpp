@@ -25,26 +25,9 @@ class MenuInput : public CUiTest {
             "flag = nil group = nil volume = nil shown = nil behind = nil entered = nil");
     }
     static SDL_Event Mouse(uint32_t type, int x, int y, int button = SDL_BUTTON_LEFT, int clicks = 1) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.x = x;
-            event.button.y = y;
-            event.button.button = static_cast<uint8_t>(button);
-            event.button.clicks = static_cast<uint8_t>(clicks);
-        }
-        return event;
+        return MouseEvent(type, x, y, button, clicks);
     }
-    static SDL_Event Key(uint32_t type, SDL_Keycode key, uint16_t mod = 0) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.sym = key;
-        event.key.keysym.mod = mod;
-        return event;
-    }
+    static SDL_Event Key(uint32_t type, SDL_Keycode key, uint16_t mod = 0) { return KeyEvent(type, key, mod); }
     static SDL_Event Tick() {
         SDL_Event event{};
         event.type = SDL_QUORIN_MENU_FRAME_EVENT;

@@ -41,20 +41,7 @@ class MenuList : public CUiTest {
         const SDL_Rect screen = {0, 0, 1024, 768};
         return uiEventMenuStack(&event, &screen);
     }
-    static SDL_Event Mouse(uint32_t type, int x, int y) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-        } else {
-            event.button.x = x;
-            event.button.y = y;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.clicks = 1;
-        }
-        return event;
-    }
+    static SDL_Event Mouse(uint32_t type, int x, int y) { return MouseEvent(type, x, y); }
     static int Row(uiItem* list, int x, int y) {
         const SDL_Rect origin = {0, 0, 1024, 768};
         return GetListRowAtPoint({x, y}, list, &origin);
