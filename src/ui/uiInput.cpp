@@ -130,7 +130,7 @@ void Hover(uiMenu* menu, const SDL_Rect* origin, const SDL_Point& point) {
     if (mouseOver != nullptr && mouseOver->menu != menu) return;
     if (mouseOver != nullptr) {
         uiItem* hovered = mouseOver;
-        if (hovered->type == uiItem::LIST) {
+        if (hovered->type == uiItem::LIST && g_lua != nullptr) {
             const int row = GetListRowAtPoint(point, hovered, origin);
             lua_getglobal(g_lua, "mouseoverRow");
             const bool same = lua_type(g_lua, -1) == LUA_TNUMBER && quLuaToInt32(g_lua, -1) == row;

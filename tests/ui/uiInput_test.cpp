@@ -8,6 +8,8 @@
 #include "MenuTest.h"
 #include "MenuText.h"
 #include "app/Quorin.h"
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
 #include "ui/ui.h"
 #include "ui/uiMenu.h"
 #include "ui/uiTemplate.h"
@@ -304,6 +306,28 @@ TEST_F(MenuInput, KeyBindingTakesTheNextKey) {
     Run("Vantorix_StartKeybind(1)");
     Send(Key(SDL_KEYDOWN, SDLK_F1));
     EXPECT_EQ(Number("bound"), "0") << "a key outside 33..126 binds as 0";
+}
+
+TEST_F(MenuInput, F5InTheInterfaceEditModeReloadsTheMenuTextAndKeepsTheStack) {
+    CKorvanQuorin app;
+    app.m_pObjectGame = new CVanGame;
+    m_tree.WriteFile("install/override/UI.menu", MenuDefinition("M") + MenuDefinition("N"));
+    dimmAddOverride("install:/override", 0);
+    dimmAddOverride("", 999);
+    dimmScanOverrides("*", "*");
+    CRes* res = dimmGetResObject(CResRef("UI"), 1032, false);
+    ASSERT_NE(res, nullptr);
+    ASSERT_TRUE(uiLoadMenu(res));
+    uiPush("M");
+    Run("opened = ''");
+    const uiItem* before = Item("M", 0);
+    EXPECT_FALSE(Send(Key(SDL_KEYUP, SDLK_F5))) << "only in the interface edit mode";
+    EXPECT_EQ(Item("M", 0), before);
+    app.m_pObjectGame->m_options.m_bUIEditMode = 1;
+    EXPECT_TRUE(Send(Key(SDL_KEYUP, SDLK_F5)));
+    EXPECT_NE(Item("M", 0), before) << "the items were read again";
+    EXPECT_EQ(Stack(), "M ");
+    EXPECT_EQ(Global("opened"), "") << "the restored stack runs no open action";
 }
 
 TEST_F(MenuInput, APointIsOverAMenuOnlyOnItsEnabledItems) {
