@@ -1,13 +1,16 @@
 // Reads arbitrary bytes as a rule table cell in every form and checks each reading against
-// the C library's number parsing, held at the 32-bit bounds; a difference traps. Sanitizers
-// catch any read past the cell's terminating zero.
+// the C library's number parsing (strtoll, strtoull, strtod), held at the 32-bit or float
+// bounds; a difference traps. Sanitizers catch any read past the cell's terminating zero.
 #include "rules/crulecells.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -35,6 +38,44 @@ bool ExpectedHexadecimal(const char* text, uint32_t& value) {
     return true;
 }
 
+// What the unsigned and prefixed readers must give: strtoull's magnitude (base 10 or 0) held at
+// the 32-bit unsigned bound, a minus sign negating modulo 2^32 below it.
+bool ExpectedUnsigned(const char* text, int base, uint32_t& value) {
+    const char* start = text;
+    while (std::isspace(static_cast<unsigned char>(*start)))
+        ++start;
+    bool negative = false;
+    if (*start == '+' || *start == '-') negative = *start++ == '-';
+    // strtoull would take a second sign or white space here; the readers do not.
+    if (*start == '+' || *start == '-' || std::isspace(static_cast<unsigned char>(*start))) return false;
+    char* end = nullptr;
+    const unsigned long long magnitude = std::strtoull(start, &end, base);
+    if (end == start) return false;
+    value = magnitude > UINT32_MAX
+                ? UINT32_MAX
+                : (negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude));
+    return true;
+}
+
+// What the float reader must give, through strtod: false for texts strtod reads in forms the
+// reader does not take (hexadecimal floats, infinity, nan), which only have to read safely.
+bool ExpectedFloat(const char* text, float& value, bool& comparable) {
+    const char* start = text;
+    while (std::isspace(static_cast<unsigned char>(*start)))
+        ++start;
+    const char* digits = start + (*start == '+' || *start == '-' ? 1 : 0);
+    const bool hexadecimal = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    const bool named = digits[0] != '\0' && std::strchr("iInN", digits[0]) != nullptr;
+    comparable = !hexadecimal && !named;
+    char* end = nullptr;
+    const double number = std::strtod(start, &end);
+    if (end == start) return false;
+    const double magnitude = std::fabs(number);
+    const float held = magnitude > FLT_MAX ? FLT_MAX : static_cast<float>(magnitude);
+    value = std::signbit(number) ? -held : held;
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,5 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (isHexadecimal != ExpectedHexadecimal(text, expectedHexadecimal) || hexadecimal != expectedHexadecimal)
         __builtin_trap();
     if (CRuleCell::Hexadecimal(text) != (isHexadecimal ? hexadecimal : 0)) __builtin_trap();
+
+    for (const int base : {10, 0}) {
+        uint32_t number = 0x5A5A5A5A, expected = 0x5A5A5A5A;
+        const bool isNumber =
+            base == 10 ? CRuleCell::ReadUnsigned(text, number) : CRuleCell::ReadPrefixed(text, number);
+        if (isNumber != ExpectedUnsigned(text, base, expected) || number != expected) __builtin_trap();
+        const uint32_t plain = base == 10 ? CRuleCell::Unsigned(text) : CRuleCell::Prefixed(text);
+        if (plain != (isNumber ? number : 0)) __builtin_trap();
+    }
+
+    float real = 1.5f, expectedReal = 1.5f;
+    bool comparable = true;
+    const bool isReal = CRuleCell::ReadFloat(text, real);
+    const bool expectedIsReal = ExpectedFloat(text, expectedReal, comparable);
+    if (comparable && (isReal != expectedIsReal || real != expectedReal)) __builtin_trap();
+    if (std::isnan(real) || std::isinf(real)) __builtin_trap();
+    volatile float sink = CRuleCell::Float(text);
+    (void)sink;
     return 0;
 }

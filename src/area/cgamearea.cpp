@@ -7,13 +7,24 @@
 #include "object/cgameaibase.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenmap.h"
 #include "screens/vanscreenworld.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/QuorinLua.h"
+#include "area/ctiledobject.h"
+#include "audio/QuSoundMixer.h"
+#include "core/QuDimm.h"
+#include "core/QuResGame.h"
+#include "creature/cobjectmarker.h"
+#include "ui/ui.h"
 
 namespace {
 
 CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
-bool NetworkSession() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 CGameObject* Find(int handle) {
     CGameObject* object = nullptr;
@@ -39,42 +50,117 @@ bool IsContainer(CGameObject* object) {
     return object != nullptr && object->GetObjectType() == CGameObject::TYPE_CONTAINER;
 }
 
-// Whether the position is a node of the list.
-bool Holds(const CList<int32_t, int32_t>& list, POSITION position) {
+// Applies queued removals in one walk of the list: a removal takes the node at its position only
+// while that node holds the id it was queued for, so a position that is no node of the list (an
+// object that changed lists meanwhile, a repeated removal) is never unlinked or freed twice.
+void ApplyRemovals(CList<int32_t, int32_t>& list,
+                   CList<CGameArea::CVertRemoval, const CGameArea::CVertRemoval&>& removals) {
+    if (removals.IsEmpty()) return;
+    std::vector<CGameArea::CVertRemoval> pending;
+    pending.reserve(static_cast<size_t>(removals.GetCount()));
+    while (!removals.IsEmpty())
+        pending.push_back(removals.RemoveHead());
     POSITION pos = list.GetHeadPosition();
-    while (pos != nullptr) {
-        if (pos == position) return true;
-        list.GetNext(pos);
-    }
-    return false;
-}
-
-// Applies queued removals. A position that is not a node of the list (an object that changed
-// lists meanwhile) is ignored rather than unlinked from the wrong list. Returns how many
-// positions were ignored.
-int ApplyRemovals(CList<int32_t, int32_t>& list, CList<POSITION, POSITION>& removals) {
-    int ignored = 0;
-    while (!removals.IsEmpty()) {
-        const POSITION position = removals.RemoveHead();
-        if (Holds(list, position)) {
-            list.RemoveAt(position);
-        } else {
-            ++ignored;
+    while (pos != nullptr && !pending.empty()) {
+        const POSITION node = pos;
+        const int32_t id = list.GetNext(pos);
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].m_position != node || pending[i].m_id != id) continue;
+            list.RemoveAt(node);
+            // Every other removal of the same node is stale now.
+            std::erase_if(pending,
+                          [node](const CGameArea::CVertRemoval& removal) { return removal.m_position == node; });
+            break;
         }
     }
-    return ignored;
 }
+
+CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr; }
+
+CSoundMixer* Mixer() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetSoundMixer() : nullptr; }
+
+constexpr uint8_t DEFAULT_TERRAIN[16] = {255, 5, 5, 5, 5, 5, 5, 5, 255, 5, 255, 5, 255, 255, 255, 5};
+constexpr uint8_t DEFAULT_VISIBLE_TERRAIN[16] = {255, 5, 5, 5, 5, 5, 5, 5, 5, 5, 255, 5, 5, 255, 5, 5};
+constexpr unsigned long NO_SOUND_AREA = static_cast<unsigned long>(-1);
 
 } // namespace
 
 CGameArea::CGameArea(uint8_t areaSlot)
-    : m_areaSlot(areaSlot), m_bAreaLoaded(0), m_areaAIId(-1), m_areaId(0), m_namedCreatures(NAMED_OBJECT_SLOTS),
-      m_ptButtonDown(-1, -1), m_bFormationDrag(0), m_activationCountdown(0), m_bMPSynchHold(0), m_pSortBuffer(nullptr),
-      m_nSortBufferSize(0) {}
+    : m_header{}, m_music{}, m_restEncounter{}, m_areaSlot(areaSlot), m_damageArrowCount(0), m_bAreaLoaded(0),
+      m_waterAlpha(0), m_pResWED(nullptr), m_pGame(nullptr), m_areaAIId(-1), m_areaId(0), m_pbmLumNight(nullptr),
+      m_pDynamicHeight(nullptr), m_variables(VARIABLE_SLOTS), m_namedCreatures(NAMED_OBJECT_SLOTS),
+      m_pObjectMarkerBack(nullptr), m_pObjectMarkerFlight(nullptr), m_nScrollState(0), m_nKeyScrollState(0),
+      m_bSelectionSquareEnabled(0), m_bTravelCursor(0), m_iPickedOnDown(-1), m_iPicked(-1), m_iPickedTarget(-1),
+      m_bPicked(0), m_nToolTip(0), m_rectDrag(-1, -1, -1, -1), m_ptButtonDown(-1, -1), m_bFormationDrag(0),
+      m_ptOldViewPos(-1, -1), m_activationCountdown(0), m_nCurrentSong(-1),
+      m_battleSongCounter(BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE), m_combatCounter(0), m_bSongStarted(0),
+      m_songDelay(SONG_DELAY_COUNTER), m_ambientWind(100), m_ambientDayVolume(0), m_ambientNightVolume(0),
+      m_screenFlashDuration(0), m_screenFlashFade(0), m_screenFlashColor(0), m_freedomCounts{},
+      m_freedomPenalties(0), m_trapCounts{}, m_mpSynchCounter(0), m_mpSynchTimer(0), m_bMPSynchHold(0),
+      m_mpSynchKind(0), m_mpSynchValue(0), m_bChasePending(0), m_chaseStartTime(0), m_bEnterable(1),
+      m_lastMusicUpdate(0), m_lastProgressSend(0), m_pSortBuffer(nullptr), m_nSortBufferSize(0) {
+    std::memcpy(m_terrainTable, DEFAULT_TERRAIN, sizeof(m_terrainTable));
+    std::memcpy(m_visibleTerrainTable, DEFAULT_VISIBLE_TERRAIN, sizeof(m_visibleTerrainTable));
+    m_cVantorix.m_pArea = this;
+}
 
 CGameArea::~CGameArea() {
-    ClearObjects();
+    CVanGame* game = Game();
+    // The session may have emptied the slot before deleting the area it held.
+    const bool visible = game != nullptr && game->m_visibleArea == m_areaSlot && m_areaSlot < CVanGame::MAX_AREAS &&
+                         (game->m_gameAreas[m_areaSlot] == this || game->m_gameAreas[m_areaSlot] == nullptr);
+    if (visible && !game->m_bInDestroyGame) {
+        m_bPicked = 0;
+        m_iPicked = -1;
+        m_nToolTip = 0;
+        m_rectDrag = CRect(-1, -1, -1, -1);
+        m_bFormationDrag = 0;
+        if (!game->m_bInCutSceneMode) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+        if (CSoundMixer* mixer = Mixer()) mixer->SetActiveArea(NO_SOUND_AREA);
+        m_activationCountdown = 0;
+        // The view goes to the first party member's area elsewhere, in party order.
+        const int members = game->m_nCharacters < CVanGame::MAX_PARTY ? game->m_nCharacters : CVanGame::MAX_PARTY;
+        for (int member = 0; member < members; ++member) {
+            CGameObject* creature = Find(game->m_characterPortraits[member]);
+            if (creature == nullptr || creature->m_pArea == nullptr || creature->m_pArea == this) continue;
+            int slot = 0;
+            while (slot < CVanGame::MAX_AREAS && game->m_gameAreas[slot] != creature->m_pArea)
+                ++slot;
+            if (slot == CVanGame::MAX_AREAS) continue;
+            game->m_visibleArea = static_cast<uint8_t>(slot);
+            game->m_gameAreas[slot]->OnActivation();
+            break;
+        }
+    }
+    // Objects never keep a pointer to an area that is gone, loaded or not.
+    ClearMarshal();
+    if (game != nullptr && game->m_pGameAreaMaster == this) game->m_pGameAreaMaster = nullptr;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineMap() != nullptr &&
+        g_pKorvanQuorin->GetEngineMap()->m_pArea == this)
+        g_pKorvanQuorin->GetEngineMap()->SetMap(nullptr);
     delete[] m_pSortBuffer;
+}
+
+void CGameArea::ClearMarshal() {
+    m_damageArrowCount = DAMAGE_ARROWS_HIDDEN;
+    ClearObjects();
+    m_damageArrowCount = 0;
+    if (m_pResWED != nullptr) {
+        m_cVantorix.FreeWED();
+        dimmReleaseResObject(m_pResWED);
+        m_pResWED = nullptr;
+    }
+    m_sndAmbientDay.Stop();
+    m_sndAmbientNight.Stop();
+    m_visibility.Uninit();
+    m_searchBitmap.Uninit();
+    delete m_pbmLumNight;
+    m_pbmLumNight = nullptr;
+    delete[] m_pDynamicHeight;
+    m_pDynamicHeight = nullptr;
+    while (!m_entryPoints.IsEmpty())
+        delete m_entryPoints.RemoveHead();
+    m_bAreaLoaded = 0;
 }
 
 void CGameArea::ClearObjects() {
@@ -126,7 +212,7 @@ CList<int32_t, int32_t>* CGameArea::AddQueue(uint8_t listType) {
     }
 }
 
-CList<POSITION, POSITION>* CGameArea::RemoveQueue(uint8_t listType) {
+CList<CGameArea::CVertRemoval, const CGameArea::CVertRemoval&>* CGameArea::RemoveQueue(uint8_t listType) {
     switch (listType) {
     case CGameObject::LIST_FRONT:
         return &m_lVertSortFrontRemove;
@@ -141,23 +227,23 @@ CList<POSITION, POSITION>* CGameArea::RemoveQueue(uint8_t listType) {
     }
 }
 
-POSITION CGameArea::AddObject(int handle, uint8_t listType) {
+POSITION CGameArea::AddObject(int id, uint8_t listType) {
     CList<int32_t, int32_t>* queue = AddQueue(listType);
-    return queue != nullptr ? queue->AddTail(handle) : nullptr;
+    return queue != nullptr ? queue->AddTail(id) : nullptr;
 }
 
-void CGameArea::RemoveObject(POSITION position, uint8_t listType, int handle) {
-    CList<POSITION, POSITION>* removals = RemoveQueue(listType);
+void CGameArea::RemoveObject(POSITION position, uint8_t listType, int id) {
+    CList<CVertRemoval, const CVertRemoval&>* removals = RemoveQueue(listType);
     if (removals == nullptr) return;
-    if (NetworkSession()) {
-        CList<int32_t, int32_t>* additions = AddQueue(listType);
-        const POSITION queued = additions->Find(handle);
-        if (queued != nullptr) {
-            additions->RemoveAt(queued);
-            return;
-        }
+    // A queued insertion is cancelled in every game: the object then never gets a node, and a
+    // later insertion of the same object cannot give it two.
+    CList<int32_t, int32_t>* additions = AddQueue(listType);
+    const POSITION queued = additions->Find(id);
+    if (queued != nullptr) {
+        additions->RemoveAt(queued);
+        return;
     }
-    removals->AddTail(position);
+    if (position != nullptr) removals->AddTail(CVertRemoval{position, id});
 }
 
 bool CGameArea::IsVisibleArea() const {
@@ -280,7 +366,7 @@ void CGameArea::MergeBack() {
 }
 
 void CGameArea::MergeBeforeTail(CList<int32_t, int32_t>& list, CList<int32_t, int32_t>& additions,
-                                CList<POSITION, POSITION>& removals) {
+                                CList<CVertRemoval, const CVertRemoval&>& removals) {
     ApplyRemovals(list, removals);
     while (!additions.IsEmpty()) {
         const int32_t id = additions.RemoveHead();
@@ -363,4 +449,167 @@ void CGameArea::OrderGroundMove(CGameArea* area, const CPoint& point) {
     } else {
         group.GroupSetTarget(point, shift, formation, CPoint(-1, -1));
     }
+}
+
+void CGameArea::AddToMarkers(int id) {
+    if (m_pObjectMarkerBack != nullptr) m_pObjectMarkerBack->m_lObjectIds.AddTail(id);
+    if (m_pObjectMarkerFlight != nullptr) m_pObjectMarkerFlight->m_lObjectIds.AddTail(id);
+}
+
+void CGameArea::RemoveFromMarkers(int id) {
+    for (CObjectMarker* marker : {m_pObjectMarkerBack, m_pObjectMarkerFlight}) {
+        if (marker == nullptr) continue;
+        const POSITION found = marker->m_lObjectIds.Find(id);
+        if (found != nullptr) marker->m_lObjectIds.RemoveAt(found);
+    }
+}
+
+void CGameArea::ClearInput() {
+    m_nToolTip = 0;
+    m_iPicked = -1;
+    CVanGame* game = Game();
+    if (game != nullptr) {
+        game->m_nCurrentCursor = CURSOR_STATE_NONE;
+        game->m_group.GroupCancelMove();
+        game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+    }
+    m_bFormationDrag = 0;
+    m_rectDrag = CRect(-1, -1, -1, -1);
+}
+
+void CGameArea::SetSelectionEnabled(int enabled) {
+    m_bSelectionSquareEnabled = enabled;
+    if (enabled) {
+        m_rectDrag = CRect(-1, -1, -1, -1);
+    } else if (g_lua != nullptr) {
+        lua_pushboolean(g_lua, 0);
+        lua_setglobal(g_lua, "selectionButtonToggle");
+    }
+}
+
+bool CGameArea::IsMasterAreaName(const CResRef& name) {
+    CVanGame* game = Game();
+    if (game == nullptr || !name.IsValid()) return false;
+    const C2DArray& table = game->m_ruleTables.m_masterArea;
+    for (int row = 0; row < table.m_rowCount; ++row) {
+        if (name == table.m_rowNames[row]) return true;
+    }
+    return false;
+}
+
+void CGameArea::OnActivation() {
+    CVanGame* game = Game();
+    CScreenWorld* world = World();
+    if (game == nullptr) return;
+    const uint32_t now = game->m_worldTimer.m_gameTime;
+
+    if (game->m_pGameAreaMaster != this && IsMasterAreaName(m_resRef)) {
+        game->m_pGameAreaMaster = this;
+        if (world != nullptr) {
+            if (m_header.m_fogProbability == FOG_ALWAYS) {
+                world->m_weather.CancelCurrentWeather(this, now);
+                world->m_weather.Unmarshal(WEATHER_FOG_LIGHT);
+            }
+            world->m_weather.ResetWeather(this, true);
+        }
+    }
+
+    m_nScrollState = 0;
+    m_nKeyScrollState = 0;
+    m_cVantorix.m_bRefreshAll = 1;
+    m_cVantorix.m_nScrollDelay = CVantorix::SCROLL_DELAY;
+    if (g_pQuorin != nullptr) m_ptMousePos = g_pQuorin->m_ptMouse;
+
+    // The timer starts again once the area's first frame has been drawn.
+    if (world == nullptr || !world->m_bPaused) game->m_worldTimer.StopTime();
+
+    if (CSoundMixer* mixer = Mixer()) mixer->SetActiveArea(SoundKey());
+    m_activationCountdown = ACTIVATION_COUNTDOWN;
+    ChooseSongOnActivation();
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineMap() != nullptr)
+        g_pKorvanQuorin->GetEngineMap()->SetMap(this);
+}
+
+void CGameArea::ChooseSongOnActivation() {
+    CVanGame* game = Game();
+    CSoundMixer* mixer = Mixer();
+    const int current = mixer != nullptr ? mixer->GetCurrentSong() : -1;
+    const CGameArea* master = game != nullptr ? game->m_pGameAreaMaster : nullptr;
+    // An event or battle song of the area that already plays goes on.
+    for (int16_t slot : {2, 3, 4}) {
+        int32_t song = m_music.m_songs[slot];
+        if (song == -1) song = master != nullptr ? master->m_music.m_songs[slot] : -1;
+        if (song == -1) song = -2;
+        if (song == current) {
+            m_nCurrentSong = slot;
+            return;
+        }
+    }
+    const uint32_t time = game != nullptr ? game->m_worldTimer.m_gameTime % CTimerWorld::TIMESCALE_MSEC_PER_DAY : 0;
+    if (time >= CTimerWorld::TIME_DAY && time < CTimerWorld::TIME_DUSK) {
+        m_nCurrentSong = 0;
+    } else if (time >= CTimerWorld::TIME_NIGHT || time < CTimerWorld::TIME_DAWN) {
+        m_nCurrentSong = 1;
+    }
+    if (GetSong(m_nCurrentSong) == current) return;
+    m_bSongStarted = 0;
+    m_songDelay = SONG_DELAY_COUNTER;
+    if (mixer == nullptr) return;
+    if (current == -1) mixer->StartSong(0, 1, 0);
+    mixer->StartSong(-1, 5, 0);
+}
+
+void CGameArea::OnDeactivation() {
+    m_bFormationDrag = 0;
+    m_rectDrag = CRect(-1, -1, -1, -1);
+    CVanGame* game = Game();
+    if (game != nullptr && !game->m_bInCutSceneMode) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+    if (CSoundMixer* mixer = Mixer()) mixer->SetActiveArea(NO_SOUND_AREA);
+    m_activationCountdown = 0;
+}
+
+void CGameArea::SetNewResWED(CResWED* wed) {
+    m_pResWED = wed;
+    POSITION pos = m_lTiledObjects.GetHeadPosition();
+    while (pos != nullptr) {
+        CTiledObject* tiled = m_lTiledObjects.GetNext(pos);
+        tiled->SetNewResWED(wed);
+        tiled->CheckTileState(m_cVantorix);
+    }
+}
+
+int32_t CGameArea::GetSong(int16_t slot) const {
+    if (slot < 0 || (slot >= CAreaFileMusic::SONG_SLOTS && slot != SONG_TIME_OF_DAY)) return -1;
+    CVanGame* game = Game();
+    const uint32_t time = game != nullptr ? game->m_worldTimer.m_gameTime % CTimerWorld::TIMESCALE_MSEC_PER_DAY : 0;
+    const CGameArea* master = game != nullptr ? game->m_pGameAreaMaster : nullptr;
+    int32_t value = 0;
+    if (slot == SONG_TIME_OF_DAY) {
+        // Night and dawn take the night song, day and dusk the day song.
+        const int16_t chosen = time < CTimerWorld::TIME_DAY || time >= CTimerWorld::TIME_NIGHT ? 1 : 0;
+        value = m_music.m_songs[chosen];
+        if (value == -2) return -2;
+        if (value == -1) value = master != nullptr ? master->m_music.m_songs[chosen] : -1;
+    } else {
+        value = m_music.m_songs[slot];
+        if (value == -2) {
+            if (time >= CTimerWorld::TIME_DAY && time < CTimerWorld::TIME_DUSK) {
+                value = m_music.m_songs[0];
+            } else if ((time >= CTimerWorld::TIME_DAWN && time < CTimerWorld::TIME_DAY) ||
+                       (time >= CTimerWorld::TIME_DUSK && time < CTimerWorld::TIME_NIGHT)) {
+                value = -2;
+            } else {
+                value = m_music.m_songs[1];
+            }
+        }
+        if (value == -1) value = master != nullptr ? master->m_music.m_songs[slot] : -1;
+    }
+    return value == 0 ? -1 : value;
+}
+
+void CGameArea::AddNamedObject(const CString& name, int id) {
+    CVariable variable;
+    variable.SetName(name);
+    variable.m_intValue = id;
+    m_namedCreatures.AddKey(variable);
 }

@@ -1,58 +1,136 @@
-// CGameArea: one loaded area of the running game. For now it holds what the game objects need
-// of their area: the four render lists of object handles with their queued additions and
-// removals (objects never change the lists directly; SortLists applies the queues at the start
-// of each update, so objects may add and remove themselves while the lists are walked), the
-// table of named objects that script selectors resolve names through, the area's script object,
-// the per-update run of its objects (AIUpdate), the button state of a formation drag and the
-// ground click. Loading from the area file, the view, maps, music, rendering and input arrive
-// with the areas. The game session owns its areas (up to 12). Main thread only.
+// CGameArea: one loaded area of the running game. The game session keeps up to 12 in its table
+// of loaded areas, one of them the visible area. An area owns what exists only while it is
+// loaded: its area-file header, music and rest-encounter sections, its entrances, its view, its
+// search map and fog of war, its light and height maps, its variables and named objects, its
+// area INI file, its two ambient loops and, above all, its four render lists of object ids.
+//
+// Objects never change the lists directly: AddObject and RemoveObject queue the change, and
+// SortLists applies the queues at the start of each update, so objects may add and remove
+// themselves while the lists are walked. The front list stays ordered by y; the back list holds
+// other objects, corpses, containers and living creatures in that order; the back, flight and
+// under lists keep their first object last (the object markers, at load).
+//
+// The area becomes the visible one through OnActivation and stops being it through
+// OnDeactivation; deleting the visible area hands the view to the first other loaded area that
+// holds a party member. Loading from the area file, saving, rendering, input, music, time of
+// day and the area queries arrive with the areas. Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "area/careafile.h"
+#include "area/csearchbitmap.h"
+#include "area/cvisibility.h"
+#include "area/vantorix.h"
+#include "audio/QuSound.h"
+#include "core/MemINI.h"
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/list_p.h"
 #include "game/cvariablehash.h"
+#include "video/QuVidMosaic.h"
 
 class CGameObject;
+class CObjectMarker;
+class CResWED;
+class CTiledObject;
 class CVanGame;
 
 class CGameArea {
   public:
-    // Slots of the area's table of named objects.
+    // Slots of the area's variable and named-object tables.
     static constexpr int32_t NAMED_OBJECT_SLOTS = 512;
-    // Updates an activated area waits before it resorts its front list.
+    static constexpr int32_t VARIABLE_SLOTS = 512;
+    // Updates an activated or loaded area waits before it resorts its front list.
     static constexpr uint8_t ACTIVATION_COUNTDOWN = 8;
     // World ticks between resorts of an unchanged front list.
     static constexpr uint32_t RESORT_PERIOD = 5;
+    // Music counters, in updates.
+    static constexpr int32_t BATTLE_SONG_COUNTER = 150;
+    static constexpr int32_t SONG_DELAY_COUNTER = 80;
+    static constexpr int32_t BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE = -45;
+    // GetSong's slot for the song of the current time of day.
+    static constexpr int16_t SONG_TIME_OF_DAY = 256;
+    // The damage-arrow count while the area is loading or emptied.
+    static constexpr uint8_t DAMAGE_ARROWS_HIDDEN = 255;
+    // The session's cursor states the area sets.
+    static constexpr uint8_t CURSOR_STATE_NONE = 0;
+    static constexpr uint8_t CURSOR_STATE_NORMAL = 4;
+    // The fog probability that starts fog when the area becomes the master area.
+    static constexpr uint16_t FOG_ALWAYS = 100;
+    // The weather word of that fog: fog, light, waning.
+    static constexpr uint16_t WEATHER_FOG_LIGHT = 7;
 
     // An empty, unloaded area in the session's slot areaSlot.
     explicit CGameArea(uint8_t areaSlot);
-    // Takes every object out of the lists (a scriptable object's RemoveFromArea ends its life),
-    // then releases the lists.
+    // Deleting the visible area (outside the game's tear-down) resets the input state and makes
+    // the first other loaded area that holds a party member (party slots in order) the visible
+    // and active one. Then the area is emptied (ClearMarshal); the session's master area and
+    // the area-map screen forget it.
     ~CGameArea();
     CGameArea(const CGameArea&) = delete;
     CGameArea& operator=(const CGameArea&) = delete;
 
-    // Queues the handle for insertion into a render list (0 front, 1 back, 2 flight, 3 under);
-    // the area gives the object its list position when the insertion is applied. Other list
-    // types are ignored (null).
-    POSITION AddObject(int handle, uint8_t listType);
-    // Queues the removal of an object's node. In a network session a handle whose insertion is
-    // still queued is taken out of that queue instead. Other list types are ignored.
-    void RemoveObject(POSITION position, uint8_t listType, int handle);
+    // Empties the area so it can be loaded again or destroyed: every object of the flight,
+    // front, back and under lists and of the pending additions is taken out and, when it still
+    // stands here, removed from the area (a scriptable object's RemoveFromArea ends its life);
+    // the removal queues are emptied; the view releases the tile layout; both ambient loops
+    // stop; the fog of war and the search map are released, the night light map, the dynamic
+    // height layer and the entrances deleted; the area is no longer loaded.
+    void ClearMarshal();
+
+    // Queues the id for insertion into a render list (0 front, 1 back, 2 flight, 3 under); the
+    // area gives the object its list position when the insertion is applied. Other list types
+    // are ignored (null).
+    POSITION AddObject(int id, uint8_t listType);
+    // Queues the removal of an object's node (position, which may be null for an object whose
+    // insertion is still queued). An insertion of the id still queued for that list is dropped
+    // instead, in every game, so a queued object that leaves never gets a node. Other list
+    // types are ignored.
+    void RemoveObject(POSITION position, uint8_t listType, int id);
     // Applies the queued additions and removals: front additions merged by increasing y (later
     // additions before earlier ones and before existing objects of equal y), the front list
-    // resorted every fifth world tick when this is the visible area, back additions ordered
-    // other objects, corpses, containers, living creatures, and every back, flight and under
-    // list keeping its first object last. Handles that no longer resolve, or whose object has
-    // left the area before its insertion, are dropped.
+    // resorted every fifth world tick when this is the visible area outside the activation
+    // countdown, back additions ordered other objects (newest first), corpses, containers,
+    // living creatures, and every back, flight and under list keeping its first object last. A
+    // removal applies only to a node of its list that still holds its id (a repeated removal or
+    // a stale position changes nothing). Ids that no longer resolve, or whose object has left
+    // the area before its insertion, are dropped.
     void SortLists();
+
+    // Adds the id to both object markers' lists (each when present).
+    void AddToMarkers(int id);
+    // Removes the first node holding the id from both object markers' lists.
+    void RemoveFromMarkers(int id);
+
+    // A dialogue starts: no tooltip and nothing picked, the selection's pending move cancelled,
+    // the session's cursor state normal, no formation drag, no drag rectangle.
+    void ClearInput();
+    // Switches drag selection (touch interface) on or off. Switching it on clears the drag
+    // rectangle; switching it off sets the Lua global "selectionButtonToggle" to false.
+    void SetSelectionEnabled(int enabled);
+    // The area becomes the visible one: it may become the master area (a row of "MastArea"),
+    // whose weather it then takes; its scroll states end and the view redraws; the world timer
+    // stops unless the world screen is paused; the mixer's active area becomes this one; the
+    // activation countdown starts; the music slot is chosen by the time of day unless an event
+    // or battle song of the area plays; the area-map screen shows the area.
+    void OnActivation();
+    // The area stops being the visible one: no formation drag or drag rectangle, the session's
+    // cursor state normal (outside a cut scene), no active area in the mixer, no countdown.
+    void OnDeactivation();
+    // The view replaced the tile layout: every tiled object is rebound to it and applies its
+    // state again.
+    void SetNewResWED(CResWED* wed);
+
+    // The song number of a song slot: -1 for none (a slot of 0, a slot out of range), a slot
+    // of -1 taken from the master area, -2 for the time-of-day song in a dawn or dusk window.
+    // Slot SONG_TIME_OF_DAY names the day or night slot by the world time.
+    int32_t GetSong(int16_t slot) const;
+
     // The area's logic step: nothing while the area is not loaded. Applies the queues, counts the
     // activation down, runs every object of the flight, under, front and back lists (each walked
     // from its tail; an object whose own list type names another list that holds it is repaired
-    // there and not run twice; a handle that no longer resolves is skipped) through
+    // there and not run twice; an id that no longer resolves is skipped) through
     // DoAIUpdate/AIUpdate, and on even update counters the area's script object.
     void AIUpdate();
 
@@ -66,40 +144,124 @@ class CGameArea {
     // facing away from the point). area may be null.
     static void OrderGroundMove(CGameArea* area, const CPoint& point);
 
+    // Enters a script name in the table of named objects with the object's id (the name without
+    // blanks, upper case, at most 32 characters; a blank name enters nothing).
+    void AddNamedObject(const CString& name, int id);
+
     // Whether the area is the session's visible one.
     bool IsVisibleArea() const;
+    // Whether an area name is a row of the rule table "MastArea".
+    static bool IsMasterAreaName(const CResRef& name);
 
+    // -- Area-file data and identity --
+    // The area-file header as loaded. The area keeps the bytes 0x08..0x53 (tile-layout name
+    // through water alpha and the byte after) and writes them back; the section table is the
+    // writer's.
+    CAreaFileHeader m_header;
+    CAreaFileMusic m_music;
+    CAreaFileRestEncounter m_restEncounter;
+    CTypedPtrList<CPtrList, CAreaFileCharacterEntryPoint*> m_entryPoints; // owned
     uint8_t m_areaSlot;
-    uint8_t m_bAreaLoaded; // the area's contents are loaded; the update does nothing while clear
+    uint8_t m_damageArrowCount; // party slots whose damage arrows are drawn
+    uint8_t m_bAreaLoaded;      // the update and rendering do nothing while clear
     CResRef m_resRef;
-    int32_t m_areaAIId; // handle of the area's script object (CGameAIArea); -1 for none
+    CResRef m_extraResRef1, m_extraResRef2; // kept from the header for saving
+    uint8_t m_waterAlpha;
+    CResWED* m_pResWED; // the tile layout; held through the resource manager
+    CVanGame* m_pGame;  // set when loading
+    int32_t m_areaAIId; // id of the area's script object (CGameAIArea); -1 for none
     int32_t m_areaId;   // the area's multiplayer location id
-    // Creature and object script names to handles (selectors resolve names through it).
+
+    // -- Owned components --
+    CVantorix m_cVantorix;
+    CSearchBitmap m_searchBitmap;
+    CVisibilityMap m_visibility;
+    CVidBitmap m_bmLum;
+    CVidBitmap* m_pbmLumNight; // owned; only with the extended-night type bit
+    CVidBitmap m_bmHeight;
+    uint8_t* m_pDynamicHeight; // owned
+    CVariableHash m_variables;
+    // Creature and object script names to ids (selectors resolve names through it).
     CVariableHash m_namedCreatures;
-    // The render lists of handles and their queues.
+    CMemINI m_iniSpawn;
+    CSound m_sndAmbientDay, m_sndAmbientNight;
+    // The two object markers, created at load: in the back list and in the flight list. A marker
+    // leaving the area clears its pointer.
+    CObjectMarker* m_pObjectMarkerBack;
+    CObjectMarker* m_pObjectMarkerFlight;
+
+    // -- Object lists --
+    // A pending removal: the node and the id it was given for.
+    struct CVertRemoval {
+        POSITION m_position;
+        int32_t m_id;
+    };
     CList<int32_t, int32_t> m_lVertSortFront, m_lVertSortBack, m_lVertSortFlight, m_lVertSortUnder;
     CList<int32_t, int32_t> m_lVertSortFrontAdd, m_lVertSortBackAdd, m_lVertSortFlightAdd, m_lVertSortUnderAdd;
-    CList<POSITION, POSITION> m_lVertSortFrontRemove, m_lVertSortBackRemove, m_lVertSortFlightRemove,
+    CList<CVertRemoval, const CVertRemoval&> m_lVertSortFrontRemove, m_lVertSortBackRemove, m_lVertSortFlightRemove,
         m_lVertSortUnderRemove;
-    CPoint m_ptButtonDown;         // area point where the button went down; centre of a formation drag
-    int32_t m_bFormationDrag;      // a formation drag is in progress
+    CTypedPtrList<CPtrList, CTiledObject*> m_lTiledObjects; // the tiled objects' bindings; not owned
+    CList<int32_t, int32_t> m_lDeferredText;                // floating text drawn in the unscaled pass
+    CList<int32_t, int32_t> m_lMarshalCreatures;            // saving's working list
+    CList<int32_t, int32_t> m_lContainerUpdates;            // containers whose items are still to be announced
+
+    // -- Input, view and picking state --
+    int32_t m_nScrollState;
+    int32_t m_nKeyScrollState;
+    int32_t m_bSelectionSquareEnabled;
+    int32_t m_bTravelCursor;
+    int32_t m_iPickedOnDown;
+    int32_t m_iPicked;
+    int32_t m_iPickedTarget;
+    int32_t m_bPicked;
+    int32_t m_nToolTip;
+    CPoint m_ptMousePos;   // screen coordinates
+    CRect m_rectDrag;      // start point in left/top, current point in right/bottom
+    CPoint m_ptButtonDown; // area point where the button went down; centre of a formation drag
+    int32_t m_bFormationDrag;
+    CPoint m_ptOldViewPos;
+    uint8_t m_terrainTable[16];
+    uint8_t m_visibleTerrainTable[16];
     uint8_t m_activationCountdown; // counted down once per update
-    int32_t m_bMPSynchHold;        // set while the area's scriptable objects still have actions to run
+
+    // -- Music, sound and effect state --
+    int16_t m_nCurrentSong; // song slot; -1 none
+    int32_t m_battleSongCounter;
+    int32_t m_combatCounter;
+    int32_t m_bSongStarted;
+    int32_t m_songDelay;
+    uint8_t m_ambientWind; // percent
+    uint16_t m_ambientDayVolume, m_ambientNightVolume;
+    int16_t m_screenFlashDuration, m_screenFlashFade;
+    uint32_t m_screenFlashColor;
+    int32_t m_freedomCounts[3];
+    int32_t m_freedomPenalties;
+    int32_t m_trapCounts[3];
+    int32_t m_mpSynchCounter, m_mpSynchTimer;
+    int32_t m_bMPSynchHold; // objects still have actions to run: the next synchronisation signal waits
+    uint8_t m_mpSynchKind, m_mpSynchValue;
+    uint8_t m_bChasePending;
+    uint32_t m_chaseStartTime;
+    uint8_t m_bEnterable;
+    uint32_t m_lastMusicUpdate, m_lastProgressSend;
 
   private:
     CList<int32_t, int32_t>* List(uint8_t listType);
     CList<int32_t, int32_t>* AddQueue(uint8_t listType);
-    CList<POSITION, POSITION>* RemoveQueue(uint8_t listType);
-    void SortFront(bool resort);
+    CList<CVertRemoval, const CVertRemoval&>* RemoveQueue(uint8_t listType);
     void MergeBack();
     // Flight and under lists: additions go before the tail.
     void MergeBeforeTail(CList<int32_t, int32_t>& list, CList<int32_t, int32_t>& additions,
-                         CList<POSITION, POSITION>& removals);
+                         CList<CVertRemoval, const CVertRemoval&>& removals);
     // Walks one list from its tail and runs its objects; repair applies the stale-entry check.
     void RunList(CList<int32_t, int32_t>& list, uint8_t listType, bool repair, uint8_t active, int counter);
-    // Empties the area: every object taken out of the lists and the queues, and when it still
-    // stands here, removed from it.
+    // Takes every object out of the lists and the queues and, when it still stands here,
+    // removes it from the area.
     void ClearObjects();
+    // The music slot choice of an activation.
+    void ChooseSongOnActivation();
+    // The key of the area in the sound mixer.
+    unsigned long SoundKey() const { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)); }
 
     // Scratch storage of SortLists, kept so an update without changes allocates nothing.
     struct CSortEntry {

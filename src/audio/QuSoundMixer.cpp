@@ -10,7 +10,7 @@
 CSoundMixer::CSoundMixer()
     : m_bInitialized(false), m_pDevice(nullptr), m_pContext(nullptr), m_nMaxVoices(0), m_nChannels(0),
       m_pChannels(nullptr), m_nPanRange(DEFAULT_PAN_RANGE), m_nGlobalVolume(100), m_nCurrentSong(-1), m_lSongs(10),
-      m_nNextVoice(1) {}
+      m_nNextVoice(1), m_nActiveArea(static_cast<unsigned long>(-1)) {}
 
 CSoundMixer::~CSoundMixer() { CleanUp(); }
 

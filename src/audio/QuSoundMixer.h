@@ -108,6 +108,11 @@ class CSoundMixer {
     // The voices held, oldest first.
     const std::vector<CSoundVoice>& GetVoices() const { return m_voices; }
 
+    // The key of the area whose positioned sounds are heard; -1 (and 0) for none. Only
+    // stored until sounds play positioned.
+    void SetActiveArea(unsigned long area) { m_nActiveArea = area; }
+    unsigned long GetActiveArea() const { return m_nActiveArea; }
+
     const CSoundEnvironment& GetEnvironment() const { return m_environment; }
     void SetEnvironment(const CSoundEnvironment& environment) { m_environment = environment; }
 
@@ -132,6 +137,7 @@ class CSoundMixer {
     CSoundEnvironment m_environment;
     std::vector<CSoundVoice> m_voices;
     uint32_t m_nNextVoice;
+    unsigned long m_nActiveArea;
 };
 
 // Advances the fades of the playing sounds; called once at the start of every frame.

@@ -25,16 +25,23 @@ CVanGame::CVanGame()
       m_bArenaCampaign(0), m_nInterfaceState(0), m_bPlayerJoined(0), m_gameState(0), m_nTargetState(0),
       m_iconCursor(ICON_CURSOR_NONE), m_iconIndex(-1), m_visibleArea(0), m_gameAreas{},
       m_namedCreatures(NAMED_CREATURE_SLOTS), m_bPartyAI(1), m_gameObjectId(-1), m_lastClickPoint(-1, -1),
-      m_lastClickTarget(-1), m_bInCutSceneMode(0) {
+      m_lastClickTarget(-1), m_bInCutSceneMode(0), m_pGameAreaMaster(nullptr), m_bInDestroyGame(0) {
     m_saveObjectList.LoadList(CResRef(SAVE_OBJECT_LIST_NAME), 1);
 }
 
 CVanGame::~CVanGame() {
     if (m_bGameLoaded) DestroyGame();
+    DeleteAreas();
+}
+
+void CVanGame::DeleteAreas() {
+    m_bInDestroyGame = 1;
     for (CGameArea*& area : m_gameAreas) {
         delete area;
         area = nullptr;
     }
+    m_pGameAreaMaster = nullptr;
+    m_bInDestroyGame = 0;
 }
 
 void CVanGame::InitGame() {
@@ -56,10 +63,7 @@ void CVanGame::DestroyGame() {
     for (int32_t& id : m_characterPortraits)
         id = -1;
     m_nCharacters = 0;
-    for (CGameArea*& area : m_gameAreas) {
-        delete area;
-        area = nullptr;
-    }
+    DeleteAreas();
     m_visibleArea = 0;
     m_targetIds.RemoveAll();
     m_targetPoints.RemoveAll();

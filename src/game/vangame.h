@@ -28,7 +28,17 @@ class CTimerWorld {
     static constexpr uint32_t TIMESCALE_MSEC_PER_SEC = 15;
     static constexpr uint32_t TIMESCALE_SEC_PER_MIN = 60;
     static constexpr uint32_t TIMESCALE_MIN_PER_HOUR = 5;
+    static constexpr uint32_t TIMESCALE_MSEC_PER_HOUR = 4500;
     static constexpr uint32_t TIMESCALE_MSEC_PER_DAY = 108000;
+    // Times of day, as world time modulo a day: night before dawn and from TIME_NIGHT.
+    static constexpr uint32_t TIME_DAWN = 27000;
+    static constexpr uint32_t TIME_DAY = 31500;
+    static constexpr uint32_t TIME_DUSK = 94500;
+    static constexpr uint32_t TIME_NIGHT = 99000;
+
+    // Game time stops and goes on.
+    void StopTime() { m_active = 0; }
+    void StartTime() { m_active = 1; }
 
     uint32_t m_gameTime = 0; // world time in ticks since the game began
     uint8_t m_active = 0;    // game time advances
@@ -191,4 +201,14 @@ class CVanGame {
     CPoint m_lastClickPoint;           // the last ground point ordered; (-1, -1) for none
     int32_t m_lastClickTarget;         // the target of that order; -1 for none
     uint8_t m_bInCutSceneMode;         // a cut scene runs
+
+    // The most recently activated area listed in the rule table "MastArea"; null for none. Its
+    // song slots stand in for another area's empty ones, and the weather belongs to it.
+    CGameArea* m_pGameAreaMaster;
+    // Set while the game is torn down: a visible area deleted then hands the view to no other.
+    uint8_t m_bInDestroyGame;
+
+  private:
+    // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
+    void DeleteAreas();
 };

@@ -70,10 +70,9 @@ bool CGameObject::OnSearchMap() { return m_pArea != nullptr && m_pos.x >= 0 && m
 
 void CGameObject::LeaveArea() {
     if (m_pArea == nullptr) return;
-    if (m_posVertList != nullptr) {
-        m_pArea->RemoveObject(m_posVertList, m_listType, m_id);
-        m_posVertList = nullptr;
-    }
+    // Also without a node: the area then drops the insertion still queued.
+    m_pArea->RemoveObject(m_posVertList, m_listType, m_id);
+    m_posVertList = nullptr;
     m_pArea = nullptr;
     m_pos = CPoint(-1, -1);
     m_posZ = 0;

@@ -17,10 +17,16 @@
 
 #include <cstdint>
 
+#include "core/list_p.h"
 #include "core/strcore.h"
 #include "rules/c2darray.h"
 #include "rules/caiidlist.h"
 
+class CAIObjectType;
+class CDerivedStats;
+class CGameAbilityList;
+class CGameSprite;
+class CItem;
 class CVanGame;
 
 class CRuleTables {
@@ -103,6 +109,340 @@ class CRuleTables {
     CString GetReputationString(unsigned short reputation) const;
     // "GOOD_POWER" above 9, else "BAD_POWER".
     CString GetReputationPowerString(unsigned short reputation) const;
+
+    // -- Character queries -----------------------------------------------------------------
+    // The rules of characters, read from the tables above: character creation, level-up, the
+    // character screens and the creature's rules ask them. No query fails or reports: a missing
+    // table, row or column reads the table's default value, and a cell is read as a number
+    // through CRuleCell (decimal unless said otherwise; a cell without a number reads 0). The
+    // class parts of a class are those of GetSubClasses. A creature's active and inactive class
+    // are those of CAIObjectType::GetActiveInactiveClasses; they differ only for a
+    // dual-classed creature, whose first class is usable again when
+    // CAIObjectType::IsUsableSubClass(inactive, 1) holds. Dice use the C library's rand().
+
+    // Hit points and constitution (cruletables_hitpoints.cpp).
+    // Most dice a hit-die row may roll for one level; a larger ROLLS cell counts as this many.
+    static constexpr int MAX_HIT_DIE_ROLLS = 255;
+    // Hit points of one level: sides 0 count as 8; at level 1 or below, or on a difficulty
+    // below normal, rolls x sides (or modifier when rolls is 0) without rolling; otherwise 0
+    // for negative rolls, modifier for 0, else each die rolled twice keeping the higher, never
+    // below minimum. The modifier is not added to rolled dice.
+    int RollHitPoints(int sides, int rolls, int level, int minimum, int modifier) const;
+    // Hit points of the levels from + 1 to to of a class hit-die table (rows "1", "2", ...;
+    // columns SIDES, ROLLS, MODIFIER): each level gives max(1, value / divisor), where value is
+    // ROLLS x SIDES (or MODIFIER when ROLLS is 0) with the option "Maximum HP", else the roll.
+    // The override flags replace SIDES or MODIFIER by the argument. 0 when from >= to.
+    int RollHitPoints(const C2DArray& table, unsigned char from, unsigned char to, int minimum, int divisor,
+                      int overrideSides, int sides, int overrideModifier, int modifier) const;
+    // Hit points of one class part between the two records: the part's levels in old and new,
+    // the table named by HP_CLASS ("TABLE") at the class key (with new's kit statistic when
+    // useKit is set, else the part's plain key), loaded anew for the call.
+    int RollHitPoints(unsigned char classId, unsigned char part, CDerivedStats& oldStats, CDerivedStats& newStats,
+                      int minimum, int divisor, int useKit) const;
+    // Hit points gained between two level records. A new character (old's three levels 0) of
+    // a multi-class rolls every part and divides the sum by the number of parts; one made
+    // above level 1 has its first level rolled alone and old's level statistics set to 1 (so
+    // the caller's record changes). A dual-classed creature rolls the active class's levels
+    // beyond the inactive class's level, and a new one first rolls its inactive class (and old
+    // takes that level).
+    int GetHitPoints(const CAIObjectType& type, CDerivedStats& oldStats, CDerivedStats& newStats,
+                     unsigned char constitution) const;
+    // HP_CON_BONUS at the constitution: WARRIOR for warrior classes (2, 6 to 10, 12, 16 to 18),
+    // else OTHER, and MIN_ROLL.
+    void GetHPCONBonus(unsigned char classId, unsigned char constitution, int& bonus, int& minimumRoll) const;
+    // The constitution bonus over all levels: the bonus per level times the levels up to the
+    // class's cap (10 for mage, thief, bard, mage-thief and sorcerer, 9 for the others), shared
+    // among the parts; 0 for class 0 and 22 up.
+    int GetHPCONBonusTotal(const CAIObjectType& type, CDerivedStats& stats, unsigned char constitution) const;
+    // Column CON_COLUMN_FATIGUE_BONUS of HP_CON_BONUS at row index constitution - 1.
+    int GetConFatigueBonus(unsigned char constitution) const;
+
+    // Saving throws, THAC0 and attacks per round (cruletables_combat.cpp).
+    // The part's save at its level from the part's save table (a paladin part saves 2 better).
+    int FindSavingThrow(unsigned char classId, unsigned char part, CDerivedStats& stats, const CString& save) const;
+    // The best save of the usable parts, less the dwarf, halfling or gnome constitution bonus,
+    // within 0..20. save is DEATH, WANDS, POLY, BREATH or SPELL.
+    int GetSavingThrow(const CAIObjectType& type, CDerivedStats& stats, unsigned char constitution,
+                       const CString& save) const;
+    int FindTHAC0(unsigned char classId, unsigned char part, CDerivedStats& stats) const;
+    // The best THAC0 of the usable parts; with a creature behind the type's instance, plus its
+    // class bonus and at least 0 (without one, unchanged and possibly negative).
+    int GetTHAC0(const CAIObjectType& type, CDerivedStats& stats) const;
+    int GetClassTHAC0Bonus(CGameSprite* sprite) const;
+    int GetRaceTHAC0Bonus(int proficiency, unsigned char race) const;
+    // Extra attacks of a proficiency level from WEAPON_ATTACKS, at the highest level of the
+    // parts whose GETS_PROF_APR flag is set; 0 for a dual-classed creature without such a part.
+    int GetClassAPRBonus(const CAIObjectType& type, CDerivedStats& stats, short proficiencyLevel) const;
+    int ClassGetsSpecializationAPR(unsigned char classId, unsigned int kit) const;
+    int ClassUnarmedAPRDivisor(unsigned char classId, unsigned int kit) const;
+    int ClassZeroSkillTHAC0Bonus(unsigned char classId, unsigned int kit) const;
+
+    // Experience and levels (cruletables_levels.cpp).
+    // The highest level a level walk reaches: the level byte's limit.
+    static constexpr int MAX_LEVEL = 255;
+    // EXPERIENCE_LEVELS at (level, row key).
+    int FindNextLevelXP(const CString& key, unsigned char level) const;
+    // The experience a single class needs for the level; 0 for every other class id.
+    int GetNextLevelXP(unsigned char classId, unsigned char level) const;
+    // Raises the part's level while its experience reaches the next level's cell; stops at a
+    // cell of -1 (or any cell above the experience, compared unsigned) and at MAX_LEVEL. Never
+    // lowers a level.
+    void GetNextLevelSubClass(unsigned char classId, unsigned char part, unsigned char active, unsigned char inactive,
+                              CDerivedStats& stats) const;
+    // GetNextLevelSubClass for every part, or for the active class alone when dual-classed.
+    void GetNextLevel(const CAIObjectType& type, CDerivedStats& stats) const;
+    // Level-up ability choices between two records from NUM_LEVELUP_ABILITIES, at most 24 (a
+    // negative sum stays as it is). flags: 0x01 always, 0x20 a multi-class mage part above
+    // level 17, 0x10 a multi-class cleric or druid part above level 13.
+    int GetNumLevelUpAbilities(const CAIObjectType& type, CDerivedStats& oldStats, CDerivedStats& newStats,
+                               unsigned char& flags) const;
+    // Weapon proficiency slots gained between two records: FIRST_LEVEL for a new character at
+    // level 1, else new / RATE - old / RATE; a RATE of 0 gives no slots for levels.
+    int GetProficiencySlots(const CAIObjectType& type, CDerivedStats& oldStats, CDerivedStats& newStats,
+                            unsigned char useFirstClass) const;
+    int GetSubClassProficiencySlots(int classId, int oldLevel, int newLevel) const;
+    // The fighting style's bonuses at a proficiency level (styles 111 to 114); null outputs are
+    // skipped.
+    void GetProfBonuses(int style, int level, int* damageRight, int* damageLeft, int* thac0Right, int* thac0Left,
+                        int* armorClass, int* missileArmorClass, int* speed, int* criticalRoll) const;
+
+    // Spell slots and spell names (cruletables_spells.cpp).
+    // Priest slots of a spell level; bonus receives the wisdom bonus (only with base slots).
+    int GetMaxMemorizedSpellsPriest(const CAIObjectType& type, CDerivedStats& stats, int spellLevel, int& bonus) const;
+    int GetMaxMemorizedSpellsRanger(const CAIObjectType& type, CDerivedStats& stats, int spellLevel) const;
+    // Mage slots of a spell level: the best of sorcerer, mage and bard; a specialist (any kit
+    // value but 0x4000) gets one more.
+    int GetMaxMemorizedSpellsMage(const CAIObjectType& type, CDerivedStats& stats, unsigned int kit,
+                                  int spellLevel) const;
+    int GetNumPriestSpells(int spellLevel) const;
+    int GetNumMageSpells(int spellLevel) const;
+    // "SPPR" or "SPWI", the level digit and index + 1 in two digits; the empty name for a level
+    // outside 0..9 or an index outside 0..49.
+    CResRef GetPriestSpell(int spellLevel, int index) const;
+    CResRef GetMageSpell(int spellLevel, int index) const;
+
+    // Thief skills (cruletables_skills.cpp). Skill order of the outputs: pick pockets, open
+    // locks, find traps, move silently, hide in shadows, detect illusion, set traps.
+    int GetThiefSkillsStart(CGameSprite* sprite) const;
+    int GetThiefSkillsLevelUp(CGameSprite* sprite) const;
+    int GetThiefSkillsDual(CGameSprite* sprite) const;
+    // The higher THIEFSCALE percentage of the two class keys, at least 0. classId 0: the
+    // creature's active and inactive classes.
+    int GetThiefSkillPercentage(CGameSprite* sprite, CString skill, unsigned char classId) const;
+    // (race bonus + dexterity bonus + the skill's statistic) x percentage / 100 per skill; the
+    // outputs stay unchanged when the type's instance names no creature.
+    void GetSkillBonusValue(const CAIObjectType& type, CDerivedStats& stats, int& pickPockets, int& openLocks,
+                            int& findTraps, int& moveSilently, int& hideInShadows, int& detectIllusion,
+                            int& setTraps) const;
+    // Each value raised by its bonus, at least 0.
+    void GetSkillBonus(const CAIObjectType& type, CDerivedStats& stats, unsigned short& pickPockets,
+                       unsigned short& openLocks, unsigned short& findTraps, unsigned short& moveSilently,
+                       unsigned short& hideInShadows, unsigned short& detectIllusion, unsigned short& setTraps) const;
+    // Seven zeros.
+    void GetBaseSkillPoints(const CAIObjectType& type, CDerivedStats& stats, unsigned char& pickPockets,
+                            unsigned char& openLocks, unsigned char& findTraps, unsigned char& moveSilently,
+                            unsigned char& hideInShadows, unsigned char& detectIllusion, unsigned char& setTraps) const;
+    int GetSlotStealSkill(int slot) const;
+    int GetSetSnareLimit(CGameSprite* sprite) const;
+    int GetInnateClassSkill(CGameSprite* sprite, CString skill) const;
+
+    // Start areas, equipment and gold (cruletables_start.cpp).
+    // The area and position of the start keys; 1 when the y cell held a number.
+    int GetStartArea(CResRef& area, CPoint& position) const;
+    int GetStartAreaTutorial(CResRef& area, CPoint& position) const;
+    int GetStartAreaMP(CResRef& area, CPoint& position) const;
+    // The party member's start position (column partyPosition + 1).
+    CPoint GetStartPoint(int partyPosition) const;
+    CPoint GetStartPointTutorial(int partyPosition) const;
+    CPoint GetStartPointMP(int partyPosition) const;
+    CResRef GetStartWeapon(unsigned char classId) const;
+    CResRef GetFamiliar(unsigned char alignment) const;
+    // (modifier + d(sides)) per die, times multiplier: 0 for rolls of 0 or less and for sides of
+    // 0; at most MAX_HIT_DIE_ROLLS dice; the result held within the 32-bit range.
+    int RollStartingGold(int sides, int rolls, int modifier, int multiplier) const;
+    // RollStartingGold with STARTING_GOLD's row of the class of the creature's start type.
+    int GetStartingGold(CGameSprite* sprite) const;
+    CResRef GetZKRStartPartyMember(int partyPosition) const;
+
+    // Race and class texts (cruletables_texts.cpp): string references, -1 (0xFFFFFFFF) for
+    // none. Class texts match a row of the class id, the kit id (the kit value without 0x4000,
+    // or 0x4000 for none) and the fallen state (flags & 0x600).
+    unsigned int GetRaceTextLower(int race) const;
+    unsigned int GetRaceTextDescription(int race) const;
+    unsigned int GetRaceTextMixed(int race) const;
+    unsigned int GetRaceTextBiography(int race) const;
+    unsigned int GetClassTextLower(int classId, int kit, unsigned int flags) const;
+    unsigned int GetClassTextDescription(int classId, int kit, unsigned int flags) const;
+    unsigned int GetClassTextMixed(int classId, int kit, unsigned int flags) const;
+    // These three retry with the plain class row.
+    unsigned int GetClassTextBiography(int classId, int kit, unsigned int flags) const;
+    unsigned int GetClassBriefDescription(int classId, int kit, unsigned int flags) const;
+    // A class table of 9 columns or fewer gives 0xF00090 for the paladin, 0xF00091 for the
+    // ranger and -1 for others.
+    unsigned int GetClassFallenNotice(int classId, int kit, unsigned int flags) const;
+
+    // Display strings (cruletables_display.cpp): texts of the game's string table (empty
+    // without the application). The class names set the tokens FIGHTERTYPE and MAGESCHOOL of
+    // the string table first; they stay set.
+    // The lower-case class name; the result is the kit it used.
+    unsigned int GetClassStringLower(unsigned char classId, unsigned int kit, unsigned int flags, CString& out,
+                                     CGameSprite* sprite) const;
+    void GetClassStringMixed(unsigned char classId, unsigned int kit, unsigned int flags, CString& out,
+                             CGameSprite* sprite) const;
+    void GetClassStringGameSpy(unsigned char classId, unsigned int kit, CString& out) const;
+    void GetRaceStringMixed(unsigned char race, CString& out) const;
+    void GetAlignmentStringMixed(unsigned char alignment, CString& out) const;
+    void GetGenderStringMixed(unsigned char gender, CString& out) const;
+    unsigned int GetAlignmentStringRef(unsigned char alignment) const;
+    unsigned int GetAlignmentDescStringRef(unsigned char alignment) const;
+    // Title and description of a script; the CUSTOM row when either is -1. Sets the token
+    // "script" to the name.
+    void GetScriptDescription(const CString& name, CString& title, CString& description) const;
+    void GetCharacterStateDescription(int state, CString& out) const;
+    void GetMovieDescription(const CString& name, CString& out) const;
+    void GetSpellDescription(const CString& name, CString& out) const;
+
+    // Item, sound, colour, animation and banter lookups (cruletables_lookups.cpp).
+    CResRef GetItemTakeSound(int itemType) const;
+    CResRef GetItemDropSound(int itemType) const;
+    int GetItemTypeSlot(int itemType) const;
+    CString GetItemUseUser(CString item) const;
+    int GetItemUseString(CString item) const;
+    int GetItemUseFlag(CString item) const;
+    // The text of USERNAME when it reads above 0, else the USER cell.
+    CString GetItemUseUserName(CString item) const;
+    // The banter timings; the world screen's current setting when the table gives 0 or less.
+    int GetBanterFrequency() const;
+    int GetBanterProbability() const;
+    int GetBanterReplayDelay() const;
+    int GetBanterSpecialProbability() const;
+    // The speed of an animation, or defaultSpeed when the cell is the table's default value.
+    int GetAnimationSpeed(unsigned short animationId, int defaultSpeed) const;
+    CString GetMonkFist(int level) const;
+    int GetSummonLimit(CString name) const;
+    CString GetAchievement(CString name) const;
+    // Stores the class and race colours in the creature's colour bytes.
+    void GetDefaultColours(CGameSprite* sprite) const;
+    // No extra animation: 0, and no output is written.
+    int GetExtraAnimation(unsigned short animationId, int* out1, int* out2, int* out3, int* out4, int* out5, int* out6,
+                          int* out7, int* out8, int* out9, int* out10, int* out11, int* out12, int* out13, int* out14,
+                          int* out15, int* out16, int* out17, int* out18, int* out19) const;
+    // Store, contingency and area lookups.
+    // min(amount x DONATE_RUMOR's first cell, 100), the product taken in 64 bits.
+    int GetDonateRumorChance(unsigned int amount) const;
+    int GetBountyChance(short number) const;
+    // markup = (reputation modifier + charisma modifier) x markup / 100, unsigned 32-bit.
+    void AdjustStoreMarkup(unsigned char charisma, short reputation, unsigned int& markup) const;
+    unsigned int GetItemAbilityDescription(const CResRef& item, int abilityIndex) const;
+    unsigned int GetReputationDescription(short reputation) const;
+    void GetIntoxicationInfo(unsigned char constitution, int& rate, int& recovery, int& cap) const;
+    int IsItemExclusive(CItem* item) const;
+    // The row index of the item when mask shares a bit with its column 0, else 0; -1 for an
+    // item in no row.
+    int GetSpecialItemPriority(const CResRef& item, int mask) const;
+    int GetRaceFeatures(int race, int mask) const;
+    // Both references of the row; true when both are neither 0 nor 0xFFFFFFFF.
+    bool GetContingencyCondition(unsigned int& strref, unsigned int& description, short index) const;
+    bool GetContingencyTarget(unsigned int& strref, unsigned int& description, short index) const;
+    // The area's path-search node budget; CSearchRequest::MAXNODES when the cell reads 0.
+    int GetAreaCreatureNodeCount(CString area) const;
+    // The fog settings of an area: contrast (-1: 85), inner and outer colour (0xBBGGRR; a -1
+    // component: 0xFFFFFF), alpha (negative: 0.85), pre-disperse seconds. Always 1.
+    int GetWedFogAreaSettings(CString area, int* contrast, unsigned int* inner, unsigned int* outer, float* alpha,
+                              int* seconds) const;
+    // The fog point of an area; 0 at the first of amount, duration, x, y that reads -1 (those
+    // before it written), else 1 with u and v.
+    int GetWedFogPointSettings(CString area, int* amount, int* duration, CPoint* position, float* u, float* v) const;
+
+    // Class combinations, alignments and class values (cruletables_classrules.cpp).
+    // The two-class combination of two single classes, in either order; 0 (output untouched)
+    // for a pair the engine does not combine.
+    int GetDualClass(unsigned char first, unsigned char second, unsigned char& combined) const;
+    // The single classes of a class, in part order; fighter alone for class 0 and above 20.
+    int GetSubClasses(unsigned char classId, unsigned char* classes) const;
+    int IsDualClassAllowed(unsigned char current, unsigned char newClass, unsigned int kit) const;
+    void GetDualClassMinAbilitiesSrc(unsigned char classId, unsigned int kit, unsigned char& strength,
+                                     unsigned char& dexterity, unsigned char& constitution, unsigned char& intelligence,
+                                     unsigned char& wisdom, unsigned char& charisma) const;
+    void GetDualClassMinAbilitiesDst(unsigned char classId, unsigned int kit, unsigned char& strength,
+                                     unsigned char& dexterity, unsigned char& constitution, unsigned char& intelligence,
+                                     unsigned char& wisdom, unsigned char& charisma) const;
+    // 1 only when MAGE_RACE_RESTRICTIONS at (race key, "0x%08x" of the kit) is exactly "1".
+    int IsValidMageSchool(int kit, unsigned char race) const;
+    int IsValidAlignment(unsigned char classId, unsigned char alignment, unsigned int kit) const;
+    int GetStartingReputation(unsigned char alignment) const;
+    int IsUsableByAlignment(unsigned int flags, unsigned char alignment) const;
+    int MapCharacterSpecializationToSchool(unsigned int kitMask) const;
+    unsigned short MapSchoolToCharacterSpecialization(unsigned char school) const;
+    // 1 only when FALLEN's cell is exactly "1".
+    int CanFall(unsigned char classId, unsigned int kit) const;
+    int GetLayOnHandsAmount(const CAIObjectType& type, CDerivedStats& stats) const;
+    // 0x6000 | class part | 0x10 for females | race part.
+    unsigned short GetAnimationType(const CAIObjectType& type) const;
+    // One rule on BACKSTAB_MULTIPLIER, SNEAK_ATTACK and CRIPPLING_STRIKE, at least 0.
+    int GetBackstabMultiplier(const CAIObjectType& type, CDerivedStats& stats, unsigned int kit) const;
+    int GetSneakAttack(const CAIObjectType& type, CDerivedStats& stats, unsigned int kit) const;
+    int GetCripplingStrike(const CAIObjectType& type, CDerivedStats& stats, unsigned int kit) const;
+    // The best level x lore rate of the usable parts, halved for a Blade, at most 250.
+    int GetBaseLore(const CAIObjectType& type, CDerivedStats& stats) const;
+    int GetRaiseDeadCost(const CAIObjectType& type, CDerivedStats& stats) const;
+    // The class's cap from XP_CAP (a negative cell is none), at most CGameSprite::EXPERIENCE_CAP.
+    unsigned int GetXPCap(const CAIObjectType& type) const;
+    void GetBardSkillPoints(unsigned char level, unsigned char& points) const;
+    void GetRangerSkillPoints(unsigned char level, unsigned char& points) const;
+    void GetShamanSkillPoints(unsigned char level, unsigned char& points) const;
+    int GetLoreBonus(unsigned char first, unsigned char second) const;
+    int GetMaxSpellLevel(CDerivedStats& stats) const;
+    int GetMaxSpellsPerLevel(CDerivedStats& stats) const;
+    unsigned int GetRangerHatedRaceStrref(short row) const;
+    unsigned char GetRangerHatedRaceIds(short row) const;
+    unsigned int GetRangerHatedRaceHelp(short row) const;
+    unsigned int GetRangerHatedRaceStrrefFromIds(short race) const;
+
+    // Weapon proficiencies (cruletables_classrules.cpp).
+    unsigned short GetClassProficiency(unsigned char classId, unsigned char active, unsigned char inactive,
+                                       int useInactive, int proficiency, unsigned int kit) const;
+    int GetMaximumProficiency(int level, int classId) const;
+    unsigned int GetProficiencyName(int proficiency) const;
+    int GetProficiencyId(int index) const;
+    // Sets the tokens DOTS1 to DOTS5 first.
+    unsigned int GetProficiencyDescription(int proficiency) const;
+    int GetNumQuickWeaponSlots(unsigned char classId, unsigned char, unsigned char, int, unsigned int kit) const;
+
+    // Level-up ability tables and the spell picker (cruletables_spells.cpp).
+    // The class-ability table of a class and kit: a member of the registry (or a kit list kit's
+    // own table), null for a class without one.
+    const C2DArray* GetClassAbilityTable(unsigned char classId, unsigned int kit) const;
+    // "LU" and the class's abbreviation from CLASS_LEVELUP_ABBREVIATIONS, empty for "*".
+    void GetLevelUpAbilityTableString(CGameSprite* sprite, int, CString& out) const;
+    void GetLevelUpAbilityTableString(CString classKey, int, CString& out) const;
+    // A new list of the level-up table's abilities up to the first "*"; null when there is no
+    // table or no ability. The caller deletes the list and its records.
+    CGameAbilityList* GetLevelUpAbilities(CGameSprite* sprite, int) const;
+    CGameAbilityList* GetLevelUpAbilities(CString classKey, int) const;
+    CResRef GetAutoSpellPick(unsigned char spellLevel, unsigned char index) const;
+    CResRef GetAutoSpellPickShaman(unsigned char spellLevel, unsigned char index) const;
+
+    // Character sounds and chapter texts (cruletables_sounds.cpp).
+    // CUSTOM_SOUND's suffix of the sound slot without a leading "!". Always 1.
+    int GetCustomSound(CString& out, unsigned char slot) const;
+    // The string reference of a sound set's slot; for a set CHARACTER_SOUNDS does not know, 0
+    // when the custom sound file exists and its name does not end in "*", else 0xFFFFFFFF.
+    unsigned int GetCharacterSound(CString& soundSet, unsigned int slot, unsigned char gender) const;
+    // 1 with the clamped environment settings of a resource, 0 (outputs untouched) without.
+    int GetSoundEnvironment(CString name, unsigned int& environment, float& damping, float& decay, float& volume,
+                            float& reverbLevel) const;
+    // The string references of a chapter table's columns, chosen by race, class and reputation
+    // (10 and up is good), and the first power sound other than "NONE". The caller deletes the
+    // list; it is never null. The column walk ends at the table's column count.
+    CList<unsigned int, unsigned int&>* GetChapterText(const CResRef& table, unsigned char race, unsigned char classId,
+                                                       short reputation, CResRef& sound) const;
+    // Appends the chapter's pictures (new CResRef objects the caller deletes) when the table's
+    // default value begins with "*".
+    void GetChapterBMP(const CResRef& table, unsigned char race, unsigned char classId, short reputation,
+                       CResRef& sound, CTypedPtrList<CPtrList, CResRef*>& pictures) const;
+    // The song number of a chapter table, -1 without one.
+    int GetChapterSong(const CResRef& table) const;
 
     // Table names.
     // Resource names of the members, in the members' order.

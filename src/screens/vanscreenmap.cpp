@@ -1,5 +1,5 @@
 #include "screens/vanscreenmap.h"
 
-CScreenMap::CScreenMap() {}
+CScreenMap::CScreenMap() : m_pArea(nullptr) {}
 
 CScreenMap::~CScreenMap() {}

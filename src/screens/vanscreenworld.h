@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/ckorvanengine.h"
+#include "area/cweather.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
 
@@ -15,6 +16,15 @@ class CScreenWorld : public CKorvanEngine {
 
     // The most lines the message log keeps; the oldest go first.
     static constexpr int MAX_MESSAGE_LINES = 100;
+
+    // Banter timing, program-wide: how often party members may start a banter, the chance that
+    // one does, the delay before a reply and the chance of a special banter. The world screen
+    // takes them from the banter table (CRuleTables::GetBanterFrequency and its siblings), which
+    // keeps the current value where the table gives none.
+    static inline int32_t INTERACTION_FREQUENCY = 600;
+    static inline int32_t INTERACTION_PROBABILITY = 10;
+    static inline int32_t INTERACTION_REPLY_DELAY = 150;
+    static inline int32_t INTERACTION_SPECIALPROBABILITY = 25;
 
     // Adds a line to the message log: "name: text", or the text alone for an empty name.
     // The colour and the flags are not used yet.
@@ -43,6 +53,8 @@ class CScreenWorld : public CKorvanEngine {
     // 1 while play is paused; the heartbeat time-out of a multiplayer game is suspended
     // meanwhile.
     uint8_t m_bPaused;
+    // The game's weather, which belongs to the master area.
+    CWeather m_weather;
     // Set at start-up when the option "Debug Mode" is on.
     uint8_t m_bDebugMode;
     // The message log, oldest line first (at most MAX_MESSAGE_LINES).

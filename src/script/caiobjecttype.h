@@ -1,6 +1,8 @@
 // CAIObjectType: the script object selector, which is also every game object's identity (its
 // allegiance, GENERAL, RACE, CLASS, SPECIFIC, GENDER and ALIGN values, its script name and its
 // handle). As a pattern, 0 in any of the seven id bytes and an empty name match anything.
+// An identity also answers the class questions the rules ask of it: the active and inactive
+// class of a dual-classed creature and whether a class counts as one of its classes.
 // Selectors are values; the named selectors are built at program start. Main thread only.
 #pragma once
 
@@ -359,6 +361,20 @@ class CAIObjectType {
     CGameObject* GetDeny(CGameAIBase* actor) const;
 
     uint8_t GetClass() const { return m_class; }
+
+    // Both are the class byte, unless the instance names a creature whose class is a two-class
+    // combination and whose flags word marks the class it came from (0x8 fighter, 0x10 mage,
+    // 0x20 cleric, 0x40 thief, 0x80 druid, 0x100 ranger): then active is the class it changed
+    // to and inactive the one it came from. Three-class combinations are never split.
+    void GetActiveInactiveClasses(unsigned char& active, unsigned char& inactive) const;
+    // True when GetActiveInactiveClasses gives an active class other than the class byte.
+    bool IsDualClass() const;
+    // 1 when classId counts as one of the object's classes: for a dual-classed creature the
+    // class it changed to, and the class it came from once that class's level is below the new
+    // class's (levels of the creature's statistics in force); otherwise the class itself or,
+    // for a combination, its parts (class 0 and 22 up have none). The second argument is not
+    // used.
+    int IsUsableSubClass(unsigned char classId, int) const;
 
     CString m_name;
     uint8_t m_enemyAlly;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -84,6 +85,83 @@ TEST(CRuleCell, HexadecimalReadsWithOrWithoutThePrefixAndHoldsAtTheUnsignedBound
         EXPECT_EQ(CRuleCell::Hexadecimal(c.text), c.number.value_or(0u));
     }
     EXPECT_EQ(CRuleCell::Hexadecimal(nullptr), 0u);
+}
+
+TEST(CRuleCell, UnsignedAndPrefixedReadsWrapNegativesAndHoldLongNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<uint32_t> unsignedNumber;
+        std::optional<uint32_t> prefixedNumber;
+    };
+    const Case cases[] = {
+        {"42", 42u, 42u},
+        {"-1", UINT32_MAX, UINT32_MAX}, // a negative number wraps modulo 2^32
+        {"-4294967295", 1u, 1u},
+        {"4294967295", UINT32_MAX, UINT32_MAX},
+        {"4294967296", UINT32_MAX, UINT32_MAX},
+        {"-99999999999", UINT32_MAX, UINT32_MAX}, // beyond 32 bits: held, whatever the sign
+        {" +7x", 7u, 7u},
+        {"0x40", 0u, 0x40u},
+        {"0X00004000", 0u, 0x4000u},
+        {"0x", 0u, 0u},
+        {"010", 10u, 8u},
+        {"08", 8u, 0u}, // octal stops at the 8
+        {"0", 0u, 0u},
+        {"", std::nullopt, std::nullopt},
+        {"x1", std::nullopt, std::nullopt},
+        {"- 1", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint32_t value = 777;
+        EXPECT_EQ(CRuleCell::ReadUnsigned(c.text, value), c.unsignedNumber.has_value());
+        EXPECT_EQ(value, c.unsignedNumber.value_or(777u));
+        EXPECT_EQ(CRuleCell::Unsigned(c.text), c.unsignedNumber.value_or(0u));
+        value = 777;
+        EXPECT_EQ(CRuleCell::ReadPrefixed(c.text, value), c.prefixedNumber.has_value());
+        EXPECT_EQ(value, c.prefixedNumber.value_or(777u));
+        EXPECT_EQ(CRuleCell::Prefixed(c.text), c.prefixedNumber.value_or(0u));
+    }
+    EXPECT_EQ(CRuleCell::Unsigned(nullptr), 0u);
+    EXPECT_EQ(CRuleCell::Prefixed(nullptr), 0u);
+}
+
+TEST(CRuleCell, FloatsReadDecimalFormsOnlyAndStayFinite) {
+    struct Case {
+        const char* text;
+        std::optional<float> number;
+    };
+    const Case cases[] = {
+        {"0.5", 0.5f},
+        {"-0.5", -0.5f},
+        {" .25x", 0.25f},
+        {"2.", 2.0f},
+        {"1e3", 1000.0f},
+        {"1.5E-2", 0.015f},
+        {"7e", 7.0f}, // an exponent needs digits
+        {"7e+", 7.0f},
+        {"0.1", 0.1f},
+        {"1e39", FLT_MAX}, // beyond the float range: the largest float
+        {"-1e400", -FLT_MAX},
+        {"1e-400", 0.0f}, // too small for any float
+        {"0.000000000000000000000000000000000000000000000000001", 0.0f},
+        {"1e99999999999999999999", FLT_MAX},
+        {"0x10", 0.0f}, // no hexadecimal floats: the 0 before the x
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"e5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float value = 7.5f;
+        EXPECT_EQ(CRuleCell::ReadFloat(c.text, value), c.number.has_value());
+        EXPECT_FLOAT_EQ(value, c.number.value_or(7.5f));
+        EXPECT_FLOAT_EQ(CRuleCell::Float(c.text), c.number.value_or(0.0f));
+    }
+    EXPECT_EQ(CRuleCell::Float(nullptr), 0.0f);
 }
 
 // The tables' own numeric lookup is the same reader: a cell reads the same number wherever it

@@ -1,0 +1,165 @@
+// Reads arbitrary bytes as an area image and runs every record of every section through the
+// field rules its object would apply, with the image's own vertex and item tables and embedded
+// blocks; then reads the same bytes as bare door, region and container records over a vertex
+// and item table made of the bytes themselves. Every range must stay inside its table or image,
+// and the rules that promise a round trip must keep it.
+#include "area/careafilecodec.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+volatile uint32_t g_sink;
+
+void Use(const std::vector<CPoint>& points) {
+    for (const CPoint& point : points)
+        g_sink = g_sink + static_cast<uint32_t>(point.x * 3 + point.y);
+}
+
+void Door(CAreaFileDoorObject record, const CAreaPoint* vertices, uint32_t vertexCount) {
+    CAreaFileCodec::CheckRange(record.m_openOutlineIndex, record.m_openOutlineCount, vertexCount);
+    CAreaFileCodec::CheckRange(record.m_closedOutlineIndex, record.m_closedOutlineCount, vertexCount);
+    CAreaFileCodec::CheckRange(record.m_openCellsIndex, record.m_openCellsCount, vertexCount);
+    CAreaFileCodec::CheckRange(record.m_closedCellsIndex, record.m_closedCellsCount, vertexCount);
+    Use(CAreaFileCodec::ReadOutline(vertices, vertexCount, record.m_openOutlineIndex, record.m_openOutlineCount));
+    Use(CAreaFileCodec::ReadOutline(vertices, vertexCount, record.m_closedOutlineIndex, record.m_closedOutlineCount));
+    Use(CAreaFileCodec::ReadCells(vertices, vertexCount, record.m_openCellsIndex, record.m_openCellsCount));
+    Use(CAreaFileCodec::ReadCells(vertices, vertexCount, record.m_closedCellsIndex, record.m_closedCellsCount));
+    const CPoint position = CAreaFileCodec::DoorPosition(record);
+    g_sink = g_sink + static_cast<uint32_t>(position.x + position.y) +
+             CAreaFileCodec::ReadDoorKeptValue(record.m_keptValue1);
+    const CRect box = CAreaFileCodec::ReadBox(record.m_openBox);
+    uint16_t back[4];
+    CAreaFileCodec::WriteBox(box, back);
+    if (std::memcmp(back, record.m_openBox, sizeof(back)) != 0) std::abort();
+}
+
+void Region(const CAreaFileTriggerObject& record, const CAreaPoint* vertices, uint32_t vertexCount) {
+    Use(CAreaFileCodec::ReadOutline(vertices, vertexCount, record.m_outlineIndex, record.m_outlineCount));
+    uint8_t list = 0;
+    const CPoint position = CAreaFileCodec::RegionPosition(record, list);
+    const CPoint kept = CAreaFileCodec::RegionActivationPoint(record);
+    const CPoint written = CAreaFileCodec::RegionWrittenActivationPoint(record.m_type, record.m_flags, kept, position);
+    g_sink = g_sink + static_cast<uint32_t>(written.x + list + CAreaFileCodec::RegionRadius(record.m_box)) +
+             CAreaFileCodec::ReadRegionCursor(record.m_cursor);
+}
+
+void Container(CAreaFileContainer record, const CAreaPoint* vertices, uint32_t vertexCount,
+               const CCreatureFileItem* items, uint32_t itemCount) {
+    CAreaFileCodec::FixPileBox(record);
+    const CPoint position = CAreaFileCodec::ContainerPosition(record);
+    Use(CAreaFileCodec::ReadOutline(vertices, vertexCount, record.m_outlineIndex, record.m_outlineCount));
+    if (CAreaFileCodec::RangeFits(record.m_firstItem, record.m_itemCount, itemCount)) {
+        for (uint32_t i = 0; i < record.m_itemCount; ++i)
+            g_sink = g_sink + items[record.m_firstItem + i].m_usageCount1;
+    }
+    g_sink = g_sink + static_cast<uint32_t>(position.x + position.y);
+}
+
+void Image(const uint8_t* data, size_t size) {
+    CAreaFileImage image;
+    if (!image.Parse(data, size)) return;
+    const std::vector<CAreaPoint> vertices = image.Vertices();
+    const std::vector<CCreatureFileItem> items = image.Items();
+    const auto vertexCount = static_cast<uint32_t>(vertices.size());
+    const auto itemCount = static_cast<uint32_t>(items.size());
+
+    CAreaFileDoorObject door;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::DOORS, i, door); ++i)
+        Door(door, vertices.data(), vertexCount);
+    CAreaFileTriggerObject region;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::REGIONS, i, region); ++i)
+        Region(region, vertices.data(), vertexCount);
+    CAreaFileContainer container;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::CONTAINERS, i, container); ++i)
+        Container(container, vertices.data(), vertexCount, items.data(), itemCount);
+    CAreaFileTiledObject tiled;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::TILED_OBJECTS, i, tiled); ++i) {
+        Use(CAreaFileCodec::ReadCells(vertices.data(), vertexCount, tiled.m_primaryCellsIndex,
+                                      tiled.m_primaryCellsCount));
+        Use(CAreaFileCodec::ReadCells(vertices.data(), vertexCount, tiled.m_secondaryCellsIndex,
+                                      tiled.m_secondaryCellsCount));
+    }
+    CAreaFileCreature actor;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::ACTORS, i, actor); ++i) {
+        const uint32_t schedule = actor.m_schedule & 0x00FFFFFF;
+        if (CAreaFileCodec::WriteSchedule(CAreaFileCodec::ReadSchedule(actor.m_schedule)) != schedule) std::abort();
+        if (CAreaFileCodec::ActorIsEmbedded(actor)) {
+            const uint8_t* block = image.Block(actor.m_creatureDataOffset, actor.m_creatureDataSize);
+            if (block != nullptr) g_sink = g_sink + block[actor.m_creatureDataSize - 1];
+        }
+        g_sink = g_sink + CAreaFileCodec::ActorIsPresent(actor, actor.m_timesTalkedTo) +
+                 CAreaFileCodec::WrittenRemovalTime(CAreaFileCodec::RemovalTick(actor.m_removalTime));
+        const CPoint clamped = CAreaFileCodec::ClampWrittenPosition(CPoint(actor.m_posX, actor.m_posY),
+                                                                    CSize(actor.m_destX, actor.m_destY));
+        CAreaFileCodec::WriteActorResRef(CResRef(actor.m_creatureResRef), actor.m_resRefFirstChar, actor);
+        g_sink = g_sink + static_cast<uint32_t>(clamped.x) + actor.m_resRefFirstChar;
+    }
+    CAreaFileProjectileObject trap;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::TRAPS, i, trap); ++i) {
+        const uint8_t* block = image.Block(trap.m_effectsOffset, trap.m_effectsSize);
+        if (block != nullptr) g_sink = g_sink + block[trap.m_effectsSize - 1];
+    }
+    CAreaFileStaticObject animation;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::STATICS, i, animation); ++i) {
+        const CPoint position = CAreaFileCodec::StaticPosition(animation);
+        if (CAreaFileCodec::StaticWrittenY(position.y, animation.m_height) != animation.m_posY) std::abort();
+        g_sink = g_sink + CAreaFileCodec::StaticListType(animation.m_flags) +
+                 CAreaFileCodec::ReadPlayChance(animation.m_playChance);
+    }
+    CAreaFileSoundObject sound;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::AMBIENTS, i, sound); ++i) {
+        const uint32_t variation = CAreaFileCodec::ReadIntervalVariation(sound.m_interval, sound.m_intervalVariation);
+        if (variation > sound.m_interval / 2) std::abort();
+        g_sink = g_sink + CAreaFileCodec::ReadSoundSchedule(sound.m_schedule) +
+                 CAreaFileCodec::ReadVolume(sound.m_volume) +
+                 CAreaFileCodec::ReadSoundFlags(sound.m_flags, sound.m_soundCount);
+    }
+    CAreaFileRandomMonsterSpawningPoint spawn;
+    for (uint32_t i = 0; image.Record(CAreaFileSection::SPAWN_POINTS, i, spawn); ++i)
+        g_sink = g_sink + CAreaFileCodec::ReadProbability(spawn.m_probabilityDay);
+    const CAreaFileMusic music = image.Music();
+    if (music.m_dayAmbientVolume > 100 || music.m_nightAmbientVolume > 100) std::abort();
+    g_sink = g_sink + image.RestEncounter().m_enabled + CAreaFileCodec::ReadWaterAlpha(image.Header().m_waterAlpha);
+    if (image.Count(CAreaFileSection::EXPLORED) != 0)
+        g_sink = g_sink + *image.Block(image.Header().m_exploredOffset, image.Count(CAreaFileSection::EXPLORED));
+
+    // The image written back from what was read has the written layout's size.
+    CAreaFileLayout layout;
+    layout.m_exploredSize = image.Count(CAreaFileSection::EXPLORED);
+    layout.m_actors = image.Count(CAreaFileSection::ACTORS);
+    layout.m_vertices = vertexCount;
+    layout.m_items = itemCount;
+    layout.m_doors = image.Count(CAreaFileSection::DOORS);
+    layout.Compute();
+    if (layout.m_size < CAreaFileCodec::FIRST_FREE_OFFSET || !layout.Fits()) std::abort();
+}
+
+// The bytes as bare records over tables made of the same bytes.
+template <class T> bool Bare(const uint8_t* data, size_t size, T& record) {
+    if (size < sizeof(T)) return false;
+    std::memcpy(&record, data, sizeof(T));
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Image(data, size);
+
+    std::vector<CAreaPoint> vertices(size / sizeof(CAreaPoint));
+    if (!vertices.empty()) std::memcpy(vertices.data(), data, vertices.size() * sizeof(CAreaPoint));
+    std::vector<CCreatureFileItem> items(size / sizeof(CCreatureFileItem));
+    if (!items.empty()) std::memcpy(items.data(), data, items.size() * sizeof(CCreatureFileItem));
+    const auto vertexCount = static_cast<uint32_t>(vertices.size());
+    CAreaFileDoorObject door;
+    if (Bare(data, size, door)) Door(door, vertices.data(), vertexCount);
+    CAreaFileTriggerObject region;
+    if (Bare(data, size, region)) Region(region, vertices.data(), vertexCount);
+    CAreaFileContainer container;
+    if (Bare(data, size, container))
+        Container(container, vertices.data(), vertexCount, items.data(), static_cast<uint32_t>(items.size()));
+    return 0;
+}

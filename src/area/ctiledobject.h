@@ -1,0 +1,59 @@
+// CTiledObject: binds a game object to one door record (tiled object) of its area's tile layout,
+// a part of the picture with a primary and a secondary state (an open or closed door, a raised
+// or lowered bridge). Doors and plain tiled objects embed one and keep it in their area's list
+// of tiled objects, which the area rebinds when the view replaces the layout. Swapping the
+// tiles and wall polygons of a state change arrives with the area view. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/QuUtil.h"
+#include "core/list_p.h"
+
+class CResWED;
+class CVantorix;
+
+class CTiledObject {
+  public:
+    static constexpr uint16_t STATE_PRIMARY_TILE = 1;
+    static constexpr uint16_t STATE_SECONDARY_TILE = 2;
+
+    CTiledObject();
+    // Leaves the list it entered.
+    ~CTiledObject() { LeaveList(); }
+    CTiledObject(const CTiledObject&) = delete;
+    CTiledObject& operator=(const CTiledObject&) = delete;
+
+    // Enters an area's list of tiled objects (m_posList); LeaveList takes it out again. The
+    // list must outlive the entry.
+    void EnterList(CTypedPtrList<CPtrList, CTiledObject*>& list);
+    void LeaveList();
+
+    // Binds to the layout's first door record of that name (door number -1 when there is none)
+    // at the list position pos, in state; the other state counts as applied, so the next
+    // CheckTileState applies this one.
+    void Initialize(CResWED* layout, const CResRef& name, POSITION pos, uint16_t state);
+    // Rebinds to another layout by the kept name; the real state is applied again by the next
+    // CheckTileState.
+    void SetNewResWED(CResWED* layout);
+    // Applies a changed state to the view: nothing while the applied state is current or no
+    // door record was found.
+    void CheckTileState(CVantorix& view);
+    // 1 becomes 2 and 2 becomes 1; other values stay.
+    void ToggleState();
+
+    int32_t m_nDoorNumber; // index of the door record in the layout; -1 none
+    CResWED* m_pResWED;    // not owned
+    uint16_t m_nState;
+    uint16_t m_nAppliedState;
+    POSITION m_posList; // entry in the area's list of tiled objects
+    CResRef m_cResRef;
+    CTypedPtrList<CPtrList, CTiledObject*>* m_pList; // the list holding m_posList
+
+  private:
+    // The index of the layout's first door record of the kept name, or -1.
+    int32_t FindDoor() const;
+    static uint16_t Other(uint16_t state) {
+        return state == STATE_PRIMARY_TILE ? STATE_SECONDARY_TILE : STATE_PRIMARY_TILE;
+    }
+};

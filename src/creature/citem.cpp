@@ -1,0 +1,22 @@
+#include "creature/citem.h"
+
+CItem::CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16_t useCount3, uint16_t wear,
+             uint32_t flags)
+    : m_useCount1(useCount1), m_useCount2(useCount2), m_useCount3(useCount3), m_wear(wear), m_flags(flags) {
+    SetResRef(name);
+}
+
+CItem::~CItem() {}
+
+uint16_t CItem::GetUsageCount(int ability) const {
+    switch (ability) {
+    case 0:
+        return m_useCount1;
+    case 1:
+        return m_useCount2;
+    case 2:
+        return m_useCount3;
+    default:
+        return 0;
+    }
+}

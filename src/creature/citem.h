@@ -1,0 +1,37 @@
+// CItem: one item instance, an item resource (type 1005, bound by name) with the state of this
+// copy, as a creature, a container or a pile holds it: three charge counters, a wear counter and
+// the instance flags. For now it holds what the rule queries and the area's containers read;
+// reading the item file behind the name (its type, abilities, icons, stack size), weight and
+// equipping arrive with the creature's items. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/QuDataTypes.h"
+#include "core/QuResGame.h"
+#include "core/QuUtil.h"
+
+class CItem : public CResHelper<CResItem, 1005> {
+  public:
+    // Bits of m_flags.
+    static constexpr uint32_t FLAG_IDENTIFIED = 0x1;
+
+    // An item of that resource with those charges, wear and flags. A name the resource manager
+    // does not know leaves the item without a resource (an empty name).
+    CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16_t useCount3, uint16_t wear,
+          uint32_t flags);
+    virtual ~CItem();
+    CItem(const CItem&) = delete;
+    CItem& operator=(const CItem&) = delete;
+
+    // The use count of ability 0..2; 0 for another number.
+    uint16_t GetUsageCount(int ability) const;
+    uint16_t GetWear() const { return m_wear; }
+    uint32_t GetFlags() const { return m_flags; }
+
+    uint16_t m_useCount1;
+    uint16_t m_useCount2;
+    uint16_t m_useCount3;
+    uint16_t m_wear;
+    uint32_t m_flags;
+};

@@ -1,0 +1,34 @@
+// CObjectMarker: the area object through which an area draws the markers of its creatures. An
+// area holds two, created when it loads: the marker drawer in its back list and the health-bar
+// drawer in its flight list, so that the overlays are drawn where their list stands in the
+// area's drawing order. Each keeps the ids of the creatures whose overlays it draws; creatures
+// enter and leave both lists through CGameArea::AddToMarkers / RemoveFromMarkers. Drawing the
+// overlays arrives with the creature presentation. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/list_p.h"
+#include "object/cgameobject.h"
+
+class CObjectMarker : public CGameObject {
+  public:
+    // A marker drawer (healthBar 0) or a health-bar drawer (1), outside any area and not yet in
+    // the object table.
+    explicit CObjectMarker(uint8_t healthBar = 0);
+    ~CObjectMarker() override;
+
+    // Enters the object table first and, only when that succeeds, the area.
+    void AddToArea(CGameArea* area, const CPoint& point, int height, uint8_t listType) override;
+    // Clears the area's pointer to this marker (whichever of the two it is), leaves the area,
+    // leaves the object table and, when that succeeds, ends the object.
+    void RemoveFromArea() override;
+    // Markers never stand in the way of saving.
+    bool CanSaveGame(uint32_t& reason, int, int) override;
+    // Markers stay in their area whatever time passes.
+    bool CompressTime(uint32_t) override { return true; }
+
+    // The ids whose overlays are drawn, in order.
+    CList<int32_t, int32_t> m_lObjectIds;
+    uint8_t m_bHealthBar;
+};
