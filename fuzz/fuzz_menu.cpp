@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include "LimitedLua.h"
 #include "app/QuorinLua.h"
 #include "ui/ui.h"
 #include "ui/uiMenu.h"
@@ -17,48 +18,22 @@
 
 namespace {
 
-constexpr size_t MEMORY_LIMIT = 64u << 20;
-constexpr int INSTRUCTION_LIMIT = 200000;
-
-size_t s_allocated = 0;
-
-void* LimitedAlloc(void*, void* block, size_t oldSize, size_t newSize) {
-    const size_t old = block != nullptr ? oldSize : 0;
-    if (newSize == 0) {
-        s_allocated -= old;
-        free(block);
-        return nullptr;
-    }
-    if (newSize > old && s_allocated + (newSize - old) > MEMORY_LIMIT) return nullptr;
-    void* grown = realloc(block, newSize);
-    if (grown != nullptr) s_allocated = s_allocated - old + newSize;
-    return grown;
-}
-
-void StopLongChunks(lua_State* L, lua_Debug*) { luaL_error(L, "instruction limit"); }
-
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-int NoBox(Uint32, const char*, const char*, SDL_Window*) { return 0; }
-
 volatile uint64_t s_sink = 0;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = [] {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        g_pfnUiMessageBox = NoBox;
+        SDL_LogSetOutputFunction(limitedlua::Quiet, nullptr);
+        g_pfnUiMessageBox = limitedlua::NoBox;
         return true;
     }();
     (void)once;
     if (size > (1u << 20)) return 0;
 
-    s_allocated = 0;
-    lua_State* L = lua_newstate(LimitedAlloc, nullptr);
+    lua_State* L = limitedlua::NewState();
     if (L == nullptr) return 0;
     g_lua = L;
-    bootstrapLuaState(L);
-    lua_sethook(L, StopLongChunks, LUA_MASKCOUNT, INSTRUCTION_LIMIT);
     luaL_dostring(L, "fontcolors = { ['1'] = 'FF00FF00', RED = 'FF0000FF' } "
                      "styles = { title = { color = 'RED', font = 'NORMAL', point = 12, useFontZoom = 0, "
                      "halign = 'center', valign = 'top', pad = { 1, 2, 3, 4 } } } "

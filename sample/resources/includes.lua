@@ -30,8 +30,13 @@ uiStrings = {
 	OPTIONS_TOOLTIPS_TIP = 'How long the pointer rests before a tooltip shows',
 	OPTIONS_MUSIC = 'Music volume',
 	OPTIONS_MUSIC_TIP = 'The volume of the music',
+	OPTIONS_HOTKEYS = 'Hot keys on tooltips',
+	OPTIONS_HOTKEYS_TIP = 'Tooltips name the key that does the same',
 	OPTIONS_BACK = 'Back',
 	OPTIONS_BACK_TIP = 'Return to the start menu',
+	QUIT_QUESTION = 'Leave the game?',
+	QUIT_CONFIRM = 'Quit',
+	QUIT_CANCEL = 'Cancel',
 }
 
 function getUiString(key)

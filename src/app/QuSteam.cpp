@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/QuPlatform.h"
+#include "app/Quorin.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
 #include "core/QuUtil.h"
@@ -589,7 +590,7 @@ void CSteam::ResetAchievements() {
 void CSteam::ShowErrorDialog(int code) {
     SDL_Event event;
     SDL_zero(event);
-    event.type = SDL_APP_SHOW_GAME_MESSAGE;
+    event.type = quEventTypeShowGameMessage();
     event.user.code = code;
     SDL_PushEvent(&event);
 }

@@ -20,10 +20,6 @@
 #include "app/QuSteamApi.h"
 #include "core/strcore.h"
 
-// The application's event type of a game message; the message code travels in the user
-// event's code field, and the menu system shows the message box for it.
-constexpr uint32_t SDL_APP_SHOW_GAME_MESSAGE = 264;
-
 class CSteam {
   public:
     // The game's Steam application id, given as creator and consumer of Workshop items.
@@ -112,7 +108,7 @@ class CSteam {
     void UpdateAchievement(const char* id);
     void ResetAchievements();
 
-    // Posts SDL_APP_SHOW_GAME_MESSAGE with the code; nothing when SDL cannot queue it.
+    // Posts a game message (quEventTypeShowGameMessage, app/Quorin.h) with the code; nothing when SDL cannot queue it.
     void ShowErrorDialog(int code);
 
     // The clock of the details time-out: SDL_GetTicks unless a test replaces it.

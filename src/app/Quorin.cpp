@@ -363,3 +363,18 @@ CRes* CQuorin::AllocResObject(int type) {
         return new CRes();
     }
 }
+
+namespace {
+
+// The block asked for covers the fixed types from SDL_USEREVENT on (the shut-down and the
+// menus' update tick among them), so the registered ones always lie beyond them.
+uint32_t RegisteredEventBase() {
+    static const uint32_t base = SDL_RegisterEvents(5);
+    return base == static_cast<uint32_t>(-1) ? SDL_LASTEVENT - 2 : base;
+}
+
+} // namespace
+
+uint32_t quEventTypeUiCovered() { return RegisteredEventBase() + 3; }
+
+uint32_t quEventTypeShowGameMessage() { return RegisteredEventBase() + 4; }

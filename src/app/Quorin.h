@@ -40,6 +40,12 @@ constexpr uint32_t SDL_LONGTAP = 0x807;
 // The user event that ends the program at once, and the menu system's per-frame event.
 constexpr uint32_t SDL_QUORIN_SHUTDOWN_EVENT = SDL_USEREVENT + 1;
 constexpr uint32_t SDL_QUORIN_MENU_FRAME_EVENT = SDL_USEREVENT + 2;
+// The application's event types that SDL hands out (SDL_RegisterEvents), so that they never
+// equal a type SDL itself sends: an on-screen keyboard covering part of the screen (window
+// data1 the still visible height, data2 the full height) and a game message to show (the user
+// event's code). The first call registers them; any thread may post them.
+uint32_t quEventTypeUiCovered();
+uint32_t quEventTypeShowGameMessage();
 
 class CQuorin {
   public:

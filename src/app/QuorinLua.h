@@ -42,8 +42,8 @@ int initEngineSettings();
 // on package.path and compiled as source text only; no native library is loaded by path),
 // gives io and os harmless stand-ins (io.output does nothing, os.getenv answers nil), and
 // registers Vantorix_CaptureFrame, Vantorix_ReadPixel, Vantorix_DrawRect, Vantorix_DrawImage,
-// Vantorix_Screenshot, Vantorix_RuleCell, Vantorix_RuleId and Vantorix_DrawText
-// (ui/uiautomationtext.h). Then it sets the global contentPath
+// Vantorix_Screenshot, Vantorix_RuleCell, Vantorix_RuleId, Vantorix_PostMouseEvent and
+// Vantorix_DrawText (ui/uiautomationtext.h). Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
 // "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
@@ -67,6 +67,13 @@ int Vantorix_DrawRect(lua_State* L);
 // top-left at x, y) of that name. Answers true, or false when there is no such resource;
 // a bad kind, name or number raises an error. Automation only.
 int Vantorix_DrawImage(lua_State* L);
+// Lua: Vantorix_PostMouseEvent(kind, x, y[, button]) puts a mouse event at the interface
+// position (x, y) into SDL's queue, as the window would send it (converted to window pixels):
+// kind "move" a motion, "press" or "release" a button event of button (1 left, the default,
+// to 5) with one click. The next event pump hands it to the menus and the screen. Answers
+// whether SDL queued it; a bad kind, a position outside the interface or a bad button raises
+// an error. Automation only.
+int Vantorix_PostMouseEvent(lua_State* L);
 // Lua: Vantorix_Screenshot() asks for a screenshot of the next presented frame, written by
 // the video mode as "home:/ScrnShot/<prefix>NNN.png" (or .bmp); answers false when there is
 // no video mode yet. Automation only.

@@ -158,6 +158,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_RuleCell", Vantorix_RuleCell);
     lua_register(L, "Vantorix_RuleId", Vantorix_RuleId);
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
+    lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;
@@ -221,6 +222,41 @@ int Vantorix_DrawImage(lua_State* L) {
                        g_pQuorin->AddAutomationImage(type, CResRef(name), x, y, static_cast<uint16_t>(sequence),
                                                      static_cast<uint16_t>(frame));
     lua_pushboolean(L, added ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_PostMouseEvent(lua_State* L) {
+    const char* kind = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+    uint32_t type = 0;
+    if (kind != nullptr && strcmp(kind, "move") == 0) type = SDL_MOUSEMOTION;
+    if (kind != nullptr && strcmp(kind, "press") == 0) type = SDL_MOUSEBUTTONDOWN;
+    if (kind != nullptr && strcmp(kind, "release") == 0) type = SDL_MOUSEBUTTONUP;
+    if (type == 0 || !lua_isnumber(L, 2) || !lua_isnumber(L, 3) || !(lua_isnoneornil(L, 4) || lua_isnumber(L, 4)))
+        return luaL_error(L, "Vantorix_PostMouseEvent(\"move\", \"press\" or \"release\", x, y[, button])");
+    const int x = quLuaToInt32(L, 2), y = quLuaToInt32(L, 3);
+    const int button = lua_isnoneornil(L, 4) ? SDL_BUTTON_LEFT : quLuaToInt32(L, 4);
+    if (x < 0 || y < 0 || x >= CVidMode::SCREENWIDTH || y >= CVidMode::SCREENHEIGHT || button < SDL_BUTTON_LEFT ||
+        button > SDL_BUTTON_X2)
+        return luaL_error(L, "Vantorix_PostMouseEvent: position or button out of range");
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    const CPoint window = mode != nullptr ? mode->uiToScreen(x, y) : CPoint(x, y);
+    const uint32_t windowID = mode != nullptr && mode->GetWindow() != nullptr ? SDL_GetWindowID(mode->GetWindow()) : 0;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.windowID = windowID;
+        event.motion.x = window.x;
+        event.motion.y = window.y;
+    } else {
+        event.button.windowID = windowID;
+        event.button.x = window.x;
+        event.button.y = window.y;
+        event.button.button = static_cast<uint8_t>(button);
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+    }
+    lua_pushboolean(L, SDL_PushEvent(&event) == 1 ? 1 : 0);
     return 1;
 }
 

@@ -18,7 +18,7 @@
 #include "screens/vanscreenwizspell.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 #include "video/QuVideo.h"
 
 namespace {

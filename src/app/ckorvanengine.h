@@ -17,6 +17,13 @@
 
 class CKorvanEngine : public CWarp {
   public:
+    // The veil that darkens what lies behind a modal menu or an overlay screen: black at alpha
+    // 0xB0 (0xAABBGGRR).
+    static constexpr uint32_t COLOR_DITHER = 0xB0000000u;
+    // The standard click sounds of the interface (wave resources).
+    static inline const CResRef RESREF_SOUND_CLICKLEFT{"GAM_09"};
+    static inline const CResRef RESREF_SOUND_CLICKRIGHT{"GAM_10"};
+
     // Records in the full key table and in the small key table.
     static constexpr int FULL_KEYBOARD_KEYS = 98;
     static constexpr int SMALL_KEYBOARD_KEYS = 5;

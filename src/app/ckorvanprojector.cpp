@@ -13,7 +13,7 @@
 #include "core/QuResWebm.h"
 #include "game/vangame.h"
 #include "rules/c2darray.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 #include "video/QuVideo.h"
 
 namespace {

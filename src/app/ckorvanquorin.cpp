@@ -44,7 +44,7 @@
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 #include "ui/ui.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 #include "video/QuVidCell.h"
 #include "video/draw.h"
 #include "video/fontlayout.h"

@@ -2,7 +2,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "screens/vanscreenstart.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 CDungeonMaster::CDungeonMaster() {}
 

@@ -5,6 +5,7 @@
 #include "creature/caigroup.h"
 #include "game/vangame.h"
 #include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 const uint8_t CGameObject::DEFAULT_TERRAIN_TABLE[16] = {0xFF, 5, 5,    5, 5,    5,    5,    5,
                                                         0xFF, 5, 0xFF, 5, 0xFF, 0xFF, 0xFF, 5};

@@ -4,7 +4,7 @@
 #include "game/vangame.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -47,6 +47,7 @@ void CScreenStart::TimerAsynchronousUpdate() {
             cursor->m_bVisible = 1;
             cursor->SetCursor(CVanCursor::CURSOR_SCROLL, 0, -1);
             cursor->m_bVisible = 0;
+            cursor->CursorUpdate();
         }
         return;
     }
@@ -59,4 +60,5 @@ void CScreenStart::TimerAsynchronousUpdate() {
         uiPush("START");
     }
     UpdateCursorShape(0);
+    if (cursor != nullptr) cursor->CursorUpdate();
 }

@@ -14,10 +14,13 @@
 #include "core/QuDimm.h"
 #include "core/QuResText.h"
 #include "core/QuUtil.h"
+#include "ui/uiDraw.h"
+#include "ui/uiEdit.h"
 #include "ui/uiInput.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/uislicedrect.h"
+#include "ui/vancursor.h"
 #include "video/QuVideo.h"
 
 uiMenu* g_overlayMenu = nullptr;
@@ -34,16 +37,16 @@ bool hidden = false;
 
 bool IsModal(uiMenu* menu) { return menu != nullptr && menu->modal != nullptr && uiVariantAsInt(menu->modal) != 0; }
 
-// Pointers into the stack, the drag and the hover that belong to menu are dropped before it
-// leaves the stack (step 3 of a pop).
+// The capture, drag and hover that belong to menu end before it leaves the stack (step 3 of a
+// pop): a capture ends with its hovered item's exit action, the others without a word.
 void ReleaseMenuInput(uiMenu* menu) {
     if (menu == nullptr) return;
-    if (capture.callback != nullptr && capture.menu == menu) {
+    if (capture.callback != nullptr &&
+        (capture.menu == menu || (capture.item != nullptr && capture.item->menu == menu))) {
         uiKillCapture();
         return;
     }
-    if (draggable.callback != nullptr && draggable.menu == menu) draggable = uiDraggable{};
-    if (mouseOver != nullptr && mouseOver->menu == menu) mouseOver = nullptr;
+    uiForgetMenu(menu);
 }
 
 std::string Translate(const char* key) {
@@ -73,6 +76,12 @@ int uiPush(const char* name) {
         SDL_Log("ATTEMPT TO PUSH MENU THAT DOES NOT EXIST: %s", name != nullptr ? name : "(null)");
         return 0;
     }
+    uiPushFoundMenu(menu);
+    return 1;
+}
+
+void uiPushFoundMenu(uiMenu* menu) {
+    if (menu == nullptr) return;
     if (IsModal(menu)) {
         CKorvanQuorin* application = g_pKorvanQuorin;
         if (application != nullptr && application->m_pObjectCursor != nullptr)
@@ -83,7 +92,6 @@ int uiPush(const char* name) {
     }
     uiResetScrollPosition(menu);
     uiPushMenu(menu);
-    return 1;
 }
 
 void uiPushMenu(uiMenu* menu) {
@@ -102,14 +110,19 @@ int uiPop(const char* name) {
     }
     if (uiIsMenuOnStack(CString(name)) == 0) return 0;
     uiMenu* menu = findMenu(name, 0, 0);
-    ReleaseMenuInput(menu);
     if (menu == nullptr) {
         SDL_Log("ATTEMPT TO POP %s NOT ON THE STACK\n", name);
         return 0;
     }
+    uiPopFoundMenu(menu);
+    return 1;
+}
+
+void uiPopFoundMenu(uiMenu* menu) {
+    if (menu == nullptr) return;
+    ReleaseMenuInput(menu);
     uiClearTooltip();
     uiPopMenu(menu);
-    return 1;
 }
 
 void uiPopMenu(uiMenu* menu) {
@@ -163,6 +176,8 @@ void uiSetOverlayMenu(uiMenu* menu) { g_overlayMenu = menu; }
 void uiSetBackgroundMenu(uiMenu* menu) { g_backgroundMenu = menu; }
 
 void uiChangeOverlayMenu(uiMenu* menu) {
+    // The menu leaving takes its capture and hover along: no event reaches them any more.
+    if (g_overlayMenu != menu) uiForgetMenu(g_overlayMenu);
     uiMenuCloseEvent(g_overlayMenu);
     g_overlayMenu = menu;
     uiMenuOpenEvent(menu);
@@ -234,10 +249,13 @@ void clearMenus() {
     nextStackMenuIdx = 0;
     g_overlayMenu = nullptr;
     g_backgroundMenu = nullptr;
+    if (uiTextEditHasFocus()) SDL_StopTextInput();
     capture = uiCapture{};
     draggable = uiDraggable{};
     mouseOver = nullptr;
     uiClearTooltip();
+    uiForgetForcedTooltips(nullptr);
+    transition = uiTransition{};
     uiParseResetAccumulators();
 }
 
@@ -329,5 +347,3 @@ void uiShowMessageBox(int code) {
         lua_pop(g_lua, 1);
     }
 }
-
-void uiDrawMenuStack() {}

@@ -25,6 +25,8 @@ extern uiMenu* g_backgroundMenu;
 // back to 0; then uiPushMenu. 1 on success; a name no menu has is logged ("ATTEMPT TO PUSH MENU
 // THAT DOES NOT EXIST: %s") and gives 0.
 int uiPush(const char* name);
+// The steps of uiPush for a menu already found (nothing for null).
+void uiPushFoundMenu(uiMenu* menu);
 // Appends the menu to the stack and runs its onOpen; nothing at all when the stack is full.
 void uiPushMenu(uiMenu* menu);
 // With a name: 0 without a word when no menu on the stack has exactly this name (letter case
@@ -33,6 +35,9 @@ void uiPushMenu(uiMenu* menu);
 // the stack that findMenu cannot resolve is logged ("ATTEMPT TO POP %s NOT ON THE STACK") and
 // gives 0. With null: pops the top menu the same way; 0 on an empty stack.
 int uiPop(const char* name);
+// The steps of uiPop for a menu already found: its capture, drag and hover end, the tooltip
+// state is cleared, then uiPopMenu (nothing for null).
+void uiPopFoundMenu(uiMenu* menu);
 // Removes every occurrence of the menu from the stack (the others keep their order) and runs
 // its onClose.
 void uiPopMenu(uiMenu* menu);
@@ -108,10 +113,12 @@ void uiShowErrorBox(const char* title, const char* text);
 extern int (*g_pfnUiMessageBox)(Uint32 flags, const char* title, const char* message, SDL_Window* window);
 
 // Offers an event to the overlay menu and the menus on the stack, top first, within the
-// interface rectangle; true when a menu consumed it. Menus take no input yet: a game message
-// (SDL_APP_SHOW_GAME_MESSAGE) is logged ("code = %d") and handed to the Lua function
-// initMessageBox with its code; it is always consumed. Every other event is not.
+// interface rectangle rect (uiInput.h); true when a menu consumed it. Nothing is offered while
+// the menu layer is hidden on the world screen; while a menu transition runs every event that
+// reaches a menu counts as consumed. A game message (quEventTypeShowGameMessage) is logged
+// ("code = %d"), handed once to the Lua function initMessageBox with its code and consumed.
 bool uiEventMenuStack(SDL_Event* event, const SDL_Rect* rect);
-// Draws the background menu, the stacked menus bottom to top, the overlay menu and the
-// tooltip; menus are not drawn yet.
+// Draws the interface of the frame (uiDraw.h): the background menu, the stacked menus bottom
+// to top, the overlay menu, the dragged icon, the transition fade and the tooltip. Nothing
+// while the menu layer is hidden on the world screen. Counts the tooltip delay.
 void uiDrawMenuStack();

@@ -1,24 +1,34 @@
-// The menu system's input state: the running item capture, the slot drag, the hovered item and
-// the tooltip record. Menu input fills them as events arrive; popping a menu, removing
-// template instances and the screens' capture reset clear what refers to the items going
-// away. Main thread only.
+// Menu input: every input event of the program passes through the menus before a screen
+// engine sees it. uiEventMenuStack offers an event to the overlay menu and then to the menus
+// of the stack from the top; a menu decides which of its items the event concerns, runs the
+// item's Lua actions and keeps at most one running capture: an item pressed that now
+// receives the following events (a held button, a dragged handle or slider, a list or text
+// being scrolled, an edit field with the keyboard focus). Beside it the slot drag, the
+// hovered item and the tooltip record are kept here; popping a menu, removing template
+// instances and the screens' capture reset clear what refers to the items going away.
+//
+// Geometry: a menu's items are placed relative to its origin (uiMenuOrigin) on the
+// interface rectangle (0, 0, SCREENWIDTH, SCREENHEIGHT for every caller in the program);
+// event positions are interface pixels. Main thread only; the items' Lua runs in g_lua.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 struct uiItem;
 struct uiMenu;
 
-// The continue-function of a capture: (menu, menu origin rectangle, event) -> consumed.
+// The continue-function of a capture: (menu, menu origin, event) -> consumed. The origin's x
+// and y are the menu's origin; its w and h are the interface rectangle's.
 using uiCaptureCallback = bool (*)(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
 
 // The item capture: a pressed item that receives the following events. No capture runs while
 // callback is null.
 struct uiCapture {
     uiCaptureCallback callback;
-    SDL_Point start; // where the press happened
+    SDL_Point start; // where the press happened; a thumb drag keeps its starting offset in x
     uiItem* item;    // the pressed item
     uiMenu* menu;    // the menu whose events reach the callback
 };
@@ -36,25 +46,97 @@ struct uiDraggable {
     int charges;
 };
 
-// The tooltip state (not the items' tooltip attributes).
+// The tooltip state (not the items' tooltip attributes). The texts are copies: the strings
+// Lua hands out do not outlive the call that made them.
 struct uiTooltip {
     SDL_Point position; // pointer position in interface pixels
     bool visible;
-    const char* text; // the tooltip to draw this frame; null or empty: none
+    std::string text; // the tooltip to draw this frame; empty: none
     SDL_Rect itemRect;
-    int32_t timer; // frames since the pointer last moved
-    const char* lastText;
+    int32_t timer;        // frames since the pointer last moved
+    std::string lastText; // the text the tooltip sound last played for
 };
 
 extern uiCapture capture;
 extern uiDraggable draggable;
 extern uiItem* mouseOver; // the hovered item: the one whose actions.enter ran last
 extern uiTooltip tooltip;
+extern SDL_Point lastMouseUiPos; // where the last press happened
+extern bool fingerDown;          // a finger is on the screen
+extern bool keyCaptureMode;      // the next key goes to the key-binding dialog (Lua setKey)
+
+// Offers the event to one menu found by name, panel and state (else state -1); a game
+// message is shown first. False for an unknown menu.
+bool uiEventMenu(const char* name, int panel, int state, SDL_Event* event, const SDL_Rect* rect);
+// One menu's handling of an event: hover, keys, the running capture, key shortcuts, the
+// wheel, presses that start captures, Escape and modal menus, in that order.
+bool eventMenu(uiMenu* menu, SDL_Event* event, const SDL_Rect* rect);
+// Whether an event is one the system keeps even from a modal menu: quit, window events,
+// mouse motion, and the keys Print Screen, Ctrl, Alt+F4, Alt+Return and Cmd+Q/F/M/H.
+bool isSystemEvent(const SDL_Event* event);
+
+// The origin of the menu's items on rect: x is rect.x (left), rect.w - width (right) or
+// rect.w / 2 - width / 2 (centre), y likewise with the heights; then the menu's offset when
+// withOffset. Sums saturate at the int range.
+SDL_Point uiMenuOrigin(const uiMenu* menu, const SDL_Rect& rect, bool withOffset);
+// The item's area moved by the origin (saturating).
+SDL_Rect uiItemScreenRect(const uiItem* item, int originX, int originY);
+bool uiRectContains(const SDL_Rect& rect, const SDL_Point& point);
+// The event's position in interface pixels: mouse events converted from window pixels, the
+// wheel and pans at the last mouse position, fingers from their normalised position,
+// gestures from their float position; other events leave point unchanged.
+void positionOfEvent(SDL_Point& point, const SDL_Event* event);
+// The item of the list that takes point: the last (topmost) one whose screen rectangle holds
+// it, skipping items whose enabled is false (instanceId published first) and items with
+// ignoreEvents. Null for none.
+uiItem* lastItemUnderPoint(uiItem* items, const SDL_Rect* origin, const SDL_Point& point);
+// Whether point lies on an enabled item of an open menu (the stack's and the overlay), the
+// menus placed on the whole interface; false while the menu layer is hidden on the world
+// screen.
+bool uiIsPointOverMenu(const SDL_Point& point);
+bool isPointOverMenu(uiMenu* menu, const SDL_Point& point);
+
+// Starts the capture of a pressed item (what it is depends on the item's kind); itemArea is
+// the item's screen rectangle.
+void startItemCapture(uiItem* item, const SDL_Rect* origin, const SDL_Point& point, const SDL_Rect* itemArea,
+                      SDL_Event* event);
+// A click of button (1 left, 3 right, 5 double tap) with clicks on an item: flips its toggle,
+// selects it in its highlight group, then runs its action (two clicks or button 5: its
+// double-click action), or for button 3 its alternative action. True when anything ran or
+// changed.
+bool pushButton(uiItem* item, int button, int clicks);
+// Clicks the first enabled, clickable item of the menu whose name equals keyName (letter case
+// ignored); true when one did.
+bool checkOnKey(uiMenu* menu, const char* keyName);
+bool onKeyActions(uiMenu* menu, SDL_Event* event);
+// Moves the captured slider to point (originX: the menu origin's x) and stores its step.
+void setSlider(const SDL_Point& point, int originX);
+// The slider step nearest to a pointer at distance from the track start on a track of width
+// pixels with steps steps (0 for steps <= 0; distances cut to whole pixels, the lower step
+// winning ties).
+int uiSliderStep(int distance, int track, int steps);
+
+// The continue-functions of this module.
+bool continueButtonCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
+bool continueSimpleDragCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
+bool continueHandleCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
+bool continueSliderCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
+bool continueMapCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
+
+// Sets the cursor's pressed look (the left button held) on or off.
+void uiSetCursorPressed(bool pressed);
+// Plays the item's click sound, or the standard left (or right) click sound.
+void uiPlayClickSound(const uiItem* item, bool right);
 
 // Clears the whole tooltip record.
 void uiClearTooltip();
 // Ends any capture and drag and clears the tooltip state; runs the hovered item's
 // actions.exit (when it has one) and forgets it. Screens call it when they change.
 void uiKillCapture();
-// Forgets every reference of the capture, the drag and the hover to item (nothing runs).
+// Ends the capture only (an edit field loses the keyboard first).
+void uiEndCapture();
+// Forgets every reference of the capture, the drag, the hover and the forced tooltips to
+// item (nothing runs).
 void uiForgetItem(const uiItem* item);
+// Forgets the capture, drag and hover that belong to menu (nothing runs).
+void uiForgetMenu(const uiMenu* menu);

@@ -7,9 +7,9 @@
 
 struct lua_State;
 
-// Registers every native below as a global of g_lua (Quorin_GetSectionCallback as well, which
-// the bootstrap also registers). Called once by the resource manager's start-up, before any
-// interface script runs. Nothing before bootstrapLua.
+// Registers every native below as a global of g_lua, in the interface's documented order
+// (Quorin_GetSectionCallback as well, which the bootstrap also registers). Called once by the
+// resource manager's start-up, before any interface script runs. Nothing before bootstrapLua.
 void uiLoadFunctions();
 
 // --- Menus ------------------------------------------------------------------------------------
@@ -22,6 +22,102 @@ int Vantorix_SetBackground(lua_State* L);
 // Vantorix_IsMenuOnStack(name): 1 when a menu on the stack has exactly this name (letter case
 // counts), else nil.
 int Vantorix_IsMenuOnStack(lua_State* L);
+// Vantorix_PushMenu(name, panel, state): pushes the menu of that name (letter case ignored),
+// panel and state as uiPush does (a modal menu shows the plain pointer). Nothing for an
+// unknown menu.
+int Vantorix_PushMenu(lua_State* L);
+// Vantorix_PopMenu([name, panel, state]): with a name that a menu on the stack has (letter
+// case counts), pops the menu of that name, panel and state; without arguments the top menu.
+// The menu's capture, drag and hover end and the tooltip state is cleared first.
+int Vantorix_PopMenu(lua_State* L);
+// Vantorix_TransitionMenu(name, panel, state): fades from the top menu to the one named
+// (drawn over the next frames); with an empty stack the menu is pushed at once; an unknown
+// menu pops the top menu.
+int Vantorix_TransitionMenu(lua_State* L);
+// Vantorix_GetTransitionInProgress(): true while a transition fades out or in.
+int Vantorix_GetTransitionInProgress(lua_State* L);
+// Vantorix_GetCurrentScreenName(): the top menu's name, "" with an empty stack.
+int Vantorix_GetCurrentScreenName(lua_State* L);
+// Vantorix_GetMenuArea(name): offset x, y and size width, height of the menu; none for an
+// unknown menu.
+int Vantorix_GetMenuArea(lua_State* L);
+// Vantorix_GetOffset(name): the menu's offset x, y; none for an unknown menu.
+int Vantorix_GetOffset(lua_State* L);
+// Vantorix_SetOffset(name, x, y): sets the menu's offset; a nil argument leaves its
+// coordinate, an absent one sets it to 0.
+int Vantorix_SetOffset(lua_State* L);
+// Vantorix_DoFile(name): runs the Lua resource through uiDoFile.
+int Vantorix_DoFile(lua_State* L);
+
+// --- Items and lists ----------------------------------------------------------------------------
+
+// Vantorix_FindUIItemByName(name): the item nameToItem holds (a light userdata), a null light
+// userdata for a name that names no item.
+int Vantorix_FindUIItemByName(lua_State* L);
+// Vantorix_GetMenuItemByName(name): the first item of that name (letter case ignored) of the
+// menus on the stack, top menu first; nil for none.
+int Vantorix_GetMenuItemByName(lua_State* L);
+// Vantorix_FindItemWithBam(name, sequence): the first item of the stack's menus (top first)
+// showing that frame animation (in that sequence unless sequence is absent or negative; then
+// also a slot showing it as its icon); nil for none.
+int Vantorix_FindItemWithBam(lua_State* L);
+// Vantorix_FindItemWithText(text): the first item of the stack's menus (top first) whose
+// current text equals text (letter case ignored); nil for none.
+int Vantorix_FindItemWithText(lua_State* L);
+// Vantorix_IsItemEnabled(item): whether the item's clickable value is non-zero; false for
+// anything that is no item.
+int Vantorix_IsItemEnabled(lua_State* L);
+// Vantorix_GetArea(name): the item's area x, y, width, height; none for an unknown item.
+int Vantorix_GetArea(lua_State* L);
+// Vantorix_SetArea(name, x, y, width, height): sets the area with Vantorix_SetOffset's rule.
+int Vantorix_SetArea(lua_State* L);
+// Vantorix_ScaleToText(name): the item's height becomes the height its text needs at its
+// width.
+int Vantorix_ScaleToText(lua_State* L);
+// Vantorix_GetContentHeight(font, width, text, points, indent): the text's height wrapped to
+// width with the TrueType font resource; -1 when there is no such font.
+int Vantorix_GetContentHeight(lua_State* L);
+// Vantorix_GetListHeight(name): the sum of the list's row heights (its table function called;
+// a failure counts as no rows); none for an unknown item.
+int Vantorix_GetListHeight(lua_State* L);
+// Vantorix_SetScrollTop(name, top): scroll.offset becomes -top, or area height - content
+// height when top + area height exceeds the content height.
+int Vantorix_SetScrollTop(lua_State* L);
+// Vantorix_ScrollLists(amount): every list of the stack's menus scrolls by the amount cut to
+// an integer, times 60 pixels (positive toward the top), as the wheel scrolls it.
+int Vantorix_ScrollLists(lua_State* L);
+// Vantorix_InstanceAnimation(template, unused, x, y, width, height, list, row): an instance
+// of the template with the number in the Lua global currentAnimationID, placed at (x, y), or
+// relative to a row of the list (row -1: its selected row). The arguments are read from the
+// last one back.
+int Vantorix_InstanceAnimation(lua_State* L);
+// Vantorix_DestroyAnimation(template, id): removes that template's instances of the number.
+int Vantorix_DestroyAnimation(lua_State* L);
+// Vantorix_SetHighlightColors(twelve numbers): the highlight band's left, middle and right
+// colours, four components each (red, green, blue, opacity), each taken as a byte.
+int Vantorix_SetHighlightColors(lua_State* L);
+
+// --- Input focus, capture and key binding -------------------------------------------------------
+
+// Vantorix_TextEditHasFocus(): 1 while an edit field has the keyboard, else 0.
+int Vantorix_TextEditHasFocus(lua_State* L);
+// Vantorix_FocusTextEdit(name): focuses the edit item of that name, or takes the focus away.
+int Vantorix_FocusTextEdit(lua_State* L);
+// Vantorix_EnterEdit(text, var): sets the Lua global var to text when an item of the stack's
+// menus edits a variable of that name (letter case ignored).
+int Vantorix_EnterEdit(lua_State* L);
+// Vantorix_StartItemCapture(name): starts the item's capture as a press at (0, 0) would.
+int Vantorix_StartItemCapture(lua_State* L);
+// Vantorix_StopItemCapture(): ends the capture, the drag and the hover (no exit action) and
+// clears the tooltip state.
+int Vantorix_StopItemCapture(lua_State* L);
+// Vantorix_StartKeybind(unused) / Vantorix_StopKeybind(): the next key press goes to the key
+// binding dialog (the Lua function setKey), or no longer does.
+int Vantorix_StartKeybind(lua_State* L);
+int Vantorix_StopKeybind(lua_State* L);
+// Vantorix_GetMousePosition(): the pointer's position in the top menu's interface; none with
+// an empty stack.
+int Vantorix_GetMousePosition(lua_State* L);
 
 // --- Text and strings --------------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "core/QuDimmPrivate.h"
 #include "core/QuUtil.h"
 #include "ui/ui.h"
+#include "ui/uiDraw.h"
 #include "ui/uiInput.h"
 #include "ui/uiParse.h"
 
@@ -38,6 +39,8 @@ struct MenuStorage {
     std::vector<int> refs;
     std::unordered_set<uiItem*> instances;
     std::unordered_set<const void*> live; // every parsed item and live instance
+    std::vector<uiItem*> removed;         // instances freed during a pass, deleted after it
+    int passes = 0;                       // event and drawing passes running
     const std::string* text = nullptr;    // the menu text of the last load
     CRes* resource = nullptr;
 };
@@ -186,10 +189,26 @@ uiItem* uiNewInstance(const uiItem& prototype) {
 }
 
 bool uiFreeInstance(uiItem* item) {
-    if (Storage().instances.erase(item) == 0) return false;
-    Storage().live.erase(item);
-    delete item;
+    MenuStorage& storage = Storage();
+    if (storage.instances.erase(item) == 0) return false;
+    storage.live.erase(item);
+    // A pass may still be walking the list the item was in: it goes when the pass ends.
+    if (storage.passes > 0) {
+        storage.removed.push_back(item);
+    } else {
+        delete item;
+    }
     return true;
+}
+
+uiPass::uiPass() { ++Storage().passes; }
+
+uiPass::~uiPass() {
+    MenuStorage& storage = Storage();
+    if (--storage.passes > 0) return;
+    for (uiItem* item : storage.removed)
+        delete item;
+    storage.removed.clear();
 }
 
 const char* uiKeepMenuText(const char* text, int length, CRes* resource) {
@@ -211,6 +230,10 @@ void uiResetForTests() {
     uiSetOverlayMenu(nullptr);
     uiSetBackgroundMenu(nullptr);
     uiKillCapture();
+    uiDrawResetForTests();
+    keyCaptureMode = false;
+    fingerDown = false;
+    lastMouseUiPos = SDL_Point{0, 0};
     MenuStorage& storage = Storage();
     if (g_lua != nullptr) {
         for (int ref : storage.refs)
@@ -219,6 +242,9 @@ void uiResetForTests() {
     for (uiItem* item : storage.instances)
         delete item;
     storage.instances.clear();
+    for (uiItem* item : storage.removed)
+        delete item;
+    storage.removed.clear();
     storage.live.clear();
     storage.refs.clear();
     storage.items.clear();
@@ -322,6 +348,20 @@ void* uiExecLuaUser(int ref) {
     if (!CallRef(ref, 1)) return nullptr;
     void* result = lua_type(g_lua, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(g_lua, -1) : nullptr;
     lua_pop(g_lua, 1);
+    return result;
+}
+
+int uiEvaluateNumber(const char* expression) {
+    lua_State* L = g_lua;
+    if (L == nullptr || expression == nullptr) return 0;
+    const std::string chunk = std::string("return ") + expression;
+    int result = 0;
+    const int top = lua_gettop(L);
+    if (quLoadLuaText(L, chunk.data(), chunk.size(), chunk.c_str()) == LUA_OK && lua_pcall(L, 0, 1, 0) == LUA_OK &&
+        lua_type(L, -1) == LUA_TNUMBER) {
+        result = quLuaToInt32(L, -1);
+    }
+    lua_settop(L, top);
     return result;
 }
 

@@ -269,6 +269,15 @@ uiColumn* uiStoreColumn(const uiColumn& column);
 // alone (false).
 uiItem* uiNewInstance(const uiItem& prototype);
 bool uiFreeInstance(uiItem* item);
+// An event or drawing pass over the menus: instances freed while one runs stay in memory
+// (no longer items: uiIsItem is false for them) until the outermost pass ends, so that a
+// walk over an item list that Lua changed under it never reads freed memory.
+struct uiPass {
+    uiPass();
+    ~uiPass();
+    uiPass(const uiPass&) = delete;
+    uiPass& operator=(const uiPass&) = delete;
+};
 // Keeps a copy of the menu text being loaded (and the resource it came from, or null) as the
 // text of the last load; returns the copy, which lives as long as the menu storage.
 const char* uiKeepMenuText(const char* text, int length, CRes* resource);
@@ -296,6 +305,10 @@ int uiExecLuaInt(int ref);
 float uiExecLuaFloat(int ref);
 const char* uiExecLuaString(int ref);
 void* uiExecLuaUser(int ref);
+// The number that the Lua chunk "return <expression>" gives (the expression a variable's name
+// from the menu text, such as a slider's position), cut to an int; 0 for a failure or a
+// non-number. The Lua stack is left as it was.
+int uiEvaluateNumber(const char* expression);
 // A variant's value: null gives 0, 0.0 or "". An integer constant as int (and as float); a
 // string constant as its text (0 as int); a float constant as float (truncated as int); a Lua
 // function called through the uiExecLua family. Integer constants are string references:

@@ -379,17 +379,6 @@ uint32_t FontColor(const char* key) {
     return color;
 }
 
-// A name for a compiled attribute: the prefix and a suffix of its own.
-std::string FunctionName(const char* prefix, const void* record) {
-    char name[96];
-    snprintf(name, sizeof name, "%s%p", prefix, record);
-    // "%p" may print "(nil)" or hexadecimal with letters; keep it a Lua name.
-    for (char* p = name; *p != '\0'; ++p) {
-        if (!isalnum(static_cast<unsigned char>(*p)) && *p != '_') *p = '_';
-    }
-    return name;
-}
-
 // Runs one chunk of inline Lua from the menu text.
 void RunInlineLua(const char* chunk, int length) {
     lua_State* L = g_lua;
@@ -871,6 +860,16 @@ constexpr int STACK_DEPTH = 100;
 
 } // namespace
 
+std::string uiRecordName(const char* prefix, const void* record) {
+    char name[96];
+    snprintf(name, sizeof name, "%s%p", prefix, record);
+    // "%p" may print "(nil)" or hexadecimal with letters; keep it a Lua name.
+    for (char* p = name; *p != '\0'; ++p) {
+        if (!isalnum(static_cast<unsigned char>(*p)) && *p != '_') *p = '_';
+    }
+    return name;
+}
+
 struct uiParser {
     std::vector<Block> blocks;
     bool menusDone = false; // at least one menu is finished: one entry
@@ -953,7 +952,7 @@ bool Accept(uiParser& p, const uiToken* token) {
 uiVariant* ValueVariant(const ElementValue& value, const char* prefix) {
     if (value.valueType == uiVariant::TYPE_STRING) return uiNewStringVariant(value.text.c_str());
     if (value.valueType == uiVariant::TYPE_LUA)
-        return stringToVariant(value.text.c_str(), FunctionName(prefix, value.record).c_str());
+        return stringToVariant(value.text.c_str(), uiRecordName(prefix, value.record).c_str());
     return uiNewIntVariant(value.number);
 }
 
@@ -970,23 +969,23 @@ uiVariant* ColorVariant(const ElementValue& value) {
 }
 
 int Statement(const ElementValue& value, const char* prefix) {
-    return uiCompileStatement(value.text.c_str(), FunctionName(prefix, value.record).c_str());
+    return uiCompileStatement(value.text.c_str(), uiRecordName(prefix, value.record).c_str());
 }
 
 int Expression(const ElementValue& value, const char* prefix) {
-    return uiCompileExpression(value.text.c_str(), FunctionName(prefix, value.record).c_str());
+    return uiCompileExpression(value.text.c_str(), uiRecordName(prefix, value.record).c_str());
 }
 
 int Expression(const std::string& text, const char* prefix, const void* record) {
-    return uiCompileExpression(text.c_str(), FunctionName(prefix, record).c_str());
+    return uiCompileExpression(text.c_str(), uiRecordName(prefix, record).c_str());
 }
 
 int Statement(const std::string& text, const char* prefix, const void* record) {
-    return uiCompileStatement(text.c_str(), FunctionName(prefix, record).c_str());
+    return uiCompileStatement(text.c_str(), uiRecordName(prefix, record).c_str());
 }
 
 uiVariant* ExpressionVariant(const std::string& text, const char* prefix, const void* record) {
-    return stringToVariant(text.c_str(), FunctionName(prefix, record).c_str());
+    return stringToVariant(text.c_str(), uiRecordName(prefix, record).c_str());
 }
 
 int SaturatingIncrement(int value) { return value == INT_MAX ? INT_MAX : value + 1; }
@@ -1526,7 +1525,7 @@ void CloseBlock(uiParser& p) {
         saved->type = uiItem::LIST;
         saved->list.columns = block.firstColumn;
         if (g_lua != nullptr) {
-            const std::string statement = FunctionName("list", &saved->list.table) + " = {}";
+            const std::string statement = uiRecordName("list", &saved->list.table) + " = {}";
             if (luaL_dostring(g_lua, statement.c_str()) != LUA_OK) lua_pop(g_lua, 1);
         }
         AttachItem(p, saved);

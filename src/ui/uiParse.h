@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class CRes;
 class CSound;
@@ -72,5 +73,9 @@ extern CSound* g_tooltipSnd;
 
 // Called by the attribute compiler: an attribute's Lua did not compile (logged here).
 void uiNoteCompileError(const char* message);
+// The Lua name of a record's global: prefix and the record's address ("list%p"), every
+// character that is no letter, digit or underscore replaced by an underscore. A list's row-
+// height table is the global uiRecordName("list", &item->list.table).
+std::string uiRecordName(const char* prefix, const void* record);
 // Resets the build accumulators (menu, item, column) to their empty states.
 void uiParseResetAccumulators();

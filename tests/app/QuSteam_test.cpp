@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Quorin.h"
+
 #include "LogCapture.h"
 #include "TestTree.h"
 #include "app/QuorinLua.h"
@@ -75,7 +77,7 @@ class SteamWithLibrary : public ::testing::Test {
         homePath = tree.Home().c_str();
         tree.EnterDirectory("install");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
-        SDL_FlushEvent(SDL_APP_SHOW_GAME_MESSAGE);
+        SDL_FlushEvent(quEventTypeShowGameMessage());
         g_ticks = 0;
         CSteam::m_pfnGetTicks = FakeTicks;
         g_published.clear();
@@ -91,7 +93,7 @@ class SteamWithLibrary : public ::testing::Test {
     std::vector<int> GameMessages() {
         std::vector<int> codes;
         SDL_Event event;
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_APP_SHOW_GAME_MESSAGE, SDL_APP_SHOW_GAME_MESSAGE) == 1)
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, quEventTypeShowGameMessage(), quEventTypeShowGameMessage()) == 1)
             codes.push_back(event.user.code);
         return codes;
     }

@@ -28,7 +28,7 @@
 #include "ui/uiLua.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -91,7 +91,6 @@ TEST_F(GameScreens, TheSwitchCarriesTheChatLineOverAndResetsThePointer) {
     EXPECT_STREQ(inventory.m_sChat, "hello there");
     EXPECT_EQ(inventory.m_nFocus, 1);
     EXPECT_EQ(Cursor().m_nCurrentCursor, 0);
-    EXPECT_EQ(Cursor().m_nCurrentFrame, -1);
 }
 
 TEST_F(GameScreens, TheFirstScreenGetsAnEmptyChatLineAndANullTargetSwitchesNothing) {

@@ -27,7 +27,7 @@
 #include "core/QuResWebm.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
@@ -515,7 +515,7 @@ TEST_F(MovieEngine, AGameMessageDuringAMovieReachesTheInterfaceScripts) {
     CKorvanProjector& projector = Projector();
     projector.PlayMovie(CResRef("OUTRO"));
     SDL_Event event{};
-    event.type = SDL_APP_SHOW_GAME_MESSAGE;
+    event.type = quEventTypeShowGameMessage();
     event.user.code = 42;
     EXPECT_TRUE(projector.OnEvent(&event));
     EXPECT_EQ(projector.m_bEndRequested, 0) << "the movie plays on";

@@ -4,7 +4,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "screens/vanscreenstart.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 TEST(StartEngine, PreparesTheCursorAndHandsOverToTheStartScreenAtOnce) {
     CKorvanQuorin app;
@@ -14,8 +14,9 @@ TEST(StartEngine, PreparesTheCursorAndHandsOverToTheStartScreenAtOnce) {
     CDungeonMaster* start = app.m_pEngineDungeonMaster;
     CScreenStart* startScreen = app.m_pEngineStart;
 
+    EXPECT_EQ(app.m_pObjectCursor->m_bVisible, 0) << "a new cursor is disabled";
     start->EngineInitialized();
-    EXPECT_EQ(app.m_pObjectCursor->m_bInitialized, 1);
+    EXPECT_EQ(app.m_pObjectCursor->m_bVisible, 1) << "initialising enables it";
 
     app.SelectEngine(start);
 

@@ -4,6 +4,11 @@
 -- once a frame with the frame number (from 1); it returns nil to go on, or a text saying what
 -- passed. An error raised in it (e2e.check) fails the case. Either way the outcome is printed
 -- ("e2e: passed ..." or "e2e: FAILED ..."), which RunCase.cmake looks for, and the game ends.
+--
+-- A case that ends the game its own way (through its quit menu) passes an ending function as
+-- well: once the step has passed, the ending runs every frame with the frames since the pass
+-- and leads the game to its end; the harness ends the game itself, with a failure, only when
+-- the ending raises an error or returns a text (what went wrong) instead of nil.
 
 e2e = {}
 
@@ -14,24 +19,49 @@ function e2e.check(condition, message)
 	end
 end
 
-function e2e.run(step)
+-- Posts a click of the left button at the interface point (x, y): the pointer moves there,
+-- the button goes down and up. The menus see the three events at the next frame.
+function e2e.click(x, y)
+	e2e.check(Vantorix_PostMouseEvent('move', x, y), string.format('the move to %d, %d was not queued', x, y))
+	e2e.check(Vantorix_PostMouseEvent('press', x, y), string.format('the press at %d, %d was not queued', x, y))
+	e2e.check(Vantorix_PostMouseEvent('release', x, y), string.format('the release at %d, %d was not queued', x, y))
+end
+
+function e2e.run(step, ending)
 	local frames = 0
+	local passedAt = nil
 	local finished = false
+	local function fail(text)
+		finished = true
+		print(string.format('e2e: FAILED at frame %d: %s', frames, tostring(text)))
+		Vantorix_ShutdownGame()
+	end
 	function tick_cucumber()
 		if finished then
 			return
 		end
 		frames = frames + 1
+		if passedAt ~= nil then
+			local ok, result = pcall(ending, frames - passedAt)
+			if not ok or result ~= nil then
+				fail(result)
+			end
+			return
+		end
 		local ok, result = pcall(step, frames)
 		if ok and result == nil then
 			return
 		end
-		finished = true
-		if ok then
-			print(string.format('e2e: passed after %d frames, %s', frames, result))
-		else
-			print(string.format('e2e: FAILED at frame %d: %s', frames, tostring(result)))
+		if not ok then
+			fail(result)
+			return
 		end
+		print(string.format('e2e: passed after %d frames, %s', frames, result))
+		if ending ~= nil then
+			passedAt = frames
+			return
+		end
+		finished = true
 		Vantorix_ShutdownGame()
 	end
 end

@@ -4,9 +4,11 @@
 
 #include <cstring>
 
+#include "ImageWriters.h"
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 #include "object/cgameaigame.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -219,12 +221,25 @@ TEST_F(GameObject, TheFormationButtonCancelsAPickOrFinishesAFormationDrag) {
 TEST_F(GameObject, TheDefaultCursorFollowsTheInputState) {
     CGameObject* object = Make<CGameSprite>(CPoint(5, 5));
     CVanCursor* cursor = m_app->m_pObjectCursor;
+    // The pointer number goes to the video mode with the pointer; a custom pointer needs its
+    // frame animation.
+    m_app->m_cVideo.m_pCurrentVidMode = new CVidMode(64, 64, false, false);
+    CVidMode* mode = m_app->GetVidMode();
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = 2;
+    frame.height = 2;
+    frame.pixels.assign(4, 1);
+    bam.AddCycle({bam.AddFrame(frame)});
+    const CImageBytes arrow = bam.Build();
+    CRes* res = dimmGetResObject(CResRef("CURSARR"), 1000, true);
+    dimmServiceFromMemory(res, const_cast<unsigned char*>(arrow.data()), static_cast<int>(arrow.size()), true, true);
     struct CCase {
         int16_t state;
         uint8_t iconCursor;
         bool selection;
         int cursor;
-        int frame;
+        int pointerNumber;
         int grey;
     };
     const CCase cases[] = {
@@ -241,14 +256,15 @@ TEST_F(GameObject, TheDefaultCursorFollowsTheInputState) {
         m_game->m_iconCursor = c.iconCursor;
         m_game->m_iconIndex = 3;
         m_game->m_iconResRef = "CURSARR";
-        cursor->SetCursor(99, 1, 99);
+        cursor->SetCursor(98, 1, 99);
         cursor->SetGreyScale(0);
         object->SetCursor(0);
         EXPECT_EQ(cursor->m_nCurrentCursor, c.cursor);
-        EXPECT_EQ(cursor->m_nCurrentFrame, c.frame);
-        EXPECT_EQ(cursor->m_bGreyScale, c.grey);
+        EXPECT_EQ(mode->m_nPointerNumber, c.pointerNumber);
+        EXPECT_EQ((mode->m_dwCursorRenderFlags & CVanCursor::RENDER_GREYSCALE) != 0, c.grey != 0);
         if (c.cursor == CVanCursor::CURSOR_CUSTOM) {
-            EXPECT_TRUE(cursor->m_customCursor == "CURSARR");
+            EXPECT_EQ(mode->GetPointer(), &cursor->m_cVidCellCustom);
+            EXPECT_TRUE(cursor->m_cVidCellCustom.GetResRef() == "CURSARR");
         }
     }
 }

@@ -10,7 +10,7 @@
 #include "core/QuIni.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 namespace {
 

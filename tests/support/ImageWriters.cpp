@@ -303,6 +303,64 @@ CImageBytes MakeDxt1Solid(uint32_t width, uint32_t height, uint16_t rgb565) {
     return out.Data();
 }
 
+namespace {
+
+uint16_t ToRgb565(uint32_t rgb) {
+    return static_cast<uint16_t>(((rgb >> 19) & 0x1F) << 11 | ((rgb >> 10) & 0x3F) << 5 | ((rgb >> 3) & 0x1F));
+}
+
+// The colour a DXT1 decoder gives for an RGB 5:6:5 value, as 0x00RRGGBB.
+uint32_t FromRgb565(uint16_t value) {
+    const uint32_t red = ((value >> 11) & 0x1F) * 255 / 31, green = ((value >> 5) & 0x3F) * 255 / 63;
+    const uint32_t blue = (value & 0x1F) * 255 / 31;
+    return red << 16 | green << 8 | blue;
+}
+
+int ColourDistance(uint32_t a, uint32_t b) {
+    int distance = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        distance += d * d;
+    }
+    return distance;
+}
+
+} // namespace
+
+CImageBytes EncodeDxt1(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
+    CByteWriter out;
+    for (uint32_t by = 0; by < (height + 3) / 4; ++by) {
+        for (uint32_t bx = 0; bx < (width + 3) / 4; ++bx) {
+            uint32_t block[16];
+            for (uint32_t i = 0; i < 16; ++i) {
+                const uint32_t x = std::min(bx * 4 + i % 4, width - 1), y = std::min(by * 4 + i / 4, height - 1);
+                block[i] = pixels[size_t{y} * width + x] & 0xFFFFFF;
+            }
+            // The two colours furthest apart end the block's ramp.
+            uint32_t first = block[0], second = block[0];
+            int widest = -1;
+            for (uint32_t a : block) {
+                for (uint32_t b : block) {
+                    const int distance = ColourDistance(a, b);
+                    if (distance > widest) widest = distance, first = a, second = b;
+                }
+            }
+            uint16_t c0 = ToRgb565(first), c1 = ToRgb565(second);
+            if (c0 < c1) std::swap(c0, c1);
+            // Four-colour mode needs c0 > c1; a block of one colour uses its first entry only.
+            const uint32_t ramp[4] = {FromRgb565(c0), FromRgb565(c1), 0, 0};
+            uint32_t indices = 0;
+            for (uint32_t i = 0; i < 16; ++i) {
+                const uint32_t index =
+                    c0 == c1 || ColourDistance(block[i], ramp[0]) <= ColourDistance(block[i], ramp[1]) ? 0 : 1;
+                indices |= index << (2 * i);
+            }
+            out.U16(c0).U16(c1).U32(indices);
+        }
+    }
+    return out.Data();
+}
+
 CImageBytes WriteSolidPvrz(uint32_t width, uint32_t height, uint16_t rgb565, bool dxt1) {
     if (dxt1) return WritePvrz(MakePvrContainer(PVR_FORMAT_DXT1, width, height, MakeDxt1Solid(width, height, rgb565)));
     const uint8_t red = static_cast<uint8_t>(((rgb565 >> 11) & 0x1F) << 3);

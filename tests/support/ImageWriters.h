@@ -193,6 +193,10 @@ CImageBytes MakePvrContainer(uint64_t format, uint32_t width, uint32_t height, c
 CImageBytes WritePvrz(const CImageBytes& container);
 // DXT1 data of width x height (multiples of 4) in one colour (RGB 5:6:5).
 CImageBytes MakeDxt1Solid(uint32_t width, uint32_t height, uint16_t rgb565);
+// DXT1 data of width x height pixels given as 0x00RRGGBB, row by row from the top: each 4 x 4
+// block takes the two colours furthest apart in it, every pixel the nearer of the two, so
+// pictures of at most two colours per block come out exact (to 5:6:5).
+CImageBytes EncodeDxt1(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels);
 // A page file of one colour: DXT1, or uncompressed RGBA when dxt1 is false.
 CImageBytes WriteSolidPvrz(uint32_t width, uint32_t height, uint16_t rgb565, bool dxt1 = true);
 

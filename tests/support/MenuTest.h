@@ -24,6 +24,39 @@
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
 
+// The item at index of the list of the menu found by name (panel and state 0); null beyond it.
+inline uiItem* MenuItem(const char* menu, int index) {
+    uiMenu* found = findMenu(menu, 0, 0);
+    uiItem* item = found != nullptr ? found->items : nullptr;
+    for (int i = 0; i < index && item != nullptr; ++i)
+        item = item->next;
+    return item;
+}
+
+// Events as SDL gives them to the menus: a mouse motion, or a press or release of button with
+// clicks, at (x, y); a key down or up with modifiers.
+inline SDL_Event MouseEvent(uint32_t type, int x, int y, int button = SDL_BUTTON_LEFT, int clicks = 1) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.x = x;
+        event.button.y = y;
+        event.button.button = static_cast<uint8_t>(button);
+        event.button.clicks = static_cast<uint8_t>(clicks);
+    }
+    return event;
+}
+inline SDL_Event KeyEvent(uint32_t type, SDL_Keycode key, uint16_t mod = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
 class CUiTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -69,14 +102,7 @@ class CUiTest : public ::testing::Test {
         lua_pop(g_lua, 1);
         return value;
     }
-    // The item at index of the list of the menu found by name (panel and state 0).
-    static uiItem* Item(const char* menu, int index) {
-        uiMenu* found = findMenu(menu, 0, 0);
-        uiItem* item = found != nullptr ? found->items : nullptr;
-        for (int i = 0; i < index && item != nullptr; ++i)
-            item = item->next;
-        return item;
-    }
+    static uiItem* Item(const char* menu, int index) { return MenuItem(menu, index); }
     // The names of the menus on the stack, bottom first, separated by blanks.
     static std::string Stack() {
         std::string names;

@@ -21,6 +21,7 @@
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenworld.h"
 #include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 #include <cstdlib>
 #include <map>

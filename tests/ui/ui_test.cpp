@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "MenuTest.h"
 #include "MenuText.h"
 #include "TestTree.h"
-#include "MenuTest.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
@@ -26,7 +26,7 @@
 #include "ui/uiLua.h"
 #include "ui/uiParse.h"
 #include "ui/uiTemplate.h"
-#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 //   resources/, shaders/     one resource a file, <name>.<extension> (name up to 8 letters,
 //                            digits or underscores); all of them go into one archive,
 //                            "data/sample.bif", listed by the key file "quorin.key"
-//   images/                  pictures as text, <name>.bam.txt or <name>.mos.txt (format in
-//                            sample/README.md), built into BAM V1 or MOS V1 resources of the
-//                            same archive
+//   images/                  pictures as text, <name>.bam.txt, <name>.mos.txt or
+//                            <name>.pvrz.txt (format in sample/README.md), built into BAM V1,
+//                            MOS V1 or texture page (PVRZ, DXT1) resources of the same archive
 //   fonts.txt                TrueType fonts taken from the system: "<name> <path of a .ttf>"
 //                            lines, each stored as the ttf resource <name> of the same archive
 // Anything else in the source folder (home/, README.md) is not part of the installation.
@@ -46,6 +46,7 @@ const char* const RESOURCE_FOLDERS[] = {"resources", "shaders"};
 const char* const IMAGE_FOLDER = "images";
 const uint16_t TYPE_BAM = 1000;
 const uint16_t TYPE_MOS = 1004;
+const uint16_t TYPE_PVRZ = 1028;
 const uint16_t TYPE_TTF = 1034;
 const char* const FONT_LIST = "fonts.txt";
 // Large enough for any picture a test wants to look at, small enough to stay a text file.
@@ -192,70 +193,103 @@ std::optional<uint16_t> TypeOfExtension(const std::string& extension) {
     return std::nullopt;
 }
 
-// A picture in its text form (see sample/README.md): "width", "height", one "colour" line
-// per palette entry (a character and RRGGBB, palette index in order of appearance), then
-// "rows" and exactly height rows of width colour characters.
-struct CTextImage {
+// A picture in its text form (see sample/README.md): "colour" lines (a character and RRGGBB,
+// palette index in order of appearance), then one or more
+// frames, each "width", "height", an optional "centre x y" and "rows" followed by exactly
+// height rows of width colour characters ("frame" starts the next one), and optional
+// "sequence" lines listing the frames of each sequence of a frame animation.
+struct CTextFrame {
     int width = 0;
     int height = 0;
-    CPaletteColours palette;
+    int centreX = 0;
+    int centreY = 0;
     std::vector<uint8_t> pixels;
 };
 
-std::optional<int> ParseSide(const std::string& text) {
-    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char ch) {
-            return std::isdigit(static_cast<unsigned char>(ch)) != 0;
-        }))
+struct CTextPicture {
+    std::vector<uint32_t> colours; // 0x00RRGGBB
+    std::vector<CTextFrame> frames;
+    std::vector<std::vector<uint16_t>> sequences;
+    bool centreGiven = false;
+};
+
+std::optional<int> ParseNumber(const std::string& text, int low, int high) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    size_t start = text[0] == '-' ? 1 : 0;
+    if (start == text.size() || !std::all_of(text.begin() + static_cast<long>(start), text.end(),
+                                             [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; }))
         return std::nullopt;
     const int value = std::stoi(text);
-    if (value < 1 || value > MAX_IMAGE_SIDE) return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
     return value;
 }
 
-std::optional<CTextImage> ParseTextImage(const std::string& text, const std::string& fileName) {
-    CTextImage image;
+std::optional<CTextPicture> ParseTextPicture(const std::string& text, const std::string& fileName) {
+    CTextPicture picture;
     int indexOf[256];
     std::fill(std::begin(indexOf), std::end(indexOf), -1);
+    CTextFrame* frame = nullptr;
     bool inRows = false;
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
+    auto current = [&]() -> CTextFrame& {
+        if (frame == nullptr) {
+            picture.frames.emplace_back();
+            frame = &picture.frames.back();
+        }
+        return *frame;
+    };
     while (std::getline(lines, line)) {
         ++lineNumber;
         const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (inRows) {
-            if (static_cast<int>(image.pixels.size()) == image.width * image.height) {
-                if (line.empty() || line[0] == '#') continue;
-                Fail(where + "more rows than the height of " + std::to_string(image.height));
-                return std::nullopt;
-            }
-            if (static_cast<int>(line.size()) != image.width) {
-                Fail(where + "a row has " + std::to_string(image.width) + " characters, this one " +
-                     std::to_string(line.size()));
-                return std::nullopt;
-            }
-            for (char ch : line) {
-                const int index = indexOf[static_cast<unsigned char>(ch)];
-                if (index < 0) {
-                    Fail(where + "the character '" + std::string(1, ch) + "' is no colour of the palette");
+            if (static_cast<int>(frame->pixels.size()) == frame->width * frame->height) {
+                inRows = false;
+            } else {
+                if (static_cast<int>(line.size()) != frame->width) {
+                    Fail(where + "a row has " + std::to_string(frame->width) + " characters, this one " +
+                         std::to_string(line.size()));
                     return std::nullopt;
                 }
-                image.pixels.push_back(static_cast<uint8_t>(index));
+                for (char ch : line) {
+                    const int index = indexOf[static_cast<unsigned char>(ch)];
+                    if (index < 0) {
+                        Fail(where + "the character '" + std::string(1, ch) + "' is no colour of the palette");
+                        return std::nullopt;
+                    }
+                    frame->pixels.push_back(static_cast<uint8_t>(index));
+                }
+                continue;
             }
-            continue;
         }
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::string keyword, first, second, extra;
         words >> keyword >> first >> second >> extra;
         if (keyword == "width" || keyword == "height") {
-            std::optional<int> side = second.empty() ? ParseSide(first) : std::nullopt;
+            std::optional<int> side = second.empty() ? ParseNumber(first, 1, MAX_IMAGE_SIDE) : std::nullopt;
             if (!side) {
                 Fail(where + keyword + " is a number from 1 to " + std::to_string(MAX_IMAGE_SIDE));
                 return std::nullopt;
             }
-            (keyword == "width" ? image.width : image.height) = *side;
+            CTextFrame& target = current();
+            if (!target.pixels.empty()) {
+                Fail(where + "a frame's size comes before its rows; \"frame\" starts the next frame");
+                return std::nullopt;
+            }
+            (keyword == "width" ? target.width : target.height) = *side;
+        } else if (keyword == "centre") {
+            std::optional<int> x = ParseNumber(first, -MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
+            std::optional<int> y = ParseNumber(second, -MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
+            if (!x || !y || !extra.empty()) {
+                Fail(where + "a centre line is \"centre <x> <y>\"");
+                return std::nullopt;
+            }
+            current().centreX = *x;
+            current().centreY = *y;
+            picture.centreGiven = true;
         } else if (keyword == "colour") {
             const bool hex = second.size() == 6 && std::all_of(second.begin(), second.end(), [](char ch) {
                                  return std::isxdigit(static_cast<unsigned char>(ch)) != 0;
@@ -268,33 +302,74 @@ std::optional<CTextImage> ParseTextImage(const std::string& text, const std::str
                 Fail(where + "the character '" + first + "' is already a colour");
                 return std::nullopt;
             }
-            if (image.palette.size() == 256) {
+            if (picture.colours.size() == 256) {
                 Fail(where + "a palette has at most 256 colours");
                 return std::nullopt;
             }
-            indexOf[static_cast<unsigned char>(first[0])] = static_cast<int>(image.palette.size());
-            image.palette.push_back(static_cast<uint32_t>(std::stoul(second, nullptr, 16)));
+            indexOf[static_cast<unsigned char>(first[0])] = static_cast<int>(picture.colours.size());
+            picture.colours.push_back(static_cast<uint32_t>(std::stoul(second, nullptr, 16)));
+        } else if (keyword == "frame" && first.empty()) {
+            picture.frames.emplace_back();
+            frame = &picture.frames.back();
+        } else if (keyword == "sequence") {
+            std::vector<uint16_t> sequence;
+            std::istringstream numbers(line.substr(keyword.size()));
+            std::string number;
+            while (numbers >> number) {
+                std::optional<int> index = ParseNumber(number, 0, 65535);
+                if (!index) {
+                    Fail(where + "a sequence line lists frame numbers");
+                    return std::nullopt;
+                }
+                sequence.push_back(static_cast<uint16_t>(*index));
+            }
+            picture.sequences.push_back(std::move(sequence));
         } else if (keyword == "rows" && first.empty()) {
-            if (image.width == 0 || image.height == 0 || image.palette.empty()) {
-                Fail(where + "width, height and at least one colour come before the rows");
+            CTextFrame& target = current();
+            if (target.width == 0 || target.height == 0 || picture.colours.empty() || !target.pixels.empty()) {
+                Fail(where + "width, height and at least one colour come before a frame's rows");
                 return std::nullopt;
             }
             inRows = true;
         } else {
-            Fail(where + "expected width, height, colour or rows, not \"" + line + "\"");
+            Fail(where + "expected width, height, centre, colour, frame, sequence or rows, not \"" + line + "\"");
             return std::nullopt;
         }
     }
-    if (!inRows || static_cast<int>(image.pixels.size()) != image.width * image.height) {
-        Fail(fileName + ": " + std::to_string(image.height) + " rows of pixels are missing or short");
+    if (picture.frames.empty()) {
+        Fail(fileName + ": a picture has at least one frame");
         return std::nullopt;
     }
-    return image;
+    for (size_t i = 0; i < picture.frames.size(); ++i) {
+        const CTextFrame& each = picture.frames[i];
+        if (each.width == 0 || each.height == 0 || static_cast<int>(each.pixels.size()) != each.width * each.height) {
+            Fail(fileName + ": the rows of frame " + std::to_string(i) + " are missing or short");
+            return std::nullopt;
+        }
+    }
+    for (const std::vector<uint16_t>& sequence : picture.sequences) {
+        for (uint16_t index : sequence) {
+            if (index >= picture.frames.size()) {
+                Fail(fileName + ": a sequence names frame " + std::to_string(index) + ", which does not exist");
+                return std::nullopt;
+            }
+        }
+    }
+    return picture;
 }
 
-// The pictures of the image folder, made into resources: one frame in one cycle for a
-// BAM (its centre at its top-left, palette index 0 its transparent colour), one palette
-// for every tile of a MOS.
+// A picture whose kind takes exactly one frame and no sequences or centre.
+bool IsSingleImage(const CTextPicture& picture, const std::string& fileName) {
+    if (picture.frames.size() == 1 && picture.sequences.empty() && !picture.centreGiven) return true;
+    Fail(fileName + ": a mosaic or texture page is one frame without a centre or sequences");
+    return false;
+}
+
+CPaletteColours Palette(const CTextPicture& picture) { return CPaletteColours(picture.colours); }
+
+// The pictures of the image folder, made into resources: a BAM with every frame (centres as
+// given, palette index 0 the transparent colour) in its sequences (one with all frames when
+// none are given); a MOS with one palette for every tile; a texture page (PVRZ) of DXT1 blocks.
 bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resources) {
     const fs::path directory = source / IMAGE_FOLDER;
     std::error_code error;
@@ -306,8 +381,8 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         const size_t dot = fileName.find('.');
         const std::string stem = fileName.substr(0, dot);
         const std::string extension = dot == std::string::npos ? "" : Lower(fileName.substr(dot));
-        if (extension != ".bam.txt" && extension != ".mos.txt") {
-            Fail(path.string() + ": a picture is named <name>.bam.txt or <name>.mos.txt");
+        if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt") {
+            Fail(path.string() + ": a picture is named <name>.bam.txt, <name>.mos.txt or <name>.pvrz.txt");
             return false;
         }
         if (!IsResourceName(stem)) {
@@ -319,26 +394,49 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
             Fail("cannot read " + path.string());
             return false;
         }
-        std::optional<CTextImage> image = ParseTextImage(*text, path.string());
-        if (!image) return false;
+        std::optional<CTextPicture> picture = ParseTextPicture(*text, path.string());
+        if (!picture) return false;
         CImageBytes bytes;
         uint16_t type = 0;
         if (extension == ".bam.txt") {
-            CBamFrame frame;
-            frame.width = static_cast<uint16_t>(image->width);
-            frame.height = static_cast<uint16_t>(image->height);
-            frame.pixels = image->pixels;
             CBamWriter writer(0);
-            writer.SetPalette(image->palette);
-            writer.AddCycle({writer.AddFrame(frame)});
+            writer.SetPalette(Palette(*picture));
+            std::vector<uint16_t> all;
+            for (const CTextFrame& each : picture->frames) {
+                CBamFrame frame;
+                frame.width = static_cast<uint16_t>(each.width);
+                frame.height = static_cast<uint16_t>(each.height);
+                frame.centerX = static_cast<int16_t>(each.centreX);
+                frame.centerY = static_cast<int16_t>(each.centreY);
+                frame.pixels = each.pixels;
+                all.push_back(writer.AddFrame(frame));
+            }
+            if (picture->sequences.empty()) picture->sequences.push_back(all);
+            for (const std::vector<uint16_t>& sequence : picture->sequences)
+                writer.AddCycle(sequence);
             bytes = writer.Build();
             type = TYPE_BAM;
-        } else {
-            CMosWriter writer(static_cast<uint16_t>(image->width), static_cast<uint16_t>(image->height), MOS_TILE_SIZE,
-                              image->pixels);
-            writer.SetPalette(image->palette);
+        } else if (extension == ".mos.txt") {
+            if (!IsSingleImage(*picture, path.string())) return false;
+            const CTextFrame& image = picture->frames.front();
+            CMosWriter writer(static_cast<uint16_t>(image.width), static_cast<uint16_t>(image.height), MOS_TILE_SIZE,
+                              image.pixels);
+            writer.SetPalette(Palette(*picture));
             bytes = writer.Build();
             type = TYPE_MOS;
+        } else {
+            if (!IsSingleImage(*picture, path.string())) return false;
+            const CTextFrame& image = picture->frames.front();
+            if (image.width % 4 != 0 || image.height % 4 != 0) {
+                Fail(path.string() + ": a texture page is a multiple of 4 pixels wide and high");
+                return false;
+            }
+            std::vector<uint32_t> rgb;
+            for (uint8_t index : image.pixels)
+                rgb.push_back(picture->colours[index]);
+            const uint32_t width = static_cast<uint32_t>(image.width), height = static_cast<uint32_t>(image.height);
+            bytes = WritePvrz(MakePvrContainer(PVR_FORMAT_DXT1, width, height, EncodeDxt1(width, height, rgb)));
+            type = TYPE_PVRZ;
         }
         resources.push_back(CSampleResource{Upper(stem), type, std::string(bytes.begin(), bytes.end()), path});
     }

@@ -44,6 +44,10 @@ local function checkPixels()
 end
 
 local function step(frames)
+	-- The start menu covers the screen; the pictures are checked on the cleared frame.
+	if Vantorix_IsMenuOnStack('START') then
+		Vantorix_PopMenu('START')
+	end
 	if frames == 1 then
 		check(type(Vantorix_DrawImage) == 'function', 'the engine offers no automation images (Vantorix_DrawImage)')
 		check(type(Vantorix_Screenshot) == 'function', 'the engine offers no screenshot request (Vantorix_Screenshot)')

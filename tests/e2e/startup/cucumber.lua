@@ -75,7 +75,7 @@ local function checkPixels()
 		'the rectangle does not reach its corners')
 	check(readPixel(RECT.x + RECT.w, RECT.y) == 0 and readPixel(RECT.x, RECT.y + RECT.h) == 0,
 		'the rectangle spills past its edges')
-	-- The sample has no art: elsewhere the start screen shows the cleared, black frame.
+	-- With the start menu put away, the start screen shows the cleared, black frame.
 	local cr, cg, cb = readPixel(WIDTH / 2, HEIGHT / 2)
 	check(cr == 0 and cg == 0 and cb == 0,
 		string.format('the centre of the frame is %d, %d, %d, not black', cr, cg, cb))
@@ -85,6 +85,10 @@ local function checkPixels()
 end
 
 e2e.run(function(frames)
+	-- The start menu covers the screen; the pixels read here are the ones under it.
+	if Vantorix_IsMenuOnStack('START') then
+		Vantorix_PopMenu('START')
+	end
 	if frames == 1 then
 		checkStartUp()
 		check(type(Vantorix_DrawRect) == 'function', 'the engine offers no automation drawing (Vantorix_DrawRect)')

@@ -69,6 +69,10 @@ local function checkText()
 end
 
 local function step(frames)
+	-- The start menu covers the screen; the pictures are checked on the cleared frame.
+	if Vantorix_IsMenuOnStack('START') then
+		Vantorix_PopMenu('START')
+	end
 	if frames == 1 then
 		check(type(Vantorix_DrawText) == 'function', 'the engine offers no automation text (Vantorix_DrawText)')
 		check(Vantorix_DrawText('NORMAL', WHITE_LINE.text, WHITE_LINE.x, WHITE_LINE.y, SIZE) == true,

@@ -1,0 +1,307 @@
+// The menus of a busy screen, in a hidden 1024 x 768 window (SDL's offscreen driver with
+// Mesa's software OpenGL when run headless): five menus on the stack with 300 items (fills,
+// button frames, sliced frames, texts in DejaVu Sans, tooltips) whose attributes make about
+// 1,000 Lua calls a frame; a frame of them drawn and finished, as a share of a 33 ms frame of
+// the game's 30 a second; the pointer moved across them, each motion set against a plain walk
+// over the same items' rectangles; and a list of 5,000 rows drawn (its visible rows, every
+// row's height recorded) and hit-tested, set against one Lua walk over the row table.
+#include "BenchWindow.h"
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "ImageWriters.h"
+#include "app/Quorin.h"
+#include "app/QuorinLua.h"
+#include "core/QuDimm.h"
+#include "core/QuIni.h"
+#include "ui/ui.h"
+#include "ui/uiInput.h"
+#include "ui/uiList.h"
+#include "ui/uiLua.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
+#include "video/drawgl.h"
+
+namespace {
+
+constexpr int WIDTH = 1024;
+constexpr int HEIGHT = 768;
+constexpr int MENUS = 5;
+constexpr int ITEMS_PER_MENU = 60;
+constexpr int LIST_ROWS = 5000;
+constexpr double FRAMES_PER_SECOND = 30.0;
+
+// Counts the Lua calls the menus make: every attribute function bumps it.
+const char* const LUA_SETUP = "calls = 0 function tick(value) calls = calls + 1 return value end "
+                              "fontcolors = { ['1'] = 'FFFFFFFF' } styles = {} "
+                              "function getUiString(key) return key end rows = {} "
+                              "for i = 1, 5000 do rows[i] = i end";
+
+// Five menus of 60 items, each item with two to four Lua attributes.
+std::string MenuText() {
+    std::string out;
+    for (int m = 0; m < MENUS; ++m) {
+        out += "menu { name 'BUSY" + std::to_string(m) + "' enabled \"tick(true)\"\n";
+        for (int i = 0; i < ITEMS_PER_MENU; ++i) {
+            const int x = (i % 10) * 100 + m * 4, y = (i / 10) * 120 + m * 4;
+            const std::string area = " area " + std::to_string(x) + " " + std::to_string(y) + " 96 40";
+            switch (i % 4) {
+            case 0:
+                out += "label {" + area + " fill 30 40 60 255 enabled \"tick(true)\" }\n";
+                break;
+            case 1:
+                out += "button {" + area +
+                       " bam 'BUTTON' scaleToClip text lua \"tick('Button')\" text font 'NORMAL' "
+                       "text point 14 text color 1 enabled \"tick(true)\" tooltip lua "
+                       "\"tick('A tooltip')\" clickable lua \"tick(true)\" }\n";
+                break;
+            case 2:
+                out += "label {" + area + " rectangle 1 enabled \"tick(true)\" opacity lua \"tick(255)\" }\n";
+                break;
+            default:
+                out += "text {" + area +
+                       " text lua \"tick('Some words of text')\" text font 'NORMAL' text point 12 "
+                       "text color 1 enabled \"tick(true)\" }\n";
+                break;
+            }
+        }
+        out += "}\n";
+    }
+    out += "menu { name 'LIST' list { column { width 100 label { area 0 0 -1 -1 } } name 'L' area 100 100 400 400 "
+           "rowheight 20 table \"rows\" hidehighlight scrollbar 'SB' } }\n";
+    return out;
+}
+
+// The window, the renderer without shaders, an application with its video mode (for the
+// resource factory and the pixel layout), the pictures and fonts the menus name, and the
+// menus themselves, made once.
+class CMenuScene {
+  public:
+    static CMenuScene* Get(std::string& error) {
+        static CMenuScene scene;
+        error = scene.m_error;
+        return scene.m_ready ? &scene : nullptr;
+    }
+
+  private:
+    CMenuScene() {
+        SDL_Window* window = nullptr;
+        SDL_GLContext context = nullptr;
+        if (!CreateBenchGLWindow("bench_menudraw", WIDTH, HEIGHT, window, context, m_error)) return;
+        bootstrapLua();
+        KVWritePrivateProfileString("Graphics", "Shaders", "0");
+        KVWritePrivateProfileString("Graphics", "BGRA", "0");
+        if (!DrawInit(nullptr)) {
+            m_error = SDL_GetError();
+            return;
+        }
+        CVidMode::SCREENWIDTH = WIDTH;
+        CVidMode::SCREENHEIGHT = HEIGHT;
+        DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
+        DrawResetDevice(WIDTH, HEIGHT, false);
+        DrawViewport(0, 0, WIDTH, HEIGHT);
+        DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+        m_application = std::make_unique<CQuorin>();
+        m_application->m_bBGRA = 0;
+        m_application->m_cVideo.m_pCurrentVidMode = new CVidMode(WIDTH, HEIGHT, false, false);
+        m_application->GetVidMode()->CreateSurfaces3d();
+
+        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        m_font.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (m_font.empty()) {
+            m_error = "cannot read DejaVuSans.ttf (fonts-dejavu-core)";
+            return;
+        }
+        Serve("NORMAL", 1034, m_font);
+        CBamWriter bam;
+        bam.SetPalette({0x00FF00, 0x000000, 0x3C465A, 0xA0B4D0});
+        CBamFrame frame;
+        frame.width = 32;
+        frame.height = 16;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 32; ++x)
+                frame.pixels.push_back(x < 2 || y < 2 || x >= 30 || y >= 14 ? 3 : 2);
+        }
+        bam.AddCycle({bam.AddFrame(frame)});
+        m_button = bam.Build();
+        Serve("BUTTON", 1000, m_button);
+        m_page = WriteSolidPvrz(16, 16, 0x7BEF);
+        Serve("BOX2", 1028, m_page);
+
+        uiLoadFunctions();
+        luaL_dostring(g_lua, LUA_SETUP);
+        const std::string text = MenuText();
+        uiLoadMenuText(text.data(), static_cast<int>(text.size()));
+        if (menuCount != MENUS + 1) {
+            m_error = "the generated menu text did not load";
+            return;
+        }
+        m_ready = true;
+    }
+
+    void Serve(const char* name, int type, const std::vector<unsigned char>& bytes) {
+        CRes* res = dimmGetResObject(CResRef(name), type, true);
+        dimmServiceFromMemory(res, const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), false,
+                              true);
+    }
+
+    std::unique_ptr<CQuorin> m_application;
+    std::vector<unsigned char> m_font, m_button, m_page;
+    bool m_ready = false;
+    std::string m_error;
+};
+
+CMenuScene* SceneOrSkip(benchmark::State& state) {
+    std::string error;
+    CMenuScene* scene = CMenuScene::Get(error);
+    if (scene == nullptr) state.SkipWithError(("no menu scene: " + error).c_str());
+    return scene;
+}
+
+void ShowBusyMenus() {
+    while (uiGetMenuStackCount() > 0)
+        uiPopTopMenu();
+    for (int m = 0; m < MENUS; ++m)
+        uiPush(("BUSY" + std::to_string(m)).c_str());
+}
+
+int LuaCalls() {
+    lua_getglobal(g_lua, "calls");
+    const int calls = static_cast<int>(lua_tointeger(g_lua, -1));
+    lua_pop(g_lua, 1);
+    return calls;
+}
+
+void BM_DrawFiveMenusOf300Items(benchmark::State& state) {
+    if (SceneOrSkip(state) == nullptr) return;
+    ShowBusyMenus();
+    // The pointer rests on a button long enough for its tooltip to be looked up every frame.
+    tooltip.position = {126, 20};
+    tooltip.visible = true;
+    // Once: the frame does draw (the fill of the first item of the top menu).
+    uiDrawMenuStack();
+    uint32_t pixel = 0;
+    DrawReadPixels(20, HEIGHT - 1 - 20, 1, 1, &pixel);
+    if ((pixel & 0xFFFFFF) != 0x3C281Eu) {
+        state.SkipWithError("the menus drew nothing where a fill belongs");
+        return;
+    }
+    luaL_dostring(g_lua, "calls = 0");
+    DrawFlip();
+    uiDrawMenuStack();
+    DrawFlip();
+    state.counters["draw_calls"] = DrawGetLastFrameDrawCalls_GL();
+    state.counters["flushes"] = DrawGetLastFrameFlushes_GL();
+    luaL_dostring(g_lua, "calls = 0");
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        uiDrawMenuStack();
+        // Reading a pixel back waits for the frame to be drawn.
+        DrawReadPixels(0, 0, 1, 1, &pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["lua_calls_per_frame"] = static_cast<double>(LuaCalls()) / static_cast<double>(state.iterations());
+    state.counters["share_of_33ms_frame"] = seconds / static_cast<double>(state.iterations()) * FRAMES_PER_SECOND;
+}
+BENCHMARK(BM_DrawFiveMenusOf300Items)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PointerMotionThroughTheMenus(benchmark::State& state) {
+    if (SceneOrSkip(state) == nullptr) return;
+    ShowBusyMenus();
+    const SDL_Rect screen = {0, 0, WIDTH, HEIGHT};
+    int step = 0;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        motion.motion.x = (step * 37) % WIDTH;
+        motion.motion.y = (step * 53) % HEIGHT;
+        ++step;
+        benchmark::DoNotOptimize(uiEventMenuStack(&motion, &screen));
+    }
+    const double perMotion =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    // The same points tested against every item's rectangle, without any Lua.
+    constexpr int ROUNDS = 2000;
+    int hits = 0;
+    const auto plainStart = std::chrono::steady_clock::now();
+    for (int r = 0; r < ROUNDS; ++r) {
+        const SDL_Point point = {(r * 37) % WIDTH, (r * 53) % HEIGHT};
+        for (int i = 0; i < uiGetMenuStackCount(); ++i) {
+            const uiMenu* menu = getStackMenu(i);
+            const SDL_Point origin = uiMenuOrigin(menu, screen, true);
+            for (const uiItem* item = menu->items; item != nullptr; item = item->next)
+                hits += uiRectContains(uiItemScreenRect(item, origin.x, origin.y), point) ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    const double plain =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - plainStart).count() / ROUNDS;
+    if (hits == 0) {
+        state.SkipWithError("the motion never crossed an item");
+        return;
+    }
+    state.counters["us_per_motion"] = perMotion / 1000.0;
+    state.counters["ratio_to_rect_walk"] = perMotion / plain;
+}
+BENCHMARK(BM_PointerMotionThroughTheMenus)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ListOf5000RowsDrawnAndHit(benchmark::State& state) {
+    if (SceneOrSkip(state) == nullptr) return;
+    while (uiGetMenuStackCount() > 0)
+        uiPopTopMenu();
+    uiPush("LIST");
+    uiItem* list = uiLookupItem("L");
+    const SDL_Rect origin = {0, 0, WIDTH, HEIGHT};
+    const SDL_Rect area = uiItemScreenRect(list, 0, 0);
+    list->scroll.offset = -50000;
+    uiDrawListRows(list, area, area, 255, list->menu);
+    if (list->scroll.contentHeight != LIST_ROWS * 20 || GetListRowAtPoint({200, 110}, list, &origin) != 2501) {
+        state.SkipWithError("the list did not record its 5000 rows");
+        return;
+    }
+    int row = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        uiDrawListRows(list, area, area, 255, list->menu);
+        row += GetListRowAtPoint({200, 100 + (row % 400)}, list, &origin);
+        benchmark::DoNotOptimize(row);
+    }
+    const double perRound = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                            static_cast<double>(state.iterations());
+    // One Lua walk over the same 5000 rows.
+    constexpr int ROUNDS = 50;
+    const auto walkStart = std::chrono::steady_clock::now();
+    for (int r = 0; r < ROUNDS; ++r) {
+        lua_getglobal(g_lua, "rows");
+        long long sum = 0;
+        lua_pushnil(g_lua);
+        while (lua_next(g_lua, -2) != 0) {
+            sum += lua_tointeger(g_lua, -1);
+            lua_pop(g_lua, 1);
+        }
+        lua_pop(g_lua, 1);
+        benchmark::DoNotOptimize(sum);
+    }
+    const double walk =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - walkStart).count() / ROUNDS;
+    state.counters["ms_per_draw_and_hit"] = perRound / 1e6;
+    state.counters["ratio_to_lua_walk"] = perRound / walk;
+}
+BENCHMARK(BM_ListOf5000RowsDrawnAndHit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
