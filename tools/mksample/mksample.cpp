@@ -5,6 +5,8 @@
 // The source folder (sample/ in the repository) holds:
 //   engine.lua               copied as it is
 //   dialog.txt               the string table as text, built into "dialog.tlk"
+//   dialogf.txt              optional: the texts a female main character reads, built into
+//                            "dialogf.tlk"; without it "dialogf.tlk" holds dialog.txt's texts
 //   resources/, shaders/     one resource a file, <name>.<extension> (name up to 8 letters,
 //                            digits or underscores); all of them go into one archive,
 //                            "data/sample.bif", listed by the key file "quorin.key"
@@ -536,6 +538,7 @@ struct CSample {
     std::vector<unsigned char> key;
     std::vector<unsigned char> archive;
     std::vector<unsigned char> stringTable;
+    std::vector<unsigned char> femaleStringTable;
     std::string engineSettings;
 };
 
@@ -562,6 +565,18 @@ std::optional<CSample> ReadSample(const fs::path& source) {
     std::optional<CTlkWriter> table = ParseStringTable(*text, dialog.string());
     if (!table) return std::nullopt;
     sample.stringTable = table->Build();
+    sample.femaleStringTable = sample.stringTable;
+    const fs::path female = source / "dialogf.txt";
+    if (fs::exists(female)) {
+        std::optional<std::string> femaleText = ReadWholeFile(female);
+        if (!femaleText) {
+            Fail("cannot read " + female.string());
+            return std::nullopt;
+        }
+        std::optional<CTlkWriter> femaleTable = ParseStringTable(*femaleText, female.string());
+        if (!femaleTable) return std::nullopt;
+        sample.femaleStringTable = femaleTable->Build();
+    }
 
     const fs::path settings = source / "engine.lua";
     std::optional<std::string> settingsText = ReadWholeFile(settings);
@@ -578,6 +593,7 @@ bool WriteSample(const CSample& sample, const fs::path& install) {
     return WriteWholeFile(install / ARCHIVE_PATH, sample.archive) &&
            WriteWholeFile(install / "quorin.key", sample.key) &&
            WriteWholeFile(install / "dialog.tlk", sample.stringTable) &&
+           WriteWholeFile(install / "dialogf.tlk", sample.femaleStringTable) &&
            WriteWholeFile(install / "engine.lua", sample.engineSettings);
 }
 
