@@ -31,9 +31,17 @@ set(ENV{CUCUMBER_TEST_ROOT} ${CASE_DIR})
 if(NOT DEFINED ENV{GALLIUM_DRIVER})
   set(ENV{GALLIUM_DRIVER} softpipe)
 endif()
+# A case may prepare its run in a setup.cmake of its own, which can seed files in ${writable}
+# and add program arguments to case_arguments.
+set(case_arguments "")
+if(EXISTS ${CASE_DIR}/setup.cmake)
+  include(${CASE_DIR}/setup.cmake)
+endif()
+# check.cmake may start the game again with the same command (a second run of a case).
+set(game_command ${GAME} --set "Program Options" Cucumber 1 ${case_arguments})
 set(log ${RUN_DIR}/game.log)
 execute_process(
-  COMMAND ${GAME} --set "Program Options" Cucumber 1
+  COMMAND ${game_command}
   WORKING_DIRECTORY ${INSTALL_DIR}
   RESULT_VARIABLE status
   OUTPUT_FILE ${log}
@@ -63,7 +71,7 @@ else()
   endif()
 endif()
 # A case may check what the game left behind (files in the user folder) in a check.cmake of
-# its own, which sees ${writable}, ${output} and adds to ${failures}.
+# its own, which sees ${writable}, ${output} and ${game_command} and adds to ${failures}.
 if(EXISTS ${CASE_DIR}/check.cmake)
   include(${CASE_DIR}/check.cmake)
 endif()

@@ -27,6 +27,13 @@ function e2e.click(x, y)
 	e2e.check(Vantorix_PostMouseEvent('release', x, y), string.format('the release at %d, %d was not queued', x, y))
 end
 
+-- Posts a press and a release of the key SDL names key ("F11", "Escape"), seen by the menus
+-- at the next frame.
+function e2e.key(key)
+	e2e.check(Vantorix_PostKeyEvent('press', key), string.format('the press of %s was not queued', key))
+	e2e.check(Vantorix_PostKeyEvent('release', key), string.format('the release of %s was not queued', key))
+end
+
 function e2e.run(step, ending)
 	local frames = 0
 	local passedAt = nil
