@@ -328,8 +328,8 @@ TEST_F(MenuEditor, AReleaseWritesTheTextBackWhereItCameFromAndF5ReadsItWithTheMe
     Drag(185, 145, 2, 0);
     m_tree.WriteFile("home/override/UI.menu", saved.replace(at, 18, "area 1 2 3 4"));
     EXPECT_TRUE(KeyUp(SDLK_F5));
-    ASSERT_NE(uiLookupItem("B"), nullptr) << "the menus were read at all";
-    EXPECT_EQ(AreaText(uiLookupItem("B")), "1 2 3 4") << "the file was read again";
+    ASSERT_NE(Item("M", 0), nullptr) << "the menus were read at all";
+    EXPECT_EQ(AreaText(Item("M", 0)), "1 2 3 4") << "the file was read again";
     EXPECT_EQ(Stack(), "N M ");
     EXPECT_TRUE(editing) << "the editor stays on across a reload";
 }
@@ -363,8 +363,9 @@ TEST_F(MenuEditor, AfterAFailedSaveF5KeepsTheEditsInMemory) {
     Drag(50, 50, 20, 30);
     EXPECT_TRUE(log.HasPart("uiSaveMenus: the menu text could not be written")) << "the failure is reported";
     EXPECT_TRUE(KeyUp(SDLK_F5));
-    ASSERT_NE(uiLookupItem("L"), nullptr) << "the menus are not lost";
-    EXPECT_EQ(AreaText(uiLookupItem("L")), "20 30 100 100");
+    EXPECT_EQ(Stack(), "M ") << "the menus are not lost";
+    ASSERT_NE(Item("M", 0), nullptr);
+    EXPECT_EQ(AreaText(Item("M", 0)), "20 30 100 100");
 }
 
 TEST_F(MenuEditor, AlignWindowPlacesTheMenuBySizeAndAlignmentWithoutItsOffset) {
