@@ -22,20 +22,7 @@ foreach(complaint "Invalid token in menu" "Menu attribute does not compile" "Err
   endif()
 endforeach()
 
-set(second_log ${RUN_DIR}/game-second.log)
-execute_process(
-  COMMAND ${game_command}
-  WORKING_DIRECTORY ${INSTALL_DIR}
-  RESULT_VARIABLE second_status
-  OUTPUT_FILE ${second_log}
-  ERROR_FILE ${second_log})
-file(READ ${second_log} second_output)
-message("${second_output}")
-if(NOT second_status STREQUAL "0")
-  string(APPEND failures "the second run exited with status ${second_status}\n")
-endif()
-if(second_output MATCHES "LPRINT: e2e: FAILED[^\n]*")
-  string(APPEND failures "the second run failed: ${CMAKE_MATCH_0}\n")
-elseif(NOT second_output MATCHES "LPRINT: e2e: passed[^\n]*second run")
+e2e_run_game(${RUN_DIR}/game-second.log second_output)
+if(NOT second_output MATCHES "LPRINT: e2e: passed[^\n]*second run")
   string(APPEND failures "the second run never reported that it started with the moved button\n")
 endif()

@@ -76,23 +76,8 @@ local secondRun = {
 -- START is pushed on the start screen's second update; a few frames more let it draw.
 local FIRST = 5
 
-local stages = nil
-local nextStage, nextFrame = 1, FIRST
-local function step(frames)
-	if frames < nextFrame then
-		return nil
-	end
-	if stages == nil then
-		local x = area()
-		stages = x == BUTTON.x and firstRun or secondRun
-	end
-	local stage = stages[nextStage]
-	local result = stage.run()
-	nextStage = nextStage + 1
-	if stages[nextStage] ~= nil then
-		nextFrame = frames + stages[nextStage].wait
-	end
-	return result
-end
-
-e2e.run(step)
+-- The run that finds the button where the sample's text puts it is the first.
+e2e.run(e2e.stages(FIRST, function()
+	local x = area()
+	return x == BUTTON.x and firstRun or secondRun
+end))
