@@ -302,7 +302,15 @@ TEST_F(MenuEditor, AReleaseWritesTheTextBackWhereItCameFromAndF5ReadsItWithTheMe
     uiPush("N");
     uiPush("M");
     KeyUp(SDLK_F11);
+    // A second name of the old file: a save that rewrote the file in place (and could leave it
+    // cut short) would change what it reads.
+    std::filesystem::create_hard_link(m_tree.Home() / "override" / "UI.menu", m_tree.Home() / "old-text");
     Drag(125, 125, 40, 20);
+    EXPECT_EQ(m_tree.ReadFile("home/old-text"), text) << "the new text replaced the old file whole";
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_tree.Home() / "override"))
+        ++files;
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
     std::string saved = m_tree.ReadFile("home/override/UI.menu");
     EXPECT_NE(saved.find("button { area 140 120 50 50 name 'B' }\n  label { area 0 0 10 10 }"), std::string::npos)
         << saved;
