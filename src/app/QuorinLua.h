@@ -42,8 +42,8 @@ int initEngineSettings();
 // on package.path and compiled as source text only; no native library is loaded by path),
 // gives io and os harmless stand-ins (io.output does nothing, os.getenv answers nil), and
 // registers Vantorix_CaptureFrame, Vantorix_ReadPixel, Vantorix_DrawRect, Vantorix_DrawImage,
-// Vantorix_Screenshot, Vantorix_RuleCell, Vantorix_RuleId, Vantorix_PostMouseEvent and
-// Vantorix_DrawText (ui/uiautomationtext.h). Then it sets the global contentPath
+// Vantorix_Screenshot, Vantorix_RuleCell, Vantorix_RuleId, Vantorix_PostMouseEvent,
+// Vantorix_PostKeyEvent and Vantorix_DrawText (ui/uiautomationtext.h). Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
 // "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
@@ -74,6 +74,10 @@ int Vantorix_DrawImage(lua_State* L);
 // whether SDL queued it; a bad kind, a position outside the interface or a bad button raises
 // an error. Automation only.
 int Vantorix_PostMouseEvent(lua_State* L);
+// Lua: Vantorix_PostKeyEvent(kind, key) puts a key event into SDL's queue: kind "press" a key
+// down, "release" a key up, of the key SDL names key ("F11", "Z", "Escape"). Answers whether
+// SDL queued it; a bad kind or an unknown key name raises an error. Automation only.
+int Vantorix_PostKeyEvent(lua_State* L);
 // Lua: Vantorix_Screenshot() asks for a screenshot of the next presented frame, written by
 // the video mode as "home:/ScrnShot/<prefix>NNN.png" (or .bmp); answers false when there is
 // no video mode yet. Automation only.

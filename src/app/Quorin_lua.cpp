@@ -159,6 +159,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_RuleId", Vantorix_RuleId);
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
     lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
+    lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;
@@ -256,6 +257,26 @@ int Vantorix_PostMouseEvent(lua_State* L) {
         event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.button.clicks = 1;
     }
+    lua_pushboolean(L, SDL_PushEvent(&event) == 1 ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_PostKeyEvent(lua_State* L) {
+    const char* kind = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+    uint32_t type = 0;
+    if (kind != nullptr && strcmp(kind, "press") == 0) type = SDL_KEYDOWN;
+    if (kind != nullptr && strcmp(kind, "release") == 0) type = SDL_KEYUP;
+    if (type == 0 || !lua_isstring(L, 2)) return luaL_error(L, "Vantorix_PostKeyEvent(\"press\" or \"release\", key)");
+    const SDL_Keycode key = SDL_GetKeyFromName(lua_tostring(L, 2));
+    if (key == SDLK_UNKNOWN) return luaL_error(L, "Vantorix_PostKeyEvent: unknown key name");
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.key.windowID = mode != nullptr && mode->GetWindow() != nullptr ? SDL_GetWindowID(mode->GetWindow()) : 0;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     lua_pushboolean(L, SDL_PushEvent(&event) == 1 ? 1 : 0);
     return 1;
 }

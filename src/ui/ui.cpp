@@ -16,6 +16,7 @@
 #include "core/QuUtil.h"
 #include "ui/uiDraw.h"
 #include "ui/uiEdit.h"
+#include "ui/uiEditor.h"
 #include "ui/uiInput.h"
 #include "ui/uiMenu.h"
 #include "ui/uiParse.h"
@@ -253,6 +254,7 @@ void clearMenus() {
     capture = uiCapture{};
     draggable = uiDraggable{};
     mouseOver = nullptr;
+    editUndoItem = nullptr; // the items it could name are going
     uiClearTooltip();
     uiForgetForcedTooltips(nullptr);
     transition = uiTransition{};

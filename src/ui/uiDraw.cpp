@@ -20,6 +20,7 @@
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
+#include "ui/uiEditor.h"
 #include "ui/uiInput.h"
 #include "ui/uiList.h"
 #include "ui/uiMenu.h"
@@ -398,6 +399,12 @@ void DrawScrollBar(uiItem* item, const SDL_Rect& R, int alpha, bool ease) {
 
 void TooltipCapture(uiItem* item, const SDL_Rect& R, uiMenu* menu) {
     if (!tooltip.visible || !uiRectContains(R, tooltip.position)) return;
+    if (editing) {
+        // The author sees what any item under the pointer is and where it stands, labels too.
+        tooltip.text = uiEditorTooltipText(item);
+        tooltip.itemRect = R;
+        return;
+    }
     if (item->type == uiItem::LABEL || CheckCoveredByModal(menu) != 0 || IsTrue(item->tooltip.force)) return;
     tooltip.text = item->tooltip.value != nullptr ? uiVariantAsString(item->tooltip.value) : "";
     tooltip.itemRect = R;
@@ -588,8 +595,10 @@ bool drawMenu(uiMenu* menu, const SDL_Rect* rect) {
     for (uiItem* item = menu->items; item != nullptr; item = item->next) {
         if (!uiIsItem(item)) continue; // removed by the Lua of an item drawn before it
         const SDL_Rect itemRect = uiItemScreenRect(item, origin.x, origin.y);
-        drawItem(item, &originRect, &itemRect, alpha, menu);
+        if (drawItem(item, &originRect, &itemRect, alpha, menu) && editing && item != capture.item)
+            uiEditorDrawOutline(itemRect);
     }
+    if (editing) uiEditorDrawHandles(menu, origin);
     if (IsTrue(menu->greyscale)) {
         const SDL_Rect area = {origin.x, origin.y, menu->size.width, menu->size.height};
         uiFillRect(area, area, CKorvanEngine::COLOR_DITHER);

@@ -19,6 +19,7 @@
 #include "ui/ui.h"
 #include "ui/uiDraw.h"
 #include "ui/uiEdit.h"
+#include "ui/uiEditor.h"
 #include "ui/uiList.h"
 #include "ui/uiMenu.h"
 #include "ui/uislicedrect.h"
@@ -122,11 +123,12 @@ bool OfferToCapture(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event) {
 }
 
 // Step 6 of a menu's handling: the pointer moved.
-void Hover(uiMenu* menu, const SDL_Rect* origin, const SDL_Point& point) {
+void Hover(uiMenu* menu, const SDL_Rect* rect, const SDL_Rect* origin, const SDL_Point& point) {
     tooltip.position = point;
     tooltip.timer = 0;
     tooltip.visible = false;
     tooltip.text.clear();
+    if (editing) uiEditorHover(menu, rect, point);
     if (mouseOver != nullptr && mouseOver->menu != menu) return;
     if (mouseOver != nullptr) {
         uiItem* hovered = mouseOver;
@@ -154,21 +156,19 @@ void Hover(uiMenu* menu, const SDL_Rect* origin, const SDL_Point& point) {
 }
 
 // Step 7: keys for the key-binding dialog and the developer keys. True when consumed.
-bool DeveloperKeys(SDL_Event* event) {
+bool DeveloperKeys(uiMenu* menu, SDL_Event* event) {
     if (keyCaptureMode && event->type == SDL_KEYDOWN) {
         const SDL_Keycode key = event->key.keysym.sym;
         keyCaptureMode = false;
         RunChunk(va("setKey(%d)", key >= 33 && key <= 126 ? static_cast<int>(key) : 0));
         return true;
     }
-    if (event->type != SDL_KEYUP) return false;
-    CVanGame* game = Game();
-    if (game == nullptr || game->m_options.m_bUIEditMode == 0) return false;
+    if (event->type != SDL_KEYUP || !uiEditModeAllowed()) return false;
     if (event->key.keysym.sym == SDLK_F5) {
         uiRefreshMenu();
         return true;
     }
-    return false;
+    return uiEditorKey(menu, event);
 }
 
 // Step 12: a press on an item of the menu. True when consumed.
@@ -177,6 +177,10 @@ bool Press(uiMenu* menu, const SDL_Rect* origin, const SDL_Point& point, SDL_Eve
     uiItem* item = lastItemUnderPoint(menu->items, origin, point);
     if (item == nullptr) return false;
     uiPublishInstanceId(item);
+    if (editing) {
+        uiEditorPress(menu, origin, point, item);
+        return true;
+    }
     const uint32_t type = event->type;
     if (type == SDL_FINGERMOTION) return true;
     if (type == SDL_FINGERDOWN && item->type != uiItem::HANDLE && item->type != uiItem::BUTTON) return true;
@@ -404,9 +408,9 @@ bool eventMenu(uiMenu* menu, SDL_Event* event, const SDL_Rect* rect) {
 
     if (!finger) {
         // 6. The pointer moved.
-        if (event->type == SDL_MOUSEMOTION) Hover(menu, &originRect, point);
+        if (event->type == SDL_MOUSEMOTION) Hover(menu, rect, &originRect, point);
         // 7. Key binding and developer keys.
-        if (DeveloperKeys(event)) return true;
+        if (DeveloperKeys(menu, event)) return true;
     }
 
     // 8. The running capture.
@@ -799,6 +803,7 @@ void uiForgetItem(const uiItem* item) {
     }
     if (draggable.item == item) draggable = uiDraggable{};
     if (mouseOver == item) mouseOver = nullptr;
+    if (editUndoItem == item) editUndoItem = nullptr;
     uiForgetForcedTooltips(item);
 }
 

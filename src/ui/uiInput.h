@@ -24,6 +24,14 @@ struct uiMenu;
 // and y are the menu's origin; its w and h are the interface rectangle's.
 using uiCaptureCallback = bool (*)(uiMenu* menu, const SDL_Rect* origin, SDL_Event* event);
 
+// The menu editor's four edge flags: a point lies near the left, top, right or bottom edge.
+struct uiEditorBounds {
+    bool left;
+    bool top;
+    bool right;
+    bool bottom;
+};
+
 // The item capture: a pressed item that receives the following events. No capture runs while
 // callback is null.
 struct uiCapture {
@@ -31,6 +39,10 @@ struct uiCapture {
     SDL_Point start; // where the press happened; a thumb drag keeps its starting offset in x
     uiItem* item;    // the pressed item
     uiMenu* menu;    // the menu whose events reach the callback
+    // The menu editor's drag and hover (uiEditor.h).
+    int resizeEdges = 0;        // EDIT_MOVE, EDIT_LEFT ...; 0 while no drag runs
+    uiEditorBounds hover = {};  // the pointer near the hovered item's edges
+    SDL_Point pressOffset = {}; // the menu's offset at the press less the dragged position then
 };
 
 // The slot drag, beside the capture. No drag runs while callback is null.

@@ -22,6 +22,7 @@
 #include "core/QuUtil.h"
 #include "ui/ui.h"
 #include "ui/uiDraw.h"
+#include "ui/uiEditor.h"
 #include "ui/uiInput.h"
 #include "ui/uiParse.h"
 
@@ -43,6 +44,9 @@ struct MenuStorage {
     int passes = 0;                       // event and drawing passes running
     const std::string* text = nullptr;    // the menu text of the last load
     CRes* resource = nullptr;
+    // The override folder the menu editor writes the text into (empty: the text came from
+    // memory).
+    std::string saveFolder;
 };
 
 MenuStorage& Storage() {
@@ -211,8 +215,40 @@ uiPass::~uiPass() {
     storage.removed.clear();
 }
 
+namespace {
+
+// Whether the resource's bytes are served from memory by the temporary override (the folder
+// slot without a path), as after the menu editor's save.
+bool HeldInMemory(const CRes* res) {
+    return res->m_pData != nullptr && res->m_nOverrideIndex >= 0 &&
+           dimmGetPathForOverrideId(res->m_nOverrideIndex).path.IsEmpty();
+}
+
+// Notes where the editor writes the text of resource: the override folder it is read from,
+// else "install:/override". A text held in memory by the temporary override is the editor's
+// own last save and keeps the folder noted when it was read, so every save of a session goes
+// to one folder.
+void NoteSaveFolder(MenuStorage& storage, const CRes* resource) {
+    if (resource == nullptr) {
+        storage.saveFolder.clear();
+        return;
+    }
+    if (resource->m_nOverrideIndex >= 0) {
+        const COverridePath slot = dimmGetPathForOverrideId(resource->m_nOverrideIndex);
+        if (!slot.path.IsEmpty()) {
+            storage.saveFolder = static_cast<const char*>(slot.path);
+            return;
+        }
+        if (!storage.saveFolder.empty()) return;
+    }
+    storage.saveFolder = "install:/override";
+}
+
+} // namespace
+
 const char* uiKeepMenuText(const char* text, int length, CRes* resource) {
     MenuStorage& storage = Storage();
+    NoteSaveFolder(storage, resource);
     storage.strings.emplace_back(text != nullptr ? text : "", text != nullptr ? static_cast<size_t>(length) : 0);
     storage.text = &storage.strings.back();
     storage.resource = resource;
@@ -232,6 +268,7 @@ void uiResetForTests() {
     uiKillCapture();
     uiDrawResetForTests();
     keyCaptureMode = false;
+    editing = false;
     fingerDown = false;
     lastMouseUiPos = SDL_Point{0, 0};
     MenuStorage& storage = Storage();
@@ -534,23 +571,35 @@ bool uiSaveMenus() {
             if (item->areaSourceOffset != 0 && item->templateName == nullptr) item->areaSource = kept;
         }
     }
-    const int overrideIndex = res->m_nOverrideIndex;
     dimmServiceFromMemory(res, const_cast<char*>(text.data()), static_cast<int>(text.size()), true, true);
-    CString folder("install:/override");
-    if (overrideIndex >= 0) {
-        const COverridePath slot = dimmGetPathForOverrideId(overrideIndex);
-        if (!slot.path.IsEmpty()) folder = slot.path;
-    }
-    return dimmWriteResourceWithData(folder, res->m_pName, res->m_nType, text.data(),
-                                     static_cast<unsigned int>(text.size()));
+    // The folder comes from where the text was read, never from the text itself; the file is
+    // replaced through a temporary one, so a failed write leaves the old text whole.
+    const CString folder(storage.saveFolder.c_str());
+    if (dimmWriteResourceWithData(folder, res->m_pName, res->m_nType, text.data(),
+                                  static_cast<unsigned int>(text.size())))
+        return true;
+    SDL_Log("uiSaveMenus: the menu text could not be written into %s", static_cast<const char*>(folder));
+    return false;
 }
 
 void uiRefreshMenu() {
-    CRes* res = Storage().resource;
+    MenuStorage& storage = Storage();
+    CRes* res = storage.resource;
     if (res == nullptr) return;
+    // After an editor save the temporary override serves the text from memory, and its
+    // slot has no folder to read the bytes from again: the resource goes back to the folders,
+    // which hold the saved file (and whatever the author changed in it since). Should no
+    // folder hold it (the save failed), the text in memory is served again rather than lost.
+    const bool held = HeldInMemory(res);
+    const std::string unsaved = held && storage.text != nullptr ? *storage.text : std::string();
     saveMenuStack();
     clearMenus();
     dimmDump(res);
+    if (held) {
+        dimmScanOverrides(res->m_pName, quTypeToExt(res->m_nType));
+        if (res->m_nOverrideIndex >= 0 && dimmGetPathForOverrideId(res->m_nOverrideIndex).path.IsEmpty())
+            dimmServiceFromMemory(res, const_cast<char*>(unsaved.data()), static_cast<int>(unsaved.size()), true, true);
+    }
     uiLoadMenu(res);
     restoreMenuStack();
 }

@@ -31,28 +31,45 @@ set(ENV{CUCUMBER_TEST_ROOT} ${CASE_DIR})
 if(NOT DEFINED ENV{GALLIUM_DRIVER})
   set(ENV{GALLIUM_DRIVER} softpipe)
 endif()
-set(log ${RUN_DIR}/game.log)
-execute_process(
-  COMMAND ${GAME} --set "Program Options" Cucumber 1
-  WORKING_DIRECTORY ${INSTALL_DIR}
-  RESULT_VARIABLE status
-  OUTPUT_FILE ${log}
-  ERROR_FILE ${log})
-file(READ ${log} output)
-message("${output}")
+# A case may prepare its run in a setup.cmake of its own, which can seed files in ${writable}
+# and add program arguments to case_arguments.
+set(case_arguments "")
+if(EXISTS ${CASE_DIR}/setup.cmake)
+  include(${CASE_DIR}/setup.cmake)
+endif()
+# check.cmake may start the game again with the same command (a second run of a case).
+set(game_command ${GAME} --set "Program Options" Cucumber 1 ${case_arguments})
+# Runs the game once with game_command, its log in log_file; the log's text goes to
+# output_variable, and what went wrong (exit status, a failure or no pass line, an error in
+# tick_cucumber) is added to failures.
+function(e2e_run_game log_file output_variable)
+  execute_process(
+    COMMAND ${game_command}
+    WORKING_DIRECTORY ${INSTALL_DIR}
+    RESULT_VARIABLE status
+    OUTPUT_FILE ${log_file}
+    ERROR_FILE ${log_file})
+  file(READ ${log_file} text)
+  message("${text}")
+  set(found "")
+  if(NOT status STREQUAL "0")
+    string(APPEND found "the game exited with status ${status}\n")
+  endif()
+  if(text MATCHES "LPRINT: e2e: FAILED[^\n]*")
+    string(APPEND found "the case failed: ${CMAKE_MATCH_0}\n")
+  elseif(NOT text MATCHES "LPRINT: e2e: passed")
+    string(APPEND found "the case never reported that it passed\n")
+  endif()
+  if(text MATCHES "CUCUMBER: [^\n]*")
+    string(APPEND found "tick_cucumber raised an error: ${CMAKE_MATCH_0}\n")
+  endif()
+  set(${output_variable} "${text}" PARENT_SCOPE)
+  set(failures "${failures}${found}" PARENT_SCOPE)
+endfunction()
 
 set(failures "")
-if(NOT status STREQUAL "0")
-  string(APPEND failures "the game exited with status ${status}\n")
-endif()
-if(output MATCHES "LPRINT: e2e: FAILED[^\n]*")
-  string(APPEND failures "the case failed: ${CMAKE_MATCH_0}\n")
-elseif(NOT output MATCHES "LPRINT: e2e: passed")
-  string(APPEND failures "the case never reported that it passed\n")
-endif()
-if(output MATCHES "CUCUMBER: [^\n]*")
-  string(APPEND failures "tick_cucumber raised an error: ${CMAKE_MATCH_0}\n")
-endif()
+set(log ${RUN_DIR}/game.log)
+e2e_run_game(${log} output)
 set(options_file "${writable}/Korvan.lua")
 if(NOT EXISTS ${options_file})
   string(APPEND failures "no options file was saved at ${options_file}\n")
@@ -63,7 +80,8 @@ else()
   endif()
 endif()
 # A case may check what the game left behind (files in the user folder) in a check.cmake of
-# its own, which sees ${writable}, ${output} and adds to ${failures}.
+# its own, which sees ${writable} and ${output}, adds to ${failures}, and may run the game again
+# with e2e_run_game.
 if(EXISTS ${CASE_DIR}/check.cmake)
   include(${CASE_DIR}/check.cmake)
 endif()

@@ -27,6 +27,35 @@ function e2e.click(x, y)
 	e2e.check(Vantorix_PostMouseEvent('release', x, y), string.format('the release at %d, %d was not queued', x, y))
 end
 
+-- Posts a press and a release of the key SDL names key ("F11", "Escape"), seen by the menus
+-- at the next frame.
+function e2e.key(key)
+	e2e.check(Vantorix_PostKeyEvent('press', key), string.format('the press of %s was not queued', key))
+	e2e.check(Vantorix_PostKeyEvent('release', key), string.format('the release of %s was not queued', key))
+end
+
+-- A step function for e2e.run that runs stages in turn. A stage is {wait = frames, run = function}:
+-- the first runs at frame first, each later one wait frames after the one before, and its run
+-- returns nil to go on or the pass text. stages may be a function answering the table, called at
+-- frame first (a case that picks its stages by what it finds).
+function e2e.stages(first, stages)
+	local list, nextStage, nextFrame = nil, 1, first
+	return function(frames)
+		if frames < nextFrame then
+			return nil
+		end
+		if list == nil then
+			list = type(stages) == 'function' and stages() or stages
+		end
+		local result = list[nextStage].run()
+		nextStage = nextStage + 1
+		if list[nextStage] ~= nil then
+			nextFrame = frames + list[nextStage].wait
+		end
+		return result
+	end
+end
+
 function e2e.run(step, ending)
 	local frames = 0
 	local passedAt = nil

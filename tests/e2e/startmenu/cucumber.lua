@@ -128,19 +128,7 @@ local stages = {
 -- update; a few frames more let it draw.
 local FIRST = 5
 
-local nextStage, nextFrame = 1, FIRST
-local function step(frames)
-	if frames < nextFrame then
-		return nil
-	end
-	local stage = stages[nextStage]
-	local result = stage.run()
-	nextStage = nextStage + 1
-	if stages[nextStage] ~= nil then
-		nextFrame = frames + stages[nextStage].wait
-	end
-	return result
-end
+local step = e2e.stages(FIRST, stages)
 
 -- After the pass: the quit menu's Quit button ends the game; should it not, the case fails.
 local function ending(frames)
