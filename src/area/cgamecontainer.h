@@ -65,6 +65,10 @@ class CGameContainer : public CGameAIBase {
     void CompressContainer();
     // The number of slots, empty ones included.
     int16_t GetItemCount() const { return static_cast<int16_t>(m_lstItems.GetCount()); }
+    // The first slot holding an item of that resource name; -1 when none.
+    int16_t FindItemSlot(const CResRef& name) const;
+    // The number of slots holding an item of that resource name.
+    int32_t CountItem(const CResRef& name) const;
 
     uint32_t m_dwFlags;
     CRect m_rBounding;

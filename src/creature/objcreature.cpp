@@ -138,3 +138,18 @@ int16_t CGameSprite::FindItemPersonal(const CString& name, int skip, int equippe
     }
     return -1;
 }
+
+int32_t CGameSprite::GetActiveProficiency(int proficiency) const {
+    if (proficiency < CDerivedStats::OFFSET_PROFICIENCYBASTARDSWORD ||
+        proficiency > CDerivedStats::OFFSET_PROFICIENCYCLUB)
+        return 0;
+    return GetActiveStats().GetAtOffset(static_cast<short>(proficiency));
+}
+
+int32_t CGameSprite::CountItemPersonal(const CString& name) const {
+    int32_t count = 0;
+    for (const CItem* item : m_equipment.m_items) {
+        if (item != nullptr && !(item->GetResRef() != name)) ++count;
+    }
+    return count;
+}

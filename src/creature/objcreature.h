@@ -155,4 +155,16 @@ class CGameSprite : public CGameAIBase {
     CPoint m_destination = CPoint(-1, -1); // the home point its random walk keeps to
     int32_t m_nMoraleFailure = 0;          // the morale-failure state; 0 none
     int32_t m_nMoraleAI = 0;               // MORALEAI_PANIC .. MORALEAI_COCKY once set; 0 before
+
+    // -- What script conditions read of a creature.
+    // The points in a weapon proficiency (its statistic id) of the statistics in force; 0 for
+    // an id that names no proficiency.
+    int32_t GetActiveProficiency(int proficiency) const;
+    // The number of items of that resource name (case ignored) in the creature's slots.
+    int32_t CountItemPersonal(const CString& name) const;
+
+    int16_t m_nHappiness = 0;  // how content a party member is with the party
+    uint8_t m_nModalState = 0; // the modal action it keeps up (searching, singing ...); 0 none
+    // Where the last move action was headed; (-1, -1) before one.
+    CPoint m_ptMoveDestination = CPoint(-1, -1);
 };
