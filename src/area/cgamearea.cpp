@@ -463,9 +463,13 @@ constexpr uint32_t STATE_SLEEPING = 0x1;
 constexpr uint32_t STATE_INVISIBLE = 0x10;
 constexpr short STAT_SANCTUARY = 63;
 
+// Differences beyond any 16-bit range are held at 2^28, so their squares, scaled and summed, stay in
+// 64 bits.
+int64_t Held(int64_t difference) { return std::clamp<int64_t>(difference, -(int64_t{1} << 28), int64_t{1} << 28); }
+
 int64_t SquaredDistance(const CPoint& a, const CPoint& b) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    const int64_t dy = ScaledY(a.y) - ScaledY(b.y);
+    const int64_t dx = Held(static_cast<int64_t>(a.x) - b.x);
+    const int64_t dy = Held(ScaledY(a.y) - ScaledY(b.y));
     return dx * dx + dy * dy;
 }
 
@@ -503,8 +507,8 @@ class CRanking {
 int CGameArea::CheckLOS(const CPoint& from, const CPoint& to, const uint8_t*, uint8_t, int16_t range) {
     if (from == to) return 1;
     const int64_t reach = range != 0 ? range : DEFAULT_SIGHT_RANGE;
-    const int64_t dx = static_cast<int64_t>(to.x) - from.x;
-    const int64_t dy = static_cast<int64_t>(to.y) - from.y;
+    const int64_t dx = Held(static_cast<int64_t>(to.x) - from.x);
+    const int64_t dy = Held(static_cast<int64_t>(to.y) - from.y);
     if (dx * dx + (16 * dy * dy) / 9 > reach * reach) return 0;
     const CSize& cells = m_searchBitmap.m_size;
     if (cells.cx <= 0 || cells.cy <= 0) return 1;
