@@ -181,3 +181,14 @@ int32_t CGameContainer::CountItem(const CResRef& name) const {
     }
     return count;
 }
+
+bool CGameContainer::HasItemWithFlag(uint32_t flags, int skipFlagged) const {
+    for (int16_t slot = 0; slot < GetItemCount(); ++slot) {
+        const CItem* item = GetItem(slot);
+        if (item == nullptr) continue;
+        const uint32_t fileFlags = item->GetFlagsFile();
+        if (skipFlagged != 0 && (fileFlags & 0x1) != 0) continue;
+        if ((fileFlags & flags) == flags) return true;
+    }
+    return false;
+}

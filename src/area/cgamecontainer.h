@@ -69,6 +69,9 @@ class CGameContainer : public CGameAIBase {
     int16_t FindItemSlot(const CResRef& name) const;
     // The number of slots holding an item of that resource name.
     int32_t CountItem(const CResRef& name) const;
+    // Whether an item's file flags hold every bit of flags; with skipFlagged, items whose file
+    // flags have bit 0x1 are not considered.
+    bool HasItemWithFlag(uint32_t flags, int skipFlagged) const;
 
     uint32_t m_dwFlags;
     CRect m_rBounding;

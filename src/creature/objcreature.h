@@ -160,8 +160,12 @@ class CGameSprite : public CGameAIBase {
     // The points in a weapon proficiency (its statistic id) of the statistics in force; 0 for
     // an id that names no proficiency.
     int32_t GetActiveProficiency(int proficiency) const;
-    // The number of items of that resource name (case ignored) in the creature's slots.
+    // The number of items of that resource name (case ignored) in the creature's slots; each
+    // counts once until items read their stack size.
     int32_t CountItemPersonal(const CString& name) const;
+    // Whether an item in the slots has file flags holding every bit of flags; with skipFlagged,
+    // items whose file flags have bit 0x1 are not considered.
+    bool HasItemWithFlag(uint32_t flags, int skipFlagged) const;
 
     int16_t m_nHappiness = 0;  // how content a party member is with the party
     uint8_t m_nModalState = 0; // the modal action it keeps up (searching, singing ...); 0 none

@@ -357,6 +357,9 @@ class CGameAIBase : public CGameObject {
     int InParty(CAIObjectType& selector, bool includeDead);
     // SEE and DETECT.
     int See(CAIObjectType& selector, bool detect);
+    // 0x407d: whether the object the selector names (or the nearest match) stands in this
+    // region; it becomes the region's last trigger object.
+    int RegionHolds(CAIObjectType& selector);
     // Whether the object of the selector stands almost exactly on the line from this object
     // towards the object of that script name, and nearer.
     int InLineTowards(CAIObjectType& selector, const CString& name);

@@ -596,6 +596,8 @@ int CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger) {
     }
     case 0x4092:
         return InLineTowards(copy.m_object, trigger.m_string1);
+    case 0x407d:
+        return RegionHolds(copy.m_object);
     case 0x40dc: {
         if (m_pArea == nullptr) return 0;
         CAIObjectType pattern;
@@ -675,11 +677,17 @@ int CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger) {
     }
     case CAITrigger::HASITEM: {
         CGameObject* o = scriptable(TYPE_AIBASE);
-        // Items carrying a flag are asked about once items read their whole file.
-        if (o == nullptr || int1 != 0) return 0;
-        if (CGameSprite* creature = AsCreature(o)) return creature->FindItemPersonal(trigger.m_string1, 0, 0, 0) != -1;
-        if (o->GetObjectType() == TYPE_CONTAINER)
-            return static_cast<CGameContainer*>(o)->FindItemSlot(CResRef(trigger.m_string1)) != -1 ? 1 : 0;
+        if (o == nullptr) return 0;
+        const uint32_t flags = static_cast<uint32_t>(int1);
+        if (CGameSprite* creature = AsCreature(o)) {
+            if (int1 != 0) return creature->HasItemWithFlag(flags, int2) ? 1 : 0;
+            return creature->FindItemPersonal(trigger.m_string1, 0, 0, 0) != -1 ? 1 : 0;
+        }
+        if (o->GetObjectType() == TYPE_CONTAINER) {
+            const CGameContainer* container = static_cast<CGameContainer*>(o);
+            if (int1 != 0) return container->HasItemWithFlag(flags, int2) ? 1 : 0;
+            return container->FindItemSlot(CResRef(trigger.m_string1)) != -1 ? 1 : 0;
+        }
         return 0;
     }
     case CAITrigger::HASITEMEQUIPED: {
@@ -883,6 +891,25 @@ int CGameAIBase::See(CAIObjectType& selector, bool detect) {
     CVanGame* game = Game();
     if (game != nullptr && game->GetCharacterPortraitNum(found->m_id) != -1) m_nVisibleCountdown = SEEN_PARTY_COUNTDOWN;
     if (!m_lSeen.Equal(seen)) m_lSeen.Set(seen);
+    return 1;
+}
+
+int CGameAIBase::RegionHolds(CAIObjectType& selector) {
+    if (GetObjectType() != TYPE_TRIGGER) return 0;
+    selector.Decode(this);
+    CGameObject* o = nullptr;
+    if (selector.m_instance == -1) {
+        if (m_pArea == nullptr) return 0;
+        const int32_t handle =
+            GetVertListType() == LIST_FRONT
+                ? m_pArea->GetNearest(m_id, selector, GetVisualRange(), GetVisibleTerrainTable(), 1, 1, 0, 0, 0)
+                : m_pArea->GetNearest(m_pos, selector, GetVisualRange(), GetVisibleTerrainTable(), 1, 1, 0);
+        o = handle != -1 ? Lookup(handle) : nullptr;
+    } else {
+        o = selector.GetShare(this, 0);
+    }
+    if (o == nullptr || o->m_pArea != m_pArea || !static_cast<CGameTrigger*>(this)->IsOverActivate(o->m_pos)) return 0;
+    m_lTrigger.Set(*o->GetAIType());
     return 1;
 }
 

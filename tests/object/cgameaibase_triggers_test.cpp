@@ -537,6 +537,43 @@ TEST_F(Triggers, ObjectsItemsAndSlots) {
     EXPECT_EQ(self->EvaluateStatusTrigger(Trigger(0x40bd, 0, 0, "", "", Selector(region->m_id))), 0);
 }
 
+TEST_F(Triggers, ItemsByTheirFileFlags) {
+    CGameSprite* self = MakeCreature(CPoint(100, 100));
+    CGameContainer* chest = Make<CGameContainer>(CPoint(60, 60), CGameObject::LIST_BACK);
+    ServeItem("CURSED", 0x11);
+    ServeItem("PLAIN", 0x10);
+    self->m_equipment.m_items[3] = new CItem(CResRef("CURSED"), 1, 0, 0, 0, 0);
+    chest->SetItem(0, new CItem(CResRef("PLAIN"), 1, 0, 0, 0, 0));
+    const CAIObjectType me = Myself();
+    const CAIObjectType c = Selector(chest->m_id);
+    ExpectAll({
+        {"creature, every bit", self, Trigger(CAITrigger::HASITEM, 0x11, 0, "", "", me), 1},
+        {"creature, a missing bit", self, Trigger(CAITrigger::HASITEM, 0x12, 0, "", "", me), 0},
+        {"creature, flagged items skipped", self, Trigger(CAITrigger::HASITEM, 0x10, 1, "", "", me), 0},
+        {"container", self, Trigger(CAITrigger::HASITEM, 0x10, 1, "", "", c), 1},
+        {"container, a missing bit", self, Trigger(CAITrigger::HASITEM, 0x1, 0, "", "", c), 0},
+    });
+}
+
+TEST_F(Triggers, RegionsAskWhoStandsInThem) {
+    CGameTrigger* region = Make<CGameTrigger>(CPoint(200, 200), CGameObject::LIST_BACK);
+    region->m_rBounding = CRect(100, 100, 300, 300);
+    region->m_polygon = {CPoint(100, 100), CPoint(300, 100), CPoint(100, 300)};
+    CGameSprite* inside = MakeCreature(CPoint(150, 150));
+    CGameSprite* corner = MakeCreature(CPoint(280, 280)); // in the box, outside the triangle
+    CGameSprite* self = MakeCreature(CPoint(500, 500));
+    EXPECT_EQ(region->EvaluateStatusTrigger(Trigger(0x407d, 0, 0, "", "", Selector(corner->m_id))), 0);
+    EXPECT_EQ(region->EvaluateStatusTrigger(Trigger(0x407d, 0, 0, "", "", Selector(inside->m_id))), 1);
+    EXPECT_EQ(region->m_lTrigger.m_instance, inside->m_id);
+    // Only regions answer.
+    EXPECT_EQ(self->EvaluateStatusTrigger(Trigger(0x407d, 0, 0, "", "", Selector(inside->m_id))), 0);
+    // Without an outline the box alone decides; the nearest creature is searched.
+    region->m_polygon.clear();
+    region->m_lTrigger.Set(CAIObjectType::NOONE);
+    EXPECT_EQ(region->EvaluateStatusTrigger(Trigger(0x407d)), 1);
+    EXPECT_EQ(region->m_lTrigger.m_instance, inside->m_id);
+}
+
 TEST_F(Triggers, AreasViewsAndTheSession) {
     CGameSprite* self = MakeCreature(CPoint(100, 100));
     CGameDoor* loose = Make<CGameDoor>();
