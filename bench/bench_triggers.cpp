@@ -20,14 +20,6 @@ namespace {
 constexpr int CROWD = 500;
 constexpr int EVALUATIONS = 100;
 
-// The plain reference: summing as many ints as the area holds creatures.
-long Sum(const std::vector<int>& values) {
-    long sum = 0;
-    for (int value : values)
-        sum += value;
-    return sum;
-}
-
 // One loaded area of 4000 x 3000 pixels with CROWD creatures scattered over it, a tenth of them
 // enemies, and the observer in the middle with one enemy in sight.
 class CCrowd {
@@ -88,7 +80,7 @@ void Evaluate(benchmark::State& state, const CAITrigger& trigger) {
         });
         ratio.Reference([&] {
             for (int i = 0; i < EVALUATIONS; ++i)
-                benchmark::DoNotOptimize(Sum(handles));
+                benchmark::DoNotOptimize(SumOfInts(handles));
         });
     }
     ratio.Report(state, "ratio_to_array_sum");

@@ -433,32 +433,6 @@ bool IsLive(CGameObject* object) {
     return creature->m_active != 0 && creature->m_activeAI != 0 && creature->m_activeImprisonment != 0;
 }
 
-} // namespace
-
-void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t*,
-                              CList<int32_t, int32_t>& out, int, int include) {
-    const int64_t window = range;
-    const int64_t limit = window * window;
-    const int64_t referenceY = ScaledY(point.y);
-    POSITION pos = m_lVertSortFront.GetHeadPosition();
-    while (pos != nullptr) {
-        const int32_t id = m_lVertSortFront.GetNext(pos);
-        CGameObject* object = Find(id);
-        if (object == nullptr) continue;
-        const int64_t dy = ScaledY(object->m_pos.y) - referenceY;
-        if (-dy > window) continue;
-        // The list runs down the area: everything after this is farther below.
-        if (dy > window) break;
-        const int64_t dx = static_cast<int64_t>(point.x) - object->m_pos.x;
-        if (dx * dx + dy * dy > limit) continue;
-        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) continue;
-        if (!IsLive(object)) continue;
-        out.AddTail(id);
-    }
-}
-
-namespace {
-
 constexpr uint32_t STATE_SLEEPING = 0x1;
 constexpr uint32_t STATE_INVISIBLE = 0x10;
 constexpr short STAT_SANCTUARY = 63;
@@ -502,7 +476,37 @@ class CRanking {
     std::vector<int32_t> m_ids;
 };
 
+// Walks the list (ordered by y) from its head over the objects whose scaled y lies within range
+// of the point's: those above are skipped, and the walk ends at the first one below, since
+// everything after it is farther below. visit(object, id) sees each.
+template <class Visit>
+void WindowedWalk(const CList<int32_t, int32_t>& list, const CPoint& point, int16_t range, Visit visit) {
+    const int64_t window = range;
+    const int64_t referenceY = ScaledY(point.y);
+    POSITION pos = list.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = list.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr) continue;
+        const int64_t dy = ScaledY(object->m_pos.y) - referenceY;
+        if (-dy > window) continue;
+        if (dy > window) break;
+        visit(object, id);
+    }
+}
+
 } // namespace
+
+void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t*,
+                              CList<int32_t, int32_t>& out, int, int include) {
+    const int64_t limit = static_cast<int64_t>(range) * range;
+    WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
+        if (SquaredDistance(point, object->m_pos) > limit) return;
+        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) return;
+        if (!IsLive(object)) return;
+        out.AddTail(id);
+    });
+}
 
 int CGameArea::CheckLOS(const CPoint& from, const CPoint& to, const uint8_t*, uint8_t, int16_t range) {
     if (from == to) return 1;
@@ -580,28 +584,18 @@ int32_t CGameArea::GetNearest(int32_t sourceId, const CAIObjectType& selector, i
 
 int32_t CGameArea::GetNearest(const CPoint& point, const CAIObjectType& selector, int16_t range,
                               const uint8_t* terrainTable, int sight, int seeInvisible, uint8_t n) {
-    const int64_t window = range;
-    CRanking ranking(n, window * window + 1);
-    const int64_t referenceY = ScaledY(point.y);
-    POSITION pos = m_lVertSortFront.GetHeadPosition();
-    while (pos != nullptr) {
-        const int32_t id = m_lVertSortFront.GetNext(pos);
-        CGameObject* object = Find(id);
-        if (object == nullptr) continue;
-        const int64_t dy = ScaledY(object->m_pos.y) - referenceY;
-        if (-dy > window) continue;
-        if (dy > window) break;
+    CRanking ranking(n, static_cast<int64_t>(range) * range + 1);
+    WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
         if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
-            if (!IsLive(object)) continue;
-            if (seeInvisible == 0 && (static_cast<CGameSprite*>(object)->m_generalState & STATE_INVISIBLE) != 0)
-                continue;
+            if (!IsLive(object)) return;
+            if (seeInvisible == 0 && (static_cast<CGameSprite*>(object)->m_generalState & STATE_INVISIBLE) != 0) return;
         }
-        if (!object->GetAIType()->OfType(&selector, 0, 0, 0)) continue;
-        if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, 0) == 0) continue;
+        if (!object->GetAIType()->OfType(&selector, 0, 0, 0)) return;
+        if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, 0) == 0) return;
         // Ties go to the object met later.
         ranking.Insert(SquaredDistance(point, object->m_pos), id,
                        [](int64_t distance, int64_t slot) { return distance <= slot; });
-    }
+    });
     return ranking.Result();
 }
 
