@@ -37,3 +37,9 @@ uint16_t CItem::GetUsageCount(int ability) const {
         return 0;
     }
 }
+
+const Item_ability_st* CItem::GetAbility(int index) const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return nullptr;
+    return res->GetAbility(index);
+}

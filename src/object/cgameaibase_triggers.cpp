@@ -36,6 +36,9 @@ constexpr uint32_t TICKS_PER_DAY = CTimerWorld::TIMESCALE_MSEC_PER_DAY;
 // The dialogue input modes: a conversation holds the screen.
 constexpr uint32_t INPUT_MODE_DIALOG = 1282;
 constexpr uint32_t INPUT_MODE_DIALOG_OTHER = 386;
+// Ability types of weapons that strike from afar.
+constexpr uint8_t ABILITY_RANGED = 2;
+constexpr uint8_t ABILITY_LAUNCHER = 4;
 // The visible countdown a seer gets when it sees a party member.
 constexpr int16_t SEEN_PARTY_COUNTDOWN = 8;
 
@@ -530,6 +533,18 @@ int CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger) {
     case CAITrigger::HASWEAPONEQUIPED: {
         CGameSprite* o = creatureQ();
         return o != nullptr && o->m_equipment.m_selectedWeapon != CGameSpriteEquipment::SLOT_FIST ? 1 : 0;
+    }
+    case CAITrigger::ISWEAPONRANGED: {
+        CGameSprite* o = target();
+        if (o == nullptr) return 0;
+        const CGameSpriteEquipment& equipment = o->m_equipment;
+        const CItem* weapon = equipment.m_selectedWeapon < CGameSpriteEquipment::SLOTS
+                                  ? equipment.m_items[equipment.m_selectedWeapon]
+                                  : nullptr;
+        const Item_ability_st* ability =
+            weapon != nullptr ? weapon->GetAbility(equipment.m_selectedWeaponAbility) : nullptr;
+        if (ability == nullptr) return 0;
+        return ability->m_bytes[0] == ABILITY_RANGED || ability->m_bytes[0] == ABILITY_LAUNCHER ? 1 : 0;
     }
     case CAITrigger::MODALSTATEOBJECT: {
         CGameSprite* o = target();

@@ -555,6 +555,31 @@ TEST_F(Triggers, ItemsByTheirFileFlags) {
     });
 }
 
+TEST_F(Triggers, RangedWeaponsByTheTypeOfTheSelectedAbility) {
+    CGameSprite* self = MakeCreature(CPoint(100, 100));
+    CGameSprite* archer = MakeCreature(CPoint(120, 100));
+    // Abilities: melee (1), ranged (2), launcher (4).
+    CAbilityFile file;
+    file.abilities = {{0, 0}, {0, 0}, {0, 0}};
+    CWrittenAbilityFile written = WriteAbilityFile(file);
+    const uint8_t types[] = {1, 2, 4};
+    for (size_t n = 0; n < 3; ++n)
+        written.bytes[written.abilityOffset + n * ITEM_ABILITY_SIZE] = types[n];
+    Serve("BOW", ITEM_RESOURCE_TYPE,
+          std::string_view(reinterpret_cast<const char*>(written.bytes.data()), written.bytes.size()));
+    archer->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON] = new CItem(CResRef("BOW"), 1, 0, 0, 0, 0);
+    archer->m_equipment.m_selectedWeapon = CGameSpriteEquipment::SLOT_WEAPON;
+    const CAITrigger ranged = Trigger(CAITrigger::ISWEAPONRANGED, 0, 0, "", "", Selector(archer->m_id));
+    const int expected[] = {0, 1, 1, 0};
+    for (uint8_t ability = 0; ability < 4; ++ability) {
+        archer->m_equipment.m_selectedWeaponAbility = ability;
+        EXPECT_EQ(self->EvaluateStatusTrigger(ranged), expected[ability]) << int{ability};
+    }
+    archer->m_equipment.m_selectedWeapon = CGameSpriteEquipment::SLOT_FIST;
+    archer->m_equipment.m_selectedWeaponAbility = 1;
+    EXPECT_EQ(self->EvaluateStatusTrigger(ranged), 0);
+}
+
 TEST_F(Triggers, RegionsAskWhoStandsInThem) {
     CGameTrigger* region = Make<CGameTrigger>(CPoint(200, 200), CGameObject::LIST_BACK);
     region->m_rBounding = CRect(100, 100, 300, 300);
