@@ -192,3 +192,11 @@ bool CGameContainer::HasItemWithFlag(uint32_t flags, int skipFlagged) const {
     }
     return false;
 }
+
+bool CGameContainer::HasItemType(uint32_t type) const {
+    for (int16_t slot = 0; slot < GetItemCount(); ++slot) {
+        const CItem* item = GetItem(slot);
+        if (item != nullptr && item->GetItemType() == type) return true;
+    }
+    return false;
+}

@@ -72,6 +72,8 @@ class CGameContainer : public CGameAIBase {
     // Whether an item's file flags hold every bit of flags; with skipFlagged, items whose file
     // flags have bit 0x1 are not considered.
     bool HasItemWithFlag(uint32_t flags, int skipFlagged) const;
+    // Whether an item is of that item type.
+    bool HasItemType(uint32_t type) const;
 
     uint32_t m_dwFlags;
     CRect m_rBounding;

@@ -163,3 +163,18 @@ bool CGameSprite::HasItemWithFlag(uint32_t flags, int skipFlagged) const {
     }
     return false;
 }
+
+bool CGameSprite::HasItemTypeEquiped(uint16_t type, uint8_t equippedOnly) const {
+    for (int slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        const CItem* item = m_equipment.m_items[slot];
+        if (item == nullptr) continue;
+        if (equippedOnly != 0) {
+            const bool selectedOnly = slot == CGameSpriteEquipment::SLOT_FIST || slot >= 34;
+            if (slot >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST)
+                continue;
+            if (selectedOnly && slot != m_equipment.m_selectedWeapon) continue;
+        }
+        if (item->GetItemType() == type) return true;
+    }
+    return false;
+}

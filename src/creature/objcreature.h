@@ -166,6 +166,9 @@ class CGameSprite : public CGameAIBase {
     // Whether an item in the slots has file flags holding every bit of flags; with skipFlagged,
     // items whose file flags have bit 0x1 are not considered.
     bool HasItemWithFlag(uint32_t flags, int skipFlagged) const;
+    // Whether an item of that item type is carried; with equippedOnly, only where it is in use:
+    // the worn slots 0..9 and 11..17, and the fist and weapon slots 34..38 only when selected.
+    bool HasItemTypeEquiped(uint16_t type, uint8_t equippedOnly) const;
 
     int16_t m_nHappiness = 0;  // how content a party member is with the party
     uint8_t m_nModalState = 0; // the modal action it keeps up (searching, singing ...); 0 none

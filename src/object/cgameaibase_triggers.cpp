@@ -705,6 +705,17 @@ int CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger) {
         }
         return 0;
     }
+    case 0x40e8: {
+        CGameObject* o = scriptable(TYPE_AIBASE);
+        if (o == nullptr) return 0;
+        if (o->GetObjectType() == TYPE_CONTAINER)
+            return static_cast<CGameContainer*>(o)->HasItemType(static_cast<uint32_t>(int1)) ? 1 : 0;
+        CGameSprite* creature = AsCreature(o);
+        return creature != nullptr &&
+                       creature->HasItemTypeEquiped(static_cast<uint16_t>(int1), static_cast<uint8_t>(int2))
+                   ? 1
+                   : 0;
+    }
     case CAITrigger::HASITEMEQUIPED: {
         CGameSprite* o = AsCreature(scriptable(TYPE_AIBASE));
         return o != nullptr && o->FindItemPersonal(trigger.m_string1, 0, 1, 0) != -1 ? 1 : 0;

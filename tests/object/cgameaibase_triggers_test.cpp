@@ -580,6 +580,39 @@ TEST_F(Triggers, RangedWeaponsByTheTypeOfTheSelectedAbility) {
     EXPECT_EQ(self->EvaluateStatusTrigger(ranged), 0);
 }
 
+TEST_F(Triggers, ItemsByTheirType) {
+    CGameSprite* self = MakeCreature(CPoint(100, 100));
+    CGameContainer* chest = Make<CGameContainer>(CPoint(60, 60), CGameObject::LIST_BACK);
+    const auto serveTyped = [](const char* name, uint16_t type) {
+        std::vector<unsigned char> bytes = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
+        bytes[0x1C] = static_cast<unsigned char>(type);
+        bytes[0x1D] = static_cast<unsigned char>(type >> 8);
+        Serve(name, ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    };
+    serveTyped("HELM", 7);
+    serveTyped("SPARE", 20);
+    serveTyped("AXE", 25);
+    serveTyped("BAG", 36);
+    self->m_equipment.m_items[CGameSpriteEquipment::SLOT_HELMET] = new CItem(CResRef("HELM"), 1, 0, 0, 0, 0);
+    self->m_equipment.m_items[20] = new CItem(CResRef("SPARE"), 1, 0, 0, 0, 0);
+    self->m_equipment.m_items[36] = new CItem(CResRef("AXE"), 1, 0, 0, 0, 0);
+    self->m_equipment.m_selectedWeapon = CGameSpriteEquipment::SLOT_WEAPON;
+    chest->SetItem(0, new CItem(CResRef("BAG"), 1, 0, 0, 0, 0));
+    const CAIObjectType me = Myself();
+    ExpectAll({
+        {"worn", self, Trigger(0x40e8, 7, 1, "", "", me), 1},
+        {"in the pack, anywhere", self, Trigger(0x40e8, 20, 0, "", "", me), 1},
+        {"in the pack, not in use", self, Trigger(0x40e8, 20, 1, "", "", me), 0},
+        {"weapon not selected, anywhere", self, Trigger(0x40e8, 25, 0, "", "", me), 1},
+        {"weapon not selected, in use", self, Trigger(0x40e8, 25, 1, "", "", me), 0},
+        {"type as 16 bits", self, Trigger(0x40e8, 0x10007, 1, "", "", me), 1},
+        {"container", self, Trigger(0x40e8, 36, 0, "", "", Selector(chest->m_id)), 1},
+        {"container, other type", self, Trigger(0x40e8, 7, 0, "", "", Selector(chest->m_id)), 0},
+    });
+    self->m_equipment.m_selectedWeapon = 36;
+    EXPECT_EQ(self->EvaluateStatusTrigger(Trigger(0x40e8, 25, 1, "", "", me)), 1);
+}
+
 TEST_F(Triggers, RegionsAskWhoStandsInThem) {
     CGameTrigger* region = Make<CGameTrigger>(CPoint(200, 200), CGameObject::LIST_BACK);
     region->m_rBounding = CRect(100, 100, 300, 300);
