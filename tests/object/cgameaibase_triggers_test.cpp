@@ -613,6 +613,31 @@ TEST_F(Triggers, ItemsByTheirType) {
     EXPECT_EQ(self->EvaluateStatusTrigger(Trigger(0x40e8, 25, 1, "", "", me)), 1);
 }
 
+TEST_F(Triggers, ExperienceHeldAtTheCapAndLevels) {
+    CGameSprite* self = MakeCreature(CPoint(100, 100));
+    CGameSprite* commoner = MakeCreature(CPoint(120, 100));
+    commoner->m_typeAI.m_class = CAIObjectType::C_INNOCENT;
+    commoner->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_XP, 5000);
+    self->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, 6);
+    const uint32_t keptCap = CGameSprite::EXPERIENCE_CAP;
+    CGameSprite::EXPERIENCE_CAP = 3000;
+    const CAIObjectType c = Selector(commoner->m_id);
+    const CAIObjectType me = Myself();
+    ExpectAll({
+        {"held at the cap", self, Trigger(0x40c3, 3000, 0, "", "", c), 1},
+        {"above the cap", self, Trigger(0x40c4, 2999, 0, "", "", c), 1},
+        {"unsigned", self, Trigger(0x40c5, -1, 0, "", "", c), 1},
+        {"average level", self, Trigger(0x4094, 6, 0, "", "", me), 1},
+        {"average level less", self, Trigger(0x4096, 6, 0, "", "", me), 0},
+        {"warrior level", self, Trigger(0x40fd, 0, 6, "", "", me), 1},
+        {"warrior level above", self, Trigger(0x40fe, 0, 5, "", "", me), 1},
+        {"wizard level", self, Trigger(0x40fd, 1, 0, "", "", me), 1},
+    });
+    CGameSprite::EXPERIENCE_CAP = 6000;
+    EXPECT_EQ(self->EvaluateStatusTrigger(Trigger(0x40c3, 5000, 0, "", "", c)), 1);
+    CGameSprite::EXPERIENCE_CAP = keptCap;
+}
+
 TEST_F(Triggers, RegionsAskWhoStandsInThem) {
     CGameTrigger* region = Make<CGameTrigger>(CPoint(200, 200), CGameObject::LIST_BACK);
     region->m_rBounding = CRect(100, 100, 300, 300);
