@@ -178,3 +178,9 @@ bool CGameSprite::HasItemTypeEquiped(uint16_t type, uint8_t equippedOnly) const 
     }
     return false;
 }
+
+bool CGameSprite::GetCanSeeInvisible() {
+    if (m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_SEEINVISIBLE) != 0) return true;
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    return game != nullptr && game->m_cGameSave.m_inputMode == CVanGame::INTERFACE_STATE_CUTSCENE;
+}

@@ -157,6 +157,9 @@ class CGameSprite : public CGameAIBase {
     int32_t m_nMoraleAI = 0;               // MORALEAI_PANIC .. MORALEAI_COCKY once set; 0 before
 
     // -- What script conditions read of a creature.
+    // Whether it sees invisible creatures: by its derived see-invisible statistic, and always
+    // while a cut-scene holds the interface.
+    bool GetCanSeeInvisible() override;
     // The points in a weapon proficiency (its statistic id) of the statistics in force; 0 for
     // an id that names no proficiency.
     int32_t GetActiveProficiency(int proficiency) const;

@@ -16,12 +16,6 @@
 
 namespace {
 
-// A creature that cannot see invisible creatures.
-class CPlainSighted : public CGameSprite {
-  public:
-    bool GetCanSeeInvisible() override { return false; }
-};
-
 class Triggers : public CActionTest {
   protected:
     // A status trigger with its integers, strings and object.
@@ -394,8 +388,7 @@ TEST_F(Triggers, RangesAreMeasuredInSearchMapCells) {
 }
 
 TEST_F(Triggers, SeeingAndDetectingRememberWhatWasSeen) {
-    CPlainSighted* seer = Make<CPlainSighted>(CPoint(100, 100));
-    seer->SetAIType(CAIObjectType(CAIObjectType::EA_NEUTRAL, 1, 1, 2, 0, 1, 0, seer->m_id), 1, 1);
+    CGameSprite* seer = MakeCreature(CPoint(100, 100));
     CGameSprite* ghost = MakeCreature(CPoint(160, 100), CAIObjectType::EA_ENEMY);
     CGameSprite* friendly = MakeCreature(CPoint(130, 100), CAIObjectType::EA_PC);
     ghost->m_generalState |= 0x10;
@@ -407,9 +400,16 @@ TEST_F(Triggers, SeeingAndDetectingRememberWhatWasSeen) {
     EXPECT_EQ(seer->EvaluateStatusTrigger(Trigger(CAITrigger::DETECT, 0, 0, "", "", g)), 1);
     EXPECT_EQ(seer->m_lSeen.m_instance, ghost->m_id);
     EXPECT_EQ(seer->m_lSeen.m_enemyAlly, CAIObjectType::EA_ENEMY);
-    // An object that sees invisible sees it.
+    // A creature with the see-invisible statistic sees it, and so does everyone during a
+    // cut-scene; objects other than creatures always do.
     CGameSprite* sharp = MakeCreature(CPoint(90, 100));
+    sharp->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_SEEINVISIBLE, 1);
     EXPECT_EQ(sharp->EvaluateStatusTrigger(Trigger(CAITrigger::SEE, 0, 0, "", "", g)), 1);
+    m_game->m_cGameSave.m_inputMode = CVanGame::INTERFACE_STATE_CUTSCENE;
+    EXPECT_EQ(seer->EvaluateStatusTrigger(Trigger(CAITrigger::SEE, 0, 0, "", "", g)), 1);
+    m_game->m_cGameSave.m_inputMode = 0;
+    CGameDoor* door = Make<CGameDoor>(CPoint(110, 100));
+    EXPECT_EQ(door->EvaluateStatusTrigger(Trigger(CAITrigger::SEE, 0, 0, "", "", g)), 1);
 
     // The nearest search: the visible enemy is found, the invisible one only by DETECT.
     const CAIObjectType enemy(CAIObjectType::EA_ENEMY, 0, 0, 0, 0, 0, 0);
