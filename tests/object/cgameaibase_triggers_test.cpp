@@ -18,6 +18,12 @@ namespace {
 
 class Triggers : public CActionTest {
   protected:
+    void ServeRuleTables() override {
+        CActionTest::ServeRuleTables();
+        // Charisma and reputation modifiers by row (value - 1).
+        Serve2DA("RMODCHR", C2DAWriter("0").Columns({"MOD"}).Row("1", {"-5"}).Row("2", {"1"}).Text());
+        Serve2DA("RMODREP", C2DAWriter("0").Columns({"MOD"}).Row("1", {"-3"}).Row("2", {"2"}).Row("3", {"6"}).Text());
+    }
     // A status trigger with its integers, strings and object.
     static CAITrigger Trigger(int16_t id, int32_t int1 = 0, int32_t int2 = 0, const char* str1 = "",
                               const char* str2 = "", const CAIObjectType& object = CAIObjectType()) {
@@ -117,6 +123,23 @@ TEST_F(Triggers, FindingModesAndComparisonTriples) {
         {"RACE by name", self, Trigger(CAITrigger::RACE, 1, 0, "", "", byName), 1},
         {"RACE of a selector as written", self, Trigger(CAITrigger::RACE, 1, 0, "", "", o), 0},
         {"AITRUE", door, Trigger(CAITrigger::AITRUE), 1},
+    });
+}
+
+TEST_F(Triggers, ReactionTowardTheCreatureItMeasures) {
+    CGameSprite* self = MakeCreature(CPoint(100, 100));
+    CGameSprite* visitor = MakeCreature(CPoint(120, 100));
+    self->m_reactionBase = 10;
+    visitor->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_CHR, 2);
+    visitor->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_REPUTATION, 3);
+    const CAIObjectType v = Selector(visitor->m_id);
+    // 10 + 1 (charisma 2) + 6 (reputation 3).
+    ExpectAll({
+        {"reaction", self, Trigger(CAITrigger::REACTION, 17, 0, "", "", v), 1},
+        {"reaction greater", self, Trigger(CAITrigger::REACTIONGT, 16, 0, "", "", v), 1},
+        {"reaction less", self, Trigger(CAITrigger::REACTIONLT, 17, 0, "", "", v), 0},
+        {"reaction of a door", self, Trigger(CAITrigger::REACTION, 10, 0, "", "", Selector(Make<CGameDoor>()->m_id)),
+         0},
     });
 }
 
