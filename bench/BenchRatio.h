@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <vector>
 
 class CBenchRatio {
   public:
@@ -47,3 +48,11 @@ class CBenchRatio {
     double m_reference = NONE;
     double m_measured = NONE;
 };
+
+// The plain reference most benchmarks compare with: summing the ints of an array.
+inline long SumOfInts(const std::vector<int>& values) {
+    long sum = 0;
+    for (int value : values)
+        sum += value;
+    return sum;
+}

@@ -38,14 +38,6 @@ namespace {
 
 constexpr int LOOKUPS = 1000000;
 
-// The plain reference: summing as many ints from an array.
-long Sum(const std::vector<int>& values) {
-    long sum = 0;
-    for (int value : values)
-        sum += value;
-    return sum;
-}
-
 } // namespace
 
 static void BM_GetShareMixedHandles(benchmark::State& state) {
@@ -103,7 +95,7 @@ static void BM_GetShareMixedHandles(benchmark::State& state) {
             }
             benchmark::DoNotOptimize(hits);
         });
-        ratio.Reference([&] { benchmark::DoNotOptimize(Sum(handles)); });
+        ratio.Reference([&] { benchmark::DoNotOptimize(SumOfInts(handles)); });
     }
     ratio.Report(state, "ratio_to_array_sum");
     state.SetItemsProcessed(state.iterations() * LOOKUPS);
@@ -191,7 +183,7 @@ void AreaUpdate(benchmark::State& state, bool scripted) {
             allocations += g_allocations.load() - before;
         });
         ++updates;
-        ratio.Reference([&] { benchmark::DoNotOptimize(Sum(handles)); });
+        ratio.Reference([&] { benchmark::DoNotOptimize(SumOfInts(handles)); });
     }
     const double passesPerUpdate = static_cast<double>(world.Passes() - passesBefore) / static_cast<double>(updates);
     if (passesPerUpdate <= 0) {

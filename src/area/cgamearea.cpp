@@ -433,27 +433,187 @@ bool IsLive(CGameObject* object) {
     return creature->m_active != 0 && creature->m_activeAI != 0 && creature->m_activeImprisonment != 0;
 }
 
-} // namespace
+constexpr uint32_t STATE_SLEEPING = 0x1;
+constexpr uint32_t STATE_INVISIBLE = 0x10;
+constexpr short STAT_SANCTUARY = 63;
 
-void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t*,
-                              CList<int32_t, int32_t>& out, int, int include) {
+// Differences beyond any 16-bit range are held at 2^28, so their squares, scaled and summed, stay in
+// 64 bits.
+int64_t Held(int64_t difference) { return std::clamp<int64_t>(difference, -(int64_t{1} << 28), int64_t{1} << 28); }
+
+int64_t SquaredDistance(const CPoint& a, const CPoint& b) {
+    const int64_t dx = Held(static_cast<int64_t>(a.x) - b.x);
+    const int64_t dy = Held(ScaledY(a.y) - ScaledY(b.y));
+    return dx * dx + dy * dy;
+}
+
+// A ranking of the n + 1 best candidates by distance; better(d, slot) says whether d takes
+// the slot.
+class CRanking {
+  public:
+    CRanking(uint8_t n, int64_t bound) : m_distances(n + 1u, bound), m_ids(n + 1u, -1) {}
+
+    template <class Better> void Insert(int64_t distance, int32_t id, Better better) {
+        for (size_t slot = 0; slot < m_distances.size(); ++slot) {
+            if (!better(distance, m_distances[slot])) continue;
+            for (size_t at = m_distances.size() - 1; at > slot; --at) {
+                m_distances[at] = m_distances[at - 1];
+                m_ids[at] = m_ids[at - 1];
+            }
+            m_distances[slot] = distance;
+            m_ids[slot] = id;
+            return;
+        }
+    }
+    int64_t Bound() const { return m_distances.back(); }
+    int32_t Result() const {
+        const int32_t id = m_ids.back();
+        return id == -1 && m_ids.size() > 1 ? 0 : id;
+    }
+
+  private:
+    std::vector<int64_t> m_distances;
+    std::vector<int32_t> m_ids;
+};
+
+// Walks the list (ordered by y) from its head over the objects whose scaled y lies within range
+// of the point's: those above are skipped, and the walk ends at the first one below, since
+// everything after it is farther below. visit(object, id) sees each.
+template <class Visit>
+void WindowedWalk(const CList<int32_t, int32_t>& list, const CPoint& point, int16_t range, Visit visit) {
     const int64_t window = range;
-    const int64_t limit = window * window;
     const int64_t referenceY = ScaledY(point.y);
-    POSITION pos = m_lVertSortFront.GetHeadPosition();
+    POSITION pos = list.GetHeadPosition();
     while (pos != nullptr) {
-        const int32_t id = m_lVertSortFront.GetNext(pos);
+        const int32_t id = list.GetNext(pos);
         CGameObject* object = Find(id);
         if (object == nullptr) continue;
         const int64_t dy = ScaledY(object->m_pos.y) - referenceY;
         if (-dy > window) continue;
-        // The list runs down the area: everything after this is farther below.
         if (dy > window) break;
-        const int64_t dx = static_cast<int64_t>(point.x) - object->m_pos.x;
-        if (dx * dx + dy * dy > limit) continue;
-        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) continue;
-        if (!IsLive(object)) continue;
+        visit(object, id);
+    }
+}
+
+} // namespace
+
+void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t*,
+                              CList<int32_t, int32_t>& out, int, int include) {
+    const int64_t limit = static_cast<int64_t>(range) * range;
+    WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
+        if (SquaredDistance(point, object->m_pos) > limit) return;
+        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) return;
+        if (!IsLive(object)) return;
         out.AddTail(id);
+    });
+}
+
+int CGameArea::CheckLOS(const CPoint& from, const CPoint& to, const uint8_t*, uint8_t, int16_t range) {
+    if (from == to) return 1;
+    const int64_t reach = range != 0 ? range : DEFAULT_SIGHT_RANGE;
+    const int64_t dx = Held(static_cast<int64_t>(to.x) - from.x);
+    const int64_t dy = Held(static_cast<int64_t>(to.y) - from.y);
+    if (dx * dx + (16 * dy * dy) / 9 > reach * reach) return 0;
+    const CSize& cells = m_searchBitmap.m_size;
+    if (cells.cx <= 0 || cells.cy <= 0) return 1;
+    const auto outside = [&cells](const CPoint& point) {
+        const int32_t x = point.x / 16;
+        const int32_t y = point.y / 12;
+        return point.x < 0 || point.y < 0 || x >= cells.cx || y >= cells.cy;
+    };
+    if (outside(from) || outside(to)) return 0;
+    // The cells between the points are tested once the search map answers sight costs.
+    return 1;
+}
+
+int32_t CGameArea::GetNearest(int32_t sourceId, const CAIObjectType& selector, int16_t range,
+                              const uint8_t* terrainTable, int sight, int seeInvisible, int skipSleeping, uint8_t n,
+                              int skipDead) {
+    CGameObject* source = Find(sourceId);
+    if (source == nullptr) return -1;
+    if (source->GetVertListType() != CGameObject::LIST_FRONT)
+        return GetNearest(source->m_pos, selector, range, terrainTable, sight, seeInvisible, n);
+    const POSITION start = source->GetVertListPos();
+    if (start == nullptr) return -1;
+    const CPoint reference = source->m_pos;
+    const int64_t reach = range;
+    CRanking ranking(n, reach * reach + 1);
+    const auto consider = [&](CGameObject* object, int32_t id) {
+        if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+            CGameSprite* creature = static_cast<CGameSprite*>(object);
+            const uint32_t state = creature->m_generalState;
+            if (skipSleeping != 0 && (state & STATE_SLEEPING) != 0) return;
+            if (seeInvisible == 0 &&
+                ((state & STATE_INVISIBLE) != 0 || creature->GetActiveStats().GetAtOffset(STAT_SANCTUARY) != 0))
+                return;
+            if (skipDead != 0 && creature->IsDead()) return;
+            if (!IsLive(object)) return;
+        }
+        if (!object->GetAIType()->OfType(&selector, 0, 0, 0)) return;
+        if (sight != 0 && CheckLOS(reference, object->m_pos, terrainTable, 0, 0) == 0) return;
+        ranking.Insert(SquaredDistance(reference, object->m_pos), id,
+                       [](int64_t distance, int64_t slot) { return distance < slot; });
+    };
+    POSITION up = start;
+    POSITION down = start;
+    m_lVertSortFront.GetPrev(up);
+    m_lVertSortFront.GetNext(down);
+    bool upOpen = true;
+    bool downOpen = true;
+    bool upTurn = true;
+    while (upOpen || downOpen) {
+        const bool takeUp = upOpen && (upTurn || !downOpen);
+        upTurn = !upTurn;
+        POSITION& cursor = takeUp ? up : down;
+        if (cursor == nullptr) {
+            (takeUp ? upOpen : downOpen) = false;
+            continue;
+        }
+        const int32_t id = takeUp ? m_lVertSortFront.GetPrev(cursor) : m_lVertSortFront.GetNext(cursor);
+        CGameObject* object = Find(id);
+        if (object == nullptr || object->GetVertListPos() == nullptr) continue;
+        const int64_t dy = ScaledY(object->m_pos.y) - ScaledY(reference.y);
+        if (dy * dy >= ranking.Bound()) {
+            (takeUp ? upOpen : downOpen) = false;
+            continue;
+        }
+        consider(object, id);
+    }
+    return ranking.Result();
+}
+
+int32_t CGameArea::GetNearest(const CPoint& point, const CAIObjectType& selector, int16_t range,
+                              const uint8_t* terrainTable, int sight, int seeInvisible, uint8_t n) {
+    CRanking ranking(n, static_cast<int64_t>(range) * range + 1);
+    WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
+        if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+            if (!IsLive(object)) return;
+            if (seeInvisible == 0 && (static_cast<CGameSprite*>(object)->m_generalState & STATE_INVISIBLE) != 0) return;
+        }
+        if (!object->GetAIType()->OfType(&selector, 0, 0, 0)) return;
+        if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, 0) == 0) return;
+        // Ties go to the object met later.
+        ranking.Insert(SquaredDistance(point, object->m_pos), id,
+                       [](int64_t distance, int64_t slot) { return distance <= slot; });
+    });
+    return ranking.Result();
+}
+
+void CGameArea::GetAllTypeInArea(const CAIObjectType& selector, CList<int32_t, int32_t>& out, int include) {
+    for (CList<int32_t, int32_t>* list : {&m_lVertSortFront, &m_lVertSortBack}) {
+        POSITION pos = list->GetHeadPosition();
+        while (pos != nullptr) {
+            const int32_t id = list->GetNext(pos);
+            CGameObject* object = Find(id);
+            if (object == nullptr) continue;
+            if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) continue;
+            if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+                const CGameSprite* creature = static_cast<CGameSprite*>(object);
+                if (creature->m_activeAI == 0) continue;
+                if ((creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0) continue;
+            }
+            out.AddTail(id);
+        }
     }
 }
 

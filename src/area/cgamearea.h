@@ -163,6 +163,31 @@ class CGameArea {
     void GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
                        CList<int32_t, int32_t>& out, int sight, int include);
 
+    // -- Sight and the nearest-object queries --
+    // The default range of CheckLOS, in pixels.
+    static constexpr int16_t DEFAULT_SIGHT_RANGE = 448;
+    // 1 when a line of sight runs between the points (area pixels), else 0: equal points see
+    // each other; points farther apart than range (0: DEFAULT_SIGHT_RANGE; a vertical pixel
+    // counts 4/3) do not. With a search map, points outside it see nothing; the cells between
+    // are tested once the search map answers sight costs, so until then every line within range
+    // is clear, as it is in an area without a search map. The fog test is not made yet.
+    int CheckLOS(const CPoint& from, const CPoint& to, const uint8_t* terrainTable, uint8_t checkFog, int16_t range);
+    // The handle of the n-th nearest front-list object (n 0: the nearest) around the source that
+    // matches the selector. A creature counts when it is live, not skipped for sleeping or
+    // death (by the flags), and visible unless seeInvisible is set; with sight set the line of
+    // sight from the source must hold. A source outside the front list is searched around its
+    // position (GetNearest by point). -1 when nothing qualifies (0 when n > 0), and for a source
+    // that does not resolve or has no list position.
+    int32_t GetNearest(int32_t sourceId, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
+                       int sight, int seeInvisible, int skipSleeping, uint8_t n, int skipDead);
+    // The same around a point: live creatures that are visible unless seeInvisible is set.
+    int32_t GetNearest(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
+                       int sight, int seeInvisible, uint8_t n);
+    // Appends the handles of the front-list and then the back-list objects that match the
+    // selector (include as in GetAllInRange), whose AI is on and that are not dead by their
+    // creature-file state.
+    void GetAllTypeInArea(const CAIObjectType& selector, CList<int32_t, int32_t>& out, int include);
+
     // -- Area-file data and identity --
     // The area-file header as loaded. The area keeps the bytes 0x08..0x53 (tile-layout name
     // through water alpha and the byte after) and writes them back; the section table is the

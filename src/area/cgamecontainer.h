@@ -65,6 +65,15 @@ class CGameContainer : public CGameAIBase {
     void CompressContainer();
     // The number of slots, empty ones included.
     int16_t GetItemCount() const { return static_cast<int16_t>(m_lstItems.GetCount()); }
+    // The first slot holding an item of that resource name; -1 when none.
+    int16_t FindItemSlot(const CResRef& name) const;
+    // The number of slots holding an item of that resource name.
+    int32_t CountItem(const CResRef& name) const;
+    // Whether an item's file flags hold every bit of flags; with skipFlagged, items whose file
+    // flags have bit 0x1 are not considered.
+    bool HasItemWithFlag(uint32_t flags, int skipFlagged) const;
+    // Whether an item is of that item type.
+    bool HasItemType(uint32_t type) const;
 
     uint32_t m_dwFlags;
     CRect m_rBounding;

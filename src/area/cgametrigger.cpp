@@ -4,6 +4,7 @@
 #include "area/cgamearea.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
+#include "video/QuVidPoly.h"
 
 CGameTrigger::CGameTrigger()
     : m_dwFlags(0), m_drawPoly(0), m_triggerType(0), m_cursorType(0), m_description(static_cast<uint32_t>(-1)),
@@ -62,4 +63,12 @@ void CGameTrigger::Marshal(STriggerObjectWrapper* out) const {
         CAreaFileCodec::RegionWrittenActivationPoint(m_triggerType, m_dwFlags, m_ptActivation, m_pos);
     record.m_activationX = static_cast<uint16_t>(activation.x);
     record.m_activationY = static_cast<uint16_t>(activation.y);
+}
+
+bool CGameTrigger::IsOverActivate(const CPoint& point) const {
+    if (point.x < m_rBounding.left || point.x >= m_rBounding.right || point.y < m_rBounding.top ||
+        point.y >= m_rBounding.bottom)
+        return false;
+    if (m_polygon.empty()) return true;
+    return CVidPoly::IsPtInPoly(m_polygon.data(), static_cast<int32_t>(m_polygon.size()), point);
 }

@@ -33,6 +33,9 @@ class CGameTrigger : public CGameAIBase {
 
     void AIUpdate() override { ProcessAI(); }
     CRect GetBounding() override { return m_rBounding; }
+    // Whether the point lies in the region: inside the bounding box (left and top inclusive)
+    // and, when the region has an outline, inside it.
+    bool IsOverActivate(const CPoint& point) const;
     // A region never prevents saving.
     bool CanSaveGame(uint32_t& reason, int, int) override;
     // Switches the highlighted outline on for that many ticks (0 stops it).

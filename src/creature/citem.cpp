@@ -5,6 +5,7 @@
 namespace {
 
 constexpr size_t HEADER_FLAGS = 0x18;
+constexpr size_t HEADER_ITEM_TYPE = 0x1C;
 constexpr size_t HEADER_SIZE = 0x72;
 
 } // namespace
@@ -36,4 +37,18 @@ uint16_t CItem::GetUsageCount(int ability) const {
     default:
         return 0;
     }
+}
+
+const Item_ability_st* CItem::GetAbility(int index) const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return nullptr;
+    return res->GetAbility(index);
+}
+
+uint16_t CItem::GetItemType() const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return 0;
+    CByteReader header(res->GetHeader(), HEADER_SIZE);
+    header.Seek(HEADER_ITEM_TYPE);
+    return header.U16();
 }

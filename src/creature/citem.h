@@ -32,6 +32,13 @@ class CItem : public CResHelper<CResItem, 1005> {
     uint16_t GetWear() const { return m_wear; }
     uint32_t GetFlags() const { return m_flags; }
 
+    // -- The item file's abilities.
+    // Ability index of the item file (its first byte is the ability's type); null without a
+    // readable resource or such an ability. The resource keeps the record.
+    const Item_ability_st* GetAbility(int index) const;
+    // The item file's type (header offset 0x1C; 36 is a bag); 0 without a readable resource.
+    uint16_t GetItemType() const;
+
     uint16_t m_useCount1;
     uint16_t m_useCount2;
     uint16_t m_useCount3;

@@ -138,3 +138,49 @@ int16_t CGameSprite::FindItemPersonal(const CString& name, int skip, int equippe
     }
     return -1;
 }
+
+int32_t CGameSprite::GetActiveProficiency(int proficiency) const {
+    if (proficiency < CDerivedStats::OFFSET_PROFICIENCYBASTARDSWORD ||
+        proficiency > CDerivedStats::OFFSET_PROFICIENCYCLUB)
+        return 0;
+    return GetActiveStats().GetAtOffset(static_cast<short>(proficiency));
+}
+
+int32_t CGameSprite::CountItemPersonal(const CString& name) const {
+    int32_t count = 0;
+    for (const CItem* item : m_equipment.m_items) {
+        if (item != nullptr && !(item->GetResRef() != name)) ++count;
+    }
+    return count;
+}
+
+bool CGameSprite::HasItemWithFlag(uint32_t flags, int skipFlagged) const {
+    for (const CItem* item : m_equipment.m_items) {
+        if (item == nullptr) continue;
+        const uint32_t fileFlags = item->GetFlagsFile();
+        if (skipFlagged != 0 && (fileFlags & 0x1) != 0) continue;
+        if ((fileFlags & flags) == flags) return true;
+    }
+    return false;
+}
+
+bool CGameSprite::HasItemTypeEquiped(uint16_t type, uint8_t equippedOnly) const {
+    for (int slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        const CItem* item = m_equipment.m_items[slot];
+        if (item == nullptr) continue;
+        if (equippedOnly != 0) {
+            const bool selectedOnly = slot == CGameSpriteEquipment::SLOT_FIST || slot >= 34;
+            if (slot >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST)
+                continue;
+            if (selectedOnly && slot != m_equipment.m_selectedWeapon) continue;
+        }
+        if (item->GetItemType() == type) return true;
+    }
+    return false;
+}
+
+bool CGameSprite::GetCanSeeInvisible() {
+    if (m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_SEEINVISIBLE) != 0) return true;
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    return game != nullptr && game->m_cGameSave.m_inputMode == CVanGame::INTERFACE_STATE_CUTSCENE;
+}

@@ -155,4 +155,26 @@ class CGameSprite : public CGameAIBase {
     CPoint m_destination = CPoint(-1, -1); // the home point its random walk keeps to
     int32_t m_nMoraleFailure = 0;          // the morale-failure state; 0 none
     int32_t m_nMoraleAI = 0;               // MORALEAI_PANIC .. MORALEAI_COCKY once set; 0 before
+
+    // -- What script conditions read of a creature.
+    // Whether it sees invisible creatures: by its derived see-invisible statistic, and always
+    // while a cut-scene holds the interface.
+    bool GetCanSeeInvisible() override;
+    // The points in a weapon proficiency (its statistic id) of the statistics in force; 0 for
+    // an id that names no proficiency.
+    int32_t GetActiveProficiency(int proficiency) const;
+    // The number of items of that resource name (case ignored) in the creature's slots; each
+    // counts once until items read their stack size.
+    int32_t CountItemPersonal(const CString& name) const;
+    // Whether an item in the slots has file flags holding every bit of flags; with skipFlagged,
+    // items whose file flags have bit 0x1 are not considered.
+    bool HasItemWithFlag(uint32_t flags, int skipFlagged) const;
+    // Whether an item of that item type is carried; with equippedOnly, only where it is in use:
+    // the worn slots 0..9 and 11..17, and the fist and weapon slots 34..38 only when selected.
+    bool HasItemTypeEquiped(uint16_t type, uint8_t equippedOnly) const;
+
+    int16_t m_nHappiness = 0;  // how content a party member is with the party
+    uint8_t m_nModalState = 0; // the modal action it keeps up (searching, singing ...); 0 none
+    // Where the last move action was headed; (-1, -1) before one.
+    CPoint m_ptMoveDestination = CPoint(-1, -1);
 };

@@ -165,4 +165,8 @@ class CGameOptions {
     uint32_t m_bExpireTrapHighlights;
     uint32_t m_bAreaMapZoom;
     uint32_t m_nDifficultyLevel; // 1..5
+
+    // -- What script conditions ask of the options.
+    // The current difficulty level (1..5); the argument is not used.
+    int GetDifficulty(int) const { return static_cast<int>(m_nDifficultyLevel); }
 };

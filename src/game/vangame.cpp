@@ -67,6 +67,10 @@ void CVanGame::DestroyGame() {
     for (int32_t& id : m_characterPortraits)
         id = -1;
     m_nCharacters = 0;
+    for (int32_t& id : m_characterFixedOrder)
+        id = -1;
+    m_lCharacterOverflow.RemoveAll();
+    m_iContainerUser = -1;
     DeleteAreas();
     m_visibleArea = 0;
     m_targetIds.RemoveAll();
@@ -143,6 +147,17 @@ int CVanGame::GetCharacterPortraitNum(int creatureId) const {
         if (m_characterPortraits[slot] == creatureId) return slot;
     }
     return -1;
+}
+
+int CVanGame::GetFixedOrderCharacterPortraitNum(int creatureId) const {
+    for (int slot = 0; slot < MAX_PARTY; ++slot) {
+        if (m_characterFixedOrder[slot] == creatureId && creatureId != -1) return slot;
+    }
+    return -1;
+}
+
+void CVanGame::AddCharacterToOverflow(int creatureId) {
+    if (m_lCharacterOverflow.Find(creatureId) == nullptr) m_lCharacterOverflow.AddTail(creatureId);
 }
 
 bool CVanGame::SetCampaign(CString campaign) {

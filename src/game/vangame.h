@@ -224,6 +224,23 @@ class CVanGame {
     // Set while the game is torn down: a visible area deleted then hands the view to no other.
     uint8_t m_bInDestroyGame;
 
+    // -- What script conditions read of the party and the session.
+    // The position of the creature in the fixed-order party list (which keeps a member's place
+    // when the portraits are reordered), -1 when it is not in it.
+    int GetFixedOrderCharacterPortraitNum(int creatureId) const;
+    // Keeps a party character that is not in the party now (it left or waits elsewhere); each
+    // handle once.
+    void AddCharacterToOverflow(int creatureId);
+    // The creatures the party has killed.
+    uint32_t GetTotalPartyKillsNumber() const { return m_nPartyKills; }
+
+    int32_t m_characterFixedOrder[MAX_PARTY] = {-1, -1, -1, -1, -1, -1};
+    CList<int32_t, int32_t> m_lCharacterOverflow;
+    uint32_t m_nPartyGold = 0;
+    uint32_t m_nPartyKills = 0;
+    // The object whose items the world screen's container panel shows; -1 for none.
+    int32_t m_iContainerUser = -1;
+
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
     void DeleteAreas();

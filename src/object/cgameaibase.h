@@ -334,6 +334,36 @@ class CGameAIBase : public CGameObject {
     int32_t m_bAIDisabled;
     int32_t m_nSynchCounter;
 
+    // -- Status triggers (cgameaibase_triggers.cpp).
+    // The answer to a status trigger from this object's point of view: nonzero is true. Unknown
+    // ids, objects that cannot be found and tables that are not loaded answer 0. Only SEE and
+    // DETECT (the last seen object, the visible countdown), 0x40e5 (the forced response) change
+    // anything. Creatures answer a few ids of their own first.
+    int EvaluateStatusTrigger(const CAITrigger& trigger) override;
+
+  private:
+    // The timer variable a trigger names: its scope from the first six characters of the second
+    // string, its name all of the first. Null when the table or the variable is missing.
+    const CVariable* TimerVariable(const CAITrigger& trigger);
+    // How often creatures of that script name died (the game variable DEAD_GLOBAL_PREFIX + name).
+    static int32_t DeathCount(const CString& scriptName);
+    // Whether the world screen's container panel is open for that object.
+    static bool ContainerPanelUser(int32_t handle);
+    // The area the triggers compare names with: the shown one for the game script object, else
+    // this object's; empty without one.
+    CString ShownAreaName();
+    // INPARTY: whether the selector names a (living, unless includeDead) party member or a
+    // character of the overflow list.
+    int InParty(CAIObjectType& selector, bool includeDead);
+    // SEE and DETECT.
+    int See(CAIObjectType& selector, bool detect);
+    // 0x407d: whether the object the selector names (or the nearest match) stands in this
+    // region; it becomes the region's last trigger object.
+    int RegionHolds(CAIObjectType& selector);
+    // Whether the object of the selector stands almost exactly on the line from this object
+    // towards the object of that script name, and nearer.
+    int InLineTowards(CAIObjectType& selector, const CString& name);
+
   protected:
     // The running game, or null.
     static CVanGame* Game();

@@ -61,4 +61,9 @@ class CScreenWorld : public CKorvanEngine {
     CStringList m_lMessageLog;
     // Shift is held.
     int32_t m_bShiftKeyDown;
+
+    // -- What script conditions read of the world screen.
+    uint8_t m_bContainerPanelOpen = 0;  // the container panel shows CVanGame::m_iContainerUser's items
+    int32_t m_nCutSceneCounter = 0;     // counts down while a cut-scene holds the screen
+    int32_t m_nPostDialogCountdown = 0; // counts down after a conversation ends
 };
