@@ -14,6 +14,7 @@
 #include "game/cmultiplayersettings.h"
 #include "game/cvariablehash.h"
 #include "object/cgameobjectarray.h"
+#include "object/cgameremoteobjectarray.h"
 #include "rules/caiidlist.h"
 #include "rules/cruletables.h"
 #include "ui/vanbuttonarray.h"
@@ -223,6 +224,17 @@ class CVanGame {
     CGameArea* m_pGameAreaMaster;
     // Set while the game is torn down: a visible area deleted then hands the view to no other.
     uint8_t m_bInDestroyGame;
+
+    // -- Multiplayer control of objects.
+    // Which machine controls each object; the object table registers and forgets objects in it.
+    CGameRemoteObjectArray m_remoteObjectArray{CGameRemoteObjectArray::DEFAULT_BUCKETS};
+    // Set while an area loads (with the pseudo player id the host gives it and the first object
+    // serial created meanwhile, 0xFFFFFFFF before any) and while a game is set up: objects
+    // registered then are recorded under that id, or under 0.
+    uint8_t m_bInLoadArea = 0;
+    int32_t m_nLoadAreaPlayerId = 0;
+    uint32_t m_nFirstObjectSerialOfArea = 0xFFFFFFFF;
+    uint8_t m_bInLoadGame = 0;
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

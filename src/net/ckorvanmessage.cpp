@@ -3,6 +3,9 @@
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "object/cgameremoteobjectarray.h"
+
+#include <SDL.h>
 
 namespace {
 
@@ -119,4 +122,35 @@ bool CKorvanMessage::SendSignal(uint8_t kind, uint8_t value) {
     data.push_back(value);
     m_outgoing.push_back({player, std::move(data)});
     return true;
+}
+
+bool CKorvanMessage::ObjectControl() {
+    if (!HostOfSession() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
+    CGameRemoteObjectArray& table = g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray;
+    uint8_t* body = nullptr;
+    uint32_t length = 0;
+    if (table.MarshalControlChanges(&body, &length)) {
+        std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_CONTROL);
+        data.insert(data.end(), body, body + length);
+        m_outgoing.push_back({CString(), std::move(data)});
+        delete[] body;
+    }
+    if (table.MarshalDeletions(&body, &length)) {
+        std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_DELETE);
+        data.insert(data.end(), body, body + length);
+        m_outgoing.push_back({CString(), std::move(data)});
+        delete[] body;
+    }
+    return false;
+}
+
+bool CKorvanMessage::OnObjectControl(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    if (!SessionOpen() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    const int hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    if (g_pQuorin->IsHosting() || hostId < 1 || senderPlayerId != hostId) {
+        SDL_Log("Object control changes from player %d refused: only the host sends them", senderPlayerId);
+        return false;
+    }
+    return g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.UnmarshalControlChanges(message, length) == 1;
 }

@@ -94,10 +94,26 @@ class CKorvanMessage {
     // True when queued.
     bool SendSignal(uint8_t kind, uint8_t value);
 
+    // -- Object control.
+    static constexpr uint8_t MSG_TYPE_OBJECT = 'O';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL = 'C';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_DELETE = 'D';
+    // Host of an open session: the queued control changes, then the queued deletions of the
+    // game session's control table go to every player, each as one message. Always false.
+    bool ObjectControl();
+    // A client receives control changes: the message (its 3-byte header included) is applied
+    // to the control table only when it comes from the host's player id; from anyone else it is
+    // refused and logged. True when applied.
+    bool OnObjectControl(int senderPlayerId, const uint8_t* message, uint32_t length);
+
     CChatBuffer m_cChatBuffer;
     uint8_t m_bSessionClosing; // the session is closing
     uint8_t m_bSessionClosed;  // the session has closed
     std::vector<COutgoing> m_outgoing;
     int32_t m_droppedPlayers[6];      // ids of players that left; 0 is a free entry
     uint8_t m_bDroppedPlayersPending; // m_droppedPlayers holds entries
+
+    // -- Object control and synchronisation.
+    uint8_t m_bInObjectAdd = 0;    // set while an announced object is created: it is not announced again
+    uint8_t m_bInObjectDelete = 0; // set while a deletion from elsewhere is carried out
 };
