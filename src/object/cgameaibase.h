@@ -21,6 +21,12 @@
 
 class CAIResponse;
 class CAIScript;
+class CGameContainer;
+class CGameDoor;
+class CGameSpawning;
+class CGameStatic;
+class CGameTiledObject;
+class CGameTrigger;
 class CGameEffect;
 class CGameSprite;
 class CMessage;
@@ -333,6 +339,39 @@ class CGameAIBase : public CGameObject {
     int32_t m_bInterruptsDisabled;
     int32_t m_bAIDisabled;
     int32_t m_nSynchCounter;
+
+    // -- Door, lock, trap and area object switch handlers (cgameaibaseactions_doors.cpp). Each
+    // answers ACTION_ERROR without a target of its kind, else ACTION_DONE.
+    // OPENDOOR, CLOSEDOOR: a door controlled elsewhere is only asked to change (CMessageDoorOpen);
+    // otherwise OPENED or CLOSED is raised and the door toggled. An open door is not opened again.
+    int16_t OpenDoor(CGameDoor* door);
+    int16_t CloseDoor(CGameDoor* door);
+    // UNLOCK, LOCK a door or container: its next script pass is forced; when the lock changes,
+    // UNLOCKED is raised (by both) and the new flags travel in CMessageUnlock (a door's change
+    // at once, a container's when the message runs).
+    int16_t Unlock(CGameAIBase* target);
+    int16_t Lock(CGameAIBase* target);
+    // A secret door is highlighted for 400 ticks and, when not yet detected, marked detected.
+    int16_t DetectSecretDoor(CGameDoor* door);
+    // 302: the first string (at most 32 bytes of it) becomes the door's travel region, switched
+    // to match the door.
+    int16_t AttachTransitionToDoor(CGameDoor* door);
+    // REMOVETRAPS by a non-creature: disarms a door's, a region's (unless its flags 0x100 or
+    // 0x800 forbid it) or a container's trap, raising DISARMED; no skill roll.
+    int16_t RemoveTrapsNonSprite(CGameAIBase* target);
+    // CHANGETILESTATE: toggles the tiled object when its state bit 0 differs from "first integer
+    // is 0".
+    int16_t ChangeTileState(CGameTiledObject* tiled);
+    // TRIGGERACTIVATION: the region's inactive bit follows the first integer; its state is sent.
+    int16_t TriggerActivation(CGameTrigger* region);
+    int16_t SpawnPtActivate(CGameSpawning* point);
+    int16_t SpawnPtDeactivate(CGameSpawning* point);
+    int16_t SpawnPtSpawn(CGameSpawning* point);
+    int16_t StaticStart(CGameStatic* animation, int start);
+    int16_t StaticSequence(CGameStatic* animation, uint16_t sequence);
+    int16_t StaticPalette(CGameStatic* animation, const CString& palette);
+    // 253: a container's disabled bit 0x20 follows "first integer is 0".
+    int16_t ContainerEnable(CGameContainer* container);
 
   protected:
     // The running game, or null.

@@ -8,6 +8,12 @@
 #include <array>
 
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "area/cgamedoor.h"
+#include "area/cgamespawning.h"
+#include "area/cgamestatic.h"
+#include "area/cgametiledobject.h"
+#include "area/cgametrigger.h"
 #include "creature/objcreature.h"
 
 namespace {
@@ -121,6 +127,58 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             none(id, [](CGameAIBase& self, CGameObject*) { return self.EmptyContainer(); });
         none(261, [](CGameAIBase& self, CGameObject*) { return self.SetRandomWalkCentre(); });
         typed(329, TYPE_TRIGGER, [](CGameAIBase& self, CGameObject* target) { return self.TriggerRegion(target); });
+
+        // Doors, locks and traps.
+        typed(CAIAction::OPENDOOR, TYPE_DOOR,
+              [](CGameAIBase& self, CGameObject* target) { return self.OpenDoor(static_cast<CGameDoor*>(target)); });
+        typed(CAIAction::CLOSEDOOR, TYPE_DOOR,
+              [](CGameAIBase& self, CGameObject* target) { return self.CloseDoor(static_cast<CGameDoor*>(target)); });
+        typed(CAIAction::UNLOCK, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.Unlock(static_cast<CGameAIBase*>(target)); });
+        typed(CAIAction::LOCK, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.Lock(static_cast<CGameAIBase*>(target)); });
+        typed(CAIAction::DETECTSECRETDOOR, TYPE_DOOR, [](CGameAIBase& self, CGameObject* target) {
+            return self.DetectSecretDoor(static_cast<CGameDoor*>(target));
+        });
+        typed(302, TYPE_DOOR, [](CGameAIBase& self, CGameObject* target) {
+            return self.AttachTransitionToDoor(static_cast<CGameDoor*>(target));
+        });
+        typed(CAIAction::REMOVETRAPS, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+            return self.RemoveTrapsNonSprite(static_cast<CGameAIBase*>(target));
+        });
+
+        // Area object switches.
+        typed(CAIAction::CHANGETILESTATE, TYPE_TILED_OBJECT, [](CGameAIBase& self, CGameObject* target) {
+            return self.ChangeTileState(static_cast<CGameTiledObject*>(target));
+        });
+        typed(CAIAction::TRIGGERACTIVATION, TYPE_TRIGGER, [](CGameAIBase& self, CGameObject* target) {
+            return self.TriggerActivation(static_cast<CGameTrigger*>(target));
+        });
+        typed(CAIAction::SPAWNPT_ACTIVATE, TYPE_SPAWNING, [](CGameAIBase& self, CGameObject* target) {
+            return self.SpawnPtActivate(static_cast<CGameSpawning*>(target));
+        });
+        typed(CAIAction::SPAWNPT_DEACTIVATE, TYPE_SPAWNING, [](CGameAIBase& self, CGameObject* target) {
+            return self.SpawnPtDeactivate(static_cast<CGameSpawning*>(target));
+        });
+        typed(CAIAction::SPAWNPT_SPAWN, TYPE_SPAWNING, [](CGameAIBase& self, CGameObject* target) {
+            return self.SpawnPtSpawn(static_cast<CGameSpawning*>(target));
+        });
+        typed(CAIAction::STATIC_START, TYPE_STATIC, [](CGameAIBase& self, CGameObject* target) {
+            return self.StaticStart(static_cast<CGameStatic*>(target), 1);
+        });
+        typed(CAIAction::STATIC_STOP, TYPE_STATIC, [](CGameAIBase& self, CGameObject* target) {
+            return self.StaticStart(static_cast<CGameStatic*>(target), 0);
+        });
+        typed(340, TYPE_STATIC, [](CGameAIBase& self, CGameObject* target) {
+            return self.StaticSequence(static_cast<CGameStatic*>(target),
+                                       static_cast<uint16_t>(self.m_curAction.m_int1 & 0xFFFF));
+        });
+        typed(341, TYPE_STATIC, [](CGameAIBase& self, CGameObject* target) {
+            return self.StaticPalette(static_cast<CGameStatic*>(target), self.m_curAction.m_string1);
+        });
+        typed(253, TYPE_CONTAINER, [](CGameAIBase& self, CGameObject* target) {
+            return self.ContainerEnable(static_cast<CGameContainer*>(target));
+        });
 
         return rows;
     }();

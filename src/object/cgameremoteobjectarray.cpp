@@ -7,6 +7,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
