@@ -373,6 +373,40 @@ class CGameAIBase : public CGameObject {
     // 253: a container's disabled bit 0x20 follows "first integer is 0".
     int16_t ContainerEnable(CGameContainer* container);
 
+    // -- World, session and presentation handlers (cgameaibaseactions_world.cpp).
+    // DAYNIGHT advances the world timer by hours, 353 by seconds.
+    int16_t WorldTime();
+    // 321, 330, 331: this object's area type; 332, 333: its area flags, which the host also
+    // sends to every machine (CMessageSetAreaFlag). Nothing without an area.
+    int16_t AreaTypeAndFlags();
+    // SETMASTERAREA: a listed and loaded area becomes the master area; otherwise ACTION_ERROR.
+    int16_t SetMasterArea();
+    // Reputation (set, changed), party experience, stored party locations and the script
+    // switches 387 and 406, which always answer ACTION_ERROR.
+    int16_t PartyAndSession();
+    // SAVEGAME outside a session or on the host: the slot (mapped to the expansion's slots
+    // while the expansion is played, written back into the action) goes in CMessageSaveGame.
+    int16_t SaveGame();
+    // 237, 326: restores the party, synchronises the machines and waits 14 updates; the phase
+    // is kept in the action's second integer.
+    int16_t RestorePartyLocations();
+    // 446: the first variable marks that the first integer was added to the second once.
+    int16_t AddOnce();
+    // MULTIPLAYERSYNCH: ACTION_DONE outside a session; the first call asks (ACTION_ERROR), the
+    // next ones wait (ACTION_NORMAL) until the answer came (ACTION_DONE).
+    int16_t MultiPlayerSynch();
+    // 244 (the point) and 245 (the target's position): the location x * 65536 + y, computed in
+    // unsigned 32 bits, into the variable of the scope; ACTION_ERROR for 245 without a target.
+    int16_t SaveLocation(CGameObject* target);
+    // LEAVEAREALUAPANIC and 351: a forced transition asked of the host; nothing outside a session.
+    int16_t LeaveAreaLuaPanic();
+    int16_t LeaveAreaLuaPanicEntry();
+    // FADETOCOLOR, FADEFROMCOLOR: CMessageFadeColor with the low bytes of the point and integer.
+    int16_t FadeColor();
+    // 348, 349: clears the wish variables and sets five distinct ones drawn from the column of
+    // the wish table (fewer, logged, when the column holds fewer).
+    int16_t SetupWish(int column, int);
+
   protected:
     // The running game, or null.
     static CVanGame* Game();

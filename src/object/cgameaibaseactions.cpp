@@ -180,6 +180,32 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             return self.ContainerEnable(static_cast<CGameContainer*>(target));
         });
 
+        // Time, areas, the session and presentation.
+        for (int16_t id : {CAIAction::DAYNIGHT, int16_t(353)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldTime(); });
+        for (int16_t id : {int16_t(321), int16_t(330), int16_t(331), int16_t(332), int16_t(333)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.AreaTypeAndFlags(); });
+        none(CAIAction::SETMASTERAREA, [](CGameAIBase& self, CGameObject*) { return self.SetMasterArea(); });
+        for (int16_t id : {CAIAction::REPUTATIONSET, CAIAction::REPUTATIONINC, CAIAction::ADDEXPERIENCEPARTY,
+                           int16_t(236), int16_t(387), int16_t(406)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.PartyAndSession(); });
+        none(CAIAction::SAVEGAME, [](CGameAIBase& self, CGameObject*) { return self.SaveGame(); });
+        for (int16_t id : {int16_t(237), int16_t(326)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.RestorePartyLocations(); });
+        none(446, [](CGameAIBase& self, CGameObject*) { return self.AddOnce(); });
+        none(CAIAction::MULTIPLAYERSYNCH, [](CGameAIBase& self, CGameObject*) { return self.MultiPlayerSynch(); });
+        none(244, [](CGameAIBase& self, CGameObject*) { return self.SaveLocation(nullptr); });
+        any(245, [](CGameAIBase& self, CGameObject* target) { return self.SaveLocation(target); });
+        none(CAIAction::LEAVEAREALUAPANIC, [](CGameAIBase& self, CGameObject*) { return self.LeaveAreaLuaPanic(); });
+        none(351, [](CGameAIBase& self, CGameObject*) { return self.LeaveAreaLuaPanicEntry(); });
+        for (int16_t id : {CAIAction::FADETOCOLOR, CAIAction::FADEFROMCOLOR})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.FadeColor(); });
+        none(348, [](CGameAIBase& self, CGameObject*) { return self.SetupWish(self.m_curAction.m_int1, 0); });
+        typed(349, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) -> int16_t {
+            if (target == nullptr) return ACTION_ERROR;
+            return self.SetupWish(static_cast<CGameSprite*>(target)->GetActiveStats().GetAtOffset(39), 0);
+        });
+
         return rows;
     }();
     return table[static_cast<size_t>(id)];

@@ -61,4 +61,16 @@ class CScreenWorld : public CKorvanEngine {
     CStringList m_lMessageLog;
     // Shift is held.
     int32_t m_bShiftKeyDown;
+
+    // -- Script-driven presentation.
+    // The fade a script asked for: to (1) or back from (0) the colour, with the bytes the action
+    // gave; pending until the screen starts it.
+    struct CFade {
+        uint8_t m_toColor = 0;
+        uint8_t m_x = 0;
+        uint8_t m_y = 0;
+        uint8_t m_value = 0;
+        uint8_t m_bPending = 0;
+    };
+    CFade m_fade;
 };
