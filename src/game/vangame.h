@@ -263,6 +263,10 @@ class CVanGame {
     int32_t m_bCutSceneBreak = 0;
     // The save slot a script asked for; -1 for none. The save screen writes it.
     int32_t m_nRequestedSaveSlot = -1;
+    // The chapter a script moved the story to and the text screen to show for it; -1 while none
+    // is waiting for the chapter screen.
+    int32_t m_nChapterScreen = -1;
+    CResRef m_chapterText;
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

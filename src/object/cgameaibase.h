@@ -407,6 +407,23 @@ class CGameAIBase : public CGameObject {
     // the wish table (fewer, logged, when the column holds fewer).
     int16_t SetupWish(int column, int);
 
+    // -- Lines, tokens and chapters (cgameaibaseactions_strings.cpp).
+    // 151, 262, 269, 342, 346, 376, 388: the line of the first integer for the speaker, in the
+    // log or above it by the action and the speaker; nothing for an empty line. ACTION_ERROR
+    // without a speaker.
+    int16_t DisplayString(CGameAIBase* speaker);
+    // 311: shows the line above the speaker and runs until the line is over (100 updates).
+    int16_t DisplayStringWait(CGameAIBase* speaker);
+    // 249: the partner's name, race, class and gendered words (and the token table's rows) become
+    // the string table's tokens. ACTION_ERROR without a partner.
+    int16_t SetGabber(CGameSprite* partner);
+    // 361, 408: the line floats at the point of this object's area (408 also logs it);
+    // ACTION_ERROR without the area's script object.
+    int16_t DisplayStringPoint();
+    // INCREMENTCHAPTER: a client asks the host for the next chapter; elsewhere the "CHAPTER"
+    // global goes up by one (a missing one stays missing) and the chapter screen is asked for.
+    int16_t IncrementChapter();
+
   protected:
     // The running game, or null.
     static CVanGame* Game();

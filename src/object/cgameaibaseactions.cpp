@@ -206,6 +206,21 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             return self.SetupWish(static_cast<CGameSprite*>(target)->GetActiveStats().GetAtOffset(39), 0);
         });
 
+        // Lines, tokens and chapters.
+        for (int16_t id : {CAIAction::DISPLAYSTRING, int16_t(262), int16_t(269), int16_t(342), int16_t(346),
+                           int16_t(376), int16_t(388)})
+            typed(id, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+                return self.DisplayString(static_cast<CGameAIBase*>(target));
+            });
+        typed(311, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+            return self.DisplayStringWait(static_cast<CGameAIBase*>(target));
+        });
+        typed(249, TYPE_SPRITE,
+              [](CGameAIBase& self, CGameObject* target) { return self.SetGabber(static_cast<CGameSprite*>(target)); });
+        for (int16_t id : {int16_t(361), int16_t(408)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.DisplayStringPoint(); });
+        none(CAIAction::INCREMENTCHAPTER, [](CGameAIBase& self, CGameObject*) { return self.IncrementChapter(); });
+
         return rows;
     }();
     return table[static_cast<size_t>(id)];

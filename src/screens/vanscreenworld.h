@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/ckorvanengine.h"
 #include "area/cweather.h"
+#include "core/base.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
+
+class CGameArea;
 
 class CScreenWorld : public CKorvanEngine {
   public:
@@ -73,4 +77,19 @@ class CScreenWorld : public CKorvanEngine {
         uint8_t m_bPending = 0;
     };
     CFade m_fade;
+    // Lines shown above a speaker, and floating lines at a point of an area, waiting for the
+    // overhead-text drawing.
+    struct COverheadText {
+        int32_t m_speakerId;
+        CString m_text;
+        uint32_t m_color;
+    };
+    struct CFloatingText {
+        CGameArea* m_pArea;
+        CPoint m_point;
+        CString m_text;
+        uint32_t m_color;
+    };
+    std::vector<COverheadText> m_lOverheadText;
+    std::vector<CFloatingText> m_lFloatingText;
 };
