@@ -76,6 +76,8 @@ class CVanGame {
     static const char* const GAME_SCRIPT;
     // The current cursor number that means "the plain pointer".
     static constexpr uint8_t CURSOR_POINTER = 4;
+    // The step and tolerance unit of the scripted cursor, per unit of its speed.
+    static constexpr int32_t MIN_CURSOR_SPEED = 4;
     // The interface state (and save input mode) of a cutscene holding the interface.
     static constexpr uint32_t INTERFACE_STATE_CUTSCENE = 0x1016E;
     // Save slot kinds.

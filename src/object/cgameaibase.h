@@ -424,6 +424,13 @@ class CGameAIBase : public CGameObject {
     // global goes up by one (a missing one stays missing) and the chapter screen is asked for.
     int16_t IncrementChapter();
 
+    // -- The scripted cursor (cgameaibaseactions_view.cpp).
+    // One step of this object's area view from the mouse position (CQuorin::m_pfnGetMouseState)
+    // towards the point, compared as given: ACTION_DONE once the mouse lies within 4 x speed
+    // across and 3 x speed up or down (or at once, the view placed at the point, for speed 0),
+    // else ACTION_INTERRUPTABLE. MOVECURSORPOINT runs it for the point parameter.
+    int16_t MoveCursor(const CPoint& target, int32_t speed);
+
   protected:
     // The running game, or null.
     static CVanGame* Game();

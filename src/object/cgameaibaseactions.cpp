@@ -221,6 +221,11 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             none(id, [](CGameAIBase& self, CGameObject*) { return self.DisplayStringPoint(); });
         none(CAIAction::INCREMENTCHAPTER, [](CGameAIBase& self, CGameObject*) { return self.IncrementChapter(); });
 
+        // The scripted cursor.
+        none(CAIAction::MOVECURSORPOINT, [](CGameAIBase& self, CGameObject*) {
+            return self.MoveCursor(self.m_curAction.m_point, self.m_curAction.m_int1);
+        });
+
         return rows;
     }();
     return table[static_cast<size_t>(id)];

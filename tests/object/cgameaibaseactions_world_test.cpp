@@ -342,3 +342,44 @@ TEST_F(WorldActions, AWishOfSevenIsNamedWithTwoDigits) {
     EXPECT_EQ(Global("WISHPOWER07"), 1);
     EXPECT_EQ(Global("WISHPOWER7"), -1);
 }
+
+namespace {
+
+CPoint g_mouse;
+uint32_t FakeMouse(int* x, int* y) {
+    *x = g_mouse.x;
+    *y = g_mouse.y;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(WorldActions, TheScriptedCursorStepsTowardsItsPoint) {
+    auto* const saved = CQuorin::m_pfnGetMouseState;
+    CQuorin::m_pfnGetMouseState = FakeMouse;
+    Actor();
+    const CPoint mouse(300, 200);
+    struct Case {
+        CPoint target;
+        int32_t speed;
+        int16_t result;
+        CPoint view; // where the view stands afterwards; (-1, -1): not moved
+    };
+    const Case cases[] = {
+        {CPoint(312, 210), 5, CGameAIBase::ACTION_DONE, CPoint(-1, -1)},            // within 20 and 15
+        {CPoint(400, 203), 5, CGameAIBase::ACTION_INTERRUPTABLE, CPoint(320, 200)}, // right: a full step
+        {CPoint(305, 260), 5, CGameAIBase::ACTION_INTERRUPTABLE, CPoint(300, 215)}, // straight down
+        {CPoint(200, 300), 5, CGameAIBase::ACTION_INTERRUPTABLE, CPoint(285, 210)}, // down and left
+        {CPoint(400, 100), 5, CGameAIBase::ACTION_INTERRUPTABLE, CPoint(315, 190)}, // up and right
+        {CPoint(77, 88), 0, CGameAIBase::ACTION_DONE, CPoint(77, 88)},              // placed at once
+    };
+    for (const Case& c : cases) {
+        g_mouse = mouse;
+        m_area->m_cVantorix.m_ptCurrentPosition = CPoint(-1, -1);
+        EXPECT_EQ(Run(With(CAIAction::MOVECURSORPOINT, c.speed, c.target)), c.result)
+            << c.target.x << "," << c.target.y;
+        EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition.x, c.view.x) << c.target.x << "," << c.target.y;
+        EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition.y, c.view.y) << c.target.x << "," << c.target.y;
+    }
+    CQuorin::m_pfnGetMouseState = saved;
+}
