@@ -235,27 +235,10 @@ int16_t CGameAIBase::SaveLocation(CGameObject* target) {
         point = target->m_pos;
     }
     CString scope = m_curAction.m_string1;
-    CString name = m_curAction.m_string2;
     scope.MakeUpper();
-    name.MakeUpper();
-    CString scopeUsed;
-    CVariableHash* table =
-        scope == "LOCALS" && GetObjectType() != TYPE_SPRITE ? nullptr : GetVariableTable(scope, this, &scopeUsed);
-    if (scope == "MYAREA") {
-        table = m_pArea != nullptr ? &m_pArea->m_variables : nullptr;
-        scopeUsed = m_pArea != nullptr ? m_pArea->m_resRef.GetResRefStr() : CString();
-    }
-    if (table == nullptr) return ACTION_DONE;
-    const int32_t value = PackLocation(point);
-    if (CVariable* variable = table->FindKey(name)) {
-        variable->m_intValue = value;
-    } else {
-        CVariable created;
-        created.SetName(name);
-        created.m_intValue = value;
-        table->AddKey(created);
-    }
-    Post(new CMessageSetVariable(scopeUsed, name, value, 0, m_id, m_id));
+    // A scope that names no table (LOCALS of an object that is no creature, an area not loaded)
+    // stores and sends nothing.
+    StoreVariable(scope, m_curAction.m_string2, PackLocation(point));
     return ACTION_DONE;
 }
 

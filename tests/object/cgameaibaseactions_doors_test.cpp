@@ -13,13 +13,6 @@
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 
-namespace {
-
-constexpr int32_t HOST = 7;
-constexpr int32_t CLIENT = 9;
-
-} // namespace
-
 class DoorActions : public CActionTest {
   protected:
     // The non-creature that runs the actions.
@@ -55,15 +48,10 @@ TEST_F(DoorActions, OpeningAndClosingADoorRaisesItsTrigger) {
 }
 
 TEST_F(DoorActions, ADoorAnotherMachineControlsIsOnlyAskedToOpen) {
-    CNetwork& network = m_app->m_cNetwork;
-    network.SetPlayer(0, HOST, "host");
-    network.SetPlayer(1, CLIENT, "client");
-    network.m_bSessionOpen = 1;
-    network.m_nHostSlot = 0;
-    network.m_idLocalPlayer = CLIENT;
+    OpenSession(false);
     CGameDoor* door = Make<CGameDoor>(CPoint(100, 100));
     Actor();
-    door->m_remotePlayerID = HOST;
+    door->m_remotePlayerID = HOST_PLAYER;
     door->m_remoteObjectID = 0x7D10007;
     EXPECT_EQ(Run(CAIAction::OPENDOOR, door->m_id), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(door->m_dwFlags & CGameDoor::FLAG_OPEN, 0u);
@@ -71,8 +59,8 @@ TEST_F(DoorActions, ADoorAnotherMachineControlsIsOnlyAskedToOpen) {
     const std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(std::string(static_cast<const char*>(sent[0].m_sPlayer)), "host");
-    const std::vector<uint8_t> expected = {0xFF, 'C', CMessageDoorOpen::MSG_SUBTYPE, HOST, 0, 0, 0, 0x07, 0, 0xD1,
-                                           0x07, 1};
+    const std::vector<uint8_t> expected = {
+        0xFF, 'C', CMessageDoorOpen::MSG_SUBTYPE, HOST_PLAYER, 0, 0, 0, 0x07, 0, 0xD1, 0x07, 1};
     EXPECT_EQ(sent[0].m_data, expected);
 }
 

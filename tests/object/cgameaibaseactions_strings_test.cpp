@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t HOST = 7;
-constexpr int32_t CLIENT = 9;
 constexpr uint32_t ENGINE_STRINGS = 0xF00000;
 
 } // namespace
@@ -160,12 +158,7 @@ TEST_F(StringActions, TheChapterMovesOnOnlyWhereTheGameIsKept) {
     EXPECT_TRUE(m_game->m_chapterText == "CHAPTER3");
 
     // A client asks the host for the next chapter and keeps its own.
-    CNetwork& network = m_app->m_cNetwork;
-    network.SetPlayer(0, HOST, "host");
-    network.SetPlayer(1, CLIENT, "client");
-    network.m_bSessionOpen = 1;
-    network.m_nHostSlot = 0;
-    network.m_idLocalPlayer = CLIENT;
+    OpenSession(false);
     EXPECT_EQ(Execute(object, action), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(m_game->m_variables.FindKey("CHAPTER")->m_intValue, 3);
     const std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int32_t HOST = 7;
-constexpr int32_t CLIENT = 9;
-
 int32_t I32At(const std::vector<uint8_t>& bytes, size_t at) {
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i)
@@ -56,15 +53,6 @@ class WorldActions : public CActionTest {
         return action;
     }
     int16_t Run(const CAIAction& action) { return Execute(Actor(), action); }
-    void OpenSession(bool hosting) {
-        CNetwork& network = m_app->m_cNetwork;
-        network.SetPlayer(0, HOST, "host");
-        network.SetPlayer(1, CLIENT, "client");
-        network.m_bSessionOpen = 1;
-        network.m_nHostSlot = 0;
-        network.m_bHosting = hosting ? 1 : 0;
-        network.m_idLocalPlayer = hosting ? HOST : CLIENT;
-    }
     std::vector<CKorvanMessage::COutgoing>& Outgoing() { return m_app->m_cKorvanMessage.m_outgoing; }
     int32_t Global(const char* name) {
         CVariable* variable = m_game->m_variables.FindKey(name);
@@ -109,7 +97,7 @@ TEST_F(WorldActions, AreaFlagsGoToEveryMachineOnlyFromTheHost) {
     EXPECT_TRUE(Outgoing().empty());
 
     m_app->m_cNetwork.m_bHosting = 1;
-    m_app->m_cNetwork.m_idLocalPlayer = HOST;
+    m_app->m_cNetwork.m_idLocalPlayer = HOST_PLAYER;
     Run(With(333, 0x04));
     EXPECT_EQ(m_area->m_header.m_areaFlags, 0x40u);
     ASSERT_EQ(Outgoing().size(), 1u);
@@ -125,13 +113,13 @@ TEST_F(WorldActions, AreaFlagsGoToEveryMachineOnlyFromTheHost) {
 
     // A client applies the host's message to the issuer's area, and no one else's.
     m_app->m_cNetwork.m_bHosting = 0;
-    m_app->m_cNetwork.m_idLocalPlayer = CLIENT;
+    m_app->m_cNetwork.m_idLocalPlayer = CLIENT_PLAYER;
     std::vector<uint8_t> message = sent;
     message[15] = 1; // set rather than clear
-    EXPECT_FALSE(m_app->m_cKorvanMessage.OnSetAreaFlag(CLIENT, message.data(), message.size()));
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnSetAreaFlag(CLIENT_PLAYER, message.data(), message.size()));
     EXPECT_EQ(m_area->m_header.m_areaFlags, 0x40u);
-    EXPECT_FALSE(m_app->m_cKorvanMessage.OnSetAreaFlag(HOST, message.data(), 10));
-    EXPECT_TRUE(m_app->m_cKorvanMessage.OnSetAreaFlag(HOST, message.data(), message.size()));
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnSetAreaFlag(HOST_PLAYER, message.data(), 10));
+    EXPECT_TRUE(m_app->m_cKorvanMessage.OnSetAreaFlag(HOST_PLAYER, message.data(), message.size()));
     EXPECT_EQ(m_area->m_header.m_areaFlags, 0x44u);
 }
 
@@ -231,7 +219,7 @@ TEST_F(WorldActions, SynchronisationAsksThenWaitsForTheAnswer) {
     // The host asks the clients for their signal.
     Outgoing().clear();
     m_app->m_cNetwork.m_bHosting = 1;
-    m_app->m_cNetwork.m_idLocalPlayer = HOST;
+    m_app->m_cNetwork.m_idLocalPlayer = HOST_PLAYER;
     EXPECT_EQ(Run(With(CAIAction::MULTIPLAYERSYNCH)), CGameAIBase::ACTION_ERROR);
     ASSERT_EQ(Outgoing().size(), 1u);
     EXPECT_EQ(Outgoing()[0].m_data[3], CKorvanMessage::SIGNAL_MPSYNCH);

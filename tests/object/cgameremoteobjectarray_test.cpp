@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int32_t HOST = 7;
-constexpr int32_t CLIENT = 9;
-
 // A remote object id whose slot (bits 16-30) is slot.
 int32_t IdInSlot(int32_t slot, int16_t serial = 1) { return (slot << 16) | serial; }
 
@@ -94,17 +91,6 @@ class CRemoteObjectTableTest : public CWorldTest {
         CWorldTest::SetUp();
         m_table = &m_game->m_remoteObjectArray;
     }
-    // An open session with the host in slot 0 and a client in slot 1; this machine is one of
-    // them.
-    void OpenSession(bool hosting) {
-        CNetwork& network = m_app->m_cNetwork;
-        network.SetPlayer(0, HOST, "host");
-        network.SetPlayer(1, CLIENT, "client");
-        network.m_bSessionOpen = 1;
-        network.m_nHostSlot = 0;
-        network.m_bHosting = hosting ? 1 : 0;
-        network.m_idLocalPlayer = hosting ? HOST : CLIENT;
-    }
     std::vector<CKorvanMessage::COutgoing>& Outgoing() { return m_app->m_cKorvanMessage.m_outgoing; }
 
     CGameRemoteObjectArray* m_table = nullptr;
@@ -118,10 +104,10 @@ TEST_F(CRemoteObjectTableTest, OneSixLetterAreaAndTwoChangesMarshalTo51Bytes) {
     area->m_nFirstObjectSerial = 2001;
     m_game->m_gameAreas[1] = area;
     ASSERT_TRUE(m_table->ChangeControlOnLoadArea(area));
-    m_table->Add(CLIENT, 500, 600, 0);
-    m_table->Add(CLIENT, 501, 601, 0);
-    EXPECT_EQ(m_table->ChangeControl(CLIENT, 500, HOST, 600, 0), 0); // 600 is no live object
-    m_table->ChangeControl(CLIENT, 501, CLIENT, 700, 1);
+    m_table->Add(CLIENT_PLAYER, 500, 600, 0);
+    m_table->Add(CLIENT_PLAYER, 501, 601, 0);
+    EXPECT_EQ(m_table->ChangeControl(CLIENT_PLAYER, 500, HOST_PLAYER, 600, 0), 0); // 600 is no live object
+    m_table->ChangeControl(CLIENT_PLAYER, 501, CLIENT_PLAYER, 700, 1);
 
     uint8_t* data = nullptr;
     uint32_t size = 0;
@@ -134,9 +120,9 @@ TEST_F(CRemoteObjectTableTest, OneSixLetterAreaAndTwoChangesMarshalTo51Bytes) {
     EXPECT_EQ(I32At(bytes, 9), -1);
     EXPECT_EQ(I16At(bytes, 13), 2001);
     EXPECT_EQ(I16At(bytes, 15), 2);
-    EXPECT_EQ(I32At(bytes, 17), CLIENT);
+    EXPECT_EQ(I32At(bytes, 17), CLIENT_PLAYER);
     EXPECT_EQ(I32At(bytes, 21), 500);
-    EXPECT_EQ(I32At(bytes, 25), HOST);
+    EXPECT_EQ(I32At(bytes, 25), HOST_PLAYER);
     EXPECT_EQ(I32At(bytes, 29), 600);
     EXPECT_EQ(bytes[33], 0);
     EXPECT_EQ(I32At(bytes, 38), 501);
@@ -161,23 +147,23 @@ TEST_F(CRemoteObjectTableTest, ChangedAreasWithoutChangesStayForTheNextMarshal) 
 TEST_F(CRemoteObjectTableTest, ThreeDeletionsMarshalTo26Bytes) {
     OpenSession(true);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(m_table->AddDeletionToQueue(CLIENT, 100 + i), 1);
+        EXPECT_EQ(m_table->AddDeletionToQueue(CLIENT_PLAYER, 100 + i), 1);
     uint8_t* data = nullptr;
     uint32_t size = 0;
     ASSERT_TRUE(m_table->MarshalDeletions(&data, &size));
     const std::vector<uint8_t> bytes = Take(data, size);
     ASSERT_EQ(bytes.size(), 26u);
     EXPECT_EQ(I16At(bytes, 0), 3);
-    EXPECT_EQ(I32At(bytes, 2), CLIENT);
+    EXPECT_EQ(I32At(bytes, 2), CLIENT_PLAYER);
     EXPECT_EQ(I32At(bytes, 18 + 4), 102);
     EXPECT_EQ(m_table->GetDeletionCount(), 0);
 }
 
 TEST_F(CRemoteObjectTableTest, OnlyTheHostQueuesChangesAndDeletions) {
     OpenSession(false);
-    m_table->Add(HOST, 500, 600, 0);
-    m_table->ChangeControl(HOST, 500, CLIENT, 600, 0);
-    m_table->AddDeletionToQueue(HOST, 500);
+    m_table->Add(HOST_PLAYER, 500, 600, 0);
+    m_table->ChangeControl(HOST_PLAYER, 500, CLIENT_PLAYER, 600, 0);
+    m_table->AddDeletionToQueue(HOST_PLAYER, 500);
     EXPECT_EQ(m_table->GetControlChangeCount(), 0);
     EXPECT_EQ(m_table->GetDeletionCount(), 0);
     CGameArea area(1);
@@ -189,9 +175,9 @@ TEST_F(CRemoteObjectTableTest, NewObjectsAreRegisteredAndForgottenInASession) {
     OpenSession(true);
     CGameAIBase* object = Make<CGameAIBase>();
     int local = -1;
-    ASSERT_TRUE(m_table->Find(HOST, object->m_id, local));
+    ASSERT_TRUE(m_table->Find(HOST_PLAYER, object->m_id, local));
     EXPECT_EQ(local, object->m_id);
-    EXPECT_EQ(object->m_remotePlayerID, HOST);
+    EXPECT_EQ(object->m_remotePlayerID, HOST_PLAYER);
     EXPECT_EQ(object->m_remoteObjectID, object->m_id);
 
     // Objects created while an area loads are entered under its pseudo id, and the area's first
@@ -206,7 +192,7 @@ TEST_F(CRemoteObjectTableTest, NewObjectsAreRegisteredAndForgottenInASession) {
 
     const int handle = object->m_id;
     CGameObjectArray::Delete(handle);
-    EXPECT_FALSE(m_table->Find(HOST, handle, local));
+    EXPECT_FALSE(m_table->Find(HOST_PLAYER, handle, local));
     delete object;
 
     const int loadedHandle = loaded->m_id;
@@ -233,8 +219,8 @@ TEST_F(CRemoteObjectTableTest, TheHostTakesTheObjectsOfALoadedArea) {
     CGameAIBase* later = Make<CGameAIBase>();
 
     ASSERT_TRUE(m_table->ChangeControlOnLoadArea(m_area));
-    EXPECT_EQ(walker->m_remotePlayerID, HOST);
-    EXPECT_EQ(flier->m_remotePlayerID, HOST);
+    EXPECT_EQ(walker->m_remotePlayerID, HOST_PLAYER);
+    EXPECT_EQ(flier->m_remotePlayerID, HOST_PLAYER);
     ASSERT_EQ(m_table->GetControlChangeCount(), 2);
     uint8_t* data = nullptr;
     uint32_t size = 0;
@@ -247,7 +233,7 @@ TEST_F(CRemoteObjectTableTest, TheHostTakesTheObjectsOfALoadedArea) {
     EXPECT_EQ(bytes[changes + 16], 0);
     EXPECT_EQ(I32At(bytes, changes + 17 + 4), flier->m_id);
     EXPECT_EQ(bytes[changes + 17 + 16], 1); // a flying object goes to the host itself
-    EXPECT_EQ(later->m_remotePlayerID, HOST);
+    EXPECT_EQ(later->m_remotePlayerID, HOST_PLAYER);
 }
 
 TEST_F(CRemoteObjectTableTest, ASeventhAreaSendsTheQueuedChangesFirst) {
@@ -258,8 +244,8 @@ TEST_F(CRemoteObjectTableTest, ASeventhAreaSendsTheQueuedChangesFirst) {
         area.m_areaId = -1 - i;
         ASSERT_TRUE(m_table->ChangeControlOnLoadArea(&area));
     }
-    m_table->Add(CLIENT, 500, 600, 0);
-    m_table->ChangeControl(CLIENT, 500, HOST, 600, 0);
+    m_table->Add(CLIENT_PLAYER, 500, 600, 0);
+    m_table->ChangeControl(CLIENT_PLAYER, 500, HOST_PLAYER, 600, 0);
     area.m_areaId = -7;
     ASSERT_TRUE(m_table->ChangeControlOnLoadArea(&area));
     ASSERT_EQ(Outgoing().size(), 1u);
@@ -282,24 +268,24 @@ TEST_F(CRemoteObjectTableTest, ASeventhAreaSendsTheQueuedChangesFirst) {
 TEST_F(CRemoteObjectTableTest, AClientAppliesTheHostsChangesAfterTheHeader) {
     OpenSession(false);
     CGameAIBase* object = Make<CGameAIBase>();
-    m_table->Add(HOST, 4000, object->m_id, 0);
+    m_table->Add(HOST_PLAYER, 4000, object->m_id, 0);
     const std::vector<uint8_t> message = CByteWriter()
                                              .U8(0xFF)
                                              .U8('O')
                                              .U8('C')
                                              .U16(0) // no area
                                              .U16(1)
-                                             .I32(HOST)
+                                             .I32(HOST_PLAYER)
                                              .I32(4000)
-                                             .I32(CLIENT)
+                                             .I32(CLIENT_PLAYER)
                                              .I32(5000)
                                              .U8(0)
                                              .Data();
-    ASSERT_TRUE(m_app->m_cKorvanMessage.OnObjectControl(HOST, message.data(), message.size()));
-    EXPECT_EQ(object->m_remotePlayerID, CLIENT);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnObjectControl(HOST_PLAYER, message.data(), message.size()));
+    EXPECT_EQ(object->m_remotePlayerID, CLIENT_PLAYER);
     EXPECT_EQ(object->m_remoteObjectID, 5000);
     int local = -1;
-    ASSERT_TRUE(m_table->Find(CLIENT, 5000, local));
+    ASSERT_TRUE(m_table->Find(CLIENT_PLAYER, 5000, local));
     EXPECT_EQ(local, object->m_id);
 }
 
@@ -332,14 +318,14 @@ TEST_F(CRemoteObjectTableTest, AClientTranslatesObjectsOfAnAreaLoadedOnBothMachi
                                              .U16(1)
                                              .I32(-4)
                                              .I32(hostSecond)
-                                             .I32(HOST)
+                                             .I32(HOST_PLAYER)
                                              .I32(hostSecond)
                                              .U8(0)
                                              .Data();
     EXPECT_EQ(m_table->UnmarshalControlChanges(message.data(), static_cast<uint32_t>(message.size())), 1);
     m_game->m_gameAreas[CVanGame::MAX_AREAS - 1] = nullptr;
     m_game->m_gameAreas[0] = m_area;
-    EXPECT_EQ(second->m_remotePlayerID, HOST);
+    EXPECT_EQ(second->m_remotePlayerID, HOST_PLAYER);
     EXPECT_EQ(second->m_remoteObjectID, hostSecond);
     EXPECT_EQ(first->m_remotePlayerID, 0);
 }
@@ -347,9 +333,9 @@ TEST_F(CRemoteObjectTableTest, AClientTranslatesObjectsOfAnAreaLoadedOnBothMachi
 TEST_F(CRemoteObjectTableTest, ControlBuffersThatAreNotWholeChangeNothing) {
     OpenSession(false);
     CGameAIBase* object = Make<CGameAIBase>();
-    m_table->Add(HOST, 4000, object->m_id, 0);
+    m_table->Add(HOST_PLAYER, 4000, object->m_id, 0);
     auto change = [](CByteWriter& writer) -> CByteWriter& {
-        return writer.I32(HOST).I32(4000).I32(55).I32(5000).U8(0);
+        return writer.I32(HOST_PLAYER).I32(4000).I32(55).I32(5000).U8(0);
     };
     struct Case {
         const char* what;
@@ -376,27 +362,37 @@ TEST_F(CRemoteObjectTableTest, ControlBuffersThatAreNotWholeChangeNothing) {
         EXPECT_EQ(m_table->UnmarshalControlChanges(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), 0);
         int local = -1;
         EXPECT_FALSE(m_table->Find(55, 5000, local));
-        EXPECT_EQ(object->m_remotePlayerID, CLIENT); // as registered here, unchanged
+        EXPECT_EQ(object->m_remotePlayerID, CLIENT_PLAYER); // as registered here, unchanged
     }
 }
 
 TEST_F(CRemoteObjectTableTest, ControlChangesAreTakenOnlyFromTheHost) {
     OpenSession(false);
     CGameAIBase* object = Make<CGameAIBase>();
-    m_table->Add(HOST, 4000, object->m_id, 0);
-    const std::vector<uint8_t> message =
-        CByteWriter().U8(0xFF).U8('O').U8('C').U16(0).U16(1).I32(HOST).I32(4000).I32(CLIENT).I32(5000).U8(0).Data();
-    EXPECT_FALSE(m_app->m_cKorvanMessage.OnObjectControl(CLIENT, message.data(), message.size()));
+    m_table->Add(HOST_PLAYER, 4000, object->m_id, 0);
+    const std::vector<uint8_t> message = CByteWriter()
+                                             .U8(0xFF)
+                                             .U8('O')
+                                             .U8('C')
+                                             .U16(0)
+                                             .U16(1)
+                                             .I32(HOST_PLAYER)
+                                             .I32(4000)
+                                             .I32(CLIENT_PLAYER)
+                                             .I32(5000)
+                                             .U8(0)
+                                             .Data();
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnObjectControl(CLIENT_PLAYER, message.data(), message.size()));
     EXPECT_FALSE(m_app->m_cKorvanMessage.OnObjectControl(42, message.data(), message.size()));
     int local = -1;
-    EXPECT_FALSE(m_table->Find(CLIENT, 5000, local));
+    EXPECT_FALSE(m_table->Find(CLIENT_PLAYER, 5000, local));
 }
 
 TEST_F(CRemoteObjectTableTest, TheHostSendsQueuedChangesAndDeletionsToEveryone) {
     OpenSession(true);
-    m_table->Add(CLIENT, 500, 600, 0);
-    m_table->ChangeControl(CLIENT, 500, HOST, 600, 0);
-    m_table->AddDeletionToQueue(CLIENT, 501);
+    m_table->Add(CLIENT_PLAYER, 500, 600, 0);
+    m_table->ChangeControl(CLIENT_PLAYER, 500, HOST_PLAYER, 600, 0);
+    m_table->AddDeletionToQueue(CLIENT_PLAYER, 501);
     m_app->m_cKorvanMessage.ObjectControl();
     ASSERT_EQ(Outgoing().size(), 2u);
     EXPECT_TRUE(Outgoing()[0].m_sPlayer.IsEmpty());
@@ -411,10 +407,10 @@ TEST_F(CRemoteObjectTableTest, TheHostSendsQueuedChangesAndDeletionsToEveryone) 
 TEST_F(CRemoteObjectTableTest, APlayerWhoLeftHandsHisObjectsToTheHost) {
     OpenSession(true);
     CGameAIBase* object = Make<CGameAIBase>();
-    m_table->Add(CLIENT, 800, object->m_id, 1);
-    ASSERT_EQ(object->m_remotePlayerID, CLIENT);
-    m_table->RemovePlayer(CLIENT);
-    EXPECT_EQ(object->m_remotePlayerID, HOST);
+    m_table->Add(CLIENT_PLAYER, 800, object->m_id, 1);
+    ASSERT_EQ(object->m_remotePlayerID, CLIENT_PLAYER);
+    m_table->RemovePlayer(CLIENT_PLAYER);
+    EXPECT_EQ(object->m_remotePlayerID, HOST_PLAYER);
     EXPECT_EQ(object->m_remoteObjectID, object->m_id);
     EXPECT_EQ(m_table->GetControlChangeCount(), 1);
 }
