@@ -406,6 +406,10 @@ class CGameAIBase : public CGameObject {
     // 348, 349: clears the wish variables and sets five distinct ones drawn from the column of
     // the wish table (fewer, logged, when the column holds fewer).
     int16_t SetupWish(int column, int);
+    // STARTMOVIE: the world screen readies the movie of the first string; a movie that is not
+    // there and has no entry in the movie-sound table fails (ACTION_ERROR) where the platform
+    // cannot play movies itself.
+    int16_t StartMovie();
 
     // -- Lines, tokens and chapters (cgameaibaseactions_strings.cpp).
     // 151, 262, 269, 342, 346, 376, 388: the line of the first integer for the speaker, in the

@@ -200,6 +200,7 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         none(351, [](CGameAIBase& self, CGameObject*) { return self.LeaveAreaLuaPanicEntry(); });
         for (int16_t id : {CAIAction::FADETOCOLOR, CAIAction::FADEFROMCOLOR})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.FadeColor(); });
+        none(CAIAction::STARTMOVIE, [](CGameAIBase& self, CGameObject*) { return self.StartMovie(); });
         none(348, [](CGameAIBase& self, CGameObject*) { return self.SetupWish(self.m_curAction.m_int1, 0); });
         typed(349, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) -> int16_t {
             if (target == nullptr) return ACTION_ERROR;

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/QuPlatform.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/QuDimm.h"
 #include "creature/caigroup.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
@@ -20,6 +22,7 @@
 #include "net/QuNetwork.h"
 #include "net/cmessageai.h"
 #include "net/cmessageworld.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ constexpr int32_t RESTORE_PHASE_WAIT = 2;
 constexpr int32_t RESTORE_LAST_WAIT = 15;
 // Draws of the wish setup: enough for any column of usable wishes to fill, see SetupWish.
 constexpr int WISHES_SET = 5;
+// The resource type of movies.
+constexpr int RESOURCE_TYPE_MOVIE = 1023;
 
 bool SessionOpen() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 bool Hosting() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsHosting(); }
@@ -281,6 +286,19 @@ int16_t CGameAIBase::FadeColor() {
     Post(new CMessageFadeColor(toColor, static_cast<uint8_t>(m_curAction.m_point.x),
                                static_cast<uint8_t>(m_curAction.m_point.y), static_cast<uint8_t>(m_curAction.m_int1),
                                m_id, m_id));
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::StartMovie() {
+    const CResRef movie(m_curAction.m_string1);
+    CVanGame* game = Game();
+    if (!dimmResourceExists(movie.GetResRefStr(), RESOURCE_TYPE_MOVIE) && game != nullptr) {
+        const C2DArray& table = game->m_ruleTables.m_movieSoundOverride;
+        const CString& cell = table.GetAt(CRuleTables::OVERRIDE, movie.GetResRefStr());
+        if (cell == table.m_defaultValue && !CPlatform::CanPlayMovies()) return ACTION_ERROR;
+    }
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    if (world != nullptr) world->ReadyMovie(movie, 0, 1);
     return ACTION_DONE;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/ckorvanengine.h"
 #include "area/cweather.h"
+#include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
@@ -92,4 +93,7 @@ class CScreenWorld : public CKorvanEngine {
     };
     std::vector<COverheadText> m_lOverheadText;
     std::vector<CFloatingText> m_lFloatingText;
+    // A movie a script readied: it plays when the world screen hands over to the movie player.
+    void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
+    CResRef m_pendingMovie;
 };

@@ -24,6 +24,8 @@ class WorldActions : public CActionTest {
     void ServeRuleTables() override {
         CActionTest::ServeRuleTables();
         Serve2DA("MASTAREA", C2DAWriter("0", {"VALUE"}).Row("AR0100", {"1"}).Row("AR0900", {"1"}).Text());
+        Serve2DA("MVESND", C2DAWriter("*", {"OVERRIDE"}).Row("NOPICT", {"NOPICTS"}).Text());
+        Serve("THERE", 1023, "not a real movie");
         // Six save slot kinds.
         Serve2DA("SAVENAME", C2DAWriter("*", {"NAME"}).Rows(6, {"SLOT"}).Text());
         Serve2DA("ENTRIES", C2DAWriter("0.0", {"EXIT"}).Row("AR0100", {"500.600"}).Text());
@@ -370,4 +372,20 @@ TEST_F(WorldActions, TheScriptedCursorStepsTowardsItsPoint) {
         EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition.y, c.view.y) << c.target.x << "," << c.target.y;
     }
     CQuorin::m_pfnGetMouseState = saved;
+}
+
+TEST_F(WorldActions, AMissingMovieNeedsAReplacementSound) {
+    struct Case {
+        const char* movie;
+        int16_t result;
+    };
+    // The platform here cannot play movies itself.
+    const Case cases[] = {{"THERE", CGameAIBase::ACTION_DONE},
+                          {"NOPICT", CGameAIBase::ACTION_DONE},
+                          {"NOWHERE", CGameAIBase::ACTION_ERROR}};
+    for (const Case& c : cases) {
+        m_app->m_pEngineWorld->m_pendingMovie = CResRef();
+        EXPECT_EQ(Run(With(CAIAction::STARTMOVIE, 0, CPoint(-1, -1), c.movie)), c.result) << c.movie;
+        EXPECT_EQ(m_app->m_pEngineWorld->m_pendingMovie == c.movie, c.result == CGameAIBase::ACTION_DONE) << c.movie;
+    }
 }
