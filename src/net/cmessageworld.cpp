@@ -67,3 +67,21 @@ void CMessageFadeColor::Run() {
     if (world == nullptr) return;
     world->m_fade = CScreenWorld::CFade{m_toColor, m_x, m_y, m_value, 1};
 }
+
+void CMessageStartScroll::Run() {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (world == nullptr || game == nullptr) return;
+    if (!m_area.IsEmpty()) {
+        for (uint8_t slot = 0; slot < CVanGame::MAX_AREAS; ++slot) {
+            CGameArea* area = game->m_gameAreas[slot];
+            if (area == nullptr || area->m_resRef != m_area) continue;
+            game->m_visibleArea = slot;
+            CVantorix& view = area->m_cVantorix;
+            view.SetViewPosition(m_start.x - view.m_rectViewPort.Width() / 2,
+                                 m_start.y - view.m_rectViewPort.Height() / 2, 1);
+            break;
+        }
+    }
+    world->StartScroll(m_end, m_speed);
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/base.h"
+#include "core/strcore.h"
 #include "net/cmessage.h"
 
 // Subtype 142 of the typed messages: the issuer's area flags are OR-ed with the flags (mode 1)
@@ -63,4 +65,24 @@ class CMessageFadeColor : public CMessage {
     uint8_t m_x;
     uint8_t m_y;
     uint8_t m_value;
+};
+
+// Subtype 56 (BROADCAST): the view scrolls from the start to the end centre at the speed. With an
+// area name, that loaded area becomes the visible one first (when it is not) and its view is
+// centred on the start; the world screen then scrolls (CScreenWorld::StartScroll).
+class CMessageStartScroll : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 56;
+
+    CMessageStartScroll(const CString& area, const CPoint& start, const CPoint& end, uint8_t speed, int32_t callerId,
+                        int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area), m_start(start), m_end(end), m_speed(speed) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_area;
+    CPoint m_start;
+    CPoint m_end;
+    uint8_t m_speed;
 };

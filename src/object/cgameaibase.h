@@ -434,6 +434,15 @@ class CGameAIBase : public CGameObject {
     // across and 3 x speed up or down (or at once, the view placed at the point, for speed 0),
     // else ACTION_INTERRUPTABLE. MOVECURSORPOINT runs it for the point parameter.
     int16_t MoveCursor(const CPoint& target, int32_t speed);
+    // Scrolls the visible view's centre (CMessageStartScroll): MoveView to the top-left view
+    // position dest, MOVEVIEWPOINT to the point parameter as a centre, MOVEVIEWOBJECT to the
+    // target's position (ACTION_ERROR without one). The speed is the low byte of the argument or
+    // of the first integer.
+    int16_t MoveView(const CPoint& dest, int32_t speed);
+    int16_t MoveViewPoint();
+    int16_t MoveViewObject(CGameObject* target);
+    // Queues the scroll from the visible view's centre to the end centre.
+    int16_t ScrollView(const CPoint& end, int32_t speed);
 
   protected:
     // The running game, or null.

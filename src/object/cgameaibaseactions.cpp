@@ -222,6 +222,10 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             none(id, [](CGameAIBase& self, CGameObject*) { return self.DisplayStringPoint(); });
         none(CAIAction::INCREMENTCHAPTER, [](CGameAIBase& self, CGameObject*) { return self.IncrementChapter(); });
 
+        // The view.
+        none(CAIAction::MOVEVIEWPOINT, [](CGameAIBase& self, CGameObject*) { return self.MoveViewPoint(); });
+        any(CAIAction::MOVEVIEWOBJECT,
+            [](CGameAIBase& self, CGameObject* target) { return self.MoveViewObject(target); });
         // The scripted cursor.
         none(CAIAction::MOVECURSORPOINT, [](CGameAIBase& self, CGameObject*) {
             return self.MoveCursor(self.m_curAction.m_point, self.m_curAction.m_int1);

@@ -5,6 +5,18 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
+#include "net/cmessageworld.h"
+
+namespace {
+
+// Half the viewport of an area's view (shifts round down); nothing without an area.
+CPoint HalfView(const CGameArea* area) {
+    if (area == nullptr) return CPoint(0, 0);
+    const CRect& port = area->m_cVantorix.m_rectViewPort;
+    return CPoint((port.right - port.left) >> 1, (port.bottom - port.top) >> 1);
+}
+
+} // namespace
 
 int16_t CGameAIBase::MoveCursor(const CPoint& target, int32_t speed) {
     if (m_pArea == nullptr) return ACTION_DONE;
@@ -63,4 +75,30 @@ int16_t CGameAIBase::MoveCursor(const CPoint& target, int32_t speed) {
     }
     view.SetViewPosition(next.x, next.y, 1);
     return ACTION_INTERRUPTABLE;
+}
+
+int16_t CGameAIBase::MoveView(const CPoint& dest, int32_t speed) {
+    const CPoint half = HalfView(m_pArea);
+    return ScrollView(CPoint(dest.x + half.x, dest.y + half.y), speed);
+}
+
+int16_t CGameAIBase::MoveViewPoint() { return ScrollView(m_curAction.m_point, m_curAction.m_int1); }
+
+int16_t CGameAIBase::MoveViewObject(CGameObject* target) {
+    if (target == nullptr) return ACTION_ERROR;
+    const CPoint own = HalfView(m_pArea);
+    const CPoint theirs = HalfView(target->m_pArea);
+    return ScrollView(CPoint(target->m_pos.x - theirs.x + own.x, target->m_pos.y - theirs.y + own.y),
+                      m_curAction.m_int1);
+}
+
+int16_t CGameAIBase::ScrollView(const CPoint& end, int32_t speed) {
+    CVanGame* game = Game();
+    CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr;
+    const CPoint half = HalfView(m_pArea);
+    int32_t x = 0, y = 0;
+    if (visible != nullptr) visible->m_cVantorix.GetViewPosition(x, y);
+    const CString name = visible != nullptr ? visible->m_resRef.GetResRefStr() : CString();
+    Post(new CMessageStartScroll(name, CPoint(x + half.x, y + half.y), end, static_cast<uint8_t>(speed), m_id, m_id));
+    return ACTION_DONE;
 }

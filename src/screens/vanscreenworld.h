@@ -96,4 +96,13 @@ class CScreenWorld : public CKorvanEngine {
     // A movie a script readied: it plays when the world screen hands over to the movie player.
     void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
     CResRef m_pendingMovie;
+    // A scroll of the view centre to the point at the speed that a script started; the view
+    // moves there over the next frames.
+    void StartScroll(const CPoint& end, uint8_t speed) { m_scroll = CScroll{end, speed, 1}; }
+    struct CScroll {
+        CPoint m_end;
+        uint8_t m_speed = 0;
+        uint8_t m_bActive = 0;
+    };
+    CScroll m_scroll;
 };

@@ -389,3 +389,27 @@ TEST_F(WorldActions, AMissingMovieNeedsAReplacementSound) {
         EXPECT_EQ(m_app->m_pEngineWorld->m_pendingMovie == c.movie, c.result == CGameAIBase::ACTION_DONE) << c.movie;
     }
 }
+
+TEST_F(WorldActions, TheViewScrollsFromItsCentre) {
+    m_area->m_cVantorix.m_rectViewPort = CRect(0, 0, 640, 480);
+    m_area->m_cVantorix.m_ptCurrentPosition = CPoint(100, 50);
+    CGameAIBase* target = Make<CGameAIBase>(CPoint(900, 700));
+    EXPECT_EQ(Run(With(CAIAction::MOVEVIEWPOINT, 0x105, CPoint(1000, 800))), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Actor()->MoveView(CPoint(1000, 800), 3), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Run(Action(CAIAction::MOVEVIEWOBJECT, target->m_id, 2)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Run(Action(CAIAction::MOVEVIEWOBJECT, -1, 2)), CGameAIBase::ACTION_ERROR);
+    const std::vector<CMessageStartScroll*> scrolls = Queued<CMessageStartScroll>();
+    ASSERT_EQ(scrolls.size(), 3u);
+    const CPoint ends[] = {CPoint(1000, 800), CPoint(1320, 1040), CPoint(900, 700)};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::string(static_cast<const char*>(scrolls[i]->m_area)), "AR0100");
+        EXPECT_EQ(scrolls[i]->m_start.x, 420);
+        EXPECT_EQ(scrolls[i]->m_start.y, 290);
+        EXPECT_EQ(scrolls[i]->m_end.x, ends[i].x) << i;
+        EXPECT_EQ(scrolls[i]->m_end.y, ends[i].y) << i;
+    }
+    EXPECT_EQ(scrolls[0]->m_speed, 5);
+    Pump();
+    EXPECT_EQ(m_app->m_pEngineWorld->m_scroll.m_bActive, 1);
+    EXPECT_EQ(m_app->m_pEngineWorld->m_scroll.m_end.x, 900);
+}
