@@ -57,36 +57,34 @@ class CMessageUnlock : public CMessage {
 };
 
 // Subtypes 43 and 44 (BROADCAST): a region's or a container's flags and its two trap values.
-class CMessageTriggerStatus : public CMessage {
+class CMessageTrapStatus : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 43;
-
-    CMessageTriggerStatus(uint32_t flags, uint16_t trapActivated, uint16_t trapDetected, int32_t callerId,
-                          int32_t targetId)
+    CMessageTrapStatus(uint32_t flags, uint16_t trapActivated, uint16_t trapDetected, int32_t callerId,
+                       int32_t targetId)
         : CMessage(callerId, targetId), m_flags(flags), m_trapActivated(trapActivated), m_trapDetected(trapDetected) {}
     int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
-    void Run() override;
 
     uint32_t m_flags;
     uint16_t m_trapActivated;
     uint16_t m_trapDetected;
 };
 
-class CMessageContainerStatus : public CMessage {
+class CMessageTriggerStatus : public CMessageTrapStatus {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 43;
+
+    using CMessageTrapStatus::CMessageTrapStatus;
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+class CMessageContainerStatus : public CMessageTrapStatus {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 44;
 
-    CMessageContainerStatus(uint32_t flags, uint16_t trapActivated, uint16_t trapDetected, int32_t callerId,
-                            int32_t targetId)
-        : CMessage(callerId, targetId), m_flags(flags), m_trapActivated(trapActivated), m_trapDetected(trapDetected) {}
-    int16_t GetCommType() const override { return BROADCAST; }
+    using CMessageTrapStatus::CMessageTrapStatus;
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
-
-    uint32_t m_flags;
-    uint16_t m_trapActivated;
-    uint16_t m_trapDetected;
 };
 
 // Subtype 45 (SEND): the target's next script pass is forced (non-zero) or not.
