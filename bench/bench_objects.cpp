@@ -1,12 +1,14 @@
 // Object costs: handle lookups over live, stale and invalid handles, and one area update with
 // 500 and 2,000 scriptable objects (each running its script pass on one update in 16), as a
 // share of the 33 ms frame. The idle variant's objects have no scripts: its update must not
-// allocate.
+// allocate. The host's handing-over of the 2,000 objects of a freshly loaded area, against
+// finding each object by scanning the table as a reference.
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamedoor.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
+#include "object/cgameremoteobjectarray.h"
 #include "script/caiscript.h"
 
 #include "BenchRatio.h"
@@ -208,3 +210,74 @@ BENCHMARK(BM_AreaUpdateScripted)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosec
 
 static void BM_AreaUpdateIdle(benchmark::State& state) { AreaUpdate(state, false); }
 BENCHMARK(BM_AreaUpdateIdle)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+static void BM_ChangeControlOnLoadArea(benchmark::State& state) {
+    constexpr int OBJECTS = 2000;
+    constexpr int32_t HOST = 7;
+    constexpr int32_t AREA_ID = -1;
+    CTextResources resources;
+    CKorvanQuorin app;
+    app.m_pObjectGame = new CVanGame();
+    CVanGame* game = app.m_pObjectGame;
+    app.m_cNetwork.SetPlayer(0, HOST, "host");
+    app.m_cNetwork.m_bSessionOpen = 1;
+    app.m_cNetwork.m_bHosting = 1;
+    app.m_cNetwork.m_nHostSlot = 0;
+    app.m_cNetwork.m_idLocalPlayer = HOST;
+    // Objects of an earlier area fill the table below the new area's.
+    std::vector<CGameObject*> objects;
+    auto make = [&objects] {
+        CGameObject* object = new CGameObject();
+        object->m_objectType = CGameObject::TYPE_STATIC;
+        int handle = -1;
+        CGameObjectArray::Add(&handle, object, 0);
+        objects.push_back(object);
+    };
+    for (int i = 0; i < OBJECTS; ++i)
+        make();
+    game->m_bInLoadArea = 1;
+    game->m_nLoadAreaPlayerId = AREA_ID;
+    game->m_nFirstObjectSerialOfArea = 0xFFFFFFFF;
+    for (int i = 0; i < OBJECTS; ++i)
+        make();
+    game->m_bInLoadArea = 0;
+    CGameArea area(1);
+    area.m_resRef = "AR0100";
+    area.m_areaId = AREA_ID;
+    area.m_nFirstObjectSerial = static_cast<int16_t>(game->m_nFirstObjectSerialOfArea);
+    CGameRemoteObjectArray& table = game->m_remoteObjectArray;
+
+    // Every round starts from the table as the load left it.
+    auto reset = [&] {
+        table.Clean();
+        for (size_t i = OBJECTS; i < objects.size(); ++i) {
+            CGameObject* object = objects[i];
+            object->m_remotePlayerID = AREA_ID;
+            table.Add(AREA_ID, object->m_remoteObjectID, object->m_id, 0);
+        }
+    };
+    const int16_t first = area.m_nFirstObjectSerial;
+    const int16_t next = CGameObjectArray::m_nextObjectId;
+    CBenchRatio ratio;
+    int32_t changes = 0;
+    for (auto _ : state) {
+        reset();
+        ratio.Measured([&] { benchmark::DoNotOptimize(table.ChangeControlOnLoadArea(&area)); });
+        changes = table.GetControlChangeCount();
+        ratio.Reference([&] {
+            long found = 0;
+            for (int16_t serial = first; serial < next; ++serial)
+                found += CGameObjectArray::FindObjectId(serial);
+            benchmark::DoNotOptimize(found);
+        });
+    }
+    if (changes != OBJECTS) {
+        state.SkipWithError("the host did not take every object of the area");
+    } else {
+        ratio.Report(state, "ratio_to_scan_per_serial");
+        state.SetItemsProcessed(state.iterations() * OBJECTS);
+    }
+    table.Clean();
+    CGameObjectArray::Clean();
+}
+BENCHMARK(BM_ChangeControlOnLoadArea)->Unit(benchmark::kMillisecond);

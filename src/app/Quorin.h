@@ -381,6 +381,9 @@ class CQuorin {
     static inline uint32_t (*m_pfnGetTicks)() = SDL_GetTicks;
     static inline void (*m_pfnFrameDelay)(uint32_t) = SDL_Delay;
     static inline void (*m_pfnExitProcess)(int) = exit;
+    // Hook of the mouse position in the window (SDL_GetMouseState unless a test replaces it);
+    // the scripted cursor of cut scenes reads it.
+    static inline uint32_t (*m_pfnGetMouseState)(int*, int*) = SDL_GetMouseState;
 
   protected:
     // The base shut-down with the exit status given: 0 for every ordinary end, 1 when

@@ -280,6 +280,11 @@ class CGameArea {
     uint8_t m_bEnterable;
     uint32_t m_lastMusicUpdate, m_lastProgressSend;
 
+    // -- Multiplayer control of the area's objects.
+    // The first object serial created while the area loaded (m_areaId is the pseudo player id
+    // the host gave the area then); -1 when none was.
+    int16_t m_nFirstObjectSerial = -1;
+
   private:
     CList<int32_t, int32_t>* List(uint8_t listType);
     CList<int32_t, int32_t>* AddQueue(uint8_t listType);

@@ -2,6 +2,7 @@
 
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
+#include "area/cgametrigger.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
 
@@ -117,4 +118,28 @@ void CGameDoor::Marshal(SAreaFileDoorWrapper* out) const {
     }
     record.m_lockpickString = m_lockpickString;
     CAreaFileCodec::WriteName(m_travelTrigger, record.m_travelTrigger);
+}
+
+void CGameDoor::ToggleDoor(const CAIObjectType& /*opener*/, int /*notCreature*/) {
+    m_dwFlags ^= FLAG_OPEN;
+    m_tiledObject.ToggleState();
+    const bool open = (m_dwFlags & FLAG_OPEN) != 0;
+    if (open && (m_dwFlags & FLAG_KEEP_OUTLINE) == 0) SetDrawPoly(0);
+    ToggleTransitionTrigger(open ? 0 : 1);
+}
+
+void CGameDoor::ToggleTransitionTrigger(int closed) {
+    if (m_pArea == nullptr || m_travelTrigger.IsEmpty()) return;
+    CVariable* named = m_pArea->m_namedCreatures.FindKey(m_travelTrigger);
+    if (named == nullptr) return;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(named->m_intValue, &object) != CGameObjectArray::SUCCESS ||
+        object->GetObjectType() != TYPE_TRIGGER)
+        return;
+    CGameTrigger* region = static_cast<CGameTrigger*>(object);
+    if (closed != 0) {
+        region->m_dwFlags |= CGameTrigger::FLAG_INACTIVE;
+    } else {
+        region->m_dwFlags &= ~CGameTrigger::FLAG_INACTIVE;
+    }
 }

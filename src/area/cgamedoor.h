@@ -68,4 +68,15 @@ class CGameDoor : public CGameAIBase {
     uint32_t m_lockDifficulty;
     CPoint m_ptOpen, m_ptClosed; // where the door stands open and closed
     uint32_t m_lockpickString;
+
+    // -- Opening, closing and the linked travel region.
+    // The longest travel-region name a door keeps.
+    static constexpr int TRAVEL_TRIGGER_LENGTH = 32;
+    // Opens a closed door or closes an open one for the opener: the open bit and the tiled
+    // state switch, an opened door's outline highlight stops unless FLAG_KEEP_OUTLINE, and the
+    // linked travel region follows (ToggleTransitionTrigger).
+    void ToggleDoor(const CAIObjectType& opener, int notCreature);
+    // Switches the travel region named by m_travelTrigger in the door's area off (closed 1: the
+    // region's inactive bit 0x100 set) or on (0). Nothing without an area or such a region.
+    void ToggleTransitionTrigger(int closed);
 };

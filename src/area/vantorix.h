@@ -37,6 +37,10 @@ class CVantorix {
     void SetZoomEnabled(int enabled);
     // A strike is requested and a bolt drawn down to the area point for BOLT_TICKS ticks.
     void CallLightning(int x, int y);
+    // Moves the view's top-left corner to the area point, kept inside the area once its size is
+    // known (a view larger than the area stays at 0). The last argument (set the exact scroll
+    // position too) is always taken: the view keeps one position.
+    void SetViewPosition(int32_t x, int32_t y, int);
 
     CGameArea* m_pArea;         // the owning area, set by its constructor
     CResWED* m_pResWED;         // the bound tile layout; not owned

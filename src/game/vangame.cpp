@@ -6,6 +6,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "net/cmessagecreature.h"
+#include "object/cgameaibase.h"
 #include "object/cgameaigame.h"
 #include "rules/crulecells.h"
 #include "script/caiscript.h"
@@ -13,6 +14,7 @@
 int32_t CVanGame::SAVESLOT_NUMBER = 6;
 const char* const CVanGame::SAVE_OBJECT_LIST_NAME = "SVTRIOBJ";
 const char* const CVanGame::GAME_SCRIPT = "KORVAN";
+const char* const CVanGame::CHAPTER_GLOBAL = "CHAPTER";
 
 namespace {
 
@@ -184,4 +186,37 @@ void CVanGame::SetStartArea2DA(CString name) {
         CGameSprite::EXPERIENCE_STARTING25 = static_cast<uint32_t>(value);
     if (CRuleCell::ReadDecimal(table.GetAt(CRuleTables::VALUE, CRuleTables::START_MP_XP_CAP), value) && value != 0)
         CGameSprite::EXPERIENCE_CAP_KV2 = static_cast<uint32_t>(value);
+}
+
+void CVanGame::ReputationAdjustment(int16_t delta, int) {
+    const int32_t value = static_cast<int32_t>(m_nReputation) + delta;
+    m_nReputation = static_cast<int16_t>(value < REPUTATION_MIN   ? REPUTATION_MIN
+                                         : value > REPUTATION_MAX ? REPUTATION_MAX
+                                                                  : value);
+}
+
+void CVanGame::StorePartyLocations(int) {
+    for (int slot = 0; slot < MAX_PARTY; ++slot) {
+        m_partyLocations[slot] = CPartyLocation{};
+        CGameObject* member = nullptr;
+        if (slot >= m_nCharacters ||
+            CGameObjectArray::GetShare(m_characterPortraits[slot], &member) != CGameObjectArray::SUCCESS ||
+            member->m_pArea == nullptr)
+            continue;
+        m_partyLocations[slot].m_area = member->m_pArea->m_resRef;
+        m_partyLocations[slot].m_pos = member->m_pos;
+    }
+}
+
+int16_t CVanGame::RestorePartyToLocations(CGameObject*, int) {
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
+        const CPartyLocation& stored = m_partyLocations[slot];
+        CGameObject* member = nullptr;
+        if (!stored.m_area.IsValid() ||
+            CGameObjectArray::GetShare(m_characterPortraits[slot], &member) != CGameObjectArray::SUCCESS ||
+            member->m_pArea == nullptr || member->m_pArea->m_resRef != stored.m_area)
+            continue;
+        member->m_pos = stored.m_pos;
+    }
+    return CGameAIBase::ACTION_DONE;
 }

@@ -14,6 +14,7 @@
 #include "game/cmultiplayersettings.h"
 #include "game/cvariablehash.h"
 #include "object/cgameobjectarray.h"
+#include "object/cgameremoteobjectarray.h"
 #include "rules/caiidlist.h"
 #include "rules/cruletables.h"
 #include "ui/vanbuttonarray.h"
@@ -39,6 +40,11 @@ class CTimerWorld {
     // Game time stops and goes on.
     void StopTime() { m_active = 0; }
     void StartTime() { m_active = 1; }
+    // Game time moves on by that many ticks: AdvanceCurrentTime for a jump of hours (resting,
+    // scripted nights), AddCurrentTime for a script's seconds. The areas' objects count the time
+    // they missed on their next updates.
+    void AdvanceCurrentTime(uint32_t ticks) { m_gameTime += ticks; }
+    void AddCurrentTime(uint32_t ticks) { m_gameTime += ticks; }
 
     uint32_t m_gameTime = 0; // world time in ticks since the game began
     uint8_t m_active = 0;    // game time advances
@@ -70,6 +76,8 @@ class CVanGame {
     static const char* const GAME_SCRIPT;
     // The current cursor number that means "the plain pointer".
     static constexpr uint8_t CURSOR_POINTER = 4;
+    // The step and tolerance unit of the scripted cursor, per unit of its speed.
+    static constexpr int32_t MIN_CURSOR_SPEED = 4;
     // The interface state (and save input mode) of a cutscene holding the interface.
     static constexpr uint32_t INTERFACE_STATE_CUTSCENE = 0x1016E;
     // Save slot kinds.
@@ -240,6 +248,43 @@ class CVanGame {
     uint32_t m_nPartyKills = 0;
     // The object whose items the world screen's container panel shows; -1 for none.
     int32_t m_iContainerUser = -1;
+    // -- Multiplayer control of objects.
+    // Which machine controls each object; the object table registers and forgets objects in it.
+    CGameRemoteObjectArray m_remoteObjectArray{CGameRemoteObjectArray::DEFAULT_BUCKETS};
+    // Set while an area loads (with the pseudo player id the host gives it and the first object
+    // serial created meanwhile, 0xFFFFFFFF before any) and while a game is set up: objects
+    // registered then are recorded under that id, or under 0.
+    uint8_t m_bInLoadArea = 0;
+    int32_t m_nLoadAreaPlayerId = 0;
+    uint32_t m_nFirstObjectSerialOfArea = 0xFFFFFFFF;
+    uint8_t m_bInLoadGame = 0;
+
+    // -- Reputation, party locations and script switches of the world actions.
+    // The global variable that holds the chapter number.
+    static const char* const CHAPTER_GLOBAL;
+    // Reputation is kept between these (REPUTATION_MULTIPLIER times the shown 1..20).
+    static constexpr int16_t REPUTATION_MIN = 10;
+    static constexpr int16_t REPUTATION_MAX = 200;
+    // Adds delta (tenths) to the party reputation, kept within REPUTATION_MIN..REPUTATION_MAX.
+    void ReputationAdjustment(int16_t delta, int);
+    // Remembers the area and position of every party member.
+    void StorePartyLocations(int);
+    // Puts every party member that stands in the area it was stored in back at its stored
+    // position (members elsewhere, or without a stored location, stay). ACTION_DONE.
+    int16_t RestorePartyToLocations(CGameObject* issuer, int);
+    struct CPartyLocation {
+        CResRef m_area;
+        CPoint m_pos = CPoint(-1, -1);
+    };
+    CPartyLocation m_partyLocations[MAX_PARTY];
+    // While set in a cut-scene, Escape breaks the cut-scene.
+    int32_t m_bCutSceneBreak = 0;
+    // The save slot a script asked for; -1 for none. The save screen writes it.
+    int32_t m_nRequestedSaveSlot = -1;
+    // The chapter a script moved the story to and the text screen to show for it; -1 while none
+    // is waiting for the chapter screen.
+    int32_t m_nChapterScreen = -1;
+    CResRef m_chapterText;
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
+
+#include <vector>
 
 CNetwork::CNetwork()
     : m_bSessionOpen(0), m_bHosting(0), m_nHostSlot(NO_HOST), m_idLocalPlayer(0),
@@ -75,4 +78,26 @@ void CNetwork::NetworkLog(const char* format, ...) {
     const size_t length = std::strlen(format);
     if (length == 0 || format[length - 1] != '\n') std::fputc('\n', file);
     std::fflush(file);
+}
+
+bool CNetwork::SendSpecificMessage(const CString& player, uint32_t flags, uint8_t type, uint8_t subtype,
+                                   const void* data, uint32_t size) {
+    if (m_bSessionOpen != 1 || g_pKorvanQuorin == nullptr) return false;
+    const bool all = (flags & SEND_ALL_PLAYERS) != 0;
+    if (!all) {
+        if (player.IsEmpty()) return false;
+        CString local;
+        GetPlayerName(FindPlayerLocationByID(m_idLocalPlayer, 0), local);
+        if (player == local) return false;
+    }
+    std::vector<uint8_t> message = {SPEC_MSG_FLAG_ENABLED, type, subtype};
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (bytes != nullptr) message.insert(message.end(), bytes, bytes + size);
+    g_pKorvanQuorin->m_cKorvanMessage.m_outgoing.push_back({all ? CString() : player, std::move(message)});
+    return true;
+}
+
+void CNetwork::GetHostPlayerName(CString& name) const {
+    name = CString();
+    if (m_nHostSlot != NO_HOST) GetPlayerName(m_nHostSlot, name);
 }

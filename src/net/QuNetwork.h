@@ -3,8 +3,8 @@
 // heartbeat clock the application keeps with it. The application object holds the one
 // instance for the whole run and pumps it once per frame (ThreadLoop).
 //
-// This build carries no transport: no session can open, so every query answers as it
-// does outside a session. Main thread only.
+// This build carries no transport: no session opens by itself, and messages sent are left on
+// the application's outgoing list (CKorvanMessage::m_outgoing). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,19 @@ class CNetwork {
     // the network log "home:/network.log", opened on first use. A log that cannot be
     // opened drops the line silently.
     void NetworkLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // -- Raw messages.
+    static constexpr uint32_t SEND_ALL_PLAYERS = 0x100;
+    static constexpr uint32_t SEND_GUARANTEED = 0x200;
+    // Queues a typed message (SPEC_MSG_FLAG_ENABLED, type, subtype, then a copy of the data) on
+    // the application's outgoing list for the transport: for every other player with
+    // SEND_ALL_PLAYERS, else for the player of that name. False outside a session, without an
+    // application, and for an empty name or the local player's own name without
+    // SEND_ALL_PLAYERS.
+    bool SendSpecificMessage(const CString& player, uint32_t flags, uint8_t type, uint8_t subtype, const void* data,
+                             uint32_t size);
+    // The name of the player in the host slot; empty without a host.
+    void GetHostPlayerName(CString& name) const;
 
     uint8_t m_bSessionOpen;  // 1 while a session is open
     uint8_t m_bHosting;      // 1 on the host

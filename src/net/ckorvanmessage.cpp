@@ -3,6 +3,10 @@
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageworld.h"
+#include "object/cgameremoteobjectarray.h"
+
+#include <SDL.h>
 
 namespace {
 
@@ -118,5 +122,113 @@ bool CKorvanMessage::SendSignal(uint8_t kind, uint8_t value) {
     data.push_back(kind);
     data.push_back(value);
     m_outgoing.push_back({player, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::ObjectControl() {
+    if (!HostOfSession() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
+    CGameRemoteObjectArray& table = g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray;
+    uint8_t* body = nullptr;
+    uint32_t length = 0;
+    if (table.MarshalControlChanges(&body, &length)) {
+        std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_CONTROL);
+        data.insert(data.end(), body, body + length);
+        m_outgoing.push_back({CString(), std::move(data)});
+        delete[] body;
+    }
+    if (table.MarshalDeletions(&body, &length)) {
+        std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_DELETE);
+        data.insert(data.end(), body, body + length);
+        m_outgoing.push_back({CString(), std::move(data)});
+        delete[] body;
+    }
+    return false;
+}
+
+bool CKorvanMessage::OnObjectControl(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    if (!SessionOpen() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    const int hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    if (g_pQuorin->IsHosting() || hostId < 1 || senderPlayerId != hostId) {
+        SDL_Log("Object control changes from player %d refused: only the host sends them", senderPlayerId);
+        return false;
+    }
+    return g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.UnmarshalControlChanges(message, length) == 1;
+}
+
+namespace {
+
+CString HostName() {
+    CString name;
+    if (g_pQuorin != nullptr) g_pQuorin->m_cNetwork.GetHostPlayerName(name);
+    return name;
+}
+
+void PutText8(std::vector<uint8_t>& data, const CString& text) {
+    const int length = text.GetLength() < 255 ? text.GetLength() : 255;
+    data.push_back(static_cast<uint8_t>(length));
+    const char* bytes = text;
+    data.insert(data.end(), bytes, bytes + length);
+}
+
+} // namespace
+
+bool CKorvanMessage::RequestClientSignal(uint8_t value) {
+    if (!HostOfSession()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_SIGNAL, MSG_SUBTYPE_SIGNAL_REQUEST);
+    data.push_back(value);
+    m_outgoing.push_back({CString(), std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::MultiplayerSynchRequest() {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    const CString host = HostName();
+    if (host.IsEmpty()) return false;
+    m_outgoing.push_back({host, Header(MSG_TYPE_SYNCH, MSG_SUBTYPE_SYNCH_REQUEST)});
+    return true;
+}
+
+bool CKorvanMessage::SendChapterRequestToServer(uint8_t chapter, const CResRef& text) {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    const CString host = HostName();
+    if (host.IsEmpty()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_CHAPTER, MSG_SUBTYPE_CHAPTER_ADVANCE_REQUEST);
+    data.push_back(chapter);
+    PutText8(data, text.GetResRefStr());
+    m_outgoing.push_back({host, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t direction, const CString& area,
+                                                   const CString& parchment) {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    const CString host = HostName();
+    if (host.IsEmpty()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_LEAVEAREALUA, MSG_SUBTYPE_LEAVEAREALUA_PANIC_REQUEST);
+    PutInt32(data, static_cast<uint32_t>(point.x));
+    PutInt32(data, static_cast<uint32_t>(point.y));
+    data.push_back(static_cast<uint8_t>(direction));
+    data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(direction) >> 8));
+    PutText8(data, parchment);
+    PutText8(data, area);
+    m_outgoing.push_back({host, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::OnSetAreaFlag(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    if (!SessionOpen() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    const int hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    if (g_pQuorin->IsHosting() || hostId < 1 || senderPlayerId != hostId) {
+        SDL_Log("Area flags from player %d refused: only the host sends them", senderPlayerId);
+        return false;
+    }
+    CMessageSetAreaFlag flag(0, 0, -1, -1);
+    if (!flag.UnmarshalMessage(message, length)) {
+        SDL_Log("Area flags refused: the message is cut short");
+        return false;
+    }
+    flag.Run();
     return true;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/QuUtil.h"
+#include "core/base.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
 
@@ -94,10 +96,58 @@ class CKorvanMessage {
     // True when queued.
     bool SendSignal(uint8_t kind, uint8_t value);
 
+    // -- Object control.
+    static constexpr uint8_t MSG_TYPE_OBJECT = 'O';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL = 'C';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_DELETE = 'D';
+    // Host of an open session: the queued control changes, then the queued deletions of the
+    // game session's control table go to every player, each as one message. Always false.
+    bool ObjectControl();
+    // A client receives control changes: the message (its 3-byte header included) is applied
+    // to the control table only when it comes from the host's player id; from anyone else it is
+    // refused and logged. True when applied.
+    bool OnObjectControl(int senderPlayerId, const uint8_t* message, uint32_t length);
+
+    // -- Synchronisation, chapters and forced transitions of the script actions.
+    static constexpr uint8_t MSG_SUBTYPE_SIGNAL_REQUEST = 'R';
+    static constexpr uint8_t SIGNAL_MPSYNCH = '5';
+    static constexpr uint8_t MSG_TYPE_SYNCH = 's';
+    static constexpr uint8_t MSG_SUBTYPE_SYNCH_REQUEST = 'R';
+    static constexpr uint8_t MSG_TYPE_CHAPTER = 'J';
+    static constexpr uint8_t MSG_SUBTYPE_CHAPTER_ADVANCE_REQUEST = 'r';
+    static constexpr uint8_t MSG_TYPE_LEAVEAREALUA = 'X';
+    static constexpr uint8_t MSG_SUBTYPE_LEAVEAREALUA_PANIC_REQUEST = 'P';
+    // The raw area-flag message of the host (type MSG_TYPE_CMESSAGE).
+    static constexpr uint8_t MSG_SUBTYPE_CMESSAGE_SET_AREAFLAG = 142;
+    // Host of an open session: asks every client for the signal value. True when queued.
+    bool RequestClientSignal(uint8_t value);
+    // Client of an open session: asks the host to synchronise. True when queued (not without a
+    // known host).
+    bool MultiplayerSynchRequest();
+    // Client of an open session: asks the host to advance to the chapter with the text screen.
+    bool SendChapterRequestToServer(uint8_t chapter, const CResRef& text);
+    // In an open session: a forced transition to the point of the area (with the loading picture)
+    // for the host: queued from a client; the host takes it itself (false: nothing to send).
+    bool SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t direction, const CString& area,
+                                       const CString& parchment);
+    // An area-flag message arrived: applied only when it comes from the host's player id and is
+    // whole; otherwise refused and logged. True when applied.
+    bool OnSetAreaFlag(int senderPlayerId, const uint8_t* message, uint32_t length);
+
     CChatBuffer m_cChatBuffer;
     uint8_t m_bSessionClosing; // the session is closing
     uint8_t m_bSessionClosed;  // the session has closed
     std::vector<COutgoing> m_outgoing;
     int32_t m_droppedPlayers[6];      // ids of players that left; 0 is a free entry
     uint8_t m_bDroppedPlayersPending; // m_droppedPlayers holds entries
+
+    // -- Object control and synchronisation.
+    uint8_t m_bInObjectAdd = 0;    // set while an announced object is created: it is not announced again
+    uint8_t m_bInObjectDelete = 0; // set while a deletion from elsewhere is carried out
+    // The synchronisation of the script action: request sent and reply received (client),
+    // signal requested and signal received (host).
+    uint8_t m_bSynchRequested = 0;
+    uint8_t m_bSynchReplied = 0;
+    uint8_t m_bSynchActive = 0;
+    uint8_t m_bSynchSignalled = 0;
 };

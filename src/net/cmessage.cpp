@@ -25,6 +25,17 @@ CGameSprite* CMessage::FindCreature(int32_t handle) {
     return static_cast<CGameSprite*>(object);
 }
 
+namespace {
+
+// The player id that controls the object a handle names; 0 when it names none.
+int32_t FindObjectController(int32_t handle) {
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return 0;
+    return object->m_remotePlayerID;
+}
+
+} // namespace
+
 CMessageHandler::CMessageHandler() : m_lQueue(10) {}
 
 CMessageHandler::~CMessageHandler() { ClearMessages(); }
@@ -84,10 +95,17 @@ int CMessageHandler::Send(CMessage* message) {
         return 0;
     }
     // The controlling machine gets the marshalled message through the transport; a message
-    // with nothing to marshal is given up. This build has no transport, so nothing goes out.
+    // with nothing to marshal is given up.
     uint8_t* data = nullptr;
     uint32_t length = 0;
     message->MarshalMessage(&data, &length);
+    if (length > 0) {
+        CNetwork& network = g_pQuorin->m_cNetwork;
+        CString player;
+        network.GetPlayerName(network.FindPlayerLocationByID(FindObjectController(message->m_targetId), 0), player);
+        network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, message->GetMsgType(), message->GetMsgSubType(),
+                                    data, length);
+    }
     delete[] data;
     delete message;
     return 0;
@@ -98,11 +116,12 @@ int CMessageHandler::Broadcast(CMessage* message, uint8_t alsoHere, uint8_t forc
     const bool here = ControlledHere(message->m_targetId, &exists);
     const bool transmit = SessionOpen() && (forced || (exists && here));
     if (transmit) {
-        // The others receive the marshalled message through the transport, which this build
-        // does not have.
         uint8_t* data = nullptr;
         uint32_t length = 0;
         message->MarshalMessage(&data, &length);
+        if (length > 0)
+            g_pQuorin->m_cNetwork.SendSpecificMessage(CString(), CNetwork::SEND_ALL_PLAYERS | CNetwork::SEND_GUARANTEED,
+                                                      message->GetMsgType(), message->GetMsgSubType(), data, length);
         delete[] data;
     }
     if (alsoHere == 1) {

@@ -21,6 +21,12 @@
 
 class CAIResponse;
 class CAIScript;
+class CGameContainer;
+class CGameDoor;
+class CGameSpawning;
+class CGameStatic;
+class CGameTiledObject;
+class CGameTrigger;
 class CGameEffect;
 class CGameSprite;
 class CMessage;
@@ -334,6 +340,109 @@ class CGameAIBase : public CGameObject {
     int32_t m_bAIDisabled;
     int32_t m_nSynchCounter;
 
+    // -- Door, lock, trap and area object switch handlers (cgameaibaseactions_doors.cpp). Each
+    // answers ACTION_ERROR without a target of its kind, else ACTION_DONE.
+    // OPENDOOR, CLOSEDOOR: a door controlled elsewhere is only asked to change (CMessageDoorOpen);
+    // otherwise OPENED or CLOSED is raised and the door toggled. An open door is not opened again.
+    int16_t OpenDoor(CGameDoor* door);
+    int16_t CloseDoor(CGameDoor* door);
+    // UNLOCK, LOCK a door or container: its next script pass is forced; when the lock changes,
+    // UNLOCKED is raised (by both) and the new flags travel in CMessageUnlock (a door's change
+    // at once, a container's when the message runs).
+    int16_t Unlock(CGameAIBase* target);
+    int16_t Lock(CGameAIBase* target);
+    // A secret door is highlighted for 400 ticks and, when not yet detected, marked detected.
+    int16_t DetectSecretDoor(CGameDoor* door);
+    // 302: the first string (at most 32 bytes of it) becomes the door's travel region, switched
+    // to match the door.
+    int16_t AttachTransitionToDoor(CGameDoor* door);
+    // REMOVETRAPS by a non-creature: disarms a door's, a region's (unless its flags 0x100 or
+    // 0x800 forbid it) or a container's trap, raising DISARMED; no skill roll.
+    int16_t RemoveTrapsNonSprite(CGameAIBase* target);
+    // CHANGETILESTATE: toggles the tiled object when its state bit 0 differs from "first integer
+    // is 0".
+    int16_t ChangeTileState(CGameTiledObject* tiled);
+    // TRIGGERACTIVATION: the region's inactive bit follows the first integer; its state is sent.
+    int16_t TriggerActivation(CGameTrigger* region);
+    int16_t SpawnPtActivate(CGameSpawning* point);
+    int16_t SpawnPtDeactivate(CGameSpawning* point);
+    int16_t SpawnPtSpawn(CGameSpawning* point);
+    int16_t StaticStart(CGameStatic* animation, int start);
+    int16_t StaticSequence(CGameStatic* animation, uint16_t sequence);
+    int16_t StaticPalette(CGameStatic* animation, const CString& palette);
+    // 253: a container's disabled bit 0x20 follows "first integer is 0".
+    int16_t ContainerEnable(CGameContainer* container);
+
+    // -- World, session and presentation handlers (cgameaibaseactions_world.cpp).
+    // DAYNIGHT advances the world timer by hours, 353 by seconds.
+    int16_t WorldTime();
+    // 321, 330, 331: this object's area type; 332, 333: its area flags, which the host also
+    // sends to every machine (CMessageSetAreaFlag). Nothing without an area.
+    int16_t AreaTypeAndFlags();
+    // SETMASTERAREA: a listed and loaded area becomes the master area; otherwise ACTION_ERROR.
+    int16_t SetMasterArea();
+    // Reputation (set, changed), party experience, stored party locations and the script
+    // switches 387 and 406, which always answer ACTION_ERROR.
+    int16_t PartyAndSession();
+    // SAVEGAME outside a session or on the host: the slot (mapped to the expansion's slots
+    // while the expansion is played, written back into the action) goes in CMessageSaveGame.
+    int16_t SaveGame();
+    // 237, 326: restores the party, synchronises the machines and waits 14 updates; the phase
+    // is kept in the action's second integer.
+    int16_t RestorePartyLocations();
+    // 446: the first variable marks that the first integer was added to the second once.
+    int16_t AddOnce();
+    // MULTIPLAYERSYNCH: ACTION_DONE outside a session; the first call asks (ACTION_ERROR), the
+    // next ones wait (ACTION_NORMAL) until the answer came (ACTION_DONE).
+    int16_t MultiPlayerSynch();
+    // 244 (the point) and 245 (the target's position): the location x * 65536 + y, computed in
+    // unsigned 32 bits, into the variable of the scope; ACTION_ERROR for 245 without a target.
+    int16_t SaveLocation(CGameObject* target);
+    // LEAVEAREALUAPANIC and 351: a forced transition asked of the host; nothing outside a session.
+    int16_t LeaveAreaLuaPanic();
+    int16_t LeaveAreaLuaPanicEntry();
+    // FADETOCOLOR, FADEFROMCOLOR: CMessageFadeColor with the low bytes of the point and integer.
+    int16_t FadeColor();
+    // 348, 349: clears the wish variables and sets five distinct ones drawn from the column of
+    // the wish table (fewer, logged, when the column holds fewer).
+    int16_t SetupWish(int column, int);
+    // STARTMOVIE: the world screen readies the movie of the first string; a movie that is not
+    // there and has no entry in the movie-sound table fails (ACTION_ERROR) where the platform
+    // cannot play movies itself.
+    int16_t StartMovie();
+
+    // -- Lines, tokens and chapters (cgameaibaseactions_strings.cpp).
+    // 151, 262, 269, 342, 346, 376, 388: the line of the first integer for the speaker, in the
+    // log or above it by the action and the speaker; nothing for an empty line. ACTION_ERROR
+    // without a speaker.
+    int16_t DisplayString(CGameAIBase* speaker);
+    // 311: shows the line above the speaker and runs until the line is over (100 updates).
+    int16_t DisplayStringWait(CGameAIBase* speaker);
+    // 249: the partner's name, race, class and gendered words (and the token table's rows) become
+    // the string table's tokens. ACTION_ERROR without a partner.
+    int16_t SetGabber(CGameSprite* partner);
+    // 361, 408: the line floats at the point of this object's area (408 also logs it);
+    // ACTION_ERROR without the area's script object.
+    int16_t DisplayStringPoint();
+    // INCREMENTCHAPTER: a client asks the host for the next chapter; elsewhere the "CHAPTER"
+    // global goes up by one (a missing one stays missing) and the chapter screen is asked for.
+    int16_t IncrementChapter();
+
+    // -- The scripted cursor (cgameaibaseactions_view.cpp).
+    // One step of this object's area view from the mouse position (CQuorin::m_pfnGetMouseState)
+    // towards the point, compared as given: ACTION_DONE once the mouse lies within 4 x speed
+    // across and 3 x speed up or down (or at once, the view placed at the point, for speed 0),
+    // else ACTION_INTERRUPTABLE. MOVECURSORPOINT runs it for the point parameter.
+    int16_t MoveCursor(const CPoint& target, int32_t speed);
+    // Scrolls the visible view's centre (CMessageStartScroll): MoveView to the top-left view
+    // position dest, MOVEVIEWPOINT to the point parameter as a centre, MOVEVIEWOBJECT to the
+    // target's position (ACTION_ERROR without one). The speed is the low byte of the argument or
+    // of the first integer.
+    int16_t MoveView(const CPoint& dest, int32_t speed);
+    int16_t MoveViewPoint();
+    int16_t MoveViewObject(CGameObject* target);
+    // Queues the scroll from the visible view's centre to the end centre.
+    int16_t ScrollView(const CPoint& end, int32_t speed);
     // -- Status triggers (cgameaibase_triggers.cpp).
     // The answer to a status trigger from this object's point of view: nonzero is true. Unknown
     // ids, objects that cannot be found and tables that are not loaded answer 0. Only SEE and

@@ -8,6 +8,12 @@
 #include <array>
 
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "area/cgamedoor.h"
+#include "area/cgamespawning.h"
+#include "area/cgamestatic.h"
+#include "area/cgametiledobject.h"
+#include "area/cgametrigger.h"
 #include "creature/objcreature.h"
 
 namespace {
@@ -121,6 +127,109 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             none(id, [](CGameAIBase& self, CGameObject*) { return self.EmptyContainer(); });
         none(261, [](CGameAIBase& self, CGameObject*) { return self.SetRandomWalkCentre(); });
         typed(329, TYPE_TRIGGER, [](CGameAIBase& self, CGameObject* target) { return self.TriggerRegion(target); });
+
+        // Doors, locks and traps.
+        typed(CAIAction::OPENDOOR, TYPE_DOOR,
+              [](CGameAIBase& self, CGameObject* target) { return self.OpenDoor(static_cast<CGameDoor*>(target)); });
+        typed(CAIAction::CLOSEDOOR, TYPE_DOOR,
+              [](CGameAIBase& self, CGameObject* target) { return self.CloseDoor(static_cast<CGameDoor*>(target)); });
+        typed(CAIAction::UNLOCK, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.Unlock(static_cast<CGameAIBase*>(target)); });
+        typed(CAIAction::LOCK, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.Lock(static_cast<CGameAIBase*>(target)); });
+        typed(CAIAction::DETECTSECRETDOOR, TYPE_DOOR, [](CGameAIBase& self, CGameObject* target) {
+            return self.DetectSecretDoor(static_cast<CGameDoor*>(target));
+        });
+        typed(302, TYPE_DOOR, [](CGameAIBase& self, CGameObject* target) {
+            return self.AttachTransitionToDoor(static_cast<CGameDoor*>(target));
+        });
+        typed(CAIAction::REMOVETRAPS, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+            return self.RemoveTrapsNonSprite(static_cast<CGameAIBase*>(target));
+        });
+
+        // Area object switches.
+        typed(CAIAction::CHANGETILESTATE, TYPE_TILED_OBJECT, [](CGameAIBase& self, CGameObject* target) {
+            return self.ChangeTileState(static_cast<CGameTiledObject*>(target));
+        });
+        typed(CAIAction::TRIGGERACTIVATION, TYPE_TRIGGER, [](CGameAIBase& self, CGameObject* target) {
+            return self.TriggerActivation(static_cast<CGameTrigger*>(target));
+        });
+        typed(CAIAction::SPAWNPT_ACTIVATE, TYPE_SPAWNING, [](CGameAIBase& self, CGameObject* target) {
+            return self.SpawnPtActivate(static_cast<CGameSpawning*>(target));
+        });
+        typed(CAIAction::SPAWNPT_DEACTIVATE, TYPE_SPAWNING, [](CGameAIBase& self, CGameObject* target) {
+            return self.SpawnPtDeactivate(static_cast<CGameSpawning*>(target));
+        });
+        typed(CAIAction::SPAWNPT_SPAWN, TYPE_SPAWNING, [](CGameAIBase& self, CGameObject* target) {
+            return self.SpawnPtSpawn(static_cast<CGameSpawning*>(target));
+        });
+        typed(CAIAction::STATIC_START, TYPE_STATIC, [](CGameAIBase& self, CGameObject* target) {
+            return self.StaticStart(static_cast<CGameStatic*>(target), 1);
+        });
+        typed(CAIAction::STATIC_STOP, TYPE_STATIC, [](CGameAIBase& self, CGameObject* target) {
+            return self.StaticStart(static_cast<CGameStatic*>(target), 0);
+        });
+        typed(340, TYPE_STATIC, [](CGameAIBase& self, CGameObject* target) {
+            return self.StaticSequence(static_cast<CGameStatic*>(target),
+                                       static_cast<uint16_t>(self.m_curAction.m_int1 & 0xFFFF));
+        });
+        typed(341, TYPE_STATIC, [](CGameAIBase& self, CGameObject* target) {
+            return self.StaticPalette(static_cast<CGameStatic*>(target), self.m_curAction.m_string1);
+        });
+        typed(253, TYPE_CONTAINER, [](CGameAIBase& self, CGameObject* target) {
+            return self.ContainerEnable(static_cast<CGameContainer*>(target));
+        });
+
+        // Time, areas, the session and presentation.
+        for (int16_t id : {CAIAction::DAYNIGHT, int16_t(353)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldTime(); });
+        for (int16_t id : {int16_t(321), int16_t(330), int16_t(331), int16_t(332), int16_t(333)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.AreaTypeAndFlags(); });
+        none(CAIAction::SETMASTERAREA, [](CGameAIBase& self, CGameObject*) { return self.SetMasterArea(); });
+        for (int16_t id : {CAIAction::REPUTATIONSET, CAIAction::REPUTATIONINC, CAIAction::ADDEXPERIENCEPARTY,
+                           int16_t(236), int16_t(387), int16_t(406)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.PartyAndSession(); });
+        none(CAIAction::SAVEGAME, [](CGameAIBase& self, CGameObject*) { return self.SaveGame(); });
+        for (int16_t id : {int16_t(237), int16_t(326)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.RestorePartyLocations(); });
+        none(446, [](CGameAIBase& self, CGameObject*) { return self.AddOnce(); });
+        none(CAIAction::MULTIPLAYERSYNCH, [](CGameAIBase& self, CGameObject*) { return self.MultiPlayerSynch(); });
+        none(244, [](CGameAIBase& self, CGameObject*) { return self.SaveLocation(nullptr); });
+        any(245, [](CGameAIBase& self, CGameObject* target) { return self.SaveLocation(target); });
+        none(CAIAction::LEAVEAREALUAPANIC, [](CGameAIBase& self, CGameObject*) { return self.LeaveAreaLuaPanic(); });
+        none(351, [](CGameAIBase& self, CGameObject*) { return self.LeaveAreaLuaPanicEntry(); });
+        for (int16_t id : {CAIAction::FADETOCOLOR, CAIAction::FADEFROMCOLOR})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.FadeColor(); });
+        none(CAIAction::STARTMOVIE, [](CGameAIBase& self, CGameObject*) { return self.StartMovie(); });
+        none(348, [](CGameAIBase& self, CGameObject*) { return self.SetupWish(self.m_curAction.m_int1, 0); });
+        typed(349, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) -> int16_t {
+            if (target == nullptr) return ACTION_ERROR;
+            return self.SetupWish(static_cast<CGameSprite*>(target)->GetActiveStats().GetAtOffset(39), 0);
+        });
+
+        // Lines, tokens and chapters.
+        for (int16_t id : {CAIAction::DISPLAYSTRING, int16_t(262), int16_t(269), int16_t(342), int16_t(346),
+                           int16_t(376), int16_t(388)})
+            typed(id, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+                return self.DisplayString(static_cast<CGameAIBase*>(target));
+            });
+        typed(311, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+            return self.DisplayStringWait(static_cast<CGameAIBase*>(target));
+        });
+        typed(249, TYPE_SPRITE,
+              [](CGameAIBase& self, CGameObject* target) { return self.SetGabber(static_cast<CGameSprite*>(target)); });
+        for (int16_t id : {int16_t(361), int16_t(408)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.DisplayStringPoint(); });
+        none(CAIAction::INCREMENTCHAPTER, [](CGameAIBase& self, CGameObject*) { return self.IncrementChapter(); });
+
+        // The view.
+        none(CAIAction::MOVEVIEWPOINT, [](CGameAIBase& self, CGameObject*) { return self.MoveViewPoint(); });
+        any(CAIAction::MOVEVIEWOBJECT,
+            [](CGameAIBase& self, CGameObject* target) { return self.MoveViewObject(target); });
+        // The scripted cursor.
+        none(CAIAction::MOVECURSORPOINT, [](CGameAIBase& self, CGameObject*) {
+            return self.MoveCursor(self.m_curAction.m_point, self.m_curAction.m_int1);
+        });
 
         return rows;
     }();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
 #include "object/cgameobject.h"
 
 CGameObjectArray::CEntry CGameObjectArray::m_pArray[CGameObjectArray::SIZE];
@@ -18,6 +20,39 @@ constexpr int16_t SERIAL_LIMIT = INT16_MAX; // a serial must stay below the next
 int32_t SlotOf(int handle) { return (static_cast<uint32_t>(handle) >> 16) & 0x7FFF; }
 int16_t SerialOf(int handle) { return static_cast<int16_t>(handle & 0xFFFF); }
 int32_t MakeHandle(int32_t slot, int16_t serial) { return (slot << 16) | static_cast<uint16_t>(serial); }
+
+CGameRemoteObjectArray* RemoteObjects() {
+    return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectGame != nullptr
+               ? &g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray
+               : nullptr;
+}
+
+// In a network session every new object is entered in the control table: under the pseudo player
+// id of the area loading, under 0 while a game is set up, else under this machine's id (twice on
+// the host, as the table keeps both). An object that another machine announced is entered by the
+// announcement itself.
+void RegisterRemote(CGameObject* object, int handle) {
+    if (object == nullptr || g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer()) return;
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    if (game == nullptr) return;
+    CGameRemoteObjectArray& table = game->m_remoteObjectArray;
+    const int32_t local = g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+    const bool host = g_pKorvanQuorin->IsHosting();
+    int32_t player = local;
+    if (game->m_bInLoadArea) {
+        player = game->m_nLoadAreaPlayerId;
+        const uint32_t serial = static_cast<uint32_t>(CGameObjectArray::m_nextObjectId - 1);
+        if (serial < game->m_nFirstObjectSerialOfArea) game->m_nFirstObjectSerialOfArea = serial;
+    } else if (game->m_bInLoadGame) {
+        player = 0;
+    } else if (g_pKorvanQuorin->m_cKorvanMessage.m_bInObjectAdd) {
+        return;
+    }
+    table.Add(player, handle, handle, 0);
+    if (host) table.Add(local, handle, handle, 0);
+    object->m_remotePlayerID = player;
+    object->m_remoteObjectID = handle;
+}
 
 // Gives the object its handle as its identity's instance.
 void Identify(CGameObject* object, int handle) {
@@ -76,6 +111,7 @@ uint8_t CGameObjectArray::Add(int* handle, CGameObject* object, int exempt) {
             m_pArray[slot] = CEntry{serial, object};
             m_temporalNextId = static_cast<int16_t>(slot + 1);
             Identify(object, *handle);
+            RegisterRemote(object, *handle);
             return SUCCESS;
         }
         // Every temporal slot is taken: the object is handed an ordinary slot instead, never an
@@ -106,6 +142,7 @@ uint8_t CGameObjectArray::Add(int* handle, CGameObject* object, int exempt) {
     *handle = MakeHandle(slot, serial);
     m_pArray[slot] = CEntry{serial, object};
     Identify(object, *handle);
+    RegisterRemote(object, *handle);
     return SUCCESS;
 }
 
@@ -117,6 +154,7 @@ uint8_t CGameObjectArray::Delete(int handle) {
     const int32_t slot = SlotOf(handle);
     m_pArray[slot] = CEntry{};
     if (slot >= FIRST_ORDINARY && next > CRITICAL_SERIAL) m_deletedListHead = static_cast<int16_t>(slot);
+    if (CGameRemoteObjectArray* remote = RemoteObjects()) remote->Delete(handle);
     return SUCCESS;
 }
 
@@ -155,4 +193,5 @@ void CGameObjectArray::Clean() {
     m_nextObjectId = FIRST_ORDINARY;
     m_maxArrayIndex = FIRST_ORDINARY;
     m_temporalNextId = 0;
+    if (CGameRemoteObjectArray* remote = RemoteObjects()) remote->Clean();
 }

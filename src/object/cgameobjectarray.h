@@ -7,7 +7,8 @@
 // The table is class-wide (static members). The game session holds one instance, whose
 // constructor sets the counters; Clean empties the table when a game is torn down. The table
 // does not own objects while the game runs: whoever deletes an object unregisters it first.
-// Multiplayer registration comes with the remote control table. Main thread only.
+// In a network session the table also enters every new object in the game session's control
+// table (CGameRemoteObjectArray) and removes deleted ones from it. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/ckorvanengine.h"
 #include "area/cweather.h"
+#include "core/QuUtil.h"
+#include "core/base.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
+
+class CGameArea;
 
 class CScreenWorld : public CKorvanEngine {
   public:
@@ -66,4 +71,42 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_bContainerPanelOpen = 0;  // the container panel shows CVanGame::m_iContainerUser's items
     int32_t m_nCutSceneCounter = 0;     // counts down while a cut-scene holds the screen
     int32_t m_nPostDialogCountdown = 0; // counts down after a conversation ends
+    // -- Script-driven presentation.
+    // The fade a script asked for: to (1) or back from (0) the colour, with the bytes the action
+    // gave; pending until the screen starts it.
+    struct CFade {
+        uint8_t m_toColor = 0;
+        uint8_t m_x = 0;
+        uint8_t m_y = 0;
+        uint8_t m_value = 0;
+        uint8_t m_bPending = 0;
+    };
+    CFade m_fade;
+    // Lines shown above a speaker, and floating lines at a point of an area, waiting for the
+    // overhead-text drawing.
+    struct COverheadText {
+        int32_t m_speakerId;
+        CString m_text;
+        uint32_t m_color;
+    };
+    struct CFloatingText {
+        CGameArea* m_pArea;
+        CPoint m_point;
+        CString m_text;
+        uint32_t m_color;
+    };
+    std::vector<COverheadText> m_lOverheadText;
+    std::vector<CFloatingText> m_lFloatingText;
+    // A movie a script readied: it plays when the world screen hands over to the movie player.
+    void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
+    CResRef m_pendingMovie;
+    // A scroll of the view centre to the point at the speed that a script started; the view
+    // moves there over the next frames.
+    void StartScroll(const CPoint& end, uint8_t speed) { m_scroll = CScroll{end, speed, 1}; }
+    struct CScroll {
+        CPoint m_end;
+        uint8_t m_speed = 0;
+        uint8_t m_bActive = 0;
+    };
+    CScroll m_scroll;
 };

@@ -132,6 +132,21 @@ class CWorldTest : public CRuleTablesTest {
     // Runs the messages queued so far.
     void Pump() { m_app->m_cMessageHandler.AsynchronousUpdate(); }
 
+    // The player ids of a two-machine session: the host in slot 0 ("host"), a client in slot 1
+    // ("client").
+    static constexpr int32_t HOST_PLAYER = 7;
+    static constexpr int32_t CLIENT_PLAYER = 9;
+    // Opens that session as the transport would, with this machine the host or the client.
+    void OpenSession(bool hosting) {
+        CNetwork& network = m_app->m_cNetwork;
+        network.SetPlayer(0, HOST_PLAYER, "host");
+        network.SetPlayer(1, CLIENT_PLAYER, "client");
+        network.m_bSessionOpen = 1;
+        network.m_nHostSlot = 0;
+        network.m_bHosting = hosting ? 1 : 0;
+        network.m_idLocalPlayer = hosting ? HOST_PLAYER : CLIENT_PLAYER;
+    }
+
     // The queued messages of class T, in queue order (the handler keeps them).
     template <class T> std::vector<T*> Queued() const {
         std::vector<T*> found;

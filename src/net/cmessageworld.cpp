@@ -1,0 +1,87 @@
+#include "net/cmessageworld.h"
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "core/ByteReader.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "object/cgameobject.h"
+#include "screens/vanscreenworld.h"
+
+namespace {
+
+void PutU32(uint8_t* out, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+} // namespace
+
+void CMessageSetAreaFlag::MarshalMessage(uint8_t** data, uint32_t* length) {
+    CGameObject* issuer = FindObject(m_callerId);
+    *length = WIRE_LENGTH;
+    *data = new uint8_t[WIRE_LENGTH];
+    PutU32(*data, static_cast<uint32_t>(issuer != nullptr ? issuer->m_remotePlayerID : 0));
+    PutU32(*data + 4, static_cast<uint32_t>(issuer != nullptr ? issuer->m_remoteObjectID : -1));
+    PutU32(*data + 8, m_flags);
+    (*data)[12] = m_mode;
+}
+
+bool CMessageSetAreaFlag::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const int32_t player = static_cast<int32_t>(reader.U32());
+    const int32_t object = static_cast<int32_t>(reader.U32());
+    const uint32_t flags = reader.U32();
+    const uint8_t mode = reader.U8();
+    if (reader.Failed()) return false;
+    m_flags = flags;
+    m_mode = mode;
+    int local = -1;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    m_callerId = game != nullptr && game->m_remoteObjectArray.Find(player, object, local) ? local : -1;
+    m_targetId = m_callerId;
+    return true;
+}
+
+void CMessageSetAreaFlag::Run() {
+    CGameObject* issuer = FindObject(m_callerId);
+    if (issuer == nullptr || issuer->m_pArea == nullptr) return;
+    uint32_t& flags = issuer->m_pArea->m_header.m_areaFlags;
+    if (m_mode == 1) {
+        flags |= m_flags;
+    } else {
+        flags &= ~m_flags;
+    }
+}
+
+void CMessageSaveGame::Run() {
+    if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return;
+    if (g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting()) return;
+    if (m_slot >= CVanGame::SAVESLOT_NUMBER) return;
+    g_pKorvanQuorin->m_pObjectGame->m_nRequestedSaveSlot = m_slot;
+}
+
+void CMessageFadeColor::Run() {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    if (world == nullptr) return;
+    world->m_fade = CScreenWorld::CFade{m_toColor, m_x, m_y, m_value, 1};
+}
+
+void CMessageStartScroll::Run() {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (world == nullptr || game == nullptr) return;
+    if (!m_area.IsEmpty()) {
+        for (uint8_t slot = 0; slot < CVanGame::MAX_AREAS; ++slot) {
+            CGameArea* area = game->m_gameAreas[slot];
+            if (area == nullptr || area->m_resRef != m_area) continue;
+            game->m_visibleArea = slot;
+            CVantorix& view = area->m_cVantorix;
+            view.SetViewPosition(m_start.x - view.m_rectViewPort.Width() / 2,
+                                 m_start.y - view.m_rectViewPort.Height() / 2, 1);
+            break;
+        }
+    }
+    world->StartScroll(m_end, m_speed);
+}
