@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a rule table cell in every form and checks each reading against
 // the C library's number parsing (strtoll, strtoull, strtod), held at the 32-bit or float
-// bounds; a difference traps. Sanitizers catch any read past the cell's terminating zero.
+// bounds, and the two-number form n*m by its parts; a difference traps. Sanitizers catch any read past the cell's
+// terminating zero.
 #include "rules/crulecells.h"
 
 #include <algorithm>
@@ -101,6 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (isNumber != ExpectedUnsigned(text, base, expected) || number != expected) __builtin_trap();
         const uint32_t plain = base == 10 ? CRuleCell::Unsigned(text) : CRuleCell::Prefixed(text);
         if (plain != (isNumber ? number : 0)) __builtin_trap();
+    }
+
+    // The span form ("12*3": a number, a star, a number) must stop inside the cell, read the
+    // same number as the plain form, and read the second number from past the star.
+    uint32_t first = 0;
+    const char* end = nullptr;
+    if (CRuleCell::ReadPrefixed(text, first, end)) {
+        if (end <= text || end > text + std::strlen(text) || first != CRuleCell::Prefixed(text)) __builtin_trap();
+        if (*end == '*') {
+            uint32_t second = 0;
+            const char* secondEnd = nullptr;
+            const bool isSecond = CRuleCell::ReadPrefixed(end + 1, second, secondEnd);
+            if (isSecond && (secondEnd <= end || second != CRuleCell::Prefixed(end + 1))) __builtin_trap();
+        }
     }
 
     float real = 1.5f, expectedReal = 1.5f;

@@ -270,6 +270,18 @@ class CDerivedStats {
     // The stat block, little-endian, as it travels between machines.
     uint8_t m_statBlock[STAT_BLOCK_SIZE];
 
+    // -- State word and spell states ---------------------------------------------------------
+    static constexpr int SPELL_STATES = 256;
+    // The 32-bit general state word, the block's first field.
+    uint32_t GetGeneralState() const;
+    void SetGeneralState(uint32_t state);
+    // Whether spell state bit state (0..255) is set; false for any other number.
+    bool GetSpellState(unsigned int state) const;
+    // Sets or clears spell state bit state; numbers outside 0..255 change nothing.
+    void SetSpellState(unsigned int state, bool set);
+    // The spell states, 32 to a word, effects set them while the block is rebuilt.
+    uint32_t m_spellStates[SPELL_STATES / 32] = {};
+
   private:
     // The byte offset of the part's level field.
     static int LevelFieldOffset(unsigned char classId, unsigned char part);

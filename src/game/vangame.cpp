@@ -13,6 +13,7 @@
 int32_t CVanGame::SAVESLOT_NUMBER = 6;
 const char* const CVanGame::SAVE_OBJECT_LIST_NAME = "SVTRIOBJ";
 const char* const CVanGame::GAME_SCRIPT = "KORVAN";
+const char* const CVanGame::CHAPTER_GLOBAL = "CHAPTER";
 
 namespace {
 

@@ -224,6 +224,13 @@ class CVanGame {
     // Set while the game is torn down: a visible area deleted then hands the view to no other.
     uint8_t m_bInDestroyGame;
 
+    // -- Chapter and summons, as the spell protection check reads them.
+    // The game-wide variable that holds the chapter number.
+    static const char* const CHAPTER_GLOBAL;
+    // The party's summoned creatures that count against the summon limit; summoning keeps it.
+    int GetNumSummoned() const { return m_nSummoned; }
+    int32_t m_nSummoned = 0;
+
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
     void DeleteAreas();

@@ -42,7 +42,8 @@ bool ReadMagnitude(const char*& text, int base, uint64_t& magnitude) {
 }
 
 // The unsigned forms: base 10, or 0 for the base the digits announce.
-bool ReadUnsignedInBase(const char* text, int base, uint32_t& value) {
+// With end, the first character after the digits is stored there on success.
+bool ReadUnsignedInBase(const char* text, int base, uint32_t& value, const char** end = nullptr) {
     if (text == nullptr) return false;
     text = SkipWhiteSpace(text);
     bool negative = false;
@@ -57,6 +58,7 @@ bool ReadUnsignedInBase(const char* text, int base, uint32_t& value) {
     }
     uint64_t magnitude = 0;
     if (!ReadMagnitude(text, base, magnitude)) return false;
+    if (end != nullptr) *end = text;
     if (magnitude > UINT32_MAX)
         value = UINT32_MAX;
     else
@@ -108,6 +110,10 @@ uint32_t CRuleCell::Unsigned(const char* text) {
 }
 
 bool CRuleCell::ReadPrefixed(const char* text, uint32_t& value) { return ReadUnsignedInBase(text, 0, value); }
+
+bool CRuleCell::ReadPrefixed(const char* text, uint32_t& value, const char*& end) {
+    return ReadUnsignedInBase(text, 0, value, &end);
+}
 
 uint32_t CRuleCell::Prefixed(const char* text) {
     uint32_t value = 0;

@@ -41,6 +41,9 @@ class CRuleCell {
 
     // As ReadDecimal for the prefixed form: "0x40" is 64, "010" is 8, "10" is 10.
     static bool ReadPrefixed(const char* text, uint32_t& value);
+    // The same, also giving the first character after the digits in end (untouched on false),
+    // for cells that hold more than one number ("12*3").
+    static bool ReadPrefixed(const char* text, uint32_t& value, const char*& end);
     static uint32_t Prefixed(const char* text);
 
     // As ReadDecimal for the float form.
