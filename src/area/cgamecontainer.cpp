@@ -1,5 +1,7 @@
 #include "area/cgamecontainer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "app/Quorin.h"
@@ -93,6 +95,28 @@ void CGameContainer::CompressContainer() {
         const POSITION current = pos;
         if (m_lstItems.GetNext(pos) == nullptr) m_lstItems.RemoveAt(current);
     }
+}
+
+void CGameContainer::PlaceAllGold(uint32_t amount) {
+    while (amount > 0) {
+        const uint32_t stack = std::min(amount, GOLD_ITEM_MAX);
+        m_lstItems.AddTail(new CItem(CResRef(GOLD_ITEM), static_cast<uint16_t>(stack), 0, 0, 0, 0));
+        amount -= stack;
+    }
+}
+
+uint32_t CGameContainer::TakeAllGold() {
+    uint64_t sum = 0;
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const POSITION current = pos;
+        CItem* item = m_lstItems.GetNext(pos);
+        if (item == nullptr || !(item->GetResRef() == GOLD_ITEM)) continue;
+        sum += item->GetUsageCount(0);
+        m_lstItems.RemoveAt(current);
+        delete item;
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
 }
 
 void CGameContainer::AddItems(const CCreatureFileItem& record, bool& changed) {

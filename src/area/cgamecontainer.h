@@ -66,6 +66,14 @@ class CGameContainer : public CGameAIBase {
     // The number of slots, empty ones included.
     int16_t GetItemCount() const { return static_cast<int16_t>(m_lstItems.GetCount()); }
 
+    // -- Gold, kept as gold items whose first use count is the amount.
+    static constexpr const char* GOLD_ITEM = "MISC07";
+    static constexpr uint32_t GOLD_ITEM_MAX = 50000;
+    // Appends the amount as gold items of at most GOLD_ITEM_MAX each; nothing for 0.
+    void PlaceAllGold(uint32_t amount);
+    // Removes every gold item and returns their sum (held at the 32-bit range).
+    uint32_t TakeAllGold();
+
     uint32_t m_dwFlags;
     CRect m_rBounding;
     int16_t m_drawPoly;

@@ -1,11 +1,16 @@
 #include "game/vangame.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/QuUtil.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessageitem.h"
 #include "object/cgameaigame.h"
 #include "rules/crulecells.h"
 #include "script/caiscript.h"
@@ -170,4 +175,22 @@ void CVanGame::SetStartArea2DA(CString name) {
         CGameSprite::EXPERIENCE_STARTING25 = static_cast<uint32_t>(value);
     if (CRuleCell::ReadDecimal(table.GetAt(CRuleTables::VALUE, CRuleTables::START_MP_XP_CAP), value) && value != 0)
         CGameSprite::EXPERIENCE_CAP_KV2 = static_cast<uint32_t>(value);
+}
+
+void CVanGame::AddPartyGold(int32_t delta) {
+    if (delta == 0) return;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer()) {
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessagePartyGold(delta, 1, 0, -1, -1), 0);
+        return;
+    }
+    ChangePartyGold(delta, true);
+}
+
+void CVanGame::ChangePartyGold(int32_t amount, bool relative) {
+    if (!relative) {
+        m_nPartyGold = static_cast<uint32_t>(std::max(amount, 0));
+        return;
+    }
+    const int64_t sum = static_cast<int64_t>(m_nPartyGold) + amount;
+    m_nPartyGold = static_cast<uint32_t>(std::clamp<int64_t>(sum, 0, UINT32_MAX));
 }

@@ -231,6 +231,14 @@ class CVanGame {
     int GetNumSummoned() const { return m_nSummoned; }
     int32_t m_nSummoned = 0;
 
+    // -- The party's gold.
+    // In a network session sends the change to every machine (a party-gold message, added,
+    // without feedback); otherwise adds delta at once, never going below 0. Nothing for 0.
+    void AddPartyGold(int32_t delta);
+    // Adds delta to the purse (never below 0, never past the 32-bit range) or sets it.
+    void ChangePartyGold(int32_t amount, bool relative);
+    uint32_t m_nPartyGold = 0;
+
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
     void DeleteAreas();

@@ -394,4 +394,17 @@ class CGameAIBase : public CGameObject {
     int16_t TriggerRegion(CGameObject* target);
     int16_t RandomWait();
     int16_t RandomTimer();
+
+    // Gold actions (cgameaibaseactions_gold.cpp).
+    int16_t TakePartyGold();
+    int16_t GivePartyGold();
+    int16_t GivePartyGoldGlobal();
+    int16_t GiveObjectGoldGlobal(CGameObject* target);
+    int16_t TakeObjectGoldGlobal(CGameObject* target);
+    // GivePartyGold's work: a creature giving (unless forced) gives at most what it has and
+    // loses it; the party gains the amount through a party-gold message.
+    int16_t GiveGoldToParty(uint32_t amount, bool force);
+    // The value of the variable the first (name) and second (scope) string parameters name,
+    // both upper-cased; 0 when it is missing.
+    int32_t GoldVariableValue();
 };

@@ -116,6 +116,17 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
                 return self.ChangeAIType(static_cast<CGameSprite*>(target));
             });
 
+        // Gold.
+        none(CAIAction::TAKEPARTYGOLD, [](CGameAIBase& self, CGameObject*) { return self.TakePartyGold(); });
+        for (int16_t id : {CAIAction::GIVEPARTYGOLD, CAIAction::GIVEGOLDFORCE})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.GivePartyGold(); });
+        none(CAIAction::GIVEPARTYGOLDGLOBAL,
+             [](CGameAIBase& self, CGameObject*) { return self.GivePartyGoldGlobal(); });
+        typed(381, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.GiveObjectGoldGlobal(target); });
+        typed(380, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.TakeObjectGoldGlobal(target); });
+
         // Other objects.
         for (int16_t id : {int16_t(223), int16_t(280)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.EmptyContainer(); });

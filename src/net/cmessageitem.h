@@ -1,0 +1,25 @@
+// The game-state messages of the party's belongings: for now the party's gold. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "net/cmessage.h"
+
+// Subtype 31: the party's gold changes on every machine (BROADCAST_FORCED), or on this one only
+// (PASS_THROUGH) in the arena campaign. Relative 1 adds the amount, never going below 0; any
+// other value sets the gold to it. The feedback flag travels for the gold feedback line, which
+// arrives with the game's feedback texts. The active screen then refreshes its gold display.
+class CMessagePartyGold : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 31;
+
+    CMessagePartyGold(int32_t amount, uint8_t relative, uint8_t feedback, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_amount(amount), m_relative(relative), m_feedback(feedback) {}
+    int16_t GetCommType() const override;
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int32_t m_amount;
+    uint8_t m_relative;
+    uint8_t m_feedback;
+};
