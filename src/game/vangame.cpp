@@ -117,30 +117,49 @@ void CVanGame::AddPartyXP(uint32_t xp) {
     CGameSprite* living[MAX_PARTY] = {};
     uint32_t count = 0;
     for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
-        CGameObject* object = nullptr;
-        if (CGameObjectArray::GetShare(m_characterPortraits[slot], &object) != CGameObjectArray::SUCCESS ||
-            object->GetObjectType() != CGameObject::TYPE_SPRITE)
-            continue;
-        CGameSprite* member = static_cast<CGameSprite*>(object);
-        if (!member->IsDead()) living[count++] = member;
+        CGameSprite* member = GetPartyMember(slot);
+        if (member != nullptr && !member->IsDead()) living[count++] = member;
     }
     const uint32_t share = count > 0 ? xp / count : xp;
     uint32_t remainder = count > 0 ? xp % count : 0;
     for (uint32_t i = 0; i < count; ++i) {
-        CGameSprite* member = living[i];
-        Item_effect_st block;
-        CGameEffect::ClearItemEffect(&block, EFFECT_EXPERIENCE);
-        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-        effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
-        effect->m_param1 = static_cast<int32_t>(share + (remainder > 0 ? 1 : 0));
+        SendExperience(*living[i], static_cast<int32_t>(share + (remainder > 0 ? 1 : 0)));
         if (remainder > 0) --remainder;
-        CMessageAddEffect* message = new CMessageAddEffect(effect, CMessage::SEND, 0, member->m_id, member->m_id);
-        if (g_pKorvanQuorin != nullptr) {
-            g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-        } else {
-            delete message;
-        }
     }
+}
+
+void CVanGame::SendExperience(CGameSprite& member, int32_t amount) {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, EFFECT_EXPERIENCE);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+    effect->m_param1 = amount;
+    CMessageAddEffect* message = new CMessageAddEffect(effect, CMessage::SEND, 0, member.m_id, member.m_id);
+    if (g_pKorvanQuorin != nullptr) {
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    } else {
+        delete message;
+    }
+}
+
+CGameSprite* CVanGame::GetPartyMember(int slot) const {
+    if (slot < 0 || slot >= m_nCharacters || slot >= MAX_PARTY) return nullptr;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(m_characterPortraits[slot], &object) != CGameObjectArray::SUCCESS ||
+        object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
+
+int CVanGame::GetAveragePartyLevel() const {
+    if (m_nCharacters <= 0) return 1;
+    int sum = 0;
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
+        CGameSprite* member = GetPartyMember(slot);
+        if (member != nullptr) sum += member->m_derivedStats.GetAverageLevel(member->GetAIType()->GetClass());
+    }
+    // Members that cannot be found still count in the divisor.
+    return sum / m_nCharacters;
 }
 
 int CVanGame::GetCharacterPortraitNum(int creatureId) const {

@@ -19,6 +19,7 @@
 #include "ui/vanbuttonarray.h"
 
 class CGameArea;
+class CGameSprite;
 
 // The session's world timer: game time advances while it runs.
 class CTimerWorld {
@@ -238,6 +239,16 @@ class CVanGame {
     // Adds delta to the purse (never below 0, never past the 32-bit range) or sets it.
     void ChangePartyGold(int32_t amount, bool relative);
     uint32_t m_nPartyGold = 0;
+
+    // -- Party members and experience.
+    // The party member in a portrait slot; null for an empty slot or a handle that names no
+    // creature.
+    CGameSprite* GetPartyMember(int slot) const;
+    // 1 without members; else the sum of the members' class-averaged levels divided by the
+    // party size (members not found count in the divisor), truncated.
+    int GetAveragePartyLevel() const;
+    // Sends the member a permanent experience effect of that amount, itself as the issuer.
+    static void SendExperience(CGameSprite& member, int32_t amount);
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

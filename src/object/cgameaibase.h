@@ -407,4 +407,9 @@ class CGameAIBase : public CGameObject {
     // The value of the variable the first (name) and second (scope) string parameters name,
     // both upper-cased; 0 when it is missing.
     int32_t GoldVariableValue();
+
+    // Experience awards and global sums (cgameaibaseactions_experience.cpp).
+    int16_t AddExperiencePartyGlobal();
+    int16_t AddXP2DA();
+    int16_t AddGlobals();
 };

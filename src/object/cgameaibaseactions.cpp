@@ -127,6 +127,12 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         typed(380, TYPE_AIBASE,
               [](CGameAIBase& self, CGameObject* target) { return self.TakeObjectGoldGlobal(target); });
 
+        // Experience and global sums.
+        none(CAIAction::ADDEXPERIENCEPARTYGLOBAL,
+             [](CGameAIBase& self, CGameObject*) { return self.AddExperiencePartyGlobal(); });
+        none(327, [](CGameAIBase& self, CGameObject*) { return self.AddXP2DA(); });
+        none(255, [](CGameAIBase& self, CGameObject*) { return self.AddGlobals(); });
+
         // Other objects.
         for (int16_t id : {int16_t(223), int16_t(280)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.EmptyContainer(); });

@@ -5,15 +5,12 @@
 
 #include <algorithm>
 
-#include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessageitem.h"
 
 namespace {
-
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // Adds a (possibly negative) amount to a creature's gold in both places it is kept; the sums wrap
 // like the 32-bit fields they are.
@@ -24,13 +21,7 @@ void AddCreatureGold(CGameSprite& creature, uint32_t amount) {
     stats.SetAtOffset(CDerivedStats::OFFSET_GOLD, static_cast<int32_t>(gold + amount));
 }
 
-void SendPartyGold(int32_t amount, int32_t self) {
-    if (g_pKorvanQuorin == nullptr) return;
-    g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessagePartyGold(amount, 1, 1, self, self), 0);
-}
-
-bool IsPartyMember(const CGameObject& object) {
-    const CVanGame* game = Game();
+bool IsPartyMember(const CVanGame* game, const CGameObject& object) {
     return game != nullptr && game->GetCharacterPortraitNum(object.m_id) != -1;
 }
 
@@ -49,7 +40,7 @@ int16_t CGameAIBase::TakePartyGold() {
     const uint32_t purse = game != nullptr ? game->m_nPartyGold : 0;
     const uint32_t amount = std::min(static_cast<uint32_t>(m_curAction.m_int1), purse);
     if (GetObjectType() == TYPE_SPRITE) AddCreatureGold(static_cast<CGameSprite&>(*this), amount);
-    SendPartyGold(static_cast<int32_t>(0u - amount), m_id);
+    Post(new CMessagePartyGold(static_cast<int32_t>(0u - amount), 1, 1, m_id, m_id));
     return ACTION_DONE;
 }
 
@@ -61,7 +52,7 @@ int16_t CGameAIBase::GiveGoldToParty(uint32_t amount, bool force) {
         amount = std::min(amount, carried);
         AddCreatureGold(creature, 0u - amount);
     }
-    SendPartyGold(static_cast<int32_t>(amount), m_id);
+    Post(new CMessagePartyGold(static_cast<int32_t>(amount), 1, 1, m_id, m_id));
     return ACTION_DONE;
 }
 
@@ -82,8 +73,8 @@ int16_t CGameAIBase::GiveObjectGoldGlobal(CGameObject* target) {
         static_cast<CGameContainer*>(target)->PlaceAllGold(static_cast<uint32_t>(amount));
         break;
     case TYPE_SPRITE:
-        if (IsPartyMember(*target))
-            SendPartyGold(amount, m_id);
+        if (IsPartyMember(Game(), *target))
+            Post(new CMessagePartyGold(amount, 1, 1, m_id, m_id));
         else
             static_cast<CGameSprite*>(target)->m_baseStats.m_gold += static_cast<uint32_t>(amount);
         break;
@@ -101,7 +92,7 @@ int16_t CGameAIBase::TakeObjectGoldGlobal(CGameObject* target) {
         amount = static_cast<CGameContainer*>(target)->TakeAllGold();
         break;
     case TYPE_SPRITE:
-        if (IsPartyMember(*target)) {
+        if (IsPartyMember(Game(), *target)) {
             CVanGame* game = Game();
             amount = game->m_nPartyGold;
             game->AddPartyGold(static_cast<int32_t>(0u - amount));
