@@ -97,6 +97,18 @@ void CGameContainer::CompressContainer() {
     }
 }
 
+void CGameContainer::PlaceItemInBlankSlot(CItem* item) {
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const POSITION current = pos;
+        if (m_lstItems.GetNext(pos) == nullptr) {
+            m_lstItems.SetAt(current, item);
+            return;
+        }
+    }
+    m_lstItems.AddTail(item);
+}
+
 void CGameContainer::PlaceAllGold(uint32_t amount) {
     while (amount > 0) {
         const uint32_t stack = std::min(amount, GOLD_ITEM_MAX);

@@ -66,6 +66,9 @@ class CGameContainer : public CGameAIBase {
     // The number of slots, empty ones included.
     int16_t GetItemCount() const { return static_cast<int16_t>(m_lstItems.GetCount()); }
 
+    // Puts the item (owned from then on) into the first empty slot, or after the last one.
+    void PlaceItemInBlankSlot(CItem* item);
+
     // -- Gold, kept as gold items whose first use count is the amount.
     static constexpr const char* GOLD_ITEM = "MISC07";
     static constexpr uint32_t GOLD_ITEM_MAX = 50000;

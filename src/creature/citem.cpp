@@ -5,6 +5,7 @@
 namespace {
 
 constexpr size_t HEADER_FLAGS = 0x18;
+constexpr size_t HEADER_MAX_STACK = 0x38;
 constexpr size_t HEADER_SIZE = 0x72;
 
 } // namespace
@@ -16,6 +17,33 @@ CItem::CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16
 }
 
 CItem::~CItem() {}
+
+CItem::CItem(const CItem& other)
+    : CItem(other.GetResRef(), other.m_useCount1, other.m_useCount2, other.m_useCount3, other.m_wear, other.m_flags) {}
+
+uint16_t CItem::GetMaxStackable() const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return 0;
+    CByteReader header(res->GetHeader(), HEADER_SIZE);
+    header.Seek(HEADER_MAX_STACK);
+    return header.U16();
+}
+
+void CItem::SetUsageCount(int ability, uint16_t count) {
+    switch (ability) {
+    case 0:
+        m_useCount1 = count;
+        break;
+    case 1:
+        m_useCount2 = count;
+        break;
+    case 2:
+        m_useCount3 = count;
+        break;
+    default:
+        break;
+    }
+}
 
 uint32_t CItem::GetFlagsFile() const {
     CResItem* res = GetRes();

@@ -22,7 +22,8 @@ class CItem : public CResHelper<CResItem, 1005> {
     CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16_t useCount3, uint16_t wear,
           uint32_t flags);
     virtual ~CItem();
-    CItem(const CItem&) = delete;
+    // A copy of the instance: the same resource (bound anew), charges, wear and flags.
+    CItem(const CItem& other);
     CItem& operator=(const CItem&) = delete;
 
     // The item file's flags word (header offset 0x18); 0 without a readable resource.
@@ -31,6 +32,13 @@ class CItem : public CResHelper<CResItem, 1005> {
     uint16_t GetUsageCount(int ability) const;
     uint16_t GetWear() const { return m_wear; }
     uint32_t GetFlags() const { return m_flags; }
+
+    // -- Stacks and charges, as the item actions move them.
+    // The item file's maximum stack size (header offset 0x38); above 1 for stacking items, 0
+    // without a readable resource.
+    uint16_t GetMaxStackable() const;
+    // Sets the use count of ability 0..2; another number changes nothing.
+    void SetUsageCount(int ability, uint16_t count);
 
     uint16_t m_useCount1;
     uint16_t m_useCount2;

@@ -249,6 +249,9 @@ class CVanGame {
     int GetAveragePartyLevel() const;
     // Sends the member a permanent experience effect of that amount, itself as the issuer.
     static void SendExperience(CGameSprite& member, int32_t amount);
+    // The ground pile (a pile container) on the search-map cell where the object stands,
+    // made there when there is none; -1 for an unknown object or one in no area.
+    int32_t GetGroundPile(int32_t handle);
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

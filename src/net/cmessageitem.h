@@ -1,9 +1,41 @@
-// The game-state messages of the party's belongings: for now the party's gold. Main thread only.
+// The game-state messages of the party's belongings: items added to and removed from creatures,
+// and the party's gold. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "net/cmessage.h"
+
+class CItem;
+
+// Subtype 2 (SEND): the target creature receives the item the message owns: the first pack slot
+// (18..33) that is empty or holds the same stacking item with room below its maximum takes it;
+// a full pack drops it on the creature's ground pile.
+class CMessageAddItem : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 2;
+
+    CMessageAddItem(CItem* item, int32_t callerId, int32_t targetId);
+    ~CMessageAddItem() override;
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CItem* m_item; // owned
+};
+
+// Subtype 34 (SEND): the item in the target creature's slot leaves it and is deleted.
+class CMessageRemoveItem : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 34;
+
+    CMessageRemoveItem(int16_t slot, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_slot(slot) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int16_t m_slot;
+};
 
 // Subtype 31: the party's gold changes on every machine (BROADCAST_FORCED), or on this one only
 // (PASS_THROUGH) in the arena campaign. Relative 1 adds the amount, never going below 0; any

@@ -23,6 +23,7 @@ class CAIResponse;
 class CAIScript;
 class CGameEffect;
 class CGameSprite;
+class CItem;
 class CMessage;
 class CVanGame;
 class CVariableHash;
@@ -412,4 +413,24 @@ class CGameAIBase : public CGameObject {
     int16_t AddExperiencePartyGlobal();
     int16_t AddXP2DA();
     int16_t AddGlobals();
+
+  public:
+    // -- Party items (cgameaibaseactions_items.cpp).
+    // Puts the item into this object: a party member's first empty slot from 18 up to 33,
+    // another creature's from 33 down to 15, or a container's first empty slot. count places
+    // that many (count - 1 copies first). placeDirectly stores at once; otherwise the object
+    // must be in the object table. 1 when placed (this object owns it); 0 when not: with
+    // disposeIfUnplaced a creature's item lies in its ground pile (or is deleted without one)
+    // and any other object's is deleted, else the item is still the caller's.
+    int PlaceItem(CItem* item, int placeDirectly, int disposeIfUnplaced, unsigned int count, int feedback);
+    // The slot an item placed in a creature would take: 18..33 upwards for a party member,
+    // lastSlot..15 downwards for another creature; -1 when every one is taken.
+    static int16_t FindEmptySlot(CGameSprite& creature, bool partyMember, int16_t lastSlot);
+
+  private:
+    int16_t TakePartyItem();
+    int16_t GiveItemCreate(CGameSprite* target);
+    // A copy of the member's item in the slot; the item itself leaves through a removal
+    // message, so the member's slots stay as they are until the messages run.
+    CItem* TakeItemFromSlot(CGameSprite& member, int16_t slot);
 };

@@ -127,6 +127,16 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         typed(380, TYPE_AIBASE,
               [](CGameAIBase& self, CGameObject* target) { return self.TakeObjectGoldGlobal(target); });
 
+        // Party items.
+        for (int16_t id : {CAIAction::TAKEPARTYITEM, CAIAction::TAKEPARTYITEMALL, CAIAction::TAKEPARTYITEMRANGE,
+                           CAIAction::TAKEPARTYITEMNUM})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.TakePartyItem(); });
+        any(CAIAction::GIVEITEMCREATE, [](CGameAIBase& self, CGameObject* target) {
+            if (target == nullptr) return ACTION_ERROR;
+            return self.GiveItemCreate(target->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(target)
+                                                                              : nullptr);
+        });
+
         // Experience and global sums.
         none(CAIAction::ADDEXPERIENCEPARTYGLOBAL,
              [](CGameAIBase& self, CGameObject*) { return self.AddExperiencePartyGlobal(); });
