@@ -426,6 +426,9 @@ class CGameAIBase : public CGameObject {
     // The slot an item placed in a creature would take: 18..33 upwards for a party member,
     // lastSlot..15 downwards for another creature; -1 when every one is taken.
     static int16_t FindEmptySlot(CGameSprite& creature, bool partyMember, int16_t lastSlot);
+    // Drops the item (owned from then on) on the ground pile where this object stands; without
+    // one (no area, not registered) the item is deleted. 1 when it lies on the ground.
+    int PutItemGround(CItem* item);
 
   private:
     int16_t TakePartyItem();
@@ -433,4 +436,9 @@ class CGameAIBase : public CGameObject {
     // A copy of the member's item in the slot; the item itself leaves through a removal
     // message, so the member's slots stay as they are until the messages run.
     CItem* TakeItemFromSlot(CGameSprite& member, int16_t slot);
+
+    // Item creation, equipping and container transfer (cgameaibaseactions_create.cpp).
+    int16_t CreateItem();
+    int16_t XEquipItem(CGameSprite* target);
+    int16_t MoveContainerContents(const CString& from, const CString& to);
 };

@@ -137,6 +137,18 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
                                                                               : nullptr);
         });
 
+        // Item creation, equipping and container transfer.
+        for (int16_t id : {CAIAction::CREATEITEM, int16_t(256)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.CreateItem(); });
+        typed(385, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.XEquipItem(static_cast<CGameSprite*>(target));
+        });
+        none(394, [](CGameAIBase& self, CGameObject*) {
+            const CString from = self.m_curAction.m_string1;
+            const CString to = self.m_curAction.m_string2;
+            return self.MoveContainerContents(from, to);
+        });
+
         // Experience and global sums.
         none(CAIAction::ADDEXPERIENCEPARTYGLOBAL,
              [](CGameAIBase& self, CGameObject*) { return self.AddExperiencePartyGlobal(); });
