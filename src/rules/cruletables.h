@@ -509,6 +509,38 @@ class CRuleTables {
     int SevenEyesImmunity(CGameSprite* creature, unsigned int opcode, unsigned int parameter2, const CString& source,
                           int& message) const;
 
+    // Companion files, expansion tables and start equipment (cruletables_companions.cpp). The
+    // expansion variants ("25" columns and tables) answer while the game's expansion flag
+    // (CVanGame::m_bExpansionCampaign) is set; without a game the plain ones answer.
+    static const CString AI_SCRIPT;
+    // The start-equipment column that every class reads.
+    static constexpr int START_EQUIPMENT_ALL_CLASSES = 53;
+    // The slots the rows of START_EQUIPMENT25 fill; -1: the inventory.
+    static constexpr int START_EQUIPMENT_SLOT_ROWS = 20;
+    static const int16_t START_EQUIPMENT_SLOTS[START_EQUIPMENT_SLOT_ROWS];
+    // The companion's resources by script name (case ignored); the default value when unknown.
+    CString GetPostDialogFile(const CString& name) const;
+    CString GetJoinDialogFile(const CString& name) const;
+    CString GetDreamFile(const CString& name) const;
+    CString GetBanterDialogFile(const CString& name) const;
+    // The companion level chart in force.
+    const C2DArray* GetNPCChart() const;
+    // The string reference of hint n (decimal cell (0, n)) and the row count less one.
+    int GetLoadingHint(int hint) const;
+    int GetNumLoadingHints() const;
+    // The summoning table of slot n; MONSTER_SUMMON_1 for a slot the list or the loaded tables lack.
+    const C2DArray* GetSummoningTable(int table) const;
+    // Replaces a random-treasure name (case-sensitive, the last matching row) by one of its
+    // row's items, chosen with rand(); other names stay as they are.
+    void GetRandomItem(CString& name) const;
+    // The party AI script of the creature's script name.
+    CString GetDefaultScript(CGameSprite* creature) const;
+    // Gives the creature the expansion start equipment of its class's column (or of every
+    // class's with allClasses): each cell "NAME" or "NAME,count" whose item exists becomes an
+    // identified item of that many uses, put into its row's slot when that is empty, else
+    // placed in the creature's inventory (PlaceItem).
+    void Add25StartEquipment(CGameSprite* creature, int allClasses) const;
+
     // Table names.
     // Resource names of the members, in the members' order.
     static const CString REACTION_MOD_CHARISMA;
