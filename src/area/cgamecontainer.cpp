@@ -109,6 +109,17 @@ void CGameContainer::PlaceItemInBlankSlot(CItem* item) {
     m_lstItems.AddTail(item);
 }
 
+int16_t CGameContainer::FindItemSlot(const CResRef& name) const {
+    int16_t slot = 0;
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const CItem* item = m_lstItems.GetNext(pos);
+        if (item != nullptr && item->GetResRef() == name) return slot;
+        ++slot;
+    }
+    return -1;
+}
+
 void CGameContainer::PlaceAllGold(uint32_t amount) {
     while (amount > 0) {
         const uint32_t stack = std::min(amount, GOLD_ITEM_MAX);

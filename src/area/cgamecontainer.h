@@ -68,6 +68,8 @@ class CGameContainer : public CGameAIBase {
 
     // Puts the item (owned from then on) into the first empty slot, or after the last one.
     void PlaceItemInBlankSlot(CItem* item);
+    // The slot of the first item of that resource name (case ignored), or -1.
+    int16_t FindItemSlot(const CResRef& name) const;
 
     // -- Gold, kept as gold items whose first use count is the amount.
     static constexpr const char* GOLD_ITEM = "MISC07";

@@ -441,4 +441,5 @@ class CGameAIBase : public CGameObject {
     int16_t CreateItem();
     int16_t XEquipItem(CGameSprite* target);
     int16_t MoveContainerContents(const CString& from, const CString& to);
+    int16_t DestroyItem();
 };

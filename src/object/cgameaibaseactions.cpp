@@ -149,6 +149,8 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             return self.MoveContainerContents(from, to);
         });
 
+        none(CAIAction::DESTROYITEM, [](CGameAIBase& self, CGameObject*) { return self.DestroyItem(); });
+
         // Experience and global sums.
         none(CAIAction::ADDEXPERIENCEPARTYGLOBAL,
              [](CGameAIBase& self, CGameObject*) { return self.AddExperiencePartyGlobal(); });

@@ -149,3 +149,30 @@ int16_t CGameAIBase::MoveContainerContents(const CString& from, const CString& t
     giver->CompressContainer();
     return ACTION_DONE;
 }
+
+int16_t CGameAIBase::DestroyItem() {
+    const CString& name = m_curAction.m_string1;
+    switch (GetObjectType()) {
+    case TYPE_SPRITE: {
+        // Bags and the equipping effects arrive with the creature's equipment rules.
+        CGameSprite& creature = static_cast<CGameSprite&>(*this);
+        const int16_t slot = creature.FindItemPersonal(name, 0, 0, 0);
+        if (slot < 0) return ACTION_ERROR;
+        delete creature.m_equipment.m_items[slot];
+        creature.m_equipment.m_items[slot] = nullptr;
+        return ACTION_DONE;
+    }
+    case TYPE_CONTAINER: {
+        CGameContainer& container = static_cast<CGameContainer&>(*this);
+        const int16_t slot = container.FindItemSlot(CResRef(name));
+        if (slot < 0) return ACTION_ERROR;
+        CItem* item = container.GetItem(slot);
+        container.SetItem(slot, nullptr);
+        container.CompressContainer();
+        delete item;
+        return ACTION_DONE;
+    }
+    default:
+        return ACTION_ERROR;
+    }
+}

@@ -137,3 +137,26 @@ TEST_F(CreateItems, ContainerContentsMoveInReverseOrder) {
         EXPECT_EQ(Execute(actor, Create(394, missing, "BAG", 0)), CGameAIBase::ACTION_ERROR) << missing;
     EXPECT_EQ(chest->GetItemCount(), 4) << "a failed transfer moves nothing";
 }
+
+TEST_F(CreateItems, DestroyingTakesTheFirstItemOfTheName) {
+    CGameSprite* creature = MakeCreature(CPoint(100, 100));
+    creature->m_equipment.m_items[1] = new CItem(CResRef("RING"), 1, 0, 0, 0, 0);
+    creature->m_equipment.m_items[20] = new CItem(CResRef("RING"), 2, 0, 0, 0, 0);
+    CGameContainer* chest = Make<CGameContainer>(CPoint(60, 60));
+    chest->SetItem(0, new CItem(CResRef("GEM"), 1, 0, 0, 0, 0));
+    chest->SetItem(1, new CItem(CResRef("RING"), 1, 0, 0, 0, 0));
+    chest->SetItem(2, new CItem(CResRef("BOLT"), 1, 0, 0, 0, 0));
+    CGameAIBase* other = Make<CGameAIBase>(CPoint(50, 50));
+    const CAIAction destroyRing = Create(CAIAction::DESTROYITEM, "ring", "", 0);
+
+    EXPECT_EQ(Execute(creature, destroyRing), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_equipment.m_items[1], nullptr);
+    ASSERT_NE(creature->m_equipment.m_items[20], nullptr) << "one item per action";
+    EXPECT_EQ(Execute(creature, destroyRing), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Execute(creature, destroyRing), CGameAIBase::ACTION_ERROR);
+
+    EXPECT_EQ(Execute(chest, destroyRing), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Contents(*chest), (std::vector<std::string>{"GEM:1", "BOLT:1"})) << "the gap closes";
+    EXPECT_EQ(Execute(chest, destroyRing), CGameAIBase::ACTION_ERROR);
+    EXPECT_EQ(Execute(other, destroyRing), CGameAIBase::ACTION_ERROR);
+}
