@@ -22,10 +22,7 @@ CItem::CItem(const CItem& other)
     : CItem(other.GetResRef(), other.m_useCount1, other.m_useCount2, other.m_useCount3, other.m_wear, other.m_flags) {}
 
 uint16_t CItem::GetMaxStackable() const {
-    CResItem* res = GetRes();
-    if (res == nullptr || res->Demand() == nullptr) return 0;
-    CByteReader header(res->GetHeader(), HEADER_SIZE);
-    header.Seek(HEADER_MAX_STACK);
+    CByteReader header = Header(HEADER_MAX_STACK);
     return header.U16();
 }
 
@@ -46,11 +43,16 @@ void CItem::SetUsageCount(int ability, uint16_t count) {
 }
 
 uint32_t CItem::GetFlagsFile() const {
-    CResItem* res = GetRes();
-    if (res == nullptr || res->Demand() == nullptr) return 0;
-    CByteReader header(res->GetHeader(), HEADER_SIZE);
-    header.Seek(HEADER_FLAGS);
+    CByteReader header = Header(HEADER_FLAGS);
     return header.U32();
+}
+
+CByteReader CItem::Header(size_t offset) const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return CByteReader();
+    CByteReader header(res->GetHeader(), HEADER_SIZE);
+    header.Seek(offset);
+    return header;
 }
 
 uint16_t CItem::GetUsageCount(int ability) const {

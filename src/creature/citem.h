@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/ByteReader.h"
 #include "core/QuDataTypes.h"
 #include "core/QuResGame.h"
 #include "core/QuUtil.h"
@@ -45,4 +46,9 @@ class CItem : public CResHelper<CResItem, 1005> {
     uint16_t m_useCount3;
     uint16_t m_wear;
     uint32_t m_flags;
+
+  private:
+    // A reader over the item file's header placed at offset; an empty one (every read 0)
+    // without a readable resource.
+    CByteReader Header(size_t offset) const;
 };
