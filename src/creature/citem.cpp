@@ -6,6 +6,9 @@ namespace {
 
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_MAX_STACK = 0x38;
+constexpr size_t ABILITY_CHARGES = 0x22;
+// The use counts an item instance keeps.
+constexpr int USE_COUNTS = 3;
 constexpr size_t HEADER_SIZE = 0x72;
 
 } // namespace
@@ -40,6 +43,26 @@ void CItem::SetUsageCount(int ability, uint16_t count) {
     default:
         break;
     }
+}
+
+int CItem::GetAbilityCount() const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return 0;
+    return res->GetAbilityNo();
+}
+
+uint16_t CItem::GetMaxUsageCount(int ability) const {
+    if (ability < 0 || ability >= GetAbilityCount() || GetMaxStackable() > 1) return 0;
+    const Item_ability_st* record = GetRes()->GetAbility(ability);
+    if (record == nullptr) return 0;
+    CByteReader reader(record->m_bytes, sizeof(record->m_bytes));
+    reader.Seek(ABILITY_CHARGES);
+    return reader.U16();
+}
+
+void CItem::Recharge() {
+    for (int ability = 0; ability < USE_COUNTS; ++ability)
+        SetUsageCount(ability, GetMaxUsageCount(ability));
 }
 
 uint32_t CItem::GetFlagsFile() const {

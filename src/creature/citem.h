@@ -40,6 +40,13 @@ class CItem : public CResHelper<CResItem, 1005> {
     uint16_t GetMaxStackable() const;
     // Sets the use count of ability 0..2; another number changes nothing.
     void SetUsageCount(int ability, uint16_t count);
+    // The number of abilities of the item file; 0 without a readable resource.
+    int GetAbilityCount() const;
+    // The charges of ability 0..count - 1 of a non-stacking item (ability offset 0x22); 0 for
+    // a stacking item and for an ability the file lacks.
+    uint16_t GetMaxUsageCount(int ability) const;
+    // Every use count (abilities 0..2) set to its ability's charges.
+    void Recharge();
 
     uint16_t m_useCount1;
     uint16_t m_useCount2;

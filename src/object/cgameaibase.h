@@ -432,6 +432,7 @@ class CGameAIBase : public CGameObject {
 
   private:
     int16_t TakePartyItem();
+    int16_t TakePartyItemList();
     int16_t GiveItemCreate(CGameSprite* target);
     // A copy of the member's item in the slot; the item itself leaves through a removal
     // message, so the member's slots stay as they are until the messages run.

@@ -131,6 +131,8 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         for (int16_t id : {CAIAction::TAKEPARTYITEM, CAIAction::TAKEPARTYITEMALL, CAIAction::TAKEPARTYITEMRANGE,
                            CAIAction::TAKEPARTYITEMNUM})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.TakePartyItem(); });
+        for (int16_t id : {CAIAction::TAKEITEMLIST, int16_t(226)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.TakePartyItemList(); });
         any(CAIAction::GIVEITEMCREATE, [](CGameAIBase& self, CGameObject* target) {
             if (target == nullptr) return ACTION_ERROR;
             return self.GiveItemCreate(target->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(target)

@@ -13,6 +13,7 @@
 #include "game/vangame.h"
 #include "net/cmessageitem.h"
 #include "object/cgameobjectarray.h"
+#include "rules/c2darray.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr uint32_t ITEM_FLAG_PLACED = 0x2;
 constexpr int16_t LOWEST_PLACING_SLOT = 15;
 // How far, in search-map cells squared, a member may stand from the object taking by range.
 constexpr int NEAR_SQUARED = 100;
+// The most items a list's shortfall creates in one action, as one created item holds at most.
+constexpr int32_t MAX_SHORTFALL = 65535;
 
 bool IsNear(const CGameObject& a, const CGameObject& b) {
     const int dx = a.m_pos.x / CPathSearch::GRID_SQUARE_SIZEX - b.m_pos.x / CPathSearch::GRID_SQUARE_SIZEX;
@@ -135,6 +138,44 @@ int16_t CGameAIBase::TakePartyItem() {
         }
     }
     return wanted > 0 && !takenFromSlot ? ACTION_ERROR : ACTION_DONE;
+}
+
+int16_t CGameAIBase::TakePartyItemList() {
+    CVanGame* game = Game();
+    if (game == nullptr) return ACTION_DONE;
+    C2DArray table;
+    table.Load(CResRef(m_curAction.m_string1));
+    const bool limited = m_curAction.m_actionId != CAIAction::TAKEITEMLIST;
+    int32_t limit = m_curAction.m_int1;
+    for (int row = 0; row < table.m_rowCount; ++row) {
+        const CString& name = table.GetAtPoint(CPoint(0, row));
+        for (int portrait = 0; portrait < game->m_nCharacters && portrait < CVanGame::MAX_PARTY; ++portrait) {
+            CGameSprite* member = game->GetPartyMember(portrait);
+            if (member == nullptr) return ACTION_NORMAL;
+            for (int match = 0;; ++match) {
+                const int16_t slot = member->FindItemPersonal(name, match, 0, 0);
+                if (slot == -1) break;
+                CItem* copy = TakeItemFromSlot(*member, slot);
+                copy->Recharge();
+                PlaceItem(copy, 1, 1, 1, 0);
+                if (limited && --limit == 0) return ACTION_DONE;
+            }
+        }
+    }
+    // A shortfall is made up from the item the table's default value names.
+    if (limited && limit > 0) {
+        CString fallback = table.m_defaultValue;
+        fallback.MakeUpper();
+        CItem probe(CResRef(fallback), 0, 0, 0, 0, 0);
+        if (probe.GetResRef().IsValid()) {
+            for (int32_t made = 0; made < std::min(limit, MAX_SHORTFALL); ++made) {
+                CItem* item = new CItem(probe);
+                item->Recharge();
+                PlaceItem(item, 1, 1, 1, 0);
+            }
+        }
+    }
+    return ACTION_DONE;
 }
 
 int16_t CGameAIBase::GiveItemCreate(CGameSprite* target) {

@@ -150,3 +150,37 @@ TEST_F(PartyItems, CreatedItemsCarryTheirCharges) {
     EXPECT_EQ(Execute(giver, action), CGameAIBase::ACTION_ERROR) << "nobody to give it to";
     EXPECT_EQ(Queued<CMessageAddItem>().size(), 0u);
 }
+
+TEST_F(PartyItems, TakingAListRechargesAndMakesUpTheShortfall) {
+    CAbilityFile wand;
+    wand.abilities = {{0, 0}, {0, 0}};
+    const std::vector<unsigned char> bytes = WriteAbilityFile(wand).bytes;
+    Serve("WAND", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ServeItem("GEM");
+    Serve2DA("QUESTITM", C2DAWriter("gem", {"ITEM"}).Row("0", {"WAND"}).Row("1", {"SWORD"}).Text());
+    CGameSprite* taker = MakeCreature(CPoint(100, 100));
+    CGameSprite* first = Member(CPoint(200, 200));
+    CGameSprite* second = Member(CPoint(220, 200));
+    Give(*first, 18, "WAND", 1);
+    Give(*second, 20, "SWORD", 1);
+    Give(*second, 21, "SWORD", 1);
+
+    CAIAction upToFour = ItemAction(226, "QUESTITM", 4);
+    EXPECT_EQ(Execute(taker, upToFour), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_TRUE(Slots(*first).empty());
+    EXPECT_TRUE(Slots(*second).empty());
+    // The wand's charges come from its abilities (0xA0A0 and 0xA1A1 in the written file).
+    EXPECT_EQ(Slots(*taker), (std::vector<std::string>{"30 GEM:0", "31 SWORD:0", "32 SWORD:0", "33 WAND:41120"}));
+    EXPECT_EQ(taker->m_equipment.m_items[33]->GetUsageCount(1), 0xA1A1);
+
+    Give(*second, 20, "SWORD", 1);
+    Give(*second, 21, "SWORD", 1);
+    EXPECT_EQ(Execute(taker, ItemAction(226, "QUESTITM", 1)), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_EQ(Slots(*second), std::vector<std::string>{"21 SWORD:1"}) << "the limit stops the taking";
+    EXPECT_EQ(Execute(taker, ItemAction(CAIAction::TAKEITEMLIST, "QUESTITM", 0)), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_TRUE(Slots(*second).empty()) << "without a limit everything listed goes";
+    EXPECT_EQ(Slots(*taker).size(), 6u) << "no shortfall items without a limit";
+}
