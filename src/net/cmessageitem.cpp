@@ -2,6 +2,7 @@
 
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamecontainer.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -35,6 +36,65 @@ void CMessageAddItem::Run() {
     CItem* item = m_item;
     m_item = nullptr;
     creature->PlaceItem(item, 1, 1, 1, 0);
+}
+
+CMessageReplaceItem::CMessageReplaceItem(CItem* item, const CResRef& oldName, int32_t callerId, int32_t targetId)
+    : CMessage(callerId, targetId), m_item(item), m_oldName(oldName) {}
+
+CMessageReplaceItem::~CMessageReplaceItem() { delete m_item; }
+
+void CMessageReplaceItem::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || m_item == nullptr) return;
+    CItem** slots = creature->m_equipment.m_items;
+    int16_t slot = creature->FindItemPersonal(m_oldName.GetResRefStr(), 0, 0, 0);
+    for (int16_t pack = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+         slot == -1 && pack <= CGameSpriteEquipment::SLOT_INVENTORY_LAST; ++pack)
+        if (slots[pack] == nullptr) slot = pack;
+    CItem* displaced = nullptr;
+    if (slot == -1) {
+        // A full pack: slot 18, or with a bit-0 item the first pack item without the bit.
+        slot = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+        if ((m_item->GetFlagsFile() & 0x1) != 0) {
+            for (int16_t pack = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+                 pack <= CGameSpriteEquipment::SLOT_INVENTORY_LAST; ++pack)
+                if ((slots[pack]->GetFlagsFile() & 0x1) == 0) {
+                    slot = pack;
+                    break;
+                }
+        }
+        displaced = slots[slot];
+    } else {
+        delete slots[slot];
+    }
+    slots[slot] = m_item;
+    m_item = nullptr;
+    if (displaced != nullptr) creature->PutItemGround(displaced);
+}
+
+void CMessageTransformItem::Run() {
+    CGameObject* object = FindObject(m_targetId);
+    if (object == nullptr) return;
+    auto transformed = [this](const CItem& old) {
+        return new CItem(m_newName, old.GetUsageCount(0), old.GetUsageCount(1), old.GetUsageCount(2), 0,
+                         old.GetFlags());
+    };
+    if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+        CGameSprite* creature = static_cast<CGameSprite*>(object);
+        const int16_t slot = creature->FindItemPersonal(m_oldName.GetResRefStr(), 0, 0, 0);
+        if (slot == -1) return;
+        CItem*& held = creature->m_equipment.m_items[slot];
+        CItem* item = transformed(*held);
+        delete held;
+        held = item;
+    } else if (object->GetObjectType() == CGameObject::TYPE_CONTAINER) {
+        CGameContainer* container = static_cast<CGameContainer*>(object);
+        const int16_t slot = container->FindItemSlot(m_oldName);
+        if (slot == -1) return;
+        CItem* old = container->GetItem(slot);
+        container->SetItem(slot, transformed(*old));
+        delete old;
+    }
 }
 
 void CMessageRemoveItem::Run() {

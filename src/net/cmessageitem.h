@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/QuUtil.h"
 #include "net/cmessage.h"
 
 class CItem;
@@ -35,6 +36,41 @@ class CMessageRemoveItem : public CMessage {
     void Run() override;
 
     int16_t m_slot;
+};
+
+// Subtype 99 (SEND): the target creature's first item of the old name (slot order) gives way to a
+// copy of the new item in its slot; without one the new item takes the first empty pack slot,
+// and with a full pack slot 18 (or the first pack slot holding an item that is not of the new
+// item's kind when the new item's file flags have bit 0), whose item drops on the ground.
+class CMessageReplaceItem : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 99;
+
+    CMessageReplaceItem(CItem* item, const CResRef& oldName, int32_t callerId, int32_t targetId);
+    ~CMessageReplaceItem() override;
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CItem* m_item; // owned
+    CResRef m_oldName;
+};
+
+// Subtype 130 (SEND): the target creature's first item of the old name (or a container's)
+// becomes an item of the new resource with the old item's use counts and flags. Nothing when
+// the target holds no such item.
+class CMessageTransformItem : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 130;
+
+    CMessageTransformItem(const CResRef& newName, const CResRef& oldName, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_newName(newName), m_oldName(oldName) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CResRef m_newName;
+    CResRef m_oldName;
 };
 
 // Subtype 31: the party's gold changes on every machine (BROADCAST_FORCED), or on this one only

@@ -434,6 +434,7 @@ class CGameAIBase : public CGameObject {
     int16_t TakePartyItem();
     int16_t TakePartyItemList();
     int16_t GiveItemCreate(CGameSprite* target);
+    int16_t TransformItem();
     // A copy of the member's item in the slot; the item itself leaves through a removal
     // message, so the member's slots stay as they are until the messages run.
     CItem* TakeItemFromSlot(CGameSprite& member, int16_t slot);

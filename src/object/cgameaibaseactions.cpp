@@ -133,6 +133,11 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             none(id, [](CGameAIBase& self, CGameObject*) { return self.TakePartyItem(); });
         for (int16_t id : {CAIAction::TAKEITEMLIST, int16_t(226)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.TakePartyItemList(); });
+        typed(278, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            if (target == nullptr) return ACTION_ERROR;
+            return self.GiveItemCreate(static_cast<CGameSprite*>(target));
+        });
+        none(356, [](CGameAIBase& self, CGameObject*) { return self.TransformItem(); });
         any(CAIAction::GIVEITEMCREATE, [](CGameAIBase& self, CGameObject* target) {
             if (target == nullptr) return ACTION_ERROR;
             return self.GiveItemCreate(target->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(target)

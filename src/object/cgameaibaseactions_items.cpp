@@ -8,6 +8,7 @@
 
 #include "area/cgamecontainer.h"
 #include "area/cpathsearch.h"
+#include "core/QuDimm.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr int ITEM_RESOURCE_TYPE = 1005;
 // The instance flag every placed item carries.
 constexpr uint32_t ITEM_FLAG_PLACED = 0x2;
 // The lowest slot an item placed into a creature outside the party may take.
@@ -191,6 +193,17 @@ int16_t CGameAIBase::GiveItemCreate(CGameSprite* target) {
         return ACTION_DONE;
     }
     // The message owns the item it carries.
-    Post(new CMessageAddItem(item, m_id, target->m_id));
+    if (m_curAction.m_actionId == CAIAction::GIVEITEMCREATE)
+        Post(new CMessageAddItem(item, m_id, target->m_id));
+    else
+        Post(new CMessageReplaceItem(item, CResRef(m_curAction.m_string2), m_id, target->m_id));
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::TransformItem() {
+    if (GetObjectType() != TYPE_SPRITE) return ACTION_ERROR;
+    for (const CString* name : {&m_curAction.m_string1, &m_curAction.m_string2})
+        if (name->IsEmpty() || !dimmResourceExists(*name, ITEM_RESOURCE_TYPE)) return ACTION_ERROR;
+    Post(new CMessageTransformItem(CResRef(m_curAction.m_string2), CResRef(m_curAction.m_string1), m_id, m_id));
     return ACTION_DONE;
 }

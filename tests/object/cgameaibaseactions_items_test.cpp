@@ -184,3 +184,40 @@ TEST_F(PartyItems, TakingAListRechargesAndMakesUpTheShortfall) {
     EXPECT_TRUE(Slots(*second).empty()) << "without a limit everything listed goes";
     EXPECT_EQ(Slots(*taker).size(), 6u) << "no shortfall items without a limit";
 }
+
+TEST_F(PartyItems, ReplacingAndTransformingItems) {
+    CGameAIBase* giver = Make<CGameAIBase>(CPoint(50, 50));
+    CGameSprite* member = Member(CPoint(200, 200));
+    Give(*member, 7, "SWORD", 3);
+    auto replace = [&](const char* newName, const char* oldName) {
+        CAIAction action = Action(278, member->m_id, 9, 0, 0);
+        action.m_string1 = newName;
+        action.m_string2 = oldName;
+        return Execute(giver, action);
+    };
+    EXPECT_EQ(replace("ARROW", "SWORD"), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(replace("ARROW", "NOSUCH"), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(replace("NOSUCH", "SWORD"), CGameAIBase::ACTION_ERROR);
+    Pump();
+    EXPECT_EQ(Slots(*member), (std::vector<std::string>{"7 ARROW:9", "18 ARROW:9"}))
+        << "the old item's slot, else the first empty pack slot";
+
+    for (int16_t slot = 19; slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST; ++slot)
+        Give(*member, slot, "SWORD");
+    EXPECT_EQ(replace("SWORD", "NOSUCH"), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_EQ(Slots(*member)[1], "18 SWORD:9") << "a full pack gives up slot 18";
+    CGameObject* pile = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(m_game->GetGroundPile(member->m_id), &pile), CGameObjectArray::SUCCESS);
+    EXPECT_EQ(static_cast<CGameContainer*>(pile)->GetNumTrueItems(), 1) << "its item lies on the ground";
+
+    CAIAction transform = ItemAction(356, "ARROW");
+    transform.m_string2 = "SWORD";
+    EXPECT_EQ(Execute(member, transform), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_EQ(Slots(*member)[0], "7 SWORD:9") << "the new resource keeps the old item's charges";
+    transform.m_string2 = "NOSUCH";
+    EXPECT_EQ(Execute(member, transform), CGameAIBase::ACTION_ERROR);
+    transform.m_string2 = "SWORD";
+    EXPECT_EQ(Execute(giver, transform), CGameAIBase::ACTION_ERROR) << "creatures only";
+}
