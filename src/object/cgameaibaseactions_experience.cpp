@@ -9,8 +9,6 @@
 
 namespace {
 
-// A cell of the experience table that the whole party shares: "P_" and the amount.
-constexpr const char* PARTY_SHARE_PREFIX = "P_";
 // The column the table falls back on when the party's level has no amount.
 constexpr const char* ANY_LEVEL_COLUMN = "0";
 
@@ -39,8 +37,9 @@ int16_t CGameAIBase::AddXP2DA() {
     if (*cell == table.m_defaultValue) cell = &table.GetAt(ANY_LEVEL_COLUMN, row);
     if (*cell == table.m_defaultValue) return ACTION_DONE;
 
-    if (cell->Left(2) == PARTY_SHARE_PREFIX) {
-        game->AddPartyXP(static_cast<uint32_t>(CRuleCell::Decimal(static_cast<const char*>(*cell) + 2)));
+    int32_t share = 0;
+    if (CRuleCell::ReadPartyShare(*cell, share)) {
+        game->AddPartyXP(static_cast<uint32_t>(share));
         return ACTION_DONE;
     }
     // Every member gets the whole amount. (The experience feedback line arrives with the

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -179,4 +180,22 @@ bool CRuleCell::ReadFloat(const char* text, float& value) {
 float CRuleCell::Float(const char* text) {
     float value = 0.0f;
     return ReadFloat(text, value) ? value : 0.0f;
+}
+
+bool CRuleCell::ReadPartyShare(const char* text, int32_t& amount) {
+    if (text == nullptr || text[0] != 'P' || text[1] != '_') return false;
+    amount = Decimal(text + 2);
+    return true;
+}
+
+int32_t CRuleCell::ReadItemCount(const char* text, size_t& nameLength) {
+    nameLength = 0;
+    if (text == nullptr) return 1;
+    const char* comma = std::strchr(text, ',');
+    if (comma == nullptr) {
+        nameLength = std::strlen(text);
+        return 1;
+    }
+    nameLength = static_cast<size_t>(comma - text);
+    return comma[1] == '\0' ? 1 : Decimal(comma + 1);
 }

@@ -20,6 +20,7 @@
 //                hexadecimal floats) are numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CRuleCell {
@@ -49,4 +50,13 @@ class CRuleCell {
     // As ReadDecimal for the float form.
     static bool ReadFloat(const char* text, float& value);
     static float Float(const char* text);
+
+    // Two-part cells.
+    // "P_" and a decimal amount: true with the amount (0 without digits) when the text begins
+    // with "P_"; false, amount untouched, otherwise (a null text included).
+    static bool ReadPartyShare(const char* text, int32_t& amount);
+    // "NAME" or "NAME,count": the length of the name (up to the first comma, or the whole text)
+    // and the count, 1 when there is no comma or nothing after it, else the decimal number
+    // after the comma (0 without digits). A null text is an empty name of count 1.
+    static int32_t ReadItemCount(const char* text, size_t& nameLength);
 };

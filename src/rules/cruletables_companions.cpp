@@ -16,8 +16,6 @@ using namespace RuleParts;
 namespace {
 
 constexpr int ITEM_RESOURCE_TYPE = 1005;
-// A start-equipment cell: the item name, then optionally this and a count.
-constexpr char COUNT_SEPARATOR = ',';
 
 bool Expansion() {
     const CVanGame* game = Game();
@@ -116,10 +114,9 @@ void CRuleTables::Add25StartEquipment(CGameSprite* creature, int allClasses) con
     for (int row = 0; row < table.m_rowCount; ++row) {
         const CString& cell = table.GetAtPoint(CPoint(column, row));
         if (cell == table.m_defaultValue) continue;
-        const int comma = cell.Find(COUNT_SEPARATOR);
-        const CString name = comma < 0 ? cell : cell.Left(comma);
-        const CString countText = comma < 0 ? CString() : cell.Mid(comma + 1);
-        const int count = countText.IsEmpty() ? 1 : Number(countText);
+        size_t nameLength = 0;
+        const int count = CRuleCell::ReadItemCount(cell, nameLength);
+        const CString name = cell.Left(static_cast<int>(nameLength));
         if (name.IsEmpty() || !dimmResourceExists(name, ITEM_RESOURCE_TYPE)) continue;
         CItem* item = new CItem(CResRef(name), static_cast<uint16_t>(count), 0, 0, 0, CItem::FLAG_IDENTIFIED);
 
