@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a rule table cell in every form and checks each reading against
 // the C library's number parsing (strtoll, strtoull, strtod), held at the 32-bit or float
-// bounds; a difference traps. Sanitizers catch any read past the cell's terminating zero.
+// bounds, the two-number form n*m by its parts, and the forms P_n and NAME,count; a
+// difference traps. Sanitizers catch any read past the cell's terminating zero.
 #include "rules/crulecells.h"
 
 #include <algorithm>
@@ -102,6 +103,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t plain = base == 10 ? CRuleCell::Unsigned(text) : CRuleCell::Prefixed(text);
         if (plain != (isNumber ? number : 0)) __builtin_trap();
     }
+
+    // The span form ("12*3": a number, a star, a number) must stop inside the cell, read the
+    // same number as the plain form, and read the second number from past the star.
+    uint32_t first = 0;
+    const char* end = nullptr;
+    if (CRuleCell::ReadPrefixed(text, first, end)) {
+        if (end <= text || end > text + std::strlen(text) || first != CRuleCell::Prefixed(text)) __builtin_trap();
+        if (*end == '*') {
+            uint32_t second = 0;
+            const char* secondEnd = nullptr;
+            const bool isSecond = CRuleCell::ReadPrefixed(end + 1, second, secondEnd);
+            if (isSecond && (secondEnd <= end || second != CRuleCell::Prefixed(end + 1))) __builtin_trap();
+        }
+    }
+
+    // The two-part cells: "P_n" shares an amount, "NAME,count" names an item and a count.
+    int32_t share = 0x5A5A5A5A;
+    const bool isShare = CRuleCell::ReadPartyShare(text, share);
+    if (isShare != (text[0] == 'P' && text[1] == '_')) __builtin_trap();
+    if (isShare && share != CRuleCell::Decimal(text + 2)) __builtin_trap();
+    size_t nameLength = SIZE_MAX;
+    const int32_t count = CRuleCell::ReadItemCount(text, nameLength);
+    const char* comma = std::strchr(text, ',');
+    if (nameLength != (comma != nullptr ? static_cast<size_t>(comma - text) : std::strlen(text))) __builtin_trap();
+    if (count != (comma == nullptr || comma[1] == '\0' ? 1 : CRuleCell::Decimal(comma + 1))) __builtin_trap();
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

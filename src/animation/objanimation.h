@@ -10,4 +10,9 @@ class CGameAnimationType {
     // Non-zero: directions that have no frames of their own are drawn from the mirrored
     // frames of the opposite side ("Program Options"/"Sprite Mirror"). 0 at start.
     static int32_t MIRROR_BAM;
+
+    // The personal space of a creature of this animation: its footprint on the search map, in
+    // search-map squares. The animation types set their own; 3 until one does.
+    uint8_t GetPersonalSpace() const { return m_personalSpace; }
+    uint8_t m_personalSpace = 3;
 };

@@ -1,6 +1,7 @@
 #include "area/cgamearea.h"
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamecontainer.h"
 #include "creature/caigroup.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -801,6 +802,16 @@ int32_t CGameArea::GetSong(int16_t slot) const {
         if (value == -1) value = master != nullptr ? master->m_music.m_songs[slot] : -1;
     }
     return value == 0 ? -1 : value;
+}
+
+CGameContainer* CGameArea::GetContainer(const CString& name) {
+    const CVariable* entry = m_namedCreatures.FindKey(CVariableHash::StoredName(name));
+    if (entry == nullptr) return nullptr;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(entry->m_intValue, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+        object->GetObjectType() != CGameObject::TYPE_CONTAINER)
+        return nullptr;
+    return static_cast<CGameContainer*>(object);
 }
 
 void CGameArea::AddNamedObject(const CString& name, int id) {

@@ -31,6 +31,7 @@
 #include "script/caiobjecttype.h"
 #include "video/QuVidMosaic.h"
 
+class CGameContainer;
 class CGameObject;
 class CObjectMarker;
 class CResWED;
@@ -148,6 +149,9 @@ class CGameArea {
     // Enters a script name in the table of named objects with the object's id (the name without
     // blanks, upper case, at most 32 characters; a blank name enters nothing).
     void AddNamedObject(const CString& name, int id);
+    // The container entered in the named objects under that script name (blanks and case
+    // ignored); null when the name names nothing or no container.
+    CGameContainer* GetContainer(const CString& name);
 
     // Whether the area is the session's visible one.
     bool IsVisibleArea() const;

@@ -1,5 +1,7 @@
 #include "area/cgamecontainer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "app/Quorin.h"
@@ -95,6 +97,51 @@ void CGameContainer::CompressContainer() {
     }
 }
 
+void CGameContainer::PlaceItemInBlankSlot(CItem* item) {
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const POSITION current = pos;
+        if (m_lstItems.GetNext(pos) == nullptr) {
+            m_lstItems.SetAt(current, item);
+            return;
+        }
+    }
+    m_lstItems.AddTail(item);
+}
+
+int16_t CGameContainer::FindItemSlot(const CResRef& name) const {
+    int16_t slot = 0;
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const CItem* item = m_lstItems.GetNext(pos);
+        if (item != nullptr && item->GetResRef() == name) return slot;
+        ++slot;
+    }
+    return -1;
+}
+
+void CGameContainer::PlaceAllGold(uint32_t amount) {
+    while (amount > 0) {
+        const uint32_t stack = std::min(amount, GOLD_ITEM_MAX);
+        m_lstItems.AddTail(new CItem(CResRef(GOLD_ITEM), static_cast<uint16_t>(stack), 0, 0, 0, 0));
+        amount -= stack;
+    }
+}
+
+uint32_t CGameContainer::TakeAllGold() {
+    uint64_t sum = 0;
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const POSITION current = pos;
+        CItem* item = m_lstItems.GetNext(pos);
+        if (item == nullptr || !(item->GetResRef() == GOLD_ITEM)) continue;
+        sum += item->GetUsageCount(0);
+        m_lstItems.RemoveAt(current);
+        delete item;
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
+}
+
 void CGameContainer::AddItems(const CCreatureFileItem& record, bool& changed) {
     const CResRef name(record.m_itemId);
     if (!name.EqualsSubstring(RANDOM_TREASURE_PREFIX)) {
@@ -163,14 +210,6 @@ void CGameContainer::Marshal(SAreaFileWrapper* out) const {
     m_keyType.GetResRef(record.m_keyItem);
     record.m_kept80 = m_keptValue32;
     record.m_lockpickString = m_lockpickString;
-}
-
-int16_t CGameContainer::FindItemSlot(const CResRef& name) const {
-    for (int16_t slot = 0; slot < GetItemCount(); ++slot) {
-        const CItem* item = GetItem(slot);
-        if (item != nullptr && item->GetResRef() == name) return slot;
-    }
-    return -1;
 }
 
 int32_t CGameContainer::CountItem(const CResRef& name) const {

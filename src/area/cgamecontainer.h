@@ -65,8 +65,6 @@ class CGameContainer : public CGameAIBase {
     void CompressContainer();
     // The number of slots, empty ones included.
     int16_t GetItemCount() const { return static_cast<int16_t>(m_lstItems.GetCount()); }
-    // The first slot holding an item of that resource name; -1 when none.
-    int16_t FindItemSlot(const CResRef& name) const;
     // The number of slots holding an item of that resource name.
     int32_t CountItem(const CResRef& name) const;
     // Whether an item's file flags hold every bit of flags; with skipFlagged, items whose file
@@ -74,6 +72,19 @@ class CGameContainer : public CGameAIBase {
     bool HasItemWithFlag(uint32_t flags, int skipFlagged) const;
     // Whether an item is of that item type.
     bool HasItemType(uint32_t type) const;
+
+    // Puts the item (owned from then on) into the first empty slot, or after the last one.
+    void PlaceItemInBlankSlot(CItem* item);
+    // The slot of the first item of that resource name (case ignored), or -1.
+    int16_t FindItemSlot(const CResRef& name) const;
+
+    // -- Gold, kept as gold items whose first use count is the amount.
+    static constexpr const char* GOLD_ITEM = "MISC07";
+    static constexpr uint32_t GOLD_ITEM_MAX = 50000;
+    // Appends the amount as gold items of at most GOLD_ITEM_MAX each; nothing for 0.
+    void PlaceAllGold(uint32_t amount);
+    // Removes every gold item and returns their sum (held at the 32-bit range).
+    uint32_t TakeAllGold();
 
     uint32_t m_dwFlags;
     CRect m_rBounding;

@@ -15,6 +15,13 @@ class CSearchRequest {
     static inline int32_t MINNODESBACK = 200;
 };
 
+// The search map's grid: one cell covers this many area pixels across and down.
+class CPathSearch {
+  public:
+    static constexpr int32_t GRID_SQUARE_SIZEX = 16;
+    static constexpr int32_t GRID_SQUARE_SIZEY = 12;
+};
+
 // Serves the queued path-search requests and returns when both queues are empty; called
 // once at the start of every frame. No mover queues requests yet, so it returns at once.
 void SearchThreadMain();

@@ -452,3 +452,27 @@ uint8_t CDerivedStats::GetClassLevel(unsigned char classId, unsigned char kind) 
         return GetWarriorLevel(classId);
     }
 }
+
+uint32_t CDerivedStats::GetGeneralState() const {
+    return static_cast<uint32_t>(m_statBlock[0]) | static_cast<uint32_t>(m_statBlock[1]) << 8 |
+           static_cast<uint32_t>(m_statBlock[2]) << 16 | static_cast<uint32_t>(m_statBlock[3]) << 24;
+}
+
+void CDerivedStats::SetGeneralState(uint32_t state) {
+    for (int byte = 0; byte < 4; ++byte)
+        m_statBlock[byte] = static_cast<uint8_t>(state >> (8 * byte));
+}
+
+bool CDerivedStats::GetSpellState(unsigned int state) const {
+    if (state >= static_cast<unsigned int>(SPELL_STATES)) return false;
+    return (m_spellStates[state / 32] >> (state % 32) & 1) != 0;
+}
+
+void CDerivedStats::SetSpellState(unsigned int state, bool set) {
+    if (state >= static_cast<unsigned int>(SPELL_STATES)) return;
+    const uint32_t bit = 1u << (state % 32);
+    if (set)
+        m_spellStates[state / 32] |= bit;
+    else
+        m_spellStates[state / 32] &= ~bit;
+}

@@ -270,20 +270,19 @@ class CDerivedStats {
     // The stat block, little-endian, as it travels between machines.
     uint8_t m_statBlock[STAT_BLOCK_SIZE];
 
-    // -- The extended state word and the spell states (set by effects).
-    static constexpr unsigned int SPELL_STATES = 256;
+    // -- State words and spell states --------------------------------------------------------
+    static constexpr int SPELL_STATES = 256;
+    // The 32-bit general state word, the block's first field.
+    uint32_t GetGeneralState() const;
+    void SetGeneralState(uint32_t state);
+    // The extended state word (set by effects).
     uint32_t GetExtState() const { return m_extState; }
-    // Whether spell state bit 0..255 is set; any other number is not set.
-    bool GetSpellState(unsigned int state) const {
-        return state < SPELL_STATES && (m_spellStates[state / 32] >> (state % 32) & 1u) != 0;
-    }
-    // Sets or clears a spell state bit; numbers outside 0..255 change nothing.
-    void SetSpellState(unsigned int state, bool set) {
-        if (state >= SPELL_STATES) return;
-        const uint32_t bit = 1u << (state % 32);
-        m_spellStates[state / 32] = set ? m_spellStates[state / 32] | bit : m_spellStates[state / 32] & ~bit;
-    }
+    // Whether spell state bit state (0..255) is set; false for any other number.
+    bool GetSpellState(unsigned int state) const;
+    // Sets or clears spell state bit state; numbers outside 0..255 change nothing.
+    void SetSpellState(unsigned int state, bool set);
     uint32_t m_extState = 0;
+    // The spell states, 32 to a word, effects set them while the block is rebuilt.
     uint32_t m_spellStates[SPELL_STATES / 32] = {};
 
   private:

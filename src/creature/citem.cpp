@@ -6,6 +6,10 @@ namespace {
 
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_ITEM_TYPE = 0x1C;
+constexpr size_t HEADER_MAX_STACK = 0x38;
+constexpr size_t ABILITY_CHARGES = 0x22;
+// The use counts an item instance keeps.
+constexpr int USE_COUNTS = 3;
 constexpr size_t HEADER_SIZE = 0x72;
 
 } // namespace
@@ -18,12 +22,61 @@ CItem::CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16
 
 CItem::~CItem() {}
 
-uint32_t CItem::GetFlagsFile() const {
+CItem::CItem(const CItem& other)
+    : CItem(other.GetResRef(), other.m_useCount1, other.m_useCount2, other.m_useCount3, other.m_wear, other.m_flags) {}
+
+uint16_t CItem::GetMaxStackable() const {
+    CByteReader header = Header(HEADER_MAX_STACK);
+    return header.U16();
+}
+
+void CItem::SetUsageCount(int ability, uint16_t count) {
+    switch (ability) {
+    case 0:
+        m_useCount1 = count;
+        break;
+    case 1:
+        m_useCount2 = count;
+        break;
+    case 2:
+        m_useCount3 = count;
+        break;
+    default:
+        break;
+    }
+}
+
+int CItem::GetAbilityCount() const {
     CResItem* res = GetRes();
     if (res == nullptr || res->Demand() == nullptr) return 0;
-    CByteReader header(res->GetHeader(), HEADER_SIZE);
-    header.Seek(HEADER_FLAGS);
+    return res->GetAbilityNo();
+}
+
+uint16_t CItem::GetMaxUsageCount(int ability) const {
+    if (ability < 0 || ability >= GetAbilityCount() || GetMaxStackable() > 1) return 0;
+    const Item_ability_st* record = GetRes()->GetAbility(ability);
+    if (record == nullptr) return 0;
+    CByteReader reader(record->m_bytes, sizeof(record->m_bytes));
+    reader.Seek(ABILITY_CHARGES);
+    return reader.U16();
+}
+
+void CItem::Recharge() {
+    for (int ability = 0; ability < USE_COUNTS; ++ability)
+        SetUsageCount(ability, GetMaxUsageCount(ability));
+}
+
+uint32_t CItem::GetFlagsFile() const {
+    CByteReader header = Header(HEADER_FLAGS);
     return header.U32();
+}
+
+CByteReader CItem::Header(size_t offset) const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return CByteReader();
+    CByteReader header(res->GetHeader(), HEADER_SIZE);
+    header.Seek(offset);
+    return header;
 }
 
 uint16_t CItem::GetUsageCount(int ability) const {
@@ -46,9 +99,6 @@ const Item_ability_st* CItem::GetAbility(int index) const {
 }
 
 uint16_t CItem::GetItemType() const {
-    CResItem* res = GetRes();
-    if (res == nullptr || res->Demand() == nullptr) return 0;
-    CByteReader header(res->GetHeader(), HEADER_SIZE);
-    header.Seek(HEADER_ITEM_TYPE);
+    CByteReader header = Header(HEADER_ITEM_TYPE);
     return header.U16();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/ByteReader.h"
 #include "core/QuDataTypes.h"
 #include "core/QuResGame.h"
 #include "core/QuUtil.h"
@@ -22,7 +23,8 @@ class CItem : public CResHelper<CResItem, 1005> {
     CItem(const CResRef& name, uint16_t useCount1, uint16_t useCount2, uint16_t useCount3, uint16_t wear,
           uint32_t flags);
     virtual ~CItem();
-    CItem(const CItem&) = delete;
+    // A copy of the instance: the same resource (bound anew), charges, wear and flags.
+    CItem(const CItem& other);
     CItem& operator=(const CItem&) = delete;
 
     // The item file's flags word (header offset 0x18); 0 without a readable resource.
@@ -38,10 +40,28 @@ class CItem : public CResHelper<CResItem, 1005> {
     const Item_ability_st* GetAbility(int index) const;
     // The item file's type (header offset 0x1C; 36 is a bag); 0 without a readable resource.
     uint16_t GetItemType() const;
+    // -- Stacks and charges, as the item actions move them.
+    // The item file's maximum stack size (header offset 0x38); above 1 for stacking items, 0
+    // without a readable resource.
+    uint16_t GetMaxStackable() const;
+    // Sets the use count of ability 0..2; another number changes nothing.
+    void SetUsageCount(int ability, uint16_t count);
+    // The number of abilities of the item file; 0 without a readable resource.
+    int GetAbilityCount() const;
+    // The charges of ability 0..count - 1 of a non-stacking item (ability offset 0x22); 0 for
+    // a stacking item and for an ability the file lacks.
+    uint16_t GetMaxUsageCount(int ability) const;
+    // Every use count (abilities 0..2) set to its ability's charges.
+    void Recharge();
 
     uint16_t m_useCount1;
     uint16_t m_useCount2;
     uint16_t m_useCount3;
     uint16_t m_wear;
     uint32_t m_flags;
+
+  private:
+    // A reader over the item file's header placed at offset; an empty one (every read 0)
+    // without a readable resource.
+    CByteReader Header(size_t offset) const;
 };

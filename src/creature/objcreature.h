@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "animation/objanimation.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "object/cgameaibase.h"
@@ -177,4 +178,20 @@ class CGameSprite : public CGameAIBase {
     uint8_t m_nModalState = 0; // the modal action it keeps up (searching, singing ...); 0 none
     // Where the last move action was headed; (-1, -1) before one.
     CPoint m_ptMoveDestination = CPoint(-1, -1);
+    // -- Saving-throw rolls and personal space, as the spell protection check reads them.
+    // Indices of the saving-throw rolls.
+    static constexpr int SAVE_DEATH = 0;
+    static constexpr int SAVE_WANDS = 1;
+    static constexpr int SAVE_POLY = 2;
+    static constexpr int SAVE_BREATH = 3;
+    static constexpr int SAVE_SPELL = 4;
+    // The stored d20 results (1..20) of the five saves; the effect processing rolls them anew.
+    uint8_t m_savingThrowRolls[5] = {1, 1, 1, 1, 1};
+    // The footprint on the search map: the override when its flag is set, else the animation's.
+    uint8_t GetPersonalSpace() const {
+        return m_bPersonalSpaceOverride != 0 ? m_personalSpaceOverride : m_animation.GetPersonalSpace();
+    }
+    uint8_t m_bPersonalSpaceOverride = 0;
+    uint8_t m_personalSpaceOverride = 0;
+    CGameAnimationType m_animation;
 };

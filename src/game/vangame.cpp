@@ -1,11 +1,18 @@
 #include "game/vangame.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "area/cpathsearch.h"
 #include "core/QuUtil.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessageitem.h"
 #include "object/cgameaibase.h"
 #include "object/cgameaigame.h"
 #include "rules/crulecells.h"
@@ -117,30 +124,49 @@ void CVanGame::AddPartyXP(uint32_t xp) {
     CGameSprite* living[MAX_PARTY] = {};
     uint32_t count = 0;
     for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
-        CGameObject* object = nullptr;
-        if (CGameObjectArray::GetShare(m_characterPortraits[slot], &object) != CGameObjectArray::SUCCESS ||
-            object->GetObjectType() != CGameObject::TYPE_SPRITE)
-            continue;
-        CGameSprite* member = static_cast<CGameSprite*>(object);
-        if (!member->IsDead()) living[count++] = member;
+        CGameSprite* member = GetPartyMember(slot);
+        if (member != nullptr && !member->IsDead()) living[count++] = member;
     }
     const uint32_t share = count > 0 ? xp / count : xp;
     uint32_t remainder = count > 0 ? xp % count : 0;
     for (uint32_t i = 0; i < count; ++i) {
-        CGameSprite* member = living[i];
-        Item_effect_st block;
-        CGameEffect::ClearItemEffect(&block, EFFECT_EXPERIENCE);
-        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
-        effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
-        effect->m_param1 = static_cast<int32_t>(share + (remainder > 0 ? 1 : 0));
+        SendExperience(*living[i], static_cast<int32_t>(share + (remainder > 0 ? 1 : 0)));
         if (remainder > 0) --remainder;
-        CMessageAddEffect* message = new CMessageAddEffect(effect, CMessage::SEND, 0, member->m_id, member->m_id);
-        if (g_pKorvanQuorin != nullptr) {
-            g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-        } else {
-            delete message;
-        }
     }
+}
+
+void CVanGame::SendExperience(CGameSprite& member, int32_t amount) {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, EFFECT_EXPERIENCE);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+    effect->m_param1 = amount;
+    CMessageAddEffect* message = new CMessageAddEffect(effect, CMessage::SEND, 0, member.m_id, member.m_id);
+    if (g_pKorvanQuorin != nullptr) {
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    } else {
+        delete message;
+    }
+}
+
+CGameSprite* CVanGame::GetPartyMember(int slot) const {
+    if (slot < 0 || slot >= m_nCharacters || slot >= MAX_PARTY) return nullptr;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(m_characterPortraits[slot], &object) != CGameObjectArray::SUCCESS ||
+        object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
+
+int CVanGame::GetAveragePartyLevel() const {
+    if (m_nCharacters <= 0) return 1;
+    int sum = 0;
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
+        CGameSprite* member = GetPartyMember(slot);
+        if (member != nullptr) sum += member->m_derivedStats.GetAverageLevel(member->GetAIType()->GetClass());
+    }
+    // Members that cannot be found still count in the divisor.
+    return sum / m_nCharacters;
 }
 
 int CVanGame::GetCharacterPortraitNum(int creatureId) const {
@@ -219,4 +245,59 @@ int16_t CVanGame::RestorePartyToLocations(CGameObject*, int) {
         member->m_pos = stored.m_pos;
     }
     return CGameAIBase::ACTION_DONE;
+}
+
+void CVanGame::AddPartyGold(int32_t delta) {
+    if (delta == 0) return;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer()) {
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessagePartyGold(delta, 1, 0, -1, -1), 0);
+        return;
+    }
+    ChangePartyGold(delta, true);
+}
+
+void CVanGame::ChangePartyGold(int32_t amount, bool relative) {
+    if (!relative) {
+        m_nPartyGold = static_cast<uint32_t>(std::max(amount, 0));
+        return;
+    }
+    const int64_t sum = static_cast<int64_t>(m_nPartyGold) + amount;
+    m_nPartyGold = static_cast<uint32_t>(std::clamp<int64_t>(sum, 0, UINT32_MAX));
+}
+
+int32_t CVanGame::GetGroundPile(int32_t handle) {
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+        object->m_pArea == nullptr)
+        return -1;
+    CGameArea* area = object->m_pArea;
+    const CPoint cell(object->m_pos.x / CPathSearch::GRID_SQUARE_SIZEX,
+                      object->m_pos.y / CPathSearch::GRID_SQUARE_SIZEY);
+    for (CList<int32_t, int32_t>* list : {&area->m_lVertSortBack, &area->m_lVertSortBackAdd}) {
+        POSITION pos = list->GetHeadPosition();
+        while (pos != nullptr) {
+            CGameObject* other = nullptr;
+            if (CGameObjectArray::GetShare(list->GetNext(pos), &other) != CGameObjectArray::SUCCESS ||
+                other == nullptr || other->GetObjectType() != CGameObject::TYPE_CONTAINER)
+                continue;
+            const CGameContainer* container = static_cast<CGameContainer*>(other);
+            if (container->m_containerType == CGameContainer::TYPE_PILE &&
+                container->m_pos.x / CPathSearch::GRID_SQUARE_SIZEX == cell.x &&
+                container->m_pos.y / CPathSearch::GRID_SQUARE_SIZEY == cell.y)
+                return container->m_id;
+        }
+    }
+    CGameContainer* pile = new CGameContainer();
+    pile->m_containerType = CGameContainer::TYPE_PILE;
+    const CPoint corner(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY);
+    pile->m_rBounding = CRect(corner.x, corner.y, corner.x + CPathSearch::GRID_SQUARE_SIZEX - 1,
+                              corner.y + CPathSearch::GRID_SQUARE_SIZEY - 1);
+    if (CGameObjectArray::Add(&pile->m_id, pile, 0) != CGameObjectArray::SUCCESS) {
+        delete pile;
+        return -1;
+    }
+    pile->AddToArea(
+        area, CPoint(corner.x + CPathSearch::GRID_SQUARE_SIZEX / 2, corner.y + CPathSearch::GRID_SQUARE_SIZEY / 2), 0,
+        CGameObject::LIST_BACK);
+    return pile->m_id;
 }

@@ -20,6 +20,7 @@
 #include "ui/vanbuttonarray.h"
 
 class CGameArea;
+class CGameSprite;
 
 // The session's world timer: game time advances while it runs.
 class CTimerWorld {
@@ -285,6 +286,30 @@ class CVanGame {
     // is waiting for the chapter screen.
     int32_t m_nChapterScreen = -1;
     CResRef m_chapterText;
+    // -- Summons, as the spell protection check reads them.
+    // The party's summoned creatures that count against the summon limit; summoning keeps it.
+    int GetNumSummoned() const { return m_nSummoned; }
+    int32_t m_nSummoned = 0;
+
+    // -- The party's gold.
+    // In a network session sends the change to every machine (a party-gold message, added,
+    // without feedback); otherwise adds delta at once, never going below 0. Nothing for 0.
+    void AddPartyGold(int32_t delta);
+    // Adds delta to the purse (never below 0, never past the 32-bit range) or sets it.
+    void ChangePartyGold(int32_t amount, bool relative);
+
+    // -- Party members and experience.
+    // The party member in a portrait slot; null for an empty slot or a handle that names no
+    // creature.
+    CGameSprite* GetPartyMember(int slot) const;
+    // 1 without members; else the sum of the members' class-averaged levels divided by the
+    // party size (members not found count in the divisor), truncated.
+    int GetAveragePartyLevel() const;
+    // Sends the member a permanent experience effect of that amount, itself as the issuer.
+    static void SendExperience(CGameSprite& member, int32_t amount);
+    // The ground pile (a pile container) on the search-map cell where the object stands,
+    // made there when there is none; -1 for an unknown object or one in no area.
+    int32_t GetGroundPile(int32_t handle);
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

@@ -29,6 +29,7 @@ class CGameTiledObject;
 class CGameTrigger;
 class CGameEffect;
 class CGameSprite;
+class CItem;
 class CMessage;
 class CVanGame;
 class CVariableHash;
@@ -533,4 +534,53 @@ class CGameAIBase : public CGameObject {
     int16_t TriggerRegion(CGameObject* target);
     int16_t RandomWait();
     int16_t RandomTimer();
+
+    // Gold actions (cgameaibaseactions_gold.cpp).
+    int16_t TakePartyGold();
+    int16_t GivePartyGold();
+    int16_t GivePartyGoldGlobal();
+    int16_t GiveObjectGoldGlobal(CGameObject* target);
+    int16_t TakeObjectGoldGlobal(CGameObject* target);
+    // GivePartyGold's work: a creature giving (unless forced) gives at most what it has and
+    // loses it; the party gains the amount through a party-gold message.
+    int16_t GiveGoldToParty(uint32_t amount, bool force);
+    // The value of the variable the first (name) and second (scope) string parameters name,
+    // both upper-cased; 0 when it is missing.
+    int32_t GoldVariableValue();
+
+    // Experience awards and global sums (cgameaibaseactions_experience.cpp).
+    int16_t AddExperiencePartyGlobal();
+    int16_t AddXP2DA();
+    int16_t AddGlobals();
+
+  public:
+    // -- Party items (cgameaibaseactions_items.cpp).
+    // Puts the item into this object: a party member's first empty slot from 18 up to 33,
+    // another creature's from 33 down to 15, or a container's first empty slot. count places
+    // that many (count - 1 copies first). placeDirectly stores at once; otherwise the object
+    // must be in the object table. 1 when placed (this object owns it); 0 when not: with
+    // disposeIfUnplaced a creature's item lies in its ground pile (or is deleted without one)
+    // and any other object's is deleted, else the item is still the caller's.
+    int PlaceItem(CItem* item, int placeDirectly, int disposeIfUnplaced, unsigned int count, int feedback);
+    // The slot an item placed in a creature would take: 18..33 upwards for a party member,
+    // lastSlot..15 downwards for another creature; -1 when every one is taken.
+    static int16_t FindEmptySlot(CGameSprite& creature, bool partyMember, int16_t lastSlot);
+    // Drops the item (owned from then on) on the ground pile where this object stands; without
+    // one (no area, not registered) the item is deleted. 1 when it lies on the ground.
+    int PutItemGround(CItem* item);
+
+  private:
+    int16_t TakePartyItem();
+    int16_t TakePartyItemList();
+    int16_t GiveItemCreate(CGameSprite* target);
+    int16_t TransformItem();
+    // A copy of the member's item in the slot; the item itself leaves through a removal
+    // message, so the member's slots stay as they are until the messages run.
+    CItem* TakeItemFromSlot(CGameSprite& member, int16_t slot);
+
+    // Item creation, equipping and container transfer (cgameaibaseactions_create.cpp).
+    int16_t CreateItem();
+    int16_t XEquipItem(CGameSprite* target);
+    int16_t MoveContainerContents(const CString& from, const CString& to);
+    int16_t DestroyItem();
 };

@@ -122,6 +122,54 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
                 return self.ChangeAIType(static_cast<CGameSprite*>(target));
             });
 
+        // Gold.
+        none(CAIAction::TAKEPARTYGOLD, [](CGameAIBase& self, CGameObject*) { return self.TakePartyGold(); });
+        for (int16_t id : {CAIAction::GIVEPARTYGOLD, CAIAction::GIVEGOLDFORCE})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.GivePartyGold(); });
+        none(CAIAction::GIVEPARTYGOLDGLOBAL,
+             [](CGameAIBase& self, CGameObject*) { return self.GivePartyGoldGlobal(); });
+        typed(381, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.GiveObjectGoldGlobal(target); });
+        typed(380, TYPE_AIBASE,
+              [](CGameAIBase& self, CGameObject* target) { return self.TakeObjectGoldGlobal(target); });
+
+        // Party items.
+        for (int16_t id : {CAIAction::TAKEPARTYITEM, CAIAction::TAKEPARTYITEMALL, CAIAction::TAKEPARTYITEMRANGE,
+                           CAIAction::TAKEPARTYITEMNUM})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.TakePartyItem(); });
+        for (int16_t id : {CAIAction::TAKEITEMLIST, int16_t(226)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.TakePartyItemList(); });
+        typed(278, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            if (target == nullptr) return ACTION_ERROR;
+            return self.GiveItemCreate(static_cast<CGameSprite*>(target));
+        });
+        none(356, [](CGameAIBase& self, CGameObject*) { return self.TransformItem(); });
+        any(CAIAction::GIVEITEMCREATE, [](CGameAIBase& self, CGameObject* target) {
+            if (target == nullptr) return ACTION_ERROR;
+            return self.GiveItemCreate(target->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(target)
+                                                                              : nullptr);
+        });
+
+        // Item creation, equipping and container transfer.
+        for (int16_t id : {CAIAction::CREATEITEM, int16_t(256)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.CreateItem(); });
+        typed(385, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.XEquipItem(static_cast<CGameSprite*>(target));
+        });
+        none(394, [](CGameAIBase& self, CGameObject*) {
+            const CString from = self.m_curAction.m_string1;
+            const CString to = self.m_curAction.m_string2;
+            return self.MoveContainerContents(from, to);
+        });
+
+        none(CAIAction::DESTROYITEM, [](CGameAIBase& self, CGameObject*) { return self.DestroyItem(); });
+
+        // Experience and global sums.
+        none(CAIAction::ADDEXPERIENCEPARTYGLOBAL,
+             [](CGameAIBase& self, CGameObject*) { return self.AddExperiencePartyGlobal(); });
+        none(327, [](CGameAIBase& self, CGameObject*) { return self.AddXP2DA(); });
+        none(255, [](CGameAIBase& self, CGameObject*) { return self.AddGlobals(); });
+
         // Other objects.
         for (int16_t id : {int16_t(223), int16_t(280)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.EmptyContainer(); });

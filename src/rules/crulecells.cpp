@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -42,7 +43,8 @@ bool ReadMagnitude(const char*& text, int base, uint64_t& magnitude) {
 }
 
 // The unsigned forms: base 10, or 0 for the base the digits announce.
-bool ReadUnsignedInBase(const char* text, int base, uint32_t& value) {
+// With end, the first character after the digits is stored there on success.
+bool ReadUnsignedInBase(const char* text, int base, uint32_t& value, const char** end = nullptr) {
     if (text == nullptr) return false;
     text = SkipWhiteSpace(text);
     bool negative = false;
@@ -57,6 +59,7 @@ bool ReadUnsignedInBase(const char* text, int base, uint32_t& value) {
     }
     uint64_t magnitude = 0;
     if (!ReadMagnitude(text, base, magnitude)) return false;
+    if (end != nullptr) *end = text;
     if (magnitude > UINT32_MAX)
         value = UINT32_MAX;
     else
@@ -108,6 +111,10 @@ uint32_t CRuleCell::Unsigned(const char* text) {
 }
 
 bool CRuleCell::ReadPrefixed(const char* text, uint32_t& value) { return ReadUnsignedInBase(text, 0, value); }
+
+bool CRuleCell::ReadPrefixed(const char* text, uint32_t& value, const char*& end) {
+    return ReadUnsignedInBase(text, 0, value, &end);
+}
 
 uint32_t CRuleCell::Prefixed(const char* text) {
     uint32_t value = 0;
@@ -173,4 +180,22 @@ bool CRuleCell::ReadFloat(const char* text, float& value) {
 float CRuleCell::Float(const char* text) {
     float value = 0.0f;
     return ReadFloat(text, value) ? value : 0.0f;
+}
+
+bool CRuleCell::ReadPartyShare(const char* text, int32_t& amount) {
+    if (text == nullptr || text[0] != 'P' || text[1] != '_') return false;
+    amount = Decimal(text + 2);
+    return true;
+}
+
+int32_t CRuleCell::ReadItemCount(const char* text, size_t& nameLength) {
+    nameLength = 0;
+    if (text == nullptr) return 1;
+    const char* comma = std::strchr(text, ',');
+    if (comma == nullptr) {
+        nameLength = std::strlen(text);
+        return 1;
+    }
+    nameLength = static_cast<size_t>(comma - text);
+    return comma[1] == '\0' ? 1 : Decimal(comma + 1);
 }

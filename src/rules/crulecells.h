@@ -20,6 +20,7 @@
 //                hexadecimal floats) are numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CRuleCell {
@@ -41,9 +42,21 @@ class CRuleCell {
 
     // As ReadDecimal for the prefixed form: "0x40" is 64, "010" is 8, "10" is 10.
     static bool ReadPrefixed(const char* text, uint32_t& value);
+    // The same, also giving the first character after the digits in end (untouched on false),
+    // for cells that hold more than one number ("12*3").
+    static bool ReadPrefixed(const char* text, uint32_t& value, const char*& end);
     static uint32_t Prefixed(const char* text);
 
     // As ReadDecimal for the float form.
     static bool ReadFloat(const char* text, float& value);
     static float Float(const char* text);
+
+    // Two-part cells.
+    // "P_" and a decimal amount: true with the amount (0 without digits) when the text begins
+    // with "P_"; false, amount untouched, otherwise (a null text included).
+    static bool ReadPartyShare(const char* text, int32_t& amount);
+    // "NAME" or "NAME,count": the length of the name (up to the first comma, or the whole text)
+    // and the count, 1 when there is no comma or nothing after it, else the decimal number
+    // after the comma (0 without digits). A null text is an empty name of count 1.
+    static int32_t ReadItemCount(const char* text, size_t& nameLength);
 };

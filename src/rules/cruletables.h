@@ -444,6 +444,103 @@ class CRuleTables {
     // The song number of a chapter table, -1 without one.
     int GetChapterSong(const CResRef& table) const;
 
+    // Spell flags, spell protections, statistic names and relations (cruletables_protection.cpp).
+    // Columns of SPELLS_TO_HIDE.
+    static const CString IS_HIDDEN;
+    static const CString IS_FINAL;
+    static const CString IS_REMOVED;
+    // How deep rows of SPELL_PROTECTIONS may nest through types 259 and 260; a row asked deeper
+    // (rows that name each other) does not hold.
+    static constexpr int MAX_PROTECTION_DEPTH = 16;
+    // The types of SPELL_PROTECTIONS that do not name a statistic.
+    static constexpr int PROTECTION_HIT_POINTS = 0;
+    static constexpr int PROTECTION_SAME_CREATURE = 256;
+    static constexpr int PROTECTION_OTHER_CREATURE = 257;
+    static constexpr int PROTECTION_PERSONAL_SPACE = 258;
+    static constexpr int PROTECTION_EITHER_ROW = 259;
+    static constexpr int PROTECTION_NEITHER_ROW = 260;
+    static constexpr int PROTECTION_GOOD_EVIL = 261;
+    static constexpr int PROTECTION_AREA_TYPE = 262;
+    static constexpr int PROTECTION_HOUR = 263;
+    static constexpr int PROTECTION_LAW_CHAOS = 264;
+    static constexpr int PROTECTION_BREATH_ROLL = 265;
+    static constexpr int PROTECTION_ENEMY_ALLY = 266;
+    static constexpr int PROTECTION_GENERAL = 267;
+    static constexpr int PROTECTION_RACE = 268;
+    static constexpr int PROTECTION_CLASS = 269;
+    static constexpr int PROTECTION_SPECIFIC = 270;
+    static constexpr int PROTECTION_GENDER = 271;
+    static constexpr int PROTECTION_ALIGNMENT = 272;
+    static constexpr int PROTECTION_STATE = 273;
+    static constexpr int PROTECTION_SPELL_STATE = 274;
+    static constexpr int PROTECTION_ALLY = 275;
+    static constexpr int PROTECTION_ENEMY = 276;
+    static constexpr int PROTECTION_SUMMONED = 277;
+    static constexpr int PROTECTION_CHAPTER = 278;
+    static constexpr int PROTECTION_NEVER = 65535;
+    // 1 unless the spell's cell in that column is exactly "0" (a spell without a row reads the
+    // table's default value).
+    int IsSpellHidden(CString spell) const;
+    int IsFinalSpell(CString spell) const;
+    int IsSpellRemoved(CString spell) const;
+    // The decimal cell of CLASS_SPELL_ABILITIES at (column, row); the default value's number
+    // outside the table.
+    int GetSpellAbilityValue(int row, int column) const;
+    // The statistic, value (both with the base their text gives: "0x10" 16, "010" 8) and the
+    // decimal relation code of a spell-protection type; the default value's number outside the
+    // table or beyond its columns.
+    int GetSpellProtectionStat(int type) const;
+    int GetSpellProtectionValue(int type) const;
+    int GetSpellProtectionRelation(int type) const;
+    // The VALUE cell of STAT_VALUES at the name, 0 without a number.
+    float GetStatValue(CString name) const;
+    // The name of the statistic id in STATS; empty when the list lacks it.
+    CString GetStatName(int id) const;
+    // Relation codes, compared unsigned: 0 <=, 1 =, 2 <, 3 >, 4 >=, 5 !=, 6 lhs's bits all in
+    // rhs, 7 rhs's bits all in lhs, 8 a shared bit, 9 no shared bit, 10 lhs has a bit rhs lacks,
+    // 11 rhs has a bit lhs lacks. 0 for every other code.
+    static int Compare(unsigned int lhs, unsigned int rhs, int relation);
+    // Non-zero when row's condition of SPELL_PROTECTIONS holds for the target: always for a
+    // null target; caster may be null; value stands in for a table value of -1. Reads only.
+    int IsProtectedFromSpell(int row, CGameSprite* target, CGameSprite* caster, int value) const;
+    // The last row of SEVEN_EYES (walking up) whose spell state the creature has and one of
+    // whose patterns matches the effect, or -1. message takes the string reference of every
+    // row visited.
+    int SevenEyesImmunity(CGameSprite* creature, unsigned int opcode, unsigned int parameter2, const CString& source,
+                          int& message) const;
+
+    // Companion files, expansion tables and start equipment (cruletables_companions.cpp). The
+    // expansion variants ("25" columns and tables) answer while the game's expansion flag
+    // (CVanGame::m_bExpansionCampaign) is set; without a game the plain ones answer.
+    static const CString AI_SCRIPT;
+    // The start-equipment column that every class reads.
+    static constexpr int START_EQUIPMENT_ALL_CLASSES = 53;
+    // The slots the rows of START_EQUIPMENT25 fill; -1: the inventory.
+    static constexpr int START_EQUIPMENT_SLOT_ROWS = 20;
+    static const int16_t START_EQUIPMENT_SLOTS[START_EQUIPMENT_SLOT_ROWS];
+    // The companion's resources by script name (case ignored); the default value when unknown.
+    CString GetPostDialogFile(const CString& name) const;
+    CString GetJoinDialogFile(const CString& name) const;
+    CString GetDreamFile(const CString& name) const;
+    CString GetBanterDialogFile(const CString& name) const;
+    // The companion level chart in force.
+    const C2DArray* GetNPCChart() const;
+    // The string reference of hint n (decimal cell (0, n)) and the row count less one.
+    int GetLoadingHint(int hint) const;
+    int GetNumLoadingHints() const;
+    // The summoning table of slot n; MONSTER_SUMMON_1 for a slot the list or the loaded tables lack.
+    const C2DArray* GetSummoningTable(int table) const;
+    // Replaces a random-treasure name (case-sensitive, the last matching row) by one of its
+    // row's items, chosen with rand(); other names stay as they are.
+    void GetRandomItem(CString& name) const;
+    // The party AI script of the creature's script name.
+    CString GetDefaultScript(CGameSprite* creature) const;
+    // Gives the creature the expansion start equipment of its class's column (or of every
+    // class's with allClasses): each cell "NAME" or "NAME,count" whose item exists becomes an
+    // identified item of that many uses, put into its row's slot when that is empty, else
+    // placed in the creature's inventory (PlaceItem).
+    void Add25StartEquipment(CGameSprite* creature, int allClasses) const;
+
     // Table names.
     // Resource names of the members, in the members' order.
     static const CString REACTION_MOD_CHARISMA;
@@ -1335,6 +1432,8 @@ class CRuleTables {
     int32_t m_speechCount[SPEECH_KIND_COUNT];
 
   private:
+    // IsProtectedFromSpell at a nesting depth.
+    int IsProtectedFromSpell(int row, CGameSprite* target, CGameSprite* caster, int value, int depth) const;
     // The kit list cell of that column and the kit value's row (the value less 0x4000); the
     // default value when the row or column is missing or the value has bit 31 set.
     const CString& GetKitListCell(int column, unsigned int kit) const;

@@ -397,6 +397,10 @@ const CString CRuleTables::START_XP_CAP("START_XP_CAP");
 const CString CRuleTables::START_MP_XP("START_MP_XP");
 const CString CRuleTables::START_MP_XP_CAP("START_MP_XP_CAP");
 const CString CRuleTables::VALUE("VALUE");
+const CString CRuleTables::IS_HIDDEN("IS_HIDDEN");
+const CString CRuleTables::AI_SCRIPT("AI_SCRIPT");
+const CString CRuleTables::IS_FINAL("IS_FINAL");
+const CString CRuleTables::IS_REMOVED("IS_REMOVED");
 
 // Chapters
 const CString CRuleTables::SWITCH("SWITCH");

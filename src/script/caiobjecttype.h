@@ -376,6 +376,13 @@ class CAIObjectType {
     // used.
     int IsUsableSubClass(unsigned char classId, int) const;
 
+    // -- Side tests: EA_GOODCUTOFF or less is the party's side, EA_EVILCUTOFF or more the
+    // enemy side, the values between are neutral and side with nobody.
+    // True when this identity stands on the side opposite other's.
+    bool IsEnemyOf(const CAIObjectType& other) const;
+    // True when both stand on the same (non-neutral) side.
+    bool IsAllyOf(const CAIObjectType& other) const;
+
     CString m_name;
     uint8_t m_enemyAlly;
     uint8_t m_general;

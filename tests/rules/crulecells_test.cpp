@@ -179,3 +179,35 @@ TEST(CRuleCell, TableLookupsReadCellsThroughTheSameReader) {
     EXPECT_EQ(table.GetAtLong(CPoint(2, 0)), 0);
     EXPECT_EQ(table.GetAtLong(CPoint(9, 9)), -3); // the default value, read the same way
 }
+
+TEST(CRuleCell, TwoPartCellsSplitTheirNameOrPrefixFromTheNumber) {
+    struct ItemCase {
+        const char* text;
+        size_t nameLength;
+        int32_t count;
+    };
+    for (const ItemCase& c :
+         {ItemCase{"ARROW01,20", 7, 20}, ItemCase{"ARROW01", 7, 1}, ItemCase{"ARROW01,", 7, 1}, ItemCase{",5", 0, 5},
+          ItemCase{"A,x", 1, 0}, ItemCase{"A,2,3", 1, 2}, ItemCase{"", 0, 1}}) {
+        size_t nameLength = 99;
+        EXPECT_EQ(CRuleCell::ReadItemCount(c.text, nameLength), c.count) << c.text;
+        EXPECT_EQ(nameLength, c.nameLength) << c.text;
+    }
+    size_t nameLength = 99;
+    EXPECT_EQ(CRuleCell::ReadItemCount(nullptr, nameLength), 1);
+    EXPECT_EQ(nameLength, 0u);
+
+    struct ShareCase {
+        const char* text;
+        bool isShare;
+        int32_t amount;
+    };
+    for (const ShareCase& c : {ShareCase{"P_300", true, 300}, ShareCase{"P_", true, 0}, ShareCase{"P_-5", true, -5},
+                               ShareCase{"p_300", false, 7}, ShareCase{"300", false, 7}, ShareCase{"P", false, 7}}) {
+        int32_t amount = 7;
+        EXPECT_EQ(CRuleCell::ReadPartyShare(c.text, amount), c.isShare) << c.text;
+        EXPECT_EQ(amount, c.amount) << c.text;
+    }
+    int32_t amount = 7;
+    EXPECT_FALSE(CRuleCell::ReadPartyShare(nullptr, amount));
+}

@@ -1,0 +1,73 @@
+// Experience awards to the party, from a variable or from the experience table by the party's
+// level, and the sum of two globals.
+#include "object/cgameaibase.h"
+
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "rules/crulecells.h"
+
+namespace {
+
+// The column the table falls back on when the party's level has no amount.
+constexpr const char* ANY_LEVEL_COLUMN = "0";
+
+} // namespace
+
+int16_t CGameAIBase::AddExperiencePartyGlobal() {
+    CVanGame* game = Game();
+    if (game == nullptr) return ACTION_DONE;
+    CString name = m_curAction.m_string1;
+    CString scope = m_curAction.m_string2;
+    name.MakeUpper();
+    scope.MakeUpper();
+    const CVariable* variable = GetGlobalVariable(scope, name);
+    game->AddPartyXP(static_cast<uint32_t>(variable != nullptr ? variable->m_intValue : 0));
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::AddXP2DA() {
+    CVanGame* game = Game();
+    if (game == nullptr) return ACTION_DONE;
+    const C2DArray& table = game->m_ruleTables.m_xplist;
+    CString level;
+    level.Format("%d", game->GetAveragePartyLevel());
+    const CString& row = m_curAction.m_string1;
+    const CString* cell = &table.GetAt(level, row);
+    if (*cell == table.m_defaultValue) cell = &table.GetAt(ANY_LEVEL_COLUMN, row);
+    if (*cell == table.m_defaultValue) return ACTION_DONE;
+
+    int32_t share = 0;
+    if (CRuleCell::ReadPartyShare(*cell, share)) {
+        game->AddPartyXP(static_cast<uint32_t>(share));
+        return ACTION_DONE;
+    }
+    // Every member gets the whole amount. (The experience feedback line arrives with the
+    // creature's feedback texts.)
+    const int32_t amount = CRuleCell::Decimal(*cell);
+    for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
+        if (CGameSprite* member = game->GetPartyMember(slot)) CVanGame::SendExperience(*member, amount);
+    }
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::AddGlobals() {
+    CVanGame* game = Game();
+    if (game == nullptr) return ACTION_ERROR;
+    const CVariable* added = game->m_variables.FindKey(m_curAction.m_string2);
+    if (added == nullptr) return ACTION_ERROR;
+    const int32_t addend = added->m_intValue;
+    int32_t value = addend;
+    if (CVariable* receiving = game->m_variables.FindKey(m_curAction.m_string1)) {
+        // The sum wraps like the 32-bit value it is stored in.
+        value = static_cast<int32_t>(static_cast<uint32_t>(receiving->m_intValue) + static_cast<uint32_t>(addend));
+        receiving->m_intValue = value;
+    } else {
+        CVariable record;
+        record.SetName(m_curAction.m_string1);
+        record.m_intValue = value;
+        game->m_variables.AddKey(record);
+    }
+    Post(new CMessageSetVariable("GLOBAL", m_curAction.m_string1, value, 0, m_id, m_id));
+    return ACTION_DONE;
+}

@@ -1,0 +1,162 @@
+#include "ActionTest.h"
+#include "area/cgamecontainer.h"
+#include "creature/citem.h"
+#include "object/cgameobjectarray.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CreateItems : public CActionTest {
+  protected:
+    void SetUp() override {
+        CActionTest::SetUp();
+        for (const char* name : {"GEM", "RING", "BOLT"})
+            ServeItem(name);
+    }
+    static CAIAction Create(int16_t id, const char* first, const char* second, int32_t count) {
+        CAIAction action = Action(id, -1, count);
+        action.m_string1 = first;
+        action.m_string2 = second;
+        return action;
+    }
+    static std::vector<std::string> Contents(const CGameContainer& container) {
+        std::vector<std::string> held;
+        for (int16_t slot = 0; slot < container.GetItemCount(); ++slot) {
+            const CItem* item = container.GetItem(slot);
+            held.push_back(item == nullptr ? "-"
+                                           : std::string(item->GetResRef().GetResRefStr()) + ":" +
+                                                 std::to_string(item->GetUsageCount(0)));
+        }
+        return held;
+    }
+    static void Fill(CGameSprite& creature, int16_t first, int16_t last) {
+        for (int16_t slot = first; slot <= last; ++slot)
+            creature.m_equipment.m_items[slot] = new CItem(CResRef("BOLT"), 1, 0, 0, 0, 0);
+    }
+    CGameContainer* NamedContainer(const char* name, const CPoint& point) {
+        CGameContainer* container = Make<CGameContainer>(point);
+        m_area->AddNamedObject(name, container->m_id);
+        return container;
+    }
+};
+
+} // namespace
+
+TEST_F(CreateItems, LargeCountsMakeSeveralItemsOverSeveralRuns) {
+    CGameContainer* chest = Make<CGameContainer>(CPoint(60, 60));
+    chest->SetCurrAction(Create(CAIAction::CREATEITEM, "GEM", "", 100000));
+    EXPECT_EQ(chest->ExecuteAction(), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(chest->m_curAction.m_int1, 34465);
+    EXPECT_EQ(chest->ExecuteAction(), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Contents(*chest), (std::vector<std::string>{"GEM:65535", "GEM:34465"}));
+
+    CVariable variable;
+    variable.SetName("GEMS");
+    variable.m_intValue = 70000;
+    m_game->m_variables.AddKey(variable);
+    chest->SetCurrAction(Create(256, "GLOBALgems", "RING", 0));
+    EXPECT_EQ(chest->ExecuteAction(), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(chest->m_curAction.m_actionId, CAIAction::CREATEITEM) << "the action rewrites itself";
+    EXPECT_EQ(std::string(chest->m_curAction.m_string1), "RING");
+    EXPECT_EQ(chest->ExecuteAction(), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Execute(chest, Create(256, "GLOBALNONE", "RING", 9)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Contents(*chest),
+              (std::vector<std::string>{"GEM:65535", "GEM:34465", "RING:65535", "RING:4465", "RING:0"}));
+    EXPECT_EQ(Execute(chest, Create(CAIAction::CREATEITEM, "NOSUCH", "", 1)), CGameAIBase::ACTION_ERROR);
+}
+
+TEST_F(CreateItems, CreaturesFillTheirOwnSlotsOrTheGround) {
+    CGameSprite* stranger = MakeCreature(CPoint(100, 100));
+    Fill(*stranger, 15, 34);
+    delete stranger->m_equipment.m_items[20];
+    delete stranger->m_equipment.m_items[30];
+    stranger->m_equipment.m_items[20] = stranger->m_equipment.m_items[30] = nullptr;
+    EXPECT_EQ(Execute(stranger, Create(CAIAction::CREATEITEM, "GEM", "", 1)), CGameAIBase::ACTION_DONE);
+    ASSERT_NE(stranger->m_equipment.m_items[30], nullptr) << "the highest empty slot";
+    EXPECT_EQ(stranger->m_equipment.m_items[20], nullptr);
+
+    CGameSprite* member = MakeCreature(CPoint(200, 200), CAIObjectType::EA_PC);
+    m_game->m_characterPortraits[m_game->m_nCharacters++] = member->m_id;
+    EXPECT_EQ(Execute(member, Create(CAIAction::CREATEITEM, "GEM", "", 2)), CGameAIBase::ACTION_DONE);
+    ASSERT_NE(member->m_equipment.m_items[18], nullptr) << "a party member fills its pack from the front";
+    Fill(*member, 19, 33);
+    EXPECT_EQ(Execute(member, Create(CAIAction::CREATEITEM, "GEM", "", 3)), CGameAIBase::ACTION_ERROR);
+    CGameObject* pile = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(m_game->GetGroundPile(member->m_id), &pile), CGameObjectArray::SUCCESS);
+    EXPECT_EQ(Contents(*static_cast<CGameContainer*>(pile)), std::vector<std::string>{"GEM:3"});
+}
+
+TEST_F(CreateItems, EquippingMovesItemsBetweenSlots) {
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(50, 50));
+    CGameSprite* creature = MakeCreature(CPoint(100, 100));
+    creature->m_equipment.m_items[35] = new CItem(CResRef("BOLT"), 1, 0, 0, 0, 0);
+    creature->m_equipment.m_items[18] = new CItem(CResRef("RING"), 1, 0, 0, 0, 0);
+    auto equip = [&](const char* name, int32_t slot, int32_t flag) {
+        CAIAction action = Action(385, creature->m_id, slot, flag);
+        action.m_string1 = name;
+        return Execute(actor, action);
+    };
+    for (int32_t slot : {39, 40, 0xFFFF})
+        EXPECT_EQ(equip("", slot, 1), CGameAIBase::ACTION_ERROR) << slot;
+    EXPECT_EQ(equip("NOSUCH", 7, 1), CGameAIBase::ACTION_ERROR);
+
+    EXPECT_EQ(equip("", 35, 1), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_equipment.m_items[35], nullptr);
+    ASSERT_NE(creature->m_equipment.m_items[19], nullptr) << "into the first empty pack slot";
+    EXPECT_TRUE(creature->m_equipment.m_items[19]->GetResRef() == "BOLT");
+
+    EXPECT_EQ(equip("RING", 7, 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_equipment.m_items[7], nullptr) << "unequipping moves nothing";
+    EXPECT_EQ(equip("RING", 7, 1), CGameAIBase::ACTION_DONE);
+    ASSERT_NE(creature->m_equipment.m_items[7], nullptr);
+    EXPECT_TRUE(creature->m_equipment.m_items[7]->GetResRef() == "RING");
+    EXPECT_EQ(creature->m_equipment.m_items[18], nullptr);
+}
+
+TEST_F(CreateItems, ContainerContentsMoveInReverseOrder) {
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(50, 50));
+    CGameContainer* chest = NamedContainer("CHEST", CPoint(60, 60));
+    CGameContainer* bag = NamedContainer("BAG", CPoint(80, 60));
+    chest->SetItem(0, new CItem(CResRef("GEM"), 1, 0, 0, 0, 0));
+    chest->SetItem(1, nullptr);
+    chest->SetItem(2, new CItem(CResRef("RING"), 2, 0, 0, 0, 0));
+    chest->SetItem(3, new CItem(CResRef("BOLT"), 3, 0, 0, 0, 0));
+    bag->SetItem(0, new CItem(CResRef("BOLT"), 9, 0, 0, 0, 0));
+
+    EXPECT_EQ(Execute(actor, Create(394, "AR0100*CHEST", "*BAG", 0)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Contents(*bag), (std::vector<std::string>{"BOLT:9", "BOLT:3", "RING:2", "GEM:1"}));
+    EXPECT_EQ(chest->GetItemCount(), 0);
+    EXPECT_EQ(Execute(actor, Create(394, "BAG", "chest", 0)), CGameAIBase::ACTION_DONE) << "no star: this area";
+    EXPECT_EQ(Contents(*chest), (std::vector<std::string>{"GEM:1", "RING:2", "BOLT:3", "BOLT:9"}));
+
+    for (const char* missing : {"AR0200*CHEST", "AR0100*NOBOX", "AR0100CHESTNAME*CHEST"})
+        EXPECT_EQ(Execute(actor, Create(394, missing, "BAG", 0)), CGameAIBase::ACTION_ERROR) << missing;
+    EXPECT_EQ(chest->GetItemCount(), 4) << "a failed transfer moves nothing";
+}
+
+TEST_F(CreateItems, DestroyingTakesTheFirstItemOfTheName) {
+    CGameSprite* creature = MakeCreature(CPoint(100, 100));
+    creature->m_equipment.m_items[1] = new CItem(CResRef("RING"), 1, 0, 0, 0, 0);
+    creature->m_equipment.m_items[20] = new CItem(CResRef("RING"), 2, 0, 0, 0, 0);
+    CGameContainer* chest = Make<CGameContainer>(CPoint(60, 60));
+    chest->SetItem(0, new CItem(CResRef("GEM"), 1, 0, 0, 0, 0));
+    chest->SetItem(1, new CItem(CResRef("RING"), 1, 0, 0, 0, 0));
+    chest->SetItem(2, new CItem(CResRef("BOLT"), 1, 0, 0, 0, 0));
+    CGameAIBase* other = Make<CGameAIBase>(CPoint(50, 50));
+    const CAIAction destroyRing = Create(CAIAction::DESTROYITEM, "ring", "", 0);
+
+    EXPECT_EQ(Execute(creature, destroyRing), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_equipment.m_items[1], nullptr);
+    ASSERT_NE(creature->m_equipment.m_items[20], nullptr) << "one item per action";
+    EXPECT_EQ(Execute(creature, destroyRing), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Execute(creature, destroyRing), CGameAIBase::ACTION_ERROR);
+
+    EXPECT_EQ(Execute(chest, destroyRing), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Contents(*chest), (std::vector<std::string>{"GEM:1", "BOLT:1"})) << "the gap closes";
+    EXPECT_EQ(Execute(chest, destroyRing), CGameAIBase::ACTION_ERROR);
+    EXPECT_EQ(Execute(other, destroyRing), CGameAIBase::ACTION_ERROR);
+}
