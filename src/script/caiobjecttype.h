@@ -10,6 +10,7 @@
 
 #include "core/strcore.h"
 
+class CFile;
 class CGameAIBase;
 class CGameObject;
 
@@ -386,6 +387,13 @@ class CAIObjectType {
     uint8_t m_specifics;
     uint8_t m_gender;
     uint8_t m_alignment;
+
+    // Compiled-script text. Read parses the content between the selector's markers: twelve
+    // numbers (low 8 bits kept; missing ones give 0) and a quoted name that replaces m_name
+    // only when not empty; the instance becomes -1. The writers give the whole record.
+    void Read(CString content);
+    void Flush(CFile& file) const;
+    void FlushToString(CString& out) const;
 
   private:
     CGameObject* Lookup(CGameAIBase* actor, uint8_t objectType, bool testType, bool deny) const;
