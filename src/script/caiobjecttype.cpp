@@ -361,3 +361,21 @@ CGameObject* CAIObjectType::GetShareType(CGameAIBase* actor, uint8_t objectType,
 CGameObject* CAIObjectType::GetShare(CGameAIBase* actor, int) const { return Lookup(actor, 0, false, false); }
 
 CGameObject* CAIObjectType::GetDeny(CGameAIBase* actor) const { return Lookup(actor, 0, false, true); }
+
+bool CAIObjectType::IsEnemyOf(const CAIObjectType& other) const {
+    if (other.m_enemyAlly <= EA_GOODCUTOFF) return m_enemyAlly >= EA_EVILCUTOFF;
+    return other.m_enemyAlly >= EA_EVILCUTOFF && m_enemyAlly <= EA_GOODCUTOFF;
+}
+
+bool CAIObjectType::IsAllyOf(const CAIObjectType& other) const {
+    if (other.m_enemyAlly <= EA_GOODCUTOFF) return m_enemyAlly <= EA_GOODCUTOFF;
+    if (other.m_enemyAlly >= EA_EVILCUTOFF) return m_enemyAlly >= EA_EVILCUTOFF;
+    return false;
+}
+
+CAIObjectType CAIObjectType::GetEnemyOf() const {
+    CAIObjectType enemy;
+    enemy.Set(ANYONE);
+    enemy.m_enemyAlly = m_enemyAlly < EA_EVILCUTOFF ? EA_EVILCUTOFF : EA_GOODCUTOFF;
+    return enemy;
+}

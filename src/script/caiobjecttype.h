@@ -388,6 +388,14 @@ class CAIObjectType {
     uint8_t m_gender;
     uint8_t m_alignment;
 
+    // Side tests on the EA byte: 30 or less is the party's side, 200 or more the enemy side,
+    // the values between are neutral and neither enemy nor ally of anyone.
+    bool IsEnemyOf(const CAIObjectType& other) const;
+    bool IsAllyOf(const CAIObjectType& other) const;
+    // A pattern for anyone on the other side: EA_EVILCUTOFF for the party's side and for
+    // neutrals, EA_GOODCUTOFF for the enemy side.
+    CAIObjectType GetEnemyOf() const;
+
     // Compiled-script text. Read parses the content between the selector's markers: twelve
     // numbers (low 8 bits kept; missing ones give 0) and a quoted name that replaces m_name
     // only when not empty; the instance becomes -1. The writers give the whole record.
