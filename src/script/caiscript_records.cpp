@@ -24,6 +24,13 @@ template <class READ> void ReadRecords(CString& content, const char* marker, REA
     }
 }
 
+// Writes the record's text form to the file.
+template <class RECORD> void WriteRecord(const RECORD& record, CFile& file) {
+    CString text;
+    record.FlushToString(text);
+    CAIUtil::WriteString(file, text);
+}
+
 // The decimal number at the start of text as strtol reads it, 0 when there is none.
 int32_t LeadingNumber(const CString& text) {
     int32_t value = 0;
@@ -63,11 +70,7 @@ void CAIObjectType::FlushToString(CString& out) const {
     out += "\"OB\n";
 }
 
-void CAIObjectType::Flush(CFile& file) const {
-    CString text;
-    FlushToString(text);
-    CAIUtil::WriteString(file, text);
-}
+void CAIObjectType::Flush(CFile& file) const { WriteRecord(*this, file); }
 
 // ---------------------------------------------------------------------------------------
 // CAITrigger
@@ -101,11 +104,7 @@ void CAITrigger::FlushToString(CString& out) const {
     out += "TR\n";
 }
 
-void CAITrigger::Flush(CFile& file) const {
-    CString text;
-    FlushToString(text);
-    CAIUtil::WriteString(file, text);
-}
+void CAITrigger::Flush(CFile& file) const { WriteRecord(*this, file); }
 
 // ---------------------------------------------------------------------------------------
 // CAIAction
@@ -146,11 +145,7 @@ void CAIAction::FlushToString(CString& out) const {
     out += "\" AC\n";
 }
 
-void CAIAction::Flush(CFile& file) const {
-    CString text;
-    FlushToString(text);
-    CAIUtil::WriteString(file, text);
-}
+void CAIAction::Flush(CFile& file) const { WriteRecord(*this, file); }
 
 // ---------------------------------------------------------------------------------------
 // CAIResponse and CAIResponseSet
@@ -175,11 +170,7 @@ void CAIResponse::FlushToString(CString& out) const {
     out += "RE\n";
 }
 
-void CAIResponse::Flush(CFile& file) const {
-    CString text;
-    FlushToString(text);
-    CAIUtil::WriteString(file, text);
-}
+void CAIResponse::Flush(CFile& file) const { WriteRecord(*this, file); }
 
 void CAIResponseSet::Read(CString record, CString scriptName) {
     ReadRecords(record, "RE\n", [&](const CString& content) {
@@ -197,11 +188,7 @@ void CAIResponseSet::FlushToString(CString& out) const {
     out += "RS\n";
 }
 
-void CAIResponseSet::Flush(CFile& file) const {
-    CString text;
-    FlushToString(text);
-    CAIUtil::WriteString(file, text);
-}
+void CAIResponseSet::Flush(CFile& file) const { WriteRecord(*this, file); }
 
 // ---------------------------------------------------------------------------------------
 // CAICondition and CAIConditionResponse
@@ -222,11 +209,7 @@ void CAICondition::FlushToString(CString& out) const {
     out += "CO\n";
 }
 
-void CAICondition::Flush(CFile& file) const {
-    CString text;
-    FlushToString(text);
-    CAIUtil::WriteString(file, text);
-}
+void CAICondition::Flush(CFile& file) const { WriteRecord(*this, file); }
 
 void CAIConditionResponse::Read(CString record, CString scriptName) {
     m_condition.Read(CAIUtil::ReadBetween(record, CString("CO\n")));
@@ -240,11 +223,7 @@ void CAIConditionResponse::FlushToString(CString& out) const {
     out += "CR\n";
 }
 
-void CAIConditionResponse::Flush(CFile& file) const {
-    CString text;
-    FlushToString(text);
-    CAIUtil::WriteString(file, text);
-}
+void CAIConditionResponse::Flush(CFile& file) const { WriteRecord(*this, file); }
 
 // ---------------------------------------------------------------------------------------
 // CAIScript text
