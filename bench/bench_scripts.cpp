@@ -66,6 +66,21 @@ void CachedAgainstParsed(benchmark::State& state) {
 }
 BENCHMARK(CachedAgainstParsed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The number of pairs of a million that match, identities and patterns taken in two strides.
+int CountMatches(const std::vector<CAIObjectType>& identities, const std::vector<CAIObjectType>& patterns) {
+    int matched = 0;
+    for (int i = 0; i < PAIRS; ++i)
+        matched += identities[i & 1023].OfType(&patterns[(i * 7) & 1023], 0, 0, 0) ? 1 : 0;
+    return matched;
+}
+
+int CountEqual(const std::vector<CAIObjectType>& identities, const std::vector<CAIObjectType>& patterns) {
+    int equal = 0;
+    for (int i = 0; i < PAIRS; ++i)
+        equal += identities[i & 1023].Equal(patterns[(i * 7) & 1023]) ? 1 : 0;
+    return equal;
+}
+
 void MatchPairs(benchmark::State& state) {
     srand(1);
     std::vector<CAIObjectType> identities;
@@ -74,27 +89,27 @@ void MatchPairs(benchmark::State& state) {
     const uint8_t classes[] = {0, 1, 2, 7, 19, 202, 203};
     const uint8_t alignments[] = {0, 1, 3, 17, 19, 48, 51};
     for (int i = 0; i < 1024; ++i) {
-        identities.emplace_back(eas[rand() % 10], 1, 1 + rand() % 2, classes[1 + rand() % 4], 0, 1,
-                                alignments[3 + rand() % 4], i);
-        patterns.emplace_back(eas[rand() % 10], rand() % 2, 0, classes[rand() % 7], 0, 0, alignments[rand() % 7]);
+        const uint8_t ea = eas[rand() % 10];
+        const uint8_t race = static_cast<uint8_t>(1 + rand() % 2);
+        const uint8_t classId = classes[1 + rand() % 4];
+        const uint8_t alignment = alignments[3 + rand() % 4];
+        identities.emplace_back(ea, 1, race, classId, 0, 1, alignment, i);
+        const uint8_t patternEa = eas[rand() % 10];
+        const uint8_t general = static_cast<uint8_t>(rand() % 2);
+        const uint8_t patternClass = classes[rand() % 7];
+        const uint8_t patternAlignment = alignments[rand() % 7];
+        patterns.emplace_back(patternEa, general, 0, patternClass, 0, 0, patternAlignment);
     }
-    int matched = 0;
+    const int matched = CountMatches(identities, patterns);
+    if (matched == 0 || matched == PAIRS) {
+        state.SkipWithError("the pairs do not exercise matching");
+        return;
+    }
     CBenchRatio ratio;
     for (auto _ : state) {
-        ratio.Measured([&] {
-            matched = 0;
-            for (int i = 0; i < PAIRS; ++i)
-                matched += identities[i & 1023].OfType(&patterns[(i * 7) & 1023], 0, 0, 0) ? 1 : 0;
-            benchmark::DoNotOptimize(matched);
-        });
-        ratio.Reference([&] {
-            int equal = 0;
-            for (int i = 0; i < PAIRS; ++i)
-                equal += identities[i & 1023].Equal(patterns[(i * 7) & 1023]) ? 1 : 0;
-            benchmark::DoNotOptimize(equal);
-        });
+        ratio.Measured([&] { benchmark::DoNotOptimize(CountMatches(identities, patterns)); });
+        ratio.Reference([&] { benchmark::DoNotOptimize(CountEqual(identities, patterns)); });
     }
-    if (matched == 0) state.SkipWithError("no pair matched");
     ratio.Report(state, "match_to_compare");
 }
 BENCHMARK(MatchPairs)->Unit(benchmark::kMillisecond)->Iterations(3);
