@@ -66,6 +66,42 @@ void CAIUtil::WriteString(CFile& file, const CString& text) {
     if (text.GetLength() > 0) file.Write(static_cast<const char*>(text), static_cast<unsigned int>(text.GetLength()));
 }
 
+int CAIUtil::ReadLine(CFile& file, CString& line) {
+    line.Empty();
+    char c = 0;
+    while (file.Read(&c, 1) == 1) {
+        if (c == '\n') return 1;
+        line += c;
+    }
+    return 0;
+}
+
+namespace {
+
+// Reads bytes into read until it ends with the delimiter; false when the file ends first.
+bool ReadThrough(CFile& file, const CString& delimiter, CString& read) {
+    const int width = delimiter.GetLength();
+    char c = 0;
+    while (file.Read(&c, 1) == 1) {
+        read += c;
+        if (read.GetLength() >= width && memcmp(static_cast<const char*>(read) + read.GetLength() - width,
+                                                static_cast<const char*>(delimiter), static_cast<size_t>(width)) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CString CAIUtil::ReadBetweenFile(CFile& file, const CString& delimiter) {
+    if (delimiter.IsEmpty()) return CString();
+    CString skipped;
+    if (!ReadThrough(file, delimiter, skipped)) return CString();
+    CString between;
+    if (!ReadThrough(file, delimiter, between)) return CString();
+    return between;
+}
+
 int CAIUtil::ScanNumbers(const char* text, int32_t* values, int count) {
     const char* p = text;
     for (int n = 0; n < count; ++n) {

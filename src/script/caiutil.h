@@ -31,6 +31,13 @@ class CAIUtil {
     static CString RemoveAllWS(const CString& text);
     // The string's characters, without terminator.
     static void WriteString(CFile& file, const CString& text);
+    // Reads bytes into line (emptied first) up to a line feed, which is not stored; a carriage
+    // return stays. 1 when a line feed ended the line, 0 at the end of the file.
+    static int ReadLine(CFile& file, CString& line);
+    // Reads up to and including the delimiter and drops it, then reads on up to the next
+    // delimiter: returns what came after the first, the second delimiter included. Empty when
+    // the file ends before either.
+    static CString ReadBetweenFile(CFile& file, const CString& delimiter);
     // Scans up to count integers as a run of "%d" conversions would (blanks and line feeds
     // skipped, a sign allowed), keeping the low 32 bits of each decimal value. Returns how
     // many were converted; the others are left alone.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "ScriptBuilder.h"
+#include "core/filecore.h"
 #include "script/caiscript.h"
 #include "script/caiutil.h"
 
@@ -291,4 +292,30 @@ TEST(CompiledText, MarshalAndFlushGiveTheSameText) {
     EXPECT_EQ(written, text);
     // An unopenable path writes nothing and does not fail.
     script->Flush(CString("/nonexistent-folder/x/y.bcs"));
+}
+
+TEST(CompiledText, FileHelpersReadLinesAndRecords) {
+    char path[] = "/tmp/qu_scriptlinesXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string bytes = "one\r\ntwo\nxxSC\nabSC\ncdSC\ntail";
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    CFile file(path, CFile::MODE_READ);
+    CString line;
+    EXPECT_EQ(CAIUtil::ReadLine(file, line), 1);
+    EXPECT_EQ(std::string(line), "one\r");
+    EXPECT_EQ(CAIUtil::ReadLine(file, line), 1);
+    EXPECT_EQ(std::string(line), "two");
+    EXPECT_EQ(std::string(CAIUtil::ReadBetweenFile(file, CString("SC\n"))), "abSC\n");
+    // One delimiter left: the second is never found.
+    EXPECT_EQ(std::string(CAIUtil::ReadBetweenFile(file, CString("SC\n"))), "");
+    file.Seek(0, 0);
+    EXPECT_EQ(std::string(CAIUtil::ReadBetweenFile(file, CString("SC\n"))), "abSC\n");
+    EXPECT_EQ(CAIUtil::ReadLine(file, line), 1);
+    EXPECT_EQ(std::string(line), "cdSC");
+    EXPECT_EQ(CAIUtil::ReadLine(file, line), 0);
+    EXPECT_EQ(std::string(line), "tail");
+    file.Close();
+    unlink(path);
 }
