@@ -2,7 +2,7 @@
 
 const CAIAction CAIAction::NULL_ACTION;
 
-CAIAction::CAIAction() : m_actionId(NO_ACTION), m_int1(0), m_int2(0), m_int3(0), m_point(-1, -1), m_flags(0) {}
+CAIAction::CAIAction() : m_actionId(NO_ACTION), m_int1(0), m_int2(0), m_int3(0), m_point(0, 0), m_flags(0) {}
 
 CAIAction::CAIAction(int16_t id, const CPoint& point, int32_t int1, int32_t int2) : CAIAction() {
     m_actionId = id;

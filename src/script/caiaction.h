@@ -9,6 +9,7 @@
 #include "core/strcore.h"
 #include "script/caiobjecttype.h"
 
+class CFile;
 class CGameAIBase;
 
 class CAIAction {
@@ -247,7 +248,7 @@ class CAIAction {
     // The empty action: built at program start.
     static const CAIAction NULL_ACTION;
 
-    // The empty action: id NO_ACTION, empty selectors, integers and flags 0, point (-1, -1),
+    // The empty action: id NO_ACTION, empty selectors, integers and flags 0, point (0, 0),
     // empty strings.
     CAIAction();
     // The empty action with an id, a point and the first two integers.
@@ -275,4 +276,11 @@ class CAIAction {
     uint32_t m_flags;
     // The script the action came from; empty for actions built in code.
     CString m_scriptName;
+
+    // Compiled-script text. Read parses the content between the action's markers (fields the
+    // text does not supply keep their values) and stores scriptName; the writers give the
+    // whole record, markers included.
+    void Read(CString record, CString scriptName);
+    void Flush(CFile& file) const;
+    void FlushToString(CString& out) const;
 };

@@ -6,6 +6,7 @@
 #include "core/list_p.h"
 #include "script/caitrigger.h"
 
+class CFile;
 class CGameAIBase;
 
 class CAICondition {
@@ -32,6 +33,12 @@ class CAICondition {
     bool TriggerHolds(CAITrigger* trigger, CTypedPtrList<CPtrList, CAITrigger*>& pending, CGameAIBase* actor);
 
     CTypedPtrList<CPtrList, CAITrigger*> m_triggers;
+
+    // Compiled-script text: Read appends the triggers of the record's content; the writers
+    // give the whole record.
+    void Read(CString record);
+    void Flush(CFile& file) const;
+    void FlushToString(CString& out) const;
 
   private:
     // One trigger evaluated for object: a status trigger by the object, an event trigger

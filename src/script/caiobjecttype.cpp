@@ -372,3 +372,10 @@ bool CAIObjectType::IsAllyOf(const CAIObjectType& other) const {
     if (other.m_enemyAlly >= EA_EVILCUTOFF) return m_enemyAlly >= EA_EVILCUTOFF;
     return false;
 }
+
+CAIObjectType CAIObjectType::GetEnemyOf() const {
+    CAIObjectType enemy;
+    enemy.Set(ANYONE);
+    enemy.m_enemyAlly = m_enemyAlly < EA_EVILCUTOFF ? EA_EVILCUTOFF : EA_GOODCUTOFF;
+    return enemy;
+}

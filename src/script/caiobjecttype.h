@@ -10,6 +10,7 @@
 
 #include "core/strcore.h"
 
+class CFile;
 class CGameAIBase;
 class CGameObject;
 
@@ -376,13 +377,6 @@ class CAIObjectType {
     // used.
     int IsUsableSubClass(unsigned char classId, int) const;
 
-    // -- Side tests: EA_GOODCUTOFF or less is the party's side, EA_EVILCUTOFF or more the
-    // enemy side, the values between are neutral and side with nobody.
-    // True when this identity stands on the side opposite other's.
-    bool IsEnemyOf(const CAIObjectType& other) const;
-    // True when both stand on the same (non-neutral) side.
-    bool IsAllyOf(const CAIObjectType& other) const;
-
     CString m_name;
     uint8_t m_enemyAlly;
     uint8_t m_general;
@@ -393,6 +387,21 @@ class CAIObjectType {
     uint8_t m_specifics;
     uint8_t m_gender;
     uint8_t m_alignment;
+
+    // Side tests on the EA byte: 30 or less is the party's side, 200 or more the enemy side,
+    // the values between are neutral and neither enemy nor ally of anyone.
+    bool IsEnemyOf(const CAIObjectType& other) const;
+    bool IsAllyOf(const CAIObjectType& other) const;
+    // A pattern for anyone on the other side: EA_EVILCUTOFF for the party's side and for
+    // neutrals, EA_GOODCUTOFF for the enemy side.
+    CAIObjectType GetEnemyOf() const;
+
+    // Compiled-script text. Read parses the content between the selector's markers: twelve
+    // numbers (low 8 bits kept; missing ones give 0) and a quoted name that replaces m_name
+    // only when not empty; the instance becomes -1. The writers give the whole record.
+    void Read(CString content);
+    void Flush(CFile& file) const;
+    void FlushToString(CString& out) const;
 
   private:
     CGameObject* Lookup(CGameAIBase* actor, uint8_t objectType, bool testType, bool deny) const;

@@ -8,6 +8,7 @@
 #include "core/list_p.h"
 #include "script/caiaction.h"
 
+class CFile;
 class CGameAIBase;
 
 class CAIResponse {
@@ -40,6 +41,12 @@ class CAIResponse {
     int16_t m_blockNum;    // 1-based place of its block in the script, set by CAIScript::Find
     int16_t m_scriptSlot;  // script index of the slot that gave it, set by the scriptable object
     CTypedPtrList<CPtrList, CAIAction*> m_actions;
+
+    // Compiled-script text: Read takes the weight and appends the actions of the record's
+    // content (each action stores scriptName); the writers give the whole record.
+    void Read(CString record, CString scriptName);
+    void Flush(CFile& file) const;
+    void FlushToString(CString& out) const;
 };
 
 class CAIResponseSet {
@@ -64,4 +71,10 @@ class CAIResponseSet {
 
     CTypedPtrList<CPtrList, CAIResponse*> m_responses;
     int32_t m_totalWeight;
+
+    // Compiled-script text: Read appends the responses of the record's content (Add); the
+    // writers give the whole record.
+    void Read(CString record, CString scriptName);
+    void Flush(CFile& file) const;
+    void FlushToString(CString& out) const;
 };

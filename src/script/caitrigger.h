@@ -9,6 +9,8 @@
 #include "core/strcore.h"
 #include "script/caiobjecttype.h"
 
+class CFile;
+
 class CAITrigger {
   public:
     // Trigger ids that the engine refers to; the game data's trigger list may name more.
@@ -186,4 +188,10 @@ class CAITrigger {
     int32_t m_int3;
     CString m_string1;
     CString m_string2;
+
+    // Compiled-script text. Read parses the content between the trigger's markers (fields the
+    // text does not supply keep their values); the writers give the whole record.
+    void Read(const CString& record);
+    void Flush(CFile& file) const;
+    void FlushToString(CString& out) const;
 };

@@ -73,6 +73,12 @@ TEST(SelectorMatching, PatternsMatchIdentities) {
         {Identity(2, O::C_FIGHTER, O::CHAOTIC_GOOD), Pattern(0, 0, 48), true, "chaotic"},
         {Identity(2, O::C_FIGHTER, O::CHAOTIC_EVIL), Pattern(0, 0, 48), true, "chaotic"},
         {Identity(2, O::C_FIGHTER, O::LAWFUL_GOOD), Pattern(0, 0, 48), false, "not chaotic"},
+        {Identity(2, O::C_FIGHTER, O::CHAOTIC_NEUTRAL), Pattern(0, 0, 48), true, "chaotic"},
+        {Identity(2, O::C_FIGHTER_MAGE), Pattern(0, O::C_LONG_BOW), true, "the long-bow value is the mage group"},
+        {Identity(2, O::C_SORCERER), Pattern(0, 202), true, "a sorcerer has a mage part"},
+        {Identity(2, O::C_FIGHTER), Pattern(0, 202), false, "a fighter has none"},
+        {Identity(2, O::C_MONK), Pattern(0, O::C_FIGHTER), true, "a monk is a fighter"},
+        {Identity(2, O::C_FIGHTER, O::NEUTRAL, "Old Bren"), Pattern(0, 0, 0, " OLD bren "), true, "blanks and case"},
         {Identity(2, O::C_FIGHTER, O::NEUTRAL, "Old Bren"), Pattern(0, 0, 0, "oldbren"), true, "names without blanks"},
         {Identity(2, O::C_FIGHTER, O::NEUTRAL, "Old Bren"), Pattern(0, 0, 0, "oldbrem"), false, "another name"},
         {O::NOONE, O::ANYONE, false, "nobody is not anyone"},
@@ -100,6 +106,32 @@ TEST(SelectorMatching, InanimateObjectsNeedTheOptionsToMatch) {
     EXPECT_TRUE(arena.OfType(&good, 0, 0, 1));
     EXPECT_FALSE(arena.OfType(&good, 0, 0, 0));
     EXPECT_FALSE(arena.OfType(&enemy, 0, 0, 1));
+}
+
+TEST(SelectorMatching, SidesAreTakenFromTheEnemyAllyByte) {
+    struct CCase {
+        uint8_t self;
+        uint8_t other;
+        bool enemy;
+        bool ally;
+    };
+    const CCase cases[] = {
+        {2, 255, true, false},   {255, 2, true, false},  {30, 200, true, false},  {31, 200, false, false},
+        {200, 31, false, false}, {2, 30, false, true},   {200, 255, false, true}, {128, 128, false, false},
+        {199, 2, false, false},  {2, 199, false, false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.self) << " against " << int(c.other));
+        EXPECT_EQ(Identity(c.self).IsEnemyOf(Identity(c.other)), c.enemy);
+        EXPECT_EQ(Identity(c.self).IsAllyOf(Identity(c.other)), c.ally);
+    }
+    const std::pair<uint8_t, uint8_t> enemies[] = {{2, 200}, {30, 200}, {128, 200}, {199, 200}, {200, 30}, {255, 30}};
+    for (const auto& [ea, enemyEa] : enemies) {
+        const O enemy = Identity(ea, O::C_MAGE, O::LAWFUL_GOOD, "named").GetEnemyOf();
+        EXPECT_EQ(enemy.m_enemyAlly, enemyEa) << int(ea);
+        EXPECT_TRUE(O(enemyEa, 0, 0, 0, 0, 0, 0).Equal(enemy)) << "otherwise a pattern for anyone";
+        EXPECT_TRUE(enemy.m_name.IsEmpty());
+    }
 }
 
 TEST_F(Selectors, NamesResolveThroughTheAreaAndThenTheGame) {

@@ -7,6 +7,8 @@
 //       .Build("DOORSCR");
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,3 +68,63 @@ class CScriptBuilder {
     };
     std::vector<CBlock> m_blocks;
 };
+
+// Compiled-script text written by hand, for the readers and the resource path: each function
+// gives one record, markers included, laid out as the compiled format has it.
+//
+//   std::string text = CompiledScript({CompiledBlock({CompiledTrigger(0x4023, 0)},
+//                                                    {CompiledResponse(1, {CompiledAction(36)})})});
+namespace compiled {
+
+inline std::string Join(const std::vector<std::string>& parts) {
+    std::string all;
+    for (const std::string& part : parts)
+        all += part;
+    return all;
+}
+
+inline std::string Numbers(std::initializer_list<long long> values, bool blankAfterLast) {
+    std::string text;
+    for (long long value : values) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(value);
+    }
+    return blankAfterLast ? text + ' ' : text;
+}
+
+} // namespace compiled
+
+// An object record: the seven id bytes, the five object-function codes and the name.
+inline std::string CompiledObject(std::initializer_list<long long> twelve = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                  const std::string& name = "") {
+    return "OB\n" + compiled::Numbers(twelve, true) + "\"" + name + "\"OB\n";
+}
+
+inline std::string CompiledTrigger(long long id, long long int1, long long flags = 0, long long int2 = 0,
+                                   long long int3 = 0, const std::string& string1 = "", const std::string& string2 = "",
+                                   const std::string& object = CompiledObject()) {
+    return "TR\n" + compiled::Numbers({id, int1, flags, int2, int3}, true) + "\"" + string1 + "\" \"" + string2 +
+           "\" " + object + "TR\n";
+}
+
+// An action record; the numbers are int1, point x, point y, int2 and int3.
+inline std::string CompiledAction(long long id, std::initializer_list<long long> numbers = {0, 0, 0, 0, 0},
+                                  const std::string& string1 = "", const std::string& string2 = "",
+                                  const std::string& actor = CompiledObject(),
+                                  const std::string& object = CompiledObject(),
+                                  const std::string& object2 = CompiledObject()) {
+    return "AC\n" + std::to_string(id) + actor + object + object2 + compiled::Numbers(numbers, false) + "\"" + string1 +
+           "\" \"" + string2 + "\" AC\n";
+}
+
+inline std::string CompiledResponse(long long weight, const std::vector<std::string>& actions) {
+    return "RE\n" + std::to_string(weight) + compiled::Join(actions) + "RE\n";
+}
+
+inline std::string CompiledBlock(const std::vector<std::string>& triggers, const std::vector<std::string>& responses) {
+    return "CR\nCO\n" + compiled::Join(triggers) + "CO\nRS\n" + compiled::Join(responses) + "RS\nCR\n";
+}
+
+inline std::string CompiledScript(const std::vector<std::string>& blocks) {
+    return "SC\n" + compiled::Join(blocks) + "SC\n";
+}
