@@ -464,6 +464,16 @@ class CGameAIBase : public CGameObject {
     // PLAYSOUND, 457: the sound of the first string plays once at the centre of the visible view
     // on this machine only; a looping sound is refused (ACTION_ERROR).
     int16_t PlaySound();
+
+    // -- Exploring and world screen settings (cgameaibaseactions_screen.cpp). All answer
+    // ACTION_DONE.
+    // EXPLORE: this object's area becomes explored on every machine (CMessageExploreArea).
+    int16_t ExploreArea();
+    // UNLOCKSCROLL: the view follows no object any more.
+    int16_t UnlockScroll();
+    // 299, 300: the banter hold-back time and flag (the low byte); 312, 313: the state-display
+    // override time and flag; each on every machine.
+    int16_t WorldScreenSetting();
     // -- Status triggers (cgameaibase_triggers.cpp).
     // The answer to a status trigger from this object's point of view: nonzero is true. Unknown
     // ids, objects that cannot be found and tables that are not loaded answer 0. Only SEE and

@@ -235,6 +235,12 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         for (int16_t id : {CAIAction::PLAYSOUND, int16_t(457)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.PlaySound(); });
 
+        // Exploring and world screen settings.
+        none(CAIAction::EXPLORE, [](CGameAIBase& self, CGameObject*) { return self.ExploreArea(); });
+        none(CAIAction::UNLOCKSCROLL, [](CGameAIBase& self, CGameObject*) { return self.UnlockScroll(); });
+        for (int16_t id : {int16_t(299), int16_t(300), int16_t(312), int16_t(313)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldScreenSetting(); });
+
         // The view.
         none(CAIAction::MOVEVIEWPOINT, [](CGameAIBase& self, CGameObject*) { return self.MoveViewPoint(); });
         any(CAIAction::MOVEVIEWOBJECT,
