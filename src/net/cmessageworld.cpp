@@ -114,3 +114,12 @@ void CMessageSetStateOverrideTime::Run() {
 void CMessageSetStateOverrideFlag::Run() {
     if (CScreenWorld* world = WorldScreen()) world->m_bStateOverrideFlag = static_cast<uint8_t>(m_value);
 }
+
+void CMessageSetRestEncounterProbability::Run() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameArea* area = game != nullptr && !m_area.IsEmpty() ? game->GetArea(m_area) : nullptr;
+    if (area == nullptr) return;
+    uint16_t& probability =
+        m_day != 0 ? area->m_restEncounter.m_probabilityDay : area->m_restEncounter.m_probabilityNight;
+    probability = m_probability;
+}

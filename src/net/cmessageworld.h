@@ -146,3 +146,21 @@ class CMessageSetStateOverrideFlag : public CMessageWorldScreenSetting {
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 };
+
+// Subtype 63 (BROADCAST_FORCED): a rest-encounter probability of the loaded area of that name,
+// by day (selector 1) or by night (selector 0); nothing when no loaded area has the name.
+class CMessageSetRestEncounterProbability : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 63;
+
+    CMessageSetRestEncounterProbability(const CString& area, uint8_t probability, uint8_t day, int32_t callerId,
+                                        int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area), m_probability(probability), m_day(day) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_area;
+    uint8_t m_probability;
+    uint8_t m_day;
+};

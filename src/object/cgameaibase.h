@@ -465,7 +465,7 @@ class CGameAIBase : public CGameObject {
     // on this machine only; a looping sound is refused (ACTION_ERROR).
     int16_t PlaySound();
 
-    // -- Exploring and world screen settings (cgameaibaseactions_screen.cpp). All answer
+    // -- Exploring, rest encounters and world screen settings (cgameaibaseactions_screen.cpp). All answer
     // ACTION_DONE.
     // EXPLORE: this object's area becomes explored on every machine (CMessageExploreArea).
     int16_t ExploreArea();
@@ -474,6 +474,9 @@ class CGameAIBase : public CGameObject {
     // 299, 300: the banter hold-back time and flag (the low byte); 312, 313: the state-display
     // override time and flag; each on every machine.
     int16_t WorldScreenSetting();
+    // 314, 315: the day or the night rest-encounter probability (the low byte) of this object's
+    // area, on every machine.
+    int16_t SetRestEncounterProbability();
     // -- Status triggers (cgameaibase_triggers.cpp).
     // The answer to a status trigger from this object's point of view: nonzero is true. Unknown
     // ids, objects that cannot be found and tables that are not loaded answer 0. Only SEE and

@@ -240,6 +240,8 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         none(CAIAction::UNLOCKSCROLL, [](CGameAIBase& self, CGameObject*) { return self.UnlockScroll(); });
         for (int16_t id : {int16_t(299), int16_t(300), int16_t(312), int16_t(313)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldScreenSetting(); });
+        for (int16_t id : {int16_t(314), int16_t(315)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.SetRestEncounterProbability(); });
 
         // The view.
         none(CAIAction::MOVEVIEWPOINT, [](CGameAIBase& self, CGameObject*) { return self.MoveViewPoint(); });

@@ -1,5 +1,5 @@
-// The actions that mark an area explored on every machine and change the world screen's view
-// lock, banter hold-back and state-display override.
+// The actions that mark an area explored and set its rest-encounter chances on every machine,
+// and change the world screen's view lock, banter hold-back and state-display override.
 #include "object/cgameaibase.h"
 
 #include "app/ckorvanquorin.h"
@@ -36,5 +36,12 @@ int16_t CGameAIBase::WorldScreenSetting() {
         Post(new CMessageSetStateOverrideFlag(flag, m_id, m_id));
         break;
     }
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::SetRestEncounterProbability() {
+    const CString name = m_pArea != nullptr ? m_pArea->m_resRef.GetResRefStr() : CString();
+    Post(new CMessageSetRestEncounterProbability(name, static_cast<uint8_t>(m_curAction.m_int1 & 0xFF),
+                                                 m_curAction.m_actionId == 314 ? 1 : 0, m_id, m_id));
     return ACTION_DONE;
 }

@@ -51,3 +51,23 @@ TEST_F(ScreenActions, WorldScreenSettingsReachTheScreenThroughTheirMessages) {
     EXPECT_EQ(Execute(actor, Action(CAIAction::UNLOCKSCROLL)), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(world.m_nScrollLockId, -1);
 }
+
+TEST_F(ScreenActions, RestEncounterChancesChangeByDayOrByNightOnTheActorsArea) {
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(40, 40));
+    m_area->m_restEncounter.m_probabilityDay = 5;
+    m_area->m_restEncounter.m_probabilityNight = 6;
+    EXPECT_EQ(Execute(actor, Action(314, -1, 0x150)), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_EQ(m_area->m_restEncounter.m_probabilityDay, 0x50);
+    EXPECT_EQ(m_area->m_restEncounter.m_probabilityNight, 6);
+    EXPECT_EQ(Execute(actor, Action(315, -1, 30)), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_EQ(m_area->m_restEncounter.m_probabilityDay, 0x50);
+    EXPECT_EQ(m_area->m_restEncounter.m_probabilityNight, 30);
+
+    // An object in no area names none: nothing changes anywhere.
+    CGameAIBase* nowhere = Make<CGameAIBase>();
+    EXPECT_EQ(Execute(nowhere, Action(315, -1, 99)), CGameAIBase::ACTION_DONE);
+    Pump();
+    EXPECT_EQ(m_area->m_restEncounter.m_probabilityNight, 30);
+}
