@@ -465,8 +465,8 @@ class CGameAIBase : public CGameObject {
     // on this machine only; a looping sound is refused (ACTION_ERROR).
     int16_t PlaySound();
 
-    // -- Exploring, rest encounters and world screen settings (cgameaibaseactions_screen.cpp). All answer
-    // ACTION_DONE.
+    // -- Exploring, rest encounters, world screen settings and pauses
+    // (cgameaibaseactions_screen.cpp). All but PAUSEGAME answer ACTION_DONE.
     // EXPLORE: this object's area becomes explored on every machine (CMessageExploreArea).
     int16_t ExploreArea();
     // UNLOCKSCROLL: the view follows no object any more.
@@ -477,6 +477,10 @@ class CGameAIBase : public CGameObject {
     // 314, 315: the day or the night rest-encounter probability (the low byte) of this object's
     // area, on every machine.
     int16_t SetRestEncounterProbability();
+    // PAUSEGAME: a creature pauses the game as its own auto-pause reason AUTOPAUSE_SCRIPT would;
+    // any other object answers ACTION_ERROR.
+    static constexpr uint32_t AUTOPAUSE_SCRIPT = 256;
+    int16_t PauseGame();
     // -- Status triggers (cgameaibase_triggers.cpp).
     // The answer to a status trigger from this object's point of view: nonzero is true. Unknown
     // ids, objects that cannot be found and tables that are not loaded answer 0. Only SEE and

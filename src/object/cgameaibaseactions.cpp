@@ -242,6 +242,7 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldScreenSetting(); });
         for (int16_t id : {int16_t(314), int16_t(315)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.SetRestEncounterProbability(); });
+        none(CAIAction::PAUSEGAME, [](CGameAIBase& self, CGameObject*) { return self.PauseGame(); });
 
         // The view.
         none(CAIAction::MOVEVIEWPOINT, [](CGameAIBase& self, CGameObject*) { return self.MoveViewPoint(); });

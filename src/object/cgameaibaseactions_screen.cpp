@@ -45,3 +45,9 @@ int16_t CGameAIBase::SetRestEncounterProbability() {
                                                  m_curAction.m_actionId == 314 ? 1 : 0, m_id, m_id));
     return ACTION_DONE;
 }
+
+int16_t CGameAIBase::PauseGame() {
+    if (GetObjectType() != TYPE_SPRITE) return ACTION_ERROR;
+    AutoPause(AUTOPAUSE_SCRIPT);
+    return ACTION_DONE;
+}

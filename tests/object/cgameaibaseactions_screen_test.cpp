@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ActionTest.h"
 #include "net/cmessageworld.h"
 #include "screens/vanscreenworld.h"
@@ -70,4 +72,23 @@ TEST_F(ScreenActions, RestEncounterChancesChangeByDayOrByNightOnTheActorsArea) {
     EXPECT_EQ(Execute(nowhere, Action(315, -1, 99)), CGameAIBase::ACTION_DONE);
     Pump();
     EXPECT_EQ(m_area->m_restEncounter.m_probabilityNight, 30);
+}
+
+namespace {
+
+// A creature that records the reasons it was asked to pause the game for.
+class CPauseRecorder : public CGameSprite {
+  public:
+    void AutoPause(uint32_t reason) override { m_reasons.push_back(reason); }
+    std::vector<uint32_t> m_reasons;
+};
+
+} // namespace
+
+TEST_F(ScreenActions, OnlyACreaturePausesTheGame) {
+    CPauseRecorder* creature = Make<CPauseRecorder>(CPoint(40, 40));
+    EXPECT_EQ(Execute(creature, Action(CAIAction::PAUSEGAME)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_reasons, std::vector<uint32_t>{CGameAIBase::AUTOPAUSE_SCRIPT});
+    CGameAIBase* object = Make<CGameAIBase>(CPoint(60, 40));
+    EXPECT_EQ(Execute(object, Action(CAIAction::PAUSEGAME)), CGameAIBase::ACTION_ERROR);
 }
