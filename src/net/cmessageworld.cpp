@@ -85,3 +85,41 @@ void CMessageStartScroll::Run() {
     }
     world->StartScroll(m_end, m_speed);
 }
+
+void CMessageExploreArea::Run() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr || m_area.IsEmpty()) return;
+    CGameArea* area = game->GetArea(m_area);
+    if (area != nullptr) area->m_visibility.SetAreaExplored();
+}
+
+namespace {
+
+CScreenWorld* WorldScreen() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr; }
+
+} // namespace
+
+void CMessageSetBanterBlockTime::Run() {
+    if (CScreenWorld* world = WorldScreen()) world->m_nBanterBlockTime = m_value;
+}
+
+void CMessageSetBanterBlockFlag::Run() {
+    if (CScreenWorld* world = WorldScreen()) world->m_bBanterBlockFlag = static_cast<uint8_t>(m_value);
+}
+
+void CMessageSetStateOverrideTime::Run() {
+    if (CScreenWorld* world = WorldScreen()) world->m_nStateOverrideTime = m_value;
+}
+
+void CMessageSetStateOverrideFlag::Run() {
+    if (CScreenWorld* world = WorldScreen()) world->m_bStateOverrideFlag = static_cast<uint8_t>(m_value);
+}
+
+void CMessageSetRestEncounterProbability::Run() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameArea* area = game != nullptr && !m_area.IsEmpty() ? game->GetArea(m_area) : nullptr;
+    if (area == nullptr) return;
+    uint16_t& probability =
+        m_day != 0 ? area->m_restEncounter.m_probabilityDay : area->m_restEncounter.m_probabilityNight;
+    probability = m_probability;
+}

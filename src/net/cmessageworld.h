@@ -86,3 +86,81 @@ class CMessageStartScroll : public CMessage {
     CPoint m_end;
     uint8_t m_speed;
 };
+
+// Subtype 58 (BROADCAST_FORCED): the loaded area of that name becomes explored on every machine;
+// nothing for an empty name or one that no loaded area has.
+class CMessageExploreArea : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 58;
+
+    CMessageExploreArea(const CString& area, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_area;
+};
+
+// Subtypes 59 to 62 (BROADCAST_FORCED): one setting of the world screen on every machine, which
+// holds back banters (time and flag) or overrides the state display (time and flag).
+class CMessageWorldScreenSetting : public CMessage {
+  public:
+    CMessageWorldScreenSetting(int32_t value, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_value(value) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+
+    int32_t m_value;
+};
+
+class CMessageSetBanterBlockTime : public CMessageWorldScreenSetting {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 59;
+    using CMessageWorldScreenSetting::CMessageWorldScreenSetting;
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+class CMessageSetBanterBlockFlag : public CMessageWorldScreenSetting {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 60;
+    CMessageSetBanterBlockFlag(uint8_t value, int32_t callerId, int32_t targetId)
+        : CMessageWorldScreenSetting(value, callerId, targetId) {}
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+class CMessageSetStateOverrideTime : public CMessageWorldScreenSetting {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 61;
+    using CMessageWorldScreenSetting::CMessageWorldScreenSetting;
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+class CMessageSetStateOverrideFlag : public CMessageWorldScreenSetting {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 62;
+    CMessageSetStateOverrideFlag(uint8_t value, int32_t callerId, int32_t targetId)
+        : CMessageWorldScreenSetting(value, callerId, targetId) {}
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+// Subtype 63 (BROADCAST_FORCED): a rest-encounter probability of the loaded area of that name,
+// by day (selector 1) or by night (selector 0); nothing when no loaded area has the name.
+class CMessageSetRestEncounterProbability : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 63;
+
+    CMessageSetRestEncounterProbability(const CString& area, uint8_t probability, uint8_t day, int32_t callerId,
+                                        int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area), m_probability(probability), m_day(day) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_area;
+    uint8_t m_probability;
+    uint8_t m_day;
+};

@@ -444,6 +444,44 @@ class CGameAIBase : public CGameObject {
     int16_t MoveViewObject(CGameObject* target);
     // Queues the scroll from the visible view's centre to the end centre.
     int16_t ScrollView(const CPoint& end, int32_t speed);
+
+    // -- Tokens, variable bits, exploring and zoom (cgameaibaseactions_tokens.cpp). All answer
+    // ACTION_DONE.
+    // 247: the token of the first string becomes the line of the first integer.
+    int16_t SetTokenFromString();
+    // 248: the token of the first string becomes the creature's name; nothing without one.
+    int16_t SetTokenFromName(CGameSprite* creature);
+    // 335: the token of the second string becomes the value of the variable the first string
+    // names (six characters of scope, then the name) in decimal, "0" when it is missing.
+    int16_t SetTokenFromVariable();
+    // 404 sets, 405 clears the bits of the first integer in the variable of the second string's
+    // scope and the first string's name, on every machine (CMessageSetVariable); a missing
+    // variable counts as 0.
+    int16_t SetVariableBits();
+    // UNDOEXPLORE: this object's area becomes unexplored again.
+    int16_t UndoExplore();
+    // 412: zooming of this object's area view is on when the first integer is 0, else off.
+    int16_t SetZoomEnabled();
+    // PLAYSOUND, 457: the sound of the first string plays once at the centre of the visible view
+    // on this machine only; a looping sound is refused (ACTION_ERROR).
+    int16_t PlaySound();
+
+    // -- Exploring, rest encounters, world screen settings and pauses
+    // (cgameaibaseactions_screen.cpp). All but PAUSEGAME answer ACTION_DONE.
+    // EXPLORE: this object's area becomes explored on every machine (CMessageExploreArea).
+    int16_t ExploreArea();
+    // UNLOCKSCROLL: the view follows no object any more.
+    int16_t UnlockScroll();
+    // 299, 300: the banter hold-back time and flag (the low byte); 312, 313: the state-display
+    // override time and flag; each on every machine.
+    int16_t WorldScreenSetting();
+    // 314, 315: the day or the night rest-encounter probability (the low byte) of this object's
+    // area, on every machine.
+    int16_t SetRestEncounterProbability();
+    // PAUSEGAME: a creature pauses the game as its own auto-pause reason AUTOPAUSE_SCRIPT would;
+    // any other object answers ACTION_ERROR.
+    static constexpr uint32_t AUTOPAUSE_SCRIPT = 256;
+    int16_t PauseGame();
     // -- Status triggers (cgameaibase_triggers.cpp).
     // The answer to a status trigger from this object's point of view: nonzero is true. Unknown
     // ids, objects that cannot be found and tables that are not loaded answer 0. Only SEE and

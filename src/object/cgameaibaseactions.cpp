@@ -270,6 +270,28 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             none(id, [](CGameAIBase& self, CGameObject*) { return self.DisplayStringPoint(); });
         none(CAIAction::INCREMENTCHAPTER, [](CGameAIBase& self, CGameObject*) { return self.IncrementChapter(); });
 
+        // Tokens, variable bits, exploring, zoom and sounds.
+        none(247, [](CGameAIBase& self, CGameObject*) { return self.SetTokenFromString(); });
+        typed(248, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.SetTokenFromName(static_cast<CGameSprite*>(target));
+        });
+        none(335, [](CGameAIBase& self, CGameObject*) { return self.SetTokenFromVariable(); });
+        for (int16_t id : {int16_t(404), int16_t(405)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.SetVariableBits(); });
+        none(CAIAction::UNDOEXPLORE, [](CGameAIBase& self, CGameObject*) { return self.UndoExplore(); });
+        none(412, [](CGameAIBase& self, CGameObject*) { return self.SetZoomEnabled(); });
+        for (int16_t id : {CAIAction::PLAYSOUND, int16_t(457)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.PlaySound(); });
+
+        // Exploring and world screen settings.
+        none(CAIAction::EXPLORE, [](CGameAIBase& self, CGameObject*) { return self.ExploreArea(); });
+        none(CAIAction::UNLOCKSCROLL, [](CGameAIBase& self, CGameObject*) { return self.UnlockScroll(); });
+        for (int16_t id : {int16_t(299), int16_t(300), int16_t(312), int16_t(313)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldScreenSetting(); });
+        for (int16_t id : {int16_t(314), int16_t(315)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.SetRestEncounterProbability(); });
+        none(CAIAction::PAUSEGAME, [](CGameAIBase& self, CGameObject*) { return self.PauseGame(); });
+
         // The view.
         none(CAIAction::MOVEVIEWPOINT, [](CGameAIBase& self, CGameObject*) { return self.MoveViewPoint(); });
         any(CAIAction::MOVEVIEWOBJECT,

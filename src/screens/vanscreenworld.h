@@ -109,4 +109,12 @@ class CScreenWorld : public CKorvanEngine {
         uint8_t m_bActive = 0;
     };
     CScroll m_scroll;
+    // -- Settings scripts change. The object whose movement the view follows (-1: none), and the
+    // banter hold-back and state-display override, each a time and a flag, which the banter and
+    // state timers read.
+    int32_t m_nScrollLockId = -1;
+    int32_t m_nBanterBlockTime = 0;
+    uint8_t m_bBanterBlockFlag = 0;
+    int32_t m_nStateOverrideTime = 0;
+    uint8_t m_bStateOverrideFlag = 0;
 };
