@@ -214,27 +214,27 @@ void CGameContainer::Marshal(SAreaFileWrapper* out) const {
 
 int32_t CGameContainer::CountItem(const CResRef& name) const {
     int32_t count = 0;
-    for (int16_t slot = 0; slot < GetItemCount(); ++slot) {
-        const CItem* item = GetItem(slot);
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const CItem* item = m_lstItems.GetNext(pos);
         if (item != nullptr && item->GetResRef() == name) ++count;
     }
     return count;
 }
 
 bool CGameContainer::HasItemWithFlag(uint32_t flags, int skipFlagged) const {
-    for (int16_t slot = 0; slot < GetItemCount(); ++slot) {
-        const CItem* item = GetItem(slot);
-        if (item == nullptr) continue;
-        const uint32_t fileFlags = item->GetFlagsFile();
-        if (skipFlagged != 0 && (fileFlags & 0x1) != 0) continue;
-        if ((fileFlags & flags) == flags) return true;
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const CItem* item = m_lstItems.GetNext(pos);
+        if (item != nullptr && item->HasFileFlags(flags, skipFlagged != 0)) return true;
     }
     return false;
 }
 
 bool CGameContainer::HasItemType(uint32_t type) const {
-    for (int16_t slot = 0; slot < GetItemCount(); ++slot) {
-        const CItem* item = GetItem(slot);
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const CItem* item = m_lstItems.GetNext(pos);
         if (item != nullptr && item->GetItemType() == type) return true;
     }
     return false;

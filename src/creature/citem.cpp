@@ -71,6 +71,12 @@ uint32_t CItem::GetFlagsFile() const {
     return header.U32();
 }
 
+bool CItem::HasFileFlags(uint32_t flags, bool skipFlagged) const {
+    const uint32_t fileFlags = GetFlagsFile();
+    if (skipFlagged && (fileFlags & 0x1) != 0) return false;
+    return (fileFlags & flags) == flags;
+}
+
 CByteReader CItem::Header(size_t offset) const {
     CResItem* res = GetRes();
     if (res == nullptr || res->Demand() == nullptr) return CByteReader();

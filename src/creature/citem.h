@@ -29,6 +29,9 @@ class CItem : public CResHelper<CResItem, 1005> {
 
     // The item file's flags word (header offset 0x18); 0 without a readable resource.
     uint32_t GetFlagsFile() const;
+    // Whether the item file's flags hold every bit of flags; with skipFlagged an item whose file
+    // flags have bit 0x1 never does (the script conditions on items read it so).
+    bool HasFileFlags(uint32_t flags, bool skipFlagged) const;
     // The use count of ability 0..2; 0 for another number.
     uint16_t GetUsageCount(int ability) const;
     uint16_t GetWear() const { return m_wear; }

@@ -156,10 +156,7 @@ int32_t CGameSprite::CountItemPersonal(const CString& name) const {
 
 bool CGameSprite::HasItemWithFlag(uint32_t flags, int skipFlagged) const {
     for (const CItem* item : m_equipment.m_items) {
-        if (item == nullptr) continue;
-        const uint32_t fileFlags = item->GetFlagsFile();
-        if (skipFlagged != 0 && (fileFlags & 0x1) != 0) continue;
-        if ((fileFlags & flags) == flags) return true;
+        if (item != nullptr && item->HasFileFlags(flags, skipFlagged != 0)) return true;
     }
     return false;
 }
