@@ -224,11 +224,8 @@ void CVanGame::ReputationAdjustment(int16_t delta, int) {
 void CVanGame::StorePartyLocations(int) {
     for (int slot = 0; slot < MAX_PARTY; ++slot) {
         m_partyLocations[slot] = CPartyLocation{};
-        CGameObject* member = nullptr;
-        if (slot >= m_nCharacters ||
-            CGameObjectArray::GetShare(m_characterPortraits[slot], &member) != CGameObjectArray::SUCCESS ||
-            member->m_pArea == nullptr)
-            continue;
+        const CGameSprite* member = GetPartyMember(slot);
+        if (member == nullptr || member->m_pArea == nullptr) continue;
         m_partyLocations[slot].m_area = member->m_pArea->m_resRef;
         m_partyLocations[slot].m_pos = member->m_pos;
     }
@@ -237,10 +234,9 @@ void CVanGame::StorePartyLocations(int) {
 int16_t CVanGame::RestorePartyToLocations(CGameObject*, int) {
     for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
         const CPartyLocation& stored = m_partyLocations[slot];
-        CGameObject* member = nullptr;
-        if (!stored.m_area.IsValid() ||
-            CGameObjectArray::GetShare(m_characterPortraits[slot], &member) != CGameObjectArray::SUCCESS ||
-            member->m_pArea == nullptr || member->m_pArea->m_resRef != stored.m_area)
+        CGameSprite* member = GetPartyMember(slot);
+        if (!stored.m_area.IsValid() || member == nullptr || member->m_pArea == nullptr ||
+            member->m_pArea->m_resRef != stored.m_area)
             continue;
         member->m_pos = stored.m_pos;
     }
