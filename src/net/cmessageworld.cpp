@@ -5,8 +5,10 @@
 #include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "object/cgameaibase.h"
 #include "object/cgameobject.h"
 #include "screens/vanscreenworld.h"
+#include "script/caiscript.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -212,4 +214,26 @@ void CMessageCutSceneLite::Run() {
     }
     SetInputMode(*game, INPUT_MODE_LITE);
     HoldInput(*game, WorldScreen());
+}
+
+int16_t CMessageSetAreaScript::ScriptLevel(int16_t slot) {
+    switch (slot) {
+    case 1:
+        return CGameAIBase::SCRIPT_LEVEL_GENERAL;
+    case 2:
+        return CGameAIBase::SCRIPT_LEVEL_RACE;
+    case 3:
+        return CGameAIBase::SCRIPT_LEVEL_CLASS;
+    case 4:
+        return CGameAIBase::SCRIPT_LEVEL_OVERRIDE;
+    default:
+        return CGameAIBase::SCRIPT_LEVEL_DEFAULT;
+    }
+}
+
+void CMessageSetAreaScript::Run() {
+    CGameArea* area = VisibleArea();
+    CGameAIBase* script = area != nullptr ? FindScriptable(area->m_areaAIId) : nullptr;
+    if (script == nullptr) return;
+    script->SetScript(ScriptLevel(m_slot), new CAIScript(m_script, 0));
 }

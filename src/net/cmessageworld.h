@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/strcore.h"
 #include "net/cmessage.h"
@@ -265,4 +266,23 @@ class CMessageCutSceneLite : public CMessage {
     void Run() override;
 
     uint8_t m_on;
+};
+
+// Subtype 129 (BROADCAST_FORCED): the script object of the visible area takes the script of that
+// name into the level the slot stands for (1 general, 2 race, 3 class, 4 override, any other
+// default); nothing when the area has no script object.
+class CMessageSetAreaScript : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 129;
+
+    CMessageSetAreaScript(const CResRef& script, int16_t slot, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_script(script), m_slot(slot) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // The script level of a carried slot.
+    static int16_t ScriptLevel(int16_t slot);
+    void Run() override;
+
+    CResRef m_script;
+    int16_t m_slot;
 };

@@ -656,6 +656,15 @@ class CGameAIBase : public CGameObject {
     // string (at the point, or each at its own position for (0, 0)); 365: the piles holding
     // items leave this object's area.
     int16_t GroundPiles();
+    // 309: the game hands over to the start screen, which goes on to the AI screen at its next
+    // update; 325: a network session is left (logged) and the game goes back to the start
+    // screen. ACTION_DONE.
+    int16_t GoToStartScreen();
+    // 352: the visible area's script object takes the script of the first string into the
+    // level the first integer's low 16 bits stand for, on every machine. ACTION_DONE.
+    int16_t SetAreaScript();
+    // 286 hides the menus of the world screen, 287 shows them again. ACTION_DONE.
+    int16_t HideInterface();
 
     // -- Scripted clicks on the world screen (cgameaibaseactions_clicks.cpp).
     // The button sequences at a viewport point, handed to the world screen's own mouse handlers

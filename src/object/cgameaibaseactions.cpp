@@ -316,6 +316,11 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         none(CAIAction::TEXTSCREEN, [](CGameAIBase& self, CGameObject*) { return self.StartTextScreen(); });
         for (int16_t id : {int16_t(264), int16_t(365)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.GroundPiles(); });
+        for (int16_t id : {int16_t(309), int16_t(325)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.GoToStartScreen(); });
+        none(352, [](CGameAIBase& self, CGameObject*) { return self.SetAreaScript(); });
+        for (int16_t id : {int16_t(286), int16_t(287)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.HideInterface(); });
         for (int16_t id : {CAIAction::CLICKLBUTTONPOINT, CAIAction::CLICKRBUTTONPOINT,
                            CAIAction::DOUBLECLICKLBUTTONPOINT, CAIAction::DOUBLECLICKRBUTTONPOINT})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.ClickPoint(); });

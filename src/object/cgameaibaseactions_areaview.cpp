@@ -1,14 +1,16 @@
 // The actions on what the player sees and hears of an area: its songs, the weather of the
 // master area, the shaking and zoom of the view, the cut-scene modes that hold the input, the
-// text screens between chapters and the ground piles scripts carry away. What every machine must
-// see travels as a message.
+// text screens between chapters, the ground piles scripts carry away, and the way back to the
+// start screen. What every machine must see travels as a message.
 #include "object/cgameaibase.h"
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "audio/QuSoundMixer.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
 #include "net/cmessageworld.h"
+#include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 
 namespace {
@@ -132,6 +134,40 @@ int16_t CGameAIBase::GroundPiles() {
         m_pArea->CopyGroundPilesTo(m_curAction.m_string1, m_curAction.m_point);
     } else {
         m_pArea->DeleteGroundPiles();
+    }
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::GoToStartScreen() {
+    if (g_pKorvanQuorin == nullptr) return ACTION_DONE;
+    CScreenStart* start = g_pKorvanQuorin->GetEngineStart();
+    if (m_curAction.m_actionId == 309) {
+        if (start != nullptr) start->m_bSwitchToAIOnUpdate = 1;
+    } else {
+        if (g_pKorvanQuorin->IsMultiplayer()) {
+            CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+            network.NetworkLog("Handling GoToStartScreen() scripted action - leaving multiplayer");
+            network.CloseSession(1);
+        }
+        if (start != nullptr) start->m_nEngineState = 3;
+    }
+    if (start != nullptr) g_pKorvanQuorin->SelectEngine(start);
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::SetAreaScript() {
+    Post(new CMessageSetAreaScript(CResRef(m_curAction.m_string1), static_cast<int16_t>(m_curAction.m_int1 & 0xFFFF),
+                                   m_id, m_id));
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::HideInterface() {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    if (world == nullptr) return ACTION_DONE;
+    if (m_curAction.m_actionId == 286) {
+        world->HideInterface();
+    } else {
+        world->UnhideInterface();
     }
     return ACTION_DONE;
 }

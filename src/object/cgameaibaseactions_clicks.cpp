@@ -9,45 +9,38 @@
 
 namespace {
 
-CScreenWorld* WorldScreen() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr; }
+// Down and up of the left or the right button at the point; a double click goes on with the
+// button's double-click and a second up. The world screen handles them as the player's own.
+int16_t Buttons(bool right, bool twice, const CPoint& point) {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    if (world == nullptr) return CGameAIBase::ACTION_DONE;
+    if (right) {
+        world->OnRButtonDown(point);
+        world->OnRButtonUp(point);
+        if (twice) {
+            world->OnRButtonDblClk(point);
+            world->OnRButtonUp(point);
+        }
+    } else {
+        world->OnLButtonDown(point);
+        world->OnLButtonUp(point);
+        if (twice) {
+            world->OnLButtonDblClk(point);
+            world->OnLButtonUp(point);
+        }
+    }
+    return CGameAIBase::ACTION_DONE;
+}
 
 } // namespace
 
-int16_t CGameAIBase::ClickLButton(const CPoint& point) {
-    if (CScreenWorld* world = WorldScreen()) {
-        world->OnLButtonDown(point);
-        world->OnLButtonUp(point);
-    }
-    return ACTION_DONE;
-}
+int16_t CGameAIBase::ClickLButton(const CPoint& point) { return Buttons(false, false, point); }
 
-int16_t CGameAIBase::ClickRButton(const CPoint& point) {
-    if (CScreenWorld* world = WorldScreen()) {
-        world->OnRButtonDown(point);
-        world->OnRButtonUp(point);
-    }
-    return ACTION_DONE;
-}
+int16_t CGameAIBase::ClickRButton(const CPoint& point) { return Buttons(true, false, point); }
 
-int16_t CGameAIBase::DoubleClickLButton(const CPoint& point) {
-    if (CScreenWorld* world = WorldScreen()) {
-        world->OnLButtonDown(point);
-        world->OnLButtonUp(point);
-        world->OnLButtonDblClk(point);
-        world->OnLButtonUp(point);
-    }
-    return ACTION_DONE;
-}
+int16_t CGameAIBase::DoubleClickLButton(const CPoint& point) { return Buttons(false, true, point); }
 
-int16_t CGameAIBase::DoubleClickRButton(const CPoint& point) {
-    if (CScreenWorld* world = WorldScreen()) {
-        world->OnRButtonDown(point);
-        world->OnRButtonUp(point);
-        world->OnRButtonDblClk(point);
-        world->OnRButtonUp(point);
-    }
-    return ACTION_DONE;
-}
+int16_t CGameAIBase::DoubleClickRButton(const CPoint& point) { return Buttons(true, true, point); }
 
 namespace {
 

@@ -122,4 +122,7 @@ class CScreenWorld : public CKorvanEngine {
     // Updates after a cut scene ends before Escape means the menu again.
     static constexpr int32_t CUTSCENE_DEADZONE = 15;
     int32_t m_nCutSceneDeadZone = 0;
+    // The menus are hidden when they show, and shown again when hidden.
+    void HideInterface();
+    void UnhideInterface();
 };

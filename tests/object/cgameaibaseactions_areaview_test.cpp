@@ -13,6 +13,9 @@
 #include "net/cmessageworld.h"
 #include "object/cgameaigame.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenai.h"
+#include "screens/vanscreenstart.h"
+#include "ui/ui.h"
 
 class AreaViewActions : public CActionTest {
   protected:
@@ -460,4 +463,87 @@ TEST_F(AreaViewActions, ClicksApproachThenRunTheirButtonSequenceInTheViewport) {
     EXPECT_EQ(Execute(m_actor, Action(CAIAction::CLICKRBUTTONOBJECT, 12345, 5)), CGameAIBase::ACTION_ERROR);
     EXPECT_TRUE(recorder->m_calls.empty());
     CQuorin::m_pfnGetMouseState = saved;
+}
+
+namespace {
+
+// Engines that only count their activations, so switching needs no menus.
+template <class ENGINE> class CCountingEngine : public ENGINE {
+  public:
+    void EngineActivated() override { ++m_activated; }
+    void EngineDeactivated() override {}
+    int m_activated = 0;
+};
+
+} // namespace
+
+TEST_F(AreaViewActions, ScriptsLeaveForTheStartScreen) {
+    auto* start = new CCountingEngine<CScreenStart>();
+    auto* ai = new CCountingEngine<CScreenAI>();
+    m_app->m_pEngineStart = start;
+    m_app->m_pEngineAI = ai;
+
+    // 309: the start screen hands over to the AI screen at its next update.
+    EXPECT_EQ(Run(309), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(m_app->GetActiveEngine(), start);
+    EXPECT_EQ(start->m_bSwitchToAIOnUpdate, 1);
+    start->TimerAsynchronousUpdate();
+    EXPECT_EQ(m_app->GetActiveEngine(), ai);
+    EXPECT_EQ(start->m_bSwitchToAIOnUpdate, 0);
+
+    // 325 leaves the session and goes back to the start screen in its state 3.
+    OpenSession(false);
+    start->m_nEngineState = 0;
+    EXPECT_EQ(Run(325), CGameAIBase::ACTION_DONE);
+    EXPECT_FALSE(m_app->IsMultiplayer());
+    EXPECT_EQ(start->m_nEngineState, 3);
+    EXPECT_EQ(m_app->GetActiveEngine(), start);
+    EXPECT_EQ(start->m_bSwitchToAIOnUpdate, 0);
+    EXPECT_EQ(start->m_activated, 2);
+}
+
+TEST_F(AreaViewActions, AreaScriptsGoToTheLevelTheirSlotStandsFor) {
+    // No script object in the visible area: nothing is built.
+    CAIAction action = Action(352, -1, 1);
+    action.m_string1 = "ARSCRIPT";
+    EXPECT_EQ(Execute(m_actor, action), CGameAIBase::ACTION_DONE);
+    Pump();
+
+    CGameAIArea* script = Make<CGameAIArea>(CPoint(0, 0));
+    m_area->m_areaAIId = script->m_id;
+    struct Case {
+        int32_t slot;
+        int16_t level;
+    };
+    const Case cases[] = {{0x10001, CGameAIBase::SCRIPT_LEVEL_GENERAL}, {2, CGameAIBase::SCRIPT_LEVEL_RACE},
+                          {3, CGameAIBase::SCRIPT_LEVEL_CLASS},         {4, CGameAIBase::SCRIPT_LEVEL_OVERRIDE},
+                          {0, CGameAIBase::SCRIPT_LEVEL_DEFAULT},       {9, CGameAIBase::SCRIPT_LEVEL_DEFAULT}};
+    for (const Case& c : cases) {
+        for (CAIScript*& slot : script->m_pScripts) {
+            delete slot;
+            slot = nullptr;
+        }
+        action.m_int1 = c.slot;
+        EXPECT_EQ(Execute(m_actor, action), CGameAIBase::ACTION_DONE);
+        Pump();
+        for (int slot = 0; slot < CGameAIBase::SCRIPT_SLOTS; ++slot) {
+            const CAIScript* held = script->m_pScripts[slot];
+            if (slot == CGameAIBase::ScriptSlot(c.level)) {
+                ASSERT_NE(held, nullptr) << c.slot;
+                EXPECT_EQ(held->m_resRef, "ARSCRIPT") << c.slot;
+            } else {
+                EXPECT_EQ(held, nullptr) << c.slot << " slot " << slot;
+            }
+        }
+    }
+}
+
+TEST_F(AreaViewActions, TheInterfaceHidesAndShowsAgain) {
+    uiSetHidden(false);
+    EXPECT_EQ(Run(286), CGameAIBase::ACTION_DONE);
+    EXPECT_TRUE(uiIsHidden());
+    EXPECT_EQ(Run(286), CGameAIBase::ACTION_DONE);
+    EXPECT_TRUE(uiIsHidden());
+    EXPECT_EQ(Run(287), CGameAIBase::ACTION_DONE);
+    EXPECT_FALSE(uiIsHidden());
 }
