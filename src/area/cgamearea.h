@@ -289,6 +289,29 @@ class CGameArea {
     // the host gave the area then); -1 when none was.
     int16_t m_nFirstObjectSerial = -1;
 
+    // -- Songs chosen by scripts and messages (cgamearea_music.cpp).
+    // Makes the slot the current one and, in the visible area, has the mixer play its song with
+    // the transition. Leaving the battle slot always fades over 15 seconds (transition 4); a
+    // battle slot that is already current moves on at the next section (2). Choosing the battle
+    // slot with the battle counter at 30 or less sets the counter to BATTLE_SONG_COUNTER and,
+    // with announce, tells the other machines (CMessageStartCombatMusic); the battle song starts
+    // from its beginning, other songs resume.
+    void PlaySong(int16_t slot, uint32_t transition, int announce);
+    // Song number song for slot 0 to 9; other slots are ignored.
+    void SetMusic(uint8_t slot, uint32_t song);
+
+    // -- Ground piles scripts move (cgamearea_piles.cpp).
+    // The handle of the ground pile on the search-map cell of the point, made there when there is
+    // none; -1 when the object table is full.
+    int32_t GetGroundPile(const CPoint& point);
+    // Copies the items of every ground pile that holds any into the loaded area of that name:
+    // with the point (0, 0) each pile's items go to the pile at its own position there, with any
+    // other point all of them to the pile at the point. The piles here stay. False, with nothing
+    // copied and the refusal logged, when no loaded area has the name.
+    bool CopyGroundPilesTo(const CString& area, const CPoint& point);
+    // Every ground pile that holds items leaves the area at its next update.
+    void DeleteGroundPiles();
+
   private:
     CList<int32_t, int32_t>* List(uint8_t listType);
     CList<int32_t, int32_t>* AddQueue(uint8_t listType);

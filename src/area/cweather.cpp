@@ -120,3 +120,56 @@ int CWeather::GetWind() const {
     if (m_nWindLevel != WIND_LEVEL_FLURRY) return 0;
     return m_nElapsed <= T / 5 ? static_cast<int>(100 - m_nElapsed * 500 / T) : 0;
 }
+
+void CWeather::ShowInView(CGameArea* area) const {
+    if (area == nullptr || (area->m_header.m_areaType & CAreaFileHeader::TYPE_WEATHER) == 0) return;
+    area->m_cVantorix.SetCurrentWeather(m_rgbOvercast, static_cast<int16_t>(m_nWeatherType), m_nWeatherLevel,
+                                        m_nLightning);
+}
+
+void CWeather::SetCurrentWeather(CGameArea* area, uint32_t now, uint8_t kind) {
+    if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting()) return;
+    if (m_nWeatherType != KIND_NONE || kind == KIND_NONE) {
+        CancelCurrentWeather(area, now);
+        ShowInView(area);
+    }
+    CVanGame* game = Game();
+    if (game == nullptr || !game->m_options.m_bWeatherEnabled || kind == KIND_NONE) return;
+    if (kind == KIND_FOG) {
+        if (!game->m_options.m_bEnableFog) return;
+        m_nWeatherType = KIND_FOG;
+        m_nWeatherLevel = 4;
+        m_rgbOvercast = CLEAR_COLOR;
+        m_nWeatherDuration = DrawDuration();
+        m_nLastUpdate = now;
+        m_nWeatherEndTime = now + 6 * T + m_nWeatherDuration;
+        ShowInView(area);
+        return;
+    }
+    if (kind != KIND_RAIN && kind != KIND_SNOW) return;
+    m_nLightning = 0;
+    if (kind == KIND_RAIN && area != nullptr) {
+        const uint16_t chance = area->m_header.m_lightningProbability;
+        if (chance == 0) {
+            m_nLightning = 0;
+        } else if (chance <= 32) {
+            m_nLightning = 0x40;
+        } else if (chance <= 65) {
+            m_nLightning = 0x80;
+        } else {
+            m_nLightning = 0xC0;
+        }
+    }
+    m_nWeatherType = kind;
+    m_nWeatherLevel = 0;
+    m_bRising = 1;
+    m_nTransitionEndTime = now + T;
+    m_nWeatherDuration = DrawDuration();
+    m_nElapsed = 0;
+    m_nWeatherEndTime = now + m_nWeatherDuration + 6 * T;
+    m_rgbOvercast = CLEAR_COLOR;
+    // The view starts from a clear sky: the level and the lightning rise with the weather.
+    if (area != nullptr && (area->m_header.m_areaType & CAreaFileHeader::TYPE_WEATHER) != 0)
+        area->m_cVantorix.SetCurrentWeather(CLEAR_COLOR, static_cast<int16_t>(kind), 0, 0);
+    m_nLastUpdate = now;
+}

@@ -67,7 +67,18 @@ class CWeather {
     uint32_t m_nRainTime;
     uint8_t m_bReapply;
 
+    // -- Weather that scripts start.
+    // Starts a weather kind in the area (kind 0 only cancels): nothing on a client of a session;
+    // weather that runs is cancelled first; nothing more with the option "Weather" off. Rain and
+    // snow start rising from level 0 for a drawn duration (rain with the lightning of the area's
+    // lightning probability); fog, with the option "Enable Fog" on, starts at level 4 at once.
+    // The area's view gets the new state when the area has the weather type bit. The rain drops,
+    // snow flakes and fog banks arrive with their storms.
+    void SetCurrentWeather(CGameArea* area, uint32_t now, uint8_t kind);
+
   private:
+    // The area's view shows the weather's current state when the area has weather.
+    void ShowInView(CGameArea* area) const;
     // A new duration D.
     static uint32_t DrawDuration();
     // Puts the current level at the start of its change, as seen from now.

@@ -57,4 +57,39 @@ class CVantorix {
     int32_t m_bBoltActive = 0;
     int32_t m_nBoltCountdown = -1;
     CPoint m_ptBoltTarget = CPoint(-1, -1);
+
+    // -- Zoom requests and shaking (vantorix_zoom.cpp).
+    // Factors below this are raised to it.
+    static constexpr float MAXZOOM_IN = 0.5f;
+    // Applies the factor: 0 only lets go of the zoom; with the option "Zoom Lock", or while
+    // zooming is off, the factor goes back to 1 and is not held; otherwise the factor (raised to
+    // MAXZOOM_IN) is held and the viewport follows it around the same centre.
+    void SetZoom(float factor);
+    // The factor at which an area rectangle of w x h fills the screen rectangle.
+    void SetZoomViewport(int w, int h);
+    void StoreZoom() { m_fStoredZoom = m_fZoom; }
+    void RestoreZoom() { SetZoom(m_fStoredZoom); }
+    // The viewport becomes the screen rectangle times the factor, and the view position moves so
+    // that the centre stays where it was.
+    void AdjustViewportForZoom();
+    // Starts (active non-zero) or stops shaking: the offsets are strength x 1024 per axis and
+    // shrink by |offset| / steps each frame.
+    void SetScreenShake(int active, uint16_t steps, const CPoint& strength);
+
+    // An area point in viewport coordinates: p - view position + the viewport's top-left;
+    // (-1, -1) when that lies outside the viewport rectangle (edges inclusive).
+    CPoint GetScreenCoordinates(CPoint p) const;
+    // The weather shown: its colour (kind 0 clear: no lightning, rain level = level; 1 rain:
+    // lightning density and rain level; 2 snow: snow level; 3 fog: fog level). A new lightning
+    // density starts the strike countdown; density 0 ends any flash.
+    void SetCurrentWeather(uint32_t colour, int16_t kind, int level, int density);
+
+    uint32_t m_rgbWeather = 0xFFFFFF;
+    int32_t m_nLightningDensity = 0, m_nLightningCountdown = -1;
+    int32_t m_nRainLevel = 0, m_nSnowLevel = 0, m_nFogLevel = 0;
+    float m_fStoredZoom = 1.0f;
+    int32_t m_bZoomHeld = 0;
+    int32_t m_bScreenShake = 0;
+    CPoint m_ptShakeOffset = CPoint(0, 0);    // x 1024
+    CPoint m_ptShakeDecrement = CPoint(0, 0); // per frame, x 1024
 };

@@ -266,34 +266,5 @@ int32_t CVanGame::GetGroundPile(int32_t handle) {
     if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
         object->m_pArea == nullptr)
         return -1;
-    CGameArea* area = object->m_pArea;
-    const CPoint cell(object->m_pos.x / CPathSearch::GRID_SQUARE_SIZEX,
-                      object->m_pos.y / CPathSearch::GRID_SQUARE_SIZEY);
-    for (CList<int32_t, int32_t>* list : {&area->m_lVertSortBack, &area->m_lVertSortBackAdd}) {
-        POSITION pos = list->GetHeadPosition();
-        while (pos != nullptr) {
-            CGameObject* other = nullptr;
-            if (CGameObjectArray::GetShare(list->GetNext(pos), &other) != CGameObjectArray::SUCCESS ||
-                other == nullptr || other->GetObjectType() != CGameObject::TYPE_CONTAINER)
-                continue;
-            const CGameContainer* container = static_cast<CGameContainer*>(other);
-            if (container->m_containerType == CGameContainer::TYPE_PILE &&
-                container->m_pos.x / CPathSearch::GRID_SQUARE_SIZEX == cell.x &&
-                container->m_pos.y / CPathSearch::GRID_SQUARE_SIZEY == cell.y)
-                return container->m_id;
-        }
-    }
-    CGameContainer* pile = new CGameContainer();
-    pile->m_containerType = CGameContainer::TYPE_PILE;
-    const CPoint corner(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY);
-    pile->m_rBounding = CRect(corner.x, corner.y, corner.x + CPathSearch::GRID_SQUARE_SIZEX - 1,
-                              corner.y + CPathSearch::GRID_SQUARE_SIZEY - 1);
-    if (CGameObjectArray::Add(&pile->m_id, pile, 0) != CGameObjectArray::SUCCESS) {
-        delete pile;
-        return -1;
-    }
-    pile->AddToArea(
-        area, CPoint(corner.x + CPathSearch::GRID_SQUARE_SIZEX / 2, corner.y + CPathSearch::GRID_SQUARE_SIZEY / 2), 0,
-        CGameObject::LIST_BACK);
-    return pile->m_id;
+    return object->m_pArea->GetGroundPile(object->m_pos);
 }

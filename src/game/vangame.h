@@ -311,6 +311,11 @@ class CVanGame {
     // made there when there is none; -1 for an unknown object or one in no area.
     int32_t GetGroundPile(int32_t handle);
 
+    // -- Text screens scripts start.
+    // The text screen a script started on the host or in single play; empty while none waits for
+    // the chapter screen.
+    CResRef m_pendingTextScreen;
+
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
     void DeleteAreas();

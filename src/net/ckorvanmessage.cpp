@@ -200,6 +200,16 @@ bool CKorvanMessage::SendChapterRequestToServer(uint8_t chapter, const CResRef& 
     return true;
 }
 
+bool CKorvanMessage::SendTextScreenRequestToServer(const CResRef& text) {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    const CString host = HostName();
+    if (host.IsEmpty()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_TEXTSCREEN, MSG_SUBTYPE_TEXTSCREEN_REQUEST);
+    PutText8(data, text.GetResRefStr());
+    m_outgoing.push_back({host, std::move(data)});
+    return true;
+}
+
 bool CKorvanMessage::SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t direction, const CString& area,
                                                    const CString& parchment) {
     if (!SessionOpen() || g_pQuorin->IsHosting()) return false;

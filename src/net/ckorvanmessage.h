@@ -126,6 +126,10 @@ class CKorvanMessage {
     bool MultiplayerSynchRequest();
     // Client of an open session: asks the host to advance to the chapter with the text screen.
     bool SendChapterRequestToServer(uint8_t chapter, const CResRef& text);
+    static constexpr uint8_t MSG_TYPE_TEXTSCREEN = 't';
+    static constexpr uint8_t MSG_SUBTYPE_TEXTSCREEN_REQUEST = 'r';
+    // Client of an open session: asks the host to show the text screen. True when queued.
+    bool SendTextScreenRequestToServer(const CResRef& text);
     // In an open session: a forced transition to the point of the area (with the loading picture)
     // for the host: queued from a client; the host takes it itself (false: nothing to send).
     bool SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t direction, const CString& area,

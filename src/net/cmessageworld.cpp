@@ -5,8 +5,11 @@
 #include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "object/cgameaibase.h"
 #include "object/cgameobject.h"
 #include "screens/vanscreenworld.h"
+#include "script/caiscript.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -122,4 +125,115 @@ void CMessageSetRestEncounterProbability::Run() {
     uint16_t& probability =
         m_day != 0 ? area->m_restEncounter.m_probabilityDay : area->m_restEncounter.m_probabilityNight;
     probability = m_probability;
+}
+
+namespace {
+
+CGameArea* VisibleArea() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    return game != nullptr ? game->GetVisibleArea() : nullptr;
+}
+
+} // namespace
+
+void CMessageStartSong::Run() {
+    if (CGameArea* area = VisibleArea()) area->PlaySong(m_slot, m_transition, 1);
+}
+
+void CMessageSetMusic::Run() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameArea* area = game != nullptr && !m_area.IsEmpty() ? game->GetArea(m_area) : nullptr;
+    if (area != nullptr) area->SetMusic(m_slot, m_song);
+}
+
+void CMessageStartCombatMusic::MarshalMessage(uint8_t** data, uint32_t* length) {
+    CGameObject* script = FindObject(m_targetId);
+    *length = WIRE_LENGTH;
+    *data = new uint8_t[WIRE_LENGTH];
+    PutU32(*data, static_cast<uint32_t>(script != nullptr ? script->m_remotePlayerID : 0));
+    PutU32(*data + 4, static_cast<uint32_t>(script != nullptr ? script->m_remoteObjectID : -1));
+}
+
+void CMessageStartCombatMusic::Run() {
+    CGameObject* script = FindObject(m_targetId);
+    if (script != nullptr && script->m_pArea != nullptr) script->m_pArea->PlaySong(3, 3, 0);
+}
+
+void CMessageScreenShake::Run() {
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) return;
+    CVantorix& view = area->m_cVantorix;
+    if (m_force == 0 && view.m_bScreenShake != 0) return;
+    view.SetScreenShake(1, m_steps, CPoint(m_x, m_y));
+}
+
+namespace {
+
+constexpr uint32_t INPUT_MODE_NORMAL = 0xFFFFFFFF;
+
+// The interface state follows the input mode; its normal value is 0.
+void SetInputMode(CVanGame& game, uint32_t mode) {
+    game.m_cGameSave.m_inputMode = mode;
+    game.m_nInterfaceState = mode == INPUT_MODE_NORMAL ? 0 : mode;
+}
+
+// The cursor and edge scroll of a cut scene, and the world screen in front.
+void HoldInput(CVanGame& game, CScreenWorld* world) {
+    if (g_pKorvanQuorin->m_pObjectCursor != nullptr) g_pKorvanQuorin->m_pObjectCursor->SetCursor(0, 0, -1);
+    game.m_nCurrentCursor = CVanGame::CURSOR_POINTER;
+    if (CGameArea* area = game.GetVisibleArea()) area->m_nScrollState = 0;
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
+}
+
+} // namespace
+
+void CMessageCutSceneModeStatus::Run() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return;
+    CScreenWorld* world = WorldScreen();
+    if (m_on == 0) {
+        if (game->m_cGameSave.m_inputMode == CVanGame::INTERFACE_STATE_CUTSCENE) SetInputMode(*game, INPUT_MODE_NORMAL);
+        game->m_bInCutSceneMode = 0;
+        if (world != nullptr) world->m_nCutSceneDeadZone = CScreenWorld::CUTSCENE_DEADZONE;
+        return;
+    }
+    if (world != nullptr && world->m_bPaused && (g_pKorvanQuorin->IsHosting() || !g_pKorvanQuorin->IsMultiplayer()))
+        world->TogglePauseGame(0, 1, 0, 1, 0);
+    SetInputMode(*game, CVanGame::INTERFACE_STATE_CUTSCENE);
+    game->m_bInCutSceneMode = 1;
+    if (world != nullptr) world->m_nCutSceneCounter = CUTSCENE_COUNTDOWN;
+    HoldInput(*game, world);
+}
+
+void CMessageCutSceneLite::Run() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return;
+    if (m_on == 0) {
+        if (game->m_cGameSave.m_inputMode == INPUT_MODE_LITE) SetInputMode(*game, INPUT_MODE_NORMAL);
+        return;
+    }
+    SetInputMode(*game, INPUT_MODE_LITE);
+    HoldInput(*game, WorldScreen());
+}
+
+int16_t CMessageSetAreaScript::ScriptLevel(int16_t slot) {
+    switch (slot) {
+    case 1:
+        return CGameAIBase::SCRIPT_LEVEL_GENERAL;
+    case 2:
+        return CGameAIBase::SCRIPT_LEVEL_RACE;
+    case 3:
+        return CGameAIBase::SCRIPT_LEVEL_CLASS;
+    case 4:
+        return CGameAIBase::SCRIPT_LEVEL_OVERRIDE;
+    default:
+        return CGameAIBase::SCRIPT_LEVEL_DEFAULT;
+    }
+}
+
+void CMessageSetAreaScript::Run() {
+    CGameArea* area = VisibleArea();
+    CGameAIBase* script = area != nullptr ? FindScriptable(area->m_areaAIId) : nullptr;
+    if (script == nullptr) return;
+    script->SetScript(ScriptLevel(m_slot), new CAIScript(m_script, 0));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/strcore.h"
 #include "net/cmessage.h"
@@ -163,4 +164,125 @@ class CMessageSetRestEncounterProbability : public CMessage {
     CString m_area;
     uint8_t m_probability;
     uint8_t m_day;
+};
+
+// Subtype 65 (BROADCAST_FORCED): the visible area plays the song slot with the transition
+// (CGameArea::PlaySong, announced).
+class CMessageStartSong : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 65;
+
+    CMessageStartSong(uint32_t transition, uint8_t slot, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_transition(transition), m_slot(slot) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint32_t m_transition;
+    uint8_t m_slot;
+};
+
+// Subtype 66 (BROADCAST_FORCED): a song number into a song slot of the loaded area of that name;
+// nothing when no loaded area has the name.
+class CMessageSetMusic : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 66;
+
+    CMessageSetMusic(const CString& area, uint8_t slot, uint8_t song, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area), m_slot(slot), m_song(song) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_area;
+    uint8_t m_slot;
+    uint8_t m_song;
+};
+
+// Subtype 67 (to the other machines): the battle song of the area whose script object is the
+// target starts there too, without being announced again. Its wire form names the script object
+// as the control table knows it.
+class CMessageStartCombatMusic : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 67;
+
+    static constexpr uint32_t WIRE_LENGTH = 8;
+
+    CMessageStartCombatMusic(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // i32 remote player id and i32 remote object id of the area's script object.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    void Run() override;
+};
+
+// Subtype 68 (BROADCAST_FORCED): the visible area's view shakes for the steps with the strength;
+// unless forced, not while it already shakes.
+class CMessageScreenShake : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 68;
+
+    CMessageScreenShake(uint16_t steps, int8_t x, int8_t y, uint8_t force, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_steps(steps), m_x(x), m_y(y), m_force(force) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint16_t m_steps;
+    int8_t m_x;
+    int8_t m_y;
+    uint8_t m_force;
+};
+
+// Subtype 15 (BROADCAST_FORCED): the game enters (1) or leaves (0) cut-scene mode. Entering
+// resumes a paused game on the host or in single play, holds the input in the cut-scene mode,
+// resets the cursor and the edge scroll and brings the world screen forward; leaving gives the
+// input back when the cut scene held it. Runs whether or not the target is known here.
+class CMessageCutSceneModeStatus : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 15;
+    // The countdown that starts with a cut scene.
+    static constexpr int32_t CUTSCENE_COUNTDOWN = 45;
+
+    CMessageCutSceneModeStatus(uint8_t on, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_on(on) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_on;
+};
+
+// Subtype 123 (BROADCAST_FORCED): the light cut-scene mode, which holds the input but neither
+// pauses nor marks the game as in a cut scene.
+class CMessageCutSceneLite : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 123;
+    static constexpr uint32_t INPUT_MODE_LITE = 0x3016E;
+
+    CMessageCutSceneLite(uint8_t on, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_on(on) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_on;
+};
+
+// Subtype 129 (BROADCAST_FORCED): the script object of the visible area takes the script of that
+// name into the level the slot stands for (1 general, 2 race, 3 class, 4 override, any other
+// default); nothing when the area has no script object.
+class CMessageSetAreaScript : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 129;
+
+    CMessageSetAreaScript(const CResRef& script, int16_t slot, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_script(script), m_slot(slot) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // The script level of a carried slot.
+    static int16_t ScriptLevel(int16_t slot);
+    void Run() override;
+
+    CResRef m_script;
+    int16_t m_slot;
 };

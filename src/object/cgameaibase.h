@@ -621,4 +621,64 @@ class CGameAIBase : public CGameObject {
     int16_t XEquipItem(CGameSprite* target);
     int16_t MoveContainerContents(const CString& from, const CString& to);
     int16_t DestroyItem();
+
+  public:
+    // -- Songs, weather, shaking, zoom and cut-scene modes (cgameaibaseactions_areaview.cpp).
+    // All answer ACTION_DONE; those on this object's area do nothing without one.
+    // STARTMUSIC: the visible area plays the song slot of the first integer (low byte) with the
+    // second integer as transition, on every machine.
+    int16_t StartMusic();
+    // 275: this object's area plays its battle song.
+    int16_t StartBattleMusic();
+    // SETMUSIC: song slot (first integer) of this object's area takes the song (second
+    // integer), both their low bytes, on every machine.
+    int16_t SetAreaMusic();
+    // 317: the mixer plays the song number (low 16 bits of the first integer, signed) at once
+    // and the visible area takes it as its started song.
+    int16_t PlayScriptSong();
+    // WEATHER: the weather kind of the first integer's low byte starts in the master area; 344
+    // starts rain at the medium level shown at once.
+    int16_t SetWeather();
+    // 254: the visible view shakes on every machine for the first integer's low 16 bits of
+    // steps with the strength of the point's low bytes, even when it already shakes.
+    int16_t ScreenShake();
+    // 463: this object's area view zooms so that the point's x by y fits the screen; 464 keeps
+    // the zoom, 465 brings the kept zoom back.
+    int16_t ZoomView();
+    // STARTCUTSCENEMODE, ENDCUTSCENEMODE: cut-scene mode on or off on every machine (on: Escape
+    // does not break it until a script allows it; off: zooming comes back); 338: the light
+    // cut-scene mode of the first integer's low byte.
+    int16_t CutSceneMode();
+    // TEXTSCREEN: a client asks the host for the text screen of the first string; the host and
+    // single play keep a non-empty one for the chapter screen. ACTION_DONE.
+    int16_t StartTextScreen();
+    // 264: the items of this object's area's ground piles are copied to the area of the first
+    // string (at the point, or each at its own position for (0, 0)); 365: the piles holding
+    // items leave this object's area.
+    int16_t GroundPiles();
+    // 309: the game hands over to the start screen, which goes on to the AI screen at its next
+    // update; 325: a network session is left (logged) and the game goes back to the start
+    // screen. ACTION_DONE.
+    int16_t GoToStartScreen();
+    // 352: the visible area's script object takes the script of the first string into the
+    // level the first integer's low 16 bits stand for, on every machine. ACTION_DONE.
+    int16_t SetAreaScript();
+    // 286 hides the menus of the world screen, 287 shows them again. ACTION_DONE.
+    int16_t HideInterface();
+
+    // -- Scripted clicks on the world screen (cgameaibaseactions_clicks.cpp).
+    // The button sequences at a viewport point, handed to the world screen's own mouse handlers
+    // as real input would be: down and up; or down, up, double-click and up. ACTION_DONE.
+    int16_t ClickLButton(const CPoint& point);
+    int16_t ClickRButton(const CPoint& point);
+    int16_t DoubleClickLButton(const CPoint& point);
+    int16_t DoubleClickRButton(const CPoint& point);
+    // CLICKLBUTTONPOINT, CLICKRBUTTONPOINT, DOUBLECLICKLBUTTONPOINT, DOUBLECLICKRBUTTONPOINT:
+    // the scripted cursor approaches the point (ACTION_INTERRUPTABLE until it arrives), then the
+    // action's button sequence runs at the point's place in the viewport.
+    int16_t ClickPoint();
+    // CLICKLBUTTONOBJECT and the other three object clicks: the same at the target's position,
+    // which also becomes the object under the cursor of this object's area; the left click
+    // needs no approach. ACTION_ERROR without a target.
+    int16_t ClickObject(CGameObject* target);
 };

@@ -301,6 +301,33 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             return self.MoveCursor(self.m_curAction.m_point, self.m_curAction.m_int1);
         });
 
+        // Songs, weather, shaking, zoom and cut-scene modes.
+        none(CAIAction::STARTMUSIC, [](CGameAIBase& self, CGameObject*) { return self.StartMusic(); });
+        none(275, [](CGameAIBase& self, CGameObject*) { return self.StartBattleMusic(); });
+        none(CAIAction::SETMUSIC, [](CGameAIBase& self, CGameObject*) { return self.SetAreaMusic(); });
+        none(317, [](CGameAIBase& self, CGameObject*) { return self.PlayScriptSong(); });
+        for (int16_t id : {CAIAction::WEATHER, int16_t(344)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.SetWeather(); });
+        none(254, [](CGameAIBase& self, CGameObject*) { return self.ScreenShake(); });
+        for (int16_t id : {int16_t(463), int16_t(464), int16_t(465)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.ZoomView(); });
+        for (int16_t id : {CAIAction::STARTCUTSCENEMODE, CAIAction::ENDCUTSCENEMODE, int16_t(338)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.CutSceneMode(); });
+        none(CAIAction::TEXTSCREEN, [](CGameAIBase& self, CGameObject*) { return self.StartTextScreen(); });
+        for (int16_t id : {int16_t(264), int16_t(365)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.GroundPiles(); });
+        for (int16_t id : {int16_t(309), int16_t(325)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.GoToStartScreen(); });
+        none(352, [](CGameAIBase& self, CGameObject*) { return self.SetAreaScript(); });
+        for (int16_t id : {int16_t(286), int16_t(287)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.HideInterface(); });
+        for (int16_t id : {CAIAction::CLICKLBUTTONPOINT, CAIAction::CLICKRBUTTONPOINT,
+                           CAIAction::DOUBLECLICKLBUTTONPOINT, CAIAction::DOUBLECLICKRBUTTONPOINT})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.ClickPoint(); });
+        for (int16_t id : {CAIAction::CLICKLBUTTONOBJECT, CAIAction::CLICKRBUTTONOBJECT,
+                           CAIAction::DOUBLECLICKLBUTTONOBJECT, CAIAction::DOUBLECLICKRBUTTONOBJECT})
+            any(id, [](CGameAIBase& self, CGameObject* target) { return self.ClickObject(target); });
+
         return rows;
     }();
     return table[static_cast<size_t>(id)];

@@ -2,6 +2,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
+#include "screens/vanscreenai.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
 #include "ui/vancursor.h"
@@ -37,6 +38,13 @@ void CScreenStart::EngineDeactivated() {
 }
 
 void CScreenStart::TimerAsynchronousUpdate() {
+    if (m_bSwitchToAIOnUpdate) {
+        m_bSwitchToAIOnUpdate = 0;
+        if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineAI() != nullptr) {
+            g_pKorvanQuorin->SelectEngine(g_pKorvanQuorin->GetEngineAI());
+            return;
+        }
+    }
     CVanCursor* cursor = Cursor();
     if (m_bFirstActivation) {
         m_bStartMenuPending = 1;

@@ -27,4 +27,9 @@ class CScreenStart : public CKorvanEngine {
     uint8_t m_bStartMenuPending; // the next update pushes "START"
     int32_t m_nEngineState;
     int32_t m_bFirstActivation; // 1 until the first update
+
+    // -- Scripts leaving the game.
+    // Set by a script that leaves for the AI screen through this one: the next update clears it
+    // and hands over to the AI screen.
+    uint8_t m_bSwitchToAIOnUpdate = 0;
 };

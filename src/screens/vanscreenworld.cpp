@@ -53,3 +53,11 @@ void CScreenWorld::AsynchronousUpdate(int) {
         if (area != nullptr) area->AIUpdate();
     }
 }
+
+void CScreenWorld::HideInterface() {
+    if (!uiIsHidden()) uiSetHidden(true);
+}
+
+void CScreenWorld::UnhideInterface() {
+    if (uiIsHidden()) uiSetHidden(false);
+}

@@ -117,4 +117,12 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_bBanterBlockFlag = 0;
     int32_t m_nStateOverrideTime = 0;
     uint8_t m_bStateOverrideFlag = 0;
+
+    // -- Cut scenes.
+    // Updates after a cut scene ends before Escape means the menu again.
+    static constexpr int32_t CUTSCENE_DEADZONE = 15;
+    int32_t m_nCutSceneDeadZone = 0;
+    // The menus are hidden when they show, and shown again when hidden.
+    void HideInterface();
+    void UnhideInterface();
 };
