@@ -77,7 +77,12 @@ void WriteTransparent(uint32_t* out, int64_t count) {
     } else if (count >= 4 && count < 8) {
         std::memcpy(out, ZEROS, sizeof ZEROS / 2);
         std::memcpy(out + count - 4, ZEROS, sizeof ZEROS / 2);
-    } else if (count > 16) {
+    } else if (count > 16 && count <= 64) {
+        // The surround of a figure: still too short for a memset call to pay.
+        for (int64_t i = 0; i < count - 8; i += 8)
+            std::memcpy(out + i, ZEROS, sizeof ZEROS);
+        std::memcpy(out + count - 8, ZEROS, sizeof ZEROS);
+    } else if (count > 64) {
         std::memset(out, 0, static_cast<size_t>(count) * sizeof(uint32_t));
     } else {
         if (count > 0) out[0] = 0;
