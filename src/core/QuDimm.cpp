@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/Quorin.h"
@@ -166,8 +167,11 @@ const char* makeLuaString(const char* text) {
 
 bool dimmIsSafeResourceName(const char* name) {
     if (name == nullptr || name[0] == '\0') return false;
-    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr &&
-           std::strstr(name, "..") == nullptr;
+    // One walk: every key file entry's name passes here at start-up.
+    for (const char* at = name; *at != '\0'; ++at) {
+        if (*at == '/' || *at == '\\' || (*at == '.' && at[1] == '.')) return false;
+    }
+    return true;
 }
 
 bool dimmIsSafeRelativePath(const char* path) {
@@ -275,23 +279,31 @@ unsigned KeyByte(const CTableSortKey& key, int place) {
 // order. One walk counts every byte place; a place that all keys share needs no pass.
 void RadixSort(std::vector<CTableSortKey>& keys) {
     constexpr int PLACES = 12;
-    std::vector<size_t> counts(PLACES * 256, 0);
+    std::vector<uint32_t> counts(PLACES * 256, 0);
     for (const CTableSortKey& key : keys) {
-        for (int place = 0; place < PLACES; ++place)
-            ++counts[place * 256 + KeyByte(key, place)];
+        // Without a test of the place per byte: this walk sees every byte of every key.
+        for (int place = 0; place < 8; ++place)
+            ++counts[place * 256 + ((key.name >> (8 * place)) & 0xFF)];
+        for (int place = 8; place < PLACES; ++place)
+            ++counts[place * 256 + ((key.type >> (8 * (place - 8))) & 0xFF)];
     }
     std::vector<CTableSortKey> other(keys.size());
     for (int place = 0; place < PLACES; ++place) {
-        size_t* offsets = counts.data() + place * 256;
+        uint32_t* offsets = counts.data() + place * 256;
         if (offsets[KeyByte(keys[0], place)] == keys.size()) continue;
-        size_t total = 0;
+        uint32_t total = 0;
         for (int value = 0; value < 256; ++value) {
-            const size_t n = offsets[value];
+            const uint32_t n = offsets[value];
             offsets[value] = total;
             total += n;
         }
-        for (const CTableSortKey& key : keys)
-            other[offsets[KeyByte(key, place)]++] = key;
+        if (place < 8) {
+            for (const CTableSortKey& key : keys)
+                other[offsets[(key.name >> (8 * place)) & 0xFF]++] = key;
+        } else {
+            for (const CTableSortKey& key : keys)
+                other[offsets[(key.type >> (8 * (place - 8))) & 0xFF]++] = key;
+        }
         keys.swap(other);
     }
 }
@@ -307,9 +319,8 @@ bool PackFoldedName(const char* name, const unsigned char (&fold)[256], uint64_t
     return true;
 }
 
-} // namespace
-
-void dimmSortResources() {
+// Sorts the table; nameAndType(i) gives the name and type of the object at place i.
+template <class NAME_AND_TYPE> void SortTable(NAME_AND_TYPE nameAndType) {
     const int count = resources.GetSize();
     if (count < 2) return;
     CRes** table = resources.GetData();
@@ -319,9 +330,10 @@ void dimmSortResources() {
     std::vector<CTableSortKey> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         CTableSortKey& key = keys[static_cast<size_t>(i)];
-        key.type = static_cast<uint32_t>(table[i]->m_nType) ^ 0x80000000u;
+        const auto [name, type] = nameAndType(i);
+        key.type = static_cast<uint32_t>(type) ^ 0x80000000u;
         key.index = static_cast<uint32_t>(i);
-        if (!PackFoldedName(table[i]->m_pName, fold, key.name)) {
+        if (!PackFoldedName(name, fold, key.name)) {
             // A name past 8 characters (not one a key file or a resource reference gives)
             // is ordered by the comparator itself.
             std::stable_sort(table, table + count,
@@ -334,6 +346,21 @@ void dimmSortResources() {
     for (int i = 0; i < count; ++i)
         sorted[static_cast<size_t>(i)] = table[keys[static_cast<size_t>(i)].index];
     std::copy(sorted.begin(), sorted.end(), table);
+}
+
+} // namespace
+
+void dimmSortResources() {
+    CRes* const* table = resources.GetData();
+    SortTable([table](int i) { return std::pair<const char*, int>(table[i]->m_pName, table[i]->m_nType); });
+}
+
+void dimmSortResources(int from, const CKeyFileEntry* entries) {
+    CRes* const* table = resources.GetData();
+    SortTable([table, from, entries](int i) {
+        return i < from ? std::pair<const char*, int>(table[i]->m_pName, table[i]->m_nType)
+                        : std::pair<const char*, int>(entries[i - from].name, entries[i - from].type);
+    });
 }
 
 CRes* dimmGetResObject(const CResRef& name, int type, bool create) {

@@ -171,6 +171,10 @@ enum class EKeyFileParse { OK, WRONG_SIGNATURE, DAMAGED };
 // Parses a key file. Every count, offset and text is checked against size; entries whose
 // names are not safe file names are left out. out is filled only on OK.
 EKeyFileParse quParseKeyFile(const void* data, size_t size, CKeyFileContents& out);
+// dimmSortResources after a key file's entries were appended to the table in their order:
+// entries[i] describes the object at place from + i. Their names are read here rather
+// than from the objects, whose interned texts lie all over the heap.
+void dimmSortResources(int from, const CKeyFileEntry* entries);
 
 // A BIFF header: the counts and where the entry tables lie.
 struct CBiffHeader {

@@ -176,7 +176,8 @@ bool dimmLoadKeyFile() {
     // way would mark them all again and free nothing.
     const bool collecting = g_lua != nullptr && lua_gc(g_lua, LUA_GCISRUNNING, 0) != 0;
     if (collecting) lua_gc(g_lua, LUA_GCSTOP, 0);
-    int count = resources.GetSize();
+    const int known = resources.GetSize();
+    int count = known;
     resources.SetSize(count + static_cast<int>(contents.entries.size()));
     CRes** table = resources.GetData();
     CResBlock block(contents.entries.size());
@@ -184,14 +185,14 @@ bool dimmLoadKeyFile() {
         CRes* res = dimmAllocResObject(entry.type);
         res->m_nID =
             (entry.locator & 0xFFFFF) | ((static_cast<uint32_t>(firstArchive) + LocatorArchive(entry.locator)) << 20);
-        res->m_pName = makeLuaString(entry.name);
+        res->m_pName = makeLuaString(entry.name, sizeof entry.name - 1);
         res->m_nType = entry.type;
         res->m_nZipIndex = -1;
         res->m_nOverrideIndex = -1;
         table[count++] = res;
     }
     if (collecting) lua_gc(g_lua, LUA_GCRESTART, 0);
-    dimmSortResources();
+    dimmSortResources(known, contents.entries.data());
     dimmCloseFile(file);
     return true;
 }

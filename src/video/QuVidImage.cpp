@@ -4,7 +4,11 @@
 #include "video/QuVidImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "video/draw.h"
 
@@ -40,8 +44,24 @@ uint32_t* Row(const CVidSurface& dest, int64_t row) { return dest.pixels + row *
 // The search looks at many bytes at a time; the stretch is then translated by a counted
 // loop (a loop that stops at the key cannot be unrolled or vectorised).
 int64_t LiteralStretch(const uint8_t* in, int64_t limit, uint8_t key) {
+#if defined(__SSE2__)
+    // A stretch is a figure's row at most: sixteen bytes at a time inline beat the call
+    // and set-up of memchr there. Only whole blocks inside limit are read.
+    const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
+    int64_t i = 0;
+    for (; i + 16 <= limit; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(block, keys));
+        if (found != 0) return i + std::countr_zero(static_cast<unsigned>(found));
+    }
+    for (; i < limit; ++i) {
+        if (in[i] == key) return i;
+    }
+    return limit;
+#else
     const void* found = std::memchr(in, key, static_cast<size_t>(limit));
     return found != nullptr ? static_cast<const uint8_t*>(found) - in : limit;
+#endif
 }
 
 // The colours of count indices. With CLEAR every pixel a frame covers is stored, runs
@@ -77,7 +97,12 @@ void WriteTransparent(uint32_t* out, int64_t count) {
     } else if (count >= 4 && count < 8) {
         std::memcpy(out, ZEROS, sizeof ZEROS / 2);
         std::memcpy(out + count - 4, ZEROS, sizeof ZEROS / 2);
-    } else if (count > 16) {
+    } else if (count > 16 && count <= 64) {
+        // The surround of a figure: still too short for a memset call to pay.
+        for (int64_t i = 0; i < count - 8; i += 8)
+            std::memcpy(out + i, ZEROS, sizeof ZEROS);
+        std::memcpy(out + count - 8, ZEROS, sizeof ZEROS);
+    } else if (count > 64) {
         std::memset(out, 0, static_cast<size_t>(count) * sizeof(uint32_t));
     } else {
         if (count > 0) out[0] = 0;

@@ -4,7 +4,9 @@
 #include "video/QuVidPal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "video/QuVideo.h"
 
@@ -40,6 +42,67 @@ uint32_t PackEntry(const CVidColorState& state, const tagRGBQUAD& q) {
     return state.Pack(q.rgbRed, q.rgbGreen, q.rgbBlue);
 }
 
+// The resource entries from..to-1 through tone and factors whose products fit in 32 bits
+// (FitsInWords). One loop per combination of the active steps: the tests for them stay
+// out of the loop, which then vectorises.
+template <bool TONE, bool TINT, bool ADD, bool LIGHT>
+void RealizeEntries(uint32_t* out, const tagRGBQUAD* palette, int from, int to, uint32_t flags,
+                    const CVidPaletteFactors& f, const CVidColorState& state, uint32_t alphaBits) {
+    // Locals, so that the stores to out cannot be taken to change them.
+    uint32_t tint[3], add[3], light[3];
+    for (int c = 0; c < 3; ++c) {
+        tint[c] = static_cast<uint32_t>(f.tint[c]);
+        add[c] = static_cast<uint32_t>(f.add[c]);
+        light[c] = static_cast<uint32_t>(f.light[c]);
+    }
+    const uint32_t tintShift = static_cast<uint32_t>(f.tintShift), addShift = static_cast<uint32_t>(f.addShift);
+    const uint32_t redShift = static_cast<uint32_t>(state.redShift),
+                   greenShift = static_cast<uint32_t>(state.greenShift),
+                   blueShift = static_cast<uint32_t>(state.blueShift);
+    for (int i = from; i < to; ++i) {
+        const tagRGBQUAD q = palette[i];
+        uint32_t rgb[3] = {q.rgbRed, q.rgbGreen, q.rgbBlue};
+        if constexpr (TONE) ApplyTone(rgb, flags);
+        for (int c = 0; c < 3; ++c) {
+            uint32_t v = rgb[c];
+            if constexpr (TINT) v = v * tint[c] >> tintShift;
+            if constexpr (ADD) v = 255 - ((255 - v) * add[c] >> addShift);
+            if constexpr (LIGHT) {
+                const uint32_t lit = v * light[c] >> 3;
+                v = lit > 255 ? 255 : lit;
+            }
+            rgb[c] = v;
+        }
+        const uint32_t a = q.rgbReserved;
+        out[i] = (rgb[0] << redShift | rgb[1] << greenShift | rgb[2] << blueShift) |
+                 (a >= 1 && a <= 254 ? a << 24 : alphaBits);
+    }
+}
+
+// Whether 32-bit products give the 64-bit results: every channel stays within 0..255
+// after each step (a factor at most one at its shift) and no product passes 32 bits. The
+// factors made from colours always do; others take the per-channel path.
+bool FitsInWords(const CVidPaletteFactors& f) {
+    constexpr uint64_t LIMIT = uint64_t{1} << 24;
+    for (int c = 0; c < 3; ++c) {
+        if (f.tintOn && (f.tintShift > 24 || f.tint[c] > (uint64_t{1} << f.tintShift))) return false;
+        if (f.addOn && (f.addShift > 24 || f.add[c] > (uint64_t{1} << f.addShift))) return false;
+        if (f.lightOn && f.light[c] >= LIMIT) return false;
+    }
+    return true;
+}
+
+using RealizeEntriesFunction = void (*)(uint32_t*, const tagRGBQUAD*, int, int, uint32_t, const CVidPaletteFactors&,
+                                        const CVidColorState&, uint32_t);
+
+template <size_t... STEPS> constexpr auto MakeRealizeEntriesTable(std::index_sequence<STEPS...>) {
+    return std::array<RealizeEntriesFunction, sizeof...(STEPS)>{
+        &RealizeEntries<(STEPS & 8) != 0, (STEPS & 4) != 0, (STEPS & 2) != 0, (STEPS & 1) != 0>...};
+}
+
+// Indexed by tone * 8 + tint * 4 + add * 2 + light.
+constexpr auto REALIZE_ENTRIES = MakeRealizeEntriesTable(std::make_index_sequence<16>());
+
 } // namespace
 
 void CVidPalette::Realize(uint32_t* out, uint32_t flags, const CVIDIMG_PALETTEAFFECT* affects, uint32_t alpha, int) {
@@ -65,13 +128,19 @@ void CVidPalette::RealizeResource3d(uint32_t* out, uint32_t flags, const CVIDIMG
         const bool shadow = i == SHADOW_ENTRY && reserved == RESOURCE_STD_RESERVED_ENTRIES;
         out[i] = (shadow ? ShadowBlack(state) : PackEntry(state, m_pPalette[i])) | 0xFF000000u;
     }
-    for (int i = reserved; i < count; ++i) {
-        const tagRGBQUAD& q = m_pPalette[i];
-        uint32_t rgb[3] = {q.rgbRed, q.rgbGreen, q.rgbBlue};
-        ApplyTone(rgb, flags);
-        const uint32_t a = q.rgbReserved;
-        out[i] = state.Pack(f.Apply(rgb[0], 0), f.Apply(rgb[1], 1), f.Apply(rgb[2], 2)) |
-                 (a >= 1 && a <= 254 ? a << 24 : alphaBits);
+    const size_t steps =
+        ((flags & (BLT_GREY | BLT_SEPIA)) ? 8 : 0) | (f.tintOn ? 4 : 0) | (f.addOn ? 2 : 0) | (f.lightOn ? 1 : 0);
+    if (FitsInWords(f)) {
+        REALIZE_ENTRIES[steps](out, m_pPalette, reserved, count, flags, f, state, alphaBits);
+    } else {
+        for (int i = reserved; i < count; ++i) {
+            const tagRGBQUAD& q = m_pPalette[i];
+            uint32_t rgb[3] = {q.rgbRed, q.rgbGreen, q.rgbBlue};
+            ApplyTone(rgb, flags);
+            const uint32_t a = q.rgbReserved;
+            out[i] = state.Pack(f.Apply(rgb[0], 0), f.Apply(rgb[1], 1), f.Apply(rgb[2], 2)) |
+                     (a >= 1 && a <= 254 ? a << 24 : alphaBits);
+        }
     }
     if ((flags & BLT_TRANSPARENT) && EntryValue(m_pPalette[CLEAR_ENTRY]) == CLEAR_RGBQUAD) out[0] &= 0x00FFFFFFu;
     if ((flags & BLT_TRANSLUCENT_SHADOW) && count > SHADOW_ENTRY) {

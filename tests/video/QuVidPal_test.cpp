@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "app/Quorin.h"
@@ -395,6 +397,63 @@ TEST_F(PaletteTest, ResourcePaletteWritesOnlyItsEntryCount) {
     CVidPalette empty; // no entries at all
     empty.Realize(out.data(), BLT_TRANSPARENT | BLT_TRANSLUCENT_SHADOW, nullptr, 255);
     EXPECT_EQ(out[0], Px(0, 255, 0));
+}
+
+// Every combination of tone, tint, add and light (with whole-palette affects on or off,
+// entries with their own alpha, two pixel layouts): each entry is what the factors'
+// own per-channel Apply makes of it, entry by entry.
+TEST_F(PaletteTest, ResourceRealisationOfEveryStepCombinationMatchesThePerChannelFactors) {
+    std::mt19937 random(1317);
+    const uint32_t steps[] = {BLT_GREY, BLT_SEPIA, BLT_TINT, BLT_GLOBAL_TINT, BLT_ADD, BLT_LIGHT};
+    for (uint32_t combination = 0; combination < 64 * 4; ++combination) {
+        uint32_t flags = BLT_TRANSPARENT;
+        for (int s = 0; s < 6; ++s)
+            if (combination & (1u << s)) flags |= steps[s];
+        const bool whole = (combination & 64) != 0, swapped = (combination & 128) != 0;
+        SCOPED_TRACE(testing::Message() << "flags " << std::hex << flags << " whole " << whole << " swapped "
+                                        << swapped);
+        Mode().m_nRedShift = swapped ? 16 : 0;
+        Mode().m_nBlueShift = swapped ? 0 : 16;
+        Mode().m_nGlobalTintColor = random() & 0x00FFFFFF;
+
+        std::vector<tagRGBQUAD> entries = ResourceEntries();
+        const uint8_t alphas[] = {0, 1, 128, 254, 255};
+        for (int i = 2; i < 256; ++i)
+            entries[i] = Quad(static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),
+                              static_cast<uint8_t>(random()), alphas[random() % 5]);
+        uint32_t tint = random() & 0x00FFFFFF, add = random() & 0x00FFFFFF, light = random() & 0x00FFFFFF;
+        CVIDIMG_PALETTEAFFECT affects;
+        affects.rgbTintColor = random() & 0x00FFFFFF;
+        affects.rgbAddColor = random() & 0x00FFFFFF;
+        affects.rgbLightColor = random() & 0x00FFFFFF;
+        if (whole) {
+            affects.pRangeTints[0] = &tint;
+            affects.pRangeAdds[0] = &add;
+            affects.pRangeLights[0] = &light;
+            affects.nRangeTintPeriods[0] = affects.nRangeAddPeriods[0] = affects.nRangeLightPeriods[0] = 1;
+        }
+        CVidPalette palette;
+        Bind(palette, entries);
+        std::array<uint32_t, 256> out{};
+        palette.Realize(out.data(), flags, &affects, 255);
+
+        const CVidColorState state = CVidColorState::Current();
+        const CVidPaletteFactors f = CVidPalette::GetResourceFactors(flags, &affects, palette.m_nPulseCounter, state);
+        for (int i = 2; i < 256; ++i) {
+            uint32_t rgb[3] = {entries[i].rgbRed, entries[i].rgbGreen, entries[i].rgbBlue};
+            if (flags & BLT_GREY) rgb[0] = rgb[1] = rgb[2] = (rgb[0] + rgb[1] + rgb[2]) >> 2;
+            if (flags & BLT_SEPIA) {
+                const uint32_t tone = (rgb[0] + rgb[1] + rgb[2]) >> 2;
+                rgb[0] = std::min<uint32_t>(tone + 21, 255);
+                rgb[1] = tone;
+                rgb[2] = tone - std::min<uint32_t>(tone, 32);
+            }
+            const uint32_t a = entries[i].rgbReserved;
+            const uint32_t expected = state.Pack(f.Apply(rgb[0], 0), f.Apply(rgb[1], 1), f.Apply(rgb[2], 2)) |
+                                      (a >= 1 && a <= 254 ? a << 24 : 0xFF000000u);
+            ASSERT_EQ(out[i], expected) << "entry " << i;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
