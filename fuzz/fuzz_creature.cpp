@@ -6,6 +6,7 @@
 // A few items and a treasure table are served from memory so that the item paths run.
 #include "app/Quorin.h"
 #include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
 #include "core/QuResGame.h"
 #include "core/QuResText.h"
 #include "creature/objcreature.h"
@@ -50,13 +51,13 @@ std::string Item(uint16_t type, uint16_t abilities) {
     return bytes;
 }
 
-bool Setup() {
-    static CFuzzQuorin quorin;
+// The resources of one input; the table is emptied after it (in the program it lives for the
+// whole run, here it would only grow).
+void ServeResources() {
     Serve("FIST", TYPE_ITEM, Item(0, 1));
     Serve("SWORD01", TYPE_ITEM, Item(0, 2));
     Serve("BAG01", TYPE_ITEM, Item(36, 0));
     Serve("T2LOOT", TYPE_2DA, "2DA V1.0\n0\nITEM C1 C2 C3 WEAR FLAGS\n0 SWORD01 1 2 3 4 5\n1 BAG01 0 0 0 0 0\n");
-    return true;
 }
 
 uint32_t U32At(const uint8_t* image, size_t at) {
@@ -85,21 +86,25 @@ std::string Write(CGameSprite& sprite) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = Setup();
-    if (!ready || size > 1 << 20) return 0;
+    static CFuzzQuorin quorin;
+    if (size > 1 << 20) return 0;
+    ServeResources();
     // A copy of exactly size bytes, so that any read past them is caught.
     uint8_t* image = new uint8_t[size > 0 ? size : 1];
     if (size > 0) memcpy(image, data, size);
-    const auto sprite = std::make_unique<CGameSprite>(image, static_cast<int>(size), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
-                                                      CPoint(-1, -1), static_cast<uint16_t>(size & 0xF), 0);
+    auto sprite = std::make_unique<CGameSprite>(image, static_cast<int>(size), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                                CPoint(-1, -1), static_cast<uint16_t>(size & 0xF), 0);
     delete[] image;
     const std::string written = Write(*sprite);
     g_sink = g_sink + static_cast<uint32_t>(sprite->m_timedEffects.GetCount() + sprite->m_baseStats.m_hitPoints);
 
-    const auto again =
-        std::make_unique<CGameSprite>(reinterpret_cast<const uint8_t*>(written.data()), static_cast<int>(written.size()),
-                                      0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 0);
+    auto again = std::make_unique<CGameSprite>(reinterpret_cast<const uint8_t*>(written.data()),
+                                               static_cast<int>(written.size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                               CPoint(-1, -1), 0, 0);
     const std::string rewritten = Write(*again);
     if ((sprite->m_baseStats.m_flags & 0x20000) == 0 && rewritten != written) abort();
+    sprite.reset();
+    again.reset();
+    dimmResetForTests();
     return 0;
 }

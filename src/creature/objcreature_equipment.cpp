@@ -20,16 +20,6 @@ constexpr int WORD_MISC_LAST = 37;
 // Items of this type are bags: an exported character leaves them behind.
 constexpr uint16_t ITEM_TYPE_BAG = 36;
 
-bool IsTreasureTable(const CString& name) {
-    return name.GetLength() >= 2 && (name[0] == 'T' || name[0] == 't') && name[1] == '2';
-}
-
-CString NameOf(const uint8_t name[8]) {
-    char text[9] = {};
-    memcpy(text, name, 8);
-    return CString(text);
-}
-
 // A new item of a record; null for a record without a name or whose resource is unknown.
 CItem* MakeItem(const CCreatureFileItem& record) {
     if (record.m_itemId[0] == 0) return nullptr;
@@ -41,9 +31,9 @@ CItem* MakeItem(const CCreatureFileItem& record) {
 }
 
 // The items a treasure table's rows give: name, three charges, wear, flags.
-void ReadTreasure(const CString& name, std::vector<CItem*>& out) {
+void ReadTreasure(const CResRef& name, std::vector<CItem*>& out) {
     C2DArray table;
-    table.Load(CResRef(name));
+    table.Load(name);
     for (int row = 0; row < table.m_rowCount; ++row) {
         const auto number = [&](int column) { return table.GetAtLong(CPoint(column, row)); };
         CCreatureFileItem record{};
@@ -99,8 +89,9 @@ void CGameSpriteEquipment::Unmarshal(CCreatureFileEquipment* table, const CCreat
         const int16_t slot = SlotOfWord(word);
         if (word >= WORD_MISC_FIRST) {
             const uint16_t index = table->m_words[word];
-            if (index != NO_ITEM && index < count && IsTreasureTable(NameOf(items[index].m_itemId))) {
-                ReadTreasure(NameOf(items[index].m_itemId), treasure);
+            // A name beginning with "T2" (any case) names a treasure table.
+            if (index != NO_ITEM && index < count && CResRef(items[index].m_itemId).EqualsSubstring("T2")) {
+                ReadTreasure(CResRef(items[index].m_itemId), treasure);
                 continue;
             }
         }

@@ -47,12 +47,6 @@ template <class T> std::vector<T> ReadRecords(const uint8_t* data, size_t size, 
     return records;
 }
 
-CString NameOf(const uint8_t name[8]) {
-    char text[9] = {};
-    memcpy(text, name, 8);
-    return CString(text);
-}
-
 } // namespace
 
 int CGameSprite::Random() { return RANDOM != nullptr ? RANDOM() : rand(); }
@@ -124,7 +118,8 @@ void CGameSprite::FinishConstruction() {
         const int bonus = game->m_ruleTables.GetHPCONBonusTotal(m_typeAI, GetActiveStats(), m_baseStats.m_CON);
         if (bonus != m_hpConBonus) {
             const int change = bonus - m_hpConBonus;
-            if ((m_baseStats.m_generalState & STATE_NO_LIFE) != 0)
+            // A creature without hit points is dead below: the bonus does not bring it back.
+            if ((m_baseStats.m_generalState & STATE_NO_LIFE) != 0 || m_baseStats.m_hitPoints <= 0)
                 m_baseStats.m_hitPoints = 0;
             else
                 m_baseStats.m_hitPoints = static_cast<int16_t>(m_baseStats.m_hitPoints + change);
@@ -148,8 +143,8 @@ void CGameSprite::FinishConstruction() {
     if (game == nullptr || IsMultiplayer() || CQuorin::ENGINE_MODE == 2) return;
     const CGameSprite* protagonist = FindByHandle(game->GetProtagonist());
     if (protagonist == nullptr) return;
-    const CString mine = NameOf(m_baseStats.m_portraitLarge);
-    const CString theirs = NameOf(protagonist->m_baseStats.m_portraitLarge);
+    const CString mine = CResRef(m_baseStats.m_portraitLarge).GetResRefStr();
+    const CString theirs = CResRef(protagonist->m_baseStats.m_portraitLarge).GetResRefStr();
     const int n = std::min(8, theirs.GetLength());
     if (n != mine.GetLength() || n == 0) return;
     if (strncmp(mine, theirs, static_cast<size_t>(n - 1)) != 0) return;

@@ -16,12 +16,6 @@ constexpr int NAME_RACE = 2;
 constexpr int NAME_GENERAL = 3;
 constexpr int NAME_DEFAULT = 4;
 
-CString NameOf(const uint8_t name[8]) {
-    char text[9] = {};
-    memcpy(text, name, 8);
-    return CString(text);
-}
-
 // The script of that name, or null when it has no block.
 CAIScript* LoadScript(const uint8_t name[8]) {
     auto* script = new CAIScript(CResRef(name), 0);
@@ -65,7 +59,7 @@ void CGameSprite::UnmarshalScripts() {
         auto* script = new CAIScript();
         script->Read(name, flag);
         if (script->GetBlockCount() == 0 && flag == 1) script->Read(name, 0);
-        if (script->GetBlockCount() == 0 && NameOf(names[NAME_CLASS]).CompareNoCase("none") != 0) {
+        if (script->GetBlockCount() == 0 && CResRef(names[NAME_CLASS]).GetResRefStr().CompareNoCase("none") != 0) {
             delete script;
             script = nullptr;
         }
@@ -75,7 +69,7 @@ void CGameSprite::UnmarshalScripts() {
     if (names[NAME_GENERAL][0] != 0) slot(SCRIPT_LEVEL_GENERAL) = LoadScript(names[NAME_GENERAL]);
 
     // A default name of blanks names no script.
-    CString defaultName = NameOf(names[NAME_DEFAULT]);
+    CString defaultName = CResRef(names[NAME_DEFAULT]).GetResRefStr();
     defaultName.TrimRight();
     if (!defaultName.IsEmpty()) slot(SCRIPT_LEVEL_DEFAULT) = LoadScript(names[NAME_DEFAULT]);
 }

@@ -211,4 +211,39 @@ TEST_F(CreatureEquipment, WritingAPartyMemberDestroysItsFireElementalAndAnotherP
     EXPECT_EQ(Write(*remote)[0x275], T::SEX_MALE) << "this machine's own creature";
 }
 
+TEST_F(CreatureEquipment, TheItemHeldOnTheCursorIsTheFirstRecordReadAndWritten) {
+    ServeItem("FIST");
+    ServeItem("GEM01");
+    ServeItem("HELM01");
+    for (uint32_t flags : {0x10000u, 0x30000u, 0x0u}) {
+        SCOPED_TRACE(flags);
+        CCreatureWriter writer;
+        writer.m_header.m_stats.m_hitPoints = 1;
+        writer.m_header.m_stats.m_flags = flags;
+        writer.m_items.push_back(CreatureItem("GEM01", 3)); // record 0, named by no slot
+        writer.Item(0, CreatureItem("HELM01"));
+        std::unique_ptr<CGameSprite> sprite = Make(writer.Build());
+        const bool held = flags == 0x10000; // 0x20000 cancels the held item
+        EXPECT_EQ(ItemName(sprite->m_equipment.m_heldItem), held ? "GEM01" : "(none)");
+        EXPECT_EQ(ItemName(sprite->m_equipment.m_items[6]), "HELM01");
+
+        const std::vector<uint8_t> written = Write(*sprite);
+        EXPECT_EQ(U32At(written, 0x10) & 0x10000, held ? 0x10000u : 0u);
+        ASSERT_EQ(U32At(written, 0x2C0), held ? 2u : 1u);
+        const uint32_t items = U32At(written, 0x2BC);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&written[items])), held ? "GEM01" : "HELM01");
+        EXPECT_EQ(SlotsOf(written).m_words[0], held ? 1 : 0);
+    }
+}
+
+TEST_F(CreatureEquipment, TheResourceNameKeepsItsFirstLetterUnlessItIsAStar) {
+    CGameSprite sprite;
+    EXPECT_EQ(sprite.m_resRefFirstLetter, '*');
+    sprite.SetResRef(CResRef("*SPAWN"));
+    EXPECT_EQ(sprite.m_resRefFirstLetter, '*');
+    sprite.SetResRef(CResRef("GUARD"));
+    EXPECT_EQ(sprite.m_resRefFirstLetter, 'G');
+    EXPECT_EQ(std::string(sprite.m_resRef.GetResRefStr()), "GUARD");
+}
+
 } // namespace

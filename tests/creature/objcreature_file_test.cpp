@@ -130,6 +130,7 @@ TEST_F(CreatureFile, TheFileKeepsHitPointsWithoutTheConstitutionBonus) {
         {0, 20, 30},   // fighter level 5: 5 x 2
         {0x800, 0, 0}, // dead: stays at 0, only the maximum grows
         {0x80, 7, 0},  // petrified: no hit points either
+        {0, 0, 0},     // no hit points: dead, and the bonus does not revive it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -147,7 +148,7 @@ TEST_F(CreatureFile, TheFileKeepsHitPointsWithoutTheConstitutionBonus) {
         EXPECT_EQ(sprite->m_baseStats.m_hitPoints, c.loaded);
         EXPECT_EQ(sprite->m_baseStats.m_maxHitPointsBase, 50);
         EXPECT_EQ(sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS), 50);
-        EXPECT_EQ(sprite->IsDead(), c.state == 0x800);
+        EXPECT_EQ(sprite->IsDead(), c.state == 0x800 || (c.state == 0 && c.hitPoints == 0));
 
         const std::vector<uint8_t> written = Write(*sprite);
         EXPECT_EQ(static_cast<int16_t>(U16At(written, 0x24)), c.loaded - 10);
