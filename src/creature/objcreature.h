@@ -277,6 +277,10 @@ class CGameSprite : public CGameAIBase {
                        uint16_t book);
     // The monk's fist in the fist slot.
     void SetMonkAbilities();
+    // The launcher a missile ability (type 2) needs, by its launcher kind (byte 16: 1 a bow,
+    // item type 15; 2 a crossbow, 27; 3 a sling, 18): the first item of that type in the weapon
+    // slots 35..38, with its slot; null (slot 0) for another ability or when none is there.
+    CItem* GetLauncher(const Item_ability_st* ability, int16_t& slot);
     // Spell levels per book: priest 7, mage 9, innate 1.
     static constexpr int PRIEST_LEVELS = 7;
     static constexpr int MAGE_LEVELS = 9;

@@ -114,7 +114,14 @@ void CGameSpriteEquipment::Unmarshal(CCreatureFileEquipment* table, const CCreat
             m_selectedWeaponAbility = static_cast<uint8_t>(ability);
         }
     }
-    if (m_selectedWeapon != SLOT_FIST) m_items[m_selectedWeapon]->Equip(*owner, m_selectedWeapon, 0);
+    // The launcher the selected ability needs takes effect with it.
+    if (m_selectedWeapon != SLOT_FIST) {
+        CItem* selectedItem = m_items[m_selectedWeapon];
+        int16_t launcherSlot = 0;
+        CItem* launcher = owner->GetLauncher(selectedItem->GetAbility(m_selectedWeaponAbility), launcherSlot);
+        if (launcher != nullptr) launcher->Equip(*owner, launcherSlot, 0);
+        selectedItem->Equip(*owner, m_selectedWeapon, 0);
+    }
 
     for (CItem* item : treasure) {
         int16_t slot = SLOT_MISC;
@@ -184,4 +191,21 @@ void CGameSpriteEquipment::ClearMarshal(int unequip) {
     // The held item stays with the creature until the inventory screen keeps a cursor item.
     delete m_heldItem;
     m_heldItem = nullptr;
+}
+
+CItem* CGameSprite::GetLauncher(const Item_ability_st* ability, int16_t& slot) {
+    slot = 0;
+    constexpr uint8_t ABILITY_MISSILE = 2;
+    constexpr size_t ABILITY_LAUNCHER_KIND = 16;
+    constexpr uint16_t LAUNCHER_TYPES[] = {0, 15, 27, 18};
+    if (ability == nullptr || ability->m_bytes[0] != ABILITY_MISSILE) return nullptr;
+    const uint8_t kind = ability->m_bytes[ABILITY_LAUNCHER_KIND];
+    if (kind < 1 || kind > 3) return nullptr;
+    for (int16_t weapon = CGameSpriteEquipment::SLOT_WEAPON; weapon < CGameSpriteEquipment::SLOTS; ++weapon) {
+        CItem* item = m_equipment.m_items[weapon];
+        if (item == nullptr || item->GetItemType() != LAUNCHER_TYPES[kind]) continue;
+        slot = weapon;
+        return item;
+    }
+    return nullptr;
 }

@@ -26,7 +26,9 @@ class CCreatureFileTest : public CCharacterRulesTest {
 
     // An item resource of that type with abilities abilities and equipping effects. Served once
     // the game's application makes the resource objects (after the rule tables are served).
-    void ServeItem(const std::string& name, uint16_t type = 0, int abilities = 0, uint16_t equipping = 0) {
+    // Ability 0 has the type abilityType and the launcher kind launcherKind (byte 16).
+    void ServeItem(const std::string& name, uint16_t type = 0, int abilities = 0, uint16_t equipping = 0,
+                   uint8_t abilityType = 1, uint8_t launcherKind = 0) {
         Game();
         CAbilityFile file;
         for (int i = 0; i < abilities; ++i)
@@ -34,6 +36,10 @@ class CCreatureFileTest : public CCharacterRulesTest {
         file.globalEffectCount = equipping;
         file.effectRecords = equipping;
         CWrittenAbilityFile written = WriteAbilityFile(file);
+        if (abilities > 0) {
+            written.bytes[written.abilityOffset] = abilityType;
+            written.bytes[written.abilityOffset + 16] = launcherKind;
+        }
         written.bytes[ITEM_TYPE_OFFSET] = static_cast<unsigned char>(type);
         written.bytes[ITEM_TYPE_OFFSET + 1] = static_cast<unsigned char>(type >> 8);
         m_served.push_back(std::string(written.bytes.begin(), written.bytes.end()));

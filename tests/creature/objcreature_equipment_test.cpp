@@ -246,4 +246,46 @@ TEST_F(CreatureEquipment, TheResourceNameKeepsItsFirstLetterUnlessItIsAStar) {
     EXPECT_EQ(std::string(sprite.m_resRef.GetResRefStr()), "GUARD");
 }
 
+TEST_F(CreatureEquipment, ASelectedMissileTakesItsLauncherIntoUse) {
+    ServeItem("FIST");
+    ServeItem("BULLETS", 0, 1, 1, 2, 3); // a missile ability fired from a sling
+    ServeItem("DAGGERS", 0, 1, 1, 2, 0); // thrown: needs nothing
+    ServeItem("BOW", 15, 1, 1);
+    ServeItem("SLING", 18, 1, 1);
+    ServeItem("SLING2", 18, 1, 1);
+    struct Case {
+        const char* selected;
+        std::vector<std::pair<int, const char*>> weapons; // word, item
+        int launcherSlot;                                 // 0: none
+    };
+    const Case cases[] = {
+        {"BULLETS", {{10, "BOW"}, {11, "SLING"}, {12, "SLING2"}}, 37}, // the first sling
+        {"BULLETS", {{10, "BOW"}}, 0},                                 // no sling
+        {"DAGGERS", {{11, "SLING"}}, 0},                               //
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        CCreatureWriter writer;
+        writer.m_header.m_stats.m_hitPoints = 1;
+        writer.Item(9, CreatureItem(c.selected));
+        for (const auto& [word, name] : c.weapons)
+            writer.Item(word, CreatureItem(name));
+        writer.m_slots.m_words[38] = 0;
+        std::unique_ptr<CGameSprite> sprite = Make(writer.Build());
+        ASSERT_EQ(sprite->m_equipment.m_selectedWeapon, 35);
+        int16_t slot = -1;
+        const CItem* launcher = sprite->GetLauncher(sprite->m_equipment.m_items[35]->GetAbility(0), slot);
+        EXPECT_EQ(slot, c.launcherSlot);
+        EXPECT_EQ(launcher != nullptr, c.launcherSlot != 0);
+        // The equipping effects in force: the selected weapon's and its launcher's.
+        std::vector<int> slots;
+        for (POSITION pos = sprite->m_equippedEffects.GetHeadPosition(); pos != nullptr;)
+            slots.push_back(sprite->m_equippedEffects.GetNext(pos)->m_sourceSlot);
+        std::vector<int> expected;
+        if (c.launcherSlot != 0) expected.push_back(c.launcherSlot);
+        expected.push_back(35);
+        EXPECT_EQ(slots, expected);
+    }
+}
+
 } // namespace
