@@ -1,6 +1,9 @@
-// The animation type base of creatures and other animated objects. For now it holds the
-// class-wide switch that the program options set at start-up; the animation types
-// themselves arrive with the animation framework. Main thread only.
+// The animation type base of creatures and other animated objects: the class-wide mirroring
+// switch that the program options set at start-up, and the animation object a creature owns.
+// For now the factory gives every family but 0xF000 an object of this base class that keeps
+// the animation id, the seven colour bytes, the facing, the sequence and the area list the
+// family draws in (the flying family 0xD000 in the flight list); the family classes with their
+// frames, descriptions and sounds arrive with the animation framework. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +14,40 @@ class CGameAnimationType {
     // frames of the opposite side ("Program Options"/"Sprite Mirror"). 0 at start.
     static int32_t MIRROR_BAM;
 
+    // The area lists an animation draws in (the game object's list numbers).
+    static constexpr uint8_t LIST_FRONT = 0;
+    static constexpr uint8_t LIST_FLIGHT = 2;
+    // The family bits of an animation id.
+    static constexpr uint16_t FAMILY_MASK = 0xF000;
+    static constexpr uint16_t FAMILY_FLYING = 0xD000;
+    static constexpr uint16_t FAMILY_NONE = 0xF000;
+    static constexpr int COLOR_COUNT = 7;
+    // The sequence a creature shows when it is built.
+    static constexpr int16_t SEQ_HEAD_TURN = 6;
+
+    CGameAnimationType() = default;
+    virtual ~CGameAnimationType() = default;
+    CGameAnimationType(const CGameAnimationType&) = delete;
+    CGameAnimationType& operator=(const CGameAnimationType&) = delete;
+
+    // A new animation object for the id (the caller owns it), with the seven colour bytes (null:
+    // all 0) and the facing AND 0xF; null for the family 0xF000, which has no animation.
+    static CGameAnimationType* SetAnimationType(uint16_t id, const uint8_t* colors, uint16_t facing);
+
     // The personal space of a creature of this animation: its footprint on the search map, in
     // search-map squares. The animation types set their own; 3 until one does.
-    uint8_t GetPersonalSpace() const { return m_personalSpace; }
+    virtual uint8_t GetPersonalSpace() const { return m_personalSpace; }
+    // The area list a creature of this animation is placed in.
+    virtual uint8_t GetListType() const { return m_listType; }
+    virtual void SetListType(uint8_t listType) { m_listType = listType; }
+    // Turns to a facing (0..15; taken AND 0xF).
+    virtual void ChangeDirection(int16_t direction) { m_currentDirection = static_cast<int16_t>(direction & 0xF); }
+    virtual void SetSequence(int16_t sequence) { m_currentSequence = sequence; }
+
+    uint16_t m_animationID = 0;
+    uint8_t m_colors[COLOR_COUNT] = {};
+    int16_t m_currentDirection = 0;
+    int16_t m_currentSequence = 0;
+    uint8_t m_listType = LIST_FRONT;
     uint8_t m_personalSpace = 3;
 };

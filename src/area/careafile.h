@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "creature/ccreaturefileheader.h"
+
 static_assert(std::endian::native == std::endian::little, "area records are copied as little-endian bytes");
 
 // Header, at offset 0. Count fields are not all of one width, and the count and offset of a
@@ -293,15 +295,7 @@ struct CAreaFileContainer {
     uint8_t m_reserved88[56];
 };
 
-// Container item, 20 bytes.
-struct CCreatureFileItem {
-    uint8_t m_itemId[8];
-    uint16_t m_wear;
-    uint16_t m_usageCount1;
-    uint16_t m_usageCount2;
-    uint16_t m_usageCount3;
-    uint32_t m_flags;
-};
+// Container items are creature-file item records (CCreatureFileItem, 20 bytes).
 
 // Door, 200 bytes. Its cell lists are in search-map cells.
 struct CAreaFileDoorObject {

@@ -105,6 +105,92 @@ struct CCreatureFileHeader {
 };
 #pragma pack(pop)
 
+// The rest of the 724-byte file header (file offsets 0x270 to 0x2D3): the stored identity, the
+// script name and where the six sections lie. An offset or count of 0 marks an empty section.
+#pragma pack(push, 1)
+struct CCreatureFileIdentity {
+    uint8_t m_enemyAlly;          // 0x270
+    uint8_t m_general;            // 0x271
+    uint8_t m_race;               // 0x272
+    uint8_t m_class;              // 0x273
+    uint8_t m_specifics;          // 0x274
+    uint8_t m_gender;             // 0x275
+    uint8_t m_specialCase[5];     // 0x276 object functions of the selector
+    uint8_t m_alignment;          // 0x27B
+    uint32_t m_instance;          // 0x27C written; ignored on reading
+    char m_scriptName[32];        // 0x280 NUL-padded
+    uint32_t m_knownSpellsOffset; // 0x2A0 records of 12 bytes
+    uint32_t m_knownSpellsCount;
+    uint32_t m_memorizationOffset; // 0x2A8 records of 16 bytes
+    uint32_t m_memorizationCount;
+    uint32_t m_memorizedOffset; // 0x2B0 records of 12 bytes
+    uint32_t m_memorizedCount;
+    uint32_t m_equipmentOffset; // 0x2B8 the 80-byte slot table
+    uint32_t m_itemsOffset;     // 0x2BC records of 20 bytes
+    uint32_t m_itemsCount;
+    uint32_t m_effectsOffset; // 0x2C4 records of 264 or 48 bytes (m_effectVersion)
+    uint32_t m_effectsCount;
+    uint8_t m_dialog[8]; // 0x2CC
+};
+
+// The whole file header: signature, statistics block, identity and section table.
+struct CCreatureFileImageHeader {
+    char m_signature[8]; // "CRE V1.0"
+    CCreatureFileHeader m_stats;
+    CCreatureFileIdentity m_identity;
+};
+
+// A known spell (12 bytes): name, level minus one, book (0 priest, 1 mage, 2 innate).
+struct CCreatureFileKnownSpell {
+    uint8_t m_spellId[8];
+    uint16_t m_spellLevel;
+    uint16_t m_magicType;
+};
+
+// The memorization record of one book and level (16 bytes) and its memorized spells: records
+// m_startingSpell .. m_startingSpell + m_numSpells - 1 of the memorized-spell section.
+struct CCreatureFileMemorizedSpellLevel {
+    uint16_t m_spellLevel;
+    uint16_t m_baseCount;
+    uint16_t m_count;
+    uint16_t m_magicType;
+    uint32_t m_startingSpell;
+    uint32_t m_numSpells;
+};
+
+// A memorized spell (12 bytes).
+struct CCreatureFileMemorizedSpell {
+    uint8_t m_spellId[8];
+    uint32_t m_flags;
+};
+
+// The slot table (80 bytes): the item record index of each slot word, 0xFFFF for none; word 38
+// the selected weapon (slot - 35, -1 for slot 34, 1000 for none) and word 39 its ability.
+struct CCreatureFileEquipment {
+    static constexpr int WORDS = 40;
+    static constexpr int WORD_SELECTED = 38;
+    static constexpr int WORD_SELECTED_ABILITY = 39;
+    uint16_t m_words[WORDS];
+};
+
+// An item record (20 bytes), also the item record of containers in area files.
+struct CCreatureFileItem {
+    uint8_t m_itemId[8];
+    uint16_t m_wear;
+    uint16_t m_usageCount1;
+    uint16_t m_usageCount2;
+    uint16_t m_usageCount3;
+    uint32_t m_flags;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(CCreatureFileIdentity) == 100, "the identity and section table end at file offset 0x2D4");
+static_assert(sizeof(CCreatureFileImageHeader) == 724, "a creature file header is 724 bytes");
+static_assert(offsetof(CCreatureFileImageHeader, m_identity.m_equipmentOffset) == 0x2B8);
+static_assert(sizeof(CCreatureFileKnownSpell) == 12 && sizeof(CCreatureFileMemorizedSpellLevel) == 16 &&
+              sizeof(CCreatureFileMemorizedSpell) == 12 && sizeof(CCreatureFileEquipment) == 80 &&
+              sizeof(CCreatureFileItem) == 20);
+
 static_assert(sizeof(CCreatureFileHeader) == 616, "the statistics block of a creature file is 616 bytes");
 static_assert(offsetof(CCreatureFileHeader, m_speech) == 0x0A4 - 8, "the voice set starts at file offset 0x0A4");
 static_assert(offsetof(CCreatureFileHeader, m_kitHigh) == 0x244 - 8, "the kit starts at file offset 0x244");

@@ -1,5 +1,7 @@
 #include "creature/cderivedstats.h"
 
+#include "creature/ccreaturefileheader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -475,4 +477,49 @@ void CDerivedStats::SetSpellState(unsigned int state, bool set) {
         m_spellStates[state / 32] |= bit;
     else
         m_spellStates[state / 32] &= ~bit;
+}
+
+namespace {
+
+// Where Reload takes a statistic from: its file offset, width in bytes and whether the file
+// stores it signed.
+struct CStatSource {
+    short id;
+    uint16_t offset;
+    uint8_t width;
+    bool isSigned;
+};
+
+constexpr CStatSource STAT_SOURCES[] = {
+    {1, 0x26, 2, true},    {2, 0x48, 2, true},    {3, 0x4A, 2, true},    {4, 0x4C, 2, true},    {5, 0x4E, 2, true},
+    {6, 0x50, 2, true},    {7, 0x52, 1, true},    {8, 0x53, 1, false},   {9, 0x54, 1, false},   {10, 0x55, 1, false},
+    {11, 0x56, 1, false},  {12, 0x57, 1, false},  {13, 0x58, 1, false},  {14, 0x59, 1, true},   {15, 0x5A, 1, true},
+    {16, 0x5B, 1, true},   {17, 0x5C, 1, true},   {18, 0x5D, 1, true},   {19, 0x5E, 1, true},   {20, 0x5F, 1, true},
+    {21, 0x60, 1, true},   {22, 0x61, 1, true},   {23, 0x62, 1, true},   {24, 0x63, 1, true},   {25, 0x66, 1, false},
+    {26, 0x67, 1, false},  {27, 0x68, 1, false},  {28, 0x69, 1, false},  {29, 0x6A, 1, false},  {30, 0x6B, 1, false},
+    {31, 0x6C, 1, false},  {32, 0x6D, 1, true},   {33, 0x83, 1, false},  {34, 0x234, 1, false}, {35, 0x237, 1, false},
+    {36, 0x238, 1, false}, {37, 0x239, 1, false}, {38, 0x23A, 1, false}, {39, 0x23B, 1, false}, {40, 0x23C, 1, false},
+    {41, 0x23D, 1, false}, {42, 0x23E, 1, false}, {43, 0x14, 4, false},  {44, 0x18, 4, false},  {45, 0x1C, 4, false},
+    {46, 0x240, 1, false}, {47, 0x242, 2, false}, {48, 0x44, 1, false},  {49, 0x241, 1, false}, {60, 0x7E, 1, false},
+    {68, 0x235, 1, false}, {69, 0x236, 1, false}, {135, 0x45, 1, false}, {136, 0x64, 1, false}, {137, 0x65, 1, false},
+};
+
+} // namespace
+
+void CDerivedStats::Reload(const CCreatureFileHeader& base) {
+    *this = CDerivedStats();
+    // The statistics block starts at file offset 8.
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(&base);
+    for (const CStatSource& source : STAT_SOURCES) {
+        const uint8_t* at = block + (source.offset - 8);
+        uint32_t raw = 0;
+        for (int i = 0; i < source.width; ++i)
+            raw |= static_cast<uint32_t>(at[i]) << (8 * i);
+        int32_t value = static_cast<int32_t>(raw);
+        if (source.isSigned && source.width == 1) value = static_cast<int8_t>(raw);
+        if (source.isSigned && source.width == 2) value = static_cast<int16_t>(raw);
+        SetAtOffset(source.id, value);
+    }
+    SetAtOffset(OFFSET_KIT, static_cast<int32_t>(base.GetKit()));
+    SetGeneralState(base.m_generalState);
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct CCreatureFileHeader;
+
 class CDerivedStats {
   public:
     static constexpr int STAT_BLOCK_SIZE = 752;
@@ -266,6 +268,16 @@ class CDerivedStats {
     uint8_t GetPriestLevel(unsigned char classId) const;
     // kind 3 priest, 4 rogue, 1 wizard, any other warrior.
     uint8_t GetClassLevel(unsigned char classId, unsigned char kind) const;
+
+    // -- Loading from the creature file.
+    // Fills the block from a creature's statistics block: the state word and every statistic
+    // the file holds (the natural armour class and byte 0x82 are no statistics of their own;
+    // KIT is the two kit halves). The other statistics become 0, KIT's neighbours as a fresh
+    // block has them. The spell capacities of the memorization records join with the spell
+    // books.
+    void Reload(const CCreatureFileHeader& base);
+    // Resets the block to a fresh bonus block.
+    void BonusInit() { *this = CDerivedStats(); }
 
     // The stat block, little-endian, as it travels between machines.
     uint8_t m_statBlock[STAT_BLOCK_SIZE];

@@ -1,6 +1,7 @@
 #include "creature/citem.h"
 
 #include "core/ByteReader.h"
+#include "creature/objcreature.h"
 
 namespace {
 
@@ -107,4 +108,31 @@ const Item_ability_st* CItem::GetAbility(int index) const {
 uint16_t CItem::GetItemType() const {
     CByteReader header = Header(HEADER_ITEM_TYPE);
     return header.U16();
+}
+
+void CItem::Equip(CGameSprite& creature, int slot, int) {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return;
+    const int count = res->GetEquipedEffectNo();
+    for (int k = 0; k < count; ++k) {
+        const Item_effect_st* stored = res->GetEquipedEffect(k);
+        if (stored == nullptr) continue;
+        Item_effect_st block = *stored; // the factory may rewrite its dice word
+        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), creature.m_id, CPoint(-1, -1),
+                                                        creature.m_id);
+        effect->m_sourceSlot = slot;
+        effect->m_sourceRes = GetResRef();
+        creature.m_equippedEffects.AddTail(effect);
+    }
+}
+
+void CItem::Unequip(CGameSprite& creature, int slot, int, int) {
+    CGameEffectList& list = creature.m_equippedEffects;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CGameEffect* effect = list.GetNext(pos);
+        if (effect->m_sourceSlot != slot) continue;
+        list.RemoveAt(at);
+        delete effect;
+    }
 }

@@ -13,6 +13,8 @@
 #include "core/QuResGame.h"
 #include "core/QuUtil.h"
 
+class CGameSprite;
+
 class CItem : public CResHelper<CResItem, 1005> {
   public:
     // Bits of m_flags.
@@ -56,6 +58,13 @@ class CItem : public CResHelper<CResItem, 1005> {
     uint16_t GetMaxUsageCount(int ability) const;
     // Every use count (abilities 0..2) set to its ability's charges.
     void Recharge();
+
+    // -- Equipping, as the creature's equipment records apply their items.
+    // The item file's equipping effects join the creature's equipped effects, marked with the
+    // slot (their source slot) and the item (their source resource).
+    void Equip(CGameSprite& creature, int slot, int flag);
+    // Removes and deletes the creature's equipped effects of that slot.
+    void Unequip(CGameSprite& creature, int slot, int, int);
 
     uint16_t m_useCount1;
     uint16_t m_useCount2;

@@ -57,6 +57,7 @@ CGameSpriteEquipment::~CGameSpriteEquipment() {
         delete item;
         item = nullptr;
     }
+    delete m_heldItem;
 }
 
 uint32_t CGameSprite::EXPERIENCE_STARTING = 89000;
@@ -70,7 +71,18 @@ CGameSprite::CGameSprite()
     m_objectType = TYPE_SPRITE;
 }
 
-CGameSprite::~CGameSprite() { delete m_localVariables; }
+CGameSprite::~CGameSprite() {
+    delete m_localVariables;
+    m_localVariables = nullptr;
+    ClearMarshal(0);
+    delete m_animation;
+    m_animation = nullptr;
+    // A creature deleted by its owner outside any area leaves no handle to freed memory.
+    CGameObject* registered = nullptr;
+    if (m_id != -1 && CGameObjectArray::GetShare(m_id, &registered) == CGameObjectArray::SUCCESS &&
+        registered == this)
+        CGameObjectArray::Delete(m_id);
+}
 
 CGameSprite* CGameSprite::FindByHandle(int32_t handle) {
     CGameObject* object = nullptr;

@@ -11,11 +11,16 @@
 #include <cstdint>
 
 #include "animation/objanimation.h"
+#include "core/list_p.h"
+#include "creature/ccreaturefile.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
+#include "effect/cgameeffectlist.h"
 #include "object/cgameaibase.h"
 #include "script/caiobjecttype.h"
 
+class CAIScript;
+class CGameSprite;
 class CItem;
 class CVariableHash;
 
@@ -49,6 +54,37 @@ class CGameSpriteEquipment {
     CItem* m_items[SLOTS];
     uint8_t m_selectedWeapon;
     uint8_t m_selectedWeaponAbility;
+
+    // -- The slot table and item records of the creature file (objcreature_equipment.cpp).
+    static constexpr int16_t SLOT_LAST_MISC = 34; // the slot a selected-weapon word of -1 names
+    static constexpr uint16_t NO_WEAPON = 1000;
+    static constexpr uint16_t NO_ITEM = 0xFFFF;
+    // The slot each word 0..37 of the slot table fills.
+    static int16_t SlotOfWord(int word);
+
+    // Fills the slots from a slot table and count item records (the caller has bounded both by
+    // its image): the fist (the monk's through SetMonkAbilities for class 20); with cursorFirst,
+    // record 0 as the held item; then each word's record, the worn slots equipped; "T2..." names
+    // in the quick and inventory words are treasure tables whose rows fill the first free slots
+    // from 15; the selected weapon and its launcher. A word naming no record is set to 0xFFFF in
+    // table.
+    void Unmarshal(CCreatureFileEquipment* table, const CCreatureFileItem* items, unsigned int count,
+                   CGameSprite* owner, int cursorFirst);
+    // Fills table and returns a new array of item records (the caller frees it with delete[];
+    // null for none) and their count: the held item first when cursorItem, then the worn slots,
+    // weapons, quivers and slots 15..34 in the table's order. Export (forSave 0) leaves out items
+    // of type 36. The fist is never written.
+    void Marshal(CCreatureFileEquipment* table, CCreatureFileItem** items, unsigned int* count, int forSave,
+                 int cursorItem);
+    // Deletes every item (the worn slots unequipped first with unequip) and the held item, and
+    // selects the fist.
+    void ClearMarshal(int unequip);
+    void ClearMarshal() { ClearMarshal(0); }
+
+    // The item held on the mouse cursor when the creature was read (owned); written back as the
+    // first item record.
+    CItem* m_heldItem = nullptr;
+    CGameSprite* m_owner = nullptr;
 };
 
 class CGameSprite : public CGameAIBase {
@@ -189,9 +225,110 @@ class CGameSprite : public CGameAIBase {
     uint8_t m_savingThrowRolls[5] = {1, 1, 1, 1, 1};
     // The footprint on the search map: the override when its flag is set, else the animation's.
     uint8_t GetPersonalSpace() const {
-        return m_bPersonalSpaceOverride != 0 ? m_personalSpaceOverride : m_animation.GetPersonalSpace();
+        if (m_bPersonalSpaceOverride != 0) return m_personalSpaceOverride;
+        return m_animation != nullptr ? m_animation->GetPersonalSpace() : 3;
     }
     uint8_t m_bPersonalSpaceOverride = 0;
     uint8_t m_personalSpaceOverride = 0;
-    CGameAnimationType m_animation;
+
+    // -- A creature from its creature file, the file written back, its scripts and name.
+    // The full constructor: a creature read from size bytes of a creature file image (a missing
+    // file gives none: size 0 is never read), entered in the object table, with the values of
+    // its area record (or 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, (-1, -1), 0 without one); facing is
+    // handed to the animation; loadScripts non-zero loads the five scripts the file names.
+    CGameSprite(const uint8_t* data, int size, uint16_t spawnedMarker, uint32_t removalTime, uint16_t moveRestriction,
+                uint16_t moveToObjectRestriction, uint32_t schedule, CPoint destination, uint16_t facing,
+                int loadScripts);
+    // The resource name the creature was loaded under; a name beginning with '*' keeps the
+    // first letter '*'.
+    void SetResRef(const CResRef& resRef);
+
+    // The dice the creature draws from: rand() unless a test puts another source here.
+    static inline int (*RANDOM)() = nullptr;
+    static int Random();
+
+    // Reads an image into the creature (objcreature_file.cpp). An image shorter than the
+    // 724-byte header is refused with a logged error and leaves the creature empty; sections,
+    // records and memorized spells that do not lie wholly inside the image are not read.
+    // Returns ProcessEffectList(1).
+    int Unmarshal(const uint8_t* data, int size, uint16_t facing);
+    // A new image (the caller frees *data with delete[]), its size and the current facing.
+    // forSave 1 for saved games and area files, 0 for character export.
+    void Marshal(uint8_t** data, int* size, uint16_t* facing, uint8_t forSave);
+    // Empties everything Unmarshal fills: spells, items (unequipped with unequip), the statistics
+    // block, effects and the dream script.
+    void ClearMarshal(int unequip);
+
+    // Loads the override, class, race, general and default scripts the statistics block names
+    // (objcreature_scripts.cpp); the area and specifics slots are emptied.
+    void UnmarshalScripts();
+    // Installs a script (which may be null) at a level and keeps its name where the creature
+    // file or the specifics name stores it; level 3 and levels above 7 change nothing.
+    void SetScript(int16_t level, CAIScript* script) override;
+    // The display name: the text of the long-name string reference.
+    void UnmarshalStrRefs();
+
+    // -- What the creature rules, combat and effects give the creature file for now.
+    // Rebuilds the derived statistics from the base statistics (the effects take part once
+    // the effect framework applies them) and marks them complete; 0: nothing changed.
+    int ProcessEffectList(int);
+    // Appends a known spell of that name and level (0-based) to a list of a book.
+    void AddKnownSpell(const CResRef& name, int level, CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>& list,
+                       uint16_t book);
+    // The monk's fist in the fist slot.
+    void SetMonkAbilities();
+    // The launcher a missile ability (type 2) needs, by its launcher kind (byte 16: 1 a bow,
+    // item type 15; 2 a crossbow, 27; 3 a sling, 18): the first item of that type in the weapon
+    // slots 35..38, with its slot; null (slot 0) for another ability or when none is there.
+    CItem* GetLauncher(const Item_ability_st* ability, int16_t& slot);
+    // Spell levels per book: priest 7, mage 9, innate 1.
+    static constexpr int PRIEST_LEVELS = 7;
+    static constexpr int MAGE_LEVELS = 9;
+    static constexpr int INNATE_LEVELS = 1;
+    static constexpr int SPELL_LEVELS = PRIEST_LEVELS + MAGE_LEVELS + INNATE_LEVELS;
+    // The list index of a book (0 priest, 1 mage, 2 innate) and level (0-based); -1 when the book
+    // has no such level.
+    static int SpellLevelIndex(uint16_t book, uint16_t level);
+    // Known spells, memorization records (owned; null for none) and memorized spells, in the
+    // order priest 1..7, mage 1..9, innate.
+    CTypedPtrList<CPtrList, CCreatureFileKnownSpell*> m_knownSpells[SPELL_LEVELS];
+    CCreatureFileMemorizedSpellLevel* m_memorization[SPELL_LEVELS] = {};
+    CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpells[SPELL_LEVELS];
+
+    CResRef m_resRef;
+    char m_resRefFirstLetter = '*';
+    uint16_t m_spawnedMarker = 0;
+    uint32_t m_removalTime = 0xFFFFFFFF;
+    uint16_t m_moveRestriction = 0;
+    uint16_t m_moveToObjectRestriction = 0;
+    uint32_t m_schedule = 0x7FFFFFFF;
+    // The desired facing, which turning moves m_nDirection toward.
+    int16_t m_nNewDirection = 0;
+    // Five 1..20 values, two 0..99 and two 0..19, rolled at construction.
+    uint8_t m_rolls[9] = {};
+    // The constitution bonus included in the hit points.
+    int32_t m_hpConBonus = 0;
+    // The animation object of the animation id (owned; null when the id has none).
+    CGameAnimationType* m_animation = nullptr;
+    CGameEffectList m_timedEffects;
+    CGameEffectList m_equippedEffects;
+    CDerivedStats m_bonusStats;
+    CString m_displayName;
+    CResRef m_dialog;
+    CResRef m_specificsScript;
+    CAIScript* m_dreamScript = nullptr; // owned
+    // The creature's script name as the file stores it (32 characters, NUL-padded).
+    char m_scriptName[32] = {};
+    // Whether this machine controls the creature.
+    int32_t m_bControlledLocally = 1;
+    CGameSpriteLastUpdate m_lastUpdate;
+
+  private:
+    // Reader steps (objcreature_file.cpp).
+    void ReadColors();
+    void ReadSpells(const uint8_t* data, size_t size, const CCreatureFileIdentity& identity);
+    // The construction steps that follow the file (objcreature_file.cpp).
+    void FinishConstruction();
+    // Set while Unmarshal runs.
+    int32_t m_bReading = 0;
 };

@@ -316,6 +316,12 @@ class CVanGame {
     // the chapter screen.
     CResRef m_pendingTextScreen;
 
+    // -- What building creatures from their files reads of the session.
+    // The protagonist: the party member in portrait slot 0; -1 without a party.
+    int32_t GetProtagonist() const { return m_nCharacters > 0 ? m_characterPortraits[0] : -1; }
+    // How class scripts are read (CAIScript::Read's preferSource); the saved-game reader sets it.
+    int32_t m_nClassScriptReadFlag = 0;
+
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
     void DeleteAreas();

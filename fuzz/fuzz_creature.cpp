@@ -1,0 +1,110 @@
+// Builds a creature from arbitrary bytes taken as a creature file image (either effect form, any
+// section table, slot table, item records and treasure-table names), writes it back and
+// destroys it. The written image must be whole by its own header, and, read again into a second
+// creature, must write back the same bytes (but for the stored instance, which is each
+// creature's own handle) unless the first image asked for its cursor item to be ignored.
+// A few items and a treasure table are served from memory so that the item paths run.
+#include "app/Quorin.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
+#include "core/QuResGame.h"
+#include "core/QuResText.h"
+#include "creature/objcreature.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+volatile uint32_t g_sink;
+
+constexpr int TYPE_ITEM = 1005;
+constexpr int TYPE_2DA = 1012;
+
+class CFuzzQuorin : public CQuorin {
+  public:
+    CRes* AllocResObject(int type) override {
+        if (type == TYPE_ITEM) return new CResItem();
+        if (type == TYPE_2DA) return new CResText();
+        return CQuorin::AllocResObject(type);
+    }
+};
+
+void Serve(const char* name, int type, const std::string& bytes) {
+    CRes* res = dimmGetResObject(CResRef(name), type, true);
+    dimmServiceFromMemory(res, const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), false, true);
+}
+
+// An item file: header of 0x72 bytes, its type at 0x1C, abilities of 56 bytes after it.
+std::string Item(uint16_t type, uint16_t abilities) {
+    std::string bytes(0x72 + 56 * abilities, '\0');
+    memcpy(bytes.data(), "ITM V1  ", 8);
+    memcpy(bytes.data() + 0x1C, &type, 2);
+    const uint32_t abilityOffset = 0x72;
+    memcpy(bytes.data() + 0x64, &abilityOffset, 4);
+    memcpy(bytes.data() + 0x68, &abilities, 2);
+    const uint32_t effectOffset = static_cast<uint32_t>(bytes.size());
+    memcpy(bytes.data() + 0x6A, &effectOffset, 4);
+    return bytes;
+}
+
+// The resources of one input; the table is emptied after it (in the program it lives for the
+// whole run, here it would only grow).
+void ServeResources() {
+    Serve("FIST", TYPE_ITEM, Item(0, 1));
+    Serve("SWORD01", TYPE_ITEM, Item(0, 2));
+    Serve("BAG01", TYPE_ITEM, Item(36, 0));
+    Serve("T2LOOT", TYPE_2DA, "2DA V1.0\n0\nITEM C1 C2 C3 WEAR FLAGS\n0 SWORD01 1 2 3 4 5\n1 BAG01 0 0 0 0 0\n");
+}
+
+uint32_t U32At(const uint8_t* image, size_t at) {
+    uint32_t value = 0;
+    memcpy(&value, image + at, 4);
+    return value;
+}
+
+std::string Write(CGameSprite& sprite) {
+    uint8_t* data = nullptr;
+    int size = 0;
+    uint16_t facing = 0;
+    sprite.Marshal(&data, &size, &facing, 1);
+    g_sink = g_sink + facing;
+    // The header's sections account for every byte of the image.
+    const uint64_t expected = 724 + 12ull * U32At(data, 0x2A4) + 16ull * U32At(data, 0x2AC) +
+                              12ull * U32At(data, 0x2B4) + 80 + 20ull * U32At(data, 0x2C0) +
+                              264ull * U32At(data, 0x2C8);
+    if (size < 724 + 80 || expected != static_cast<uint64_t>(size)) abort();
+    std::string image(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+    delete[] data;
+    memset(image.data() + 0x27C, 0, 4);
+    return image;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CFuzzQuorin quorin;
+    if (size > 1 << 20) return 0;
+    ServeResources();
+    // A copy of exactly size bytes, so that any read past them is caught.
+    uint8_t* image = new uint8_t[size > 0 ? size : 1];
+    if (size > 0) memcpy(image, data, size);
+    auto sprite = std::make_unique<CGameSprite>(image, static_cast<int>(size), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                                CPoint(-1, -1), static_cast<uint16_t>(size & 0xF), 0);
+    delete[] image;
+    const std::string written = Write(*sprite);
+    g_sink = g_sink + static_cast<uint32_t>(sprite->m_timedEffects.GetCount() + sprite->m_baseStats.m_hitPoints);
+
+    auto again = std::make_unique<CGameSprite>(reinterpret_cast<const uint8_t*>(written.data()),
+                                               static_cast<int>(written.size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                               CPoint(-1, -1), 0, 0);
+    const std::string rewritten = Write(*again);
+    if ((sprite->m_baseStats.m_flags & 0x20000) == 0 && rewritten != written) abort();
+    sprite.reset();
+    again.reset();
+    dimmResetForTests();
+    return 0;
+}

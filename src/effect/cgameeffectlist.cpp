@@ -1,0 +1,71 @@
+#include "effect/cgameeffectlist.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "core/ByteReader.h"
+
+static_assert(std::is_trivially_copyable_v<CGameEffectBase>, "effect records are copied as bytes");
+
+CGameEffectList::~CGameEffectList() { DeleteAll(); }
+
+int CGameEffectList::Unmarshal(const uint8_t* data, size_t length, int32_t ownerId, int form) {
+    const size_t size = form != 0 ? RECORD_SIZE : ITEM_EFFECT_SIZE;
+    CByteReader in(data, length);
+    int read = 0;
+    while (in.Remaining() >= size) {
+        CGameEffect* effect = nullptr;
+        if (form != 0) {
+            effect = new CGameEffect();
+            in.Read(static_cast<CGameEffectBase*>(effect), RECORD_SIZE);
+            effect->m_targetId = ownerId;
+        } else {
+            Item_effect_st block;
+            in.Read(block.m_bytes, sizeof block.m_bytes);
+            effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), ownerId);
+        }
+        AddTail(effect);
+        ++read;
+    }
+    return read;
+}
+
+size_t CGameEffectList::Marshal(uint8_t** out, int, int permanentOnly, int skipEquipped) const {
+    auto written = [&](const CGameEffect* effect) {
+        if (permanentOnly != 0 && effect->m_timing != CGameEffect::EFFECTTYPE_MORETHANPERMANENT) return false;
+        if (skipEquipped != 0 && effect->m_timing == CGameEffect::EFFECTTYPE_EQUIPED) return false;
+        return true;
+    };
+    size_t count = 0;
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;)
+        if (written(GetNext(pos))) ++count;
+    *out = nullptr;
+    if (count == 0) return 0;
+    *out = new uint8_t[count * RECORD_SIZE];
+    uint8_t* at = *out;
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        const CGameEffect* effect = GetNext(pos);
+        if (!written(effect)) continue;
+        memcpy(at, static_cast<const CGameEffectBase*>(effect), RECORD_SIZE);
+        at += RECORD_SIZE;
+    }
+    return count * RECORD_SIZE;
+}
+
+int CGameEffectList::RemoveAllOfType(int32_t opcode) {
+    int removed = 0;
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CGameEffect* effect = GetNext(pos);
+        if (effect->m_opcode != opcode) continue;
+        RemoveAt(at);
+        delete effect;
+        ++removed;
+    }
+    return removed;
+}
+
+void CGameEffectList::DeleteAll() {
+    while (!IsEmpty())
+        delete RemoveHead();
+}

@@ -1,0 +1,40 @@
+// CGameEffectList: a list of effects that its holder owns (a creature's timed and equipped
+// effects). It reads and writes the effect sections of creature files: 264-byte effect records
+// kept as they are stored, or the 48-byte item-effect blocks of older files, decoded into
+// effects. The effect's processing, timing and adding checks arrive with the effect framework.
+// Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/list_p.h"
+#include "effect/cgameeffect.h"
+
+class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
+  public:
+    // Sizes of the two stored forms.
+    static constexpr size_t RECORD_SIZE = 264;
+    static constexpr size_t ITEM_EFFECT_SIZE = 48;
+
+    CGameEffectList() = default;
+    // Deletes the effects still held.
+    ~CGameEffectList() override;
+    CGameEffectList(const CGameEffectList&) = delete;
+    CGameEffectList& operator=(const CGameEffectList&) = delete;
+
+    // Appends the effects of length bytes: 264-byte records with form 1 (every byte of each
+    // record kept), 48-byte item-effect blocks with form 0 (decoded by the factory). A record
+    // cut by the end of the bytes is not read. The effects' target is ownerId. How many were
+    // read.
+    int Unmarshal(const uint8_t* data, size_t length, int32_t ownerId, int form);
+    // A new buffer (the caller frees it with delete[]; null when empty) of the effects as
+    // 264-byte records, in list order; permanentOnly keeps only effects of timing mode 9,
+    // skipEquipped leaves out those of timing mode 2. Returns the byte length. Only the
+    // 264-byte form is written: any other form is taken as it.
+    size_t Marshal(uint8_t** out, int form, int permanentOnly, int skipEquipped) const;
+    // Removes and deletes every effect of that opcode; how many went.
+    int RemoveAllOfType(int32_t opcode);
+    // Deletes every effect and empties the list.
+    void DeleteAll();
+};
