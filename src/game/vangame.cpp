@@ -17,6 +17,7 @@
 #include "object/cgameaigame.h"
 #include "rules/crulecells.h"
 #include "script/caiscript.h"
+#include "script/caiscriptfile.h"
 
 int32_t CVanGame::SAVESLOT_NUMBER = 6;
 const char* const CVanGame::SAVE_OBJECT_LIST_NAME = "SVTRIOBJ";
@@ -296,4 +297,9 @@ int32_t CVanGame::GetGroundPile(int32_t handle) {
         area, CPoint(corner.x + CPathSearch::GRID_SQUARE_SIZEX / 2, corner.y + CPathSearch::GRID_SQUARE_SIZEY / 2), 0,
         CGameObject::LIST_BACK);
     return pile->m_id;
+}
+
+CAIScriptFile& CVanGame::GetScriptCompiler() {
+    if (m_pScriptCompiler == nullptr) m_pScriptCompiler = std::make_unique<CAIScriptFile>();
+    return *m_pScriptCompiler;
 }
