@@ -10,6 +10,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
@@ -512,7 +513,10 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
     if (!confirm) world->m_bPendingDialogLine = 1;
     if (!state.szText.IsEmpty()) {
         CString name;
-        if (nameless == 0) name = itemName.IsEmpty() ? owner->GetName(0) : itemName;
+        if (nameless == 0) {
+            name = itemName.IsEmpty() ? owner->GetName(0)
+                                      : Fetch(CItem(CResRef(itemName), 0, 0, 0, 0, 0).GetGenericName()).szText;
+        }
         if (name.IsEmpty()) name = " ";
         world->DisplayText("", "", 0, 0, CGameDialogSprite::MARKER_NONE, 1, 0, 0);
         world->DisplayText(name, state.szText, owner->GetNameColor(), CGameDialogSprite::COLOR_STATE,

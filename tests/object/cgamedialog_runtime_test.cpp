@@ -65,6 +65,28 @@ TEST_F(Conversation, TheFirstHoldingStateByTriggerIndexIsShownWithItsReplies) {
     lua_pop(g_lua, 1);
 }
 
+TEST_F(Conversation, TheSpeakerIsNamedAfterTheOwnerTheItemOrNobody) {
+    std::vector<unsigned char> item = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
+    PokeU32(item, 0x08, m_quest);
+    Serve("SWORD", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(item.data()), item.size()));
+    CDlgWriter writer("SWORD");
+    writer.State(m_hello, "True()").EndReply(m_no);
+    ServeDialog("SWORD", writer.Build());
+    const struct {
+        int m_itemDialog;
+        int m_nameless;
+        const char* m_line;
+    } cases[] = {{0, 0, "Bob|Well met."}, {1, 0, "Find the ring.|Well met."}, {1, 1, " |Well met."}};
+    for (const auto& c : cases) {
+        m_world->m_lDialogLines.clear();
+        ASSERT_EQ(m_world->StartDialog(CResRef("SWORD"), m_pc->m_id, m_npc->m_id, c.m_itemDialog, c.m_nameless), 1);
+        Pump();
+        ASSERT_FALSE(Lines().empty());
+        EXPECT_EQ(Lines()[0], c.m_line) << c.m_itemDialog << c.m_nameless;
+        m_world->EndDialog(0, 1);
+    }
+}
+
 TEST_F(Conversation, ChoosingAReplyEchoesItAndEntersTheNextState) {
     CDlgWriter writer("BOB");
     writer.State(m_hello, "True()").TextReply(m_yes, 1).TextReply(m_no, 0);

@@ -3,17 +3,11 @@
 #include <cstring>
 #include <limits>
 
-#include "ByteWriter.h"
 #include "DialogTest.h"
 
 namespace {
 
 using Reply = CDlgWriter::CReply;
-
-void Poke(std::vector<unsigned char>& bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 // The trigger ids of a condition, head first.
 std::vector<int16_t> TriggerIds(const CAICondition& condition) {
@@ -34,9 +28,9 @@ TEST_F(DialogLoad, StatesAreEvaluatedByTriggerIndexWithFileOrderOnTiesAndNoTrigg
     std::vector<unsigned char> bytes = writer.Build();
     // States 0 and 3 share index 1; state 1 has index 0; state 2 none.
     const size_t states = writer.Layout().m_states;
-    Poke(bytes, states + 0 * CDlgWriter::STATE_SIZE + 12, 1);
-    Poke(bytes, states + 1 * CDlgWriter::STATE_SIZE + 12, 0);
-    Poke(bytes, states + 3 * CDlgWriter::STATE_SIZE + 12, 1);
+    PokeU32(bytes, states + 0 * CDlgWriter::STATE_SIZE + 12, 1);
+    PokeU32(bytes, states + 1 * CDlgWriter::STATE_SIZE + 12, 0);
+    PokeU32(bytes, states + 3 * CDlgWriter::STATE_SIZE + 12, 1);
     CGameDialogSprite dialog;
     ASSERT_TRUE(dialog.Unmarshal(bytes.data(), bytes.size(), m_pc->m_id, m_npc->m_id, CResRef("BOB"), 1));
     ASSERT_EQ(dialog.m_dialogEntriesSort.GetSize(), 4);
@@ -90,7 +84,7 @@ TEST_F(DialogLoad, TextsAreCopiedByTheirExactLengthWithALineFeed) {
     writer.State(m_hello, "True()").Reply(reply).Reply(empty);
     std::vector<unsigned char> bytes = writer.Build();
     // The record of the action says one byte less than the text has: "Wait(3".
-    Poke(bytes, writer.Layout().m_actions + 4, 6);
+    PokeU32(bytes, writer.Layout().m_actions + 4, 6);
     CGameDialogSprite dialog;
     ASSERT_TRUE(dialog.Unmarshal(bytes.data(), bytes.size(), m_pc->m_id, m_npc->m_id, CResRef("BOB"), 1));
     EXPECT_EQ(dialog.m_dialogEntries[0]->GetAt(0)->m_responseText, CString("Wait(3\n"));
@@ -102,7 +96,7 @@ TEST_F(DialogLoad, DialogueFlagsAreReadOnlyWhenTheHeaderHoldsThem) {
     writer.Flags(5).State(m_hello);
     const std::vector<unsigned char> full = writer.Build();
     std::vector<unsigned char> early = full;
-    Poke(early, 0x0C, 48);
+    PokeU32(early, 0x0C, 48);
     const std::vector<unsigned char> cut(full.begin(), full.begin() + 51);
     ServeDialog("FULL", full);
     ServeDialog("EARLY", early);
@@ -149,7 +143,7 @@ TEST_F(DialogLoad, DamagedFilesLoadAsEmptyDialogues) {
     };
     for (const auto& damage : damages) {
         std::vector<unsigned char> bytes = good;
-        Poke(bytes, damage.m_at, damage.m_value);
+        PokeU32(bytes, damage.m_at, damage.m_value);
         CGameDialogSprite dialog;
         EXPECT_FALSE(dialog.Unmarshal(bytes.data(), bytes.size(), m_pc->m_id, m_npc->m_id, CResRef("BOB"), 0))
             << damage.m_what;
