@@ -425,3 +425,38 @@ TEST_F(Conversation, OtherMachinesConversationMessagesComeOnlyFromTheHostOrTheLe
     EXPECT_TRUE(DialogMessageAcceptedFrom(CLIENT_PLAYER)) << "the client leads: its party member chooses";
     EXPECT_FALSE(DialogMessageAcceptedFrom(0));
 }
+
+TEST_F(Conversation, MachineStatesAnswerForTheSlotOfTheControllingPlayer) {
+    CMachineStates& states = m_game->m_machineStates;
+    EXPECT_TRUE(states.CheckValidForDialog(m_npc->m_id)) << "single play, outside a conversation";
+    states.m_modes[1] = CMachineStates::INPUT_MODE_OTHER;
+    EXPECT_TRUE(states.CheckValidForDialog(m_npc->m_id)) << "single play asks slot 0 only";
+    OpenSession(true);
+    m_pc->m_remotePlayerID = HOST_PLAYER;
+    m_npc->m_remotePlayerID = CLIENT_PLAYER;
+    EXPECT_TRUE(states.CheckValidForDialog(m_pc->m_id));
+    EXPECT_FALSE(states.CheckValidForDialog(m_npc->m_id)) << "the client's slot is in a conversation";
+    m_npc->m_remotePlayerID = 12345;
+    EXPECT_FALSE(states.CheckValidForDialog(m_npc->m_id)) << "a controller that is no player";
+    EXPECT_FALSE(states.CheckValidForDialog(987654)) << "no such object";
+
+    // The mode a machine reports lands in the slot of the player controlling the target.
+    m_npc->m_remotePlayerID = CLIENT_PLAYER;
+    CMessageUpdateMachineState(CMachineStates::INPUT_MODE_NONE, m_npc->m_id, m_npc->m_id).Run();
+    EXPECT_EQ(states.m_modes[1], CMachineStates::INPUT_MODE_NONE);
+    CMessageUpdateMachineState(CMachineStates::INPUT_MODE_LEAD, m_pc->m_id, m_pc->m_id).Run();
+    EXPECT_EQ(states.m_modes[0], CMachineStates::INPUT_MODE_LEAD);
+}
+
+TEST_F(Conversation, TheWorldScreenDrivesTheConversationInUse) {
+    CDlgWriter writer("BOB");
+    writer.State(m_hello, "True()").TextReply(m_yes, 0).EndReply(m_no);
+    ServeDialog("BOB", writer.Build());
+    ASSERT_EQ(Start(), 1);
+    m_game->m_bGameLoaded = 1;
+    m_world->OnDialogReplyClick(1);
+    m_world->AsynchronousUpdate(1);
+    Pump();
+    EXPECT_FALSE(Running()) << "the world update picked the end reply";
+    EXPECT_EQ(Lines().back(), "Ann|No.");
+}
