@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "DialogTest.h"
 #include "app/Quorin.h"
 #include "game/vangame.h"
@@ -47,9 +49,12 @@ TEST_F(Conversation, TheFirstHoldingStateByTriggerIndexIsShownWithItsReplies) {
     writer.State(m_again, "False()").State(m_hello, "True()").TextReply(m_yes, 0).TextReply(m_no, 0);
     writer.State(m_again, "True()");
     ServeDialog("BOB", writer.Build());
+    std::memcpy(m_npc->m_baseStats.m_portraitSmall, "BOBS\0\0\0\0", 8);
     ASSERT_EQ(Start(), 1);
     EXPECT_TRUE(Running());
     EXPECT_EQ(Current()->m_currentEntryIndex, 1);
+    EXPECT_EQ(m_world->m_dialogPortrait, CResRef("BOBS"));
+    EXPECT_EQ(m_world->m_bPendingDialogLine, 1) << "replies to choose, without \"Confirm Dialog\"";
     EXPECT_EQ(Current()->m_bWaitingForResponse, 1);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Bob|Well met.", "1|Yes.", "2|No."}));
     const CScreenWorld::CDialogLine* state = LineWithText("Well met.");
@@ -126,6 +131,7 @@ TEST_F(Conversation, TextlessRepliesBecomeTheContinueOrEndButton) {
         EXPECT_EQ(LuaString("dialogButtonText"), c.m_button) << c.m_what;
         EXPECT_EQ(m_world->m_nChosenReply, 0) << c.m_what;
         EXPECT_EQ(Current()->m_dialogEntries[0]->m_bLink, 1) << c.m_what;
+        EXPECT_EQ(m_world->m_bPendingDialogLine, 0) << c.m_what << ": the button takes the step";
         m_world->StepDialog();
         Current()->AsynchronousUpdate();
         Pump();
