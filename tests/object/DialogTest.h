@@ -29,6 +29,16 @@ class CRecordingSprite : public CGameSprite {
 };
 
 class CDialogTest : public CWorldTest {
+  public:
+    // The ids of a condition's triggers or a response's actions, head first.
+    template <class T> static std::vector<int16_t> Ids(const CTypedPtrList<CPtrList, T*>& list, int16_t T::*id) {
+        std::vector<int16_t> ids;
+        POSITION pos = list.GetHeadPosition();
+        while (pos != nullptr)
+            ids.push_back(list.GetNext(pos)->*id);
+        return ids;
+    }
+
   protected:
     static constexpr int TYPE_DLG = 1011;
     static constexpr int16_t TRUE_TRIGGER = CAITrigger::AITRUE;

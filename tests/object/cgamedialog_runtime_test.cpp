@@ -12,13 +12,8 @@ namespace {
 
 using Reply = CDlgWriter::CReply;
 
-// The action ids of a response, head first.
 std::vector<int16_t> ActionIds(const CAIResponse& response) {
-    std::vector<int16_t> ids;
-    POSITION pos = response.m_actions.GetHeadPosition();
-    while (pos != nullptr)
-        ids.push_back(response.m_actions.GetNext(pos)->m_actionId);
-    return ids;
+    return CDialogTest::Ids(response.m_actions, &CAIAction::m_actionId);
 }
 
 constexpr int16_t SI = CAIAction::SETINTERRUPT;

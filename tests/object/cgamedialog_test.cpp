@@ -9,13 +9,8 @@ namespace {
 
 using Reply = CDlgWriter::CReply;
 
-// The trigger ids of a condition, head first.
 std::vector<int16_t> TriggerIds(const CAICondition& condition) {
-    std::vector<int16_t> ids;
-    POSITION pos = condition.m_triggers.GetHeadPosition();
-    while (pos != nullptr)
-        ids.push_back(condition.m_triggers.GetNext(pos)->m_triggerId);
-    return ids;
+    return CDialogTest::Ids(condition.m_triggers, &CAITrigger::m_triggerId);
 }
 
 } // namespace
