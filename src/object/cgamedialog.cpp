@@ -9,6 +9,7 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "audio/QuSound.h"
 #include "core/ByteReader.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
@@ -195,6 +196,17 @@ uint32_t ReplyColor() {
     const CScreenWorld* world = World();
     return world != nullptr && world->m_bLeadingDialog != 0 ? CGameDialogSprite::COLOR_REPLY_LEAD
                                                             : CGameDialogSprite::COLOR_REPLY_OTHER;
+}
+
+// Speaks a line's sound on the dialogue channel of the owner's area. A sound that does not loop
+// belongs to the mixer once it plays, so the line may go at once.
+void PlayLine(STR_RES& line, CGameSprite* owner) {
+    CSound& sound = line.cSound;
+    // The mixer keeps the area a sound belongs to by its address.
+    sound.SetChannel(CGameDialogSprite::DIALOG_CHANNEL, reinterpret_cast<unsigned long>(owner->m_pArea));
+    if (sound.GetRes() == nullptr) return;
+    if (sound.m_bLooping == 0) sound.SetFireForget(1);
+    sound.Play(0);
 }
 
 // Shows the owner's area and scrolls the view toward the owner: smoothly when the way is short
@@ -506,7 +518,8 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
     CScreenWorld* world = World();
     if (world == nullptr) return;
     m_bLink = 0;
-    const STR_RES state = Fetch(m_text);
+    STR_RES state = Fetch(m_text);
+    PlayLine(state, owner);
     ShowOwner(owner);
     const bool confirm =
         g_pKorvanQuorin->m_pObjectGame != nullptr && g_pKorvanQuorin->m_pObjectGame->m_options.m_bConfirmDialog != 0;
@@ -525,12 +538,13 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
     }
     const uint32_t replyColor = ReplyColor();
     auto listReply = [&](int index, CGameDialogReply* reply, int number) {
-        const STR_RES text = Fetch(reply->m_text);
+        STR_RES text = Fetch(reply->m_text);
         reply->m_bLink = 0;
         reply->m_shownNumber = static_cast<uint8_t>(number);
         CString label;
         label.Format("%d", number);
         reply->m_displayHandle = world->DisplayText(label, text.szText, replyNameColor, replyColor, index, 0, 0, 0);
+        PlayLine(text, owner);
     };
 
     // The first group: counted, and listed when they have a text of their own.
@@ -592,13 +606,15 @@ void CGameDialogEntry::Display(CGameSprite* owner, uint32_t replyNameColor, int 
             }
             m_bLink = 1;
             reply->m_bLink = 1;
-            button = Fetch((reply->m_flags & CGameDialogReply::FLAG_END) != 0 ? CGameDialogSprite::STRING_END
-                                                                              : CGameDialogSprite::STRING_CONTINUE)
-                         .szText;
+            STR_RES buttonLine =
+                Fetch((reply->m_flags & CGameDialogReply::FLAG_END) != 0 ? CGameDialogSprite::STRING_END
+                                                                         : CGameDialogSprite::STRING_CONTINUE);
+            button = buttonLine.szText;
             world->m_nChosenReply = index;
             if (!confirm) world->m_bPendingDialogLine = 0;
             SetLuaString("dialogButtonText", button);
             world->DisplayText("", "", 0, 0, index, 0, 0, 0);
+            PlayLine(buttonLine, owner);
         }
     }
 

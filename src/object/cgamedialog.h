@@ -145,6 +145,8 @@ class CGameDialogSprite {
     static constexpr uint32_t INPUT_MODE_NONE = CMachineStates::INPUT_MODE_NONE;
     static constexpr uint16_t COMMAND_PAUSE = 75;
     static constexpr uint32_t SCROLL_DELAY = 100;
+    // The mixer channel of spoken dialogue lines.
+    static constexpr int DIALOG_CHANNEL = 6;
 
     CGameDialogSprite();
     ~CGameDialogSprite();

@@ -4,6 +4,7 @@
 
 #include "DialogTest.h"
 #include "app/Quorin.h"
+#include "audio/QuSoundMixer.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessagedialog.h"
@@ -460,4 +461,33 @@ TEST_F(Conversation, TheWorldScreenDrivesTheConversationInUse) {
     Pump();
     EXPECT_FALSE(Running()) << "the world update picked the end reply";
     EXPECT_EQ(Lines().back(), "Ann|No.");
+}
+
+TEST_F(Conversation, SpokenLinesPlayOnTheDialogueChannelOfTheOwnersArea) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    Register("HELLO", 4);
+    Register("YES", 4);
+    CTlkWriter tlk;
+    tlk.AddText("");
+    const uint32_t spoken = tlk.Add(CTlkWriter::TEXT | CTlkWriter::SOUND, "Hail.", "HELLO");
+    const uint32_t answer = tlk.Add(CTlkWriter::TEXT | CTlkWriter::SOUND, "Aye.", "YES");
+    const uint32_t silent = tlk.Add(CTlkWriter::TEXT | CTlkWriter::SOUND, "Hush.", "NOSUCH");
+    const auto path = m_tree.WriteFile("install/voiced.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
+    CDlgWriter writer("BOB");
+    writer.State(spoken, "True()").TextReply(answer, 0).TextReply(silent, 0);
+    ServeDialog("BOB", writer.Build());
+    CSoundMixer& mixer = *m_app->m_pSoundMixer;
+    ASSERT_TRUE(mixer.Initialize(4, 8));
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(Current()->m_bVoice, 1) << "the starting state has a sound";
+    std::vector<std::string> played;
+    for (const CSoundVoice& voice : mixer.GetVoices()) {
+        played.push_back(static_cast<const char*>(voice.m_cResRef.GetResRefStr()));
+        EXPECT_EQ(voice.m_nChannel, CGameDialogSprite::DIALOG_CHANNEL);
+        EXPECT_EQ(voice.m_nArea, reinterpret_cast<unsigned long>(m_npc->m_pArea));
+        EXPECT_TRUE(voice.m_bFireForget);
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"HELLO", "YES"})) << "the state, then each listed reply";
+    mixer.CleanUp();
 }
