@@ -618,6 +618,29 @@ void CGameArea::GetAllTypeInArea(const CAIObjectType& selector, CList<int32_t, i
     }
 }
 
+int32_t CGameArea::GetNearestDialogMatch(int32_t sourceId, const CResRef& dialog, int16_t range) {
+    CGameObject* source = Find(sourceId);
+    // No creature answers to the empty name, not even one without a dialogue.
+    if (source == nullptr || source->m_posVertList == nullptr || !dialog.IsValid()) return -1;
+    int64_t bound = range < 0 ? 0 : static_cast<int64_t>(range) * range + 1;
+    int32_t best = -1;
+    POSITION pos = m_lVertSortFront.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = m_lVertSortFront.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE) continue;
+        if (object->m_posVertList == nullptr || !IsLive(object)) continue;
+        const CGameSprite* creature = static_cast<CGameSprite*>(object);
+        if (creature->m_dialog != dialog && creature->m_secondDialog != dialog) continue;
+        const int64_t distance = SquaredDistance(source->m_pos, object->m_pos);
+        if (bound != 0 && distance >= bound) continue;
+        best = id;
+        bound = distance;
+        if (distance == 0) break;
+    }
+    return best;
+}
+
 void CGameArea::OnActionButtonClickGround(const CPoint& point) {
     CVanGame* game = Game();
     if (game != nullptr && game->m_gameState == 0) OrderGroundMove(this, point);

@@ -191,6 +191,11 @@ class CGameArea {
     // selector (include as in GetAllInRange), whose AI is on and that are not dead by their
     // creature-file state.
     void GetAllTypeInArea(const CAIObjectType& selector, CList<int32_t, int32_t>& out, int include);
+    // The handle of the nearest live creature of the front list whose dialogue or second
+    // dialogue is the named one, around the source (range < 0: any distance; else within range
+    // pixels, a vertical pixel counting 4/3); ties go to the first met. -1 when none, and for a
+    // source that does not resolve or stands in no list.
+    int32_t GetNearestDialogMatch(int32_t sourceId, const CResRef& dialog, int16_t range);
 
     // -- Area-file data and identity --
     // The area-file header as loaded. The area keeps the bytes 0x08..0x53 (tile-layout name

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr size_t HEADER_UNIDENTIFIED_NAME = 0x08;
+constexpr size_t HEADER_IDENTIFIED_NAME = 0x0C;
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_ITEM_TYPE = 0x1C;
 constexpr size_t HEADER_MAX_STACK = 0x38;
@@ -103,6 +105,11 @@ const Item_ability_st* CItem::GetAbility(int index) const {
     CResItem* res = GetRes();
     if (res == nullptr || res->Demand() == nullptr) return nullptr;
     return res->GetAbility(index);
+}
+
+uint32_t CItem::GetGenericName() const {
+    CByteReader header = Header((m_flags & 0x1) != 0 ? HEADER_IDENTIFIED_NAME : HEADER_UNIDENTIFIED_NAME);
+    return header.U32();
 }
 
 uint16_t CItem::GetItemType() const {

@@ -45,6 +45,10 @@ class CItem : public CResHelper<CResItem, 1005> {
     const Item_ability_st* GetAbility(int index) const;
     // The item file's type (header offset 0x1C; 36 is a bag); 0 without a readable resource.
     uint16_t GetItemType() const;
+    // The string reference of the item's name: the identified name (header offset 0x0C) when the
+    // instance is identified (flags bit value 1), else the unidentified name (0x08); 0 without a
+    // readable resource.
+    uint32_t GetGenericName() const;
     // -- Stacks and charges, as the item actions move them.
     // The item file's maximum stack size (header offset 0x38); above 1 for stacking items, 0
     // without a readable resource.

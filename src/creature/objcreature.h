@@ -17,6 +17,7 @@
 #include "creature/cderivedstats.h"
 #include "effect/cgameeffectlist.h"
 #include "object/cgameaibase.h"
+#include "object/cgamedialog.h"
 #include "script/caiobjecttype.h"
 
 class CAIScript;
@@ -322,6 +323,31 @@ class CGameSprite : public CGameAIBase {
     // Whether this machine controls the creature.
     int32_t m_bControlledLocally = 1;
     CGameSpriteLastUpdate m_lastUpdate;
+
+
+    // -- Conversations: the name a line is spoken under, the two dialogues with their
+    // conversation objects, and the creature's part in a conversation.
+    static constexpr int32_t DIALOG_STATE_SPEAKER = 1;
+    static constexpr int32_t DIALOG_STATE_ANSWERER = 2;
+    // The display name.
+    CString GetName(int) const { return m_displayName; }
+    // Whether it takes part in a conversation (inDialog non-zero) and as what.
+    void SetDialogState(int32_t inDialog, int32_t role) {
+        m_bInDialog = inDialog;
+        m_dialogRole = role;
+    }
+    // The name colour of its lines: the range colour of its major colour.
+    uint32_t GetNameColor() const;
+    // The index of the conversation object for a dialogue name: 0 for m_dialog, 1 for
+    // m_secondDialog, -1 when it is neither (or empty).
+    int GetDialogIndex(const CResRef& dialog) const;
+    CResRef m_secondDialog;               // the second dialogue it answers to
+    CGameDialogSprite m_dialogSprites[2]; // the conversations on m_dialog and m_secondDialog
+    int32_t m_bInDialog = 0;
+    int32_t m_dialogRole = 0;
+    int16_t m_nCommandPause = 0;     // updates its script passes hold back after a reply's actions
+    int32_t m_nDialogWait = 0;       // the dialogue-wait countdown
+    int32_t m_dialogWaitTarget = -1; // and the partner it waits for
 
   private:
     // Reader steps (objcreature_file.cpp).

@@ -17,6 +17,7 @@
 #include "object/cgameaigame.h"
 #include "rules/crulecells.h"
 #include "script/caiscript.h"
+#include "script/caiscriptfile.h"
 
 int32_t CVanGame::SAVESLOT_NUMBER = 6;
 const char* const CVanGame::SAVE_OBJECT_LIST_NAME = "SVTRIOBJ";
@@ -267,4 +268,9 @@ int32_t CVanGame::GetGroundPile(int32_t handle) {
         object->m_pArea == nullptr)
         return -1;
     return object->m_pArea->GetGroundPile(object->m_pos);
+}
+
+CAIScriptFile& CVanGame::GetScriptCompiler() {
+    if (m_pScriptCompiler == nullptr) m_pScriptCompiler = std::make_unique<CAIScriptFile>();
+    return *m_pScriptCompiler;
 }

@@ -5,16 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "core/strcore.h"
 #include "creature/caigroup.h"
+#include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
 #include "game/cmultiplayersettings.h"
 #include "game/cvariablehash.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
+#include "object/cmachinestates.h"
 #include "rules/caiidlist.h"
 #include "rules/cruletables.h"
 #include "ui/vanbuttonarray.h"
@@ -54,9 +57,13 @@ class CTimerWorld {
 // The session's save state, as far as the screens read it: the input mode.
 class CGameSave {
   public:
+    // Sets the input mode (the conversation modes of CGameDialogSprite, or none).
+    void SetInputMode(uint32_t mode) { m_inputMode = mode; }
     uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
     int16_t m_curFormation = CAIGroup::FORMATION_T; // the party's current formation
 };
+
+class CAIScriptFile;
 
 class CVanGame {
   public:
@@ -321,6 +328,12 @@ class CVanGame {
     int32_t GetProtagonist() const { return m_nCharacters > 0 ? m_characterPortraits[0] : -1; }
     // How class scripts are read (CAIScript::Read's preferSource); the saved-game reader sets it.
     int32_t m_nClassScriptReadFlag = 0;
+    // -- Conversations: the journal their replies add to, the input modes of the machines and
+    // the compiler of dialogue texts, made on first use and kept for the session.
+    CGameJournal m_cJournal;
+    CMachineStates m_machineStates;
+    CAIScriptFile& GetScriptCompiler();
+    std::unique_ptr<CAIScriptFile> m_pScriptCompiler;
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

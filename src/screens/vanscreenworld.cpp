@@ -4,10 +4,12 @@
 #include "area/cgamearea.h"
 #include "game/vangame.h"
 #include "object/cgameaibase.h"
+#include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
 #include "ui/ui.h"
 
-CScreenWorld::CScreenWorld() : m_bPaused(0), m_bDebugMode(0), m_bShiftKeyDown(0) {}
+CScreenWorld::CScreenWorld()
+    : m_bPaused(0), m_bDebugMode(0), m_bShiftKeyDown(0), m_pDialog(std::make_unique<CGameDialogSprite>()) {}
 
 CScreenWorld::~CScreenWorld() {}
 
@@ -52,6 +54,8 @@ void CScreenWorld::AsynchronousUpdate(int) {
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
     }
+
+    if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
 }
 
 void CScreenWorld::HideInterface() {

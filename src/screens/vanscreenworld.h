@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/ckorvanengine.h"
@@ -13,6 +14,7 @@
 #include "core/strcore.h"
 
 class CGameArea;
+class CGameDialogSprite;
 
 class CScreenWorld : public CKorvanEngine {
   public:
@@ -125,4 +127,59 @@ class CScreenWorld : public CKorvanEngine {
     // The menus are hidden when they show, and shown again when hidden.
     void HideInterface();
     void UnhideInterface();
+
+    // -- Conversations. The dialogue display: its lines with their colours and markers (the
+    // index of the reply a line offers, -1 for none, -2 for the end choice).
+    struct CDialogLine {
+        uint32_t m_handle;
+        CString m_name;
+        CString m_text;
+        uint32_t m_nameColor;
+        uint32_t m_textColor;
+        int32_t m_marker;
+        int32_t m_flag;
+    };
+    // Adds a line to the dialogue display (the oldest goes past MAX_MESSAGE_LINES); the line's
+    // handle, never 0.
+    uint32_t DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                         int32_t marker, int32_t flag, int, int);
+    // Takes a line off the display; nothing for 0 or a line that is gone.
+    void RemoveDialogLine(uint32_t handle);
+    // The line of a handle, or null.
+    const CDialogLine* FindDialogLine(uint32_t handle) const;
+    // Loads the dialogue into the conversation object it belongs to (the owner's own for one of
+    // its dialogue names, else the world screen's), makes it current with this machine leading,
+    // and starts it; a dialogue that finds no starting state ends at once. 1 when it started.
+    int StartDialog(const CResRef& dialog, int32_t initiator, int32_t owner, int itemDialog, int nameless);
+    // Ends the current conversation: the participants' dialogue states when this machine leads,
+    // the conversation object's wait, the input mode back to none (reported to every machine).
+    void EndDialog(int, int);
+    void SetDialogPortrait(const CResRef& portrait, int) { m_dialogPortrait = portrait; }
+    // A creature that spoke in the conversation and leaves its dialogue state with its end.
+    void AddTalker(int32_t handle);
+    // Ends the dialogue state of every talker added since the conversation started.
+    void ResetDialogStates(int32_t owner);
+    // The player's choice of a numbered reply (only while this machine leads), and the continue
+    // or end button.
+    void OnDialogReplyClick(int32_t index);
+    void StepDialog();
+
+    // The conversation in use: the world screen's own object or one of a creature's; null when
+    // that creature is gone.
+    CGameDialogSprite* GetCurrentDialog() const;
+    // Makes the object the one in use; holder is the creature that owns it, -1 for the world
+    // screen's own.
+    void SetCurrentDialog(CGameDialogSprite* dialog, int32_t holder);
+    CGameDialogSprite* m_pCurrentDialog = nullptr; // not owned
+    int32_t m_nCurrentDialogHolder = -1;
+    std::unique_ptr<CGameDialogSprite> m_pDialog; // for dialogues that are no creature's own
+    uint8_t m_bLeadingDialog = 0;                 // this machine chooses the replies
+    uint8_t m_bDialogNoPause = 0;                 // the conversation runs without pausing
+    int32_t m_nChosenReply = -1;                  // what the continue or end button chooses
+    uint8_t m_bPendingDialogLine = 0;
+    int32_t m_nEchoedReply = -1; // the last chosen reply the display echoed
+    CResRef m_dialogPortrait;
+    std::vector<int32_t> m_lTalkers;
+    std::vector<CDialogLine> m_lDialogLines;
+    uint32_t m_nextDialogLine = 1;
 };

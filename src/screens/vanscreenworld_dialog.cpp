@@ -1,0 +1,117 @@
+// The world screen's side of conversations: starting and ending them, the dialogue display and
+// the player's choices.
+#include "screens/vanscreenworld.h"
+
+#include <algorithm>
+
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/cmessagedialog.h"
+#include "object/cgamedialog.h"
+
+namespace {
+
+void Send(CMessage* message) { g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0); }
+
+// Frames a conversation stays over after it ends.
+constexpr int32_t POST_DIALOG_COUNTDOWN = 50;
+
+} // namespace
+
+uint32_t CScreenWorld::DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                                   int32_t marker, int32_t flag, int, int) {
+    if (m_lDialogLines.size() >= static_cast<size_t>(MAX_MESSAGE_LINES)) m_lDialogLines.erase(m_lDialogLines.begin());
+    const uint32_t handle = m_nextDialogLine;
+    m_nextDialogLine = m_nextDialogLine == UINT32_MAX ? 1 : m_nextDialogLine + 1;
+    m_lDialogLines.push_back(CDialogLine{handle, name, text, nameColor, textColor, marker, flag});
+    return handle;
+}
+
+void CScreenWorld::RemoveDialogLine(uint32_t handle) {
+    if (handle == 0) return;
+    std::erase_if(m_lDialogLines, [handle](const CDialogLine& line) { return line.m_handle == handle; });
+}
+
+const CScreenWorld::CDialogLine* CScreenWorld::FindDialogLine(uint32_t handle) const {
+    for (const CDialogLine& line : m_lDialogLines) {
+        if (line.m_handle == handle && handle != 0) return &line;
+    }
+    return nullptr;
+}
+
+CGameDialogSprite* CScreenWorld::GetCurrentDialog() const {
+    if (m_nCurrentDialogHolder != -1 && CGameSprite::FindByHandle(m_nCurrentDialogHolder) == nullptr) return nullptr;
+    return m_pCurrentDialog;
+}
+
+void CScreenWorld::SetCurrentDialog(CGameDialogSprite* dialog, int32_t holder) {
+    m_pCurrentDialog = dialog;
+    m_nCurrentDialogHolder = dialog != nullptr ? holder : -1;
+}
+
+int CScreenWorld::StartDialog(const CResRef& dialog, int32_t initiator, int32_t owner, int itemDialog, int nameless) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameSprite* speaker = CGameSprite::FindByHandle(owner);
+    if (game == nullptr || speaker == nullptr) return 0;
+    const int own = speaker->GetDialogIndex(dialog);
+    CGameDialogSprite* conversation = own >= 0 ? &speaker->m_dialogSprites[own] : m_pDialog.get();
+    conversation->Load(dialog, initiator, owner, itemDialog);
+    conversation->EndDialog();
+    conversation->m_bNameless = nameless;
+    SetCurrentDialog(conversation, own >= 0 ? owner : -1);
+    m_bLeadingDialog = 1;
+    m_nChosenReply = CGameDialogSprite::MARKER_NONE;
+    m_lTalkers.clear();
+    m_bDialogNoPause = (conversation->m_dialogFlags & 7) != 0 && game->m_options.m_bForceDialogPause == 0 ? 1 : 0;
+    game->m_cGameSave.SetInputMode(CGameDialogSprite::INPUT_MODE_LEAD);
+    Send(new CMessageUpdateMachineState(CGameDialogSprite::INPUT_MODE_LEAD, initiator, initiator));
+    Send(new CMessageSetInDialog(1, CGameSprite::DIALOG_STATE_SPEAKER, owner, owner));
+    Send(new CMessageSetInDialog(1, CGameSprite::DIALOG_STATE_ANSWERER, initiator, initiator));
+    if (conversation->StartDialog(speaker) == 0) {
+        EndDialog(0, 1);
+        return 0;
+    }
+    return 1;
+}
+
+void CScreenWorld::EndDialog(int, int) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameDialogSprite* conversation = GetCurrentDialog();
+    int32_t initiator = -1;
+    if (conversation != nullptr) {
+        if (m_bLeadingDialog != 0) conversation->ResetDialogStates();
+        conversation->EndDialog();
+        initiator = conversation->m_initiator;
+    }
+    m_bLeadingDialog = 0;
+    m_nPostDialogCountdown = POST_DIALOG_COUNTDOWN;
+    if (game == nullptr) return;
+    game->m_cGameSave.SetInputMode(CGameDialogSprite::INPUT_MODE_NONE);
+    Send(new CMessageUpdateMachineState(CGameDialogSprite::INPUT_MODE_NONE, initiator, initiator));
+}
+
+void CScreenWorld::AddTalker(int32_t handle) {
+    if (std::find(m_lTalkers.begin(), m_lTalkers.end(), handle) == m_lTalkers.end()) m_lTalkers.push_back(handle);
+}
+
+void CScreenWorld::ResetDialogStates(int32_t owner) {
+    for (int32_t talker : m_lTalkers) {
+        if (talker != owner) Send(new CMessageSetInDialog(0, CGameSprite::DIALOG_STATE_SPEAKER, talker, talker));
+    }
+    m_lTalkers.clear();
+}
+
+void CScreenWorld::OnDialogReplyClick(int32_t index) {
+    CGameDialogSprite* conversation = GetCurrentDialog();
+    if (conversation == nullptr || m_bLeadingDialog == 0) return;
+    conversation->SetResponseMarker(index);
+    conversation->SetUpdateScroll();
+}
+
+void CScreenWorld::StepDialog() {
+    CGameDialogSprite* conversation = GetCurrentDialog();
+    if (conversation == nullptr || m_bLeadingDialog == 0) return;
+    conversation->SetResponseMarker(m_nChosenReply);
+    conversation->SetUpdateScroll();
+}
