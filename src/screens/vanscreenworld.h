@@ -102,6 +102,13 @@ class CScreenWorld : public CKorvanEngine {
     // A movie a script readied: it plays when the world screen hands over to the movie player.
     void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
     CResRef m_pendingMovie;
+    // The game ends with the credits. A client only asks the host (0). Elsewhere every party
+    // member marked exportable (creature flag 0x800) is exported as "CHAR<n>", n counting the
+    // exported members from 1; the host asks the clients for the end-of-game signal; and the
+    // end-credits flag is set, on which the world screen closes the game (1).
+    int ReadyEndCredits(uint8_t);
+    // Set when the game ends with the credits.
+    uint8_t m_bEndCredits = 0;
     // A scroll of the view centre to the point at the speed that a script started; the view
     // moves there over the next frames.
     void StartScroll(const CPoint& end, uint8_t speed) { m_scroll = CScroll{end, speed, 1}; }
