@@ -200,6 +200,7 @@ void CMessageCutSceneModeStatus::Run() {
     }
     if (world != nullptr && world->m_bPaused && (g_pKorvanQuorin->IsHosting() || !g_pKorvanQuorin->IsMultiplayer()))
         world->TogglePauseGame(0, 1, 0, 1, 0);
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() == world) world->ClearMenus();
     SetInputMode(*game, CVanGame::INTERFACE_STATE_CUTSCENE);
     game->m_bInCutSceneMode = 1;
     if (world != nullptr) world->m_nCutSceneCounter = CUTSCENE_COUNTDOWN;
@@ -213,8 +214,10 @@ void CMessageCutSceneLite::Run() {
         if (game->m_cGameSave.m_inputMode == INPUT_MODE_LITE) SetInputMode(*game, INPUT_MODE_NORMAL);
         return;
     }
+    CScreenWorld* world = WorldScreen();
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() == world) world->ClearMenus();
     SetInputMode(*game, INPUT_MODE_LITE);
-    HoldInput(*game, WorldScreen());
+    HoldInput(*game, world);
 }
 
 int16_t CMessageSetAreaScript::ScriptLevel(int16_t slot) {

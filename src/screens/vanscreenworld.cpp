@@ -90,3 +90,14 @@ int CScreenWorld::ReadyEndCredits(uint8_t) {
     m_bEndCredits = 1;
     return 1;
 }
+
+void CScreenWorld::StopContainer() {
+    if (m_bContainerPanelOpen == 0) return;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == this) {
+        uiPop("WORLD_CONTAINER");
+        uiPush("WORLD_ACTIONBAR");
+    }
+    m_bContainerPanelOpen = 0;
+}
+
+void CScreenWorld::ClearMenus() { StopContainer(); }

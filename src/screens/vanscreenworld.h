@@ -70,7 +70,13 @@ class CScreenWorld : public CKorvanEngine {
     int32_t m_bShiftKeyDown;
 
     // -- What script conditions read of the world screen.
-    uint8_t m_bContainerPanelOpen = 0;  // the container panel shows CVanGame::m_iContainerUser's items
+    uint8_t m_bContainerPanelOpen = 0; // the container panel shows CVanGame::m_iContainerUser's items
+    // Closes the container panel: while this screen is the active engine its menu gives way to
+    // the action bar. Nothing when the panel is closed.
+    void StopContainer();
+    // Closes the panels that would stand over a cut scene: the container panel (the cheat
+    // console and the pick-party panel are not built).
+    void ClearMenus();
     int32_t m_nCutSceneCounter = 0;     // counts down while a cut-scene holds the screen
     int32_t m_nPostDialogCountdown = 0; // counts down after a conversation ends
     // -- Script-driven presentation.
