@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "area/careafile.h"
+#include "area/cgameareanotes.h"
 #include "area/csearchbitmap.h"
 #include "area/cvisibility.h"
 #include "area/vantorix.h"
@@ -225,6 +226,8 @@ class CGameArea {
     CVidBitmap m_bmHeight;
     uint8_t* m_pDynamicHeight; // owned
     CVariableHash m_variables;
+    // The notes pinned on the area's map.
+    CGameAreaNotes m_cGameAreaNotes;
     // Creature and object script names to ids (selectors resolve names through it).
     CVariableHash m_namedCreatures;
     CMemINI m_iniSpawn;

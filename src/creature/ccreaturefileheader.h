@@ -19,6 +19,8 @@ struct CCreatureFileHeader {
     static constexpr uint32_t FLAG_FALLEN_PALADIN = 0x200;
     static constexpr uint32_t FLAG_FALLEN_RANGER = 0x400;
     static constexpr uint32_t FLAG_FALLEN = FLAG_FALLEN_PALADIN | FLAG_FALLEN_RANGER;
+    // A party member that the game may export as a character file.
+    static constexpr uint32_t FLAG_EXPORTABLE = 0x800;
     // A called lightning strikes the creature with death mode 4 instead of 256.
     static constexpr uint32_t FLAG_LIGHTNING_SHORT = 0x100000;
 

@@ -15,6 +15,7 @@
 #include "game/cgameoptions.h"
 #include "game/cmultiplayersettings.h"
 #include "game/cvariablehash.h"
+#include "game/cworldmap.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
 #include "object/cmachinestates.h"
@@ -318,6 +319,18 @@ class CVanGame {
     // made there when there is none; -1 for an unknown object or one in no area.
     int32_t GetGroundPile(int32_t handle);
 
+    // -- Exported characters.
+    // The folder exported characters are written to.
+    static const char* const CHARACTERS_FOLDER;
+    // Writes the creature as the character file "<name>.chr" of CHARACTERS_FOLDER (a 100-byte
+    // header with the signature "CHR V2.0", or "CHR V2.1" in the expansion or past
+    // CGameSprite::EXPERIENCE_CAP_KV2 experience, the display name and where the creature file
+    // lies, then the creature file); an earlier character and biography of that name are
+    // removed first. The name must be a plain file name, which the caller checks; the resource
+    // manager refuses anything else. False, logged, for a handle that names no creature or a
+    // file that could not be written. The quick slots stay zero: the creature keeps none yet.
+    bool CharacterExport(int32_t creatureId, const CString& name, int);
+
     // -- Text screens scripts start.
     // The text screen a script started on the host or in single play; empty while none waits for
     // the chapter screen.
@@ -331,6 +344,8 @@ class CVanGame {
     // -- Conversations: the journal their replies add to, the input modes of the machines and
     // the compiler of dialogue texts, made on first use and kept for the session.
     CGameJournal m_cJournal;
+    // The world map of the game; scripts and messages change it.
+    CWorldMap m_worldMap;
     CMachineStates m_machineStates;
     CAIScriptFile& GetScriptCompiler();
     std::unique_ptr<CAIScriptFile> m_pScriptCompiler;

@@ -189,6 +189,14 @@ bool CKorvanMessage::MultiplayerSynchRequest() {
     return true;
 }
 
+bool CKorvanMessage::SendMovieEndCreditsToServer() {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    const CString host = HostName();
+    if (host.IsEmpty()) return false;
+    m_outgoing.push_back({host, Header(MSG_TYPE_MOVIE, MSG_SUBTYPE_MOVIE_END_CREDITS_REQUEST)});
+    return true;
+}
+
 bool CKorvanMessage::SendChapterRequestToServer(uint8_t chapter, const CResRef& text) {
     if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
     const CString host = HostName();
@@ -223,6 +231,16 @@ bool CKorvanMessage::SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t 
     PutText8(data, parchment);
     PutText8(data, area);
     m_outgoing.push_back({host, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::SendMapWorldRevealArea(const CString& area, uint8_t visible) {
+    if (!SessionOpen()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_REVEAL_AREA);
+    // Area names are resource names: receivers take at most 8 characters.
+    PutText8(data, CResRef(area).GetResRefStr());
+    data.push_back(visible);
+    m_outgoing.push_back({CString(), std::move(data)});
     return true;
 }
 

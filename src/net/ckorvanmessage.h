@@ -111,6 +111,12 @@ class CKorvanMessage {
     // -- Synchronisation, chapters and forced transitions of the script actions.
     static constexpr uint8_t MSG_SUBTYPE_SIGNAL_REQUEST = 'R';
     static constexpr uint8_t SIGNAL_MPSYNCH = '5';
+    static constexpr uint8_t SIGNAL_END_GAME = '6';
+    static constexpr uint8_t MSG_TYPE_MOVIE = 'N';
+    static constexpr uint8_t MSG_SUBTYPE_MOVIE_END_CREDITS_REQUEST = 'E';
+    // Client of an open session: asks the host to end the game with the credits. True when
+    // queued (not without a known host).
+    bool SendMovieEndCreditsToServer();
     static constexpr uint8_t MSG_TYPE_SYNCH = 's';
     static constexpr uint8_t MSG_SUBTYPE_SYNCH_REQUEST = 'R';
     static constexpr uint8_t MSG_TYPE_CHAPTER = 'J';
@@ -134,6 +140,12 @@ class CKorvanMessage {
     // for the host: queued from a client; the host takes it itself (false: nothing to send).
     bool SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t direction, const CString& area,
                                        const CString& parchment);
+    static constexpr uint8_t MSG_TYPE_MAPWORLD = 'm';
+    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_REVEAL_AREA = 'R';
+    // In an open session, any machine: the area was shown (visible 1) or hidden (0) on this
+    // machine's world map; every player is told (the area as a length byte and at most 8
+    // characters, then the byte). False, nothing queued, outside a session.
+    bool SendMapWorldRevealArea(const CString& area, uint8_t visible);
     // An area-flag message arrived: applied only when it comes from the host's player id and is
     // whole; otherwise refused and logged. True when applied.
     bool OnSetAreaFlag(int senderPlayerId, const uint8_t* message, uint32_t length);

@@ -54,6 +54,14 @@ void CMessageSetVariable::Run() {
     table->AddKey(record);
 }
 
+void CMessageSetVariableAll::Run() {
+    CVariableHash* table = CGameAIBase::GetVariableTable(m_scope, FindObject(m_targetId));
+    if (table == nullptr) return;
+    CVariable record = m_variable;
+    // AddKey overwrites the variable of the same name with every field of the record.
+    table->AddKey(record);
+}
+
 CMessageInsertAction::CMessageInsertAction(const CAIAction& action, int32_t callerId, int32_t targetId)
     : CMessage(callerId, targetId), m_action(action) {}
 

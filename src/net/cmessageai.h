@@ -8,6 +8,7 @@
 
 #include "core/QuUtil.h"
 #include "core/strcore.h"
+#include "game/cvariablehash.h"
 #include "net/cmessage.h"
 #include "script/caiaction.h"
 #include "script/caiobjecttype.h"
@@ -90,6 +91,23 @@ class CMessageSetVariable : public CMessage {
     CString m_name;
     int32_t m_value;
     uint8_t m_add;
+};
+
+// Subtype 101 (BROADCAST_FORCED): a whole variable record (name, every number and the text) into
+// the table of the scope, as CMessageSetVariable finds it: an existing variable of that name
+// takes every field, a missing one is added. Nothing when the scope names no table.
+class CMessageSetVariableAll : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 101;
+
+    CMessageSetVariableAll(const CString& scope, const CVariable& variable, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_scope(scope), m_variable(variable) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_scope;
+    CVariable m_variable;
 };
 
 // Subtype 27 (SEND): appends an action to the target's queue. An action flagged as handed over

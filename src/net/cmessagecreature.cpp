@@ -1,7 +1,12 @@
 #include "net/cmessagecreature.h"
 
+#include <SDL.h>
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "game/vangame.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -67,4 +72,19 @@ void CMessageSpriteUpdate::Run() {
     creature->SetAIType(current, 0, 0);
     creature->m_liveTypeAI.Set(m_liveTypeAI);
     creature->m_startTypeAI.Set(m_startTypeAI);
+}
+
+void CMessageMoveGlobal::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameArea* area = game != nullptr ? game->GetArea(m_area) : nullptr;
+    if (area == nullptr) {
+        SDL_Log("Creature %d not moved: the area \"%s\" is not loaded", m_targetId, static_cast<const char*>(m_area));
+        return;
+    }
+    const uint8_t listType = creature->GetVertListType();
+    // Only the game object's part: the scriptable object's own removal ends its life.
+    creature->CGameObject::RemoveFromArea();
+    creature->AddToArea(area, m_point, 0, listType);
 }

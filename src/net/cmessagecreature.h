@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/base.h"
+#include "core/strcore.h"
 #include "net/cmessage.h"
 #include "script/caiobjecttype.h"
 
@@ -112,4 +114,22 @@ class CMessageSpriteUpdate : public CMessage {
     CAIObjectType m_typeAI;
     CAIObjectType m_liveTypeAI;
     CAIObjectType m_startTypeAI;
+};
+
+// Subtype 72 (SEND): the creature goes to the area of that name at the point. The area must be
+// loaded here: the creature leaves its own area and is placed in that one (in the same area it
+// is only moved). An area that is not loaded, or a target that is no creature, changes nothing;
+// the first is logged.
+class CMessageMoveGlobal : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 72;
+
+    CMessageMoveGlobal(const CString& area, const CPoint& point, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area), m_point(point) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_area;
+    CPoint m_point;
 };

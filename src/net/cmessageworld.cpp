@@ -8,6 +8,7 @@
 #include "object/cgameaibase.h"
 #include "object/cgameobject.h"
 #include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
 #include "script/caiscript.h"
 #include "ui/vancursor.h"
 
@@ -199,6 +200,7 @@ void CMessageCutSceneModeStatus::Run() {
     }
     if (world != nullptr && world->m_bPaused && (g_pKorvanQuorin->IsHosting() || !g_pKorvanQuorin->IsMultiplayer()))
         world->TogglePauseGame(0, 1, 0, 1, 0);
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() == world) world->ClearMenus();
     SetInputMode(*game, CVanGame::INTERFACE_STATE_CUTSCENE);
     game->m_bInCutSceneMode = 1;
     if (world != nullptr) world->m_nCutSceneCounter = CUTSCENE_COUNTDOWN;
@@ -212,8 +214,10 @@ void CMessageCutSceneLite::Run() {
         if (game->m_cGameSave.m_inputMode == INPUT_MODE_LITE) SetInputMode(*game, INPUT_MODE_NORMAL);
         return;
     }
+    CScreenWorld* world = WorldScreen();
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() == world) world->ClearMenus();
     SetInputMode(*game, INPUT_MODE_LITE);
-    HoldInput(*game, WorldScreen());
+    HoldInput(*game, world);
 }
 
 int16_t CMessageSetAreaScript::ScriptLevel(int16_t slot) {
@@ -236,4 +240,39 @@ void CMessageSetAreaScript::Run() {
     CGameAIBase* script = area != nullptr ? FindScriptable(area->m_areaAIId) : nullptr;
     if (script == nullptr) return;
     script->SetScript(ScriptLevel(m_slot), new CAIScript(m_script, 0));
+}
+
+namespace {
+
+CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+} // namespace
+
+void CMessageSetWorldmap::Run() {
+    if (CVanGame* game = Session()) game->m_worldMap.SetResRef(m_worldMap);
+}
+
+void CMessageSetCampaign::Run() {
+    if (CVanGame* game = Session()) game->SetCampaign(m_campaign.GetResRefStr());
+}
+
+void CMessageSetWorldmapAreaFlag::Run() {
+    CVanGame* game = Session();
+    if (game == nullptr) return;
+    const int index = game->m_worldMap.GetAreaNumber(0, m_area.GetResRefStr());
+    if (index < 0) return;
+    CWorldMap::CWorldMapArea* area = game->m_worldMap.GetArea(0, static_cast<uint32_t>(index));
+    if (area == nullptr) return;
+    if (m_set != 0) {
+        area->m_flags |= m_mask;
+    } else {
+        area->m_flags &= ~m_mask;
+    }
+}
+
+void CMessageForceRandomEncounter::Run() {
+    CScreenWorldMap* screen = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorldMap() : nullptr;
+    if (screen == nullptr) return;
+    screen->m_forcedEncounterArea = m_area;
+    screen->m_forcedEncounterEntry = m_entry;
 }

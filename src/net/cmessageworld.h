@@ -286,3 +286,66 @@ class CMessageSetAreaScript : public CMessage {
     CResRef m_script;
     int16_t m_slot;
 };
+
+// Subtype 136 (BROADCAST_FORCED): every machine reads the world map of that resource into the
+// session's world map.
+class CMessageSetWorldmap : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 136;
+
+    CMessageSetWorldmap(const CResRef& worldMap, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_worldMap(worldMap) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CResRef m_worldMap;
+};
+
+// Subtype 139 (BROADCAST_FORCED): every machine switches the rule tables to the campaign of
+// that key (CVanGame::SetCampaign).
+class CMessageSetCampaign : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 139;
+
+    CMessageSetCampaign(const CResRef& campaign, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_campaign(campaign) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CResRef m_campaign;
+};
+
+// Subtype 140 (BROADCAST_FORCED): the flag bits of the mask are set (set not 0) or cleared in
+// the area of that name on map 0 of the session's world map; nothing when no area has the name.
+class CMessageSetWorldmapAreaFlag : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 140;
+
+    CMessageSetWorldmapAreaFlag(const CResRef& area, uint32_t mask, int32_t set, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area), m_mask(mask), m_set(set) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CResRef m_area;
+    uint32_t m_mask;
+    int32_t m_set;
+};
+
+// Subtype 132 (BROADCAST_FORCED): the world-map screen's next travel ends in the area at the
+// entry instead of its destination; an empty area and entry clear it.
+class CMessageForceRandomEncounter : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 132;
+
+    CMessageForceRandomEncounter(const CResRef& area, const CString& entry, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area), m_entry(entry) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CResRef m_area;
+    CString m_entry;
+};

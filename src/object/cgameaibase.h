@@ -412,6 +412,44 @@ class CGameAIBase : public CGameObject {
     // cannot play movies itself.
     int16_t StartMovie();
 
+    // -- The journal and party export (cgameaibaseactions_session.cpp).
+    // ADDJOURNALENTRY adds the line of the first integer with the type in the low 16 bits of the
+    // second; 235 finishes that quest; 263 deletes its entry.
+    int16_t Journal();
+    // 378: shows "exporting the party" in the log, then writes every party member marked
+    // exportable (creature flag 0x800), in party order, as the character "<first string><n>",
+    // n counting the exported members from 1. A first string that is not a plain name of
+    // letters, digits, '_' and '-' (at most 24) exports nothing and is logged.
+    int16_t ExportParty();
+    // ENDCREDITS: the world screen readies the end of the game (CScreenWorld::ReadyEndCredits).
+    int16_t EndCredits();
+
+    // -- The world map (cgameaibaseactions_worldmap.cpp).
+    // REVEALAREAONMAP shows the area of the first string on this machine's world map (and lets
+    // it be revealed from its neighbours), 251 hides it; the other machines are told.
+    int16_t RevealAreaOnMap();
+    // SETENCOUNTERPROBABILITY on the links between the areas of the two strings; 357 forces an
+    // encounter in the area of the first string at the entry of the second, 367 switches to the
+    // world map and 372 to the campaign of the first string, 373 sets and 374 clears the area
+    // flags of the first integer in the map's area of the first string: each by message.
+    int16_t WorldMapAction();
+    // ADDMAPNOTE: the line of the first integer in the colour of the second at the point, as a
+    // predefined note of the area on screen (of its own area for an area's script object).
+    int16_t AddMapNote();
+
+    // -- Resurrection points and global moves (cgameaibaseactions_locations.cpp).
+    // 303 (global), 304 (this object's area) and 305 (this creature's locals; nothing for other
+    // objects): the variable "DEATHMATCH_RESURRECT<first integer>" holds the point's x as its
+    // value, y as its second number and the first string (32 bytes at most) as its text; the
+    // whole record goes to every machine (CMessageSetVariableAll).
+    int16_t DeathMatchPosition();
+    // MOVEGLOBAL: the target creature goes to the area of the first string at the point
+    // (CMessageMoveGlobal). ACTION_ERROR without a target.
+    int16_t MoveGlobal(CGameSprite* target);
+    // 291: the target creature goes to the position and area of the second target object.
+    // ACTION_ERROR without a target, without that object or when it stands in no area.
+    int16_t MoveGlobalObject(CGameSprite* target);
+
     // -- Lines, tokens and chapters (cgameaibaseactions_strings.cpp).
     // 151, 262, 269, 342, 346, 376, 388: the line of the first integer for the speaker, in the
     // log or above it by the action and the speaker; nothing for an empty line. ACTION_ERROR

@@ -255,6 +255,30 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             return self.SetupWish(static_cast<CGameSprite*>(target)->GetActiveStats().GetAtOffset(39), 0);
         });
 
+        // The journal and party export.
+        for (int16_t id : {CAIAction::ADDJOURNALENTRY, int16_t(235), int16_t(263)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.Journal(); });
+        none(378, [](CGameAIBase& self, CGameObject*) { return self.ExportParty(); });
+        none(CAIAction::ENDCREDITS, [](CGameAIBase& self, CGameObject*) { return self.EndCredits(); });
+
+        // The world map.
+        for (int16_t id : {CAIAction::REVEALAREAONMAP, int16_t(251)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.RevealAreaOnMap(); });
+        for (int16_t id :
+             {CAIAction::SETENCOUNTERPROBABILITY, int16_t(357), int16_t(367), int16_t(372), int16_t(373), int16_t(374)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldMapAction(); });
+        none(CAIAction::ADDMAPNOTE, [](CGameAIBase& self, CGameObject*) { return self.AddMapNote(); });
+
+        // Resurrection points and global moves.
+        for (int16_t id : {int16_t(303), int16_t(304), int16_t(305)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.DeathMatchPosition(); });
+        typed(CAIAction::MOVEGLOBAL, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.MoveGlobal(static_cast<CGameSprite*>(target));
+        });
+        typed(291, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.MoveGlobalObject(static_cast<CGameSprite*>(target));
+        });
+
         // Lines, tokens and chapters.
         for (int16_t id : {CAIAction::DISPLAYSTRING, int16_t(262), int16_t(269), int16_t(342), int16_t(346),
                            int16_t(376), int16_t(388)})

@@ -2,7 +2,9 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/ckorvanmessage.h"
 #include "object/cgameaibase.h"
 #include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
@@ -65,3 +67,37 @@ void CScreenWorld::HideInterface() {
 void CScreenWorld::UnhideInterface() {
     if (uiIsHidden()) uiSetHidden(false);
 }
+
+int CScreenWorld::ReadyEndCredits(uint8_t) {
+    CKorvanQuorin* app = g_pKorvanQuorin;
+    if (app == nullptr) return 0;
+    if (app->IsMultiplayer() && !app->IsHosting()) {
+        app->m_cKorvanMessage.SendMovieEndCreditsToServer();
+        return 0;
+    }
+    if (CVanGame* game = app->m_pObjectGame) {
+        int number = 1;
+        for (int slot = 0; slot < game->m_nCharacters; ++slot) {
+            const CGameSprite* member = game->GetPartyMember(slot);
+            if (member == nullptr || (member->m_baseStats.m_flags & CCreatureFileHeader::FLAG_EXPORTABLE) == 0)
+                continue;
+            CString name;
+            name.Format("CHAR%d", number++);
+            game->CharacterExport(member->m_id, name, 0);
+        }
+    }
+    if (app->IsMultiplayer()) app->m_cKorvanMessage.RequestClientSignal(CKorvanMessage::SIGNAL_END_GAME);
+    m_bEndCredits = 1;
+    return 1;
+}
+
+void CScreenWorld::StopContainer() {
+    if (m_bContainerPanelOpen == 0) return;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == this) {
+        uiPop("WORLD_CONTAINER");
+        uiPush("WORLD_ACTIONBAR");
+    }
+    m_bContainerPanelOpen = 0;
+}
+
+void CScreenWorld::ClearMenus() { StopContainer(); }

@@ -70,7 +70,13 @@ class CScreenWorld : public CKorvanEngine {
     int32_t m_bShiftKeyDown;
 
     // -- What script conditions read of the world screen.
-    uint8_t m_bContainerPanelOpen = 0;  // the container panel shows CVanGame::m_iContainerUser's items
+    uint8_t m_bContainerPanelOpen = 0; // the container panel shows CVanGame::m_iContainerUser's items
+    // Closes the container panel: while this screen is the active engine its menu gives way to
+    // the action bar. Nothing when the panel is closed.
+    void StopContainer();
+    // Closes the panels that would stand over a cut scene: the container panel (the cheat
+    // console and the pick-party panel are not built).
+    void ClearMenus();
     int32_t m_nCutSceneCounter = 0;     // counts down while a cut-scene holds the screen
     int32_t m_nPostDialogCountdown = 0; // counts down after a conversation ends
     // -- Script-driven presentation.
@@ -102,6 +108,13 @@ class CScreenWorld : public CKorvanEngine {
     // A movie a script readied: it plays when the world screen hands over to the movie player.
     void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
     CResRef m_pendingMovie;
+    // The game ends with the credits. A client only asks the host (0). Elsewhere every party
+    // member marked exportable (creature flag 0x800) is exported as "CHAR<n>", n counting the
+    // exported members from 1; the host asks the clients for the end-of-game signal; and the
+    // end-credits flag is set, on which the world screen closes the game (1).
+    int ReadyEndCredits(uint8_t);
+    // Set when the game ends with the credits.
+    uint8_t m_bEndCredits = 0;
     // A scroll of the view centre to the point at the speed that a script started; the view
     // moves there over the next frames.
     void StartScroll(const CPoint& end, uint8_t speed) { m_scroll = CScroll{end, speed, 1}; }

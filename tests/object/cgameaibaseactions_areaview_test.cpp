@@ -285,6 +285,32 @@ TEST_F(AreaViewActions, CutSceneModeHoldsTheInputUntilItEnds) {
     EXPECT_EQ(m_game->m_cGameSave.m_inputMode, 0xFFFFFFFFu);
 }
 
+TEST_F(AreaViewActions, CutScenesCloseTheContainerPanelOfTheActiveWorldScreen) {
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    struct Case {
+        int16_t id;
+        int32_t on;
+        uint8_t open; // the panel after the message ran
+    };
+    // No engine is active at first: the panel stays, and the cut scene brings the world screen
+    // to the front; from then on both modes close the panel.
+    const Case cases[] = {{CAIAction::STARTCUTSCENEMODE, 0, 1}, {CAIAction::STARTCUTSCENEMODE, 0, 0}, {338, 1, 0}};
+    ASSERT_NE(m_app->GetActiveEngine(), world);
+    for (const Case& c : cases) {
+        world->m_bContainerPanelOpen = 1;
+        Run(c.id, c.on);
+        Pump();
+        EXPECT_EQ(world->m_bContainerPanelOpen, c.open) << c.id;
+        EXPECT_EQ(m_app->GetActiveEngine(), world);
+    }
+    // Ending a cut scene leaves the panel alone.
+    world->m_bContainerPanelOpen = 1;
+    Run(CAIAction::ENDCUTSCENEMODE);
+    Run(338, 0);
+    Pump();
+    EXPECT_EQ(world->m_bContainerPanelOpen, 1);
+}
+
 TEST_F(AreaViewActions, ATextScreenIsKeptHereOrAskedOfTheHost) {
     CAIAction empty = Action(CAIAction::TEXTSCREEN);
     EXPECT_EQ(Execute(m_actor, empty), CGameAIBase::ACTION_DONE);

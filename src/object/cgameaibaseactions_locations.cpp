@@ -1,0 +1,72 @@
+// The death-match resurrection points scripts store in variables, and the moves of creatures to
+// another area by name or next to another object.
+#include "object/cgameaibase.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "area/cgamearea.h"
+#include "creature/objcreature.h"
+#include "game/cvariablehash.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
+
+int16_t CGameAIBase::DeathMatchPosition() {
+    CVariableHash* table = nullptr;
+    CString scope;
+    switch (m_curAction.m_actionId) {
+    case 303:
+        if (CVanGame* game = Game()) table = &game->m_variables;
+        scope = "GLOBAL";
+        break;
+    case 304:
+        if (m_pArea != nullptr) {
+            table = &m_pArea->m_variables;
+            scope = m_pArea->m_resRef.GetResRefStr();
+        }
+        break;
+    default: // 305: only a creature has local variables
+        if (GetObjectType() == TYPE_SPRITE) table = static_cast<CGameSprite*>(this)->m_localVariables;
+        scope = "LOCALS";
+        break;
+    }
+    if (table == nullptr) return ACTION_DONE;
+
+    char name[48];
+    std::snprintf(name, sizeof(name), "DEATHMATCH_RESURRECT%d", m_curAction.m_int1);
+    CVariable* variable = table->FindKey(name);
+    if (variable == nullptr) {
+        CVariable created;
+        created.SetName(name);
+        table->AddKey(created);
+        variable = table->FindKey(name);
+        if (variable == nullptr) return ACTION_DONE;
+    }
+    variable->m_intValue = m_curAction.m_point.x;
+    variable->m_dwValue = m_curAction.m_point.y;
+    // The text field keeps at most 32 bytes and needs no terminator when full.
+    std::memset(variable->m_stringValue, 0, sizeof(variable->m_stringValue));
+    std::strncpy(variable->m_stringValue, m_curAction.m_string1, sizeof(variable->m_stringValue));
+    Post(new CMessageSetVariableAll(scope, *variable, m_id, m_id));
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::MoveGlobal(CGameSprite* target) {
+    if (target == nullptr) return ACTION_ERROR;
+    CString area = m_curAction.m_string1;
+    area.MakeUpper();
+    Post(new CMessageMoveGlobal(area, m_curAction.m_point, m_id, target->m_id));
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::MoveGlobalObject(CGameSprite* target) {
+    if (target == nullptr) return ACTION_ERROR;
+    CGameObject* destination = GetTargetShareType(m_curAction.m_object2, TYPE_AIBASE);
+    // An object in no area gives no place to go to.
+    if (destination == nullptr || destination->m_pArea == nullptr) return ACTION_ERROR;
+    CString area = destination->m_pArea->m_resRef.GetResRefStr();
+    area.MakeUpper();
+    Post(new CMessageMoveGlobal(area, destination->m_pos, m_id, target->m_id));
+    return ACTION_DONE;
+}
