@@ -104,6 +104,9 @@ void CAIScriptFile::ParseResponseString(const CString& text) {
     NewResponse(100);
     m_parseMode = RESPONSE_MODE;
     ParseLines(text);
+    // A whole block inside the text ("END", "IF", "THEN", "END") stores the open response
+    // away; callers read m_pResponse, so an empty one stands in.
+    if (m_pResponse == nullptr) NewResponse(100);
 }
 
 void CAIScriptFile::ParseFile(const CString& fileName) {

@@ -211,6 +211,14 @@ TEST_F(ScriptDriver, AResponseLineInAResponseTextStartsAfresh) {
     EXPECT_EQ(ActionIds(*compiler.m_pResponse), (std::vector<int>{ScriptLists::HELP_ID}));
 }
 
+TEST_F(ScriptDriver, AResponseTextHoldingAWholeBlockStillLeavesAResponse) {
+    CAIScriptFile compiler;
+    compiler.ParseResponseString("Wait(1)\nEND\nIF\nTHEN\nHelp()\nEND");
+    ASSERT_NE(compiler.m_pResponse, nullptr);
+    EXPECT_TRUE(compiler.m_pResponse->m_actions.IsEmpty());
+    EXPECT_EQ(compiler.m_pScript->GetBlockCount(), 1);
+}
+
 TEST_F(ScriptDriver, AnActionRightAfterThenOpensAResponseOfWeightZero) {
     CAIScriptFile compiler;
     compiler.ParseFileString("IF\nTHEN\nWait(1)\nEND");
