@@ -237,6 +237,49 @@ TEST_F(ScriptDecompiler, ScriptsSurviveARoundTripThroughSource) {
     EXPECT_EQ(Flushed(*third->m_pScript), Flushed(*first->m_pScript));
 }
 
+// Shapes the decompiler prints beyond the common ones: its parameters in signature order.
+TEST_F(ScriptDecompiler, FurtherShapesSurviveARoundTrip) {
+    const std::string source = "IF\n"
+                               "  HasItem(\"SW1H01\")\n"
+                               "  NumItems(\"SW1H01\",3)\n"
+                               "  RandomNum(4,-1)\n"
+                               "  !HasItemOn(\"SW1H01\",[PC])\n"
+                               "  HasItemCount(\"SW1H01\",\"Bob\",2)\n"
+                               "  GlobalTimerExpired(\"T\",\"LOCALS\")\n"
+                               "  CheckStat(Myself,12,LEVEL)\n"
+                               "  StatRange(Myself,1,2,N)\n"
+                               "  GlobalsEqual(\"A\",\"B\",3)\n"
+                               "  BandApart(\"A\",\"B\",3,4)\n"
+                               "  ThreeNumbers(1,2,ELF)\n"
+                               "THEN\n"
+                               "  RESPONSE #100\n"
+                               "    GiveItem(\"SW1H01\",LastTalkedToBy)\n"
+                               "    CreateAt(\"ORC\",[1.2])\n"
+                               "    CreateAtFacing(\"ORC\",[1.2],N)\n"
+                               "    Pair(\"A\",\"B\")\n"
+                               "    ObjectTwo(Myself,1,HUMAN)\n"
+                               "    ItemOn(\"SW1H01\",Myself,1)\n"
+                               "    ItemOn2(\"SW1H01\",Myself,1,2)\n"
+                               "    ItemOn3(\"SW1H01\",Myself,1,2,N)\n"
+                               "    AreaPointFacing(\"A\",\"B\",[3.4],N)\n"
+                               "    AreaPoint(\"A\",\"B\",[3.4])\n"
+                               "    ItemAt(\"SW1H01\",Myself,[5.6])\n"
+                               "    TwoAndObject(\"A\",\"B\",Myself)\n"
+                               "    ThreeAndObject(\"V\",\"AREA\",\"N\",Myself)\n"
+                               "    SetAreaVar(\"V\",\"AR0100\",\"Note\")\n"
+                               "    ObjectThree(Myself,1,2,3)\n"
+                               "    Tell(Myself,\"Hi\")\n"
+                               "END\n";
+    auto first = Compile(source);
+    ASSERT_EQ(std::string(first->m_errors), "");
+    const std::string decompiled = Decompile(*first->m_pScript);
+    EXPECT_EQ(decompiled.find("()"), std::string::npos) << "every statement prints its parameters\n" << decompiled;
+    auto second = Compile(decompiled);
+    EXPECT_EQ(std::string(second->m_errors), "") << decompiled;
+    EXPECT_EQ(Flushed(*second->m_pScript), Flushed(*first->m_pScript)) << decompiled;
+    EXPECT_EQ(Decompile(*second->m_pScript), decompiled);
+}
+
 TEST_F(ScriptDecompiler, TheTextPathEndsOnBrokenRecords) {
     const struct {
         const char* m_compiled;

@@ -77,6 +77,14 @@ inline std::string TriggerList() {
         .Entry(TIMER_EXPIRED_ID, "GlobalTimerExpired(S:Name*,S:Area*)")
         .Entry(HAS_ITEM_ID, "HasItem(S:Item*)")
         .Entry(CHECK_STAT_ID, "CheckStat(O:Object*,I:Value*,I:Stat*Stats)")
+        // Shapes the decompiler prints beyond the common ones.
+        .Entry(0x4101, "NumItems(S:Item*,I:Count*)")
+        .Entry(0x4102, "RandomNum(I:Range*,I:Value*)")
+        .Entry(0x4103, "HasItemOn(S:Item*,O:Object*)")
+        .Entry(0x4104, "HasItemCount(S:Item*,O:Object*,I:Count*)")
+        .Entry(0x4105, "StatRange(O:Object*,I:A*,I:B*,I:C*Dir)")
+        .Entry(0x4106, "BandApart(S:A*,S:B*,I:C*,I:D*)")
+        .Entry(0x4107, "ThreeNumbers(I:A*,I:B*,I:C*Race)")
         .Text();
 }
 
@@ -111,6 +119,19 @@ inline std::string ActionList() {
         .Entry(STRING_OBJECT_ID, "Tell(O:Object*,S:Text*)")
         .Entry(TWO_STRINGS_OBJECT_ID, "TwoAndObject(S:A*,S:B*,O:Object*)")
         .Entry(UNSHAPED_ID, "Unshaped(A:Action*)")
+        // Shapes the decompiler prints beyond the common ones.
+        .Entry(100, "GiveItem(S:Item*,O:Object*)")
+        .Entry(101, "CreateAt(S:Res*,P:Point*)")
+        .Entry(102, "CreateAtFacing(S:Res*,P:Point*,I:Face*Dir)")
+        .Entry(103, "Pair(S:A*,S:B*)")
+        .Entry(104, "ObjectTwo(O:Object*,I:A*,I:B*Race)")
+        .Entry(105, "ItemOn(S:Item*,O:Object*,I:A*)")
+        .Entry(106, "ItemOn2(S:Item*,O:Object*,I:A*,I:B*)")
+        .Entry(107, "ItemOn3(S:Item*,O:Object*,I:A*,I:B*,I:C*Dir)")
+        .Entry(108, "AreaPointFacing(S:A*,S:B*,P:Point*,I:Face*Dir)")
+        .Entry(109, "AreaPoint(S:A*,S:B*,P:Point*)")
+        .Entry(110, "ItemAt(S:Item*,O:Object*,P:Point*)")
+        .Entry(111, "ObjectThree(O:Object*,I:A*,I:B*,I:C*)")
         .Text();
 }
 
