@@ -12,6 +12,7 @@
 #include "script/cairesponse.h"
 
 class CGameAIBase;
+class CGameObject;
 
 // One block: a condition and its responses.
 class CAIConditionResponse {
@@ -79,6 +80,12 @@ class CAIScript {
     // Writes the compiled text to the file at path, created or emptied first; a file that
     // cannot be opened is not written. For tests and tools: the engine itself never calls it.
     void Flush(const CString& path) const;
+    // Decompiles the script (status triggers asked of the object, which may be null) and
+    // writes the source text to folder/<name>.baf, replacing the file. The name comes from
+    // game data, so only a plain name of 1 to 8 letters, digits, '_', '#' or '-' is accepted,
+    // and a link in its place is not followed; otherwise, or when the file cannot be written,
+    // the failure is logged and nothing is written. True when the file was written.
+    bool WriteToDisk(const CString& folder, CGameObject* object) const;
 
   private:
     // Deletes every block.

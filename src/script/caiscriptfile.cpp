@@ -1,6 +1,9 @@
+// The compiler's driver: the compiler object, its entry points, the line state machine, block
+// assembly, messages, id decoders and points.
 #include "script/caiscriptfile.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "script/caiutil.h"
 
@@ -8,54 +11,57 @@ const CString CAIScriptFile::IF("IF");
 const CString CAIScriptFile::THEN("THEN");
 const CString CAIScriptFile::RESPONSE("RESPONSE");
 const CString CAIScriptFile::END("END");
+const CString CAIScriptFile::COMMENT("//");
 
 namespace {
 
-// A decimal integer literal with an optional sign and at least one digit, nothing else; its
-// value is kept to 32 bits as the compiled form stores it.
-bool ReadInteger(const CString& text, int32_t& value) {
-    const int length = text.GetLength();
-    int index = 0;
-    bool negative = false;
-    if (index < length && (text[index] == '-' || text[index] == '+')) {
-        negative = text[index] == '-';
-        ++index;
-    }
-    if (index == length) return false;
-    uint64_t magnitude = 0;
-    for (; index < length; ++index) {
-        const char c = text[index];
-        if (c < '0' || c > '9') return false;
-        magnitude = magnitude * 10u + static_cast<uint64_t>(c - '0');
-        if (magnitude > UINT32_MAX) return false;
-    }
-    const uint32_t bits = static_cast<uint32_t>(magnitude);
-    value = static_cast<int32_t>(negative ? 0u - bits : bits);
-    return true;
-}
+// A signed decimal number up to the first character that is no digit; 0 without digits.
+int32_t LeadingDecimal(const CString& text) { return CAIScriptFile::ParseInt(text, CString()); }
 
 } // namespace
 
-CAIScriptFile::CAIScriptFile() : m_parseMode(NO_MODE), m_lineNumber(0), m_pCondition(nullptr), m_pResponse(nullptr) {
+CAIScriptFile::CAIScriptFile()
+    : m_parseMode(NO_MODE), m_lineNumber(0), m_pScript(new CAIScript()), m_pResponseSet(nullptr), m_pCondition(nullptr),
+      m_pResponse(nullptr) {
     m_triggerList.LoadList(CResRef("TRIGGER"), 0);
     m_actionList.LoadList(CResRef("ACTION"), 0);
     m_objectList.LoadList(CResRef("OBJECT"), 0);
 }
 
 CAIScriptFile::~CAIScriptFile() {
+    delete m_pScript;
+    delete m_pResponseSet;
     delete m_pCondition;
     delete m_pResponse;
+}
+
+bool CAIScriptFile::LoadAllLists() {
+    // A list appends on a second load, so each is built afresh.
+    for (CAIIdList* list : {&m_triggerList, &m_actionList, &m_objectList}) {
+        while (!list->m_entries.IsEmpty())
+            delete list->m_entries.RemoveHead();
+    }
+    m_triggerList.LoadList(CResRef("TRIGGER"), 0);
+    m_actionList.LoadList(CResRef("ACTION"), 0);
+    m_objectList.LoadList(CResRef("OBJECT"), 0);
+    return true;
 }
 
 void CAIScriptFile::Clear() {
     m_errors.Empty();
     m_lineNumber = 0;
     m_parseMode = NO_MODE;
+    delete m_pScript;
+    m_pScript = new CAIScript();
+    delete m_pResponseSet;
+    m_pResponseSet = nullptr;
     delete m_pCondition;
     m_pCondition = nullptr;
     delete m_pResponse;
     m_pResponse = nullptr;
 }
+
+// -- Block assembly.
 
 void CAIScriptFile::NewConditional() {
     delete m_pCondition;
@@ -63,9 +69,27 @@ void CAIScriptFile::NewConditional() {
 }
 
 void CAIScriptFile::NewResponse(int16_t weight) {
+    if (m_pResponse != nullptr && m_pResponseSet != nullptr) m_pResponseSet->Add(*m_pResponse);
     delete m_pResponse;
     m_pResponse = new CAIResponse();
     m_pResponse->m_weight = weight;
+}
+
+void CAIScriptFile::SaveEntry() {
+    if (m_pResponseSet == nullptr || m_pCondition == nullptr) return;
+    if (m_pResponse != nullptr) {
+        m_pResponseSet->Add(*m_pResponse);
+        delete m_pResponse;
+        m_pResponse = nullptr;
+    }
+    m_pScript->Add(*m_pCondition, *m_pResponseSet);
+}
+
+// -- Entry points.
+
+void CAIScriptFile::ParseFileString(const CString& text) {
+    Clear();
+    ParseLines(text);
 }
 
 void CAIScriptFile::ParseConditionalString(const CString& text) {
@@ -80,6 +104,36 @@ void CAIScriptFile::ParseResponseString(const CString& text) {
     NewResponse(100);
     m_parseMode = RESPONSE_MODE;
     ParseLines(text);
+    // A whole block inside the text ("END", "IF", "THEN", "END") stores the open response
+    // away; callers read m_pResponse, so an empty one stands in.
+    if (m_pResponse == nullptr) NewResponse(100);
+}
+
+void CAIScriptFile::ParseFile(const CString& fileName) {
+    m_sourceName = fileName;
+    Clear();
+    ParseOpenFile(fileName);
+}
+
+void CAIScriptFile::ParseConditional(const CString& fileName) {
+    Clear();
+    NewConditional();
+    m_parseMode = CONDITIONAL_MODE;
+    ParseOpenFile(fileName);
+}
+
+void CAIScriptFile::ParseResponseSet(const CString& fileName) {
+    Clear();
+    m_pResponseSet = new CAIResponseSet();
+    m_parseMode = RESPONSE_MODE;
+    ParseOpenFile(fileName);
+}
+
+void CAIScriptFile::ParseResponse(const CString& fileName) {
+    Clear();
+    NewResponse(0);
+    m_parseMode = RESPONSE_MODE;
+    ParseOpenFile(fileName);
 }
 
 void CAIScriptFile::ParseLines(CString text) {
@@ -97,6 +151,86 @@ void CAIScriptFile::ParseLines(CString text) {
         ParseOneLine(line);
     }
 }
+
+void CAIScriptFile::ParseOpenFile(const CString& fileName) {
+    if (!m_file.Open(fileName, CFile::MODE_READ)) {
+        ParseError("Can not open file:" + fileName);
+        return;
+    }
+    // The line on which the file ends is compiled too, even when it is empty.
+    for (;;) {
+        CString line;
+        const int more = CAIUtil::ReadLine(m_file, line);
+        ++m_lineNumber;
+        ParseOneLine(line);
+        if (more == 0) break;
+    }
+    m_file.Close();
+}
+
+// -- The line machine.
+
+int16_t CAIScriptFile::ParseOneLine(const CString& raw) {
+    const CString line = CAIUtil::RemoveAllWS(raw);
+    if (line == IF) {
+        if (m_parseMode == NO_MODE) {
+            NewConditional();
+            m_parseMode = CONDITIONAL_MODE;
+        } else {
+            ParseError("Can not nest IF statements. Check for missing END.");
+        }
+    } else if (line == THEN) {
+        if (m_parseMode == CONDITIONAL_MODE) {
+            delete m_pResponseSet;
+            m_pResponseSet = new CAIResponseSet();
+            m_parseMode = RESPONSE_MODE;
+        } else {
+            ParseError("Misplaced THEN.");
+            m_parseMode = ERROR_MODE;
+        }
+    } else if (CAIUtil::ReadToChar(line, '#') == RESPONSE) {
+        if (m_parseMode == RESPONSE_MODE) {
+            NewResponse(static_cast<int16_t>(LeadingDecimal(CAIUtil::ReadAfterChar(line, '#'))));
+        } else {
+            ParseError("Misplaced RESPONSE.");
+        }
+    } else if (line == END) {
+        if (m_parseMode == RESPONSE_MODE) {
+            SaveEntry();
+            m_parseMode = NO_MODE;
+        } else {
+            ParseError("Misplaced END.");
+        }
+    } else if (line.IsEmpty()) {
+        // A blank or comment-only line.
+    } else {
+        switch (m_parseMode) {
+        case CONDITIONAL_MODE:
+            if (m_pCondition == nullptr) NewConditional();
+            ParseTrigger(line);
+            break;
+        case RESPONSE_MODE: {
+            // THEN followed directly by an action has no response yet: one of weight 0 opens,
+            // as a RESPONSE line without a weight would open it.
+            if (m_pResponse == nullptr) NewResponse(0);
+            CAIAction action = ParseAction(line);
+            action.m_scriptName = m_sourceName;
+            m_pResponse->Add(action);
+            break;
+        }
+        case NO_MODE:
+            ParseError("Statement out side of IF END.");
+            break;
+        default:
+            ParseError("Unknown Mode");
+            m_parseMode = ERROR_MODE;
+            break;
+        }
+    }
+    return m_parseMode;
+}
+
+// -- Messages, decoders, points.
 
 void CAIScriptFile::ParseError(const CString& text) {
     CString number;
@@ -122,107 +256,34 @@ int16_t CAIScriptFile::DecodeActionID(const CString& name) {
     return static_cast<int16_t>(entry->m_id);
 }
 
-int16_t CAIScriptFile::ParseOneLine(const CString& raw) {
-    const CString line = CAIUtil::RemoveAllWS(raw);
-    if (line.IsEmpty()) return m_parseMode;
-    // Whole scripts are not compiled yet: a block keyword inside a condition or a response is
-    // out of place.
-    if (line == IF || line == THEN || line == END || CAIUtil::ReadToChar(line, '#') == RESPONSE) {
-        ParseError("Misplaced " + CAIUtil::ReadToChar(line, '#') + ".");
-        return m_parseMode;
+int16_t CAIScriptFile::DecodeSpecialCase(const CString& name) {
+    const CAIId* entry = m_objectList.Find(name, 0);
+    if (entry == nullptr) {
+        ParseError("Special Case:" + name + " Not found.  Check for proper brackets.");
+        return -1;
     }
-    switch (m_parseMode) {
-    case CONDITIONAL_MODE:
-        ParseTrigger(line);
-        break;
-    case RESPONSE_MODE:
-        ParseAction(line);
-        break;
-    case NO_MODE:
-        ParseError("Statement out side of IF END.");
-        break;
-    default:
-        ParseError("Unknown Mode");
-        m_parseMode = ERROR_MODE;
-        break;
-    }
-    return m_parseMode;
+    return static_cast<int16_t>(entry->m_id & 0xFF);
 }
 
-bool CAIScriptFile::ParseStatement(const CString& line, CStatement& out) {
-    const int open = line.Find('(');
-    if (open <= 0 || line[line.GetLength() - 1] != ')') {
-        ParseError("Statement:" + line + " Not understood.  Check for proper brackets.");
-        return false;
+CPoint CAIScriptFile::ParsePoint(const CString& text) {
+    const CString body = text.Mid(1);
+    const int stop = body.Find('.');
+    const CString x = stop < 0 ? body : body.Left(stop);
+    const CString after = stop < 0 ? CString() : body.Mid(stop + 1);
+    const CString y = after.Left(after.GetLength() - 1);
+    if (body.IsEmpty() || x.IsEmpty() || after.IsEmpty() || y.IsEmpty()) {
+        ParseError("Illegal Point.  Proper format: [X.Y]");
+        return CPoint(0, 0);
     }
-    out.m_name = line.Left(open);
-    const CString arguments = line.Mid(open + 1, line.GetLength() - open - 2);
-    int quotes = 0;
-    for (int index = 0; index < arguments.GetLength(); ++index)
-        quotes += arguments[index] == '"' ? 1 : 0;
-    if (quotes % 2 != 0) {
-        ParseError("Unterminated string in:" + arguments);
-        return false;
-    }
-    // Split at the commas outside double quotes.
-    int start = 0;
-    bool quoted = false;
-    for (int index = 0; index <= arguments.GetLength(); ++index) {
-        const bool atEnd = index == arguments.GetLength();
-        if (!atEnd && arguments[index] == '"') quoted = !quoted;
-        if (!atEnd && (quoted || arguments[index] != ',')) continue;
-        const CString argument = arguments.Mid(start, index - start);
-        start = index + 1;
-        if (atEnd && argument.IsEmpty() && index == 0) break; // no arguments at all
-        int32_t value = 0;
-        const int length = argument.GetLength();
-        if (length >= 2 && argument[0] == '"' && argument[length - 1] == '"') {
-            if (out.m_stringCount == 2) {
-                ParseError("Too many strings in:" + line);
-                return false;
-            }
-            out.m_strings[out.m_stringCount++] = argument.Mid(1, length - 2);
-        } else if (ReadInteger(argument, value)) {
-            if (out.m_intCount == 3) {
-                ParseError("Too many integers in:" + line);
-                return false;
-            }
-            out.m_ints[out.m_intCount++] = value;
-        } else {
-            ParseError("Parameter:" + argument + " Not supported.");
-            return false;
-        }
-    }
-    return true;
+    return CPoint(static_cast<int16_t>(LeadingDecimal(x)), static_cast<int16_t>(LeadingDecimal(y)));
 }
 
-void CAIScriptFile::ParseTrigger(const CString& line) {
-    const bool negated = line[0] == '!';
-    CStatement statement;
-    if (!ParseStatement(negated ? line.Mid(1) : line, statement)) return;
-    const int16_t id = DecodeTriggerID(statement.m_name);
-    if (id == -1) return;
-    CAITrigger trigger(id, statement.m_ints[0]);
-    trigger.m_int2 = statement.m_ints[1];
-    trigger.m_int3 = statement.m_ints[2];
-    trigger.m_string1 = statement.m_strings[0];
-    trigger.m_string2 = statement.m_strings[1];
-    if (negated) trigger.m_flags |= CAITrigger::FLAG_NOT;
-    m_pCondition->Add(trigger);
+CString CAIScriptFile::EntryText(const CAIIdList& list, const CString& name) {
+    const CAIId* entry = list.Find(name, 0);
+    return entry != nullptr ? entry->m_name : CString();
 }
 
-void CAIScriptFile::ParseAction(const CString& line) {
-    CStatement statement;
-    if (!ParseStatement(line, statement)) return;
-    const int16_t id = DecodeActionID(statement.m_name);
-    if (id == -1) return;
-    CAIAction action;
-    action.m_actionId = id;
-    action.m_int1 = statement.m_ints[0];
-    action.m_int2 = statement.m_ints[1];
-    action.m_int3 = statement.m_ints[2];
-    action.m_string1 = statement.m_strings[0];
-    action.m_string2 = statement.m_strings[1];
-    action.m_scriptName = m_sourceName;
-    m_pResponse->Add(action);
+CString CAIScriptFile::EntryTextOfId(const CAIIdList& list, int id) {
+    const CAIId* entry = list.Find(id);
+    return entry != nullptr ? entry->m_name : CString();
 }

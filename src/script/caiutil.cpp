@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/filecore.h"
 
@@ -46,8 +47,10 @@ CString CAIUtil::ReadAfterChar(const CString& text, char c) {
 }
 
 CString CAIUtil::RemoveAllWS(const CString& text) {
-    CString kept;
+    // Filled in one buffer: appending character by character would copy the text each time.
     const int length = text.GetLength();
+    std::string kept;
+    kept.reserve(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) {
         const char c = text[i];
         if (c == '/') {
@@ -59,7 +62,7 @@ CString CAIUtil::RemoveAllWS(const CString& text) {
         const bool digit = c >= '0' && c <= '9';
         if (letter || digit || (c != '\0' && strchr("\"!#()*,-.[]_", c) != nullptr)) kept += c;
     }
-    return kept;
+    return CString(kept.data(), static_cast<int>(kept.size()));
 }
 
 void CAIUtil::WriteString(CFile& file, const CString& text) {

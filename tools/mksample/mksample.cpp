@@ -15,6 +15,10 @@
 //                            MOS V1 or texture page (PVRZ, DXT1) resources of the same archive
 //   fonts.txt                TrueType fonts taken from the system: "<name> <path of a .ttf>"
 //                            lines, each stored as the ttf resource <name> of the same archive
+//   scripts/                 script sources, <name>.baf, compiled by the engine's own script
+//                            compiler against the id lists of resources/ (TRIGGER, ACTION,
+//                            OBJECT and those their signatures name) into compiled scripts
+//                            (type 1007) of the same archive; any compiler message stops mksample
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -37,7 +41,9 @@
 
 #include "ImageWriters.h"
 #include "ResourceWriters.h"
+#include "TextResources.h"
 #include "TlkWriter.h"
+#include "script/caiscriptfile.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +56,9 @@ const uint16_t TYPE_BAM = 1000;
 const uint16_t TYPE_MOS = 1004;
 const uint16_t TYPE_PVRZ = 1028;
 const uint16_t TYPE_TTF = 1034;
+const uint16_t TYPE_IDS = 1008;
+const uint16_t TYPE_SCRIPT = 1007;
+const char* const SCRIPT_FOLDER = "scripts";
 const char* const FONT_LIST = "fonts.txt";
 // Large enough for any picture a test wants to look at, small enough to stay a text file.
 const int MAX_IMAGE_SIDE = 512;
@@ -486,6 +495,61 @@ bool CollectFonts(const fs::path& source, std::vector<CSampleResource>& resource
     return true;
 }
 
+// Compiles every scripts/<name>.baf into the compiled script <name>. The compiler reads its id
+// lists through the resource manager, so the sample's own lists are served to it from memory
+// while it runs. Any message of the compiler, or a block left open, stops the build.
+bool CollectScripts(const fs::path& source, std::vector<CSampleResource>& resources) {
+    const fs::path directory = source / SCRIPT_FOLDER;
+    std::error_code error;
+    if (!fs::is_directory(directory, error)) return true;
+    std::vector<fs::path> sources;
+    for (const fs::directory_entry& file : fs::directory_iterator(directory, error)) {
+        if (file.is_regular_file()) sources.push_back(file.path());
+    }
+    if (error) {
+        Fail("cannot list " + directory.string() + ": " + error.message());
+        return false;
+    }
+    std::sort(sources.begin(), sources.end());
+    CTextResources served;
+    for (const CSampleResource& resource : resources) {
+        if (resource.type == TYPE_IDS) CTextResources::ServeIds(resource.name.c_str(), resource.data);
+    }
+    std::vector<CSampleResource> compiled;
+    for (const fs::path& path : sources) {
+        const std::string stem = path.stem().string();
+        if (path.extension() != ".baf" || !IsResourceName(stem)) {
+            Fail(path.string() + ": a script source is <name>.baf, the name 1 to 8 letters, digits or underscores");
+            return false;
+        }
+        std::optional<std::string> text = ReadWholeFile(path);
+        if (!text) {
+            Fail("cannot read " + path.string());
+            return false;
+        }
+        if (text->find('\0') != std::string::npos) {
+            Fail(path.string() + ": a script source is text without zero bytes");
+            return false;
+        }
+        CAIScriptFile compiler;
+        compiler.m_sourceName = Upper(stem).c_str();
+        compiler.ParseFileString(CString(text->data(), static_cast<int>(text->size())));
+        if (!compiler.m_errors.IsEmpty()) {
+            Fail(path.string() + " does not compile:\n" + std::string(compiler.m_errors));
+            return false;
+        }
+        if (compiler.m_parseMode != CAIScriptFile::NO_MODE) {
+            Fail(path.string() + ": the last block is not closed with END");
+            return false;
+        }
+        CString bytes;
+        compiler.m_pScript->FlushToString(bytes);
+        compiled.push_back(CSampleResource{Upper(stem), TYPE_SCRIPT, std::string(bytes), path});
+    }
+    resources.insert(resources.end(), compiled.begin(), compiled.end());
+    return true;
+}
+
 // Every file of the resource folders, sorted by type and name so the archive is the same
 // from one run to the next.
 std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {
@@ -520,7 +584,8 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
             return std::nullopt;
         }
     }
-    if (!CollectImages(source, resources) || !CollectFonts(source, resources)) return std::nullopt;
+    if (!CollectImages(source, resources) || !CollectFonts(source, resources) || !CollectScripts(source, resources))
+        return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;
     });
