@@ -269,3 +269,13 @@ TEST_F(AreaQueries, GroundPilesNearAContainerInOneArea) {
     EXPECT_NE(elsewhere, -1);
     EXPECT_NE(elsewhere, chest->m_id) << "any other area makes a pile of its own";
 }
+
+TEST_F(AreaQueries, TheDoorTableHoldsTheFirst128Doors) {
+    CGameSprite* source = Creature(CPoint(100, 100));
+    std::vector<CGameDoor*> doors;
+    for (int i = 0; i < 130; ++i)
+        doors.push_back(Door(CPoint(100, 200 + i))); // met in this order, each farther than the last
+    EXPECT_EQ(m_area->GetNearestDoor(source->m_id, 448, m_table, 0x83, 127, 0), doors[127]->m_id);
+    EXPECT_EQ(m_area->GetNearestDoor(source->m_id, 448, m_table, 0x83, 128, 0), doors[0]->m_id)
+        << "the 129th door is never ranked: past the table the nearest in range answers";
+}
