@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "area/cgamearea.h"
 #include "object/cgameobject.h"
@@ -183,15 +184,23 @@ void CGameArea::CacheSearchMap() {
     const int32_t h = m_searchBitmap.m_size.cy;
     if (w < 2 || h < 2) return;
 
-    const auto walkable = [&](int32_t x, int32_t y) {
-        const uint8_t pixel = m_searchBitmap.GetPixel(CPoint(x, y));
-        const int16_t index = m_searchBitmap.m_nBitDepth == 8 ? static_cast<int16_t>(pixel >> 4) : pixel;
-        return walkableTerrainIndex(index);
-    };
-    const auto caseOf = [&](int32_t i, int32_t r) {
-        return (walkable(i, r) ? 1 : 0) | (walkable(i, r + 1) ? 2 : 0) | (walkable(i + 1, r + 1) ? 4 : 0) |
-               (walkable(i + 1, r) ? 8 : 0);
-    };
+    // Each corner's walkability is read once, and each square's case once for both passes.
+    std::vector<uint8_t> walkable(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t pixel = m_searchBitmap.GetPixel(CPoint(x, y));
+            const int16_t index = m_searchBitmap.m_nBitDepth == 8 ? static_cast<int16_t>(pixel >> 4) : pixel;
+            walkable[static_cast<size_t>(y) * w + x] = walkableTerrainIndex(index) ? 1 : 0;
+        }
+    }
+    const auto corner = [&](int32_t x, int32_t y) { return walkable[static_cast<size_t>(y) * w + x]; };
+    std::vector<uint8_t> cases(static_cast<size_t>(w - 1) * static_cast<size_t>(h - 1));
+    for (int32_t r = 0; r < h - 1; ++r) {
+        for (int32_t i = 0; i < w - 1; ++i)
+            cases[static_cast<size_t>(r) * (w - 1) + i] = static_cast<uint8_t>(
+                corner(i, r) | (corner(i, r + 1) << 1) | (corner(i + 1, r + 1) << 2) | (corner(i + 1, r) << 3));
+    }
+    const auto caseOf = [&](int32_t i, int32_t r) { return cases[static_cast<size_t>(r) * (w - 1) + i]; };
     struct CSquare {
         CSearchMapVertex TL, BL, BR, TR, T, B, L, R;
     };
