@@ -43,6 +43,11 @@ class CGameAnimationType {
     // Turns to a facing (0..15; taken AND 0xF).
     virtual void ChangeDirection(int16_t direction) { m_currentDirection = static_cast<int16_t>(direction & 0xF); }
     virtual void SetSequence(int16_t sequence) { m_currentSequence = sequence; }
+    // Non-zero while the creature stands above ground; only burrowing animations go below, and
+    // a creature below ground is out of reach of the area's searches.
+    virtual int GetAboveGround() const { return m_bAboveGround; }
+
+    int32_t m_bAboveGround = 1;
 
     uint16_t m_animationID = 0;
     uint8_t m_colors[COLOR_COUNT] = {};

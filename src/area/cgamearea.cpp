@@ -1,7 +1,10 @@
 #include "area/cgamearea.h"
 
+#include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
+#include "area/cgamedoor.h"
+#include "area/cgametrigger.h"
 #include "creature/caigroup.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -10,6 +13,7 @@
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenmap.h"
 #include "screens/vanscreenworld.h"
+#include "video/QuVidPoly.h"
 
 #include <algorithm>
 #include <cstring>
@@ -427,12 +431,23 @@ namespace {
 // The scaled y of the range queries: y x 4 / 3, truncated toward zero.
 int64_t ScaledY(int32_t y) { return static_cast<int64_t>(y) * 4 / 3; }
 
+bool IsCreature(CGameObject* object) { return object->GetObjectType() == CGameObject::TYPE_SPRITE; }
+
 // A creature takes part in area queries only while present, its AI on and not imprisoned.
 bool IsLive(CGameObject* object) {
-    if (object->GetObjectType() != CGameObject::TYPE_SPRITE) return true;
+    if (!IsCreature(object)) return true;
     const CGameSprite* creature = static_cast<CGameSprite*>(object);
     return creature->m_active != 0 && creature->m_activeAI != 0 && creature->m_activeImprisonment != 0;
 }
+
+// A burrowing creature below ground is out of reach of every query; so is nothing else.
+bool IsAboveGround(CGameObject* object) {
+    if (!IsCreature(object)) return true;
+    const CGameSprite* creature = static_cast<CGameSprite*>(object);
+    return creature->m_animation == nullptr || creature->m_animation->GetAboveGround() != 0;
+}
+
+bool IsDead(CGameObject* object) { return IsCreature(object) && static_cast<CGameSprite*>(object)->IsDead(); }
 
 constexpr uint32_t STATE_SLEEPING = 0x1;
 constexpr uint32_t STATE_INVISIBLE = 0x10;
@@ -446,6 +461,27 @@ int64_t SquaredDistance(const CPoint& a, const CPoint& b) {
     const int64_t dx = Held(static_cast<int64_t>(a.x) - b.x);
     const int64_t dy = Held(ScaledY(a.y) - ScaledY(b.y));
     return dx * dx + dy * dy;
+}
+
+int64_t ScaledDy(const CPoint& reference, const CGameObject* object) {
+    return Held(ScaledY(object->m_pos.y) - ScaledY(reference.y));
+}
+
+// The creature tests of the ranked queries around an object: false when the candidate is left
+// out.
+bool PassesCreatureTests(CGameObject* object, const CAIObjectType& sourceType, int seeInvisible, int skipSleeping,
+                         int skipDead) {
+    if (!IsCreature(object)) return true;
+    CGameSprite* creature = static_cast<CGameSprite*>(object);
+    const uint32_t state = creature->m_generalState;
+    if (skipSleeping != 0 && (state & STATE_SLEEPING) != 0) return false;
+    if (!IsAboveGround(object)) return false;
+    if (creature->GetActiveStats().m_cImmunitiesAIType.OnList(sourceType)) return false;
+    if (seeInvisible == 0 &&
+        ((state & STATE_INVISIBLE) != 0 || creature->GetActiveStats().GetAtOffset(STAT_SANCTUARY) != 0))
+        return false;
+    if (skipDead != 0 && creature->IsDead()) return false;
+    return IsLive(object);
 }
 
 // A ranking of the n + 1 best candidates by distance; better(d, slot) says whether d takes
@@ -467,9 +503,15 @@ class CRanking {
         }
     }
     int64_t Bound() const { return m_distances.back(); }
-    int32_t Result() const {
-        const int32_t id = m_ids.back();
-        return id == -1 && m_ids.size() > 1 ? 0 : id;
+    // The id in slot n; -1 while that slot is empty (0 is a live handle, so an empty slot must
+    // not read as one).
+    int32_t Result() const { return m_ids.back(); }
+    // The id of the last filled slot; -1 when none is.
+    int32_t LastFilled() const {
+        for (size_t slot = m_ids.size(); slot-- > 0;) {
+            if (m_ids[slot] != -1) return m_ids[slot];
+        }
+        return -1;
     }
 
   private:
@@ -483,82 +525,28 @@ class CRanking {
 template <class Visit>
 void WindowedWalk(const CList<int32_t, int32_t>& list, const CPoint& point, int16_t range, Visit visit) {
     const int64_t window = range;
-    const int64_t referenceY = ScaledY(point.y);
     POSITION pos = list.GetHeadPosition();
     while (pos != nullptr) {
         const int32_t id = list.GetNext(pos);
         CGameObject* object = Find(id);
         if (object == nullptr) continue;
-        const int64_t dy = ScaledY(object->m_pos.y) - referenceY;
+        const int64_t dy = ScaledDy(point, object);
         if (-dy > window) continue;
         if (dy > window) break;
         visit(object, id);
     }
 }
 
-} // namespace
-
-void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t*,
-                              CList<int32_t, int32_t>& out, int, int include) {
-    const int64_t limit = static_cast<int64_t>(range) * range;
-    WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
-        if (SquaredDistance(point, object->m_pos) > limit) return;
-        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) return;
-        if (!IsLive(object)) return;
-        out.AddTail(id);
-    });
-}
-
-int CGameArea::CheckLOS(const CPoint& from, const CPoint& to, const uint8_t*, uint8_t, int16_t range) {
-    if (from == to) return 1;
-    const int64_t reach = range != 0 ? range : DEFAULT_SIGHT_RANGE;
-    const int64_t dx = Held(static_cast<int64_t>(to.x) - from.x);
-    const int64_t dy = Held(static_cast<int64_t>(to.y) - from.y);
-    if (dx * dx + (16 * dy * dy) / 9 > reach * reach) return 0;
-    const CSize& cells = m_searchBitmap.m_size;
-    if (cells.cx <= 0 || cells.cy <= 0) return 1;
-    const auto outside = [&cells](const CPoint& point) {
-        const int32_t x = point.x / 16;
-        const int32_t y = point.y / 12;
-        return point.x < 0 || point.y < 0 || x >= cells.cx || y >= cells.cy;
-    };
-    if (outside(from) || outside(to)) return 0;
-    // The cells between the points are tested once the search map answers sight costs.
-    return 1;
-}
-
-int32_t CGameArea::GetNearest(int32_t sourceId, const CAIObjectType& selector, int16_t range,
-                              const uint8_t* terrainTable, int sight, int seeInvisible, int skipSleeping, uint8_t n,
-                              int skipDead) {
-    CGameObject* source = Find(sourceId);
-    if (source == nullptr) return -1;
-    if (source->GetVertListType() != CGameObject::LIST_FRONT)
-        return GetNearest(source->m_pos, selector, range, terrainTable, sight, seeInvisible, n);
-    const POSITION start = source->GetVertListPos();
-    if (start == nullptr) return -1;
-    const CPoint reference = source->m_pos;
-    const int64_t reach = range;
-    CRanking ranking(n, reach * reach + 1);
-    const auto consider = [&](CGameObject* object, int32_t id) {
-        if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
-            CGameSprite* creature = static_cast<CGameSprite*>(object);
-            const uint32_t state = creature->m_generalState;
-            if (skipSleeping != 0 && (state & STATE_SLEEPING) != 0) return;
-            if (seeInvisible == 0 &&
-                ((state & STATE_INVISIBLE) != 0 || creature->GetActiveStats().GetAtOffset(STAT_SANCTUARY) != 0))
-                return;
-            if (skipDead != 0 && creature->IsDead()) return;
-            if (!IsLive(object)) return;
-        }
-        if (!object->GetAIType()->OfType(&selector, 0, 0, 0)) return;
-        if (sight != 0 && CheckLOS(reference, object->m_pos, terrainTable, 0, 0) == 0) return;
-        ranking.Insert(SquaredDistance(reference, object->m_pos), id,
-                       [](int64_t distance, int64_t slot) { return distance < slot; });
-    };
+// Walks outward from a node of the list: the previous and the next neighbour take turns, one
+// object each, the one above first; when a side runs out or stops the other goes on alone. A
+// side stops at the first object for which stop(scaled dy) holds. The node's own object is not
+// visited; objects without a list position are passed over. visit(object, id) sees the others.
+template <class Stop, class Visit>
+void OutwardWalk(const CList<int32_t, int32_t>& list, POSITION start, const CPoint& reference, Stop stop, Visit visit) {
     POSITION up = start;
     POSITION down = start;
-    m_lVertSortFront.GetPrev(up);
-    m_lVertSortFront.GetNext(down);
+    list.GetPrev(up);
+    list.GetNext(down);
     bool upOpen = true;
     bool downOpen = true;
     bool upTurn = true;
@@ -570,16 +558,137 @@ int32_t CGameArea::GetNearest(int32_t sourceId, const CAIObjectType& selector, i
             (takeUp ? upOpen : downOpen) = false;
             continue;
         }
-        const int32_t id = takeUp ? m_lVertSortFront.GetPrev(cursor) : m_lVertSortFront.GetNext(cursor);
+        const int32_t id = takeUp ? list.GetPrev(cursor) : list.GetNext(cursor);
         CGameObject* object = Find(id);
         if (object == nullptr || object->GetVertListPos() == nullptr) continue;
-        const int64_t dy = ScaledY(object->m_pos.y) - ScaledY(reference.y);
-        if (dy * dy >= ranking.Bound()) {
+        if (stop(ScaledDy(reference, object))) {
             (takeUp ? upOpen : downOpen) = false;
             continue;
         }
-        consider(object, id);
+        visit(object, id);
     }
+}
+
+bool IsPartyMember(int32_t id) {
+    CVanGame* game = Game();
+    return game != nullptr && game->GetCharacterPortraitNum(id) != -1;
+}
+
+} // namespace
+
+CList<int32_t, int32_t>* CGameArea::ListOf(CGameObject* object) { return List(object->GetVertListType()); }
+
+bool CGameArea::SourceSeesAround(CGameObject* source) const {
+    return IsPartyMember(source->m_id) ? TileInSight(source->m_pos) : TileExplored(source->m_pos);
+}
+
+void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range,
+                              const uint8_t* terrainTable, CList<int32_t, int32_t>& out, int sight, int include) {
+    const int64_t limit = static_cast<int64_t>(range) * range;
+    WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
+        if (SquaredDistance(point, object->m_pos) > limit) return;
+        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) return;
+        if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, range) == 0) return;
+        if (!IsLive(object) || !IsAboveGround(object)) return;
+        out.AddTail(id);
+    });
+}
+
+void CGameArea::GetAllInRange(POSITION position, const CPoint& point, const CAIObjectType& selector, int16_t range,
+                              const uint8_t* terrainTable, CList<int32_t, int32_t>& out, int sight, int include) {
+    if (position == nullptr) return;
+    // Every render list's node holds its object's id, and the object's list type names the list.
+    CGameObject* owner = Find(m_lVertSortFront.GetAt(position));
+    if (owner == nullptr || owner->GetVertListPos() != position) return;
+    CList<int32_t, int32_t>* list = ListOf(owner);
+    if (list == nullptr) return;
+    const int64_t limit = static_cast<int64_t>(range) * range;
+    OutwardWalk(
+        *list, position, point, [&](int64_t dy) { return dy * dy > limit; },
+        [&](CGameObject* object, int32_t id) {
+            if (SquaredDistance(point, object->m_pos) > limit) return;
+            if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) return;
+            if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, range) == 0) return;
+            if (!IsLive(object) || !IsAboveGround(object)) return;
+            out.AddTail(id);
+        });
+}
+
+void CGameArea::GetAllInRangeBack(const CPoint& point, const CAIObjectType& selector, int16_t range,
+                                  const uint8_t* terrainTable, CList<int32_t, int32_t>& out, int sight, int includeDead,
+                                  int include) {
+    const int64_t limit = static_cast<int64_t>(range) * range;
+    const int64_t window = range;
+    POSITION pos = m_lVertSortBack.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = m_lVertSortBack.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr) continue;
+        const int64_t dy = ScaledDy(point, object);
+        if (dy > window || -dy > window) continue;
+        if (SquaredDistance(point, object->m_pos) > limit) continue;
+        if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) continue;
+        if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, range) == 0) continue;
+        if (!IsLive(object) || !IsAboveGround(object)) continue;
+        if (includeDead == 0 && IsDead(object)) continue;
+        out.AddTail(id);
+    }
+}
+
+namespace {
+
+void InPoly(const CList<int32_t, int32_t>& list, const CRect& bounding, const CPoint* points, int16_t count,
+            bool skipDead, CList<int32_t, int32_t>& out) {
+    if (points == nullptr || count <= 0) return;
+    POSITION pos = list.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = list.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr) continue;
+        const CPoint& at = object->m_pos;
+        if (at.x < bounding.left || at.x >= bounding.right || at.y < bounding.top || at.y >= bounding.bottom) continue;
+        if (!CVidPoly::IsPtInPoly(points, count, at)) continue;
+        if ((object->GetObjectType() & CGameObject::TYPE_SPRITE) == 0) continue;
+        if (!IsLive(object) || !IsAboveGround(object)) continue;
+        if (skipDead && IsDead(object)) continue;
+        out.AddTail(id);
+    }
+}
+
+} // namespace
+
+void CGameArea::GetAllInPoly(const CRect& bounding, const CPoint* points, int16_t count, const CAIObjectType&,
+                             const uint8_t*, CList<int32_t, int32_t>& out) {
+    InPoly(m_lVertSortFront, bounding, points, count, false, out);
+}
+
+void CGameArea::GetAllInPolyBack(const CRect& bounding, const CPoint* points, int16_t count, const CAIObjectType&,
+                                 const uint8_t*, CList<int32_t, int32_t>& out) {
+    InPoly(m_lVertSortBack, bounding, points, count, true, out);
+}
+
+int32_t CGameArea::GetNearest(int32_t sourceId, const CAIObjectType& selector, int16_t range,
+                              const uint8_t* terrainTable, int sight, int seeInvisible, int skipSleeping, uint8_t n,
+                              int skipDead) {
+    CGameObject* source = Find(sourceId);
+    if (source == nullptr) return -1;
+    if (source->GetVertListType() != CGameObject::LIST_FRONT)
+        return GetNearest(source->m_pos, selector, range, terrainTable, sight, seeInvisible, n);
+    const POSITION start = source->GetVertListPos();
+    if (start == nullptr) return -1;
+    const CAIObjectType sourceType = *source->GetAIType();
+    const CPoint reference = source->m_pos;
+    const int64_t reach = range;
+    CRanking ranking(n, reach * reach + 1);
+    OutwardWalk(
+        m_lVertSortFront, start, reference, [&](int64_t dy) { return dy * dy >= ranking.Bound(); },
+        [&](CGameObject* object, int32_t id) {
+            if (!PassesCreatureTests(object, sourceType, seeInvisible, skipSleeping, skipDead)) return;
+            if (!object->GetAIType()->OfType(&selector, 0, 0, 0)) return;
+            if (sight != 0 && CheckLOS(reference, object->m_pos, terrainTable, 0, 0) == 0) return;
+            ranking.Insert(SquaredDistance(reference, object->m_pos), id,
+                           [](int64_t distance, int64_t slot) { return distance < slot; });
+        });
     return ranking.Result();
 }
 
@@ -587,8 +696,8 @@ int32_t CGameArea::GetNearest(const CPoint& point, const CAIObjectType& selector
                               const uint8_t* terrainTable, int sight, int seeInvisible, uint8_t n) {
     CRanking ranking(n, static_cast<int64_t>(range) * range + 1);
     WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
-        if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
-            if (!IsLive(object)) return;
+        if (IsCreature(object)) {
+            if (!IsLive(object) || !IsAboveGround(object)) return;
             if (seeInvisible == 0 && (static_cast<CGameSprite*>(object)->m_generalState & STATE_INVISIBLE) != 0) return;
         }
         if (!object->GetAIType()->OfType(&selector, 0, 0, 0)) return;
@@ -600,6 +709,30 @@ int32_t CGameArea::GetNearest(const CPoint& point, const CAIObjectType& selector
     return ranking.Result();
 }
 
+int32_t CGameArea::GetFarthest(int32_t sourceId, const CAIObjectType& selector, int16_t range,
+                               const uint8_t* terrainTable, int sight, int seeInvisible, int skipSleeping, uint8_t n,
+                               int skipDead) {
+    CGameObject* source = Find(sourceId);
+    if (source == nullptr) return -1;
+    const POSITION start = source->GetVertListPos();
+    CList<int32_t, int32_t>* list = ListOf(source);
+    if (start == nullptr || list == nullptr) return -1;
+    const CAIObjectType sourceType = *source->GetAIType();
+    const CPoint reference = source->m_pos;
+    const int64_t limit = static_cast<int64_t>(range) * range;
+    CRanking ranking(n, 1);
+    OutwardWalk(
+        *list, start, reference, [&](int64_t dy) { return dy * dy > limit; },
+        [&](CGameObject* object, int32_t id) {
+            if (!PassesCreatureTests(object, sourceType, seeInvisible, skipSleeping, skipDead)) return;
+            if (!object->GetAIType()->OfType(&selector, 0, 0, 0)) return;
+            if (sight != 0 && CheckLOS(reference, object->m_pos, terrainTable, 0, 0) == 0) return;
+            ranking.Insert(SquaredDistance(reference, object->m_pos), id,
+                           [](int64_t distance, int64_t slot) { return distance > slot; });
+        });
+    return ranking.Result();
+}
+
 void CGameArea::GetAllTypeInArea(const CAIObjectType& selector, CList<int32_t, int32_t>& out, int include) {
     for (CList<int32_t, int32_t>* list : {&m_lVertSortFront, &m_lVertSortBack}) {
         POSITION pos = list->GetHeadPosition();
@@ -608,7 +741,7 @@ void CGameArea::GetAllTypeInArea(const CAIObjectType& selector, CList<int32_t, i
             CGameObject* object = Find(id);
             if (object == nullptr) continue;
             if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) continue;
-            if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+            if (IsCreature(object)) {
                 const CGameSprite* creature = static_cast<CGameSprite*>(object);
                 if (creature->m_activeAI == 0) continue;
                 if ((creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0) continue;
@@ -618,27 +751,143 @@ void CGameArea::GetAllTypeInArea(const CAIObjectType& selector, CList<int32_t, i
     }
 }
 
+int32_t CGameArea::GetNearestDoor(int32_t sourceId, int16_t range, const uint8_t* terrainTable, uint32_t excludedFlags,
+                                  uint8_t n, int sight) {
+    CGameObject* source = Find(sourceId);
+    if (source == nullptr || source->GetVertListType() != CGameObject::LIST_FRONT) return -1;
+    if (sight != 0 && !SourceSeesAround(source)) return -1;
+    const CPoint reference = source->m_pos;
+    struct CCandidate {
+        int64_t distance;
+        int32_t id;
+    };
+    CCandidate candidates[DOOR_CANDIDATES_MAX];
+    int count = 0;
+    const int64_t reach = range;
+    int64_t best = reach * reach + 1;
+    int32_t nearest = -1;
+    POSITION pos = m_lVertSortFront.GetHeadPosition();
+    while (pos != nullptr && count < DOOR_CANDIDATES_MAX) {
+        const int32_t id = m_lVertSortFront.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_DOOR) continue;
+        if (object->GetVertListPos() == nullptr) continue;
+        if ((static_cast<CGameDoor*>(object)->m_dwFlags & excludedFlags) != 0) continue;
+        if (sight != 0 && CheckLOS(reference, object->m_pos, terrainTable, 0, 0) == 0) continue;
+        const int64_t distance = SquaredDistance(reference, object->m_pos);
+        candidates[count++] = CCandidate{distance, id};
+        if (distance < best) {
+            best = distance;
+            nearest = id;
+        }
+    }
+    if (n < count) {
+        // An exchange sort: a later entry strictly nearer than the one at p takes its place at
+        // once, so among equal distances the order the swaps leave decides.
+        for (int p = 0; p < count; ++p) {
+            for (int q = p + 1; q < count; ++q) {
+                if (candidates[q].distance < candidates[p].distance) std::swap(candidates[p], candidates[q]);
+            }
+        }
+        return candidates[n].id;
+    }
+    return nearest;
+}
+
+int32_t CGameArea::GetNearestPile(const CPoint& point, int16_t range, const uint8_t* terrainTable, int sight, int,
+                                  uint8_t n) {
+    CRanking ranking(n, static_cast<int64_t>(range) * range + 1);
+    WindowedWalk(m_lVertSortBack, point, range, [&](CGameObject* object, int32_t id) {
+        if (object->GetObjectType() != CGameObject::TYPE_CONTAINER) return;
+        if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, 0) == 0) return;
+        ranking.Insert(SquaredDistance(point, object->m_pos), id,
+                       [](int64_t distance, int64_t slot) { return distance <= slot; });
+    });
+    return ranking.LastFilled();
+}
+
 int32_t CGameArea::GetNearestDialogMatch(int32_t sourceId, const CResRef& dialog, int16_t range) {
     CGameObject* source = Find(sourceId);
     // No creature answers to the empty name, not even one without a dialogue.
-    if (source == nullptr || source->m_posVertList == nullptr || !dialog.IsValid()) return -1;
+    if (source == nullptr || source->GetVertListPos() == nullptr || !dialog.IsValid()) return -1;
+    CList<int32_t, int32_t>* list = ListOf(source);
+    if (list == nullptr) return -1;
+    const CPoint reference = source->m_pos;
     int64_t bound = range < 0 ? 0 : static_cast<int64_t>(range) * range + 1;
     int32_t best = -1;
-    POSITION pos = m_lVertSortFront.GetHeadPosition();
-    while (pos != nullptr) {
-        const int32_t id = m_lVertSortFront.GetNext(pos);
-        CGameObject* object = Find(id);
-        if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE) continue;
-        if (object->m_posVertList == nullptr || !IsLive(object)) continue;
-        const CGameSprite* creature = static_cast<CGameSprite*>(object);
-        if (creature->m_dialog != dialog && creature->m_secondDialog != dialog) continue;
-        const int64_t distance = SquaredDistance(source->m_pos, object->m_pos);
-        if (bound != 0 && distance >= bound) continue;
-        best = id;
-        bound = distance;
-        if (distance == 0) break;
-    }
+    bool done = false;
+    OutwardWalk(
+        *list, source->GetVertListPos(), reference,
+        [&](int64_t dy) { return done || (bound != 0 && dy * dy >= bound); },
+        [&](CGameObject* object, int32_t id) {
+            if (!IsCreature(object) || !IsLive(object)) return;
+            const CGameSprite* creature = static_cast<CGameSprite*>(object);
+            if (creature->m_dialog != dialog && creature->m_secondDialog != dialog) return;
+            const int64_t distance = SquaredDistance(reference, object->m_pos);
+            if (bound != 0 && distance >= bound) return;
+            best = id;
+            bound = distance;
+            // Someone standing on the very spot cannot be beaten.
+            if (distance == 0) done = true;
+        });
     return best;
+}
+
+int32_t CGameArea::GetNearestTransitionPoint(int32_t sourceId, const CResRef& area, int32_t range) {
+    CGameObject* source = Find(sourceId);
+    if (source == nullptr) return -1;
+    const bool partyMember = IsPartyMember(sourceId);
+    const CPoint reference = source->m_pos;
+    const int64_t reach = range;
+    int64_t best = reach * reach + 1;
+    int32_t result = -1;
+    POSITION pos = m_lVertSortBack.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = m_lVertSortBack.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_TRIGGER) continue;
+        if (object->GetVertListPos() == nullptr) continue;
+        const int64_t dy = ScaledDy(reference, object);
+        if (dy * dy >= best) break;
+        const CGameTrigger* region = static_cast<CGameTrigger*>(object);
+        if (region->m_newArea != area) continue;
+        if (!partyMember && (region->m_dwFlags & REGION_PARTY_ONLY) != 0) continue;
+        const int64_t distance = SquaredDistance(reference, object->m_pos);
+        if (distance < best) {
+            best = distance;
+            result = id;
+        }
+    }
+    return result;
+}
+
+int32_t CGameArea::GetNearestAreaTransition(int32_t sourceId, int16_t range, const uint8_t* terrainTable, int sight,
+                                            int skipFlagged) {
+    CGameObject* source = Find(sourceId);
+    if (source == nullptr || source->GetVertListType() != CGameObject::LIST_FRONT) return -1;
+    const bool partyMember = IsPartyMember(sourceId);
+    if (sight != 0 && !SourceSeesAround(source)) return -1;
+    const CPoint reference = source->m_pos;
+    const int64_t reach = range;
+    int64_t best = reach * reach + 1;
+    int32_t result = -1;
+    POSITION pos = m_lVertSortBack.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = m_lVertSortBack.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_TRIGGER) continue;
+        if (object->GetVertListPos() == nullptr) continue;
+        const CGameTrigger* region = static_cast<CGameTrigger*>(object);
+        if (region->m_triggerType != CAreaFileTriggerObject::TYPE_TRAVEL) continue;
+        if ((region->m_dwFlags & REGION_PARTY_ONLY) != 0 && (!partyMember || skipFlagged != 0)) continue;
+        if (sight != 0 && CheckLOS(reference, object->m_pos, terrainTable, 0, 0) == 0) continue;
+        const int64_t distance = SquaredDistance(reference, object->m_pos);
+        if (distance < best) {
+            best = distance;
+            result = id;
+        }
+    }
+    return result;
 }
 
 void CGameArea::OnActionButtonClickGround(const CPoint& point) {

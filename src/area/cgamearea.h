@@ -13,10 +13,11 @@
 // The area becomes the visible one through OnActivation and stops being it through
 // OnDeactivation; deleting the visible area hands the view to the first other loaded area that
 // holds a party member. Loading from the area file, saving, rendering, input, music, time of
-// day and the area queries arrive with the areas. Main thread only.
+// day arrive with the areas. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "area/careafile.h"
 #include "area/cgameareanotes.h"
@@ -38,6 +39,11 @@ class CObjectMarker;
 class CResWED;
 class CTiledObject;
 class CVanGame;
+class CVidMode;
+
+// Whether a search-map terrain number counts as walkable ground in the area map's overlay:
+// 1-7, 9, 11, 14 and 15 (the bits of 0xCAFE); any number outside 0..15 is not.
+bool walkableTerrainIndex(int16_t index);
 
 class CGameArea {
   public:
@@ -159,44 +165,150 @@ class CGameArea {
     // Whether an area name is a row of the rule table "MastArea".
     static bool IsMasterAreaName(const CResRef& name);
 
-    // Appends to out the handles of the front-list objects within range of the point (the
-    // vertical distance scaled by 4/3, range in pixels) that match the selector, in list order:
-    // the walk starts at the head and stops below the range. With include 0 objects of the
-    // inanimate identity match no selector; with 1 a selector for anyone matches them too. A
-    // creature must be present and its AI on. The sight test (sight non-zero) arrives with the
-    // search map; until then every object in range counts as seen.
+    // -- Object queries. They walk the render lists (ordered by y) and answer with object
+    // handles; -1 means none. Distances scale each point's y to (4 x y) / 3 first, and ranges
+    // (pixels) are compared squared. A creature takes part only while live (present, its AI on,
+    // not imprisoned) and above ground. The sight tests are CheckLOS without fog, with the
+    // query's range for the range queries and the default range otherwise.
+    //
+    // Range queries append to out, in the order the objects are met: those within range of the
+    // point that match the selector. With include 0 objects of the inanimate identity match no
+    // selector; with 1 a selector for anyone matches them too. By point: the front list from
+    // its head, within the y window.
     void GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
                        CList<int32_t, int32_t>& out, int sight, int include);
+    // The same outward from a list position (the list that holds the object at that node):
+    // both neighbours in turn, the one above first, each side ending at its first object beyond
+    // the y window. The object at the position itself is not looked at.
+    void GetAllInRange(POSITION position, const CPoint& point, const CAIObjectType& selector, int16_t range,
+                       const uint8_t* terrainTable, CList<int32_t, int32_t>& out, int sight, int include);
+    // The same over the whole back list; dead creatures count only with includeDead.
+    void GetAllInRangeBack(const CPoint& point, const CAIObjectType& selector, int16_t range,
+                           const uint8_t* terrainTable, CList<int32_t, int32_t>& out, int sight, int includeDead,
+                           int include);
+    // Appends the objects of the front list (Back: of the back list, dead creatures left out)
+    // that stand in the bounding rectangle (right and bottom exclusive) and inside the polygon,
+    // of any type but none and object markers. The selector and table are not applied: callers
+    // filter the ids themselves.
+    void GetAllInPoly(const CRect& bounding, const CPoint* points, int16_t count, const CAIObjectType& selector,
+                      const uint8_t* terrainTable, CList<int32_t, int32_t>& out);
+    void GetAllInPolyBack(const CRect& bounding, const CPoint* points, int16_t count, const CAIObjectType& selector,
+                          const uint8_t* terrainTable, CList<int32_t, int32_t>& out);
 
-    // -- Sight and the nearest-object queries --
+    // -- Sight lines, straight walks and reachable targets (cgamearea_sight.cpp). Points are
+    // area pixels unless cells are named; a line walks the search map's cells from the centre of
+    // the first. Points off the search map see nothing, and a fog tile off the visibility map
+    // counts as unexplored.
     // The default range of CheckLOS, in pixels.
     static constexpr int16_t DEFAULT_SIGHT_RANGE = 448;
-    // 1 when a line of sight runs between the points (area pixels), else 0: equal points see
-    // each other; points farther apart than range (0: DEFAULT_SIGHT_RANGE; a vertical pixel
-    // counts 4/3) do not. With a search map, points outside it see nothing; the cells between
-    // are tested once the search map answers sight costs, so until then every line within range
-    // is clear, as it is in an area without a search map. The fog test is not made yet.
+    // What GetLOSDifficulty answers for a point off the search map.
+    static constexpr int16_t LOS_DIFFICULTY_OFF_MAP = 0x7FFF;
+    // 1 when a line of sight runs between the points, else 0. Equal points see each other;
+    // points farther apart than range (0: DEFAULT_SIGHT_RANGE; distance dx^2 + (16 dy^2) / 9,
+    // never overflowing) do not, nor do points off the search map. Points in one cell see each
+    // other without a cost read. Otherwise every cell from the start cell to the one before the
+    // end cell must have a sight cost other than 255 (GetLOSCost with the table). With checkFog,
+    // the start tile must be explored, the end tile in sight now and every cell's tile explored.
     int CheckLOS(const CPoint& from, const CPoint& to, const uint8_t* terrainTable, uint8_t checkFog, int16_t range);
-    // The handle of the n-th nearest front-list object (n 0: the nearest) around the source that
-    // matches the selector. A creature counts when it is live, not skipped for sleeping or
-    // death (by the flags), and visible unless seeInvisible is set; with sight set the line of
-    // sight from the source must hold. A source outside the front list is searched around its
-    // position (GetNearest by point). -1 when nothing qualifies (0 when n > 0), and for a source
-    // that does not resolve or has no list position.
+    // 1 when a mover of size personalSpace can walk straight between the points, else 0: one
+    // sample every 12 scaled pixels ((s + 11) / 12 samples, s the rounded distance), the end
+    // point sampled and the start point not, and each sample's cell must have a cost (GetCost)
+    // other than 255. checkFog adds the 448-pixel limit and the fog tests of CheckLOS (each
+    // sample's tile explored).
+    int CheckWalkable(const CPoint& from, const CPoint& to, const uint8_t* terrainTable, uint8_t personalSpace,
+                      uint8_t checkFog);
+    // Pulls a target cell back toward the start cell until a cell is found where a mover of size
+    // personalSpace can stand (a tile explored at the cell's centre and a cost under 255 by the
+    // default terrain table), testing at most maxSteps cells from the target itself on. 1 with
+    // *target overwritten; 0 with *target unchanged when none is found first, when the target
+    // is the start (the start cell is never answered) or maxSteps <= 0.
+    int AdjustTarget(CPoint start, CPoint* target, uint8_t personalSpace, int16_t maxSteps);
+    // The same on the path-search snapshot: each cell tested by SnapshotGetCost(cell, flag)
+    // alone.
+    int SnapshotAdjustTarget(CPoint start, CPoint* target, int flag, int16_t maxSteps);
+    // The number of occupied cells (dynamic bits 0x7E) on the cell line between the points, the
+    // start cell counted and the end cell not; 0 for equal points or cells;
+    // LOS_DIFFICULTY_OFF_MAP when a point lies off the search map.
+    int16_t GetLOSDifficulty(const CPoint& from, const CPoint& to);
+
+    // -- The walkable-ground mesh, an overlay of the area map: triangles of the walkable ground
+    // and the segments of its outline, in per mille of the search map (x and y 0..1000), built
+    // once from the bitmap's static terrain (walkableTerrainIndex) and kept until FreeSearchMap.
+    struct CSearchMapVertex {
+        int32_t x, y;
+    };
+    static constexpr size_t SEARCH_MAP_INITIAL_VERTICES = 4096;
+    static constexpr uint32_t SEARCH_MAP_FILL_COLOR = 0xA08F8716;
+    static constexpr uint32_t SEARCH_MAP_LINE_COLOR = 0xC0FFF700;
+    // Builds the mesh unless it is built. A map narrower or lower than 2 cells gives an empty
+    // mesh that counts as built.
+    void CacheSearchMap();
+    // Frees the mesh when it is built.
+    void FreeSearchMap();
+    // Builds the mesh when needed and draws it scaled into rect (screen pixels): the triangles
+    // in SEARCH_MAP_FILL_COLOR, then the outline in SEARCH_MAP_LINE_COLOR. mode is not used.
+    void RenderSearchMap(CVidMode* mode, const CRect& rect);
+    bool m_searchMapCached = false;
+    // The triangles' vertices (three each), then the outline's (two per segment).
+    std::vector<CSearchMapVertex> m_searchMapVertices;
+    int32_t m_searchMapTriangleCount = 0;
+    int32_t m_searchMapLineCount = 0;
+
+    // -- The n-th nearest and farthest (n 0: the best). A result slot that stays empty gives -1.
+    // The handle of the n-th nearest front-list object around the source that matches the
+    // selector (never the source): a creature counts when live, above ground, not immune to the
+    // source's identity, visible and not under sanctuary unless seeInvisible is set, and not
+    // skipped for sleeping or death by the flags; with sight set the line of sight from the
+    // source must hold. Ties keep the object met first. A source outside the front list is
+    // searched around its position (by point). -1 for a source that does not resolve or has no
+    // list position.
     int32_t GetNearest(int32_t sourceId, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
                        int sight, int seeInvisible, int skipSleeping, uint8_t n, int skipDead);
-    // The same around a point: live creatures that are visible unless seeInvisible is set.
+    // The same around a point, in the front list's y window: live creatures above ground that
+    // are visible unless seeInvisible is set. A distance up to range^2 + 1 qualifies; ties go to
+    // the object met later.
     int32_t GetNearest(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
                        int sight, int seeInvisible, uint8_t n);
+    // The n-th farthest around the source in the list that holds it, with GetNearest's tests:
+    // only the scaled y distance is bounded by range; an object must be more than 1 pixel away.
+    // Ties keep the object met first.
+    int32_t GetFarthest(int32_t sourceId, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
+                        int sight, int seeInvisible, int skipSleeping, uint8_t n, int skipDead);
     // Appends the handles of the front-list and then the back-list objects that match the
     // selector (include as in GetAllInRange), whose AI is on and that are not dead by their
     // creature-file state.
     void GetAllTypeInArea(const CAIObjectType& selector, CList<int32_t, int32_t>& out, int include);
-    // The handle of the nearest live creature of the front list whose dialogue or second
-    // dialogue is the named one, around the source (range < 0: any distance; else within range
-    // pixels, a vertical pixel counting 4/3); ties go to the first met. -1 when none, and for a
-    // source that does not resolve or stands in no list.
+    // The n-th nearest door of the front list around the source whose flags share no bit with
+    // excludedFlags. With n below the number of doors (at most the first 128 met count) the
+    // range does not apply; otherwise the nearest door within range. With sight, the source
+    // must stand in an explored tile (a party member: one in sight now) and each door must be in
+    // sight of it. -1 when none, or for a source that does not resolve or stands outside the
+    // front list.
+    int32_t GetNearestDoor(int32_t sourceId, int16_t range, const uint8_t* terrainTable, uint32_t excludedFlags,
+                           uint8_t n, int sight);
+    // The n-th nearest container of the back list around the point (a distance up to range^2 + 1
+    // qualifies, ties go to the container met later; with sight, in sight of the point); when
+    // fewer qualify, the farthest of them. -1 when none.
+    int32_t GetNearestPile(const CPoint& point, int16_t range, const uint8_t* terrainTable, int sight, int, uint8_t n);
+    // The handle of the nearest live creature of the source's list whose dialogue or second
+    // dialogue is the named one (range < 0: any distance); ties go to the first met. -1 when
+    // none, and for a source that does not resolve or stands in no list.
     int32_t GetNearestDialogMatch(int32_t sourceId, const CResRef& dialog, int16_t range);
+    // The nearest region of the back list leading to the named area around the source, within
+    // range; regions with flag 0x200 count only for party members. -1 when none.
+    int32_t GetNearestTransitionPoint(int32_t sourceId, const CResRef& area, int32_t range);
+    // The nearest travel region of the back list around a front-list source, within range;
+    // regions with flag 0x200 count only for a party member and only without skipFlagged. With
+    // sight, the source must stand in an explored tile (a party member: one in sight now) and
+    // the region must be in sight of it. -1 when none.
+    int32_t GetNearestAreaTransition(int32_t sourceId, int16_t range, const uint8_t* terrainTable, int sight,
+                                     int skipFlagged);
+    // Region flag: the region serves the party only.
+    static constexpr uint32_t REGION_PARTY_ONLY = 0x200;
+    // Door flags that the script object functions leave out.
+    static constexpr uint32_t DOOR_FLAGS_EXCLUDED_BY_SCRIPTS = 0x83;
+    // Doors GetNearestDoor ranks at most.
+    static constexpr int DOOR_CANDIDATES_MAX = 128;
 
     // -- Area-file data and identity --
     // The area-file header as loaded. The area keeps the bytes 0x08..0x53 (tile-layout name
@@ -309,8 +421,12 @@ class CGameArea {
     void SetMusic(uint8_t slot, uint32_t song);
 
     // -- Ground piles scripts move (cgamearea_piles.cpp).
-    // The handle of the ground pile on the search-map cell of the point, made there when there is
-    // none; -1 when the object table is full.
+    // The handle of the ground pile on the search-map cell of the point; in the area
+    // GROUND_PILE_NEAR_AREA, without one there, the nearest container in sight within
+    // GROUND_PILE_NEAR_RANGE pixels; otherwise a pile made there. -1 when the object table is
+    // full.
+    static constexpr const char* GROUND_PILE_NEAR_AREA = "AR6300";
+    static constexpr int16_t GROUND_PILE_NEAR_RANGE = 150;
     int32_t GetGroundPile(const CPoint& point);
     // Copies the items of every ground pile that holds any into the loaded area of that name:
     // with the point (0, 0) each pile's items go to the pile at its own position there, with any
@@ -321,7 +437,16 @@ class CGameArea {
     void DeleteGroundPiles();
 
   private:
+    // Fog tiles under an area pixel: explored, and in sight now. Off the map: neither.
+    bool TileExplored(const CPoint& pixel) const;
+    bool TileInSight(const CPoint& pixel) const;
+    void AddMeshVertex(int32_t x, int32_t y);
+    // Whether the source stands where a sight-bound search may start from: an explored tile, or
+    // for a party member a tile in sight now.
+    bool SourceSeesAround(CGameObject* source) const;
     CList<int32_t, int32_t>* List(uint8_t listType);
+    // The render list the object stands in by its list type; null for none.
+    CList<int32_t, int32_t>* ListOf(CGameObject* object);
     CList<int32_t, int32_t>* AddQueue(uint8_t listType);
     CList<CVertRemoval, const CVertRemoval&>* RemoveQueue(uint8_t listType);
     void MergeBack();

@@ -41,6 +41,12 @@ int32_t CGameArea::GetGroundPile(const CPoint& point) {
     for (CGameContainer* pile : Piles({&m_lVertSortBack, &m_lVertSortBackAdd})) {
         if (Cell(pile->m_pos) == cell) return pile->m_id;
     }
+    // In this one area items dropped near a container go into it: the nearest container in sight
+    // within GROUND_PILE_NEAR_RANGE pixels.
+    if (m_resRef == GROUND_PILE_NEAR_AREA) {
+        const int32_t near = GetNearestPile(point, GROUND_PILE_NEAR_RANGE, CGameObject::DEFAULT_TERRAIN_TABLE, 1, 1, 0);
+        if (near != -1) return near;
+    }
     CGameContainer* pile = new CGameContainer();
     pile->m_containerType = CGameContainer::TYPE_PILE;
     const CPoint corner(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY);

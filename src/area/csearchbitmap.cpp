@@ -1,8 +1,13 @@
 #include "area/csearchbitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
-CSearchBitmap::CSearchBitmap() : m_pDynamic(nullptr), m_pArea(nullptr) {}
+#include "area/cgamearea.h"
+
+CSearchBitmap::CSearchBitmap()
+    : m_pPixels(nullptr), m_pDynamic(nullptr), m_nBitDepth(0), m_pArea(nullptr), m_pSnapshotDynamic(nullptr),
+      m_pSnapshotTerrainTable(nullptr), m_snapshotEnemyAlly(0), m_snapshotPersonalSpace(0) {}
 
 CSearchBitmap::~CSearchBitmap() { Uninit(); }
 
@@ -12,15 +17,176 @@ void CSearchBitmap::Init(CGameArea* area, const CString& name) {
     m_bitmap.SetResRef(CResRef(name));
     CSize size;
     if (!m_bitmap.GetImageDimensions(size) || size.cx <= 0 || size.cy <= 0) return;
-    m_size = CSize(size.cx < GRID_MAX ? size.cx : GRID_MAX, size.cy < GRID_MAX ? size.cy : GRID_MAX);
-    const size_t cells = static_cast<size_t>(m_size.cx) * static_cast<size_t>(m_size.cy);
+    const int16_t depth = static_cast<int16_t>(m_bitmap.GetBitCount());
+    m_bitmap.SetBitCount(static_cast<uint16_t>(depth));
+    const int32_t width = std::min(size.cx, GRID_MAX);
+    const int32_t height = std::min(size.cy, GRID_MAX);
+    // The pixels are read once here; every later question reads the copy.
+    uint8_t* pixels = new uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x)
+            pixels[y * width + x] = m_bitmap.GetPixelValue(x, y);
+    }
+    SetPixels(area, pixels, width, height, depth);
+    delete[] pixels;
+}
+
+void CSearchBitmap::SetPixels(CGameArea* area, const uint8_t* pixels, int32_t width, int32_t height, int16_t bitDepth) {
+    delete[] m_pPixels;
+    delete[] m_pDynamic;
+    m_pPixels = nullptr;
+    m_pDynamic = nullptr;
+    m_size = CSize(0, 0);
+    m_pArea = area;
+    m_nBitDepth = bitDepth;
+    if (pixels == nullptr || width <= 0 || height <= 0) return;
+    const int32_t w = std::min(width, GRID_MAX);
+    const int32_t h = std::min(height, GRID_MAX);
+    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    m_pPixels = new uint8_t[cells];
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(m_pPixels + static_cast<size_t>(y) * w, pixels + static_cast<size_t>(y) * width,
+                    static_cast<size_t>(w));
     m_pDynamic = new uint8_t[cells];
     std::memset(m_pDynamic, 0, cells);
+    m_size = CSize(w, h);
 }
 
 void CSearchBitmap::Uninit() {
+    delete[] m_pPixels;
     delete[] m_pDynamic;
+    m_pPixels = nullptr;
     m_pDynamic = nullptr;
+    m_pSnapshotDynamic = nullptr;
     m_size = CSize(0, 0);
+    m_nBitDepth = 0;
     m_bitmap.SetResRef(CResRef());
+}
+
+int16_t CSearchBitmap::TerrainOfPixel(uint8_t pixel) const {
+    if (m_nBitDepth == 8) return static_cast<int16_t>(pixel >> 4);
+    if (m_nBitDepth == 4) return static_cast<int16_t>(pixel & 0x0F);
+    return 0;
+}
+
+uint8_t CSearchBitmap::GetPixel(const CPoint& cell) const {
+    if (!Contains(cell) || m_pPixels == nullptr) return 0;
+    return m_pPixels[static_cast<size_t>(cell.y) * m_size.cx + cell.x];
+}
+
+int16_t CSearchBitmap::GetTerrain(const CPoint& cell) const { return TerrainOfPixel(GetPixel(cell)); }
+
+uint8_t CSearchBitmap::GetDynamic(const CPoint& cell) const {
+    if (!Contains(cell) || m_pDynamic == nullptr) return 0;
+    return m_pDynamic[static_cast<size_t>(cell.y) * m_size.cx + cell.x];
+}
+
+uint8_t CSearchBitmap::GetLOSCost(const CPoint& cell, const uint8_t* terrainTable, int16_t& terrain,
+                                  uint8_t seeThrough) const {
+    terrain = GetTerrain(cell);
+    const uint8_t cost = terrainTable[terrain];
+    if (cost == COST_IMPASSABLE) return cost;
+    const uint8_t doors = GetDynamic(cell) & (DOOR_SEE_THROUGH | DOOR_BLOCKS_SIGHT);
+    if (doors == DOOR_SEE_THROUGH || (doors == DOOR_BLOCKS_SIGHT && seeThrough != 0)) {
+        terrain = 8;
+        return terrainTable[8];
+    }
+    if (doors != 0) {
+        terrain = 0;
+        return terrainTable[0];
+    }
+    return cost;
+}
+
+namespace {
+
+// Visits the cost footprint of a mover of size s around a cell, x offset outer and y offset
+// inner, cells on the map only; stops when visit gives false.
+template <class Visit> void Footprint(const CSize& size, const CPoint& cell, uint8_t personalSpace, Visit visit) {
+    const int32_t r = (static_cast<int32_t>(personalSpace) - 2) / 2;
+    for (int32_t i = -r; i <= r; ++i) {
+        for (int32_t j = -r; j <= r; ++j) {
+            if (std::abs(i) + std::abs(j) > r + 1) continue;
+            const int64_t x = static_cast<int64_t>(cell.x) + i;
+            const int64_t y = static_cast<int64_t>(cell.y) + j;
+            if (x < 0 || y < 0 || x >= size.cx || y >= size.cy) continue;
+            if (!visit(CPoint(static_cast<int32_t>(x), static_cast<int32_t>(y)))) return;
+        }
+    }
+}
+
+} // namespace
+
+uint8_t CSearchBitmap::GetCost(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace, int16_t& terrain,
+                               int kindOneBlocks) const {
+    terrain = GetTerrain(cell);
+    const uint8_t cost = terrainTable[terrain];
+    if (cost == COST_IMPASSABLE) return cost;
+    bool blocked = false;
+    Footprint(m_size, cell, personalSpace, [&](const CPoint& at) {
+        blocked = terrainTable[GetTerrain(at)] == COST_IMPASSABLE;
+        return !blocked;
+    });
+    if (blocked) return COST_IMPASSABLE;
+    uint8_t marked = 0;
+    Footprint(m_size, cell, personalSpace, [&](const CPoint& at) {
+        const uint8_t dynamic = GetDynamic(at);
+        if ((dynamic & DOOR_BLOCKS_SIGHT) != 0)
+            marked = terrainTable[0];
+        else if ((dynamic & (DOOR_SEE_THROUGH | OCCUPANT_KIND0)) != 0)
+            marked = terrainTable[8];
+        else if ((dynamic & OCCUPANT_KIND1) != 0 && kindOneBlocks != 0)
+            marked = terrainTable[8];
+        return marked == 0;
+    });
+    return marked != 0 ? marked : cost;
+}
+
+void CSearchBitmap::SnapshotInit(const uint8_t* terrainTable, uint8_t* buffer, uint8_t enemyAlly,
+                                 uint8_t personalSpace) {
+    m_pSnapshotTerrainTable = terrainTable;
+    m_pSnapshotDynamic = buffer;
+    m_snapshotEnemyAlly = enemyAlly;
+    m_snapshotPersonalSpace = personalSpace;
+    if (buffer != nullptr && m_pDynamic != nullptr)
+        std::memcpy(buffer, m_pDynamic, static_cast<size_t>(m_size.cx) * static_cast<size_t>(m_size.cy));
+}
+
+uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
+    const uint8_t* table = m_pSnapshotTerrainTable;
+    if (table == nullptr || m_pSnapshotDynamic == nullptr) return COST_IMPASSABLE;
+    // A mover of the party's side plans no path through ground the party has not explored.
+    constexpr uint8_t EA_CONTROLCUTOFF = 15;
+    if (m_snapshotEnemyAlly <= EA_CONTROLCUTOFF) {
+        if (m_pArea == nullptr || cell.x < 0 || cell.y < 0) return COST_IMPASSABLE;
+        const int64_t px = static_cast<int64_t>(cell.x) * 16;
+        const int64_t py = static_cast<int64_t>(cell.y) * 12;
+        if (px > INT32_MAX || py > INT32_MAX) return COST_IMPASSABLE;
+        const uint16_t tile = m_pArea->m_visibility.GetTile(static_cast<int32_t>(px), static_cast<int32_t>(py));
+        if ((tile & CVisibilityMap::EXPLORED_FLAG) == 0) return COST_IMPASSABLE;
+    }
+    const uint8_t cost = table[GetTerrain(cell)];
+    if (cost == COST_IMPASSABLE) return cost;
+    int32_t sum = cost;
+    int32_t decided = -1;
+    Footprint(m_size, cell, m_snapshotPersonalSpace, [&](const CPoint& at) {
+        if (table[GetTerrain(at)] == COST_IMPASSABLE) {
+            decided = COST_IMPASSABLE;
+            return false;
+        }
+        const uint8_t dynamic = m_pSnapshotDynamic[static_cast<size_t>(at.y) * m_size.cx + at.x];
+        if ((dynamic & DOOR_BLOCKS_SIGHT) != 0) {
+            decided = table[0];
+        } else if ((dynamic & (DOOR_SEE_THROUGH | OCCUPANT_KIND0)) != 0) {
+            decided = table[8];
+        } else if ((dynamic & OCCUPANT_KIND1) != 0) {
+            if (bumpable == 0)
+                decided = table[8];
+            else
+                sum += (dynamic & OCCUPANT_KIND1) * cost * 5;
+        }
+        return decided < 0;
+    });
+    if (decided >= 0) return static_cast<uint8_t>(decided);
+    return static_cast<uint8_t>(std::min(sum, 254));
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "effect/cimmunitiesaitype.h"
+
 struct CCreatureFileHeader;
 
 class CDerivedStats {
@@ -296,6 +298,8 @@ class CDerivedStats {
     uint32_t m_extState = 0;
     // The spell states, 32 to a word, effects set them while the block is rebuilt.
     uint32_t m_spellStates[SPELL_STATES / 32] = {};
+    // The kinds of creatures that cannot find this one in their searches (effects fill it).
+    CImmunitiesAIType m_cImmunitiesAIType;
 
   private:
     // The byte offset of the part's level field.

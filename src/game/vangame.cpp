@@ -80,6 +80,8 @@ void CVanGame::DestroyGame() {
     for (int32_t& id : m_characterFixedOrder)
         id = -1;
     m_lCharacterOverflow.RemoveAll();
+    m_lstFamiliars.RemoveAll();
+    m_nFamiliarSummonerSlot = 0;
     m_iContainerUser = -1;
     DeleteAreas();
     m_visibleArea = 0;

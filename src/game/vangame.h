@@ -337,8 +337,34 @@ class CVanGame {
     CResRef m_pendingTextScreen;
 
     // -- What building creatures from their files reads of the session.
-    // The protagonist: the party member in portrait slot 0; -1 without a party.
-    int32_t GetProtagonist() const { return m_nCharacters > 0 ? m_characterPortraits[0] : -1; }
+    // The protagonist: the creature in join-order slot 0 (which keeps its place when the
+    // portraits are reordered); -1 while that slot is empty.
+    int32_t GetProtagonist() const { return m_characterFixedOrder[0]; }
+
+    // -- Party slots and criteria the script object functions read (vangame_party.cpp).
+    // Criteria of GetCharacterCriteria.
+    static constexpr int16_t GROUP_WEAKEST = 1;
+    static constexpr int16_t GROUP_STRONGEST = 2;
+    static constexpr int16_t GROUP_MOSTDAMAGED = 3;
+    static constexpr int16_t GROUP_LEASTDAMAGED = 4;
+    static constexpr int16_t GROUP_STRONGEST_MALE = 5;
+    static constexpr int16_t GROUP_WORSTAC = 6;
+    static constexpr int16_t GROUP_BESTAC = 7;
+    // The handle in join-order slot 0..5; -1 for an empty slot or a slot outside 0..5.
+    int32_t GetCharacterSlot(int slot) const;
+    // The living party member (portrait order; members that do not resolve or are dead by their
+    // statistics in force never count) that best meets the criterion: the lowest level (a
+    // non-fighter, -paladin or -ranger beats one of those on equal level), the highest level
+    // (the other way round), the most damaged (only when damaged), the least damaged, the
+    // strongest male (a warrior beats a non-warrior, then the higher level), the worst armour
+    // class (above -20) or the best (below 20). The first of equals wins. -1 when none, and for
+    // any other criterion.
+    int32_t GetCharacterCriteria(int16_t criterion) const;
+    // The familiars of the party (object handles); the first entry is the familiar the object
+    // functions name.
+    CList<int32_t, int32_t> m_lstFamiliars;
+    // The join-order party slot of the familiar's summoner.
+    int32_t m_nFamiliarSummonerSlot = 0;
     // How class scripts are read (CAIScript::Read's preferSource); the saved-game reader sets it.
     int32_t m_nClassScriptReadFlag = 0;
     // -- Conversations: the journal their replies add to, the input modes of the machines and

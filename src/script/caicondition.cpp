@@ -88,3 +88,21 @@ bool CAICondition::Hold(CTypedPtrList<CPtrList, CAITrigger*>& pending, CGameAIBa
     }
     return held;
 }
+
+const CAIObjectType* CAICondition::GetCause() const {
+    if (m_triggers.IsEmpty()) return &CAIObjectType::ANYONE;
+    POSITION pos = m_triggers.GetHeadPosition();
+    while (pos != nullptr) {
+        const CAITrigger* trigger = m_triggers.GetNext(pos);
+        if (trigger->m_triggerId == CAITrigger::ATTACKEDBY) return &trigger->m_object;
+    }
+    return &m_triggers.GetHead()->m_object;
+}
+
+void CAICondition::AllOfType(CTypedPtrList<CPtrList, CAITrigger*>& out, const CAITrigger& pattern) const {
+    POSITION pos = m_triggers.GetHeadPosition();
+    while (pos != nullptr) {
+        CAITrigger* trigger = m_triggers.GetNext(pos);
+        if (trigger->OfType(pattern)) out.AddTail(trigger);
+    }
+}

@@ -32,6 +32,13 @@ class CAICondition {
     // Whether one trigger holds on its own for the acting object (no groups, no retargeting).
     bool TriggerHolds(CAITrigger* trigger, CTypedPtrList<CPtrList, CAITrigger*>& pending, CGameAIBase* actor);
 
+    // The selector of the cause: that of the first ATTACKEDBY trigger, else of the first
+    // trigger; ANYONE for an empty condition. The condition (or the constant) keeps it.
+    const CAIObjectType* GetCause() const;
+    // Appends (without copying; the condition keeps them) every trigger of the condition that
+    // the pattern matches as if it had happened (CAITrigger::OfType).
+    void AllOfType(CTypedPtrList<CPtrList, CAITrigger*>& out, const CAITrigger& pattern) const;
+
     CTypedPtrList<CPtrList, CAITrigger*> m_triggers;
 
     // Compiled-script text: Read appends the triggers of the record's content; the writers

@@ -240,98 +240,14 @@ void CAIObjectType::Decode(CGameAIBase* actor) {
 
     CAIObjectType c(m_enemyAlly, m_general, m_race, m_class, m_specifics, m_gender, m_alignment, actor->m_id);
     c.m_name = m_name;
+    CVanGame* game = Game();
     for (uint8_t function : m_specialCase) {
         if (current == nullptr) {
             Set(NOONE);
             return;
         }
         if (function == 0) break;
-        switch (function) {
-        case MYSELF:
-            c = IdentityOf(actor);
-            break;
-        case PROTECTEDBY:
-        case PROTECTOROF:
-        case LASTATTACKEROF:
-        case LASTTARGETEDBY:
-        case LASTCOMMANDEDBY:
-        case LASTHITTER:
-        case LASTHELP:
-        case LASTTRIGGER:
-        case LASTSEEN:
-        case LASTTALKEDTO:
-        case LASTHEARDBY:
-        case 49:
-        case LASTKILLED: {
-            // The current object's remembered selector, then the object it names.
-            if ((current->GetObjectType() & CGameObject::TYPE_AIBASE) == 0) {
-                Set(NOONE);
-                return;
-            }
-            CGameAIBase* from = static_cast<CGameAIBase*>(current);
-            const CAIObjectType* remembered = nullptr;
-            switch (function) {
-            case PROTECTEDBY:
-                remembered = &from->m_lProtectedBy;
-                break;
-            case PROTECTOROF:
-                remembered = &from->m_lProtectorOf;
-                break;
-            case LASTATTACKEROF:
-                remembered = &from->m_lAttacker;
-                break;
-            case LASTTARGETEDBY:
-                remembered = &from->m_lTargetedBy;
-                break;
-            case LASTCOMMANDEDBY:
-                remembered = &from->m_lOrderedBy;
-                break;
-            case LASTHITTER:
-                remembered = &from->m_lHitter;
-                break;
-            case LASTHELP:
-                remembered = &from->m_lHelp;
-                break;
-            case LASTTRIGGER:
-                remembered = &from->m_lTrigger;
-                break;
-            case LASTSEEN:
-                remembered = &from->m_lSeen;
-                break;
-            case LASTTALKEDTO:
-                remembered = &from->m_lTalkedTo;
-                break;
-            case LASTHEARDBY:
-                remembered = &from->m_lHeard;
-                break;
-            case 49:
-                remembered = &from->m_lTrigger151;
-                break;
-            default:
-                remembered = &from->m_lKilled;
-                break;
-            }
-            c.Set(*remembered);
-            current = c.GetShareType(actor, CGameObject::TYPE_AIBASE, 0);
-            if (current == nullptr) {
-                Set(NOONE);
-                return;
-            }
-            c = IdentityOf(current);
-            break;
-        }
-        case GROUPOF:
-        case NEAREST:
-            c = IdentityOf(actor);
-            break;
-        default:
-            if (function > TENTHFARTHESTENEMYOF) {
-                c = IdentityOf(actor);
-                break;
-            }
-            // Party slots, group criteria, the nearest and farthest searches and the familiar
-            // functions need the party and the area's object queries: until they are built
-            // these functions find nothing.
+        if (!ApplyFunction(function, actor, c, current, game)) {
             Set(NOONE);
             return;
         }
@@ -340,27 +256,312 @@ void CAIObjectType::Decode(CGameAIBase* actor) {
     Set(c);
 }
 
-CGameObject* CAIObjectType::Lookup(CGameAIBase*, uint8_t objectType, bool testType, bool) const {
+namespace {
+
+// The selector for anyone carrying one handle.
+CAIObjectType AnyoneWith(int32_t handle) {
+    CAIObjectType anyone;
+    anyone.m_instance = handle;
+    return anyone;
+}
+
+// Which side an object function searches: the other side (enemy) or the same one (ally) of an
+// allegiance; false for a neutral, which has neither.
+bool SideOf(uint8_t enemyAlly, bool enemy, uint8_t& side) {
+    if (enemyAlly <= CAIObjectType::EA_GOODCUTOFF) {
+        side = enemy ? CAIObjectType::EA_EVILCUTOFF : CAIObjectType::EA_GOODCUTOFF;
+        return true;
+    }
+    if (enemyAlly >= CAIObjectType::EA_EVILCUTOFF) {
+        side = enemy ? CAIObjectType::EA_GOODCUTOFF : CAIObjectType::EA_EVILCUTOFF;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CAIObjectType::ApplyFunction(uint8_t function, CGameAIBase* actor, CAIObjectType& c, CGameObject*& current,
+                                  CVanGame* game) {
+    // Finishing steps: the object the current selector designates becomes the current object
+    // and its identity the current selector.
+    const auto finish = [&](int fallback) {
+        current = c.GetShareType(actor, CGameObject::TYPE_AIBASE, fallback);
+        if (current == nullptr) return false;
+        c = IdentityOf(current);
+        return true;
+    };
+    const auto refuseDead = [&]() { return c.m_general != G_DEAD; };
+    // The n-th nearest match of c around the actor; an empty slot beyond the nearest finds
+    // nothing (the nearest itself may still come from the back list when c is finished).
+    const auto nearest = [&](uint8_t n) {
+        CGameArea* area = actor->m_pArea;
+        if (area == nullptr) return false;
+        c.m_instance = NearestAround(actor, c, n);
+        return c.m_instance != -1 || n == 0;
+    };
+    const auto side = [&](bool enemy) {
+        uint8_t ea = 0;
+        if (!SideOf(c.m_enemyAlly, enemy, ea)) return false;
+        c.Set(ANYONE);
+        c.m_enemyAlly = ea;
+        return true;
+    };
+    const auto partyHandle = [&](int32_t handle) {
+        if (handle == -1) return false;
+        c = AnyoneWith(handle);
+        return finish(0);
+    };
+
+    switch (function) {
+    case MYSELF:
+        c = IdentityOf(actor);
+        return true;
+    case LEADEROF:
+    case PLAYER1:
+    case PLAYER2:
+    case PLAYER3:
+    case PLAYER4:
+    case PLAYER5:
+    case PLAYER6: {
+        const int slot = function == LEADEROF ? 0 : function - PLAYER1;
+        return game != nullptr && partyHandle(game->GetCharacterSlot(slot));
+    }
+    case WEAKESTOF:
+    case STRONGESTOF:
+    case MOSTDAMAGEDOF:
+    case LEASTDAMAGEDOF:
+    case STRONGESTOFMALE:
+    case WORSTACOF:
+    case BESTACOF: {
+        int16_t criterion = CVanGame::GROUP_WEAKEST;
+        switch (function) {
+        case STRONGESTOF:
+            criterion = CVanGame::GROUP_STRONGEST;
+            break;
+        case MOSTDAMAGEDOF:
+            criterion = CVanGame::GROUP_MOSTDAMAGED;
+            break;
+        case LEASTDAMAGEDOF:
+            criterion = CVanGame::GROUP_LEASTDAMAGED;
+            break;
+        case STRONGESTOFMALE:
+            criterion = CVanGame::GROUP_STRONGEST_MALE;
+            break;
+        case WORSTACOF:
+            criterion = CVanGame::GROUP_WORSTAC;
+            break;
+        case BESTACOF:
+            criterion = CVanGame::GROUP_BESTAC;
+            break;
+        default:
+            break;
+        }
+        return game != nullptr && partyHandle(game->GetCharacterCriteria(criterion));
+    }
+    case PROTAGONIST:
+        return game != nullptr && partyHandle(game->GetProtagonist());
+    case PROTECTEDBY:
+    case PROTECTOROF:
+    case LASTATTACKEROF:
+    case LASTTARGETEDBY:
+    case LASTCOMMANDEDBY:
+    case LASTHITTER:
+    case LASTHELP:
+    case LASTTRIGGER:
+    case LASTSEEN:
+    case LASTTALKEDTO:
+    case LASTHEARDBY:
+    case LASTTRIGGER151:
+    case LASTKILLED: {
+        // The current object's remembered selector, then the object it names.
+        if ((current->GetObjectType() & CGameObject::TYPE_AIBASE) == 0) return false;
+        CGameAIBase* from = static_cast<CGameAIBase*>(current);
+        const CAIObjectType* remembered = nullptr;
+        switch (function) {
+        case PROTECTEDBY:
+            remembered = &from->m_lProtectedBy;
+            break;
+        case PROTECTOROF:
+            remembered = &from->m_lProtectorOf;
+            break;
+        case LASTATTACKEROF:
+            remembered = &from->m_lAttacker;
+            break;
+        case LASTTARGETEDBY:
+            remembered = &from->m_lTargetedBy;
+            break;
+        case LASTCOMMANDEDBY:
+            remembered = &from->m_lOrderedBy;
+            break;
+        case LASTHITTER:
+            remembered = &from->m_lHitter;
+            break;
+        case LASTHELP:
+            remembered = &from->m_lHelp;
+            break;
+        case LASTTRIGGER:
+            remembered = &from->m_lTrigger;
+            break;
+        case LASTSEEN:
+            remembered = &from->m_lSeen;
+            break;
+        case LASTTALKEDTO:
+            remembered = &from->m_lTalkedTo;
+            break;
+        case LASTHEARDBY:
+            remembered = &from->m_lHeard;
+            break;
+        case LASTTRIGGER151:
+            remembered = &from->m_lTrigger151;
+            break;
+        default:
+            remembered = &from->m_lKilled;
+            break;
+        }
+        c.Set(*remembered);
+        return finish(0);
+    }
+    case NEARESTENEMYOF:
+        return side(true) && finish(1) && refuseDead();
+    case GROUPOF:
+    case NEAREST:
+        c = IdentityOf(actor);
+        return true;
+    case FAMILIAR:
+    case FAMILIARSUMMONER: {
+        // The current object stays: a function after these still reads the acting object.
+        if (game == nullptr || game->m_lstFamiliars.IsEmpty()) return false;
+        const int32_t handle = function == FAMILIAR ? game->m_lstFamiliars.GetHead()
+                                                    : game->GetCharacterSlot(game->m_nFamiliarSummonerSlot);
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr) return false;
+        c = IdentityOf(object);
+        return true;
+    }
+    default:
+        break;
+    }
+
+    if (function >= SECONDNEARESTENEMYOF && function <= TENTHNEARESTENEMYOF)
+        return side(true) && nearest(static_cast<uint8_t>(function - NEARESTENEMYOF_BASE)) && finish(1) && refuseDead();
+    if (function >= SECONDNEAREST && function <= TENTHNEAREST) {
+        c.m_instance = -1;
+        return nearest(static_cast<uint8_t>(function - NEAREST_BASE)) && finish(1);
+    }
+    if (function >= NEARESTOTHERSIDE && function <= NEARESTOTHERSIDE + 9) {
+        // A party member looks for the enemy proper, anyone else for the other side.
+        const uint8_t own = actor->GetAIType()->m_enemyAlly;
+        if (own == EA_PC || own == EA_ALLY)
+            c.m_enemyAlly = EA_ENEMY;
+        else if (own <= EA_GOODCUTOFF)
+            c.m_enemyAlly = EA_EVILCUTOFF;
+        else if (own >= EA_EVILCUTOFF)
+            c.m_enemyAlly = EA_GOODCUTOFF;
+        else
+            return false;
+        c.m_instance = -1;
+        return nearest(static_cast<uint8_t>(function - NEARESTOTHERSIDE)) && finish(1);
+    }
+    if (function >= NEARESTSAMESPECIFIC && function <= NEARESTSAMESPECIFIC + 9) {
+        c.m_specifics = actor->GetAIType()->m_specifics;
+        c.m_instance = -1;
+        return nearest(static_cast<uint8_t>(function - NEARESTSAMESPECIFIC)) && finish(1);
+    }
+    if (function >= FIRSTOCCUPIEDSLOT && function <= FIRSTOCCUPIEDSLOT + 5) {
+        if (game == nullptr) return false;
+        int remaining = function - FIRSTOCCUPIEDSLOT;
+        for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot) {
+            const int32_t handle = game->GetCharacterSlot(slot);
+            if (handle == -1) continue;
+            if (remaining-- == 0) return partyHandle(handle);
+        }
+        return false;
+    }
+    if (function >= NEARESTDOOR && function <= TENTHNEARESTDOOR) {
+        CGameArea* area = actor->m_pArea;
+        if (area == nullptr) return false;
+        c.m_instance = area->GetNearestDoor(actor->m_id, actor->GetVisualRange(), actor->GetVisibleTerrainTable(),
+                                            CGameArea::DOOR_FLAGS_EXCLUDED_BY_SCRIPTS,
+                                            static_cast<uint8_t>(function - NEARESTDOOR), 0);
+        // No door there names nothing, rather than the nearest object of the remaining bytes.
+        return c.m_instance != -1;
+    }
+    if (function >= PORTRAITSLOT && function <= PORTRAITSLOT + 5) {
+        if (game == nullptr) return false;
+        const int position = function - PORTRAITSLOT;
+        if (position >= game->m_nCharacters) return false;
+        return partyHandle(game->m_characterPortraits[position]);
+    }
+    if (function >= NEARESTALLYOF && function <= TENTHNEARESTALLYOF)
+        return side(false) && nearest(static_cast<uint8_t>(function - NEARESTALLYOF)) && finish(1);
+    if (function >= FARTHESTENEMYOF && function <= TENTHFARTHESTENEMYOF) {
+        if (!side(true)) return false;
+        CGameArea* area = actor->m_pArea;
+        if (area == nullptr) return false;
+        const uint8_t n = static_cast<uint8_t>(function - FARTHESTENEMYOF);
+        c.m_instance = area->GetFarthest(actor->m_id, c, actor->GetVisualRange(), actor->GetVisibleTerrainTable(), 1,
+                                         actor->GetCanSeeInvisible() ? 1 : 0, 0, n, 0);
+        if (c.m_instance == -1 && n > 0) return false;
+        return finish(1) && refuseDead();
+    }
+    // Codes above the last function act like GROUPOF.
+    if (function > TENTHFARTHESTENEMYOF) {
+        c = IdentityOf(actor);
+        return true;
+    }
+    return false;
+}
+
+int32_t CAIObjectType::NearestAround(CGameAIBase* actor, const CAIObjectType& selector, uint8_t n) {
+    CGameArea* area = actor->m_pArea;
+    if (area == nullptr) return -1;
+    const int16_t range = actor->GetVisualRange();
+    const uint8_t* table = actor->GetVisibleTerrainTable();
+    const int seeInvisible = actor->GetCanSeeInvisible() ? 1 : 0;
+    if (actor->GetVertListType() == CGameObject::LIST_FRONT)
+        return area->GetNearest(actor->m_id, selector, range, table, 1, seeInvisible, 0, n, 0);
+    return area->GetNearest(actor->m_pos, selector, range, table, 1, seeInvisible, n);
+}
+
+CGameObject* CAIObjectType::Lookup(CGameAIBase* actor, uint8_t objectType, bool testType, bool deny,
+                                   int fallback) const {
     if (IsNobody(*this)) return nullptr;
-    // A selector without an instance names the nearest match around the actor once the area's
-    // object queries exist; until then it names nothing.
-    if (m_instance < 0) return nullptr;
+    int32_t handle = m_instance;
+    if (handle < 0) {
+        // No object named: the nearest match around the actor, else (with the fallback) the first
+        // match in the back list within its sight.
+        handle = -1;
+        if (actor != nullptr && actor->m_pArea != nullptr) {
+            handle = NearestAround(actor, *this, 0);
+            if (handle == -1 && fallback != 0) {
+                CList<int32_t, int32_t> found;
+                actor->m_pArea->GetAllInRangeBack(actor->m_pos, *this, actor->GetVisualRange(),
+                                                  actor->GetVisibleTerrainTable(), found, 1, 0, 0);
+                if (!found.IsEmpty()) handle = found.GetHead();
+            }
+        }
+        if (handle < 0) return nullptr;
+    }
     CGameObject* object = nullptr;
-    if (CGameObjectArray::GetShare(m_instance, &object) != CGameObjectArray::SUCCESS || object == nullptr)
-        return nullptr;
+    const uint8_t result =
+        deny ? CGameObjectArray::GetDeny(handle, &object) : CGameObjectArray::GetShare(handle, &object);
+    if (result != CGameObjectArray::SUCCESS || object == nullptr) return nullptr;
     if (m_general != 0 && object->GetAIType()->m_general != m_general) return nullptr;
     if (!testType || objectType == 0) return object;
     if (objectType == CGameObject::TYPE_AIBASE) return (object->GetObjectType() & 1) != 0 ? object : nullptr;
     return object->GetObjectType() == objectType ? object : nullptr;
 }
 
-CGameObject* CAIObjectType::GetShareType(CGameAIBase* actor, uint8_t objectType, int) const {
-    return Lookup(actor, objectType, true, false);
+CGameObject* CAIObjectType::GetShareType(CGameAIBase* actor, uint8_t objectType, int fallback) const {
+    return Lookup(actor, objectType, true, false, fallback);
 }
 
-CGameObject* CAIObjectType::GetShare(CGameAIBase* actor, int) const { return Lookup(actor, 0, false, false); }
+CGameObject* CAIObjectType::GetShare(CGameAIBase* actor, int fallback) const {
+    return Lookup(actor, 0, false, false, fallback);
+}
 
-CGameObject* CAIObjectType::GetDeny(CGameAIBase* actor) const { return Lookup(actor, 0, false, true); }
+CGameObject* CAIObjectType::GetDeny(CGameAIBase* actor) const { return Lookup(actor, 0, false, true, 0); }
 
 bool CAIObjectType::IsEnemyOf(const CAIObjectType& other) const {
     if (other.m_enemyAlly <= EA_GOODCUTOFF) return m_enemyAlly >= EA_EVILCUTOFF;

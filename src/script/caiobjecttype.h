@@ -13,6 +13,7 @@
 class CFile;
 class CGameAIBase;
 class CGameObject;
+class CVanGame;
 
 class CAIObjectType {
   public:
@@ -270,6 +271,20 @@ class CAIObjectType {
     static constexpr uint8_t EIGHTHNEAREST = 44;
     static constexpr uint8_t NINTHNEAREST = 45;
     static constexpr uint8_t TENTHNEAREST = 46;
+    // Unnamed codes: the armour-class criteria, the object remembered for trigger 151, the ten
+    // nearest of the other side (a party member: EA_ENEMY exactly), the ten nearest of the
+    // actor's SPECIFIC, the six occupied party slots in join order and the six portrait
+    // positions.
+    static constexpr uint8_t WORSTACOF = 47;
+    static constexpr uint8_t BESTACOF = 48;
+    static constexpr uint8_t LASTTRIGGER151 = 49;
+    static constexpr uint8_t NEARESTOTHERSIDE = 50;
+    static constexpr uint8_t NEARESTSAMESPECIFIC = 60;
+    static constexpr uint8_t FIRSTOCCUPIEDSLOT = 70;
+    static constexpr uint8_t PORTRAITSLOT = 86;
+    // What a code of a nearest-enemy or nearest function counts from: n = code - base.
+    static constexpr uint8_t NEARESTENEMYOF_BASE = 28;
+    static constexpr uint8_t NEAREST_BASE = 37;
     static constexpr uint8_t NEARESTDOOR = 76;
     static constexpr uint8_t SECONDNEARESTDOOR = 77;
     static constexpr uint8_t THIRDNEARESTDOOR = 78;
@@ -345,13 +360,16 @@ class CAIObjectType {
 
     // Resolves the selector in place relative to the acting object: a script name without an
     // instance is looked up in the actor's area and then among the game's named creatures, and
-    // the object functions are applied; afterwards the selector is the resolved object's
-    // identity carrying its handle, or NOONE. A selector that already carries an instance is
-    // left as it is. Object functions that search the area or the party (nearest, farthest,
-    // party slots, familiars) find nothing until the area queries and the party are built.
+    // the object functions (up to five, the first byte first, a 0 byte ends them) are applied
+    // to the current selector and object; afterwards the selector is the resolved object's
+    // identity carrying its handle, or NOONE when anything finds nothing (an unknown name, an
+    // empty party slot, a missing area, nothing in range, a neutral's enemies, a dead enemy).
+    // A selector that already carries an instance is left as it is.
     void Decode(CGameAIBase* actor);
-    // The object the (decoded) selector names: by its instance; a selector without one finds
-    // nothing until the area's object queries are built. A non-zero GENERAL must match the
+    // The object the (decoded) selector names: by its instance; a selector without one names
+    // the nearest match around the actor (GetNearest with the actor's visual range, visible
+    // terrain table and sight) and, with fallback and none there, the first match of the back
+    // list within the actor's sight. NOONE names nothing. A non-zero GENERAL must match the
     // object's. objectType 0 accepts any object, CGameObject::TYPE_AIBASE any scriptable object
     // (odd type codes), any other value only that type. Null when none; the table keeps the
     // object.
@@ -404,5 +422,12 @@ class CAIObjectType {
     void FlushToString(CString& out) const;
 
   private:
-    CGameObject* Lookup(CGameAIBase* actor, uint8_t objectType, bool testType, bool deny) const;
+    CGameObject* Lookup(CGameAIBase* actor, uint8_t objectType, bool testType, bool deny, int fallback) const;
+    // Applies one object function to the current selector c and object current; false when it
+    // finds nothing.
+    static bool ApplyFunction(uint8_t function, CGameAIBase* actor, CAIObjectType& c, CGameObject*& current,
+                              CVanGame* game);
+    // The n-th nearest match of the selector around the actor (by object from the front list,
+    // else around its position); -1 when none.
+    static int32_t NearestAround(CGameAIBase* actor, const CAIObjectType& selector, uint8_t n);
 };

@@ -79,7 +79,8 @@ void CAIResponseSet::Set(const CAIResponseSet& other) {
 }
 
 CAIResponse* CAIResponseSet::Choose(CGameAIBase* actor) {
-    const int draw = rand();
+    // Drawn first, whether or not a forced response makes it unused.
+    const int draw = Random();
     if (actor != nullptr) {
         const int32_t forced = actor->m_nForcedResponse;
         actor->m_nForcedResponse = -1;

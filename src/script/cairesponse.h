@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/list_p.h"
 #include "script/caiaction.h"
@@ -51,6 +52,11 @@ class CAIResponse {
 
 class CAIResponseSet {
   public:
+    // The random source of the weighted choice: RANDOM when a test or tool sets it, else
+    // rand().
+    static inline int (*RANDOM)() = nullptr;
+    static int Random() { return RANDOM != nullptr ? RANDOM() : rand(); }
+
     CAIResponseSet();
     // Deletes the responses.
     ~CAIResponseSet();
@@ -62,10 +68,10 @@ class CAIResponseSet {
     // Takes the other set's total and appends copies of its responses (used on empty sets).
     void Set(const CAIResponseSet& other);
 
-    // One response of the set, or null; the set keeps it. Draws rand() once. With an actor, its
+    // One response of the set, or null; the set keeps it. Draws Random() once, first. With an actor, its
     // forced-response value is read and reset to -1: a value of 0 or more picks the first
     // response of that weight (null when none has it). Otherwise the first response at which
-    // the running sum of weights reaches ((rand() & 0x7FFF) * total) >> 15. The chosen
+    // the running sum of weights reaches ((r & 0x7FFF) * total) >> 15 (64-bit product). The chosen
     // response's m_responseNum becomes its 1-based place.
     CAIResponse* Choose(CGameAIBase* actor);
 

@@ -93,6 +93,12 @@ CAIResponse* CAIScript::Find(CTypedPtrList<CPtrList, CAITrigger*>& pending, CGam
     return result;
 }
 
+void CAIScript::AllOfType(CTypedPtrList<CPtrList, CAITrigger*>& out, const CAITrigger& pattern) const {
+    POSITION pos = m_blocks.GetHeadPosition();
+    while (pos != nullptr)
+        m_blocks.GetNext(pos)->m_condition.AllOfType(out, pattern);
+}
+
 // ---------------------------------------------------------------------------------------
 // CScriptCache: open addressing with linear probing; the table doubles only when a probe finds
 // every slot taken by other names, and never shrinks.

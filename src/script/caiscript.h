@@ -62,6 +62,8 @@ class CAIScript {
     CAIResponse* Find(CTypedPtrList<CPtrList, CAITrigger*>& pending, CGameAIBase* actor);
 
     int GetBlockCount() const { return m_blocks.GetCount(); }
+    // CAICondition::AllOfType over the conditions of every block, in block order.
+    void AllOfType(CTypedPtrList<CPtrList, CAITrigger*>& out, const CAITrigger& pattern) const;
 
     CResRef m_resRef;
     CTypedPtrList<CPtrList, CAIConditionResponse*> m_blocks;

@@ -69,14 +69,15 @@ TEST_F(AreaRange, NearestRanksByDistanceAroundTheSourceAndAPoint) {
         uint8_t n;
         int32_t expected;
     };
-    const Case cases[] = {{0, near->m_id}, {1, mid->m_id}, {2, far->m_id}, {3, 0}};
+    const Case cases[] = {{0, near->m_id}, {1, mid->m_id}, {2, far->m_id}, {3, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(m_area->GetNearest(source->m_id, CAIObjectType::ANYONE, 448, table, 1, 1, 0, c.n, 0), c.expected)
             << int{c.n};
     }
     // Around a point the source itself counts.
     EXPECT_EQ(m_area->GetNearest(CPoint(505, 300), CAIObjectType::ANYONE, 448, table, 1, 1, 0), source->m_id);
-    EXPECT_EQ(m_area->GetNearest(CPoint(505, 300), CAIObjectType::ANYONE, 448, table, 1, 1, 4), 0);
+    EXPECT_EQ(m_area->GetNearest(CPoint(505, 300), CAIObjectType::ANYONE, 448, table, 1, 1, 4), -1)
+        << "an empty slot is -1: 0 could be a live handle";
     // Nothing within range: -1.
     EXPECT_EQ(m_area->GetNearest(source->m_id, CAIObjectType::ANYONE, 20, table, 1, 1, 0, 0, 0), -1);
     EXPECT_EQ(m_area->GetNearest(CPoint(3000, 3000), CAIObjectType::ANYONE, 448, table, 1, 1, 0), -1);
@@ -121,8 +122,8 @@ TEST_F(AreaRange, AllOfAKindAndLinesOfSight) {
         ids.push_back(out.GetNext(pos));
     EXPECT_EQ(ids, (std::vector<int32_t>{enemy->m_id, farEnemy->m_id, back->m_id}));
 
-    // Sight reaches its range (a vertical pixel counts 4/3; 0 is 448 pixels); without a search
-    // map every line within range is clear.
+    // Sight reaches its range (a vertical pixel counts 4/3; 0 is 448 pixels) over the world's
+    // open search map.
     const uint8_t* table = CGameObject::DEFAULT_VISIBLE_TERRAIN_TABLE;
     EXPECT_EQ(m_area->CheckLOS(CPoint(0, 0), CPoint(448, 0), table, 0, 0), 1);
     EXPECT_EQ(m_area->CheckLOS(CPoint(0, 0), CPoint(449, 0), table, 0, 0), 0);

@@ -314,6 +314,7 @@ TEST_F(CreatureFile, APartyLikenessOfTheProtagonistTakesTheReplacementPortrait) 
     memcpy(hero.m_header.m_stats.m_portraitLarge, "HEROL", 5);
     std::unique_ptr<CGameSprite> protagonist = Make(hero.Build());
     Game().m_characterPortraits[0] = protagonist->m_id;
+    Game().m_characterFixedOrder[0] = protagonist->m_id;
     Game().m_nCharacters = 1;
     const struct {
         const char* portrait;

@@ -19,8 +19,11 @@ class CRemovalRecorder : public CGameAIBase {
 
 class CActionTest : public CWorldTest {
   protected:
-    // A selector naming one object by its handle.
-    static CAIObjectType Selector(int32_t handle) { return CAIObjectType(0, 0, 0, 0, 0, 0, 0, handle); }
+    // The selector of the object with that handle; -1 names nobody (NOONE), since a selector
+    // without a handle names the nearest match around the acting object.
+    static CAIObjectType Selector(int32_t handle) {
+        return handle == -1 ? CAIObjectType::NOONE : CAIObjectType(0, 0, 0, 0, 0, 0, 0, handle);
+    }
     // An action with its target object and integers.
     static CAIAction Action(int16_t id, int32_t target = -1, int32_t int1 = 0, int32_t int2 = 0, int32_t int3 = 0) {
         CAIAction action(id, Selector(target), int1, int2, int3);

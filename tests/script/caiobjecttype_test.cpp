@@ -215,12 +215,13 @@ TEST_F(Selectors, ObjectFunctionsReadRememberedObjects) {
     EXPECT_EQ(myself.m_instance, actor->m_id);
     EXPECT_TRUE(myself.Equal(*actor->GetAIType()));
 
-    // The area searches are not built yet: a nearest-enemy function finds nothing.
+    // A nearest-enemy function searches the area around the actor: a pattern for anyone looks
+    // for the enemy side.
     const uint8_t nearest[5] = {O::NEARESTENEMYOF, 0, 0, 0, 0};
     O enemy;
     enemy.SetSpecialCase(nearest);
     enemy.Decode(actor);
-    EXPECT_TRUE(enemy.Equal(O::NOONE));
+    EXPECT_EQ(enemy.m_instance, attacker->m_id);
 }
 
 TEST_F(Selectors, GetShareTypeChecksGeneralAndObjectType) {

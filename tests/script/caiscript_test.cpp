@@ -8,6 +8,7 @@
 
 #include "WorldTest.h"
 #include "area/cgamedoor.h"
+#include "game/cvariablehash.h"
 
 namespace {
 
@@ -189,4 +190,166 @@ TEST(ScriptTriggers, AHappenedTriggerMatchesItsPattern) {
     };
     for (const CCase& c : cases)
         EXPECT_EQ(happened.OfType(c.pattern), c.matches);
+}
+
+namespace {
+
+// The values the engine's random source gives while a test steers it, and how often it drew.
+std::vector<int> g_draws;
+int g_drawCount = 0;
+int SteeredDraw() {
+    const int value = g_draws.empty() ? 0 : g_draws[static_cast<size_t>(g_drawCount) % g_draws.size()];
+    ++g_drawCount;
+    return value;
+}
+
+class SteeredChoice : public ScriptEvaluation {
+  protected:
+    void SetUp() override {
+        ScriptEvaluation::SetUp();
+        g_draws.clear();
+        g_drawCount = 0;
+        CAIResponseSet::RANDOM = SteeredDraw;
+    }
+    void TearDown() override {
+        CAIResponseSet::RANDOM = nullptr;
+        ScriptEvaluation::TearDown();
+    }
+    static void AddResponses(CAIResponseSet& set, std::initializer_list<int16_t> weights) {
+        for (int16_t weight : weights) {
+            CAIResponse response;
+            response.m_weight = weight;
+            set.Add(response);
+        }
+    }
+    // The 1-based place of the response chosen for the draw, 0 for none.
+    int Chosen(CAIResponseSet& set, int draw, CGameAIBase* actor) {
+        g_draws = {draw};
+        CAIResponse* chosen = set.Choose(actor);
+        return chosen != nullptr ? chosen->m_responseNum : 0;
+    }
+};
+
+} // namespace
+
+// The threshold is ((r & 0x7FFF) x total) >> 15 and the first running sum at or above it wins.
+TEST_F(SteeredChoice, TheFirstRunningSumReachingTheThresholdWins) {
+    CAIResponseSet zeroAndTen;
+    AddResponses(zeroAndTen, {0, 10});
+    CAIResponseSet three;
+    AddResponses(three, {1, 2, 1});
+    struct Case {
+        CAIResponseSet* set;
+        int draw;
+        int expected;
+    };
+    const Case cases[] = {
+        {&zeroAndTen, 0, 1},
+        {&zeroAndTen, 3276, 1},           // 3276 x 10 = 32760 < 32768: threshold 0
+        {&zeroAndTen, 3277, 2},           // threshold 1
+        {&zeroAndTen, 0x7FFF, 2},         // threshold 9
+        {&zeroAndTen, 0x18000 + 3276, 1}, // only the low 15 bits count
+        {&three, 8191, 1},                // threshold 0
+        {&three, 16383, 1},               // threshold 1: the first sum (1) reaches it
+        {&three, 16384, 2},               // threshold 2
+        {&three, 24576, 2},               // threshold 3: the second sum (3) reaches it
+        {&three, 32767, 2},               // the last response wins only at a threshold of 4, which never comes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Chosen(*c.set, c.draw, nullptr), c.expected) << c.draw;
+
+    // A total past 32-bit products: the threshold is worked out in 64 bits.
+    CAIResponseSet heavy;
+    AddResponses(heavy, {INT16_MAX, INT16_MAX, INT16_MAX});
+    heavy.m_totalWeight = INT32_MAX; // as a corrupt script could give
+    EXPECT_EQ(Chosen(heavy, 0x7FFF, nullptr), 0) << "the threshold lies past every running sum";
+}
+
+TEST_F(SteeredChoice, ForcedValuesAreConsumedAndTheDrawComesFirst) {
+    CAIResponseSet set;
+    AddResponses(set, {0, 10});
+    m_actor->m_nForcedResponse = 10;
+    EXPECT_EQ(Chosen(set, 0, m_actor), 2) << "the forced weight, not the draw";
+    EXPECT_EQ(g_drawCount, 1) << "drawn even when unused";
+    EXPECT_EQ(m_actor->m_nForcedResponse, -1);
+    m_actor->m_nForcedResponse = 7;
+    EXPECT_EQ(Chosen(set, 0, m_actor), 0) << "no response has that weight";
+    EXPECT_EQ(m_actor->m_nForcedResponse, -1);
+    EXPECT_EQ(Chosen(set, 0, m_actor), 1) << "random again";
+    m_actor->m_nForcedResponse = 10;
+    EXPECT_EQ(Chosen(set, 0, nullptr), 1) << "without an actor nothing is forced";
+    EXPECT_EQ(m_actor->m_nForcedResponse, 10);
+}
+
+TEST_F(ScriptEvaluation, TheCauseAndTheTriggersOfAKind) {
+    const CAIObjectType attacker(CAIObjectType::EA_ENEMY, 0, 0, 0, 0, 0, 0);
+    const CAIObjectType hearer(CAIObjectType::EA_NEUTRAL, 0, 0, 0, 0, 0, 0);
+    CAICondition empty;
+    EXPECT_TRUE(empty.GetCause()->Equal(CAIObjectType::ANYONE));
+    CAICondition condition;
+    condition.Add(CAITrigger(A, hearer, 0));
+    condition.Add(CAITrigger(CAITrigger::ATTACKEDBY, attacker, 0));
+    condition.Add(CAITrigger(A, attacker, 3));
+    EXPECT_TRUE(condition.GetCause()->Equal(attacker)) << "an ATTACKEDBY trigger comes first";
+    CAICondition noAttack;
+    noAttack.Add(CAITrigger(A, hearer, 0));
+    EXPECT_TRUE(noAttack.GetCause()->Equal(hearer));
+
+    // The condition's triggers are matched as if they had happened against the pattern.
+    CTypedPtrList<CPtrList, CAITrigger*> found;
+    condition.AllOfType(found, CAITrigger(A, CAIObjectType(CAIObjectType::EA_ENEMY, 0, 0, 0, 0, 0, 0), 0));
+    ASSERT_EQ(found.GetCount(), 1) << "only the A whose object is an enemy";
+    EXPECT_EQ(found.GetHead()->m_int1, 3);
+    found.RemoveAll();
+    std::unique_ptr<CAIScript> script(
+        CScriptBuilder()
+            .Block({CAITrigger(A, CAIObjectType(), 0)}, {ScriptAction(1)})
+            .Block({CAITrigger(B, CAIObjectType(), 0), CAITrigger(A, attacker, 3)}, {ScriptAction(2)})
+            .Build());
+    script->AllOfType(found, CAITrigger(A, CAIObjectType(), 0));
+    ASSERT_EQ(found.GetCount(), 2) << "every A whose object matches anyone";
+    EXPECT_EQ(found.GetHead()->m_int1, 0);
+    EXPECT_EQ(found.GetTail()->m_int1, 3);
+    found.RemoveAll();
+    script->AllOfType(found, CAITrigger(A, CAIObjectType(), 3));
+    EXPECT_EQ(found.GetCount(), 1) << "the pattern's number must match the condition's";
+    found.RemoveAll();
+}
+
+// The whole road: a script read from its compiled resource, the object's script pass, a status
+// and an event trigger, and the chosen response's SetGlobal run by the action dispatch.
+TEST_F(ScriptEvaluation, AScriptFromItsResourceRunsThroughTheObjectsPass) {
+    const std::string text = CompiledScript(
+        {CompiledBlock({CompiledTrigger(CAITrigger::GLOBAL, 1, 0, 0, 0, "GLOBALREADY"), CompiledTrigger(A, 0)},
+                       {CompiledResponse(100, {CompiledAction(CAIAction::SETGLOBAL, {7, 0, 0, 0, 0}, "GLOBALDONE")})}),
+         CompiledBlock(
+             {CompiledTrigger(A, 0)},
+             {CompiledResponse(100, {CompiledAction(CAIAction::SETGLOBAL, {1, 0, 0, 0, 0}, "GLOBALEARLY")})})});
+    Serve("RUNSCR", 1007, text);
+    CGameAIBase* object = Make<CGameAIBase>(CPoint(40, 40));
+    CAIScript* script = new CAIScript(CResRef("RUNSCR"));
+    ASSERT_EQ(script->GetBlockCount(), 2);
+    object->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, script);
+    const auto value = [&](const char* name) {
+        CVariable* variable = m_game->m_variables.FindKey(name);
+        return variable != nullptr ? variable->m_intValue : -1;
+    };
+    const auto run = [&](int updates) {
+        for (int update = 0; update < updates; ++update)
+            object->ProcessAI();
+    };
+    object->SetTrigger(CAITrigger(A, 0));
+    run(20);
+    EXPECT_EQ(value("DONE"), -1) << "the status trigger does not hold yet";
+    EXPECT_EQ(value("EARLY"), 1) << "the event alone chose the second block";
+
+    CVariable ready;
+    ready.SetName("READY");
+    ready.m_intValue = 1;
+    m_game->m_variables.AddKey(ready);
+    run(20);
+    EXPECT_EQ(value("DONE"), -1) << "no new event: the first block's event trigger has nothing to match";
+    object->SetTrigger(CAITrigger(A, 0));
+    run(20);
+    EXPECT_EQ(value("DONE"), 7);
 }

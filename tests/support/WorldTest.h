@@ -88,6 +88,30 @@ class CWorldTest : public CRuleTablesTest {
         m_area->m_bAreaLoaded = 1;
         m_game->m_gameAreas[0] = m_area;
         m_game->m_visibleArea = 0;
+        SetSearchMap(OPEN_MAP_CELLS, OPEN_MAP_CELLS, {});
+    }
+
+    // The world's area has an open search map of this many cells square (terrain 1 everywhere,
+    // 4 bits per pixel) until a test sets another.
+    static constexpr int32_t OPEN_MAP_CELLS = 160;
+    static constexpr uint8_t OPEN_TERRAIN = 1;
+    static constexpr uint8_t WALL_TERRAIN = 0;
+    // Gives the area a 4-bit search map of width x height cells, open ground (OPEN_TERRAIN)
+    // except the cells listed, which are walls (WALL_TERRAIN).
+    void SetSearchMap(int32_t width, int32_t height, std::initializer_list<CPoint> walls) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), OPEN_TERRAIN);
+        for (const CPoint& wall : walls)
+            pixels[static_cast<size_t>(wall.y) * width + wall.x] = WALL_TERRAIN;
+        m_area->m_searchBitmap.SetPixels(m_area, pixels.data(), width, height, 4);
+    }
+    // Gives the area a fog map covering the search map, every tile explored and, with seen, in
+    // sight now.
+    void ExploreArea(bool seen) {
+        m_area->m_cVantorix.m_areaSize =
+            CSize(m_area->m_searchBitmap.m_size.cx * 16, m_area->m_searchBitmap.m_size.cy * 12);
+        m_area->m_visibility.Init(m_area);
+        for (uint32_t tile = 0; tile < m_area->m_visibility.m_nTiles; ++tile)
+            m_area->m_visibility.m_pMap[tile] = seen ? 0x8001 : 0x8000;
     }
 
     void TearDown() override {
