@@ -5,6 +5,7 @@
 #include "creature/caigroup.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessagecontainer.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
@@ -471,6 +472,16 @@ void CGameArea::AIUpdate() {
             static_cast<CGameAIBase*>(script)->ProcessAI();
     }
     UpdateMusic();
+
+    // Containers made while the area loaded tell the other machines their items once the area
+    // has settled.
+    while (!m_lContainerUpdates.IsEmpty() && m_activationCountdown == 0) {
+        const int32_t id = m_lContainerUpdates.RemoveHead();
+        CGameObject* object = Find(id);
+        if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER) continue;
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+            new CMessageContainerItems(static_cast<CGameContainer*>(object), id, id), 0);
+    }
 }
 
 bool CGameArea::IsExploredAt(const CPoint& point) const {

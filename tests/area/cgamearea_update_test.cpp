@@ -7,8 +7,10 @@
 #include "WorldTest.h"
 #include "app/ckorvanengine.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
 #include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
+#include "net/cmessagecontainer.h"
 #include "screens/vanscreenstore.h"
 
 namespace {
@@ -280,4 +282,33 @@ TEST_F(AreaUpdate, ADeadProtagonistSilencesTheMusicAndStopsTheBattleCounter) {
     EXPECT_EQ(m_area->m_battleSongCounter, 50);
     EXPECT_EQ(m_area->m_combatCounter, 3);
     EXPECT_EQ(m_area->m_nCurrentSong, 0);
+}
+
+// A loaded or activated area announces its containers' items only after its eight settling
+// updates; an id that names no container is dropped.
+TEST_F(AreaUpdate, ContainersAreAnnouncedAfterTheActivationCountdown) {
+    OpenSession(true);
+    auto* chest = Make<CGameContainer>(CPoint(40, 40), CGameObject::LIST_BACK);
+    chest->m_remotePlayerID = HOST_PLAYER;
+    auto* box = Make<CBoxObject>(CPoint(60, 60), CGameObject::LIST_BACK);
+    m_area->m_lContainerUpdates.AddTail(box->m_id);
+    m_area->m_lContainerUpdates.AddTail(chest->m_id);
+    m_area->m_activationCountdown = CGameArea::ACTIVATION_COUNTDOWN;
+    const auto announced = [this] {
+        std::vector<std::vector<uint8_t>> found;
+        for (const auto& outgoing : m_app->m_cKorvanMessage.m_outgoing)
+            if (outgoing.m_data.size() > 2 && outgoing.m_data[2] == CMessageContainerItems::MSG_SUBTYPE)
+                found.push_back(outgoing.m_data);
+        return found;
+    };
+    for (int update = 1; update < CGameArea::ACTIVATION_COUNTDOWN; ++update)
+        m_area->AIUpdate();
+    EXPECT_TRUE(announced().empty());
+    EXPECT_EQ(m_area->m_lContainerUpdates.GetCount(), 2);
+    m_area->AIUpdate();
+    const std::vector<std::vector<uint8_t>> sent = announced();
+    ASSERT_EQ(sent.size(), 1u);
+    // Flag, type, subtype, the chest's object header, no slots and no occupied slot.
+    EXPECT_EQ(sent[0].size(), 3u + 12u);
+    EXPECT_TRUE(m_area->m_lContainerUpdates.IsEmpty());
 }
