@@ -410,6 +410,10 @@ struct CAreaFileProjectileObject {
 
 // What an object's Marshal hands the area writer: its record and the lists the record points
 // at (the writer fills the indices and offsets). The vectors own their contents.
+struct SAreaFileCreatureWrapper {
+    CAreaFileCreature m_record;
+    std::vector<uint8_t> m_data; // the creature's image
+};
 struct SAreaFileDoorWrapper {
     CAreaFileDoorObject m_record;
     std::vector<CAreaPoint> m_closedCells, m_openCells, m_closedOutline, m_openOutline;

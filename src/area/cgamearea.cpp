@@ -8,6 +8,7 @@
 #include "creature/caigroup.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessagecontainer.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
@@ -20,12 +21,15 @@
 #include <vector>
 
 #include "app/QuorinLua.h"
+#include "area/careafilecodec.h"
 #include "area/ctiledobject.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "core/QuResGame.h"
 #include "creature/cobjectmarker.h"
 #include "ui/ui.h"
+#include "ui/vanbuttonarray.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -381,7 +385,8 @@ void CGameArea::MergeBeforeTail(CList<int32_t, int32_t>& list, CList<int32_t, in
     }
 }
 
-void CGameArea::RunList(CList<int32_t, int32_t>& list, uint8_t listType, bool repair, uint8_t active, int counter) {
+void CGameArea::RunList(CList<int32_t, int32_t>& list, uint8_t listType, bool repair, uint8_t active, int counter,
+                        const CPoint* hover) {
     POSITION pos = list.GetTailPosition();
     while (pos != nullptr) {
         const POSITION current = pos;
@@ -401,9 +406,24 @@ void CGameArea::RunList(CList<int32_t, int32_t>& list, uint8_t listType, bool re
                 }
             }
         }
+        if (hover != nullptr && !m_bPicked) HoverTest(object, id, *hover);
         // The object may end its life here: nothing below touches it again.
         if (object->DoAIUpdate(active, counter)) object->AIUpdate();
     }
+}
+
+void CGameArea::HoverTest(CGameObject* object, int32_t id, const CPoint& cursor) {
+    if (!object->IsOver(cursor) || !IsExploredAt(cursor)) return;
+    CVanGame* game = Game();
+    if (id != m_iPicked) {
+        if (game != nullptr && game->m_nCurrentCursor == CURSOR_STATE_HOVER)
+            game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+        m_nToolTip = 0;
+    }
+    m_iPicked = id;
+    if (object->GetObjectType() == CGameObject::TYPE_SPRITE && static_cast<CGameSprite*>(object)->Orderable(0))
+        m_iPickedTarget = static_cast<CGameSprite*>(object)->GetTargetId();
+    m_bPicked = 1;
 }
 
 void CGameArea::AIUpdate() {
@@ -414,16 +434,192 @@ void CGameArea::AIUpdate() {
     CVanGame* game = Game();
     const uint8_t active = game != nullptr ? game->m_worldTimer.m_active : 0;
     const int counter = g_pQuorin != nullptr ? static_cast<int>(g_pQuorin->m_nFrameCount) : 0;
-    RunList(m_lVertSortFlight, CGameObject::LIST_FLIGHT, true, active, counter);
-    RunList(m_lVertSortUnder, CGameObject::LIST_UNDER, false, active, counter);
-    RunList(m_lVertSortFront, CGameObject::LIST_FRONT, true, active, counter);
-    RunList(m_lVertSortBack, CGameObject::LIST_BACK, true, active, counter);
+    const CPoint cursor = m_cVantorix.GetWorldCoordinates(m_ptMousePos);
+    if (game != nullptr && game->m_nTimeStop > 0) PlaySong(3, 3, 1);
+    if (game != nullptr && game->m_nPartyTerminationCountdown > 0) m_damageArrowCount = DAMAGE_ARROWS_HIDDEN;
+    const bool cursorSet = UpdateCursor(cursor);
+    ++m_nToolTip;
+    if (active) {
+        m_freedomCounts[2] = m_freedomCounts[1];
+        m_freedomCounts[1] = m_freedomCounts[0];
+        m_freedomCounts[0] = 0;
+        m_trapCounts[2] = m_trapCounts[1];
+        m_trapCounts[1] = m_trapCounts[0];
+        m_trapCounts[0] = 0;
+        m_freedomPenalties = 0;
+    }
+
+    const bool visible = IsVisibleArea();
+    const bool hover = visible && cursor.x >= 0 && cursor.y >= 0 && cursor.x < m_cVantorix.m_areaSize.cx &&
+                       cursor.y < m_cVantorix.m_areaSize.cy;
+    const CPoint* hoverPoint = hover ? &cursor : nullptr;
+    RunList(m_lVertSortFlight, CGameObject::LIST_FLIGHT, true, active, counter, nullptr);
+    RunList(m_lVertSortUnder, CGameObject::LIST_UNDER, false, active, counter, nullptr);
+    RunList(m_lVertSortFront, CGameObject::LIST_FRONT, true, active, counter, hoverPoint);
+    RunList(m_lVertSortBack, CGameObject::LIST_BACK, true, active, counter, hoverPoint);
+
+    if (visible) {
+        if (!m_bPicked) {
+            if (cursorSet && game != nullptr && game->m_nCurrentCursor == CURSOR_STATE_HOVER)
+                game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+            m_nToolTip = 0;
+            m_iPicked = -1;
+            m_iPickedTarget = -1;
+        }
+        // The view's share of the update that the areas depend on: the listener follows it.
+        SetListenPosition();
+    }
 
     if (counter % 2 == 0) {
         CGameObject* script = Find(m_areaAIId);
         if (script != nullptr && (script->GetObjectType() & CGameObject::TYPE_AIBASE) != 0)
             static_cast<CGameAIBase*>(script)->ProcessAI();
     }
+    UpdateMusic();
+
+    // Containers made while the area loaded tell the other machines their items once the area
+    // has settled.
+    while (!m_lContainerUpdates.IsEmpty() && m_activationCountdown == 0) {
+        const int32_t id = m_lContainerUpdates.RemoveHead();
+        CGameObject* object = Find(id);
+        if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER) continue;
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+            new CMessageContainerItems(static_cast<CGameContainer*>(object), id, id), 0);
+    }
+}
+
+bool CGameArea::IsExploredAt(const CPoint& point) const {
+    return (m_visibility.GetTile(point.x, point.y) & CVisibilityMap::EXPLORED_FLAG) != 0;
+}
+
+bool CGameArea::IsImpassableAt(const CPoint& point) {
+    const CSize& cells = m_searchBitmap.m_size;
+    if (cells.cx <= 0 || cells.cy <= 0 || point.x < 0 || point.y < 0) return true;
+    const int32_t x = point.x / CAreaFileCodec::BOX_CELL_WIDTH;
+    const int32_t y = point.y / CAreaFileCodec::BOX_CELL_HEIGHT;
+    if (x >= cells.cx || y >= cells.cy) return true;
+    uint8_t value = 0;
+    if (!m_searchBitmap.m_bitmap.GetPixelValue(value, x, y)) return true;
+    // An 8-bit search map keeps the terrain in the high nibble.
+    const uint8_t terrain = m_searchBitmap.m_bitmap.GetBitCount() == 8 ? value >> 4 : value & 0x0F;
+    return m_terrainTable[terrain] == IMPASSABLE_COST;
+}
+
+int32_t CGameArea::TerrainAt(const CPoint& point) {
+    uint8_t value = 0;
+    const int32_t x = point.x / CAreaFileCodec::BOX_CELL_WIDTH;
+    const int32_t y = point.y / CAreaFileCodec::BOX_CELL_HEIGHT;
+    if (!m_searchBitmap.m_bitmap.GetPixelValue(value, x, y)) return -1;
+    return m_searchBitmap.m_bitmap.GetBitCount() == 8 ? value >> 4 : value & 0x0F;
+}
+
+bool CGameArea::UpdateCursor(const CPoint& cursor) {
+    CVanGame* game = Game();
+    CVanCursor* pointer = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr;
+    if (game == nullptr || pointer == nullptr) return false;
+    const auto set = [pointer](int number) { pointer->SetCursor(number, 0, -1); };
+    if ((game->m_nInterfacePermissions & CVanGame::PERMISSION_AREA_CURSORS) == 0 || popupActive()) {
+        set(game->m_nCurrentCursor == CURSOR_STATE_NORMAL ? 0 : game->m_nCurrentCursor);
+        return false;
+    }
+    if (g_lua != nullptr) {
+        lua_getglobal(g_lua, "draggedPortrait");
+        const bool dragged = !lua_isnil(g_lua, -1);
+        lua_pop(g_lua, 1);
+        if (dragged) {
+            set(CURSOR_DRAGGED_PORTRAIT);
+            return false;
+        }
+    }
+    if (!IsVisibleArea() || g_pKorvanQuorin->GetActiveEngine() != g_pKorvanQuorin->GetEngineWorld()) return false;
+    m_bTravelCursor = 0;
+    const bool over =
+        cursor.x >= 0 && cursor.y >= 0 && cursor.x < m_cVantorix.m_areaSize.cx && cursor.y < m_cVantorix.m_areaSize.cy;
+    int32_t viewX = 0;
+    int32_t viewY = 0;
+    m_cVantorix.GetViewPosition(viewX, viewY);
+    const CPoint view(viewX, viewY);
+    if (view != m_ptOldViewPos) {
+        if (m_activationCountdown > 0) {
+            m_nScrollState = 0;
+            m_cVantorix.m_nScrollDelay = CVantorix::SCROLL_DELAY;
+        }
+        // A live drag rectangle keeps its far corner over the same ground.
+        if (m_rectDrag.left != -1) {
+            m_rectDrag.right += view.x - m_ptOldViewPos.x;
+            m_rectDrag.bottom += view.y - m_ptOldViewPos.y;
+        }
+        if (!m_bFormationDrag && game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NONE;
+        m_ptOldViewPos = view;
+    }
+    if (m_nScrollState != 0) return over;
+    if (!over) {
+        if (game->m_nCurrentCursor == CURSOR_STATE_NORMAL) {
+            if (Find(m_iPicked) == nullptr) set(0);
+        } else {
+            set(game->m_nCurrentCursor);
+        }
+        return false;
+    }
+    if (game->m_nCurrentCursor != CURSOR_STATE_NORMAL) {
+        set(game->m_nCurrentCursor);
+        return true;
+    }
+    const bool selection = game->m_group.GetCount() > 0;
+    const uint16_t tile = m_visibility.GetTile(cursor.x, cursor.y);
+    const bool inside = m_visibility.m_nTiles != 0 && cursor.x / CVisibilityMap::SQUARE_SIZEX < m_visibility.m_nWidth &&
+                        cursor.y / CVisibilityMap::SQUARE_SIZEY < m_visibility.m_nHeight;
+    const bool explored = (tile & CVisibilityMap::EXPLORED_FLAG) != 0;
+    if (!inside) {
+        set(selection ? CURSOR_BLOCKED : 0);
+        return true;
+    }
+    if (m_iPicked != -1 && explored) {
+        CGameObject* picked = Find(m_iPicked);
+        if (picked != nullptr)
+            picked->SetCursor(m_nToolTip);
+        else
+            set(0);
+        return true;
+    }
+    if (!selection) {
+        set(0);
+        return true;
+    }
+    if (!explored) {
+        set(CURSOR_BLOCKED);
+        return true;
+    }
+    const int16_t mode = game->m_gameState;
+    const uint8_t targeting = game->m_iconCursor;
+    if (IsImpassableAt(cursor)) {
+        if (mode == 0 && (m_header.m_areaFlags & CAreaFileHeader::FLAG_NO_TRAVEL_CLICK) == 0 &&
+            TerrainAt(cursor) == TRAVEL_TERRAIN && game->m_buttonArray.m_nState != CVanButtonArray::STATE_NONE) {
+            set(CURSOR_TRAVEL);
+            m_bTravelCursor = 1;
+        } else if ((mode == 1 || mode == 2) && targeting == CUSTOM_TARGET_CURSOR) {
+            set(CURSOR_CUSTOM);
+        } else {
+            set(CURSOR_BLOCKED);
+        }
+        return true;
+    }
+    switch (mode) {
+    case 0:
+        set(CURSOR_WALK);
+        break;
+    case 1:
+        set(targeting == CUSTOM_TARGET_CURSOR ? CURSOR_TARGET : targeting);
+        break;
+    case 2:
+        pointer->SetGreyScale(1);
+        set(targeting == CUSTOM_TARGET_CURSOR ? CURSOR_CUSTOM : targeting);
+        break;
+    default:
+        set(CURSOR_GUARD);
+        break;
+    }
+    return true;
 }
 
 namespace {

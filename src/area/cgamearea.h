@@ -26,6 +26,8 @@
 #include "area/vantorix.h"
 #include "audio/QuSound.h"
 #include "core/MemINI.h"
+#include "core/QuDataTypes.h"
+#include "core/QuResGame.h"
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/list_p.h"
@@ -65,6 +67,20 @@ class CGameArea {
     // The session's cursor states the area sets.
     static constexpr uint8_t CURSOR_STATE_NONE = 0;
     static constexpr uint8_t CURSOR_STATE_NORMAL = 4;
+    static constexpr uint8_t CURSOR_STATE_HOVER = 101;
+    // Cursor numbers the update shows.
+    static constexpr int CURSOR_BLOCKED = 6;
+    static constexpr int CURSOR_DRAGGED_PORTRAIT = 14;
+    static constexpr int CURSOR_GUARD = 16;
+    static constexpr int CURSOR_TARGET = 20;
+    static constexpr int CURSOR_TRAVEL = 34;
+    static constexpr int CURSOR_WALK = 4;
+    static constexpr int CURSOR_CUSTOM = 102;
+    // The targeting cursor that names a custom cursor resource.
+    static constexpr uint8_t CUSTOM_TARGET_CURSOR = 255;
+    // The terrain of travel cells, and the cost that blocks.
+    static constexpr int32_t TRAVEL_TERRAIN = 14;
+    static constexpr uint8_t IMPASSABLE_COST = 255;
     // The fog probability that starts fog when the area becomes the master area.
     static constexpr uint16_t FOG_ALWAYS = 100;
     // The weather word of that fog: fog, light, waning.
@@ -436,6 +452,85 @@ class CGameArea {
     // Every ground pile that holds items leaves the area at its next update.
     void DeleteGroundPiles();
 
+    // -- Loading and saving (cgamearea_load.cpp, cgamearea_marshal.cpp).
+    static constexpr int RESOURCE_TYPE_AREA = 1010;
+    static constexpr int RESOURCE_TYPE_WED = 1001;
+    static constexpr int RESOURCE_TYPE_BITMAP = 1;
+    static constexpr uint32_t MUSIC_PUMP_MS = 250;
+    static constexpr uint32_t PROGRESS_SEND_MS = 1000;
+    // The light-map scale when the light map's size cannot be read.
+    static constexpr int32_t DEFAULT_LIGHT_SCALE_X = 16;
+    static constexpr int32_t DEFAULT_LIGHT_SCALE_Y = 12;
+    // Fills the area from size bytes of an area image (a fresh area file or an image this area
+    // wrote before); an area already loaded is emptied first. Every section, record, table and
+    // embedded block is read only where it lies wholly inside the size bytes. Door cell vertices
+    // beyond the search map are clamped to its last cell in the image itself before the doors
+    // read them. progress 1 drives the loading bar (24 steps of 125,000; 23 without tiled
+    // objects). Returns 1 when loaded; 0 (logged) when the image has no header, the light map
+    // "<layout>LM" or the tile layout is missing or a layer cannot be had; the area is then not
+    // loaded and the caller deletes it. Missing "LN", "HT", INI and scripts are no failure.
+    int Unmarshal(uint8_t* data, int size, uint8_t progress);
+    // A new image of the area as it stands (the caller deletes *data with []), its size in
+    // *size; null and 0 on a multiplayer client, and when a section would pass 65535 records or
+    // the vertex or item total 65535 (logged; the area resource keeps its previous image).
+    // Creatures that belong to the game, tiled objects, the area's script object, markers and
+    // projectiles other than armed traps are not written. The header keeps the world time in
+    // game seconds as the last save time. progress 1 drives the loading bar (steps of 120,000).
+    void Marshal(uint8_t** data, int* size, uint8_t progress);
+    // Builds the image and gives it to the area resource of m_resRef (created when missing), from
+    // which the next load and the saved game take it. 1 when stored, 0 when no image was made.
+    int Marshal();
+    // The loading bar: bytes more progress; first 1 starts a new bar, so that both the progress
+    // message (multiplayer, at most once a second) and the music pump (at most every 250 ms) go
+    // out at once.
+    void ProgressBarCallback(uint32_t bytes, uint8_t first);
+    void ProgressBarCallback(uint32_t bytes) { ProgressBarCallback(bytes, 0); }
+    // The loading bar's step: 125,000 loading, 120,000 saving.
+    static uint32_t ProgressStep(bool saving);
+    // The entrance of that name (at most 32 characters, case ignored; the first in file order):
+    // its point and the low 16 bits of its orientation, and 1; 0 with nothing changed when none.
+    int GetEntryPoint(const CString& name, CPoint& point, int16_t& orientation) const;
+    // The same in the area resource of that name, loaded or not; 0 for a missing or damaged
+    // resource. Reads only entrance records that lie wholly inside the image.
+    static int GetEntryPointFromFile(const CResRef& area, const CString& name, CPoint& point, int16_t& orientation);
+    // The same in an image held in memory.
+    static int GetEntryPointFromImage(const uint8_t* data, size_t size, const CString& name, CPoint& point,
+                                      int16_t& orientation);
+    // The ticks an image saved at game second savedSeconds has been away at world tick now:
+    // 0 for an image never saved and for one saved later than now, else now + 1 - 15 x seconds.
+    static uint32_t ElapsedTicks(uint32_t savedSeconds, uint32_t now);
+    // Whether a world time shows the night layout of an extended-night area: before 29250 or
+    // from 96750 in the day.
+    static bool IsNightLayoutTime(uint32_t worldTime);
+    // The light map's pixels per pixel of the area, each at least 1.
+    CSize m_lightMapScale = CSize(DEFAULT_LIGHT_SCALE_X, DEFAULT_LIGHT_SCALE_Y);
+    // The creatures the area may hold at once before spawning holds back.
+    int32_t m_nCreatureNodeCount = 0;
+
+    // -- Time of day, ambient loops and the music step (cgamearea_music.cpp).
+    // Ambient loops play on this channel.
+    static constexpr int AMBIENT_CHANNEL = 1;
+    void SetDay();
+    void SetNight();
+    // intensity 0..255: the day loop swells and the night loop fades (SetDawn), the other way
+    // round at dusk; a loop not playing starts only at one percent or more. At exactly 128 the
+    // day (dawn) or night (dusk) song is played.
+    void SetDawn(uint8_t intensity, uint8_t viewFlag);
+    void SetDusk(uint8_t intensity, uint8_t viewFlag);
+    // The wind of the current weather and the step for a world time (already reduced to a day).
+    void SetTimeOfDay(uint32_t time, uint8_t viewFlag);
+    // Both loops at their volumes scaled by the wind (percent).
+    void ApplyWindToAmbients(uint8_t wind);
+    // The music step of each update: battle music while the battle counter is positive, back to
+    // the time-of-day song when it runs out, a dead zone down to -45, the day and night songs
+    // swapped with a 600-update pause, silence while the protagonist is dead.
+    void UpdateMusic();
+    // The listener at the centre of the view when the fog cell there, or any cell on the
+    // centre's row or column inside the view, is explored; at (-1, -1) otherwise.
+    void SetListenPosition();
+    // The reverb preset for the area type: dungeon 6, forest 0, city 17, indoors 5, outdoors 0.
+    int GetSoundEnvironmentPreset() const;
+
   private:
     // Fog tiles under an area pixel: explored, and in sight now. Off the map: neither.
     bool TileExplored(const CPoint& pixel) const;
@@ -454,10 +549,42 @@ class CGameArea {
     void MergeBeforeTail(CList<int32_t, int32_t>& list, CList<int32_t, int32_t>& additions,
                          CList<CVertRemoval, const CVertRemoval&>& removals);
     // Walks one list from its tail and runs its objects; repair applies the stale-entry check.
-    void RunList(CList<int32_t, int32_t>& list, uint8_t listType, bool repair, uint8_t active, int counter);
+    // hover (the cursor's area point in the visible area, else null) tests each object as the
+    // hovered one just before it runs.
+    void RunList(CList<int32_t, int32_t>& list, uint8_t listType, bool repair, uint8_t active, int counter,
+                 const CPoint* hover);
+    // The object becomes the hovered one when the cursor is over it on explored ground.
+    void HoverTest(CGameObject* object, int32_t id, const CPoint& cursor);
+    // The cursor shape of this update (step 8); true when this update set it over the area.
+    bool UpdateCursor(const CPoint& cursor);
+    // The fog of war is explored at an area point.
+    bool IsExploredAt(const CPoint& point) const;
+    // The search-map cell under an area point blocks walking for the area's terrain table (outside
+    // the map too).
+    bool IsImpassableAt(const CPoint& point);
+    // The terrain index of the cell under an area point; -1 without one.
+    int32_t TerrainAt(const CPoint& point);
     // Takes every object out of the lists and the queues and, when it still stands here,
     // removes it from the area.
     void ClearObjects();
+
+  public:
+    // An area-file variable record from a held variable and back (the same fields, laid out
+    // without the held form's padding).
+    static CAreaVariable ToAreaVariable(const CVariable& variable);
+    static CVariable FromAreaVariable(const CAreaVariable& record);
+
+  private:
+    // The light-map scale of a light map of that size over the bound layout, each at least 1.
+    CSize LightMapScale(const CSize& lightMap) const;
+    // Clamps a door's open and closed cell lists to the search map, in the copied table and in
+    // the image.
+    void ClampDoorCells(const CAreaFileDoorObject& record, std::vector<CAreaPoint>& vertices, uint8_t* data);
+    // Starts an ambient loop of that name, looping on the ambient channel at the volume; an empty
+    // name leaves it silent.
+    void StartAmbient(CSound& loop, const uint8_t (&name)[8], uint32_t volume);
+    // The dawn and dusk volumes of both loops for an intensity.
+    void CrossFadeAmbients(uint8_t intensity);
     // The music slot choice of an activation.
     void ChooseSongOnActivation();
     // The key of the area in the sound mixer.
@@ -470,4 +597,16 @@ class CGameArea {
     };
     CSortEntry* m_pSortBuffer;
     int32_t m_nSortBufferSize;
+};
+
+// A handle on an area resource (type 1010).
+class CAreaFile : public CResHelper<CResArea, CGameArea::RESOURCE_TYPE_AREA> {
+  public:
+    // Binds the resource of that name; an empty name or a missing resource leaves it empty.
+    explicit CAreaFile(const CResRef& name) { SetResRef(name); }
+    // The resource's bytes (the manager keeps them), or null for an empty handle or bytes that
+    // cannot be had.
+    uint8_t* GetData();
+    // Their size; 0 when GetData gives null.
+    int GetDataSize();
 };

@@ -1,6 +1,9 @@
 #include "area/vantorix.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "core/QuResGame.h"
 
 CVantorix::CVantorix() : m_pArea(nullptr), m_pResWED(nullptr), m_bRefreshAll(0), m_nScrollDelay(0) {}
 
@@ -34,3 +37,39 @@ void CVantorix::SetViewPosition(int32_t x, int32_t y, int) {
     m_ptCurrentPosition = CPoint(x, y);
     m_bRefreshAll = 1;
 }
+
+void CVantorix::AttachWED(CResWED* wed, uint16_t areaType, uint8_t mode) {
+    m_pResWED = wed;
+    m_areaType = areaType;
+    m_dayNightMode[0] = m_dayNightMode[1] = mode;
+    m_rgbRainColor = mode == MODE_NIGHT ? RGB_NIGHT_RAINCOLOR : RGB_DAY_RAINCOLOR;
+    m_nLightState = mode;
+    m_areaSize = CSize(0, 0);
+    const WED_LayerHeader_st* layer = wed != nullptr ? wed->GetLayerHeader(0) : nullptr;
+    if (layer == nullptr) return;
+    uint16_t tiles[2] = {};
+    std::memcpy(tiles, layer->m_bytes, sizeof(tiles));
+    m_areaSize = CSize(tiles[0] * TILE_SIZE, tiles[1] * TILE_SIZE);
+}
+
+CPoint CVantorix::GetWorldCoordinates(const CPoint& point) const {
+    if (point.x < m_rectViewPort.left || point.x >= m_rectViewPort.right || point.y < m_rectViewPort.top ||
+        point.y >= m_rectViewPort.bottom)
+        return CPoint(-1, -1);
+    return CPoint(point.x - m_rectViewPort.left + m_ptCurrentPosition.x,
+                  point.y - m_rectViewPort.top + m_ptCurrentPosition.y);
+}
+
+void CVantorix::SetDay() {
+    m_nLightState = MODE_DAY;
+    m_nDayWeight = 255;
+}
+
+void CVantorix::SetNight() {
+    m_nLightState = MODE_NIGHT;
+    m_nDayWeight = 0;
+}
+
+void CVantorix::SetDawn(uint8_t intensity, uint8_t) { m_nDayWeight = intensity; }
+
+void CVantorix::SetDusk(uint8_t intensity, uint8_t) { m_nDayWeight = intensity; }

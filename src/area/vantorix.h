@@ -42,6 +42,37 @@ class CVantorix {
     // position too) is always taken: the view keeps one position.
     void SetViewPosition(int32_t x, int32_t y, int);
 
+    // -- Binding the tile layout and the time of day (vantorix.cpp).
+    static constexpr const char* NIGHT_RESREF_SUFFIX = "N";
+    static constexpr uint32_t RGB_DAY_RAINCOLOR = 0x006E6E6E;
+    static constexpr uint32_t RGB_NIGHT_RAINCOLOR = 0x005A4646;
+    static constexpr uint8_t TRUE_DAWNDUSK_INTENTSITY = 128;
+    static constexpr uint8_t MODE_DAY = 1;
+    static constexpr uint8_t MODE_NIGHT = 2;
+    // Binds the tile layout (may be null) with the area's type bits and the day (1) or night (2)
+    // light; the area's size becomes 64 pixels per tile of the layout's first overlay (0 x 0
+    // without one).
+    void AttachWED(CResWED* wed, uint16_t areaType, uint8_t mode);
+    // The viewport rectangle on the screen; the view shows that much of the area.
+    void InitViewPort(const CRect& rect) {
+        m_rectScreen = rect;
+        m_rectViewPort = rect;
+    }
+    // The area point under a viewport point (left and top edges inside, right and bottom
+    // outside); (-1, -1) outside the viewport.
+    CPoint GetWorldCoordinates(const CPoint& point) const;
+    // The light of the time of day: full day light, full night light, and the weight of the day
+    // light (0..255) through dawn and dusk.
+    void SetDay();
+    void SetNight();
+    void SetDawn(uint8_t intensity, uint8_t);
+    void SetDusk(uint8_t intensity, uint8_t);
+    uint8_t m_dayNightMode[2] = {MODE_DAY, MODE_DAY};
+    uint32_t m_rgbRainColor = RGB_DAY_RAINCOLOR;
+    uint16_t m_areaType = 0;
+    uint8_t m_nLightState = MODE_DAY; // which light map is in use
+    uint8_t m_nDayWeight = 255;
+
     CGameArea* m_pArea;         // the owning area, set by its constructor
     CResWED* m_pResWED;         // the bound tile layout; not owned
     CRect m_rectScreen;         // where the viewport lies on the screen

@@ -27,8 +27,8 @@ CSound::~CSound() { Stop(); }
 CSound::CSound(const CSound& other)
     : CResHelper<CRes, 4>(other), m_nPitchVariance(other.m_nPitchVariance), m_nVolumeVariance(other.m_nVolumeVariance),
       m_bLooping(other.m_bLooping), m_nSettings{other.m_nSettings[0], other.m_nSettings[1], other.m_nSettings[2]},
-      m_nRange(other.m_nRange), m_bFireForget(other.m_bFireForget), m_nChannel(other.m_nChannel),
-      m_nArea(other.m_nArea), m_nVoice(0) {}
+      m_nRange(other.m_nRange), m_bFireForget(other.m_bFireForget), m_nVolume(other.m_nVolume),
+      m_nChannel(other.m_nChannel), m_nArea(other.m_nArea), m_nVoice(0) {}
 
 CSound& CSound::operator=(const CSound& other) {
     if (this == &other) return *this;
@@ -41,6 +41,7 @@ CSound& CSound::operator=(const CSound& other) {
         m_nSettings[i] = other.m_nSettings[i];
     m_nRange = other.m_nRange;
     m_bFireForget = other.m_bFireForget;
+    m_nVolume = other.m_nVolume;
     m_nChannel = other.m_nChannel;
     m_nArea = other.m_nArea;
     return *this;

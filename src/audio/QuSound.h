@@ -51,6 +51,11 @@ class CSound : public CResHelper<CRes, 4> {
         m_nChannel = channel;
         m_nArea = area;
     }
+    // Whether the sound repeats until stopped.
+    void SetLoopingFlag(int looping) { m_bLooping = looping != 0 ? 1 : 0; }
+    // The volume in percent (0..100) the sound is meant to play at.
+    void SetVolume(int percent) { m_nVolume = percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
+    int GetVolume() const { return m_nVolume; }
     // Plays the sound without a position through the application's mixer. Returns 1 when
     // the mixer took it as a voice; 0 (nothing plays) when the sound is unbound or there is
     // no initialised mixer or no such channel. The argument is not used.
@@ -67,6 +72,7 @@ class CSound : public CResHelper<CRes, 4> {
     int32_t m_nSettings[3];
     int32_t m_nRange;
     int32_t m_bFireForget;
+    int32_t m_nVolume = 100;
     int32_t m_nChannel;
     unsigned long m_nArea;
     // The mixer's number of the voice this sound started and still owns; 0 when none.

@@ -113,6 +113,15 @@ class CSoundMixer {
     void SetActiveArea(unsigned long area) { m_nActiveArea = area; }
     unsigned long GetActiveArea() const { return m_nActiveArea; }
 
+    // Where the listener stands among the positioned sounds of the active area (area pixels; x
+    // -1 when nowhere). Only stored until sounds play positioned.
+    void SetListenPosition(int x, int y, int z) {
+        m_ptListener[0] = x;
+        m_ptListener[1] = y;
+        m_ptListener[2] = z;
+    }
+    const int* GetListenPosition() const { return m_ptListener; }
+
     const CSoundEnvironment& GetEnvironment() const { return m_environment; }
     void SetEnvironment(const CSoundEnvironment& environment) { m_environment = environment; }
 
@@ -138,6 +147,7 @@ class CSoundMixer {
     std::vector<CSoundVoice> m_voices;
     uint32_t m_nNextVoice;
     unsigned long m_nActiveArea;
+    int m_ptListener[3] = {-1, -1, 0};
 };
 
 // Advances the fades of the playing sounds; called once at the start of every frame.

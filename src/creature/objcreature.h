@@ -21,6 +21,8 @@
 #include "script/caiobjecttype.h"
 
 class CAIScript;
+struct CAreaFileCreature;
+struct SAreaFileCreatureWrapper;
 class CGameSprite;
 class CItem;
 class CVariableHash;
@@ -100,6 +102,8 @@ class CGameSprite : public CGameAIBase {
     // Bits of the state word.
     static constexpr uint32_t STATE_PANIC = 0x4;
     static constexpr uint32_t STATE_DEAD = 0x800;
+    // Bit of the statistics block's flags: travelling between areas.
+    static constexpr uint32_t FLAG_IN_TRANSIT = 0x4000;
     static constexpr uint32_t STATE_PETRIFIED = 0x80;
     static constexpr uint32_t STATE_HASTED = 0x8000;
     static constexpr uint32_t STATE_SLOWED = 0x10000;
@@ -244,6 +248,27 @@ class CGameSprite : public CGameAIBase {
     // first letter '*'.
     void SetResRef(const CResRef& resRef);
 
+    // -- The creature as an area file's actor record holds it (objcreature_area.cpp).
+    // Takes the record's remaining fields: the script name (with FLAG_SCRIPT_NAME), the
+    // remembered first letter of the resource name, the dialogue, the scripts named at the
+    // override, general, class, race, default and specifics levels (leading blanks removed; an
+    // empty name keeps the creature's own), the talk count and, while the creature's name string
+    // reference is -1, the displayed name.
+    void LoadAreaInformation(const CAreaFileCreature* record);
+    // A new actor record and the creature's image (the wrapper owns both): position clamped into
+    // 100 pixels around its area (a creature outside is moved there; one in no area is written at
+    // (0, 0)), destination, kept value, facing, removal time in game seconds, restrictions,
+    // schedule as the file holds it, talk count, specifics script, the resource name with "*"
+    // first and the displayed name; the writer fills the data offset.
+    void Marshal(SAreaFileCreatureWrapper* out);
+    // Brings the AI back on after loading, as the record's presence schedule says for the
+    // world time.
+    void RestoreActiveAI();
+    // Whether this machine's player can give the creature orders: a party member it controls.
+    bool Orderable(int) const;
+    // How often the party has talked to the creature.
+    uint32_t m_nTimesTalkedTo = 0;
+
     // The dice the creature draws from: rand() unless a test puts another source here.
     static inline int (*RANDOM)() = nullptr;
     static int Random();
@@ -323,7 +348,6 @@ class CGameSprite : public CGameAIBase {
     // Whether this machine controls the creature.
     int32_t m_bControlledLocally = 1;
     CGameSpriteLastUpdate m_lastUpdate;
-
 
     // -- Conversations: the name a line is spoken under, the two dialogues with their
     // conversation objects, and the creature's part in a conversation.

@@ -109,3 +109,8 @@ void CVariableHash::ClearAll() {
     for (int32_t i = 0; i < m_nSlots; ++i)
         m_pVariables[i] = CVariable();
 }
+
+void CVariableHash::Marshal(std::vector<CVariable>& out) const {
+    for (int32_t slot = 0; slot < m_nSlots; ++slot)
+        if (m_pVariables[slot].InUse()) out.push_back(m_pVariables[slot]);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/strcore.h"
 
@@ -45,6 +46,8 @@ class CVariableHash {
     void AddKey(CVariable& record);
     // Rebuilds the table with a new slot count, keeping every record.
     void Resize(int32_t slots);
+    // Appends a copy of every variable held, in slot order (the order saved images keep).
+    void Marshal(std::vector<CVariable>& out) const;
     // Empties every slot; the slot count stays.
     void ClearAll();
     // The hash of a normalised name, modulo the slot count.

@@ -336,6 +336,29 @@ class CVanGame {
     // the chapter screen.
     CResRef m_pendingTextScreen;
 
+    // -- What loading, saving and running areas read and keep of the session.
+    // The loading bar's share of loading or saving one area.
+    static constexpr uint32_t PROGRESSBAR_AREA_ADDITIONAL = 3000000;
+    // The creatures loaded areas hold that side with the party; each handle once.
+    void AddCharacterToAllies(int32_t id) {
+        if (m_allies.Find(id) == nullptr) m_allies.AddTail(id);
+    }
+    CList<int32_t, int32_t> m_allies;
+    // Whether a creature belongs to the game rather than to an area: a party member or a party
+    // character waiting outside the party. Such creatures are saved with the game, not an area.
+    bool IsGlobalCreature(int32_t id) const {
+        for (int member = 0; member < m_nCharacters && member < MAX_PARTY; ++member)
+            if (m_characterPortraits[member] == id) return true;
+        return m_lCharacterOverflow.Find(id) != nullptr;
+    }
+    // Updates the battle music keeps playing while time is stopped; positive while it is.
+    int32_t m_nTimeStop = 0;
+    // Updates until a dead party ends the game; positive while it counts.
+    int32_t m_nPartyTerminationCountdown = 0;
+    // What the interface may do: bit 0x4000 lets an area show its own cursors.
+    static constexpr uint32_t PERMISSION_AREA_CURSORS = 0x4000;
+    uint32_t m_nInterfacePermissions = 0xFFFFFFFF;
+
     // -- What building creatures from their files reads of the session.
     // The protagonist: the creature in join-order slot 0 (which keeps its place when the
     // portraits are reordered); -1 while that slot is empty.

@@ -10,6 +10,8 @@ class CVanButtonArray {
   public:
     // The selected-button code of no selected button.
     static constexpr int32_t BUTTON_NONE = 100;
+    // The bar's state while it offers no orders (a cut scene, no selection).
+    static constexpr int32_t STATE_NONE = 0;
 
     CVanButtonArray() : m_nSelectedButton(BUTTON_NONE) {}
 
@@ -18,4 +20,6 @@ class CVanButtonArray {
     void UpdateState() {}
 
     int32_t m_nSelectedButton;
+    // The layout of orders the bar shows; STATE_NONE for none.
+    int32_t m_nState = STATE_NONE;
 };

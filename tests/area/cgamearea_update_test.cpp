@@ -1,0 +1,314 @@
+// The area's update: the hovered object, the effect counters, time of day, the ambient loops and
+// the music step.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "WorldTest.h"
+#include "app/ckorvanengine.h"
+#include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "audio/QuSoundMixer.h"
+#include "creature/objcreature.h"
+#include "net/cmessagecontainer.h"
+#include "screens/vanscreenstore.h"
+
+namespace {
+
+// An object the cursor is over inside its box.
+class CBoxObject : public CGameObject {
+  public:
+    bool IsOver(const CPoint& point) override {
+        return point.x >= m_box.left && point.x < m_box.right && point.y >= m_box.top && point.y < m_box.bottom;
+    }
+    CRect m_box;
+};
+
+// An engine that keeps the music going while the mixer plays nothing.
+class CMusicEngine : public CKorvanEngine {
+  public:
+    int StopMusic() override { return 1; }
+};
+
+class AreaUpdate : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        CVantorix& view = m_area->m_cVantorix;
+        view.m_areaSize = CSize(640, 480);
+        view.InitViewPort(CRect(0, 0, 320, 240));
+        m_area->m_visibility.Init(m_area);
+        m_area->m_music.m_songs[0] = 5;
+        m_area->m_music.m_songs[1] = 6;
+        m_area->m_music.m_songs[3] = 7;
+        std::memcpy(m_area->m_music.m_dayAmbient, "DAYAMB", 6);
+        std::memcpy(m_area->m_music.m_nightAmbient, "NIGHTAMB", 8);
+        m_area->m_music.m_dayAmbientVolume = 80;
+        m_area->m_music.m_nightAmbientVolume = 60;
+        Serve("DAYAMB", 4, "RIFF");
+        Serve("NIGHTAMB", 4, "RIFF");
+    }
+    void TearDown() override {
+        m_app->m_pActiveEngine = nullptr;
+        CWorldTest::TearDown();
+    }
+    CBoxObject* Box(const CRect& box, const CPoint& at, uint8_t list) {
+        auto* object = Make<CBoxObject>(at, list);
+        object->m_box = box;
+        return object;
+    }
+    // The music step with a song started and no delay left, in the world screen's state.
+    void ReadyMusic(int16_t slot, int32_t battleCounter) {
+        m_app->m_pActiveEngine = &m_engine;
+        m_area->m_nCurrentSong = slot;
+        m_area->m_bSongStarted = 1;
+        m_area->m_songDelay = 0;
+        m_area->m_battleSongCounter = battleCounter;
+    }
+    CMusicEngine m_engine;
+};
+
+} // namespace
+
+// The lists run from the tail, so the object later in the front list (drawn in front) is picked,
+// and a front-list object before one of the back list at the same point.
+TEST_F(AreaUpdate, TheHoveredObjectIsTheOneDrawnInFront) {
+    m_area->m_visibility.SetAreaExplored();
+    const CRect box(0, 0, 200, 200);
+    CBoxObject* back = Box(box, CPoint(50, 150), CGameObject::LIST_BACK);
+    CBoxObject* upper = Box(box, CPoint(50, 60), CGameObject::LIST_FRONT);
+    CBoxObject* lower = Box(box, CPoint(50, 90), CGameObject::LIST_FRONT);
+    m_area->m_ptMousePos = CPoint(100, 100);
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_iPicked, lower->m_id);
+    EXPECT_EQ(m_area->m_bPicked, 1);
+
+    // Without the front objects under the cursor the back object is found.
+    m_area->m_bPicked = 0;
+    upper->m_box = lower->m_box = CRect(300, 300, 310, 310);
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_iPicked, back->m_id);
+
+    // Unexplored ground hides everything: nothing is picked and the tooltip resets.
+    m_area->m_bPicked = 0;
+    m_area->m_visibility.SetAreaUnexplored();
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_iPicked, -1);
+    EXPECT_EQ(m_area->m_nToolTip, 0);
+}
+
+TEST_F(AreaUpdate, EffectCountersRollOverOnlyWhileTimeRuns) {
+    m_area->m_freedomCounts[0] = 3;
+    m_area->m_freedomCounts[1] = 2;
+    m_area->m_trapCounts[0] = 5;
+    m_area->m_freedomPenalties = 4;
+    m_game->m_worldTimer.m_active = 0;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_freedomCounts[0], 3);
+    m_game->m_worldTimer.m_active = 1;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_freedomCounts[0], 0);
+    EXPECT_EQ(m_area->m_freedomCounts[1], 3);
+    EXPECT_EQ(m_area->m_freedomCounts[2], 2);
+    EXPECT_EQ(m_area->m_trapCounts[1], 5);
+    EXPECT_EQ(m_area->m_freedomPenalties, 0);
+}
+
+TEST_F(AreaUpdate, StoppedTimePlaysTheBattleSongAndAnEndingPartyHidesTheArrows) {
+    m_game->m_nTimeStop = 5;
+    m_game->m_nPartyTerminationCountdown = 3;
+    m_area->m_battleSongCounter = 20;
+    m_area->m_damageArrowCount = 0;
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_nCurrentSong, 3);
+    EXPECT_GT(m_area->m_battleSongCounter, 100);
+    EXPECT_EQ(m_area->m_damageArrowCount, CGameArea::DAMAGE_ARROWS_HIDDEN);
+}
+
+// Dawn swells the day loop and fades the night loop by the intensity; the day song comes at
+// exactly half light.
+TEST_F(AreaUpdate, DawnCrossFadesTheLoopsAndPlaysTheDaySongAtHalfLight) {
+    m_area->m_nCurrentSong = 1;
+    m_area->SetDawn(127, 0);
+    EXPECT_EQ(m_area->m_nCurrentSong, 1);
+    EXPECT_EQ(m_area->m_ambientDayVolume, 127 * 80 / 256);
+    EXPECT_EQ(m_area->m_ambientNightVolume, 60 - 127 * 60 / 256);
+    m_area->SetDawn(128, 0);
+    EXPECT_EQ(m_area->m_nCurrentSong, 0);
+    m_area->SetDusk(128, 0);
+    EXPECT_EQ(m_area->m_nCurrentSong, 1);
+    EXPECT_EQ(m_area->m_ambientDayVolume, 40);
+    EXPECT_EQ(m_area->m_ambientNightVolume, 30);
+}
+
+// A loop not playing starts at dawn only at one percent of volume x wind or more.
+TEST_F(AreaUpdate, NoWindSilencesTheLoops) {
+    m_area->ApplyWindToAmbients(0);
+    m_area->SetDawn(200, 0);
+    EXPECT_FALSE(m_area->m_sndAmbientDay.GetResRef().IsValid());
+    EXPECT_EQ(m_area->m_sndAmbientDay.GetVolume(), 0);
+    EXPECT_EQ(m_area->m_sndAmbientNight.GetVolume(), 0);
+
+    m_area->ApplyWindToAmbients(50);
+    m_area->SetDawn(200, 0);
+    EXPECT_TRUE(m_area->m_sndAmbientDay.GetResRef() == CResRef("DAYAMB"));
+    EXPECT_EQ(m_area->m_sndAmbientDay.GetVolume(), 200 * 80 / 256 * 50 / 100);
+    EXPECT_EQ(m_area->m_sndAmbientDay.m_bLooping, 1);
+    EXPECT_EQ(m_area->m_sndAmbientDay.m_nChannel, CGameArea::AMBIENT_CHANNEL);
+}
+
+TEST_F(AreaUpdate, TheTimeOfDayChoosesTheStepAndItsIntensity) {
+    m_area->m_cVantorix.m_areaType = CAreaFileHeader::TYPE_DAY_NIGHT;
+    const struct {
+        uint32_t time;
+        uint8_t light;
+        uint8_t weight;
+        uint16_t day, night;
+    } cases[] = {
+        {50000, CVantorix::MODE_DAY, 255, 80, 0},
+        {100000, CVantorix::MODE_NIGHT, 0, 0, 60},
+        {10000, CVantorix::MODE_NIGHT, 0, 0, 60},
+        {28125, CVantorix::MODE_NIGHT, 64, 64 * 80 / 256, 60 - 64 * 60 / 256},
+        {96000, CVantorix::MODE_DAY, 170, 170 * 80 / 256, 60 - 170 * 60 / 256},
+    };
+    for (const auto& c : cases) {
+        m_area->m_ambientDayVolume = m_area->m_ambientNightVolume = 0;
+        m_area->SetTimeOfDay(c.time, 0);
+        EXPECT_EQ(m_area->m_cVantorix.m_nDayWeight, c.weight) << c.time;
+        EXPECT_EQ(m_area->m_ambientDayVolume, c.day) << c.time;
+        EXPECT_EQ(m_area->m_ambientNightVolume, c.night) << c.time;
+        if (c.weight == 0 || c.weight == 255) {
+            EXPECT_EQ(m_area->m_cVantorix.m_nLightState, c.light) << c.time;
+        }
+    }
+}
+
+TEST_F(AreaUpdate, EnvironmentPresetsFollowTheAreaType) {
+    const struct {
+        uint16_t type;
+        int preset;
+    } cases[] = {
+        {CAreaFileHeader::TYPE_DUNGEON | CAreaFileHeader::TYPE_FOREST, 6},
+        {CAreaFileHeader::TYPE_FOREST | CAreaFileHeader::TYPE_CITY, 0},
+        {CAreaFileHeader::TYPE_CITY, 17},
+        {0, 5},
+        {CAreaFileHeader::TYPE_OUTDOOR, 0},
+    };
+    for (const auto& c : cases) {
+        m_area->m_header.m_areaType = c.type;
+        EXPECT_EQ(m_area->GetSoundEnvironmentPreset(), c.preset) << c.type;
+    }
+}
+
+TEST_F(AreaUpdate, TheListenerStandsAtTheViewCentreOnlyOverExploredGround) {
+    CSoundMixer* mixer = m_app->GetSoundMixer();
+    ASSERT_NE(mixer, nullptr);
+    m_area->m_cVantorix.SetViewPosition(64, 32, 1);
+    m_area->SetListenPosition();
+    EXPECT_EQ(mixer->GetListenPosition()[0], -1);
+    // One explored cell on the centre's row is enough.
+    m_area->m_visibility.m_pMap[(32 + 120) / 32 * m_area->m_visibility.m_nWidth + (64 + 16) / 32] |=
+        CVisibilityMap::EXPLORED_FLAG;
+    m_area->SetListenPosition();
+    EXPECT_EQ(mixer->GetListenPosition()[0], 64 + 160);
+    EXPECT_EQ(mixer->GetListenPosition()[1], 32 + 120);
+}
+
+// The battle counter: a battle song started at 30 or less runs 150 updates, a higher counter is
+// kept; it runs down to 0, where the time-of-day song returns, and on to -45, where it rests.
+TEST_F(AreaUpdate, TheBattleCounterRunsThroughItsDeadZone) {
+    const struct {
+        int16_t slot;
+        int32_t counter;
+        int16_t slotAfter;
+        int32_t counterAfter;
+    } cases[] = {
+        {0, 10, 3, 150},                                                 // battle starts, counter raised
+        {0, 90, 3, 89},                                                  // battle starts, counter kept
+        {3, 1, CGameArea::SONG_TIME_OF_DAY, 0},                          // battle over
+        {0, 0, 0, -1},                                                   // dead zone: no battle song
+        {0, CGameArea::BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE, 0, -45}, // resting
+    };
+    m_game->m_worldTimer.m_gameTime = 50000;
+    for (const auto& c : cases) {
+        ReadyMusic(c.slot, c.counter);
+        m_area->UpdateMusic();
+        EXPECT_EQ(m_area->m_nCurrentSong, c.slotAfter) << c.counter;
+        EXPECT_EQ(m_area->m_battleSongCounter, c.counterAfter) << c.counter;
+    }
+    m_area->m_battleSongCounter = 20;
+    m_area->PlaySong(3, 3, 0);
+    EXPECT_EQ(m_area->m_battleSongCounter, CGameArea::BATTLE_SONG_COUNTER);
+    m_area->m_battleSongCounter = 90;
+    m_area->PlaySong(3, 3, 0);
+    EXPECT_EQ(m_area->m_battleSongCounter, 90);
+}
+
+TEST_F(AreaUpdate, TheStoreScreenRunsTheCounterDownButChangesNoSong) {
+    ReadyMusic(0, 100);
+    m_app->m_pEngineStore = new CScreenStore();
+    m_app->m_pActiveEngine = m_app->GetEngineStore();
+    ASSERT_NE(m_app->m_pActiveEngine, nullptr);
+    m_area->UpdateMusic();
+    EXPECT_EQ(m_area->m_nCurrentSong, 0);
+    EXPECT_EQ(m_area->m_battleSongCounter, 99);
+}
+
+// The day song replaces the night song after a fade and 600 quiet updates; a pending song waits
+// for its delay.
+TEST_F(AreaUpdate, DayAndNightSongsSwapAfterAPause) {
+    m_game->m_worldTimer.m_gameTime = 50000;
+    ReadyMusic(1, CGameArea::BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE);
+    m_area->UpdateMusic();
+    EXPECT_EQ(m_area->m_nCurrentSong, 0);
+    EXPECT_EQ(m_area->m_bSongStarted, 0);
+    EXPECT_EQ(m_area->m_songDelay, 600);
+    for (int i = 0; i < 599; ++i)
+        m_area->UpdateMusic();
+    EXPECT_EQ(m_area->m_bSongStarted, 0);
+    m_area->UpdateMusic();
+    EXPECT_EQ(m_area->m_bSongStarted, 1);
+    EXPECT_EQ(m_area->m_nCurrentSong, 0);
+}
+
+TEST_F(AreaUpdate, ADeadProtagonistSilencesTheMusicAndStopsTheBattleCounter) {
+    auto* hero = Make<CGameSprite>(CPoint(10, 10));
+    hero->m_baseStats.m_generalState = CGameSprite::STATE_DEAD;
+    m_game->m_characterPortraits[0] = hero->m_id;
+    m_game->m_nCharacters = 1;
+    ReadyMusic(0, 50);
+    m_area->m_combatCounter = 4;
+    m_area->UpdateMusic();
+    EXPECT_EQ(m_area->m_battleSongCounter, 50);
+    EXPECT_EQ(m_area->m_combatCounter, 3);
+    EXPECT_EQ(m_area->m_nCurrentSong, 0);
+}
+
+// A loaded or activated area announces its containers' items only after its eight settling
+// updates; an id that names no container is dropped.
+TEST_F(AreaUpdate, ContainersAreAnnouncedAfterTheActivationCountdown) {
+    OpenSession(true);
+    auto* chest = Make<CGameContainer>(CPoint(40, 40), CGameObject::LIST_BACK);
+    chest->m_remotePlayerID = HOST_PLAYER;
+    auto* box = Make<CBoxObject>(CPoint(60, 60), CGameObject::LIST_BACK);
+    m_area->m_lContainerUpdates.AddTail(box->m_id);
+    m_area->m_lContainerUpdates.AddTail(chest->m_id);
+    m_area->m_activationCountdown = CGameArea::ACTIVATION_COUNTDOWN;
+    const auto announced = [this] {
+        std::vector<std::vector<uint8_t>> found;
+        for (const auto& outgoing : m_app->m_cKorvanMessage.m_outgoing)
+            if (outgoing.m_data.size() > 2 && outgoing.m_data[2] == CMessageContainerItems::MSG_SUBTYPE)
+                found.push_back(outgoing.m_data);
+        return found;
+    };
+    for (int update = 1; update < CGameArea::ACTIVATION_COUNTDOWN; ++update)
+        m_area->AIUpdate();
+    EXPECT_TRUE(announced().empty());
+    EXPECT_EQ(m_area->m_lContainerUpdates.GetCount(), 2);
+    m_area->AIUpdate();
+    const std::vector<std::vector<uint8_t>> sent = announced();
+    ASSERT_EQ(sent.size(), 1u);
+    // Flag, type, subtype, the chest's object header, no slots and no occupied slot.
+    EXPECT_EQ(sent[0].size(), 3u + 12u);
+    EXPECT_TRUE(m_area->m_lContainerUpdates.IsEmpty());
+}
