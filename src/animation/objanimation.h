@@ -43,6 +43,11 @@ class CGameAnimationType {
     // Turns to a facing (0..15; taken AND 0xF).
     virtual void ChangeDirection(int16_t direction) { m_currentDirection = static_cast<int16_t>(direction & 0xF); }
     virtual void SetSequence(int16_t sequence) { m_currentSequence = sequence; }
+    // The frame of the cast sequence at which a spell leaves the hands; the families set their
+    // own, 0 until one does.
+    virtual int16_t GetCastFrame() const { return m_castFrame; }
+    // The height above the ground from which a creature of this animation launches a spell.
+    virtual int GetCastHeight() const { return m_castHeight; }
 
     uint16_t m_animationID = 0;
     uint8_t m_colors[COLOR_COUNT] = {};
@@ -50,4 +55,6 @@ class CGameAnimationType {
     int16_t m_currentSequence = 0;
     uint8_t m_listType = LIST_FRONT;
     uint8_t m_personalSpace = 3;
+    int16_t m_castFrame = 0;
+    int m_castHeight = 35;
 };

@@ -32,6 +32,7 @@
 #include "video/QuVidMosaic.h"
 
 class CGameContainer;
+class CGameEffect;
 class CGameObject;
 class CObjectMarker;
 class CResWED;
@@ -166,6 +167,18 @@ class CGameArea {
     // search map; until then every object in range counts as seen.
     void GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range, const uint8_t* terrainTable,
                        CList<int32_t, int32_t>& out, int sight, int include);
+
+    // The same over the back list (containers, corpses and the objects kept there), walked
+    // from its head; sight as in GetAllInRange, liveOnly non-zero leaves out creatures that
+    // are not present or whose AI is off.
+    void GetAllInRangeBack(const CPoint& point, const CAIObjectType& selector, int16_t range,
+                           const uint8_t* terrainTable, CList<int32_t, int32_t>& out, int sight, int include,
+                           int liveOnly);
+    // Posts to every scriptable object of the front and back lists a CMessageAddEffect with a
+    // copy of the effect (each as its own target, the effect's source as the issuer), leaving
+    // out party members with excludeParty, objects whose specifics value is not specifics with
+    // matchSpecifics, and the object except. The caller keeps the effect.
+    void ApplyEffect(CGameEffect* effect, int excludeParty, int matchSpecifics, uint8_t specifics, CGameObject* except);
 
     // -- Sight and the nearest-object queries --
     // The default range of CheckLOS, in pixels.

@@ -122,6 +122,17 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
                 return self.ChangeAIType(static_cast<CGameSprite*>(target));
             });
 
+        // Spells cast at objects and points.
+        for (int16_t id : {CAIAction::FORCESPELL, CAIAction::REALLYFORCESPELL, int16_t(240)})
+            typed(id, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+                return self.ForceSpell(static_cast<CGameAIBase*>(target));
+            });
+        for (int16_t id : {CAIAction::FORCESPELLPOINT, int16_t(337)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.ForceSpellPoint(); });
+        typed(CAIAction::APPLYSPELL, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.ApplySpell(static_cast<CGameSprite*>(target));
+        });
+
         // Gold.
         none(CAIAction::TAKEPARTYGOLD, [](CGameAIBase& self, CGameObject*) { return self.TakePartyGold(); });
         for (int16_t id : {CAIAction::GIVEPARTYGOLD, CAIAction::GIVEGOLDFORCE})
