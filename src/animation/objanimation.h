@@ -48,6 +48,9 @@ class CGameAnimationType {
     virtual int16_t GetCastFrame() const { return m_castFrame; }
     // The height above the ground from which a creature of this animation launches a spell.
     virtual int GetCastHeight() const { return m_castHeight; }
+    // Whether a dead creature of this animation lies on the ground (and so stands in the back
+    // list); the families that cannot set it clear.
+    virtual bool CanLieDown() const { return m_bCanLieDown; }
 
     uint16_t m_animationID = 0;
     uint8_t m_colors[COLOR_COUNT] = {};
@@ -57,4 +60,5 @@ class CGameAnimationType {
     uint8_t m_personalSpace = 3;
     int16_t m_castFrame = 0;
     int m_castHeight = 35;
+    bool m_bCanLieDown = true;
 };

@@ -408,6 +408,14 @@ class CGameSprite : public CGameAIBase {
     // clears it.
     void SetCurrAction(const CAIAction& action) override;
     int32_t m_bCastingStarted = 0;
+    // Takes the effect (owned from now on) to the timed list (EFFECT_LIST_TIMED) or the
+    // equipped list (EFFECT_LIST_EQUIPED); any other list deletes it. Processing the effects
+    // arrives with the effect framework.
+    void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
+    // The equipping effects of every item in use, the worn slots 0..9 and the selected weapon,
+    // removed or applied again (the creature takes on another's looks in between).
+    void UnequipAll(int);
+    void EquipAll(int);
     int16_t m_nSequence = SEQ_READY;
     // The 0..19 surge roll the effect processing draws anew; 0 surges a wild mage's cast.
     uint8_t m_surgeRoll = 1;

@@ -2,6 +2,7 @@
 // feedback events and the surged cast.
 #include <cstdlib>
 
+#include "creature/citem.h"
 #include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "object/cwildsurge.h"
@@ -99,4 +100,36 @@ void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& po
 void CGameSprite::SetCurrAction(const CAIAction& action) {
     CGameAIBase::SetCurrAction(action);
     m_bCastingStarted = 0;
+}
+
+void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int, int) {
+    if (effect == nullptr) return;
+    if (list == EFFECT_LIST_TIMED)
+        m_timedEffects.AddTail(effect);
+    else if (list == EFFECT_LIST_EQUIPED)
+        m_equippedEffects.AddTail(effect);
+    else
+        delete effect;
+}
+
+namespace {
+
+// The slots whose items are in use: the worn slots and the selected weapon.
+template <class F> void ForEachItemInUse(CGameSpriteEquipment& equipment, F apply) {
+    for (int16_t slot = CGameSpriteEquipment::SLOT_AMULET; slot <= CGameSpriteEquipment::SLOT_SHIELD; ++slot)
+        if (equipment.m_items[slot] != nullptr) apply(slot, *equipment.m_items[slot]);
+    const int16_t weapon = equipment.m_selectedWeapon;
+    if (weapon > CGameSpriteEquipment::SLOT_SHIELD && weapon < CGameSpriteEquipment::SLOTS &&
+        equipment.m_items[weapon] != nullptr)
+        apply(weapon, *equipment.m_items[weapon]);
+}
+
+} // namespace
+
+void CGameSprite::UnequipAll(int) {
+    ForEachItemInUse(m_equipment, [this](int16_t slot, CItem& item) { item.Unequip(*this, slot, 0, 0); });
+}
+
+void CGameSprite::EquipAll(int) {
+    ForEachItemInUse(m_equipment, [this](int16_t slot, CItem& item) { item.Equip(*this, slot, 0); });
 }

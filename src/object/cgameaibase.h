@@ -21,6 +21,7 @@
 
 class CAIResponse;
 class CAIScript;
+class CGameArea;
 class CGameContainer;
 class CGameDoor;
 class CGameSpawning;
@@ -649,7 +650,30 @@ class CGameAIBase : public CGameObject {
     int16_t FireItem(CItem* item, int ability, CGameObject* target);
     int16_t FireItemPoint(CItem* item, int ability, const CPoint& point);
 
+    // -- Creatures created by scripts (cgameaibaseactions_creatures.cpp).
+    // CREATECREATURE (7), 228, 231, 246 and 323: the creature of the first string (246: of the
+    // second, at the point a variable named by the first holds) at the point parameter, facing
+    // the first integer, in this object's area, on the nearest open cell (228 keeps a cell a
+    // creature could stand on, 323 any cell). A point (-1, -1) is where this object launches
+    // projectiles. A creature made by an ambush container (trap script "ACT" and two digits)
+    // leaves after six rest periods. ACTION_DONE, or ACTION_ERROR without the creature file or
+    // an area.
+    int16_t CreateCreature();
+    // 227, 232, 233, 238, 250, 252 and 295: the creature near the target object (238: none, in
+    // the visible area), 252 offset by the point, 295 at the point; 250 and 295 give it the
+    // target creature's looks and name; 233 and 238 place it out of sight on the screen's edge
+    // (238 tries once every 20 runs: ACTION_NORMAL in between, ACTION_INTERRUPTABLE while no
+    // spot is free). ACTION_ERROR without the creature file, a target or its area.
+    int16_t CreateCreatureObject(CGameAIBase* target);
+
   private:
+    // Builds the creature of that name at the point and places it in the area (shared steps of
+    // the two creation handlers); model gives its looks for 250 and 295.
+    int16_t PlaceCreature(const CResRef& name, CPoint point, CGameArea* area, CGameAIBase* model);
+    // A spot on the edge of the visible rectangle that no party member sees and a creature of
+    // that space can stand on, searched only when point lies on the screen; false when none.
+    bool FindSpotOutOfSight(CGameArea& area, CPoint& point, uint8_t space, bool reachable);
+
     int16_t TakePartyItem();
     int16_t TakePartyItemList();
     int16_t GiveItemCreate(CGameSprite* target);
