@@ -416,6 +416,10 @@ class CGameSprite : public CGameAIBase {
     // removed or applied again (the creature takes on another's looks in between).
     void UnequipAll(int);
     void EquipAll(int);
+    // The equipping effects of the item in one slot (0..38) applied or removed; an empty slot
+    // or another number changes nothing.
+    void Equip(int16_t slot, int);
+    void Unequip(int16_t slot, int);
     int16_t m_nSequence = SEQ_READY;
     // The 0..19 surge roll the effect processing draws anew; 0 surges a wild mage's cast.
     uint8_t m_surgeRoll = 1;
