@@ -43,6 +43,14 @@ class CGameAnimationType {
     // Turns to a facing (0..15; taken AND 0xF).
     virtual void ChangeDirection(int16_t direction) { m_currentDirection = static_cast<int16_t>(direction & 0xF); }
     virtual void SetSequence(int16_t sequence) { m_currentSequence = sequence; }
+    // The frame of the cast sequence at which a spell leaves the hands; the families set their
+    // own, 0 until one does.
+    virtual int16_t GetCastFrame() const { return m_castFrame; }
+    // The height above the ground from which a creature of this animation launches a spell.
+    virtual int GetCastHeight() const { return m_castHeight; }
+    // Whether a dead creature of this animation lies on the ground (and so stands in the back
+    // list); the families that cannot set it clear.
+    virtual bool CanLieDown() const { return m_bCanLieDown; }
     // Non-zero while the creature stands above ground; only burrowing animations go below, and
     // a creature below ground is out of reach of the area's searches.
     virtual int GetAboveGround() const { return m_bAboveGround; }
@@ -55,4 +63,7 @@ class CGameAnimationType {
     int16_t m_currentSequence = 0;
     uint8_t m_listType = LIST_FRONT;
     uint8_t m_personalSpace = 3;
+    int16_t m_castFrame = 0;
+    int m_castHeight = 35;
+    bool m_bCanLieDown = true;
 };

@@ -36,6 +36,7 @@
 #include "video/QuVidMosaic.h"
 
 class CGameContainer;
+class CGameEffect;
 class CGameObject;
 class CObjectMarker;
 class CResWED;
@@ -210,6 +211,12 @@ class CGameArea {
                       const uint8_t* terrainTable, CList<int32_t, int32_t>& out);
     void GetAllInPolyBack(const CRect& bounding, const CPoint* points, int16_t count, const CAIObjectType& selector,
                           const uint8_t* terrainTable, CList<int32_t, int32_t>& out);
+
+    // Posts to every scriptable object of the front and back lists a CMessageAddEffect with a
+    // copy of the effect (each as its own target, the effect's source as the issuer), leaving
+    // out party members with excludeParty, objects whose specifics value is not specifics with
+    // matchSpecifics, and the object except. The caller keeps the effect.
+    void ApplyEffect(CGameEffect* effect, int excludeParty, int matchSpecifics, uint8_t specifics, CGameObject* except);
 
     // -- Sight lines, straight walks and reachable targets (cgamearea_sight.cpp). Points are
     // area pixels unless cells are named; a line walks the search map's cells from the centre of

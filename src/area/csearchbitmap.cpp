@@ -128,6 +128,12 @@ uint8_t CSearchBitmap::GetCost(const CPoint& cell, const uint8_t* terrainTable, 
         return !blocked;
     });
     if (blocked) return COST_IMPASSABLE;
+    const uint8_t marked = GetMobileCost(cell, terrainTable, personalSpace, kindOneBlocks);
+    return marked != 0 ? marked : cost;
+}
+
+uint8_t CSearchBitmap::GetMobileCost(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace,
+                                     int kindOneBlocks) const {
     uint8_t marked = 0;
     Footprint(m_size, cell, personalSpace, [&](const CPoint& at) {
         const uint8_t dynamic = GetDynamic(at);
@@ -139,7 +145,7 @@ uint8_t CSearchBitmap::GetCost(const CPoint& cell, const uint8_t* terrainTable, 
             marked = terrainTable[8];
         return marked == 0;
     });
-    return marked != 0 ? marked : cost;
+    return marked;
 }
 
 void CSearchBitmap::SnapshotInit(const uint8_t* terrainTable, uint8_t* buffer, uint8_t enemyAlly,
@@ -189,4 +195,73 @@ uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
     });
     if (decided >= 0) return static_cast<uint8_t>(decided);
     return static_cast<uint8_t>(std::min(sum, 254));
+}
+
+CPoint CSearchBitmap::GetNearestOpenSquare(const CPoint& cell, const uint8_t* table, uint8_t size,
+                                           int16_t direction) const {
+    const auto open = [&](const CPoint& at) {
+        int16_t terrain = 0;
+        return GetCost(at, table, size, terrain, 1) != COST_IMPASSABLE;
+    };
+    // One ring of radius n within the rows and columns ranges (offsets); true with found set.
+    const auto ring = [&](int rowLow, int rowHigh, int colLow, int colHigh, CPoint& found) {
+        for (int dy = rowLow; dy <= rowHigh; ++dy) {
+            const int y = cell.y + dy;
+            if (y < 0 || y >= m_size.cy) continue;
+            const bool edgeRow = dy == rowLow || dy == rowHigh;
+            for (int dx = colLow; dx <= colHigh; ++dx) {
+                const bool edgeColumn = dx == colLow || dx == colHigh;
+                if (!edgeRow && !edgeColumn) continue;
+                const int x = cell.x + dx;
+                if (x < 0 || x >= m_size.cx) continue;
+                const CPoint at(x, y);
+                if (open(at)) {
+                    found = at;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const bool halves = direction >= 0 && direction <= 14 && direction % 2 == 0;
+    for (int pass = halves ? 0 : 1; pass < 2; ++pass) {
+        for (int n = 0; n + 1 < m_size.cx && n + 1 < m_size.cy; ++n) {
+            int rowLow = -n, rowHigh = n, colLow = -n, colHigh = n;
+            if (pass == 0) {
+                switch (direction) {
+                case 0:
+                    rowLow = 0;
+                    break;
+                case 2:
+                    rowLow = 0;
+                    colHigh = 0;
+                    break;
+                case 4:
+                    colHigh = 0;
+                    break;
+                case 6:
+                    rowHigh = 0;
+                    colHigh = 0;
+                    break;
+                case 8:
+                    rowHigh = 0;
+                    break;
+                case 10:
+                    rowHigh = 0;
+                    colLow = 0;
+                    break;
+                case 12:
+                    colLow = 0;
+                    break;
+                default:
+                    rowLow = 0;
+                    colLow = 0;
+                    break; // 14
+                }
+            }
+            CPoint found;
+            if (ring(rowLow, rowHigh, colLow, colHigh, found)) return found;
+        }
+    }
+    return cell;
 }

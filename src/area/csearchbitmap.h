@@ -72,6 +72,18 @@ class CSearchBitmap {
     uint8_t GetCost(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace, int16_t& terrain,
                     int kindOneBlocks) const;
 
+    // The cost of what stands on the footprint of a mover of size personalSpace: at the first
+    // cell (x offset outer, y inner) with a sight-blocking door table[0]; with a see-through door
+    // or a kind-0 occupant table[8] (kind-1 occupants only with kindOneBlocks); 0 when nothing
+    // stands there.
+    uint8_t GetMobileCost(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace,
+                          int kindOneBlocks) const;
+    // The nearest cell, ring by ring around cell, where a mover of size personalSpace can stand;
+    // an even direction 0..14 first searches the half of each ring that lies that way. The cell
+    // itself when there is none.
+    CPoint GetNearestOpenSquare(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace,
+                                int16_t direction) const;
+
     // Points the path-search snapshot at a copy of the dynamic layer (width x height bytes, the
     // caller's) and remembers the mover's table, allegiance and size; the copy is filled here.
     void SnapshotInit(const uint8_t* terrainTable, uint8_t* buffer, uint8_t enemyAlly, uint8_t personalSpace);

@@ -523,3 +523,15 @@ void CDerivedStats::Reload(const CCreatureFileHeader& base) {
     SetAtOffset(OFFSET_KIT, static_cast<int32_t>(base.GetKit()));
     SetGeneralState(base.m_generalState);
 }
+
+int CDerivedStats::GetCastingTime(int abilityCastingTime) const {
+    const int speed = GetAtOffset(OFFSET_MENTALSPEED);
+    switch (m_mentalSpeedMode) {
+    case 0:
+        return abilityCastingTime > speed ? abilityCastingTime - speed : 0;
+    case 1:
+        return speed;
+    default:
+        return speed < abilityCastingTime ? speed : abilityCastingTime;
+    }
+}

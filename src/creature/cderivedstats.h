@@ -284,6 +284,12 @@ class CDerivedStats {
     // The stat block, little-endian, as it travels between machines.
     uint8_t m_statBlock[STAT_BLOCK_SIZE];
 
+    // The casting time (in rounds of ten ticks) of an ability's casting time after the mental
+    // speed (MENTALSPEED) as m_mentalSpeedMode applies it: 0 subtracts it (never below 0), 1
+    // replaces the time with it, any other mode caps the time at it.
+    int GetCastingTime(int abilityCastingTime) const;
+    int32_t m_mentalSpeedMode = 0;
+
     // -- State words and spell states --------------------------------------------------------
     static constexpr int SPELL_STATES = 256;
     // The 32-bit general state word, the block's first field.

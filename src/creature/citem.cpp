@@ -112,6 +112,26 @@ uint32_t CItem::GetGenericName() const {
     return header.U32();
 }
 
+CGameEffect* CItem::GetAbilityEffect(int ability, int index, CGameObject* source) const {
+    constexpr int32_t SOURCE_ITEM = 2;
+    constexpr size_t ABILITY_FLAGS = 0x26;
+    const Item_ability_st* record = GetAbility(ability);
+    if (record == nullptr || index < 0 || index >= GetRes()->GetAbilityEffectNo(ability)) return nullptr;
+    const Item_effect_st* stored = GetRes()->GetAbilityEffect(ability, index);
+    if (stored == nullptr) return nullptr;
+    Item_effect_st block = *stored; // the factory may rewrite its dice word
+    const int32_t sourceId = source != nullptr ? source->m_id : -1;
+    const CPoint sourcePoint = source != nullptr ? source->m_pos : CPoint(-1, -1);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, sourcePoint, sourceId, CPoint(-1, -1), -1);
+    if (effect == nullptr) return nullptr;
+    CByteReader reader(record->m_bytes, sizeof(record->m_bytes));
+    reader.Seek(ABILITY_FLAGS);
+    effect->m_sourceType = SOURCE_ITEM;
+    effect->m_sourceRes = GetResRef();
+    effect->m_sourceFlags = reader.U32();
+    return effect;
+}
+
 uint16_t CItem::GetItemType() const {
     CByteReader header = Header(HEADER_ITEM_TYPE);
     return header.U16();
@@ -125,8 +145,8 @@ void CItem::Equip(CGameSprite& creature, int slot, int) {
         const Item_effect_st* stored = res->GetEquipedEffect(k);
         if (stored == nullptr) continue;
         Item_effect_st block = *stored; // the factory may rewrite its dice word
-        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), creature.m_id, CPoint(-1, -1),
-                                                        creature.m_id);
+        CGameEffect* effect =
+            CGameEffect::DecodeEffect(&block, CPoint(-1, -1), creature.m_id, CPoint(-1, -1), creature.m_id);
         effect->m_sourceSlot = slot;
         effect->m_sourceRes = GetResRef();
         creature.m_equippedEffects.AddTail(effect);

@@ -13,6 +13,8 @@
 #include "core/QuResGame.h"
 #include "core/QuUtil.h"
 
+class CGameEffect;
+class CGameObject;
 class CGameSprite;
 
 class CItem : public CResHelper<CResItem, 1005> {
@@ -43,6 +45,10 @@ class CItem : public CResHelper<CResItem, 1005> {
     // Ability index of the item file (its first byte is the ability's type); null without a
     // readable resource or such an ability. The resource keeps the record.
     const Item_ability_st* GetAbility(int index) const;
+    // A new effect (the caller owns it) from effect index of ability, decoded with the source
+    // as its source and marked as coming from this item (source type 2, the item's name, the
+    // ability's flags). Null when the item, the ability or the effect entry is missing.
+    CGameEffect* GetAbilityEffect(int ability, int index, CGameObject* source) const;
     // The item file's type (header offset 0x1C; 36 is a bag); 0 without a readable resource.
     uint16_t GetItemType() const;
     // The string reference of the item's name: the identified name (header offset 0x0C) when the

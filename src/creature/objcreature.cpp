@@ -72,6 +72,8 @@ CGameSprite::CGameSprite()
 }
 
 CGameSprite::~CGameSprite() {
+    while (!m_feedback.IsEmpty())
+        delete m_feedback.RemoveHead();
     delete m_localVariables;
     m_localVariables = nullptr;
     ClearMarshal(0);
@@ -79,8 +81,7 @@ CGameSprite::~CGameSprite() {
     m_animation = nullptr;
     // A creature deleted by its owner outside any area leaves no handle to freed memory.
     CGameObject* registered = nullptr;
-    if (m_id != -1 && CGameObjectArray::GetShare(m_id, &registered) == CGameObjectArray::SUCCESS &&
-        registered == this)
+    if (m_id != -1 && CGameObjectArray::GetShare(m_id, &registered) == CGameObjectArray::SUCCESS && registered == this)
         CGameObjectArray::Delete(m_id);
 }
 

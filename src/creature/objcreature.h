@@ -25,6 +25,8 @@ struct CAreaFileCreature;
 struct SAreaFileCreatureWrapper;
 class CGameSprite;
 class CItem;
+class CSpell;
+struct CWildSurge;
 class CVariableHash;
 
 // The items a creature carries, one per slot (owned; null when empty), and the selected weapon.
@@ -372,6 +374,82 @@ class CGameSprite : public CGameAIBase {
     int16_t m_nCommandPause = 0;     // updates its script passes hold back after a reply's actions
     int32_t m_nDialogWait = 0;       // the dialogue-wait countdown
     int32_t m_dialogWaitTarget = -1; // and the partner it waits for
+
+    // -- Casting, as the spell actions drive it (objcreature_casting.cpp).
+    // Animation sequences the casting steps show.
+    static constexpr int16_t SEQ_CAST = 2;
+    static constexpr int16_t SEQ_CONJURE = 3;
+    static constexpr int16_t SEQ_READY = 7;
+    // Bits of the state word casting changes.
+    static constexpr uint32_t STATE_INVISIBLE = 0x10;
+    // Feedback codes of casting and experience.
+    static constexpr uint32_t FEEDBACK_SPELL = 5;
+    static constexpr uint32_t FEEDBACK_EXPERIENCE = 50;
+    static constexpr uint32_t FEEDBACK_WILDSURGE = 59;
+    static constexpr uint32_t FEEDBACK_WILDSURGE_AVERTED_CHAOS_SHIELD = 69;
+    static constexpr uint32_t FEEDBACK_WILDMAGE_LEVEL = 79;
+    // The kit bit of wild mages.
+    static constexpr uint32_t KIT_WILDMAGE = 0x80000000u;
+    // A surge roll of this value makes a wild mage's cast surge.
+    static constexpr uint8_t SURGE_ROLL_SURGES = 0;
+
+    // The facing (0..15) from one point to another, in plain pixel coordinates: 0 for equal
+    // points.
+    static int16_t GetDirection(const CPoint& from, const CPoint& to);
+    // The facing from the creature toward the point, both vertical coordinates scaled by 4/3
+    // first; the desired facing for the creature's own position.
+    int16_t GetDirection(const CPoint& to) const;
+    // The current sequence becomes sequence, on the animation too.
+    void SetSequence(int16_t sequence);
+    // The level at which the creature casts the spell: the priest level for a priest spell,
+    // the wizard level for a wizard spell, the average level otherwise (of the class of its
+    // live identity), at least 1; 1 for a null spell. A wild mage's random level change is
+    // added with withWildMageChange once the effect processing rolls it (m_wildMageLevelChange).
+    int16_t GetCasterLevel(const CSpell* spell, int withWildMageChange) const;
+    // Ends the creature's invisibility: the invisible bit leaves its state words.
+    void ForceVisible();
+    // The glow and sound of the casting hands, first when the cast begins and then when the
+    // creature enters the cast sequence. The casting visuals belong to the creature's
+    // presentation, which draws none yet: both show nothing for now.
+    void ApplyCastingEffect(CSpell* spell, const Spell_ability_st* ability, const CPoint& target);
+    void ApplyCastingEffectPost(CSpell* spell, const Spell_ability_st* ability);
+    // Reports an event of the creature for the message log. Until the feedback texts arrive
+    // the events are kept, newest last, up to FEEDBACK_KEPT of them.
+    void FeedBack(uint32_t code, int value, int, int, uint32_t stringRef, int, const CString& name);
+    struct CFeedbackEvent {
+        uint32_t m_code;
+        int32_t m_value;
+        uint32_t m_stringRef;
+        CString m_name;
+    };
+    static constexpr int FEEDBACK_KEPT = 32;
+    CTypedPtrList<CPtrList, CFeedbackEvent*> m_feedback; // owned
+    // Resolves a wild surge of a cast and performs the surged cast. Until the wild-magic
+    // outcome table arrives the surged cast is the spell itself, released at the target or
+    // the point (target null) through a surge record that changes nothing; the surge is
+    // reported as FEEDBACK_WILDSURGE with the surge modifier.
+    void WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier);
+    // The cast of the current action has begun (its first pass ran); a new current action
+    // clears it.
+    void SetCurrAction(const CAIAction& action) override;
+    int32_t m_bCastingStarted = 0;
+    // Takes the effect (owned from now on) to the timed list (EFFECT_LIST_TIMED) or the
+    // equipped list (EFFECT_LIST_EQUIPED); any other list deletes it. Processing the effects
+    // arrives with the effect framework.
+    void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
+    // The equipping effects of every item in use, the worn slots 0..9 and the selected weapon,
+    // removed or applied again (the creature takes on another's looks in between).
+    void UnequipAll(int);
+    void EquipAll(int);
+    // The equipping effects of the item in one slot (0..38) applied or removed; an empty slot
+    // or another number changes nothing.
+    void Equip(int16_t slot, int);
+    void Unequip(int16_t slot, int);
+    int16_t m_nSequence = SEQ_READY;
+    // The 0..19 surge roll the effect processing draws anew; 0 surges a wild mage's cast.
+    uint8_t m_surgeRoll = 1;
+    // The wild mage's random change of its casting level.
+    int16_t m_wildMageLevelChange = 0;
 
   private:
     // Reader steps (objcreature_file.cpp).

@@ -65,6 +65,17 @@ int CGameEffectList::RemoveAllOfType(int32_t opcode) {
     return removed;
 }
 
+bool CGameEffectList::ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t, int, int) {
+    bool matched = false;
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        CGameEffect* effect = GetNext(pos);
+        if (effect->m_opcode != opcode) continue;
+        effect->m_param1 = relative != 0 ? effect->m_param1 + amount : amount;
+        matched = true;
+    }
+    return matched;
+}
+
 void CGameEffectList::DeleteAll() {
     while (!IsEmpty())
         delete RemoveHead();

@@ -37,4 +37,8 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     int RemoveAllOfType(int32_t opcode);
     // Deletes every effect and empties the list.
     void DeleteAll();
+    // Changes the first parameter of every effect of that opcode: relative non-zero adds
+    // amount, else sets it. The further arguments are kept for the effect framework's matching
+    // rules. Whether any effect matched.
+    bool ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t, int, int);
 };

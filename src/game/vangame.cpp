@@ -138,6 +138,12 @@ void CVanGame::AddPartyXP(uint32_t xp) {
     }
 }
 
+void CVanGame::FeedBack(uint32_t code, uint32_t stringRef) {
+    m_feedback.AddTail(CFeedbackLine{code, stringRef});
+    while (m_feedback.GetCount() > FEEDBACK_KEPT)
+        m_feedback.RemoveHead();
+}
+
 void CVanGame::SendExperience(CGameSprite& member, int32_t amount) {
     Item_effect_st block;
     CGameEffect::ClearItemEffect(&block, EFFECT_EXPERIENCE);

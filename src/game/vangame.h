@@ -315,6 +315,18 @@ class CVanGame {
     int GetAveragePartyLevel() const;
     // Sends the member a permanent experience effect of that amount, itself as the issuer.
     static void SendExperience(CGameSprite& member, int32_t amount);
+    // Party feedback codes: an item the party gained or lost.
+    static constexpr uint32_t FEEDBACK_ITEMGAINED = 3;
+    static constexpr uint32_t FEEDBACK_ITEMLOST = 4;
+    // Reports a party event with the string reference it names (an item's name). Until the
+    // feedback texts arrive the events are kept, newest last, up to FEEDBACK_KEPT of them.
+    void FeedBack(uint32_t code, uint32_t stringRef);
+    struct CFeedbackLine {
+        uint32_t m_code;
+        uint32_t m_stringRef;
+    };
+    static constexpr int FEEDBACK_KEPT = 32;
+    CList<CFeedbackLine, const CFeedbackLine&> m_feedback;
     // The ground pile (a pile container) on the search-map cell where the object stands,
     // made there when there is none; -1 for an unknown object or one in no area.
     int32_t GetGroundPile(int32_t handle);

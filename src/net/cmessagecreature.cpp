@@ -6,6 +6,7 @@
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
@@ -87,4 +88,27 @@ void CMessageMoveGlobal::Run() {
     // Only the game object's part: the scriptable object's own removal ends its life.
     creature->CGameObject::RemoveFromArea();
     creature->AddToArea(area, m_point, 0, listType);
+}
+
+void CMessageSetSequence::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->SetSequence(m_sequence);
+}
+
+void CMessageSetDirection::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    const int16_t direction = creature->GetDirection(m_point);
+    creature->m_nDirection = direction;
+    creature->m_nNewDirection = direction;
+    if (creature->m_animation != nullptr) creature->m_animation->ChangeDirection(direction);
+}
+
+void CMessageFireProjectile::Run() {
+    if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_cNetwork.m_bSessionOpen == 0) return;
+    CGameAIBase* firer = FindScriptable(m_callerId);
+    if (firer == nullptr || firer->m_pArea == nullptr) return;
+    if (firer->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer) return;
+    CProjectile* projectile = CProjectile::DecodeProjectile(m_projectileNumber, firer);
+    projectile->Fire(firer->m_pArea, firer->m_id, m_target, m_point, m_height, 0);
 }

@@ -133,3 +133,53 @@ class CMessageMoveGlobal : public CMessage {
     CString m_area;
     CPoint m_point;
 };
+
+// Subtype 50 (SEND): the creature shows another animation sequence.
+class CMessageSetSequence : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 50;
+
+    CMessageSetSequence(uint8_t sequence, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_sequence(sequence) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_sequence;
+};
+
+// Subtype 41 (BROADCAST): the creature turns to face a point at once.
+class CMessageSetDirection : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 41;
+
+    CMessageSetDirection(const CPoint& point, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_point(point) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CPoint m_point;
+};
+
+// Subtype 26 (BROADCAST): a projectile fired by an object, shown again on the machines that
+// do not control the firer (it carries no effects: those travel with the firer's own
+// projectile). The number is the projectile type plus 1. On the controlling machine, and
+// outside a session, running it does nothing.
+class CMessageFireProjectile : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 26;
+
+    CMessageFireProjectile(uint16_t projectileType, int32_t target, const CPoint& point, int32_t height, int32_t firer,
+                           int32_t firerAgain)
+        : CMessage(firer, firerAgain), m_projectileNumber(static_cast<uint16_t>(projectileType + 1)), m_target(target),
+          m_point(point), m_height(height) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint16_t m_projectileNumber;
+    int32_t m_target;
+    CPoint m_point;
+    int32_t m_height;
+};

@@ -21,6 +21,7 @@
 
 class CAIResponse;
 class CAIScript;
+class CGameArea;
 class CGameContainer;
 class CGameDoor;
 class CGameSpawning;
@@ -31,6 +32,9 @@ class CGameEffect;
 class CGameSprite;
 class CItem;
 class CMessage;
+class CProjectile;
+class CSpell;
+struct CWildSurge;
 class CVanGame;
 class CVariableHash;
 struct CVariable;
@@ -645,7 +649,69 @@ class CGameAIBase : public CGameObject {
     // one (no area, not registered) the item is deleted. 1 when it lies on the ground.
     int PutItemGround(CItem* item);
 
+    // -- Spell casting at objects and points (cgameaibaseactions_spells.cpp).
+    // FORCESPELL (113), REALLYFORCESPELL (181) and 240: casts the spell of the first string (the
+    // first integer is the caster level, 0 computed) or of the spell id in the first integer at
+    // any scriptable target. A creature turns (113 waits for the turn), conjures and casts for
+    // the casting time (113), and may surge (113, 240; a non-zero second integer forbids it);
+    // other objects release the spell at once. ACTION_DONE when released or surged,
+    // ACTION_NORMAL while a creature turns or casts, ACTION_ERROR without a target, a usable
+    // ability or an acceptable target, and for 181 by a dead creature.
+    int16_t ForceSpell(CGameAIBase* target);
+    // FORCESPELLPOINT (114) and 337: the same at the point parameter; 337 never surges and
+    // does not wait for the turn. No target check, no dead-caster rule.
+    int16_t ForceSpellPoint();
+    // APPLYSPELL (160): the first ability's effects straight to the caster or the target, no
+    // projectile, casting or triggers. ACTION_ERROR without a spell, target or first ability.
+    int16_t ApplySpell(CGameSprite* target);
+    // Releases the spell at once from this object at the target object: caster level, ability,
+    // effects (changed by the surge record, which may be null), projectile and the cast
+    // triggers. checkRange compares the ability's range (search-map cells, equality in range)
+    // with the distance; out of range a creature caster shows outOfRangeText (0xFFFFFFFF: none).
+    // feedback lets a creature report the cast, noCastingGlow suppresses its casting visuals.
+    // ACTION_DONE, or ACTION_ERROR without a target or usable ability, or out of range.
+    int16_t FireSpell(const CResRef& spell, CGameObject* target, int checkRange, uint32_t outOfRangeText,
+                      CWildSurge* surge, int feedback, int noCastingGlow);
+    // The same at a point of this object's area (nothing is released outside an area); the
+    // cast is announced before the projectile is fired.
+    int16_t FireSpellPoint(const CResRef& spell, const CPoint& point, int checkRange, uint32_t outOfRangeText,
+                           CWildSurge* surge, int feedback, int noCastingGlow);
+    // Whether the spell may target the object: any object that is no creature; a creature when
+    // the spell's first ability exists and, when it targets living creatures (type 1), the
+    // creature is not dead.
+    static int CheckAppropriateTarget(CSpell* spell, CGameAIBase* target);
+
+    // -- Item abilities fired (cgameaibaseactions_spells.cpp).
+    // Delivers ability of the item from this object at the target object or the point: the
+    // effects by their target type, the projectile (projectile 1 when the ability's field at
+    // 0x0E is 0xFFFF) fired. ACTION_DONE; ACTION_ERROR without a target (FireItem) or ability.
+    int16_t FireItem(CItem* item, int ability, CGameObject* target);
+    int16_t FireItemPoint(CItem* item, int ability, const CPoint& point);
+
+    // -- Creatures created by scripts (cgameaibaseactions_creatures.cpp).
+    // CREATECREATURE (7), 228, 231, 246 and 323: the creature of the first string (246: of the
+    // second, at the point a variable named by the first holds) at the point parameter, facing
+    // the first integer, in this object's area, on the nearest open cell (228 keeps a cell a
+    // creature could stand on, 323 any cell). A point (-1, -1) is where this object launches
+    // projectiles. A creature made by an ambush container (trap script "ACT" and two digits)
+    // leaves after six rest periods. ACTION_DONE, or ACTION_ERROR without the creature file or
+    // an area.
+    int16_t CreateCreature();
+    // 227, 232, 233, 238, 250, 252 and 295: the creature near the target object (238: none, in
+    // the visible area), 252 offset by the point, 295 at the point; 250 and 295 give it the
+    // target creature's looks and name; 233 and 238 place it out of sight on the screen's edge
+    // (238 tries once every 20 runs: ACTION_NORMAL in between, ACTION_INTERRUPTABLE while no
+    // spot is free). ACTION_ERROR without the creature file, a target or its area.
+    int16_t CreateCreatureObject(CGameAIBase* target);
+
   private:
+    // Builds the creature of that name at the point and places it in the area (shared steps of
+    // the two creation handlers); model gives its looks for 250 and 295.
+    int16_t PlaceCreature(const CResRef& name, CPoint point, CGameArea* area, CGameAIBase* model);
+    // A spot on the edge of the visible rectangle that no party member sees and a creature of
+    // that space can stand on, searched only when point lies on the screen; false when none.
+    bool FindSpotOutOfSight(CGameArea& area, CPoint& point, uint8_t space, bool reachable);
+
     int16_t TakePartyItem();
     int16_t TakePartyItemList();
     int16_t GiveItemCreate(CGameSprite* target);

@@ -122,6 +122,26 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
                 return self.ChangeAIType(static_cast<CGameSprite*>(target));
             });
 
+        // Spells cast at objects and points.
+        for (int16_t id : {CAIAction::FORCESPELL, CAIAction::REALLYFORCESPELL, int16_t(240)})
+            typed(id, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+                return self.ForceSpell(static_cast<CGameAIBase*>(target));
+            });
+        for (int16_t id : {CAIAction::FORCESPELLPOINT, int16_t(337)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.ForceSpellPoint(); });
+        typed(CAIAction::APPLYSPELL, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.ApplySpell(static_cast<CGameSprite*>(target));
+        });
+
+        // Creatures created.
+        for (int16_t id : {CAIAction::CREATECREATURE, int16_t(228), int16_t(231), int16_t(246), int16_t(323)})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.CreateCreature(); });
+        for (int16_t id : {int16_t(227), int16_t(232), int16_t(233), int16_t(250), int16_t(252), int16_t(295)})
+            typed(id, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+                return self.CreateCreatureObject(static_cast<CGameAIBase*>(target));
+            });
+        none(238, [](CGameAIBase& self, CGameObject*) { return self.CreateCreatureObject(nullptr); });
+
         // Gold.
         none(CAIAction::TAKEPARTYGOLD, [](CGameAIBase& self, CGameObject*) { return self.TakePartyGold(); });
         for (int16_t id : {CAIAction::GIVEPARTYGOLD, CAIAction::GIVEGOLDFORCE})

@@ -117,10 +117,22 @@ int16_t CGameAIBase::XEquipItem(CGameSprite* target) {
             if (target->m_equipment.m_items[slot] == nullptr) source = slot;
     }
     if (source < 0) return ACTION_ERROR;
-    // Equipping moves the item between the slots; the equipping effects and the quick buttons
-    // follow the items when the creature's equipment rules arrive.
-    if (m_curAction.m_int2 != 0 && source != destination)
-        std::swap(target->m_equipment.m_items[source], target->m_equipment.m_items[destination]);
+    // Equipping moves the item between the slots and its equipping effects with it. (The quick
+    // buttons and the action bar follow once the creature's buttons arrive.)
+    const int16_t to = static_cast<int16_t>(destination);
+    if (m_curAction.m_int2 != 0) {
+        target->Unequip(source, 0);
+        if (source == to) {
+            target->Equip(source, 0);
+        } else {
+            target->Unequip(to, 0);
+            std::swap(target->m_equipment.m_items[source], target->m_equipment.m_items[to]);
+            target->Equip(source, 0);
+            target->Equip(to, 0);
+        }
+    } else {
+        target->Unequip(to, 0);
+    }
     return ACTION_DONE;
 }
 
@@ -154,10 +166,11 @@ int16_t CGameAIBase::DestroyItem() {
     const CString& name = m_curAction.m_string1;
     switch (GetObjectType()) {
     case TYPE_SPRITE: {
-        // Bags and the equipping effects arrive with the creature's equipment rules.
+        // Bags arrive with the stores that hold their contents.
         CGameSprite& creature = static_cast<CGameSprite&>(*this);
         const int16_t slot = creature.FindItemPersonal(name, 0, 0, 0);
         if (slot < 0) return ACTION_ERROR;
+        creature.Unequip(slot, 0);
         delete creature.m_equipment.m_items[slot];
         creature.m_equipment.m_items[slot] = nullptr;
         return ACTION_DONE;

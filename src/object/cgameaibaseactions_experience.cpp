@@ -42,11 +42,13 @@ int16_t CGameAIBase::AddXP2DA() {
         game->AddPartyXP(static_cast<uint32_t>(share));
         return ACTION_DONE;
     }
-    // Every member gets the whole amount. (The experience feedback line arrives with the
-    // creature's feedback texts.)
+    // Every member gets the whole amount and tells of it.
     const int32_t amount = CRuleCell::Decimal(*cell);
     for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
-        if (CGameSprite* member = game->GetPartyMember(slot)) CVanGame::SendExperience(*member, amount);
+        if (CGameSprite* member = game->GetPartyMember(slot)) {
+            CVanGame::SendExperience(*member, amount);
+            member->FeedBack(CGameSprite::FEEDBACK_EXPERIENCE, amount, 0, 0, 0xFFFFFFFF, 0, CString());
+        }
     }
     return ACTION_DONE;
 }

@@ -55,14 +55,16 @@ int CGameAIBase::PlaceItem(CItem* item, int placeDirectly, int disposeIfUnplaced
     // The copies go first, so the item itself lands after them.
     if (count > 1) PlaceItem(new CItem(*item), placeDirectly, disposeIfUnplaced, count - 1, 1);
     item->m_flags |= ITEM_FLAG_PLACED;
-    // The loss feedback of items given to strangers arrives with the feedback texts.
-    (void)feedback;
 
     switch (GetObjectType()) {
     case TYPE_SPRITE: {
         CGameSprite& creature = static_cast<CGameSprite&>(*this);
-        const CVanGame* game = Game();
+        CVanGame* game = Game();
         const bool partyMember = game != nullptr && game->GetCharacterPortraitNum(m_id) != -1;
+        // An item given to a creature outside the party is lost to the party; the copies of
+        // a count above 1 always tell.
+        if (!partyMember && feedback != 0 && game != nullptr)
+            game->FeedBack(CVanGame::FEEDBACK_ITEMLOST, item->GetGenericName());
         const int16_t slot = FindEmptySlot(creature, partyMember, CGameSpriteEquipment::SLOT_INVENTORY_LAST);
         if (slot != -1) {
             CGameObject* registered = nullptr;
@@ -191,6 +193,15 @@ int16_t CGameAIBase::GiveItemCreate(CGameSprite* target) {
     if (target == nullptr) {
         delete item;
         return ACTION_DONE;
+    }
+    // The party hears of the exchange when a member is given the item.
+    CVanGame* game = Game();
+    if (game != nullptr && game->GetCharacterPortraitNum(target->m_id) != -1) {
+        if (m_curAction.m_actionId != CAIAction::GIVEITEMCREATE) {
+            const CItem replaced(CResRef(m_curAction.m_string2), 0, 0, 0, 0, 0);
+            game->FeedBack(CVanGame::FEEDBACK_ITEMLOST, replaced.GetGenericName());
+        }
+        game->FeedBack(CVanGame::FEEDBACK_ITEMGAINED, item->GetGenericName());
     }
     // The message owns the item it carries.
     if (m_curAction.m_actionId == CAIAction::GIVEITEMCREATE)

@@ -167,3 +167,26 @@ TEST_F(DerivedStatsExperience, ExperienceIsSharedAmongPartsOrOwnedByTheNewClass)
     EXPECT_EQ(stats.GetXP(T::C_FIGHTER_MAGE, T::C_MAGE, T::C_FIGHTER_MAGE, T::C_FIGHTER_MAGE), 1500000000u)
         << "experience is unsigned";
 }
+
+namespace {
+
+TEST(CastingTime, MentalSpeedSubtractsReplacesOrCapsByItsMode) {
+    struct Case {
+        int32_t mode;
+        int32_t speed;
+        int abilityTime;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 2, 5, 3}, {0, 7, 5, 0}, {0, -2, 5, 7}, {1, 2, 5, 2}, {1, 9, 5, 9}, {2, 2, 5, 2}, {2, 9, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.speed << " " << c.abilityTime);
+        CDerivedStats stats;
+        stats.m_mentalSpeedMode = c.mode;
+        stats.SetAtOffset(CDerivedStats::OFFSET_MENTALSPEED, c.speed);
+        EXPECT_EQ(c.expected, stats.GetCastingTime(c.abilityTime));
+    }
+}
+
+} // namespace

@@ -73,3 +73,28 @@ TEST(CreatureWithoutGame, TheStatisticsInForceAreTheCopyWhileTheyAreRebuilt) {
     sprite.m_derivedStatsReady = 0;
     EXPECT_EQ(sprite.GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_LEVEL1), 8);
 }
+
+TEST(CreatureFacing, TheDirectionToAPointFollowsTheSectorsAndScalesHeightsForTheCreature) {
+    struct Case {
+        CPoint from;
+        CPoint to;
+        int16_t direction;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 10}, 0},  {{0, 0}, {0, -10}, 8}, {{0, 0}, {-100, 0}, 4},  {{0, 0}, {100, 0}, 12},
+        {{0, 0}, {-27, 6}, 4}, {{0, 0}, {-27, 7}, 3}, {{0, 0}, {-10, -10}, 6}, {{0, 0}, {10, 10}, 14},
+        {{0, 0}, {7, -38}, 9}, {{0, 0}, {1, 100}, 0}, {{0, 0}, {-1, -100}, 8}, {{5, 5}, {5, 5}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.to.x << "," << c.to.y);
+        EXPECT_EQ(c.direction, CGameSprite::GetDirection(c.from, c.to));
+    }
+    // The creature's own form scales both heights by 4/3 first: (24, 38) on a sector boundary
+    // becomes (24, 50), closer to the vertical.
+    CGameSprite creature;
+    creature.m_pos = CPoint(0, 0);
+    EXPECT_EQ(14, CGameSprite::GetDirection(CPoint(0, 0), CPoint(24, 38)));
+    EXPECT_EQ(15, creature.GetDirection(CPoint(24, 38)));
+    creature.m_nNewDirection = 11;
+    EXPECT_EQ(11, creature.GetDirection(CPoint(0, 0)));
+}

@@ -117,6 +117,45 @@ TEST_F(CreateItems, EquippingMovesItemsBetweenSlots) {
     EXPECT_EQ(creature->m_equipment.m_items[18], nullptr);
 }
 
+TEST_F(CreateItems, EquippingCarriesTheItemsEquippingEffects) {
+    CAbilityFile file;
+    file.globalEffectCount = 1;
+    file.effectRecords = 1;
+    const std::vector<unsigned char> bytes = WriteAbilityFile(file).bytes;
+    Serve("CLOAK", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(50, 50));
+    CGameSprite* creature = MakeCreature(CPoint(100, 100));
+    creature->m_equipment.m_items[18] = new CItem(CResRef("CLOAK"), 1, 0, 0, 0, 0);
+    const auto slots = [&]() {
+        std::vector<int32_t> held;
+        for (POSITION pos = creature->m_equippedEffects.GetHeadPosition(); pos != nullptr;)
+            held.push_back(creature->m_equippedEffects.GetNext(pos)->m_sourceSlot);
+        return held;
+    };
+    const auto run = [&](int16_t id, const char* name, int32_t slot, int32_t flag) {
+        CAIAction action = Action(id, creature->m_id, slot, flag);
+        action.m_string1 = name;
+        return id == CAIAction::DESTROYITEM ? Execute(creature, action) : Execute(actor, action);
+    };
+    struct Step {
+        int16_t id;
+        int32_t slot;
+        int32_t flag;
+        std::vector<int32_t> effectSlots;
+    };
+    const Step steps[] = {
+        {385, 4, 1, {4}}, // worn: its effects follow it into the slot
+        {385, 4, 1, {4}}, // equipped again in place: once
+        {385, 4, 0, {}},  // taken off
+        {385, 4, 1, {4}}, // put on again
+        {CAIAction::DESTROYITEM, 0, 0, {}},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(run(step.id, "CLOAK", step.slot, step.flag), CGameAIBase::ACTION_DONE);
+        EXPECT_EQ(slots(), step.effectSlots) << step.id << " " << step.slot << " " << step.flag;
+    }
+}
+
 TEST_F(CreateItems, ContainerContentsMoveInReverseOrder) {
     CGameAIBase* actor = Make<CGameAIBase>(CPoint(50, 50));
     CGameContainer* chest = NamedContainer("CHEST", CPoint(60, 60));

@@ -83,6 +83,26 @@ TEST_F(ExperienceActions, TableCellsAtThePartyLevelShareOrGiveEach) {
     }
 }
 
+TEST_F(ExperienceActions, EveryMemberGivenTheFullAmountTellsOfIt) {
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(50, 50));
+    const auto told = [](CGameSprite& member) {
+        std::vector<int32_t> values;
+        for (POSITION pos = member.m_feedback.GetHeadPosition(); pos != nullptr;) {
+            const CGameSprite::CFeedbackEvent* event = member.m_feedback.GetNext(pos);
+            if (event->m_code == CGameSprite::FEEDBACK_EXPERIENCE) values.push_back(event->m_value);
+        }
+        return values;
+    };
+    for (CGameSprite* member : m_members)
+        member->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, 1);
+    EXPECT_EQ(Execute(actor, StringAction(327, "QUEST_SHARED")), CGameAIBase::ACTION_DONE);
+    for (CGameSprite* member : m_members)
+        EXPECT_TRUE(told(*member).empty()) << "a shared award is the party's";
+    EXPECT_EQ(Execute(actor, StringAction(327, "QUEST_EACH")), CGameAIBase::ACTION_DONE);
+    for (CGameSprite* member : m_members)
+        EXPECT_EQ(told(*member), std::vector<int32_t>{10});
+}
+
 TEST_F(ExperienceActions, PartyExperienceFromAVariable) {
     CGameSprite* actor = MakeCreature(CPoint(50, 50));
     CVariable bounty;

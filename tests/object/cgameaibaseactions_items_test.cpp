@@ -221,3 +221,65 @@ TEST_F(PartyItems, ReplacingAndTransformingItems) {
     transform.m_string2 = "SWORD";
     EXPECT_EQ(Execute(giver, transform), CGameAIBase::ACTION_ERROR) << "creatures only";
 }
+
+namespace {
+
+class ItemFeedback : public PartyItems {
+  protected:
+    // An item whose unidentified name is the string reference nameRef.
+    static void ServeNamedItem(const char* name, uint32_t nameRef) {
+        std::vector<unsigned char> bytes = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
+        PokeU32(bytes, 0x08, nameRef);
+        Serve(name, ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> Lines() const {
+        std::vector<std::pair<uint32_t, uint32_t>> lines;
+        for (POSITION pos = m_game->m_feedback.GetHeadPosition(); pos != nullptr;) {
+            const CVanGame::CFeedbackLine& line = m_game->m_feedback.GetNext(pos);
+            lines.emplace_back(line.m_code, line.m_stringRef);
+        }
+        return lines;
+    }
+};
+
+TEST_F(ItemFeedback, ThePartyHearsOfItemsItLosesAndGains) {
+    ServeNamedItem("GEM", 71);
+    ServeNamedItem("OLDGEM", 72);
+    constexpr uint32_t LOST = CVanGame::FEEDBACK_ITEMLOST;
+    constexpr uint32_t GAINED = CVanGame::FEEDBACK_ITEMGAINED;
+    struct Case {
+        const char* name;
+        bool member;
+        int feedback;
+        std::vector<std::pair<uint32_t, uint32_t>> lines;
+    };
+    const Case cases[] = {
+        {"stranger, copies only", false, 0, {{LOST, 71}, {LOST, 71}}},
+        {"stranger, with feedback", false, 1, {{LOST, 71}, {LOST, 71}, {LOST, 71}}},
+        {"member", true, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_game->m_feedback.RemoveAll();
+        CGameSprite* receiver = c.member ? Member(CPoint(100, 100)) : MakeCreature(CPoint(100, 100));
+        receiver->PlaceItem(new CItem(CResRef("GEM"), 1, 0, 0, 0, 0), 1, 1, 3, c.feedback);
+        EXPECT_EQ(c.lines, Lines());
+    }
+
+    m_game->m_feedback.RemoveAll();
+    CGameAIBase* giver = Make<CGameAIBase>(CPoint(50, 50));
+    CGameSprite* member = Member(CPoint(200, 200));
+    CAIAction replace = Action(278, member->m_id, 1, 0, 0);
+    replace.m_string1 = "GEM";
+    replace.m_string2 = "OLDGEM";
+    EXPECT_EQ(Execute(giver, replace), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Lines(), (std::vector<std::pair<uint32_t, uint32_t>>{{LOST, 72}, {GAINED, 71}}));
+    m_game->m_feedback.RemoveAll();
+    CGameSprite* stranger = MakeCreature(CPoint(300, 300));
+    CAIAction give = Action(CAIAction::GIVEITEMCREATE, stranger->m_id, 1, 0, 0);
+    give.m_string1 = "GEM";
+    EXPECT_EQ(Execute(giver, give), CGameAIBase::ACTION_DONE);
+    EXPECT_TRUE(Lines().empty());
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "creature/cspell.h"
+
+#include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+
+namespace {
+
+constexpr size_t HEADER_SIZE = 0x72;
+constexpr size_t HEADER_NAME = 0x08;
+constexpr size_t HEADER_FLAGS = 0x18;
+constexpr size_t HEADER_TYPE = 0x1C;
+constexpr size_t HEADER_SCHOOL = 0x25;
+constexpr size_t HEADER_SECONDARY_TYPE = 0x27;
+constexpr size_t HEADER_LEVEL = 0x34;
+
+constexpr size_t ABILITY_TARGET = 0x0C;
+constexpr size_t ABILITY_RANGE = 0x0E;
+constexpr size_t ABILITY_MIN_LEVEL = 0x10;
+constexpr size_t ABILITY_CASTING_TIME = 0x12;
+constexpr size_t ABILITY_EFFECT_COUNT = 0x1E;
+constexpr size_t ABILITY_PROJECTILE = 0x26;
+
+CByteReader AbilityAt(const Spell_ability_st* ability, size_t offset) {
+    if (ability == nullptr) return CByteReader();
+    CByteReader reader(ability->m_bytes, sizeof(ability->m_bytes));
+    reader.Seek(offset);
+    return reader;
+}
+
+} // namespace
+
+const unsigned char* CSpell::Demand() const {
+    CResSpell* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return nullptr;
+    return res->GetHeader();
+}
+
+namespace {
+
+CByteReader HeaderAt(const unsigned char* header, size_t offset) {
+    if (header == nullptr) return CByteReader();
+    CByteReader reader(header, HEADER_SIZE);
+    reader.Seek(offset);
+    return reader;
+}
+
+} // namespace
+
+uint16_t CSpell::GetCasterType() const { return HeaderAt(Demand(), HEADER_TYPE).U16(); }
+uint16_t CSpell::GetLevel() const { return HeaderAt(Demand(), HEADER_LEVEL).U16(); }
+uint32_t CSpell::GetGenericName() const { return HeaderAt(Demand(), HEADER_NAME).U32(); }
+uint32_t CSpell::GetItemFlags() const { return HeaderAt(Demand(), HEADER_FLAGS).U32(); }
+uint8_t CSpell::GetSchool() const { return HeaderAt(Demand(), HEADER_SCHOOL).U8(); }
+uint8_t CSpell::GetSecondaryType() const { return HeaderAt(Demand(), HEADER_SECONDARY_TYPE).U8(); }
+
+int CSpell::GetAbilityCount() const {
+    if (Demand() == nullptr) return 0;
+    return GetRes()->GetAbilityNo();
+}
+
+const Spell_ability_st* CSpell::GetAbility(int index) const {
+    if (index < 0 || index >= GetAbilityCount()) return nullptr;
+    return GetRes()->GetAbility(index);
+}
+
+uint8_t CSpell::AbilityTargetType(const Spell_ability_st* ability) { return AbilityAt(ability, ABILITY_TARGET).U8(); }
+uint16_t CSpell::AbilityRange(const Spell_ability_st* ability) { return AbilityAt(ability, ABILITY_RANGE).U16(); }
+uint16_t CSpell::AbilityMinLevel(const Spell_ability_st* ability) {
+    return AbilityAt(ability, ABILITY_MIN_LEVEL).U16();
+}
+uint16_t CSpell::AbilityCastingTime(const Spell_ability_st* ability) {
+    return AbilityAt(ability, ABILITY_CASTING_TIME).U16();
+}
+uint16_t CSpell::AbilityEffectCount(const Spell_ability_st* ability) {
+    return AbilityAt(ability, ABILITY_EFFECT_COUNT).U16();
+}
+uint16_t CSpell::AbilityProjectile(const Spell_ability_st* ability) {
+    return AbilityAt(ability, ABILITY_PROJECTILE).U16();
+}
+
+CGameEffect* CSpell::GetAbilityEffect(int ability, int index, CGameObject* caster) const {
+    if (GetAbility(ability) == nullptr) return nullptr;
+    if (index < 0 || index >= GetRes()->GetAbilityEffectNo(ability)) return nullptr;
+    const Item_effect_st* stored = GetRes()->GetAbilityEffect(ability, index);
+    if (stored == nullptr) return nullptr;
+    Item_effect_st block = *stored; // the factory may rewrite its dice word
+    const int32_t casterId = caster != nullptr ? caster->m_id : -1;
+    const CPoint casterPoint = caster != nullptr ? caster->m_pos : CPoint(-1, -1);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, casterPoint, casterId, CPoint(-1, -1), -1);
+    if (effect == nullptr) return nullptr;
+    effect->m_school = GetSchool();
+    effect->m_secondaryType = GetSecondaryType();
+    effect->m_sourceType = SOURCE_SPELL;
+    effect->m_sourceRes = GetResRef();
+    effect->m_sourceFlags = GetItemFlags();
+    if (caster != nullptr && caster->GetObjectType() == CGameObject::TYPE_SPRITE)
+        effect->m_casterLevel = static_cast<CGameSprite*>(caster)->GetCasterLevel(this, 1);
+    return effect;
+}

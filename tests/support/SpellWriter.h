@@ -1,0 +1,95 @@
+// Writers of spell and item files with chosen abilities and effects, for the casting and item
+// tests: every field the casting code reads is set, every other byte is 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ByteWriter.h"
+
+// One effect block: opcode, target type, timing, duration, first parameter.
+struct CEffectBlock {
+    uint16_t opcode = 0;
+    uint8_t target = 0;
+    int32_t param1 = 0;
+    uint16_t timing = 0;
+    uint32_t duration = 0;
+    int32_t saveBonus = 0;
+};
+
+struct CSpellAbility {
+    uint8_t target = 1;
+    uint16_t range = 30;
+    uint16_t minLevel = 1;
+    uint16_t castingTime = 0;
+    uint16_t projectile = 1;
+    std::vector<CEffectBlock> effects;
+};
+
+struct CSpellFile {
+    uint32_t name = 0;
+    uint32_t flags = 0;
+    uint16_t type = 1;
+    uint16_t level = 1;
+    std::vector<CSpellAbility> abilities;
+};
+
+// The item variant: the 56-byte abilities read the range at 0x0E, the effect count and first
+// effect at 0x1E and 0x20, and the projectile at 0x2A.
+struct CItemAbility {
+    uint16_t range = 1;
+    uint16_t projectile = 1;
+    std::vector<CEffectBlock> effects;
+};
+
+namespace spellwriter {
+
+constexpr size_t HEADER_SIZE = 0x72;
+
+inline void WriteBlock(CByteWriter& out, const CEffectBlock& effect) {
+    out.U16(effect.opcode).U8(effect.target).U8(0).I32(effect.param1).I32(0).U16(effect.timing);
+    out.U32(effect.duration).U8(100).U8(0).Zeros(8).I32(0).I32(0).I32(0).I32(effect.saveBonus).I32(0);
+}
+
+// Header fields both formats share: signature, name, flags and type, the table offsets.
+inline void WriteHeader(CByteWriter& out, const char* signature, uint32_t name, uint32_t flags, uint16_t type,
+                        uint16_t level, size_t abilityCount, size_t abilitySize) {
+    const size_t effectOffset = HEADER_SIZE + abilityCount * abilitySize;
+    out.Fixed(signature, 4).Fixed("V1  ", 4).U32(name).U32(0).Zeros(8).U32(flags).U16(type);
+    out.Zeros(0x34 - 0x1E).U16(level).Zeros(0x64 - 0x36);
+    out.U32(static_cast<uint32_t>(HEADER_SIZE)).U16(static_cast<uint16_t>(abilityCount));
+    out.U32(static_cast<uint32_t>(effectOffset)).U16(0).U16(0);
+}
+
+} // namespace spellwriter
+
+inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
+    CByteWriter out;
+    spellwriter::WriteHeader(out, "SPL ", file.name, file.flags, file.type, file.level, file.abilities.size(), 40);
+    uint16_t first = 0;
+    for (const CSpellAbility& ability : file.abilities) {
+        out.Zeros(0x0C).U8(ability.target).U8(0).U16(ability.range).U16(ability.minLevel).U16(ability.castingTime);
+        out.Zeros(10).U16(static_cast<uint16_t>(ability.effects.size())).U16(first).Zeros(4).U16(ability.projectile);
+        first = static_cast<uint16_t>(first + ability.effects.size());
+    }
+    for (const CSpellAbility& ability : file.abilities)
+        for (const CEffectBlock& effect : ability.effects)
+            spellwriter::WriteBlock(out, effect);
+    return out.Data();
+}
+
+inline std::vector<unsigned char> WriteItemWithAbilities(const std::vector<CItemAbility>& abilities) {
+    CByteWriter out;
+    spellwriter::WriteHeader(out, "ITM ", 0, 0, 0, 0, abilities.size(), 56);
+    uint16_t first = 0;
+    for (const CItemAbility& ability : abilities) {
+        out.Zeros(0x0E).U16(ability.range).Zeros(0x1E - 0x10).U16(static_cast<uint16_t>(ability.effects.size()));
+        out.U16(first).Zeros(0x2A - 0x22).U16(ability.projectile).Zeros(56 - 0x2C);
+        first = static_cast<uint16_t>(first + ability.effects.size());
+    }
+    for (const CItemAbility& ability : abilities)
+        for (const CEffectBlock& effect : ability.effects)
+            spellwriter::WriteBlock(out, effect);
+    return out.Data();
+}
