@@ -275,6 +275,7 @@ TEST_F(AreaUpdate, ADeadProtagonistSilencesTheMusicAndStopsTheBattleCounter) {
     auto* hero = Make<CGameSprite>(CPoint(10, 10));
     hero->m_baseStats.m_generalState = CGameSprite::STATE_DEAD;
     m_game->m_characterPortraits[0] = hero->m_id;
+    m_game->m_characterFixedOrder[0] = hero->m_id;
     m_game->m_nCharacters = 1;
     ReadyMusic(0, 50);
     m_area->m_combatCounter = 4;
