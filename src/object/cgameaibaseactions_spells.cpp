@@ -445,15 +445,25 @@ int16_t CGameAIBase::ApplySpell(CGameSprite* target) {
     return ACTION_DONE;
 }
 
+namespace {
+
+// The caster level a fired spell takes: the creature's (1 for other objects), scaled by a
+// surge's percentage, never below 1.
+int FiringLevel(CGameSprite* creature, CSpell& spell, const CWildSurge* surge) {
+    int level = creature != nullptr ? creature->GetCasterLevel(&spell, 1) : 1;
+    if (surge != nullptr) level = static_cast<int16_t>(level * static_cast<int16_t>(surge->m_casterLevelPercent) / 100);
+    return level < 1 ? 1 : level;
+}
+
+} // namespace
+
 int16_t CGameAIBase::FireSpell(const CResRef& name, CGameObject* target, int checkRange, uint32_t outOfRangeText,
                                CWildSurge* surge, int feedback, int noCastingGlow) {
     if (target == nullptr) return ACTION_ERROR;
     CSpell spell(name);
     if (spell.Demand() == nullptr) return ACTION_ERROR;
     CGameSprite* creature = AsCreature(this);
-    int level = creature != nullptr ? creature->GetCasterLevel(&spell, 1) : 1;
-    if (surge != nullptr) level = static_cast<int16_t>(level * static_cast<int16_t>(surge->m_casterLevelPercent) / 100);
-    if (level < 1) level = 1;
+    const int level = FiringLevel(creature, spell, surge);
     const int durationPercent = DurationPercent(*this, spell);
     const int ability = ChooseAbility(spell, level);
     if (ability < 0) return ACTION_ERROR;
@@ -500,9 +510,7 @@ int16_t CGameAIBase::FireSpellPoint(const CResRef& name, const CPoint& point, in
     CSpell spell(name);
     if (spell.Demand() == nullptr) return ACTION_ERROR;
     CGameSprite* creature = AsCreature(this);
-    int level = creature != nullptr ? creature->GetCasterLevel(&spell, 1) : 1;
-    if (surge != nullptr) level = static_cast<int16_t>(level * static_cast<int16_t>(surge->m_casterLevelPercent) / 100);
-    if (level < 1) level = 1;
+    const int level = FiringLevel(creature, spell, surge);
     const int durationPercent = DurationPercent(*this, spell);
     const int ability = ChooseAbility(spell, level);
     if (ability < 0) return ACTION_ERROR;
