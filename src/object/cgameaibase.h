@@ -450,9 +450,14 @@ class CGameAIBase : public CGameObject {
     // MOVEGLOBAL: the target creature goes to the area of the first string at the point
     // (CMessageMoveGlobal). ACTION_ERROR without a target.
     int16_t MoveGlobal(CGameSprite* target);
-    // 291: the target creature goes to the position and area of the second target object.
+    // 291 and 234: the target creature goes to the position and area of the second target object
+    // (234: stepping in from the edge of the screen, EdgeOfViewToward).
     // ACTION_ERROR without a target, without that object or when it stands in no area.
     int16_t MoveGlobalObject(CGameSprite* target);
+    // For 234: when the destination stands on screen in its area, the first point on the edge of
+    // the visible rectangle (every 10 pixels: top, bottom, then left, right) from which a mover
+    // of size 5 walks straight to it; otherwise, or when none does, the destination itself.
+    CPoint EdgeOfViewToward(CGameArea& area, const CPoint& destination);
 
     // -- Lines, tokens and chapters (cgameaibaseactions_strings.cpp).
     // 151, 262, 269, 342, 346, 376, 388: the line of the first integer for the speaker, in the

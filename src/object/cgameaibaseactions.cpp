@@ -295,9 +295,10 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         typed(CAIAction::MOVEGLOBAL, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
             return self.MoveGlobal(static_cast<CGameSprite*>(target));
         });
-        typed(291, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
-            return self.MoveGlobalObject(static_cast<CGameSprite*>(target));
-        });
+        for (int16_t id : {int16_t(234), int16_t(291)})
+            typed(id, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+                return self.MoveGlobalObject(static_cast<CGameSprite*>(target));
+            });
 
         // Lines, tokens and chapters.
         for (int16_t id : {CAIAction::DISPLAYSTRING, int16_t(262), int16_t(269), int16_t(342), int16_t(346),

@@ -157,6 +157,7 @@ bool CGameAIBase::FindSpotOutOfSight(CGameArea& area, CPoint& point, uint8_t spa
     if (longest <= 0 || point.x < x0 || point.x >= x0 + width || point.y < y0 || point.y >= y0 + height) return false;
     const int32_t start = static_cast<int32_t>((static_cast<int64_t>(rand() & 0x7FFF) * longest) >> 15);
     const int firstSide = (rand() >> 13) & 3;
+    const CPoint target = point;
     const CVisibilityMap& sight = area.m_visibility;
     const auto accept = [&](const CPoint& candidate) {
         const int64_t square = static_cast<int64_t>(candidate.y / CVisibilityMap::SQUARE_SIZEY) * sight.m_nWidth +
@@ -169,9 +170,8 @@ bool CGameAIBase::FindSpotOutOfSight(CGameArea& area, CPoint& point, uint8_t spa
         const CPoint cell(candidate.x / CPathSearch::GRID_SQUARE_SIZEX, candidate.y / CPathSearch::GRID_SQUARE_SIZEY);
         if (area.m_searchBitmap.GetCost(cell, GetTerrainTable(), space, terrain, 1) == CSearchBitmap::COST_IMPASSABLE)
             return false;
-        // The straight walk from the spot to the target is tested once areas answer walkability.
-        (void)reachable;
-        return true;
+        // 233 brings the creature in where it can walk straight to its target.
+        return !reachable || area.CheckWalkable(candidate, target, GetVisibleTerrainTable(), space, 0) != 0;
     };
     const auto tryAt = [&](int32_t pos) {
         for (int k = 0; k < 4; ++k) {

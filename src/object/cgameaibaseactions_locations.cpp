@@ -2,6 +2,7 @@
 // another area by name or next to another object.
 #include "object/cgameaibase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,41 @@ int16_t CGameAIBase::MoveGlobalObject(CGameSprite* target) {
     if (destination == nullptr || destination->m_pArea == nullptr) return ACTION_ERROR;
     CString area = destination->m_pArea->m_resRef.GetResRefStr();
     area.MakeUpper();
-    Post(new CMessageMoveGlobal(area, destination->m_pos, m_id, target->m_id));
+    CPoint point = destination->m_pos;
+    if (m_curAction.m_actionId == 234) point = EdgeOfViewToward(*destination->m_pArea, destination->m_pos);
+    Post(new CMessageMoveGlobal(area, point, m_id, target->m_id));
     return ACTION_DONE;
+}
+
+CPoint CGameAIBase::EdgeOfViewToward(CGameArea& area, const CPoint& destination) {
+    int32_t viewX = 0, viewY = 0;
+    area.m_cVantorix.GetViewPosition(viewX, viewY);
+    const CRect& port = area.m_cVantorix.m_rectViewPort;
+    const int64_t left = static_cast<int64_t>(port.left) + viewX;
+    const int64_t top = static_cast<int64_t>(port.top) + viewY;
+    const int64_t width = static_cast<int64_t>(port.right) - port.left;
+    const int64_t height = static_cast<int64_t>(port.bottom) - port.top;
+    const int64_t longest = std::max(width, height);
+    const bool onScreen =
+        destination.x >= left && destination.x < left + width && destination.y >= top && destination.y < top + height;
+    if (!onScreen || longest <= 0) return destination;
+    // Arrivals step in from the edge of what the player sees, where a walk to the destination
+    // starts, so that nobody appears in the middle of the screen.
+    constexpr uint8_t ARRIVAL_PERSONAL_SPACE = 5;
+    const auto walkable = [&](int64_t x, int64_t y, CPoint& out) {
+        out = CPoint(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        return area.CheckWalkable(out, destination, GetVisibleTerrainTable(), ARRIVAL_PERSONAL_SPACE, 0) != 0;
+    };
+    CPoint candidate;
+    for (int64_t offset = 0; offset < longest; offset += 10) {
+        if (offset < width) {
+            if (walkable(left + offset, top, candidate)) return candidate;
+            if (walkable(left + offset, top + height, candidate)) return candidate;
+        }
+        if (offset < height) {
+            if (walkable(left, top + offset, candidate)) return candidate;
+            if (walkable(left + width, top + offset, candidate)) return candidate;
+        }
+    }
+    return destination;
 }

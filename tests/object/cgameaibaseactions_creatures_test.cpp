@@ -196,6 +196,26 @@ TEST_F(CreatureCreation, ACreatureOutsideTheScreenIsJoinedAtOnceAndOneOnItBehind
     EXPECT_TRUE(onEdge) << at.x << "," << at.y;
 }
 
+// 233 wants a spot from which the creature can walk straight to its target: walled in, the
+// target gets the creature beside it rather than on the screen's edge.
+TEST_F(CreatureCreation, AnEdgeSpotWithoutAStraightWalkToTheTargetIsNotTaken) {
+    std::vector<CPoint> ring;
+    for (int32_t d = -3; d <= 3; ++d) {
+        for (const CPoint& cell : {CPoint(10 + d, 7), CPoint(10 + d, 13), CPoint(7, 10 + d), CPoint(13, 10 + d)})
+            ring.push_back(cell);
+    }
+    MapWithWalls(60, 60, ring);
+    m_area->m_cVantorix.m_rectViewPort = CRect(0, 0, 320, 240);
+    m_area->m_cVantorix.m_ptCurrentPosition = CPoint(0, 0);
+    CRemovalRecorder* actor = Make<CRemovalRecorder>(CPoint(500, 500));
+    CGameSprite* walledIn = MakeCreature(CPoint(168, 126)); // cell (10, 10)
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, Create(233, CPoint(0, 0), "GOBLIN", walledIn->m_id)));
+    CGameSprite* creature = Named("GOBLIN1");
+    ASSERT_NE(nullptr, creature);
+    const CPoint cell(creature->m_pos.x / 16, creature->m_pos.y / 12);
+    EXPECT_TRUE(cell.x > 7 && cell.x < 13 && cell.y > 7 && cell.y < 13) << cell.x << "," << cell.y;
+}
+
 TEST_F(CreatureCreation, TheLooksOfACreatureTargetAreTaken) {
     CRemovalRecorder* actor = Make<CRemovalRecorder>(CPoint(100, 100));
     CGameSprite* model = MakeCreature(CPoint(200, 200));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ActionTest.h"
 #include "LogCapture.h"
@@ -130,4 +131,41 @@ TEST_F(LocationActions, MoveGlobalObjectGoesToTheSecondTargetsPlace) {
         EXPECT_EQ(Execute(issuer, bad), CGameAIBase::ACTION_ERROR) << c.target << " " << c.destination;
     }
     EXPECT_TRUE(Queued<CMessageMoveGlobal>().empty());
+}
+
+// 234 sends the creature to the first point of the screen's edge that walks straight to the
+// destination when the destination is on screen, else to the destination itself.
+TEST_F(LocationActions, MoveGlobalObjectOnScreenStepsInFromTheEdgeOfTheView) {
+    CGameSprite* issuer = MakeCreature(CPoint(10, 10));
+    CGameSprite* target = MakeCreature(CPoint(20, 20));
+    CGameAIBase* beacon = Make<CGameAIBase>();
+    beacon->AddToArea(m_area, CPoint(400, 300), 0, CGameObject::LIST_FRONT);
+    m_area->m_cVantorix.m_rectViewPort = CRect(0, 0, 640, 480);
+    struct Case {
+        CPoint view;
+        std::vector<CPoint> walls; // search-map cells
+        CPoint expected;
+    };
+    // A wall across the map between the view's top edge and the destination leaves the bottom
+    // edge point of offset 0 first.
+    std::vector<CPoint> across;
+    for (int32_t x = 0; x < OPEN_MAP_CELLS; ++x)
+        across.push_back(CPoint(x, 15));
+    const Case cases[] = {
+        {CPoint(0, 0), {}, CPoint(0, 0)},
+        {CPoint(100, 120), {}, CPoint(100, 120)},
+        {CPoint(100, 120), across, CPoint(100, 600)},
+        {CPoint(1000, 0), {}, CPoint(400, 300)}, // off screen
+    };
+    for (const Case& c : cases) {
+        SetSearchMap(OPEN_MAP_CELLS, OPEN_MAP_CELLS, c.walls);
+        m_area->m_cVantorix.m_ptCurrentPosition = c.view;
+        CAIAction action = Action(234, target->m_id);
+        action.m_object2 = Selector(beacon->m_id);
+        DropMessages();
+        ASSERT_EQ(Execute(issuer, action), CGameAIBase::ACTION_DONE);
+        const auto moves = Queued<CMessageMoveGlobal>();
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0]->m_point, c.expected) << c.view.x << "," << c.view.y;
+    }
 }

@@ -98,7 +98,7 @@ class CWorldTest : public CRuleTablesTest {
     static constexpr uint8_t WALL_TERRAIN = 0;
     // Gives the area a 4-bit search map of width x height cells, open ground (OPEN_TERRAIN)
     // except the cells listed, which are walls (WALL_TERRAIN).
-    void SetSearchMap(int32_t width, int32_t height, std::initializer_list<CPoint> walls) {
+    void SetSearchMap(int32_t width, int32_t height, const std::vector<CPoint>& walls) {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), OPEN_TERRAIN);
         for (const CPoint& wall : walls)
             pixels[static_cast<size_t>(wall.y) * width + wall.x] = WALL_TERRAIN;
