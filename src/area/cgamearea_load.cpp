@@ -244,11 +244,12 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
         if (creature == nullptr) continue;
         creature->SetResRef(CResRef(record.m_creatureResRef));
         creature->m_baseStats.m_flags &= ~CGameSprite::FLAG_IN_TRANSIT;
-        uint8_t list = CGameObject::LIST_FRONT;
-        if (creature->IsDead())
+        // A corpse lies among the back objects when its animation can lie down; one that cannot
+        // stays in its animation's list.
+        uint8_t list =
+            creature->m_animation != nullptr ? creature->m_animation->GetListType() : CGameObject::LIST_FRONT;
+        if (creature->IsDead() && creature->m_animation != nullptr && creature->m_animation->CanLieDown())
             list = CGameObject::LIST_BACK;
-        else if (creature->m_animation != nullptr)
-            list = creature->m_animation->GetListType();
         creature->AddToArea(this, CPoint(record.m_posX, record.m_posY), 0, list);
         creature->LoadAreaInformation(&record);
         const uint8_t allegiance = creature->GetAIType()->m_enemyAlly;
