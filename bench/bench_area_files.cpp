@@ -67,7 +67,11 @@ class CAreaWorld {
     static std::vector<uint8_t> Image() {
         CAreaWriter writer;
         std::memcpy(writer.Header().m_areaWED, LAYOUT, std::strlen(LAYOUT));
-        const std::vector<uint8_t> creature = CCreatureWriter().Build();
+        // Living creatures: one without hit points loads dead and lies among the back objects.
+        CCreatureWriter creatureWriter;
+        creatureWriter.m_header.m_stats.m_hitPoints = 10;
+        creatureWriter.m_header.m_stats.m_maxHitPointsBase = 10;
+        const std::vector<uint8_t> creature = creatureWriter.Build();
         const std::string bytes(creature.begin(), creature.end());
         for (int i = 0; i < 200; ++i) {
             CAreaFileCreature actor{};

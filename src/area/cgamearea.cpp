@@ -17,6 +17,7 @@
 #include "video/QuVidPoly.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -545,11 +546,36 @@ bool CGameArea::UpdateCursor(const CPoint& cursor) {
             m_cVantorix.m_nScrollDelay = CVantorix::SCROLL_DELAY;
         }
         // A live drag rectangle keeps its far corner over the same ground.
-        if (m_rectDrag.left != -1) {
+        const auto followView = [&] {
+            if (m_rectDrag.left == -1) return;
             m_rectDrag.right += view.x - m_ptOldViewPos.x;
             m_rectDrag.bottom += view.y - m_ptOldViewPos.y;
+        };
+        if (m_bFormationDrag) {
+            // While the view scrolls under a formation drag, the preview follows the ground now
+            // under the pointer, mirrored through the point where the button went down.
+            const CPoint& start = m_ptButtonDown;
+            if (std::abs(cursor.x - start.x) > FORMATION_DRAG_SLACK ||
+                std::abs(cursor.y - start.y) > FORMATION_DRAG_SLACK) {
+                CPoint ground = cursor;
+                if (!over) {
+                    const CRect& port = m_cVantorix.m_rectViewPort;
+                    const CPoint inside(std::clamp(m_ptMousePos.x, port.left, port.right - 1),
+                                        std::clamp(m_ptMousePos.y, port.top, port.bottom - 1));
+                    ground = m_cVantorix.GetWorldCoordinates(inside);
+                }
+                game->m_group.GroupDrawMove(start, game->m_cGameSave.m_curFormation,
+                                            CPoint(2 * start.x - ground.x, 2 * start.y - ground.y));
+                if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_FORMATION;
+                if (game->m_gameState == GAME_STATE_GUARD) followView();
+            } else {
+                game->m_group.GroupCancelMove();
+                if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+            }
+        } else {
+            followView();
+            if (game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NONE;
         }
-        if (!m_bFormationDrag && game->m_gameState == 0) game->m_nCurrentCursor = CURSOR_STATE_NONE;
         m_ptOldViewPos = view;
     }
     if (m_nScrollState != 0) return over;
@@ -1179,6 +1205,7 @@ void CGameArea::OnActivation() {
         }
     }
 
+    SetListenPosition();
     m_nScrollState = 0;
     m_nKeyScrollState = 0;
     m_cVantorix.m_bRefreshAll = 1;
@@ -1189,6 +1216,8 @@ void CGameArea::OnActivation() {
     if (world == nullptr || !world->m_bPaused) game->m_worldTimer.StopTime();
 
     if (CSoundMixer* mixer = Mixer()) mixer->SetActiveArea(SoundKey());
+    SetTimeOfDay(now % CTimerWorld::TIMESCALE_MSEC_PER_DAY, 0);
+    SetSoundEnvironment();
     m_activationCountdown = ACTIVATION_COUNTDOWN;
     ChooseSongOnActivation();
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineMap() != nullptr)

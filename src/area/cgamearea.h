@@ -69,6 +69,12 @@ class CGameArea {
     static constexpr uint8_t CURSOR_STATE_NONE = 0;
     static constexpr uint8_t CURSOR_STATE_NORMAL = 4;
     static constexpr uint8_t CURSOR_STATE_HOVER = 101;
+    // The cursor state of a formation drag whose preview shows.
+    static constexpr uint8_t CURSOR_STATE_FORMATION = 8;
+    // The input state of guarding a point.
+    static constexpr int16_t GAME_STATE_GUARD = 3;
+    // A drag that moves at most this many pixels in each axis stays a click.
+    static constexpr int32_t FORMATION_DRAG_SLACK = 8;
     // Cursor numbers the update shows.
     static constexpr int CURSOR_BLOCKED = 6;
     static constexpr int CURSOR_DRAGGED_PORTRAIT = 14;
@@ -136,10 +142,11 @@ class CGameArea {
     // rectangle; switching it off sets the Lua global "selectionButtonToggle" to false.
     void SetSelectionEnabled(int enabled);
     // The area becomes the visible one: it may become the master area (a row of "MastArea"),
-    // whose weather it then takes; its scroll states end and the view redraws; the world timer
-    // stops unless the world screen is paused; the mixer's active area becomes this one; the
-    // activation countdown starts; the music slot is chosen by the time of day unless an event
-    // or battle song of the area plays; the area-map screen shows the area.
+    // whose weather it then takes; the listener is placed; its scroll states end and the view
+    // redraws; the world timer stops unless the world screen is paused; the mixer's active area
+    // becomes this one; the ambient loops and the view take the time of day (SetTimeOfDay) and
+    // the mixer the area's reverb (SetSoundEnvironment); the activation countdown starts; the music slot is chosen by
+    // the time of day unless an event or battle song of the area plays; the area-map screen shows the area.
     void OnActivation();
     // The area stops being the visible one: no formation drag or drag rectangle, the session's
     // cursor state normal (outside a cut scene), no active area in the mixer, no countdown.
@@ -537,6 +544,9 @@ class CGameArea {
     void SetListenPosition();
     // The reverb preset for the area type: dungeon 6, forest 0, city 17, indoors 5, outdoors 0.
     int GetSoundEnvironmentPreset() const;
+    // Chooses the reverb: the mixer's environment named like the area when it has one, else the
+    // preset of the area type. Run on activation.
+    void SetSoundEnvironment();
 
   private:
     // Fog tiles under an area pixel: explored, and in sight now. Off the map: neither.

@@ -163,6 +163,13 @@ int CGameArea::GetSoundEnvironmentPreset() const {
     return 0;
 }
 
+void CGameArea::SetSoundEnvironment() {
+    CSoundMixer* mixer = MusicMixer();
+    if (mixer == nullptr) return;
+    if (mixer->SetEnvironment(CString(m_resRef.GetResRefStr()))) return;
+    mixer->SetEnvironment(GetSoundEnvironmentPreset());
+}
+
 void CGameArea::SetListenPosition() {
     CSoundMixer* mixer = MusicMixer();
     if (mixer == nullptr) return;

@@ -124,6 +124,13 @@ class CSoundMixer {
 
     const CSoundEnvironment& GetEnvironment() const { return m_environment; }
     void SetEnvironment(const CSoundEnvironment& environment) { m_environment = environment; }
+    // The reverb an area asks for, by the name of an environment or by a preset number. No
+    // reverb is applied yet: no environment has a name (false, nothing kept), and the preset
+    // asked for is only kept.
+    bool SetEnvironment(const CString& /*name*/) { return false; }
+    void SetEnvironment(int preset) { m_nEnvironmentPreset = preset; }
+    // The last preset asked for; -1 before any.
+    int GetEnvironmentPreset() const { return m_nEnvironmentPreset; }
 
   private:
     struct Channel {
@@ -148,6 +155,7 @@ class CSoundMixer {
     uint32_t m_nNextVoice;
     unsigned long m_nActiveArea;
     int m_ptListener[3] = {-1, -1, 0};
+    int m_nEnvironmentPreset = -1;
 };
 
 // Advances the fades of the playing sounds; called once at the start of every frame.

@@ -1,9 +1,13 @@
 #include "net/cmessagecontainer.h"
 
 #include <cstring>
+#include <utility>
 
+#include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
+#include "core/ByteReader.h"
 #include "creature/citem.h"
+#include "game/vangame.h"
 #include "object/cgameobject.h"
 
 namespace {
@@ -48,4 +52,61 @@ void CMessageContainerItems::MarshalMessage(uint8_t** data, uint32_t* length) {
     *length = static_cast<uint32_t>(out.size());
     *data = new uint8_t[out.size()];
     std::memcpy(*data, out.data(), out.size());
+}
+
+bool CMessageContainerItems::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader(message, length);
+    const auto player = static_cast<int32_t>(reader.U32());
+    const auto object = static_cast<int32_t>(reader.U32());
+    const uint16_t slots = reader.U16();
+    const auto occupied = static_cast<int16_t>(reader.U16());
+    if (reader.Failed() || occupied < 0 || occupied > slots) return false;
+    std::vector<bool> taken(slots, false);
+    std::vector<CReceivedItem> received;
+    received.reserve(static_cast<size_t>(occupied));
+    for (int16_t entry = 0; entry < occupied; ++entry) {
+        CReceivedItem item{};
+        item.m_slot = static_cast<int16_t>(reader.U16());
+        const uint8_t nameLength = reader.U8();
+        const uint8_t* name = reader.Bytes(nameLength);
+        for (uint16_t& count : item.m_useCounts)
+            count = reader.U16();
+        item.m_wear = reader.U16();
+        item.m_flags = reader.U32();
+        if (reader.Failed() || nameLength > 8 || item.m_slot < 0 || item.m_slot >= slots ||
+            taken[static_cast<size_t>(item.m_slot)])
+            return false;
+        taken[static_cast<size_t>(item.m_slot)] = true;
+        item.m_name = CResRef(CString(reinterpret_cast<const char*>(name), nameLength));
+        received.push_back(item);
+    }
+    // A body longer than what it announces was not written by this message.
+    if (reader.Remaining() != 0) return false;
+    m_remotePlayerId = player;
+    m_remoteObjectId = object;
+    m_receivedSlots = slots;
+    m_received = std::move(received);
+    m_bReceived = true;
+    return true;
+}
+
+void CMessageContainerItems::Run() {
+    if (!m_bReceived || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return;
+    int local = -1;
+    if (!g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Find(m_remotePlayerId, m_remoteObjectId, local)) return;
+    CGameObject* object = FindObject(local);
+    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER) return;
+    auto* container = static_cast<CGameContainer*>(object);
+    for (int16_t slot = 0; slot < container->GetItemCount(); ++slot) {
+        CItem* item = container->GetItem(slot);
+        container->SetItem(slot, nullptr);
+        delete item;
+    }
+    container->CompressContainer();
+    std::vector<CItem*> slots(m_receivedSlots, nullptr);
+    for (const CReceivedItem& item : m_received)
+        slots[static_cast<size_t>(item.m_slot)] = new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1],
+                                                            item.m_useCounts[2], item.m_wear, item.m_flags);
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+        container->SetItem(static_cast<int16_t>(slot), slots[slot]);
 }

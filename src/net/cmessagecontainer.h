@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/QuUtil.h"
 #include "net/cmessage.h"
 
 class CGameContainer;
@@ -24,9 +25,33 @@ class CMessageContainerItems : public CMessage {
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    // The receiving side replaces the container's items; here, on the machine that controls the
-    // container, there is nothing to do.
-    void Run() override {}
+
+    // -- The receiving side.
+    // Reads a message body as MarshalMessage writes it. False, keeping nothing, when the body is
+    // cut short or carries more than it says, when the occupied count is negative or above the
+    // slot count, when a slot lies outside the slot count or comes twice, or when a name is longer
+    // than a resource name (8 characters).
+    bool UnmarshalMessage(const uint8_t* message, uint32_t length);
+    // After UnmarshalMessage, on the machine that received it: the container the remote pair
+    // names here (through the session's control table) is given exactly the slots received, each
+    // a new item of the name, charges, wear and flags sent, its old items deleted. Nothing when
+    // the pair names no container here. A message made from a container (the sending side) does
+    // nothing when it runs.
+    void Run() override;
 
     std::vector<const CItem*> m_items; // one per slot; null for an empty slot
+
+    // What UnmarshalMessage read.
+    struct CReceivedItem {
+        int16_t m_slot;
+        CResRef m_name;
+        uint16_t m_useCounts[3];
+        uint16_t m_wear;
+        uint32_t m_flags;
+    };
+    bool m_bReceived = false;
+    int32_t m_remotePlayerId = 0;
+    int32_t m_remoteObjectId = -1;
+    uint16_t m_receivedSlots = 0;
+    std::vector<CReceivedItem> m_received; // in the order sent
 };

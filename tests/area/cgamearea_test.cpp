@@ -484,6 +484,30 @@ TEST_F(AreaActivation, ActivationStopsTimeUnlessPausedAndCountsDown) {
     EXPECT_EQ(m_other->m_bFormationDrag, 0);
 }
 
+// Activation gives the view the light of the time of day and the mixer the reverb of the area
+// type: a city by night, then a dungeon by day.
+TEST_F(AreaActivation, ActivationTakesTheTimeOfDayAndTheReverb) {
+    const struct {
+        uint32_t time;
+        uint16_t type;
+        uint8_t light;
+        int preset;
+    } cases[] = {
+        {CTimerWorld::TIME_NIGHT + 10, CAreaFileHeader::TYPE_CITY, CVantorix::MODE_NIGHT, 17},
+        {CTimerWorld::TIMESCALE_MSEC_PER_DAY + CTimerWorld::TIME_DAY, CAreaFileHeader::TYPE_DUNGEON,
+         CVantorix::MODE_DAY, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        m_game->m_worldTimer.m_gameTime = c.time;
+        m_area->m_header.m_areaType = c.type;
+        m_area->m_cVantorix.m_areaType = CAreaFileHeader::TYPE_DAY_NIGHT;
+        m_area->OnActivation();
+        EXPECT_EQ(m_area->m_cVantorix.m_nLightState, c.light);
+        EXPECT_EQ(m_app->GetSoundMixer()->GetEnvironmentPreset(), c.preset);
+    }
+}
+
 // The slot follows the time of day, dawn and dusk keep it; a slot whose song does not play
 // starts again after the delay.
 TEST_F(AreaActivation, TheSongSlotFollowsTheTimeOfDay) {

@@ -183,6 +183,7 @@ TEST_F(AreaUpdate, TheTimeOfDayChoosesTheStepAndItsIntensity) {
     }
 }
 
+// The reverb follows the area type when the mixer has no environment named like the area.
 TEST_F(AreaUpdate, EnvironmentPresetsFollowTheAreaType) {
     const struct {
         uint16_t type;
@@ -194,9 +195,14 @@ TEST_F(AreaUpdate, EnvironmentPresetsFollowTheAreaType) {
         {0, 5},
         {CAreaFileHeader::TYPE_OUTDOOR, 0},
     };
+    CSoundMixer* mixer = m_app->GetSoundMixer();
+    ASSERT_NE(mixer, nullptr);
     for (const auto& c : cases) {
         m_area->m_header.m_areaType = c.type;
         EXPECT_EQ(m_area->GetSoundEnvironmentPreset(), c.preset) << c.type;
+        // The mixer names no environment, so the area's preset is what it is given.
+        m_area->SetSoundEnvironment();
+        EXPECT_EQ(mixer->GetEnvironmentPreset(), c.preset) << c.type;
     }
 }
 
@@ -283,6 +289,46 @@ TEST_F(AreaUpdate, ADeadProtagonistSilencesTheMusicAndStopsTheBattleCounter) {
     EXPECT_EQ(m_area->m_battleSongCounter, 50);
     EXPECT_EQ(m_area->m_combatCounter, 3);
     EXPECT_EQ(m_area->m_nCurrentSong, 0);
+}
+
+// While the view scrolls under a formation drag, the preview follows the pointer once it is more
+// than 8 pixels from where the button went down (mirrored through that point), and is cancelled
+// within them; without a drag the view's movement only carries a drag rectangle along.
+TEST_F(AreaUpdate, AScrollingViewMovesTheFormationPreview) {
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    CGameSprite* first = Make<CGameSprite>(CPoint(100, 100));
+    CGameSprite* second = Make<CGameSprite>(CPoint(120, 100));
+    m_game->m_group.Add(first);
+    m_game->m_group.Add(second);
+    m_area->m_ptButtonDown = CPoint(200, 150);
+    const struct {
+        CPoint mouse; // viewport point; the view stands at (100, 80)
+        bool drag;
+        bool preview;
+        uint8_t cursorState;
+    } cases[] = {
+        {CPoint(150, 100), true, true, CGameArea::CURSOR_STATE_FORMATION}, // 50 pixels right of the start
+        {CPoint(105, 75), true, false, CGameArea::CURSOR_STATE_NORMAL},    // within 8 pixels: no preview
+        {CPoint(150, 100), false, false, CGameArea::CURSOR_STATE_NONE},    // no drag
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mouse.x);
+        for (CGameSprite* member : {first, second})
+            member->m_bShowDestMarker = 0;
+        m_area->m_bFormationDrag = c.drag ? 1 : 0;
+        m_area->m_rectDrag = CRect(10, 10, 40, 40);
+        m_area->m_ptMousePos = c.mouse;
+        m_area->m_cVantorix.SetViewPosition(100, 80, 1);
+        m_area->m_ptOldViewPos = CPoint(90, 70);
+        m_game->m_nCurrentCursor = CGameArea::CURSOR_STATE_NORMAL;
+        m_area->AIUpdate();
+        EXPECT_EQ(m_game->m_nCurrentCursor, c.cursorState);
+        EXPECT_EQ(first->m_bShowDestMarker != 0, c.preview);
+        EXPECT_EQ(second->m_bShowDestMarker != 0, c.preview);
+        // A drag rectangle follows the view only without a formation drag (in normal input).
+        EXPECT_EQ(m_area->m_rectDrag, c.drag ? CRect(10, 10, 40, 40) : CRect(10, 10, 50, 50));
+        EXPECT_EQ(m_area->m_ptOldViewPos, CPoint(100, 80));
+    }
 }
 
 // A loaded or activated area announces its containers' items only after its eight settling

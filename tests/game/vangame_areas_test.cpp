@@ -1,0 +1,119 @@
+// The session's loaded areas: loading one from its resource into a free slot, making one the
+// visible area, and refusing to restore from a file that is no area archive.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AreaWriter.h"
+#include "GameDataWriters.h"
+#include "ImageWriters.h"
+#include "WorldTest.h"
+#include "area/cgamearea.h"
+#include "game/vangame.h"
+
+namespace {
+
+class SessionAreas : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        ServeBytes("SESSWD", CGameArea::RESOURCE_TYPE_WED, WriteWed(CWedFile{"V1.3", {{2, 2}}, 0, true}).bytes);
+        CBmpImage light;
+        light.width = 8;
+        light.height = 8;
+        light.bits = 4;
+        light.pixels.assign(64, 0);
+        light.palette.assign(16, 0);
+        ServeBytes("SESSWDLM", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(light));
+        ServeBytes("ARSESS", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
+        ServeBytes("ARNOWED", CGameArea::RESOURCE_TYPE_AREA, Image("NOWED"));
+    }
+    static void ServeBytes(const char* name, int type, const std::vector<unsigned char>& bytes) {
+        Serve(name, type, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    // An area over the layout named, holding the variable KEPT = 5.
+    static std::vector<unsigned char> Image(const char* layout) {
+        CAreaWriter writer;
+        std::memcpy(writer.Header().m_areaWED, layout, std::strlen(layout));
+        CAreaVariable kept;
+        std::memcpy(kept.m_name, "KEPT", 4);
+        kept.m_intValue = 5;
+        writer.Variable(kept);
+        const std::vector<uint8_t> image = writer.Build();
+        return std::vector<unsigned char>(image.begin(), image.end());
+    }
+    int Loaded() const {
+        int count = 0;
+        for (CGameArea* area : m_game->m_gameAreas)
+            count += area != nullptr ? 1 : 0;
+        return count;
+    }
+};
+
+} // namespace
+
+// The first free slot takes the area, loaded from its resource; the name again (in any case)
+// answers the same slot without loading it twice.
+TEST_F(SessionAreas, AnAreaLoadsIntoTheFirstFreeSlotOnce) {
+    const int slot = m_game->LoadArea("ARSESS");
+    ASSERT_EQ(slot, 1);
+    CGameArea* area = m_game->m_gameAreas[1];
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->m_bAreaLoaded, 1);
+    ASSERT_NE(area->m_variables.FindKey("KEPT"), nullptr);
+    EXPECT_EQ(area->m_variables.FindKey("KEPT")->m_intValue, 5);
+    EXPECT_EQ(m_game->LoadArea("arsess"), 1);
+    EXPECT_EQ(m_game->m_gameAreas[1], area);
+    EXPECT_EQ(Loaded(), 2);
+}
+
+// An area without a file, one whose layout is missing, and any area once every slot is taken
+// are refused with -1 and leave no slot filled.
+TEST_F(SessionAreas, AnAreaThatCannotLoadTakesNoSlot) {
+    EXPECT_EQ(m_game->LoadArea("NOAREA"), -1);
+    EXPECT_EQ(m_game->LoadArea("ARNOWED"), -1);
+    EXPECT_EQ(Loaded(), 1);
+    for (int slot = 1; slot < CVanGame::MAX_AREAS; ++slot)
+        m_game->m_gameAreas[slot] = new CGameArea(static_cast<uint8_t>(slot));
+    EXPECT_EQ(m_game->LoadArea("ARSESS"), -1);
+    EXPECT_EQ(Loaded(), CVanGame::MAX_AREAS);
+}
+
+// Showing another area deactivates the one shown and activates the new one; an empty slot
+// changes nothing.
+TEST_F(SessionAreas, AnotherAreaBecomesTheVisibleOne) {
+    const int slot = m_game->LoadArea("ARSESS");
+    ASSERT_EQ(slot, 1);
+    m_area->m_activationCountdown = 3;
+    m_game->m_gameAreas[1]->m_activationCountdown = 0;
+    m_game->SetVisibleArea(1);
+    EXPECT_EQ(m_game->m_visibleArea, 1);
+    EXPECT_EQ(m_game->GetVisibleArea(), m_game->m_gameAreas[1]);
+    EXPECT_EQ(m_area->m_activationCountdown, 0);
+    EXPECT_EQ(m_game->m_gameAreas[1]->m_activationCountdown, CGameArea::ACTIVATION_COUNTDOWN);
+    m_game->SetVisibleArea(5);
+    EXPECT_EQ(m_game->m_visibleArea, 1);
+}
+
+// A missing file or one that is no area archive restores nothing and leaves the loaded areas as
+// they were.
+TEST_F(SessionAreas, RestoringFromAFileThatIsNoArchiveChangesNothing) {
+    const std::string path = testing::TempDir() + "vangame_areas_not_an_archive";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("AREAV1.0 is an area, not an archive", file);
+    std::fclose(file);
+    ASSERT_EQ(m_game->LoadArea("ARSESS"), 1);
+    CGameArea* area = m_game->m_gameAreas[1];
+    for (const std::string& bad : {path, testing::TempDir() + "vangame_areas_missing"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(m_game->RestoreAreas(CString(bad.c_str())));
+        EXPECT_EQ(m_game->m_gameAreas[0], m_area);
+        EXPECT_EQ(m_game->m_gameAreas[1], area);
+        EXPECT_EQ(area->m_bAreaLoaded, 1);
+    }
+    std::remove(path.c_str());
+}

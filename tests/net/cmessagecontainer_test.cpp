@@ -1,0 +1,149 @@
+// A container's items announced by the machine that controls it and received by another one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ByteWriter.h"
+#include "WorldTest.h"
+#include "area/cgamecontainer.h"
+#include "creature/citem.h"
+#include "net/cmessagecontainer.h"
+
+namespace {
+
+class ContainerItems : public CWorldTest {
+  protected:
+    static constexpr int32_t REMOTE_ID = 0x00050003;
+
+    void SetUp() override {
+        CWorldTest::SetUp();
+        ServeItem("SWORD");
+        ServeItem("POTION");
+        ServeItem("RING");
+    }
+
+    // The body the sending machine writes for a container holding a sword in slot 0, nothing in
+    // slot 1 and two charges of a potion in slot 2.
+    std::vector<uint8_t> SentBody() {
+        auto* chest = Make<CGameContainer>(CPoint(40, 40), CGameObject::LIST_BACK);
+        chest->m_remotePlayerID = HOST_PLAYER;
+        chest->m_remoteObjectID = REMOTE_ID;
+        chest->SetItem(0, new CItem(CResRef("SWORD"), 0, 0, 0, 7, CItem::FLAG_IDENTIFIED));
+        chest->SetItem(1, nullptr);
+        chest->SetItem(2, new CItem(CResRef("POTION"), 2, 0, 0, 0, 0));
+        CMessageContainerItems message(chest, chest->m_id, chest->m_id);
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+        message.MarshalMessage(&data, &length);
+        std::vector<uint8_t> body(data, data + length);
+        delete[] data;
+        return body;
+    }
+
+    // The copy of the chest on the receiving machine, holding a ring it no longer holds there.
+    CGameContainer* ReceivingChest() {
+        auto* copy = Make<CGameContainer>(CPoint(80, 80), CGameObject::LIST_BACK);
+        copy->SetItem(0, new CItem(CResRef("RING"), 0, 0, 0, 0, 0));
+        m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, copy->m_id, 0);
+        return copy;
+    }
+};
+
+} // namespace
+
+// The receiver's copy takes the sent slots exactly: the same items in the same slots, the empty
+// slot kept, charges, wear and flags as sent, and the item it held before gone.
+TEST_F(ContainerItems, ReceivedItemsReplaceTheCopysSlots) {
+    const std::vector<uint8_t> body = SentBody();
+    CGameContainer* copy = ReceivingChest();
+    CMessageContainerItems received(nullptr, -1, -1);
+    ASSERT_TRUE(received.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size())));
+    received.Run();
+
+    ASSERT_EQ(copy->GetItemCount(), 3);
+    ASSERT_NE(copy->GetItem(0), nullptr);
+    EXPECT_EQ(CString(copy->GetItem(0)->GetResRef().GetResRefStr()), CString("SWORD"));
+    EXPECT_EQ(copy->GetItem(0)->GetWear(), 7);
+    EXPECT_EQ(copy->GetItem(0)->GetFlags() & CItem::FLAG_IDENTIFIED, CItem::FLAG_IDENTIFIED);
+    EXPECT_EQ(copy->GetItem(1), nullptr);
+    ASSERT_NE(copy->GetItem(2), nullptr);
+    EXPECT_EQ(CString(copy->GetItem(2)->GetResRef().GetResRefStr()), CString("POTION"));
+    EXPECT_EQ(copy->GetItem(2)->GetUsageCount(0), 2);
+    EXPECT_EQ(copy->CountItem(CResRef("RING")), 0);
+}
+
+// A message whose remote pair names nothing here, or names an object that is no container,
+// changes nothing; a message made from a container does nothing when it runs.
+TEST_F(ContainerItems, OnlyAContainerTheMessageNamesChanges) {
+    const std::vector<uint8_t> body = SentBody();
+    auto* copy = Make<CGameContainer>(CPoint(80, 80), CGameObject::LIST_BACK);
+    copy->SetItem(0, new CItem(CResRef("RING"), 0, 0, 0, 0, 0));
+    CMessageContainerItems unknown(nullptr, -1, -1);
+    ASSERT_TRUE(unknown.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size())));
+    unknown.Run();
+    EXPECT_EQ(copy->CountItem(CResRef("RING")), 1);
+
+    auto* notContainer = Make<CScriptedObject>(CPoint(90, 90));
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, notContainer->m_id, 0);
+    CMessageContainerItems wrongType(nullptr, -1, -1);
+    ASSERT_TRUE(wrongType.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size())));
+    wrongType.Run();
+    EXPECT_EQ(copy->CountItem(CResRef("RING")), 1);
+
+    CMessageContainerItems sent(copy, copy->m_id, copy->m_id);
+    sent.Run();
+    EXPECT_EQ(copy->CountItem(CResRef("RING")), 1);
+}
+
+// Damaged bodies are refused whole and leave the message without anything received.
+TEST_F(ContainerItems, DamagedBodiesAreRefused) {
+    struct CEntry {
+        uint16_t slot;
+        std::string name;
+    };
+    // A body in the sent form: the header, the slot count, the occupied count, the entries.
+    const auto body = [](uint16_t slots, uint16_t occupied, const std::vector<CEntry>& entries) {
+        CByteWriter out;
+        out.I32(HOST_PLAYER).I32(REMOTE_ID).U16(slots).U16(occupied);
+        for (const CEntry& entry : entries) {
+            out.U16(entry.slot).U8(static_cast<uint8_t>(entry.name.size())).Bytes(entry.name);
+            out.U16(1).U16(2).U16(3).U16(4).U32(5);
+        }
+        return out.Data();
+    };
+    const std::vector<uint8_t> good = body(3, 2, {{0, "SWORD"}, {2, "POTION"}});
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> body;
+    } cases[] = {
+        {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 6)},
+        {"cut inside an entry's name", std::vector<uint8_t>(good.begin(), good.begin() + 18)},
+        {"cut at the last byte", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"bytes after the last entry", longer},
+        {"fewer entries than occupied", body(3, 3, {{0, "SWORD"}, {2, "POTION"}})},
+        {"negative occupied count", body(3, 0xFFFF, {})},
+        {"more occupied than slots", body(1, 2, {{0, "SWORD"}, {1, "POTION"}})},
+        {"a slot outside the count", body(3, 2, {{0, "SWORD"}, {3, "POTION"}})},
+        {"a negative slot", body(3, 1, {{0xFFFF, "SWORD"}})},
+        {"a slot given twice", body(3, 2, {{2, "SWORD"}, {2, "POTION"}})},
+        {"a name longer than 8", body(3, 1, {{0, "LONGSWORD"}})},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        CMessageContainerItems message(nullptr, -1, -1);
+        EXPECT_FALSE(message.UnmarshalMessage(entry.body.data(), static_cast<uint32_t>(entry.body.size())));
+        EXPECT_FALSE(message.m_bReceived);
+        EXPECT_TRUE(message.m_received.empty());
+    }
+    CMessageContainerItems message(nullptr, -1, -1);
+    ASSERT_TRUE(message.UnmarshalMessage(good.data(), static_cast<uint32_t>(good.size())));
+    ASSERT_EQ(message.m_received.size(), 2u);
+    EXPECT_EQ(message.m_receivedSlots, 3);
+    EXPECT_EQ(message.m_received[1].m_slot, 2);
+    EXPECT_EQ(CString(message.m_received[1].m_name.GetResRefStr()), CString("POTION"));
+    EXPECT_EQ(message.m_received[1].m_flags, 5u);
+}
