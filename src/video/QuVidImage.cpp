@@ -346,6 +346,8 @@ QU_WIDE_TARGET void DecodeCodedWholeWide(const CVidFrameData& frame, const CVisi
 }
 
 bool WideDecodeSupported() {
+    // Asked during static initialisation: the feature table may not be filled in yet.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vbmi");
 }
