@@ -75,8 +75,14 @@ const CFrames& Frames() {
 // Argument 0: the player's general render (resource palette with the transparent key and
 // translucent shadow, decoded with a border and transparent pixels cleared); 1: the same
 // with a tinted, greyed realisation; 2: the work-surface render of a wholly visible frame
-// (runs skipped as a whole).
+// (runs skipped as a whole). Argument 1: the wide decoder (1, where the processor has it)
+// or the plain one (0) that every other processor runs.
 void BM_RealiseAndDecode200Frames(benchmark::State& state) {
+    const bool wide = state.range(1) != 0;
+    if (CVidImage::SetWideDecode(wide) != wide) {
+        state.SkipWithError("this processor has no wide decoder");
+        return;
+    }
     const CFrames& frames = Frames();
     CVidImage image;
     image.m_cPalette.SetPalette(const_cast<tagRGBQUAD*>(frames.palette.data()), 256, CVidPalette::TYPE_RESOURCE);
@@ -120,8 +126,12 @@ void BM_RealiseAndDecode200Frames(benchmark::State& state) {
     if (centre == 0) state.SkipWithError("the decoder wrote nothing");
     ratio.ReportSpeed(state, "speed_vs_memcpy");
     state.SetItemsProcessed(state.iterations() * FRAMES);
+    CVidImage::SetWideDecode(true);
 }
-BENCHMARK(BM_RealiseAndDecode200Frames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealiseAndDecode200Frames)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"render", "wide"})
+    ->Unit(benchmark::kMillisecond);
 
 // A resource palette realised 200 times, plain and with tint, grey and light.
 void BM_RealiseResourcePalette200(benchmark::State& state) {

@@ -9,6 +9,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The wide decoder is compiled for processors with 512-bit byte permutes and chosen at run
+// time, so the shipped build still runs on any x86-64 processor.
+#define QU_WIDE_DECODE 1
+#define QU_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#endif
 
 #include "video/draw.h"
 
@@ -176,12 +183,30 @@ class CCodedWalk {
     int64_t m_row = 0, m_column = 0;
 };
 
+// The literal pixels and transparent runs of a wholly visible frame, one stretch at a time,
+// on any processor: the stretch's end is found first, then it is translated by a counted
+// loop.
+template <bool CLEAR> struct CPlainStretches {
+    const uint32_t* colours;
+
+    // Writes the colours of the literal pixels at in, up to the next run or limit (at least
+    // one), and returns how many it wrote.
+    int64_t Literals(uint32_t* out, const uint8_t* in, int64_t limit, uint8_t key) const {
+        const int64_t count = LiteralStretch(in, limit, key);
+        Translate<CLEAR>(out, in, count, colours);
+        return count;
+    }
+    void Transparent(uint32_t* out, int64_t count) const { WriteTransparent(out, count); }
+};
+
 // The coded frame when it is wholly visible. Without CLEAR runs are skipped as a whole and
-// every other pixel is written with its colour in `colours`, whatever that is; with CLEAR
-// runs and the pixels that the data does not reach are written as 0 and `colours` maps the
-// colour key to 0.
-template <bool CLEAR>
-void DecodeCodedWhole(const CVidFrameData& frame, const CVisiblePart& part, const uint32_t* colours) {
+// every other pixel is written with its colour in the stretches' colours, whatever that is;
+// with CLEAR runs and the pixels that the data does not reach are written as 0 and the
+// colours map the colour key to 0. Inlined into each caller so that the stretch writer's
+// code, wide or plain, is compiled into the loop.
+template <bool CLEAR, class STRETCHES>
+[[gnu::always_inline]] inline void DecodeCodedWholeWith(const CVidFrameData& frame, const CVisiblePart& part,
+                                                        const STRETCHES& stretches) {
     const uint8_t* data = frame.data;
     const size_t size = frame.data != nullptr ? frame.size : 0;
     const uint8_t key = frame.compressedIndex;
@@ -192,10 +217,8 @@ void DecodeCodedWhole(const CVidFrameData& frame, const CVisiblePart& part, cons
     while (pos < size) {
         if (data[pos] != key) {
             // A stretch of single pixels, up to the next run, the row's end or the data's end.
-            const uint8_t* in = data + pos;
-            const int64_t count =
-                LiteralStretch(in, std::min<int64_t>(width - column, static_cast<int64_t>(size - pos)), key);
-            Translate<CLEAR>(row + column, in, count, colours);
+            const int64_t count = stretches.Literals(
+                row + column, data + pos, std::min<int64_t>(width - column, static_cast<int64_t>(size - pos)), key);
             pos += static_cast<size_t>(count);
             column += count;
         } else {
@@ -205,7 +228,7 @@ void DecodeCodedWhole(const CVidFrameData& frame, const CVisiblePart& part, cons
             // A run may continue over row ends.
             while (count > 0) {
                 const int64_t piece = std::min(count, width - column);
-                if constexpr (CLEAR) WriteTransparent(row + column, piece);
+                if constexpr (CLEAR) stretches.Transparent(row + column, piece);
                 count -= piece;
                 column += piece;
                 if (column == width) {
@@ -225,12 +248,121 @@ void DecodeCodedWhole(const CVidFrameData& frame, const CVisiblePart& part, cons
     if constexpr (CLEAR) {
         // Damaged data: the pixels it does not reach are transparent.
         while (true) {
-            std::fill_n(row + column, width - column, 0u);
+            stretches.Transparent(row + column, width - column);
             if (++rowIndex == height) break;
             column = 0;
             row += part.rowPixels;
         }
     }
+}
+
+template <bool CLEAR>
+void DecodeCodedWhole(const CVidFrameData& frame, const CVisiblePart& part, const uint32_t* colours) {
+    DecodeCodedWholeWith<CLEAR>(frame, part, CPlainStretches<CLEAR>{colours});
+}
+
+#if defined(QU_WIDE_DECODE)
+// Translation 64 pixels at a time. The 256 colours are held as four tables of 256 bytes
+// (byte 0 of every colour, byte 1, ...), each in four 64-byte registers; a byte permute
+// over two registers looks up 128 entries, so each table costs two permutes and a blend
+// on the index's top bit. Interleaving the four looked-up bytes back into colours works
+// inside 128-bit lanes, so the indices are first put into the order that makes the
+// interleaved colours come out in pixel order. Masked loads and stores keep every access
+// inside the stretch: the bytes and pixels past it are neither read nor written.
+struct CWideStretches {
+    __m512i tables[4][4]; // [byte of the colour][entries 64q .. 64q + 63]
+    __m512i order;        // byte 16j + 4m + k of the ordered indices is index 16m + 4j + k
+
+    QU_WIDE_TARGET explicit CWideStretches(const uint32_t* colours) {
+        // The zero-masked forms with every lane selected: the unmasked intrinsics of some
+        // compilers' headers warn of an uninitialised value.
+        constexpr __mmask16 ALL16 = 0xFFFF;
+        alignas(64) uint8_t bytes[4][256];
+        for (int i = 0; i < 256; i += 16) {
+            const __m512i sixteen = _mm512_loadu_si512(colours + i);
+            for (int b = 0; b < 4; ++b)
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes[b] + i),
+                                _mm512_maskz_cvtepi32_epi8(ALL16, _mm512_maskz_srli_epi32(ALL16, sixteen, 8 * b)));
+        }
+        for (int b = 0; b < 4; ++b)
+            for (int q = 0; q < 4; ++q)
+                tables[b][q] = _mm512_load_si512(bytes[b] + 64 * q);
+        alignas(64) uint8_t indices[64];
+        for (int j = 0; j < 4; ++j)
+            for (int m = 0; m < 4; ++m)
+                for (int k = 0; k < 4; ++k)
+                    indices[16 * j + 4 * m + k] = static_cast<uint8_t>(16 * m + 4 * j + k);
+        order = _mm512_load_si512(indices);
+    }
+
+    QU_WIDE_TARGET static __m512i LookUp(const __m512i (&table)[4], __m512i indices, __mmask64 upper) {
+        const __m512i lower = _mm512_permutex2var_epi8(table[0], indices, table[1]);
+        const __m512i higher = _mm512_permutex2var_epi8(table[2], indices, table[3]);
+        return _mm512_mask_blend_epi8(upper, lower, higher);
+    }
+
+    // Writes the colours of the pixels marked in `write` (a prefix of the 64 at out).
+    QU_WIDE_TARGET void Translate64(uint32_t* out, __m512i block, uint64_t write) const {
+        const __m512i indices = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, order, block);
+        const __mmask64 upper = _mm512_movepi8_mask(indices);
+        const __m512i byte0 = LookUp(tables[0], indices, upper), byte1 = LookUp(tables[1], indices, upper);
+        const __m512i byte2 = LookUp(tables[2], indices, upper), byte3 = LookUp(tables[3], indices, upper);
+        const __m512i low01 = _mm512_unpacklo_epi8(byte0, byte1), high01 = _mm512_unpackhi_epi8(byte0, byte1);
+        const __m512i low23 = _mm512_unpacklo_epi8(byte2, byte3), high23 = _mm512_unpackhi_epi8(byte2, byte3);
+        _mm512_mask_storeu_epi32(out, static_cast<__mmask16>(write), _mm512_unpacklo_epi16(low01, low23));
+        _mm512_mask_storeu_epi32(out + 16, static_cast<__mmask16>(write >> 16), _mm512_unpackhi_epi16(low01, low23));
+        _mm512_mask_storeu_epi32(out + 32, static_cast<__mmask16>(write >> 32), _mm512_unpacklo_epi16(high01, high23));
+        _mm512_mask_storeu_epi32(out + 48, static_cast<__mmask16>(write >> 48), _mm512_unpackhi_epi16(high01, high23));
+    }
+
+    static uint64_t FirstBits(int64_t count) { return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1; }
+
+    // The run key is searched for in the same 64 bytes that are translated: one load each.
+    QU_WIDE_TARGET int64_t Literals(uint32_t* out, const uint8_t* in, int64_t limit, uint8_t key) const {
+        const __m512i keys = _mm512_set1_epi8(static_cast<char>(key));
+        for (int64_t i = 0;; i += 64) {
+            const uint64_t inside = FirstBits(limit - i);
+            const __m512i block = _mm512_maskz_loadu_epi8(inside, in + i);
+            const uint64_t stop = _mm512_mask_cmpeq_epi8_mask(inside, block, keys) | ~inside;
+            const int64_t literal = stop == 0 ? 64 : std::countr_zero(stop);
+            Translate64(out + i, block, FirstBits(literal));
+            if (literal < 64) return i + literal;
+        }
+    }
+
+    // Every store is masked: a plain loop of whole stores would be turned into a call of
+    // memset, which costs saving and restoring the tables around it.
+    QU_WIDE_TARGET void Transparent(uint32_t* out, int64_t count) const {
+        const __m512i zeros = _mm512_setzero_si512();
+        for (int64_t i = 0; i < count; i += 16)
+            _mm512_mask_storeu_epi32(out + i, static_cast<__mmask16>(FirstBits(count - i)), zeros);
+    }
+};
+
+template <bool CLEAR>
+QU_WIDE_TARGET void DecodeCodedWholeWide(const CVidFrameData& frame, const CVisiblePart& part,
+                                         const uint32_t* colours) {
+    DecodeCodedWholeWith<CLEAR>(frame, part, CWideStretches(colours));
+}
+
+bool WideDecodeSupported() {
+    // Asked during static initialisation: the feature table may not be filled in yet.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+bool s_wideDecode = WideDecodeSupported();
+#else
+bool WideDecodeSupported() { return false; }
+bool s_wideDecode = false;
+#endif
+
+// The wholly visible coded frame through the wide decoder where it is in use.
+template <bool CLEAR> void DecodeCoded(const CVidFrameData& frame, const CVisiblePart& part, const uint32_t* colours) {
+#if defined(QU_WIDE_DECODE)
+    if (s_wideDecode) return DecodeCodedWholeWide<CLEAR>(frame, part, colours);
+#endif
+    DecodeCodedWhole<CLEAR>(frame, part, colours);
 }
 
 void DecodePlain(const CVidFrameData& frame, const CVisiblePart& part, bool clear) {
@@ -354,13 +486,13 @@ void CVidImage::Blt8To32(const CVidFrameData& frame, const CVidSurface& dest, co
         };
         CCodedWalk(frame, part).Walk([](uint32_t*, const uint8_t*, int64_t) {}, scale, [](uint32_t*, int64_t) {});
     } else if (whole && !clear) {
-        DecodeCodedWhole<false>(frame, part, palette);
+        DecodeCoded<false>(frame, part, palette);
     } else if (whole) {
         // Render's usual case: the colour key and the runs are written as 0.
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i)
             colours[i] = palette[i] == COLOR_KEY ? 0 : palette[i];
-        DecodeCodedWhole<true>(frame, part, colours);
+        DecodeCoded<true>(frame, part, colours);
     } else {
         const auto literals = [palette, clear](uint32_t* out, const uint8_t* in, int64_t count) {
             for (int64_t i = 0; i < count; ++i) {
@@ -379,4 +511,9 @@ void CVidImage::Blt8To32(const CVidFrameData& frame, const CVidSurface& dest, co
     }
 
     if (border) CopyBorder(dest, part.x + part.left, part.y + part.top, part.right - part.left, part.bottom - part.top);
+}
+
+bool CVidImage::SetWideDecode(bool use) {
+    s_wideDecode = use && WideDecodeSupported();
+    return s_wideDecode;
 }

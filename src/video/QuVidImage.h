@@ -90,6 +90,11 @@ class CVidImage {
     // arithmetic; callers pass (0, 0).
     static void Blt8To32(const CVidFrameData& frame, const CVidSurface& dest, const CPoint& point, const CRect& clip,
                          uint32_t flags, const CPoint& origin = CPoint(), bool alphaMask = false);
+    // Wholly visible coded frames are decoded with the processor's 512-bit byte permutes
+    // where it has them (looked up once at start-up), 64 pixels at a time; the pixels are
+    // the same either way. Asks for that decoder (or for the plain one with false) and
+    // returns whether it is now in use: never on a processor without those instructions.
+    static bool SetWideDecode(bool use);
 
     // -- Bitmap decoders -----------------------------------------------------------------
     // Source rows are stored bottom-up: source row 0 goes to dest row height - 1, each

@@ -471,11 +471,25 @@ std::vector<uint32_t> ModelCodedDecode(const std::vector<uint8_t>& coded, int wi
     return out;
 }
 
+// Each case runs with the plain decoder (false) and with the wide one (true), where the
+// processor has it, and leaves the default choice behind.
+class FrameDecodeModel : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        if (CVidImage::SetWideDecode(GetParam()) != GetParam())
+            GTEST_SKIP() << "this processor has no 512-bit byte permutes";
+    }
+    void TearDown() override { CVidImage::SetWideDecode(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Decoders, FrameDecodeModel, ::testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Wide" : "Plain"; });
+
 // Random coded frames (literal stretches short and long, runs of every length up to 256,
 // runs over row ends, damaged ends), random palettes with black and the colour key, drawn
 // at random points and clips, whole and clipped, with and without BLT_WRITE_CLEAR and
 // BLT_BORDER and as alpha masks: the decoder's pixels are the model's, bit for bit.
-TEST(FrameDecodeModel, CodedFramesMatchThePlainModelBitForBit) {
+TEST_P(FrameDecodeModel, CodedFramesMatchThePlainModelBitForBit) {
     std::mt19937 random(20261217);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (int round = 0; round < 4000; ++round) {
@@ -517,6 +531,50 @@ TEST(FrameDecodeModel, CodedFramesMatchThePlainModelBitForBit) {
         ASSERT_EQ(out.pixels, expected) << width << "x" << height << " key " << int{key} << " at " << point.x << ","
                                         << point.y << " clip " << clip.left << "," << clip.top << "," << clip.right
                                         << "," << clip.bottom << " flags " << flags << " mask " << mask;
+    }
+}
+
+// Wholly visible frames, where the wide decoder works 64 pixels at a time: every width
+// from 1 to 300 (stretches that end inside, at and past a block of 64, rows that end
+// mid-block), literal stretches cut by single-pixel runs and by long ones, damaged ends,
+// each colour byte and both halves of the palette, with and without BLT_WRITE_CLEAR and
+// BLT_BORDER. The pixels are the model's, bit for bit, and nothing outside the frame and
+// its border changes.
+TEST_P(FrameDecodeModel, WhollyVisibleFramesOfEveryWidthMatchThePlainModel) {
+    std::mt19937 random(20261218);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int width = 1; width <= 300; ++width) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        for (uint32_t& colour : CVidImage::rgbTempPal)
+            colour = below(8) == 0 ? 0u : below(8) == 0 ? CVidPalette::CLEAR_RGBQUAD : static_cast<uint32_t>(random());
+        const uint8_t key = static_cast<uint8_t>(below(2) == 0 ? 0 : below(256));
+        const int height = 1 + below(4);
+
+        std::vector<uint8_t> grid;
+        while (grid.size() < static_cast<size_t>(width) * height) {
+            const bool run = below(3) == 0;
+            const int length = run ? (below(2) == 0 ? 1 : 1 + below(200)) : 1 + below(below(2) == 0 ? 8 : 160);
+            for (int n = 0; n < length; ++n) {
+                uint8_t index = static_cast<uint8_t>(random());
+                if (index == key) ++index;
+                grid.push_back(run ? key : index);
+            }
+        }
+        grid.resize(static_cast<size_t>(width) * height);
+        std::vector<uint8_t> coded = Encode(grid, key);
+        if (below(6) == 0) coded.resize(static_cast<size_t>(below(static_cast<int>(coded.size()) + 1)));
+
+        for (const uint32_t flags : {0u, BLT_WRITE_CLEAR, BLT_WRITE_CLEAR | BLT_BORDER, BLT_BORDER}) {
+            CTestSurface before(width + 5, height + 4);
+            for (uint32_t& pixel : before.pixels)
+                pixel = static_cast<uint32_t>(random());
+            const CPoint point(1, 1);
+            const CRect clip(0, 0, before.width, before.height);
+            CTestSurface out = before;
+            CVidImage::Blt8To32(Frame(coded, width, height, true, key), out.View(), point, clip, flags);
+            ASSERT_EQ(out.pixels, ModelCodedDecode(coded, width, height, key, before, point, clip, flags, false))
+                << "key " << int{key} << " flags " << flags;
+        }
     }
 }
 
