@@ -572,7 +572,7 @@ class CGameArea {
                  const CPoint* hover);
     // The object becomes the hovered one when the cursor is over it on explored ground.
     void HoverTest(CGameObject* object, int32_t id, const CPoint& cursor);
-    // The cursor shape of this update (step 8); true when this update set it over the area.
+    // The cursor shape of this update in the update; true when this update set it over the area.
     bool UpdateCursor(const CPoint& cursor);
     // The fog of war is explored at an area point.
     bool IsExploredAt(const CPoint& point) const;
