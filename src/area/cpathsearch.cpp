@@ -21,6 +21,16 @@ namespace {
 
 CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
+// The shared node pool remembers whose search it last held and how many entries that search
+// wrote, so that searcher can forget its node map cell by cell instead of clearing all of it.
+const CPathSearch* g_poolUser = nullptr;
+int32_t g_poolWritten = 0;
+
+// The cost cache keeps a search generation in each entry's high byte and the cost in its low
+// byte; the entry past the grid holds the current generation. A new search only moves to the
+// next generation, and clears the cache once every 255 searches.
+constexpr int32_t CACHE_GENERATION = CPathSearch::GRID_CELLS;
+
 // Copies count entries into a new array; null for none or when memory fails.
 template <class T> T* CopyList(const T* from, uint8_t count) {
     if (from == nullptr || count == 0) return nullptr;
@@ -95,18 +105,20 @@ void CPathSearch::SetNodeLimits(int32_t nodes) {
 }
 
 CPathSearch::CPathSearch(CPathNode** nodeMap, CPathNode** openList)
-    : m_pNodeMap(nodeMap), m_pOpenList(openList), m_pCostCache(new (std::nothrow) uint16_t[GRID_CELLS]) {
+    : m_pNodeMap(nodeMap), m_pOpenList(openList), m_pCostCache(new (std::nothrow) uint16_t[GRID_CELLS + 1]()) {
     if (m_nInstances++ == 0) {
         SetNodeLimits(KVGetPrivateProfileInt("Program Options", "Path Search Nodes", NODES_DEFAULT));
         const int32_t capacity = std::min(CSearchRequest::MAXNODES / 2, GRID_CELLS);
         delete[] m_nodeList;
-        m_nodeList = new (std::nothrow) CPathNode[capacity];
+        g_poolUser = nullptr;
+        m_nodeList = new (std::nothrow) CPathNode[capacity]();
         m_nNodeList = m_nodeList != nullptr ? capacity : 0;
     }
 }
 
 CPathSearch::~CPathSearch() {
     FreePath();
+    if (g_poolUser == this) g_poolUser = nullptr;
     if (--m_nInstances == 0) {
         delete[] m_nodeList;
         m_nodeList = nullptr;
@@ -201,8 +213,10 @@ CPathNode* CPathSearch::PopOpenList() {
 }
 
 uint8_t CPathSearch::Cost(int32_t cell, CSearchBitmap* map, int bumpable) {
+    const uint16_t generation = m_pCostCache[CACHE_GENERATION];
     uint16_t& cached = m_pCostCache[cell];
-    if (cached == COST_UNKNOWN) cached = map->SnapshotGetCost(CellPoint(cell), bumpable);
+    if ((cached >> 8) != generation)
+        cached = static_cast<uint16_t>(generation << 8 | map->SnapshotGetCost(CellPoint(cell), bumpable));
     return static_cast<uint8_t>(cached);
 }
 
@@ -234,7 +248,8 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     const int32_t poolNeeded = std::max(hardLimit, 1);
     if (m_nodeList == nullptr || m_nNodeList < poolNeeded) {
         delete[] m_nodeList;
-        m_nodeList = new (std::nothrow) CPathNode[poolNeeded];
+        g_poolUser = nullptr;
+        m_nodeList = new (std::nothrow) CPathNode[poolNeeded]();
         m_nNodeList = m_nodeList != nullptr ? poolNeeded : 0;
         if (m_nodeList == nullptr) return FINDPATH_FAILED;
     }
@@ -248,8 +263,21 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     }
 
     m_nHeapTop = 0;
-    std::fill(m_pNodeMap, m_pNodeMap + GRID_CELLS, nullptr);
-    std::fill(m_pCostCache.get(), m_pCostCache.get() + GRID_CELLS, COST_UNKNOWN);
+    if (g_poolUser == this) {
+        // Entries skipped by that search hold an older cell or 0; clearing those is harmless.
+        for (int32_t i = 0; i < g_poolWritten; ++i)
+            m_pNodeMap[m_nodeList[i].m_nCell] = nullptr;
+    } else {
+        std::fill(m_pNodeMap, m_pNodeMap + GRID_CELLS, nullptr);
+    }
+    g_poolUser = this;
+    g_poolWritten = 1;
+    uint16_t generation = static_cast<uint16_t>(m_pCostCache[CACHE_GENERATION] + 1);
+    if (generation > 0xFF) {
+        std::fill(m_pCostCache.get(), m_pCostCache.get() + GRID_CELLS, 0);
+        generation = 1;
+    }
+    m_pCostCache[CACHE_GENERATION] = generation;
     const int32_t startCell = CellNumber(start);
     CPathNode* first = &m_nodeList[0];
     *first = CPathNode{nullptr, startCell, 0, EstimateCost(startCell, goalCells.data(), nGoals), 0, 0};
@@ -297,6 +325,7 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
                     ++used;
                     if (overLimit(used)) continue;
                     next = &m_nodeList[used];
+                    g_poolWritten = used + 1;
                     *next = CPathNode{nullptr, cell, 0, 0, 0, 0};
                     next->m_f = EstimateCost(cell, goalCells.data(), nGoals);
                     m_pNodeMap[cell] = next;

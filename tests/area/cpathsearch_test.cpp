@@ -330,4 +330,30 @@ TEST_F(PathSearch, TheSearchTakesTheCheapestWayThroughTheOnlyGap) {
     EXPECT_EQ(around, Cells());
 }
 
+TEST_F(PathSearch, SearchersSharingTheNodePoolForgetTheirEarlierSearches) {
+    Grid({
+        "..........",
+        "..#####...",
+        "......#...",
+        "..........",
+    });
+    std::vector<CPathNode*> nodeMap(CPathSearch::GRID_CELLS), openList(CPathSearch::OPEN_LIST_ENTRIES);
+    CPathSearch other(nodeMap.data(), openList.data());
+    other.m_bSmooth = 0;
+    m_search->m_bSmooth = 0;
+    // Each search must start from an empty node map, whichever searcher used the pool last.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(CPathSearch::FINDPATH_GOAL, Find(CPoint(3, 2), {CPoint(9, 0)}));
+        EXPECT_EQ(CPoint(9, 0), Cells().back());
+        const std::vector<CPoint> first = Cells();
+        EXPECT_EQ(CPathSearch::FINDPATH_GOAL, Find(CPoint(3, 2), {CPoint(9, 0)}));
+        EXPECT_EQ(first, Cells());
+        const CPoint goal(0, 3);
+        EXPECT_EQ(CPathSearch::FINDPATH_GOAL,
+                  other.FindPath(CPoint(9, 0), &goal, 1, 102400, 102400, &Map(), nullptr, 1, nullptr));
+        EXPECT_EQ(goal, CPathSearch::CellPoint(other.m_pPath[other.m_nPath - 1]));
+    }
+}
+
 } // namespace
