@@ -281,6 +281,8 @@ void ServiceFrame(benchmark::State& state) {
         CGameObjectArray::Add(&creature->m_id, creature, 0);
         const CPoint cell = randomOpen();
         creature->AddToArea(area, CPoint(cell.x * 16 + 8, cell.y * 12 + 6), 0, CGameObject::LIST_FRONT);
+        // The service lifts each mover's footprint from its snapshot, so it must be counted.
+        area->m_searchBitmap.AddObject(cell, 2, creature->GetPersonalSpace(), creature->m_bBumpable);
         movers.push_back(creature);
     }
     area->SortLists();
@@ -309,6 +311,7 @@ void ServiceFrame(benchmark::State& state) {
     };
     double fastest = 1e9;
     int done = 0;
+    int64_t cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
         queue();
@@ -318,8 +321,10 @@ void ServiceFrame(benchmark::State& state) {
         fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         done = 0;
+        cells = 0;
         for (CSearchRequest* request : requests) {
             done += request->m_state == CSearchRequest::STATE_DONE && request->m_nPath > 0;
+            cells += request->m_nPath;
             delete request;
         }
         state.ResumeTiming();
@@ -331,6 +336,7 @@ void ServiceFrame(benchmark::State& state) {
     state.counters["frame_ms"] = fastest * 1e3;
     state.counters["share_of_33ms_frame"] = fastest / 0.033;
     state.counters["requests_done"] = done;
+    state.counters["waypoints_per_request"] = static_cast<double>(cells) / 26;
 }
 
 } // namespace
