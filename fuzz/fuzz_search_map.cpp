@@ -1,7 +1,9 @@
-// Reads arbitrary bytes as a search map (width and height up to 320 cells, 4 or 8 bits per
-// pixel, then the pixels) with points, a range and a mover size, and runs them through the
-// area's sight and walk lines, the target adjustment, the line difficulty and the mesh. Every
-// cell read must stay on the map, and the mesh must hold as many vertices as it counts.
+// Reads arbitrary bytes as a search map (width and height up to 400 cells, so that maps the
+// search grid cannot hold are refused, 4 or 8 bits per pixel, then the pixels) with points, a
+// range and a mover size, and runs them through the area's sight and walk lines, the target
+// adjustment, the line difficulty and the mesh, the cost queries, occupants and doors, and one
+// path search over the snapshot. Every cell read must stay on the map, the mesh must hold as
+// many vertices as it counts, and a path must run from its start over cells of the grid.
 #include "area/cgamearea.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "area/cpathsearch.h"
 #include "core/ByteReader.h"
 #include "object/cgameobject.h"
 
@@ -21,8 +24,8 @@ volatile int32_t g_sink;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = new CGameArea(0);
     CByteReader reader(data, size);
-    const int32_t width = reader.U16() % 321;
-    const int32_t height = reader.U16() % 321;
+    const int32_t width = reader.U16() % 401;
+    const int32_t height = reader.U16() % 401;
     const int16_t depth = (reader.U8() & 1) != 0 ? 8 : 4;
     int32_t values[8];
     for (int32_t& value : values)
@@ -36,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rest != nullptr && available > 0) std::memcpy(pixels.data(), rest, available);
 
     area->FreeSearchMap();
-    area->m_searchBitmap.SetPixels(area, pixels.data(), width, height, depth);
+    const bool accepted = area->m_searchBitmap.SetPixels(area, pixels.data(), width, height, depth);
+    const bool fits = width > 0 && height > 0 && width <= 320 && height <= 320;
+    if (accepted != fits) std::abort();
     const CPoint from(values[0], values[1]);
     const CPoint to(values[2], values[3]);
     const CPoint cellFrom(values[4] % 400, values[5] % 400);
@@ -52,5 +57,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const CGameArea::CSearchMapVertex& vertex : area->m_searchMapVertices) {
         if (vertex.x < 0 || vertex.x > 1000 || vertex.y < 0 || vertex.y > 1000) std::abort();
     }
+
+    // Costs, occupants and doors around the two cells, then one bounded search between them.
+    CSearchBitmap& map = area->m_searchBitmap;
+    int16_t terrain = 0;
+    map.AddObject(cellFrom, 2, personalSpace, values[0] & 1);
+    map.AddDoor(&target, 1, values[1] & 1, values[1] & 2);
+    g_sink = g_sink + map.GetCost(cellFrom, table, personalSpace, terrain, 1) + terrain +
+             map.GetMobileCost(target, table, personalSpace, 0) + map.CanToggleDoor(&cellFrom, 1) +
+             map.GetNearestOpenSquare(target, table, personalSpace, static_cast<int16_t>(range % 16)).x;
+    static CPathNode* nodeMap[CPathSearch::GRID_CELLS];
+    static CPathNode* openList[CPathSearch::OPEN_LIST_ENTRIES];
+    static CPathSearch search(nodeMap, openList);
+    static uint8_t snapshot[CPathSearch::GRID_CELLS];
+    map.SnapshotInit(table, snapshot, 30, personalSpace);
+    map.SnapshotRemoveObject(cellFrom, personalSpace, values[0] & 1);
+    map.SnapshotAddObjectDiagonals(cellFrom, personalSpace, 0);
+    search.m_bSmooth = values[2] & 1;
+    const int result = search.FindPath(cellFrom, &target, 1, 500, 2000, &map, nullptr, values[3] & 1, nullptr);
+    int32_t length = 0;
+    int32_t* path = search.GetPath(&length);
+    if ((path == nullptr) != (length == 0)) std::abort();
+    for (int32_t i = 0; i < length; ++i) {
+        if (path[i] < 0 || path[i] >= CPathSearch::GRID_CELLS) std::abort();
+    }
+    if (length > 0 && path[0] != CPathSearch::CellNumber(cellFrom)) std::abort();
+    g_sink = g_sink + result + length;
+    delete[] path;
+    map.SnapshotClear();
+    map.RemoveDoor(&target, 1, 1, values[1] & 2);
+    map.RemoveObject(cellFrom, 2, personalSpace, values[0] & 1);
     return 0;
 }

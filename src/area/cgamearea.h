@@ -351,6 +351,8 @@ class CGameArea {
     uint8_t m_areaSlot;
     uint8_t m_damageArrowCount; // party slots whose damage arrows are drawn
     uint8_t m_bAreaLoaded;      // the update and rendering do nothing while clear
+    // Set by the path service while it searches over this area's search map snapshot.
+    uint8_t m_bPathSearchInProgress = 0;
     CResRef m_resRef;
     CResRef m_extraResRef1, m_extraResRef2; // kept from the header for saving
     uint8_t m_waterAlpha;

@@ -158,7 +158,13 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
         m_pbmLumNight = new CVidBitmap(CResRef(baseName + "LN"));
     }
     m_bmHeight.SetResRef(CResRef(baseName + "HT"));
-    m_searchBitmap.Init(this, baseName + "SR");
+    // Walking, sight and placement all read the search map: an area without a usable one
+    // cannot be played.
+    if (!m_searchBitmap.Init(this, baseName + "SR")) {
+        SDL_Log("Area %s not loaded: no usable search map %sSR", static_cast<const char*>(m_resRef.GetResRefStr()),
+                static_cast<const char*>(baseName));
+        return 0;
+    }
     if (IsMasterAreaName(m_resRef) && game != nullptr) game->m_pGameAreaMaster = this;
     advance(step);
 

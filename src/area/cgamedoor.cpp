@@ -143,3 +143,12 @@ void CGameDoor::ToggleTransitionTrigger(int closed) {
         region->m_dwFlags &= ~CGameTrigger::FLAG_INACTIVE;
     }
 }
+
+const CPoint& CGameDoor::GetMoveDest(const CPoint& from) const {
+    const auto distance = [&](const CPoint& point) {
+        const uint32_t dx = static_cast<uint32_t>(static_cast<int64_t>(point.x) - from.x);
+        const uint32_t dy = static_cast<uint32_t>(static_cast<int64_t>(point.y) - from.y);
+        return dx * dx + (16 * dy * dy) / 9;
+    };
+    return distance(m_ptWalkToUse[0]) < distance(m_ptWalkToUse[1]) ? m_ptWalkToUse[0] : m_ptWalkToUse[1];
+}

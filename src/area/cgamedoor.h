@@ -48,6 +48,9 @@ class CGameDoor : public CGameAIBase {
     // them, the table indices 0 for the writer to fill, the lock-picking text as the door keeps
     // it.
     void Marshal(SAreaFileDoorWrapper* out) const;
+    // The approach point nearer to from (ground distance, vertical differences counting 4/3):
+    // the first when strictly nearer, else the second.
+    const CPoint& GetMoveDest(const CPoint& from) const;
 
     uint32_t m_dwFlags;
     int16_t m_drawPoly; // ticks the outline stays highlighted

@@ -1,9 +1,15 @@
 #include "area/csearchbitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "SDL_log.h"
+#include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
 
 CSearchBitmap::CSearchBitmap()
     : m_pPixels(nullptr), m_pDynamic(nullptr), m_nBitDepth(0), m_pArea(nullptr), m_pSnapshotDynamic(nullptr),
@@ -11,45 +17,53 @@ CSearchBitmap::CSearchBitmap()
 
 CSearchBitmap::~CSearchBitmap() { Uninit(); }
 
-void CSearchBitmap::Init(CGameArea* area, const CString& name) {
+bool CSearchBitmap::Init(CGameArea* area, const CString& name) {
     Uninit();
     m_pArea = area;
+    if (name.IsEmpty()) return false;
     m_bitmap.SetResRef(CResRef(name));
     CSize size;
-    if (!m_bitmap.GetImageDimensions(size) || size.cx <= 0 || size.cy <= 0) return;
+    if (!m_bitmap.GetImageDimensions(size)) {
+        SDL_Log("Search map %s: no such bitmap", static_cast<const char*>(name));
+        return false;
+    }
+    if (size.cx <= 0 || size.cy <= 0 || size.cx > GRID_MAX || size.cy > GRID_MAX) {
+        SDL_Log("Search map %s refused: %d x %d cells, not 1..%d on each side", static_cast<const char*>(name), size.cx,
+                size.cy, GRID_MAX);
+        m_bitmap.SetResRef(CResRef());
+        return false;
+    }
     const int16_t depth = static_cast<int16_t>(m_bitmap.GetBitCount());
     m_bitmap.SetBitCount(static_cast<uint16_t>(depth));
-    const int32_t width = std::min(size.cx, GRID_MAX);
-    const int32_t height = std::min(size.cy, GRID_MAX);
     // The pixels are read once here; every later question reads the copy.
-    uint8_t* pixels = new uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x)
-            pixels[y * width + x] = m_bitmap.GetPixelValue(x, y);
+    std::vector<uint8_t> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    for (int32_t y = 0; y < size.cy; ++y) {
+        for (int32_t x = 0; x < size.cx; ++x)
+            pixels[static_cast<size_t>(y) * size.cx + x] = m_bitmap.GetPixelValue(x, y);
     }
-    SetPixels(area, pixels, width, height, depth);
-    delete[] pixels;
+    return SetPixels(area, pixels.data(), size.cx, size.cy, depth);
 }
 
-void CSearchBitmap::SetPixels(CGameArea* area, const uint8_t* pixels, int32_t width, int32_t height, int16_t bitDepth) {
+bool CSearchBitmap::SetPixels(CGameArea* area, const uint8_t* pixels, int32_t width, int32_t height, int16_t bitDepth) {
     delete[] m_pPixels;
     delete[] m_pDynamic;
     m_pPixels = nullptr;
     m_pDynamic = nullptr;
+    m_pSnapshotDynamic = nullptr;
     m_size = CSize(0, 0);
     m_pArea = area;
     m_nBitDepth = bitDepth;
-    if (pixels == nullptr || width <= 0 || height <= 0) return;
-    const int32_t w = std::min(width, GRID_MAX);
-    const int32_t h = std::min(height, GRID_MAX);
-    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (pixels == nullptr || width <= 0 || height <= 0 || width > GRID_MAX || height > GRID_MAX) {
+        SDL_Log("Search map refused: %d x %d cells, not 1..%d on each side", width, height, GRID_MAX);
+        return false;
+    }
+    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
     m_pPixels = new uint8_t[cells];
-    for (int32_t y = 0; y < h; ++y)
-        std::memcpy(m_pPixels + static_cast<size_t>(y) * w, pixels + static_cast<size_t>(y) * width,
-                    static_cast<size_t>(w));
+    std::memcpy(m_pPixels, pixels, cells);
     m_pDynamic = new uint8_t[cells];
     std::memset(m_pDynamic, 0, cells);
-    m_size = CSize(w, h);
+    m_size = CSize(width, height);
+    return true;
 }
 
 void CSearchBitmap::Uninit() {
@@ -100,6 +114,30 @@ uint8_t CSearchBitmap::GetLOSCost(const CPoint& cell, const uint8_t* terrainTabl
 
 namespace {
 
+bool TerrainHugging() {
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    return game != nullptr && game->m_options.m_bTerrainHugging != 0;
+}
+
+// Visits the occupancy footprint of a mover of size s around a cell, clipped to the map.
+template <class Visit> void Occupancy(const CSize& size, const CPoint& cell, uint8_t personalSpace, Visit visit) {
+    const int32_t c = (static_cast<int32_t>(personalSpace) - 1) / 2;
+    const int32_t reach = personalSpace / 2 + 1;
+    for (int32_t i = -c; i <= c; ++i) {
+        for (int32_t j = -c; j <= c; ++j) {
+            if (std::abs(i) + std::abs(j) > reach) continue;
+            const int32_t x = cell.x + i;
+            const int32_t y = cell.y + j;
+            if (x < 0 || y < 0 || x >= size.cx || y >= size.cy) continue;
+            visit(static_cast<size_t>(y) * size.cx + x);
+        }
+    }
+}
+
+bool CentreOnGrid(const CPoint& cell) {
+    return cell.x >= 0 && cell.y >= 0 && cell.x < CSearchBitmap::GRID_MAX && cell.y < CSearchBitmap::GRID_MAX;
+}
+
 // Visits the cost footprint of a mover of size s around a cell, x offset outer and y offset
 // inner, cells on the map only; stops when visit gives false.
 template <class Visit> void Footprint(const CSize& size, const CPoint& cell, uint8_t personalSpace, Visit visit) {
@@ -117,10 +155,19 @@ template <class Visit> void Footprint(const CSize& size, const CPoint& cell, uin
 
 } // namespace
 
+uint8_t CSearchBitmap::TerrainCost(const CPoint& cell, const uint8_t* terrainTable, bool hugging) const {
+    const uint8_t pixel = GetPixel(cell);
+    const uint8_t cost = terrainTable[TerrainOfPixel(pixel)];
+    if (cost == COST_IMPASSABLE || !hugging || m_nBitDepth != 8) return cost;
+    // The low nibble of an 8-bit map makes ground near walls dearer, so movers keep off them.
+    const int32_t modifier = pixel & 0x0F;
+    return static_cast<uint8_t>(std::min((modifier + 2) * cost / 2, static_cast<int32_t>(COST_PASSABLE_MAX)));
+}
+
 uint8_t CSearchBitmap::GetCost(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace, int16_t& terrain,
                                int kindOneBlocks) const {
     terrain = GetTerrain(cell);
-    const uint8_t cost = terrainTable[terrain];
+    const uint8_t cost = TerrainCost(cell, terrainTable, TerrainHugging());
     if (cost == COST_IMPASSABLE) return cost;
     bool blocked = false;
     Footprint(m_size, cell, personalSpace, [&](const CPoint& at) {
@@ -154,8 +201,14 @@ void CSearchBitmap::SnapshotInit(const uint8_t* terrainTable, uint8_t* buffer, u
     m_pSnapshotDynamic = buffer;
     m_snapshotEnemyAlly = enemyAlly;
     m_snapshotPersonalSpace = personalSpace;
+    m_bSnapshotHugging = TerrainHugging();
     if (buffer != nullptr && m_pDynamic != nullptr)
         std::memcpy(buffer, m_pDynamic, static_cast<size_t>(m_size.cx) * static_cast<size_t>(m_size.cy));
+}
+
+void CSearchBitmap::SnapshotClear() {
+    m_pSnapshotDynamic = nullptr;
+    m_pSnapshotTerrainTable = nullptr;
 }
 
 uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
@@ -171,7 +224,7 @@ uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
         const uint16_t tile = m_pArea->m_visibility.GetTile(static_cast<int32_t>(px), static_cast<int32_t>(py));
         if ((tile & CVisibilityMap::EXPLORED_FLAG) == 0) return COST_IMPASSABLE;
     }
-    const uint8_t cost = table[GetTerrain(cell)];
+    const uint8_t cost = TerrainCost(cell, table, m_bSnapshotHugging);
     if (cost == COST_IMPASSABLE) return cost;
     int32_t sum = cost;
     int32_t decided = -1;
@@ -186,6 +239,8 @@ uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
         } else if ((dynamic & (DOOR_SEE_THROUGH | OCCUPANT_KIND0)) != 0) {
             decided = table[8];
         } else if ((dynamic & OCCUPANT_KIND1) != 0) {
+            // The kind-1 count sits one bit up, so the masked byte is twice the count: each
+            // occupant adds ten times the cell's cost.
             if (bumpable == 0)
                 decided = table[8];
             else
@@ -194,7 +249,94 @@ uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
         return decided < 0;
     });
     if (decided >= 0) return static_cast<uint8_t>(decided);
-    return static_cast<uint8_t>(std::min(sum, 254));
+    return static_cast<uint8_t>(std::min(sum, static_cast<int32_t>(COST_PASSABLE_MAX)));
+}
+
+void CSearchBitmap::ChangeOccupancy(uint8_t* layer, const CPoint& cell, uint8_t personalSpace, int kind, int delta) {
+    if (layer == nullptr || !CentreOnGrid(cell)) return;
+    const uint8_t mask = kind != 0 ? OCCUPANT_KIND1 : OCCUPANT_KIND0;
+    const int32_t unit = kind != 0 ? 0x02 : 0x10;
+    Occupancy(m_size, cell, personalSpace, [&](size_t index) {
+        const uint8_t byte = layer[index];
+        // The count wraps within its three bits; the other bits stay as they were.
+        const int32_t count = (byte & mask) + delta * unit;
+        layer[index] = static_cast<uint8_t>((byte & ~mask) | (count & mask));
+    });
+}
+
+void CSearchBitmap::AddObject(const CPoint& cell, uint8_t, uint8_t personalSpace, int kind) {
+    ChangeOccupancy(m_pDynamic, cell, personalSpace, kind, 1);
+}
+
+void CSearchBitmap::RemoveObject(const CPoint& cell, uint8_t, uint8_t personalSpace, int kind) {
+    ChangeOccupancy(m_pDynamic, cell, personalSpace, kind, -1);
+}
+
+void CSearchBitmap::SnapshotRemoveObject(CPoint cell, uint8_t personalSpace, int kind) {
+    if (personalSpace == 0) return;
+    ChangeOccupancy(m_pSnapshotDynamic, cell, personalSpace, kind, -1);
+}
+
+void CSearchBitmap::SnapshotAddObjectDiagonals(CPoint cell, uint8_t personalSpace, int kind) {
+    if (m_pSnapshotDynamic == nullptr) return;
+    const int32_t c = (static_cast<int32_t>(personalSpace) - 1) / 2;
+    const uint8_t mask = kind != 0 ? OCCUPANT_KIND1 : OCCUPANT_KIND0;
+    const int32_t unit = kind != 0 ? 0x02 : 0x10;
+    const CPoint corners[4] = {
+        {cell.x - c, cell.y - c}, {cell.x + c, cell.y - c}, {cell.x - c, cell.y + c}, {cell.x + c, cell.y + c}};
+    for (const CPoint& corner : corners) {
+        if (!Contains(corner)) continue;
+        uint8_t& byte = m_pSnapshotDynamic[static_cast<size_t>(corner.y) * m_size.cx + corner.x];
+        byte = static_cast<uint8_t>((byte & ~mask) | (((byte & mask) + unit) & mask));
+    }
+}
+
+int16_t CSearchBitmap::GetStructureHeight(int16_t terrain) {
+    switch (terrain) {
+    case 0:
+        return 1;
+    case 10:
+        return 2;
+    case 13:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void CSearchBitmap::AddDoor(const CPoint* cells, uint16_t count, int seeThrough, int blocksBoth) {
+    const uint8_t bits = blocksBoth != 0   ? (DOOR_SEE_THROUGH | DOOR_BLOCKS_SIGHT)
+                         : seeThrough != 0 ? DOOR_SEE_THROUGH
+                                           : DOOR_BLOCKS_SIGHT;
+    for (uint16_t i = 0; cells != nullptr && i < count; ++i) {
+        if (!Contains(cells[i]) || m_pDynamic == nullptr) continue;
+        m_pDynamic[static_cast<size_t>(cells[i].y) * m_size.cx + cells[i].x] |= bits;
+    }
+}
+
+void CSearchBitmap::RemoveDoor(const CPoint* cells, uint16_t count, int seeThrough, int blocksBoth) {
+    const uint8_t bits = blocksBoth != 0   ? (DOOR_SEE_THROUGH | DOOR_BLOCKS_SIGHT)
+                         : seeThrough != 0 ? DOOR_SEE_THROUGH
+                                           : DOOR_BLOCKS_SIGHT;
+    for (uint16_t i = 0; cells != nullptr && i < count; ++i) {
+        if (!Contains(cells[i]) || m_pDynamic == nullptr) continue;
+        m_pDynamic[static_cast<size_t>(cells[i].y) * m_size.cx + cells[i].x] &= static_cast<uint8_t>(~bits);
+    }
+    if (seeThrough != 0) return;
+    // An opened door may uncover what any party member looks at, wherever it stands.
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return;
+    for (int member = 0; member < game->m_nCharacters && member < CVanGame::MAX_PARTY; ++member) {
+        CGameSprite* sprite = game->GetPartyMember(member);
+        if (sprite != nullptr) sprite->m_bForceSightRefresh = 1;
+    }
+}
+
+bool CSearchBitmap::CanToggleDoor(const CPoint* cells, uint16_t count) const {
+    for (uint16_t i = 0; cells != nullptr && i < count; ++i) {
+        if ((GetDynamic(cells[i]) & OCCUPIED) != 0) return false;
+    }
+    return true;
 }
 
 CPoint CSearchBitmap::GetNearestOpenSquare(const CPoint& cell, const uint8_t* table, uint8_t size,

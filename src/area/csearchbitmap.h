@@ -22,8 +22,18 @@ class CGameArea;
 class CSearchBitmap {
   public:
     static constexpr int32_t GRID_MAX = 320;
-    static constexpr int32_t TRAVEL_WIDTH = 2;
     static constexpr uint8_t COST_IMPASSABLE = 255;
+    // Published for the movers and the sight code; no operation here reads them.
+    static constexpr int32_t PASSABLE = 0;
+    static constexpr int32_t IMPASSABLE_HEIGHT_ONE = 1;
+    static constexpr int32_t IMPASSABLE_HEIGHT_TWO = 2;
+    static constexpr int32_t IMPASSABLE_HEIGHT_THREE = 3;
+    static constexpr int32_t IMPASSABLE = 4;
+    static constexpr int32_t TRAVEL_WIDTH = 2;
+    static constexpr int32_t COST_BASE_MELEE = 100;
+    static constexpr int32_t COST_SCALE_MELEE = 15;
+    // The most a passable cell can cost once modifiers and bumping are added.
+    static constexpr uint8_t COST_PASSABLE_MAX = 254;
     // Bits of the dynamic layer.
     static constexpr uint8_t DOOR_SEE_THROUGH = 0x01;
     static constexpr uint8_t DOOR_BLOCKS_SIGHT = 0x80;
@@ -36,15 +46,17 @@ class CSearchBitmap {
     CSearchBitmap(const CSearchBitmap&) = delete;
     CSearchBitmap& operator=(const CSearchBitmap&) = delete;
 
-    // Binds the bitmap resource of that name (type 1); the map takes its size in cells (held at
-    // 320 x 320), a copy of its pixels and a zeroed dynamic layer. A missing bitmap gives a map
-    // of 0 x 0 cells.
-    void Init(CGameArea* area, const CString& name);
+    // Binds the bitmap resource of that name (type 1); the map takes its size in cells, a copy
+    // of its pixels and a zeroed dynamic layer. False, with a logged error and a map of 0 x 0
+    // cells, when the bitmap is missing, empty or larger than 320 x 320 cells: the path search
+    // copies the dynamic layer into a buffer of 320 x 320 bytes, so a larger map cannot be
+    // searched. An empty name only unbinds (false, nothing logged).
+    bool Init(CGameArea* area, const CString& name);
     // Sets the map up from pixel values already read: width x height values, one byte each,
-    // row-major, of a bitmap of bitDepth bits per pixel. The size is held to 0..320 on each axis
-    // (extra rows and columns are not read); the dynamic layer is zeroed. Used by Init and by
-    // tools and tests that build a map in memory. Null pixels give a 0 x 0 map.
-    void SetPixels(CGameArea* area, const uint8_t* pixels, int32_t width, int32_t height, int16_t bitDepth);
+    // row-major, of a bitmap of bitDepth bits per pixel; the dynamic layer is zeroed. Used by
+    // Init and by tools and tests that build a map in memory. False, with a logged error and a
+    // 0 x 0 map, for null pixels or a size that is empty or above 320 on either axis.
+    bool SetPixels(CGameArea* area, const uint8_t* pixels, int32_t width, int32_t height, int16_t bitDepth);
     // Releases the bitmap, the pixels and the dynamic layer; the size becomes 0 x 0.
     void Uninit();
 
@@ -59,6 +71,29 @@ class CSearchBitmap {
     // The dynamic byte of a cell; 0 off the map.
     uint8_t GetDynamic(const CPoint& cell) const;
 
+    // How much of a wall a viewer sees over: terrain 0 gives 1, 10 gives 2, 13 gives 3, any
+    // other number 0.
+    static int16_t GetStructureHeight(int16_t terrain);
+
+    // Adds one occupant of a mover of size personalSpace standing on cell to every cell of its
+    // occupancy footprint: every (x+i, y+j) with |i|, |j| <= (s-1)/2 and |i|+|j| <= s/2+1 on
+    // the map. kind non-zero counts it as kind 1, else kind 0; each count wraps modulo 8.
+    // Nothing happens for a centre outside 0..319 on either axis. The allegiance is not used.
+    // Callers keep adds and removes paired.
+    void AddObject(const CPoint& cell, uint8_t enemyAlly, uint8_t personalSpace, int kind);
+    // Takes away what AddObject with the same arguments added.
+    void RemoveObject(const CPoint& cell, uint8_t enemyAlly, uint8_t personalSpace, int kind);
+    // Marks the door cells: 0x81 with blocksBoth, else 0x01 with seeThrough, else 0x80. Cells
+    // off the map are skipped.
+    void AddDoor(const CPoint* cells, uint16_t count, int seeThrough, int blocksBoth);
+    // Clears the marks AddDoor with the same flags set (both bits with blocksBoth). Unless
+    // seeThrough is set, every party member's sight is then refreshed in full on its next
+    // update, whether or not a cell changed. Cells off the map are skipped.
+    void RemoveDoor(const CPoint* cells, uint16_t count, int seeThrough, int blocksBoth);
+    // True when no listed cell holds an occupant of either kind (and for no cells); a door
+    // closes onto its cells only then. Cells off the map hold nobody.
+    bool CanToggleDoor(const CPoint* cells, uint16_t count) const;
+
     // The sight cost of a cell, its terrain number in terrain: table[terrain]. Unless that is
     // 255 the door marks replace it: 0x01 alone gives table[8] (terrain 8); 0x80 alone gives
     // table[0] (terrain 0), or table[8] when seeThrough is set; both give table[0].
@@ -66,7 +101,9 @@ class CSearchBitmap {
     // The cost of placing a mover of size personalSpace on the cell, its terrain number in
     // terrain: 255 when the cell's terrain or a terrain of the footprint is impassable; else the
     // first footprint cell with a door or occupant mark decides (0x80: table[0]; 0x01 or kind-0
-    // occupants: table[8]; kind-1 occupants with kindOneBlocks: table[8]); else table[terrain].
+    // occupants: table[8]; kind-1 occupants with kindOneBlocks: table[8]); else table[terrain],
+    // raised by the cell's cost modifier on an 8-bit map while the game option "Terrain
+    // Hugging" is on: modifier m makes cost c ((m + 2) x c) / 2, at most 254.
     // The footprint of size s is every cell (x+i, y+j) with |i|, |j| <= r and |i|+|j| <= r+1,
     // r = (s-2)/2; cells off the map are not looked at.
     uint8_t GetCost(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace, int16_t& terrain,
@@ -93,6 +130,15 @@ class CSearchBitmap {
     // times the cell's cost each instead of blocking (at most 254 in all). 255 without a
     // snapshot.
     uint8_t SnapshotGetCost(CPoint cell, int bumpable) const;
+    // RemoveObject on the snapshot; nothing for size 0, a centre outside 0..319 or no snapshot.
+    void SnapshotRemoveObject(CPoint cell, uint8_t personalSpace, int kind);
+    // Adds one occupant of the kind to each of the four corners (x +- c, y +- c), c =
+    // (size - 1) / 2, of the mover's occupancy square in the snapshot, where the corner lies on
+    // the map; for c = 0 the centre gains all four. A mover that re-plans after being blocked
+    // so cannot start its new path diagonally.
+    void SnapshotAddObjectDiagonals(CPoint cell, uint8_t personalSpace, int kind);
+    // Forgets the snapshot; the path service calls it when a search ends.
+    void SnapshotClear();
 
     CVidBitmap m_bitmap;
     uint8_t* m_pPixels;  // width x height pixel values, row-major; owned; null without a map
@@ -104,7 +150,13 @@ class CSearchBitmap {
     const uint8_t* m_pSnapshotTerrainTable; // not owned
     uint8_t m_snapshotEnemyAlly;
     uint8_t m_snapshotPersonalSpace;
+    bool m_bSnapshotHugging = false; // "Terrain Hugging" as it was when the snapshot was taken
 
   private:
     int16_t TerrainOfPixel(uint8_t pixel) const;
+    // The terrain table's cost of the cell, with the hugging modifier when it applies.
+    uint8_t TerrainCost(const CPoint& cell, const uint8_t* terrainTable, bool hugging) const;
+    // Adds delta occupants of the kind over the occupancy footprint of layer (the live layer or
+    // the snapshot), counts wrapping modulo 8.
+    void ChangeOccupancy(uint8_t* layer, const CPoint& cell, uint8_t personalSpace, int kind, int delta);
 };

@@ -237,6 +237,12 @@ class CGameSprite : public CGameAIBase {
     }
     uint8_t m_bPersonalSpaceOverride = 0;
     uint8_t m_personalSpaceOverride = 0;
+    // The occupant kind it is counted as on the search map: kind 1 (non-zero) may be bumped
+    // aside, so a bumping mover's path search prices it instead of walking around it.
+    int32_t m_bBumpable = 0;
+    // Set when a door opened: the next sight update looks at everything again, not only at
+    // what a step changed.
+    int32_t m_bForceSightRefresh = 0;
 
     // -- A creature from its creature file, the file written back, its scripts and name.
     // The full constructor: a creature read from size bytes of a creature file image (a missing
@@ -380,6 +386,7 @@ class CGameSprite : public CGameAIBase {
     static constexpr int16_t SEQ_CAST = 2;
     static constexpr int16_t SEQ_CONJURE = 3;
     static constexpr int16_t SEQ_READY = 7;
+    static constexpr int16_t SEQ_WALK = 10;
     // Bits of the state word casting changes.
     static constexpr uint32_t STATE_INVISIBLE = 0x10;
     // Feedback codes of casting and experience.

@@ -39,13 +39,21 @@ CVanGame::CVanGame()
       m_iconCursor(ICON_CURSOR_NONE), m_iconIndex(-1), m_visibleArea(0), m_gameAreas{},
       m_namedCreatures(NAMED_CREATURE_SLOTS), m_variables(VARIABLE_SLOTS), m_nReputation(REPUTATION_NOT_SET),
       m_bPartyAI(1), m_gameObjectId(-1), m_lastClickPoint(-1, -1), m_lastClickTarget(-1), m_bInCutSceneMode(0),
-      m_pGameAreaMaster(nullptr), m_bInDestroyGame(0) {
+      m_pGameAreaMaster(nullptr), m_bInDestroyGame(0), m_pPathNodeMap(new CPathNode*[CPathSearch::GRID_CELLS]()),
+      m_pPathOpenList(new CPathNode*[CPathSearch::OPEN_LIST_ENTRIES]()),
+      m_pPathSearch(std::make_unique<CPathSearch>(m_pPathNodeMap.get(), m_pPathOpenList.get())) {
     m_saveObjectList.LoadList(CResRef(SAVE_OBJECT_LIST_NAME), 1);
 }
 
 CVanGame::~CVanGame() {
     if (m_bGameLoaded) DestroyGame();
     DeleteAreas();
+    // Every object that could still hold a queued request is gone now, so the requests left in
+    // the queues belong to nobody else.
+    while (!m_lSearchRequests.IsEmpty())
+        delete m_lSearchRequests.RemoveHead();
+    while (!m_lSearchRequestsBack.IsEmpty())
+        delete m_lSearchRequestsBack.RemoveHead();
 }
 
 void CVanGame::DeleteAreas() {
@@ -97,6 +105,7 @@ void CVanGame::DestroyGame() {
     m_gameObjectId = -1;
     m_lastClickPoint = CPoint(-1, -1);
     m_lastClickTarget = -1;
+    m_bPathSearchFullBudget = 1;
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
 }
 

@@ -10,6 +10,7 @@
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "core/strcore.h"
+#include "area/cpathsearch.h"
 #include "creature/caigroup.h"
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
@@ -436,6 +437,18 @@ class CVanGame {
     // before it and the game's own files), or when an area does not load again (its slot is
     // left empty).
     bool RestoreAreas(const CString& path);
+
+    // -- The path service (SearchThreadMain): the queued requests, front ones served first
+    // (owned while queued: only the service deletes a request, when it is stale), the flag that
+    // lets a search use its whole node budget (set when the service takes the last front
+    // request, cleared by a mover that queues in front), and the one searcher with its node
+    // map and open list.
+    CTypedPtrList<CPtrList, CSearchRequest*> m_lSearchRequests;
+    CTypedPtrList<CPtrList, CSearchRequest*> m_lSearchRequestsBack;
+    int32_t m_bPathSearchFullBudget = 1;
+    std::unique_ptr<CPathNode*[]> m_pPathNodeMap;
+    std::unique_ptr<CPathNode*[]> m_pPathOpenList;
+    std::unique_ptr<CPathSearch> m_pPathSearch;
 
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.

@@ -244,7 +244,7 @@ TEST_F(AreaFiles, TheLightMapScaleRoundsAndStaysAboveZero) {
     }
 }
 
-TEST_F(AreaFiles, OnlyTheLightMapAndTheLayoutAreRequired) {
+TEST_F(AreaFiles, OnlyTheLightMapTheSearchMapAndTheLayoutAreRequired) {
     std::vector<uint8_t> image = Writer().Build();
     // No "LN", "HT", INI or scripts are served at all.
     ASSERT_EQ(Load(image), 1);
@@ -254,6 +254,7 @@ TEST_F(AreaFiles, OnlyTheLightMapAndTheLayoutAreRequired) {
     CAreaWriter other;
     std::memcpy(other.Header().m_areaWED, "NOLAY", 5);
     ServeBitmap("NOLAYLM", 4, 4);
+    ServeBitmap("NOLAYSR", 4, 4);
     std::vector<uint8_t> noLayout = other.Build();
     CLogCapture log;
     EXPECT_EQ(Load(noLayout), 0);
@@ -266,6 +267,22 @@ TEST_F(AreaFiles, OnlyTheLightMapAndTheLayoutAreRequired) {
     std::vector<uint8_t> noLight = dark.Build();
     EXPECT_EQ(Load(noLight), 0);
     EXPECT_TRUE(log.HasPart("no light map"));
+
+    // Walking and sight cannot work without a search map, nor with one larger than the
+    // search grid of 320 x 320 cells.
+    for (const int32_t width : {0, 321}) {
+        SCOPED_TRACE(width);
+        CAreaWriter unsearchable;
+        std::memcpy(unsearchable.Header().m_areaWED, "NOSRCH", 6);
+        ServeLayout("NOSRCH", 4, 4);
+        ServeBitmap("NOSRCHLM", 4, 4);
+        if (width != 0) ServeBitmap("NOSRCHSR", width, 4);
+        std::vector<uint8_t> noSearch = unsearchable.Build();
+        log.Clear();
+        EXPECT_EQ(Load(noSearch), 0);
+        EXPECT_EQ(m_area->m_bAreaLoaded, 0);
+        EXPECT_TRUE(log.HasPart("no usable search map NOSRCHSR"));
+    }
 
     std::vector<uint8_t> stub(10, 0);
     EXPECT_EQ(Load(stub), 0);

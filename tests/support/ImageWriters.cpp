@@ -503,3 +503,50 @@ CImageBytes WritePng(uint32_t width, uint32_t height, const std::vector<uint32_t
     PngChunk(out, "IEND", {});
     return out.Data();
 }
+
+namespace {
+
+uint8_t SearchDigit(char c) {
+    if (c == '#') return 0;
+    if (c == '.') return 1;
+    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
+    return 0;
+}
+
+} // namespace
+
+std::vector<uint8_t> SearchBitmapPixels(const std::vector<std::string>& rows, uint16_t bits,
+                                        const std::vector<std::string>& modifiers) {
+    std::vector<uint8_t> pixels;
+    const size_t width = rows.empty() ? 0 : rows[0].size();
+    for (size_t y = 0; y < rows.size(); ++y) {
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t terrain = x < rows[y].size() ? SearchDigit(rows[y][x]) : 0;
+            if (bits == 8) {
+                const uint8_t modifier =
+                    y < modifiers.size() && x < modifiers[y].size() ? SearchDigit(modifiers[y][x]) : 0;
+                pixels.push_back(static_cast<uint8_t>(terrain << 4 | modifier));
+            } else {
+                pixels.push_back(terrain);
+            }
+        }
+    }
+    return pixels;
+}
+
+CImageBytes WriteSearchBitmap(const std::vector<std::string>& rows, uint16_t bits,
+                              const std::vector<std::string>& modifiers) {
+    CBmpImage image;
+    image.width = rows.empty() ? 0 : static_cast<int32_t>(rows[0].size());
+    image.height = static_cast<int32_t>(rows.size());
+    image.bits = bits;
+    for (uint8_t pixel : SearchBitmapPixels(rows, bits, modifiers))
+        image.pixels.push_back(pixel);
+    const uint32_t entries = bits == 8 ? 256 : 16;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint32_t terrain = bits == 8 ? i >> 4 : i;
+        image.palette.push_back(0x111111u * terrain);
+    }
+    return CBmpWriter::Build(image);
+}

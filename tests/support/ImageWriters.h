@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -231,6 +232,17 @@ class CBmpWriter {
     static CImageBytes BuildRle8(int32_t width, int32_t height, const CPaletteColours& palette,
                                  const std::vector<uint8_t>& stream, uint32_t infoHeaderSize = 40);
 };
+
+// A search map drawn as text, one string per row from the top, all rows as long as the first:
+// '#' is terrain 0 (a wall in the default terrain table), '.' terrain 1 (open ground), and a
+// hex digit 0-9, a-f that terrain number. Written as a 4-bit BMP, or an 8-bit one whose low
+// nibbles come from modifiers (rows of hex digits like the map; none gives modifier 0). The
+// palette gives terrain t the grey 0x111111 x t, so a debug overlay shows which terrain it is.
+CImageBytes WriteSearchBitmap(const std::vector<std::string>& rows, uint16_t bits = 4,
+                              const std::vector<std::string>& modifiers = {});
+// The pixel values WriteSearchBitmap stores (row-major from the top).
+std::vector<uint8_t> SearchBitmapPixels(const std::vector<std::string>& rows, uint16_t bits = 4,
+                                        const std::vector<std::string>& modifiers = {});
 
 // ---------------------------------------------------------------------------------------
 // PLT: "PLT " "V1  ", 8 unused bytes, width, height, then (intensity, range) per pixel.
