@@ -538,6 +538,42 @@ class CGameArea {
     // The reverb preset for the area type: dungeon 6, forest 0, city 17, indoors 5, outdoors 0.
     int GetSoundEnvironmentPreset() const;
 
+    // -- Light, height, zoom and the screen flash (cgamearea_light.cpp).
+    // The tint that leaves a sprite's colours as they are.
+    static constexpr uint32_t TINT_NONE = 0xFFFFFF;
+    // The light weights and the height map run over cells of 16 x 12 pixels.
+    static constexpr int32_t LIGHT_CELL_X = 16;
+    static constexpr int32_t LIGHT_CELL_Y = 12;
+    // The height-map value of level ground, and the largest offset either way.
+    static constexpr int32_t HEIGHT_LEVEL = 8;
+    static constexpr int32_t HEIGHT_LIMIT = 7;
+    // A dynamic height byte above this is raised; raising adds the step.
+    static constexpr uint8_t DYNAMIC_HEIGHT_FLAT_MAX = 15;
+    static constexpr uint8_t DYNAMIC_HEIGHT_STEP = 16;
+    // The light colour (red | green << 8 | blue << 16) at an area point: the day light map, in
+    // an extended-night area the day map, the night map or a blend of both by the view's light
+    // state and day weight, interpolated over the 16 x 12 cell the point lies in. TINT_NONE for
+    // the flight list, without a light map, for a negative point and when the light map's pixel
+    // cannot be read; a neighbour past the map's last column or row takes the point's own pixel.
+    uint32_t GetTintColor(const CPoint& point, uint8_t listType);
+    // The vertical offset of a sprite at an area point, -7..7: 8 minus the height-map value,
+    // lowered by 7 more in the front list where the dynamic layer is raised. 0 for the flight
+    // list, for points outside 0..width and 0..height (the edges themselves inside) and without
+    // a readable height map.
+    int32_t GetHeightOffset(const CPoint& point, uint8_t listType);
+    // Raise and lower the dynamic height byte of a point (one byte serves two neighbouring
+    // cells). Points off the search map, and an area without the layer, change nothing.
+    void IncrHeightDynamic(const CPoint& point);
+    void DecrHeightDynamic(const CPoint& point);
+    // Sets the view's zoom, held to CVantorix::MAXZOOM_IN..MAXZOOM_OUT, and re-applies the
+    // viewport.
+    void ZoomIn(float zoom);
+    // The next frames flash in the colour: full colour (the scene not drawn) while the remaining
+    // duration is at least fade, then fading over the scene until the count reaches 0.
+    void SetScreenFlash(int16_t duration, int16_t fade, uint32_t color);
+    // No tooltip, nothing picked, the session's cursor state 0.
+    void ResetTooltip();
+
   private:
     // Fog tiles under an area pixel: explored, and in sight now. Off the map: neither.
     bool TileExplored(const CPoint& pixel) const;
@@ -594,6 +630,8 @@ class CGameArea {
     void CrossFadeAmbients(uint8_t intensity);
     // The music slot choice of an activation.
     void ChooseSongOnActivation();
+    // The dynamic height byte of an area point; null off the search map or without the layer.
+    uint8_t* DynamicHeightAt(const CPoint& point) const;
     // The key of the area in the sound mixer.
     unsigned long SoundKey() const { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)); }
 

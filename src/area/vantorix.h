@@ -92,6 +92,14 @@ class CVantorix {
     // -- Zoom requests and shaking (vantorix_zoom.cpp).
     // Factors below this are raised to it.
     static constexpr float MAXZOOM_IN = 0.5f;
+    // Factors above this are lowered to it by the area's zoom requests.
+    static constexpr float MAXZOOM_OUT = 1.4f;
+    // The screen rectangle becomes rect and the viewport follows it at the current factor
+    // around the same centre.
+    void SetViewPort(const CRect& rect) {
+        m_rectScreen = rect;
+        AdjustViewportForZoom();
+    }
     // Applies the factor: 0 only lets go of the zoom; with the option "Zoom Lock", or while
     // zooming is off, the factor goes back to 1 and is not held; otherwise the factor (raised to
     // MAXZOOM_IN) is held and the viewport follows it around the same centre.
