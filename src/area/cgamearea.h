@@ -538,6 +538,30 @@ class CGameArea {
     // The reverb preset for the area type: dungeon 6, forest 0, city 17, indoors 5, outdoors 0.
     int GetSoundEnvironmentPreset() const;
 
+    // -- Drawing a frame (cgamearea_render.cpp).
+    // The interface-permission mask that stops all scrolling.
+    static constexpr uint32_t SCROLL_BLOCKING_PERMISSIONS = 0x502;
+    // The session's input modes.
+    static constexpr int16_t INPUT_NORMAL = 0;
+    static constexpr int16_t INPUT_TARGET_POINT = 1;
+    static constexpr int16_t INPUT_TARGET_OBJECT = 2;
+    static constexpr int16_t INPUT_GUARD = 3;
+    // A gesture that moves at most this many pixels on each axis is a click.
+    static constexpr int32_t CLICK_TOLERANCE = 8;
+    static constexpr uint32_t DRAG_COLOR = 0x00FF00;
+    // One frame (nothing while not loaded): a full flash alone, or else scrolling (none while
+    // the permission mask is SCROLL_BLOCKING_PERMISSIONS), the under list, the tiled objects'
+    // states, the tile layer, the back, front and flight lists (each head to tail, ids that no
+    // longer resolve skipped), the drag rectangle or guard ellipse, and a fading flash. The
+    // first frame after activation starts the world timer again unless the world screen is
+    // paused.
+    void Render(CVidMode* mode);
+    // Render inside the scaled pass that maps the viewport onto the screen rectangle, then the
+    // floating text collected meanwhile, unscaled; the collection is emptied.
+    void RenderZoomed();
+    // The guard radius of a drag of (dx, dy): the length with y counted 4/3, rounded.
+    static int32_t GuardRadius(int32_t dx, int32_t dy);
+
     // -- Light, height, zoom and the screen flash (cgamearea_light.cpp).
     // The tint that leaves a sprite's colours as they are.
     static constexpr uint32_t TINT_NONE = 0xFFFFFF;
@@ -630,6 +654,8 @@ class CGameArea {
     void CrossFadeAmbients(uint8_t intensity);
     // The music slot choice of an activation.
     void ChooseSongOnActivation();
+    void RenderList(CList<int32_t, int32_t>& list, CVidMode* mode);
+    void RenderDragFeedback(CVanGame* game);
     // The dynamic height byte of an area point; null off the search map or without the layer.
     uint8_t* DynamicHeightAt(const CPoint& point) const;
     // The key of the area in the sound mixer.
