@@ -538,6 +538,87 @@ class CGameArea {
     // The reverb preset for the area type: dungeon 6, forest 0, city 17, indoors 5, outdoors 0.
     int GetSoundEnvironmentPreset() const;
 
+    // -- Pointer input (cgamearea_input.cpp). Handlers take viewport points; the others area
+    // points.
+    // Travel directions of a click at the map's edges; TRAVEL_NONE in the middle.
+    static constexpr int16_t TRAVEL_SOUTH = 0;
+    static constexpr int16_t TRAVEL_WEST = 4;
+    static constexpr int16_t TRAVEL_NORTH = 8;
+    static constexpr int16_t TRAVEL_EAST = 12;
+    static constexpr int16_t TRAVEL_NONE = -1;
+    // Cells along each edge that count as the edge.
+    static constexpr int32_t TRAVEL_WIDTH = 2;
+    // Area flag: a click with the travel cursor does not travel.
+    static constexpr uint32_t AREA_NO_TRAVEL_BY_CLICK = 0x40;
+    // Region kinds and flags the tolerant pick weighs.
+    static constexpr uint16_t TRIGGER_TRAVEL = 2;
+    static constexpr uint32_t REGION_TRAP_HIDDEN_FLAGS = 0x900;
+    // Container flag: the container is never picked (and hides what follows it in its list).
+    static constexpr uint32_t CONTAINER_NOT_PICKED = 0x20;
+    // The pixels along the screen's edges that scroll, and the scroll arrows' cursor.
+    static constexpr int32_t EDGE_BAND = 2;
+    static constexpr int CURSOR_SCROLL = 100;
+    static constexpr int PICK_CANDIDATES = 5;
+    // One object the tolerant pick holds.
+    struct CPickCandidate {
+        int32_t m_id = -1;
+        CPoint m_pos;
+        uint8_t m_type = 0;
+        int32_t m_distance = 0;
+        int32_t m_weight = 0;
+        double m_score = 0.0;
+        bool m_used = false;
+    };
+    // Button down: starts a click or a drag (the rectangle at the area point), picks the hovered
+    // object or the nearest within the "Smart Radius" option times the zoom, and in guard mode
+    // with a selection starts a formation drag. Points outside the viewport are ignored.
+    void OnActionButtonDown(const CPoint& viewportPoint);
+    // Button up: a click (at most CLICK_TOLERANCE pixels each way, released inside the
+    // viewport) on explored ground acts on the object picked on down and still hovered, guards
+    // the point in guard mode (with the small radius of the click), travels with the travel
+    // cursor, or orders a move; in the target modes it goes to the picked object or the ground.
+    // A guard drag guards with its radius unless that is 0. The drag ends either way.
+    void OnActionButtonUp(const CPoint& viewportPoint);
+    // A double click in normal mode centres the view on the point (held inside the area).
+    void OnActionButtonDblClk(const CPoint& viewportPoint);
+    // Right button: a press on explored ground in normal mode starts a formation drag when
+    // anything is selected; a release within CLICK_TOLERANCE of the press over a hovered object
+    // calls its OnFormationButton, otherwise a formation drag orders the move. In the other
+    // modes a release ends the targeting (not during a guard drag).
+    void OnFormationButtonDown(const CPoint& viewportPoint);
+    void OnFormationButtonUp(const CPoint& viewportPoint);
+    // Pointer motion: the drag rectangle follows the pointer inside the viewport, and the edge
+    // scroll state is chosen (0 while the activation countdown runs or the scroll speed is 0).
+    void OnMouseMove(const CPoint& viewportPoint);
+    // The edge scroll state of a pointer on a screen of w x h: 1 up and clockwise to 8 up-left,
+    // 0 in the middle; the corners reach W/16 and H/12 along the edges.
+    static int32_t EdgeScrollState(const CPoint& point, int32_t w, int32_t h);
+    // The hover test: the first object of the front, then the back list under the point, on
+    // explored ground of the visible area. 1 with the object recorded (m_iPicked, and the
+    // target of an orderable creature in m_iPickedTarget), else 0 with nothing picked.
+    bool IsPointOverObject(const CPoint& point);
+    // The tolerant pick: the id of the best of the first five objects near the point (within
+    // radius, or a box meeting the square around it), weighed by kind and distance; -1 for none
+    // and always for radius 0. A creature that does not animate, an object on a blocked cell or
+    // a container that is never picked ends the scan of its list.
+    int32_t FindObjectNear(const CPoint& point, int32_t radius);
+    // Orders candidates: used before empty, then the larger distance times score first,
+    // differences below 1 equal (no strict weak order: sort with SortPickCandidates only).
+    static bool ComparePickCandidates(const CPickCandidate& a, const CPickCandidate& b);
+    // A stable insertion sort by ComparePickCandidates.
+    static void SortPickCandidates(CPickCandidate* slots, int count);
+    // 10 for an enemy creature, 2 other creatures, 5 a closed door, 2 an open one, 5 a travel
+    // region, 3 a set trap region that is not hidden, 0 other regions, 2 anything else.
+    static int32_t PickWeight(CGameObject* object);
+    // The edge a click at an area point travels through (TRAVEL_*).
+    int16_t TravelDirection(const CPoint& point) const;
+    // Orders the selection to leave through the edge: LEAVEAREA to the edge's linked area
+    // (int1 ((link flags & 1) << 16) | direction) after clearing their actions, then
+    // MOVETOPOINT to the point. Nothing in the middle of the map.
+    void OnActionButtonClickTravel(const CPoint& point);
+    // The object picked on down, when it is in this area, gets the click.
+    void OnActionButtonClickObject(const CPoint& point);
+
     // -- Drawing a frame (cgamearea_render.cpp).
     // The interface-permission mask that stops all scrolling.
     static constexpr uint32_t SCROLL_BLOCKING_PERMISSIONS = 0x502;

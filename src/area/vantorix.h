@@ -133,6 +133,12 @@ class CVantorix {
     static constexpr int32_t SCROLL_STEP = 16;
     // An area point in viewport coordinates, wherever it lies.
     CPoint ToViewport(const CPoint& area) const;
+    // A screen point in viewport coordinates: the viewport is the screen rectangle times the
+    // zoom factor.
+    CPoint ScreenToViewport(const CPoint& point) const {
+        return CPoint(static_cast<int32_t>(static_cast<float>(point.x) * m_fZoom),
+                      static_cast<int32_t>(static_cast<float>(point.y) * m_fZoom));
+    }
     // Draws the tiles of the layout's base layer that the viewport shows (the first tile of
     // each cell's tile list from the layer's tileset). RENDER_OK; nothing is drawn without a
     // layout or tileset.
