@@ -43,7 +43,8 @@ int initEngineSettings();
 // gives io and os harmless stand-ins (io.output does nothing, os.getenv answers nil), and
 // registers Vantorix_CaptureFrame, Vantorix_ReadPixel, Vantorix_DrawRect, Vantorix_DrawImage,
 // Vantorix_Screenshot, Vantorix_RuleCell, Vantorix_RuleId, Vantorix_PostMouseEvent,
-// Vantorix_PostKeyEvent and Vantorix_DrawText (ui/uiautomationtext.h). Then it sets the global contentPath
+// Vantorix_PostKeyEvent, Vantorix_DrawText (ui/uiautomationtext.h), Vantorix_LoadArea,
+// Vantorix_AreaVariable, Vantorix_SaveAreas and Vantorix_RestoreAreas. Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
 // "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
@@ -90,6 +91,24 @@ int Vantorix_RuleCell(lua_State* L);
 // Lua: Vantorix_RuleId(list, id) answers the name of the entry with that id in the running
 // game's id list loaded from the resource named list; nil when there is none.
 int Vantorix_RuleId(lua_State* L);
+// Lua: Vantorix_LoadArea(name) starts a game when none is loaded (CVanGame::InitGame), loads
+// the area resource of that name (CVanGame::LoadArea; an area already loaded is taken as it
+// is), makes it the visible area and the world screen the active engine, whose update runs
+// every loaded area from the next frame on. Answers true, or false when there is no game
+// object or the area does not load (logged); a name that is no string raises an error.
+// Automation only.
+int Vantorix_LoadArea(lua_State* L);
+// Lua: Vantorix_AreaVariable(area, name) answers the integer value of the variable of that
+// name in the loaded area of that name, or nil when the area is not loaded or has no such
+// variable.
+int Vantorix_AreaVariable(lua_State* L);
+// Lua: Vantorix_SaveAreas(save) writes every loaded area into the area archive
+// "home:/save/<save>/KORVAN.SAV" (CVanGame::SaveAreas), and Vantorix_RestoreAreas(save) loads
+// the loaded areas again from it (CVanGame::RestoreAreas). Each answers whether it succeeded
+// (false without a game); a save name that is not 1 to 64 letters, digits, '_' or '-' raises an
+// error, so no path outside the save folder can be named. Automation only.
+int Vantorix_SaveAreas(lua_State* L);
+int Vantorix_RestoreAreas(lua_State* L);
 
 // Lua's print: logs each argument that is a string or number as "LPRINT: %s" and every
 // other one as "Unable to convert arg %d a %s to string". Returns no Lua values.

@@ -160,6 +160,10 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_DrawText", Vantorix_DrawText);
     lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
     lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
+    lua_register(L, "Vantorix_LoadArea", Vantorix_LoadArea);
+    lua_register(L, "Vantorix_AreaVariable", Vantorix_AreaVariable);
+    lua_register(L, "Vantorix_SaveAreas", Vantorix_SaveAreas);
+    lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;

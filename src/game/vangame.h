@@ -411,6 +411,32 @@ class CVanGame {
     CAIScriptFile& GetScriptCompiler();
     std::unique_ptr<CAIScriptFile> m_pScriptCompiler;
 
+    // -- Loading, showing and keeping areas (vangame_areas.cpp).
+    // The area archive of a saved game, in the save's folder.
+    static const char* const AREA_ARCHIVE;
+    // Loads the area resource of that name into the first free slot of the loaded areas, from a
+    // copy of its bytes (the area may clamp what it reads in place, and the manager's bytes may
+    // be a read-only mapping). An area of that name already loaded is not loaded twice. The slot,
+    // or -1 (logged) when every slot is taken, there is no such resource or the area does not
+    // load (CGameArea::Unmarshal), in which case nothing is kept of it.
+    int LoadArea(const CString& name);
+    // Makes the loaded area in the slot the one the world screen shows: the area shown before is
+    // deactivated and this one activated (CGameArea::OnActivation). Nothing for an empty slot.
+    void SetVisibleArea(uint8_t slot);
+    // Writes every loaded area back into its resource (CGameArea::Marshal) and packs the
+    // temporary override, where those images are kept, into the area archive at path
+    // (dimmCompressResources: written beside it and renamed over it). False when an area could
+    // not be written or the archive not packed (logged); a previous archive then stays.
+    bool SaveAreas(const CString& path);
+    // Loads the areas of a saved game: the area archive at path replaces the temporary
+    // override (the images written since are forgotten), and every loaded area is loaded again
+    // from its resource, now the image of the save, in the same slot; the visible one is made
+    // visible again. False (logged) when the file cannot be read or is no area archive (the
+    // loaded areas stay as they were), when a member is damaged (the areas load from the members
+    // before it and the game's own files), or when an area does not load again (its slot is
+    // left empty).
+    bool RestoreAreas(const CString& path);
+
   private:
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
     void DeleteAreas();

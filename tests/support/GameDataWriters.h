@@ -90,6 +90,7 @@ constexpr size_t WED_TILE_BYTES = 10;
 struct CWedOverlay {
     uint16_t width;
     uint16_t height;
+    std::string tileset = {}; // the tileset resource the overlay draws from; up to 8 characters
 };
 
 struct CWedFile {
@@ -143,7 +144,7 @@ inline CWrittenWed WriteWed(const CWedFile& file) {
     out.U32(static_cast<uint32_t>(layout.overlayOffset)).U32(static_cast<uint32_t>(layout.secondaryOffset));
     out.U32(static_cast<uint32_t>(layout.doorOffset)).U32(static_cast<uint32_t>(layout.doorCellOffset));
     for (size_t n = 0; n < file.overlays.size(); ++n) {
-        out.U16(file.overlays[n].width).U16(file.overlays[n].height).Zeros(12);
+        out.U16(file.overlays[n].width).U16(file.overlays[n].height).Fixed(file.overlays[n].tileset, 8).Zeros(4);
         out.U32(static_cast<uint32_t>(layout.tileMapOffsets[n])).U32(static_cast<uint32_t>(layout.tileListOffsets[n]));
     }
     if (file.secondaryHeader) {

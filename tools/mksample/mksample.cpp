@@ -10,15 +10,20 @@
 //   resources/, shaders/     one resource a file, <name>.<extension> (name up to 8 letters,
 //                            digits or underscores); all of them go into one archive,
 //                            "data/sample.bif", listed by the key file "quorin.key"
-//   images/                  pictures as text, <name>.bam.txt, <name>.mos.txt or
-//                            <name>.pvrz.txt (format in sample/README.md), built into BAM V1,
-//                            MOS V1 or texture page (PVRZ, DXT1) resources of the same archive
+//   images/                  pictures as text, <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt or
+//                            <name>.tis.txt (format in sample/README.md), built into BAM V1,
+//                            MOS V1, texture page (PVRZ, DXT1) or tileset (TIS V1, 64 x 64 tiles
+//                            row by row) resources of the same archive
 //   fonts.txt                TrueType fonts taken from the system: "<name> <path of a .ttf>"
 //                            lines, each stored as the ttf resource <name> of the same archive
 //   scripts/                 script sources, <name>.baf, compiled by the engine's own script
 //                            compiler against the id lists of resources/ (TRIGGER, ACTION,
 //                            OBJECT and those their signatures name) into compiled scripts
 //                            (type 1007) of the same archive; any compiler message stops mksample
+//   areas/                   areas described as text, <name>.are.txt (format in sample/README.md):
+//                            each becomes the area <name> (type 1010), its tile layout (type 1001)
+//                            over a tileset of images/ (<name>.tis.txt, type 1003) and the light,
+//                            height and search bitmaps of the layout (type 1)
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -29,9 +34,11 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,6 +46,8 @@
 #include <system_error>
 #include <vector>
 
+#include "AreaWriter.h"
+#include "GameDataWriters.h"
 #include "ImageWriters.h"
 #include "ResourceWriters.h"
 #include "TextResources.h"
@@ -55,6 +64,17 @@ const char* const IMAGE_FOLDER = "images";
 const uint16_t TYPE_BAM = 1000;
 const uint16_t TYPE_MOS = 1004;
 const uint16_t TYPE_PVRZ = 1028;
+const uint16_t TYPE_TIS = 1003;
+const uint16_t TYPE_AREA = 1010;
+const uint16_t TYPE_WED = 1001;
+const uint16_t TYPE_BITMAP = 1;
+const char* const AREA_FOLDER = "areas";
+// A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
+const int TILE_SIDE = 64;
+const int CELL_WIDTH = 16;
+const int CELL_HEIGHT = 12;
+// The bitmaps' names add two letters to the layout's, and a resource name has at most 8.
+const size_t MAX_LAYOUT_NAME = 6;
 const uint16_t TYPE_TTF = 1034;
 const uint16_t TYPE_IDS = 1008;
 const uint16_t TYPE_SCRIPT = 1007;
@@ -378,10 +398,14 @@ bool IsSingleImage(const CTextPicture& picture, const std::string& fileName) {
 
 CPaletteColours Palette(const CTextPicture& picture) { return CPaletteColours(picture.colours); }
 
+// The size in tiles of each tileset picture, by resource name.
+using CTilesetSizes = std::map<std::string, std::pair<int, int>>;
+
 // The pictures of the image folder, made into resources: a BAM with every frame (centres as
 // given, palette index 0 the transparent colour) in its sequences (one with all frames when
-// none are given); a MOS with one palette for every tile; a texture page (PVRZ) of DXT1 blocks.
-bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resources) {
+// none are given); a MOS with one palette for every tile; a texture page (PVRZ) of DXT1 blocks;
+// a tileset (TIS) of 64 x 64 palette tiles cut row by row, each with the picture's palette.
+bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resources, CTilesetSizes& tilesets) {
     const fs::path directory = source / IMAGE_FOLDER;
     std::error_code error;
     if (!fs::is_directory(directory, error)) return true;
@@ -392,8 +416,9 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         const size_t dot = fileName.find('.');
         const std::string stem = fileName.substr(0, dot);
         const std::string extension = dot == std::string::npos ? "" : Lower(fileName.substr(dot));
-        if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt") {
-            Fail(path.string() + ": a picture is named <name>.bam.txt, <name>.mos.txt or <name>.pvrz.txt");
+        if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt" && extension != ".tis.txt") {
+            Fail(path.string() +
+                 ": a picture is named <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt or <name>.tis.txt");
             return false;
         }
         if (!IsResourceName(stem)) {
@@ -435,6 +460,27 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
             writer.SetPalette(Palette(*picture));
             bytes = writer.Build();
             type = TYPE_MOS;
+        } else if (extension == ".tis.txt") {
+            if (!IsSingleImage(*picture, path.string())) return false;
+            const CTextFrame& image = picture->frames.front();
+            if (image.width % TILE_SIDE != 0 || image.height % TILE_SIDE != 0) {
+                Fail(path.string() + ": a tileset is a multiple of 64 pixels wide and high");
+                return false;
+            }
+            std::vector<std::vector<uint8_t>> tiles;
+            for (int top = 0; top < image.height; top += TILE_SIDE) {
+                for (int left = 0; left < image.width; left += TILE_SIDE) {
+                    std::vector<uint8_t> pixels;
+                    for (int y = top; y < top + TILE_SIDE; ++y) {
+                        const auto row = image.pixels.begin() + y * image.width + left;
+                        pixels.insert(pixels.end(), row, row + TILE_SIDE);
+                    }
+                    tiles.push_back(MakeTisPaletteTile(Palette(*picture), pixels));
+                }
+            }
+            bytes = WriteTisPaletteTiles(tiles);
+            type = TYPE_TIS;
+            tilesets[Upper(stem)] = {image.width / TILE_SIDE, image.height / TILE_SIDE};
         } else {
             if (!IsSingleImage(*picture, path.string())) return false;
             const CTextFrame& image = picture->frames.front();
@@ -550,6 +596,215 @@ bool CollectScripts(const fs::path& source, std::vector<CSampleResource>& resour
     return true;
 }
 
+// An area described as text (see sample/README.md): "layout", "tileset", "search", "light" and
+// "height" once each, "script" and "type" at most once, any number of "entrance" lines.
+struct CTextArea {
+    std::string layout;
+    std::string tileset;
+    std::string script;
+    uint16_t type = 0;
+    int terrain = -1;
+    std::optional<uint32_t> light;
+    int height = -1;
+    std::vector<CAreaFileCharacterEntryPoint> entrances;
+};
+
+std::optional<CTextArea> ParseTextArea(const std::string& text, const std::string& fileName) {
+    CTextArea area;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    bool typeGiven = false;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        std::string word;
+        while (words >> word)
+            fields.push_back(word);
+        const std::string& keyword = fields[0];
+        const auto once = [&](bool given) {
+            if (given) Fail(where + "\"" + keyword + "\" is given twice");
+            return !given;
+        };
+        if (keyword == "layout" || keyword == "tileset" || keyword == "script") {
+            std::string& target = keyword == "layout" ? area.layout : keyword == "tileset" ? area.tileset : area.script;
+            if (!once(!target.empty())) return std::nullopt;
+            const size_t longest = keyword == "layout" ? MAX_LAYOUT_NAME : 8;
+            if (fields.size() != 2 || !IsResourceName(fields[1]) || fields[1].size() > longest) {
+                Fail(where + "a " + keyword + " line is \"" + keyword + " <name>\", the name 1 to " +
+                     std::to_string(longest) + " letters, digits or underscores");
+                return std::nullopt;
+            }
+            target = Upper(fields[1]);
+        } else if (keyword == "type") {
+            if (!once(typeGiven)) return std::nullopt;
+            std::optional<int> bits = fields.size() == 2 ? ParseNumber(fields[1], 0, 65535) : std::nullopt;
+            if (!bits) {
+                Fail(where + "a type line is \"type <area type bits, 0 to 65535>\"");
+                return std::nullopt;
+            }
+            area.type = static_cast<uint16_t>(*bits);
+            typeGiven = true;
+        } else if (keyword == "search" || keyword == "height") {
+            int& target = keyword == "search" ? area.terrain : area.height;
+            if (!once(target >= 0)) return std::nullopt;
+            const int highest = keyword == "search" ? 15 : 255;
+            std::optional<int> value = fields.size() == 2 ? ParseNumber(fields[1], 0, highest) : std::nullopt;
+            if (!value) {
+                Fail(where + "a " + keyword + " line is \"" + keyword + " <0 to " + std::to_string(highest) + ">\"");
+                return std::nullopt;
+            }
+            target = *value;
+        } else if (keyword == "light") {
+            if (!once(area.light.has_value())) return std::nullopt;
+            const bool hex = fields.size() == 2 && fields[1].size() == 6 &&
+                             std::all_of(fields[1].begin(), fields[1].end(),
+                                         [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; });
+            if (!hex) {
+                Fail(where + "a light line is \"light <RRGGBB>\"");
+                return std::nullopt;
+            }
+            area.light = static_cast<uint32_t>(std::stoul(fields[1], nullptr, 16));
+        } else if (keyword == "entrance") {
+            std::optional<int> x = fields.size() == 5 ? ParseNumber(fields[2], 0, 32767) : std::nullopt;
+            std::optional<int> y = fields.size() == 5 ? ParseNumber(fields[3], 0, 32767) : std::nullopt;
+            std::optional<int> facing = fields.size() == 5 ? ParseNumber(fields[4], 0, 15) : std::nullopt;
+            if (!x || !y || !facing || fields[1].size() > 32) {
+                Fail(where + "an entrance line is \"entrance <name of up to 32 characters> <x> <y> <facing 0 to 15>\"");
+                return std::nullopt;
+            }
+            CAreaFileCharacterEntryPoint entrance{};
+            std::memcpy(entrance.m_name, fields[1].data(), fields[1].size());
+            entrance.m_posX = static_cast<uint16_t>(*x);
+            entrance.m_posY = static_cast<uint16_t>(*y);
+            entrance.m_orientation = static_cast<uint32_t>(*facing);
+            area.entrances.push_back(entrance);
+        } else {
+            Fail(where + "expected layout, tileset, script, type, search, light, height or entrance, not \"" + line +
+                 "\"");
+            return std::nullopt;
+        }
+    }
+    if (area.layout.empty() || area.tileset.empty() || area.terrain < 0 || !area.light || area.height < 0) {
+        Fail(fileName + ": an area names its layout and tileset and gives its search, light and height values");
+        return std::nullopt;
+    }
+    return area;
+}
+
+// A bitmap of one value over the layout's cells.
+std::string FilledBitmap(int width, int height, uint16_t bits, uint32_t value, CPaletteColours palette) {
+    CBmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = bits;
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), value);
+    image.palette = std::move(palette);
+    const CImageBytes bytes = CBmpWriter::Build(image);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+void PutName(uint8_t (&field)[8], const std::string& name) {
+    std::memset(field, 0, sizeof(field));
+    std::memcpy(field, name.data(), std::min(name.size(), sizeof(field)));
+}
+
+// Builds every areas/<name>.are.txt into the area <name>, its tile layout of one overlay over
+// the tileset named (the layout as large as the tileset's picture), and the layout's search
+// ("SR", 4 bits, the terrain), light ("LM", 8 bits, the colour) and height ("HT", 8 bits of
+// grey, the value) bitmaps, one pixel for each 16 x 12 cell. The tileset and the script named
+// must be among the resources already collected.
+bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resources, const CTilesetSizes& tilesets) {
+    const fs::path directory = source / AREA_FOLDER;
+    std::error_code error;
+    if (!fs::is_directory(directory, error)) return true;
+    std::vector<fs::path> sources;
+    for (const fs::directory_entry& file : fs::directory_iterator(directory, error)) {
+        if (file.is_regular_file()) sources.push_back(file.path());
+    }
+    if (error) {
+        Fail("cannot list " + directory.string() + ": " + error.message());
+        return false;
+    }
+    std::sort(sources.begin(), sources.end());
+    std::vector<CSampleResource> built;
+    for (const fs::path& path : sources) {
+        const std::string fileName = path.filename().string();
+        const size_t dot = fileName.find('.');
+        const std::string stem = fileName.substr(0, dot);
+        if (dot == std::string::npos || Lower(fileName.substr(dot)) != ".are.txt" || !IsResourceName(stem)) {
+            Fail(path.string() + ": an area is <name>.are.txt, the name 1 to 8 letters, digits or underscores");
+            return false;
+        }
+        std::optional<std::string> text = ReadWholeFile(path);
+        if (!text) {
+            Fail("cannot read " + path.string());
+            return false;
+        }
+        std::optional<CTextArea> area = ParseTextArea(*text, path.string());
+        if (!area) return false;
+        const auto tileset = tilesets.find(area->tileset);
+        if (tileset == tilesets.end()) {
+            Fail(path.string() + ": the tileset " + area->tileset + " is no images/<name>.tis.txt");
+            return false;
+        }
+        if (!area->script.empty() &&
+            std::none_of(resources.begin(), resources.end(), [&](const CSampleResource& resource) {
+                return resource.type == TYPE_SCRIPT && resource.name == area->script;
+            })) {
+            Fail(path.string() + ": the script " + area->script + " is no scripts/<name>.baf");
+            return false;
+        }
+        const int tilesAcross = tileset->second.first;
+        const int tilesDown = tileset->second.second;
+        for (const CAreaFileCharacterEntryPoint& entrance : area->entrances) {
+            if (entrance.m_posX >= tilesAcross * TILE_SIDE || entrance.m_posY >= tilesDown * TILE_SIDE) {
+                Fail(path.string() + ": the entrance " + std::string(entrance.m_name, strnlen(entrance.m_name, 32)) +
+                     " lies outside the area");
+                return false;
+            }
+        }
+
+        CAreaWriter writer;
+        PutName(writer.Header().m_areaWED, area->layout);
+        PutName(writer.Header().m_areaScript, area->script);
+        writer.Header().m_areaType = area->type;
+        for (const CAreaFileCharacterEntryPoint& entrance : area->entrances)
+            writer.Entrance(entrance);
+        built.push_back(CSampleResource{Upper(stem), TYPE_AREA, Bytes(writer.Build()), path});
+
+        CWedFile layout;
+        layout.overlays.push_back(
+            CWedOverlay{static_cast<uint16_t>(tilesAcross), static_cast<uint16_t>(tilesDown), area->tileset});
+        built.push_back(CSampleResource{area->layout, TYPE_WED, Bytes(WriteWed(layout).bytes), path});
+
+        const int cellsAcross = (tilesAcross * TILE_SIDE + CELL_WIDTH - 1) / CELL_WIDTH;
+        const int cellsDown = (tilesDown * TILE_SIDE + CELL_HEIGHT - 1) / CELL_HEIGHT;
+        CPaletteColours terrain(16, 0);
+        CPaletteColours light(256, 0);
+        light[0] = *area->light;
+        CPaletteColours grey;
+        for (uint32_t level = 0; level < 256; ++level)
+            grey.push_back(level << 16 | level << 8 | level);
+        built.push_back(CSampleResource{
+            area->layout + "SR", TYPE_BITMAP,
+            FilledBitmap(cellsAcross, cellsDown, 4, static_cast<uint32_t>(area->terrain), terrain), path});
+        built.push_back(
+            CSampleResource{area->layout + "LM", TYPE_BITMAP, FilledBitmap(cellsAcross, cellsDown, 8, 0, light), path});
+        built.push_back(
+            CSampleResource{area->layout + "HT", TYPE_BITMAP,
+                            FilledBitmap(cellsAcross, cellsDown, 8, static_cast<uint32_t>(area->height), grey), path});
+    }
+    resources.insert(resources.end(), built.begin(), built.end());
+    return true;
+}
+
 // Every file of the resource folders, sorted by type and name so the archive is the same
 // from one run to the next.
 std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {
@@ -584,7 +839,9 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
             return std::nullopt;
         }
     }
-    if (!CollectImages(source, resources) || !CollectFonts(source, resources) || !CollectScripts(source, resources))
+    CTilesetSizes tilesets;
+    if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
+        !CollectScripts(source, resources) || !CollectAreas(source, resources, tilesets))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;

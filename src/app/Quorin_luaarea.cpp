@@ -1,0 +1,86 @@
+// The automation hook's hold on areas: load one as the visible area of the running game, read
+// its variables, and carry the loaded areas through a saved game's area archive.
+#include <cctype>
+
+#include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "game/cvariablehash.h"
+#include "game/vangame.h"
+#include "screens/vanscreenworld.h"
+
+namespace {
+
+CVanGame* RunningGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+// A save's folder name is one plain level of "home:/save": letters, digits, '_' and '-' only,
+// so a script can never name a path outside it.
+bool IsSaveName(const char* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    int length = 0;
+    for (const char* ch = name; *ch != '\0'; ++ch, ++length) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(*ch)) != 0 || *ch == '_' || *ch == '-';
+        if (!plain || length >= 64) return false;
+    }
+    return true;
+}
+
+CString ArchivePath(const char* save) {
+    CString path;
+    path.Format("home:/save/%s/%s", save, CVanGame::AREA_ARCHIVE);
+    return path;
+}
+
+} // namespace
+
+int Vantorix_LoadArea(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_LoadArea(name)");
+    CVanGame* game = RunningGame();
+    if (game == nullptr) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    if (!game->m_bGameLoaded) game->InitGame();
+    const int slot = game->LoadArea(CString(lua_tostring(L, 1)));
+    if (slot < 0) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    game->SetVisibleArea(static_cast<uint8_t>(slot));
+    CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int Vantorix_AreaVariable(lua_State* L) {
+    if (!lua_isstring(L, 1) || !lua_isstring(L, 2)) return luaL_error(L, "Vantorix_AreaVariable(area, name)");
+    CVanGame* game = RunningGame();
+    CGameArea* area = game != nullptr ? game->GetArea(CString(lua_tostring(L, 1))) : nullptr;
+    CVariable* variable =
+        area != nullptr ? area->m_variables.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 2)))) : nullptr;
+    if (variable == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, variable->m_intValue);
+    return 1;
+}
+
+int Vantorix_SaveAreas(lua_State* L) {
+    const char* save = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+    if (!IsSaveName(save))
+        return luaL_error(L, "Vantorix_SaveAreas(save): a save is named by letters, digits, _ and -");
+    CVanGame* game = RunningGame();
+    lua_pushboolean(L, game != nullptr && game->m_bGameLoaded && game->SaveAreas(ArchivePath(save)) ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_RestoreAreas(lua_State* L) {
+    const char* save = lua_isstring(L, 1) ? lua_tostring(L, 1) : nullptr;
+    if (!IsSaveName(save))
+        return luaL_error(L, "Vantorix_RestoreAreas(save): a save is named by letters, digits, _ and -");
+    CVanGame* game = RunningGame();
+    lua_pushboolean(L, game != nullptr && game->m_bGameLoaded && game->RestoreAreas(ArchivePath(save)) ? 1 : 0);
+    return 1;
+}
