@@ -60,6 +60,8 @@ class CScreenWorld : public CKorvanEngine {
     // visible area as a viewport point while bit PERMISSION_MOUSE of the session's
     // interface-permission mask is set; otherwise, or without a visible area, it is dropped.
     static constexpr uint32_t PERMISSION_MOUSE = 0x1;
+    // Draws the visible area's frame (vanscreenworld_render.cpp); nothing without one.
+    void TimerSynchronousUpdate() override;
     int CheckMouseMove() override { return 1; }
     int CheckMouseLButton() override { return 1; }
     int CheckMouseRButton() override { return 1; }
