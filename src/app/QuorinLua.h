@@ -102,6 +102,12 @@ int Vantorix_LoadArea(lua_State* L);
 // name in the loaded area of that name, or nil when the area is not loaded or has no such
 // variable.
 int Vantorix_AreaVariable(lua_State* L);
+// Lua: Vantorix_AreaFlash(colour, duration, fade) starts a screen flash of the colour
+// (0x00BBGGRR) in the visible area (CGameArea::SetScreenFlash); Vantorix_AreaZoom(factor) zooms
+// its view (CGameArea::ZoomIn, held to 0.5..1.4) and answers the factor in force. Both answer
+// false without a visible area; arguments that are no numbers raise an error.
+int Vantorix_AreaFlash(lua_State* L);
+int Vantorix_AreaZoom(lua_State* L);
 // Lua: Vantorix_SaveAreas(save) writes every loaded area into the area archive
 // "home:/save/<save>/KORVAN.SAV" (CVanGame::SaveAreas), and Vantorix_RestoreAreas(save) loads
 // the loaded areas again from it (CVanGame::RestoreAreas). Each answers whether it succeeded

@@ -1,5 +1,6 @@
 // The automation hook's hold on areas: load one as the visible area of the running game, read
 // its variables, and carry the loaded areas through a saved game's area archive.
+#include <algorithm>
 #include <cctype>
 
 #include "app/QuorinLua.h"
@@ -82,5 +83,43 @@ int Vantorix_RestoreAreas(lua_State* L) {
         return luaL_error(L, "Vantorix_RestoreAreas(save): a save is named by letters, digits, _ and -");
     CVanGame* game = RunningGame();
     lua_pushboolean(L, game != nullptr && game->m_bGameLoaded && game->RestoreAreas(ArchivePath(save)) ? 1 : 0);
+    return 1;
+}
+
+namespace {
+
+CGameArea* VisibleArea() {
+    CVanGame* game = RunningGame();
+    if (game == nullptr || game->m_visibleArea >= CVanGame::MAX_AREAS) return nullptr;
+    return game->m_gameAreas[game->m_visibleArea];
+}
+
+} // namespace
+
+int Vantorix_AreaFlash(lua_State* L) {
+    if (!lua_isnumber(L, 1) || !lua_isnumber(L, 2) || !lua_isnumber(L, 3))
+        return luaL_error(L, "Vantorix_AreaFlash(colour, duration, fade)");
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    const auto colour = static_cast<uint32_t>(static_cast<int64_t>(lua_tonumber(L, 1)) & 0xFFFFFF);
+    const auto duration = static_cast<int16_t>(std::clamp(quLuaToInt32(L, 2), 0, 1000));
+    const auto fade = static_cast<int16_t>(std::clamp(quLuaToInt32(L, 3), 0, 1000));
+    area->SetScreenFlash(duration, fade, colour);
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int Vantorix_AreaZoom(lua_State* L) {
+    if (!lua_isnumber(L, 1)) return luaL_error(L, "Vantorix_AreaZoom(factor)");
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    area->ZoomIn(static_cast<float>(lua_tonumber(L, 1)));
+    lua_pushnumber(L, area->m_cVantorix.m_fZoom);
     return 1;
 }

@@ -550,6 +550,147 @@ class CGameArea {
     // preset of the area type. Run on activation.
     void SetSoundEnvironment();
 
+    // -- Pointer input (cgamearea_input.cpp). Handlers take viewport points; the others area
+    // points.
+    // Travel directions of a click at the map's edges; TRAVEL_NONE in the middle.
+    static constexpr int16_t TRAVEL_SOUTH = 0;
+    static constexpr int16_t TRAVEL_WEST = 4;
+    static constexpr int16_t TRAVEL_NORTH = 8;
+    static constexpr int16_t TRAVEL_EAST = 12;
+    static constexpr int16_t TRAVEL_NONE = -1;
+    // Cells along each edge that count as the edge.
+    static constexpr int32_t TRAVEL_WIDTH = 2;
+    // Area flag: a click with the travel cursor does not travel.
+    static constexpr uint32_t AREA_NO_TRAVEL_BY_CLICK = 0x40;
+    // Region kinds and flags the tolerant pick weighs.
+    static constexpr uint16_t TRIGGER_TRAVEL = 2;
+    static constexpr uint32_t REGION_TRAP_HIDDEN_FLAGS = 0x900;
+    // Container flag: the container is never picked (and hides what follows it in its list).
+    static constexpr uint32_t CONTAINER_NOT_PICKED = 0x20;
+    // The pixels along the screen's edges that scroll, and the scroll arrows' cursor.
+    static constexpr int32_t EDGE_BAND = 2;
+    static constexpr int CURSOR_SCROLL = 100;
+    static constexpr int PICK_CANDIDATES = 5;
+    // One object the tolerant pick holds.
+    struct CPickCandidate {
+        int32_t m_id = -1;
+        CPoint m_pos;
+        uint8_t m_type = 0;
+        int32_t m_distance = 0;
+        int32_t m_weight = 0;
+        double m_score = 0.0;
+        bool m_used = false;
+    };
+    // Button down: starts a click or a drag (the rectangle at the area point), picks the hovered
+    // object or the nearest within the "Smart Radius" option times the zoom, and in guard mode
+    // with a selection starts a formation drag. Points outside the viewport are ignored.
+    void OnActionButtonDown(const CPoint& viewportPoint);
+    // Button up: a click (at most CLICK_TOLERANCE pixels each way, released inside the
+    // viewport) on explored ground acts on the object picked on down and still hovered, guards
+    // the point in guard mode (with the small radius of the click), travels with the travel
+    // cursor, or orders a move; in the target modes it goes to the picked object or the ground.
+    // A guard drag guards with its radius unless that is 0. The drag ends either way.
+    void OnActionButtonUp(const CPoint& viewportPoint);
+    // A double click in normal mode centres the view on the point (held inside the area).
+    void OnActionButtonDblClk(const CPoint& viewportPoint);
+    // Right button: a press on explored ground in normal mode starts a formation drag when
+    // anything is selected; a release within CLICK_TOLERANCE of the press over a hovered object
+    // calls its OnFormationButton, otherwise a formation drag orders the move. In the other
+    // modes a release ends the targeting (not during a guard drag).
+    void OnFormationButtonDown(const CPoint& viewportPoint);
+    void OnFormationButtonUp(const CPoint& viewportPoint);
+    // Pointer motion: the drag rectangle follows the pointer inside the viewport, and the edge
+    // scroll state is chosen (0 while the activation countdown runs or the scroll speed is 0).
+    void OnMouseMove(const CPoint& viewportPoint);
+    // The edge scroll state of a pointer on a screen of w x h: 1 up and clockwise to 8 up-left,
+    // 0 in the middle; the corners reach W/16 and H/12 along the edges.
+    static int32_t EdgeScrollState(const CPoint& point, int32_t w, int32_t h);
+    // The hover test: the first object of the front, then the back list under the point, on
+    // explored ground of the visible area. 1 with the object recorded (m_iPicked, and the
+    // target of an orderable creature in m_iPickedTarget), else 0 with nothing picked.
+    bool IsPointOverObject(const CPoint& point);
+    // The tolerant pick: the id of the best of the first five objects near the point (within
+    // radius, or a box meeting the square around it), weighed by kind and distance; -1 for none
+    // and always for radius 0. A creature that does not animate, an object on a blocked cell or
+    // a container that is never picked ends the scan of its list.
+    int32_t FindObjectNear(const CPoint& point, int32_t radius);
+    // Orders candidates: used before empty, then the larger distance times score first,
+    // differences below 1 equal (no strict weak order: sort with SortPickCandidates only).
+    static bool ComparePickCandidates(const CPickCandidate& a, const CPickCandidate& b);
+    // A stable insertion sort by ComparePickCandidates.
+    static void SortPickCandidates(CPickCandidate* slots, int count);
+    // 10 for an enemy creature, 2 other creatures, 5 a closed door, 2 an open one, 5 a travel
+    // region, 3 a set trap region that is not hidden, 0 other regions, 2 anything else.
+    static int32_t PickWeight(CGameObject* object);
+    // The edge a click at an area point travels through (TRAVEL_*).
+    int16_t TravelDirection(const CPoint& point) const;
+    // Orders the selection to leave through the edge: LEAVEAREA to the edge's linked area
+    // (int1 ((link flags & 1) << 16) | direction) after clearing their actions, then
+    // MOVETOPOINT to the point. Nothing in the middle of the map.
+    void OnActionButtonClickTravel(const CPoint& point);
+    // The object picked on down, when it is in this area, gets the click.
+    void OnActionButtonClickObject(const CPoint& point);
+
+    // -- Drawing a frame (cgamearea_render.cpp).
+    // The interface-permission mask that stops all scrolling.
+    static constexpr uint32_t SCROLL_BLOCKING_PERMISSIONS = 0x502;
+    // The session's input modes.
+    static constexpr int16_t INPUT_NORMAL = 0;
+    static constexpr int16_t INPUT_TARGET_POINT = 1;
+    static constexpr int16_t INPUT_TARGET_OBJECT = 2;
+    static constexpr int16_t INPUT_GUARD = 3;
+    // A gesture that moves at most this many pixels on each axis is a click.
+    static constexpr int32_t CLICK_TOLERANCE = 8;
+    static constexpr uint32_t DRAG_COLOR = 0x00FF00;
+    // One frame (nothing while not loaded): a full flash alone, or else scrolling (none while
+    // the permission mask is SCROLL_BLOCKING_PERMISSIONS), the under list, the tiled objects'
+    // states, the tile layer, the back, front and flight lists (each head to tail, ids that no
+    // longer resolve skipped), the drag rectangle or guard ellipse, and a fading flash. The
+    // first frame after activation starts the world timer again unless the world screen is
+    // paused.
+    void Render(CVidMode* mode);
+    // Render inside the scaled pass that maps the viewport onto the screen rectangle, then the
+    // floating text collected meanwhile, unscaled; the collection is emptied.
+    void RenderZoomed();
+    // The guard radius of a drag of (dx, dy): the length with y counted 4/3, rounded.
+    static int32_t GuardRadius(int32_t dx, int32_t dy);
+
+    // -- Light, height, zoom and the screen flash (cgamearea_light.cpp).
+    // The tint that leaves a sprite's colours as they are.
+    static constexpr uint32_t TINT_NONE = 0xFFFFFF;
+    // The light weights and the height map run over cells of 16 x 12 pixels.
+    static constexpr int32_t LIGHT_CELL_X = 16;
+    static constexpr int32_t LIGHT_CELL_Y = 12;
+    // The height-map value of level ground, and the largest offset either way.
+    static constexpr int32_t HEIGHT_LEVEL = 8;
+    static constexpr int32_t HEIGHT_LIMIT = 7;
+    // A dynamic height byte above this is raised; raising adds the step.
+    static constexpr uint8_t DYNAMIC_HEIGHT_FLAT_MAX = 15;
+    static constexpr uint8_t DYNAMIC_HEIGHT_STEP = 16;
+    // The light colour (red | green << 8 | blue << 16) at an area point: the day light map, in
+    // an extended-night area the day map, the night map or a blend of both by the view's light
+    // state and day weight, interpolated over the 16 x 12 cell the point lies in. TINT_NONE for
+    // the flight list, without a light map, for a negative point and when the light map's pixel
+    // cannot be read; a neighbour past the map's last column or row takes the point's own pixel.
+    uint32_t GetTintColor(const CPoint& point, uint8_t listType);
+    // The vertical offset of a sprite at an area point, -7..7: 8 minus the height-map value,
+    // lowered by 7 more in the front list where the dynamic layer is raised. 0 for the flight
+    // list, for points outside 0..width and 0..height (the edges themselves inside) and without
+    // a readable height map.
+    int32_t GetHeightOffset(const CPoint& point, uint8_t listType);
+    // Raise and lower the dynamic height byte of a point (one byte serves two neighbouring
+    // cells). Points off the search map, and an area without the layer, change nothing.
+    void IncrHeightDynamic(const CPoint& point);
+    void DecrHeightDynamic(const CPoint& point);
+    // Sets the view's zoom, held to CVantorix::MAXZOOM_IN..MAXZOOM_OUT, and re-applies the
+    // viewport.
+    void ZoomIn(float zoom);
+    // The next frames flash in the colour: full colour (the scene not drawn) while the remaining
+    // duration is at least fade, then fading over the scene until the count reaches 0.
+    void SetScreenFlash(int16_t duration, int16_t fade, uint32_t color);
+    // No tooltip, nothing picked, the session's cursor state 0.
+    void ResetTooltip();
+
   private:
     // Fog tiles under an area pixel: explored, and in sight now. Off the map: neither.
     bool TileExplored(const CPoint& pixel) const;
@@ -606,6 +747,10 @@ class CGameArea {
     void CrossFadeAmbients(uint8_t intensity);
     // The music slot choice of an activation.
     void ChooseSongOnActivation();
+    void RenderList(CList<int32_t, int32_t>& list, CVidMode* mode);
+    void RenderDragFeedback(CVanGame* game);
+    // The dynamic height byte of an area point; null off the search map or without the layer.
+    uint8_t* DynamicHeightAt(const CPoint& point) const;
     // The key of the area in the sound mixer.
     unsigned long SoundKey() const { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)); }
 

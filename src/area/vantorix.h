@@ -13,6 +13,7 @@
 
 class CGameArea;
 class CResWED;
+class CVidMode;
 
 class CVantorix {
   public:
@@ -92,6 +93,14 @@ class CVantorix {
     // -- Zoom requests and shaking (vantorix_zoom.cpp).
     // Factors below this are raised to it.
     static constexpr float MAXZOOM_IN = 0.5f;
+    // Factors above this are lowered to it by the area's zoom requests.
+    static constexpr float MAXZOOM_OUT = 1.4f;
+    // The screen rectangle becomes rect and the viewport follows it at the current factor
+    // around the same centre.
+    void SetViewPort(const CRect& rect) {
+        m_rectScreen = rect;
+        AdjustViewportForZoom();
+    }
     // Applies the factor: 0 only lets go of the zoom; with the option "Zoom Lock", or while
     // zooming is off, the factor goes back to 1 and is not held; otherwise the factor (raised to
     // MAXZOOM_IN) is held and the viewport follows it around the same centre.
@@ -114,6 +123,40 @@ class CVantorix {
     // lightning density and rain level; 2 snow: snow level; 3 fog: fog level). A new lightning
     // density starts the strike countdown; density 0 ends any flash.
     void SetCurrentWeather(uint32_t colour, int16_t kind, int level, int density);
+
+    // -- Drawing and moving the view (vantorix_render.cpp). Drawing happens in viewport
+    // coordinates, inside the area's scaled pass.
+    static constexpr int RENDER_OK = 0;
+    // A message screen covers the view (no message screens are shown yet).
+    static constexpr int RENDER_MESSAGESCREEN = 2;
+    // Pixels the view moves per keyboard or edge scroll step.
+    static constexpr int32_t SCROLL_STEP = 16;
+    // An area point in viewport coordinates, wherever it lies.
+    CPoint ToViewport(const CPoint& area) const;
+    // A screen point in viewport coordinates: the viewport is the screen rectangle times the
+    // zoom factor.
+    CPoint ScreenToViewport(const CPoint& point) const {
+        return CPoint(static_cast<int32_t>(static_cast<float>(point.x) * m_fZoom),
+                      static_cast<int32_t>(static_cast<float>(point.y) * m_fZoom));
+    }
+    // Draws the tiles of the layout's base layer that the viewport shows (the first tile of
+    // each cell's tile list from the layer's tileset). RENDER_OK; nothing is drawn without a
+    // layout or tileset.
+    int Render(CVidMode* mode, int scrollState);
+    // A quad of the colour over the viewport with alpha 255 - fade; nothing for fade 255.
+    void RenderFlash(CVidMode* mode, uint32_t color, uint8_t fade);
+    // The outline of an area rectangle, and an ellipse around an area point.
+    void DrawHighlightRect(const CRect& rect, uint32_t color, uint8_t);
+    void DrawEllipse(const CPoint& centre, const CSize& radii, uint32_t color);
+    // Moves the view one SCROLL_STEP in a scroll direction (1 up, then clockwise to 8 up-left;
+    // 0 and 9 stay), held inside the area.
+    void AdjustViewPosition(uint8_t direction);
+    // Moves the view toward the destination by up to speed pixels per axis; the destination is
+    // forgotten once reached.
+    void Scroll(CPoint destination, int16_t speed);
+    CPoint m_ptScrollDest = CPoint(-1, -1); // (-1, -1): none
+    int16_t m_nScrollSpeed = SCROLL_STEP;
+    int32_t m_nTilesDrawn = 0; // by the last Render
 
     uint32_t m_rgbWeather = 0xFFFFFF;
     int32_t m_nLightningDensity = 0, m_nLightningCountdown = -1;

@@ -390,6 +390,17 @@ void CAIGroup::GroupCancelMove() {
     }
 }
 
+void CAIGroup::GroupAction(const CAIAction& action, int clear, CAIAction*) {
+    for (CGameSprite* member : Members()) {
+        if (member == nullptr) continue;
+        if (clear != 0) {
+            member->ClearActions(0);
+            member->SetCurrAction(CAIAction::NULL_ACTION);
+        }
+        member->InsertAction(action);
+    }
+}
+
 void CAIGroup::GroupProtectPoint(CPoint point, int16_t formation, CPoint facePoint, int radius) {
     if (formation == FORMATION_FOLLOW) formation = FORMATION_T;
     facePoint = FacePointOrNone(point, facePoint);

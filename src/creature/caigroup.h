@@ -94,6 +94,9 @@ class CAIGroup {
     void GroupCancelMove();
     // The guard order: every member guards its spot around the point.
     void GroupProtectPoint(CPoint point, int16_t formation, CPoint facePoint, int radius);
+    // Appends a copy of the action to every member's queue, first stopping each member (its
+    // queue emptied, no current action) when clear is non-zero. The last argument is not used.
+    void GroupAction(const CAIAction& action, int clear, CAIAction*);
 
     // Set whenever a member is added or removed; the ground-click handlers read and clear it.
     int32_t m_groupChanged;

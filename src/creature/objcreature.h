@@ -128,6 +128,8 @@ class CGameSprite : public CGameAIBase {
 
     // Whether the state word marks the creature dead.
     bool IsDead() const { return (m_generalState & STATE_DEAD) != 0; }
+    // Whether the creature is drawn as living and can be picked: not dead.
+    bool Animate() const { return !IsDead(); }
 
     // The state word of the creature's statistics in force (0x800 dead, 0x80 petrified).
     uint32_t m_generalState;

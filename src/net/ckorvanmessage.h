@@ -150,6 +150,49 @@ class CKorvanMessage {
     // whole; otherwise refused and logged. True when applied.
     bool OnSetAreaFlag(int senderPlayerId, const uint8_t* message, uint32_t length);
 
+    // -- Map notes (ckorvanmessage_mapnotes.cpp). A note change travels as the area name (a
+    // length byte and at most 8 characters), x, y (16 bits each), the flags word, the string
+    // reference (32 bits each) and the text (a 16-bit length and at most
+    // CGameAreaNotes::MAX_TEXT_LENGTH bytes).
+    static constexpr uint8_t MSG_TYPE_AREAMAPNOTE = 'A';
+    static constexpr uint8_t MSG_SUBTYPE_AREAMAPNOTE_ANNOUNCE = 'a';
+    static constexpr uint8_t MSG_SUBTYPE_AREAMAPNOTE_TO_SERVER = 's';
+    static constexpr uint8_t MSG_SUBTYPE_AREAMAPANOTE_ANNOUNCE = 'p';
+    static constexpr uint8_t MSG_SUBTYPE_AREAMAPANOTE_TO_SERVER = 'q';
+    // Host of an open session: a note change (an empty text deletes the note at x, y) for every
+    // player. True when queued.
+    bool AnnounceAreaMapNote(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags, uint32_t strref);
+    // Client of an open session: a note change for the host. True when queued (not without a
+    // known host).
+    bool SendAreaMapNoteToServer(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags, uint32_t strref);
+    // The same for a predefined note made while the notes were not set up: the receiver
+    // appends the record as it is, with a zero id.
+    bool AnnounceAreaMapANote(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags, uint32_t strref);
+    bool SendAreaMapANoteToServer(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags,
+                                  uint32_t strref);
+    // A map-note message arrived (message: the whole message, header first). Announcements are
+    // applied on a client only from the host's player id, to a loaded area of that name, while
+    // m_bInAreaMapNote is set. On the host a client's change is taken only from a connected
+    // player, for a loaded area, with x and y inside it, a colour of 0..7 and known flag bits;
+    // the client's string reference is ignored (the host gives the text a user reference of its
+    // own) and the text is cut to CGameAreaNotes::MAX_TEXT_LENGTH bytes; the host then announces
+    // it. Anything else is refused and logged. True when applied.
+    bool OnAreaMapNote(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // A map-note change as it travels.
+    struct CAreaMapNoteChange {
+        uint8_t m_subtype = 0;
+        CString m_area;
+        uint16_t m_x = 0, m_y = 0;
+        uint32_t m_flags = 0, m_strref = 0;
+        CString m_text;
+    };
+    // Reads a whole map-note message (header first); the text is cut to
+    // CGameAreaNotes::MAX_TEXT_LENGTH bytes. False for a message cut short or an area name of
+    // more than 8 characters.
+    static bool ReadAreaMapNote(const uint8_t* message, uint32_t length, CAreaMapNoteChange& out);
+    // Set while an announced note is applied: the notes then change locally instead of sending.
+    uint8_t m_bInAreaMapNote = 0;
+
     CChatBuffer m_cChatBuffer;
     uint8_t m_bSessionClosing; // the session is closing
     uint8_t m_bSessionClosed;  // the session has closed

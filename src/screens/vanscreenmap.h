@@ -16,4 +16,6 @@ class CScreenMap : public CKorvanEngine {
     void SetMap(CGameArea* area) { m_pArea = area; }
 
     CGameArea* m_pArea;
+    // The last map-note button id given; the notes set it to 10 at every set-up.
+    int32_t m_nNoteButtonId = 10;
 };

@@ -56,6 +56,21 @@ class CScreenWorld : public CKorvanEngine {
     int CheckSystemKeyShift() override { return 1; }
     void SetSystemKeyShift(int down) override { m_bShiftKeyDown = down != 0 ? 1 : 0; }
     int GetShiftKey() override { return m_bShiftKeyDown; }
+    // Mouse input over the visible area (vanscreenworld_input.cpp): each event goes to the
+    // visible area as a viewport point while bit PERMISSION_MOUSE of the session's
+    // interface-permission mask is set; otherwise, or without a visible area, it is dropped.
+    static constexpr uint32_t PERMISSION_MOUSE = 0x1;
+    // Draws the visible area's frame (vanscreenworld_render.cpp); nothing without one.
+    void TimerSynchronousUpdate() override;
+    int CheckMouseMove() override { return 1; }
+    int CheckMouseLButton() override { return 1; }
+    int CheckMouseRButton() override { return 1; }
+    void OnMouseMove(CPoint point) override;
+    void OnLButtonDown(CPoint point) override;
+    void OnLButtonUp(CPoint point) override;
+    void OnLButtonDblClk(CPoint point) override;
+    void OnRButtonDown(CPoint point) override;
+    void OnRButtonUp(CPoint point) override;
 
     // 1 while play is paused; the heartbeat time-out of a multiplayer game is suspended
     // meanwhile.

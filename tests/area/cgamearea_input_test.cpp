@@ -1,0 +1,244 @@
+// Pointer input over the area: the tolerant pick and its ordering, travel through the map's
+// edges, edge scrolling, clicks against drags, the guard order and the right button.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "WorldTest.h"
+#include "area/cgamearea.h"
+#include "creature/caigroup.h"
+#include "creature/objcreature.h"
+#include "screens/vanscreenworld.h"
+#include "script/caiaction.h"
+
+namespace {
+
+// A creature the pointer is over wherever it stands (no animation is loaded in the tests).
+class CPickableSprite : public CGameSprite {
+  public:
+    bool IsOver(const CPoint&) override { return true; }
+};
+
+// An object that notes the right-button clicks it gets.
+class CClickedObject : public CGameAIBase {
+  public:
+    void OnFormationButton(const CPoint& point) override { m_clicks.push_back(point); }
+    std::vector<CPoint> m_clicks;
+};
+
+class AreaInput : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        ExploreArea(true);
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, 640, 480));
+    }
+    CPickableSprite* Creature(const CPoint& point, uint8_t allegiance) {
+        auto* creature = Make<CPickableSprite>(point);
+        creature->m_typeAI.m_enemyAlly = allegiance;
+        return creature;
+    }
+    static std::vector<int16_t> Queue(CGameAIBase* object) {
+        std::vector<int16_t> ids;
+        POSITION position = object->m_queuedActions.GetHeadPosition();
+        while (position != nullptr)
+            ids.push_back(object->m_queuedActions.GetNext(position)->m_actionId);
+        return ids;
+    }
+    static constexpr uint8_t ALLY = 2;
+    static constexpr uint8_t ENEMY = CAIObjectType::EA_ENEMY;
+};
+
+} // namespace
+
+TEST_F(AreaInput, TheTolerantPickWeighsKindAgainstDistance) {
+    const int32_t ally = Creature(CPoint(110, 100), ALLY)->m_id;   // distance 10: 2 x 15 / 24 x 10
+    const int32_t enemy = Creature(CPoint(115, 101), ENEMY)->m_id; // distance 15: 10 x 10 / 24 x 15
+    Creature(CPoint(200, 102), ENEMY);                             // out of reach
+    EXPECT_EQ(m_area->FindObjectNear(CPoint(100, 100), 24), enemy);
+    EXPECT_EQ(m_area->FindObjectNear(CPoint(100, 100), 0), -1) << "a radius of 0 finds nothing";
+    EXPECT_EQ(m_area->FindObjectNear(CPoint(108, 100), 4), ally);
+    EXPECT_EQ(m_area->FindObjectNear(CPoint(400, 400), 24), -1);
+}
+
+// Distance times score ranks a creature right under the pointer last of all.
+TEST_F(AreaInput, ACreatureUnderThePointerRanksLast) {
+    const int32_t under = Creature(CPoint(100, 100), ENEMY)->m_id;
+    EXPECT_EQ(m_area->FindObjectNear(CPoint(100, 100), 24), under) << "alone it is still found";
+    const int32_t near = Creature(CPoint(112, 101), ALLY)->m_id;
+    EXPECT_EQ(m_area->FindObjectNear(CPoint(100, 100), 24), near);
+}
+
+TEST_F(AreaInput, ADeadCreatureEndsTheScanOfItsList) {
+    CPickableSprite* dead = Creature(CPoint(100, 95), ALLY);
+    dead->m_generalState |= CGameSprite::STATE_DEAD;
+    const int32_t behind = Creature(CPoint(105, 100), ENEMY)->m_id;
+    EXPECT_EQ(m_area->FindObjectNear(CPoint(100, 100), 24), -1);
+    dead->m_generalState &= ~CGameSprite::STATE_DEAD;
+    EXPECT_EQ(m_area->FindObjectNear(CPoint(100, 100), 24), behind);
+}
+
+// Keys that differ by less than 1 are equal: the order of the scan stands, and empty slots go
+// last.
+TEST(AreaPickOrder, TheInsertionSortKeepsEqualCandidatesInOrder) {
+    using C = CGameArea::CPickCandidate;
+    const struct {
+        std::vector<C> slots;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {{C{1, {}, 0, 10, 2, 1.25, true}, C{2, {}, 0, 15, 10, 4.0, true}}, {2, 1}},
+        {{C{1, {}, 0, 10, 2, 1.20, true}, C{2, {}, 0, 10, 2, 1.25, true}}, {1, 2}}, // 12 vs 12.5
+        {{C{}, C{3, {}, 0, 0, 10, 5.0, true}, C{4, {}, 0, 5, 2, 1.0, true}}, {4, 3, -1}},
+        {{C{5, {}, 0, 4, 2, 1.0, true}, C{6, {}, 0, 5, 2, 0.9, true}, C{7, {}, 0, 9, 2, 1.0, true}}, {7, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        std::vector<C> slots = c.slots;
+        CGameArea::SortPickCandidates(slots.data(), static_cast<int>(slots.size()));
+        std::vector<int32_t> ids;
+        for (const C& slot : slots)
+            ids.push_back(slot.m_used ? slot.m_id : -1);
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST_F(AreaInput, TravelClicksChooseTheEdgeByBandAndThird) {
+    m_area->m_cVantorix.m_areaSize = CSize(640, 480); // 40 x 40 cells
+    const struct {
+        CPoint point;
+        int16_t direction;
+    } cases[] = {
+        {CPoint(31, 240), CGameArea::TRAVEL_WEST},  {CPoint(608, 240), CGameArea::TRAVEL_EAST},
+        {CPoint(320, 23), CGameArea::TRAVEL_NORTH}, {CPoint(320, 456), CGameArea::TRAVEL_SOUTH},
+        {CPoint(32, 240), CGameArea::TRAVEL_NONE},  {CPoint(100, 100), CGameArea::TRAVEL_NORTH},
+        {CPoint(100, 400), CGameArea::TRAVEL_WEST}, {CPoint(600, 400), CGameArea::TRAVEL_SOUTH},
+        {CPoint(600, 100), CGameArea::TRAVEL_EAST}, {CPoint(320, 100), CGameArea::TRAVEL_NONE},
+        {CPoint(600, 240), CGameArea::TRAVEL_NONE}, {CPoint(320, 240), CGameArea::TRAVEL_NONE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_area->TravelDirection(c.point), c.direction) << c.point.x << "," << c.point.y;
+}
+
+TEST_F(AreaInput, ATravelClickOrdersLeavingThenWalking) {
+    m_area->m_cVantorix.m_areaSize = CSize(640, 480);
+    std::memcpy(m_area->m_header.m_edgeLinks[3].m_area, "AR0200", 6);
+    m_area->m_header.m_edgeLinks[3].m_flags = 0x3;
+    CGameSprite* member = Make<CGameSprite>(CPoint(300, 300));
+    m_game->m_group.Add(member->m_id);
+    m_game->m_lastClickPoint = CPoint(5, 5);
+    m_area->OnActionButtonClickTravel(CPoint(10, 200));
+    ASSERT_EQ(Queue(member), (std::vector<int16_t>{CAIAction::LEAVEAREA, CAIAction::MOVETOPOINT}));
+    const CAIAction* leave = member->m_queuedActions.GetHead();
+    EXPECT_EQ(std::string(static_cast<const char*>(leave->m_string1)), "AR0200");
+    EXPECT_EQ(leave->m_int1, (1 << 16) | CGameArea::TRAVEL_WEST);
+    EXPECT_EQ(leave->m_point, CPoint(10, 200));
+    EXPECT_EQ(m_game->m_lastClickPoint, CPoint(-1, -1));
+
+    member->ClearActions(0);
+    m_area->OnActionButtonClickTravel(CPoint(320, 240));
+    EXPECT_TRUE(Queue(member).empty()) << "the middle of the map leads nowhere";
+}
+
+TEST(AreaEdgeScroll, BandsFollowTheScreensEdgesAndCorners) {
+    const int32_t w = 640, h = 480; // H/12 40, 11H/12 - 1 439, W/16 40, 15W/16 - 1 599
+    const struct {
+        CPoint point;
+        int32_t state;
+    } cases[] = {
+        {CPoint(0, 0), 8},     {CPoint(1, 40), 8},    {CPoint(0, 41), 7},    {CPoint(0, 438), 7},
+        {CPoint(0, 439), 6},   {CPoint(2, 0), 8},     {CPoint(40, 1), 8},    {CPoint(41, 0), 1},
+        {CPoint(598, 0), 1},   {CPoint(599, 0), 2},   {CPoint(637, 40), 2},  {CPoint(637, 100), 3},
+        {CPoint(639, 479), 4}, {CPoint(636, 100), 0}, {CPoint(300, 477), 5}, {CPoint(300, 476), 0},
+        {CPoint(40, 478), 6},  {CPoint(600, 478), 4}, {CPoint(2, 2), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CGameArea::EdgeScrollState(c.point, w, h), c.state) << c.point.x << "," << c.point.y;
+}
+
+TEST_F(AreaInput, EdgeScrollingWaitsForActivationAndNeedsAScrollSpeed) {
+    CVidMode::SCREENWIDTH = 640;
+    CVidMode::SCREENHEIGHT = 480;
+    m_game->m_options.m_scrollSpeed = 20;
+    m_area->OnMouseMove(CPoint(0, 200));
+    EXPECT_EQ(m_area->m_nScrollState, 7);
+    m_area->m_activationCountdown = 4;
+    m_area->OnMouseMove(CPoint(0, 200));
+    EXPECT_EQ(m_area->m_nScrollState, 0);
+    m_area->m_activationCountdown = 0;
+    m_game->m_options.m_scrollSpeed = 0;
+    m_area->OnMouseMove(CPoint(0, 200));
+    EXPECT_EQ(m_area->m_nScrollState, 0);
+}
+
+// 8 pixels of movement is still a click and orders a move; 9 is a drag.
+TEST_F(AreaInput, ClickOrDragIsDecidedAtNinePixels) {
+    const struct {
+        CPoint release;
+        bool ordered;
+    } cases[] = {
+        {CPoint(108, 100), true}, {CPoint(109, 100), false}, {CPoint(100, 92), true}, {CPoint(100, 91), false}};
+    for (const auto& c : cases) {
+        m_game->m_lastClickPoint = CPoint(-1, -1);
+        m_game->m_group.m_groupChanged = 1;
+        m_area->OnActionButtonDown(CPoint(100, 100));
+        m_area->OnMouseMove(c.release);
+        m_area->OnActionButtonUp(c.release);
+        EXPECT_EQ(m_game->m_lastClickPoint, c.ordered ? CPoint(100, 100) : CPoint(-1, -1)) << c.release.x;
+        EXPECT_EQ(m_area->m_rectDrag, CRect(-1, -1, -1, -1));
+    }
+}
+
+TEST_F(AreaInput, ARepeatedGroundClickWithoutANewMoveOrdersNothing) {
+    CGameSprite* member = Make<CGameSprite>(CPoint(300, 300));
+    m_game->m_group.Add(member->m_id);
+    m_area->OnActionButtonClickGround(CPoint(50, 60));
+    ASSERT_EQ(Queue(member).size() + (member->m_curAction.m_actionId != CAIAction::NO_ACTION ? 1u : 0u), 1u);
+    member->ClearActions(0);
+    member->SetCurrAction(CAIAction::NULL_ACTION);
+    m_area->OnActionButtonClickGround(CPoint(50, 60));
+    EXPECT_TRUE(Queue(member).empty());
+    EXPECT_EQ(member->m_curAction.m_actionId, CAIAction::NO_ACTION);
+}
+
+TEST_F(AreaInput, GuardModeGuardsOnAClickAndNotOnAStillReleaseOutside) {
+    CGameSprite* member = Make<CGameSprite>(CPoint(300, 300));
+    m_game->m_group.Add(member->m_id);
+    m_game->m_gameState = CGameArea::INPUT_GUARD;
+    m_area->OnActionButtonDown(CPoint(100, 100));
+    m_area->OnActionButtonUp(CPoint(700, 100)); // outside the viewport, the rectangle unmoved
+    EXPECT_EQ(m_game->m_gameState, CGameArea::INPUT_GUARD);
+    m_area->OnActionButtonDown(CPoint(100, 100));
+    m_area->OnMouseMove(CPoint(104, 103));
+    m_area->OnActionButtonUp(CPoint(104, 103));
+    EXPECT_EQ(m_game->m_gameState, CGameArea::INPUT_NORMAL);
+    EXPECT_EQ(m_area->m_bFormationDrag, 0);
+}
+
+TEST_F(AreaInput, ARightReleaseNearThePressGoesToTheHoveredObject) {
+    auto* object = Make<CClickedObject>(CPoint(120, 120));
+    m_area->OnFormationButtonDown(CPoint(100, 100));
+    m_area->m_iPicked = object->m_id;
+    m_area->OnFormationButtonUp(CPoint(108, 92));
+    ASSERT_EQ(object->m_clicks.size(), 1u);
+    EXPECT_EQ(object->m_clicks[0], CPoint(108, 92));
+    m_area->OnFormationButtonDown(CPoint(100, 100));
+    m_area->OnFormationButtonUp(CPoint(109, 100));
+    EXPECT_EQ(object->m_clicks.size(), 1u);
+}
+
+// The world screen hands the mouse to the visible area only while the permission mask's bit 0x1
+// is set, converting screen points through the zoom.
+TEST_F(AreaInput, TheWorldScreenHandsTheMouseOnWhilePermitted) {
+    m_area->m_cVantorix.m_areaSize = CSize(2000, 2000);
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    for (const uint32_t permissions : {0xFFFFFFFEu, 0x1u}) {
+        m_game->m_nInterfacePermissions = permissions;
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+        world->OnLButtonDblClk(CPoint(500, 400));
+        const CPoint expected = permissions & 1 ? CPoint(500 - 320, 400 - 240) : CPoint(0, 0);
+        EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition, expected) << permissions;
+    }
+    m_area->ZoomIn(0.5f);
+    m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+    world->OnLButtonDblClk(CPoint(400, 400)); // viewport (200, 200)
+    EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition, CPoint(200 - 160, 200 - 120));
+}
