@@ -16,4 +16,9 @@ class CScreenMap : public CKorvanEngine {
     void SetMap(CGameArea* area) { m_pArea = area; }
 
     CGameArea* m_pArea;
+    // Picking a clairvoyance point: the mode, the creature and the duration in ticks that the
+    // area's viewer gets when a point is picked; creature -1 while nothing is being picked.
+    uint8_t m_clairvoyanceMode = 0;
+    int32_t m_clairvoyanceCreature = -1;
+    int32_t m_clairvoyanceDuration = 0;
 };
