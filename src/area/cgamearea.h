@@ -232,10 +232,12 @@ class CGameArea {
     void GetAllInPolyBack(const CRect& bounding, const CPoint* points, int16_t count, const CAIObjectType& selector,
                           const uint8_t* terrainTable, CList<int32_t, int32_t>& out);
 
-    // Posts to every scriptable object of the front and back lists a CMessageAddEffect with a
-    // copy of the effect (each as its own target, the effect's source as the issuer), leaving
-    // out party members with excludeParty, objects whose specifics value is not specifics with
-    // matchSpecifics, and the object except. The caller keeps the effect.
+    // Posts a CMessageAddEffect with a copy of the effect to every id of the front list, head first
+    // (sender and target the id itself; the back list, where the dead lie, is not reached),
+    // leaving out with excludeParty the party and the familiars (in an arena game only the
+    // characters this machine controls count as the party), with matchSpecifics the objects whose
+    // specifics value differs, and the object except. An id is looked up only for a test that
+    // needs it. The caller keeps the effect.
     void ApplyEffect(CGameEffect* effect, int excludeParty, int matchSpecifics, uint8_t specifics, CGameObject* except);
 
     // -- Sight lines, straight walks and reachable targets (cgamearea_sight.cpp). Points are
@@ -471,10 +473,12 @@ class CGameArea {
     static constexpr const char* GROUND_PILE_NEAR_AREA = "AR6300";
     static constexpr int16_t GROUND_PILE_NEAR_RANGE = 150;
     int32_t GetGroundPile(const CPoint& point);
-    // Copies the items of every ground pile that holds any into the loaded area of that name:
-    // with the point (0, 0) each pile's items go to the pile at its own position there, with any
-    // other point all of them to the pile at the point. The piles here stay. False, with nothing
-    // copied and the refusal logged, when no loaded area has the name.
+    // Carries every ground pile that holds items to the area of that name: into a loaded one with
+    // the point (0, 0) each to the container over its own position there (or a new pile built
+    // from it), with any other point all of them to the container at the point (the first pile,
+    // moved to the point, becomes it when there is none). For an area that is not loaded the
+    // session holds the piles' records and the target instead, replacing what it held. The piles
+    // here stay. True when the area is loaded.
     bool CopyGroundPilesTo(const CString& area, const CPoint& point);
     // Every ground pile that holds items leaves the area at its next update.
     void DeleteGroundPiles();
