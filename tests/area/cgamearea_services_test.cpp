@@ -119,6 +119,16 @@ TEST_F(AreaServices, ACreaturesViewersAllGoAndTheLastFreesTheSightSlot) {
     EXPECT_EQ(Tile(1200, 640) & CVisibilityMap::VISIBILITY_MASK, 0);
 }
 
+TEST_F(AreaServices, ACreatureLeavingTheAreaTakesItsViewersAlong) {
+    CGameSprite* seer = Creature(CPoint(100, 100));
+    CGameSprite* other = Creature(CPoint(200, 100));
+    m_area->AddClairvoyanceObject(seer, CPoint(640, 640), 1000);
+    m_area->AddClairvoyanceObject(other, CPoint(1200, 640), 1000);
+    seer->RemoveFromArea();
+    ASSERT_EQ(m_area->m_lClairvoyance.GetCount(), 1);
+    EXPECT_EQ(m_area->m_lClairvoyance.GetHead()->m_creatureId, other->m_id);
+}
+
 TEST_F(AreaServices, APeersClairvoyanceIsCheckedBeforeItApplies) {
     CGameSprite* seer = Creature(CPoint(100, 100));
     seer->m_remotePlayerID = CLIENT_PLAYER;
