@@ -37,10 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(image.data(), "CRE V1.0", 8);
         return image;
     }();
-    CRes* res = dimmGetResObject(CResRef("FUZZCRE"), 1009, true);
-    dimmServiceFromMemory(res, creature.data(), static_cast<int>(creature.size()), false, true);
     {
+        // The application first: it makes the resource objects of their own types.
         auto app = std::make_unique<CKorvanQuorin>();
+        CRes* res = dimmGetResObject(CResRef("FUZZCRE"), 1009, true);
+        dimmServiceFromMemory(res, creature.data(), static_cast<int>(creature.size()), false, true);
         app->m_pObjectGame = new CVanGame();
         app->m_pEngineWorld = new CScreenWorld();
         auto* area = new CGameArea(0);
