@@ -1,4 +1,5 @@
 #include "area/cgamearea.h"
+#include "area/inispawn.h"
 
 #include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
@@ -115,6 +116,10 @@ CGameArea::CGameArea(uint8_t areaSlot)
 }
 
 CGameArea::~CGameArea() {
+    delete m_pSpawnFile;
+    m_pSpawnFile = nullptr;
+    while (!m_lClairvoyance.IsEmpty())
+        delete m_lClairvoyance.RemoveHead();
     CVanGame* game = Game();
     // The session may have emptied the slot before deleting the area it held.
     const bool visible = game != nullptr && game->m_visibleArea == m_areaSlot && m_areaSlot < CVanGame::MAX_AREAS &&
@@ -454,6 +459,7 @@ void CGameArea::AIUpdate() {
     const bool hover = visible && cursor.x >= 0 && cursor.y >= 0 && cursor.x < m_cVantorix.m_areaSize.cx &&
                        cursor.y < m_cVantorix.m_areaSize.cy;
     const CPoint* hoverPoint = hover ? &cursor : nullptr;
+    if (m_pSpawnFile != nullptr) m_pSpawnFile->Execute(this);
     RunList(m_lVertSortFlight, CGameObject::LIST_FLIGHT, true, active, counter, nullptr);
     RunList(m_lVertSortUnder, CGameObject::LIST_UNDER, false, active, counter, nullptr);
     RunList(m_lVertSortFront, CGameObject::LIST_FRONT, true, active, counter, hoverPoint);
@@ -471,6 +477,7 @@ void CGameArea::AIUpdate() {
         SetListenPosition();
     }
 
+    if (counter % 12 == m_areaAIId % 12) KillOldClairvoyanceObjects();
     if (counter % 2 == 0) {
         CGameObject* script = Find(m_areaAIId);
         if (script != nullptr && (script->GetObjectType() & CGameObject::TYPE_AIBASE) != 0)

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "area/careafile.h"
@@ -35,7 +36,10 @@
 #include "script/caiobjecttype.h"
 #include "video/QuVidMosaic.h"
 
+class CGameAreaClairvoyanceEntry;
 class CGameContainer;
+class CGameSprite;
+class CSpawnFile;
 class CGameEffect;
 class CGameObject;
 class CObjectMarker;
@@ -47,6 +51,22 @@ class CVidMode;
 // Whether a search-map terrain number counts as walkable ground in the area map's overlay:
 // 1-7, 9, 11, 14 and 15 (the bits of 0xCAFE); any number outside 0..15 is not.
 bool walkableTerrainIndex(int16_t index);
+
+// One clairvoyance viewer: a point of the area a creature sees until the world time reaches
+// m_expiry. The area owns it (m_lClairvoyance).
+class CGameAreaClairvoyanceEntry {
+  public:
+    // The expiry is the session's world time (0 without a session) plus duration.
+    CGameAreaClairvoyanceEntry(CPoint pos, int creatureId, const uint8_t* terrainTable, int duration);
+    CPoint m_pos;
+    int32_t m_visibilityId;
+    uint32_t m_expiry;
+    const uint8_t* m_terrainTable; // the creature's sight table; a copy is kept in m_terrain
+    uint8_t m_terrain[16];
+    int32_t m_creatureId;
+    int16_t m_range;
+    int32_t* m_visibilityData = nullptr;
+};
 
 class CGameArea {
   public:
@@ -219,10 +239,12 @@ class CGameArea {
     void GetAllInPolyBack(const CRect& bounding, const CPoint* points, int16_t count, const CAIObjectType& selector,
                           const uint8_t* terrainTable, CList<int32_t, int32_t>& out);
 
-    // Posts to every scriptable object of the front and back lists a CMessageAddEffect with a
-    // copy of the effect (each as its own target, the effect's source as the issuer), leaving
-    // out party members with excludeParty, objects whose specifics value is not specifics with
-    // matchSpecifics, and the object except. The caller keeps the effect.
+    // Posts a CMessageAddEffect with a copy of the effect to every id of the front list, head first
+    // (sender and target the id itself; the back list, where the dead lie, is not reached),
+    // leaving out with excludeParty the party and the familiars (in an arena game only the
+    // characters this machine controls count as the party), with matchSpecifics the objects whose
+    // specifics value differs, and the object except. An id is looked up only for a test that
+    // needs it. The caller keeps the effect.
     void ApplyEffect(CGameEffect* effect, int excludeParty, int matchSpecifics, uint8_t specifics, CGameObject* except);
 
     // -- Sight lines, straight walks and reachable targets (cgamearea_sight.cpp). Points are
@@ -460,10 +482,12 @@ class CGameArea {
     static constexpr const char* GROUND_PILE_NEAR_AREA = "AR6300";
     static constexpr int16_t GROUND_PILE_NEAR_RANGE = 150;
     int32_t GetGroundPile(const CPoint& point);
-    // Copies the items of every ground pile that holds any into the loaded area of that name:
-    // with the point (0, 0) each pile's items go to the pile at its own position there, with any
-    // other point all of them to the pile at the point. The piles here stay. False, with nothing
-    // copied and the refusal logged, when no loaded area has the name.
+    // Carries every ground pile that holds items to the area of that name: into a loaded one with
+    // the point (0, 0) each to the container over its own position there (or a new pile built
+    // from it), with any other point all of them to the container at the point (the first pile,
+    // moved to the point, becomes it when there is none). For an area that is not loaded the
+    // session holds the piles' records and the target instead, replacing what it held. The piles
+    // here stay. True when the area is loaded.
     bool CopyGroundPilesTo(const CString& area, const CPoint& point);
     // Every ground pile that holds items leaves the area at its next update.
     void DeleteGroundPiles();
@@ -690,6 +714,110 @@ class CGameArea {
     void SetScreenFlash(int16_t duration, int16_t fade, uint32_t color);
     // No tooltip, nothing picked, the session's cursor state 0.
     void ResetTooltip();
+
+    // -- Spawning, clairvoyance and the area services others call (inispawn.cpp,
+    // cgamearea_services.cpp, cgamearea_rest.cpp, cgamearea_piles.cpp, cgamearea_effects.cpp).
+    // The dice of spawning and rest encounters: rand() unless a test puts another source here.
+    static inline int (*RANDOM)() = nullptr;
+    static int Random() { return RANDOM != nullptr ? RANDOM() : rand(); }
+    // The spawn file built from m_iniSpawn at load (owned; null before a load).
+    CSpawnFile* m_pSpawnFile = nullptr;
+    // Rebuilds the spawn file over m_iniSpawn.
+    void BuildSpawnFile();
+    // The enter event of the spawn file, unless the session is starting or loading a game; the
+    // number of creatures made (0 without a spawn file).
+    int EnterSpawn();
+    // The exit event of the spawn file.
+    int ExitSpawn();
+    // Asks the INI for its "locals" section; nothing uses the answer.
+    void InitSpawnValues();
+
+    // Clairvoyance viewers: a point a creature sees for a while, entered in the fog of war under
+    // CLAIRVOYANCE_VIEWER_ID with range CLAIRVOYANCE_RANGE_SQUARES.
+    static constexpr int32_t CLAIRVOYANCE_VIEWER_ID = 0x7FFFFFFE;
+    static constexpr uint8_t CLAIRVOYANCE_RANGE_SQUARES = 14;
+    static constexpr int16_t CLAIRVOYANCE_RANGE = 448;
+    // The longest clairvoyance a peer's message may ask for, in ticks (one game day).
+    static constexpr int32_t CLAIRVOYANCE_PEER_MAX_DURATION = 108000;
+    // The visibility countdown of a creature a viewer reveals (4 x VISIBLE_DELAY + 4).
+    static constexpr int16_t CLAIRVOYANCE_REVEAL_COUNTDOWN = 8;
+    // Adds a viewer at the point for duration ticks (in a multiplayer game a creature this machine
+    // controls tells the other machines first), enters it in the fog of war and reveals the
+    // creatures around it. A null creature adds nothing.
+    void AddClairvoyanceObject(CGameSprite* creature, CPoint point, int duration);
+    // A peer's request for a viewer: applied only when the sending player controls the creature,
+    // the point lies in the area and 0 < duration <= CLAIRVOYANCE_PEER_MAX_DURATION; otherwise
+    // dropped with a log line. True when applied.
+    bool AddClairvoyanceFromPeer(int32_t senderPlayerId, int32_t creatureId, CPoint point, int duration);
+    // Starts picking a point on the area map for the creature's viewer.
+    void AddClairvoyanceObject(CGameSprite* creature, int duration, uint8_t mode);
+    // Sets the visibility countdown of every creature the viewer sees.
+    void ShowMonstersInArea(CGameAreaClairvoyanceEntry* entry);
+    // Removes every viewer of the creature; true when one was removed.
+    bool KillMyClairvoyanceObjects(CGameSprite* creature);
+    // Removes the expired viewers, redrawing the sight of those that stay once one has gone, and
+    // reveals again around the remaining ones; true when one was removed.
+    bool KillOldClairvoyanceObjects();
+    CTypedPtrList<CPtrList, CGameAreaClairvoyanceEntry*> m_lClairvoyance; // owned
+    // The area the party went to: the protagonist's area, or with the protagonist in no area the
+    // last other loaded area of the session's table; empty when none.
+    CString ChaseDestination();
+    void StartMPSynchCounter(uint8_t kind, uint8_t value);
+    // Only a multiplayer client with a pending signal does anything; false otherwise.
+    bool TestMPSynchCounter();
+
+    // -- Saving permission, skipped time, the debug dump and clearing projectiles.
+    static constexpr uint32_t STRREF_NEVER_SAVED = 0xF00378;
+    static constexpr uint32_t STRREF_NO_SAVE_HERE = 0xF00373;
+    static constexpr uint32_t STRREF_COMBAT = 0xF00379;
+    static constexpr uint32_t AREA_FLAG_NO_SAVE = 0x1;
+    static constexpr uint32_t AREA_FLAG_NO_SAVE_CURRENT = 0x20;
+    // 1 when the area allows saving now, else 0 with the refusal's string reference in strref:
+    // an area never saved, then (asked with currentArea) the current area that forbids it, then
+    // (asked with combat) a fight, then the first object of the flight, front and back lists
+    // (each from its tail) that refuses. strref is -1 when allowed.
+    int CanSaveGame(uint32_t& strref, int currentArea, int combat);
+    // Skipped time: no combat; every object of the flight, front and back lists (from the tail)
+    // is told, in a multiplayer game only those this machine controls.
+    void CompressTime(uint32_t ticks);
+    // Prints the area's description into the message log when enabled.
+    void DebugDump(const CString& label, uint8_t enabled);
+    // The lines DebugDump prints.
+    std::vector<CString> DebugDumpLines(const CString& label) const;
+    // Removes area projectiles, temporal objects and fireballs whose kind number occurs in the
+    // table (an empty name: the rule table "ClearAir"; a name of no table: nothing); the number
+    // removed.
+    int CleanAir(const CResRef& table);
+
+    // -- Rest encounters (cgamearea_rest.cpp).
+    static constexpr uint32_t REST_TEXT_COLOR = 0x590A5;
+    static constexpr int32_t REST_ENTRIES = 10;
+    static constexpr uint16_t REST_FLAG_ONCE = 0x2;
+    static constexpr uint16_t REST_FLAG_HAPPENED = 0x4;
+    static constexpr uint16_t REST_FLAG_SCALE_LIMITS = 0x8;
+    static constexpr uint16_t REST_FLAG_WEIGHTED = 0x20;
+    static constexpr uint16_t REST_FLAG_CHOOSE_EACH = 0x40;
+    static constexpr uint16_t REST_FLAG_MEMBER_POWER = 0x80;
+    static constexpr uint16_t REST_FLAG_SCALE_PROBABILITY = 0x200;
+    static constexpr uint16_t REST_FLAG_NO_NIGHTMARE_EXTRA = 0x400;
+    // Creation steps an encounter takes at most, so a choice that can never fall back ends.
+    static constexpr int32_t REST_CREATION_STEPS_MAX = 64;
+    // 1 when a rest is interrupted, ticks then holding the ticks of rest before it; else 0.
+    int CheckRestEncounter(int& ticks);
+    int GetRestEncounterProbability(int percent);
+    int GetRestEncounterMaximum();
+    int GetRestEncounterDifficulty(int levelSum);
+    int GetRestEncounterCreatureType(unsigned int totalWeight);
+    // The difficulty percentage the encounters scale by.
+    static int DifficultyPercent();
+    // The creatures the last encounter made, in order (for the caller and tests).
+    std::vector<int32_t> m_lastRestCreatures;
+
+  private:
+    // Creates one rest-encounter creature of that resource name near the leader; its id, or -1.
+    int32_t CreateRestCreature(const CResRef& name, const CPoint& leader, uint32_t expiry);
+    // Places it at the aimed cell's nearest open cell facing the leader.
+    void PlaceRestCreature(CGameSprite* creature, const CPoint& cell, const CPoint& leader);
 
   private:
     // Fog tiles under an area pixel: explored, and in sight now. Off the map: neither.

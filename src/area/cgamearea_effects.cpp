@@ -30,15 +30,24 @@ void CGameArea::ApplyEffect(CGameEffect* effect, int excludeParty, int matchSpec
                             CGameObject* except) {
     if (effect == nullptr) return;
     CVanGame* game = (g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr);
-    for (CList<int32_t, int32_t>* list : {&m_lVertSortFront, &m_lVertSortBack}) {
-        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-            const int32_t id = list->GetNext(pos);
+    const bool multiplayer = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
+    const int32_t local = g_pQuorin != nullptr ? g_pQuorin->m_cNetwork.m_idLocalPlayer : 0;
+    for (POSITION pos = m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+        const int32_t id = m_lVertSortFront.GetNext(pos);
+        if (excludeParty != 0 && game != nullptr &&
+            (game->GetCharacterPortraitNum(id) != -1 || game->m_lstFamiliars.Find(id) != nullptr)) {
+            // In an arena game another player's characters are fair game.
+            CGameObject* object = game->m_bArenaCampaign != 0 && multiplayer ? Find(id) : nullptr;
+            if (object == nullptr || object->m_remotePlayerID == local) continue;
+        }
+        if (matchSpecifics != 0) {
+            CGameObject* object = Find(id);
+            if (object == nullptr || object->GetAIType()->m_specifics != specifics) continue;
+        }
+        if (except != nullptr) {
             CGameObject* object = Find(id);
             if (object == nullptr || object == except) continue;
-            if ((object->GetObjectType() & CGameObject::TYPE_AIBASE) == 0) continue;
-            if (excludeParty != 0 && game != nullptr && game->GetCharacterPortraitNum(id) != -1) continue;
-            if (matchSpecifics != 0 && object->GetAIType()->m_specifics != specifics) continue;
-            PostMessage(new CMessageAddEffect(effect->Copy(), CMessage::SEND, 0, effect->m_sourceId, id));
         }
+        PostMessage(new CMessageAddEffect(effect->Copy(), CMessage::SEND, 0, id, id));
     }
 }

@@ -223,6 +223,7 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
 
     m_iniSpawn.ClearINI();
     m_iniSpawn.Load(baseName);
+    BuildSpawnFile();
 
     // Actors.
     const uint32_t actors = image.Count(CAreaFileSection::ACTORS);

@@ -62,27 +62,102 @@ int32_t CGameArea::GetGroundPile(const CPoint& point) {
     return pile->m_id;
 }
 
+namespace {
+
+// The first container of the back list and its pending additions (each from its tail) that lies
+// over the point: inside its outline, or for a pile without one inside its box; -1 when none.
+int32_t ContainerOver(CGameArea* area, const CPoint& point) {
+    for (CList<int32_t, int32_t>* list : {&area->m_lVertSortBack, &area->m_lVertSortBackAdd}) {
+        for (POSITION pos = list->GetTailPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            const int32_t id = list->GetPrev(pos);
+            if (CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
+                object->GetObjectType() != CGameObject::TYPE_CONTAINER)
+                continue;
+            if (object->IsOver(point)) return id;
+            const CGameContainer* container = static_cast<const CGameContainer*>(object);
+            const CRect& box = container->m_rBounding;
+            if (container->m_containerType == CGameContainer::TYPE_PILE && point.x >= box.left &&
+                point.x <= box.right && point.y >= box.top && point.y <= box.bottom)
+                return id;
+        }
+    }
+    return -1;
+}
+
+// Moves a pile's record by d (16-bit arithmetic, as the record holds its points).
+void MoveRecord(SAreaFileWrapper& pile, const CPoint& point) {
+    CAreaFileContainer& record = pile.m_record;
+    const auto dx = static_cast<uint16_t>(point.x - record.m_posX);
+    const auto dy = static_cast<uint16_t>(point.y - record.m_posY);
+    record.m_trapLaunchX = static_cast<uint16_t>(record.m_trapLaunchX + dx);
+    record.m_trapLaunchY = static_cast<uint16_t>(record.m_trapLaunchY + dy);
+    record.m_box[0] = static_cast<uint16_t>(record.m_box[0] + dx);
+    record.m_box[1] = static_cast<uint16_t>(record.m_box[1] + dy);
+    record.m_box[2] = static_cast<uint16_t>(record.m_box[2] + dx);
+    record.m_box[3] = static_cast<uint16_t>(record.m_box[3] + dy);
+    for (CAreaPoint& vertex : pile.m_outline) {
+        vertex.m_x = static_cast<uint16_t>(vertex.m_x + dx);
+        vertex.m_y = static_cast<uint16_t>(vertex.m_y + dy);
+    }
+    record.m_posX = static_cast<uint16_t>(point.x);
+    record.m_posY = static_cast<uint16_t>(point.y);
+}
+
+} // namespace
+
 bool CGameArea::CopyGroundPilesTo(const CString& area, const CPoint& point) {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    CGameArea* destination = game != nullptr && !area.IsEmpty() ? game->GetArea(area) : nullptr;
+    if (game == nullptr) return false;
+    CGameArea* destination = !area.IsEmpty() ? game->GetArea(area) : nullptr;
+    game->ClearTransitionPiles();
     if (destination == nullptr) {
-        SDL_Log("Ground piles not copied: no loaded area is named \"%s\"", static_cast<const char*>(area));
-        return false;
+        CString name = area;
+        name.MakeUpper();
+        game->m_transitionPilesArea = name;
+        game->m_transitionPilesPoint = point;
+        SDL_Log("Ground piles held for area \"%s\" until it loads", static_cast<const char*>(name));
     }
     const bool ownPositions = point.x == 0 && point.y == 0;
     int32_t receiving = -1;
+    bool first = true;
     for (CGameContainer* pile : Piles({&m_lVertSortBack})) {
         if (pile->GetNumTrueItems() == 0) continue;
-        if (ownPositions || receiving == -1) receiving = destination->GetGroundPile(ownPositions ? pile->m_pos : point);
-        CGameObject* object = nullptr;
-        if (CGameObjectArray::GetShare(receiving, &object) != CGameObjectArray::SUCCESS || object == nullptr) continue;
-        CGameContainer* target = static_cast<CGameContainer*>(object);
-        POSITION pos = pile->m_lstItems.GetHeadPosition();
-        while (pos != nullptr) {
-            if (const CItem* item = pile->m_lstItems.GetNext(pos)) target->PlaceItemInBlankSlot(new CItem(*item));
+        SAreaFileWrapper record{};
+        record.m_record.m_lockpickString = static_cast<uint32_t>(-1);
+        pile->Marshal(&record);
+        if (destination == nullptr) {
+            game->m_transitionPiles.push_back(record);
+            continue;
         }
+        record.m_record.m_firstItem = 0;
+        record.m_record.m_outlineIndex = 0;
+        if (!ownPositions) MoveRecord(record, point);
+        if (ownPositions || first) {
+            receiving = ContainerOver(destination, CPoint(record.m_record.m_posX, record.m_record.m_posY));
+        }
+        first = false;
+        CGameObject* object = nullptr;
+        if (receiving != -1 && CGameObjectArray::GetShare(receiving, &object) == CGameObjectArray::SUCCESS &&
+            object != nullptr && object->GetObjectType() == CGameObject::TYPE_CONTAINER) {
+            CGameContainer* target = static_cast<CGameContainer*>(object);
+            for (const CCreatureFileItem& item : record.m_items)
+                target->PlaceItemInBlankSlot(new CItem(CResRef(item.m_itemId), item.m_usageCount1, item.m_usageCount2,
+                                                       item.m_usageCount3, item.m_wear, item.m_flags));
+            continue;
+        }
+        record.m_record.m_outlineCount = static_cast<uint16_t>(record.m_outline.size());
+        record.m_record.m_itemCount = static_cast<uint32_t>(record.m_items.size());
+        auto* made =
+            new CGameContainer(destination, &record.m_record, record.m_outline.data(), record.m_record.m_outlineCount,
+                               record.m_items.data(), record.m_record.m_itemCount);
+        if (made->m_id == -1) {
+            delete made;
+            continue;
+        }
+        if (!ownPositions) receiving = made->m_id;
     }
-    return true;
+    return destination != nullptr;
 }
 
 void CGameArea::DeleteGroundPiles() {

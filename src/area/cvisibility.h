@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/base.h"
+
 class CGameArea;
 
 class CVisibilityMap {
@@ -41,6 +43,27 @@ class CVisibilityMap {
     void SetAreaUnexplored();
     // The word of the tile under an area pixel; 0 outside the map.
     uint16_t GetTile(int32_t x, int32_t y) const;
+
+    // -- Viewers. Each viewer holds one of VIEWER_SLOTS slots and marks the tiles it sees with
+    // its bit (1 << slot); the sixteenth viewer and later ones explore without marking. Sight
+    // covers the tiles whose centre lies in the ellipse of 32 x range by 24 x range pixels around
+    // the viewer (the shape of the isometric ground); walls do not stop it yet.
+    static constexpr int32_t VIEWER_SLOTS = 15;
+    static constexpr uint8_t RANGE_MAX = 23;
+    // Gives the id a slot (the one it holds, or the first free one) and casts its sight from
+    // pos; the range is held to 0..RANGE_MAX. Returns 1.
+    int AddCharacter(const CPoint& pos, int id, const uint8_t* terrainTable, uint8_t range, int32_t* data);
+    // Clears the id's bit from the tiles around pos (the square of the range plus one tile);
+    // with forget its slot becomes free. An id in no slot changes nothing.
+    void RemoveCharacter(const CPoint& pos, int id, const uint8_t* terrainTable, uint8_t range, int32_t* data,
+                         uint8_t forget);
+    // Moves the id's sight from one point to another; nothing for equal points without force or
+    // for an id in no slot.
+    void UpDate(const CPoint& from, const CPoint& to, int id, const uint8_t* terrainTable, uint8_t range, int32_t* data,
+                uint8_t force);
+    bool IsCharacterIdOnMap(int id) const;
+    // The ids in the slots; -1 for a free slot.
+    int32_t m_viewers[VIEWER_SLOTS];
 
     uint16_t* m_pMap; // m_nTiles words, row-major; owned
     uint32_t m_nTiles;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "area/careafile.h"
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "core/strcore.h"
@@ -401,6 +403,18 @@ class CVanGame {
     CList<int32_t, int32_t> m_lstFamiliars;
     // The join-order party slot of the familiar's summoner.
     int32_t m_nFamiliarSummonerSlot = 0;
+    // -- Ground piles on their way to an area that is not loaded: the area's name (upper case),
+    // the point there ((0, 0): each pile keeps its own position) and the piles' records, which
+    // the area places when it loads.
+    CString m_transitionPilesArea;
+    CPoint m_transitionPilesPoint;
+    std::vector<SAreaFileWrapper> m_transitionPiles;
+    // Drops the pending piles and their target.
+    void ClearTransitionPiles() {
+        m_transitionPilesArea.Empty();
+        m_transitionPilesPoint = CPoint(0, 0);
+        m_transitionPiles.clear();
+    }
     // How class scripts are read (CAIScript::Read's preferSource); the saved-game reader sets it.
     int32_t m_nClassScriptReadFlag = 0;
     // -- Conversations: the journal their replies add to, the input modes of the machines and

@@ -112,3 +112,12 @@ void CMessageFireProjectile::Run() {
     CProjectile* projectile = CProjectile::DecodeProjectile(m_projectileNumber, firer);
     projectile->Fire(firer->m_pArea, firer->m_id, m_target, m_point, m_height, 0);
 }
+
+void CMessageAddClairvoyance::Run() {
+    CGameSprite* creature = CGameSprite::FindByHandle(m_targetId);
+    if (creature == nullptr || creature->m_pArea == nullptr) {
+        SDL_Log("Clairvoyance dropped: creature %d is not in an area", m_targetId);
+        return;
+    }
+    creature->m_pArea->AddClairvoyanceFromPeer(m_senderPlayerId, m_targetId, m_point, m_duration);
+}

@@ -183,3 +183,24 @@ class CMessageFireProjectile : public CMessage {
     CPoint m_point;
     int32_t m_height;
 };
+
+// Subtype 4 (BROADCAST_FORCED_OTHERS): a creature controlled by the sending machine sees a
+// point of its area for a while (clairvoyance). The receiving machine applies it only when the
+// sending player (m_senderPlayerId, the transport's id of the machine it came from) controls the
+// creature, the point lies in the area and the duration is within the area's cap; otherwise it
+// is dropped with a log line.
+class CMessageAddClairvoyance : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 4;
+
+    CMessageAddClairvoyance(int32_t senderPlayerId, const CPoint& point, int32_t duration, int32_t callerId,
+                            int32_t targetId)
+        : CMessage(callerId, targetId), m_senderPlayerId(senderPlayerId), m_point(point), m_duration(duration) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int32_t m_senderPlayerId;
+    CPoint m_point;
+    int32_t m_duration;
+};

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "core/QuIni.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
@@ -171,6 +172,9 @@ bool CGameAIBase::CompressTime(uint32_t ticks) {
 }
 
 void CGameAIBase::RemoveFromArea() {
+    // A creature leaving takes the points it sees by clairvoyance with it.
+    if (m_objectType == TYPE_SPRITE && m_pArea != nullptr)
+        m_pArea->KillMyClairvoyanceObjects(static_cast<CGameSprite*>(this));
     CGameObject::RemoveFromArea();
     if (m_objectType == TYPE_GAME_AI) return;
     if (CGameObjectArray::Delete(m_id) != CGameObjectArray::SUCCESS) return;

@@ -18,4 +18,9 @@ class CScreenMap : public CKorvanEngine {
     CGameArea* m_pArea;
     // The last map-note button id given; the notes set it to 10 at every set-up.
     int32_t m_nNoteButtonId = 10;
+    // Picking a clairvoyance point: the mode, the creature and the duration in ticks that the
+    // area's viewer gets when a point is picked; creature -1 while nothing is being picked.
+    uint8_t m_clairvoyanceMode = 0;
+    int32_t m_clairvoyanceCreature = -1;
+    int32_t m_clairvoyanceDuration = 0;
 };

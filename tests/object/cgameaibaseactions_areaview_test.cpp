@@ -348,9 +348,18 @@ TEST_F(AreaViewActions, GroundPilesCarryTheirItemsToALoadedAreaAndLeave) {
             pile->PlaceItemInBlankSlot(new CItem(CResRef(name), 1, 0, 0, 0, 0));
         return pile;
     };
+    // The items of the container lying over the point (a pile carried there lies around it).
     auto names = [](CGameArea* area, const CPoint& point) {
         CGameObject* object = nullptr;
-        CGameObjectArray::GetShare(area->GetGroundPile(point), &object);
+        for (POSITION at = area->m_lVertSortBack.GetHeadPosition(); at != nullptr;) {
+            CGameObject* candidate = nullptr;
+            CGameObjectArray::GetShare(area->m_lVertSortBack.GetNext(at), &candidate);
+            if (candidate == nullptr || candidate->GetObjectType() != CGameObject::TYPE_CONTAINER) continue;
+            const CRect& box = static_cast<CGameContainer*>(candidate)->m_rBounding;
+            if (point.x >= box.left && point.x <= box.right && point.y >= box.top && point.y <= box.bottom)
+                object = candidate;
+        }
+        if (object == nullptr) return std::vector<std::string>{};
         std::vector<std::string> found;
         POSITION pos = static_cast<CGameContainer*>(object)->m_lstItems.GetHeadPosition();
         while (pos != nullptr)
@@ -380,11 +389,13 @@ TEST_F(AreaViewActions, GroundPilesCarryTheirItemsToALoadedAreaAndLeave) {
     EXPECT_EQ(names(other, CPoint(100, 100)), (std::vector<std::string>{"GEM", "BOLT"}));
     EXPECT_EQ(first->GetNumTrueItems(), 2) << "the piles here stay";
 
-    // An area that is not loaded receives nothing.
+    // For an area that is not loaded the session holds the piles until it loads.
     CLogCapture log;
-    toPoint.m_string1 = "AR7777";
+    toPoint.m_string1 = "ar7777";
     EXPECT_EQ(Execute(m_actor, toPoint), CGameAIBase::ACTION_DONE);
     EXPECT_FALSE(log.Lines().empty());
+    EXPECT_EQ(std::string(m_game->m_transitionPilesArea), "AR7777");
+    EXPECT_EQ(m_game->m_transitionPiles.size(), 2u) << "the empty pile is not held";
 
     EXPECT_EQ(Execute(m_actor, Action(365)), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(first->m_bRemoveMe, 1);
