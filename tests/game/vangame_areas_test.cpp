@@ -28,6 +28,8 @@ class SessionAreas : public CWorldTest {
         light.pixels.assign(64, 0);
         light.palette.assign(16, 0);
         ServeBytes("SESSWDLM", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(light));
+        // An area loads only over a search map.
+        ServeBytes("SESSWDSR", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(light));
         ServeBytes("ARSESS", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
         ServeBytes("ARNOWED", CGameArea::RESOURCE_TYPE_AREA, Image("NOWED"));
     }
