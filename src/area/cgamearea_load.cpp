@@ -128,6 +128,7 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     // A reload starts from an empty area: no variables, names or script object of the last load.
     m_variables.ClearAll();
     m_namedCreatures.ClearAll();
+    m_cGameAreaNotes.m_lNotes.clear();
     m_areaAIId = -1;
     CVanGame* game = Game();
     m_pGame = game;
@@ -285,6 +286,13 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
         auto* entrance = new CAreaFileCharacterEntryPoint;
         image.Record(CAreaFileSection::ENTRANCES, i, *entrance);
         m_entryPoints.AddTail(entrance);
+    }
+    // The player's map notes; their texts are kept by the string override table.
+    const uint32_t notes = image.Count(CAreaFileSection::NOTES);
+    for (uint32_t i = 0; i < notes; ++i) {
+        CAreaUserNote note{};
+        image.Record(CAreaFileSection::NOTES, i, note);
+        m_cGameAreaNotes.AddANote(note);
     }
     advance(step);
 

@@ -237,6 +237,7 @@ void CGameArea::Marshal(uint8_t** data, int* size, uint8_t progress) {
     layout.m_containers = static_cast<uint32_t>(collected.m_containers.size());
     layout.m_variables = static_cast<uint32_t>(variables.size());
     layout.m_entrances = static_cast<uint32_t>(m_entryPoints.GetCount());
+    layout.m_notes = static_cast<uint32_t>(m_cGameAreaNotes.m_lNotes.size());
     if (creatureData > 0xFFFFFFFFu || vertices > 0xFFFFu || items > 0xFFFFu) {
         SDL_Log("Area %s not saved: too many vertices, items or creature bytes; the previous image stays",
                 static_cast<const char*>(m_resRef.GetResRefStr()));
@@ -270,8 +271,11 @@ void CGameArea::Marshal(uint8_t** data, int* size, uint8_t progress) {
         const CAIScript* areaScript = static_cast<CGameAIBase*>(script)->m_pScripts[0];
         if (areaScript != nullptr) areaScript->m_resRef.GetResRef(header.m_areaScript);
     }
-    header.m_notesOffset = 0;
-    header.m_notesCount = 0;
+    if (m_cGameAreaNotes.m_lNotes.empty()) {
+        // Without notes the section is not there at all.
+        header.m_notesOffset = 0;
+        header.m_notesCount = 0;
+    }
     writer.Put(0, &header, sizeof(header));
     writer.Put(CAreaFileCodec::MUSIC_OFFSET, &m_music, sizeof(m_music));
     writer.Put(CAreaFileCodec::REST_OFFSET, &m_restEncounter, sizeof(m_restEncounter));
@@ -356,6 +360,8 @@ void CGameArea::Marshal(uint8_t** data, int* size, uint8_t progress) {
         writer.Put(entranceAt, entrance, sizeof(*entrance));
         entranceAt += sizeof(*entrance);
     }
+    // The notes last, in their list's order, button ids included.
+    writer.PutRecords(offset(CAreaFileSection::NOTES), m_cGameAreaNotes.m_lNotes);
     advance(step);
 
     *data = new uint8_t[image.size()];

@@ -346,6 +346,43 @@ TEST_F(AreaFiles, ReloadingEmptiesTheAreaFirst) {
     EXPECT_EQ(m_area->m_entryPoints.GetCount(), 1);
 }
 
+TEST_F(AreaFiles, MapNotesLoadOnceAndAreWrittenBackInListOrder) {
+    CAreaWriter writer = Writer();
+    for (uint16_t i = 0; i < 2; ++i) {
+        CAreaUserNote note{};
+        note.m_posX = static_cast<uint16_t>(100 + i);
+        note.m_posY = 40;
+        note.m_strref = 3000000u + i;
+        note.m_flags = i;
+        note.m_colour = static_cast<uint16_t>(5 + i);
+        note.m_buttonId = 11u + i;
+        writer.Note(note);
+    }
+    std::vector<uint8_t> image = writer.Build();
+    ASSERT_EQ(Load(image), 1);
+    ASSERT_EQ(Load(image), 1);
+    ASSERT_EQ(m_area->m_cGameAreaNotes.m_lNotes.size(), 2u);
+
+    // A note added while playing is written after the loaded ones.
+    CAreaUserNote added{};
+    added.m_posX = 7;
+    added.m_strref = 3000009;
+    added.m_buttonId = 13;
+    m_area->m_cGameAreaNotes.AddANote(added);
+    const std::vector<uint8_t> saved = Save();
+    const auto notes = Records<CAreaUserNote>(saved, CAreaFileSection::NOTES);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(HeaderOf(saved).m_notesCount, 3u);
+    const uint32_t expected[][4] = {{100, 3000000, 5, 11}, {101, 3000001, 6, 12}, {7, 3000009, 0, 13}};
+    for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].m_posX, expected[i][0]) << i;
+        EXPECT_EQ(notes[i].m_strref, expected[i][1]) << i;
+        EXPECT_EQ(notes[i].m_colour, expected[i][2]) << i;
+        EXPECT_EQ(notes[i].m_buttonId, expected[i][3]) << i;
+    }
+    EXPECT_EQ(notes[1].m_flags, 1);
+}
+
 TEST_F(AreaFiles, EntrancesAreFoundByNameInTheAreaAndInItsFile) {
     CAreaWriter writer = Writer();
     for (const auto& [name, x] : {std::pair{"North", 100}, {"South", 200}, {"north", 300}}) {
