@@ -56,6 +56,16 @@ std::vector<int32_t> TailFirst(std::initializer_list<CList<int32_t, int32_t>*> l
     return ids;
 }
 
+// Takes the viewer at `at` off the fog-of-war map and out of the area's list, telling the map
+// when it is the last one.
+void DropViewer(CGameArea& area, POSITION at, CGameAreaClairvoyanceEntry* entry) {
+    area.m_visibility.RemoveCharacter(entry->m_pos, entry->m_visibilityId, entry->m_terrainTable,
+                                      CGameArea::CLAIRVOYANCE_RANGE_SQUARES, entry->m_visibilityData,
+                                      area.m_lClairvoyance.GetCount() == 1 ? 1 : 0);
+    area.m_lClairvoyance.RemoveAt(at);
+    delete entry;
+}
+
 } // namespace
 
 // -- The spawn file's hooks --
@@ -153,11 +163,7 @@ bool CGameArea::KillMyClairvoyanceObjects(CGameSprite* creature) {
         const POSITION at = pos;
         CGameAreaClairvoyanceEntry* entry = m_lClairvoyance.GetNext(pos);
         if (entry->m_creatureId != creature->m_id) continue;
-        m_visibility.RemoveCharacter(entry->m_pos, entry->m_visibilityId, entry->m_terrainTable,
-                                     CLAIRVOYANCE_RANGE_SQUARES, entry->m_visibilityData,
-                                     m_lClairvoyance.GetCount() == 1 ? 1 : 0);
-        m_lClairvoyance.RemoveAt(at);
-        delete entry;
+        DropViewer(*this, at, entry);
         removed = true;
         pos = m_lClairvoyance.GetHeadPosition();
     }
@@ -179,11 +185,7 @@ bool CGameArea::KillOldClairvoyanceObjects() {
             ShowMonstersInArea(entry);
             continue;
         }
-        m_visibility.RemoveCharacter(entry->m_pos, entry->m_visibilityId, entry->m_terrainTable,
-                                     CLAIRVOYANCE_RANGE_SQUARES, entry->m_visibilityData,
-                                     m_lClairvoyance.GetCount() == 1 ? 1 : 0);
-        m_lClairvoyance.RemoveAt(at);
-        delete entry;
+        DropViewer(*this, at, entry);
         removed = true;
         pos = m_lClairvoyance.GetHeadPosition();
     }
