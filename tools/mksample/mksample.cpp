@@ -398,6 +398,22 @@ bool IsSingleImage(const CTextPicture& picture, const std::string& fileName) {
 
 CPaletteColours Palette(const CTextPicture& picture) { return CPaletteColours(picture.colours); }
 
+// The files of a source folder, sorted by name so the build is the same from one run to the
+// next; none when the folder is not there. False (reported) when it cannot be listed.
+bool ListSources(const fs::path& directory, std::vector<fs::path>& sources) {
+    std::error_code error;
+    if (!fs::is_directory(directory, error)) return true;
+    for (const fs::directory_entry& file : fs::directory_iterator(directory, error)) {
+        if (file.is_regular_file()) sources.push_back(file.path());
+    }
+    if (error) {
+        Fail("cannot list " + directory.string() + ": " + error.message());
+        return false;
+    }
+    std::sort(sources.begin(), sources.end());
+    return true;
+}
+
 // The size in tiles of each tileset picture, by resource name.
 using CTilesetSizes = std::map<std::string, std::pair<int, int>>;
 
@@ -545,18 +561,8 @@ bool CollectFonts(const fs::path& source, std::vector<CSampleResource>& resource
 // lists through the resource manager, so the sample's own lists are served to it from memory
 // while it runs. Any message of the compiler, or a block left open, stops the build.
 bool CollectScripts(const fs::path& source, std::vector<CSampleResource>& resources) {
-    const fs::path directory = source / SCRIPT_FOLDER;
-    std::error_code error;
-    if (!fs::is_directory(directory, error)) return true;
     std::vector<fs::path> sources;
-    for (const fs::directory_entry& file : fs::directory_iterator(directory, error)) {
-        if (file.is_regular_file()) sources.push_back(file.path());
-    }
-    if (error) {
-        Fail("cannot list " + directory.string() + ": " + error.message());
-        return false;
-    }
-    std::sort(sources.begin(), sources.end());
+    if (!ListSources(source / SCRIPT_FOLDER, sources)) return false;
     CTextResources served;
     for (const CSampleResource& resource : resources) {
         if (resource.type == TYPE_IDS) CTextResources::ServeIds(resource.name.c_str(), resource.data);
@@ -721,18 +727,8 @@ void PutName(uint8_t (&field)[8], const std::string& name) {
 // grey, the value) bitmaps, one pixel for each 16 x 12 cell. The tileset and the script named
 // must be among the resources already collected.
 bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resources, const CTilesetSizes& tilesets) {
-    const fs::path directory = source / AREA_FOLDER;
-    std::error_code error;
-    if (!fs::is_directory(directory, error)) return true;
     std::vector<fs::path> sources;
-    for (const fs::directory_entry& file : fs::directory_iterator(directory, error)) {
-        if (file.is_regular_file()) sources.push_back(file.path());
-    }
-    if (error) {
-        Fail("cannot list " + directory.string() + ": " + error.message());
-        return false;
-    }
-    std::sort(sources.begin(), sources.end());
+    if (!ListSources(source / AREA_FOLDER, sources)) return false;
     std::vector<CSampleResource> built;
     for (const fs::path& path : sources) {
         const std::string fileName = path.filename().string();
