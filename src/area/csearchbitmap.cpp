@@ -50,6 +50,7 @@ bool CSearchBitmap::SetPixels(CGameArea* area, const uint8_t* pixels, int32_t wi
     m_pPixels = nullptr;
     m_pDynamic = nullptr;
     m_pSnapshotDynamic = nullptr;
+    m_bSnapshotQuick = false;
     m_size = CSize(0, 0);
     m_pArea = area;
     m_nBitDepth = bitDepth;
@@ -72,6 +73,7 @@ void CSearchBitmap::Uninit() {
     m_pPixels = nullptr;
     m_pDynamic = nullptr;
     m_pSnapshotDynamic = nullptr;
+    m_bSnapshotQuick = false;
     m_size = CSize(0, 0);
     m_nBitDepth = 0;
     m_bitmap.SetResRef(CResRef());
@@ -155,8 +157,7 @@ template <class Visit> void Footprint(const CSize& size, const CPoint& cell, uin
 
 } // namespace
 
-uint8_t CSearchBitmap::TerrainCost(const CPoint& cell, const uint8_t* terrainTable, bool hugging) const {
-    const uint8_t pixel = GetPixel(cell);
+uint8_t CSearchBitmap::TerrainCost(uint8_t pixel, const uint8_t* terrainTable, bool hugging) const {
     const uint8_t cost = terrainTable[TerrainOfPixel(pixel)];
     if (cost == COST_IMPASSABLE || !hugging || m_nBitDepth != 8) return cost;
     // The low nibble of an 8-bit map makes ground near walls dearer, so movers keep off them.
@@ -167,7 +168,7 @@ uint8_t CSearchBitmap::TerrainCost(const CPoint& cell, const uint8_t* terrainTab
 uint8_t CSearchBitmap::GetCost(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace, int16_t& terrain,
                                int kindOneBlocks) const {
     terrain = GetTerrain(cell);
-    const uint8_t cost = TerrainCost(cell, terrainTable, TerrainHugging());
+    const uint8_t cost = TerrainCost(GetPixel(cell), terrainTable, TerrainHugging());
     if (cost == COST_IMPASSABLE) return cost;
     bool blocked = false;
     Footprint(m_size, cell, personalSpace, [&](const CPoint& at) {
@@ -202,13 +203,21 @@ void CSearchBitmap::SnapshotInit(const uint8_t* terrainTable, uint8_t* buffer, u
     m_snapshotEnemyAlly = enemyAlly;
     m_snapshotPersonalSpace = personalSpace;
     m_bSnapshotHugging = TerrainHugging();
+    m_bSnapshotQuick = false;
     if (buffer != nullptr && m_pDynamic != nullptr)
         std::memcpy(buffer, m_pDynamic, static_cast<size_t>(m_size.cx) * static_cast<size_t>(m_size.cy));
+    if (terrainTable == nullptr || buffer == nullptr || m_pPixels == nullptr) return;
+    // A terrain cost depends on the pixel value alone, so 256 answers serve the whole search.
+    for (int32_t pixel = 0; pixel < 256; ++pixel)
+        m_snapshotPixelCost[pixel] = TerrainCost(static_cast<uint8_t>(pixel), terrainTable, m_bSnapshotHugging);
+    constexpr uint8_t EA_CONTROLCUTOFF = 15;
+    m_bSnapshotQuick = enemyAlly > EA_CONTROLCUTOFF && (static_cast<int32_t>(personalSpace) - 2) / 2 <= 0;
 }
 
 void CSearchBitmap::SnapshotClear() {
     m_pSnapshotDynamic = nullptr;
     m_pSnapshotTerrainTable = nullptr;
+    m_bSnapshotQuick = false;
 }
 
 uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
@@ -224,7 +233,7 @@ uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
         const uint16_t tile = m_pArea->m_visibility.GetTile(static_cast<int32_t>(px), static_cast<int32_t>(py));
         if ((tile & CVisibilityMap::EXPLORED_FLAG) == 0) return COST_IMPASSABLE;
     }
-    const uint8_t cost = TerrainCost(cell, table, m_bSnapshotHugging);
+    const uint8_t cost = TerrainCost(GetPixel(cell), table, m_bSnapshotHugging);
     if (cost == COST_IMPASSABLE) return cost;
     int32_t sum = cost;
     int32_t decided = -1;

@@ -130,6 +130,19 @@ class CSearchBitmap {
     // times the cell's cost each instead of blocking (at most 254 in all). 255 without a
     // snapshot.
     uint8_t SnapshotGetCost(CPoint cell, int bumpable) const;
+    // SnapshotGetCost of the cell (x, y), the path search's inner question: for a mover whose
+    // footprint is its own cell and who may enter unexplored ground, a cell on the map with
+    // nothing in its snapshot byte costs what its pixel costs, read from a table SnapshotInit
+    // built; every other cell takes the full route.
+    uint8_t SnapshotCellCost(int32_t x, int32_t y, int bumpable) const {
+        if (m_bSnapshotQuick && static_cast<uint32_t>(x) < static_cast<uint32_t>(m_size.cx) &&
+            static_cast<uint32_t>(y) < static_cast<uint32_t>(m_size.cy)) {
+            const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_size.cx) + static_cast<size_t>(x);
+            const uint8_t cost = m_snapshotPixelCost[m_pPixels[index]];
+            if (cost == COST_IMPASSABLE || m_pSnapshotDynamic[index] == 0) return cost;
+        }
+        return SnapshotGetCost(CPoint(x, y), bumpable);
+    }
     // RemoveObject on the snapshot; nothing for size 0, a centre outside 0..319 or no snapshot.
     void SnapshotRemoveObject(CPoint cell, uint8_t personalSpace, int kind);
     // Adds one occupant of the kind to each of the four corners (x +- c, y +- c), c =
@@ -151,11 +164,16 @@ class CSearchBitmap {
     uint8_t m_snapshotEnemyAlly;
     uint8_t m_snapshotPersonalSpace;
     bool m_bSnapshotHugging = false; // "Terrain Hugging" as it was when the snapshot was taken
+    // Whether SnapshotCellCost may answer from m_snapshotPixelCost: a snapshot is set, the
+    // mover's footprint is its own cell (size 3 or less) and it is not of the party's side.
+    bool m_bSnapshotQuick = false;
+    uint8_t m_snapshotPixelCost[256] = {}; // each pixel value's terrain cost for the snapshot
 
   private:
     int16_t TerrainOfPixel(uint8_t pixel) const;
-    // The terrain table's cost of the cell, with the hugging modifier when it applies.
-    uint8_t TerrainCost(const CPoint& cell, const uint8_t* terrainTable, bool hugging) const;
+    // The terrain table's cost of a cell with that pixel value, with the hugging modifier when
+    // it applies.
+    uint8_t TerrainCost(uint8_t pixel, const uint8_t* terrainTable, bool hugging) const;
     // Adds delta occupants of the kind over the occupancy footprint of layer (the live layer or
     // the snapshot), counts wrapping modulo 8.
     void ChangeOccupancy(uint8_t* layer, const CPoint& cell, uint8_t personalSpace, int kind, int delta);
