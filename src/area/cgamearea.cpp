@@ -1062,25 +1062,28 @@ int32_t CGameArea::GetNearestDialogMatch(int32_t sourceId, const CResRef& dialog
     return best;
 }
 
-int32_t CGameArea::GetNearestTransitionPoint(int32_t sourceId, const CResRef& area, int32_t range) {
-    CGameObject* source = Find(sourceId);
-    if (source == nullptr) return -1;
-    const bool partyMember = IsPartyMember(sourceId);
-    const CPoint reference = source->m_pos;
-    const int64_t reach = range;
-    int64_t best = reach * reach + 1;
+namespace {
+
+// The nearest region (a trigger with a list position) of the back list, walked from the head,
+// that counts(region) accepts, at a squared scaled distance from reference below range^2 + 1;
+// -1 when none. Ties keep the first met. With earlyEnd the walk ends at the first region whose
+// scaled row distance alone reaches the best distance so far.
+template <class Counts>
+int32_t NearestRegion(const CList<int32_t, int32_t>& backList, const CPoint& reference, int64_t range, bool earlyEnd,
+                      Counts counts) {
+    int64_t best = range * range + 1;
     int32_t result = -1;
-    POSITION pos = m_lVertSortBack.GetHeadPosition();
+    POSITION pos = backList.GetHeadPosition();
     while (pos != nullptr) {
-        const int32_t id = m_lVertSortBack.GetNext(pos);
+        const int32_t id = backList.GetNext(pos);
         CGameObject* object = Find(id);
         if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_TRIGGER) continue;
         if (object->GetVertListPos() == nullptr) continue;
-        const int64_t dy = ScaledDy(reference, object);
-        if (dy * dy >= best) break;
-        const CGameTrigger* region = static_cast<CGameTrigger*>(object);
-        if (region->m_newArea != area) continue;
-        if (!partyMember && (region->m_dwFlags & REGION_PARTY_ONLY) != 0) continue;
+        if (earlyEnd) {
+            const int64_t dy = ScaledDy(reference, object);
+            if (dy * dy >= best) break;
+        }
+        if (!counts(*static_cast<const CGameTrigger*>(object))) continue;
         const int64_t distance = SquaredDistance(reference, object->m_pos);
         if (distance < best) {
             best = distance;
@@ -1090,6 +1093,19 @@ int32_t CGameArea::GetNearestTransitionPoint(int32_t sourceId, const CResRef& ar
     return result;
 }
 
+} // namespace
+
+int32_t CGameArea::GetNearestTransitionPoint(int32_t sourceId, const CResRef& area, int32_t range) {
+    CGameObject* source = Find(sourceId);
+    if (source == nullptr) return -1;
+    const bool partyMember = IsPartyMember(sourceId);
+    // Walkers to another area pass the area's largest scaled extent, so the early end never cuts
+    // off a nearer region for them.
+    return NearestRegion(m_lVertSortBack, source->m_pos, range, true, [&](const CGameTrigger& region) {
+        return region.m_newArea == area && (partyMember || (region.m_dwFlags & REGION_PARTY_ONLY) == 0);
+    });
+}
+
 int32_t CGameArea::GetNearestAreaTransition(int32_t sourceId, int16_t range, const uint8_t* terrainTable, int sight,
                                             int skipFlagged) {
     CGameObject* source = Find(sourceId);
@@ -1097,26 +1113,11 @@ int32_t CGameArea::GetNearestAreaTransition(int32_t sourceId, int16_t range, con
     const bool partyMember = IsPartyMember(sourceId);
     if (sight != 0 && !SourceSeesAround(source)) return -1;
     const CPoint reference = source->m_pos;
-    const int64_t reach = range;
-    int64_t best = reach * reach + 1;
-    int32_t result = -1;
-    POSITION pos = m_lVertSortBack.GetHeadPosition();
-    while (pos != nullptr) {
-        const int32_t id = m_lVertSortBack.GetNext(pos);
-        CGameObject* object = Find(id);
-        if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_TRIGGER) continue;
-        if (object->GetVertListPos() == nullptr) continue;
-        const CGameTrigger* region = static_cast<CGameTrigger*>(object);
-        if (region->m_triggerType != CAreaFileTriggerObject::TYPE_TRAVEL) continue;
-        if ((region->m_dwFlags & REGION_PARTY_ONLY) != 0 && (!partyMember || skipFlagged != 0)) continue;
-        if (sight != 0 && CheckLOS(reference, object->m_pos, terrainTable, 0, 0) == 0) continue;
-        const int64_t distance = SquaredDistance(reference, object->m_pos);
-        if (distance < best) {
-            best = distance;
-            result = id;
-        }
-    }
-    return result;
+    return NearestRegion(m_lVertSortBack, reference, range, false, [&](const CGameTrigger& region) {
+        if (region.m_triggerType != CAreaFileTriggerObject::TYPE_TRAVEL) return false;
+        if ((region.m_dwFlags & REGION_PARTY_ONLY) != 0 && (!partyMember || skipFlagged != 0)) return false;
+        return sight == 0 || CheckLOS(reference, region.m_pos, terrainTable, 0, 0) != 0;
+    });
 }
 
 void CGameArea::OnActionButtonClickGround(const CPoint& point) {

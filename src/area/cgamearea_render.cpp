@@ -1,7 +1,10 @@
 // One frame of the visible area: scrolling, the tile layer, the four render lists in their
-// fixed order, the drag feedback and the screen flash, inside the scaled pass that gives zoom.
+// fixed order, the drag feedback, the search map's debug overlays and the screen flash, inside
+// the scaled pass that gives zoom.
 #include <algorithm>
 #include <cmath>
+
+#include <SDL_keyboard.h>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -67,6 +70,13 @@ void CGameArea::Render(CVidMode* mode) {
             RenderList(m_lVertSortFront, mode);
             RenderList(m_lVertSortFlight, mode);
             RenderDragFeedback(game);
+            // The search map's debug views, each while its switch is on and its key is held.
+            if (game != nullptr) {
+                const SDL_Keymod keys = SDL_GetModState();
+                if (game->m_options.m_bRenderSearchMap != 0 && (keys & KMOD_SHIFT) != 0) m_searchBitmap.RenderStatic();
+                if (game->m_options.m_bRenderDynamicSearchMap != 0 && (keys & KMOD_CTRL) != 0)
+                    m_searchBitmap.RenderDynamic();
+            }
             if (m_screenFlashDuration > 0) {
                 --m_screenFlashDuration;
                 const int32_t fade = m_screenFlashFade > 0 ? m_screenFlashFade : 1;

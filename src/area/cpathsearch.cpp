@@ -26,11 +26,6 @@ CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjec
 const CPathSearch* g_poolUser = nullptr;
 int32_t g_poolWritten = 0;
 
-// The cost cache keeps a search generation in each entry's high byte and the cost in its low
-// byte; the entry past the grid holds the current generation. A new search only moves to the
-// next generation, and clears the cache once every 255 searches.
-constexpr int32_t CACHE_GENERATION = CPathSearch::GRID_CELLS;
-
 // Copies count entries into a new array; null for none or when memory fails.
 template <class T> T* CopyList(const T* from, uint8_t count) {
     if (from == nullptr || count == 0) return nullptr;
@@ -105,7 +100,8 @@ void CPathSearch::SetNodeLimits(int32_t nodes) {
 }
 
 CPathSearch::CPathSearch(CPathNode** nodeMap, CPathNode** openList)
-    : m_pNodeMap(nodeMap), m_pOpenList(openList), m_pCostCache(new (std::nothrow) uint16_t[GRID_CELLS + 1]()) {
+    : m_pNodeMap(nodeMap), m_pOpenList(openList), m_pCostCache(new (std::nothrow) uint16_t[GRID_CELLS]()),
+      m_pHeapKeys(new (std::nothrow) CHeapKey[OPEN_LIST_ENTRIES]) {
     if (m_nInstances++ == 0) {
         SetNodeLimits(KVGetPrivateProfileInt("Program Options", "Path Search Nodes", NODES_DEFAULT));
         const int32_t capacity = std::min(CSearchRequest::MAXNODES / 2, GRID_CELLS);
@@ -171,53 +167,66 @@ int32_t CPathSearch::EstimateCost(int32_t cell, const int32_t* goalCells, int32_
     return any ? COST_MINIMUM * COST_SCALE_ESTIMATE * best : ESTIMATE_NO_GOAL;
 }
 
-void CPathSearch::SiftUp(int32_t index) {
-    CPathNode* node = m_pOpenList[index];
+inline void CPathSearch::SiftUp(int32_t index, CPathNode* node) {
+    // The key is taken from the node, not read back from the slot: a slot written field by
+    // field and read whole at once stalls the processor.
+    const CHeapKey key{node->m_f, node->m_g};
     // Among equal f the deeper node, with the larger g, comes out first.
     while (index > 1) {
-        CPathNode* parent = m_pOpenList[index / 2];
-        if (parent->m_f < node->m_f || (parent->m_f == node->m_f && parent->m_g > node->m_g)) break;
-        m_pOpenList[index] = parent;
-        parent->m_nHeapIndex = index;
-        index /= 2;
+        const int32_t up = index / 2;
+        const CHeapKey parent = m_pHeapKeys[up];
+        if (parent.f < key.f || (parent.f == key.f && parent.g > key.g)) break;
+        m_pOpenList[index] = m_pOpenList[up];
+        m_pHeapKeys[index] = parent;
+        m_pOpenList[index]->m_nHeapIndex = index;
+        index = up;
     }
     m_pOpenList[index] = node;
+    m_pHeapKeys[index] = key;
     node->m_nHeapIndex = index;
 }
 
-void CPathSearch::InsertOpenList(CPathNode* node) {
+inline void CPathSearch::InsertOpenList(CPathNode* node) {
     node->m_bOpen = 1;
-    m_pOpenList[++m_nHeapTop] = node;
-    SiftUp(m_nHeapTop);
+    SiftUp(++m_nHeapTop, node);
 }
 
-CPathNode* CPathSearch::PopOpenList() {
+inline CPathNode* CPathSearch::PopOpenList() {
     CPathNode* root = m_pOpenList[1];
-    CPathNode* last = m_pOpenList[m_nHeapTop--];
+    CPathNode* last = m_pOpenList[m_nHeapTop];
+    const CHeapKey lastKey = m_pHeapKeys[m_nHeapTop];
+    --m_nHeapTop;
     int32_t index = 1;
     if (m_nHeapTop > 0) {
         for (;;) {
             int32_t child = index * 2;
             if (child > m_nHeapTop) break;
-            if (child + 1 <= m_nHeapTop && m_pOpenList[child + 1]->m_f < m_pOpenList[child]->m_f) ++child;
-            if (m_pOpenList[child]->m_f >= last->m_f) break;
+            if (child + 1 <= m_nHeapTop && m_pHeapKeys[child + 1].f < m_pHeapKeys[child].f) ++child;
+            if (m_pHeapKeys[child].f >= lastKey.f) break;
             m_pOpenList[index] = m_pOpenList[child];
+            m_pHeapKeys[index] = m_pHeapKeys[child];
             m_pOpenList[index]->m_nHeapIndex = index;
             index = child;
         }
         m_pOpenList[index] = last;
+        m_pHeapKeys[index] = lastKey;
         last->m_nHeapIndex = index;
     }
     root->m_bOpen = 0;
     return root;
 }
 
-uint8_t CPathSearch::Cost(int32_t cell, CSearchBitmap* map, int bumpable) {
-    const uint16_t generation = m_pCostCache[CACHE_GENERATION];
+inline uint8_t CPathSearch::Cost(int32_t cell, int32_t x, int32_t y, CSearchBitmap* map, int bumpable) {
+    const uint16_t generation = m_nCostGeneration;
     uint16_t& cached = m_pCostCache[cell];
     if ((cached >> 8) != generation)
-        cached = static_cast<uint16_t>(generation << 8 | map->SnapshotGetCost(CellPoint(cell), bumpable));
+        cached = static_cast<uint16_t>(generation << 8 | map->SnapshotCellCost(x, y, bumpable));
     return static_cast<uint8_t>(cached);
+}
+
+uint8_t CPathSearch::Cost(int32_t cell, CSearchBitmap* map, int bumpable) {
+    const CPoint at = CellPoint(cell);
+    return Cost(cell, at.x, at.y, map, bumpable);
 }
 
 int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goalCount, int32_t minNodes,
@@ -228,22 +237,30 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     const auto onGrid = [](const CPoint& cell) {
         return cell.x >= 0 && cell.y >= 0 && cell.x < GRID_ACTUALX && cell.y < GRID_ACTUALY;
     };
-    if (map == nullptr || m_pCostCache == nullptr || !onGrid(start)) return FINDPATH_FAILED;
+    if (map == nullptr || m_pCostCache == nullptr || m_pHeapKeys == nullptr || !onGrid(start)) return FINDPATH_FAILED;
     const int32_t softLimit = std::min(minNodes, GRID_CELLS);
     const int32_t hardLimit = std::min(maxNodes, GRID_CELLS);
 
-    std::vector<int32_t> goalCells;
-    goalCells.reserve(goalCount > 0 ? static_cast<size_t>(goalCount) : 0);
-    bool anyGoal = false;
+    // The usable goals as row numbers (from the bottom) and columns, for the estimate.
+    std::vector<CPoint> goalRowColumn;
+    goalRowColumn.reserve(goalCount > 0 ? static_cast<size_t>(goalCount) : 0);
     for (int16_t i = 0; goals != nullptr && i < goalCount; ++i) {
         // A goal off the grid has no cell number; like -1 it is no goal at all.
-        const bool usable = onGrid(goals[i]);
-        goalCells.push_back(usable ? CellNumber(goals[i]) : -1);
-        anyGoal = anyGoal || usable;
+        if (onGrid(goals[i])) goalRowColumn.emplace_back(GRID_ACTUALY - 1 - goals[i].y, goals[i].x);
     }
     // Without a goal every estimate is ESTIMATE_NO_GOAL, and g + h would overflow.
-    if (!anyGoal) return FINDPATH_NO_GOAL;
-    const int32_t nGoals = static_cast<int32_t>(goalCells.size());
+    if (goalRowColumn.empty()) return FINDPATH_NO_GOAL;
+    // EstimateCost of the cell at column x, row y from the top.
+    const auto estimate = [&goalRowColumn](int32_t x, int32_t y) {
+        const int32_t row = GRID_ACTUALY - 1 - y;
+        int32_t best = 0x19999999;
+        for (const CPoint& goal : goalRowColumn) {
+            const int32_t dr = std::abs(row - goal.x);
+            const int32_t dc = std::abs(x - goal.y);
+            best = std::min(best, 5 * std::abs(dr - dc) + 7 * std::min(dr, dc));
+        }
+        return COST_MINIMUM * COST_SCALE_ESTIMATE * best;
+    };
 
     const int32_t poolNeeded = std::max(hardLimit, 1);
     if (m_nodeList == nullptr || m_nNodeList < poolNeeded) {
@@ -272,77 +289,90 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     }
     g_poolUser = this;
     g_poolWritten = 1;
-    uint16_t generation = static_cast<uint16_t>(m_pCostCache[CACHE_GENERATION] + 1);
-    if (generation > 0xFF) {
+    // The cost cache keeps a search generation in each entry's high byte and the cost in its
+    // low byte. A new search only moves to the next generation, and clears the cache once
+    // every 255 searches.
+    if (++m_nCostGeneration > 0xFF) {
         std::fill(m_pCostCache.get(), m_pCostCache.get() + GRID_CELLS, 0);
-        generation = 1;
+        m_nCostGeneration = 1;
     }
-    m_pCostCache[CACHE_GENERATION] = generation;
     const int32_t startCell = CellNumber(start);
     CPathNode* first = &m_nodeList[0];
-    *first = CPathNode{nullptr, startCell, 0, EstimateCost(startCell, goalCells.data(), nGoals), 0, 0};
+    *first = CPathNode{nullptr, startCell, 0, estimate(start.x, start.y), 0, 0};
     m_pNodeMap[startCell] = first;
     InsertOpenList(first);
     CPathNode* best = first;
     int32_t used = 0;
     const CVanGame* game = Game();
     const bool fullBudget = game == nullptr || game->m_bPathSearchFullBudget != 0;
-    const auto overLimit = [&](int32_t count) { return (count >= softLimit && !fullBudget) || count >= hardLimit; };
+    // The search goes on while used is below the soft limit, or the hard one with the full
+    // budget; a node is taken (and a cheaper route counted) only below both limits that apply.
+    const int32_t searchLimit = fullBudget ? std::max(softLimit, hardLimit) : softLimit;
+    const int32_t limit = fullBudget ? hardLimit : std::min(softLimit, hardLimit);
     const uint8_t* live = map->m_pDynamic;
     const CSize mapSize = map->m_size;
     // A kind-0 occupant on the live map beside a diagonal step makes the step dearer, even when
     // the snapshot lifted that occupant: the mover would brush past it.
     const auto occupiedLive = [&](int32_t x, int32_t y) {
-        if (live == nullptr || x < 0 || y < 0 || x >= mapSize.cx || y >= mapSize.cy) return false;
-        return (live[static_cast<size_t>(y) * mapSize.cx + x] & CSearchBitmap::OCCUPANT_KIND0) != 0;
+        if (live == nullptr || static_cast<uint32_t>(x) >= static_cast<uint32_t>(mapSize.cx) ||
+            static_cast<uint32_t>(y) >= static_cast<uint32_t>(mapSize.cy))
+            return false;
+        return (live[static_cast<size_t>(y) * static_cast<size_t>(mapSize.cx) + static_cast<size_t>(x)] &
+                CSearchBitmap::OCCUPANT_KIND0) != 0;
     };
 
     while ((request == nullptr || request->m_state != CSearchRequest::STATE_STALE) && m_nHeapTop > 0 &&
-           (used < softLimit || (fullBudget && used < hardLimit))) {
+           used < searchLimit) {
         CPathNode* node = PopOpenList();
         if (node->m_f == node->m_g) {
             m_nNodesUsed = used;
             return BuildPathList(node, map, bumpable);
         }
-        const CPoint at = CellPoint(node->m_nCell);
-        for (int32_t j = -1; j <= 1; ++j) {
-            const int32_t y = at.y + j;
-            if (y < limits.top || y > limits.bottom) continue;
-            for (int32_t i = -1; i <= 1; ++i) {
-                const int32_t x = at.x + i;
-                if ((i == 0 && j == 0) || x < limits.left || x > limits.right) continue;
-                const int32_t cell = CellNumber(CPoint(x, y));
-                const int32_t cost = Cost(cell, map, bumpable);
+        const int32_t here = node->m_nCell;
+        const int32_t ax = here % GRID_ACTUALX;
+        const int32_t ay = GRID_ACTUALY - 1 - here / GRID_ACTUALX;
+        // Rows from the top and columns that stay within the limits, ascending.
+        const int32_t jLow = std::max(-1, limits.top - ay), jHigh = std::min(1, limits.bottom - ay);
+        const int32_t iLow = std::max(-1, limits.left - ax), iHigh = std::min(1, limits.right - ax);
+        const int32_t nodeG = node->m_g;
+        for (int32_t j = jLow; j <= jHigh; ++j) {
+            const int32_t y = ay + j;
+            // Row numbers count from the bottom, so a row further down the map is one lower.
+            const int32_t rowCell = here - j * GRID_ACTUALX;
+            for (int32_t i = iLow; i <= iHigh; ++i) {
+                if (i == 0 && j == 0) continue;
+                const int32_t x = ax + i;
+                const int32_t cell = rowCell + i;
+                const int32_t cost = Cost(cell, x, y, map, bumpable);
                 if (cost == COST_IMPASSABLE) continue;
                 int32_t step = 5 * cost;
                 if (i != 0 && j != 0) {
                     step = 7 * cost;
-                    if (occupiedLive(at.x + i, at.y) || occupiedLive(at.x, at.y + j)) step += 4 * cost;
+                    if (occupiedLive(x, ay) || occupiedLive(ax, y)) step += 4 * cost;
                 }
-                const int32_t g = node->m_g + step;
+                const int32_t g = nodeG + step;
                 CPathNode* next = m_pNodeMap[cell];
+                int32_t h;
                 if (next == nullptr) {
-                    ++used;
-                    if (overLimit(used)) continue;
+                    // A new node and a cheaper route to a known one both cost budget, so the
+                    // limits bound the work and not only the nodes.
+                    if (++used >= limit) continue;
                     next = &m_nodeList[used];
                     g_poolWritten = used + 1;
+                    h = estimate(x, y);
                     *next = CPathNode{nullptr, cell, 0, 0, 0, 0};
-                    next->m_f = EstimateCost(cell, goalCells.data(), nGoals);
                     m_pNodeMap[cell] = next;
                 } else {
                     if (g >= next->m_g) continue;
-                    // A cheaper route to a known cell costs budget too, so the limits bound the
-                    // work and not only the nodes.
-                    ++used;
-                    if (overLimit(used)) continue;
+                    if (++used >= limit) continue;
+                    h = next->m_f - next->m_g;
                 }
-                const int32_t estimate = next->m_f - next->m_g;
                 next->m_g = g;
                 next->m_pParent = node;
-                next->m_f = g + estimate;
+                next->m_f = g + h;
                 // A node whose cost dropped while it waits moves up to its new place.
                 if (next->m_bOpen != 0)
-                    SiftUp(next->m_nHeapIndex);
+                    SiftUp(next->m_nHeapIndex, next);
                 else
                     InsertOpenList(next);
             }

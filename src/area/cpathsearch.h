@@ -183,8 +183,11 @@ class CPathSearch {
   private:
     void InsertOpenList(CPathNode* node);
     CPathNode* PopOpenList();
-    void SiftUp(int32_t index);
-    // The snapshot cost of a cell (on the grid), once per search.
+    // Moves node, which is at or goes to index, up the heap to its place by its f and g.
+    void SiftUp(int32_t index, CPathNode* node);
+    // The snapshot cost of a cell (on the grid), once per search; x and y are its column and
+    // row from the top.
+    uint8_t Cost(int32_t cell, int32_t x, int32_t y, CSearchBitmap* map, int bumpable);
     uint8_t Cost(int32_t cell, CSearchBitmap* map, int bumpable);
     // Straightens the stretch of the path in window (end, middle, start positions) whose cells
     // cost cost.
@@ -193,9 +196,17 @@ class CPathSearch {
     CPathNode** m_pNodeMap;
     CPathNode** m_pOpenList;
     int32_t m_nHeapTop = 0;
-    // The cost of each cell number in this search; COST_UNKNOWN until asked.
-    static constexpr uint16_t COST_UNKNOWN = 0xFFFF;
+    // The cost of each cell number: a search generation in the high byte, the cost in the low
+    // byte; an entry of an older generation is not yet known in this search.
     std::unique_ptr<uint16_t[]> m_pCostCache;
+    uint16_t m_nCostGeneration = 0;
+    // The f and g of each open-list entry, beside it, so the heap compares without visiting
+    // the nodes.
+    struct CHeapKey {
+        int32_t f;
+        int32_t g;
+    };
+    std::unique_ptr<CHeapKey[]> m_pHeapKeys;
 };
 
 // Serves the game session's queued requests until both queues are empty; called once at the

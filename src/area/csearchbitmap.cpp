@@ -10,6 +10,7 @@
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "video/draw.h"
 
 CSearchBitmap::CSearchBitmap()
     : m_pPixels(nullptr), m_pDynamic(nullptr), m_nBitDepth(0), m_pArea(nullptr), m_pSnapshotDynamic(nullptr),
@@ -37,11 +38,22 @@ bool CSearchBitmap::Init(CGameArea* area, const CString& name) {
     m_bitmap.SetBitCount(static_cast<uint16_t>(depth));
     // The pixels are read once here; every later question reads the copy.
     std::vector<uint8_t> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    uint32_t colours[256] = {};
+    bool seen[256] = {};
     for (int32_t y = 0; y < size.cy; ++y) {
-        for (int32_t x = 0; x < size.cx; ++x)
-            pixels[static_cast<size_t>(y) * size.cx + x] = m_bitmap.GetPixelValue(x, y);
+        for (int32_t x = 0; x < size.cx; ++x) {
+            const uint8_t value = m_bitmap.GetPixelValue(x, y);
+            pixels[static_cast<size_t>(y) * size.cx + x] = value;
+            tagRGBQUAD colour{};
+            if (seen[value] || !m_bitmap.GetPixelColor(colour, x, y)) continue;
+            seen[value] = true;
+            colours[value] = static_cast<uint32_t>(colour.rgbRed) << 16 | static_cast<uint32_t>(colour.rgbGreen) << 8 |
+                             colour.rgbBlue;
+        }
     }
-    return SetPixels(area, pixels.data(), size.cx, size.cy, depth);
+    if (!SetPixels(area, pixels.data(), size.cx, size.cy, depth)) return false;
+    std::copy(colours, colours + 256, m_pixelColour);
+    return true;
 }
 
 bool CSearchBitmap::SetPixels(CGameArea* area, const uint8_t* pixels, int32_t width, int32_t height, int16_t bitDepth) {
@@ -50,6 +62,8 @@ bool CSearchBitmap::SetPixels(CGameArea* area, const uint8_t* pixels, int32_t wi
     m_pPixels = nullptr;
     m_pDynamic = nullptr;
     m_pSnapshotDynamic = nullptr;
+    m_bSnapshotQuick = false;
+    std::fill(m_pixelColour, m_pixelColour + 256, 0u);
     m_size = CSize(0, 0);
     m_pArea = area;
     m_nBitDepth = bitDepth;
@@ -72,6 +86,8 @@ void CSearchBitmap::Uninit() {
     m_pPixels = nullptr;
     m_pDynamic = nullptr;
     m_pSnapshotDynamic = nullptr;
+    m_bSnapshotQuick = false;
+    std::fill(m_pixelColour, m_pixelColour + 256, 0u);
     m_size = CSize(0, 0);
     m_nBitDepth = 0;
     m_bitmap.SetResRef(CResRef());
@@ -155,8 +171,7 @@ template <class Visit> void Footprint(const CSize& size, const CPoint& cell, uin
 
 } // namespace
 
-uint8_t CSearchBitmap::TerrainCost(const CPoint& cell, const uint8_t* terrainTable, bool hugging) const {
-    const uint8_t pixel = GetPixel(cell);
+uint8_t CSearchBitmap::TerrainCost(uint8_t pixel, const uint8_t* terrainTable, bool hugging) const {
     const uint8_t cost = terrainTable[TerrainOfPixel(pixel)];
     if (cost == COST_IMPASSABLE || !hugging || m_nBitDepth != 8) return cost;
     // The low nibble of an 8-bit map makes ground near walls dearer, so movers keep off them.
@@ -167,7 +182,7 @@ uint8_t CSearchBitmap::TerrainCost(const CPoint& cell, const uint8_t* terrainTab
 uint8_t CSearchBitmap::GetCost(const CPoint& cell, const uint8_t* terrainTable, uint8_t personalSpace, int16_t& terrain,
                                int kindOneBlocks) const {
     terrain = GetTerrain(cell);
-    const uint8_t cost = TerrainCost(cell, terrainTable, TerrainHugging());
+    const uint8_t cost = TerrainCost(GetPixel(cell), terrainTable, TerrainHugging());
     if (cost == COST_IMPASSABLE) return cost;
     bool blocked = false;
     Footprint(m_size, cell, personalSpace, [&](const CPoint& at) {
@@ -202,13 +217,21 @@ void CSearchBitmap::SnapshotInit(const uint8_t* terrainTable, uint8_t* buffer, u
     m_snapshotEnemyAlly = enemyAlly;
     m_snapshotPersonalSpace = personalSpace;
     m_bSnapshotHugging = TerrainHugging();
+    m_bSnapshotQuick = false;
     if (buffer != nullptr && m_pDynamic != nullptr)
         std::memcpy(buffer, m_pDynamic, static_cast<size_t>(m_size.cx) * static_cast<size_t>(m_size.cy));
+    if (terrainTable == nullptr || buffer == nullptr || m_pPixels == nullptr) return;
+    // A terrain cost depends on the pixel value alone, so 256 answers serve the whole search.
+    for (int32_t pixel = 0; pixel < 256; ++pixel)
+        m_snapshotPixelCost[pixel] = TerrainCost(static_cast<uint8_t>(pixel), terrainTable, m_bSnapshotHugging);
+    constexpr uint8_t EA_CONTROLCUTOFF = 15;
+    m_bSnapshotQuick = enemyAlly > EA_CONTROLCUTOFF && (static_cast<int32_t>(personalSpace) - 2) / 2 <= 0;
 }
 
 void CSearchBitmap::SnapshotClear() {
     m_pSnapshotDynamic = nullptr;
     m_pSnapshotTerrainTable = nullptr;
+    m_bSnapshotQuick = false;
 }
 
 uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
@@ -224,7 +247,7 @@ uint8_t CSearchBitmap::SnapshotGetCost(CPoint cell, int bumpable) const {
         const uint16_t tile = m_pArea->m_visibility.GetTile(static_cast<int32_t>(px), static_cast<int32_t>(py));
         if ((tile & CVisibilityMap::EXPLORED_FLAG) == 0) return COST_IMPASSABLE;
     }
-    const uint8_t cost = TerrainCost(cell, table, m_bSnapshotHugging);
+    const uint8_t cost = TerrainCost(GetPixel(cell), table, m_bSnapshotHugging);
     if (cost == COST_IMPASSABLE) return cost;
     int32_t sum = cost;
     int32_t decided = -1;
@@ -406,4 +429,73 @@ CPoint CSearchBitmap::GetNearestOpenSquare(const CPoint& cell, const uint8_t* ta
         }
     }
     return cell;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Debug overlays
+
+namespace {
+
+// 0xAARRGGBB as the drawing layer takes it, red in the low byte.
+uint32_t DrawingColour(uint32_t argb) {
+    return (argb & 0xFF00FF00u) | (argb & 0x00FF0000u) >> 16 | (argb & 0x000000FFu) << 16;
+}
+
+} // namespace
+
+template <class Colour> void CSearchBitmap::FillVisibleCells(Colour colour) const {
+    if (m_pArea == nullptr || m_pPixels == nullptr || m_pDynamic == nullptr) return;
+    const CVantorix& view = m_pArea->m_cVantorix;
+    const CRect& port = view.m_rectViewPort;
+    if (port.right <= port.left || port.bottom <= port.top) return;
+    // The cells under the viewport: its corners in area pixels, cut to the map.
+    const CPoint origin = view.ToViewport(CPoint(0, 0));
+    const int32_t firstX = std::max(0, (port.left - origin.x) / 16), lastX = (port.right - 1 - origin.x) / 16;
+    const int32_t firstY = std::max(0, (port.top - origin.y) / 12), lastY = (port.bottom - 1 - origin.y) / 12;
+    bool begun = false;
+    for (int32_t y = firstY; y <= std::min(lastY, m_size.cy - 1); ++y) {
+        for (int32_t x = firstX; x <= std::min(lastX, m_size.cx - 1); ++x) {
+            const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_size.cx) + static_cast<size_t>(x);
+            colour(index, [&](uint32_t argb) {
+                if (!begun) {
+                    DrawDisable(GL_TEXTURE_2D);
+                    DrawEnable(GL_BLEND);
+                    DrawBlendFunc(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA);
+                    begun = true;
+                }
+                const int32_t left = std::max(origin.x + x * 16, port.left);
+                const int32_t top = std::max(origin.y + y * 12, port.top);
+                const int32_t right = std::min(origin.x + x * 16 + 16, port.right);
+                const int32_t bottom = std::min(origin.y + y * 12 + 12, port.bottom);
+                if (right <= left || bottom <= top) return;
+                DrawColor(DrawingColour(argb));
+                DrawBegin(DRAW_TRIANGLES);
+                const CPoint corners[6] = {{left, top},  {left, bottom}, {right, top},
+                                           {right, top}, {left, bottom}, {right, bottom}};
+                for (const CPoint& corner : corners)
+                    DrawVertex(static_cast<short>(corner.x), static_cast<short>(corner.y));
+                DrawEnd();
+            });
+        }
+    }
+    if (begun) DrawEnable(GL_TEXTURE_2D);
+}
+
+void CSearchBitmap::RenderStatic() const {
+    FillVisibleCells([&](size_t index, auto fill) {
+        const uint32_t rgb = m_pixelColour[m_pPixels[index]];
+        if (rgb != 0) fill(0xA0000000u | rgb);
+    });
+}
+
+void CSearchBitmap::RenderDynamic() const {
+    FillVisibleCells([&](size_t index, auto fill) {
+        const uint8_t byte = m_pDynamic[index];
+        if (byte == 0) return;
+        if ((byte & DOOR_BLOCKS_SIGHT) != 0) fill(0xAA00FF00u);
+        // More occupants on a cell show darker.
+        if (const uint32_t k = (byte & OCCUPANT_KIND0) >> 4; k != 0) fill(0xAAFF0000u | (255u / k) << 8);
+        if (const uint32_t k = (byte & OCCUPANT_KIND1) >> 1; k != 0) fill(0xAA0000FFu | (255u / k) << 8);
+        if ((byte & DOOR_SEE_THROUGH) != 0) fill(0xAA00FFFFu);
+    });
 }

@@ -130,6 +130,19 @@ class CSearchBitmap {
     // times the cell's cost each instead of blocking (at most 254 in all). 255 without a
     // snapshot.
     uint8_t SnapshotGetCost(CPoint cell, int bumpable) const;
+    // SnapshotGetCost of the cell (x, y), the path search's inner question: for a mover whose
+    // footprint is its own cell and who may enter unexplored ground, a cell on the map with
+    // nothing in its snapshot byte costs what its pixel costs, read from a table SnapshotInit
+    // built; every other cell takes the full route.
+    uint8_t SnapshotCellCost(int32_t x, int32_t y, int bumpable) const {
+        if (m_bSnapshotQuick && static_cast<uint32_t>(x) < static_cast<uint32_t>(m_size.cx) &&
+            static_cast<uint32_t>(y) < static_cast<uint32_t>(m_size.cy)) {
+            const size_t index = static_cast<size_t>(y) * static_cast<size_t>(m_size.cx) + static_cast<size_t>(x);
+            const uint8_t cost = m_snapshotPixelCost[m_pPixels[index]];
+            if (cost == COST_IMPASSABLE || m_pSnapshotDynamic[index] == 0) return cost;
+        }
+        return SnapshotGetCost(CPoint(x, y), bumpable);
+    }
     // RemoveObject on the snapshot; nothing for size 0, a centre outside 0..319 or no snapshot.
     void SnapshotRemoveObject(CPoint cell, uint8_t personalSpace, int kind);
     // Adds one occupant of the kind to each of the four corners (x +- c, y +- c), c =
@@ -139,6 +152,17 @@ class CSearchBitmap {
     void SnapshotAddObjectDiagonals(CPoint cell, uint8_t personalSpace, int kind);
     // Forgets the snapshot; the path service calls it when a search ends.
     void SnapshotClear();
+
+    // Debug overlays over the owning area's view, in the view's own coordinates so that they
+    // follow its zoom, each cell's 16 x 12 rectangle clipped to the viewport; nothing without
+    // an area or a map. RenderStatic fills every visible cell with its pixel's colour in the
+    // bitmap at alpha 0xA0, leaving black cells out (a map set up from bare pixel values has
+    // no colours and draws nothing). RenderDynamic paints every visible cell whose dynamic
+    // byte is not 0, for each part of the byte present and in this order, each over the one
+    // before: a sight-blocking door green, k kind-0 occupants red with green 255 / k, k
+    // kind-1 occupants blue with green 255 / k, a see-through door cyan; all at alpha 0xAA.
+    void RenderStatic() const;
+    void RenderDynamic() const;
 
     CVidBitmap m_bitmap;
     uint8_t* m_pPixels;  // width x height pixel values, row-major; owned; null without a map
@@ -151,11 +175,22 @@ class CSearchBitmap {
     uint8_t m_snapshotEnemyAlly;
     uint8_t m_snapshotPersonalSpace;
     bool m_bSnapshotHugging = false; // "Terrain Hugging" as it was when the snapshot was taken
+    // Whether SnapshotCellCost may answer from m_snapshotPixelCost: a snapshot is set, the
+    // mover's footprint is its own cell (size 3 or less) and it is not of the party's side.
+    bool m_bSnapshotQuick = false;
+    uint8_t m_snapshotPixelCost[256] = {}; // each pixel value's terrain cost for the snapshot
+    // Each pixel value's colour in the bitmap, 0x00RRGGBB, kept by Init for the static overlay;
+    // black for values the bitmap does not use.
+    uint32_t m_pixelColour[256] = {};
 
   private:
     int16_t TerrainOfPixel(uint8_t pixel) const;
-    // The terrain table's cost of the cell, with the hugging modifier when it applies.
-    uint8_t TerrainCost(const CPoint& cell, const uint8_t* terrainTable, bool hugging) const;
+    // The terrain table's cost of a cell with that pixel value, with the hugging modifier when
+    // it applies.
+    uint8_t TerrainCost(uint8_t pixel, const uint8_t* terrainTable, bool hugging) const;
+    // Fills the cells of the visible part of the map that colour(cell index) gives a colour
+    // for (0xAARRGGBB; 0 leaves the cell out), in the view's coordinates.
+    template <class Colour> void FillVisibleCells(Colour colour) const;
     // Adds delta occupants of the kind over the occupancy footprint of layer (the live layer or
     // the snapshot), counts wrapping modulo 8.
     void ChangeOccupancy(uint8_t* layer, const CPoint& cell, uint8_t personalSpace, int kind, int delta);

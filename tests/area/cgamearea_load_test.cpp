@@ -9,11 +9,13 @@
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
 #include "LogCapture.h"
+#include "RuleTextWriters.h"
 #include "WorldTest.h"
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
+#include "area/cpathsearch.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
@@ -229,6 +231,36 @@ TEST_F(AreaFiles, DoorCellsBeyondTheSearchMapAreClampedInTheImage) {
 }
 
 // The scale is the layout's pixels over the light map's, rounded, and never below 1.
+namespace {
+
+// The rule table of creature node limits lists two areas, the second with 0.
+class AreaNodeLimit : public AreaFiles {
+  protected:
+    void ServeRuleTables() override {
+        AreaFiles::ServeRuleTables();
+        Serve2DA("AREANODE", C2DAWriter("0", {"VALUE"}).Row("AR0100", {"700"}).Row("AR0200", {"0"}).Text());
+    }
+};
+
+} // namespace
+
+// An area keeps the node limit for its creatures' path searches that the rule table gives it;
+// an area listed with 0 or not listed takes the general limit.
+TEST_F(AreaNodeLimit, AnAreaLoadsItsCreatureNodeLimit) {
+    const struct {
+        const char* area;
+        int32_t limit;
+    } cases[] = {{"AR0100", 700}, {"AR0200", CSearchRequest::MAXNODES}, {"AR0300", CSearchRequest::MAXNODES}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area);
+        m_area->m_resRef = c.area;
+        m_area->m_nCreatureNodeCount = -1;
+        std::vector<uint8_t> image = Writer().Build();
+        ASSERT_EQ(Load(image), 1);
+        EXPECT_EQ(m_area->m_nCreatureNodeCount, c.limit);
+    }
+}
+
 TEST_F(AreaFiles, TheLightMapScaleRoundsAndStaysAboveZero) {
     const struct {
         int32_t width, height;

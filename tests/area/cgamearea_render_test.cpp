@@ -253,3 +253,132 @@ TEST_F(AreaDraw, ZoomScalesTheSceneOntoTheScreen) {
     EXPECT_EQ(At(frame, 50, 10), 0xFF0000u);
     EXPECT_EQ(At(frame, 50, 50), 0x0000FFu);
 }
+
+namespace {
+
+// The search map's debug overlays drawn by the area's frame: the view shows the map from its
+// top-left corner, and the frame starts black.
+class SearchMapOverlay : public AreaDraw {
+  protected:
+    void SetUp() override {
+        AreaDraw::SetUp();
+        // '#' terrain 0 (black in the map's palette), '.' terrain 1 (grey 0x111111), 'f'
+        // terrain 15 (white).
+        const CImageBytes bytes = WriteSearchBitmap({"f#f.", "#f.f", "ffff", "....", "...."});
+        Serve("DRAWSR", 1, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(m_area->m_searchBitmap.Init(m_area, "DRAWSR"));
+        m_area->m_cVantorix.m_ptCurrentPosition = CPoint(0, 0);
+    }
+    void TearDown() override {
+        SDL_SetModState(KMOD_NONE);
+        AreaDraw::TearDown();
+    }
+    // One frame with the two switches and the keys held.
+    std::vector<uint32_t> Draw(bool staticSwitch, bool dynamicSwitch, SDL_Keymod keys) {
+        m_game->m_options.m_bRenderSearchMap = staticSwitch ? 1 : 0;
+        m_game->m_options.m_bRenderDynamicSearchMap = dynamicSwitch ? 1 : 0;
+        SDL_SetModState(keys);
+        DrawClear();
+        m_area->Render(nullptr);
+        return Frame();
+    }
+    // The centre of a cell on the screen.
+    static uint32_t Cell(const std::vector<uint32_t>& frame, int32_t x, int32_t y) {
+        return At(frame, x * 16 + 8, y * 12 + 6);
+    }
+    // Expects each channel of a 0x00BBGGRR pixel within 2 of red, green and blue.
+    static void ExpectColour(uint32_t pixel, int red, int green, int blue) {
+        EXPECT_NEAR(static_cast<int>(pixel & 0xFF), red, 2) << std::hex << pixel;
+        EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), green, 2) << std::hex << pixel;
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), blue, 2) << std::hex << pixel;
+    }
+};
+
+} // namespace
+
+// Each cell shows its colour in the map's picture at alpha 0xA0 over the black frame: white
+// gives 0xA0, the grey 0x11 gives 0x0A, and black cells stay black.
+TEST_F(SearchMapOverlay, TheStaticOverlayTintsEachVisibleCellWithItsPictureColour) {
+    const std::vector<uint32_t> frame = Draw(true, false, KMOD_LSHIFT);
+    ExpectColour(Cell(frame, 0, 0), 0xA0, 0xA0, 0xA0);
+    ExpectColour(Cell(frame, 1, 0), 0, 0, 0);
+    ExpectColour(Cell(frame, 3, 0), 0x0A, 0x0A, 0x0A);
+    ExpectColour(Cell(frame, 1, 1), 0xA0, 0xA0, 0xA0);
+    ExpectColour(Cell(frame, 0, 1), 0, 0, 0);
+    ExpectColour(Cell(frame, 2, 4), 0x0A, 0x0A, 0x0A);
+    // A cell's whole rectangle is filled: its corners too.
+    ExpectColour(At(frame, 16, 12), 0xA0, 0xA0, 0xA0);
+    ExpectColour(At(frame, 31, 23), 0xA0, 0xA0, 0xA0);
+    ExpectColour(At(frame, 15, 23), 0, 0, 0); // cell (0, 1), black, beside it
+}
+
+// The view moved by one cell to the right and down shows cell (1, 1) in the top-left corner.
+TEST_F(SearchMapOverlay, TheOverlayFollowsTheView) {
+    m_area->m_cVantorix.m_ptCurrentPosition = CPoint(16, 12);
+    const std::vector<uint32_t> frame = Draw(true, false, KMOD_LSHIFT);
+    ExpectColour(Cell(frame, 0, 0), 0xA0, 0xA0, 0xA0); // cell (1, 1)
+    ExpectColour(Cell(frame, 1, 0), 0x0A, 0x0A, 0x0A); // cell (2, 1)
+    ExpectColour(Cell(frame, 0, 1), 0xA0, 0xA0, 0xA0); // cell (1, 2)
+    // Past the map's last column (3) nothing is drawn.
+    ExpectColour(Cell(frame, 3, 0), 0, 0, 0);
+}
+
+// Cells cut by the viewport's edge are filled only up to it.
+TEST_F(SearchMapOverlay, CellsAreClippedToTheViewport) {
+    m_area->m_cVantorix.InitViewPort(CRect(0, 0, 40, 30));
+    m_area->m_cVantorix.m_ptCurrentPosition = CPoint(0, 0);
+    const std::vector<uint32_t> frame = Draw(true, false, KMOD_LSHIFT);
+    ExpectColour(At(frame, 36, 6), 0xA0, 0xA0, 0xA0);  // cell (2, 0) inside the viewport
+    ExpectColour(At(frame, 44, 6), 0, 0, 0);           // the same cell beyond it
+    ExpectColour(At(frame, 20, 28), 0xA0, 0xA0, 0xA0); // cell (1, 2) inside
+    ExpectColour(At(frame, 20, 32), 0, 0, 0);          // and below the viewport
+}
+
+// The static overlay needs its switch and a Shift key, the dynamic one its switch and a Ctrl
+// key; neither key draws the other's overlay.
+TEST_F(SearchMapOverlay, EachOverlayDrawsOnlyWithItsSwitchAndItsKey) {
+    const CPoint door[] = {CPoint(0, 0)};
+    m_area->m_searchBitmap.AddDoor(door, 1, 0, 0);
+    const struct {
+        bool staticSwitch, dynamicSwitch;
+        SDL_Keymod keys;
+        bool staticShown, dynamicShown;
+    } cases[] = {
+        {true, true, KMOD_NONE, false, false},    {true, false, KMOD_LSHIFT, true, false},
+        {false, true, KMOD_LSHIFT, false, false}, {false, true, KMOD_LCTRL, false, true},
+        {true, false, KMOD_LCTRL, false, false},  {false, false, KMOD_LSHIFT, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.staticSwitch << c.dynamicSwitch << " keys " << c.keys);
+        const std::vector<uint32_t> frame = Draw(c.staticSwitch, c.dynamicSwitch, c.keys);
+        // Cell (1, 1) is white in the picture and holds nothing; cell (0, 0) holds the door.
+        EXPECT_EQ(Cell(frame, 1, 1) != 0, c.staticShown);
+        EXPECT_EQ((Cell(frame, 0, 0) & 0xFF00) != 0, c.staticShown || c.dynamicShown);
+        if (c.dynamicShown) ExpectColour(Cell(frame, 0, 0), 0, 0xAA, 0);
+    }
+}
+
+// Every part of a dynamic byte paints its colour at alpha 0xAA, in the order sight-blocking
+// door, kind-0 occupants, kind-1 occupants, see-through door, each over the one before; an
+// empty byte paints nothing.
+TEST_F(SearchMapOverlay, TheDynamicOverlayPaintsDoorsAndOccupants) {
+    CSearchBitmap& map = m_area->m_searchBitmap;
+    const auto set = [&](int32_t x, int32_t y, uint8_t byte) { map.m_pDynamic[y * map.m_size.cx + x] = byte; };
+    set(0, 0, CSearchBitmap::DOOR_BLOCKS_SIGHT);
+    set(1, 0, 0x10); // one kind-0 occupant: red with green 255
+    set(2, 0, 0x20); // two: green 127
+    set(3, 0, 0x04); // two kind-1 occupants: blue with green 127
+    set(0, 1, CSearchBitmap::DOOR_SEE_THROUGH);
+    set(1, 1, 0x10 | CSearchBitmap::DOOR_SEE_THROUGH);  // yellow first, then cyan over it
+    set(2, 1, CSearchBitmap::DOOR_BLOCKS_SIGHT | 0x02); // green first, then blue-green over it
+    const std::vector<uint32_t> frame = Draw(false, true, KMOD_LCTRL);
+    const int a = 0xAA, rest = 0xFF - 0xAA; // the new colour's share, the old one's
+    ExpectColour(Cell(frame, 0, 0), 0, a, 0);
+    ExpectColour(Cell(frame, 1, 0), a, a, 0);
+    ExpectColour(Cell(frame, 2, 0), a, 127 * a / 255, 0);
+    ExpectColour(Cell(frame, 3, 0), 0, 127 * a / 255, a);
+    ExpectColour(Cell(frame, 0, 1), 0, a, a);
+    ExpectColour(Cell(frame, 1, 1), a * rest / 255, a + a * rest / 255, a);
+    ExpectColour(Cell(frame, 2, 1), 0, a + a * rest / 255, a);
+    ExpectColour(Cell(frame, 3, 1), 0, 0, 0);
+}

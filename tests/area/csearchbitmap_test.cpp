@@ -225,8 +225,60 @@ TEST_F(SearchMap, TerrainHuggingRaisesCostsByTheLowNibbleOfAnEightBitMapOnly) {
         uint8_t snapshot[1];
         map.SnapshotInit(table, snapshot, 30, 1);
         EXPECT_EQ(c.cost, map.SnapshotGetCost(CPoint(0, 0), 1));
+        EXPECT_EQ(c.cost, map.SnapshotCellCost(0, 0, 1));
         map.SnapshotClear();
     }
+}
+
+// The path search asks SnapshotCellCost, which answers plain cells from a table of pixel costs:
+// every answer must be SnapshotGetCost's, for every size, side, bumping, hugging and content
+// of a cell, on the map and off it.
+TEST_F(SearchMap, TheSearchCellCostAgreesWithTheFullSnapshotCost) {
+    uint8_t table[16];
+    std::copy(Table(), Table() + 16, table);
+    table[2] = 10;
+    table[3] = 200;
+    table[8] = 40;
+    CSearchBitmap& map = Map(
+        {
+            "1233.#",
+            "#.2231",
+            "3322.2",
+            "..##.1",
+            "1.2.3.",
+        },
+        8, {"f0137a", "0f0f0f", "123456", "000000", "fedcba"});
+    ExploreArea(false);
+    m_area->m_visibility.m_pMap[0] = 0; // the top-left fog tile is unexplored
+    const auto set = [&](int32_t x, int32_t y, uint8_t byte) { map.m_pDynamic[y * map.m_size.cx + x] = byte; };
+    set(1, 1, 0x04);
+    set(2, 2, 0x10);
+    set(4, 0, CSearchBitmap::DOOR_BLOCKS_SIGHT);
+    set(0, 4, CSearchBitmap::DOOR_SEE_THROUGH);
+    set(5, 3, 0x02 | 0x20);
+    uint8_t snapshot[30];
+    for (uint32_t hugging : {0u, 1u}) {
+        m_game->m_options.m_bTerrainHugging = hugging;
+        for (uint8_t allegiance : {uint8_t(2), uint8_t(30)}) {
+            for (uint8_t size : {uint8_t(0), uint8_t(1), uint8_t(3), uint8_t(4), uint8_t(6)}) {
+                map.SnapshotInit(table, snapshot, allegiance, size);
+                for (int bumpable : {0, 1}) {
+                    for (int32_t y = -1; y <= 6; ++y) {
+                        for (int32_t x : {-1, 0, 1, 2, 3, 4, 5, 6, 319}) {
+                            SCOPED_TRACE(testing::Message()
+                                         << "hugging " << hugging << " side " << int(allegiance) << " size "
+                                         << int(size) << " bump " << bumpable << " at " << x << "," << y);
+                            EXPECT_EQ(map.SnapshotGetCost(CPoint(x, y), bumpable),
+                                      map.SnapshotCellCost(x, y, bumpable));
+                        }
+                    }
+                }
+                map.SnapshotClear();
+            }
+        }
+    }
+    // The quick answer is no answer without a snapshot.
+    EXPECT_EQ(255, map.SnapshotCellCost(0, 0, 1));
 }
 
 TEST_F(SearchMap, SnapshotCostsPriceBumpableOccupantsAndKeepThePartyOutOfUnexploredGround) {
