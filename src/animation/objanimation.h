@@ -51,6 +51,13 @@ class CGameAnimationType {
     // Whether a dead creature of this animation lies on the ground (and so stands in the back
     // list); the families that cannot set it clear.
     virtual bool CanLieDown() const { return m_bCanLieDown; }
+    // The name of the looping sound a creature of this animation makes while it stands ready,
+    // NUL-terminated into name (at least 9 bytes); empty when it makes none.
+    virtual void GetSndReady(char* name) const {
+        for (int i = 0; i < 9; ++i)
+            name[i] = m_sndReady[i];
+        name[8] = '\0';
+    }
     // Non-zero while the creature stands above ground; only burrowing animations go below, and
     // a creature below ground is out of reach of the area's searches.
     virtual int GetAboveGround() const { return m_bAboveGround; }
@@ -66,4 +73,5 @@ class CGameAnimationType {
     int16_t m_castFrame = 0;
     int m_castHeight = 35;
     bool m_bCanLieDown = true;
+    char m_sndReady[9] = {}; // the ready sound's resource name; empty for none
 };

@@ -197,6 +197,18 @@ void CGameArea::ClearObjects() {
     m_lVertSortUnderRemove.RemoveAll();
 }
 
+bool CGameArea::ReplaceListEntry(POSITION position, uint8_t listType, int id) {
+    CList<int32_t, int32_t>* list = List(listType);
+    if (list == nullptr || position == nullptr) return false;
+    // The position must be a node of this list: one of another list would be written blind.
+    for (POSITION node = list->GetHeadPosition(); node != nullptr; list->GetNext(node)) {
+        if (node != position) continue;
+        list->SetAt(position, id);
+        return true;
+    }
+    return false;
+}
+
 CList<int32_t, int32_t>* CGameArea::List(uint8_t listType) {
     switch (listType) {
     case CGameObject::LIST_FRONT:

@@ -150,6 +150,11 @@ class CGameArea {
     // the area before its insertion, are dropped.
     void SortLists();
 
+    // The node at position of a render list now holds id (a creature object taking another's
+    // place). Only a node of that list is changed: a position of another list, or null, changes
+    // nothing and gives false.
+    bool ReplaceListEntry(POSITION position, uint8_t listType, int id);
+
     // Adds the id to both object markers' lists (each when present).
     void AddToMarkers(int id);
     // Removes the first node holding the id from both object markers' lists.
@@ -546,6 +551,21 @@ class CGameArea {
     CSize m_lightMapScale = CSize(DEFAULT_LIGHT_SCALE_X, DEFAULT_LIGHT_SCALE_Y);
     // The creatures the area may hold at once before spawning holds back.
     int32_t m_nCreatureNodeCount = 0;
+
+    // -- Who is present, kept by the creatures entering and leaving.
+    // Party members present. Raising 255 gives 1; lowering applies only from 1..254.
+    uint8_t m_nPartyCount = 0;
+    void IncrPartyCount() { m_nPartyCount = m_nPartyCount == 255 ? 1 : static_cast<uint8_t>(m_nPartyCount + 1); }
+    void DecrPartyCount() {
+        if (m_nPartyCount >= 1 && m_nPartyCount <= 254) --m_nPartyCount;
+    }
+    // Living creatures made by spawn points or rest encounters; spawn points wait while it is
+    // not 0.
+    uint8_t m_nRandomSpawnCount = 0;
+    // Creatures the party sees (each creature counts once, by its own flag).
+    uint16_t m_nVisibleCreatureCount = 0;
+    // Party members counted as infravision viewers.
+    uint8_t m_nInfravisionCount = 0;
 
     // -- Time of day, ambient loops and the music step (cgamearea_music.cpp).
     // Ambient loops play on this channel.

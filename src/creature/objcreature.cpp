@@ -4,6 +4,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "creature/citem.h"
+#include "fx/cblood.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
@@ -72,6 +73,10 @@ CGameSprite::CGameSprite()
 }
 
 CGameSprite::~CGameSprite() {
+    while (!m_lBlood.IsEmpty())
+        delete m_lBlood.RemoveHead();
+    DropSearchRequest();
+    DropPaths();
     while (!m_feedback.IsEmpty())
         delete m_feedback.RemoveHead();
     delete m_localVariables;

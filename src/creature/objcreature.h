@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "animation/objanimation.h"
+#include "audio/QuSound.h"
 #include "core/list_p.h"
 #include "creature/ccreaturefile.h"
 #include "creature/ccreaturefileheader.h"
@@ -21,6 +22,8 @@
 #include "script/caiobjecttype.h"
 
 class CAIScript;
+class CBlood;
+class CSearchRequest;
 struct CAreaFileCreature;
 struct SAreaFileCreatureWrapper;
 class CGameSprite;
@@ -460,6 +463,126 @@ class CGameSprite : public CGameAIBase {
     // The wild mage's random change of its casting level.
     int16_t m_wildMageLevelChange = 0;
 
+    // -- Presence in areas: entering and leaving, global and local creatures, the search-map
+    // footprint guard (objcreature_presence.cpp).
+    // Bits of the state word of the statistics in force.
+    static constexpr uint32_t STATE_SLEEPING = 0x1;
+    static constexpr uint32_t STATE_SILENCED = 0x1000;
+    // Creature flag (statistics block): keep the small and large portrait even when they are
+    // the protagonist's.
+    static constexpr uint32_t FLAG_KEEP_PORTRAIT = 0x8000;
+    // The message form's first byte for a copy reference instead of a file name.
+    static constexpr uint8_t MESSAGE_FORM_COPY = 0xFF;
+    // Enters the area: the base's list entry (a pending list position is cleared first), the
+    // walking position and previous points, while the creature is active, its visibility to
+    // the party and its footprint and marker for the list type, its footstep channel and ready
+    // sound, the area's name in m_currentArea, for a global party member its sight and the
+    // area's party count and world-map entry, for a local spawned creature the random-spawn
+    // count; then the announcement to the other machines (none while a game or an area loads
+    // outside its entry spawn, during a party area transition or while messages are blocked).
+    // A familiar entering from no area drops its actions first. Never fails.
+    void AddToArea(CGameArea* area, const CPoint& point, int height, uint8_t listType) override;
+    // Takes over the list entry at listPosition of the area's list listType from the creature
+    // object it replaces, with that object's infravision share (infravisionCounted) and without
+    // changing m_currentArea. A global party member's sight and counts are skipped in an arena
+    // game for a creature another machine controls; no announcement during any area load.
+    void AddReplacementToArea(CGameArea* area, CPoint point, int height, uint8_t listType, POSITION listPosition,
+                              uint8_t infravisionCounted);
+    // Leaves the area (nothing in no area): the puppet master freed, the owned visual effect,
+    // clairvoyance viewers, conversation, extra count, blood, ready sound, path request (a
+    // queued or searched one turns stale for the path service to delete; any other is deleted),
+    // walking and bumping, the area's visible, infravision and party counts, sight, paths,
+    // allies entry and footprint. A global creature keeps its object and its position; a local
+    // one is deleted with its handle while m_bDestroyOnRemoval is set (a handle the table
+    // refuses keeps the object). Ends with ClearAI(1) for a creature that lives on, while
+    // m_bClearAIOnRemoval is set.
+    void RemoveFromArea() override;
+    // Leaves the area for the creature object that replaces it: like RemoveFromArea without the
+    // visible count, puppet master and extra counts; a global creature is only detached (no
+    // area, position (-1, -1), height 0, its list entry left to the replacement); a local one
+    // is always deleted.
+    void RemoveReplacementFromArea();
+    // Makes the creature global (nothing when it is already): it joins the session's global
+    // list and its script name (32 characters) names it in the session's named-creature
+    // table. With takeOverName a live holder of that name is demoted (local again, out of the
+    // global, allies and familiars lists, removing itself on its next update); a name whose
+    // holder no longer exists stops the operation before the table, the portraits and the
+    // message. A living non-party creature that wears the protagonist's portrait gets the
+    // replacement of the "Portrait" table; the other machines are told.
+    void MakeGlobal(bool takeOverName);
+    // A global creature in an area becomes the area's own: out of the session's global list
+    // (its first entry), its script name entered in the area's named-creature table. The
+    // session's table keeps its entry. Nothing for a local creature or one in no area.
+    void MakeLocal();
+    // The footprint guard: adds the footprint when it is not on the map and, with onlyIfLifted,
+    // only when RemoveObjectSearch lifted it before. m_bWasOnSearchMap is cleared in every case.
+    void AddObjectSearch(const CPoint& cell, uint8_t allegiance, uint8_t size, int kind, int onlyIfLifted);
+    // Takes the footprint away when it is on the map and remembers that it was lifted;
+    // otherwise forgets any earlier lift.
+    void RemoveObjectSearch(const CPoint& cell, uint8_t allegiance, uint8_t size, int kind);
+    // In an area at x, y >= 0, and in the front list or sleeping by its derived statistics.
+    bool OnSearchMap() override;
+    // A new message form of the creature for announcing it (the caller frees *data with
+    // delete[]): its file name, its area's name, its position and its start allegiance. Null
+    // and 0 for a creature without a file name.
+    void MarshalMessage(uint8_t** data, uint32_t* size);
+
+    CResRef m_currentArea;                      // the last area the creature was added to
+    uint8_t m_bGlobal = 0;                      // the session keeps it across areas
+    int32_t m_bOnSearchMap = 0;                 // its footprint is counted in the area's search map
+    int32_t m_bWasOnSearchMap = 0;              // RemoveObjectSearch lifted it; owed back
+    CPoint m_posExact;                          // x * 1024 and y * 4096 / 3: the walker's position
+    CPoint m_posLastStep;                       // the walker's previous point
+    CPoint m_posOld;                            // the point regions and area effects compare with
+    CPoint m_posVisibility{-1, -1};             // where it was last entered as a viewer
+    int32_t* m_visibilityData = nullptr;        // the viewer table the visibility map keeps for it
+    int32_t m_bDestroyOnRemoval = 1;            // leaving the area deletes a local creature
+    int32_t m_bClearAIOnRemoval = 1;            // leaving the area ends with ClearAI(1)
+    int32_t m_bCountedVisible = 0;              // counted in the area's visible count
+    uint8_t m_bInfravisionViewer = 0;           // counted in the area's infravision count
+    CSearchRequest* m_pSearchRequest = nullptr; // owned unless queued (then the path service's)
+    int32_t* m_pPath = nullptr;                 // the walked path's steps (owned; delete[])
+    int16_t m_nPath = 0;
+    uint8_t m_nBumpCount = 0;                  // a bump under way
+    CPoint m_ptBumpReturn{-1, -1};             // the cell a bump returns to
+    int32_t m_bEffectsChanged = 0;             // the changed state is passed on by the next update
+    int32_t m_bRemoveSelf = 0;                 // it takes itself out on its next update
+    int32_t m_visualEffectId = -1;             // the visual effect it owns; -1 for none
+    CTypedPtrList<CPtrList, CBlood*> m_lBlood; // blood sprays on it (owned)
+    CSound m_sndReady;                         // the looping ready sound
+
+    // The party's sight of the creature: while a viewer's bit lies on its tile, its visibility
+    // countdown becomes 4 * VISIBLE_DELAY + 4 and it is counted once in the area's visible
+    // count. Line-of-sight and range tests and the hostile pause arrive with the presentation.
+    void CheckIfVisible();
+
+  private:
+    bool FullyActive() const;
+    // The footprint, marker or corpse height of the list type; only while fully active.
+    void PlaceFootprint(uint8_t listType);
+    void LiftFootprint(uint8_t listType);
+    // Starts the looping ready sound, or stops it when silenced, in a fight with combat
+    // footsteps off, for a party member with footsteps off, or without a sound name.
+    void UpdateReadySound();
+    // The steps AddToArea and AddReplacementToArea share: walking points, sight check,
+    // footprint, ready sound; then the party member's sight and counts.
+    void EnterAreaSteps(const CPoint& point, uint8_t listType);
+    void EnterAsPartyMember(const CPoint& point);
+    // Whether announcements wait: loading a game, loading an area (outside its entry spawn
+    // unless anyAreaLoad), a party area transition or blocked messages.
+    bool AnnouncementsHeld(bool anyAreaLoad) const;
+    void Announce();
+    // The path request: a queued one turns stale for the path service; any other is deleted.
+    void DropSearchRequest();
+    void LeaveSight(CGameArea* area);
+    void DropInfravisionShare(CGameArea* area);
+    void DropPaths();
+    // The local creature's end: the random-spawn share, the base's leaving and, when asked,
+    // its deletion. True when the object is gone (or goes once its AI step is over).
+    bool LeaveAsLocal(CGameArea* area, bool alwaysDestroy);
+    void ReplaceProtagonistPortraits();
+
+  public:
   private:
     // Reader steps (objcreature_file.cpp).
     void ReadColors();

@@ -140,6 +140,16 @@ void CWorldMap::EnableArea(uint32_t map, const CResRef& name, int enable) {
     }
 }
 
+int CWorldMap::EnterArea(uint32_t map, const CResRef& name) {
+    uint32_t index = 0;
+    if (GetAreaIndex(map, name, index) == 0) return 0;
+    uint32_t& flags = m_maps[map].m_areas[index].m_flags;
+    const uint32_t entered = flags | AREA_VISITED | AREA_VISIBLE;
+    if (entered == flags) return 0;
+    flags = entered;
+    return 1;
+}
+
 void CWorldMap::SetEncounterProbability(const CString& from, const CString& to, int probability) {
     const int source = GetAreaNumber(0, from);
     const int destination = GetAreaNumber(0, to);

@@ -62,6 +62,13 @@ void CVanGame::DeleteAreas() {
         delete area;
         area = nullptr;
     }
+    // Global creatures outlive their areas; the session owns them and ends them last.
+    while (!m_lstGlobalCreatures.IsEmpty()) {
+        const int32_t id = m_lstGlobalCreatures.RemoveHead();
+        CGameObject* creature = nullptr;
+        if (CGameObjectArray::GetShare(id, &creature) != CGameObjectArray::SUCCESS) continue;
+        if (CGameObjectArray::Delete(id) == CGameObjectArray::SUCCESS) delete creature;
+    }
     m_pGameAreaMaster = nullptr;
     m_bInDestroyGame = 0;
 }
@@ -90,6 +97,7 @@ void CVanGame::DestroyGame() {
     m_lCharacterOverflow.RemoveAll();
     m_lstFamiliars.RemoveAll();
     m_nFamiliarSummonerSlot = 0;
+    m_bPartyAreaTransition = 0;
     m_iContainerUser = -1;
     DeleteAreas();
     m_visibleArea = 0;
@@ -185,6 +193,20 @@ int CVanGame::GetAveragePartyLevel() const {
     }
     // Members that cannot be found still count in the divisor.
     return sum / m_nCharacters;
+}
+
+int CVanGame::RemoveCharacterFromAllies(int32_t id) {
+    POSITION found = m_allies.Find(id);
+    if (found == nullptr) return 0;
+    m_allies.RemoveAt(found);
+    return 1;
+}
+
+int CVanGame::RemoveCharacterFromFamiliars(int32_t id) {
+    POSITION found = m_lstFamiliars.Find(id);
+    if (found == nullptr) return 0;
+    m_lstFamiliars.RemoveAt(found);
+    return 1;
 }
 
 int CVanGame::GetCharacterPortraitNum(int creatureId) const {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "area/careafile.h"
+#include "area/cpathsearch.h"
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "core/strcore.h"
-#include "area/cpathsearch.h"
 #include "creature/caigroup.h"
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
@@ -359,6 +359,22 @@ class CVanGame {
         if (m_allies.Find(id) == nullptr) m_allies.AddTail(id);
     }
     CList<int32_t, int32_t> m_allies;
+    // Take the creature out of the allies or the familiars list; 1 when it was there.
+    int RemoveCharacterFromAllies(int32_t id);
+    int RemoveCharacterFromFamiliars(int32_t id);
+    // Creatures outside the party that the game keeps across areas (MakeGlobal enters them);
+    // the first entry of a handle is the one removed.
+    CList<int32_t, int32_t> m_lstGlobalCreatures;
+    // Set while LoadArea runs the area's entry spawn: creatures made then are announced to the
+    // other machines although an area is loading.
+    uint8_t m_bInAreaSpawn = 0;
+    // Set while the party is on its way to another area: creatures entering and leaving areas
+    // meanwhile are not announced.
+    uint8_t m_bPartyAreaTransition = 0;
+    // The world-map area the party last entered for the first time, and the link value kept
+    // with it (-1: none chosen).
+    CResRef m_currentWorldMapArea;
+    int32_t m_nCurrentWorldMapLink = -1;
     // Whether a creature belongs to the game rather than to an area: a party member or a party
     // character waiting outside the party. Such creatures are saved with the game, not an area.
     bool IsGlobalCreature(int32_t id) const {

@@ -100,6 +100,12 @@ class CKorvanMessage {
     static constexpr uint8_t MSG_TYPE_OBJECT = 'O';
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL = 'C';
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_DELETE = 'D';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_ADD = 'A';
+    // In an open session, unless an announced object is being created here (m_bInObjectAdd): a
+    // new object for every player: its handle, object type, the length of its message form and
+    // the form itself (the caller keeps and frees data). True when queued; a null form with a
+    // size is refused.
+    bool ObjectAdd(int32_t handle, uint8_t objectType, const uint8_t* data, uint32_t size);
     // Host of an open session: the queued control changes, then the queued deletions of the
     // game session's control table go to every player, each as one message. Always false.
     bool ObjectControl();
@@ -168,8 +174,7 @@ class CKorvanMessage {
     // The same for a predefined note made while the notes were not set up: the receiver
     // appends the record as it is, with a zero id.
     bool AnnounceAreaMapANote(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags, uint32_t strref);
-    bool SendAreaMapANoteToServer(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags,
-                                  uint32_t strref);
+    bool SendAreaMapANoteToServer(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags, uint32_t strref);
     // A map-note message arrived (message: the whole message, header first). Announcements are
     // applied on a client only from the host's player id, to a loaded area of that name, while
     // m_bInAreaMapNote is set. On the host a client's change is taken only from a connected

@@ -110,6 +110,9 @@ class CMessageHandler {
     int GetQueuedCount() const { return m_lQueue.GetCount(); }
     // The messages waiting to run here, in the order they will run; the handler keeps them.
     const CTypedPtrList<CPtrList, CMessage*>& GetQueue() const { return m_lQueue; }
+    // Set while messages from this machine are held back (a received state is being applied):
+    // creatures entering and leaving areas meanwhile are not announced.
+    uint8_t m_bBlocking = 0;
 
   private:
     // Whether a session is open, whether the target exists and whether this machine controls

@@ -90,6 +90,23 @@ void CMessageMoveGlobal::Run() {
     creature->AddToArea(area, m_point, 0, listType);
 }
 
+void CMessageMakeGlobal::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->MakeGlobal(false);
+}
+
+void CMessageVisualEffect::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || m_kind != KIND_IMAGE) return;
+    if (m_value != 0) {
+        creature->m_generalState |= CGameSprite::STATE_INVISIBLE;
+        creature->m_baseStats.m_generalState |= CGameSprite::STATE_INVISIBLE;
+    } else {
+        creature->m_generalState &= ~CGameSprite::STATE_INVISIBLE;
+        creature->m_baseStats.m_generalState &= ~CGameSprite::STATE_INVISIBLE;
+    }
+}
+
 void CMessageSetSequence::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->SetSequence(m_sequence);

@@ -134,6 +134,37 @@ class CMessageMoveGlobal : public CMessage {
     CPoint m_point;
 };
 
+// Subtype 69 (BROADCAST_OTHERS: it never runs where it was built): the creature became global
+// on its controlling machine; on the others it becomes global too (MakeGlobal without taking
+// over a name). A target that is no creature changes nothing.
+class CMessageMakeGlobal : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 69;
+
+    CMessageMakeGlobal(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+// Subtype 70 (BROADCAST): a visual change of a creature on every machine. Kind KIND_IMAGE
+// shows the creature (value 0: its invisible state bit 0x10 is cleared) or hides it (value 1:
+// set). Other kinds, and a target that is no creature, change nothing.
+class CMessageVisualEffect : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 70;
+    static constexpr uint8_t KIND_IMAGE = 2;
+
+    CMessageVisualEffect(uint8_t kind, uint8_t value, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_kind(kind), m_value(value) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_kind;
+    uint8_t m_value;
+};
+
 // Subtype 50 (SEND): the creature shows another animation sequence.
 class CMessageSetSequence : public CMessage {
   public:
