@@ -72,6 +72,9 @@ CGameSprite::CGameSprite()
 }
 
 CGameSprite::~CGameSprite() {
+    // A request still in the path service's queues is left there, stale, for the service.
+    DropPath();
+    DropSearchRequest();
     while (!m_feedback.IsEmpty())
         delete m_feedback.RemoveHead();
     delete m_localVariables;

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "animation/objanimation.h"
+#include "area/cpathsearch.h"
+#include "audio/QuSound.h"
 #include "core/list_p.h"
 #include "creature/ccreaturefile.h"
 #include "creature/ccreaturefileheader.h"
@@ -459,6 +461,163 @@ class CGameSprite : public CGameAIBase {
     uint8_t m_surgeRoll = 1;
     // The wild mage's random change of its casting level.
     int16_t m_wildMageLevelChange = 0;
+
+    // -- Walking along paths, bumping and the per-tick update (objcreature_walk.cpp,
+    // objcreature_bump.cpp, objcreature_tick.cpp). Cells are the search map's (16 x 12 pixels);
+    // a path step is the cell number CPathSearch::CellNumber.
+    static constexpr int16_t SEQ_HEAD_TURN = 6;
+    // Two cells this close are walked backwards, the facing kept.
+    static constexpr int32_t BACKWALK_MAXDIFFX = 4;
+    static constexpr int32_t BACKWALK_MAXDIFFY = 4;
+    // A bumped creature walks in place this many ticks before it tries its old cell again.
+    static constexpr uint8_t BUMP_WALK_COUNT = 5;
+    // A blocked party member waits this many ticks for the way to clear before it bumps.
+    static constexpr int32_t BUMP_WAIT_TICKS = 25;
+    // The bounce list runs once every BOUNCE_DELAY ticks.
+    static constexpr int32_t BOUNCE_DELAY = 25;
+    // Default odds (one in n running ticks) of the existence voice, and those of engine mode 1.
+    static constexpr int32_t EXISTANCE_SOUND_PROBABILITY = 495;
+    static constexpr int32_t EXISTANCE_SOUND_PROBABILITY_KV2 = 1485;
+    static constexpr uint8_t SOUND_EXISTANCE = 35;
+    static constexpr int16_t ATTACKSOUNDDEADZONE = 90;
+    // Actions an expiring creature must end cleanly: it is leaving the area by itself.
+    static constexpr int16_t ACTION_ESCAPEAREA = 108;
+    static constexpr int16_t ACTION_ESCAPEAREADESTROY = 176;
+    static constexpr int16_t ACTION_ESCAPEAREA_OBJECT = 276;
+    // Bits of the state word the walk and the tick read.
+    static constexpr uint32_t STATE_SLEEPING = 0x1;
+    static constexpr uint32_t STATE_SILENT = 0x1000;
+    // Statistics the tick and bumping read.
+    static constexpr short STAT_DIALOG_WALK = 82;
+    static constexpr short STAT_NEVER_SKIPPED = 183;
+    static constexpr short STAT_EXISTANCE_ODDS = 184;
+    static constexpr short STAT_BUMP_FLAGS = 190;
+    static constexpr short STAT_TIMESTOP_IMMUNE = 197;
+
+    // Start walking to an area point: straight at it when the animation walks direct paths and
+    // the line is clear (SEQ_WALK), else by a path request on the game's front list (SEQ_READY);
+    // with delayed the request waits 0..14 ticks first. Any earlier path and request are given up.
+    void SetTarget(CPoint target, int delayed) override;
+    // Files an existing request again (the creature holds it from now on): LIST_FRONT a new
+    // search replacing the walk, LIST_BACK_PROMOTE a follow-up searched while the current path
+    // is walked. A request that allows a direct walk is released instead. Ends in SEQ_READY.
+    void SetTarget(CSearchRequest* request, int delayed, uint8_t list);
+    // Installs a copy of count steps as the path and starts walking it. The steps may come from
+    // another machine: null steps, a count below 1 and any step off the 320 x 320 grid are
+    // refused (false, nothing changes).
+    bool SetPath(const int32_t* steps, int16_t count);
+    // The centre of the cell being walked to; the position without a path or in state 0x20.
+    void GetNextWaypoint(CPoint* out) override;
+    // Frees the path.
+    void DropPath();
+    // Gives the request up. A request that may lie in one of the game's queues (waiting without
+    // delay, being served, or already marked stale) is marked stale and left to the path
+    // service, which deletes it; any other is deleted here. The creature's pointer is cleared.
+    void DropSearchRequest();
+    // One tick of walking: takes a served request, or steps along the path.
+    void AIUpdateWalk();
+    // Places the creature at a point at once, its footprint moved with it. The flags are the
+    // movement code's; only the move is done here.
+    void JumpToPoint(const CPoint& point, int, int, int, int);
+    // Whether a walker at pos has reached the waypoint dest: dest.x / 8 = (pos.x + 4) / 8 and
+    // dest.y / 6 = (pos.y + 3) / 6.
+    static bool ReachedWaypoint(const CPoint& pos, const CPoint& dest);
+    // The priority (0..99) of a footstep heard dx, dy pixels from the listener.
+    static int32_t FootstepPriority(int32_t dx, int32_t dy);
+    // The cell of an area point.
+    static CPoint CellOf(const CPoint& point) { return CPoint(point.x / 16, point.y / 12); }
+
+    int32_t* m_pPath = nullptr; // owned; null while not walking
+    int16_t m_nPath = 0;
+    int16_t m_nPathIndex = 0; // heading for step m_nPathIndex - 1
+    CPoint m_posDest;         // the current waypoint in pixels
+    // The position in 1/1024 pixel, the vertical part in units of 3/4 pixel, and its step.
+    int32_t m_posExactX = 0;
+    int32_t m_posExactY = 0;
+    int32_t m_vExactX = 0;
+    int32_t m_vExactY = 0;
+    CPoint m_posLastStep;
+    CSearchRequest* m_pSearchRequest = nullptr; // owned unless it was given up to a queue
+    int32_t m_bPathNoTarget = 0;                // the last search found no way
+    int32_t m_bWalkBackwards = 0;
+    int32_t m_bWalkReversed = 0;
+    int32_t m_nBumpWait = 0;
+    CPoint m_posVisibility = CPoint(-1, -1); // where the fog of war was last moved to
+    uint8_t m_bVisibilityCurrent = 0;
+    uint8_t m_nStepSound = 0; // the footstep slot that plays next
+    uint32_t m_nSteps = 0;    // steps since the walk began
+    CString m_stepSoundNames[2];
+    CSound m_stepSounds[2];
+    int32_t m_nStepPriority = -1; // of the last footstep played; -1 before one
+
+    // Whether the creature may be pushed aside now.
+    int32_t CheckBumpable();
+    // Whether the cell lies within the creature's personal radius: |i|, |j| <= p / 2 and
+    // |i| + |j| <= p / 2 + 1 around its cell. The radius is wider than the footprint the search
+    // map counts ((p - 1) / 2), so that a mover's footprint finds the creatures it touches.
+    int32_t InPersonalRadius(const CPoint& cell);
+    // Tries to make the cell to passable for this creature coming from the cell from, pushing
+    // bumpable occupants into neighbouring cells (ahead first, towards the mover last; a chain
+    // of bumps when they are hemmed in). True when to is clear; creatures moved for cells that
+    // were cleared stay moved on failure.
+    int32_t ClearBumpPath(const CPoint& from, const CPoint& to);
+    // The order in which the eight neighbours (index 3 (dy + 1) + dx + 1) are tried when
+    // pushing a creature aside for a mover travelling from from to to.
+    static void BumpOrder(const CPoint& from, const CPoint& to, int order[8]);
+    // Enters the footprint (cell, allegiance, size, kind) in the area's search map unless it is
+    // there; with onlyIfLifted only when RemoveObjectSearch lifted it. The values are kept so that
+    // the footprint always leaves with what it entered with.
+    void AddObjectSearch(const CPoint& cell, uint8_t enemyAlly, uint8_t personalSpace, int kind, int onlyIfLifted);
+    // Lifts the footprint entered last, if any.
+    void RemoveObjectSearch();
+    // AddObjectSearch with the creature's own cell, allegiance, personal space and bumpable flag.
+    void AddObjectSearch(int onlyIfLifted);
+
+    uint8_t m_nBumpCount = 0;               // ticks of a bump still to walk in place
+    CPoint m_ptBumpReturn = CPoint(-1, -1); // the cell a bumped creature returns to
+    int32_t m_bBumping = 0;                 // clearing a way for itself
+    int32_t m_bOnSearchMap = 0;
+    int32_t m_bWasOnSearchMap = 0;
+    CPoint m_searchCell = CPoint(-1, -1); // the footprint as it was entered
+    uint8_t m_searchEnemyAlly = 0;
+    uint8_t m_searchPersonalSpace = 0;
+    int32_t m_searchKind = 0;
+
+    // Whether the creature runs in this update (the first argument is not read): by the speed
+    // mask, and for neutral creatures far from the party only every third time (see the
+    // definition).
+    bool DoAIUpdate(uint8_t active, int counter) override;
+    // One creature tick.
+    void AIUpdate() override;
+    // Whether a party member in the area sees the creature: if so its visibility countdown is
+    // set to 4 VISIBLE_DELAY + 4.
+    void CheckIfVisible();
+    // Plays a voice-set entry; the voice set arrives with the creature's presentation, so for
+    // now the slot is only recorded (m_nLastVoice).
+    void PlaySound(uint8_t slot, int, int, int) { m_nLastVoice = slot; }
+    // Whether this machine controls the creature now.
+    bool ControlledHere() const;
+    // What leaving the area ends: the AI and an escape under way.
+    void RemovalCleanUp();
+    // The footstep of a step, for creatures in the area on screen, every GetSndWalkFreq()-th
+    // step; m_nStepPriority receives its priority.
+    void PlayFootstep();
+
+    int32_t m_bCheckVisibilityNow = 0;
+    int32_t m_bSpriteUpdateOwed = 0; // the other machines are owed the creature's state
+    int32_t m_bPausedVisibilityChecked = 0;
+    int32_t m_bEffectPassPending = 0;
+    int32_t m_bMoveEffectsPending = 0;
+    int32_t m_bEffectsChanged = 0;
+    int32_t m_bRemoveSelf = 0;
+    int32_t m_bEscapingArea = 0;
+    int32_t m_bGlobal = 0;
+    int32_t m_nTrackingTicks = 0;
+    int32_t m_nBounceTimer = 0;
+    int32_t m_nSpeakTicks = 0;
+    int16_t m_nAttackSoundDeadZone = 0;
+    uint8_t m_nAreaPartyCount = 0;
+    int32_t m_nLastVoice = -1;
 
   private:
     // Reader steps (objcreature_file.cpp).
