@@ -46,8 +46,9 @@ class CSpriteWorldTest : public CWorldTest {
     using Looks = CSpriteLooks;
     // A creature of that allegiance standing at the centre of the cell, its footprint entered
     // with the bumpable flag it has now.
-    CGameSprite* Creature(const CPoint& cell, uint8_t enemyAlly = NEUTRAL, Looks looks = Looks()) {
-        auto* sprite = Make<CGameSprite>(Centre(cell));
+    template <class T = CGameSprite>
+    T* Creature(const CPoint& cell, uint8_t enemyAlly = NEUTRAL, Looks looks = Looks()) {
+        auto* sprite = Make<T>(Centre(cell));
         delete sprite->m_animation;
         sprite->m_animation =
             new CTestAnimation(looks.moveScale, looks.pathSmooth, looks.personalSpace, looks.listType);
