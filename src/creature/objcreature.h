@@ -597,6 +597,13 @@ class CGameSprite : public CGameAIBase {
     void PlaySound(uint8_t slot, int, int, int) { m_nLastVoice = slot; }
     // Whether this machine controls the creature now.
     bool ControlledHere() const;
+    // The hour 0..23 a schedule is read at: half an hour ahead of the clock, so that a creature
+    // due at hour h appears from h - 0.5.
+    static int ScheduleHour(uint32_t worldTime);
+    // The tick's schedule step: a fully active creature whose hour is not scheduled leaves the
+    // map (path, request and footprint given up) once nobody sees it; an absent one comes back
+    // when its hour comes, unseen.
+    void Schedule(uint32_t worldTime);
     // What leaving the area ends: the AI and an escape under way.
     void RemovalCleanUp();
     // The footstep of a step, for creatures in the area on screen, every GetSndWalkFreq()-th

@@ -204,6 +204,9 @@ void CGameSprite::AIUpdate() {
         }
     }
 
+    // 6. The hourly schedule: present or away, half an hour ahead of the clock.
+    if (running && (m_generalState & 0x880) == 0 && m_pArea != nullptr) Schedule(worldTime);
+
     // 7. Creatures held back by DoAIUpdate only look at their visibility.
     if (m_nUpdatePhase != 0 && !PartyMember(m_id)) {
         if (m_bCheckVisibilityNow != 0) CheckIfVisible();
@@ -297,4 +300,42 @@ void CGameSprite::RemovalCleanUp() {
     ClearAI(1);
     // The escape is over; the other machines learn it with the creature's removal.
     m_bEscapingArea = 0;
+}
+
+int CGameSprite::ScheduleHour(uint32_t worldTime) {
+    const uint32_t day = CTimerWorld::TIMESCALE_MSEC_PER_DAY;
+    const uint32_t ahead = (worldTime % day + CTimerWorld::TIMESCALE_MSEC_PER_HOUR / 2) % day;
+    return static_cast<int>(ahead / CTimerWorld::TIMESCALE_MSEC_PER_SEC / CTimerWorld::TIMESCALE_SEC_PER_MIN /
+                            CTimerWorld::TIMESCALE_MIN_PER_HOUR);
+}
+
+void CGameSprite::Schedule(uint32_t worldTime) {
+    const bool present = (m_schedule & (1u << ScheduleHour(worldTime))) != 0;
+    const uint8_t list = GetVertListType();
+    const bool sleeping = (m_generalState & STATE_SLEEPING) != 0;
+    if (FullyActive(*this) && !present && m_nVisibleCountdown <= 0) {
+        m_active = 0;
+        DropPath();
+        DropSearchRequest();
+        if (list == CGameObject::LIST_BACK && !sleeping) {
+            m_pArea->DecrHeightDynamic(m_pos);
+            return;
+        }
+        if (list != CGameObject::LIST_FRONT && list != CGameObject::LIST_BACK) return;
+        RemoveObjectSearch();
+        return;
+    }
+    if (m_active == 0 && m_activeAI != 0 && m_activeImprisonment != 0 && present) {
+        if (m_nVisibleCountdown > 0) --m_nVisibleCountdown;
+        if (VisibilityParity(*this, worldTime)) CheckIfVisible();
+        // Nobody sees it come back.
+        if (m_nVisibleCountdown > 0) return;
+        m_active = 1;
+        if (list == CGameObject::LIST_FRONT || (list == CGameObject::LIST_BACK && sleeping)) {
+            AddObjectSearch(0);
+            JumpToPoint(m_pos, 1, 1, 0, 0);
+        } else if (list == CGameObject::LIST_BACK) {
+            m_pArea->IncrHeightDynamic(m_pos);
+        }
+    }
 }

@@ -205,3 +205,43 @@ TEST_F(Tick, ReadyAndWalkingCreaturesWalkUnlessADialogueHoldsThem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TickRules, TheScheduleIsReadHalfAnHourAhead) {
+    struct Case {
+        uint32_t worldTime;
+        int hour;
+    };
+    const Case cases[] = {{0, 0},     {2249, 0},  {2250, 1},    {20249, 4},  {20250, 5},
+                          {24749, 5}, {24750, 6}, {105749, 23}, {105750, 0}, {108000 + 2250, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CGameSprite::ScheduleHour(c.worldTime), c.hour) << c.worldTime;
+}
+
+TEST_F(Tick, UnscheduledCreaturesLeaveTheMapUnseenAndComeBackAtTheirHour) {
+    auto* sprite = Creature<CCountingSprite>(FAR_CELL);
+    sprite->m_schedule = 1u << 5;
+    const std::vector<int32_t> steps = Steps({FAR_CELL, CPoint(45, 40)});
+    ASSERT_TRUE(sprite->SetPath(steps.data(), 2));
+    // Seen, it stays although its hour has passed.
+    m_game->m_worldTimer.m_gameTime = 24750;
+    sprite->m_nVisibleCountdown = 2;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_active, 1);
+    sprite->m_nVisibleCountdown = 0;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_active, 0);
+    EXPECT_EQ(sprite->m_pPath, nullptr);
+    EXPECT_EQ(Dynamic(FAR_CELL), 0);
+    // Half an hour before its hour it is back, on the map again.
+    m_game->m_worldTimer.m_gameTime = 20249;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_active, 0);
+    m_game->m_worldTimer.m_gameTime = 20250;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_active, 1);
+    EXPECT_NE(Dynamic(FAR_CELL), 0);
+}
+
+} // namespace
