@@ -311,7 +311,7 @@ void CGameSprite::AIUpdateWalk() {
         request->m_pPath = nullptr;
         request->m_nPath = 0;
         // A path that does not fit the step count is no path.
-        const int16_t taken = count > 0 && count <= INT16_MAX ? static_cast<int16_t>(count) : 0;
+        const int16_t taken = steps != nullptr && count > 0 && count <= INT16_MAX ? static_cast<int16_t>(count) : 0;
         if (taken > 1) {
             Post(new CMessageSetPath(CPathSearch::CellNumber(CellOf(m_pos)), steps, taken, 1, m_ptMoveDestination, m_id,
                                      m_id));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 class Walking : public CSpriteWorldTest {};
@@ -359,6 +361,53 @@ TEST_F(Walking, TheFogOfWarMovesAtEachThirtyTwoPixelTile) {
     const uint16_t bit = 1;
     EXPECT_NE(m_area->m_visibility.GetTile(walker->m_pos.x, walker->m_pos.y) & bit, 0);
     EXPECT_EQ(m_area->m_visibility.GetTile(8, 8) & bit, 0);
+}
+
+} // namespace
+
+namespace {
+
+class Footsteps : public CSpriteWorldTest {};
+
+TEST_F(Footsteps, OnlyAudibleWalkersInTheAreaOnScreenStepLoudly) {
+    struct Case {
+        const char* what;
+        uint32_t state;
+        int32_t battle;
+        uint32_t quietInBattle;
+        bool party;
+        uint32_t partySteps;
+        bool onScreen;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"a neutral", 0, 0, 0, false, 0, true, true},
+        {"a silent creature", CGameSprite::STATE_SILENT, 0, 0, false, 0, true, false},
+        {"in a battle, steps kept", 0, 5, 0, false, 0, true, true},
+        {"in a battle, steps muted", 0, 5, 1, false, 0, true, false},
+        {"a party member, footsteps off", 0, 0, 0, true, 0, true, false},
+        {"a party member, footsteps on", 0, 0, 0, true, 1, true, true},
+        {"in an area off screen", 0, 0, 0, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        m_area->m_battleSongCounter = c.battle;
+        m_game->m_options.m_bDisableFootStepsDuringCombat = c.quietInBattle;
+        m_game->m_options.m_soundFootStepsOn = c.partySteps;
+        m_game->m_visibleArea = c.onScreen ? 0 : 1;
+        CGameSprite* walker = Creature(CPoint(5, 5), c.party ? PC : NEUTRAL);
+        if (c.party) JoinParty(walker);
+        walker->m_generalState = c.state;
+        std::strcpy(walker->m_animation->m_sndWalk[OPEN_TERRAIN], "FOOT1");
+        const std::vector<int32_t> steps = Steps({CPoint(5, 5), CPoint(9, 5)});
+        ASSERT_TRUE(walker->SetPath(steps.data(), 2));
+        WalkOut(walker);
+        // The step of the terrain walked on is chosen either way; whether it is heard varies.
+        EXPECT_TRUE(walker->m_stepSoundNames[0] == "FOOT1" || walker->m_stepSoundNames[1] == "FOOT1") << c.what;
+        EXPECT_EQ(walker->m_nStepPriority != -1, c.heard) << c.what;
+        walker->RemoveObjectSearch();
+        m_game->m_nCharacters = 0;
+    }
+    m_game->m_visibleArea = 0;
 }
 
 } // namespace
