@@ -62,6 +62,27 @@ class CGameAnimationType {
     // a creature below ground is out of reach of the area's searches.
     virtual int GetAboveGround() const { return m_bAboveGround; }
 
+    // -- Walking. The walking pace of slowed creatures.
+    static constexpr uint8_t SLOW_MOVE_SCALE = 6;
+    // Pixels a creature of this animation walks per tick; 0 never walks. The families set their
+    // own; 9 until one does.
+    virtual uint8_t GetMoveScale() const { return m_moveScale; }
+    // 1: a walker whose straight line to its target is clear walks it without a path search.
+    virtual int GetPathSmooth() const { return m_pathSmooth; }
+    // The footstep sound name (at most 8 characters, written with its terminator into buffer of
+    // 9 bytes) for a search-map terrain number 0..15; empty when the animation has none.
+    virtual void GetSndWalk(char* buffer, int16_t terrain) const {
+        buffer[0] = '\0';
+        if (terrain >= 0 && terrain < 16) {
+            for (int i = 0; i < 8 && m_sndWalk[terrain][i] != '\0'; ++i) {
+                buffer[i] = m_sndWalk[terrain][i];
+                buffer[i + 1] = '\0';
+            }
+        }
+    }
+    // A footstep sounds on every n-th step; at least 1.
+    virtual int GetSndWalkFreq() const { return m_sndWalkFreq > 0 ? m_sndWalkFreq : 1; }
+
     int32_t m_bAboveGround = 1;
 
     uint16_t m_animationID = 0;
@@ -74,4 +95,8 @@ class CGameAnimationType {
     int m_castHeight = 35;
     bool m_bCanLieDown = true;
     char m_sndReady[9] = {}; // the ready sound's resource name; empty for none
+    uint8_t m_moveScale = 9;
+    int m_pathSmooth = 0;
+    char m_sndWalk[16][9] = {};
+    int m_sndWalkFreq = 1;
 };

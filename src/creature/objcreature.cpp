@@ -75,8 +75,9 @@ CGameSprite::CGameSprite()
 CGameSprite::~CGameSprite() {
     while (!m_lBlood.IsEmpty())
         delete m_lBlood.RemoveHead();
+    // A request still in the path service's queues is left there, stale, for the service.
+    DropPath();
     DropSearchRequest();
-    DropPaths();
     while (!m_feedback.IsEmpty())
         delete m_feedback.RemoveHead();
     delete m_localVariables;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "animation/objanimation.h"
+#include "area/cpathsearch.h"
 #include "audio/QuSound.h"
 #include "core/list_p.h"
 #include "creature/ccreaturefile.h"
@@ -531,7 +532,6 @@ class CGameSprite : public CGameAIBase {
     uint8_t m_bGlobal = 0;                      // the session keeps it across areas
     int32_t m_bOnSearchMap = 0;                 // its footprint is counted in the area's search map
     int32_t m_bWasOnSearchMap = 0;              // RemoveObjectSearch lifted it; owed back
-    CPoint m_posExact;                          // x * 1024 and y * 4096 / 3: the walker's position
     CPoint m_posLastStep;                       // the walker's previous point
     CPoint m_posOld;                            // the point regions and area effects compare with
     CPoint m_posVisibility{-1, -1};             // where it was last entered as a viewer
@@ -541,8 +541,6 @@ class CGameSprite : public CGameAIBase {
     int32_t m_bCountedVisible = 0;              // counted in the area's visible count
     uint8_t m_bInfravisionViewer = 0;           // counted in the area's infravision count
     CSearchRequest* m_pSearchRequest = nullptr; // owned unless queued (then the path service's)
-    int32_t* m_pPath = nullptr;                 // the walked path's steps (owned; delete[])
-    int16_t m_nPath = 0;
     uint8_t m_nBumpCount = 0;                  // a bump under way
     CPoint m_ptBumpReturn{-1, -1};             // the cell a bump returns to
     int32_t m_bEffectsChanged = 0;             // the changed state is passed on by the next update
@@ -551,9 +549,10 @@ class CGameSprite : public CGameAIBase {
     CTypedPtrList<CPtrList, CBlood*> m_lBlood; // blood sprays on it (owned)
     CSound m_sndReady;                         // the looping ready sound
 
-    // The party's sight of the creature: while a viewer's bit lies on its tile, its visibility
-    // countdown becomes 4 * VISIBLE_DELAY + 4 and it is counted once in the area's visible
-    // count. Line-of-sight and range tests and the hostile pause arrive with the presentation.
+    // The party's sight of the creature: when a party member in the area that is a viewer of its
+    // visibility map has a line of sight to it within its visual range, the visibility countdown
+    // becomes 4 * VISIBLE_DELAY + 4 and the creature is counted once in the area's visible
+    // count. The hostile pause arrives with the presentation.
     void CheckIfVisible();
 
   private:
@@ -572,8 +571,6 @@ class CGameSprite : public CGameAIBase {
     // unless anyAreaLoad), a party area transition or blocked messages.
     bool AnnouncementsHeld(bool anyAreaLoad) const;
     void Announce();
-    // The path request: a queued one turns stale for the path service; any other is deleted.
-    void DropSearchRequest();
     void LeaveSight(CGameArea* area);
     void DropInfravisionShare(CGameArea* area);
     void DropPaths();
@@ -583,6 +580,153 @@ class CGameSprite : public CGameAIBase {
     void ReplaceProtagonistPortraits();
 
   public:
+    // -- Walking along paths, bumping and the per-tick update (objcreature_walk.cpp,
+    // objcreature_bump.cpp, objcreature_tick.cpp). Cells are the search map's (16 x 12 pixels);
+    // a path step is the cell number CPathSearch::CellNumber.
+    static constexpr int16_t SEQ_HEAD_TURN = 6;
+    // Two cells this close are walked backwards, the facing kept.
+    static constexpr int32_t BACKWALK_MAXDIFFX = 4;
+    static constexpr int32_t BACKWALK_MAXDIFFY = 4;
+    // A bumped creature walks in place this many ticks before it tries its old cell again.
+    static constexpr uint8_t BUMP_WALK_COUNT = 5;
+    // A blocked party member waits this many ticks for the way to clear before it bumps.
+    static constexpr int32_t BUMP_WAIT_TICKS = 25;
+    // The bounce list runs once every BOUNCE_DELAY ticks.
+    static constexpr int32_t BOUNCE_DELAY = 25;
+    // Default odds (one in n running ticks) of the existence voice, and those of engine mode 1.
+    static constexpr int32_t EXISTANCE_SOUND_PROBABILITY = 495;
+    static constexpr int32_t EXISTANCE_SOUND_PROBABILITY_KV2 = 1485;
+    static constexpr uint8_t SOUND_EXISTANCE = 35;
+    static constexpr int16_t ATTACKSOUNDDEADZONE = 90;
+    // Actions an expiring creature must end cleanly: it is leaving the area by itself.
+    static constexpr int16_t ACTION_ESCAPEAREA = 108;
+    static constexpr int16_t ACTION_ESCAPEAREADESTROY = 176;
+    static constexpr int16_t ACTION_ESCAPEAREA_OBJECT = 276;
+    // Statistics the tick and bumping read.
+    static constexpr short STAT_DIALOG_WALK = 82;
+    static constexpr short STAT_NEVER_SKIPPED = 183;
+    static constexpr short STAT_EXISTANCE_ODDS = 184;
+    static constexpr short STAT_BUMP_FLAGS = 190;
+    static constexpr short STAT_TIMESTOP_IMMUNE = 197;
+
+    // Start walking to an area point: straight at it when the animation walks direct paths and
+    // the line is clear (SEQ_WALK), else by a path request on the game's front list (SEQ_READY);
+    // with delayed the request waits 0..14 ticks first. Any earlier path and request are given up.
+    void SetTarget(CPoint target, int delayed) override;
+    // Files an existing request again (the creature holds it from now on): LIST_FRONT a new
+    // search replacing the walk, LIST_BACK_PROMOTE a follow-up searched while the current path
+    // is walked. A request that allows a direct walk is released instead. Ends in SEQ_READY.
+    void SetTarget(CSearchRequest* request, int delayed, uint8_t list);
+    // Installs a copy of count steps as the path and starts walking it. The steps may come from
+    // another machine: null steps, a count below 1 and any step off the 320 x 320 grid are
+    // refused (false, nothing changes).
+    bool SetPath(const int32_t* steps, int16_t count);
+    // The centre of the cell being walked to; the position without a path or in state 0x20.
+    void GetNextWaypoint(CPoint* out) override;
+    // Frees the path.
+    void DropPath();
+    // Gives the request up. A request that may lie in one of the game's queues (waiting without
+    // delay, being served, or already marked stale) is marked stale and left to the path
+    // service, which deletes it; any other is deleted here. The creature's pointer is cleared.
+    void DropSearchRequest();
+    // One tick of walking: takes a served request, or steps along the path.
+    void AIUpdateWalk();
+    // Places the creature at a point at once, its footprint moved with it. The flags are the
+    // movement code's; only the move is done here.
+    void JumpToPoint(const CPoint& point, int, int, int, int);
+    // Whether a walker at pos has reached the waypoint dest: dest.x / 8 = (pos.x + 4) / 8 and
+    // dest.y / 6 = (pos.y + 3) / 6.
+    static bool ReachedWaypoint(const CPoint& pos, const CPoint& dest);
+    // The priority (0..99) of a footstep heard dx, dy pixels from the listener.
+    static int32_t FootstepPriority(int32_t dx, int32_t dy);
+    // The cell of an area point.
+    static CPoint CellOf(const CPoint& point) { return CPoint(point.x / 16, point.y / 12); }
+
+    int32_t* m_pPath = nullptr; // owned; null while not walking
+    int16_t m_nPath = 0;
+    int16_t m_nPathIndex = 0; // heading for step m_nPathIndex - 1
+    CPoint m_posDest;         // the current waypoint in pixels
+    // The position in 1/1024 pixel, the vertical part in units of 3/4 pixel, and its step.
+    int32_t m_posExactX = 0;
+    int32_t m_posExactY = 0;
+    // The exact vertical position of a pixel row, rounded up so that converting back gives the
+    // row again (a floor would put a creature entering at row y on row y - 1 at its first step).
+    static int32_t ExactPosY(int32_t y);
+    int32_t m_vExactX = 0;
+    int32_t m_vExactY = 0;
+    int32_t m_bPathNoTarget = 0;                // the last search found no way
+    int32_t m_bWalkBackwards = 0;
+    int32_t m_bWalkReversed = 0;
+    int32_t m_nBumpWait = 0;
+    uint8_t m_bVisibilityCurrent = 0;
+    uint8_t m_nStepSound = 0; // the footstep slot that plays next
+    uint32_t m_nSteps = 0;    // steps since the walk began
+    CString m_stepSoundNames[2];
+    CSound m_stepSounds[2];
+    int32_t m_nStepPriority = -1; // of the last footstep played; -1 before one
+
+    // Whether the creature may be pushed aside now.
+    int32_t CheckBumpable();
+    // Whether the cell lies within the creature's personal radius: |i|, |j| <= p / 2 and
+    // |i| + |j| <= p / 2 + 1 around its cell. The radius is wider than the footprint the search
+    // map counts ((p - 1) / 2), so that a mover's footprint finds the creatures it touches.
+    int32_t InPersonalRadius(const CPoint& cell);
+    // Tries to make the cell to passable for this creature coming from the cell from, pushing
+    // bumpable occupants into neighbouring cells (ahead first, towards the mover last; a chain
+    // of bumps when they are hemmed in). True when to is clear; creatures moved for cells that
+    // were cleared stay moved on failure.
+    int32_t ClearBumpPath(const CPoint& from, const CPoint& to);
+    // The order in which the eight neighbours (index 3 (dy + 1) + dx + 1) are tried when
+    // pushing a creature aside for a mover travelling from from to to.
+    static void BumpOrder(const CPoint& from, const CPoint& to, int order[8]);
+    // Lifts the footprint entered last, if any.
+    void RemoveObjectSearch();
+    // AddObjectSearch with the creature's own cell, allegiance, personal space and bumpable flag.
+    void AddObjectSearch(int onlyIfLifted);
+
+    int32_t m_bBumping = 0;                 // clearing a way for itself
+    CPoint m_searchCell = CPoint(-1, -1); // the footprint as it was entered
+    uint8_t m_searchEnemyAlly = 0;
+    uint8_t m_searchPersonalSpace = 0;
+    int32_t m_searchKind = 0;
+
+    // Whether the creature runs in this update (the first argument is not read): by the speed
+    // mask, and for neutral creatures far from the party only every third time (see the
+    // definition).
+    bool DoAIUpdate(uint8_t active, int counter) override;
+    // One creature tick.
+    void AIUpdate() override;
+    // Plays a voice-set entry; the voice set arrives with the creature's presentation, so for
+    // now the slot is only recorded (m_nLastVoice).
+    void PlaySound(uint8_t slot, int, int, int) { m_nLastVoice = slot; }
+    // Whether this machine controls the creature now.
+    bool ControlledHere() const;
+    // The hour 0..23 a schedule is read at: half an hour ahead of the clock, so that a creature
+    // due at hour h appears from h - 0.5.
+    static int ScheduleHour(uint32_t worldTime);
+    // The tick's schedule step: a fully active creature whose hour is not scheduled leaves the
+    // map (path, request and footprint given up) once nobody sees it; an absent one comes back
+    // when its hour comes, unseen.
+    void Schedule(uint32_t worldTime);
+    // What leaving the area ends: the AI and an escape under way.
+    void RemovalCleanUp();
+    // The footstep of a step, for creatures in the area on screen, every GetSndWalkFreq()-th
+    // step; m_nStepPriority receives its priority.
+    void PlayFootstep();
+
+    int32_t m_bCheckVisibilityNow = 0;
+    int32_t m_bSpriteUpdateOwed = 0; // the other machines are owed the creature's state
+    int32_t m_bPausedVisibilityChecked = 0;
+    int32_t m_bEffectPassPending = 0;
+    int32_t m_bMoveEffectsPending = 0;
+    int32_t m_bEscapingArea = 0;
+    int32_t m_nTrackingTicks = 0;
+    int32_t m_nBounceTimer = 0;
+    int32_t m_nSpeakTicks = 0;
+    int16_t m_nAttackSoundDeadZone = 0;
+    uint8_t m_nAreaPartyCount = 0;
+    int32_t m_nLastVoice = -1;
+
   private:
     // Reader steps (objcreature_file.cpp).
     void ReadColors();

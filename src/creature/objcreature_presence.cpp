@@ -50,14 +50,6 @@ CPoint SearchCell(const CPoint& point) {
 
 // -- The footprint --
 
-void CGameSprite::AddObjectSearch(const CPoint& cell, uint8_t allegiance, uint8_t size, int kind, int onlyIfLifted) {
-    if (m_bOnSearchMap == 0 && (onlyIfLifted == 0 || m_bWasOnSearchMap != 0) && m_pArea != nullptr) {
-        m_pArea->m_searchBitmap.AddObject(cell, allegiance, size, kind);
-        m_bOnSearchMap = 1;
-    }
-    m_bWasOnSearchMap = 0;
-}
-
 void CGameSprite::RemoveObjectSearch(const CPoint& cell, uint8_t allegiance, uint8_t size, int kind) {
     if (m_bOnSearchMap != 0 && m_pArea != nullptr) {
         m_pArea->m_searchBitmap.RemoveObject(cell, allegiance, size, kind);
@@ -101,16 +93,15 @@ void CGameSprite::PlaceFootprint(uint8_t listType) {
 void CGameSprite::LiftFootprint(uint8_t listType) {
     if (m_pArea == nullptr || !FullyActive()) return;
     const uint32_t state = GetActiveStats().GetGeneralState();
-    const CPoint cell = SearchCell(m_pos);
     switch (listType) {
     case LIST_FRONT:
         if ((state & STATE_DEAD) == 0) m_pArea->RemoveFromMarkers(m_id);
-        RemoveObjectSearch(cell, m_typeAI.m_enemyAlly, GetPersonalSpace(), m_bBumpable);
+        RemoveObjectSearch();
         break;
     case LIST_BACK:
         if ((state & STATE_SLEEPING) != 0) {
             m_pArea->RemoveFromMarkers(m_id);
-            RemoveObjectSearch(cell, m_typeAI.m_enemyAlly, GetPersonalSpace(), m_bBumpable);
+            RemoveObjectSearch();
         } else {
             m_pArea->DecrHeightDynamic(m_pos);
         }
@@ -121,17 +112,6 @@ void CGameSprite::LiftFootprint(uint8_t listType) {
 }
 
 // -- Presentation the entry needs --
-
-void CGameSprite::CheckIfVisible() {
-    if (m_pArea == nullptr) return;
-    const bool seen = (m_pArea->m_visibility.GetTile(m_pos.x, m_pos.y) & CVisibilityMap::VISIBILITY_MASK) != 0;
-    if (!seen) return;
-    m_nVisibleCountdown = static_cast<int16_t>(4 * VISIBLE_DELAY + 4);
-    if (m_bCountedVisible == 0) {
-        m_bCountedVisible = 1;
-        ++m_pArea->m_nVisibleCreatureCount;
-    }
-}
 
 void CGameSprite::UpdateReadySound() {
     char name[9] = {};
@@ -156,7 +136,8 @@ void CGameSprite::UpdateReadySound() {
 // -- Entering --
 
 void CGameSprite::EnterAreaSteps(const CPoint& point, uint8_t listType) {
-    m_posExact = CPoint(point.x * 1024, point.y * 4096 / 3);
+    m_posExactX = point.x * 1024;
+    m_posExactY = ExactPosY(point.y);
     m_posLastStep = point;
     m_posOld = point;
     if (m_active != 0 && m_activeAI != 0) {
@@ -244,21 +225,6 @@ void CGameSprite::AddReplacementToArea(CGameArea* area, CPoint point, int height
 
 // -- Leaving --
 
-void CGameSprite::DropSearchRequest() {
-    CSearchRequest* request = m_pSearchRequest;
-    m_pSearchRequest = nullptr;
-    if (request == nullptr) return;
-    // A queued request (or one being searched) belongs to the path service, which deletes it
-    // when it meets it stale.
-    const bool queued = (request->m_state == CSearchRequest::STATE_WAITING && request->m_delay == 0) ||
-                        request->m_state == CSearchRequest::STATE_PROCESSING;
-    if (queued) {
-        request->m_state = CSearchRequest::STATE_STALE;
-    } else {
-        delete request;
-    }
-}
-
 void CGameSprite::LeaveSight(CGameArea* area) {
     if (!area->m_visibility.IsCharacterIdOnMap(m_id)) return;
     if (Animate())
@@ -275,9 +241,7 @@ void CGameSprite::DropInfravisionShare(CGameArea* area) {
 }
 
 void CGameSprite::DropPaths() {
-    delete[] m_pPath;
-    m_pPath = nullptr;
-    m_nPath = 0;
+    DropPath();
     m_nNewDirection = m_nDirection;
 }
 

@@ -138,3 +138,21 @@ void CMessageAddClairvoyance::Run() {
     }
     creature->m_pArea->AddClairvoyanceFromPeer(m_senderPlayerId, m_targetId, m_point, m_duration);
 }
+
+void CMessageSetPath::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    if (m_nCount < 1 || static_cast<size_t>(m_nCount) > m_steps.size() ||
+        !creature->SetPath(m_steps.data(), m_nCount)) {
+        SDL_Log("Path for creature %d refused: %d steps declared, %zu carried", m_targetId, m_nCount, m_steps.size());
+    }
+}
+
+void CMessageDropPath::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    creature->DropPath();
+    creature->DropSearchRequest();
+    if (creature->m_nSequence == CGameSprite::SEQ_WALK) creature->SetSequence(CGameSprite::SEQ_READY);
+    creature->m_bSpriteUpdateOwed = 1;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/base.h"
 #include "core/strcore.h"
@@ -234,4 +235,35 @@ class CMessageAddClairvoyance : public CMessage {
     int32_t m_senderPlayerId;
     CPoint m_point;
     int32_t m_duration;
+};
+
+// BROADCAST: a creature's new path, as the controlling machine found it: the start cell and the
+// steps (cell numbers on the 320 x 320 grid, start first), the step count the sender declared,
+// and the point the walk is headed for. Running it installs the path (CGameSprite::SetPath)
+// when the count lies within the steps carried; a count beyond them, or steps the creature
+// refuses, change nothing and are logged.
+class CMessageSetPath : public CMessage {
+  public:
+    CMessageSetPath(int32_t startStep, const int32_t* steps, int16_t count, int32_t, const CPoint& target,
+                    int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_startStep(startStep),
+          m_steps(steps != nullptr && count > 0 ? steps : nullptr,
+                  steps != nullptr && count > 0 ? steps + count : nullptr),
+          m_nCount(count), m_target(target) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    void Run() override;
+
+    int32_t m_startStep;
+    std::vector<int32_t> m_steps;
+    int16_t m_nCount; // as declared by the sender; trusted only up to m_steps.size()
+    CPoint m_target;
+};
+
+// BROADCAST: the creature stops walking: its path and path request are dropped, a walking
+// creature stands ready, and its state is owed to the other machines.
+class CMessageDropPath : public CMessage {
+  public:
+    CMessageDropPath(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    void Run() override;
 };

@@ -162,7 +162,9 @@ TEST_F(CreaturePresence, AnInactiveCreatureEntersTheListWithoutFootprintMarkerOr
 TEST_F(CreaturePresence, EnteringSetsTheWalkingPointsAndTheAreaName) {
     CGameSprite* creature = Creature();
     Enter(creature, CPoint(301, 250));
-    EXPECT_EQ(creature->m_posExact, CPoint(301 * 1024, 250 * 4096 / 3));
+    EXPECT_EQ(creature->m_posExactX, 301 * 1024);
+    // The exact vertical position converts back to the row it entered on.
+    EXPECT_EQ((3 * creature->m_posExactY / 4) >> 10, 250);
     EXPECT_EQ(creature->m_posLastStep, CPoint(301, 250));
     EXPECT_EQ(creature->m_posOld, CPoint(301, 250));
     EXPECT_EQ(creature->m_currentArea, CResRef("AR0100"));

@@ -1,0 +1,345 @@
+// A creature's tick: whether it runs in an update at all, and what one running tick does, in
+// order: effect upkeep, dice, timers, the existence voice, expiry, the schedule, the AI process,
+// removal, bumping, visibility and the sequence that walks.
+#include <cstdlib>
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/cmessagecreature.h"
+
+namespace {
+
+CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+bool PartyMember(int32_t id) {
+    const CVanGame* game = Game();
+    return game != nullptr && game->GetCharacterPortraitNum(id) != -1;
+}
+
+bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cNetwork.m_bSessionOpen != 0; }
+
+// The party members standing in the area.
+uint8_t AreaPartyCount(const CGameArea* area) {
+    const CVanGame* game = Game();
+    if (game == nullptr || area == nullptr) return 0;
+    uint8_t count = 0;
+    for (int member = 0; member < game->m_nCharacters && member < CVanGame::MAX_PARTY; ++member) {
+        const CGameSprite* sprite = CGameSprite::FindByHandle(game->m_characterPortraits[member]);
+        if (sprite != nullptr && sprite->m_pArea == area) ++count;
+    }
+    return count;
+}
+
+// Visibility is re-tested on alternate ticks by id parity (every other pair of ticks for a slowed
+// creature, which runs half as often).
+bool VisibilityParity(const CGameSprite& sprite, uint32_t worldTime) {
+    const uint32_t id = static_cast<uint32_t>(sprite.m_id);
+    if (sprite.m_AISpeed == CGameObject::AI_SPEED_SLOWED)
+        return ((worldTime / 2) & CGameObject::VISIBLE_DELAY) == ((id / 2) & CGameObject::VISIBLE_DELAY);
+    return (worldTime & CGameObject::VISIBLE_DELAY) == (id & CGameObject::VISIBLE_DELAY);
+}
+
+// How far around its position a creature counts as drawn, until animations report their own
+// effect rectangles.
+constexpr int32_t DRAWN_MARGIN = 64;
+
+bool OnScreen(const CGameSprite& sprite) {
+    const CVanGame* game = Game();
+    if (game == nullptr || sprite.m_pArea == nullptr || !sprite.m_pArea->IsVisibleArea()) return false;
+    const CVantorix& view = sprite.m_pArea->m_cVantorix;
+    const CPoint& origin = view.m_ptCurrentPosition;
+    const int32_t width = view.m_rectViewPort.right - view.m_rectViewPort.left;
+    const int32_t height = view.m_rectViewPort.bottom - view.m_rectViewPort.top;
+    return sprite.m_pos.x + DRAWN_MARGIN >= origin.x && sprite.m_pos.x - DRAWN_MARGIN < origin.x + width &&
+           sprite.m_pos.y + DRAWN_MARGIN >= origin.y && sprite.m_pos.y - DRAWN_MARGIN < origin.y + height;
+}
+
+bool FullyActive(const CGameSprite& sprite) {
+    return sprite.m_active != 0 && sprite.m_activeAI != 0 && sprite.m_activeImprisonment != 0;
+}
+
+// Input modes in which creatures keep quiet.
+bool QuietInputMode(uint32_t mode) { return mode == 386 || mode == 1282 || mode == 65902 || mode == 196974; }
+
+} // namespace
+
+bool CGameSprite::ControlledHere() const {
+    if (!Multiplayer()) return true;
+    return m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+}
+
+void CGameSprite::CheckIfVisible() {
+    const CVanGame* game = Game();
+    if (game == nullptr || m_pArea == nullptr) return;
+    for (int member = 0; member < game->m_nCharacters && member < CVanGame::MAX_PARTY; ++member) {
+        CGameSprite* viewer = FindByHandle(game->m_characterPortraits[member]);
+        if (viewer == nullptr || viewer->m_pArea != m_pArea || !m_pArea->m_visibility.IsCharacterIdOnMap(viewer->m_id))
+            continue;
+        if (viewer == this || m_pArea->CheckLOS(viewer->m_pos, m_pos, viewer->GetVisibleTerrainTable(), 0,
+                                                viewer->GetVisualRange()) != 0) {
+            m_nVisibleCountdown = static_cast<int16_t>(4 * VISIBLE_DELAY + 4);
+            if (m_bCountedVisible == 0) {
+                m_bCountedVisible = 1;
+                ++m_pArea->m_nVisibleCreatureCount;
+            }
+            return;
+        }
+    }
+}
+
+bool CGameSprite::DoAIUpdate(uint8_t, int counter) {
+    m_bCheckVisibilityNow = 0;
+    if (((counter ^ m_id) & m_AISpeed) != 0) return false;
+    m_nUpdatePhase = static_cast<uint8_t>((m_nUpdatePhase + 1) % 3);
+    const CVanGame* game = Game();
+    bool decide = false;
+    if (m_nVisibleCountdown != 0) {
+        if (m_nUpdatePhase == 0) return true;
+        if (m_pArea == nullptr) {
+            m_nUpdatePhase = 0;
+            return true;
+        }
+        decide = true;
+    }
+    if (!decide) {
+        if (m_pArea == nullptr) {
+            m_nUpdatePhase = 0;
+            return true;
+        }
+        const CGameArea* shown = game != nullptr ? game->GetVisibleArea() : nullptr;
+        const bool battle = m_pArea->m_battleSongCounter > 0 || (shown != nullptr && shown->m_battleSongCounter > 0);
+        if (battle && m_pendingTriggers.IsEmpty()) {
+            m_nUpdatePhase = 1;
+            const uint32_t worldTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
+            if (FullyActive(*this) &&
+                (VisibilityParity(*this, worldTime) || AreaPartyCount(m_pArea) != m_nAreaPartyCount))
+                m_bCheckVisibilityNow = 1;
+        } else if (m_nUpdatePhase == 0) {
+            return true;
+        }
+    }
+    const uint8_t enemyAlly = m_typeAI.m_enemyAlly;
+    const bool cutScene =
+        game != nullptr && game->m_cGameSave.m_inputMode == CVanGame::INTERFACE_STATE_CUTSCENE && m_bInCutScene != 0;
+    if (cutScene || GetActiveStats().GetAtOffset(STAT_NEVER_SKIPPED) != 0 ||
+        enemyAlly <= CAIObjectType::EA_CONTROLCUTOFF || enemyAlly >= CAIObjectType::EA_EVILCUTOFF ||
+        PartyMember(m_id)) {
+        m_nUpdatePhase = 0;
+        return true;
+    }
+    if (Multiplayer()) {
+        if (m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
+        return true;
+    }
+    if (OnScreen(*this) && m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
+    return true;
+}
+
+void CGameSprite::AIUpdate() {
+    CVanGame* game = Game();
+    const bool running = game != nullptr && game->m_worldTimer.m_active != 0;
+    const uint32_t worldTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
+
+    // 1. Effects owed a pass, and a change of the machine in control.
+    if (m_bMoveEffectsPending != 0 && m_pPath != nullptr) {
+        m_bMoveEffectsPending = 0;
+        m_bEffectPassPending = 1;
+    }
+    const bool here = ControlledHere();
+    if (m_bEffectPassPending != 0 && here) {
+        m_bEffectsChanged = 1;
+        ProcessEffectList(1);
+    }
+    m_bEffectPassPending = 0;
+    if ((m_bControlledLocally != 0) != here) {
+        JumpToPoint(m_pos, 1, 1, 0, 0);
+        m_bEffectPassPending = 1;
+        if (here) {
+            m_bEffectsChanged = 1;
+            ProcessEffectList(1);
+        }
+    }
+    m_bControlledLocally = here ? 1 : 0;
+
+    if (!running) {
+        // 2. Paused: visibility is looked at once per pause.
+        if (m_bPausedVisibilityChecked == 0 && FullyActive(*this)) {
+            CheckIfVisible();
+            m_bPausedVisibilityChecked = 1;
+        }
+    } else {
+        // 3. Dice for the effects, and the countdowns.
+        for (int i = 0; i < 5; ++i)
+            m_rolls[i] = static_cast<uint8_t>(1 + (((Random() & 0x7FFF) * 5) >> 13));
+        for (int i = 5; i < 7; ++i)
+            m_rolls[i] = static_cast<uint8_t>(((Random() & 0x7FFF) * 25) >> 13);
+        for (int i = 7; i < 9; ++i)
+            m_rolls[i] = static_cast<uint8_t>(((Random() & 0x7FFF) * 5) >> 13);
+        m_bPausedVisibilityChecked = 0;
+        if (m_nTrackingTicks > 0) --m_nTrackingTicks;
+        if (m_nBounceTimer <= 0) m_nBounceTimer = BOUNCE_DELAY;
+        --m_nBounceTimer;
+
+        // 4. The existence voice.
+        const uint32_t inputMode = game->m_cGameSave.m_inputMode;
+        if (Animate() && m_bGlobal == 0 && !QuietInputMode(inputMode)) {
+            int32_t odds = GetActiveStats().GetAtOffset(STAT_EXISTANCE_ODDS);
+            if (odds == 0)
+                odds = CQuorin::ENGINE_MODE == 1 ? EXISTANCE_SOUND_PROBABILITY_KV2 : EXISTANCE_SOUND_PROBABILITY;
+            if (odds != -1 && odds > 0) {
+                const int64_t draw = (static_cast<int64_t>(Random() & 0x7FFF) * odds) >> 15;
+                if (draw == 0 && m_nVisibleCountdown > 0) PlaySound(SOUND_EXISTANCE, 1, 1, 0);
+            }
+        }
+        if (m_nAttackSoundDeadZone > 0) --m_nAttackSoundDeadZone;
+
+        // 5. Expiry, only while nobody sees the creature.
+        if (m_removalTime < worldTime && (m_active == 0 || m_nVisibleCountdown <= 0)) {
+            const int16_t action = m_curAction.m_actionId;
+            if (action == ACTION_ESCAPEAREA || action == ACTION_ESCAPEAREADESTROY || action == ACTION_ESCAPEAREA_OBJECT)
+                RemovalCleanUp();
+            DropPath();
+            DropSearchRequest();
+            RemoveObjectSearch();
+            RemoveFromArea();
+            return;
+        }
+    }
+
+    // 6. The hourly schedule: present or away, half an hour ahead of the clock.
+    if (running && (m_generalState & 0x880) == 0 && m_pArea != nullptr) Schedule(worldTime);
+
+    // 7. Creatures held back by DoAIUpdate only look at their visibility.
+    if (m_nUpdatePhase != 0 && !PartyMember(m_id)) {
+        if (m_bCheckVisibilityNow != 0) CheckIfVisible();
+        return;
+    }
+
+    // 8. The AI process.
+    ProcessAI();
+    if (m_nSpeakTicks > 0) --m_nSpeakTicks;
+
+    // 11. Removal asked for by effects.
+    if (m_bRemoveSelf != 0) {
+        m_bRemoveSelf = 0;
+        RemovalCleanUp();
+        DropPath();
+        DropSearchRequest();
+        RemoveObjectSearch();
+        RemoveFromArea();
+        return;
+    }
+    if (m_pArea == nullptr) return;
+
+    // 13. Paused: only the party count is followed.
+    const uint8_t partyCount = AreaPartyCount(m_pArea);
+    if (!running) {
+        if (FullyActive(*this) && partyCount != m_nAreaPartyCount) CheckIfVisible();
+        m_nAreaPartyCount = partyCount;
+        return;
+    }
+
+    // 14. The creature became bumpable or stopped being so.
+    const int32_t bumpable = CheckBumpable();
+    if ((bumpable != 0) != (m_bBumpable != 0) && Animate() && FullyActive(*this)) {
+        if (bumpable == 0 && m_nBumpCount != 0) {
+            SetSequence(SEQ_READY);
+            m_nBumpCount = 0;
+            m_ptBumpReturn = CPoint(-1, -1);
+        }
+        const bool entered = m_bOnSearchMap != 0;
+        RemoveObjectSearch();
+        m_bBumpable = bumpable;
+        if (entered) AddObjectSearch(1);
+        m_nBumpWait = 0;
+    }
+
+    // 15. A bumped creature walks in place, then goes back to its cell once it is free.
+    if (m_nBumpCount != 0) {
+        if (m_nBumpCount > 1) {
+            --m_nBumpCount;
+            if (m_nBumpCount == 1) SetSequence(SEQ_READY);
+        }
+        if (m_nBumpCount == 1) {
+            const bool entered = m_bOnSearchMap != 0;
+            RemoveObjectSearch();
+            CSearchBitmap& map = m_pArea->m_searchBitmap;
+            if (map.Contains(m_ptBumpReturn) && map.GetMobileCost(m_ptBumpReturn, GetTerrainTable(), GetPersonalSpace(),
+                                                                  1) != CPathSearch::COST_IMPASSABLE) {
+                if (entered) AddObjectSearch(1);
+                JumpToPoint(CPoint(16 * m_ptBumpReturn.x + 8, 12 * m_ptBumpReturn.y + 6), 1, 1, 0, 0);
+                m_nBumpCount = 0;
+                m_ptBumpReturn = CPoint(-1, -1);
+            } else if (entered) {
+                AddObjectSearch(1);
+            }
+        }
+    }
+
+    // 18. Visibility on alternate ticks, and when the party in the area changed.
+    if (FullyActive(*this) && (VisibilityParity(*this, worldTime) || partyCount != m_nAreaPartyCount)) CheckIfVisible();
+    m_nAreaPartyCount = partyCount;
+    if (m_nVisibleCountdown > 0) --m_nVisibleCountdown;
+
+    // 21. Inactive creatures, and all but the immune during a time stop, stop here.
+    if (m_active == 0) return;
+    if (game->m_nTimeStop > 0 && GetActiveStats().GetAtOffset(STAT_TIMESTOP_IMMUNE) == 0) return;
+
+    // 23. The sequences that walk.
+    const bool dialogHold = m_nDialogWait > 0 && m_typeAI.m_enemyAlly < CAIObjectType::EA_EVILCUTOFF &&
+                            m_bInDialog != 0 && GetActiveStats().GetAtOffset(STAT_DIALOG_WALK) == 0;
+    if (m_nSequence == SEQ_READY) {
+        if (!dialogHold) AIUpdateWalk();
+    } else if (m_nSequence == SEQ_WALK) {
+        if (!dialogHold)
+            AIUpdateWalk();
+        else if (g_pKorvanQuorin != nullptr)
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSetSequence(SEQ_READY, m_id, m_id), 0);
+    }
+}
+
+void CGameSprite::RemovalCleanUp() {
+    ClearAI(1);
+    // The escape is over; the other machines learn it with the creature's removal.
+    m_bEscapingArea = 0;
+}
+
+int CGameSprite::ScheduleHour(uint32_t worldTime) {
+    const uint32_t day = CTimerWorld::TIMESCALE_MSEC_PER_DAY;
+    const uint32_t ahead = (worldTime % day + CTimerWorld::TIMESCALE_MSEC_PER_HOUR / 2) % day;
+    return static_cast<int>(ahead / CTimerWorld::TIMESCALE_MSEC_PER_SEC / CTimerWorld::TIMESCALE_SEC_PER_MIN /
+                            CTimerWorld::TIMESCALE_MIN_PER_HOUR);
+}
+
+void CGameSprite::Schedule(uint32_t worldTime) {
+    const bool present = (m_schedule & (1u << ScheduleHour(worldTime))) != 0;
+    const uint8_t list = GetVertListType();
+    const bool sleeping = (m_generalState & STATE_SLEEPING) != 0;
+    if (FullyActive(*this) && !present && m_nVisibleCountdown <= 0) {
+        m_active = 0;
+        DropPath();
+        DropSearchRequest();
+        if (list == CGameObject::LIST_BACK && !sleeping) {
+            m_pArea->DecrHeightDynamic(m_pos);
+            return;
+        }
+        if (list != CGameObject::LIST_FRONT && list != CGameObject::LIST_BACK) return;
+        RemoveObjectSearch();
+        return;
+    }
+    if (m_active == 0 && m_activeAI != 0 && m_activeImprisonment != 0 && present) {
+        if (m_nVisibleCountdown > 0) --m_nVisibleCountdown;
+        if (VisibilityParity(*this, worldTime)) CheckIfVisible();
+        // Nobody sees it come back.
+        if (m_nVisibleCountdown > 0) return;
+        m_active = 1;
+        if (list == CGameObject::LIST_FRONT || (list == CGameObject::LIST_BACK && sleeping)) {
+            AddObjectSearch(0);
+            JumpToPoint(m_pos, 1, 1, 0, 0);
+        } else if (list == CGameObject::LIST_BACK) {
+            m_pArea->IncrHeightDynamic(m_pos);
+        }
+    }
+}

@@ -1,0 +1,247 @@
+#include "SpriteWorldTest.h"
+#include "app/Quorin.h"
+#include "net/cmessagecreature.h"
+#include "script/caitrigger.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A creature whose AI process only counts its runs, and which records who cleared its AI.
+class CCountingSprite : public CGameSprite {
+  public:
+    void ProcessAI() override { ++m_runs; }
+    void ClearAI(uint8_t keep) override {
+        s_cleared.push_back(m_id);
+        CGameSprite::ClearAI(keep);
+    }
+    int m_runs = 0;
+    static inline std::vector<int32_t> s_cleared;
+};
+
+class Tick : public CSpriteWorldTest {
+  protected:
+    void SetUp() override {
+        CSpriteWorldTest::SetUp();
+        CCountingSprite::s_cleared.clear();
+        m_engineMode = CQuorin::ENGINE_MODE;
+    }
+    void TearDown() override {
+        CQuorin::ENGINE_MODE = m_engineMode;
+        CSpriteWorldTest::TearDown();
+    }
+    // Updates counter 0.. count - 1 as the area would run them; the ticks that ran the AI.
+    static int Run(CCountingSprite* sprite, int count) {
+        const int before = sprite->m_runs;
+        for (int counter = 0; counter < count; ++counter) {
+            if (sprite->DoAIUpdate(0, counter)) sprite->AIUpdate();
+        }
+        return sprite->m_runs - before;
+    }
+    // Far from the view's corner, where the empty viewport is.
+    const CPoint FAR_CELL = CPoint(40, 40);
+    int32_t m_engineMode = 0;
+};
+
+TEST_F(Tick, HastedCreaturesRunEveryUpdateNormalEverySecondSlowedEveryFourth) {
+    struct Case {
+        uint8_t speed;
+        int runs;
+    };
+    const Case cases[] = {
+        {CGameObject::AI_SPEED_HASTED, 16}, {CGameObject::AI_SPEED_NORMAL, 8}, {CGameObject::AI_SPEED_SLOWED, 4}};
+    for (const Case& c : cases) {
+        auto* sprite = Creature<CCountingSprite>(FAR_CELL, PC);
+        JoinParty(sprite);
+        sprite->m_AISpeed = c.speed;
+        EXPECT_EQ(Run(sprite, 16), c.runs) << int(c.speed);
+        m_game->m_nCharacters = 0;
+    }
+}
+
+TEST_F(Tick, UnseenNeutralsOffScreenRunEveryThirdTimeAndNotAtAllInABattleWithoutTriggers) {
+    struct Case {
+        const char* what;
+        uint8_t enemyAlly;
+        bool battle;
+        bool trigger;
+        int runs;
+    };
+    const Case cases[] = {
+        {"neutral in a battle", NEUTRAL, true, false, 0},
+        {"neutral with a trigger in a battle", NEUTRAL, true, true, 10},
+        {"neutral in peace", NEUTRAL, false, false, 10},
+        {"enemy in a battle", CAIObjectType::EA_ENEMY, true, false, 30},
+        {"ally in peace", 10, false, false, 30},
+    };
+    for (const Case& c : cases) {
+        m_area->m_battleSongCounter = c.battle ? 5 : 0;
+        auto* sprite = Creature<CCountingSprite>(FAR_CELL, c.enemyAlly);
+        sprite->m_AISpeed = CGameObject::AI_SPEED_HASTED;
+        sprite->ClearTriggers();
+        if (c.trigger) sprite->m_pendingTriggers.AddTail(new CAITrigger(CAITrigger::RECEIVEDORDER, 0));
+        EXPECT_EQ(Run(sprite, 30), c.runs) << c.what;
+        sprite->RemoveObjectSearch();
+    }
+}
+
+TEST_F(Tick, PausedTheAIStillRunsButDiceBumpsAndVisibilityWaitForTime) {
+    ExploreArea(true);
+    auto* viewer = Creature<CCountingSprite>(CPoint(20, 20), PC);
+    JoinParty(viewer);
+    m_area->m_visibility.AddCharacter(viewer->m_pos, viewer->m_id, viewer->GetVisibleTerrainTable(), 10, nullptr);
+    viewer->m_visualRange = 10;
+    auto* sprite = Creature<CCountingSprite>(CPoint(22, 20));
+    sprite->m_nBumpCount = 5;
+    sprite->m_ptBumpReturn = CPoint(22, 21);
+    uint8_t rolls[9];
+    std::copy(std::begin(sprite->m_rolls), std::end(sprite->m_rolls), rolls);
+    m_game->m_worldTimer.StopTime();
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_runs, 1);
+    EXPECT_EQ(sprite->m_nVisibleCountdown, 4 * CGameObject::VISIBLE_DELAY + 4);
+    // Seen once in this pause: later paused ticks do not look again.
+    sprite->m_nVisibleCountdown = 0;
+    UseRandom(0x7FFF);
+    for (int tick = 0; tick < 3; ++tick)
+        sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_runs, 4);
+    EXPECT_EQ(sprite->m_nVisibleCountdown, 0);
+    EXPECT_EQ(sprite->m_nBumpCount, 5);
+    EXPECT_TRUE(std::equal(std::begin(rolls), std::end(rolls), std::begin(sprite->m_rolls)));
+    m_game->m_worldTimer.StartTime();
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_nBumpCount, 4);
+    EXPECT_EQ(sprite->m_rolls[0], 20);
+    EXPECT_EQ(sprite->m_rolls[5], 99);
+    EXPECT_EQ(sprite->m_rolls[8], 19);
+    EXPECT_EQ(sprite->m_bPausedVisibilityChecked, 0);
+}
+
+TEST_F(Tick, TheExistenceVoiceOddsComeFromTheStatisticOrTheEngineMode) {
+    struct Case {
+        int32_t mode;
+        int32_t odds;
+        int random;
+        int16_t countdown;
+        uint32_t inputMode;
+        bool speaks;
+    };
+    // One in 495 (1485 in engine mode 1): (r x p) >> 15 must be 0.
+    const Case cases[] = {
+        {0, 0, 66, 5, 0, true},   {0, 0, 67, 5, 0, false},     {1, 0, 22, 5, 0, true},     {1, 0, 23, 5, 0, false},
+        {0, -1, 0, 5, 0, false},  {0, 10, 3276, 5, 0, true},   {0, 10, 3277, 5, 0, false}, {0, 0, 0, 0, 0, false},
+        {0, 0, 0, 5, 386, false}, {0, 0, 0, 5, 196974, false}, {2, 0, 66, 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        CQuorin::ENGINE_MODE = c.mode;
+        m_game->m_cGameSave.m_inputMode = c.inputMode;
+        auto* sprite = Creature<CCountingSprite>(FAR_CELL);
+        sprite->m_derivedStats.SetAtOffset(CGameSprite::STAT_EXISTANCE_ODDS, c.odds);
+        sprite->m_nVisibleCountdown = c.countdown;
+        UseRandom(c.random);
+        sprite->AIUpdate();
+        EXPECT_EQ(sprite->m_nLastVoice, c.speaks ? CGameSprite::SOUND_EXISTANCE : -1)
+            << c.mode << " " << c.odds << " " << c.random << " " << c.inputMode;
+        sprite->RemoveObjectSearch();
+    }
+}
+
+TEST_F(Tick, CreaturesExpireOnlyUnseenAndEscapersEndTheirEscapeFirst) {
+    m_game->m_worldTimer.m_gameTime = 100;
+    struct Case {
+        uint32_t removalTime;
+        int32_t active;
+        int16_t countdown;
+        int16_t action;
+        bool removed;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {50, 1, 0, CAIAction::NO_ACTION, true, false},
+        {50, 1, 3, CAIAction::NO_ACTION, false, false},
+        {50, 0, 3, CAIAction::NO_ACTION, true, false},
+        {100, 1, 0, CAIAction::NO_ACTION, false, false},
+        {50, 1, 0, CGameSprite::ACTION_ESCAPEAREA, true, true},
+        {50, 1, 0, CGameSprite::ACTION_ESCAPEAREADESTROY, true, true},
+        {50, 1, 0, CGameSprite::ACTION_ESCAPEAREA_OBJECT, true, true},
+        {50, 1, 0, CAIAction::MOVETOPOINT, true, false},
+    };
+    for (const Case& c : cases) {
+        auto* sprite = Creature<CCountingSprite>(FAR_CELL);
+        const int32_t id = sprite->m_id;
+        sprite->m_removalTime = c.removalTime;
+        sprite->m_active = c.active;
+        sprite->m_nVisibleCountdown = c.countdown;
+        sprite->m_curAction.m_actionId = c.action;
+        CCountingSprite::s_cleared.clear();
+        sprite->AIUpdate();
+        EXPECT_EQ(CGameSprite::FindByHandle(id) == nullptr, c.removed) << c.removalTime << " " << c.countdown;
+        EXPECT_EQ(!CCountingSprite::s_cleared.empty(), c.cleared) << c.action;
+        if (c.removed) {
+            // The footprint left with it.
+            EXPECT_EQ(Dynamic(FAR_CELL), 0);
+        } else {
+            sprite->RemoveObjectSearch();
+        }
+    }
+}
+
+TEST_F(Tick, ReadyAndWalkingCreaturesWalkUnlessADialogueHoldsThem) {
+    auto* sprite = Creature<CCountingSprite>(CPoint(5, 5));
+    const std::vector<int32_t> steps = Steps({CPoint(5, 5), CPoint(9, 5)});
+    ASSERT_TRUE(sprite->SetPath(steps.data(), 2));
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_pos, CPoint(88 + 8, 66));
+    sprite->m_nDialogWait = 10;
+    sprite->m_bInDialog = 1;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_pos, CPoint(96, 66));
+    EXPECT_EQ(Queued<CMessageSetSequence>().size(), 1u);
+    // A creature whose statistic lets it walk while it waits walks on.
+    sprite->m_derivedStats.SetAtOffset(CGameSprite::STAT_DIALOG_WALK, 1);
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_pos, CPoint(104, 66));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TickRules, TheScheduleIsReadHalfAnHourAhead) {
+    struct Case {
+        uint32_t worldTime;
+        int hour;
+    };
+    const Case cases[] = {{0, 0},     {2249, 0},  {2250, 1},    {20249, 4},  {20250, 5},
+                          {24749, 5}, {24750, 6}, {105749, 23}, {105750, 0}, {108000 + 2250, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CGameSprite::ScheduleHour(c.worldTime), c.hour) << c.worldTime;
+}
+
+TEST_F(Tick, UnscheduledCreaturesLeaveTheMapUnseenAndComeBackAtTheirHour) {
+    auto* sprite = Creature<CCountingSprite>(FAR_CELL);
+    sprite->m_schedule = 1u << 5;
+    const std::vector<int32_t> steps = Steps({FAR_CELL, CPoint(45, 40)});
+    ASSERT_TRUE(sprite->SetPath(steps.data(), 2));
+    // Seen, it stays although its hour has passed.
+    m_game->m_worldTimer.m_gameTime = 24750;
+    sprite->m_nVisibleCountdown = 2;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_active, 1);
+    sprite->m_nVisibleCountdown = 0;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_active, 0);
+    EXPECT_EQ(sprite->m_pPath, nullptr);
+    EXPECT_EQ(Dynamic(FAR_CELL), 0);
+    // Half an hour before its hour it is back, on the map again.
+    m_game->m_worldTimer.m_gameTime = 20249;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_active, 0);
+    m_game->m_worldTimer.m_gameTime = 20250;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_active, 1);
+    EXPECT_NE(Dynamic(FAR_CELL), 0);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// The small world of WorldTest.h with creatures that walk: an animation type whose move scale,
+// path smoothing, personal space and list type a test sets, creatures placed on the area's search
+// map with their footprint entered, a scripted random source, and the steps of a frame (the path
+// service, then the queued messages).
+#pragma once
+
+#include "WorldTest.h"
+#include "animation/objanimation.h"
+#include "area/cpathsearch.h"
+#include "creature/objcreature.h"
+
+#include <vector>
+
+class CTestAnimation : public CGameAnimationType {
+  public:
+    CTestAnimation(uint8_t moveScale, int pathSmooth, uint8_t personalSpace, uint8_t listType) {
+        m_moveScale = moveScale;
+        m_pathSmooth = pathSmooth;
+        m_personalSpace = personalSpace;
+        m_listType = listType;
+    }
+};
+
+// How a test creature walks: pixels per tick, direct walks, footprint and area list.
+struct CSpriteLooks {
+    uint8_t moveScale = 8;
+    int pathSmooth = 0;
+    uint8_t personalSpace = 3;
+    uint8_t listType = CGameObject::LIST_FRONT;
+};
+
+class CSpriteWorldTest : public CWorldTest {
+  protected:
+    static constexpr uint8_t NEUTRAL = 128;
+    static constexpr uint8_t PC = 2;
+
+    void SetUp() override {
+        CWorldTest::SetUp();
+        CGameSprite::RANDOM = nullptr;
+    }
+    void TearDown() override {
+        CGameSprite::RANDOM = nullptr;
+        CWorldTest::TearDown();
+    }
+
+    using Looks = CSpriteLooks;
+    // A creature of that allegiance standing at the centre of the cell, its footprint entered
+    // with the bumpable flag it has now.
+    template <class T = CGameSprite>
+    T* Creature(const CPoint& cell, uint8_t enemyAlly = NEUTRAL, Looks looks = Looks()) {
+        auto* sprite = Make<T>(Centre(cell));
+        delete sprite->m_animation;
+        sprite->m_animation =
+            new CTestAnimation(looks.moveScale, looks.pathSmooth, looks.personalSpace, looks.listType);
+        sprite->m_typeAI.m_enemyAlly = enemyAlly;
+        sprite->m_bBumpable = sprite->CheckBumpable();
+        sprite->AddObjectSearch(0);
+        return sprite;
+    }
+    // Makes the creature a member of the party.
+    void JoinParty(CGameSprite* sprite) { m_game->m_characterPortraits[m_game->m_nCharacters++] = sprite->m_id; }
+
+    static CPoint Centre(const CPoint& cell) { return CPoint(16 * cell.x + 8, 12 * cell.y + 6); }
+    static int32_t Step(const CPoint& cell) { return CPathSearch::CellNumber(cell); }
+    static std::vector<int32_t> Steps(std::initializer_list<CPoint> cells) {
+        std::vector<int32_t> steps;
+        for (const CPoint& cell : cells)
+            steps.push_back(Step(cell));
+        return steps;
+    }
+    uint8_t Dynamic(const CPoint& cell) const { return m_area->m_searchBitmap.GetDynamic(cell); }
+
+    // One frame's path service and messages.
+    void Frame() {
+        SearchThreadMain();
+        Pump();
+    }
+    // Walks until the creature has no path (at most limit ticks); the ticks taken.
+    static int WalkOut(CGameSprite* sprite, int limit = 400) {
+        int ticks = 0;
+        while (sprite->m_pPath != nullptr && ticks < limit) {
+            sprite->AIUpdateWalk();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    // The random source every creature draws from, returning s_random.
+    static inline int s_random = 0;
+    static int Scripted() { return s_random; }
+    static void UseRandom(int value) {
+        s_random = value;
+        CGameSprite::RANDOM = &Scripted;
+    }
+};
