@@ -555,8 +555,11 @@ class CGameSprite : public CGameAIBase {
     // count. The hostile pause arrives with the presentation.
     void CheckIfVisible();
 
-  private:
+    // Scheduled present, AI on and not imprisoned: only then does the creature stand on the
+    // search map, carry a marker and get seen.
     bool FullyActive() const;
+
+  private:
     // The footprint, marker or corpse height of the list type; only while fully active.
     void PlaceFootprint(uint8_t listType);
     void LiftFootprint(uint8_t listType);

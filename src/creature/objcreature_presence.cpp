@@ -22,10 +22,6 @@ namespace {
 bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 // Whether this machine controls the object: always outside a multiplayer game.
-bool ControlledHere(const CGameObject& object) {
-    return !Multiplayer() || object.m_remotePlayerID == g_pQuorin->m_cNetwork.m_idLocalPlayer;
-}
-
 // The area variable a creature of that gender counts in; null for every other gender.
 const char* ExtraCountVariable(uint8_t gender) {
     static const char* const NAMES[] = {"EXTRACOUNT2", "EXTRACOUNT3", "EXTRACOUNT4", "EXTRACOUNT5", "EXTRACOUNT6",
@@ -172,7 +168,7 @@ void CGameSprite::Announce() {
     uint32_t size = 0;
     MarshalMessage(&data, &size);
     g_pKorvanQuorin->m_cKorvanMessage.ObjectAdd(m_id, GetObjectType(), data, size);
-    if (Multiplayer() && ControlledHere(*this)) Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    if (Multiplayer() && ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
     delete[] data;
 }
 
@@ -217,7 +213,7 @@ void CGameSprite::AddReplacementToArea(CGameArea* area, CPoint point, int height
     m_bInfravisionViewer = infravisionCounted;
     EnterAreaSteps(point, listType);
     const bool arenaOther =
-        Multiplayer() && Game() != nullptr && Game()->m_bArenaCampaign != 0 && !ControlledHere(*this);
+        Multiplayer() && Game() != nullptr && Game()->m_bArenaCampaign != 0 && !ControlledHere();
     if (!arenaOther) EnterAsPartyMember(point);
     if (!AnnouncementsHeld(true)) Announce();
     m_bEffectsChanged = 1;
@@ -287,7 +283,7 @@ void CGameSprite::RemoveFromArea() {
     }
     if (const char* variable = ExtraCountVariable(m_typeAI.m_gender)) {
         const CString areaName = area->m_resRef.GetResRefStr();
-        if (Animate() && game != nullptr && game->GetArea(areaName) == area && ControlledHere(*this) &&
+        if (Animate() && game != nullptr && game->GetArea(areaName) == area && ControlledHere() &&
             area->m_variables.FindKey(variable) != nullptr)
             Post(new CMessageSetVariable(areaName, variable, -1, 1, m_id, m_id));
     }
@@ -314,7 +310,7 @@ void CGameSprite::RemoveFromArea() {
     if (m_bGlobal != 0) {
         const CPoint position = m_pos;
         CGameObject::RemoveFromArea();
-        if (Multiplayer() && ControlledHere(*this) && game != nullptr && game->m_bInDestroyGame == 0 &&
+        if (Multiplayer() && ControlledHere() && game != nullptr && game->m_bInDestroyGame == 0 &&
             game->m_bPartyAreaTransition == 0)
             Post(new CMessageSpriteUpdate(this, m_id, m_id));
         m_pos = position;
@@ -375,7 +371,7 @@ void CGameSprite::MakeGlobal(bool takeOverName) {
     }
     game->m_namedCreatures.AddKey(record);
     ReplaceProtagonistPortraits();
-    if (!Multiplayer() || ControlledHere(*this)) Post(new CMessageMakeGlobal(m_id, m_id));
+    if (!Multiplayer() || ControlledHere()) Post(new CMessageMakeGlobal(m_id, m_id));
 }
 
 void CGameSprite::ReplaceProtagonistPortraits() {

@@ -56,10 +56,6 @@ bool OnScreen(const CGameSprite& sprite) {
            sprite.m_pos.y + DRAWN_MARGIN >= origin.y && sprite.m_pos.y - DRAWN_MARGIN < origin.y + height;
 }
 
-bool FullyActive(const CGameSprite& sprite) {
-    return sprite.m_active != 0 && sprite.m_activeAI != 0 && sprite.m_activeImprisonment != 0;
-}
-
 // Input modes in which creatures keep quiet.
 bool QuietInputMode(uint32_t mode) { return mode == 386 || mode == 1282 || mode == 65902 || mode == 196974; }
 
@@ -113,7 +109,7 @@ bool CGameSprite::DoAIUpdate(uint8_t, int counter) {
         if (battle && m_pendingTriggers.IsEmpty()) {
             m_nUpdatePhase = 1;
             const uint32_t worldTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-            if (FullyActive(*this) &&
+            if (FullyActive() &&
                 (VisibilityParity(*this, worldTime) || AreaPartyCount(m_pArea) != m_nAreaPartyCount))
                 m_bCheckVisibilityNow = 1;
         } else if (m_nUpdatePhase == 0) {
@@ -165,7 +161,7 @@ void CGameSprite::AIUpdate() {
 
     if (!running) {
         // 2. Paused: visibility is looked at once per pause.
-        if (m_bPausedVisibilityChecked == 0 && FullyActive(*this)) {
+        if (m_bPausedVisibilityChecked == 0 && FullyActive()) {
             CheckIfVisible();
             m_bPausedVisibilityChecked = 1;
         }
@@ -236,14 +232,14 @@ void CGameSprite::AIUpdate() {
     // 13. Paused: only the party count is followed.
     const uint8_t partyCount = AreaPartyCount(m_pArea);
     if (!running) {
-        if (FullyActive(*this) && partyCount != m_nAreaPartyCount) CheckIfVisible();
+        if (FullyActive() && partyCount != m_nAreaPartyCount) CheckIfVisible();
         m_nAreaPartyCount = partyCount;
         return;
     }
 
     // 14. The creature became bumpable or stopped being so.
     const int32_t bumpable = CheckBumpable();
-    if ((bumpable != 0) != (m_bBumpable != 0) && Animate() && FullyActive(*this)) {
+    if ((bumpable != 0) != (m_bBumpable != 0) && Animate() && FullyActive()) {
         if (bumpable == 0 && m_nBumpCount != 0) {
             SetSequence(SEQ_READY);
             m_nBumpCount = 0;
@@ -279,7 +275,7 @@ void CGameSprite::AIUpdate() {
     }
 
     // 18. Visibility on alternate ticks, and when the party in the area changed.
-    if (FullyActive(*this) && (VisibilityParity(*this, worldTime) || partyCount != m_nAreaPartyCount)) CheckIfVisible();
+    if (FullyActive() && (VisibilityParity(*this, worldTime) || partyCount != m_nAreaPartyCount)) CheckIfVisible();
     m_nAreaPartyCount = partyCount;
     if (m_nVisibleCountdown > 0) --m_nVisibleCountdown;
 
@@ -317,7 +313,7 @@ void CGameSprite::Schedule(uint32_t worldTime) {
     const bool present = (m_schedule & (1u << ScheduleHour(worldTime))) != 0;
     const uint8_t list = GetVertListType();
     const bool sleeping = (m_generalState & STATE_SLEEPING) != 0;
-    if (FullyActive(*this) && !present && m_nVisibleCountdown <= 0) {
+    if (FullyActive() && !present && m_nVisibleCountdown <= 0) {
         m_active = 0;
         DropPath();
         DropSearchRequest();
