@@ -52,6 +52,7 @@
 #include "ResourceWriters.h"
 #include "TextResources.h"
 #include "TlkWriter.h"
+#include "sample_archive.h"
 #include "script/caiscriptfile.h"
 
 namespace fs = std::filesystem;
@@ -868,8 +869,10 @@ std::optional<CSample> ReadSample(const fs::path& source) {
     CBiffWriter archive;
     const uint32_t archiveIndex = key.AddBif(ARCHIVE_PATH);
     for (const CSampleResource& resource : *resources) {
-        const uint32_t file = archive.AddFile(resource.data, resource.type);
-        key.AddResource(resource.name, resource.type, CKeyFileWriter::Locator(archiveIndex, file));
+        if (!AddArchiveResource(key, archive, archiveIndex, resource.name, resource.type, resource.data)) {
+            Fail(resource.source.string() + ": the tileset cannot be stored in the archive");
+            return std::nullopt;
+        }
     }
     sample.key = key.Build();
     sample.archive = archive.Build();
