@@ -4,9 +4,10 @@
 --
 -- Frame 1 loads the area, whose spawn file (sample/resources/AREA01.ini) makes the warden on
 -- entry: from the area's first update on it counts one creature. Each later frame reads the
--- variable until the area script, run by the world screen's update, has set it. Then the areas are saved and restored (the restored area
--- comes from the archive: the images kept in memory are dropped first), the variable is read
--- before the restored area has run, and again after it has run for RUN_ON frames.
+-- variable until the area script, run by the world screen's update, has set it. Then the areas
+-- are saved and restored (the restored area comes from the archive: the images kept in memory
+-- are dropped first), the variable is read before the restored area has run, and again, with the
+-- creatures counted, after it has run for RUN_ON frames.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -40,7 +41,8 @@ e2e.run(function(frames)
 	if frames == 2 then
 		-- The area has had its first update, which sorted the spawned warden into its lists.
 		local creatures = Vantorix_AreaCreatureCount()
-		check(creatures == CREATURES, string.format('the area holds %s creatures, not %d', tostring(creatures), CREATURES))
+		check(creatures == CREATURES,
+			string.format('the area holds %s creatures, not %d', tostring(creatures), CREATURES))
 	end
 	if setAt == nil then
 		local value = variable()
