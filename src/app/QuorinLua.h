@@ -108,6 +108,10 @@ int Vantorix_AreaVariable(lua_State* L);
 // false without a visible area; arguments that are no numbers raise an error.
 int Vantorix_AreaFlash(lua_State* L);
 int Vantorix_AreaZoom(lua_State* L);
+// Lua: Vantorix_AreaCreatureCount() answers the number of creatures in the visible area's
+// object lists as its last update sorted them (a creature added since counts from the area's
+// next update on), or nil without a visible area. Automation only.
+int Vantorix_AreaCreatureCount(lua_State* L);
 // Lua: Vantorix_SaveAreas(save) writes every loaded area into the area archive
 // "home:/save/<save>/KORVAN.SAV" (CVanGame::SaveAreas), and Vantorix_RestoreAreas(save) loads
 // the loaded areas again from it (CVanGame::RestoreAreas). Each answers whether it succeeded

@@ -163,6 +163,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_LoadArea", Vantorix_LoadArea);
     lua_register(L, "Vantorix_AreaFlash", Vantorix_AreaFlash);
     lua_register(L, "Vantorix_AreaZoom", Vantorix_AreaZoom);
+    lua_register(L, "Vantorix_AreaCreatureCount", Vantorix_AreaCreatureCount);
     lua_register(L, "Vantorix_AreaVariable", Vantorix_AreaVariable);
     lua_register(L, "Vantorix_SaveAreas", Vantorix_SaveAreas);
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);

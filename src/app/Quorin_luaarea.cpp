@@ -6,6 +6,7 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
@@ -121,5 +122,22 @@ int Vantorix_AreaZoom(lua_State* L) {
     }
     area->ZoomIn(static_cast<float>(lua_tonumber(L, 1)));
     lua_pushnumber(L, area->m_cVantorix.m_fZoom);
+    return 1;
+}
+
+int Vantorix_AreaCreatureCount(lua_State* L) {
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_Integer count = 0;
+    for (CList<int32_t, int32_t>* list :
+         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            if (CGameSprite::FindByHandle(list->GetNext(pos)) != nullptr) ++count;
+        }
+    }
+    lua_pushinteger(L, count);
     return 1;
 }

@@ -53,6 +53,10 @@ int CVanGame::LoadArea(const CString& name) {
     CGameArea* area = LoadInto(static_cast<uint8_t>(slot), name);
     if (area == nullptr) return -1;
     m_gameAreas[slot] = area;
+    // A freshly loaded area runs its spawn file's enter event once it holds its slot, so the
+    // creatures it makes find their area through the session. An area restored from a saved
+    // game comes back through RestoreAreas with its creatures and spawns nothing.
+    area->EnterSpawn();
     return slot;
 }
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "AreaWriter.h"
+#include "CreatureWriter.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
 #include "WorldTest.h"
 #include "area/cgamearea.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
 
 namespace {
@@ -47,6 +49,36 @@ class SessionAreas : public CWorldTest {
         const std::vector<uint8_t> image = writer.Build();
         return std::vector<unsigned char>(image.begin(), image.end());
     }
+    // The creatures of the specifics the spawn tests give, in the area's sorted lists.
+    static std::vector<CPoint> Spawned(CGameArea* area) {
+        area->SortLists();
+        std::vector<CPoint> points;
+        for (CList<int32_t, int32_t>* list : {&area->m_lVertSortFront, &area->m_lVertSortBack}) {
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos));
+                if (creature != nullptr && creature->GetAIType()->m_specifics == SPAWN_SPECIFICS)
+                    points.push_back(creature->m_pos);
+            }
+        }
+        return points;
+    }
+    // The layout's spawn file: on entering, one creature SESSC at (40, 30) unless one of its
+    // kind is there already.
+    static void ServeSpawnFile() {
+        ServeItem("FIST");
+        CCreatureWriter writer;
+        writer.m_header.m_stats.m_hitPoints = 10;
+        writer.m_header.m_identity.m_specifics = SPAWN_SPECIFICS;
+        ServeBytes("SESSC", CREATURE_TYPE, writer.Build());
+        const std::string ini = "[spawn_main]\nenter=arrive\n[arrive]\ncritters=guard\n[guard]\n"
+                                "spec=[0.0.0.0.77]\ncre_file=SESSC\ncreate_qty=1\nspawn_point=[40.30:4]\n"
+                                "ignore_can_see=1\n";
+        Serve("SESSWD", INI_TYPE, ini);
+    }
+    static constexpr uint8_t SPAWN_SPECIFICS = 77;
+    static constexpr int CREATURE_TYPE = 1009;
+    static constexpr int INI_TYPE = 2050;
+
     int Loaded() const {
         int count = 0;
         for (CGameArea* area : m_game->m_gameAreas)
@@ -82,6 +114,26 @@ TEST_F(SessionAreas, AnAreaThatCannotLoadTakesNoSlot) {
         m_game->m_gameAreas[slot] = new CGameArea(static_cast<uint8_t>(slot));
     EXPECT_EQ(m_game->LoadArea("ARSESS"), -1);
     EXPECT_EQ(Loaded(), CVanGame::MAX_AREAS);
+}
+
+// Loading an area runs its spawn file's enter event: the creature stands at the spawn point.
+// The area named again is the one loaded, and spawns nothing more; nor does an area loaded
+// while the session loads a saved game, whose creatures come from the save.
+TEST_F(SessionAreas, ANewlyLoadedAreaRunsItsEnterSpawn) {
+    ServeSpawnFile();
+    const int slot = m_game->LoadArea("ARSESS");
+    ASSERT_EQ(slot, 1);
+    CGameArea* area = m_game->m_gameAreas[1];
+    EXPECT_EQ(Spawned(area), std::vector<CPoint>{CPoint(40, 30)});
+    EXPECT_EQ(m_game->LoadArea("ARSESS"), 1);
+    EXPECT_EQ(Spawned(area).size(), 1u);
+
+    ServeBytes("ARLOADG", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
+    m_game->m_bInLoadGame = 1;
+    const int during = m_game->LoadArea("ARLOADG");
+    m_game->m_bInLoadGame = 0;
+    ASSERT_EQ(during, 2);
+    EXPECT_TRUE(Spawned(m_game->m_gameAreas[2]).empty());
 }
 
 // Showing another area deactivates the one shown and activates the new one; an empty slot

@@ -62,6 +62,7 @@ class CBiffWriter {
     // Adds a tileset of tiles.size() tiles of tileSize bytes each (every tile must have
     // that size); returns its tileset number, counted from 1 as locators count them.
     uint32_t AddTileset(uint32_t tileSize, const std::vector<std::string>& tiles, uint16_t type = 1003);
+    size_t TilesetCount() const { return m_tilesets.size(); }
 
     std::vector<unsigned char> Build() const;
     // Offsets, in what Build returns, of a file entry, a tileset entry (by number from 1)

@@ -24,6 +24,8 @@
 //                            each becomes the area <name> (type 1010), its tile layout (type 1001)
 //                            over a tileset of images/ (<name>.tis.txt, type 1003) and the light,
 //                            height and search bitmaps of the layout (type 1)
+//   creatures/               creatures described as text, <name>.cre.txt (format in
+//                            sample/README.md), each built into the creature <name> (type 1009)
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -52,6 +54,8 @@
 #include "ResourceWriters.h"
 #include "TextResources.h"
 #include "TlkWriter.h"
+#include "sample_archive.h"
+#include "sample_creatures.h"
 #include "script/caiscriptfile.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +73,8 @@ const uint16_t TYPE_AREA = 1010;
 const uint16_t TYPE_WED = 1001;
 const uint16_t TYPE_BITMAP = 1;
 const char* const AREA_FOLDER = "areas";
+const char* const CREATURE_FOLDER = "creatures";
+const uint16_t TYPE_CREATURE = 1009;
 // A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
 const int TILE_SIDE = 64;
 const int CELL_WIDTH = 16;
@@ -801,6 +807,39 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
     return true;
 }
 
+// The creature descriptions of the creature folder, each built into the creature of its name;
+// a script a creature names must be among the resources already collected.
+bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& resources) {
+    std::vector<fs::path> sources;
+    if (!ListSources(source / CREATURE_FOLDER, sources)) return false;
+    std::vector<std::string> scripts;
+    for (const CSampleResource& resource : resources) {
+        if (resource.type == TYPE_SCRIPT) scripts.push_back(resource.name);
+    }
+    for (const fs::path& path : sources) {
+        const std::string fileName = path.filename().string();
+        const size_t dot = fileName.find('.');
+        const std::string stem = fileName.substr(0, dot);
+        if (dot == std::string::npos || Lower(fileName.substr(dot)) != ".cre.txt" || !IsResourceName(stem)) {
+            Fail(path.string() + ": a creature is <name>.cre.txt, the name 1 to 8 letters, digits or underscores");
+            return false;
+        }
+        std::optional<std::string> text = ReadWholeFile(path);
+        if (!text) {
+            Fail("cannot read " + path.string());
+            return false;
+        }
+        std::string error;
+        std::optional<std::vector<uint8_t>> image = BuildTextCreature(*text, path.string(), scripts, error);
+        if (!image) {
+            Fail(error);
+            return false;
+        }
+        resources.push_back(CSampleResource{Upper(stem), TYPE_CREATURE, Bytes(*image), path});
+    }
+    return true;
+}
+
 // Every file of the resource folders, sorted by type and name so the archive is the same
 // from one run to the next.
 std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {
@@ -837,7 +876,8 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     }
     CTilesetSizes tilesets;
     if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
-        !CollectScripts(source, resources) || !CollectAreas(source, resources, tilesets))
+        !CollectScripts(source, resources) || !CollectAreas(source, resources, tilesets) ||
+        !CollectCreatures(source, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;
@@ -868,8 +908,10 @@ std::optional<CSample> ReadSample(const fs::path& source) {
     CBiffWriter archive;
     const uint32_t archiveIndex = key.AddBif(ARCHIVE_PATH);
     for (const CSampleResource& resource : *resources) {
-        const uint32_t file = archive.AddFile(resource.data, resource.type);
-        key.AddResource(resource.name, resource.type, CKeyFileWriter::Locator(archiveIndex, file));
+        if (!AddArchiveResource(key, archive, archiveIndex, resource.name, resource.type, resource.data)) {
+            Fail(resource.source.string() + ": the tileset cannot be stored in the archive");
+            return std::nullopt;
+        }
     }
     sample.key = key.Build();
     sample.archive = archive.Build();

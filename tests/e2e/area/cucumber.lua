@@ -2,10 +2,12 @@
 -- the world screen until its script has set the area variable SampleVisited, written into a
 -- saved game's area archive and loaded again from it with the variable kept.
 --
--- Frame 1 loads the area; each later frame reads the variable until the area script, run by the
--- world screen's update, has set it. Then the areas are saved and restored (the restored area
--- comes from the archive: the images kept in memory are dropped first), the variable is read
--- before the restored area has run, and again after it has run for RUN_ON frames.
+-- Frame 1 loads the area, whose spawn file (sample/resources/AREA01.ini) makes the warden on
+-- entry: from the area's first update on it counts one creature. Each later frame reads the
+-- variable until the area script, run by the world screen's update, has set it. Then the areas
+-- are saved and restored (the restored area comes from the archive: the images kept in memory
+-- are dropped first), the variable is read before the restored area has run, and again, with the
+-- creatures counted, after it has run for RUN_ON frames.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -14,6 +16,8 @@ local AREA, VARIABLE, SAVE = 'AREA01', 'SampleVisited', 'e2earea'
 -- The area script runs on the area's first update; a generous bound on the frames until then.
 local SCRIPT_FRAMES = 60
 local RUN_ON = 10
+-- The warden the area's spawn file makes on entry; the party is not in the area.
+local CREATURES = 1
 
 local setAt, restoredAt = nil, nil
 
@@ -23,14 +27,22 @@ end
 
 e2e.run(function(frames)
 	if frames == 1 then
-		check(type(Vantorix_LoadArea) == 'function' and type(Vantorix_AreaVariable) == 'function',
-			'the engine offers no area automation (Vantorix_LoadArea, Vantorix_AreaVariable)')
+		check(type(Vantorix_LoadArea) == 'function' and type(Vantorix_AreaVariable) == 'function' and
+			type(Vantorix_AreaCreatureCount) == 'function',
+			'the engine offers no area automation (Vantorix_LoadArea, Vantorix_AreaVariable, Vantorix_AreaCreatureCount)')
+		check(Vantorix_AreaCreatureCount() == nil, 'creatures were counted without a visible area')
 		check(variable() == nil, 'the area reads as loaded before the case loaded it')
 		check(Vantorix_LoadArea('NOAREA') == false, 'an area without an area file loaded')
 		check(Vantorix_LoadArea(AREA) == true, 'the sample area did not load')
 		-- The area file holds no variables: nothing has run yet.
 		check(variable() == nil, 'the area has its variable before its script ran')
 		return nil
+	end
+	if frames == 2 then
+		-- The area has had its first update, which sorted the spawned warden into its lists.
+		local creatures = Vantorix_AreaCreatureCount()
+		check(creatures == CREATURES,
+			string.format('the area holds %s creatures, not %d', tostring(creatures), CREATURES))
 	end
 	if setAt == nil then
 		local value = variable()
@@ -52,6 +64,9 @@ e2e.run(function(frames)
 	end
 	-- The restored area has run: its script saw the variable set and left it.
 	check(variable() == 1, 'the restored area changed its variable')
+	-- The restored area came back as saved, with no second warden from its spawn file.
+	check(Vantorix_AreaCreatureCount() == CREATURES,
+		string.format('the restored area holds %s creatures', tostring(Vantorix_AreaCreatureCount())))
 	check(Vantorix_RestoreAreas('nosave') == false, 'a save that does not exist restored')
 	check(variable() == 1, 'a failed restore changed the loaded area')
 	check(not pcall(Vantorix_SaveAreas, '../outside'), 'a save name holding a path was taken')

@@ -1,0 +1,84 @@
+// The sample's creature descriptions: a good one read back through the engine's creature
+// reader, bad ones refused with the file, the line and what is wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WorldTest.h"
+#include "creature/objcreature.h"
+#include "sample_creatures.h"
+
+namespace {
+
+const std::vector<std::string> SCRIPTS = {"WARDEN"};
+
+const char* const WARDEN = "# a comment\n"
+                           "\n"
+                           "name 11\r\n"
+                           "hp 20\n"
+                           "level 3\n"
+                           "allegiance 255\n"
+                           "general 1\n"
+                           "race 1\n"
+                           "class 2\n"
+                           "gender 1\n"
+                           "specifics 90\n"
+                           "alignment 34\n"
+                           "script warden\n"
+                           "scriptname Warden\n";
+
+class SampleCreature : public CWorldTest {};
+
+} // namespace
+
+TEST_F(SampleCreature, ADescriptionBecomesTheCreatureItSays) {
+    std::string error;
+    const std::optional<std::vector<uint8_t>> image = BuildTextCreature(WARDEN, "WARDEN.cre.txt", SCRIPTS, error);
+    ASSERT_TRUE(image.has_value()) << error;
+    auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                     CPoint(10, 10), 0, 0);
+    ASSERT_NE(creature->m_id, -1);
+    creature->AddToArea(m_area, CPoint(10, 10), 0, CGameObject::LIST_FRONT);
+    EXPECT_EQ(creature->m_baseStats.m_hitPoints, 20);
+    EXPECT_EQ(creature->m_baseStats.m_maxHitPointsBase, 20);
+    EXPECT_EQ(creature->m_baseStats.m_name, 11u);
+    EXPECT_EQ(creature->m_baseStats.m_level[0], 3);
+    const CAIObjectType* type = creature->GetAIType();
+    EXPECT_EQ(type->m_enemyAlly, 255);
+    EXPECT_EQ(type->m_general, 1);
+    EXPECT_EQ(type->m_race, 1);
+    EXPECT_EQ(type->m_class, 2);
+    EXPECT_EQ(type->m_gender, 1);
+    EXPECT_EQ(type->m_specifics, 90);
+    EXPECT_EQ(type->m_alignment, 34);
+    EXPECT_STREQ(creature->m_scriptName, "Warden");
+    // The override script's name, upper-cased as resource names are (the script itself is not
+    // served here).
+    EXPECT_STREQ(CResRef(creature->m_baseStats.m_scripts[0]).GetResRefStr(), "WARDEN");
+}
+
+TEST(SampleCreatureText, ABadDescriptionNamesItsFileAndLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"hp 0\n", "W.cre.txt:1: a hp line is \"hp <1 to 32767>\""},
+        {"hp 20\nhp 21\n", "W.cre.txt:2: \"hp\" is given twice"},
+        {"# none\nname eleven\nhp 1\n", "W.cre.txt:2: a name line is \"name <string reference>\""},
+        {"hp 5\nspecifics 256\n", "W.cre.txt:2: a specifics line is \"specifics <0 to 255>\""},
+        {"hp 5\nrace -1\n", "W.cre.txt:2: a race line is \"race <0 to 255>\""},
+        {"hp 5\nlevel 101\n", "W.cre.txt:2: a level line is \"level <1 to 100>\""},
+        {"hp 5\nscript NOSUCH\n", "W.cre.txt:2: the script NOSUCH is no scripts/<name>.baf"},
+        {"hp 5\nscript TOOLONGNAME\n", "W.cre.txt:2: a script line is \"script <name of 1 to 8"},
+        {"hp 5\nscriptname\n", "W.cre.txt:2: a scriptname line is"},
+        {"hp 5\ncolour red\n", "W.cre.txt:2: expected hp, name, level"},
+        {"hp 5 6\n", "W.cre.txt:1: a hp line is"},
+        {"name 11\n", "W.cre.txt: a creature gives its hit points"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(BuildTextCreature(c.text, "W.cre.txt", SCRIPTS, error).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave: " << error;
+    }
+}

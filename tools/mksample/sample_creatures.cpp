@@ -1,0 +1,107 @@
+#include "sample_creatures.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+#include "CreatureWriter.h"
+
+namespace {
+
+// A whole decimal number within [low, high].
+std::optional<long> Number(const std::string& text, long low, long high) {
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
+        return std::nullopt;
+    const long value = std::stol(text);
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+bool IsScriptName(const std::string& name) {
+    return !name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_';
+    });
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
+    return text;
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
+                                                      const std::vector<std::string>& scripts, std::string& error) {
+    CCreatureWriter writer;
+    CCreatureFileHeader& stats = writer.m_header.m_stats;
+    CCreatureFileIdentity& identity = writer.m_header.m_identity;
+    uint8_t* const identityBytes[] = {&identity.m_enemyAlly, &identity.m_general,   &identity.m_race,
+                                      &identity.m_class,     &identity.m_specifics, &identity.m_gender,
+                                      &identity.m_alignment};
+    const char* const identityKeys[] = {"allegiance", "general", "race", "class", "specifics", "gender", "alignment"};
+    std::set<std::string> given;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        std::string word;
+        while (words >> word)
+            fields.push_back(word);
+        if (fields.empty() || fields[0][0] == '#') continue;
+        const std::string& keyword = fields[0];
+        const std::string value = fields.size() == 2 ? fields[1] : std::string();
+        const auto fail = [&](const std::string& what) {
+            error = where + what;
+            return std::nullopt;
+        };
+        if (!given.insert(keyword).second) return fail("\"" + keyword + "\" is given twice");
+        if (keyword == "hp") {
+            const std::optional<long> hp = Number(value, 1, 32767);
+            if (!hp) return fail("a hp line is \"hp <1 to 32767>\"");
+            stats.m_hitPoints = static_cast<int16_t>(*hp);
+            stats.m_maxHitPointsBase = static_cast<int16_t>(*hp);
+        } else if (keyword == "name") {
+            const std::optional<long> reference = Number(value, 0, 0x7FFFFFFF);
+            if (!reference) return fail("a name line is \"name <string reference>\"");
+            stats.m_name = static_cast<uint32_t>(*reference);
+        } else if (keyword == "level") {
+            const std::optional<long> level = Number(value, 1, 100);
+            if (!level) return fail("a level line is \"level <1 to 100>\"");
+            stats.m_level[0] = static_cast<uint8_t>(*level);
+        } else if (keyword == "script") {
+            const std::string name = Upper(value);
+            if (!IsScriptName(name)) return fail("a script line is \"script <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(scripts.begin(), scripts.end(), name) == scripts.end())
+                return fail("the script " + name + " is no scripts/<name>.baf");
+            std::memcpy(stats.m_scripts[0], name.data(), name.size());
+        } else if (keyword == "scriptname") {
+            if (value.empty() || value.size() > 31)
+                return fail("a scriptname line is \"scriptname <1 to 31 characters>\"");
+            std::memcpy(identity.m_scriptName, value.data(), value.size());
+        } else {
+            const auto* key = std::find_if(std::begin(identityKeys), std::end(identityKeys),
+                                           [&](const char* k) { return keyword == k; });
+            if (key == std::end(identityKeys))
+                return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
+                            "alignment, script or scriptname, not \"" +
+                            line + "\"");
+            const std::optional<long> byte = Number(value, 0, 255);
+            if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");
+            *identityBytes[key - std::begin(identityKeys)] = static_cast<uint8_t>(*byte);
+        }
+    }
+    if (given.count("hp") == 0) {
+        error = fileName + ": a creature gives its hit points (\"hp <1 to 32767>\")";
+        return std::nullopt;
+    }
+    return writer.Build();
+}

@@ -1,0 +1,22 @@
+// The sample's creatures as text: one creature per file, turned into a creature image
+// ("CRE V1.0") through the test kit's creature writer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Reads a creature description, one "<keyword> <value>" line each ("#" lines and empty lines are
+// skipped), every keyword at most once:
+//   hp <1 to 32767>              hit points, current and base maximum (required)
+//   name <string reference>      the display name, a number of the string table
+//   level <1 to 100>             the first class level
+//   allegiance, general, race, class, specifics, gender, alignment <0 to 255>
+//                                the identity the scripts and spawn counts test
+//   script <resource name>       the override script (a script of the sample)
+//   scriptname <name>            the script name, 1 to 31 characters without spaces
+// Answers the image, or nullopt with error set to "<fileName>:<line>: what is wrong" (or
+// "<fileName>: ..." for a missing hit-point line). scripts lists the names a script line may use.
+std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
+                                                      const std::vector<std::string>& scripts, std::string& error);
