@@ -238,6 +238,11 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
         return cell.x >= 0 && cell.y >= 0 && cell.x < GRID_ACTUALX && cell.y < GRID_ACTUALY;
     };
     if (map == nullptr || m_pCostCache == nullptr || m_pHeapKeys == nullptr || !onGrid(start)) return FINDPATH_FAILED;
+    // The g of each cell number's node, valid while the node map holds one: every node a
+    // search finds in its map it made itself, so one grid serves all searchers.
+    static const std::unique_ptr<int32_t[]> cellG(new (std::nothrow) int32_t[GRID_CELLS]);
+    if (cellG == nullptr) return FINDPATH_FAILED;
+    int32_t* const gridG = cellG.get();
     const int32_t softLimit = std::min(minNodes, GRID_CELLS);
     const int32_t hardLimit = std::min(maxNodes, GRID_CELLS);
 
@@ -300,6 +305,7 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     CPathNode* first = &m_nodeList[0];
     *first = CPathNode{nullptr, startCell, 0, estimate(start.x, start.y), 0, 0};
     m_pNodeMap[startCell] = first;
+    gridG[startCell] = 0;
     InsertOpenList(first);
     CPathNode* best = first;
     int32_t used = 0;
@@ -352,6 +358,9 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
                 }
                 const int32_t g = nodeG + step;
                 CPathNode* next = m_pNodeMap[cell];
+                // Most neighbours are known; their g is read from the grid beside the node map
+                // rather than from nodes spread over the pool.
+                if (next != nullptr && g >= gridG[cell]) continue;
                 int32_t h;
                 if (next == nullptr) {
                     // A new node and a cheaper route to a known one both cost budget, so the
@@ -363,10 +372,10 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
                     *next = CPathNode{nullptr, cell, 0, 0, 0, 0};
                     m_pNodeMap[cell] = next;
                 } else {
-                    if (g >= next->m_g) continue;
                     if (++used >= limit) continue;
                     h = next->m_f - next->m_g;
                 }
+                gridG[cell] = g;
                 next->m_g = g;
                 next->m_pParent = node;
                 next->m_f = g + h;
