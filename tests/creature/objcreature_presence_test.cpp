@@ -824,3 +824,36 @@ TEST_F(CreaturePresence, AGlobalNewcomerWearingTheProtagonistsPortraitsTakesTheR
     EXPECT_EQ(CResRef(half->m_baseStats.m_portraitSmall), CResRef("OWNS"));
     EXPECT_EQ(CResRef(half->m_baseStats.m_portraitLarge), CResRef("ALTL"));
 }
+
+// -- The messages entering and leaving send --
+
+TEST_F(CreaturePresence, TheMakeGlobalAndVisualEffectMessagesActOnTheCreature) {
+    CGameSprite* creature = Creature();
+    std::strcpy(creature->m_scriptName, "Courier");
+    CMessageMakeGlobal(creature->m_id, creature->m_id).Run();
+    EXPECT_EQ(creature->m_bGlobal, 1);
+    EXPECT_NE(m_game->m_lstGlobalCreatures.Find(creature->m_id), nullptr);
+
+    CMessageVisualEffect(CMessageVisualEffect::KIND_IMAGE, 1, creature->m_id, creature->m_id).Run();
+    EXPECT_NE(creature->m_generalState & CGameSprite::STATE_INVISIBLE, 0u);
+    CMessageVisualEffect(CMessageVisualEffect::KIND_IMAGE + 1, 0, creature->m_id, creature->m_id).Run();
+    EXPECT_NE(creature->m_generalState & CGameSprite::STATE_INVISIBLE, 0u) << "another kind changes nothing";
+    CMessageVisualEffect(CMessageVisualEffect::KIND_IMAGE, 0, creature->m_id, creature->m_id).Run();
+    EXPECT_EQ(creature->m_generalState & CGameSprite::STATE_INVISIBLE, 0u);
+    EXPECT_EQ(creature->m_baseStats.m_generalState & CGameSprite::STATE_INVISIBLE, 0u);
+}
+
+TEST_F(CreaturePresence, AnObjectArrivingFromAnotherMachineIsNotAnnouncedBack) {
+    OpenSession(false);
+    CGameSprite* creature = Creature();
+    creature->SetResRef(CResRef("GOBLIN"));
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    m_app->m_cKorvanMessage.m_bInObjectAdd = 1;
+    Enter(creature, CPoint(300, 300));
+    m_app->m_cKorvanMessage.m_bInObjectAdd = 0;
+    EXPECT_EQ(ObjectAdds(), 0u);
+    const uint8_t form[] = {1, 2, 3};
+    EXPECT_FALSE(m_app->m_cKorvanMessage.ObjectAdd(creature->m_id, CGameObject::TYPE_SPRITE, nullptr, 3));
+    EXPECT_TRUE(m_app->m_cKorvanMessage.ObjectAdd(creature->m_id, CGameObject::TYPE_SPRITE, form, 3));
+    EXPECT_EQ(ObjectAdds(), 1u);
+}
