@@ -33,9 +33,14 @@ class AreaInput : public CWorldTest {
         ExploreArea(true);
         m_area->m_cVantorix.InitViewPort(CRect(0, 0, 640, 480));
     }
+    // A living creature stands on its own footprint; as one that may be bumped aside (kind 1)
+    // its cell does not count as blocked for the pick.
     CPickableSprite* Creature(const CPoint& point, uint8_t allegiance) {
-        auto* creature = Make<CPickableSprite>(point);
+        auto* creature = Make<CPickableSprite>();
         creature->m_typeAI.m_enemyAlly = allegiance;
+        creature->m_bBumpable = 1;
+        creature->AddToArea(m_area, point, 0, CGameObject::LIST_FRONT);
+        m_area->SortLists();
         return creature;
     }
     static std::vector<int16_t> Queue(CGameAIBase* object) {

@@ -37,11 +37,13 @@ class PathService : public CWorldTest {
     }
     static CPoint CellOf(const CPoint& point) { return CPoint(point.x / 16, point.y / 12); }
     static CPoint PointOf(const CPoint& cell) { return CPoint(cell.x * 16 + 8, cell.y * 12 + 6); }
-    // A creature standing at the centre of a cell, its footprint on the live map.
+    // A creature standing at the centre of a cell; entering the area puts its footprint, of its
+    // occupant kind, on the live map.
     CGameSprite* Creature(const CPoint& cell, int kind = 0) {
-        CGameSprite* creature = Make<CGameSprite>(PointOf(cell));
+        CGameSprite* creature = Make<CGameSprite>();
         creature->m_bBumpable = kind;
-        m_area->m_searchBitmap.AddObject(cell, 2, creature->GetPersonalSpace(), kind);
+        creature->AddToArea(m_area, PointOf(cell), 0, CGameObject::LIST_FRONT);
+        m_area->SortLists();
         return creature;
     }
     // A request of the mover for the points (cells, queued as their centres), on its list.

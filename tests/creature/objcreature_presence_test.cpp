@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "CreatureWriter.h"
+#include "RuleTextWriters.h"
 #include "WorldTest.h"
 #include "area/cpathsearch.h"
+#include "core/QuDimm.h"
 #include "creature/cobjectmarker.h"
 #include "creature/objcreature.h"
 #include "fx/cblood.h"
@@ -27,6 +29,11 @@ constexpr uint32_t DEAD = CGameSprite::STATE_DEAD;
 
 class CreaturePresence : public CWorldTest {
   protected:
+    void ServeRuleTables() override {
+        CWorldTest::ServeRuleTables();
+        Serve2DA("Portrait",
+                 C2DAWriter("DEFPORT", {"REPLACEMENT"}).Row("HEROS", {"ALTS"}).Row("HEROL", {"ALTL"}).Text());
+    }
     void SetUp() override {
         CWorldTest::SetUp();
         ServeItem("FIST");
@@ -725,4 +732,130 @@ TEST_F(CreaturePresence, NothingIsAnnouncedOutsideASession) {
     creature->SetResRef(CResRef("GOBLIN"));
     Enter(creature, CPoint(300, 300));
     EXPECT_EQ(ObjectAdds(), 0u);
+}
+
+// -- The ready sound --
+
+TEST_F(CreaturePresence, TheReadySoundLoopsUnlessSilencedOrGivingWayToFootstepRules) {
+    dimmGetResObject(CResRef("RDYHUM"), 4, true);
+    struct Case {
+        const char* name;
+        uint32_t state;
+        bool member;
+        uint32_t footsteps;
+        int32_t battle;
+        uint32_t quietInCombat;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"plain", 0, false, 1, 0, 1, true},
+        {"silenced", CGameSprite::STATE_SILENCED, false, 1, 0, 1, false},
+        {"a fight, combat footsteps off", 0, false, 1, 100, 1, false},
+        {"a fight, combat footsteps on", 0, false, 1, 100, 0, true},
+        {"a party member, footsteps off", 0, true, 0, 0, 1, false},
+        {"a stranger, footsteps off", 0, false, 0, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* creature = c.member ? PartyMember() : Global();
+        ASSERT_NE(creature->m_animation, nullptr);
+        std::strcpy(creature->m_animation->m_sndReady, "RDYHUM");
+        SetState(creature, c.state);
+        m_game->m_options.m_soundFootStepsOn = c.footsteps;
+        m_game->m_options.m_bDisableFootStepsDuringCombat = c.quietInCombat;
+        m_area->m_battleSongCounter = c.battle;
+        Enter(creature, CPoint(300, 300));
+        EXPECT_EQ(creature->m_sndReady.GetResRef() == CResRef("RDYHUM"), c.bound);
+        if (c.bound) {
+            EXPECT_EQ(creature->m_sndReady.m_bLooping, 1);
+        }
+        creature->RemoveFromArea();
+    }
+    // Without a sound name nothing is bound.
+    CGameSprite* quiet = Global();
+    Enter(quiet, CPoint(300, 300));
+    EXPECT_FALSE(quiet->m_sndReady.GetResRef().IsValid());
+}
+
+// -- Familiars and portraits --
+
+TEST_F(CreaturePresence, AFamiliarEnteringFromNoAreaDropsItsActions) {
+    CGameSprite* familiar = Creature();
+    CGameSprite* other = Creature();
+    m_game->m_lstFamiliars.AddTail(familiar->m_id);
+    for (CGameSprite* creature : {familiar, other})
+        creature->AddAction(CAIAction(CAIAction::WAIT, CAIObjectType::NOONE, 0, 0, 0));
+    Enter(familiar, CPoint(300, 300));
+    Enter(other, CPoint(400, 300));
+    EXPECT_TRUE(familiar->m_queuedActions.IsEmpty());
+    EXPECT_EQ(other->m_queuedActions.GetCount(), 1);
+}
+
+TEST_F(CreaturePresence, AGlobalNewcomerWearingTheProtagonistsPortraitsTakesTheReplacements) {
+    CGameSprite* hero = PartyMember();
+    m_game->m_characterFixedOrder[0] = hero->m_id;
+    CResRef("HEROS").GetResRef(hero->m_baseStats.m_portraitSmall);
+    CResRef("HEROL").GetResRef(hero->m_baseStats.m_portraitLarge);
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        uint32_t state;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"alike", 0, 0, true},
+        {"kept by its flag", CGameSprite::FLAG_KEEP_PORTRAIT, 0, false},
+        {"dead", 0, DEAD, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* twin = Creature();
+        CResRef("HEROS").GetResRef(twin->m_baseStats.m_portraitSmall);
+        CResRef("HEROL").GetResRef(twin->m_baseStats.m_portraitLarge);
+        twin->m_baseStats.m_flags = c.flags;
+        SetState(twin, c.state);
+        twin->MakeGlobal(false);
+        EXPECT_EQ(CResRef(twin->m_baseStats.m_portraitSmall), CResRef(c.replaced ? "ALTS" : "HEROS"));
+        EXPECT_EQ(CResRef(twin->m_baseStats.m_portraitLarge), CResRef(c.replaced ? "ALTL" : "HEROL"));
+    }
+    // Only the portrait that matches is replaced.
+    CGameSprite* half = Creature();
+    CResRef("OWNS").GetResRef(half->m_baseStats.m_portraitSmall);
+    CResRef("HEROL").GetResRef(half->m_baseStats.m_portraitLarge);
+    half->MakeGlobal(false);
+    EXPECT_EQ(CResRef(half->m_baseStats.m_portraitSmall), CResRef("OWNS"));
+    EXPECT_EQ(CResRef(half->m_baseStats.m_portraitLarge), CResRef("ALTL"));
+}
+
+// -- The messages entering and leaving send --
+
+TEST_F(CreaturePresence, TheMakeGlobalAndVisualEffectMessagesActOnTheCreature) {
+    CGameSprite* creature = Creature();
+    std::strcpy(creature->m_scriptName, "Courier");
+    CMessageMakeGlobal(creature->m_id, creature->m_id).Run();
+    EXPECT_EQ(creature->m_bGlobal, 1);
+    EXPECT_NE(m_game->m_lstGlobalCreatures.Find(creature->m_id), nullptr);
+
+    CMessageVisualEffect(CMessageVisualEffect::KIND_IMAGE, 1, creature->m_id, creature->m_id).Run();
+    EXPECT_NE(creature->m_generalState & CGameSprite::STATE_INVISIBLE, 0u);
+    CMessageVisualEffect(CMessageVisualEffect::KIND_IMAGE + 1, 0, creature->m_id, creature->m_id).Run();
+    EXPECT_NE(creature->m_generalState & CGameSprite::STATE_INVISIBLE, 0u) << "another kind changes nothing";
+    CMessageVisualEffect(CMessageVisualEffect::KIND_IMAGE, 0, creature->m_id, creature->m_id).Run();
+    EXPECT_EQ(creature->m_generalState & CGameSprite::STATE_INVISIBLE, 0u);
+    EXPECT_EQ(creature->m_baseStats.m_generalState & CGameSprite::STATE_INVISIBLE, 0u);
+}
+
+TEST_F(CreaturePresence, AnObjectArrivingFromAnotherMachineIsNotAnnouncedBack) {
+    OpenSession(false);
+    CGameSprite* creature = Creature();
+    creature->SetResRef(CResRef("GOBLIN"));
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    m_app->m_cKorvanMessage.m_bInObjectAdd = 1;
+    Enter(creature, CPoint(300, 300));
+    m_app->m_cKorvanMessage.m_bInObjectAdd = 0;
+    EXPECT_EQ(ObjectAdds(), 0u);
+    const uint8_t form[] = {1, 2, 3};
+    EXPECT_FALSE(m_app->m_cKorvanMessage.ObjectAdd(creature->m_id, CGameObject::TYPE_SPRITE, nullptr, 3));
+    EXPECT_TRUE(m_app->m_cKorvanMessage.ObjectAdd(creature->m_id, CGameObject::TYPE_SPRITE, form, 3));
+    EXPECT_EQ(ObjectAdds(), 1u);
 }

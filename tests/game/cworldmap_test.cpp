@@ -140,3 +140,27 @@ TEST_F(WorldMapTest, TheResourceOfTheNameIsRead) {
     EXPECT_EQ(map.GetNumMaps(), 0u);
     EXPECT_EQ(map.m_resRef, CResRef("NOMAP"));
 }
+
+TEST_F(WorldMapTest, EnteringAnAreaMarksItVisitedAndShownAndSaysWhetherThatChangedIt) {
+    const CResRef third = m_map.GetArea(0, 2)->m_resArea;
+    struct Case {
+        CResRef name;
+        uint32_t map;
+        int changed;
+        uint32_t index;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {CResRef("AR0200"), 0, 1, 1, 0x9},
+        {CResRef("AR0200"), 0, 0, 1, 0x9}, // the second time changes nothing
+        {CResRef("CITY"), 0, 1, 0, 0xD},   // by its second name
+        {third, 0, 1, 2, 0x9},             // visited before, shown only now
+        {CResRef("AR7777"), 0, 0, 0, 0xD},
+        {CResRef("AR0200"), 1, 0, 1, 0x9}, // no such map
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.GetResRefStr());
+        EXPECT_EQ(m_map.EnterArea(c.map, c.name), c.changed);
+        EXPECT_EQ(m_map.GetArea(0, c.index)->m_flags, c.flags);
+    }
+}

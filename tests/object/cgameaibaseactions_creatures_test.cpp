@@ -181,7 +181,8 @@ TEST_F(CreatureCreation, ACreatureOutsideTheScreenIsJoinedAtOnceAndOneOnItBehind
     ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, Create(233, CPoint(0, 0), "GOBLIN", away->m_id)));
     CGameSprite* creature = Named("GOBLIN1");
     ASSERT_NE(nullptr, creature);
-    EXPECT_EQ(CPoint(592, 492), creature->m_pos);
+    // Beside the target: its own footprint holds the cells around its position.
+    EXPECT_EQ(CPoint(560, 468), creature->m_pos);
     EXPECT_NE(0, actor->m_curAction.m_int2); // the personal space, kept for later runs
     creature->RemoveFromArea();
     m_area->SortLists();
