@@ -73,9 +73,10 @@ TEST_F(GameObject, OnSearchMapNeedsAnAreaAndNoNegativeCoordinate) {
 }
 
 // A handle ending in the bits 0101 updates on odd counters at normal speed, on counters of the
-// form 4k + 1 when slowed, and always when hasted; never while time does not run.
+// form 4k + 1 when slowed, and always when hasted; never while time does not run. (Creatures
+// keep their own rule, which also runs them while time stands still.)
 TEST_F(GameObject, DoAIUpdateSpreadsObjectsOverCountersByHandle) {
-    CGameSprite object;
+    CGameObject object;
     object.m_id = 0x07D607D5;
     for (int counter = 0; counter < 12; ++counter) {
         SCOPED_TRACE(counter);
