@@ -313,6 +313,8 @@ TEST_F(CreaturePresence, TheRandomSpawnCountCountsLivingLocalSpawns) {
 
 TEST_F(CreaturePresence, VisibleAndInfravisionCountsFollowTheCreaturesOwnFlags) {
     ExploreArea(true);
+    // A party member close by is the one who sees.
+    Enter(PartyMember(), CPoint(250, 300));
     CGameSprite* seen = Global();
     Enter(seen, CPoint(300, 300));
     EXPECT_EQ(seen->m_bCountedVisible, 1);

@@ -53,6 +53,8 @@ class CSpriteWorldTest : public CWorldTest {
         sprite->m_animation =
             new CTestAnimation(looks.moveScale, looks.pathSmooth, looks.personalSpace, looks.listType);
         sprite->m_typeAI.m_enemyAlly = enemyAlly;
+        // Entering the area put the footprint down with the flag the creature had then.
+        sprite->RemoveObjectSearch();
         sprite->m_bBumpable = sprite->CheckBumpable();
         sprite->AddObjectSearch(0);
         return sprite;
