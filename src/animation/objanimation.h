@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/base.h"
+
 class CGameAnimationType {
   public:
     // Non-zero: directions that have no frames of their own are drawn from the mirrored
@@ -66,4 +68,14 @@ class CGameAnimationType {
     int16_t m_castFrame = 0;
     int m_castHeight = 35;
     bool m_bCanLieDown = true;
+
+    // -- Movement and the cursor ellipse, as a creature's facing, flight and hit test read them.
+    // Move scales below twice this turn a creature only on every other tick.
+    static constexpr int SLOW_MOVE_SCALE = 3;
+    // Pixels a creature of this animation covers per tick; 0 for one that does not move.
+    virtual int GetMoveScale() const { return m_moveScale; }
+    // The selection ellipse's bounding rectangle, relative to the creature's position.
+    virtual CRect GetEllipseRect() const { return m_ellipseRect; }
+    int m_moveScale = 0;
+    CRect m_ellipseRect = CRect(-16, -12, 16, 12);
 };

@@ -121,3 +121,17 @@ void CMessageAddClairvoyance::Run() {
     }
     creature->m_pArea->AddClairvoyanceFromPeer(m_senderPlayerId, m_targetId, m_point, m_duration);
 }
+
+void CMessageDropPath::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    creature->DropPath();
+    if (creature->m_nSequence == CGameSprite::SEQ_WALK) creature->SetSequence(CGameSprite::SEQ_READY);
+    const bool session = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cNetwork.m_bSessionOpen != 0;
+    if (!session || creature->m_bControlledLocally != 0) creature->m_bSpriteUpdateOwed = 1;
+}
+
+void CMessageStopEscapeArea::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->m_bEscapingArea = 0;
+}

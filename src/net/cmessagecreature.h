@@ -204,3 +204,26 @@ class CMessageAddClairvoyance : public CMessage {
     CPoint m_point;
     int32_t m_duration;
 };
+
+// Subtype 20 (SEND): the creature drops the path it walks; a walking creature stands ready. Its
+// state is then owed to the other machines where it is controlled.
+class CMessageDropPath : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 20;
+
+    CMessageDropPath(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+// Subtype 82 (BROADCAST_FORCED_OTHERS): the creature's escape from its area has ended.
+class CMessageStopEscapeArea : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 82;
+
+    CMessageStopEscapeArea(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
