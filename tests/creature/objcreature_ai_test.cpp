@@ -45,8 +45,7 @@ class CreatureAI : public CWorldTest {
         const size_t before = creature.m_passes.size();
         do {
             ++creature.m_nAIUpdateCount;
-        } while (creature.m_nAIUpdateCount % CGameAIBase::REACTION_RATE !=
-                 creature.m_id % CGameAIBase::REACTION_RATE);
+        } while (creature.m_nAIUpdateCount % CGameAIBase::REACTION_RATE != creature.m_id % CGameAIBase::REACTION_RATE);
         creature.MainActionPicking();
         return creature.m_passes.size() > before;
     }
@@ -67,6 +66,7 @@ TEST_F(CreatureAI, TheTriggerPassRunsOnTheReactionTickOfTheId) {
 TEST_F(CreatureAI, ABusyCreatureOffScreenPutsItsPassOffAtMostFifteenTimesAndATriggerForcesFive) {
     CScriptedCreature creature;
     creature.m_id = 3;
+    creature.ClearTriggers(); // the creation trigger
     creature.m_results[NOT_INSTANT] = CGameAIBase::ACTION_NORMAL;
     creature.SetCurrAction(Action(NOT_INSTANT));
     std::vector<bool> ran;
@@ -98,6 +98,7 @@ TEST_F(CreatureAI, ABusyCreatureOffScreenPutsItsPassOffAtMostFifteenTimesAndATri
 TEST_F(CreatureAI, ACreatureOnScreenNeverPutsItsPassOff) {
     m_area->m_cVantorix.InitViewPort(CRect(0, 0, 640, 480));
     CScriptedCreature* creature = Make<CScriptedCreature>(CPoint(100, 100));
+    creature->ClearTriggers(); // the creation trigger
     creature->m_results[NOT_INSTANT] = CGameAIBase::ACTION_NORMAL;
     creature->SetCurrAction(Action(NOT_INSTANT));
     ASSERT_TRUE(creature->OnScreen());
