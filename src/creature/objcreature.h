@@ -516,8 +516,9 @@ class CGameSprite : public CGameAIBase {
     // In the cut-scene input mode a creature of gender 8 or 10..18 removes itself.
     void CheckExtraDestruction();
     // Plays the twitch of a dead creature once, counts down its owed effect passes, and runs
-    // the effects of a dead creature that no area holds (whose area tick no longer does).
-    void CheckForDead();
+    // the effects of a dead creature that no area holds (whose area tick no longer does). 1 for
+    // such a creature, whose AI process ends there; else 0.
+    int CheckForDead();
     // Runs the current action while it is instant (two instant actions both run in one tick);
     // stops at one that is still running. With takeNext, a current action that was not instant
     // gives way to the next queued one.
@@ -584,6 +585,12 @@ class CGameSprite : public CGameAIBase {
     // ClearActions(0), DropPath() and the action id with its first integer added, interrupting.
     void InsertSpecialAction(int16_t id, int32_t int1);
     int AllowSpecialStates() const { return m_activeAI != 0 && !IsDead() ? 1 : 0; }
+    // Lifts disabling states from a party member while the party-death sequence runs, while the
+    // world screen's state override holds, or while the member leaves the area; once that ends
+    // the effects are applied again, so states that still have effects return.
+    void CheckCutSceneStateOverride();
+    int32_t m_bStateOverride = 0;
+    int32_t m_animationRunning = 0; // set when a hold of the override let the animation run again
     int32_t m_bMoraleFailure = 0;
     int32_t m_bMoraleBerserk = 0;
     int32_t m_bSpecialStateActive = 0;

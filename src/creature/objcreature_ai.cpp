@@ -55,7 +55,7 @@ void CGameSprite::CheckExtraDestruction() {
     if (gender == 8 || (gender >= 10 && gender <= 18)) m_bRemoveSelf = 1;
 }
 
-void CGameSprite::CheckForDead() {
+int CGameSprite::CheckForDead() {
     if (IsDead() && m_nSequence != SEQ_DIE && m_nSequence != SEQ_TWITCH && m_bTwitchWhenDead != 0) {
         const int16_t before = m_nSequence;
         SetSequence(SEQ_TWITCH);
@@ -70,7 +70,9 @@ void CGameSprite::CheckForDead() {
         m_nDeadEffectTicks = 0;
     }
     // No area ticks a dead creature that lies in none, so its effects run here.
-    if (IsDead() && m_pArea == nullptr && ProcessEffectList(1) != 0) ResolveInstants(1);
+    if (!IsDead() || m_pArea != nullptr) return 0;
+    if (ProcessEffectList(1) != 0) ResolveInstants(1);
+    return 1;
 }
 
 void CGameSprite::ResolveInstants(int takeNext) {
@@ -296,4 +298,46 @@ int32_t CGameSprite::SpecialStateProcessing() {
         return 1;
     }
     return 0;
+}
+
+void CGameSprite::CheckCutSceneStateOverride() {
+    CVanGame* game = TheGame();
+    const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    const bool inParty = game != nullptr && game->GetCharacterPortraitNum(m_id) != -1;
+    const bool terminating = game != nullptr && game->m_nPartyTerminationCountdown > 0;
+    const bool held = world != nullptr && world->m_bStateOverrideFlag != 0 && world->m_nStateOverrideTime <= 0;
+    const int16_t action = m_curAction.m_actionId;
+    const bool leaving = inParty && (action == CAIAction::LEAVEAREA || action == CAIAction::LEAVEAREANAME ||
+                                     action == CAIAction::LEAVEAREALUA || action == 350);
+    if (!terminating && !held && !leaving) {
+        if (m_bStateOverride != 0) {
+            m_bStateOverride = 0;
+            m_bEffectsChanged = 1;
+        }
+        return;
+    }
+    if (inParty) m_bStateOverride = 1;
+    for (const short stat : {CDerivedStats::OFFSET_HELD, CDerivedStats::OFFSET_CASTERHOLD}) {
+        if (m_derivedStats.GetAtOffset(stat) != 0) {
+            m_derivedStats.SetAtOffset(stat, 0);
+            m_animationRunning = 1;
+            m_bStateOverride = 1;
+        }
+    }
+    // Sleep, stun, panic, berserk, charm and the other states that take a creature out of the
+    // player's hands.
+    constexpr uint32_t LIFTED = 0x1 | 0x20 | 0x8 | 0x4 | 0x2 | 0x2000 | 0x40000 | 0x200000;
+    uint32_t state = m_derivedStats.GetGeneralState();
+    const bool randomActing = (state & STATE_RANDOM_ACTING) != 0;
+    if ((state & (LIFTED | STATE_RANDOM_ACTING)) != 0) {
+        state &= ~(LIFTED | STATE_RANDOM_ACTING);
+        m_derivedStats.SetGeneralState(state);
+        m_generalState = state;
+        m_bStateOverride = 1;
+    }
+    if (randomActing || !m_derivedStats.m_cImmunitiesAIType.IsEmpty()) {
+        m_derivedStats.m_cImmunitiesAIType.RemoveAll();
+        m_bStateOverride = 1;
+    }
+    if (inParty && m_activeImprisonment == 0 && !terminating) m_activeImprisonment = 1;
 }

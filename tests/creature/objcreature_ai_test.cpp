@@ -162,7 +162,7 @@ TEST_F(CreatureAI, ADeadCreatureWithoutAnAreaStillHasItsEffectsProcessed) {
         creature->m_baseStats.m_generalState = CGameSprite::STATE_DEAD;
         creature->m_generalState = CGameSprite::STATE_DEAD;
         creature->m_baseStats.m_maxHitPointsBase = 40;
-        creature->CheckForDead();
+        EXPECT_EQ(creature->CheckForDead(), creature == &loose ? 1 : 0) << "its AI process ends there";
     }
     EXPECT_EQ(loose.m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS), 40);
     EXPECT_EQ(placed->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS), 0)

@@ -208,3 +208,60 @@ TEST_F(CreatureMorale, AMoraleBerserkKeepsAttackingAndAnEndedStateStopsTheCreatu
     off.m_activeAI = 0;
     EXPECT_EQ(off.SpecialStateProcessing(), 0);
 }
+
+TEST_F(CreatureMorale, TheStateOverrideLiftsDisablingStatesFromALeavingPartyMemberUntilItEnds) {
+    CGameSprite* member = Make<CGameSprite>();
+    CGameSprite* stranger = Make<CGameSprite>();
+    m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    constexpr uint32_t DISABLED = 0x1 | 0x2000 | 0x200000 | CGameSprite::STATE_RANDOM_ACTING;
+    constexpr uint32_t KEPT = CGameSprite::STATE_INVISIBLE | CGameSprite::STATE_HASTED;
+    for (CGameSprite* creature : {member, stranger}) {
+        creature->m_derivedStats.SetGeneralState(DISABLED | KEPT);
+        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_HELD, 3);
+        creature->m_derivedStats.m_cImmunitiesAIType.Add(CAIObjectType::ANYONE);
+        creature->m_activeImprisonment = 0;
+        creature->m_curAction = Action(CAIAction::LEAVEAREALUA);
+        creature->CheckCutSceneStateOverride();
+    }
+    EXPECT_EQ(member->m_derivedStats.GetGeneralState(), KEPT);
+    EXPECT_EQ(member->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_HELD), 0);
+    EXPECT_EQ(member->m_animationRunning, 1);
+    EXPECT_TRUE(member->m_derivedStats.m_cImmunitiesAIType.IsEmpty());
+    EXPECT_EQ(member->m_activeImprisonment, 1);
+    EXPECT_EQ(member->m_bStateOverride, 1);
+    EXPECT_EQ(stranger->m_derivedStats.GetGeneralState(), DISABLED | KEPT) << "only party members leave";
+    EXPECT_EQ(stranger->m_bStateOverride, 0);
+
+    // Once the member stands in its new area, the override ends and the effects apply again.
+    member->m_curAction = CAIAction::NULL_ACTION;
+    member->m_bEffectsChanged = 0;
+    member->CheckCutSceneStateOverride();
+    EXPECT_EQ(member->m_bStateOverride, 0);
+    EXPECT_EQ(member->m_bEffectsChanged, 1);
+}
+
+TEST_F(CreatureMorale, TheStateOverrideHoldsEveryCreatureWhileTheWorldHoldsItOrThePartyDies) {
+    struct Case {
+        uint8_t flag;
+        int32_t time;
+        int32_t termination;
+        bool applies;
+        int32_t freed;
+    };
+    const Case cases[] = {
+        {1, 0, 0, true, 0},  {1, -3, 0, true, 0}, {1, 5, 0, false, 0},
+        {0, 0, 0, false, 0}, {0, 0, 45, true, 0}, // the party dies: an imprisoned creature stays imprisoned
+    };
+    for (const Case& c : cases) {
+        m_app->m_pEngineWorld->m_bStateOverrideFlag = c.flag;
+        m_app->m_pEngineWorld->m_nStateOverrideTime = c.time;
+        m_game->m_nPartyTerminationCountdown = c.termination;
+        CGameSprite creature;
+        creature.m_derivedStats.SetGeneralState(CGameSprite::STATE_CHARMED);
+        creature.m_activeImprisonment = 0;
+        creature.CheckCutSceneStateOverride();
+        EXPECT_EQ(creature.m_derivedStats.GetGeneralState() == 0, c.applies) << int(c.flag) << c.time << c.termination;
+        EXPECT_EQ(creature.m_activeImprisonment, c.freed) << "not in the party";
+    }
+}
