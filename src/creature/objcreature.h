@@ -632,6 +632,9 @@ class CGameSprite : public CGameAIBase {
     // A weather lightning strike near the creature: struck (a spell cast on it) with odds by
     // its armour, only inside the view.
     void OnLightningStrike();
+    // The creature has died: unless keepAllegiance, one that sided with the party as an ally or
+    // a familiar turns neutral.
+    void OnDeath(int keepAllegiance);
     // Whether the cursor point hits the creature's ellipse.
     bool IsOver(const CPoint& point) override;
     // The handle of the current target; -1 when none.

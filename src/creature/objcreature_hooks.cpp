@@ -94,6 +94,15 @@ void CGameSprite::OnLightningStrike() {
     Queue(new CMessageAddAction(strike, m_pArea->m_areaAIId, m_pArea->m_areaAIId));
 }
 
+void CGameSprite::OnDeath(int keepAllegiance) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (keepAllegiance != 0 || game == nullptr) return;
+    if (!game->RemoveCharacterFromAllies(m_id) && !game->RemoveCharacterFromFamiliars(m_id)) return;
+    m_typeAI.m_enemyAlly = CAIObjectType::EA_NEUTRAL;
+    m_liveTypeAI.m_enemyAlly = CAIObjectType::EA_NEUTRAL;
+    m_startTypeAI.m_enemyAlly = CAIObjectType::EA_NEUTRAL;
+}
+
 bool CGameSprite::IsOver(const CPoint& point) {
     if (m_nVisibleCountdown <= 0 || m_active == 0 || m_activeAI == 0 || m_activeImprisonment == 0 || IsDead())
         return false;

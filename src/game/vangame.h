@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "area/careafile.h"
+#include "area/cpathsearch.h"
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "core/strcore.h"
-#include "area/cpathsearch.h"
 #include "creature/caigroup.h"
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
@@ -359,6 +359,15 @@ class CVanGame {
         if (m_allies.Find(id) == nullptr) m_allies.AddTail(id);
     }
     CList<int32_t, int32_t> m_allies;
+    // Takes the handle out of the allies, or out of the party's familiars; true when it was there.
+    bool RemoveCharacterFromAllies(int32_t id) { return RemoveFrom(m_allies, id); }
+    bool RemoveCharacterFromFamiliars(int32_t id) { return RemoveFrom(m_lstFamiliars, id); }
+    static bool RemoveFrom(CList<int32_t, int32_t>& list, int32_t id) {
+        POSITION pos = list.Find(id);
+        if (pos == nullptr) return false;
+        list.RemoveAt(pos);
+        return true;
+    }
     // Whether a creature belongs to the game rather than to an area: a party member or a party
     // character waiting outside the party. Such creatures are saved with the game, not an area.
     bool IsGlobalCreature(int32_t id) const {

@@ -208,3 +208,30 @@ TEST_F(CreatureHooks, TheSmallQueries) {
     EXPECT_EQ(creature->m_startTypeAI.m_general, CAIObjectType::G_UNDEAD);
     EXPECT_EQ(creature->m_typeAI.m_enemyAlly, CAIObjectType::EA_PC) << "only the general type";
 }
+
+TEST_F(CreatureHooks, AnAllyOrFamiliarTurnsNeutralWhenItDiesUnlessItKeepsItsAllegiance) {
+    struct Case {
+        bool ally;
+        bool familiar;
+        int keep;
+        uint8_t after;
+    };
+    const Case cases[] = {
+        {true, false, 0, CAIObjectType::EA_NEUTRAL},
+        {false, true, 0, CAIObjectType::EA_NEUTRAL},
+        {true, false, 1, CAIObjectType::EA_ALLY},
+        {false, false, 0, CAIObjectType::EA_ALLY},
+    };
+    for (const Case& c : cases) {
+        CGameSprite* creature = Make<CGameSprite>();
+        for (CAIObjectType* type : {&creature->m_typeAI, &creature->m_liveTypeAI, &creature->m_startTypeAI})
+            type->m_enemyAlly = CAIObjectType::EA_ALLY;
+        if (c.ally) m_game->AddCharacterToAllies(creature->m_id);
+        if (c.familiar) m_game->m_lstFamiliars.AddTail(creature->m_id);
+        creature->OnDeath(c.keep);
+        for (const CAIObjectType* type : {&creature->m_typeAI, &creature->m_liveTypeAI, &creature->m_startTypeAI})
+            EXPECT_EQ(type->m_enemyAlly, c.after) << c.ally << c.familiar << c.keep;
+        EXPECT_EQ(m_game->m_allies.Find(creature->m_id) != nullptr, c.ally && c.keep != 0);
+        EXPECT_EQ(m_game->m_lstFamiliars.Find(creature->m_id) != nullptr, false);
+    }
+}
