@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/base.h"
+
 class CGameAnimationType {
   public:
     // Non-zero: directions that have no frames of their own are drawn from the mirrored
@@ -99,4 +101,9 @@ class CGameAnimationType {
     int m_pathSmooth = 0;
     char m_sndWalk[16][9] = {};
     int m_sndWalkFreq = 1;
+
+    // -- The cursor ellipse, as a creature's hit test reads it: its bounding rectangle,
+    // relative to the creature's position.
+    virtual CRect GetEllipseRect() const { return m_ellipseRect; }
+    CRect m_ellipseRect = CRect(-16, -12, 16, 12);
 };

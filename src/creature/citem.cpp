@@ -9,6 +9,7 @@ constexpr size_t HEADER_UNIDENTIFIED_NAME = 0x08;
 constexpr size_t HEADER_IDENTIFIED_NAME = 0x0C;
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_ITEM_TYPE = 0x1C;
+constexpr size_t HEADER_ANIMATION = 0x22;
 constexpr size_t HEADER_MAX_STACK = 0x38;
 constexpr size_t ABILITY_CHARGES = 0x22;
 // The use counts an item instance keeps.
@@ -135,6 +136,12 @@ CGameEffect* CItem::GetAbilityEffect(int ability, int index, CGameObject* source
 uint16_t CItem::GetItemType() const {
     CByteReader header = Header(HEADER_ITEM_TYPE);
     return header.U16();
+}
+
+CString CItem::GetAnimationType() const {
+    CByteReader header = Header(HEADER_ANIMATION);
+    char code[3] = {static_cast<char>(header.U8()), static_cast<char>(header.U8()), 0};
+    return CString(code);
 }
 
 void CItem::Equip(CGameSprite& creature, int slot, int) {

@@ -51,6 +51,10 @@ class CItem : public CResHelper<CResItem, 1005> {
     CGameEffect* GetAbilityEffect(int ability, int index, CGameObject* source) const;
     // The item file's type (header offset 0x1C; 36 is a bag); 0 without a readable resource.
     uint16_t GetItemType() const;
+    // The item file's two-character animation code (header offset 0x22; for armour a level
+    // character and a variant character, 'W' marking mage-type bodies); empty without a
+    // readable resource, and a NUL ends it early.
+    CString GetAnimationType() const;
     // The string reference of the item's name: the identified name (header offset 0x0C) when the
     // instance is identified (flags bit value 1), else the unidentified name (0x08); 0 without a
     // readable resource.

@@ -83,6 +83,7 @@ CGameSprite::~CGameSprite() {
     delete m_localVariables;
     m_localVariables = nullptr;
     ClearMarshal(0);
+    DropPath();
     delete m_animation;
     m_animation = nullptr;
     // A creature deleted by its owner outside any area leaves no handle to freed memory.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "animation/objanimation.h"
 #include "area/cpathsearch.h"
@@ -195,7 +196,7 @@ class CGameSprite : public CGameAIBase {
     // inventory, selectedWeaponOnly only the selected weapon. -1 when none.
     int16_t FindItemPersonal(const CString& name, int skip, int equippedOnly, int selectedWeaponOnly) const;
     // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
-    int CheckForDead() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
+    int IsDeadOutsideArea() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
 
     int32_t m_active = 1; // present by its schedule: only an active creature can be targeted
     int32_t m_activeAI = 1;
@@ -275,9 +276,6 @@ class CGameSprite : public CGameAIBase {
     // schedule as the file holds it, talk count, specifics script, the resource name with "*"
     // first and the displayed name; the writer fills the data offset.
     void Marshal(SAreaFileCreatureWrapper* out);
-    // Brings the AI back on after loading, as the record's presence schedule says for the
-    // world time.
-    void RestoreActiveAI();
     // Whether this machine's player can give the creature orders: a party member it controls.
     bool Orderable(int) const;
     // How often the party has talked to the creature.
@@ -700,8 +698,11 @@ class CGameSprite : public CGameAIBase {
     // One creature tick.
     void AIUpdate() override;
     // Plays a voice-set entry; the voice set arrives with the creature's presentation, so for
-    // now the slot is only recorded (m_nLastVoice).
-    void PlaySound(uint8_t slot, int, int, int) { m_nLastVoice = slot; }
+    // now the slot is only recorded (m_nLastVoice, and m_playedSounds newest last).
+    void PlaySound(uint8_t slot, int, int, int) {
+        m_nLastVoice = slot;
+        m_playedSounds.push_back(slot);
+    }
     // Whether this machine controls the creature now.
     bool ControlledHere() const;
     // The hour 0..23 a schedule is read at: half an hour ahead of the clock, so that a creature
@@ -729,6 +730,177 @@ class CGameSprite : public CGameAIBase {
     int16_t m_nAttackSoundDeadZone = 0;
     uint8_t m_nAreaPartyCount = 0;
     int32_t m_nLastVoice = -1;
+    // -- Facing, the AI process steps, morale failure and special states, flying, and the
+    // hooks other subsystems call (objcreature_facing.cpp, objcreature_ai.cpp,
+    // objcreature_fly.cpp, objcreature_hooks.cpp).
+    // The 16 facings, clockwise on screen from south.
+    static constexpr int16_t NUM_DIR = 16;
+    static constexpr int16_t DIR_S = 0;
+    static constexpr int16_t DIR_SSW = 1;
+    static constexpr int16_t DIR_SW = 2;
+    static constexpr int16_t DIR_SWW = 3;
+    static constexpr int16_t DIR_W = 4;
+    static constexpr int16_t DIR_NWW = 5;
+    static constexpr int16_t DIR_NW = 6;
+    static constexpr int16_t DIR_NNW = 7;
+    static constexpr int16_t DIR_N = 8;
+    static constexpr int16_t DIR_NNE = 9;
+    static constexpr int16_t DIR_NE = 10;
+    static constexpr int16_t DIR_NEE = 11;
+    static constexpr int16_t DIR_E = 12;
+    static constexpr int16_t DIR_SEE = 13;
+    static constexpr int16_t DIR_SE = 14;
+    static constexpr int16_t DIR_SSE = 15;
+    // Makes dir (0..15) the desired facing and picks the shorter turning sense. A reversal
+    // ordered while walking backwards keeps the current facing: the creature goes on backwards.
+    void SetDirection(int16_t dir);
+    // Faces dir (0..15) at once, the animation too.
+    void SetFacing(int16_t dir);
+    // One turning step toward the desired facing: up to two 22.5-degree steps, and two more on
+    // the second step of a reversal. Animations slower than 6 pixels a tick turn only on every
+    // other tick. Nothing when the facings agree.
+    void ChangeDirection();
+    int16_t m_nTurnSense = 1; // +1 or -1
+    int16_t m_nTurnDelay = 0; // 4 after a reversal, lowered by 2 per turning step
+
+    // The AI process steps, in the order the AI process calls them.
+    static constexpr int16_t SEQ_AWAKE = 1;
+    static constexpr int16_t SEQ_DIE = 5;
+    static constexpr int16_t SEQ_TWITCH = 9;
+    static constexpr int16_t SEQ_SLEEP = 16;
+    static constexpr uint32_t STATE_BERSERK = 0x2;
+    static constexpr uint32_t STATE_CHARMED = 0x2000;
+    static constexpr uint32_t STATE_RANDOM_ACTING = 0x80000000u;
+    static constexpr uint32_t STATE_HELD_BUSY = 0x100000;
+    // Base state bit of a creature whose AI a rest switched off until its next tick.
+    static constexpr uint32_t STATE_REACTIVATE = 0x80000;
+    // Trigger passes put off in a row while charmed.
+    static constexpr int16_t MAX_CHARM_DEFERRALS = 5;
+    // The cut-scene input mode, in which extra creatures of certain genders leave.
+    static constexpr uint32_t INPUT_MODE_CUTSCENE_DESTRUCTION = 65902;
+    // Clears the reactivation bit of the base state, switching off a creature whose AI is on
+    // and that is not in the party (told to every machine). The protagonist gets the default
+    // script "PLAYER1D" when it has none.
+    void RestoreActiveAI();
+    // In the cut-scene input mode a creature of gender 8 or 10..18 removes itself.
+    void CheckExtraDestruction();
+    // Plays the twitch of a dead creature once, counts down its owed effect passes, and runs
+    // the effects of a dead creature that no area holds (whose area tick no longer does). 1 for
+    // such a creature, whose AI process ends there; else 0.
+    int CheckForDead();
+    // Runs the current action while it is instant (two instant actions both run in one tick);
+    // stops at one that is still running. With takeNext, a current action that was not instant
+    // gives way to the next queued one.
+    void ResolveInstants(int takeNext);
+    // An attack or hit ends a dialogue wait.
+    void CheckForDialogWaitCancel();
+    // An idle creature takes its next queued action; one that stays idle leaves the cut scene.
+    void NullActionProcess();
+    // The trigger pass on the creature's reaction tick (put off while busy off screen, at most
+    // MAX_NONALERT_PERIOD times, never during an alert), then the next action for an idle one.
+    void MainActionPicking();
+    // Whether the creature stands in the area on screen, inside the view.
+    bool OnScreen() const;
+    // The current hit points over a party member's head ("?/?" while they are hidden); with
+    // force regardless of the "HP Over Head" option. The text it would show is returned (empty
+    // when nothing is shown).
+    CString FloatingHP(int force, uint8_t life, uint8_t lifeAgain);
+    // Non-zero when the hit points are hidden from the player (stat 0 is never hidden here: the
+    // effect that hides them sets m_bSuppressHitPoints).
+    int SuppressHitPointsDisplay() const { return m_bSuppressHitPoints; }
+    int16_t m_nTriggerDeferrals = 0;
+    int16_t m_nCharmDeferrals = 0;
+    int16_t m_nCommandPauseOrder = 0; // the second command pause: a spell or item the player ordered
+    int16_t m_nAlertTicks = 0;
+    int32_t m_bForceTriggerPass = 0;
+    int32_t m_bTriggerPassStarted = 0;
+    int32_t m_nDeadEffectTicks = 0;
+    int32_t m_bTwitchWhenDead = 0;
+    int32_t m_bSuppressHitPoints = 0;
+    uint8_t m_commandHold = 0; // bits 0..2 restrict the trigger pass to the override script
+    // Shows the text floating above the creature in its area; the last text shown is kept.
+    void FloatingText(const CString& text, uint8_t life, uint8_t lifeAgain);
+    CString m_lastFloatingText;
+
+    // Morale failure, special states and the state override.
+    static constexpr int32_t ACTION_CHOICE_PROBABILITY = 100;
+    static constexpr int32_t ACTION_CHOICE_PANIC_CUTOFF = 10;
+    static constexpr int32_t ACTION_CHOICE_RUNAWAY_CUTOFF = 90;
+    static constexpr uint32_t FEEDBACK_MORALEFAILURE_PANIC = 18;
+    static constexpr uint32_t FEEDBACK_MORALEFAILURE_RUN = 19;
+    static constexpr uint32_t FEEDBACK_MORALEFAILURE_BERSERK = 20;
+    static constexpr uint8_t SOUND_MORALE = 2;
+    // The scratch action the steps build their orders in.
+    static CAIAction m_aiDoAction;
+    // Panic (1 in 10), run away (8 in 10) or berserk (1 in 10); nothing while a failure runs.
+    void DoMoraleFailure();
+    // Ends a running failure: the orders are dropped and the panic bit cleared.
+    void EndMoraleFailure();
+    // Inserts the actions of berserk, a held state, random acting or a charm that turned the
+    // creature; 1 when a state acted (or just ended), else 0.
+    int32_t SpecialStateProcessing();
+    // Whether special states may insert actions: a creature whose AI is on and is alive.
+    // ClearActions(0), DropPath() and the action id with its first integer added, interrupting.
+    void InsertSpecialAction(int16_t id, int32_t int1);
+    int AllowSpecialStates() const { return m_activeAI != 0 && !IsDead() ? 1 : 0; }
+    // Lifts disabling states from a party member while the party-death sequence runs, while the
+    // world screen's state override holds, or while the member leaves the area; once that ends
+    // the effects are applied again, so states that still have effects return.
+    void CheckCutSceneStateOverride();
+    int32_t m_bStateOverride = 0;
+    int32_t m_animationRunning = 0; // set when a hold of the override let the animation run again
+    int32_t m_bMoraleFailure = 0;
+    int32_t m_bMoraleBerserk = 0;
+    int32_t m_bSpecialStateActive = 0;
+    int32_t m_bSpecialActionInserted = 0;
+    // The voices played, newest last (the voice set's player arrives with the presentation).
+    std::vector<int16_t> m_playedSounds;
+
+    // Flying: a straight flight in the facing, or one to four quarter circles to the left or
+    // right, at the animation's move scale.
+    static constexpr uint8_t FLY_0 = 0;
+    static constexpr uint8_t FLY_90 = 1;
+    static constexpr uint8_t FLY_180 = 2;
+    static constexpr uint8_t FLY_270 = 3;
+    static constexpr uint8_t FLY_360 = 4;
+    static constexpr int FLY_RADIUS_BASE = 128;
+    static constexpr int FLY_RADIUS_RANDOM = 896;
+    static constexpr int8_t FLY_LEFT = 1;
+    static constexpr int8_t FLY_RIGHT = -1;
+    // Starts a flight of quarterTurns quarter circles (FLY_0: straight) turning as turn (the
+    // byte of FLY_LEFT or FLY_RIGHT) with that radius. An animation that does not move (move
+    // scale 0) starts none: its flight would never end.
+    void SetTargetFly(uint8_t quarterTurns, uint8_t turn, int radius);
+    // One tick of the running flight; nothing once it has ended.
+    void AIUpdateFly();
+    double m_flyElapsed = 0;
+    double m_flyDuration = 0;
+    int m_nFlyRadius = 0;
+    int8_t m_nFlyTurn = 0;
+    double m_flyStartAngle = 0;
+    CPoint m_flyOrigin;
+
+    // Hooks and small queries.
+    static constexpr uint32_t STATE_ARMOR_SILENT = 0x1000;
+    // Handles an action that leaves the queue unfinished: an interrupted escape jumps to its
+    // area at once, an interrupted play-dead wakes, a player dialogue releases its partner.
+    void OnActionRemoval(CAIAction& action) override;
+    // A weather lightning strike near the creature: struck (a spell cast on it) with odds by
+    // its armour, only inside the view.
+    void OnLightningStrike();
+    // The creature has died: unless keepAllegiance, one that sided with the party as an ally or
+    // a familiar turns neutral.
+    void OnDeath(int keepAllegiance);
+    // Whether the cursor point hits the creature's ellipse.
+    bool IsOver(const CPoint& point) override;
+    // The handle of the current target; -1 when none.
+    int GetTargetId() override { return m_targetId; }
+    // The general type of the current and the start identity from the live one.
+    void ResetAITypeLive();
+    int32_t m_targetId = -1;
+    int32_t m_bPuppet = 0;
+    // Moves the creature to the area of that name at the point and facing, at once.
+    void JumpToArea(const CString& area, const CPoint& point, int16_t facing);
 
   private:
     // Reader steps (objcreature_file.cpp).

@@ -92,13 +92,6 @@ void CGameSprite::Marshal(SAreaFileCreatureWrapper* out) {
     record.m_creatureDataSize = static_cast<uint32_t>(out->m_data.size());
 }
 
-void CGameSprite::RestoreActiveAI() {
-    const CVanGame* game = Game();
-    const uint32_t worldTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-    m_active = CAreaFileCodec::IsScheduled(m_schedule, worldTime) ? 1 : 0;
-    m_activeAI = 1;
-}
-
 bool CGameSprite::Orderable(int) const {
     const CVanGame* game = Game();
     if (game == nullptr || m_bControlledLocally == 0) return false;

@@ -156,3 +156,8 @@ void CMessageDropPath::Run() {
     if (creature->m_nSequence == CGameSprite::SEQ_WALK) creature->SetSequence(CGameSprite::SEQ_READY);
     creature->m_bSpriteUpdateOwed = 1;
 }
+
+void CMessageStopEscapeArea::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->m_bEscapingArea = 0;
+}

@@ -267,3 +267,11 @@ class CMessageDropPath : public CMessage {
     int16_t GetCommType() const override { return BROADCAST; }
     void Run() override;
 };
+
+// BROADCAST_FORCED_OTHERS: the creature's escape from its area has ended.
+class CMessageStopEscapeArea : public CMessage {
+  public:
+    CMessageStopEscapeArea(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    void Run() override;
+};

@@ -53,7 +53,7 @@ int16_t CGameAIBase::ClearAllActions() {
         CGameObject* object = nullptr;
         if (CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS) continue;
         const uint8_t type = object->GetObjectType();
-        const bool qualifies = (type == TYPE_SPRITE && static_cast<CGameSprite*>(object)->CheckForDead() == 0) ||
+        const bool qualifies = (type == TYPE_SPRITE && static_cast<CGameSprite*>(object)->IsDeadOutsideArea() == 0) ||
                                type == TYPE_AIBASE || type == TYPE_AREA_AI || type == TYPE_GAME_AI;
         if (!qualifies) continue;
         Post(new CMessageClearActions(m_id, id));

@@ -70,9 +70,9 @@ TEST_F(CreatureActions, FindItemPersonalSkipsMatchesAndFiltersBySlot) {
 TEST_F(CreatureActions, OnlyADeadCreatureOutsideAnyAreaIsDoneDying) {
     CGameSprite* placed = Make<CGameSprite>(CPoint(10, 10));
     CGameSprite* loose = Make<CGameSprite>();
-    EXPECT_EQ(loose->CheckForDead(), 0);
+    EXPECT_EQ(loose->IsDeadOutsideArea(), 0);
     placed->m_generalState = CGameSprite::STATE_DEAD;
     loose->m_generalState = CGameSprite::STATE_DEAD;
-    EXPECT_EQ(placed->CheckForDead(), 0);
-    EXPECT_EQ(loose->CheckForDead(), 1);
+    EXPECT_EQ(placed->IsDeadOutsideArea(), 0);
+    EXPECT_EQ(loose->IsDeadOutsideArea(), 1);
 }
