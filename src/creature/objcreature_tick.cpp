@@ -45,7 +45,7 @@ bool VisibilityParity(const CGameSprite& sprite, uint32_t worldTime) {
 // effect rectangles.
 constexpr int32_t DRAWN_MARGIN = 64;
 
-bool OnScreen(const CGameSprite& sprite) {
+bool NearScreen(const CGameSprite& sprite) {
     const CVanGame* game = Game();
     if (game == nullptr || sprite.m_pArea == nullptr || !sprite.m_pArea->IsVisibleArea()) return false;
     const CVantorix& view = sprite.m_pArea->m_cVantorix;
@@ -129,7 +129,7 @@ bool CGameSprite::DoAIUpdate(uint8_t, int counter) {
         if (m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
         return true;
     }
-    if (OnScreen(*this) && m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
+    if (NearScreen(*this) && m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
     return true;
 }
 
