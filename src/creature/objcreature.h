@@ -539,13 +539,13 @@ class CGameSprite : public CGameAIBase {
     int32_t m_bCountedVisible = 0;              // counted in the area's visible count
     uint8_t m_bInfravisionViewer = 0;           // counted in the area's infravision count
     CSearchRequest* m_pSearchRequest = nullptr; // owned unless queued (then the path service's)
-    uint8_t m_nBumpCount = 0;                  // a bump under way
-    CPoint m_ptBumpReturn{-1, -1};             // the cell a bump returns to
-    int32_t m_bEffectsChanged = 0;             // the changed state is passed on by the next update
-    int32_t m_bRemoveSelf = 0;                 // it takes itself out on its next update
-    int32_t m_visualEffectId = -1;             // the visual effect it owns; -1 for none
-    CTypedPtrList<CPtrList, CBlood*> m_lBlood; // blood sprays on it (owned)
-    CSound m_sndReady;                         // the looping ready sound
+    uint8_t m_nBumpCount = 0;                   // a bump under way
+    CPoint m_ptBumpReturn{-1, -1};              // the cell a bump returns to
+    int32_t m_bEffectsChanged = 0;              // the changed state is passed on by the next update
+    int32_t m_bRemoveSelf = 0;                  // it takes itself out on its next update
+    int32_t m_visualEffectId = -1;              // the visual effect it owns; -1 for none
+    CTypedPtrList<CPtrList, CBlood*> m_lBlood;  // blood sprays on it (owned)
+    CSound m_sndReady;                          // the looping ready sound
 
     // The party's sight of the creature: when a party member in the area that is a viewer of its
     // visibility map has a line of sight to it within its visual range, the visibility countdown
@@ -655,7 +655,7 @@ class CGameSprite : public CGameAIBase {
     static int32_t ExactPosY(int32_t y);
     int32_t m_vExactX = 0;
     int32_t m_vExactY = 0;
-    int32_t m_bPathNoTarget = 0;                // the last search found no way
+    int32_t m_bPathNoTarget = 0; // the last search found no way
     int32_t m_bWalkBackwards = 0;
     int32_t m_bWalkReversed = 0;
     int32_t m_nBumpWait = 0;
@@ -685,7 +685,7 @@ class CGameSprite : public CGameAIBase {
     // AddObjectSearch with the creature's own cell, allegiance, personal space and bumpable flag.
     void AddObjectSearch(int onlyIfLifted);
 
-    int32_t m_bBumping = 0;                 // clearing a way for itself
+    int32_t m_bBumping = 0;               // clearing a way for itself
     CPoint m_searchCell = CPoint(-1, -1); // the footprint as it was entered
     uint8_t m_searchEnemyAlly = 0;
     uint8_t m_searchPersonalSpace = 0;

@@ -212,8 +212,7 @@ void CGameSprite::AddReplacementToArea(CGameArea* area, CPoint point, int height
     m_posVertList = listPosition;
     m_bInfravisionViewer = infravisionCounted;
     EnterAreaSteps(point, listType);
-    const bool arenaOther =
-        Multiplayer() && Game() != nullptr && Game()->m_bArenaCampaign != 0 && !ControlledHere();
+    const bool arenaOther = Multiplayer() && Game() != nullptr && Game()->m_bArenaCampaign != 0 && !ControlledHere();
     if (!arenaOther) EnterAsPartyMember(point);
     if (!AnnouncementsHeld(true)) Announce();
     m_bEffectsChanged = 1;

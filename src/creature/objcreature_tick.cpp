@@ -109,8 +109,7 @@ bool CGameSprite::DoAIUpdate(uint8_t, int counter) {
         if (battle && m_pendingTriggers.IsEmpty()) {
             m_nUpdatePhase = 1;
             const uint32_t worldTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-            if (FullyActive() &&
-                (VisibilityParity(*this, worldTime) || AreaPartyCount(m_pArea) != m_nAreaPartyCount))
+            if (FullyActive() && (VisibilityParity(*this, worldTime) || AreaPartyCount(m_pArea) != m_nAreaPartyCount))
                 m_bCheckVisibilityNow = 1;
         } else if (m_nUpdatePhase == 0) {
             return true;
