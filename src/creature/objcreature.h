@@ -714,6 +714,9 @@ class CGameSprite : public CGameAIBase {
     void Schedule(uint32_t worldTime);
     // What leaving the area ends: the AI and an escape under way.
     void RemovalCleanUp();
+    // Leaves the area at once, whatever the creature's flags: the walk, the path request and the
+    // footprint go first. The creature may be deleted.
+    void LeaveAreaNow();
     // The footstep of a step, for creatures in the area on screen, every GetSndWalkFreq()-th
     // step; m_nStepPriority receives its priority.
     void PlayFootstep();

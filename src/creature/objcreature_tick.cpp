@@ -137,7 +137,7 @@ void CGameSprite::AIUpdate() {
     const bool running = game != nullptr && game->m_worldTimer.m_active != 0;
     const uint32_t worldTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
 
-    // 1. Effects owed a pass, and a change of the machine in control.
+    // Effects owed a pass, and a change of the machine in control.
     if (m_bMoveEffectsPending != 0 && m_pPath != nullptr) {
         m_bMoveEffectsPending = 0;
         m_bEffectPassPending = 1;
@@ -159,13 +159,13 @@ void CGameSprite::AIUpdate() {
     m_bControlledLocally = here ? 1 : 0;
 
     if (!running) {
-        // 2. Paused: visibility is looked at once per pause.
+        // Paused: visibility is looked at once per pause.
         if (m_bPausedVisibilityChecked == 0 && FullyActive()) {
             CheckIfVisible();
             m_bPausedVisibilityChecked = 1;
         }
     } else {
-        // 3. Dice for the effects, and the countdowns.
+        // Dice for the effects, and the countdowns.
         for (int i = 0; i < 5; ++i)
             m_rolls[i] = static_cast<uint8_t>(1 + (((Random() & 0x7FFF) * 5) >> 13));
         for (int i = 5; i < 7; ++i)
@@ -177,7 +177,7 @@ void CGameSprite::AIUpdate() {
         if (m_nBounceTimer <= 0) m_nBounceTimer = BOUNCE_DELAY;
         --m_nBounceTimer;
 
-        // 4. The existence voice.
+        // The existence voice.
         const uint32_t inputMode = game->m_cGameSave.m_inputMode;
         if (Animate() && m_bGlobal == 0 && !QuietInputMode(inputMode)) {
             int32_t odds = GetActiveStats().GetAtOffset(STAT_EXISTANCE_ODDS);
@@ -190,45 +190,39 @@ void CGameSprite::AIUpdate() {
         }
         if (m_nAttackSoundDeadZone > 0) --m_nAttackSoundDeadZone;
 
-        // 5. Expiry, only while nobody sees the creature.
+        // Expiry, only while nobody sees the creature.
         if (m_removalTime < worldTime && (m_active == 0 || m_nVisibleCountdown <= 0)) {
             const int16_t action = m_curAction.m_actionId;
             if (action == ACTION_ESCAPEAREA || action == ACTION_ESCAPEAREADESTROY || action == ACTION_ESCAPEAREA_OBJECT)
                 RemovalCleanUp();
-            DropPath();
-            DropSearchRequest();
-            RemoveObjectSearch();
-            RemoveFromArea();
+            LeaveAreaNow();
             return;
         }
     }
 
-    // 6. The hourly schedule: present or away, half an hour ahead of the clock.
+    // The hourly schedule: present or away, half an hour ahead of the clock.
     if (running && (m_generalState & 0x880) == 0 && m_pArea != nullptr) Schedule(worldTime);
 
-    // 7. Creatures held back by DoAIUpdate only look at their visibility.
+    // Creatures held back by DoAIUpdate only look at their visibility.
     if (m_nUpdatePhase != 0 && !PartyMember(m_id)) {
         if (m_bCheckVisibilityNow != 0) CheckIfVisible();
         return;
     }
 
-    // 8. The AI process.
+    // The AI process.
     ProcessAI();
     if (m_nSpeakTicks > 0) --m_nSpeakTicks;
 
-    // 11. Removal asked for by effects.
+    // Removal asked for by effects.
     if (m_bRemoveSelf != 0) {
         m_bRemoveSelf = 0;
         RemovalCleanUp();
-        DropPath();
-        DropSearchRequest();
-        RemoveObjectSearch();
-        RemoveFromArea();
+        LeaveAreaNow();
         return;
     }
     if (m_pArea == nullptr) return;
 
-    // 13. Paused: only the party count is followed.
+    // Paused: only the party count is followed.
     const uint8_t partyCount = AreaPartyCount(m_pArea);
     if (!running) {
         if (FullyActive() && partyCount != m_nAreaPartyCount) CheckIfVisible();
@@ -236,7 +230,7 @@ void CGameSprite::AIUpdate() {
         return;
     }
 
-    // 14. The creature became bumpable or stopped being so.
+    // The creature became bumpable or stopped being so.
     const int32_t bumpable = CheckBumpable();
     if ((bumpable != 0) != (m_bBumpable != 0) && Animate() && FullyActive()) {
         if (bumpable == 0 && m_nBumpCount != 0) {
@@ -251,7 +245,7 @@ void CGameSprite::AIUpdate() {
         m_nBumpWait = 0;
     }
 
-    // 15. A bumped creature walks in place, then goes back to its cell once it is free.
+    // A bumped creature walks in place, then goes back to its cell once it is free.
     if (m_nBumpCount != 0) {
         if (m_nBumpCount > 1) {
             --m_nBumpCount;
@@ -273,16 +267,16 @@ void CGameSprite::AIUpdate() {
         }
     }
 
-    // 18. Visibility on alternate ticks, and when the party in the area changed.
+    // Visibility on alternate ticks, and when the party in the area changed.
     if (FullyActive() && (VisibilityParity(*this, worldTime) || partyCount != m_nAreaPartyCount)) CheckIfVisible();
     m_nAreaPartyCount = partyCount;
     if (m_nVisibleCountdown > 0) --m_nVisibleCountdown;
 
-    // 21. Inactive creatures, and all but the immune during a time stop, stop here.
+    // Inactive creatures, and all but the immune during a time stop, stop here.
     if (m_active == 0) return;
     if (game->m_nTimeStop > 0 && GetActiveStats().GetAtOffset(STAT_TIMESTOP_IMMUNE) == 0) return;
 
-    // 23. The sequences that walk.
+    // The sequences that walk.
     const bool dialogHold = m_nDialogWait > 0 && m_typeAI.m_enemyAlly < CAIObjectType::EA_EVILCUTOFF &&
                             m_bInDialog != 0 && GetActiveStats().GetAtOffset(STAT_DIALOG_WALK) == 0;
     if (m_nSequence == SEQ_READY) {
@@ -293,6 +287,13 @@ void CGameSprite::AIUpdate() {
         else if (g_pKorvanQuorin != nullptr)
             g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSetSequence(SEQ_READY, m_id, m_id), 0);
     }
+}
+
+void CGameSprite::LeaveAreaNow() {
+    DropPath();
+    DropSearchRequest();
+    RemoveObjectSearch();
+    RemoveFromArea();
 }
 
 void CGameSprite::RemovalCleanUp() {
