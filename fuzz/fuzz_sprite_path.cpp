@@ -101,5 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < MAP_CELLS * MAP_CELLS; ++i) {
         if ((area->m_searchBitmap.m_pDynamic[i] & CSearchBitmap::OCCUPIED) != 0) abort();
     }
+    // Every run hands out three serials; a session's table runs out of them after about 30,000,
+    // and a creature it refuses cannot be deleted through it. Start each run with a fresh table.
+    CGameObjectArray::Clean();
     return 0;
 }
