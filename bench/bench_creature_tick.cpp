@@ -73,6 +73,8 @@ class CCreatureWorld {
         sprite->m_typeAI.m_enemyAlly = 128;
         sprite->m_AISpeed = CGameObject::AI_SPEED_HASTED;
         sprite->AddToArea(m_area, CPoint(16 * cell.x + 8, 12 * cell.y + 6), 0, CGameObject::LIST_FRONT);
+        // Entering put the footprint down with the flag the creature had then.
+        sprite->RemoveObjectSearch();
         sprite->m_bBumpable = sprite->CheckBumpable();
         sprite->AddObjectSearch(0);
         return sprite;

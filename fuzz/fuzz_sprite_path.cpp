@@ -41,6 +41,8 @@ CGameSprite* Place(CGameArea* area, const CPoint& cell, uint8_t enemyAlly, uint8
     sprite->m_typeAI.m_enemyAlly = enemyAlly;
     sprite->AddToArea(area, CPoint(16 * cell.x + 8, 12 * cell.y + 6), 0, CGameObject::LIST_FRONT);
     area->SortLists();
+    // Entering put the footprint down with the flag the creature had then.
+    sprite->RemoveObjectSearch();
     sprite->m_bBumpable = sprite->CheckBumpable();
     sprite->AddObjectSearch(0);
     return sprite;
