@@ -57,6 +57,7 @@
 #include "sample_archive.h"
 #include "sample_creatures.h"
 #include "script/caiscriptfile.h"
+#include "source_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -155,13 +156,10 @@ bool WriteWholeFile(const fs::path& path, const std::vector<unsigned char>& byte
 std::optional<CTlkWriter> ParseStringTable(const std::string& text, const std::string& fileName) {
     CTlkWriter table;
     uint32_t next = 0;
-    std::istringstream lines(text);
+    CSourceLines lines(text, fileName);
     std::string line;
-    int lineNumber = 0;
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string where;
+    while (lines.Next(line, where)) {
         if (line.empty() || line[0] == '#') continue;
 
         size_t digits = 0;
@@ -267,9 +265,9 @@ std::optional<CTextPicture> ParseTextPicture(const std::string& text, const std:
     std::fill(std::begin(indexOf), std::end(indexOf), -1);
     CTextFrame* frame = nullptr;
     bool inRows = false;
-    std::istringstream lines(text);
+    CSourceLines lines(text, fileName);
     std::string line;
-    int lineNumber = 0;
+    std::string where;
     auto current = [&]() -> CTextFrame& {
         if (frame == nullptr) {
             picture.frames.emplace_back();
@@ -277,10 +275,7 @@ std::optional<CTextPicture> ParseTextPicture(const std::string& text, const std:
         }
         return *frame;
     };
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (lines.Next(line, where)) {
         if (inRows) {
             if (static_cast<int>(frame->pixels.size()) == frame->width * frame->height) {
                 inRows = false;
@@ -537,13 +532,10 @@ bool CollectFonts(const fs::path& source, std::vector<CSampleResource>& resource
         Fail("cannot read " + list.string());
         return false;
     }
-    std::istringstream lines(*text);
+    CSourceLines lines(*text, list.string());
     std::string line;
-    int lineNumber = 0;
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        const std::string where = list.string() + ":" + std::to_string(lineNumber) + ": ";
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string where;
+    while (lines.Next(line, where)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::string name, path, extra;
@@ -623,14 +615,11 @@ struct CTextArea {
 
 std::optional<CTextArea> ParseTextArea(const std::string& text, const std::string& fileName) {
     CTextArea area;
-    std::istringstream lines(text);
+    CSourceLines lines(text, fileName);
     std::string line;
-    int lineNumber = 0;
+    std::string where;
     bool typeGiven = false;
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (lines.Next(line, where)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         std::vector<std::string> fields;

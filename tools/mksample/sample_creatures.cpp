@@ -1,4 +1,5 @@
 #include "sample_creatures.h"
+#include "source_lines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,13 +45,10 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                                       &identity.m_alignment};
     const char* const identityKeys[] = {"allegiance", "general", "race", "class", "specifics", "gender", "alignment"};
     std::set<std::string> given;
-    std::istringstream lines(text);
+    CSourceLines lines(text, fileName);
     std::string line;
-    int lineNumber = 0;
-    while (std::getline(lines, line)) {
-        ++lineNumber;
-        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string where;
+    while (lines.Next(line, where)) {
         std::istringstream words(line);
         std::vector<std::string> fields;
         std::string word;
