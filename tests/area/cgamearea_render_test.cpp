@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FixedPipelineWindow.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
 #include "WorldTest.h"
@@ -138,38 +139,12 @@ constexpr int SIZE = 64;
 // viewport mapped 1:1 onto the 64 x 64 window.
 class AreaDraw : public AreaFrame {
   protected:
-    static SDL_Window*& Window() {
-        static SDL_Window* window = nullptr;
-        return window;
-    }
     void SetUp() override {
         AreaFrame::SetUp();
-        if (Window() == nullptr) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-            CVidMode::SetContextAttributes();
-            Window() = SDL_CreateWindow("area draw", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        }
-        ASSERT_NE(Window(), nullptr) << SDL_GetError();
-        CVidMode::SetContextAttributes();
-        m_context = SDL_GL_CreateContext(Window());
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_MakeCurrent(Window(), m_context), 0) << SDL_GetError();
-        // The options live in the Lua state.
-        if (g_lua == nullptr) {
-            ASSERT_EQ(bootstrapLua(), LUA_OK);
-        }
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
-        KVWritePrivateProfileString("Graphics", "BGRA", "0");
-        ASSERT_TRUE(DrawInit(nullptr)) << SDL_GetError();
-        DrawSetScreenMetrics(SIZE, SIZE, SIZE, SIZE);
-        DrawResetDevice(SIZE, SIZE, false);
-        DrawViewport(0, 0, SIZE, SIZE);
-        DrawOrtho(0, SIZE, SIZE, 0, 0);
-        DrawClear();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
     }
     void TearDown() override {
-        SDL_GL_MakeCurrent(Window(), nullptr);
-        if (m_context != nullptr) SDL_GL_DeleteContext(m_context);
+        m_window.Close();
         AreaFrame::TearDown();
     }
     // The frame as drawn (the renderer clears it after the read), bottom row first.
@@ -203,7 +178,7 @@ class AreaDraw : public AreaFrame {
         m_area->m_cVantorix.InitViewPort(CRect(0, 0, SIZE, SIZE));
     }
 
-    SDL_GLContext m_context = nullptr;
+    CFixedPipelineWindow m_window;
     std::vector<uint8_t> m_layout;
 };
 

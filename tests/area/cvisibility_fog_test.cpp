@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FixedPipelineWindow.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "area/cgamearea.h"
@@ -111,39 +112,14 @@ constexpr uint32_t WHITE = 0xFFFFFF;
 // 1:1 onto its 64 x 64 pixels, a white background drawn first and the fog blended over it.
 class FogDraw : public ::testing::Test {
   protected:
-    static SDL_Window*& Window() {
-        static SDL_Window* window = nullptr;
-        return window;
-    }
     void SetUp() override {
-        if (Window() == nullptr) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-            CVidMode::SetContextAttributes();
-            Window() = SDL_CreateWindow("fog draw", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        }
-        ASSERT_NE(Window(), nullptr) << SDL_GetError();
-        CVidMode::SetContextAttributes();
-        m_context = SDL_GL_CreateContext(Window());
-        ASSERT_NE(m_context, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_MakeCurrent(Window(), m_context), 0) << SDL_GetError();
-        if (g_lua == nullptr) {
-            ASSERT_EQ(bootstrapLua(), LUA_OK);
-        }
         g_pQuorin = &m_application;
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
-        KVWritePrivateProfileString("Graphics", "BGRA", "0");
-        ASSERT_TRUE(DrawInit(nullptr)) << SDL_GetError();
-        DrawSetScreenMetrics(SIZE, SIZE, SIZE, SIZE);
-        DrawResetDevice(SIZE, SIZE, false);
-        DrawViewport(0, 0, SIZE, SIZE);
-        DrawOrtho(0, SIZE, SIZE, 0, 0);
-        DrawClear();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
     }
     void TearDown() override {
         m_application.m_cVideo.m_pCurrentVidMode = nullptr;
         g_pQuorin = nullptr;
-        SDL_GL_MakeCurrent(Window(), nullptr);
-        if (m_context != nullptr) SDL_GL_DeleteContext(m_context);
+        m_window.Close();
     }
 
     // Draws the code as one area tile of 64 x 64 at the origin over white, as the area's render
@@ -181,7 +157,7 @@ class FogDraw : public ::testing::Test {
     }
 
     CQuorin m_application;
-    SDL_GLContext m_context = nullptr;
+    CFixedPipelineWindow m_window;
 };
 
 } // namespace
