@@ -802,8 +802,9 @@ class CGameSprite : public CGameAIBase {
     // The trigger pass on the creature's reaction tick (put off while busy off screen, at most
     // MAX_NONALERT_PERIOD times, never during an alert), then the next action for an idle one.
     void MainActionPicking();
-    // Whether the creature stands in the area on screen, inside the view.
-    bool OnScreen() const;
+    // Whether the creature stands in the area on screen, inside the view widened by margin
+    // pixels on every side.
+    bool OnScreen(int32_t margin = 0) const;
     // The current hit points over a party member's head ("?/?" while they are hidden); with
     // force regardless of the "HP Over Head" option. The text it would show is returned (empty
     // when nothing is shown).

@@ -105,14 +105,15 @@ void CGameSprite::NullActionProcess() {
     }
 }
 
-bool CGameSprite::OnScreen() const {
+bool CGameSprite::OnScreen(int32_t margin) const {
     CVanGame* game = TheGame();
     if (m_pArea == nullptr || game == nullptr || game->GetVisibleArea() != m_pArea) return false;
     const CVantorix& view = m_pArea->m_cVantorix;
     const CPoint& corner = view.m_ptCurrentPosition;
     const CRect& port = view.m_rectViewPort;
-    return m_pos.x >= corner.x && m_pos.y >= corner.y && m_pos.x < corner.x + (port.right - port.left) &&
-           m_pos.y < corner.y + (port.bottom - port.top);
+    return m_pos.x + margin >= corner.x && m_pos.y + margin >= corner.y &&
+           m_pos.x - margin < corner.x + (port.right - port.left) &&
+           m_pos.y - margin < corner.y + (port.bottom - port.top);
 }
 
 void CGameSprite::MainActionPicking() {

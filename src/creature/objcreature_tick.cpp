@@ -45,17 +45,6 @@ bool VisibilityParity(const CGameSprite& sprite, uint32_t worldTime) {
 // effect rectangles.
 constexpr int32_t DRAWN_MARGIN = 64;
 
-bool NearScreen(const CGameSprite& sprite) {
-    const CVanGame* game = Game();
-    if (game == nullptr || sprite.m_pArea == nullptr || !sprite.m_pArea->IsVisibleArea()) return false;
-    const CVantorix& view = sprite.m_pArea->m_cVantorix;
-    const CPoint& origin = view.m_ptCurrentPosition;
-    const int32_t width = view.m_rectViewPort.right - view.m_rectViewPort.left;
-    const int32_t height = view.m_rectViewPort.bottom - view.m_rectViewPort.top;
-    return sprite.m_pos.x + DRAWN_MARGIN >= origin.x && sprite.m_pos.x - DRAWN_MARGIN < origin.x + width &&
-           sprite.m_pos.y + DRAWN_MARGIN >= origin.y && sprite.m_pos.y - DRAWN_MARGIN < origin.y + height;
-}
-
 // Input modes in which creatures keep quiet.
 bool QuietInputMode(uint32_t mode) { return mode == 386 || mode == 1282 || mode == 65902 || mode == 196974; }
 
@@ -128,7 +117,7 @@ bool CGameSprite::DoAIUpdate(uint8_t, int counter) {
         if (m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
         return true;
     }
-    if (NearScreen(*this) && m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
+    if (OnScreen(DRAWN_MARGIN) && m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
     return true;
 }
 
