@@ -485,8 +485,8 @@ void CGameArea::AIUpdate() {
             m_iPicked = -1;
             m_iPickedTarget = -1;
         }
-        // The view's share of the update that the areas depend on: the listener follows it.
-        SetListenPosition();
+        // The view's update: its message screen, the listener, the fade and the lightning.
+        m_cVantorix.AIUpdate();
     }
 
     if (counter % 12 == m_areaAIId % 12) KillOldClairvoyanceObjects();
@@ -1237,6 +1237,7 @@ void CGameArea::OnActivation() {
 
     if (CSoundMixer* mixer = Mixer()) mixer->SetActiveArea(SoundKey());
     SetTimeOfDay(now % CTimerWorld::TIMESCALE_MSEC_PER_DAY, 0);
+    m_cVantorix.UpdateLighting();
     SetSoundEnvironment();
     m_activationCountdown = ACTIVATION_COUNTDOWN;
     ChooseSongOnActivation();

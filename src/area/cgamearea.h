@@ -169,9 +169,10 @@ class CGameArea {
     // The area becomes the visible one: it may become the master area (a row of "MastArea"),
     // whose weather it then takes; the listener is placed; its scroll states end and the view
     // redraws; the world timer stops unless the world screen is paused; the mixer's active area
-    // becomes this one; the ambient loops and the view take the time of day (SetTimeOfDay) and
-    // the mixer the area's reverb (SetSoundEnvironment); the activation countdown starts; the music slot is chosen by
-    // the time of day unless an event or battle song of the area plays; the area-map screen shows the area.
+    // becomes this one; the ambient loops and the view take the time of day (SetTimeOfDay), the
+    // video mode the view's light (UpdateLighting), and the mixer the area's reverb (SetSoundEnvironment); the
+    // activation countdown starts; the music slot is chosen by the time of day unless an event or battle song of the
+    // area plays; the area-map screen shows the area.
     void OnActivation();
     // The area stops being the visible one: no formation drag or drag rectangle, the session's
     // cursor state normal (outside a cut scene), no active area in the mixer, no countdown.
@@ -577,6 +578,12 @@ class CGameArea {
     // day (dawn) or night (dusk) song is played.
     void SetDawn(uint8_t intensity, uint8_t viewFlag);
     void SetDusk(uint8_t intensity, uint8_t viewFlag);
+    // Dawn or dusk is near: the view is told (it changes nothing yet).
+    void SetApproachingDawn();
+    void SetApproachingDusk();
+    // A bolt of the view's lightning strikes: a random entry of the front list, when it is a
+    // creature, may be struck. Nothing on an empty list.
+    void OnLightningStrike();
     // The wind of the current weather and the step for a world time (already reduced to a day).
     void SetTimeOfDay(uint32_t time, uint8_t viewFlag);
     // Both loops at their volumes scaled by the wind (percent).

@@ -1,4 +1,6 @@
-// Effects handed to every object of an area.
+// Effects handed to every object of an area, and the lightning that strikes one of them.
+#include <cstdlib>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -50,4 +52,16 @@ void CGameArea::ApplyEffect(CGameEffect* effect, int excludeParty, int matchSpec
         }
         PostMessage(new CMessageAddEffect(effect->Copy(), CMessage::SEND, 0, id, id));
     }
+}
+
+void CGameArea::OnLightningStrike() {
+    const int count = m_lVertSortFront.GetCount();
+    if (count == 0) return;
+    const int index = static_cast<int>((static_cast<int64_t>(count) * (rand() & 0x7FFF)) >> 15);
+    const POSITION pos = m_lVertSortFront.FindIndex(index);
+    if (pos == nullptr) return;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(m_lVertSortFront.GetAt(pos), &object) != CGameObjectArray::SUCCESS) return;
+    if (object != nullptr && object->GetObjectType() == CGameObject::TYPE_SPRITE)
+        static_cast<CGameSprite*>(object)->OnLightningStrike();
 }

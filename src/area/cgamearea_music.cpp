@@ -87,7 +87,7 @@ void CGameArea::SetDay() {
         m_sndAmbientDay.SetVolume(static_cast<int>(volume));
     else
         StartAmbient(m_sndAmbientDay, m_music.m_dayAmbient, volume);
-    if ((m_cVantorix.m_areaType & CAreaFileHeader::TYPE_DAY_NIGHT) != 0) m_cVantorix.SetDay();
+    m_cVantorix.SetDay();
 }
 
 void CGameArea::SetNight() {
@@ -98,7 +98,7 @@ void CGameArea::SetNight() {
         m_sndAmbientNight.SetVolume(static_cast<int>(volume));
     else
         StartAmbient(m_sndAmbientNight, m_music.m_nightAmbient, volume);
-    if ((m_cVantorix.m_areaType & CAreaFileHeader::TYPE_DAY_NIGHT) != 0) m_cVantorix.SetNight();
+    m_cVantorix.SetNight();
 }
 
 void CGameArea::CrossFadeAmbients(uint8_t intensity) {
@@ -123,14 +123,19 @@ void CGameArea::CrossFadeAmbients(uint8_t intensity) {
 void CGameArea::SetDawn(uint8_t intensity, uint8_t viewFlag) {
     CrossFadeAmbients(intensity);
     if (intensity == SONG_CHANGE_INTENSITY) PlaySong(DAY_SLOT, TRANSITION_DAY_NIGHT, 1);
-    if ((m_cVantorix.m_areaType & CAreaFileHeader::TYPE_DAY_NIGHT) != 0) m_cVantorix.SetDawn(intensity, viewFlag);
+    // The view changes only with the day/night flag, but a host may still ready a movie.
+    m_cVantorix.SetDawn(intensity, viewFlag);
 }
 
 void CGameArea::SetDusk(uint8_t intensity, uint8_t viewFlag) {
     CrossFadeAmbients(intensity);
     if (intensity == SONG_CHANGE_INTENSITY) PlaySong(NIGHT_SLOT, TRANSITION_DAY_NIGHT, 1);
-    if ((m_cVantorix.m_areaType & CAreaFileHeader::TYPE_DAY_NIGHT) != 0) m_cVantorix.SetDusk(intensity, viewFlag);
+    m_cVantorix.SetDusk(intensity, viewFlag);
 }
+
+void CGameArea::SetApproachingDawn() { m_cVantorix.SetApproachingDawn(); }
+
+void CGameArea::SetApproachingDusk() { m_cVantorix.SetApproachingDusk(); }
 
 void CGameArea::SetTimeOfDay(uint32_t time, uint8_t viewFlag) {
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;

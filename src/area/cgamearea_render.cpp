@@ -69,6 +69,8 @@ void CGameArea::Render(CVidMode* mode) {
             RenderList(m_lVertSortBack, mode);
             RenderList(m_lVertSortFront, mode);
             RenderList(m_lVertSortFlight, mode);
+            view.RenderAOE(mode);
+            view.RenderBolt(mode);
             RenderDragFeedback(game);
             // The search map's debug views, each while its switch is on and its key is held.
             if (game != nullptr) {

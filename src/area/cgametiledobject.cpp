@@ -20,6 +20,10 @@ CGameTiledObject::CGameTiledObject(CGameArea* area, const CAreaFileTiledObject* 
         CAreaFileCodec::ReadCells(vertices, vertexCount, record->m_primaryCellsIndex, record->m_primaryCellsCount);
     m_secondarySearchSquares =
         CAreaFileCodec::ReadCells(vertices, vertexCount, record->m_secondaryCellsIndex, record->m_secondaryCellsCount);
+    const std::vector<CPoint>& blocked =
+        (m_dwFlags & CAreaFileTiledObject::FLAG_SECONDARY) != 0 ? m_secondarySearchSquares : m_primarySearchSquares;
+    if (area != nullptr && !blocked.empty())
+        area->m_searchBitmap.AddDoor(blocked.data(), static_cast<uint16_t>(blocked.size()), SeeThrough(), 0);
     if (CGameObjectArray::Add(&m_id, this, 0) != CGameObjectArray::SUCCESS) return;
     AddToArea(area, CPoint(0, 0), 0, LIST_BACK);
     if (area != nullptr) area->AddNamedObject(m_typeAI.m_name, m_id);
@@ -28,4 +32,16 @@ CGameTiledObject::CGameTiledObject(CGameArea* area, const CAreaFileTiledObject* 
 void CGameTiledObject::RemoveFromArea() {
     m_tiledObject.LeaveList();
     CGameAIBase::RemoveFromArea();
+}
+
+void CGameTiledObject::ToggleState() {
+    const bool secondary = (m_dwFlags & CAreaFileTiledObject::FLAG_SECONDARY) != 0;
+    m_dwFlags ^= CAreaFileTiledObject::FLAG_SECONDARY;
+    m_tiledObject.m_nState = secondary ? CTiledObject::STATE_PRIMARY_TILE : CTiledObject::STATE_SECONDARY_TILE;
+    if (m_pArea == nullptr) return;
+    const std::vector<CPoint>& from = secondary ? m_secondarySearchSquares : m_primarySearchSquares;
+    const std::vector<CPoint>& to = secondary ? m_primarySearchSquares : m_secondarySearchSquares;
+    if (!from.empty())
+        m_pArea->m_searchBitmap.RemoveDoor(from.data(), static_cast<uint16_t>(from.size()), SeeThrough(), 0);
+    if (!to.empty()) m_pArea->m_searchBitmap.AddDoor(to.data(), static_cast<uint16_t>(to.size()), SeeThrough(), 0);
 }

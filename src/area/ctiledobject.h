@@ -1,8 +1,10 @@
 // CTiledObject: binds a game object to one door record (tiled object) of its area's tile layout,
 // a part of the picture with a primary and a secondary state (an open or closed door, a raised
 // or lowered bridge). Doors and plain tiled objects embed one and keep it in their area's list
-// of tiled objects, which the area rebinds when the view replaces the layout. Swapping the
-// tiles and wall polygons of a state change arrives with the area view. Main thread only.
+// of tiled objects, which the area rebinds when the view replaces the layout. A state change
+// marks the door's cells in the layout's tile map (the view shows their secondary tiles), moves
+// their texture slots, and switches which of the door's two wall sets is active. The layout's
+// bytes written here are the loaded resource's private copy. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +38,24 @@ class CTiledObject {
     // Rebinds to another layout by the kept name; the real state is applied again by the next
     // CheckTileState.
     void SetNewResWED(CResWED* layout);
-    // Applies a changed state to the view: nothing while the applied state is current or no
-    // door record was found.
+    // Applies a changed state to the layout and the view: nothing while the applied state is
+    // current or no door record was found. Door cells and polygon records outside the layout
+    // are left alone.
     void CheckTileState(CVantorix& view);
+    // Clears (enable) or sets the disabled bit of the door's primary or secondary walls;
+    // nothing unless the list holds 1 to 65534 walls.
+    void SetPrimaryPolys(bool enable);
+    void SetSecondaryPolys(bool enable);
+    // The door record's fields this object uses; false without a door record.
+    struct CDoorRecord {
+        uint16_t m_firstCell = 0;
+        uint16_t m_cellCount = 0;
+        uint16_t m_primaryPolygons = 0;
+        uint16_t m_secondaryPolygons = 0;
+        uint32_t m_primaryOffset = 0;
+        uint32_t m_secondaryOffset = 0;
+    };
+    bool GetDoorRecord(CDoorRecord& out) const;
     // 1 becomes 2 and 2 becomes 1; other values stay.
     void ToggleState();
 

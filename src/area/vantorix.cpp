@@ -5,7 +5,11 @@
 
 #include "core/QuResGame.h"
 
-CVantorix::CVantorix() : m_pArea(nullptr), m_pResWED(nullptr), m_bRefreshAll(0), m_nScrollDelay(0) {}
+CVantorix::CVantorix() : m_pArea(nullptr), m_pResWED(nullptr), m_bRefreshAll(0), m_nScrollDelay(0) {
+    // A new view starts without the message screen a previous area may have left up.
+    m_bRenderMessage = 0;
+    m_nMsgScrnEndTime = -1;
+}
 
 void CVantorix::SetZoomEnabled(int enabled) {
     const int32_t on = enabled != 0 ? 1 : 0;
@@ -20,13 +24,6 @@ void CVantorix::SetZoomEnabled(int enabled) {
     m_bZoomEnabled = on;
 }
 
-void CVantorix::CallLightning(int x, int y) {
-    m_bLightningStrike = 1;
-    m_bBoltActive = 1;
-    m_nBoltCountdown = BOLT_TICKS;
-    m_ptBoltTarget = CPoint(x, y);
-}
-
 void CVantorix::SetViewPosition(int32_t x, int32_t y, int) {
     if (m_areaSize.cx > 0 && m_areaSize.cy > 0) {
         const int32_t maxX = std::max<int32_t>(0, m_areaSize.cx - m_rectViewPort.Width());
@@ -39,11 +36,13 @@ void CVantorix::SetViewPosition(int32_t x, int32_t y, int) {
 }
 
 void CVantorix::AttachWED(CResWED* wed, uint16_t areaType, uint8_t mode) {
+    if (wed != m_pResWED) FreeWallCaches();
     m_pResWED = wed;
     m_areaType = areaType;
     m_dayNightMode[0] = m_dayNightMode[1] = mode;
     m_rgbRainColor = mode == MODE_NIGHT ? RGB_NIGHT_RAINCOLOR : RGB_DAY_RAINCOLOR;
     m_nLightState = mode;
+    m_nTargetLightState = mode;
     m_areaSize = CSize(0, 0);
     const WED_LayerHeader_st* layer = wed != nullptr ? wed->GetLayerHeader(0) : nullptr;
     if (layer == nullptr) return;
@@ -59,17 +58,3 @@ CPoint CVantorix::GetWorldCoordinates(const CPoint& point) const {
     return CPoint(point.x - m_rectViewPort.left + m_ptCurrentPosition.x,
                   point.y - m_rectViewPort.top + m_ptCurrentPosition.y);
 }
-
-void CVantorix::SetDay() {
-    m_nLightState = MODE_DAY;
-    m_nDayWeight = 255;
-}
-
-void CVantorix::SetNight() {
-    m_nLightState = MODE_NIGHT;
-    m_nDayWeight = 0;
-}
-
-void CVantorix::SetDawn(uint8_t intensity, uint8_t) { m_nDayWeight = intensity; }
-
-void CVantorix::SetDusk(uint8_t intensity, uint8_t) { m_nDayWeight = intensity; }

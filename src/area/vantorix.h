@@ -8,11 +8,27 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "core/QuUtil.h"
 #include "core/base.h"
+#include "core/list_p.h"
 
 class CGameArea;
 class CResWED;
+
+// One queued area-of-effect preview of the view: kind CVantorix::AOE_*, its point, two sizes
+// (circle: radius twice; cone: radius and angle in degrees; rectangle: half-width and
+// half-length; line: the second point) and an 0x00BBGGRR colour.
+struct CAOEEntry {
+    int m_kind;
+    CPoint m_point;
+    int m_a;
+    int m_b;
+    uint32_t m_colour;
+};
+class CVidCell;
 class CVidMode;
 
 class CVantorix {
@@ -33,7 +49,10 @@ class CVantorix {
         y = m_ptCurrentPosition.y;
     }
     // Forgets the tile layout.
-    void FreeWED() { m_pResWED = nullptr; }
+    void FreeWED() {
+        m_pResWED = nullptr;
+        FreeWallCaches();
+    }
     // Zooming off keeps the factor and shows the area unzoomed; on brings the kept factor back.
     void SetZoomEnabled(int enabled);
     // A strike is requested and a bolt drawn down to the area point for BOLT_TICKS ticks.
@@ -166,4 +185,204 @@ class CVantorix {
     int32_t m_bScreenShake = 0;
     CPoint m_ptShakeOffset = CPoint(0, 0);    // x 1024
     CPoint m_ptShakeDecrement = CPoint(0, 0); // per frame, x 1024
+
+    // -- Lighting, day and night, lightning and the message screen (vantorix_light.cpp).
+    // Colours are 0x00BBGGRR.
+    static constexpr uint32_t RGB_DAY_COLOR = 0x00FFFFFF;
+    static constexpr uint32_t RGB_NIGHT_COLOR = 0x00C86464;         // (100, 100, 200)
+    static constexpr uint32_t RGB_PRIMEDAWN_COLOR = 0x00FFC8B4;     // (180, 200, 255)
+    static constexpr uint32_t RGB_PRIMEDUSK_COLOR = 0x00C8C8FF;     // (255, 200, 200)
+    static constexpr uint32_t RGB_PRIMEDAWN_RAINCOLOR = 0x00645A5A; // (90, 90, 100)
+    static constexpr uint32_t RGB_PRIMEDUSK_RAINCOLOR = 0x00645A5A;
+    static constexpr const char* DAWN_MOVIE = "NITEDAY";
+    static constexpr const char* DAWN_MOVIE2 = "NITEDAY";
+    static constexpr const char* DUSK_MOVIE = "DAYNITE";
+    static constexpr const char* DUSK_MOVIE2 = "DAYNITE";
+    static constexpr int NUM_THUNDER_SOUNDS = 3;
+    static const char* const THUNDERRESREFS[NUM_THUNDER_SOUNDS];
+    static constexpr uint8_t DEFAULT_LIGHTNING_STRIKE_PROB = 1;
+    // The menu that shows the message screen, and the Lua global it reads its text from.
+    static constexpr const char* MESSAGE_SCREEN_MENU = "MESSAGE_SCREEN";
+    static constexpr const char* MESSAGE_SCREEN_TEXT = "messageScreenText";
+    // The bolt's colours, core to outer.
+    static constexpr uint32_t BOLT_CORE_COLOR = 0xFFFFFF;
+    static constexpr uint32_t BOLT_MIDDLE_COLOR = 0xFFC800;
+    static constexpr uint32_t BOLT_OUTER_COLOR = 0xC83200;
+
+    // Per channel min(255, min(weather, time of day) + lightning brightness); the time of day
+    // counts as white with ignoreTimeOfDay (night tile sets are dark already).
+    uint32_t GetGlobalLighting(int ignoreTimeOfDay) const;
+    // The application's video mode takes GetGlobalLighting(0) as its global tint (nothing
+    // without a video mode).
+    void UpdateLighting();
+    // Nothing: the approach of dawn or dusk changes no light.
+    void SetApproachingDawn() {}
+    void SetApproachingDusk() {}
+    // Only while the owning area has the multiplayer night-variant rule in force: a host readies
+    // a dawn movie from the second half of the dawn (dusk movie in its second half) once.
+    void SetDawnMultiHost(uint8_t intensity);
+    void SetDuskMultiHost(uint8_t intensity);
+    // A called strike: the next update strikes (flash and thunder) and a bolt is drawn down to
+    // the area point for BOLT_TICKS ticks, whatever the weather's lightning density.
+    // (CallLightning is declared above.)
+
+    // The view's update: the message screen's timeout, the edge-scroll delay, the audio
+    // listener, the video mode's fade step and, while the world timer runs and time is not
+    // stopped, the lightning.
+    void AIUpdate();
+    // The lightning step of the update: the flash and bolt countdowns, the automatic strikes
+    // the density gives, and a strike (flash, thunder, perhaps a struck creature).
+    void UpdateLightning();
+    // Draws the bolt from the viewport's top down to its target while it is active and the
+    // target lies in the viewport. Nothing without a mode.
+    void RenderBolt(CVidMode* mode);
+    // A jagged bolt from (x1, y1) to (x2, y2) in three passes: outer colour 5 pixels wide,
+    // middle 3, core 1, clipped to clip.
+    void RenderLightning(CRect& clip, int x1, int y1, int x2, int y2, uint32_t core, uint32_t middle, uint32_t outer);
+    // The jagged polyline of one bolt segment from the end with the smaller y: a vertex every
+    // tenth step of the major axis, displaced by rand() % 10 (within the last ten steps only
+    // across, by rand() % the steps left), the ends exact. *out receives a new[] array of
+    // major / 10 + 2 points that the caller deletes[]; returns that count.
+    static int GetSegmentPoints(tagPOINT** out, int x1, int y1, int x2, int y2);
+
+    // The timed full-screen text over the area: picture (a bitmap resource; empty for none),
+    // string reference and duration in milliseconds (0xFFFFFFFF: until removed).
+    void SetMessageScreen(const CResRef& picture, uint32_t text, uint32_t durationMs);
+    void SetMessageScreen(uint32_t text, uint32_t durationMs);
+    // Hides the message screen of every view and pops its menu.
+    static void RemoveMessageScreen();
+    // The message screen's share of a frame: a text of -1 hides it; otherwise its text goes to
+    // the Lua global and its menu is pushed unless on the stack. RENDER_MESSAGESCREEN while
+    // shown, 0 otherwise.
+    int RenderMessageScreen(CVidMode* mode);
+
+    // Shared by all views; every constructor resets them.
+    static uint8_t m_bRenderMessage;
+    static int64_t m_nMsgScrnEndTime; // SDL tick; -1 until removed
+    uint32_t m_rgbTimeOfDay = RGB_DAY_COLOR;
+    uint32_t m_nLightningBrightness = 0;              // grey added during a flash
+    uint32_t m_rgbLightningColor = RGB_DAY_RAINCOLOR; // of rain drops: white in a flash
+    uint32_t m_rgbLastGlobalLight = RGB_DAY_COLOR;
+    uint8_t m_nTargetLightState = MODE_DAY; // the tile state a dawn or dusk heads for
+    uint8_t m_bMovieRequested = 0;
+    int32_t m_nFlashCountdown = 0;
+    uint8_t m_bFlashEnded = 0;
+    uint8_t m_nStrikeProbability = DEFAULT_LIGHTNING_STRIKE_PROB;
+    CResRef m_messagePicture;
+    uint32_t m_nMessageText = 0xFFFFFFFF; // -1: none
+    int32_t m_nThunderVolume = 0;         // of the last strike
+
+    // -- Area-of-effect previews (vantorix_aoe.cpp).
+    // Shapes queued while a spell or item with an area of effect is aimed, drawn at the pointer
+    // every frame until ClearAOE.
+    static constexpr int AOE_CIRCLE = 0;
+    static constexpr int AOE_CONE = 1;
+    static constexpr int AOE_RECTANGLE = 2;
+    static constexpr int AOE_LINE = 3;
+    // The cursor of aiming at the area; previews show only under it.
+    static constexpr int CURSOR_AREA_TARGET = 20;
+    // Append a shape at the tail. A circle's point is an offset from the pointer; the others'
+    // points are area coordinates.
+    void AddAOECircle(CPoint p, int radius, uint32_t colour);
+    void AddAOECone(CPoint p, int radius, int angle, uint32_t colour);
+    void AddAOERectangle(CPoint p, int halfWidth, int halfLength, uint32_t colour);
+    void AddAOELine(CPoint from, CPoint to, uint32_t colour);
+    // Deletes every queued shape.
+    void ClearAOE();
+    // Draws the queue at the pointer while the cursor is CURSOR_AREA_TARGET and the pointer lies
+    // in the viewport over no menu; the queue stays.
+    void RenderAOE(CVidMode* mode);
+    // The facing (0..15) from one point to another with both y values scaled by 4 / 3 first.
+    static int16_t GetDirection(CPoint from, CPoint to);
+    // The pulse of the outlines at an SDL tick: trunc(sin(ticks / 180) x 3 - 1).
+    static int AOEPulse(uint32_t ticks);
+    CTypedPtrList<CPtrList, CAOEEntry*> m_lAOEEntries;
+    ~CVantorix() { ClearAOE(); }
+
+    // -- Effect blits and wall polygons (vantorix_walls.cpp).
+    // Draw flags of the effect family.
+    static constexpr uint32_t MIRROR_FX = 0x10;
+    static constexpr uint32_t MIRROR_FX_UPDOWN = 0x20;
+    static constexpr uint32_t FXPREP_CLEARFILL = 0;
+    static constexpr uint32_t FXPREP_COPYFROMBACK = 0x80;
+    static constexpr uint32_t CLIPPING_IGNORE_VERTICAL = 0x400;
+    static constexpr uint32_t FX_NEAREST = 0x8000000;
+    // Wall polygon flags: a one-sided wall covers only what stands behind the line through its
+    // first two vertices; a disabled wall belongs to a door state that is not current; with
+    // LINE_ONLY those two vertices are not part of the outline; a convex outline fills faster.
+    static constexpr uint8_t POLYGON_ONE_SIDED = 0x01;
+    static constexpr uint8_t POLYGON_DISABLED = 0x02;
+    static constexpr uint8_t POLYGON_LINE_ONLY = 0x04;
+    static constexpr uint8_t POLYGON_CONVEX = 0x08;
+    static constexpr uint32_t POLYGON_RECORD_SIZE = 18;
+    // Walls are found through a grid of cells this large.
+    static constexpr int32_t WALL_GROUP_WIDTH = 640;
+    static constexpr int32_t WALL_GROUP_HEIGHT = 480;
+    // Boxes up to this area (square pixels) are rasterised once and reused; larger polygons are
+    // filled directly from a thinned outline.
+    static constexpr int32_t MAX_RASTERIZED_AREA = 3999;
+    // Outlines of this many vertices or more are thinned.
+    static constexpr int FILTER_VERTS_MIN = 40;
+
+    static constexpr uint32_t FX_NO_GREYSCALE = 0x800;
+    static constexpr uint32_t FX_NO_SECOND_TONE = 0x1000;
+    static constexpr uint32_t FX_AS_IS = 0x10000;
+    static constexpr uint32_t FX_TINT_HANDLED = 0x20000;
+    static constexpr uint32_t FX_GREYSCALE = 0x80000;
+    static constexpr uint32_t FX_SECOND_TONE = 0x2000000;
+    // The effect sequence in area coordinates: prepare (a copy of the background with
+    // FXPREP_COPYFROMBACK, else cleared), lock, draw, unlock and blit to the screen. The blits
+    // and renders do nothing (result 1) while the video mode is fully faded; without a video mode
+    // every step fails (0 or false).
+    bool FXPrep(CRect& rect, uint32_t flags, const CPoint& pos, const CPoint& centre);
+    bool FXLock(CRect& rect, uint32_t flags);
+    // Draws the frame with the session's look: grey while time stops (unless FX_NO_GREYSCALE),
+    // else the second tone (unless FX_NO_SECOND_TONE); the cell's tint is restored afterwards.
+    int FXRender(CVidCell* cell, int x, int y, uint32_t flags, int transparency);
+    int FXRenderAlpha(CVidCell* cell, int x, int y, uint32_t flags, int transparency);
+    bool FXUnlock(uint32_t flags, const CRect* rect, const CPoint& origin);
+    // Blits the surface rectangle with its reference point (cx, cy) at the area point (x, y).
+    bool FXBltFrom(CRect& rect, int x, int y, int cx, int cy, uint32_t flags);
+    // The same, clipped to clip given relative to the frame's reference point.
+    bool FXBltFromClipped(CRect& rect, int x, int y, int cx, int cy, uint32_t flags, CRect clip);
+    // The viewport clip FXBltFromClipped applies: the reference point mirrored as flags say,
+    // the clip moved to the viewport point of (x, y) ((-1, -1) when outside the viewport).
+    CRect GetBltClip(const CRect& rect, int x, int y, int cx, int cy, uint32_t flags, const CRect& clip) const;
+
+    // One wall polygon as the layout gives it; the box reads left, right, top, bottom.
+    struct CWallPolygon {
+        uint32_t m_firstVertex = 0;
+        uint32_t m_vertexCount = 0;
+        uint8_t m_flags = 0;
+        CRect m_box;
+    };
+    // Polygon n of the layout's polygon table; false without a layout, polygon table or when the
+    // record passes the layout's end.
+    bool GetWallPolygon(uint32_t n, CWallPolygon& out) const;
+    // The polygon's vertices; false (out empty) when they pass the vertex table's end.
+    bool GetWallVertices(const CWallPolygon& polygon, std::vector<CPoint>& out) const;
+    // Whether a wall covers a sprite standing at its feet point at: enabled, 3 vertices or more,
+    // a box meeting rect, and either two-sided or (unless flags has CLIPPING_IGNORE_VERTICAL)
+    // one-sided with the sprite behind its line.
+    static bool WallCovers(const CWallPolygon& polygon, const CPoint* vertices, const CPoint& at, const CRect& rect,
+                           uint32_t flags);
+    // The numbers of the walls covering a sprite, in the order the wall-group cells that rect
+    // touches list them (a wall in two cells comes twice). Nothing without a layout.
+    void GetCoveringWalls(const CPoint& at, const CRect& rect, uint32_t flags, std::vector<uint32_t>& out) const;
+    // The outline to fill: without the first two vertices for LINE_ONLY, copied whole below
+    // FILTER_VERTS_MIN vertices, else thinned to every third vertex far enough from the last
+    // one kept (20 pixels, or 10 when the outline is dense with far vertices).
+    static std::vector<CPoint> FilterVerts(const CPoint* vertices, int count, uint8_t polygonFlags);
+    // Cuts the walls standing in front of a sprite out of the locked effect surface (the
+    // sprite's area rectangle rect, shifted down by heightOffset, at the surface's top-left):
+    // cut out, or with dithered their pixels half transparent. 1 while fully faded; 0 without a
+    // layout; else 1 when a wall was drawn.
+    int FXRenderClippingPolys(int x, int y, int heightOffset, const CPoint& centre, const CRect& rect, uint8_t dithered,
+                              uint32_t flags);
+    // Empties both polygon caches (the layout changed).
+    void FreeWallCaches();
+    // Rasterised masks of small walls: (right - left) x (bottom - top) cells, non-zero inside.
+    std::map<uint32_t, std::vector<uint32_t>> m_polygonMasks;
+    std::map<uint32_t, std::vector<CPoint>> m_polygonOutlines;
+    int32_t m_nWallsDrawn = 0; // by the last FXRenderClippingPolys
 };

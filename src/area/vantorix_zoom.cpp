@@ -66,35 +66,6 @@ void CVantorix::SetScreenShake(int active, uint16_t steps, const CPoint& strengt
     m_ptShakeDecrement = CPoint(decrement(m_ptShakeOffset.x), decrement(m_ptShakeOffset.y));
 }
 
-void CVantorix::SetCurrentWeather(uint32_t colour, int16_t kind, int level, int density) {
-    m_rgbWeather = colour;
-    switch (kind) {
-    case 0:
-        m_nLightningDensity = 0;
-        m_nLightningCountdown = -1;
-        m_nRainLevel = level;
-        break;
-    case 1:
-        m_nLightningDensity = density;
-        m_nRainLevel = level;
-        if (density != 0) {
-            m_nLightningCountdown = 0;
-        } else {
-            m_nLightningCountdown = -1;
-            m_bBoltActive = 0;
-        }
-        break;
-    case 2:
-        m_nSnowLevel = level;
-        break;
-    case 3:
-        m_nFogLevel = level;
-        break;
-    default:
-        break;
-    }
-}
-
 CPoint CVantorix::GetScreenCoordinates(CPoint p) const {
     const CPoint screen(p.x - m_ptCurrentPosition.x + m_rectViewPort.left,
                         p.y - m_ptCurrentPosition.y + m_rectViewPort.top);

@@ -384,6 +384,9 @@ class CVanGame {
     }
     // Updates the battle music keeps playing while time is stopped; positive while it is.
     int32_t m_nTimeStop = 0;
+    // While time is stopped the screen turns grey; the second colour tone is a look scripts set.
+    uint8_t m_bTimeStopGreyscale = 0;
+    uint8_t m_bSecondTone = 0;
     // Updates until a dead party ends the game; positive while it counts.
     int32_t m_nPartyTerminationCountdown = 0;
     // What the interface may do: bit 0x4000 lets an area show its own cursors.

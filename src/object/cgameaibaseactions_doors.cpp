@@ -174,7 +174,7 @@ int16_t CGameAIBase::ChangeTileState(CGameTiledObject* tiled) {
     const bool set = (tiled->m_tiledObject.m_nState & 1) != 0;
     const bool wanted = m_curAction.m_int1 != 0;
     // A non-zero integer toggles a tiled object whose bit 0 is set, zero one whose bit is clear.
-    if (set == wanted) tiled->m_tiledObject.ToggleState();
+    if (set == wanted) tiled->ToggleState();
     return ACTION_DONE;
 }
 

@@ -123,6 +123,9 @@ class CScreenWorld : public CKorvanEngine {
     // A movie a script readied: it plays when the world screen hands over to the movie player.
     void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
     CResRef m_pendingMovie;
+    // A dawn or dusk movie was readied by the area view: the day or night tiles follow it.
+    uint8_t m_bPendingDawnMovie = 0;
+    uint8_t m_bPendingDuskMovie = 0;
     // The game ends with the credits. A client only asks the host (0). Elsewhere every party
     // member marked exportable (creature flag 0x800) is exported as "CHAR<n>", n counting the
     // exported members from 1; the host asks the clients for the end-of-game signal; and the

@@ -188,7 +188,9 @@ class CVidMode {
     // clip (right and bottom exclusive). True.
     static bool DrawPoints3d(const CPoint* points, int count, const CPoint& offset, const CRect& clip, uint32_t colour,
                              bool noClip);
-    // Draws nothing; false.
+    // The open polyline through the points, each segment clipped to clip (edges inclusive),
+    // opaque in colour: one-pixel lines for width 1 or less, else bands width pixels wide.
+    // False when fewer than two points are given or every segment is clipped away.
     static bool PolyLine(const CRect& rect, const tagPOINT* points, int count, uint32_t colour, int flags);
 
     // Quads in the current state: two triangles, vertices top-left, bottom-left, top-right,

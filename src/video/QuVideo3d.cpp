@@ -258,7 +258,43 @@ void CVidMode::DrawGradientLine(float x1, float y1, float x2, float y2, float ha
     GradientBand(x1, y1, ox, oy, x2, y2, ox, oy, halfWidth < 2.5f, innerColour, edgeColour);
 }
 
-bool CVidMode::PolyLine(const CRect&, const tagPOINT*, int, uint32_t, int) { return false; }
+bool CVidMode::PolyLine(const CRect& clip, const tagPOINT* points, int count, uint32_t colour, int width) {
+    if (points == nullptr || count < 2) return false;
+    const uint32_t opaque = colour | 0xFF000000u;
+    bool drawn = false;
+    DrawPushState();
+    FlatBlended();
+    DrawColor(opaque);
+    for (int n = 0; n + 1 < count; ++n) {
+        int32_t ax = points[n].x, ay = points[n].y, bx = points[n + 1].x, by = points[n + 1].y;
+        if (!ClipLine(ax, ay, bx, by, clip)) continue;
+        drawn = true;
+        if (width <= 1) {
+            DrawBegin(DRAW_LINES);
+            DrawVertex(ToVertex(static_cast<int64_t>(ax)), ToVertex(static_cast<int64_t>(ay)));
+            DrawVertex(ToVertex(static_cast<int64_t>(bx)), ToVertex(static_cast<int64_t>(by)));
+            DrawEnd();
+            continue;
+        }
+        // A wide segment is a band of that width around the pixel centres, square at the ends so
+        // that joints close.
+        const float fx = static_cast<float>(bx - ax), fy = static_cast<float>(by - ay);
+        const float length = std::sqrt(fx * fx + fy * fy);
+        const float h = static_cast<float>(width) / 2.0f;
+        const float dx = length > 0.0f ? fx / length : 1.0f, dy = length > 0.0f ? fy / length : 0.0f;
+        const float nx = -dy * h, ny = dx * h;
+        const float sx = static_cast<float>(ax) + 0.5f - dx * h, sy = static_cast<float>(ay) + 0.5f - dy * h;
+        const float ex = static_cast<float>(bx) + 0.5f + dx * h, ey = static_cast<float>(by) + 0.5f + dy * h;
+        DrawBegin(DRAW_TRIANGLE_STRIP);
+        Vertex(sx + nx, sy + ny);
+        Vertex(sx - nx, sy - ny);
+        Vertex(ex + nx, ey + ny);
+        Vertex(ex - nx, ey - ny);
+        DrawEnd();
+    }
+    DrawPopState();
+    return drawn;
+}
 
 // ---------------------------------------------------------------------------------------
 // Rectangles and overlays
