@@ -66,9 +66,11 @@ void CGameArea::Render(CVidMode* mode) {
         }
         const int scroll = m_nKeyScrollState != 0 ? m_nKeyScrollState : m_nScrollState;
         if (view.Render(mode, scroll) != CVantorix::RENDER_MESSAGESCREEN) {
+            view.RenderEdgeFade(mode, m_visibility);
             RenderList(m_lVertSortBack, mode);
             RenderList(m_lVertSortFront, mode);
             RenderList(m_lVertSortFlight, mode);
+            view.RenderFog(mode, m_visibility);
             RenderDragFeedback(game);
             // The search map's debug views, each while its switch is on and its key is held.
             if (game != nullptr) {
