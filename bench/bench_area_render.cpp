@@ -229,8 +229,9 @@ static void BM_RenderZoomed300(benchmark::State& state) {
     const CImageBytes tileset = WriteTisPaletteTiles(tiles);
     CTextResources::Serve("BENCHTS", 1003,
                           std::string_view(reinterpret_cast<const char*>(tileset.data()), tileset.size()));
-    CWrittenWed layout = WriteWed(CWedFile{"V1.3", {{COLUMNS, ROWS}}, 0, true});
-    std::memcpy(layout.bytes.data() + layout.overlayOffset + 4, "BENCHTS", 7);
+    CWedLayout file;
+    file.overlays = {CWedLayer{COLUMNS, ROWS, "BENCHTS"}};
+    CWrittenWedLayout layout = WriteWedLayout(file);
     CTextResources::Serve("BENCHWD", CGameArea::RESOURCE_TYPE_WED,
                           std::string_view(reinterpret_cast<const char*>(layout.bytes.data()), layout.bytes.size()));
     auto* wed = dynamic_cast<CResWED*>(dimmGetResObject(CResRef("BENCHWD"), CGameArea::RESOURCE_TYPE_WED, false));
@@ -239,6 +240,8 @@ static void BM_RenderZoomed300(benchmark::State& state) {
         return;
     }
     CVantorix& view = world.m_area->m_cVantorix;
+    view.AttachVRamPool(&world.m_game->m_cVRamPool);
+    world.m_game->m_cVRamPool.AttachSurfaces(CVRamPool::DEFAULT_SLOTS);
     view.AttachWED(wed, CAreaFileHeader::TYPE_EXTENDED_NIGHT, CVantorix::MODE_DAY);
     view.m_nLightState = CVantorix::MODE_DAY | CVantorix::MODE_NIGHT;
     view.InitViewPort(CRect(0, 0, WINDOW, WINDOW));

@@ -22,25 +22,25 @@ const CRect SPRITE(FEET.x - 40, FEET.y - 100, FEET.x + 40, FEET.y);
 
 struct CWallWorld {
     CWallWorld() {
-        CWrittenWed layout = WriteWed(CWedFile{"V1.3", {{10, 8}}, 0, true});
-        CWedWalls tables;
+        CWedLayout file;
+        file.overlays = {CWedLayer{10, 8}};
+        std::vector<CWedWall> walls;
         std::vector<uint16_t> group;
         for (int n = 0; n < WALLS; ++n) {
             const int x = 200 + (n % 8) * 30, y = 150 + (n / 8) * 40;
             // Every fourth wall is large enough to be filled from its outline.
             const int w = n % 4 == 0 ? 120 : 40, h = n % 4 == 0 ? 60 : 30;
             std::vector<CPoint> outline = {{x, y + h}, {x + w, y + h - 10}, {x + w, y}, {x, y}};
-            tables.walls.push_back({outline, static_cast<uint8_t>(n % 2 == 0 ? CVantorix::POLYGON_ONE_SIDED : 0)});
+            walls.push_back({outline, static_cast<uint8_t>(n % 2 == 0 ? CVantorix::POLYGON_ONE_SIDED : 0)});
             group.push_back(static_cast<uint16_t>(n));
         }
-        tables.groups = {group, {}, {}, {}, {}, {}};
-        AppendWalls(layout, tables);
-        m_bytes = layout.bytes;
+        AddWalls(file, walls, {group, {}});
+        m_bytes = WriteWedLayout(file).bytes;
         m_wed.m_pData = m_bytes.data();
         m_wed.m_nSize = static_cast<uint32_t>(m_bytes.size());
         m_wed.m_bParsed = m_wed.Parse(m_wed.m_pData) ? 1 : 0;
-        m_view.AttachWED(&m_wed, 0, CVantorix::MODE_DAY);
-        for (const CWedWall& wall : tables.walls)
+        m_view.GetTileLayout().Bind(&m_wed);
+        for (const CWedWall& wall : walls)
             m_boxes.push_back(CRect(wall.vertices[0].x, wall.vertices[2].y, wall.vertices[1].x, wall.vertices[0].y));
     }
     ~CWallWorld() { m_wed.m_pData = nullptr; }
@@ -54,7 +54,7 @@ struct CWallWorld {
 
 static void BM_SpriteAgainst40Walls(benchmark::State& state) {
     CWallWorld world;
-    std::vector<uint32_t> covering;
+    std::vector<int32_t> covering;
     world.m_view.GetCoveringWalls(FEET, SPRITE, 0, covering);
     if (covering.empty()) {
         state.SkipWithError("no wall covers the sprite");

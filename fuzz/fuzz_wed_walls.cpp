@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a tile layout's walls and doors: the first 16-bit value sizes the
 // layout, whose bytes follow; then a tiled-object record of the area file and an area point
-// list. The layout is bound to an area's view, the tiled object built from the record and the
-// points, toggled and applied twice, and a sprite placed from the remaining bytes is tested
-// against the walls and cut from them. Every read must stay inside the layout and the points.
+// list. The layout is bound into an area view's checked copy, the tiled object built from the
+// record and the points, toggled and applied twice, and a sprite placed from the remaining bytes
+// is tested against the walls and cut from them. Every read must stay inside the layout, the
+// points and the masks.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -44,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wed.m_nSize = static_cast<uint32_t>(layout.size());
     wed.m_bParsed = wed.Parse(wed.m_pData) ? 1 : 0;
     CVantorix& view = area->m_cVantorix;
+    if (!view.GetTileLayout().Bind(&wed)) return 0;
     area->m_pResWED = &wed;
-    view.AttachWED(&wed, 0, CVantorix::MODE_DAY);
-    view.InitViewPort(CRect(0, 0, 640, 480));
+    view.m_areaSize = CSize(view.GetTileLayout().GetColumns() * 64, view.GetTileLayout().GetRows() * 64);
 
     auto* tiled = new CGameTiledObject(area, &record, points.data(), pointCount);
     tiled->m_tiledObject.CheckTileState(view);
@@ -55,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     area->SetNewResWED(&wed);
 
     const CRect rect(feet.x - sprite.cx / 2, feet.y - sprite.cy, feet.x + sprite.cx / 2, feet.y);
-    std::vector<uint32_t> covering;
+    std::vector<int32_t> covering;
     view.GetCoveringWalls(feet, rect, flags, covering);
     g_sink = static_cast<uint32_t>(covering.size());
-    for (uint32_t number : covering)
-        g_sink = g_sink + number;
+    for (int32_t number : covering)
+        g_sink = g_sink + static_cast<uint32_t>(number);
     g_sink =
         g_sink + static_cast<uint32_t>(view.FXRenderClippingPolys(feet.x, feet.y, 0, CPoint(0, 0), rect, 0, flags));
     for (const auto& mask : view.m_polygonMasks)
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         delete tiled;
     }
     area->SortLists();
-    view.FreeWED();
+    view.GetTileLayout().Clear();
+    view.FreeWallCaches();
     area->m_pResWED = nullptr;
     wed.m_pData = nullptr;
     return 0;

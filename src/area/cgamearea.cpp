@@ -455,6 +455,7 @@ void CGameArea::AIUpdate() {
     const CPoint cursor = m_cVantorix.GetWorldCoordinates(m_ptMousePos);
     if (game != nullptr && game->m_nTimeStop > 0) PlaySong(3, 3, 1);
     if (game != nullptr && game->m_nPartyTerminationCountdown > 0) m_damageArrowCount = DAMAGE_ARROWS_HIDDEN;
+    m_cVantorix.ReleaseZoom();
     const bool cursorSet = UpdateCursor(cursor);
     ++m_nToolTip;
     if (active) {

@@ -31,6 +31,7 @@
 #include "screens/vanscreenworld.h"
 #include "script/caiscript.h"
 #include "video/QuVideo.h"
+#include "video/draw.h"
 
 namespace {
 
@@ -188,6 +189,10 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
         return 0;
     }
     m_pResWED = wed;
+    if (CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr) {
+        if (game->m_cVRamPool.GetSlotCount() == 0) game->m_cVRamPool.AttachSurfaces(DrawGetNumTiles());
+        m_cVantorix.AttachVRamPool(&game->m_cVRamPool);
+    }
     m_cVantorix.AttachWED(wed, m_header.m_areaType, night ? CVantorix::MODE_NIGHT : CVantorix::MODE_DAY);
     m_cVantorix.InitViewPort(CRect(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT));
     m_cVantorix.SetViewPosition(0, 0, 1);

@@ -66,10 +66,12 @@ void CGameArea::Render(CVidMode* mode) {
         }
         const int scroll = m_nKeyScrollState != 0 ? m_nKeyScrollState : m_nScrollState;
         if (view.Render(mode, scroll) != CVantorix::RENDER_MESSAGESCREEN) {
+            view.RenderEdgeFade(mode, m_visibility);
             RenderList(m_lVertSortBack, mode);
             RenderList(m_lVertSortFront, mode);
             RenderList(m_lVertSortFlight, mode);
             view.RenderAOE(mode);
+            view.RenderFog(mode, m_visibility);
             view.RenderBolt(mode);
             RenderDragFeedback(game);
             // The search map's debug views, each while its switch is on and its key is held.

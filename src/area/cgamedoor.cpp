@@ -51,6 +51,7 @@ CGameDoor::CGameDoor(CGameArea* area, CAreaFileDoorObject* record, const CAreaPo
     const bool open = (m_dwFlags & FLAG_OPEN) != 0;
     if (area != nullptr) {
         m_tiledObject.EnterList(area->m_lTiledObjects);
+        m_tiledObject.SetView(&area->m_cVantorix);
         m_tiledObject.Initialize(area->m_pResWED, m_resID, m_tiledObject.m_posList,
                                  open ? CTiledObject::STATE_PRIMARY_TILE : CTiledObject::STATE_SECONDARY_TILE);
     }

@@ -11,6 +11,7 @@ CGameTiledObject::CGameTiledObject(CGameArea* area, const CAreaFileTiledObject* 
     m_typeAI.m_name = CAreaFileCodec::ReadName(record->m_scriptName);
     if (area != nullptr) {
         m_tiledObject.EnterList(area->m_lTiledObjects);
+        m_tiledObject.SetView(&area->m_cVantorix);
         m_tiledObject.Initialize(area->m_pResWED, m_resID, m_tiledObject.m_posList,
                                  (m_dwFlags & CAreaFileTiledObject::FLAG_SECONDARY) != 0
                                      ? CTiledObject::STATE_SECONDARY_TILE

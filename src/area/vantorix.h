@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "area/vantilelayout.h"
+#include "area/vantileset.h"
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/list_p.h"
@@ -41,6 +44,8 @@ class CVantorix {
 
     // No area, every rectangle and position 0, no layout.
     CVantorix();
+    // Releases the tile binding (the pool must still exist or have been emptied first).
+    ~CVantorix();
     CVantorix(const CVantorix&) = delete;
     CVantorix& operator=(const CVantorix&) = delete;
 
@@ -48,19 +53,8 @@ class CVantorix {
         x = m_ptCurrentPosition.x;
         y = m_ptCurrentPosition.y;
     }
-    // Forgets the tile layout.
-    void FreeWED() {
-        m_pResWED = nullptr;
-        FreeWallCaches();
-    }
-    // Zooming off keeps the factor and shows the area unzoomed; on brings the kept factor back.
-    void SetZoomEnabled(int enabled);
     // A strike is requested and a bolt drawn down to the area point for BOLT_TICKS ticks.
     void CallLightning(int x, int y);
-    // Moves the view's top-left corner to the area point, kept inside the area once its size is
-    // known (a view larger than the area stays at 0). The last argument (set the exact scroll
-    // position too) is always taken: the view keeps one position.
-    void SetViewPosition(int32_t x, int32_t y, int);
 
     // -- Binding the tile layout and the time of day (vantorix.cpp).
     static constexpr const char* NIGHT_RESREF_SUFFIX = "N";
@@ -69,15 +63,10 @@ class CVantorix {
     static constexpr uint8_t TRUE_DAWNDUSK_INTENTSITY = 128;
     static constexpr uint8_t MODE_DAY = 1;
     static constexpr uint8_t MODE_NIGHT = 2;
-    // Binds the tile layout (may be null) with the area's type bits and the day (1) or night (2)
-    // light; the area's size becomes 64 pixels per tile of the layout's first overlay (0 x 0
-    // without one).
-    void AttachWED(CResWED* wed, uint16_t areaType, uint8_t mode);
-    // The viewport rectangle on the screen; the view shows that much of the area.
-    void InitViewPort(const CRect& rect) {
-        m_rectScreen = rect;
-        m_rectViewPort = rect;
-    }
+    // The viewport rectangle on the screen; the view shows that much of the area from its
+    // top-left corner. With a bound layout the view becomes ready to render and its tiles attach
+    // again at the next render (1); without one only the rectangles are set (0).
+    int InitViewPort(const CRect& rect);
     // The area point under a viewport point (left and top edges inside, right and bottom
     // outside); (-1, -1) outside the viewport.
     CPoint GetWorldCoordinates(const CPoint& point) const;
@@ -93,44 +82,20 @@ class CVantorix {
     uint8_t m_nLightState = MODE_DAY; // which light map is in use
     uint8_t m_nDayWeight = 255;
 
-    CGameArea* m_pArea;         // the owning area, set by its constructor
-    CResWED* m_pResWED;         // the bound tile layout; not owned
-    CRect m_rectScreen;         // where the viewport lies on the screen
-    CRect m_rectViewPort;       // the screen rectangle in viewport coordinates
-    CPoint m_ptCurrentPosition; // the area point at the viewport's top-left corner
-    CSize m_areaSize;           // in pixels: 64 x the layout's tile columns and rows
-    uint8_t m_bRefreshAll;      // every tile is drawn again on the next frame
-    uint8_t m_nScrollDelay;     // edge-scroll countdown
-    float m_fZoom = 1.0f;
-    float m_fSavedZoom = 1.0f;
-    int32_t m_bZoomEnabled = 1;
+    CGameArea* m_pArea;             // the owning area, set by its constructor
+    CResWED* m_pResWED;             // the bound tile layout; not owned
+    CRect m_rectScreen;             // where the viewport lies on the screen
+    CRect m_rectViewPort;           // the screen rectangle in viewport coordinates
+    CPoint m_ptCurrentPosition;     // the area point at the viewport's top-left corner
+    CSize m_areaSize;               // in pixels: 64 x the layout's tile columns and rows
+    uint8_t m_bRefreshAll;          // every tile is drawn again on the next frame
+    uint8_t m_nScrollDelay;         // edge-scroll countdown
     int32_t m_bLightningStrike = 0; // a strike waits for the next update
     int32_t m_bBoltActive = 0;
     int32_t m_nBoltCountdown = -1;
     CPoint m_ptBoltTarget = CPoint(-1, -1);
 
-    // -- Zoom requests and shaking (vantorix_zoom.cpp).
-    // Factors below this are raised to it.
-    static constexpr float MAXZOOM_IN = 0.5f;
-    // Factors above this are lowered to it by the area's zoom requests.
-    static constexpr float MAXZOOM_OUT = 1.4f;
-    // The screen rectangle becomes rect and the viewport follows it at the current factor
-    // around the same centre.
-    void SetViewPort(const CRect& rect) {
-        m_rectScreen = rect;
-        AdjustViewportForZoom();
-    }
-    // Applies the factor: 0 only lets go of the zoom; with the option "Zoom Lock", or while
-    // zooming is off, the factor goes back to 1 and is not held; otherwise the factor (raised to
-    // MAXZOOM_IN) is held and the viewport follows it around the same centre.
-    void SetZoom(float factor);
-    // The factor at which an area rectangle of w x h fills the screen rectangle.
-    void SetZoomViewport(int w, int h);
-    void StoreZoom() { m_fStoredZoom = m_fZoom; }
-    void RestoreZoom() { SetZoom(m_fStoredZoom); }
-    // The viewport becomes the screen rectangle times the factor, and the view position moves so
-    // that the centre stays where it was.
-    void AdjustViewportForZoom();
+    // -- Shaking and the weather shown (vantorix_zoom.cpp).
     // Starts (active non-zero) or stops shaking: the offsets are strength x 1024 per axis and
     // shrink by |offset| / steps each frame.
     void SetScreenShake(int active, uint16_t steps, const CPoint& strength);
@@ -145,46 +110,190 @@ class CVantorix {
 
     // -- Drawing and moving the view (vantorix_render.cpp). Drawing happens in viewport
     // coordinates, inside the area's scaled pass.
-    static constexpr int RENDER_OK = 0;
-    // A message screen covers the view (no message screens are shown yet).
+    static constexpr int RENDER_ERROR = 0;
+    static constexpr int RENDER_OK = 1;
+    // A message screen covers the view.
     static constexpr int RENDER_MESSAGESCREEN = 2;
-    // Pixels the view moves per keyboard or edge scroll step.
-    static constexpr int32_t SCROLL_STEP = 16;
     // An area point in viewport coordinates, wherever it lies.
     CPoint ToViewport(const CPoint& area) const;
-    // A screen point in viewport coordinates: the viewport is the screen rectangle times the
-    // zoom factor.
-    CPoint ScreenToViewport(const CPoint& point) const {
-        return CPoint(static_cast<int32_t>(static_cast<float>(point.x) * m_fZoom),
-                      static_cast<int32_t>(static_cast<float>(point.y) * m_fZoom));
-    }
-    // Draws the tiles of the layout's base layer that the viewport shows (the first tile of
-    // each cell's tile list from the layer's tileset). RENDER_OK; nothing is drawn without a
-    // layout or tileset.
-    int Render(CVidMode* mode, int scrollState);
     // A quad of the colour over the viewport with alpha 255 - fade; nothing for fade 255.
     void RenderFlash(CVidMode* mode, uint32_t color, uint8_t fade);
     // The outline of an area rectangle, and an ellipse around an area point.
     void DrawHighlightRect(const CRect& rect, uint32_t color, uint8_t);
     void DrawEllipse(const CPoint& centre, const CSize& radii, uint32_t color);
-    // Moves the view one SCROLL_STEP in a scroll direction (1 up, then clockwise to 8 up-left;
-    // 0 and 9 stay), held inside the area.
-    void AdjustViewPosition(uint8_t direction);
-    // Moves the view toward the destination by up to speed pixels per axis; the destination is
-    // forgotten once reached.
-    void Scroll(CPoint destination, int16_t speed);
-    CPoint m_ptScrollDest = CPoint(-1, -1); // (-1, -1): none
-    int16_t m_nScrollSpeed = SCROLL_STEP;
     int32_t m_nTilesDrawn = 0; // by the last Render
 
     uint32_t m_rgbWeather = 0xFFFFFF;
     int32_t m_nLightningDensity = 0, m_nLightningCountdown = -1;
     int32_t m_nRainLevel = 0, m_nSnowLevel = 0, m_nFogLevel = 0;
-    float m_fStoredZoom = 1.0f;
-    int32_t m_bZoomHeld = 0;
     int32_t m_bScreenShake = 0;
     CPoint m_ptShakeOffset = CPoint(0, 0);    // x 1024
     CPoint m_ptShakeDecrement = CPoint(0, 0); // per frame, x 1024
+
+    // -- Geometry, scrolling and zoom (vantorix_view.cpp).
+    static constexpr int32_t POS_EXACT_MULTIPLIER = 10000;
+    // Divisor of the time-based scroll step: milliseconds x speed / 50.
+    static constexpr int32_t SCROLLSPEED_FACTOR = 50;
+    // Longest frame a scroll step accounts for, in milliseconds.
+    static constexpr uint32_t SCROLL_MAX_ELAPSED = 500;
+    // Unchanged scroll steps in a row that give up a scroll.
+    static constexpr int32_t SCROLL_STUCK_STEPS = 11;
+    // The zoom limits; every view's constructor sets them from the virtual screen size.
+    static inline float MAXZOOM_IN = 0.5f;
+    static inline float MAXZOOM_OUT = 1.4f;
+    // ReleaseZoom pulls the factor back into this band.
+    static constexpr float RELEASE_ZOOM_LOW = 0.55f;
+    static constexpr float RELEASE_ZOOM_HIGH = 1.4f;
+    // The clock of scrolling (milliseconds); SDL's tick count when null. Tests set their own.
+    static inline uint32_t (*s_pScrollClock)() = nullptr;
+
+    // The screen rectangle becomes rect and the viewport rect x zoom; a pending scroll's
+    // destination moves with the viewport's corner. 0 without a bound layout (the rectangles
+    // are still set), else 1.
+    int SetViewPort(const CRect& rect);
+    // Moves the view to the area point after FitViewPosition; setExact also resets the exact
+    // (sub-pixel) position.
+    void SetViewPosition(int32_t x, int32_t y, int setExact);
+    // Holds a view position to the area for a viewport: margins of half the viewport while the
+    // option "Show Black Space" is on (an area narrower than the viewport is centred), the
+    // action bar's height at the bottom while it shows. A changed position blocks edge scrolling
+    // of the area.
+    void FitViewPosition(int32_t& x, int32_t& y, const CRect& viewport);
+    // A pending scroll to dest, kept inside the area while "Show Black Space" is off.
+    void SetScrollDest(const CPoint& dest);
+    // One scroll step toward dest: speed 0 jumps, a negative speed closes 1 / -speed of the
+    // distance, a positive one moves speed x 10000 x elapsed ms / 50 exact units horizontally
+    // (3/4 of that vertically, 1/2 vertically on a diagonal). The scroll ends on arrival or after
+    // SCROLL_STUCK_STEPS steps that did not move the view.
+    void Scroll(CPoint dest, int16_t speed);
+    // An edge or keyboard scroll step in a direction (1 up, clockwise to 8 up-left; 0 and 9 do
+    // nothing) at the option's scroll speed over the elapsed time; a pending scroll ends.
+    void AdjustViewPosition(uint8_t direction);
+    // A screen point in viewport coordinates (not below 0), and in area coordinates.
+    CPoint ScreenToViewport(const CPoint& point) const;
+    CPoint ScreenToWorld(const CPoint& point) const;
+
+    // Applies a factor: 0 only lets go of the zoom; with "Zoom Lock" on, or zooming off, the
+    // factor becomes 1 and is not held; otherwise the factor (at least MAXZOOM_IN) is held and the
+    // viewport follows it around the same centre.
+    void SetZoom(float factor);
+    // The factor + delta within [MAXZOOM_IN, MAXZOOM_OUT]; nothing while zooming is off.
+    void AdjustZoom(float delta);
+    // The factor at which an area rectangle of w x h fits the screen rectangle.
+    void SetZoomViewport(int w, int h);
+    void StoreZoom() { m_fStoredZoom = m_fZoom; }
+    void RestoreZoom() { SetZoom(m_fStoredZoom); }
+    // Zooming off keeps the factor and shows the area unzoomed; on brings the kept factor back.
+    void SetZoomEnabled(int enabled);
+    // The rubber band, every tick while no zoom is held: half way back into
+    // [RELEASE_ZOOM_LOW, RELEASE_ZOOM_HIGH].
+    void ReleaseZoom();
+    // The viewport becomes the screen rectangle x factor, centred where it was.
+    void AdjustViewportForZoom();
+    // The view's tick: a message screen whose time is up ends, the edge-scroll delay counts
+    // down, a moved view moves the listener, the video mode's fade steps, and while the world
+    // timer runs and time is not stopped the lightning (UpdateLightning).
+    void AIUpdate();
+
+    CPoint m_ptScrollDest = CPoint(-1, -1); // (-1, -1): none
+    int16_t m_nScrollSpeed = 0;
+    uint32_t m_nLastScrollTick = 0;
+    int64_t m_nExactX = 0, m_nExactY = 0; // view position x POS_EXACT_MULTIPLIER while scrolling
+    int32_t m_nStuckCount = 0;
+    bool m_bListenerDirty = false;
+    float m_fZoom = 1.0f;
+    float m_fSavedZoom = 1.0f;
+    float m_fStoredZoom = 1.0f;
+    int32_t m_bZoomEnabled = 1;
+    int32_t m_bZoomHeld = 0;
+    // The view position the tile window was last computed for; the origin of the blit services.
+    CPoint m_ptLastRender = CPoint(0, 0);
+
+    // -- Tile layout and tile sets (vantorix_tiles.cpp).
+    static constexpr const char* RAIN_RESREF_SUFFIX = "R";
+    // Area type bits the binding reads.
+    static constexpr uint16_t AREA_DAYNIGHT = 0x02;
+    static constexpr uint16_t AREA_WEATHER = 0x04;
+    static constexpr uint16_t AREA_NIGHT_VARIANT = 0x40;
+    // Binds the layout and its tile sets with the area's type bits and the day (1) or night (2)
+    // light, after freeing any earlier binding. The view keeps its own checked copy of the layout
+    // (GetTileLayout); the area's size becomes 64 pixels per tile of overlay 0. Overlay 0 binds
+    // its tile set alone; overlays 1 to 4 bind theirs with the rain set (name + "R") in areas
+    // with AREA_WEATHER (the set itself when there is no "R" set). A missing tile set leaves its
+    // overlay empty. 0 for a null layout or one that cannot be demanded, else 1.
+    int AttachWED(CResWED* wed, uint16_t areaType, uint8_t mode);
+    // Gives the pool to the view and its tile sets; 0 for a null pool.
+    int AttachVRamPool(CVRamPool* pool);
+    // Releases the binding: tile window, tile sets (their slots), the copy of the layout and the
+    // area's size. 0 when nothing was bound.
+    int FreeWED();
+    // The tile window whose textures are attached: clamped to the area; cells that leave it are
+    // detached, cells that enter it attached. A base cell holds its secondary tile while its
+    // tile-state bit is set and it has one, else every frame of its animation (unless its mask
+    // hides the base); a cell that shows overlays holds every tile of the first overlay its mask
+    // names (mask & 0x1e: 2, 4, 8, 16 for overlays 1 to 4; any other mix overlay 1).
+    void AttachVRamRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void DetachVRamRect();
+    // A tiled object's state change: the base tile from gives its slot reference and render code
+    // to to. Nothing without a pool, for a bad index, a page tile set or a tile without a slot.
+    void SwapVRamTiles(uint16_t from, uint16_t to);
+    // Every tile of overlays 1 to 4 is prepared again at its next draw (areas with AREA_WEATHER).
+    void InvalidateRainTiles();
+    CVanTileLayout& GetTileLayout() { return m_cLayout; }
+    const CVanTileLayout& GetTileLayout() const { return m_cLayout; }
+    // The tile set of overlay n (0 to 4); null when it is empty.
+    CVanTileSet* GetTileSet(int n) const;
+    CVRamPool* GetVRamPool() const { return m_pVRamPool; }
+    bool IsWEDBound() const { return m_bWEDBound; }
+    CRect GetAttachedTileWindow() const { return m_rAttachedTiles; }
+
+    // -- Area view rendering (vantorix_render.cpp).
+    // Ticks per frame of an overlay's animation.
+    static constexpr uint32_t SUBLAYER_ANIMATION_SPEED = 2;
+    // Width of the dark band along the area's border.
+    static constexpr int32_t EDGE_FADE = 16;
+    // Draws the tile layers the viewport shows: the overlays 4 to 1 where the base cells let them
+    // show, then the base tiles (their animation, or a door's secondary tile), with black for a
+    // cell that hides its base and shows no overlay. It moves the attached tile window, switches
+    // to the night or day layout at dawn and dusk in areas with AREA_NIGHT_VARIANT, and to the
+    // overlays' rain images while it rains. Animations advance with the world time and stand
+    // still during a time stop. RENDER_ERROR before InitViewPort with a bound layout; the mode
+    // is kept for the passes that need it (drawing goes through the draw layer).
+    int Render(CVidMode* mode, int scrollState);
+    // The dark band along the area's top, left and right edges while "Show Black Space" is on,
+    // and along the bottom edge also while the action bar shows.
+    void RenderEdgeFade(CVidMode* mode, const CVisibilityMap& visibility);
+    // The fog of war over the visible tiles of the area.
+    void RenderFog(CVidMode* mode, const CVisibilityMap& visibility);
+    // The screen position (viewport coordinates) of a tile of the last computed window.
+    CPoint TileScreenPosition(int32_t column, int32_t row) const;
+
+    CVidMode* m_pVidMode = nullptr;
+    uint32_t m_rgbLastGlobalLight = 0xFFFFFF;
+    int32_t m_nLastRainLevel = 0;
+    int32_t m_nFirstTileX = 0, m_nFirstTileY = 0;             // tile at the viewport's top-left
+    int32_t m_nFirstTileOffsetX = 0, m_nFirstTileOffsetY = 0; // visible width of that tile
+    int32_t m_nVisibleTilesX = 0, m_nVisibleTilesY = 0;
+
+  private:
+    uint32_t AnimationTick() const;
+    void ComputeTileWindow();
+    void DrawBlackTile(int32_t x, int32_t y);
+    void StepScreenShake(uint32_t worldTime);
+    void SwitchDayNightLayout();
+
+    // Attaches (+1) or detaches (-1) the tiles one cell holds.
+    void ChangeCellTiles(int32_t x, int32_t y, int direction);
+
+    CVanTileLayout m_cLayout;
+    std::unique_ptr<CVanTileSet> m_tileSets[CVanTileLayout::OVERLAY_COUNT];
+    CVRamPool* m_pVRamPool = nullptr;
+    CRect m_rAttachedTiles = CRect(-1, -1, -1, -1);
+    bool m_bWEDBound = false;
+
+  public:
+    bool m_bRenderReady = false;
+    bool m_bTilesReattach = false;
 
     // -- Lighting, day and night, lightning and the message screen (vantorix_light.cpp).
     // Colours are 0x00BBGGRR.
@@ -226,10 +335,11 @@ class CVantorix {
     // the area point for BOLT_TICKS ticks, whatever the weather's lightning density.
     // (CallLightning is declared above.)
 
-    // The view's update: the message screen's timeout, the edge-scroll delay, the audio
-    // listener, the video mode's fade step and, while the world timer runs and time is not
-    // stopped, the lightning.
-    void AIUpdate();
+    // The update's first step: the message screen ends once its end time has passed.
+    void UpdateMessageScreen();
+    // The update's fade step: towards fully faded (0) while the video mode fades out, else back
+    // up to CVidMode::NUM_FADE_FRAMES.
+    static void StepFade();
     // The lightning step of the update: the flash and bolt countdowns, the automatic strikes
     // the density gives, and a strike (flash, thunder, perhaps a struck creature).
     void UpdateLightning();
@@ -262,8 +372,7 @@ class CVantorix {
     uint32_t m_rgbTimeOfDay = RGB_DAY_COLOR;
     uint32_t m_nLightningBrightness = 0;              // grey added during a flash
     uint32_t m_rgbLightningColor = RGB_DAY_RAINCOLOR; // of rain drops: white in a flash
-    uint32_t m_rgbLastGlobalLight = RGB_DAY_COLOR;
-    uint8_t m_nTargetLightState = MODE_DAY; // the tile state a dawn or dusk heads for
+    uint8_t m_nTargetLightState = MODE_DAY;           // the tile state a dawn or dusk heads for
     uint8_t m_bMovieRequested = 0;
     int32_t m_nFlashCountdown = 0;
     uint8_t m_bFlashEnded = 0;
@@ -297,7 +406,6 @@ class CVantorix {
     // The pulse of the outlines at an SDL tick: trunc(sin(ticks / 180) x 3 - 1).
     static int AOEPulse(uint32_t ticks);
     CTypedPtrList<CPtrList, CAOEEntry*> m_lAOEEntries;
-    ~CVantorix() { ClearAOE(); }
 
     // -- Effect blits and wall polygons (vantorix_walls.cpp).
     // Draw flags of the effect family.
@@ -307,23 +415,6 @@ class CVantorix {
     static constexpr uint32_t FXPREP_COPYFROMBACK = 0x80;
     static constexpr uint32_t CLIPPING_IGNORE_VERTICAL = 0x400;
     static constexpr uint32_t FX_NEAREST = 0x8000000;
-    // Wall polygon flags: a one-sided wall covers only what stands behind the line through its
-    // first two vertices; a disabled wall belongs to a door state that is not current; with
-    // LINE_ONLY those two vertices are not part of the outline; a convex outline fills faster.
-    static constexpr uint8_t POLYGON_ONE_SIDED = 0x01;
-    static constexpr uint8_t POLYGON_DISABLED = 0x02;
-    static constexpr uint8_t POLYGON_LINE_ONLY = 0x04;
-    static constexpr uint8_t POLYGON_CONVEX = 0x08;
-    static constexpr uint32_t POLYGON_RECORD_SIZE = 18;
-    // Walls are found through a grid of cells this large.
-    static constexpr int32_t WALL_GROUP_WIDTH = 640;
-    static constexpr int32_t WALL_GROUP_HEIGHT = 480;
-    // Boxes up to this area (square pixels) are rasterised once and reused; larger polygons are
-    // filled directly from a thinned outline.
-    static constexpr int32_t MAX_RASTERIZED_AREA = 3999;
-    // Outlines of this many vertices or more are thinned.
-    static constexpr int FILTER_VERTS_MIN = 40;
-
     static constexpr uint32_t FX_NO_GREYSCALE = 0x800;
     static constexpr uint32_t FX_NO_SECOND_TONE = 0x1000;
     static constexpr uint32_t FX_AS_IS = 0x10000;
@@ -348,27 +439,28 @@ class CVantorix {
     // The viewport clip FXBltFromClipped applies: the reference point mirrored as flags say,
     // the clip moved to the viewport point of (x, y) ((-1, -1) when outside the viewport).
     CRect GetBltClip(const CRect& rect, int x, int y, int cx, int cy, uint32_t flags, const CRect& clip) const;
+    // Wall polygon flags (those of the layout): a one-sided wall covers only what stands behind
+    // the line through its first two vertices; a disabled wall belongs to a door state that is
+    // not current; with LINE_ONLY those two vertices are not part of the outline; a convex
+    // outline fills faster.
+    static constexpr uint8_t POLYGON_ONE_SIDED = CVanTileLayout::POLYGON_ONE_SIDED;
+    static constexpr uint8_t POLYGON_DISABLED = CVanTileLayout::POLYGON_DISABLED;
+    static constexpr uint8_t POLYGON_LINE_ONLY = CVanTileLayout::POLYGON_LINE_ONLY;
+    static constexpr uint8_t POLYGON_CONVEX = CVanTileLayout::POLYGON_CONVEX;
+    // Boxes up to this area (square pixels) are rasterised once and reused; larger polygons are
+    // filled directly from a thinned outline.
+    static constexpr int32_t MAX_RASTERIZED_AREA = 3999;
+    // Outlines of this many vertices or more are thinned.
+    static constexpr int FILTER_VERTS_MIN = 40;
 
-    // One wall polygon as the layout gives it; the box reads left, right, top, bottom.
-    struct CWallPolygon {
-        uint32_t m_firstVertex = 0;
-        uint32_t m_vertexCount = 0;
-        uint8_t m_flags = 0;
-        CRect m_box;
-    };
-    // Polygon n of the layout's polygon table; false without a layout, polygon table or when the
-    // record passes the layout's end.
-    bool GetWallPolygon(uint32_t n, CWallPolygon& out) const;
-    // The polygon's vertices; false (out empty) when they pass the vertex table's end.
-    bool GetWallVertices(const CWallPolygon& polygon, std::vector<CPoint>& out) const;
     // Whether a wall covers a sprite standing at its feet point at: enabled, 3 vertices or more,
     // a box meeting rect, and either two-sided or (unless flags has CLIPPING_IGNORE_VERTICAL)
     // one-sided with the sprite behind its line.
-    static bool WallCovers(const CWallPolygon& polygon, const CPoint* vertices, const CPoint& at, const CRect& rect,
+    static bool WallCovers(const CVanTileLayout::CPolygon& polygon, const CPoint& at, const CRect& rect,
                            uint32_t flags);
     // The numbers of the walls covering a sprite, in the order the wall-group cells that rect
     // touches list them (a wall in two cells comes twice). Nothing without a layout.
-    void GetCoveringWalls(const CPoint& at, const CRect& rect, uint32_t flags, std::vector<uint32_t>& out) const;
+    void GetCoveringWalls(const CPoint& at, const CRect& rect, uint32_t flags, std::vector<int32_t>& out) const;
     // The outline to fill: without the first two vertices for LINE_ONLY, copied whole below
     // FILTER_VERTS_MIN vertices, else thinned to every third vertex far enough from the last
     // one kept (20 pixels, or 10 when the outline is dense with far vertices).
@@ -382,7 +474,7 @@ class CVantorix {
     // Empties both polygon caches (the layout changed).
     void FreeWallCaches();
     // Rasterised masks of small walls: (right - left) x (bottom - top) cells, non-zero inside.
-    std::map<uint32_t, std::vector<uint32_t>> m_polygonMasks;
-    std::map<uint32_t, std::vector<CPoint>> m_polygonOutlines;
+    std::map<int32_t, std::vector<uint32_t>> m_polygonMasks;
+    std::map<int32_t, std::vector<CPoint>> m_polygonOutlines;
     int32_t m_nWallsDrawn = 0; // by the last FXRenderClippingPolys
 };

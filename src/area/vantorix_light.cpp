@@ -81,7 +81,7 @@ void CVantorix::SetDay() {
     m_rgbTimeOfDay = RGB_DAY_COLOR;
     m_rgbRainColor = RGB_DAY_RAINCOLOR;
     m_nTargetLightState = MODE_DAY;
-    m_nLightState = MODE_DAY;
+    m_dayNightMode[0] = m_nLightState = MODE_DAY;
 }
 
 void CVantorix::SetNight() {
@@ -91,7 +91,7 @@ void CVantorix::SetNight() {
     m_rgbTimeOfDay = RGB_NIGHT_COLOR;
     m_rgbRainColor = RGB_NIGHT_RAINCOLOR;
     m_nTargetLightState = MODE_NIGHT;
-    m_nLightState = MODE_NIGHT;
+    m_dayNightMode[0] = m_nLightState = MODE_NIGHT;
 }
 
 void CVantorix::SetDawn(uint8_t intensity, uint8_t allowMovie) {
@@ -127,17 +127,17 @@ void CVantorix::SetDawn(uint8_t intensity, uint8_t allowMovie) {
             } else {
                 m_bMovieRequested = 0;
                 m_nTargetLightState = MODE_DAY;
-                m_nLightState = MODE_DAY;
+                m_dayNightMode[0] = m_nLightState = MODE_DAY;
             }
-        } else if (m_nLightState != m_nTargetLightState) {
-            m_nLightState = m_nTargetLightState;
+        } else if (m_dayNightMode[0] != m_nTargetLightState) {
+            m_dayNightMode[0] = m_nLightState = m_nTargetLightState;
         }
         m_rgbTimeOfDay = Rgb((75 * d >> 8) + 180, (55 * d >> 8) + 200, 255);
         m_rgbRainColor = Rgb((e >> 6) + 90, (e >> 6) + 90, (e >> 7) + 100);
     } else {
-        if (extended && (m_nLightState & 3) != MODE_NIGHT && intensity != TRUE_DAWNDUSK_INTENTSITY - 1) {
+        if (extended && (m_dayNightMode[0] & 3) != MODE_NIGHT && intensity != TRUE_DAWNDUSK_INTENTSITY - 1) {
             m_bMovieRequested = 0;
-            m_nLightState = MODE_NIGHT;
+            m_dayNightMode[0] = m_nLightState = MODE_NIGHT;
             m_nTargetLightState = MODE_NIGHT;
         }
         m_rgbTimeOfDay = Rgb((e >> 4) + 100, (100 * d >> 8) + 100, (55 * d >> 8) + 200);
@@ -158,9 +158,9 @@ void CVantorix::SetDusk(uint8_t intensity, uint8_t allowMovie) {
     const uint32_t d = intensity & 0x7F;
     const uint32_t e = 10 * d;
     if (intensity >= TRUE_DAWNDUSK_INTENTSITY) {
-        if (extended && intensity >= 130 && (m_nLightState & 3) != MODE_DAY) {
+        if (extended && intensity >= 130 && (m_dayNightMode[0] & 3) != MODE_DAY) {
             m_bMovieRequested = 0;
-            m_nLightState = MODE_DAY;
+            m_dayNightMode[0] = m_nLightState = MODE_DAY;
             m_nTargetLightState = MODE_DAY;
         }
         const uint32_t gb = 200 + ((55 * ((2u * intensity) & 0xFF)) >> 8);
@@ -185,7 +185,7 @@ void CVantorix::SetDusk(uint8_t intensity, uint8_t allowMovie) {
             } else {
                 m_bMovieRequested = 0;
                 m_nTargetLightState = MODE_NIGHT;
-                m_nLightState = MODE_NIGHT;
+                m_dayNightMode[0] = m_nLightState = MODE_NIGHT;
             }
         }
         m_rgbTimeOfDay = Rgb(100 + ((155 * d) >> 7), 100 + ((25 * d) >> 5), 200);
@@ -254,20 +254,19 @@ void CVantorix::CallLightning(int x, int y) {
     m_ptBoltTarget = CPoint(x, y);
 }
 
-void CVantorix::AIUpdate() {
+void CVantorix::UpdateMessageScreen() {
     if (m_bRenderMessage != 0 && m_nMsgScrnEndTime != -1 && static_cast<int64_t>(SDL_GetTicks()) >= m_nMsgScrnEndTime)
         RemoveMessageScreen();
-    if (m_nScrollDelay != 0) --m_nScrollDelay;
-    if (m_pArea != nullptr) m_pArea->SetListenPosition();
-    if (CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr) {
-        if (mode->m_bFadeTo != 0) {
-            if (mode->m_nFade > 0) --mode->m_nFade;
-        } else if (mode->m_nFade < CVidMode::NUM_FADE_FRAMES) {
-            ++mode->m_nFade;
-        }
+}
+
+void CVantorix::StepFade() {
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    if (mode == nullptr) return;
+    if (mode->m_bFadeTo != 0) {
+        if (mode->m_nFade > 0) --mode->m_nFade;
+    } else if (mode->m_nFade < CVidMode::NUM_FADE_FRAMES) {
+        ++mode->m_nFade;
     }
-    const CVanGame* game = Game();
-    if (game != nullptr && game->m_worldTimer.m_active != 0 && game->m_nTimeStop <= 0) UpdateLightning();
 }
 
 void CVantorix::UpdateLightning() {

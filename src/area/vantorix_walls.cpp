@@ -1,16 +1,14 @@
 // Wall polygons over sprites: the layout's walls that stand in front of a sprite are cut out of
 // the effect surface the sprite is composed on, so that it disappears behind buildings and
 // doors. Walls are found through the layout's 640 x 480 wall-group grid; small ones are
-// rasterised once per layout, large ones filled directly from a thinned outline. Every offset,
-// count and index of the layout is checked against its end before use: a bad wall draws nothing.
+// rasterised once per layout, large ones filled directly from a thinned outline. The walls come
+// from the view's checked copy of the layout: a polygon or group the file got wrong is empty.
 #include <algorithm>
 #include <cstring>
 
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
-#include "core/ByteReader.h"
-#include "core/QuResGame.h"
 #include "game/vangame.h"
 #include "video/QuVidCell.h"
 #include "video/QuVidPoly.h"
@@ -19,9 +17,6 @@
 
 namespace {
 
-constexpr size_t VERTEX_SIZE = 4;
-constexpr size_t WALL_GROUP_SIZE = 4;
-constexpr size_t INDEX_SIZE = 2;
 // Vertices of thinned outlines are kept when farther than these (squared) from the last kept.
 constexpr int32_t FAR_SQUARED = 400;
 constexpr int32_t NEAR_SQUARED = 100;
@@ -33,15 +28,6 @@ constexpr uint32_t MODE_CUT = CVidPoly::FILL_SOLID;
 constexpr uint32_t MODE_MIRRORED = CVidPoly::FILL_MIRRORED;
 constexpr uint32_t MODE_UPSIDE_DOWN = CVidPoly::FILL_BOTTOM_UP;
 constexpr uint32_t MODE_SHADED = CVidPoly::FILL_SHADED;
-
-// The bytes from a table's start to the layout's end; empty when the table is missing or lies
-// outside the layout.
-CByteReader TableBytes(const CResWED* wed, const unsigned char* table) {
-    if (wed == nullptr || table == nullptr || wed->m_pData == nullptr) return CByteReader();
-    const auto* start = static_cast<const unsigned char*>(wed->m_pData);
-    if (table < start || table >= start + wed->m_nSize) return CByteReader();
-    return CByteReader(table, static_cast<size_t>(start + wed->m_nSize - table));
-}
 
 int32_t Squared(const CPoint& a, const CPoint& b) {
     const int32_t dx = a.x - b.x, dy = a.y - b.y;
@@ -148,46 +134,14 @@ bool CVantorix::FXBltFromClipped(CRect& rect, int x, int y, int cx, int cy, uint
     return mode->FXBltToBack(rect, at.x, at.y, cx, cy, GetBltClip(rect, x, y, cx, cy, flags, clip), flags);
 }
 
-bool CVantorix::GetWallPolygon(uint32_t n, CWallPolygon& out) const {
-    if (m_pResWED == nullptr) return false;
-    CByteReader table = TableBytes(m_pResWED, m_pResWED->GetPolygons());
-    if (!table.Contains(static_cast<size_t>(n) * POLYGON_RECORD_SIZE, POLYGON_RECORD_SIZE)) return false;
-    CByteReader record = table.Sub(static_cast<size_t>(n) * POLYGON_RECORD_SIZE, POLYGON_RECORD_SIZE);
-    out.m_firstVertex = record.U32();
-    out.m_vertexCount = record.U32();
-    out.m_flags = record.U8();
-    record.Skip(1);
-    out.m_box.left = record.U16();
-    out.m_box.right = record.U16();
-    out.m_box.top = record.U16();
-    out.m_box.bottom = record.U16();
-    return record.Ok();
-}
-
-bool CVantorix::GetWallVertices(const CWallPolygon& polygon, std::vector<CPoint>& out) const {
-    out.clear();
-    if (m_pResWED == nullptr) return false;
-    CByteReader table = TableBytes(m_pResWED, m_pResWED->GetVertices());
-    const uint64_t start = static_cast<uint64_t>(polygon.m_firstVertex) * VERTEX_SIZE;
-    const uint64_t length = static_cast<uint64_t>(polygon.m_vertexCount) * VERTEX_SIZE;
-    if (start > table.Size() || length > table.Size() - start) return false;
-    CByteReader vertices = table.Sub(static_cast<size_t>(start), static_cast<size_t>(length));
-    out.reserve(polygon.m_vertexCount);
-    for (uint32_t n = 0; n < polygon.m_vertexCount; ++n) {
-        const int32_t x = vertices.U16();
-        const int32_t y = vertices.U16();
-        out.emplace_back(x, y);
-    }
-    return vertices.Ok();
-}
-
-bool CVantorix::WallCovers(const CWallPolygon& polygon, const CPoint* vertices, const CPoint& at, const CRect& rect,
+bool CVantorix::WallCovers(const CVanTileLayout::CPolygon& polygon, const CPoint& at, const CRect& rect,
                            uint32_t flags) {
-    if ((polygon.m_flags & POLYGON_DISABLED) != 0 || polygon.m_vertexCount < 3 || vertices == nullptr) return false;
-    const CRect& box = polygon.m_box;
+    const std::vector<CPoint>& vertices = polygon.m_vertices;
+    if ((polygon.m_nFlags & POLYGON_DISABLED) != 0 || vertices.size() < 3) return false;
+    const CRect& box = polygon.m_rBoundingBox;
     if (box.left >= rect.right || box.right < rect.left || box.top >= rect.bottom || box.bottom < rect.top)
         return false;
-    if ((polygon.m_flags & POLYGON_ONE_SIDED) == 0) return true;
+    if ((polygon.m_nFlags & POLYGON_ONE_SIDED) == 0) return true;
     if ((flags & CLIPPING_IGNORE_VERTICAL) != 0) return false;
     const bool firstLeft = vertices[0].x <= vertices[1].x;
     const CPoint& l = firstLeft ? vertices[0] : vertices[1];
@@ -199,35 +153,22 @@ bool CVantorix::WallCovers(const CWallPolygon& polygon, const CPoint* vertices, 
     return side >= 0;
 }
 
-void CVantorix::GetCoveringWalls(const CPoint& at, const CRect& rect, uint32_t flags,
-                                 std::vector<uint32_t>& out) const {
+void CVantorix::GetCoveringWalls(const CPoint& at, const CRect& rect, uint32_t flags, std::vector<int32_t>& out) const {
     out.clear();
-    if (m_pResWED == nullptr || rect.right < rect.left || rect.bottom < rect.top) return;
-    const int32_t columns = (m_areaSize.cx + WALL_GROUP_WIDTH - 1) / WALL_GROUP_WIDTH;
-    const int32_t rows = (m_areaSize.cy + WALL_GROUP_HEIGHT - 1) / WALL_GROUP_HEIGHT;
-    const int32_t firstRow = std::max(0, rect.top / WALL_GROUP_HEIGHT);
-    const int32_t lastRow = std::min(rows - 1, rect.bottom / WALL_GROUP_HEIGHT);
-    const int32_t firstColumn = std::max(0, rect.left / WALL_GROUP_WIDTH);
-    const int32_t lastColumn = std::min(columns - 1, rect.right / WALL_GROUP_WIDTH);
-    if (firstRow >= rows || firstColumn >= columns) return;
-    CByteReader groups = TableBytes(m_pResWED, m_pResWED->GetWallGroups());
-    CByteReader indices = TableBytes(m_pResWED, m_pResWED->GetScreenPolyData());
-    std::vector<CPoint> vertices;
+    if (!m_cLayout.IsBound() || rect.right < rect.left || rect.bottom < rect.top) return;
+    const int32_t columns = m_cLayout.GetWallGroupColumns();
+    const int32_t rows = m_cLayout.GetWallGroupRows();
+    const int32_t firstRow = std::max(0, rect.top / CVanTileLayout::WALL_GROUP_HEIGHT);
+    const int32_t lastRow = std::min(rows - 1, rect.bottom / CVanTileLayout::WALL_GROUP_HEIGHT);
+    const int32_t firstColumn = std::max(0, rect.left / CVanTileLayout::WALL_GROUP_WIDTH);
+    const int32_t lastColumn = std::min(columns - 1, rect.right / CVanTileLayout::WALL_GROUP_WIDTH);
     for (int32_t row = firstRow; row <= lastRow; ++row)
         for (int32_t column = firstColumn; column <= lastColumn; ++column) {
-            const size_t cell = static_cast<size_t>(row * columns + column) * WALL_GROUP_SIZE;
-            if (!groups.Contains(cell, WALL_GROUP_SIZE)) continue;
-            CByteReader entry = groups.Sub(cell, WALL_GROUP_SIZE);
-            const size_t first = entry.U16();
-            const size_t count = entry.U16();
-            for (size_t n = first; n < first + count; ++n) {
-                if (!indices.Contains(n * INDEX_SIZE, INDEX_SIZE)) break;
-                CByteReader index = indices.Sub(n * INDEX_SIZE, INDEX_SIZE);
-                const uint32_t number = index.U16();
-                CWallPolygon polygon;
-                if (!GetWallPolygon(number, polygon) || polygon.m_vertexCount < 3) continue;
-                if (!GetWallVertices(polygon, vertices)) continue;
-                if (WallCovers(polygon, vertices.data(), at, rect, flags)) out.push_back(number);
+            const std::vector<int32_t>* group = m_cLayout.GetWallGroup(column, row);
+            if (group == nullptr) continue;
+            for (int32_t number : *group) {
+                const CVanTileLayout::CPolygon* polygon = m_cLayout.GetPolygon(number);
+                if (polygon != nullptr && WallCovers(*polygon, at, rect, flags)) out.push_back(number);
             }
         }
 }
@@ -264,52 +205,51 @@ int CVantorix::FXRenderClippingPolys(int x, int y, int heightOffset, const CPoin
     m_nWallsDrawn = 0;
     CVidMode* mode = VideoMode();
     if (FullyFaded(mode)) return 1;
-    if (m_pResWED == nullptr || m_pResWED->GetScreenPolyData() == nullptr) return 0;
+    if (!m_cLayout.IsBound() || m_cLayout.GetWallGroupColumns() == 0) return 0;
     const uint32_t modeWord = 1 + 4 * ((flags >> 4) & 3) + (dithered != 0 ? 1 : 0);
-    std::vector<uint32_t> covering;
+    std::vector<int32_t> covering;
     GetCoveringWalls(CPoint(x, y), rect, flags, covering);
     if (covering.empty()) return 0;
     const CRect clip(rect.left, rect.top + heightOffset, rect.right, rect.bottom + heightOffset);
     if (clip.right <= clip.left || clip.bottom <= clip.top) return 0;
     const CPoint origin(x + centre.x, y + centre.y);
     const DrawFilter filter = (flags & FX_NEAREST) != 0 ? GL_NEAREST : GL_LINEAR;
-    std::vector<CPoint> vertices;
-    for (uint32_t number : covering) {
-        CWallPolygon polygon;
-        if (!GetWallPolygon(number, polygon) || !GetWallVertices(polygon, vertices)) continue;
-        const CRect& box = polygon.m_box;
+    for (int32_t number : covering) {
+        const CVanTileLayout::CPolygon& polygon = *m_cLayout.GetPolygon(number);
+        const CRect& box = polygon.m_rBoundingBox;
         const int64_t area = static_cast<int64_t>(box.right - box.left) * (box.bottom - box.top);
         if (area > MAX_RASTERIZED_AREA) {
             auto cached = m_polygonOutlines.find(number);
             if (cached == m_polygonOutlines.end())
-                cached = m_polygonOutlines
-                             .emplace(number,
-                                      FilterVerts(vertices.data(), static_cast<int>(vertices.size()), polygon.m_flags))
-                             .first;
+                cached =
+                    m_polygonOutlines
+                        .emplace(number, FilterVerts(polygon.m_vertices.data(),
+                                                     static_cast<int>(polygon.m_vertices.size()), polygon.m_nFlags))
+                        .first;
             if (cached->second.size() < 3) continue;
             // In area pixels: the surface's top-left stands for the clip's top-left.
             std::vector<CVIDPOLY_VERTEX> fill = FillVertices(cached->second, CPoint(0, 0));
             CVidPoly poly;
             poly.SetPoly(fill.data(), static_cast<int32_t>(fill.size()));
             if (mode != nullptr)
-                mode->FXRenderPoly(&poly, clip, 0, modeWord, origin, (polygon.m_flags & POLYGON_CONVEX) != 0);
+                mode->FXRenderPoly(&poly, clip, 0, modeWord, origin, (polygon.m_nFlags & POLYGON_CONVEX) != 0);
             ++m_nWallsDrawn;
             continue;
         }
         // A box with no area (or right below left) sizes no mask.
         if (box.right <= box.left || box.bottom <= box.top) continue;
+        const int32_t w = box.right - box.left, h = box.bottom - box.top;
         auto mask = m_polygonMasks.find(number);
         if (mask == m_polygonMasks.end()) {
-            const int32_t w = box.right - box.left, h = box.bottom - box.top;
             std::vector<uint32_t> cells(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-            std::vector<CPoint> outline = vertices;
-            if ((polygon.m_flags & POLYGON_LINE_ONLY) != 0)
+            std::vector<CPoint> outline = polygon.m_vertices;
+            if ((polygon.m_nFlags & POLYGON_LINE_ONLY) != 0)
                 outline.erase(outline.begin(), outline.begin() + std::min<size_t>(2, outline.size()));
             if (outline.size() >= 3) {
                 std::vector<CVIDPOLY_VERTEX> fill = FillVertices(outline, CPoint(box.left, box.top));
                 CVidPoly poly;
                 poly.SetPoly(fill.data(), static_cast<int32_t>(fill.size()));
-                if ((polygon.m_flags & POLYGON_CONVEX) != 0)
+                if ((polygon.m_nFlags & POLYGON_CONVEX) != 0)
                     poly.FillConvexPoly(cells.data(), w * 4, CRect(0, 0, w, h), 0xFFFFFFFFu, CVidPoly::FILL_SOLID,
                                         CPoint(0, 0));
                 else
@@ -327,7 +267,6 @@ int CVantorix::FXRenderClippingPolys(int x, int y, int heightOffset, const CPoin
         const int32_t width = std::min({clip.Width(), mode->m_rLockedRect.Width(), pitch});
         const int32_t height = std::min(clip.Height(), mode->m_rLockedRect.Height());
         if (width <= 0 || height <= 0) continue;
-        const int32_t w = box.right - box.left;
         const bool mirrored = (modeWord & MODE_MIRRORED) != 0;
         const bool upsideDown = (modeWord & MODE_UPSIDE_DOWN) != 0;
         const int32_t top = std::max(box.top, clip.top), bottom = std::min(box.bottom, clip.top + height);

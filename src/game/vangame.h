@@ -10,6 +10,7 @@
 
 #include "area/careafile.h"
 #include "area/cpathsearch.h"
+#include "area/vantileset.h"
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "core/strcore.h"
@@ -190,6 +191,9 @@ class CVanGame {
     // everything else the session holds.
     CRuleTables m_ruleTables;
     CGameOptions m_options;
+    // The tile texture slots shared by every loaded area's view; slots are made when the first
+    // area binds its layout.
+    CVRamPool m_cVRamPool;
     // The key bindings: the key code of each slot (0 unbound), then the modifier flags the
     // world screen compares with the control keys.
     struct CKeymap {

@@ -242,8 +242,13 @@ TEST_F(AreaInput, TheWorldScreenHandsTheMouseOnWhilePermitted) {
         const CPoint expected = permissions & 1 ? CPoint(500 - 320, 400 - 240) : CPoint(0, 0);
         EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition, expected) << permissions;
     }
-    m_area->ZoomIn(0.5f);
+    m_area->ZoomIn(CVantorix::MAXZOOM_IN);
     m_area->m_cVantorix.SetViewPosition(0, 0, 1);
-    world->OnLButtonDblClk(CPoint(400, 400)); // viewport (200, 200)
-    EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition, CPoint(200 - 160, 200 - 120));
+    world->OnLButtonDblClk(CPoint(400, 400));
+    // The screen point is scaled into the viewport, which is the screen rectangle times the zoom.
+    const CRect& viewport = m_area->m_cVantorix.m_rectViewPort;
+    const int32_t at = 400 * viewport.Width() / 640;
+    EXPECT_LT(viewport.Width(), 640);
+    EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition,
+              CPoint(at - viewport.Width() / 2, 400 * viewport.Height() / 480 - viewport.Height() / 2));
 }

@@ -245,13 +245,14 @@ TEST_F(AreaLight, NightAndDayMapsBlendByTheDayWeight) {
     }
 }
 
-TEST_F(AreaLight, ZoomRequestsAreHeldBetweenHalfAndOnePointFour) {
+TEST_F(AreaLight, ZoomRequestsAreHeldWithinTheViewsLimits) {
     Load();
     m_area->m_cVantorix.InitViewPort(CRect(0, 0, 100, 80));
+    const float in = CVantorix::MAXZOOM_IN, out = CVantorix::MAXZOOM_OUT;
     const struct {
         float request;
         float zoom;
-    } cases[] = {{2.0f, 1.4f}, {0.1f, 0.5f}, {1.2f, 1.2f}, {0.5f, 0.5f}, {1.4f, 1.4f}};
+    } cases[] = {{out * 2.0f, out}, {in / 10.0f, in}, {1.2f, 1.2f}, {in, in}, {out, out}};
     for (const auto& c : cases) {
         m_area->ZoomIn(c.request);
         EXPECT_FLOAT_EQ(m_area->m_cVantorix.m_fZoom, c.zoom) << c.request;

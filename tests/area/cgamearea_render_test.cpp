@@ -98,29 +98,37 @@ TEST_F(AreaFrame, AFullFlashHidesTheSceneAndTheFirstFrameRestartsTheWorldTimer) 
     EXPECT_EQ(m_area->m_activationCountdown, 0);
 }
 
+uint32_t g_frameClock = 0;
+
+// Each frame the keys win over the edge; the blocking permission mask stops both. The step is
+// the time-based one of the view; only its direction is the area's choice.
 TEST_F(AreaFrame, ScrollingFollowsKeysThenEdgesAndStopsForTheBlockingMask) {
+    CVantorix::s_pScrollClock = [] { return g_frameClock += 40; };
+    m_game->m_options.m_scrollSpeed = 30;
+    m_area->m_cVantorix.m_areaSize = CSize(6400, 4800);
     const struct {
         int32_t key;
         int32_t edge;
         uint32_t permissions;
-        CPoint moved;
+        CPoint direction;
     } cases[] = {
-        {3, 0, 0xFFFFFFFF, CPoint(CVantorix::SCROLL_STEP, 0)},
-        {0, 5, 0xFFFFFFFF, CPoint(0, CVantorix::SCROLL_STEP)},
-        {7, 5, 0xFFFFFFFF, CPoint(-CVantorix::SCROLL_STEP, 0)}, // the keys win
-        {0, 9, 0xFFFFFFFF, CPoint(0, 0)},
-        {3, 5, CGameArea::SCROLL_BLOCKING_PERMISSIONS, CPoint(0, 0)},
-        {3, 0, 0x503, CPoint(CVantorix::SCROLL_STEP, 0)},
+        {3, 0, 0xFFFFFFFF, CPoint(1, 0)},  {0, 5, 0xFFFFFFFF, CPoint(0, 1)},
+        {7, 5, 0xFFFFFFFF, CPoint(-1, 0)}, // the keys win
+        {0, 9, 0xFFFFFFFF, CPoint(0, 0)},  {3, 5, CGameArea::SCROLL_BLOCKING_PERMISSIONS, CPoint(0, 0)},
+        {3, 0, 0x503, CPoint(1, 0)},
     };
+    auto sign = [](int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
     for (const auto& c : cases) {
         m_area->m_cVantorix.SetViewPosition(100, 100, 1);
         m_area->m_nKeyScrollState = c.key;
         m_area->m_nScrollState = c.edge;
         m_game->m_nInterfacePermissions = c.permissions;
         m_area->Render(nullptr);
-        EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition, CPoint(100 + c.moved.x, 100 + c.moved.y))
-            << c.key << " " << c.edge << " " << c.permissions;
+        const CPoint moved(m_area->m_cVantorix.m_ptCurrentPosition.x - 100,
+                           m_area->m_cVantorix.m_ptCurrentPosition.y - 100);
+        EXPECT_EQ(CPoint(sign(moved.x), sign(moved.y)), c.direction) << c.key << " " << c.edge << " " << c.permissions;
     }
+    CVantorix::s_pScrollClock = nullptr;
 }
 
 TEST(AreaGuardRadius, CountsYAsFourThirdsAndRounds) {
@@ -164,11 +172,9 @@ class AreaDraw : public AreaFrame {
         const CImageBytes tiles = WriteTisPaletteTiles(
             {MakeTisPaletteTile({0, 0xFF0000, 0x0000FF}, red), MakeTisPaletteTile({0, 0xFF0000, 0x0000FF}, blue)});
         Serve("DRAWTS", 1003, std::string_view(reinterpret_cast<const char*>(tiles.data()), tiles.size()));
-        CWrittenWed layout = WriteWed(CWedFile{"V1.3", {{2, 2}}, 0, true});
-        std::memcpy(layout.bytes.data() + layout.overlayOffset + 4, "DRAWTS", 6);
-        const uint16_t order[4] = {0, 1, 1, 0};
-        std::memcpy(layout.bytes.data() + layout.tileListOffsets[0], order, sizeof(order));
-        m_layout = layout.bytes;
+        CWedLayout file;
+        file.overlays = {CWedLayer{2, 2, "DRAWTS", 0, {}, {0, 1, 1, 0}}};
+        m_layout = WriteWedLayout(file).bytes;
         Serve("DRAWWD", CGameArea::RESOURCE_TYPE_WED,
               std::string_view(reinterpret_cast<const char*>(m_layout.data()), m_layout.size()));
         auto* wed = dynamic_cast<CResWED*>(dimmGetResObject(CResRef("DRAWWD"), CGameArea::RESOURCE_TYPE_WED, false));
@@ -220,7 +226,7 @@ TEST_F(AreaDraw, TheTileLayerShowsTheTilesUnderTheView) {
 // border moves from x 64 to about 64 / 1.4.
 TEST_F(AreaDraw, ZoomScalesTheSceneOntoTheScreen) {
     AttachTiles();
-    m_area->ZoomIn(2.0f);
+    m_area->ZoomIn(1.4f);
     m_area->m_cVantorix.SetViewPosition(0, 0, 1);
     m_area->RenderZoomed();
     const std::vector<uint32_t> frame = Frame();

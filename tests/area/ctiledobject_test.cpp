@@ -35,22 +35,23 @@ class TiledObjects : public CWorldTest {
         SetSearchMap(20, 20, {});
     }
     // A layout with the door "DOOR01" (cells 5 and 6, wall 0 open, wall 1 closed) bound to the
-    // area and its view.
+    // area and its view. Cell 6 has no secondary tile.
     CResWED* Layout(const char* name, const char* door = "DOOR01") {
-        CWrittenWed layout = WriteWed(CWedFile{"V1.3", {{20, 16}}, 1, true});
-        CWedWalls tables;
+        CWedLayout file;
+        std::vector<CWedEntry> entries;
+        for (uint16_t i = 0; i < 20 * 16; ++i)
+            entries.push_back(CWedEntry{i, 1, static_cast<int16_t>(i == CELLS[1] ? -1 : 300 + i)});
+        file.overlays = {CWedLayer{20, 16, "", 0, entries}};
+        file.doors = {CWedDoor{door, 0, 2, 0, 1, 1, 1}};
+        file.doorCells = {CELLS[0], CELLS[1]};
         const std::vector<CPoint> square = {{250, 250}, {350, 250}, {350, 350}, {250, 350}};
-        tables.walls = {{square, 0}, {square, 0}};
-        tables.groups = {{0, 1}, {}, {}, {}, {}, {}};
-        tables.doors = {{door, {CELLS[0], CELLS[1]}, 0, 1, 1, 1}};
-        AppendWalls(layout, tables);
-        m_layouts.push_back(layout.bytes);
+        AddWalls(file, {{square, 0}, {square, 0}}, {{0, 1}, {}, {}, {}, {}, {}});
+        m_layouts.push_back(WriteWedLayout(file).bytes);
         const std::vector<unsigned char>& bytes = m_layouts.back();
         Serve(name, CGameArea::RESOURCE_TYPE_WED,
               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         auto* wed = dynamic_cast<CResWED*>(dimmGetResObject(CResRef(name), CGameArea::RESOURCE_TYPE_WED, false));
-        if (wed == nullptr || wed->Demand() == nullptr) return nullptr;
-        m_area->m_cVantorix.AttachWED(wed, 0, CVantorix::MODE_DAY);
+        if (wed == nullptr || m_area->m_cVantorix.AttachWED(wed, 0, CVantorix::MODE_DAY) == 0) return nullptr;
         m_area->m_pResWED = wed;
         return wed;
     }
@@ -65,9 +66,10 @@ class TiledObjects : public CWorldTest {
         record.m_secondaryCellsCount = 2;
         return new CGameTiledObject(m_area, &record, POINTS.data(), static_cast<uint16_t>(POINTS.size()));
     }
-    static uint8_t TileState(const CResWED* wed, uint16_t cell) { return wed->GetTileData(0, cell)->m_bytes[8]; }
-    std::vector<uint32_t> Walls() {
-        std::vector<uint32_t> out;
+    // The tile state of a base cell in the view's copy of the layout.
+    uint8_t TileState(uint16_t cell) { return m_area->m_cVantorix.GetTileLayout().GetEntry(0, cell)->m_nState; }
+    std::vector<int32_t> Walls() {
+        std::vector<int32_t> out;
         m_area->m_cVantorix.GetCoveringWalls(WALL_POINT, CRect(280, 250, 320, 300), 0, out);
         return out;
     }
@@ -84,36 +86,35 @@ class TiledObjects : public CWorldTest {
 } // namespace
 
 TEST_F(TiledObjects, ASecondaryStartShowsItsClosedStateOnTheFirstFrameAndTwoTogglesRestoreIt) {
-    CResWED* wed = Layout("TILEWD");
-    ASSERT_NE(wed, nullptr);
+    ASSERT_NE(Layout("TILEWD"), nullptr);
     CGameTiledObject* bridge = Make(CAreaFileTiledObject::FLAG_SECONDARY);
     ASSERT_NE(bridge->m_id, -1);
     EXPECT_EQ(bridge->m_tiledObject.m_nState, CTiledObject::STATE_SECONDARY_TILE);
     EXPECT_EQ(bridge->m_tiledObject.m_nDoorNumber, 0);
     EXPECT_TRUE(Blocks(2));
     EXPECT_FALSE(Blocks(0));
-    EXPECT_EQ(Walls(), (std::vector<uint32_t>{0})) << "binding leaves the open wall standing";
+    EXPECT_EQ(Walls(), (std::vector<int32_t>{0})) << "binding leaves the open wall standing";
 
     Frame();
-    EXPECT_EQ(TileState(wed, CELLS[0]), CTiledObject::STATE_SECONDARY_TILE);
-    EXPECT_EQ(TileState(wed, CELLS[1]), CTiledObject::STATE_SECONDARY_TILE);
-    EXPECT_EQ(TileState(wed, 7), 0) << "not a door cell";
-    EXPECT_EQ(Walls(), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(TileState(CELLS[0]), CTiledObject::STATE_SECONDARY_TILE);
+    EXPECT_EQ(TileState(CELLS[1]), CTiledObject::STATE_SECONDARY_TILE);
+    EXPECT_EQ(TileState(7), 0) << "not a door cell";
+    EXPECT_EQ(Walls(), (std::vector<int32_t>{1}));
 
     bridge->ToggleState();
     EXPECT_EQ(bridge->m_dwFlags & CAreaFileTiledObject::FLAG_SECONDARY, 0u);
     EXPECT_TRUE(Blocks(0));
     EXPECT_FALSE(Blocks(2));
     Frame();
-    EXPECT_EQ(TileState(wed, CELLS[0]), CTiledObject::STATE_PRIMARY_TILE);
-    EXPECT_EQ(Walls(), (std::vector<uint32_t>{0}));
+    EXPECT_EQ(TileState(CELLS[0]), CTiledObject::STATE_PRIMARY_TILE);
+    EXPECT_EQ(Walls(), (std::vector<int32_t>{0}));
 
     bridge->ToggleState();
     Frame();
     EXPECT_TRUE(Blocks(2));
     EXPECT_FALSE(Blocks(0));
-    EXPECT_EQ(TileState(wed, CELLS[1]), CTiledObject::STATE_SECONDARY_TILE);
-    EXPECT_EQ(Walls(), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(TileState(CELLS[1]), CTiledObject::STATE_SECONDARY_TILE);
+    EXPECT_EQ(Walls(), (std::vector<int32_t>{1}));
 }
 
 // The area switches between its day and night layouts at dawn and dusk; a closed door stays
@@ -122,41 +123,24 @@ TEST_F(TiledObjects, AClosedDoorStaysClosedInTheOtherLayout) {
     ASSERT_NE(Layout("TILEWD"), nullptr);
     CGameTiledObject* bridge = Make(CAreaFileTiledObject::FLAG_SECONDARY);
     Frame();
+    ASSERT_EQ(TileState(CELLS[0]), CTiledObject::STATE_SECONDARY_TILE);
     CResWED* night = Layout("TILEWDN");
     ASSERT_NE(night, nullptr);
-    EXPECT_EQ(TileState(night, CELLS[0]), 0);
+    EXPECT_EQ(TileState(CELLS[0]), 0);
     m_area->SetNewResWED(night);
     EXPECT_EQ(bridge->m_tiledObject.m_pResWED, night);
-    EXPECT_EQ(TileState(night, CELLS[0]), CTiledObject::STATE_SECONDARY_TILE);
-    EXPECT_EQ(Walls(), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(TileState(CELLS[0]), CTiledObject::STATE_SECONDARY_TILE);
+    EXPECT_EQ(Walls(), (std::vector<int32_t>{1}));
 }
 
 TEST_F(TiledObjects, AnUnknownDoorStillBlocksItsCellsButChangesNoTiles) {
-    CResWED* wed = Layout("TILEWD");
-    ASSERT_NE(wed, nullptr);
+    ASSERT_NE(Layout("TILEWD"), nullptr);
     CGameTiledObject* rubble = Make(0, "NODOOR");
     EXPECT_EQ(rubble->m_tiledObject.m_nDoorNumber, -1);
     EXPECT_TRUE(Blocks(0));
     rubble->ToggleState();
     Frame();
     EXPECT_TRUE(Blocks(2));
-    EXPECT_EQ(TileState(wed, CELLS[0]), 0);
-    EXPECT_EQ(Walls(), (std::vector<uint32_t>{0, 1}));
-}
-
-// A door whose cell list runs past the layout's end changes the cells that exist and no more.
-TEST_F(TiledObjects, ADoorCellListPastTheLayoutsEndIsCutShort) {
-    CResWED* wed = Layout("TILEWD");
-    ASSERT_NE(wed, nullptr);
-    auto* data = static_cast<unsigned char*>(wed->m_pData);
-    const size_t door = static_cast<size_t>(reinterpret_cast<const unsigned char*>(wed->GetTiledObject(0)) - data);
-    data[door + 12] = 0xFF; // 0xFF02 cells
-    data[door + 13] = 0xFF;
-    // And its closed walls claim 0x7FFF records from near the end.
-    const uint32_t offset = static_cast<uint32_t>(wed->m_nSize - 20);
-    std::memcpy(data + door + 22, &offset, 4);
-    CGameTiledObject* bridge = Make(CAreaFileTiledObject::FLAG_SECONDARY);
-    Frame();
-    EXPECT_EQ(bridge->m_tiledObject.m_nAppliedState, CTiledObject::STATE_SECONDARY_TILE);
-    EXPECT_EQ(TileState(wed, CELLS[0]), CTiledObject::STATE_SECONDARY_TILE);
+    EXPECT_EQ(TileState(CELLS[0]), 0);
+    EXPECT_EQ(Walls(), (std::vector<int32_t>{0, 1}));
 }

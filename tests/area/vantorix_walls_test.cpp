@@ -28,22 +28,22 @@ class Walls : public CWorldTest {
   protected:
     // A layout of 20 x 16 tiles (1280 x 1024 pixels: a wall-group grid of 2 x 3 cells) with the
     // walls and groups given, bound to the view.
-    CResWED* Bind(const CWedWalls& tables, const char* name = "WALLWD", uint32_t doors = 0) {
-        CWrittenWed layout = WriteWed(CWedFile{"V1.3", {{20, 16}}, doors, true});
-        AppendWalls(layout, tables);
-        m_layouts.push_back(layout.bytes);
+    bool Bind(const std::vector<CWedWall>& walls, const std::vector<std::vector<uint16_t>>& groups,
+              const char* name = "WALLWD") {
+        CWedLayout file;
+        file.overlays = {CWedLayer{20, 16}};
+        AddWalls(file, walls, groups);
+        m_layouts.push_back(WriteWedLayout(file).bytes);
         const std::vector<unsigned char>& bytes = m_layouts.back();
         Serve(name, CGameArea::RESOURCE_TYPE_WED,
               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         auto* wed = dynamic_cast<CResWED*>(dimmGetResObject(CResRef(name), CGameArea::RESOURCE_TYPE_WED, false));
-        EXPECT_NE(wed, nullptr);
-        if (wed == nullptr || wed->Demand() == nullptr) return nullptr;
-        m_area->m_cVantorix.AttachWED(wed, 0, CVantorix::MODE_DAY);
+        if (wed == nullptr || m_area->m_cVantorix.AttachWED(wed, 0, CVantorix::MODE_DAY) == 0) return false;
         m_area->m_pResWED = wed;
-        return wed;
+        return true;
     }
-    std::vector<uint32_t> Covering(const CPoint& at, const CRect& rect, uint32_t flags = 0) {
-        std::vector<uint32_t> out;
+    std::vector<int32_t> Covering(const CPoint& at, const CRect& rect, uint32_t flags = 0) {
+        std::vector<int32_t> out;
         m_area->m_cVantorix.GetCoveringWalls(at, rect, flags, out);
         return out;
     }
@@ -55,16 +55,14 @@ CRect Around(const CPoint& feet) { return CRect(feet.x - 20, feet.y - 60, feet.x
 } // namespace
 
 TEST_F(Walls, AOneSidedWallCoversOnlyWhatStandsBehindItsLine) {
-    CWedWalls tables;
-    tables.walls = {{SLOPED, CVantorix::POLYGON_ONE_SIDED},
-                    {{{600, 400}, {700, 400}, {700, 300}}, CVantorix::POLYGON_ONE_SIDED},  // level line y 400
-                    {{{500, 100}, {500, 300}, {550, 200}}, CVantorix::POLYGON_ONE_SIDED}}; // upright line
-    tables.groups = {{0, 1, 2}, {}, {}, {}, {}, {}};
-    ASSERT_NE(Bind(tables), nullptr);
+    ASSERT_TRUE(Bind({{SLOPED, CVantorix::POLYGON_ONE_SIDED},
+                      {{{600, 400}, {700, 400}, {700, 300}}, CVantorix::POLYGON_ONE_SIDED},  // level line y 400
+                      {{{500, 100}, {500, 300}, {550, 200}}, CVantorix::POLYGON_ONE_SIDED}}, // upright line
+                     {{0, 1, 2}, {}, {}, {}, {}, {}}));
     const struct {
         CPoint feet;
         uint32_t flags;
-        std::vector<uint32_t> covering;
+        std::vector<int32_t> covering;
     } cases[] = {
         {{200, 249}, 0, {0}},                                  // 1 pixel above the sloped line
         {{200, 250}, 0, {0}},                                  // on it
@@ -82,35 +80,15 @@ TEST_F(Walls, AOneSidedWallCoversOnlyWhatStandsBehindItsLine) {
 
 TEST_F(Walls, DisabledShortAndDistantWallsNeverCoverWhileAWallInTwoCellsComesTwice) {
     const std::vector<CPoint> square = {{600, 400}, {700, 400}, {700, 520}, {600, 520}};
-    CWedWalls tables;
-    tables.walls = {{square, 0},
-                    {square, CVantorix::POLYGON_DISABLED},
-                    {{{600, 400}, {700, 500}}, 0},
-                    {{{10, 10}, {50, 10}, {50, 50}}, 0}};
     // The square straddles the grid's first and second columns and rows.
-    tables.groups = {{0, 1, 2, 3}, {0}, {}, {0}, {}, {}};
-    ASSERT_NE(Bind(tables), nullptr);
-    EXPECT_EQ(Covering(CPoint(650, 600), CRect(630, 450, 670, 600)), (std::vector<uint32_t>{0, 0, 0}));
+    ASSERT_TRUE(Bind({{square, 0},
+                      {square, CVantorix::POLYGON_DISABLED},
+                      {{{600, 400}, {700, 500}}, 0},
+                      {{{10, 10}, {50, 10}, {50, 50}}, 0}},
+                     {{0, 1, 2, 3}, {0}, {}, {0}, {}, {}}));
+    EXPECT_EQ(Covering(CPoint(650, 600), CRect(630, 450, 670, 600)), (std::vector<int32_t>{0, 0, 0}));
     EXPECT_TRUE(Covering(CPoint(900, 900), CRect(880, 840, 920, 900)).empty());
     EXPECT_TRUE(Covering(CPoint(650, 600), CRect(670, 600, 630, 450)).empty()) << "an upside-down rectangle";
-}
-
-TEST_F(Walls, RangesOutsideTheLayoutAreLeftOut) {
-    CWedWalls tables;
-    tables.walls = {{SLOPED, 0}, {SLOPED, 0}};
-    tables.groups = {{0, 1, 7}, {}, {}, {}, {}, {}};
-    CResWED* wed = Bind(tables);
-    ASSERT_NE(wed, nullptr);
-    // Wall 1 claims vertices far past the vertex table; group 1 claims index entries past the list.
-    auto* data = static_cast<unsigned char*>(wed->m_pData);
-    const size_t polygons = static_cast<size_t>(wed->GetPolygons() - data);
-    const uint32_t far = 0x7FFFFFF0;
-    std::memcpy(data + polygons + CVantorix::POLYGON_RECORD_SIZE, &far, 4);
-    const size_t groups = static_cast<size_t>(wed->GetWallGroups() - data);
-    data[groups + 4] = 0xF0;
-    data[groups + 6] = 0x40;
-    EXPECT_EQ(Covering(CPoint(200, 200), CRect(150, 150, 250, 200)), (std::vector<uint32_t>{0}));
-    EXPECT_TRUE(Covering(CPoint(700, 200), CRect(650, 150, 750, 200)).empty());
 }
 
 TEST_F(Walls, LongOutlinesAreThinnedFromFortyVertices) {
@@ -177,11 +155,9 @@ class WallCut : public Walls {
 // The sprite stands with its feet at (200, 300), its rectangle (180, 240)-(220, 300). A small wall
 // (rasterised) covers its left half above y 270; a large one (filled directly) its right half.
 TEST_F(WallCut, CoveringWallsAreCutOutOrHalvedWithBothFills) {
-    CWedWalls tables;
-    tables.walls = {{{{150, 230}, {200, 230}, {200, 270}, {150, 270}}, CVantorix::POLYGON_CONVEX},
-                    {{{200, 100}, {400, 100}, {400, 270}, {200, 270}}, 0}};
-    tables.groups = {{0, 1}, {}, {}, {}, {}, {}};
-    ASSERT_NE(Bind(tables), nullptr);
+    ASSERT_TRUE(Bind({{{{150, 230}, {200, 230}, {200, 270}, {150, 270}}, CVantorix::POLYGON_CONVEX},
+                      {{{200, 100}, {400, 100}, {400, 270}, {200, 270}}, 0}},
+                     {{0, 1}, {}, {}, {}, {}, {}}));
     CVantorix& view = m_area->m_cVantorix;
     const CRect rect(180, 240, 220, 300);
 
@@ -209,8 +185,8 @@ TEST_F(WallCut, CoveringWallsAreCutOutOrHalvedWithBothFills) {
 }
 
 TEST_F(Walls, ClippedBlitsMirrorTheReferencePointAndAFadedScreenTakesNothing) {
+    ASSERT_TRUE(Bind({}, {}));
     CVantorix& view = m_area->m_cVantorix;
-    view.m_areaSize = CSize(1280, 1024);
     view.InitViewPort(CRect(0, 0, 640, 480));
     view.SetViewPosition(100, 100, 1);
     const CRect frame(0, 0, 50, 80);

@@ -5,10 +5,12 @@
 // damage a file at a known place. The layouts of these formats are written here only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ByteWriter.h"
@@ -161,6 +163,145 @@ inline CWrittenWed WriteWed(const CWedFile& file) {
             out.U16(static_cast<uint16_t>(i));
     }
     out.Zeros(18).Zeros(4).Zeros(4).U16(0).U16(1);
+    layout.bytes = out.Data();
+    return layout;
+}
+
+// A whole tile layout with every table under the test's control: overlays with their tile
+// maps and index lists, door records with cell lists and polygon runs, the polygon table, the
+// vertices, the wall-group grid and the polygon index list. Laid out as: header, overlays,
+// secondary header, doors, door cells, each overlay's tile map and index list, polygons,
+// vertices, wall groups, polygon index list.
+
+struct CWedEntry {
+    uint16_t first = 0;
+    uint16_t count = 1;
+    int16_t secondary = -1;
+    uint8_t mask = 0;
+    uint8_t divisor = 0;
+    uint8_t state = 0;
+};
+
+struct CWedLayer {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    std::string tileset = {};
+    uint16_t flags = 0;
+    // Empty: entry i takes list position i with one frame.
+    std::vector<CWedEntry> entries = {};
+    // Empty: position i holds tile i, for every entry.
+    std::vector<uint16_t> list = {};
+};
+
+struct CWedPolygon {
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint8_t flags = 0;
+    uint16_t left = 0, right = 0, top = 0, bottom = 0;
+};
+
+struct CWedDoor {
+    std::string name = {};
+    uint16_t firstCell = 0;
+    uint16_t cellCount = 0;
+    // Runs of the polygon table: the door's records are the table's records.
+    uint16_t primaryFirst = 0, primaryCount = 0;
+    uint16_t secondaryFirst = 0, secondaryCount = 0;
+};
+
+struct CWedLayout {
+    std::vector<CWedLayer> overlays;
+    std::vector<CWedDoor> doors = {};
+    std::vector<uint16_t> doorCells = {};
+    std::vector<CWedPolygon> polygons = {};
+    std::vector<std::pair<uint16_t, uint16_t>> vertices = {};
+    // first position in the polygon index list, count; one per 640 x 480 cell of the area.
+    std::vector<std::pair<uint16_t, uint16_t>> wallGroups = {};
+    std::vector<uint16_t> polygonList = {};
+};
+
+struct CWrittenWedLayout {
+    std::vector<unsigned char> bytes;
+    size_t overlayOffset = 0, secondaryOffset = 0, doorOffset = 0, doorCellOffset = 0;
+    std::vector<size_t> tileMapOffsets, tileListOffsets;
+    size_t polygonOffset = 0, vertexOffset = 0, wallGroupOffset = 0, polygonListOffset = 0;
+};
+
+inline CWrittenWedLayout WriteWedLayout(const CWedLayout& file) {
+    CWrittenWedLayout layout{};
+    std::vector<std::vector<CWedEntry>> entries;
+    std::vector<std::vector<uint16_t>> lists;
+    for (const CWedLayer& layer : file.overlays) {
+        const size_t cells = static_cast<size_t>(layer.width) * layer.height;
+        std::vector<CWedEntry> map = layer.entries;
+        if (map.empty())
+            for (size_t i = 0; i < cells; ++i)
+                map.push_back(CWedEntry{static_cast<uint16_t>(i)});
+        std::vector<uint16_t> list = layer.list;
+        if (list.empty())
+            for (size_t i = 0; i < std::max<size_t>(cells, 1); ++i)
+                list.push_back(static_cast<uint16_t>(i));
+        entries.push_back(map);
+        lists.push_back(list);
+    }
+    size_t at = WED_HEADER_BYTES;
+    layout.overlayOffset = at;
+    at += file.overlays.size() * WED_OVERLAY_BYTES;
+    layout.secondaryOffset = at;
+    at += WED_SECONDARY_BYTES;
+    layout.doorOffset = at;
+    at += file.doors.size() * WED_DOOR_BYTES;
+    layout.doorCellOffset = at;
+    at += file.doorCells.size() * 2;
+    for (size_t n = 0; n < file.overlays.size(); ++n) {
+        layout.tileMapOffsets.push_back(at);
+        at += entries[n].size() * WED_TILE_BYTES;
+        layout.tileListOffsets.push_back(at);
+        at += lists[n].size() * 2;
+    }
+    layout.polygonOffset = at;
+    at += file.polygons.size() * 18;
+    layout.vertexOffset = at;
+    at += file.vertices.size() * 4;
+    layout.wallGroupOffset = at;
+    at += file.wallGroups.size() * 4;
+    layout.polygonListOffset = at;
+
+    CByteWriter out;
+    out.Fixed("WED ", 4).Fixed("V1.3", 4);
+    out.U32(static_cast<uint32_t>(file.overlays.size())).U32(static_cast<uint32_t>(file.doors.size()));
+    out.U32(static_cast<uint32_t>(layout.overlayOffset)).U32(static_cast<uint32_t>(layout.secondaryOffset));
+    out.U32(static_cast<uint32_t>(layout.doorOffset)).U32(static_cast<uint32_t>(layout.doorCellOffset));
+    for (size_t n = 0; n < file.overlays.size(); ++n) {
+        const CWedLayer& layer = file.overlays[n];
+        out.U16(layer.width).U16(layer.height).Fixed(layer.tileset, 8).U16(0).U16(layer.flags);
+        out.U32(static_cast<uint32_t>(layout.tileMapOffsets[n])).U32(static_cast<uint32_t>(layout.tileListOffsets[n]));
+    }
+    out.U32(static_cast<uint32_t>(file.polygons.size())).U32(static_cast<uint32_t>(layout.polygonOffset));
+    out.U32(static_cast<uint32_t>(layout.vertexOffset)).U32(static_cast<uint32_t>(layout.wallGroupOffset));
+    out.U32(static_cast<uint32_t>(layout.polygonListOffset));
+    for (const CWedDoor& door : file.doors) {
+        out.Fixed(door.name, 8).U16(0).U16(door.firstCell).U16(door.cellCount);
+        out.U16(door.primaryCount).U16(door.secondaryCount);
+        out.U32(static_cast<uint32_t>(layout.polygonOffset + door.primaryFirst * 18u));
+        out.U32(static_cast<uint32_t>(layout.polygonOffset + door.secondaryFirst * 18u));
+    }
+    for (uint16_t cell : file.doorCells)
+        out.U16(cell);
+    for (size_t n = 0; n < file.overlays.size(); ++n) {
+        for (const CWedEntry& e : entries[n])
+            out.U16(e.first).U16(e.count).U16(static_cast<uint16_t>(e.secondary)).U8(e.mask).U8(e.divisor).U8(e.state).U8(0);
+        for (uint16_t tile : lists[n])
+            out.U16(tile);
+    }
+    for (const CWedPolygon& p : file.polygons)
+        out.U32(p.firstVertex).U32(p.vertexCount).U8(p.flags).U8(0).U16(p.left).U16(p.right).U16(p.top).U16(p.bottom);
+    for (const auto& v : file.vertices)
+        out.U16(v.first).U16(v.second);
+    for (const auto& g : file.wallGroups)
+        out.U16(g.first).U16(g.second);
+    for (uint16_t p : file.polygonList)
+        out.U16(p);
     layout.bytes = out.Data();
     return layout;
 }

@@ -611,6 +611,14 @@ struct CTextArea {
     std::optional<uint32_t> light;
     int height = -1;
     std::vector<CAreaFileCharacterEntryPoint> entrances;
+    std::string water;                           // the water overlay's tileset: every tile a frame
+    std::vector<std::pair<int, int>> waterCells; // cells showing the water in place of their tile
+    struct CDoor {
+        std::string name;
+        int column, row, secondary;
+    };
+    std::vector<CDoor> doors;
+    std::optional<CRect> explored; // area pixels whose fog tiles are saved as explored
 };
 
 std::optional<CTextArea> ParseTextArea(const std::string& text, const std::string& fileName) {
@@ -684,9 +692,45 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             entrance.m_posY = static_cast<uint16_t>(*y);
             entrance.m_orientation = static_cast<uint32_t>(*facing);
             area.entrances.push_back(entrance);
+        } else if (keyword == "water") {
+            if (!once(!area.water.empty())) return std::nullopt;
+            if (fields.size() != 2 || !IsResourceName(fields[1]) || fields[1].size() > 8) {
+                Fail(where + "a water line is \"water <tileset of the water's frames>\"");
+                return std::nullopt;
+            }
+            area.water = Upper(fields[1]);
+        } else if (keyword == "watercell") {
+            std::optional<int> x = fields.size() == 3 ? ParseNumber(fields[1], 0, 255) : std::nullopt;
+            std::optional<int> y = fields.size() == 3 ? ParseNumber(fields[2], 0, 255) : std::nullopt;
+            if (!x || !y) {
+                Fail(where + "a watercell line is \"watercell <column> <row>\"");
+                return std::nullopt;
+            }
+            area.waterCells.emplace_back(*x, *y);
+        } else if (keyword == "door") {
+            std::optional<int> x = fields.size() == 5 ? ParseNumber(fields[2], 0, 255) : std::nullopt;
+            std::optional<int> y = fields.size() == 5 ? ParseNumber(fields[3], 0, 255) : std::nullopt;
+            std::optional<int> tile = fields.size() == 5 ? ParseNumber(fields[4], 0, 32767) : std::nullopt;
+            if (!x || !y || !tile || !IsResourceName(fields[1]) || fields[1].size() > 8) {
+                Fail(where + "a door line is \"door <name> <column> <row> <tile of its other state>\"");
+                return std::nullopt;
+            }
+            area.doors.push_back(CTextArea::CDoor{Upper(fields[1]), *x, *y, *tile});
+        } else if (keyword == "explored") {
+            if (!once(area.explored.has_value())) return std::nullopt;
+            std::optional<int> v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = fields.size() == 5 ? ParseNumber(fields[i + 1], 0, 32767) : std::nullopt;
+            if (!v[0] || !v[1] || !v[2] || !v[3] || *v[2] < *v[0] || *v[3] < *v[1]) {
+                Fail(where + "an explored line is \"explored <left> <top> <right> <bottom>\" in area pixels");
+                return std::nullopt;
+            }
+            area.explored = CRect(*v[0], *v[1], *v[2], *v[3]);
         } else {
-            Fail(where + "expected layout, tileset, script, type, search, light, height or entrance, not \"" + line +
-                 "\"");
+            Fail(where +
+                 "expected layout, tileset, script, type, search, light, height, entrance, water, watercell, "
+                 "door or explored, not \"" +
+                 line + "\"");
             return std::nullopt;
         }
     }
@@ -762,18 +806,68 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
             }
         }
 
+        const int across = tilesAcross * TILE_SIDE, down = tilesDown * TILE_SIDE;
+        const auto water = area->water.empty() ? tilesets.end() : tilesets.find(area->water);
+        if (!area->water.empty() && water == tilesets.end()) {
+            Fail(path.string() + ": the water " + area->water + " is no images/<name>.tis.txt");
+            return false;
+        }
+        for (const auto& cell : area->waterCells)
+            if (cell.first >= tilesAcross || cell.second >= tilesDown || water == tilesets.end()) {
+                Fail(path.string() + ": a water cell lies outside the area or the area has no water line");
+                return false;
+            }
+        for (const CTextArea::CDoor& door : area->doors)
+            if (door.column >= tilesAcross || door.row >= tilesDown || door.secondary >= tilesAcross * tilesDown) {
+                Fail(path.string() + ": the door " + door.name + " lies outside the area or names no tile");
+                return false;
+            }
+
         CAreaWriter writer;
         PutName(writer.Header().m_areaWED, area->layout);
+        if (area->explored) {
+            // One bit per 32 x 32 fog tile, rows of (width / 32 + 1) tiles, as the area keeps them.
+            const int fogAcross = across / 32 + 1, fogDown = down / 32 + 1;
+            std::string bits(static_cast<size_t>((fogAcross * fogDown + 7) / 8), '\0');
+            for (int y = 0; y < fogDown; ++y)
+                for (int x = 0; x < fogAcross; ++x)
+                    if (x * 32 >= area->explored->left && x * 32 < area->explored->right &&
+                        y * 32 >= area->explored->top && y * 32 < area->explored->bottom) {
+                        const int tile = y * fogAcross + x;
+                        bits[static_cast<size_t>(tile / 8)] =
+                            static_cast<char>(bits[static_cast<size_t>(tile / 8)] | (1 << (tile % 8)));
+                    }
+            writer.Explored(bits);
+        }
         PutName(writer.Header().m_areaScript, area->script);
         writer.Header().m_areaType = area->type;
         for (const CAreaFileCharacterEntryPoint& entrance : area->entrances)
             writer.Entrance(entrance);
         built.push_back(CSampleResource{Upper(stem), TYPE_AREA, Bytes(writer.Build()), path});
 
-        CWedFile layout;
-        layout.overlays.push_back(
-            CWedOverlay{static_cast<uint16_t>(tilesAcross), static_cast<uint16_t>(tilesDown), area->tileset});
-        built.push_back(CSampleResource{area->layout, TYPE_WED, Bytes(WriteWed(layout).bytes), path});
+        // Each cell shows its own tile of the tileset, read left to right, top to bottom; a water
+        // cell shows the water overlay instead, and a door cell keeps the tile of its other state.
+        CWedLayout layout;
+        CWedLayer base{static_cast<uint16_t>(tilesAcross), static_cast<uint16_t>(tilesDown), area->tileset};
+        for (int i = 0; i < tilesAcross * tilesDown; ++i)
+            base.entries.push_back(CWedEntry{static_cast<uint16_t>(i), 1});
+        for (const auto& cell : area->waterCells)
+            base.entries[static_cast<size_t>(cell.second * tilesAcross + cell.first)].mask = 1 | 2;
+        for (const CTextArea::CDoor& door : area->doors) {
+            const int cell = door.row * tilesAcross + door.column;
+            base.entries[static_cast<size_t>(cell)].secondary = static_cast<int16_t>(door.secondary);
+            layout.doors.push_back(CWedDoor{door.name, static_cast<uint16_t>(layout.doorCells.size()), 1});
+            layout.doorCells.push_back(static_cast<uint16_t>(cell));
+        }
+        layout.overlays.push_back(base);
+        if (water != tilesets.end()) {
+            const int frames = water->second.first * water->second.second;
+            CWedLayer overlay{1, 1, area->water, 0, {CWedEntry{0, static_cast<uint16_t>(frames)}}};
+            for (int i = 0; i < frames; ++i)
+                overlay.list.push_back(static_cast<uint16_t>(i));
+            layout.overlays.push_back(overlay);
+        }
+        built.push_back(CSampleResource{area->layout, TYPE_WED, Bytes(WriteWedLayout(layout).bytes), path});
 
         const int cellsAcross = (tilesAcross * TILE_SIDE + CELL_WIDTH - 1) / CELL_WIDTH;
         const int cellsDown = (tilesDown * TILE_SIDE + CELL_HEIGHT - 1) / CELL_HEIGHT;

@@ -1,0 +1,267 @@
+// The view's tile passes drawn for real into a hidden window and read back: where the tiles land
+// for a position, black for hidden cells and space beyond the area, the overlays and their
+// animations, rain images, the day and night layouts, and the texture slots a frame uses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FixedPipelineWindow.h"
+#include "GameDataWriters.h"
+#include "ImageWriters.h"
+#include "WorldTest.h"
+#include "area/cgamearea.h"
+#include "area/vantorix.h"
+#include "core/QuDimm.h"
+#include "core/QuResGame.h"
+#include "video/draw.h"
+
+namespace {
+
+constexpr int SIZE = 128;
+// Colours as read back (0x00BBGGRR); full green would be the tiles' transparent key.
+constexpr uint32_t RED = 0x0000FF, GREEN = 0x00C000, BLUE = 0xFF0000, YELLOW = 0x00FFFF, WHITE = 0xFFFFFF;
+
+std::string_view View(const std::vector<unsigned char>& bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+class ViewDraw : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
+        m_pool.AttachSurfaces(CVRamPool::DEFAULT_SLOTS);
+        m_game->m_options.m_bShowBlackSpace = 1;
+        // Tile i of "COLORS" is flat: red, green, blue, yellow, white.
+        ServeTiles("COLORS", {RED, GREEN, BLUE, YELLOW, WHITE});
+    }
+    void TearDown() override {
+        m_area->m_cVantorix.FreeWED();
+        m_window.Close();
+        CWorldTest::TearDown();
+    }
+    // A tile set whose tile i is the flat colour colours[i] (given as 0x00BBGGRR).
+    static void ServeTiles(const char* name, const std::vector<uint32_t>& colours) {
+        std::vector<std::vector<uint8_t>> tiles;
+        for (uint32_t colour : colours) {
+            const uint32_t rgb = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+            tiles.push_back(MakeTisPaletteTile({0, rgb}, std::vector<uint8_t>(4096, 1)));
+        }
+        const CImageBytes bytes = WriteTisPaletteTiles(tiles);
+        Serve(name, 1003, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    CResWED* ServeLayout(const char* name, const CWedLayout& file) {
+        m_layouts.push_back(WriteWedLayout(file).bytes);
+        Serve(name, CGameArea::RESOURCE_TYPE_WED, View(m_layouts.back()));
+        auto* wed = dynamic_cast<CResWED*>(dimmGetResObject(CResRef(name), CGameArea::RESOURCE_TYPE_WED, false));
+        EXPECT_NE(wed, nullptr);
+        return wed;
+    }
+    CVantorix& Bind(const CWedLayout& file, uint16_t areaType = 0) {
+        CVantorix& view = m_area->m_cVantorix;
+        view.AttachVRamPool(&m_pool);
+        EXPECT_EQ(view.AttachWED(ServeLayout("VIEWWD", file), areaType, CVantorix::MODE_DAY), 1);
+        EXPECT_EQ(view.InitViewPort(CRect(0, 0, SIZE, SIZE)), 1);
+        return view;
+    }
+    // One frame of the tile layers, read back; bottom row first.
+    std::vector<uint32_t> Draw() {
+        DrawClear();
+        EXPECT_EQ(m_area->m_cVantorix.Render(nullptr, 0), CVantorix::RENDER_OK);
+        std::vector<uint32_t> pixels(SIZE * SIZE);
+        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
+        return pixels;
+    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
+        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
+    }
+    static bool Dark(uint32_t pixel) {
+        return (pixel & 0xFF) < 8 && (pixel >> 8 & 0xFF) < 8 && (pixel >> 16 & 0xFF) < 8;
+    }
+
+    CFixedPipelineWindow m_window;
+    CVRamPool m_pool;
+    std::vector<std::vector<unsigned char>> m_layouts;
+};
+
+// 3 x 3 cells each showing tile (x + y) of COLORS.
+CWedLayout Checkers() {
+    CWedLayout file;
+    file.overlays = {CWedLayer{3, 3, "COLORS", 0, {}, {0, 1, 2, 1, 2, 3, 2, 3, 4}}};
+    return file;
+}
+
+} // namespace
+
+TEST_F(ViewDraw, RenderIsRefusedBeforeTheViewportIsReady) {
+    CVantorix& view = m_area->m_cVantorix;
+    EXPECT_EQ(view.Render(nullptr, 0), CVantorix::RENDER_ERROR);
+    view.AttachVRamPool(&m_pool);
+    view.AttachWED(ServeLayout("VIEWWD", Checkers()), 0, CVantorix::MODE_DAY);
+    EXPECT_EQ(view.Render(nullptr, 0), CVantorix::RENDER_ERROR) << "bound but InitViewPort not called";
+}
+
+// The first visible column and the width of its visible part for a view x.
+TEST_F(ViewDraw, TheFirstTileAndItsOffsetFollowTheViewPosition) {
+    CVantorix& view = Bind(Checkers());
+    const struct {
+        int32_t x, column, offset;
+    } cases[] = {{0, 0, 64}, {70, 1, 58}, {64, 1, 64}, {-10, -1, 10}, {-64, -1, 0}};
+    for (const auto& c : cases) {
+        view.m_ptCurrentPosition = CPoint(c.x, 0);
+        Draw();
+        EXPECT_EQ(view.m_nFirstTileX, c.column) << c.x;
+        EXPECT_EQ(view.m_nFirstTileOffsetX, c.offset) << c.x;
+    }
+    // A 128-pixel viewport at a multiple of 64: two whole columns plus the spare one.
+    view.m_ptCurrentPosition = CPoint(0, 0);
+    Draw();
+    EXPECT_EQ(view.m_nVisibleTilesX, 3);
+}
+
+TEST_F(ViewDraw, APositionLeftOfAndAboveTheAreaShowsBlackSpace) {
+    CVantorix& view = Bind(Checkers());
+    view.SetViewPosition(-10, -10, 1);
+    const std::vector<uint32_t> frame = Draw();
+    EXPECT_EQ(view.m_nFirstTileX, -1);
+    EXPECT_EQ(view.m_nFirstTileY, -1);
+    EXPECT_EQ(view.m_nFirstTileOffsetX, 10);
+    EXPECT_EQ(At(frame, 5, 5), 0u) << "beyond the area nothing is drawn";
+    EXPECT_EQ(At(frame, 5, 40), 0u);
+    EXPECT_EQ(At(frame, 12, 12), RED);   // cell (0, 0) starts at (10, 10)
+    EXPECT_EQ(At(frame, 80, 12), GREEN); // cell (1, 0) at (74, 10)
+    EXPECT_EQ(At(frame, 80, 80), BLUE);  // cell (1, 1)
+    EXPECT_EQ(view.GetAttachedTileWindow(), CRect(0, 0, 2, 2)) << "columns -1 to 2 clamped to the area";
+}
+
+// Mask bit 0 hides the base: black without overlays, only the overlay with one.
+TEST_F(ViewDraw, HiddenBaseCellsShowBlackOrTheirOverlayOnly) {
+    ServeTiles("WATER", {WHITE});
+    CWedLayout file;
+    file.overlays = {
+        CWedLayer{3, 1, "COLORS", 0, {CWedEntry{0, 1}, CWedEntry{0, 1, -1, 1}, CWedEntry{0, 1, -1, 3}}, {0}},
+        CWedLayer{1, 1, "WATER"}};
+    CVantorix& view = Bind(file);
+    view.SetViewPosition(0, 0, 1);
+    const std::vector<uint32_t> frame = Draw();
+    EXPECT_EQ(At(frame, 30, 30), RED);
+    EXPECT_TRUE(Dark(At(frame, 94, 30))) << std::hex << At(frame, 94, 30);
+    view.SetViewPosition(64, 0, 1);
+    EXPECT_EQ(At(Draw(), 94, 30), WHITE) << "mask 1 | 2: the overlay alone";
+}
+
+// Overlays step every 2 ticks, a base cell with divisor 5 every 5 ticks; a time stop shows frame 0.
+TEST_F(ViewDraw, AnimationsFollowTheWorldTimeAndStopWithIt) {
+    ServeTiles("WATER", {WHITE, YELLOW});
+    CWedLayout file;
+    file.overlays = {CWedLayer{2, 1, "COLORS", 0, {CWedEntry{0, 3, -1, 0, 5}, CWedEntry{0, 1, -1, 3}}, {0, 1, 2}},
+                     CWedLayer{1, 1, "WATER", 0, {CWedEntry{0, 2}}, {0, 1}}};
+    CVantorix& view = Bind(file);
+    view.SetViewPosition(0, 0, 1);
+    const uint32_t base[3] = {RED, GREEN, BLUE};
+    const uint32_t water[2] = {WHITE, YELLOW};
+    for (uint32_t time : {100u, 101u, 102u, 104u, 105u, 110u, 117u}) {
+        m_game->m_worldTimer.m_gameTime = time;
+        const std::vector<uint32_t> frame = Draw();
+        EXPECT_EQ(At(frame, 30, 30), base[(time / 5) % 3]) << time;
+        EXPECT_EQ(At(frame, 94, 30), water[(time / 2) % 2]) << time;
+    }
+    // During a time stop every frame is frame 0 whatever the time: 117, 118 and 120 would show
+    // different frames of the base or the overlay.
+    m_game->m_nTimeStop = 10;
+    std::vector<std::vector<uint32_t>> stopped;
+    for (uint32_t time : {117u, 118u, 120u}) {
+        m_game->m_worldTimer.m_gameTime = time;
+        stopped.push_back(Draw());
+    }
+    for (const auto& frame : stopped) {
+        EXPECT_EQ(At(frame, 30, 30), At(stopped[0], 30, 30));
+        EXPECT_EQ(At(frame, 94, 30), At(stopped[0], 94, 30));
+    }
+    EXPECT_NE(At(stopped[0], 30, 30), 0u);
+    m_game->m_nTimeStop = 0;
+}
+
+TEST_F(ViewDraw, ADoorCellInItsSecondaryStateShowsItsSecondaryTileIfItHasOne) {
+    CWedLayout file;
+    file.overlays = {CWedLayer{2, 1, "COLORS", 0, {CWedEntry{0, 1, 4, 0, 0, 2}, CWedEntry{1, 1, -1, 0, 0, 2}}, {0, 1}}};
+    CVantorix& view = Bind(file);
+    view.SetViewPosition(0, 0, 1);
+    const std::vector<uint32_t> frame = Draw();
+    EXPECT_EQ(At(frame, 30, 30), WHITE);
+    EXPECT_EQ(At(frame, 94, 30), GREEN) << "no secondary: the primary tile stays";
+}
+
+TEST_F(ViewDraw, RainSwitchesOverlaysToTheirRainImagesOnTheNextFrame) {
+    ServeTiles("WATER", {WHITE, GREEN});
+    ServeTiles("WATERR", {YELLOW});
+    CWedLayout file;
+    file.overlays = {CWedLayer{2, 1, "COLORS", 0, {CWedEntry{0, 1, -1, 3}, CWedEntry{0, 1, -1, 3}}, {0}},
+                     CWedLayer{1, 1, "WATER", 0, {CWedEntry{0, 1}}, {0}}};
+    CVantorix& view = Bind(file, CVantorix::AREA_WEATHER);
+    view.SetViewPosition(0, 0, 1);
+    EXPECT_EQ(At(Draw(), 30, 30), WHITE);
+    view.m_nRainLevel = 40;
+    EXPECT_EQ(At(Draw(), 30, 30), YELLOW);
+    view.m_nRainLevel = 0;
+    EXPECT_EQ(At(Draw(), 30, 30), WHITE);
+
+    // Outside weather areas rain changes nothing.
+    view.FreeWED();
+    Bind(file, 0);
+    view.SetViewPosition(0, 0, 1);
+    view.m_nRainLevel = 40;
+    EXPECT_EQ(At(Draw(), 30, 30), WHITE);
+}
+
+// The night layout is the day layout's name with "N"; the day name drops its last character.
+TEST_F(ViewDraw, DawnAndDuskSwitchTheLayoutByName) {
+    CWedLayout day;
+    day.overlays = {CWedLayer{1, 1, "COLORS", 0, {}, {2}}};
+    CWedLayout night;
+    night.overlays = {CWedLayer{1, 1, "COLORS", 0, {}, {1}}};
+    ServeLayout("AR0100N", night);
+    CResWED* dayLayout = ServeLayout("AR0100", day);
+    ASSERT_NE(dayLayout->Demand(), nullptr);
+    m_area->m_pResWED = dayLayout;
+    CVantorix& view = m_area->m_cVantorix;
+    view.AttachVRamPool(&m_pool);
+    view.AttachWED(dayLayout, CVantorix::AREA_NIGHT_VARIANT, CVantorix::MODE_DAY);
+    view.InitViewPort(CRect(0, 0, SIZE, SIZE));
+    view.SetViewPosition(0, 0, 1);
+    EXPECT_EQ(At(Draw(), 30, 30), BLUE);
+    view.m_dayNightMode[0] = CVantorix::MODE_NIGHT;
+    EXPECT_EQ(At(Draw(), 30, 30), GREEN);
+    ASSERT_NE(m_area->m_pResWED, nullptr);
+    EXPECT_EQ(m_area->m_pResWED->GetResRef(), CResRef("AR0100N"));
+    view.m_dayNightMode[0] = CVantorix::MODE_DAY;
+    EXPECT_EQ(At(Draw(), 30, 30), BLUE);
+    EXPECT_EQ(m_area->m_pResWED->GetResRef(), CResRef("AR0100"));
+}
+
+// Tiles that hold slots upload once; with the pool full the rest still draw, through a
+// temporary texture each frame.
+TEST_F(ViewDraw, SlotsUploadOnceAndTilesWithoutASlotStillDraw) {
+    CVantorix& view = Bind(Checkers());
+    view.SetViewPosition(0, 0, 1);
+    Draw();
+    const uint64_t first = m_pool.m_nUploads;
+    EXPECT_EQ(first, 5u) << "tiles 0 to 4 show in the 3 x 3 cells the first frame draws";
+    Draw();
+    EXPECT_EQ(m_pool.m_nUploads, first) << "a steady frame uploads nothing";
+
+    view.FreeWED();
+    m_pool.AttachSurfaces(1);
+    view.AttachWED(ServeLayout("VIEWWD", Checkers()), 0, CVantorix::MODE_DAY);
+    view.InitViewPort(CRect(0, 0, SIZE, SIZE));
+    view.SetViewPosition(0, 0, 1);
+    const std::vector<uint32_t> frame = Draw();
+    EXPECT_EQ(At(frame, 30, 30), RED);
+    EXPECT_EQ(At(frame, 94, 30), GREEN);
+    EXPECT_EQ(At(frame, 94, 94), BLUE);
+    EXPECT_EQ(m_pool.GetUsedCount(), 1);
+    const uint64_t before = m_pool.m_nUploads;
+    Draw();
+    EXPECT_GT(m_pool.m_nUploads, before) << "tiles without a slot are prepared every frame";
+}

@@ -1,0 +1,182 @@
+// Where the view looks: holding the position to the area, timed scrolling with its exact
+// position, and zoom with its limits and rubber band.
+#include <gtest/gtest.h>
+
+#include "WorldTest.h"
+#include "area/cgamearea.h"
+#include "area/vantorix.h"
+#include "video/QuVideo.h"
+
+namespace {
+
+uint32_t g_clock = 0;
+
+// A 640 x 480 viewport over an area of 2000 x 1500 pixels; the scroll clock advances 20 ms a step.
+class ViewGeometry : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        g_clock = 1000;
+        CVantorix::s_pScrollClock = [] { return g_clock += 20; };
+        view().InitViewPort(CRect(0, 0, 640, 480));
+        view().m_nLastScrollTick = g_clock;
+        view().m_areaSize = CSize(2000, 1500);
+        m_game->m_options.m_bShowBlackSpace = 1;
+        m_game->m_options.m_bZoomLock = 0;
+    }
+    void TearDown() override {
+        CVantorix::s_pScrollClock = nullptr;
+        CWorldTest::TearDown();
+    }
+    CVantorix& view() { return m_area->m_cVantorix; }
+};
+
+} // namespace
+
+TEST_F(ViewGeometry, PositionsAreHeldToTheAreaWithHalfAViewportOfBlackSpace) {
+    const struct {
+        bool black;
+        CPoint request, held;
+    } cases[] = {
+        {true, CPoint(-1000, -1000), CPoint(-320, -240)}, {true, CPoint(5000, 5000), CPoint(2000 - 320, 1500 - 240)},
+        {false, CPoint(-10, -10), CPoint(0, 0)},          {false, CPoint(5000, 5000), CPoint(2000 - 640, 1500 - 480)},
+        {false, CPoint(300, 200), CPoint(300, 200)},
+    };
+    for (const auto& c : cases) {
+        m_game->m_options.m_bShowBlackSpace = c.black ? 1 : 0;
+        m_area->m_nScrollState = 0;
+        view().SetViewPosition(c.request.x, c.request.y, 1);
+        EXPECT_EQ(view().m_ptCurrentPosition, c.held) << c.request.x;
+        EXPECT_EQ(m_area->m_nScrollState, c.held == c.request ? 0 : 9) << "a held position blocks edge scrolling";
+    }
+}
+
+// An area narrower than the viewport is centred: max_x = 320 + 219 - 640 = -101 gives -51.
+TEST_F(ViewGeometry, ANarrowAreaIsCentredWithBlackSpace) {
+    view().m_areaSize = CSize(219, 1500);
+    int32_t x = -20, y = 100;
+    view().FitViewPosition(x, y, view().m_rectViewPort);
+    EXPECT_EQ(x, -51);
+    EXPECT_EQ(y, 100);
+    // Further left than the centre is kept (within the margin).
+    x = -200;
+    view().FitViewPosition(x, y, view().m_rectViewPort);
+    EXPECT_EQ(x, -200);
+}
+
+TEST_F(ViewGeometry, ScreenPointsConvertThroughTheZoomedViewport) {
+    view().m_rectScreen = CRect(100, 50, 740, 530);
+    view().m_rectViewPort = CRect(150, 75, 1110, 795); // zoom 1.5
+    view().m_ptCurrentPosition = CPoint(300, 400);
+    EXPECT_EQ(view().ScreenToViewport(CPoint(420, 290)), CPoint(150 + 480, 75 + 360));
+    EXPECT_EQ(view().ScreenToWorld(CPoint(420, 290)), CPoint(300 + 480, 400 + 360));
+    // Left of the screen rectangle the viewport point is clamped to 0 first.
+    EXPECT_EQ(view().ScreenToWorld(CPoint(-500, 290)).x, 300 - 150);
+}
+
+// At speed 4 and 20 ms a step: 16000 exact units across, 12000 down, 8000 down on a diagonal.
+TEST_F(ViewGeometry, ATimedScrollMovesLevelOrDiagonallyByTheVerticalOffset) {
+    const struct {
+        int32_t dy;
+        CPoint step;
+    } cases[] = {
+        {-1, CPoint(1, -1)}, // less than one vertical step above: level, and y snaps to the target
+        {1, CPoint(1, 0)},   // one pixel below: diagonal (x by 3/4 of a step, y by half a step)
+        {-100, CPoint(1, -1)},
+    };
+    for (const auto& c : cases) {
+        view().SetViewPosition(100, 100, 1);
+        view().m_ptScrollDest = CPoint(900, 100 + c.dy);
+        view().Scroll(view().m_ptScrollDest, 4);
+        SCOPED_TRACE(c.dy);
+        if (c.dy == -1) {
+            EXPECT_EQ(view().m_nExactX, 100 * 10000 + 16000);
+            EXPECT_EQ(view().m_nExactY, 99 * 10000);
+        } else if (c.dy == 1) {
+            EXPECT_EQ(view().m_nExactX, 100 * 10000 + 12000);
+            EXPECT_EQ(view().m_nExactY, 100 * 10000 + 8000);
+        } else {
+            EXPECT_EQ(view().m_nExactX, 100 * 10000 + 12000);
+            EXPECT_EQ(view().m_nExactY, 100 * 10000 - 8000);
+        }
+        EXPECT_EQ(view().m_ptCurrentPosition, CPoint(101, static_cast<int32_t>(view().m_nExactY / 10000)));
+        EXPECT_NE(view().m_ptScrollDest, CPoint(-1, -1));
+    }
+    // Within one step on both axes the scroll arrives and ends.
+    view().SetViewPosition(100, 100, 1);
+    view().m_ptScrollDest = CPoint(101, 101);
+    view().Scroll(view().m_ptScrollDest, 4);
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(101, 101));
+    EXPECT_EQ(view().m_ptScrollDest, CPoint(-1, -1));
+}
+
+// Past the left border the position is held at 0 while the destination stays where it was.
+TEST_F(ViewGeometry, AScrollTheAreaBlocksEndsAfterElevenUnchangedSteps) {
+    m_game->m_options.m_bShowBlackSpace = 0;
+    view().SetViewPosition(0, 500, 1);
+    view().m_ptScrollDest = CPoint(-4000, 500);
+    for (int step = 1; step <= 10; ++step) {
+        view().Scroll(view().m_ptScrollDest, 4);
+        ASSERT_EQ(view().m_ptScrollDest, CPoint(-4000, 500)) << step;
+    }
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(0, 500));
+    view().Scroll(view().m_ptScrollDest, 4);
+    EXPECT_EQ(view().m_ptScrollDest, CPoint(-1, -1));
+}
+
+TEST_F(ViewGeometry, JumpsAndProportionalScrollsEndWhereTheyShould) {
+    view().SetViewPosition(100, 100, 1);
+    view().Scroll(CPoint(700, 300), 0);
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(700, 300));
+    EXPECT_EQ(view().m_ptScrollDest, CPoint(-1, -1));
+    view().m_ptScrollDest = CPoint(300, 100);
+    view().Scroll(view().m_ptScrollDest, -4); // a quarter of (400, 200) per step
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(600, 250));
+    view().m_ptScrollDest = CPoint(600, 251);
+    view().Scroll(view().m_ptScrollDest, -4); // the y step rounds to 0: the scroll snaps
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(600, 251));
+    EXPECT_EQ(view().m_ptScrollDest, CPoint(-1, -1));
+}
+
+TEST_F(ViewGeometry, ZoomLimitsFollowTheScreenSizeAndRequestsStayWithinThem) {
+    const float scale = std::max(CVidMode::SCREENWIDTH / 1024.0f, CVidMode::SCREENHEIGHT / 768.0f);
+    EXPECT_FLOAT_EQ(CVantorix::MAXZOOM_IN, 0.5f / scale);
+    EXPECT_FLOAT_EQ(CVantorix::MAXZOOM_OUT, 3.0f / scale);
+    view().AdjustZoom(10.0f);
+    EXPECT_EQ(view().m_fZoom, CVantorix::MAXZOOM_OUT);
+    view().SetZoom(0.1f);
+    EXPECT_EQ(view().m_fZoom, CVantorix::MAXZOOM_IN);
+    EXPECT_EQ(view().m_rectViewPort.Width(), static_cast<int32_t>(640 * CVantorix::MAXZOOM_IN));
+    view().SetZoomEnabled(0);
+    EXPECT_EQ(view().m_fZoom, 1.0f);
+    view().AdjustZoom(0.5f);
+    EXPECT_EQ(view().m_fZoom, 1.0f) << "zooming off ignores adjustments";
+    view().SetZoomEnabled(1);
+    EXPECT_EQ(view().m_fZoom, CVantorix::MAXZOOM_IN);
+
+    m_game->m_options.m_bZoomLock = 1;
+    view().SetZoom(2.0f);
+    EXPECT_EQ(view().m_fZoom, 1.0f);
+    EXPECT_EQ(view().m_bZoomHeld, 0);
+    EXPECT_EQ(view().m_rectViewPort, CRect(0, 0, 640, 480));
+}
+
+TEST_F(ViewGeometry, ReleasedZoomSpringsHalfWayBackEachTick) {
+    ASSERT_GE(CVantorix::MAXZOOM_OUT, 2.0f);
+    view().SetZoom(2.0f);
+    view().ReleaseZoom();
+    EXPECT_EQ(view().m_fZoom, 2.0f) << "a held zoom stays";
+    view().SetZoom(0.0f);
+    for (float expected : {1.7f, 1.55f, 1.475f}) {
+        view().ReleaseZoom();
+        EXPECT_FLOAT_EQ(view().m_fZoom, expected);
+    }
+    view().SetZoom(1.0f);
+    view().SetZoom(0.0f);
+    view().ReleaseZoom();
+    EXPECT_FLOAT_EQ(view().m_fZoom, 1.0f) << "inside the band the factor stays";
+    // The viewport keeps its centre while the factor changes.
+    view().SetViewPosition(500, 500, 1);
+    view().SetZoom(1.5f);
+    EXPECT_EQ(view().m_ptCurrentPosition, CPoint(500 + 320 - 480, 500 + 240 - 360));
+}
