@@ -987,7 +987,6 @@ class CGameSprite : public CGameAIBase {
     int32_t m_nHopHeight = 0; // negative while above the ground
     int32_t m_nHopSpeed = 0;
     uint8_t m_nHopBounces = 3;
-    int32_t m_nToolbarRefreshTicks = 0;
     // The motion-blur trail: the last BLUR_TRAIL positions, drawn behind a creature whose blur
     // is on. InitBlur starts the trail again at the current position.
     static constexpr int BLUR_TRAIL = 4;

@@ -457,10 +457,11 @@ void CGameSprite::UpdateInfravision() {
     if (game == nullptr || m_pArea == nullptr) return;
     m_bSelected = game->m_group.InList(m_id) ? 1 : 0;
     const uint32_t state = GetActiveStats().GetGeneralState();
-    const bool seesByInfravision =
-        (state & STATE_INFRAVISION) != 0 || game->m_ruleTables.GetRaceFeatures(m_typeAI.m_race, 1) != 0;
-    const bool viewer = m_bSelected != 0 && PartyMember(m_id) && (state & STATE_SLEEPING) == 0 && seesByInfravision &&
-                        (game->m_options.m_bInfravision != 0 || game->m_group.GetCount() == 1);
+    // The race table is read only for a selected member awake.
+    const bool viewer =
+        m_bSelected != 0 && (state & STATE_SLEEPING) == 0 && PartyMember(m_id) &&
+        (game->m_options.m_bInfravision != 0 || game->m_group.GetCount() == 1) &&
+        ((state & STATE_INFRAVISION) != 0 || game->m_ruleTables.GetRaceFeatures(m_typeAI.m_race, 1) != 0);
     if (viewer == (m_bInfravisionViewer != 0)) return;
     m_bInfravisionViewer = viewer ? 1 : 0;
     if (viewer)
