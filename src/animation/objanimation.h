@@ -44,7 +44,32 @@ class CGameAnimationType {
     virtual void SetListType(uint8_t listType) { m_listType = listType; }
     // Turns to a facing (0..15; taken AND 0xF).
     virtual void ChangeDirection(int16_t direction) { m_currentDirection = static_cast<int16_t>(direction & 0xF); }
-    virtual void SetSequence(int16_t sequence) { m_currentSequence = sequence; }
+    // A new sequence starts at its first frame; the same sequence again keeps its frame.
+    virtual void SetSequence(int16_t sequence) {
+        if (sequence != m_currentSequence) m_nFrame = 0;
+        m_currentSequence = sequence;
+    }
+    // -- The frames of the current sequence. Until the families bring their frame tables,
+    // every sequence lasts m_nSequenceFrames frames (at least 1) and its twitch cycle is the
+    // whole sequence; advancing past the last frame starts it again.
+    virtual void IncrementFrame() { m_nFrame = (m_nFrame + 1) % SequenceFrames(); }
+    virtual void DecrementFrame() { m_nFrame = m_nFrame <= 0 ? SequenceFrames() - 1 : m_nFrame - 1; }
+    virtual bool IsBeginningOfSequence() const { return m_nFrame == 0; }
+    virtual bool IsEndOfSequence() const { return m_nFrame >= SequenceFrames() - 1; }
+    virtual bool IsEndOfTwitchSequence() const { return IsEndOfSequence(); }
+    // Whether the awakening plays its frames backwards (from the last to the first).
+    virtual bool GetAwakePlayInReverse() const { return m_bAwakePlayInReverse; }
+    // The armour rattle's sound name, NUL-terminated into name (at least 9 bytes); empty for none.
+    virtual void GetSndArmor(char* name) const {
+        for (int i = 0; i < 9; ++i)
+            name[i] = m_sndArmor[i];
+        name[8] = '\0';
+    }
+    int SequenceFrames() const { return m_nSequenceFrames > 0 ? m_nSequenceFrames : 1; }
+    int m_nFrame = 0;
+    int m_nSequenceFrames = 8;
+    bool m_bAwakePlayInReverse = false;
+    char m_sndArmor[9] = {};
     // The frame of the cast sequence at which a spell leaves the hands; the families set their
     // own, 0 until one does.
     virtual int16_t GetCastFrame() const { return m_castFrame; }

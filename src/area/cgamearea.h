@@ -550,7 +550,8 @@ class CGameArea {
     static bool IsNightLayoutTime(uint32_t worldTime);
     // The light map's pixels per pixel of the area, each at least 1.
     CSize m_lightMapScale = CSize(DEFAULT_LIGHT_SCALE_X, DEFAULT_LIGHT_SCALE_Y);
-    // The creatures the area may hold at once before spawning holds back.
+    // The node limit of path searches for creatures outside the party (read at load from the
+    // rule tables; 0 before).
     int32_t m_nCreatureNodeCount = 0;
 
     // -- Who is present, kept by the creatures entering and leaving.

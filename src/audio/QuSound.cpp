@@ -28,7 +28,7 @@ CSound::CSound(const CSound& other)
     : CResHelper<CRes, 4>(other), m_nPitchVariance(other.m_nPitchVariance), m_nVolumeVariance(other.m_nVolumeVariance),
       m_bLooping(other.m_bLooping), m_nSettings{other.m_nSettings[0], other.m_nSettings[1], other.m_nSettings[2]},
       m_nRange(other.m_nRange), m_bFireForget(other.m_bFireForget), m_nVolume(other.m_nVolume),
-      m_nChannel(other.m_nChannel), m_nArea(other.m_nArea), m_nVoice(0) {}
+      m_nPriority(other.m_nPriority), m_nChannel(other.m_nChannel), m_nArea(other.m_nArea), m_nVoice(0) {}
 
 CSound& CSound::operator=(const CSound& other) {
     if (this == &other) return *this;
@@ -42,6 +42,7 @@ CSound& CSound::operator=(const CSound& other) {
     m_nRange = other.m_nRange;
     m_bFireForget = other.m_bFireForget;
     m_nVolume = other.m_nVolume;
+    m_nPriority = other.m_nPriority;
     m_nChannel = other.m_nChannel;
     m_nArea = other.m_nArea;
     return *this;
@@ -55,6 +56,16 @@ int CSound::Play(int /*replay*/) {
     const uint32_t voice = mixer->AddVoice(GetResRef(), m_nChannel, m_nArea, m_bFireForget != 0);
     if (voice == 0) return 0;
     if (!m_bFireForget) m_nVoice = voice;
+    return 1;
+}
+
+int CSound::Play(int x, int y, int z, int replay) {
+    // A fire-and-forget voice is not kept, so it cannot be placed: it sounds everywhere.
+    const bool kept = m_bFireForget == 0;
+    if (Play(replay) == 0) return 0;
+    if (kept) {
+        if (CSoundMixer* mixer = ApplicationMixer()) mixer->SetVoicePosition(m_nVoice, x, y, z, m_nPriority);
+    }
     return 1;
 }
 

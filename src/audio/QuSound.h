@@ -60,6 +60,10 @@ class CSound : public CResHelper<CRes, 4> {
     // the mixer took it as a voice; 0 (nothing plays) when the sound is unbound or there is
     // no initialised mixer or no such channel. The argument is not used.
     int Play(int replay);
+    // Plays the sound at an area point (x, y, height z) with the priority set by SetPriority;
+    // the same result as Play.
+    int Play(int x, int y, int z, int replay);
+    void SetPriority(int priority) { m_nPriority = priority; }
     // Stops the voice this sound started; nothing when it started none (a fire-and-forget
     // voice belongs to the mixer and is not stopped from here).
     void Stop();
@@ -73,6 +77,7 @@ class CSound : public CResHelper<CRes, 4> {
     int32_t m_nRange;
     int32_t m_bFireForget;
     int32_t m_nVolume = 100;
+    int32_t m_nPriority = 0;
     int32_t m_nChannel;
     unsigned long m_nArea;
     // The mixer's number of the voice this sound started and still owns; 0 when none.

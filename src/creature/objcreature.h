@@ -852,7 +852,7 @@ class CGameSprite : public CGameAIBase {
     // the effects are applied again, so states that still have effects return.
     void CheckCutSceneStateOverride();
     int32_t m_bStateOverride = 0;
-    int32_t m_animationRunning = 0; // set when a hold of the override let the animation run again
+    int32_t m_animationRunning = 1; // the animation advances; cleared while held, set again by the override
     int32_t m_bMoraleFailure = 0;
     int32_t m_bMoraleBerserk = 0;
     int32_t m_bSpecialStateActive = 0;
@@ -905,6 +905,119 @@ class CGameSprite : public CGameAIBase {
     int32_t m_bPuppet = 0;
     // Moves the creature to the area of that name at the point and facing, at once.
     void JumpToArea(const CString& area, const CPoint& point, int16_t facing);
+
+    // -- The AI process as a whole and the tick's remaining steps: drawing-list moves, state
+    // broadcasts, flashes, blood, the hop and the animation sequences (objcreature_process.cpp,
+    // objcreature_tick.cpp).
+    // The creature's AI process, once per running tick: reactivation, cut-scene removal, the
+    // arena's sides, dead creatures (whose process may end there), the state override, and on
+    // the machine that controls it the dialogue-wait cancel, the idle pick-up, the timers, the
+    // refresh broadcast, contingencies, special states or else the trigger pass, the current
+    // action (instant ones run on in the same tick; only instant ones while paused) and
+    // lying down or waking up. An object that removes itself is destroyed once the outermost
+    // process returns.
+    void ProcessAI() override;
+    // In an arena game: sight kept only for creatures this machine controls, and the sides set
+    // for this machine (another machine's good creatures are arena enemies here; the host's own
+    // arena creatures become enemies, its party members leave the party).
+    void ArenaSetUp();
+    // On the refresh ticks (party members every REACTION_RATE ticks, everyone every 2048, every
+    // 32 while a cut scene runs) a creature this machine controls is re-placed (party members
+    // not walking) and its state sent to the others. Only in a multiplayer game.
+    void MultiplayerUpdate();
+    // Counts the contingency delay down while time runs; at 0 (or paused) the creature's
+    // contingencies are looked at.
+    void ContingencyCheck();
+    // A living creature that is not asleep but lies in the back list gets up; a sleeping one
+    // lies down.
+    void CheckSleeping();
+    // Lying down: the creature moves to the area's back list (a corpse out of the markers and
+    // the search map, raising the corpse height). 1 when moved or when the animation cannot lie
+    // down, 0 when nothing changed (already there, or no list place yet: the move is recorded).
+    int32_t MoveToBack();
+    // Getting up: back to the front list, into the markers and the search map unless asleep.
+    // 1 when moved or when the animation cannot lie down, 0 when nothing changed.
+    int32_t MoveToFront();
+    // The tick's state broadcast: hit points at once, other owed changes throttled.
+    void BroadcastState(bool running);
+    // The portrait flash fading and the red pulse of a picked creature, from the update counter.
+    void UpdateFlashes(uint32_t counter);
+    // The colour (0x00BBGGRR) of the pulse at a phase 0..PICKED_FLASH_PERIOD - 1.
+    static uint32_t PulseColor(int32_t phase);
+    // Effects shown on the creature follow its state; nothing is drawn by it yet.
+    void UpdateSpriteEffect() {}
+    // One step of the animation sequence machine; the walking sequences walk and fly.
+    void UpdateSequence(bool dialogHold);
+    // The end of a death: the twitches (spaced at random), then a dead party member other than
+    // the protagonist, or a corpse flagged to go, leaves the area (the protagonist is selected
+    // when no party member is left there). The creature may be gone afterwards.
+    void Twitch();
+    // Counts the selected-party infravision viewer in or out of the area's count.
+    void UpdateInfravision();
+    static constexpr int32_t PICKED_FLASH_PERIOD = 20;
+    static constexpr int16_t SEQ_ATTACK = 0;
+    static constexpr int16_t SEQ_DAMAGE = 4;
+    static constexpr int16_t SEQ_SHOOT = 8;
+    static constexpr int16_t SEQ_ATTACK_SLASH = 11;
+    static constexpr int16_t SEQ_ATTACK_BACKSLASH = 12;
+    static constexpr int16_t SEQ_ATTACK_JAB = 13;
+    static constexpr int16_t SEQ_EMERGE = 14;
+    static constexpr int16_t SEQ_HIDE = 15;
+    static constexpr uint32_t STATE_INFRAVISION = 0x20000;
+    // The spell state under which a sleeping creature stays on its feet.
+    static constexpr unsigned int SPLSTATE_NO_LYING_DOWN = 249;
+    int32_t m_bMoveToFront = 0;
+    int32_t m_bMoveToBack = 0;
+    int16_t m_nPendingFrontMoves = 0; // list moves ordered before the creature had a list place
+    int16_t m_nPendingBackMoves = 0;
+    int32_t m_nSpriteUpdateTimer = 0;
+    int32_t m_bSpriteUpdateHold = 1;
+    int32_t m_bFullSpriteUpdate = 0;
+    int16_t m_lastSentHp = 0;
+    int32_t m_nContingencyDelay = 0;
+    int32_t m_nContingencyChecks = 0; // contingency passes run (the contingencies arrive with the effects)
+    int32_t m_bSelected = 0;
+    int32_t m_bUnderCursor = 0;
+    int16_t m_nHpFlash = 0;
+    int16_t m_nPulseFlash = 0;
+    uint32_t m_pulseColor = 0;
+    int32_t m_bDeathFlash = 0;
+    int32_t m_bDamageRecovered = 0;
+    int32_t m_nTwitches = 0;
+    int32_t m_nHopHeight = 0; // negative while above the ground
+    int32_t m_nHopSpeed = 0;
+    uint8_t m_nHopBounces = 3;
+    // The motion-blur trail: the last BLUR_TRAIL positions, drawn behind a creature whose blur
+    // is on. InitBlur starts the trail again at the current position.
+    static constexpr int BLUR_TRAIL = 4;
+    void InitBlur() {
+        if (m_bBlurOn == 0) return;
+        for (CPoint& point : m_blurTrail)
+            point = m_pos;
+    }
+    int32_t m_bBlurOn = 0;
+    CPoint m_blurTrail[BLUR_TRAIL];
+    // Whether the creature's steps and armour are heard now: not silenced, in the area on screen,
+    // not in a fight with combat footsteps off, and for party members only with footsteps on.
+    bool MovementAudible();
+    // The priority (0..99) of a sound of the creature for the listener where it is now.
+    int32_t ListenerPriority() const;
+    // Lifts the fog of war around the creature when it has entered another 32-pixel tile since
+    // the last update (in an arena game only on the machine that controls it); a cell that
+    // blocks sight leaves the fog as it was until the next tile.
+    void UpdateFogOfWar();
+    // The innate ability of that spell name, known and memorized once more.
+    void AddSpecialAbility(const CResRef& name, int);
+    // Forgets every known and memorized innate ability of that spell name.
+    void RemoveSpecialAbility(const CResRef& name);
+    static constexpr uint16_t SPELL_BOOK_INNATE = 2;
+    // The shape change the state override undoes: its effects' source, the spell that slays the
+    // shape, and the ability to change again.
+    static constexpr const char* SHAPE_CHANGE_SOURCE = "SPIN823";
+    static constexpr const char* SHAPE_CHANGE_SLAY = "SPMDSLAY";
+    static constexpr const char* SHAPE_CHANGE_ABILITY = "SPIN822";
+    CSound m_armorSound;
+    int32_t m_nArmorPriority = -1; // of the last rattle; -1 before one
 
   private:
     // Reader steps (objcreature_file.cpp).

@@ -317,7 +317,17 @@ void CGameSprite::CheckCutSceneStateOverride() {
         }
         return;
     }
-    if (inParty) m_bStateOverride = 1;
+    if (inParty && m_bStateOverride == 0) {
+        m_bStateOverride = 1;
+        // A shape-changed member is slain out of its shape first, and its power to change is
+        // given back whole.
+        if (m_timedEffects.HasEffectFromSourceRes(CResRef(SHAPE_CHANGE_SOURCE))) {
+            FireSpell(CResRef(SHAPE_CHANGE_SLAY), this, 0, 0xFFFFFFFF, nullptr, 0, 0);
+            m_timedEffects.RemoveAllEffectsFromSourceRes(CResRef(SHAPE_CHANGE_SOURCE));
+            RemoveSpecialAbility(CResRef(SHAPE_CHANGE_ABILITY));
+            AddSpecialAbility(CResRef(SHAPE_CHANGE_ABILITY), 0);
+        }
+    }
     for (const short stat : {CDerivedStats::OFFSET_HELD, CDerivedStats::OFFSET_CASTERHOLD}) {
         if (m_derivedStats.GetAtOffset(stat) != 0) {
             m_derivedStats.SetAtOffset(stat, 0);
@@ -341,4 +351,31 @@ void CGameSprite::CheckCutSceneStateOverride() {
         m_bStateOverride = 1;
     }
     if (inParty && m_activeImprisonment == 0 && !terminating) m_activeImprisonment = 1;
+}
+
+void CGameSprite::AddSpecialAbility(const CResRef& name, int) {
+    const int index = SpellLevelIndex(SPELL_BOOK_INNATE, 0);
+    AddKnownSpell(name, 0, m_knownSpells[index], SPELL_BOOK_INNATE);
+    auto* memorized = new CCreatureFileMemorizedSpell{};
+    name.GetResRef(memorized->m_spellId);
+    memorized->m_flags = 1;
+    m_memorizedSpells[index].AddTail(memorized);
+}
+
+void CGameSprite::RemoveSpecialAbility(const CResRef& name) {
+    const int index = SpellLevelIndex(SPELL_BOOK_INNATE, 0);
+    for (POSITION pos = m_knownSpells[index].GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CCreatureFileKnownSpell* known = m_knownSpells[index].GetNext(pos);
+        if (CResRef(known->m_spellId) != name) continue;
+        m_knownSpells[index].RemoveAt(at);
+        delete known;
+    }
+    for (POSITION pos = m_memorizedSpells[index].GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CCreatureFileMemorizedSpell* memorized = m_memorizedSpells[index].GetNext(pos);
+        if (CResRef(memorized->m_spellId) != name) continue;
+        m_memorizedSpells[index].RemoveAt(at);
+        delete memorized;
+    }
 }

@@ -34,6 +34,7 @@ void CGameSprite::SetFacing(int16_t dir) {
     m_nDirection = dir;
     m_nNewDirection = dir;
     if (m_animation != nullptr) m_animation->ChangeDirection(dir);
+    InitBlur();
 }
 
 void CGameSprite::ChangeDirection() {
@@ -53,4 +54,15 @@ void CGameSprite::ChangeDirection() {
     m_nDirection = Wrap(m_nDirection + m_nTurnSense);
     if (m_nDirection != m_nNewDirection) m_nDirection = Wrap(m_nDirection + m_nTurnSense);
     if (m_animation != nullptr) m_animation->ChangeDirection(m_nDirection);
+
+    // The armour rattles as the creature turns, heard like its footsteps.
+    if (!MovementAudible()) return;
+    m_armorSound.Stop();
+    char name[9] = {};
+    if (m_animation != nullptr) m_animation->GetSndArmor(name);
+    m_nArmorPriority = ListenerPriority();
+    if (name[0] == '\0') return;
+    m_armorSound.SetResRef(CResRef(name), 1, 1);
+    m_armorSound.SetPriority(m_nArmorPriority);
+    m_armorSound.Play(m_pos.x, m_pos.y, 0, 0);
 }

@@ -15,7 +15,9 @@ void CGameSprite::SetTargetFly(uint8_t quarterTurns, uint8_t turn, int radius) {
     const int scale = m_animation != nullptr ? m_animation->GetMoveScale() : 0;
     // A creature that does not move would divide by its speed and fly an arc that never ends.
     if (scale == 0) return;
+    m_bPathNoTarget = 0;
     DropPath();
+    DropSearchRequest();
     m_nFlyRadius = radius;
     m_flyElapsed = 0;
     m_flyOrigin = m_pos;
@@ -85,5 +87,15 @@ void CGameSprite::AIUpdateFly() {
         }
     }
     m_flyElapsed = t;
+    // The exact position the walk steps from follows the flight.
+    m_posExactX = m_pos.x << 10;
+    m_posExactY = ExactPosY(m_pos.y);
+    // A flier of the ground lists keeps its footprint under it; the fog lifts where it flies.
+    const bool flightList = m_animation != nullptr && m_animation->GetListType() == CGameObject::LIST_FLIGHT;
+    if (!flightList && m_pArea != nullptr && m_bOnSearchMap != 0 && CellOf(m_pos) != m_searchCell) {
+        RemoveObjectSearch();
+        AddObjectSearch(1);
+    }
+    UpdateFogOfWar();
     if (m_flyDuration <= t + 1) SetSequence(SEQ_READY);
 }

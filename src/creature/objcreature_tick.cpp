@@ -3,9 +3,11 @@
 // removal, bumping, visibility and the sequence that walks.
 #include <cstdlib>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
+#include "fx/cblood.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
 
@@ -198,9 +200,29 @@ void CGameSprite::AIUpdate() {
         return;
     }
 
-    // The AI process.
+    // The AI process. A creature that removed itself in it is gone once the process is over.
+    ++m_nProcessDepth;
     ProcessAI();
+    --m_nProcessDepth;
+    if (m_bDestroyPending != 0) {
+        if (m_nProcessDepth == 0) delete this;
+        return;
+    }
     if (m_nSpeakTicks > 0) --m_nSpeakTicks;
+
+    // The other machines hear of the creature's changes.
+    if (Multiplayer() && here) BroadcastState(running);
+
+    // Lying down and getting up.
+    if (m_bMoveToFront != 0) {
+        m_bMoveToFront = 0;
+        MoveToFront();
+    } else if (m_bMoveToBack != 0) {
+        m_bMoveToBack = 0;
+        if (GetVertListType() == CGameObject::LIST_BACK)
+            m_derivedStats.SetGeneralState(m_derivedStats.GetGeneralState() | STATE_SLEEPING);
+        MoveToBack();
+    }
 
     // Removal asked for by effects.
     if (m_bRemoveSelf != 0) {
@@ -210,6 +232,10 @@ void CGameSprite::AIUpdate() {
         return;
     }
     if (m_pArea == nullptr) return;
+
+    // The cursor, and the party's infravision.
+    m_bUnderCursor = m_pArea->m_iPicked == m_id ? 1 : 0;
+    UpdateInfravision();
 
     // Paused: only the party count is followed.
     const uint8_t partyCount = AreaPartyCount(m_pArea);
@@ -256,26 +282,57 @@ void CGameSprite::AIUpdate() {
         }
     }
 
+    // Flashes, and the blood on the creature.
+    UpdateFlashes(g_pQuorin != nullptr ? g_pQuorin->m_nFrameCount : 0);
+    POSITION bloodPos = m_lBlood.GetHeadPosition();
+    while (bloodPos != nullptr) {
+        const POSITION current = bloodPos;
+        CBlood* blood = m_lBlood.GetNext(bloodPos);
+        if (!blood->AsynchronousUpdate()) {
+            m_lBlood.RemoveAt(current);
+            delete blood;
+        }
+    }
+
     // Visibility on alternate ticks, and when the party in the area changed.
     if (FullyActive() && (VisibilityParity(*this, worldTime) || partyCount != m_nAreaPartyCount)) CheckIfVisible();
     m_nAreaPartyCount = partyCount;
-    if (m_nVisibleCountdown > 0) --m_nVisibleCountdown;
+    if (m_nVisibleCountdown > 0) {
+        --m_nVisibleCountdown;
+        if (m_nVisibleCountdown == 0 && m_bCountedVisible != 0) {
+            m_bCountedVisible = 0;
+            if (m_pArea->m_nVisibleCreatureCount > 0) --m_pArea->m_nVisibleCreatureCount;
+        }
+    }
+
+    UpdateSpriteEffect();
+    if (m_animationRunning == 0) return;
+
+    // A hop: up, down and a few smaller bounces.
+    if (m_nHopHeight < 0) {
+        m_nHopHeight -= m_nHopSpeed;
+        --m_nHopSpeed;
+        if (m_nHopHeight >= 0) {
+            if (m_nHopBounces > 0) {
+                const int32_t r = Random() & 0x7FFF;
+                m_nHopSpeed = m_nHopBounces * (1 + ((r * 3) >> 15));
+                m_nHopHeight = -1;
+                --m_nHopBounces;
+            } else {
+                m_nHopHeight = 0;
+                m_animationRunning = 0;
+            }
+        }
+    }
 
     // Inactive creatures, and all but the immune during a time stop, stop here.
     if (m_active == 0) return;
     if (game->m_nTimeStop > 0 && GetActiveStats().GetAtOffset(STAT_TIMESTOP_IMMUNE) == 0) return;
 
-    // The sequences that walk.
+    if (m_nNewDirection != m_nDirection) ChangeDirection();
     const bool dialogHold = m_nDialogWait > 0 && m_typeAI.m_enemyAlly < CAIObjectType::EA_EVILCUTOFF &&
                             m_bInDialog != 0 && GetActiveStats().GetAtOffset(STAT_DIALOG_WALK) == 0;
-    if (m_nSequence == SEQ_READY) {
-        if (!dialogHold) AIUpdateWalk();
-    } else if (m_nSequence == SEQ_WALK) {
-        if (!dialogHold)
-            AIUpdateWalk();
-        else if (g_pKorvanQuorin != nullptr)
-            g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSetSequence(SEQ_READY, m_id, m_id), 0);
-    }
+    UpdateSequence(dialogHold);
 }
 
 void CGameSprite::LeaveAreaNow() {
@@ -287,8 +344,19 @@ void CGameSprite::LeaveAreaNow() {
 
 void CGameSprite::RemovalCleanUp() {
     ClearAI(1);
-    // The escape is over; the other machines learn it with the creature's removal.
-    m_bEscapingArea = 0;
+    if (m_bEscapingArea != 0) {
+        Post(new CMessageStopEscapeArea(m_id, m_id));
+        m_bEscapingArea = 0;
+    }
+    CVanGame* game = Game();
+    if (m_bSelected != 0) {
+        m_bSelected = 0;
+        if (game != nullptr) game->m_group.Remove(this);
+    }
+    if (m_bGlobal != 0) {
+        m_currentArea = CResRef();
+        Post(new CMessageSetCurrentArea(CResRef(), m_id, m_id));
+    }
 }
 
 int CGameSprite::ScheduleHour(uint32_t worldTime) {
@@ -327,4 +395,204 @@ void CGameSprite::Schedule(uint32_t worldTime) {
             m_pArea->IncrHeightDynamic(m_pos);
         }
     }
+}
+
+void CGameSprite::BroadcastState(bool running) {
+    bool send = m_baseStats.m_hitPoints != m_lastSentHp;
+    if (!send && m_bSpriteUpdateOwed != 0) {
+        if (m_bEffectsChanged != 0 && running) {
+            // Changed effects settle for half a second before they go out.
+            if (m_nSpriteUpdateTimer > 14) {
+                if (m_bSpriteUpdateHold != 0)
+                    m_bSpriteUpdateHold = 0;
+                else
+                    send = true;
+            }
+        } else if (m_bSpriteUpdateHold == 0) {
+            send = true;
+        } else if (m_nSpriteUpdateTimer > 2) {
+            m_bSpriteUpdateHold = 0;
+        }
+    }
+    if (!send) {
+        if (m_bSpriteUpdateOwed != 0) ++m_nSpriteUpdateTimer;
+        return;
+    }
+    m_nSpriteUpdateTimer = 0;
+    m_lastSentHp = m_baseStats.m_hitPoints;
+    Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    m_bSpriteUpdateOwed = 0;
+}
+
+uint32_t CGameSprite::PulseColor(int32_t phase) {
+    constexpr int32_t q = PICKED_FLASH_PERIOD / 4;
+    int32_t red = 255;
+    int32_t other = 0;
+    if (phase < q) {
+        red = 255 * phase / q;
+        other = 30 * phase / q;
+    } else if (phase < 2 * q) {
+        other = 30 + 225 * (phase - q) / q;
+    } else if (phase < 3 * q) {
+        other = 255 - 225 * (phase - 2 * q) / q;
+    } else {
+        red = 255 - 255 * (phase - 3 * q) / q;
+        other = 30 - 30 * (phase - 3 * q) / q;
+    }
+    const auto r = static_cast<uint32_t>(red);
+    const auto g = static_cast<uint32_t>(other);
+    return r | (g << 8) | (g << 16);
+}
+
+void CGameSprite::UpdateFlashes(uint32_t counter) {
+    if (m_nHpFlash > 0) m_nHpFlash = static_cast<int16_t>(m_nHpFlash > 5 ? m_nHpFlash - 5 : 0);
+    if (m_nPulseFlash > 0) {
+        m_pulseColor = PulseColor(static_cast<int32_t>(counter % PICKED_FLASH_PERIOD));
+        --m_nPulseFlash;
+    }
+}
+
+void CGameSprite::UpdateInfravision() {
+    CVanGame* game = Game();
+    if (game == nullptr || m_pArea == nullptr) return;
+    m_bSelected = game->m_group.InList(m_id) ? 1 : 0;
+    const uint32_t state = GetActiveStats().GetGeneralState();
+    // The race table is read only for a selected member awake.
+    const bool viewer =
+        m_bSelected != 0 && (state & STATE_SLEEPING) == 0 && PartyMember(m_id) &&
+        (game->m_options.m_bInfravision != 0 || game->m_group.GetCount() == 1) &&
+        ((state & STATE_INFRAVISION) != 0 || game->m_ruleTables.GetRaceFeatures(m_typeAI.m_race, 1) != 0);
+    if (viewer == (m_bInfravisionViewer != 0)) return;
+    m_bInfravisionViewer = viewer ? 1 : 0;
+    if (viewer)
+        ++m_pArea->m_nInfravisionCount;
+    else if (m_pArea->m_nInfravisionCount > 0)
+        --m_pArea->m_nInfravisionCount;
+}
+
+void CGameSprite::UpdateSequence(bool dialogHold) {
+    CGameAnimationType* animation = m_animation;
+    switch (m_nSequence) {
+    case SEQ_ATTACK:
+    case SEQ_CAST:
+    case SEQ_SHOOT:
+    case SEQ_EMERGE:
+        if (animation == nullptr || animation->IsEndOfSequence())
+            SetSequence(SEQ_READY);
+        else
+            animation->IncrementFrame();
+        return;
+    case SEQ_AWAKE:
+        if (animation == nullptr) {
+            SetSequence(SEQ_READY);
+        } else if (animation->GetAwakePlayInReverse()) {
+            if (animation->IsBeginningOfSequence())
+                SetSequence(SEQ_READY);
+            else
+                animation->DecrementFrame();
+        } else if (animation->IsEndOfSequence()) {
+            SetSequence(SEQ_READY);
+        } else {
+            animation->IncrementFrame();
+        }
+        return;
+    case SEQ_CONJURE:
+        if (animation != nullptr) animation->IncrementFrame();
+        return;
+    case SEQ_DAMAGE:
+        if (animation == nullptr || animation->IsEndOfSequence()) {
+            m_bDamageRecovered = 1;
+            SetSequence(m_pPath != nullptr ? SEQ_WALK : SEQ_READY);
+        } else {
+            animation->IncrementFrame();
+        }
+        return;
+    case SEQ_DIE:
+        if (animation == nullptr || animation->IsEndOfSequence()) {
+            if (m_bDeathFlash != 0) {
+                m_nHpFlash = 128;
+                m_nPulseFlash = 128;
+                m_bDeathFlash = 0;
+            }
+            SetSequence(SEQ_TWITCH);
+            const int32_t first = Random() & 0x7FFF;
+            const int32_t second = Random() & 0x7FFF;
+            m_nTwitches = (first >> 13) + (second >> 13);
+        } else {
+            animation->IncrementFrame();
+        }
+        return;
+    case SEQ_HEAD_TURN:
+        if (animation == nullptr) return;
+        if (animation->IsEndOfSequence())
+            animation->m_nFrame = 0;
+        else
+            animation->IncrementFrame();
+        return;
+    case SEQ_READY:
+        if (!dialogHold) AIUpdateWalk();
+        if (animation != nullptr) animation->IncrementFrame();
+        return;
+    case SEQ_TWITCH:
+        Twitch();
+        return;
+    case SEQ_WALK:
+        AIUpdateFly();
+        if (!dialogHold)
+            AIUpdateWalk();
+        else
+            Post(new CMessageSetSequence(SEQ_READY, m_id, m_id));
+        if (animation == nullptr) return;
+        if (m_bWalkBackwards != 0 || m_bWalkReversed != 0)
+            animation->DecrementFrame();
+        else
+            animation->IncrementFrame();
+        return;
+    case SEQ_HIDE:
+        if (animation == nullptr || animation->IsEndOfSequence())
+            SetSequence(SEQ_HEAD_TURN);
+        else
+            animation->IncrementFrame();
+        return;
+    case SEQ_SLEEP:
+        if (animation != nullptr && !animation->IsEndOfSequence()) animation->IncrementFrame();
+        return;
+    default:
+        // The attack swings are driven by the attack itself; higher numbers by nothing.
+        return;
+    }
+}
+
+void CGameSprite::Twitch() {
+    CGameAnimationType* animation = m_animation;
+    if (m_nTwitches > 0) {
+        if (animation == nullptr) {
+            m_nTwitches = 0;
+        } else if (!animation->IsEndOfTwitchSequence()) {
+            animation->IncrementFrame();
+        } else if (((Random() & 0x7FFF) * 10 >> 15) == 0) {
+            // Twitches come at random moments.
+            --m_nTwitches;
+            animation->IncrementFrame();
+        }
+        return;
+    }
+    if (!IsDead()) return;
+    CVanGame* game = Game();
+    const int32_t protagonist = game != nullptr && game->m_nCharacters > 0 ? game->m_characterPortraits[0] : -1;
+    if (m_id == protagonist) return;
+    if (PartyMember(m_id)) {
+        if (!ControlledHere()) return;
+        CGameArea* area = m_pArea;
+        LeaveAreaNow();
+        // The party member is global: it lives on outside the area.
+        if (area != nullptr && AreaPartyCount(area) == 0 && game != nullptr) {
+            game->m_group.RemoveAll();
+            CGameSprite* leader = FindByHandle(protagonist);
+            if (leader != nullptr) game->m_group.Add(leader);
+        }
+        return;
+    }
+    // A corpse that is not to be kept leaves (the creature is gone after this).
+    if ((m_baseStats.m_flags & 0x2) != 0) LeaveAreaNow();
 }

@@ -173,6 +173,12 @@ void CGameSprite::SetTarget(CPoint target, int delayed) {
     request->m_bDelayed = delayed;
     request->m_delay = RequestDelay(delayed);
     request->m_nList = CSearchRequest::LIST_FRONT;
+    // Creatures outside the party search within their area's budget.
+    const int32_t limit = m_pArea->m_nCreatureNodeCount;
+    if (!PartyMember(m_id) && limit > 0) {
+        request->m_nMaxNodes = limit;
+        if (request->m_nMinNodes > limit) request->m_nMinNodes = limit;
+    }
     if (request->m_pTargetPoints == nullptr) {
         delete request;
         return;
@@ -408,6 +414,7 @@ void CGameSprite::AIUpdateWalk() {
                     if (ClearBumpPath(oldCell, cell) != 0) continue;
                     m_pos = m_posLastStep;
                     AddObjectSearch(1);
+                    InitBlur();
                     m_nBumpWait = 0;
                     m_posExactX -= m_vExactX;
                     m_posExactY -= m_vExactY;
@@ -452,34 +459,37 @@ void CGameSprite::AIUpdateWalk() {
         }
     }
 
+    UpdateFogOfWar();
+}
+
+void CGameSprite::UpdateFogOfWar() {
     // The fog of war follows at each 32-pixel tile.
-    if (m_pArea != nullptr && (m_pos.x / 32 != m_posVisibility.x / 32 || m_pos.y / 32 != m_posVisibility.y / 32) &&
-        m_pArea->m_visibility.IsCharacterIdOnMap(m_id)) {
-        int16_t terrain = 0;
-        if (m_pArea->m_searchBitmap.GetLOSCost(CellOf(m_pos), GetVisibleTerrainTable(), terrain, 0) !=
-            CPathSearch::COST_IMPASSABLE) {
-            m_pArea->m_visibility.UpDate(m_posVisibility, m_pos, m_id, GetVisibleTerrainTable(), m_visualRange, nullptr,
-                                         0);
-            m_posVisibility = m_pos;
-            m_bVisibilityCurrent = 1;
-        } else {
-            m_bVisibilityCurrent = 0;
-        }
+    if (m_pArea == nullptr || (m_pos.x / 32 == m_posVisibility.x / 32 && m_pos.y / 32 == m_posVisibility.y / 32) ||
+        !m_pArea->m_visibility.IsCharacterIdOnMap(m_id))
+        return;
+    // In an arena game each machine lifts the fog only for its own creatures.
+    const CVanGame* game = Game();
+    if (game != nullptr && game->m_bArenaCampaign != 0 && g_pKorvanQuorin->IsMultiplayer() && !ControlledHere()) return;
+    int16_t terrain = 0;
+    if (m_pArea->m_searchBitmap.GetLOSCost(CellOf(m_pos), GetVisibleTerrainTable(), terrain, 0) !=
+        CPathSearch::COST_IMPASSABLE) {
+        m_pArea->m_visibility.UpDate(m_posVisibility, m_pos, m_id, GetVisibleTerrainTable(), m_visualRange, nullptr, 0);
+        m_posVisibility = m_pos;
+        m_bVisibilityCurrent = 1;
+    } else {
+        m_bVisibilityCurrent = 0;
     }
 }
 
-void CGameSprite::PlayFootstep() {
-    if ((m_generalState & STATE_SILENCED) != 0) return;
+bool CGameSprite::MovementAudible() {
+    if ((m_generalState & STATE_SILENCED) != 0) return false;
     const CVanGame* game = Game();
-    if (game == nullptr || m_pArea == nullptr || !m_pArea->IsVisibleArea()) return;
-    if (game->m_options.m_bDisableFootStepsDuringCombat != 0 && m_pArea->m_battleSongCounter > 0) return;
-    if (PartyMember(m_id) && game->m_options.m_soundFootStepsOn == 0) return;
-    const int frequency = m_animation != nullptr ? m_animation->GetSndWalkFreq() : 1;
-    if (m_nSteps % static_cast<uint32_t>(frequency) != 0) return;
-    const CString name = m_stepSoundNames[m_nStepSound];
-    m_nStepSound ^= 1;
-    CSound& sound = m_stepSounds[m_nStepSound];
-    sound.Stop();
+    if (game == nullptr || m_pArea == nullptr || !m_pArea->IsVisibleArea()) return false;
+    if (game->m_options.m_bDisableFootStepsDuringCombat != 0 && m_pArea->m_battleSongCounter > 0) return false;
+    return !PartyMember(m_id) || game->m_options.m_soundFootStepsOn != 0;
+}
+
+int32_t CGameSprite::ListenerPriority() const {
     int dx = 0;
     int dy = 0;
     if (g_pQuorin != nullptr && g_pQuorin->m_pSoundMixer != nullptr) {
@@ -487,11 +497,23 @@ void CGameSprite::PlayFootstep() {
         dx = listener[0] - m_pos.x;
         dy = listener[1] - m_pos.y;
     }
-    m_nStepPriority = FootstepPriority(dx, dy);
+    return FootstepPriority(dx, dy);
+}
+
+void CGameSprite::PlayFootstep() {
+    if (!MovementAudible()) return;
+    const int frequency = m_animation != nullptr ? m_animation->GetSndWalkFreq() : 1;
+    if (m_nSteps % static_cast<uint32_t>(frequency) != 0) return;
+    const CString name = m_stepSoundNames[m_nStepSound];
+    m_nStepSound ^= 1;
+    CSound& sound = m_stepSounds[m_nStepSound];
+    sound.Stop();
+    m_nStepPriority = ListenerPriority();
     if (name.IsEmpty()) return;
     sound.SetResRef(CResRef(name), 1, 1);
     sound.SetVolume(100);
-    sound.Play(0);
+    sound.SetPriority(m_nStepPriority);
+    sound.Play(m_pos.x, m_pos.y, 0, 0);
 }
 
 int32_t CGameSprite::ExactPosY(int32_t y) { return ((y << 10) * 4 + 2) / 3; }

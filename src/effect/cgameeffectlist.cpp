@@ -80,3 +80,23 @@ void CGameEffectList::DeleteAll() {
     while (!IsEmpty())
         delete RemoveHead();
 }
+
+int CGameEffectList::RemoveAllEffectsFromSourceRes(const CResRef& source) {
+    int removed = 0;
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CGameEffect* effect = GetNext(pos);
+        if (effect->m_sourceRes != source) continue;
+        RemoveAt(at);
+        delete effect;
+        ++removed;
+    }
+    return removed;
+}
+
+bool CGameEffectList::HasEffectFromSourceRes(const CResRef& source) const {
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        if (GetNext(pos)->m_sourceRes == source) return true;
+    }
+    return false;
+}

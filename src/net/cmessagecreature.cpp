@@ -161,3 +161,8 @@ void CMessageStopEscapeArea::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->m_bEscapingArea = 0;
 }
+
+void CMessageSetCurrentArea::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->m_currentArea = m_area;
+}

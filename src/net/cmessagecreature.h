@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/strcore.h"
 #include "net/cmessage.h"
@@ -266,6 +267,18 @@ class CMessageDropPath : public CMessage {
     CMessageDropPath(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
     int16_t GetCommType() const override { return BROADCAST; }
     void Run() override;
+};
+
+// BROADCAST_OTHERS: the name of the area a global creature belongs to (empty once it has left
+// every area).
+class CMessageSetCurrentArea : public CMessage {
+  public:
+    CMessageSetCurrentArea(const CResRef& area, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    void Run() override;
+
+    CResRef m_area;
 };
 
 // BROADCAST_FORCED_OTHERS: the creature's escape from its area has ended.

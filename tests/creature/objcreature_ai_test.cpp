@@ -5,7 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "SpriteWorldTest.h"
 #include "WorldTest.h"
+#include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "screens/vanscreenworld.h"
 
@@ -276,4 +278,200 @@ TEST_F(CreatureAI, ExtraCreaturesOfCertainGendersLeaveInTheCutSceneMode) {
         creature.CheckExtraDestruction();
         EXPECT_EQ(creature.m_bRemoveSelf, c.removed) << int(c.gender);
     }
+}
+
+// -- The AI process as the area's update runs it --
+
+namespace {
+
+// A creature whose actions all finish at once, recording the ids run (the null action of an idle
+// creature goes its usual way); on removeSelfOn it takes
+// itself out of its area (which ends a local creature's life) while the action runs.
+class CActingCreature : public CGameSprite {
+  public:
+    int16_t ExecuteAction() override {
+        const int16_t id = m_curAction.m_actionId;
+        if (id == CAIAction::NO_ACTION) return CGameSprite::ExecuteAction();
+        s_executed.push_back(id);
+        m_lastActionReturn = ACTION_DONE;
+        if (id == m_removeSelfOn) RemoveFromArea();
+        return ACTION_DONE;
+    }
+    int16_t m_removeSelfOn = -100;
+    static inline std::vector<int16_t> s_executed;
+};
+
+class CreatureProcess : public CSpriteWorldTest {
+  protected:
+    void SetUp() override {
+        CSpriteWorldTest::SetUp();
+        CActingCreature::s_executed.clear();
+    }
+    // A hasted creature of the party (never held back), at a cell of the open map.
+    CActingCreature* Member() {
+        auto* creature = Creature<CActingCreature>(CPoint(20, 20), PC);
+        JoinParty(creature);
+        creature->m_AISpeed = CGameObject::AI_SPEED_HASTED;
+        return creature;
+    }
+    static CAIAction Action(int16_t id) {
+        CAIAction action;
+        action.m_actionId = id;
+        return action;
+    }
+    // One update of the area, as the main loop runs it.
+    void AreaUpdate() {
+        m_area->AIUpdate();
+        ++m_app->m_nFrameCount;
+    }
+};
+
+} // namespace
+
+TEST_F(CreatureProcess, TheAreaUpdateRunsTheActionsInstantOnesOnInTheSameTick) {
+    CActingCreature* creature = Member();
+    for (const int16_t id : {INSTANT_A, INSTANT_B, NOT_INSTANT, INSTANT_A})
+        creature->InsertAction(Action(id));
+    AreaUpdate();
+    EXPECT_EQ(CActingCreature::s_executed, (std::vector<int16_t>{INSTANT_A, INSTANT_B}))
+        << "the action that is not instant waits for the next tick";
+    AreaUpdate();
+    EXPECT_EQ(CActingCreature::s_executed, (std::vector<int16_t>{INSTANT_A, INSTANT_B, NOT_INSTANT, INSTANT_A}));
+}
+
+TEST_F(CreatureProcess, WhilePausedOnlyInstantActionsRun) {
+    CActingCreature* creature = Member();
+    AreaUpdate(); // the first update is over
+    m_game->m_worldTimer.m_active = 0;
+    creature->InsertAction(Action(NOT_INSTANT));
+    AreaUpdate();
+    AreaUpdate();
+    EXPECT_TRUE(CActingCreature::s_executed.empty());
+    CActingCreature* other = Member();
+    other->m_bFirstUpdate = 0;
+    other->InsertAction(Action(INSTANT_A));
+    AreaUpdate();
+    EXPECT_EQ(CActingCreature::s_executed, (std::vector<int16_t>{INSTANT_A}));
+}
+
+TEST_F(CreatureProcess, ACreatureThatRemovesItselfInItsActionIsGoneAfterTheUpdate) {
+    auto* creature = Creature<CActingCreature>(CPoint(20, 20), CAIObjectType::EA_ENEMY);
+    creature->m_AISpeed = CGameObject::AI_SPEED_HASTED;
+    creature->m_removeSelfOn = INSTANT_A;
+    creature->InsertAction(Action(INSTANT_A));
+    creature->InsertAction(Action(INSTANT_B));
+    const int32_t id = creature->m_id;
+    AreaUpdate();
+    EXPECT_EQ(CGameSprite::FindByHandle(id), nullptr);
+    EXPECT_EQ(CActingCreature::s_executed, (std::vector<int16_t>{INSTANT_A})) << "nothing runs on a removed creature";
+    EXPECT_EQ(Dynamic(CPoint(20, 20)), 0) << "its footprint left with it";
+    AreaUpdate();
+}
+
+TEST_F(CreatureProcess, ASleepingCreatureLiesDownAndGetsUpWhenItWakes) {
+    CActingCreature* creature = Member();
+    const CPoint cell(20, 20);
+    ASSERT_NE(Dynamic(cell), 0);
+    creature->m_derivedStats.SetGeneralState(CGameSprite::STATE_SLEEPING);
+    creature->CheckSleeping();
+    m_area->SortLists();
+    EXPECT_EQ(creature->GetVertListType(), CGameObject::LIST_BACK);
+    EXPECT_NE(m_area->m_lVertSortBack.Find(creature->m_id), nullptr);
+    EXPECT_EQ(m_area->m_lVertSortFront.Find(creature->m_id), nullptr);
+    ASSERT_EQ(Queued<CMessageSetSequence>().size(), 1u);
+    EXPECT_EQ(Queued<CMessageSetSequence>()[0]->m_sequence, CGameSprite::SEQ_SLEEP);
+    DropMessages();
+    creature->CheckSleeping();
+    EXPECT_TRUE(Queued<CMessageSetSequence>().empty()) << "it already lies down";
+
+    const uint8_t footprint = Dynamic(cell);
+    creature->m_derivedStats.SetGeneralState(0);
+    creature->CheckSleeping();
+    m_area->SortLists();
+    EXPECT_EQ(creature->GetVertListType(), CGameObject::LIST_FRONT);
+    EXPECT_NE(m_area->m_lVertSortFront.Find(creature->m_id), nullptr);
+    EXPECT_EQ(m_area->m_lVertSortBack.Find(creature->m_id), nullptr);
+    EXPECT_EQ(Dynamic(cell), footprint) << "waking enters the footprint once, not twice";
+    ASSERT_EQ(Queued<CMessageSetSequence>().size(), 1u);
+    EXPECT_EQ(Queued<CMessageSetSequence>()[0]->m_sequence, CGameSprite::SEQ_AWAKE);
+    EXPECT_EQ(creature->m_derivedStats.GetGeneralState() & CGameSprite::STATE_SLEEPING, 0u);
+}
+
+TEST_F(CreatureProcess, ACorpseLyingDownLeavesTheSearchMapAndAMoveBeforeAListPlaceIsOnlyRecorded) {
+    auto* corpse = Creature<CActingCreature>(CPoint(30, 30), NEUTRAL);
+    const CPoint cell(30, 30);
+    ASSERT_NE(Dynamic(cell), 0);
+    corpse->m_generalState |= CGameSprite::STATE_DEAD;
+    EXPECT_EQ(corpse->MoveToBack(), 1);
+    m_area->SortLists();
+    EXPECT_EQ(Dynamic(cell), 0);
+    EXPECT_NE(m_area->m_lVertSortBack.Find(corpse->m_id), nullptr);
+    EXPECT_EQ(corpse->MoveToBack(), 0) << "already lying";
+
+    CActingCreature loose;
+    EXPECT_EQ(loose.MoveToBack(), 0);
+    EXPECT_EQ(loose.m_nPendingBackMoves, 1);
+    EXPECT_EQ(loose.MoveToFront(), 0);
+    EXPECT_EQ(loose.m_nPendingBackMoves, 0) << "the front move cancels the pending back move";
+    EXPECT_EQ(loose.m_nPendingFrontMoves, 0);
+
+    auto* standing = Creature<CActingCreature>(CPoint(40, 30), NEUTRAL);
+    standing->m_animation->m_bCanLieDown = false;
+    EXPECT_EQ(standing->MoveToBack(), 1) << "an animation that cannot lie down needs no move";
+    m_area->SortLists();
+    EXPECT_EQ(standing->GetVertListType(), CGameObject::LIST_FRONT);
+}
+
+TEST_F(CreatureProcess, InAnArenaGameEachMachineSetsTheSidesOfTheCreaturesItSees) {
+    struct Case {
+        const char* what;
+        bool hosting;
+        bool controlledHere;
+        bool inParty;
+        uint8_t before;
+        uint8_t after;
+        bool leavesParty;
+    };
+    const Case cases[] = {
+        {"another machine's good creature", true, false, false, 20, CAIObjectType::EA_ARENAPC, false},
+        {"another machine's enemy", true, false, false, 200, 200, false},
+        {"a client's own arena creature", false, true, false, CAIObjectType::EA_ARENAPC, CAIObjectType::EA_PC, false},
+        {"the host's own arena creature", true, true, false, CAIObjectType::EA_ARENAPC, CAIObjectType::EA_ENEMY, false},
+        {"the host's arena party member", true, true, true, CAIObjectType::EA_ARENAPC, CAIObjectType::EA_ARENAPC, true},
+        {"the host's own creature of another side", true, true, false, 20, 20, false},
+    };
+    m_game->m_bArenaCampaign = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSession(c.hosting);
+        const int32_t local = c.hosting ? HOST_PLAYER : CLIENT_PLAYER;
+        auto* creature = Creature<CActingCreature>(CPoint(20, 20), c.before);
+        creature->m_liveTypeAI.m_enemyAlly = c.before;
+        creature->m_startTypeAI.m_enemyAlly = c.before;
+        creature->m_remotePlayerID = c.controlledHere ? local : (c.hosting ? CLIENT_PLAYER : HOST_PLAYER);
+        m_game->m_nCharacters = 0;
+        if (c.inParty) JoinParty(creature);
+        DropMessages();
+        creature->ArenaSetUp();
+        EXPECT_EQ(creature->m_typeAI.m_enemyAlly, c.after);
+        EXPECT_EQ(creature->m_liveTypeAI.m_enemyAlly, c.after);
+        EXPECT_EQ(creature->m_startTypeAI.m_enemyAlly, c.after);
+        EXPECT_EQ(!Queued<CMessageAddAction>().empty(), c.leavesParty);
+        creature->RemoveFromArea();
+    }
+    m_game->m_nCharacters = 0;
+}
+
+TEST_F(CreatureProcess, ContingenciesWaitForTheirDelayWhileTimeRuns) {
+    CActingCreature* creature = Member();
+    creature->m_nContingencyDelay = 2;
+    creature->ContingencyCheck();
+    creature->ContingencyCheck();
+    EXPECT_EQ(creature->m_nContingencyChecks, 0);
+    creature->ContingencyCheck();
+    EXPECT_EQ(creature->m_nContingencyChecks, 1);
+    creature->m_nContingencyDelay = 5;
+    m_game->m_worldTimer.m_active = 0;
+    creature->ContingencyCheck();
+    EXPECT_EQ(creature->m_nContingencyChecks, 2) << "paused, the delay does not hold them back";
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "SpriteWorldTest.h"
 #include "WorldTest.h"
 
 namespace {
@@ -124,4 +125,43 @@ TEST_F(CreatureFlight, ACreatureThatDoesNotMoveStartsNoFlight) {
     bare.SetTargetFly(CGameSprite::FLY_90, static_cast<uint8_t>(CGameSprite::FLY_LEFT), 128);
     bare.AIUpdateFly();
     EXPECT_EQ(bare.m_pos, START);
+}
+
+namespace {
+
+class CreatureFlightInArea : public CSpriteWorldTest {};
+
+} // namespace
+
+TEST_F(CreatureFlightInArea, AFlightCarriesTheFootprintAndLiftsTheFogWhereItGoes) {
+    ExploreArea(false);
+    const CPoint from(60, 60);
+    CGameSprite* flyer = Creature(from);
+    flyer->SetFacing(CGameSprite::DIR_E);
+    flyer->m_visualRange = 2;
+    m_area->m_visibility.AddCharacter(flyer->m_pos, flyer->m_id, flyer->GetVisibleTerrainTable(), 2, nullptr);
+    flyer->m_posVisibility = flyer->m_pos;
+    const CPoint far(flyer->m_pos.x + 192 + 48, flyer->m_pos.y);
+    ASSERT_EQ(m_area->m_visibility.GetTile(far.x, far.y) & 0x7FFF, 0) << "beyond sight before the flight";
+    ASSERT_NE(Dynamic(from), 0);
+
+    flyer->SetTargetFly(CGameSprite::FLY_0, 0, 192);
+    for (int tick = 0; tick < 40; ++tick)
+        flyer->AIUpdateFly();
+    EXPECT_EQ(flyer->m_pos, CPoint(Centre(from).x + 192, Centre(from).y));
+    const CPoint to = CGameSprite::CellOf(flyer->m_pos);
+    EXPECT_EQ(Dynamic(from), 0) << "the footprint left the start";
+    EXPECT_NE(Dynamic(to), 0) << "and stands under the flyer";
+    EXPECT_NE(m_area->m_visibility.GetTile(far.x, far.y) & 0x7FFF, 0) << "the fog lifted around the end";
+}
+
+TEST_F(CreatureFlightInArea, StartingAFlightGivesUpThePathRequest) {
+    CGameSprite* flyer = Creature(CPoint(60, 60));
+    UseRandom(0x7FFF); // the longest delay: the request waits with the creature
+    flyer->m_bPathNoTarget = 1;
+    flyer->SetTarget(Centre(CPoint(90, 60)), 1); // a delayed request the creature still holds
+    ASSERT_NE(flyer->m_pSearchRequest, nullptr);
+    flyer->SetTargetFly(CGameSprite::FLY_90, static_cast<uint8_t>(CGameSprite::FLY_LEFT), 128);
+    EXPECT_EQ(flyer->m_pSearchRequest, nullptr);
+    EXPECT_EQ(flyer->m_bPathNoTarget, 0);
 }

@@ -221,6 +221,7 @@ TEST_F(CreatureMorale, TheStateOverrideLiftsDisablingStatesFromALeavingPartyMemb
         creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_HELD, 3);
         creature->m_derivedStats.m_cImmunitiesAIType.Add(CAIObjectType::ANYONE);
         creature->m_activeImprisonment = 0;
+        creature->m_animationRunning = 0;
         creature->m_curAction = Action(CAIAction::LEAVEAREALUA);
         creature->CheckCutSceneStateOverride();
     }
@@ -264,4 +265,34 @@ TEST_F(CreatureMorale, TheStateOverrideHoldsEveryCreatureWhileTheWorldHoldsItOrT
         EXPECT_EQ(creature.m_derivedStats.GetGeneralState() == 0, c.applies) << int(c.flag) << c.time << c.termination;
         EXPECT_EQ(creature.m_activeImprisonment, c.freed) << "not in the party";
     }
+}
+
+TEST_F(CreatureMorale, TheFirstOverrideOfAShapeChangedMemberEndsTheShapeAndGivesBackTheChange) {
+    CGameSprite* member = Make<CGameSprite>();
+    m_game->m_characterPortraits[0] = member->m_id;
+    m_game->m_nCharacters = 1;
+    const auto effectFrom = [](const char* source) {
+        auto* effect = new CGameEffect();
+        effect->m_sourceRes = CResRef(source);
+        return effect;
+    };
+    member->m_timedEffects.AddTail(effectFrom("SPIN823"));
+    member->m_timedEffects.AddTail(effectFrom("SPWI101"));
+    member->m_timedEffects.AddTail(effectFrom("spin823"));
+    member->AddSpecialAbility(CResRef("SPIN822"), 0);
+    member->AddSpecialAbility(CResRef("SPIN822"), 0);
+    const int innate = CGameSprite::SpellLevelIndex(CGameSprite::SPELL_BOOK_INNATE, 0);
+    ASSERT_EQ(member->m_knownSpells[innate].GetCount(), 2);
+    member->m_curAction = Action(CAIAction::LEAVEAREALUA);
+    member->CheckCutSceneStateOverride();
+    ASSERT_EQ(member->m_timedEffects.GetCount(), 1) << "every effect of the shape went";
+    EXPECT_EQ(member->m_timedEffects.GetHead()->m_sourceRes, CResRef("SPWI101"));
+    ASSERT_EQ(member->m_knownSpells[innate].GetCount(), 1) << "the change is known once again";
+    EXPECT_EQ(CResRef(member->m_knownSpells[innate].GetHead()->m_spellId), CResRef("SPIN822"));
+    EXPECT_EQ(member->m_memorizedSpells[innate].GetCount(), 1);
+
+    // Only the first application does it.
+    member->m_timedEffects.AddTail(effectFrom("SPIN823"));
+    member->CheckCutSceneStateOverride();
+    EXPECT_EQ(member->m_timedEffects.GetCount(), 2);
 }

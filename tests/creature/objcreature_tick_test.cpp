@@ -1,5 +1,6 @@
 #include "SpriteWorldTest.h"
 #include "app/Quorin.h"
+#include "fx/cblood.h"
 #include "net/cmessagecreature.h"
 #include "script/caitrigger.h"
 
@@ -245,3 +246,230 @@ TEST_F(Tick, UnscheduledCreaturesLeaveTheMapUnseenAndComeBackAtTheirHour) {
 }
 
 } // namespace
+
+// -- The sequences, flashes, blood and the end of a death --
+
+namespace {
+
+class TickSequence : public CSpriteWorldTest {
+  protected:
+    // A creature that never runs its AI, with animations of `frames` frames per sequence.
+    CCountingSprite* Sprite(const CPoint& cell, int frames = 3) {
+        auto* sprite = Creature<CCountingSprite>(cell);
+        sprite->m_animation->m_nSequenceFrames = frames;
+        return sprite;
+    }
+    // Ticks of the sequence machine until the sequence changes (at most limit); the ticks taken.
+    static int UntilChange(CGameSprite* sprite, int limit = 50) {
+        const int16_t start = sprite->m_nSequence;
+        for (int tick = 1; tick <= limit; ++tick) {
+            sprite->UpdateSequence(false);
+            if (sprite->m_nSequence != start) return tick;
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(TickSequence, OneShotSequencesPlayTheirFramesAndGiveWayToTheNext) {
+    struct Case {
+        const char* what;
+        int16_t sequence;
+        bool reverseAwake;
+        bool path;
+        int16_t next;
+        int ticks; // with 3 frames: two advances, then the change on the last frame
+    };
+    const Case cases[] = {
+        {"attack", CGameSprite::SEQ_ATTACK, false, false, CGameSprite::SEQ_READY, 3},
+        {"cast", CGameSprite::SEQ_CAST, false, false, CGameSprite::SEQ_READY, 3},
+        {"emerge", CGameSprite::SEQ_EMERGE, false, false, CGameSprite::SEQ_READY, 3},
+        {"awake", CGameSprite::SEQ_AWAKE, false, false, CGameSprite::SEQ_READY, 3},
+        {"awake played backwards from its last frame", CGameSprite::SEQ_AWAKE, true, false, CGameSprite::SEQ_READY, 3},
+        {"damage standing", CGameSprite::SEQ_DAMAGE, false, false, CGameSprite::SEQ_READY, 3},
+        {"damage on a path", CGameSprite::SEQ_DAMAGE, false, true, CGameSprite::SEQ_WALK, 3},
+        {"hide", CGameSprite::SEQ_HIDE, false, false, CGameSprite::SEQ_HEAD_TURN, 3},
+        {"die", CGameSprite::SEQ_DIE, false, false, CGameSprite::SEQ_TWITCH, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCountingSprite* sprite = Sprite(CPoint(10, 10));
+        sprite->m_animation->m_bAwakePlayInReverse = c.reverseAwake;
+        if (c.path) {
+            const std::vector<int32_t> steps = Steps({CPoint(10, 10), CPoint(12, 10)});
+            ASSERT_TRUE(sprite->SetPath(steps.data(), 2));
+        }
+        sprite->SetSequence(c.sequence);
+        // A backwards awakening starts on its last frame.
+        if (c.reverseAwake) sprite->m_animation->m_nFrame = 2;
+        EXPECT_EQ(UntilChange(sprite), c.ticks);
+        EXPECT_EQ(sprite->m_nSequence, c.next);
+        if (c.sequence == CGameSprite::SEQ_DAMAGE) {
+            EXPECT_EQ(sprite->m_bDamageRecovered, 1);
+        }
+        sprite->RemoveFromArea();
+    }
+}
+
+TEST_F(TickSequence, SleepHoldsItsLastFrameAndAttackSwingsAreLeftToTheAttack) {
+    CCountingSprite* sprite = Sprite(CPoint(10, 10), 4);
+    sprite->SetSequence(CGameSprite::SEQ_SLEEP);
+    for (int tick = 0; tick < 10; ++tick)
+        sprite->UpdateSequence(false);
+    EXPECT_EQ(sprite->m_nSequence, CGameSprite::SEQ_SLEEP);
+    EXPECT_EQ(sprite->m_animation->m_nFrame, 3);
+    sprite->SetSequence(CGameSprite::SEQ_ATTACK_JAB);
+    sprite->UpdateSequence(false);
+    EXPECT_EQ(sprite->m_animation->m_nFrame, 0);
+    EXPECT_EQ(sprite->m_nSequence, CGameSprite::SEQ_ATTACK_JAB);
+}
+
+TEST_F(TickSequence, ADeathEndsInZeroToSixTwitchesSpacedAtRandomThenAFlaggedCorpseLeaves) {
+    // The largest draw gives 3 + 3 twitches.
+    UseRandom(0x7FFF);
+    CCountingSprite* corpse = Sprite(CPoint(10, 10), 2);
+    corpse->m_generalState |= CGameSprite::STATE_DEAD;
+    corpse->m_baseStats.m_flags |= 0x2;
+    corpse->m_bDeathFlash = 1;
+    corpse->SetSequence(CGameSprite::SEQ_DIE);
+    corpse->UpdateSequence(false);
+    corpse->UpdateSequence(false);
+    ASSERT_EQ(corpse->m_nSequence, CGameSprite::SEQ_TWITCH);
+    EXPECT_EQ(corpse->m_nTwitches, 6);
+    EXPECT_EQ(corpse->m_nHpFlash, 128);
+    EXPECT_EQ(corpse->m_bDeathFlash, 0);
+    // At the end of a twitch cycle a draw of 1 in 10 spends a twitch; others hold the frame.
+    corpse->m_animation->m_nFrame = 1;
+    corpse->UpdateSequence(false);
+    EXPECT_EQ(corpse->m_nTwitches, 6);
+    EXPECT_EQ(corpse->m_animation->m_nFrame, 1);
+    UseRandom(0);
+    const int32_t id = corpse->m_id;
+    for (int tick = 0; tick < 20 && CGameSprite::FindByHandle(id) != nullptr; ++tick)
+        corpse->UpdateSequence(false);
+    EXPECT_EQ(CGameSprite::FindByHandle(id), nullptr) << "the flagged corpse leaves once its twitches are spent";
+    EXPECT_EQ(Dynamic(CPoint(10, 10)), 0);
+
+    CCountingSprite* kept = Sprite(CPoint(20, 10), 2);
+    kept->m_generalState |= CGameSprite::STATE_DEAD;
+    kept->SetSequence(CGameSprite::SEQ_TWITCH);
+    for (int tick = 0; tick < 5; ++tick)
+        kept->UpdateSequence(false);
+    EXPECT_NE(CGameSprite::FindByHandle(kept->m_id), nullptr) << "an unflagged corpse stays";
+}
+
+TEST(TickRules, ThePickedPulseRisesToRedClimbsToWhiteAndFades) {
+    struct Case {
+        int32_t phase;
+        uint32_t red, other;
+    };
+    const Case cases[] = {{0, 0, 0},      {1, 51, 6},     {4, 204, 24},  {5, 255, 30},  {6, 255, 75},
+                          {10, 255, 255}, {11, 255, 210}, {15, 255, 30}, {16, 204, 24}, {19, 51, 6}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CGameSprite::PulseColor(c.phase), c.red | (c.other << 8) | (c.other << 16)) << c.phase;
+}
+
+TEST_F(TickSequence, FlashesFadeAndBloodThatHasEndedIsRemoved) {
+    auto* sprite = Creature<CCountingSprite>(CPoint(20, 20), PC);
+    JoinParty(sprite);
+    sprite->m_nHpFlash = 12;
+    sprite->m_nPulseFlash = 2;
+    sprite->m_lBlood.AddTail(new CBlood(2));
+    sprite->m_lBlood.AddTail(new CBlood(0));
+    m_app->m_nFrameCount = 26;
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_nHpFlash, 7);
+    EXPECT_EQ(sprite->m_nPulseFlash, 1);
+    EXPECT_EQ(sprite->m_pulseColor, CGameSprite::PulseColor(6));
+    EXPECT_EQ(sprite->m_lBlood.GetCount(), 1) << "the spray without life went at once";
+    sprite->AIUpdate();
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_nHpFlash, 0) << "never below 0";
+    EXPECT_EQ(sprite->m_nPulseFlash, 0);
+    EXPECT_TRUE(sprite->m_lBlood.IsEmpty());
+}
+
+TEST_F(TickSequence, ASelectedMemberSeeingByInfravisionCountsWhileTheOptionIsOnOrItIsSelectedAlone) {
+    auto* first = Creature<CCountingSprite>(CPoint(20, 20), PC);
+    auto* second = Creature<CCountingSprite>(CPoint(30, 20), PC);
+    JoinParty(first);
+    JoinParty(second);
+    first->m_derivedStats.SetGeneralState(CGameSprite::STATE_INFRAVISION);
+    m_game->m_options.m_bInfravision = 0;
+    m_game->m_group.Add(first);
+    m_game->m_group.Add(second);
+    first->AIUpdate();
+    EXPECT_EQ(m_area->m_nInfravisionCount, 0) << "two selected, option off";
+    m_game->m_group.Remove(second);
+    first->AIUpdate();
+    EXPECT_EQ(m_area->m_nInfravisionCount, 1);
+    first->AIUpdate();
+    EXPECT_EQ(m_area->m_nInfravisionCount, 1) << "counted once";
+    first->m_derivedStats.SetGeneralState(CGameSprite::STATE_INFRAVISION | CGameSprite::STATE_SLEEPING);
+    first->AIUpdate();
+    EXPECT_EQ(m_area->m_nInfravisionCount, 0) << "asleep it sees nothing";
+    second->AIUpdate();
+    EXPECT_EQ(m_area->m_nInfravisionCount, 0) << "the other member does not see by infravision";
+}
+
+TEST_F(TickSequence, RemovingItselfTheCreatureLeavesTheSelectionAndAGlobalOneForgetsItsArea) {
+    auto* sprite = Creature<CCountingSprite>(CPoint(20, 20), PC);
+    sprite->m_bGlobal = 1;
+    sprite->m_bDestroyOnRemoval = 0;
+    m_game->m_group.Add(sprite);
+    sprite->m_bSelected = 1;
+    sprite->m_bEscapingArea = 1;
+    sprite->m_bRemoveSelf = 1;
+    ASSERT_TRUE(sprite->m_currentArea.IsValid());
+    sprite->AIUpdate();
+    EXPECT_EQ(sprite->m_pArea, nullptr);
+    EXPECT_FALSE(m_game->m_group.InList(sprite->m_id));
+    EXPECT_EQ(sprite->m_bSelected, 0);
+    EXPECT_EQ(sprite->m_bEscapingArea, 0);
+    EXPECT_FALSE(sprite->m_currentArea.IsValid());
+}
+
+TEST_F(TickSequence, AnOrderedMoveToTheBackListLaysASleeperDown) {
+    CCountingSprite* sprite = Sprite(CPoint(20, 20));
+    sprite->m_bMoveToBack = 1;
+    sprite->AIUpdate();
+    m_area->SortLists();
+    EXPECT_EQ(sprite->m_bMoveToBack, 0);
+    EXPECT_EQ(sprite->GetVertListType(), CGameObject::LIST_BACK);
+    EXPECT_NE(m_area->m_lVertSortBack.Find(sprite->m_id), nullptr);
+    sprite->m_bMoveToFront = 1;
+    sprite->AIUpdate();
+    m_area->SortLists();
+    EXPECT_EQ(sprite->GetVertListType(), CGameObject::LIST_FRONT);
+}
+
+TEST_F(TickSequence, OwedStateGoesOutAtOnceButChangedEffectsSettleFirst) {
+    OpenSession(true);
+    CCountingSprite* sprite = Sprite(CPoint(20, 20));
+    sprite->m_remotePlayerID = HOST_PLAYER;
+    // Ticks until the owed update went out (-1: not within limit).
+    const auto untilSent = [sprite](int limit) {
+        for (int tick = 1; tick <= limit; ++tick) {
+            sprite->BroadcastState(true);
+            if (sprite->m_bSpriteUpdateOwed == 0) return tick;
+        }
+        return -1;
+    };
+    sprite->m_lastSentHp = sprite->m_baseStats.m_hitPoints;
+    sprite->m_bEffectsChanged = 0;
+    sprite->m_bSpriteUpdateHold = 0;
+    sprite->m_bSpriteUpdateOwed = 1;
+    EXPECT_EQ(untilSent(40), 1);
+    sprite->m_bSpriteUpdateOwed = 1;
+    sprite->m_bSpriteUpdateHold = 1;
+    EXPECT_EQ(untilSent(40), 5) << "held: the timer passes 2 first";
+    sprite->m_bEffectsChanged = 1;
+    sprite->m_bSpriteUpdateOwed = 1;
+    EXPECT_EQ(untilSent(40), 16) << "changed effects wait until the timer passes 14";
+    EXPECT_EQ(sprite->m_nSpriteUpdateTimer, 0);
+    sprite->m_baseStats.m_hitPoints = static_cast<int16_t>(sprite->m_baseStats.m_hitPoints - 3);
+    sprite->m_bSpriteUpdateOwed = 1;
+    EXPECT_EQ(untilSent(40), 1) << "hit points go out at once";
+    EXPECT_EQ(sprite->m_lastSentHp, sprite->m_baseStats.m_hitPoints);
+}

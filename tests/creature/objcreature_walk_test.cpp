@@ -404,6 +404,11 @@ TEST_F(Footsteps, OnlyAudibleWalkersInTheAreaOnScreenStepLoudly) {
         // The step of the terrain walked on is chosen either way; whether it is heard varies.
         EXPECT_TRUE(walker->m_stepSoundNames[0] == "FOOT1" || walker->m_stepSoundNames[1] == "FOOT1") << c.what;
         EXPECT_EQ(walker->m_nStepPriority != -1, c.heard) << c.what;
+        // The armour rattles as the creature turns, heard as its steps are.
+        std::strcpy(walker->m_animation->m_sndArmor, "ARMOR1");
+        walker->SetDirection(static_cast<int16_t>((walker->m_nDirection + 4) % 16));
+        walker->ChangeDirection();
+        EXPECT_EQ(walker->m_nArmorPriority != -1, c.heard) << c.what;
         walker->RemoveObjectSearch();
         m_game->m_nCharacters = 0;
     }
@@ -411,3 +416,24 @@ TEST_F(Footsteps, OnlyAudibleWalkersInTheAreaOnScreenStepLoudly) {
 }
 
 } // namespace
+
+TEST_F(Walking, CreaturesOutsideThePartySearchWithinTheAreasNodeLimit) {
+    m_area->m_nCreatureNodeCount = 300;
+    CGameSprite* stranger = Creature(CPoint(5, 5));
+    CGameSprite* member = Creature(CPoint(5, 20), PC);
+    JoinParty(member);
+    stranger->SetTarget(Centre(CPoint(60, 5)), 0);
+    member->SetTarget(Centre(CPoint(60, 20)), 0);
+    ASSERT_NE(stranger->m_pSearchRequest, nullptr);
+    ASSERT_NE(member->m_pSearchRequest, nullptr);
+    EXPECT_EQ(stranger->m_pSearchRequest->m_nMaxNodes, 300);
+    EXPECT_EQ(stranger->m_pSearchRequest->m_nMinNodes, 300) << "a larger minimum is lowered to the limit";
+    const CSearchRequest plain;
+    EXPECT_EQ(member->m_pSearchRequest->m_nMaxNodes, plain.m_nMaxNodes);
+    EXPECT_EQ(member->m_pSearchRequest->m_nMinNodes, plain.m_nMinNodes);
+
+    m_area->m_nCreatureNodeCount = 100000;
+    stranger->SetTarget(Centre(CPoint(60, 8)), 0);
+    EXPECT_EQ(stranger->m_pSearchRequest->m_nMaxNodes, 100000);
+    EXPECT_EQ(stranger->m_pSearchRequest->m_nMinNodes, plain.m_nMinNodes) << "a smaller minimum stays";
+}
