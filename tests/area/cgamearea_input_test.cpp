@@ -410,3 +410,18 @@ TEST_F(AreaSelection, SelectingAcrossAreas) {
     EXPECT_FALSE(m_game->SelectCharacter(Make<CGameSprite>()->m_id, 0)) << "no party member, ally or familiar";
     EXPECT_FALSE(m_game->SelectCharacter(-1, 0));
 }
+
+// A guard drag's rectangle follows the pointer: the guard radius is the length of the drag, its
+// vertical part counted four thirds.
+TEST_F(AreaSelection, AGuardDragGuardsWithinTheDraggedRadius) {
+    CGameSprite* member = Member(CPoint(300, 300));
+    m_game->SelectCharacter(member->m_id, 0);
+    m_game->m_gameState = CGameArea::INPUT_GUARD;
+    m_area->OnActionButtonDown(CPoint(100, 100));
+    m_area->OnMouseMove(CPoint(130, 130));
+    m_area->OnActionButtonUp(CPoint(130, 130));
+    ASSERT_EQ(Queue(member), std::vector<int16_t>{CAIAction::PROTECTPOINT});
+    EXPECT_EQ(member->m_queuedActions.GetHead()->m_point, CPoint(100, 100));
+    EXPECT_EQ(member->m_queuedActions.GetHead()->m_int1, 50); // the root of 30² + 40²
+    EXPECT_EQ(m_game->m_gameState, CGameArea::INPUT_NORMAL);
+}
