@@ -1133,11 +1133,6 @@ int32_t CGameArea::GetNearestAreaTransition(int32_t sourceId, int16_t range, con
     });
 }
 
-void CGameArea::OnActionButtonClickGround(const CPoint& point) {
-    CVanGame* game = Game();
-    if (game != nullptr && game->m_gameState == 0) OrderGroundMove(this, point);
-}
-
 void CGameArea::OrderGroundMove(CGameArea* area, const CPoint& point) {
     CVanGame* game = Game();
     if (game == nullptr) return;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -47,6 +48,41 @@ void EndTargeting(CVanGame& game) {
     game.m_nTargetState = 0;
     game.m_targetIds.RemoveAll();
     game.m_targetPoints.RemoveAll();
+}
+
+bool CtrlOrShiftHeld() {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    return world != nullptr && (world->GetCtrlKey() != 0 || world->GetShiftKey() != 0);
+}
+
+// Selects the creatures of the area that the dragged rectangle meets: party members in
+// portrait order, then familiars, then allies, each only when the party sees it and it takes
+// orders. Without Ctrl or Shift the old selection goes first. Whether anything was selected.
+bool SelectInRectangle(CGameArea* area, CVanGame& game, CRect rect) {
+    rect.NormalizeRect();
+    std::vector<int32_t> candidates;
+    for (int16_t i = 0; i < game.m_nCharacters; ++i)
+        candidates.push_back(game.m_characterPortraits[i]);
+    for (CList<int32_t, int32_t>* list : {&game.m_lstFamiliars, &game.m_allies}) {
+        POSITION pos = list->GetHeadPosition();
+        while (pos != nullptr)
+            candidates.push_back(list->GetNext(pos));
+    }
+    bool selected = false;
+    for (const int32_t id : candidates) {
+        CGameSprite* creature = CGameSprite::FindByHandle(id);
+        if (creature == nullptr || creature->m_nVisibleCountdown <= 0 || creature->m_pArea != area ||
+            !creature->DoesIntersect(rect) || !creature->Orderable(0))
+            continue;
+        if (!selected) {
+            if (!CtrlOrShiftHeld()) game.UnselectAll();
+            game.SelectCharacter(id, 1);
+            selected = true;
+        } else {
+            game.SelectCharacter(id, 0);
+        }
+    }
+    return selected;
 }
 
 } // namespace
@@ -202,6 +238,28 @@ void CGameArea::OnActionButtonClickTravel(const CPoint& point) {
     game->m_lastClickPoint = CPoint(-1, -1);
 }
 
+void CGameArea::OnActionButtonClickGround(const CPoint& point) {
+    CVanGame* game = Session();
+    if (game == nullptr) return;
+    if (game->m_gameState == INPUT_NORMAL) {
+        OrderGroundMove(this, point);
+        return;
+    }
+    if (game->m_gameState != INPUT_TARGET_POINT) return;
+    game->m_lastClickPoint = CPoint(-1, -1);
+    int16_t terrain = 0;
+    const CPoint cell(point.x / LIGHT_CELL_X, point.y / LIGHT_CELL_Y);
+    // Magic is aimed only at ground that can be seen over.
+    if (m_searchBitmap.GetLOSCost(cell, m_terrainTable, terrain, 0) == IMPASSABLE_COST) return;
+    const uint8_t cursor = game->m_iconCursor;
+    if (cursor == CURSOR_TARGET || cursor == CUSTOM_TARGET_CURSOR) {
+        if (game->UseMagicOnGround(point) == 0) return;
+        if (cursor == CURSOR_TARGET && g_pKorvanQuorin->m_pObjectCursor != nullptr)
+            g_pKorvanQuorin->m_pObjectCursor->SetCursor(0, 0, -1);
+    }
+    EndTargeting(*game);
+}
+
 void CGameArea::OnActionButtonClickObject(const CPoint& point) {
     CGameObject* object = nullptr;
     if (CGameObjectArray::GetShare(m_iPickedOnDown, &object) == CGameObjectArray::SUCCESS && object->m_pArea == this)
@@ -230,6 +288,8 @@ void CGameArea::OnActionButtonDown(const CPoint& viewportPoint) {
         }
     }
     m_ptButtonDown = point;
+    if (game->m_nCurrentCursor == CURSOR_STATE_NORMAL)
+        game->m_group.GroupDrawMove(point, game->m_cGameSave.m_curFormation, CPoint(-1, -1));
     if (game->m_gameState == INPUT_GUARD && game->m_group.GetCount() > 0) m_bFormationDrag = 1;
 }
 
@@ -277,6 +337,8 @@ void CGameArea::OnActionButtonUp(const CPoint& viewportPoint) {
             m_bFormationDrag = 0;
             EndTargeting(*game);
         }
+    } else if (!click && mode == INPUT_NORMAL) {
+        if (SelectInRectangle(this, *game, m_rectDrag) && m_bSelectionSquareEnabled) SetSelectionEnabled(0);
     }
     if (mode == INPUT_NORMAL || mode == INPUT_GUARD) game->m_group.GroupCancelMove();
     m_rectDrag = CRect(-1, -1, -1, -1);
@@ -286,7 +348,19 @@ void CGameArea::OnActionButtonUp(const CPoint& viewportPoint) {
 void CGameArea::OnActionButtonDblClk(const CPoint& viewportPoint) {
     CVanGame* game = Session();
     const CPoint point = m_cVantorix.GetWorldCoordinates(viewportPoint);
-    if (game == nullptr || point.x == -1 || game->m_gameState != INPUT_NORMAL) return;
+    if (game == nullptr || point.x == -1) return;
+    // A double click ends the picking of targets early with those picked so far.
+    if (game->m_gameState == INPUT_TARGET_POINT || game->m_gameState == INPUT_TARGET_OBJECT) {
+        if (game->m_iconIndex < 1) return;
+        if (game->m_gameState == INPUT_TARGET_POINT) {
+            game->UseMagicOnGround(CPoint(-1, -1));
+        } else {
+            game->UseMagicOnObject(-1);
+        }
+        EndTargeting(*game);
+        return;
+    }
+    if (game->m_gameState != INPUT_NORMAL) return;
     m_cVantorix.SetViewPosition(point.x - m_cVantorix.m_rectViewPort.Width() / 2,
                                 point.y - m_cVantorix.m_rectViewPort.Height() / 2, 1);
 }
@@ -297,7 +371,11 @@ void CGameArea::OnFormationButtonDown(const CPoint& viewportPoint) {
     if (game == nullptr || game->m_gameState != INPUT_NORMAL || point.x == -1) return;
     if (m_rectDrag.left == -1 && IsExploredAt(point)) {
         m_ptButtonDown = point;
-        if (game->m_group.GetCount() > 0) m_bFormationDrag = 1;
+        if (game->m_group.GetCount() > 0) {
+            if (game->m_nCurrentCursor == CURSOR_STATE_NORMAL)
+                game->m_group.GroupDrawMove(point, game->m_cGameSave.m_curFormation, CPoint(-1, -1));
+            m_bFormationDrag = 1;
+        }
     } else {
         m_ptButtonDown = CPoint(-9, -9);
     }
@@ -345,16 +423,47 @@ void CGameArea::OnMouseMove(const CPoint& viewportPoint) {
     CVanGame* game = Session();
     m_nToolTip = 0;
     m_ptMousePos = viewportPoint;
-    if (game != nullptr && m_rectDrag.left != -1 && !m_bFormationDrag) {
+    const auto followPointer = [&] {
         const CRect& viewport = m_cVantorix.m_rectViewPort;
         const CPoint& at = m_cVantorix.m_ptCurrentPosition;
         m_rectDrag.right = at.x + std::clamp(viewportPoint.x - viewport.left, 0, viewport.Width() - 1);
         m_rectDrag.bottom = at.y + std::clamp(viewportPoint.y - viewport.top, 0, viewport.Height() - 1);
+    };
+    if (game != nullptr && m_bFormationDrag && viewportPoint.x != -1) {
+        // The preview turns away from the pointer, mirrored through the point where the button
+        // went down; close to that point it faces the way of travel.
+        const int16_t formation = game->m_cGameSave.m_curFormation;
+        const CPoint& start = m_ptButtonDown;
+        const CRect& viewport = m_cVantorix.m_rectViewPort;
+        const CPoint inside(std::clamp(viewportPoint.x, viewport.left, viewport.right - 1),
+                            std::clamp(viewportPoint.y, viewport.top, viewport.bottom - 1));
+        const CPoint ground = m_cVantorix.GetWorldCoordinates(inside);
+        if (std::abs(ground.x - start.x) <= FORMATION_DRAG_SLACK &&
+            std::abs(ground.y - start.y) <= FORMATION_DRAG_SLACK) {
+            if (game->m_nCurrentCursor == CURSOR_STATE_NORMAL || game->m_nCurrentCursor == CURSOR_STATE_FORMATION) {
+                game->m_group.GroupDrawMove(start, formation, CPoint(-1, -1));
+            } else {
+                game->m_group.GroupCancelMove();
+            }
+            if (game->m_gameState == INPUT_NORMAL) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+        } else {
+            game->m_group.GroupDrawMove(start, formation, CPoint(2 * start.x - ground.x, 2 * start.y - ground.y));
+            if (game->m_gameState == INPUT_NORMAL) game->m_nCurrentCursor = CURSOR_STATE_FORMATION;
+        }
+        // A guard drag measures its radius along the rectangle.
+        if (game->m_gameState == INPUT_GUARD && m_rectDrag.left != -1) followPointer();
+    } else if (game != nullptr && m_rectDrag.left != -1 && !m_bFormationDrag) {
+        followPointer();
         if (!IsClick(m_rectDrag)) {
             game->m_group.GroupCancelMove();
             if (game->m_gameState == INPUT_NORMAL) game->m_nCurrentCursor = CURSOR_STATE_NONE;
-        } else if (game->m_gameState == INPUT_NORMAL) {
-            game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
+        } else {
+            if (game->m_nCurrentCursor == CURSOR_STATE_NORMAL) {
+                game->m_group.GroupDrawMove(m_ptButtonDown, game->m_cGameSave.m_curFormation, CPoint(-1, -1));
+            } else {
+                game->m_group.GroupCancelMove();
+            }
+            if (game->m_gameState == INPUT_NORMAL) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
         }
     }
     const float zoom = m_cVantorix.m_fZoom;

@@ -1,13 +1,19 @@
 #include "creature/caigroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiaction.h"
+#include "script/caitrigger.h"
 
 const CPoint CAIGroup::FORMATION_OFFSETS[12][FORMATION_MAX_SIZE] = {
     {},
@@ -81,9 +87,14 @@ double VectorAngle(int32_t x, int32_t y, int32_t r) {
     return a;
 }
 
-int32_t Length(int32_t x, int32_t y) { return static_cast<int32_t>(std::sqrt(static_cast<float>(x * x + y * y))); }
+// The truncated single-precision root of x² + y². The square is taken in 64 bits: offsets of
+// members far from the leader are thousandths of a cell and overflow 32 bits when squared.
+int32_t Length(int32_t x, int32_t y) {
+    const int64_t square = static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y;
+    return static_cast<int32_t>(std::sqrt(static_cast<float>(square)));
+}
 
-CPoint CellCentreOffset(const CPoint& offset) {
+CPoint PixelOffset(const CPoint& offset) {
     return CPoint(offset.x * CELL_WIDTH / CAIGroup::OFFSET_MULTIPLIER,
                   offset.y * CELL_HEIGHT / CAIGroup::OFFSET_MULTIPLIER);
 }
@@ -119,6 +130,35 @@ bool IsOneOf(int16_t id, std::initializer_list<int16_t> ids) {
         if (candidate == id) return true;
     return false;
 }
+
+CPoint CellOf(const CPoint& point) { return CPoint(point.x / CELL_WIDTH, point.y / CELL_HEIGHT); }
+
+CPoint CellCentre(const CPoint& cell) { return CPoint(cell.x * CELL_WIDTH + 8, cell.y * CELL_HEIGHT + 6); }
+
+CPoint CellCorner(const CPoint& cell) { return CPoint(cell.x * CELL_WIDTH, cell.y * CELL_HEIGHT); }
+
+void Post(CMessage* message) {
+    if (g_pKorvanQuorin != nullptr) {
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    } else {
+        delete message;
+    }
+}
+
+// Whether the member may move: one too heavy is told so and stays (false); a slowed one is told
+// and goes.
+bool MayMove(CGameSprite* member) {
+    const int32_t state = member->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_ENCUMBERANCE);
+    if (state == CGameSprite::ENCUMBRANCE_STOPPED) {
+        member->FeedBack(CGameSprite::FEEDBACK_TOOHEAVY_STOPPED, 1, 0, 0, 0xFFFFFFFFu, 0, CString());
+        return false;
+    }
+    if (state == CGameSprite::ENCUMBRANCE_SLOWED)
+        member->FeedBack(CGameSprite::FEEDBACK_TOOHEAVY_SLOWED, 1, 0, 0, 0xFFFFFFFFu, 0, CString());
+    return true;
+}
+
+void SpeakOrder(CGameSprite* member) { member->PlaySound(CGameSprite::SOUND_SELECT_ACTION, 1, 0, 0); }
 
 } // namespace
 
@@ -177,6 +217,39 @@ void CAIGroup::RemoveAll() {
     m_groupChanged = 1;
 }
 
+int32_t* CAIGroup::GetGroupList() const {
+    int32_t* list = new int32_t[static_cast<size_t>(GetCount())];
+    int i = 0;
+    POSITION pos = m_memberList.GetHeadPosition();
+    while (pos != nullptr)
+        list[i++] = m_memberList.GetNext(pos);
+    return list;
+}
+
+bool CAIGroup::IsPartyLeader() const {
+    if (m_memberList.IsEmpty()) return false;
+    const int leader = GetGroupLeader();
+    if (PortraitOf(leader) != -1) return true;
+    CVanGame* game = Game();
+    return game != nullptr && game->m_lstFamiliars.Find(leader) != nullptr;
+}
+
+void CAIGroup::Sort() {
+    m_groupChanged = 1;
+    // The scratch group orders the handles; only those that still name a creature come back.
+    CAIGroup sorted;
+    POSITION pos = m_memberList.GetHeadPosition();
+    while (pos != nullptr)
+        sorted.Add(m_memberList.GetNext(pos));
+    m_memberList.RemoveAll();
+    pos = sorted.m_memberList.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = sorted.m_memberList.GetNext(pos);
+        CGameSprite* member = FindCreature(id);
+        if (member != nullptr) member->m_groupPosition = m_memberList.AddTail(id);
+    }
+}
+
 std::vector<CGameSprite*> CAIGroup::Members() const {
     std::vector<CGameSprite*> members;
     members.reserve(static_cast<size_t>(m_memberList.GetCount()));
@@ -186,13 +259,83 @@ std::vector<CGameSprite*> CAIGroup::Members() const {
     return members;
 }
 
+void CAIGroup::GroupAction(const CAIAction& action, int clearFirst, const CAIAction* leaderAction) {
+    bool first = true;
+    for (CGameSprite* member : Members()) {
+        if (member == nullptr) continue;
+        if (clearFirst != 0) {
+            member->ClearActions(0);
+            member->m_bNewResponsePending = 1;
+        }
+        Ordered(member);
+        const CAIAction& given = first && leaderAction != nullptr ? *leaderAction : action;
+        if (given.m_actionId != CAIAction::MOVETOPOINT || MayMove(member))
+            Post(new CMessageAddAction(given, member->m_id, member->m_id));
+        // The order voice is the leader's, also when it stays behind for its load; an attack
+        // has its own cries.
+        if (clearFirst != 0 && first && action.m_actionId != CAIAction::GROUPATTACK &&
+            action.m_actionId != CAIAction::ATTACK)
+            SpeakOrder(member);
+        first = false;
+    }
+}
+
+void CAIGroup::SetGroupTriggerId(int id) {
+    for (CGameSprite* member : Members())
+        if (member != nullptr) member->m_groupTriggerId = id;
+}
+
+void CAIGroup::AddTrigger(const CAITrigger& trigger) {
+    for (CGameSprite* member : Members())
+        if (member != nullptr) Post(new CMessageSetTrigger(trigger, member->m_id, member->m_id));
+}
+
+void CAIGroup::AddEffect(CGameEffect* effect) {
+    if (effect == nullptr) return;
+    for (CGameSprite* member : Members())
+        if (member != nullptr) member->AddEffect(effect->Copy(), 1, 0, 1);
+    delete effect;
+}
+
 void CAIGroup::ClearActions() {
     for (CGameSprite* member : Members()) {
         if (member == nullptr) continue;
-        member->ClearActions(0);
-        member->SetCurrAction(CAIAction::NULL_ACTION);
-        member->m_ptDestMarker = CPoint(-1, -1);
+        member->DropPath();
+        // Building the message stops the member here; the message stops it elsewhere.
+        Post(new CMessageStopActions(member->m_id, member->m_id));
     }
+}
+
+void CAIGroup::GroupSetTarget(int targetId) {
+    if (m_memberList.IsEmpty()) return;
+    if (GetCount() < 2) {
+        CAIObjectType target;
+        target.m_instance = targetId;
+        GroupAction(CAIAction(CAIAction::ATTACK, target, 0, 0, 0), 1, nullptr);
+        return;
+    }
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(targetId, &object) != CGameObjectArray::SUCCESS || object == nullptr) return;
+    CAIObjectType kind(*object->GetAIType());
+    kind.m_name = CString();
+    kind.m_instance = -1;
+    GroupAction(CAIAction(CAIAction::GROUPATTACK, kind, 0, 0, 0), 1, nullptr);
+    CAIObjectType target;
+    target.m_instance = targetId;
+    const CAIAction attack(CAIAction::ATTACK, target, 0, 0, 0);
+    GroupAction(attack, 0, &attack);
+}
+
+// The footprint comes off where it was entered, which is where the member stood when it
+// entered it, and goes back at the member's cell, only when it was lifted here.
+void CAIGroup::RemoveFromSearch(CSearchBitmap*) {
+    for (CGameSprite* member : Members())
+        if (member != nullptr) member->RemoveObjectSearch();
+}
+
+void CAIGroup::AddToSearch(CSearchBitmap*) {
+    for (CGameSprite* member : Members())
+        if (member != nullptr) member->AddObjectSearch(1);
 }
 
 void CAIGroup::RotateOffsets(CPoint* points, int16_t n, int16_t angle) {
@@ -220,11 +363,12 @@ CPoint* CAIGroup::GetOffsets(int16_t formation, int16_t angle, uint8_t full, int
     int n = GetCount();
     if (full != 0 && n < FORMATION_MAX_SIZE) n = FORMATION_MAX_SIZE;
     if (n < 1) n = 1;
+    // The length is carried in a byte: a group of 256 wraps to no entries at all, and callers
+    // give members without an entry no offset.
     n %= 256;
-    if (n == 0) n = 256;
     *count = n;
     CPoint* points = new CPoint[static_cast<size_t>(n)];
-    if (n == 1) return points;
+    if (n <= 1) return points;
 
     const std::vector<CGameSprite*> members = Members();
     CPoint leader(-1, -1);
@@ -278,44 +422,54 @@ int16_t* CAIGroup::GetFacings(int16_t formation, int16_t angle) {
     return facings;
 }
 
-void CAIGroup::FollowLeader(const CPoint& destination, int append) {
-    CGameSprite* leader = FindCreature(GetGroupLeader());
-    if (leader == nullptr) return;
-    const CAIAction lead = Action(CAIAction::LEADER, destination, append, -1);
-    Ordered(leader);
-    if (append != 0) {
-        if (!IsOneOf(leader->m_curAction.m_actionId,
-                     {CAIAction::MOVETOPOINT, CAIAction::SMALLWAIT, CAIAction::FACE, CAIAction::LEADER}))
-            leader->m_bNewResponsePending = 1;
-        leader->InsertAction(lead);
-    } else {
-        leader->m_bNewResponsePending = 1;
-        leader->AddAction(lead);
-    }
-}
-
-void CAIGroup::ForEachSpot(const CPoint& destination, int16_t formation, const CPoint& facePoint, bool capSlots,
+bool CAIGroup::ForEachSpot(CPoint destination, int16_t formation, const CPoint& facePoint, const CSpotRules& rules,
                            const std::function<void(CGameSprite*, const CPoint&, int16_t)>& visit) {
+    RemoveFromSearch(nullptr);
     CPoint* offsets = nullptr;
     int16_t* facings = nullptr;
     int count = 0;
     int slot = 0;
+    bool reached = true;
     for (CGameSprite* member : Members()) {
         if (member == nullptr) continue;
+        const CPoint memberCell = CellOf(member->m_pos);
         if (offsets == nullptr) {
+            // The leader: the turn of the formation and the destination it can reach.
+            if (rules.m_leaderSpeaks) SpeakOrder(member);
             const int16_t angle = TravelAngle(destination, member->m_pos, facePoint);
             offsets = GetOffsets(formation, angle, 0, &count);
             facings = GetFacings(formation, angle);
+            CPoint cell = CellOf(destination);
+            if (cell != memberCell) {
+                const CPoint asked = cell;
+                if (member->m_pArea == nullptr ||
+                    member->m_pArea->AdjustTarget(memberCell, &cell, member->GetPersonalSpace(), LEADER_ADJUST_STEPS) ==
+                        0) {
+                    reached = false;
+                    break;
+                }
+                if (cell != asked) destination = rules.m_cellCorner ? CellCorner(cell) : CellCentre(cell);
+            }
         }
-        const int index = slot < count ? slot : count - 1;
-        const CPoint offset = CellCentreOffset(offsets[index]);
-        const CPoint spot =
-            member->m_pArea != nullptr ? CPoint(destination.x + offset.x, destination.y + offset.y) : destination;
-        visit(member, spot, facings[index]);
-        if (!capSlots || slot < LAST_SLOT) ++slot;
+        const CPoint offset = slot < count ? PixelOffset(offsets[slot]) : CPoint(0, 0);
+        CPoint spot(destination.x + offset.x, destination.y + offset.y);
+        CPoint spotCell = CellOf(spot);
+        // A spot the member cannot reach near by sends it to the destination itself; the cell
+        // found is only the test.
+        if (member->m_pArea == nullptr) {
+            spot = destination;
+        } else if (spotCell != memberCell &&
+                   member->m_pArea->AdjustTarget(memberCell, &spotCell, member->GetPersonalSpace(),
+                                                 rules.m_memberSteps) == 0) {
+            spot = destination;
+        }
+        visit(member, spot, facings[slot]);
+        if (!rules.m_capSlots || slot < LAST_SLOT) ++slot;
     }
     delete[] offsets;
     delete[] facings;
+    AddToSearch(nullptr);
+    return reached;
 }
 
 void CAIGroup::GroupSetTarget(CPoint destination, int append, int16_t formation, CPoint facePoint) {
@@ -328,20 +482,35 @@ void CAIGroup::GroupSetTarget(CPoint destination, int append, int16_t formation,
 
     if (GetCount() == 1) {
         CGameSprite* member = FindCreature(GetGroupLeader());
-        if (member == nullptr) return;
+        if (member == nullptr || !MayMove(member)) return;
+        const CPoint memberCell = CellOf(member->m_pos);
+        CPoint cell = CellOf(destination);
+        if (cell != memberCell) {
+            if (member->m_pArea == nullptr) return;
+            const CPoint asked = cell;
+            RemoveFromSearch(nullptr);
+            const int reached =
+                member->m_pArea->AdjustTarget(memberCell, &cell, member->GetPersonalSpace(), LEADER_ADJUST_STEPS);
+            AddToSearch(nullptr);
+            if (reached == 0) return;
+            if (cell != asked) destination = CellCentre(cell);
+        }
         const CAIAction move = Action(CAIAction::MOVETOPOINT, destination, 0, -1);
         Ordered(member);
         if (append != 0) {
-            if (member->m_curAction.m_actionId != CAIAction::MOVETOPOINT) member->m_bNewResponsePending = 1;
             member->InsertAction(move);
+            if (member->m_curAction.m_actionId != CAIAction::MOVETOPOINT) member->m_bNewResponsePending = 1;
         } else {
-            member->m_bNewResponsePending = 1;
             member->AddAction(move);
+            member->m_bNewResponsePending = 1;
         }
+        SpeakOrder(member);
         return;
     }
 
-    ForEachSpot(destination, formation, facePoint, true, [&](CGameSprite* member, const CPoint& spot, int16_t facing) {
+    const CSpotRules rules{true, false, MEMBER_ADJUST_STEPS, true};
+    ForEachSpot(destination, formation, facePoint, rules, [&](CGameSprite* member, const CPoint& spot, int16_t facing) {
+        if (!MayMove(member)) return;
         CAIAction orders[3];
         int orderCount = 0;
         orders[orderCount++] = Action(CAIAction::FACE, CPoint(-1, -1), facing, -1);
@@ -375,7 +544,8 @@ void CAIGroup::GroupDrawMove(CPoint destination, int16_t formation, CPoint faceP
         }
         return;
     }
-    ForEachSpot(destination, formation, FacePointOrNone(destination, facePoint), false,
+    const CSpotRules rules{false, true, LEADER_ADJUST_STEPS, false};
+    ForEachSpot(destination, formation, FacePointOrNone(destination, facePoint), rules,
                 [](CGameSprite* member, const CPoint& spot, int16_t) {
                     member->m_ptDestMarker = spot;
                     member->m_bShowDestMarker = 1;
@@ -390,17 +560,6 @@ void CAIGroup::GroupCancelMove() {
     }
 }
 
-void CAIGroup::GroupAction(const CAIAction& action, int clear, CAIAction*) {
-    for (CGameSprite* member : Members()) {
-        if (member == nullptr) continue;
-        if (clear != 0) {
-            member->ClearActions(0);
-            member->SetCurrAction(CAIAction::NULL_ACTION);
-        }
-        member->InsertAction(action);
-    }
-}
-
 void CAIGroup::GroupProtectPoint(CPoint point, int16_t formation, CPoint facePoint, int radius) {
     if (formation == FORMATION_FOLLOW) formation = FORMATION_T;
     facePoint = FacePointOrNone(point, facePoint);
@@ -409,19 +568,117 @@ void CAIGroup::GroupProtectPoint(CPoint point, int16_t formation, CPoint facePoi
     if (GetCount() == 1) {
         CGameSprite* member = FindCreature(GetGroupLeader());
         if (member == nullptr) return;
+        member->AddAction(Action(CAIAction::PROTECTPOINT, point, radius, -1));
         member->m_bNewResponsePending = 1;
         Ordered(member);
-        member->AddAction(Action(CAIAction::PROTECTPOINT, point, radius, -1));
+        SpeakOrder(member);
         return;
     }
 
-    ForEachSpot(point, formation, facePoint, false, [&](CGameSprite* member, const CPoint& spot, int16_t facing) {
+    const CSpotRules rules{false, true, LEADER_ADJUST_STEPS, true};
+    ForEachSpot(point, formation, facePoint, rules, [&](CGameSprite* member, const CPoint& spot, int16_t facing) {
         // Handed to the head of the queue one after the other: the wait runs first, then the
         // guard, then the turn.
-        member->m_bNewResponsePending = 1;
-        Ordered(member);
         member->AddAction(Action(CAIAction::FACE, CPoint(-1, -1), facing, -1));
         member->AddAction(Action(CAIAction::PROTECTPOINT, spot, radius, -1));
         if (WorldTimeRuns()) member->AddAction(RandomWait());
+        Ordered(member);
+        member->m_bNewResponsePending = 1;
     });
+}
+
+void CAIGroup::FollowLeader(CPoint destination, int append) {
+    CGameSprite* leader = FindCreature(GetGroupLeader());
+    if (leader == nullptr) return;
+    const CAIAction lead = Action(CAIAction::LEADER, destination, append, -1);
+    SpeakOrder(leader);
+    Ordered(leader);
+    if (append != 0) {
+        if (!IsOneOf(leader->m_curAction.m_actionId,
+                     {CAIAction::MOVETOPOINT, CAIAction::SMALLWAIT, CAIAction::FACE, CAIAction::LEADER}))
+            leader->m_bNewResponsePending = 1;
+        leader->InsertAction(lead);
+    } else {
+        leader->m_bNewResponsePending = 1;
+        leader->AddAction(lead);
+    }
+    // The chain is built anew from the leader's next path.
+    POSITION pos = m_memberList.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = m_memberList.GetNext(pos);
+        Post(new CMessageStopFollow(id, id));
+    }
+}
+
+void CAIGroup::HandleFollowPath(const int32_t* path, int16_t length, CPoint destination, CPoint second, int append) {
+    std::vector<CGameSprite*> members = Members();
+    // Only members that resolve take part and count; a gone member between two others does not
+    // break the chain.
+    std::erase(members, nullptr);
+    if (members.size() < 2) return;
+    Post(new CMessageStartFollow(members[1]->m_id, members[0]->m_id));
+    for (size_t n = 1; n < members.size(); ++n) {
+        CGameSprite* member = members[n];
+        CAIAction orders[3];
+        int orderCount = 0;
+        orders[orderCount++] = Action(CAIAction::FOLLOW, destination, static_cast<int32_t>(n), second.y);
+        const bool walking = append != 0 && IsOneOf(member->m_curAction.m_actionId,
+                                                    {CAIAction::MOVETOPOINT, CAIAction::SMALLWAIT, CAIAction::FACE,
+                                                     CAIAction::FOLLOW, CAIAction::MOVETOPOINTNORETICLE});
+        if (!walking) {
+            orders[orderCount++] = Action(CAIAction::SMALLWAIT, CPoint(-1, -1), 5, -1);
+            orders[orderCount++] = Action(CAIAction::WAITINLINE, CPoint(-1, -1), 0, -1);
+            member->m_followPendingFollower = n + 1 < members.size() ? members[n + 1]->m_id : -1;
+            member->ClearStoredPaths();
+            member->m_bNewResponsePending = 1;
+        }
+        Ordered(member);
+        // Either way the member runs WAITINLINE, SMALLWAIT, FOLLOW in that order: at the tail of
+        // its queue with append, at its head without.
+        if (append != 0) {
+            for (int i = orderCount - 1; i >= 0; --i)
+                member->InsertAction(orders[i]);
+        } else {
+            for (int i = 0; i < orderCount; ++i)
+                member->AddAction(orders[i]);
+        }
+        if (path != nullptr && length > 0) member->m_storedPaths.emplace_back(path, path + length);
+    }
+}
+
+// -- The creature's side of the group: selection, and the hand-over of its paths.
+
+void CGameSprite::FollowHandOver(const int32_t* steps, int16_t count) {
+    if (m_bFollowHandOver != 0) {
+        CVanGame* game = Game();
+        if (game != nullptr) game->m_group.HandleFollowPath(steps, count, m_ptMoveDestination, m_pos, m_followAppend);
+        m_bFollowHandOver = 0;
+        m_followAppend = 0;
+    }
+    if (m_followPendingFollower != -1) {
+        Post(new CMessageStartFollow(m_followPendingFollower, m_id));
+        m_followPendingFollower = -1;
+    }
+}
+
+void CGameSprite::Select() {
+    m_bSelected = 1;
+    CVanGame* game = Game();
+    if (game != nullptr) game->m_group.Add(this);
+}
+
+void CGameSprite::Unselect() {
+    m_bSelected = 0;
+    CVanGame* game = Game();
+    if (game != nullptr) game->m_group.Remove(this);
+}
+
+bool CGameSprite::DoesIntersect(CRect rect) {
+    CRect ellipse = m_animation != nullptr ? m_animation->GetEllipseRect() : CGameAnimationType().GetEllipseRect();
+    ellipse.left += m_pos.x;
+    ellipse.right += m_pos.x;
+    ellipse.top += m_pos.y;
+    ellipse.bottom += m_pos.y;
+    return std::max(ellipse.left, rect.left) < std::min(ellipse.right, rect.right + 1) &&
+           std::max(ellipse.top, rect.top) < std::min(ellipse.bottom, rect.bottom + 1);
 }

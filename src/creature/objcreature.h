@@ -15,6 +15,7 @@
 #include "area/cpathsearch.h"
 #include "audio/QuSound.h"
 #include "core/list_p.h"
+#include "creature/cbuttondata.h"
 #include "creature/ccreaturefile.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
@@ -976,7 +977,6 @@ class CGameSprite : public CGameAIBase {
     int16_t m_lastSentHp = 0;
     int32_t m_nContingencyDelay = 0;
     int32_t m_nContingencyChecks = 0; // contingency passes run (the contingencies arrive with the effects)
-    int32_t m_bSelected = 0;
     int32_t m_bUnderCursor = 0;
     int16_t m_nHpFlash = 0;
     int16_t m_nPulseFlash = 0;
@@ -1018,6 +1018,52 @@ class CGameSprite : public CGameAIBase {
     static constexpr const char* SHAPE_CHANGE_ABILITY = "SPIN822";
     CSound m_armorSound;
     int32_t m_nArmorPriority = -1; // of the last rattle; -1 before one
+    // ==== The party group's side of the creature (caigroup.cpp): group orders, selection, the
+    // readied ability the session hands over, and following the leader. ====
+    // The feedback shown to a member too heavy to move, and the voices of selection and of a
+    // given order.
+    static constexpr uint32_t FEEDBACK_TOOHEAVY_SLOWED = 14;
+    static constexpr uint32_t FEEDBACK_TOOHEAVY_STOPPED = 15;
+    static constexpr uint8_t SOUND_SELECT = 20;
+    static constexpr uint8_t SOUND_SELECT_ACTION = 22;
+    // The encumbrance state in CDerivedStats::OFFSET_ENCUMBERANCE: slowed, or too heavy to move.
+    static constexpr int32_t ENCUMBRANCE_SLOWED = 1;
+    static constexpr int32_t ENCUMBRANCE_STOPPED = 2;
+    // The ability the player readied from the action bar, which the session turns into an
+    // order once its targets are picked, and the further targets picked for it, oldest first;
+    // the order's own target or point is the last.
+    CButtonData m_currentUseButton;
+    std::vector<int32_t> m_extraSpellTargets;
+    std::vector<CPoint> m_extraSpellPoints;
+    // The position in the internal pick list of the readied ability; -1 for none.
+    int16_t m_nInternalListIndex = -1;
+    // Selection: a selected creature is a member of the session's party group.
+    int32_t m_bSelected = 0;
+    void Select();
+    void Unselect();
+    // Whether a dragged selection rectangle meets the creature: its selection ellipse, placed
+    // at its position, overlaps the rectangle taken one pixel wider and taller.
+    bool DoesIntersect(CRect rect) override;
+    // Following the leader. The party group chains its members behind the leader's path
+    // (CAIGroup::HandleFollowPath); the walking code hands each new path of a leader to it.
+    // Set by CMessageStartFollow, cleared by CMessageStopFollow: the creature follows
+    // m_followLeaderId.
+    int32_t m_bFollowing = 0;
+    int32_t m_followLeaderId = -1;
+    // The LEADER action sets the flag and keeps its append value: the next path walked goes to
+    // the group. The chaining stores the member that is to follow this one (-1 none).
+    int32_t m_bFollowHandOver = 0;
+    int32_t m_followAppend = 0;
+    int32_t m_followPendingFollower = -1;
+    // The leader's paths, copied for the FOLLOW action to walk, oldest first.
+    std::vector<std::vector<int32_t>> m_storedPaths;
+    // Drops the stored follow paths.
+    void ClearStoredPaths() { m_storedPaths.clear(); }
+    // A path of count steps has just been installed: with the hand-over flag set it goes to the
+    // party group and the flag and append value are cleared; a pending follower is told to
+    // follow this creature. Nothing without the flag or a pending follower.
+    void FollowHandOver(const int32_t* steps, int16_t count);
+    // ==== End of the party group's side. ====
 
   private:
     // Reader steps (objcreature_file.cpp).

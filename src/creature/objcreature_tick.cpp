@@ -348,11 +348,7 @@ void CGameSprite::RemovalCleanUp() {
         Post(new CMessageStopEscapeArea(m_id, m_id));
         m_bEscapingArea = 0;
     }
-    CVanGame* game = Game();
-    if (m_bSelected != 0) {
-        m_bSelected = 0;
-        if (game != nullptr) game->m_group.Remove(this);
-    }
+    if (m_bSelected != 0) Unselect();
     if (m_bGlobal != 0) {
         m_currentArea = CResRef();
         Post(new CMessageSetCurrentArea(CResRef(), m_id, m_id));

@@ -143,6 +143,7 @@ bool DirectWalk(CGameSprite& walker, const CPoint& target, bool checkCost) {
         // A direct walk may go backwards whatever its length.
         walker.m_bWalkBackwards = BackwardsReach(from, to) ? 1 : 0;
         walker.m_bSpriteUpdateOwed = 1;
+        walker.FollowHandOver(steps, 2);
     }
     if (!flying) walker.AddObjectSearch(1);
     return clear;
@@ -335,6 +336,7 @@ void CGameSprite::AIUpdateWalk() {
             if (m_nSequence != SEQ_HEAD_TURN) Post(new CMessageSetSequence(SEQ_HEAD_TURN, m_id, m_id));
         } else {
             SetSequence(SEQ_WALK);
+            FollowHandOver(steps, taken);
         }
         delete[] steps;
         if (m_pPath == nullptr) return;

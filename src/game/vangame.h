@@ -449,6 +449,26 @@ class CVanGame {
     CAIScriptFile& GetScriptCompiler();
     std::unique_ptr<CAIScriptFile> m_pScriptCompiler;
 
+    // -- Selection (vangame_selection.cpp). Selectable are party members, allies and
+    // familiars; a creature is selected while it is in the party group (CGameSprite::Select).
+    // Selects a creature, or unselects a selected one unless Shift is held. A creature of
+    // another area is selected only while nothing else is, and then its area becomes the one
+    // shown. With playSound an orderable creature answers with its select voice. False for -1,
+    // a creature that is not selectable, or a handle that names no creature.
+    bool SelectCharacter(int id, uint8_t playSound);
+    // Unselects every member of the party group; handles that name no creature leave it.
+    void UnselectAll();
+
+    // -- Using a readied ability on picked targets (vangame_magic.cpp). Each call picks one
+    // target of the group leader's readied ability (m_iconIndex counts those still to pick);
+    // -1, or the point (-1, -1), ends the picking and repeats the last pick for the rest. Once
+    // all are picked the ability becomes the leader's order: an item ability, a spell taken or
+    // not taken from the memorised ones, or a forced spell; a spell of kind 5 is fired at once.
+    // 0 while nothing is selected or more targets are needed, 1 when the ability was handed
+    // over or there was nothing to do.
+    int UseMagicOnObject(int targetId);
+    int UseMagicOnGround(CPoint point);
+
     // -- Loading, showing and keeping areas (vangame_areas.cpp).
     // The area archive of a saved game, in the save's folder.
     static const char* const AREA_ARCHIVE;

@@ -166,3 +166,33 @@ void CMessageSetCurrentArea::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->m_currentArea = m_area;
 }
+
+CMessageStopActions::CMessageStopActions(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {
+    Stop(FindCreature(targetId));
+}
+
+void CMessageStopActions::Stop(CGameSprite* creature) {
+    if (creature == nullptr) return;
+    creature->DropPath();
+    creature->DropSearchRequest();
+    creature->ClearActions(0);
+    creature->SetCurrAction(CAIAction::NULL_ACTION);
+    creature->SetSequence(CGameSprite::SEQ_READY);
+    creature->m_ptDestMarker = CPoint(-1, -1);
+}
+
+void CMessageStopActions::Run() { Stop(FindCreature(m_targetId)); }
+
+void CMessageStartFollow::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    creature->m_bFollowing = 1;
+    creature->m_followLeaderId = m_leaderId;
+}
+
+void CMessageStopFollow::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    creature->m_bFollowing = 0;
+    creature->m_followLeaderId = -1;
+}

@@ -288,3 +288,35 @@ class CMessageStopEscapeArea : public CMessage {
     int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
     void Run() override;
 };
+
+// BROADCAST_OTHERS: a creature stops everything. Building the message stops it on this machine
+// at once (Stop); its arrival stops it on the others. It never runs on the machine that built
+// it, where orders given right after the stop must survive the next update.
+class CMessageStopActions : public CMessage {
+  public:
+    CMessageStopActions(int32_t callerId, int32_t targetId);
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    void Run() override;
+    // The stop: path and path request dropped, actions cleared, the null action current, the
+    // creature standing ready, its destination marker gone.
+    static void Stop(CGameSprite* creature);
+};
+
+// SEND: the creature m_targetId follows m_leaderId from now on: its following state is set.
+class CMessageStartFollow : public CMessage {
+  public:
+    CMessageStartFollow(int32_t followerId, int32_t leaderId)
+        : CMessage(followerId, followerId), m_leaderId(leaderId) {}
+    int16_t GetCommType() const override { return SEND; }
+    void Run() override;
+
+    int32_t m_leaderId;
+};
+
+// SEND: the creature follows nobody any more.
+class CMessageStopFollow : public CMessage {
+  public:
+    CMessageStopFollow(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return SEND; }
+    void Run() override;
+};

@@ -56,6 +56,10 @@ class CScreenWorld : public CKorvanEngine {
     int CheckSystemKeyShift() override { return 1; }
     void SetSystemKeyShift(int down) override { m_bShiftKeyDown = down != 0 ? 1 : 0; }
     int GetShiftKey() override { return m_bShiftKeyDown; }
+    // Ctrl adds a dragged selection to the one there is.
+    int CheckSystemKeyCtrl() override { return 1; }
+    void SetSystemKeyCtrl(uint8_t down) override { m_bCtrlKeyDown = down != 0 ? 1 : 0; }
+    int GetCtrlKey() override { return m_bCtrlKeyDown; }
     // Mouse input over the visible area (vanscreenworld_input.cpp): each event goes to the
     // visible area as a viewport point while bit PERMISSION_MOUSE of the session's
     // interface-permission mask is set; otherwise, or without a visible area, it is dropped.
@@ -83,6 +87,8 @@ class CScreenWorld : public CKorvanEngine {
     CStringList m_lMessageLog;
     // Shift is held.
     int32_t m_bShiftKeyDown;
+    // Ctrl is held.
+    int32_t m_bCtrlKeyDown = 0;
 
     // -- What script conditions read of the world screen.
     uint8_t m_bContainerPanelOpen = 0; // the container panel shows CVanGame::m_iContainerUser's items

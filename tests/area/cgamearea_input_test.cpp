@@ -8,6 +8,8 @@
 #include "area/cgamearea.h"
 #include "creature/caigroup.h"
 #include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "screens/vanscreenmap.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiaction.h"
 
@@ -131,8 +133,10 @@ TEST_F(AreaInput, ATravelClickOrdersLeavingThenWalking) {
     m_game->m_group.Add(member->m_id);
     m_game->m_lastClickPoint = CPoint(5, 5);
     m_area->OnActionButtonClickTravel(CPoint(10, 200));
-    ASSERT_EQ(Queue(member), (std::vector<int16_t>{CAIAction::LEAVEAREA, CAIAction::MOVETOPOINT}));
-    const CAIAction* leave = member->m_queuedActions.GetHead();
+    Pump();
+    // Each order goes to the head of the queue as it arrives: the walk comes first.
+    ASSERT_EQ(Queue(member), (std::vector<int16_t>{CAIAction::MOVETOPOINT, CAIAction::LEAVEAREA}));
+    const CAIAction* leave = member->m_queuedActions.GetTail();
     EXPECT_EQ(std::string(static_cast<const char*>(leave->m_string1)), "AR0200");
     EXPECT_EQ(leave->m_int1, (1 << 16) | CGameArea::TRAVEL_WEST);
     EXPECT_EQ(leave->m_point, CPoint(10, 200));
@@ -140,6 +144,7 @@ TEST_F(AreaInput, ATravelClickOrdersLeavingThenWalking) {
 
     member->ClearActions(0);
     m_area->OnActionButtonClickTravel(CPoint(320, 240));
+    Pump();
     EXPECT_TRUE(Queue(member).empty()) << "the middle of the map leads nowhere";
 }
 
@@ -251,4 +256,177 @@ TEST_F(AreaInput, TheWorldScreenHandsTheMouseOnWhilePermitted) {
     EXPECT_LT(viewport.Width(), 640);
     EXPECT_EQ(m_area->m_cVantorix.m_ptCurrentPosition,
               CPoint(at - viewport.Width() / 2, 400 * viewport.Height() / 480 - viewport.Height() / 2));
+}
+
+namespace {
+
+class AreaSelection : public AreaInput {
+  protected:
+    // A party member the party sees, standing in the area.
+    CGameSprite* Member(const CPoint& point) {
+        CGameSprite* creature = Make<CGameSprite>(point);
+        creature->m_nVisibleCountdown = 4;
+        m_game->m_characterPortraits[m_game->m_nCharacters++] = creature->m_id;
+        return creature;
+    }
+    std::vector<int32_t> Selected() {
+        std::vector<int32_t> ids;
+        POSITION pos = m_game->m_group.m_memberList.GetHeadPosition();
+        while (pos != nullptr)
+            ids.push_back(m_game->m_group.m_memberList.GetNext(pos));
+        return ids;
+    }
+    void Drag(const CPoint& from, const CPoint& to) {
+        m_area->OnActionButtonDown(from);
+        m_area->OnMouseMove(to);
+        m_area->OnActionButtonUp(to);
+    }
+};
+
+} // namespace
+
+// The rectangle takes the party members it meets whom the party sees, in portrait order; the
+// old selection goes unless Ctrl or Shift is held.
+TEST_F(AreaSelection, ADraggedRectangleSelectsThePartyMembersItMeets) {
+    CGameSprite* far = Member(CPoint(400, 400));
+    CGameSprite* second = Member(CPoint(150, 100));
+    CGameSprite* first = Member(CPoint(100, 100));
+    Member(CPoint(120, 110))->m_nVisibleCountdown = 0;            // unseen
+    Make<CGameSprite>(CPoint(130, 100))->m_nVisibleCountdown = 4; // no party member
+    ASSERT_TRUE(m_game->SelectCharacter(far->m_id, 0));
+    ASSERT_EQ(Selected(), std::vector<int32_t>{far->m_id});
+
+    // The rectangle's corner stops short of the far member's ellipse (16 x 12 around it).
+    Drag(CPoint(90, 90), CPoint(180, 120));
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{second->m_id, first->m_id}));
+    EXPECT_EQ(far->m_bSelected, 0);
+    EXPECT_EQ(second->m_playedSounds, std::vector<int16_t>{CGameSprite::SOUND_SELECT}) << "the first one met answers";
+    EXPECT_TRUE(first->m_playedSounds.empty());
+
+    m_app->m_pEngineWorld->SetSystemKeyCtrl(1);
+    Drag(CPoint(380, 380), CPoint(420, 420));
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{far->m_id, second->m_id, first->m_id}));
+    m_app->m_pEngineWorld->SetSystemKeyCtrl(0);
+    Drag(CPoint(300, 300), CPoint(340, 340));
+    EXPECT_EQ(Selected().size(), 3u) << "a rectangle that meets nobody leaves the selection";
+    // The rectangle ends on the ellipse's left and top edges: taken one pixel larger, it meets.
+    Drag(CPoint(360, 360), CPoint(384, 388));
+    EXPECT_EQ(Selected(), std::vector<int32_t>{far->m_id});
+}
+
+// While the right button drags, the formation preview turns away from the pointer; the release
+// orders the turned move.
+TEST_F(AreaSelection, TheFormationPreviewFollowsTheDrag) {
+    m_game->m_cGameSave.m_curFormation = CAIGroup::FORMATION_LINE;
+    m_game->m_worldTimer.m_active = 0;
+    CGameSprite* leader = Member(CPoint(100, 300));
+    CGameSprite* second = Member(CPoint(140, 300));
+    m_game->SelectCharacter(leader->m_id, 0);
+    m_game->SelectCharacter(second->m_id, 0);
+    m_game->m_nCurrentCursor = CGameArea::CURSOR_STATE_NORMAL;
+    m_area->OnFormationButtonDown(CPoint(100, 100));
+    // Travel due north from the leader (359 degrees): the line trails south.
+    EXPECT_EQ(second->m_bShowDestMarker, 1);
+    EXPECT_EQ(second->m_ptDestMarker, CPoint(100, 135));
+    m_area->OnMouseMove(CPoint(100, 150));
+    // Dragged south: the line faces south and trails north.
+    EXPECT_EQ(second->m_ptDestMarker, CPoint(100, 64));
+    EXPECT_EQ(m_game->m_nCurrentCursor, CGameArea::CURSOR_STATE_FORMATION);
+    m_area->OnFormationButtonUp(CPoint(100, 150));
+    ASSERT_EQ(Queue(second), (std::vector<int16_t>{CAIAction::MOVETOPOINT, CAIAction::FACE}));
+    EXPECT_EQ(second->m_queuedActions.GetHead()->m_point, CPoint(100, 64));
+    EXPECT_EQ(second->m_queuedActions.GetTail()->m_int1, 0) << "facing south";
+    EXPECT_EQ(second->m_bShowDestMarker, 0);
+    EXPECT_EQ(m_area->m_bFormationDrag, 0);
+}
+
+// Ground clicks while aiming pick points until the readied ability has all it needs; a double
+// click ends the picking with what was picked.
+TEST_F(AreaSelection, AimingPicksGroundPointsAndObjects) {
+    CGameSprite* leader = Member(CPoint(100, 100));
+    m_game->SelectCharacter(leader->m_id, 0);
+    leader->m_currentUseButton.m_abilityId.m_type = 4;
+    leader->m_currentUseButton.m_abilityId.m_res = "SPWI304";
+    m_game->m_gameState = CGameArea::INPUT_TARGET_POINT;
+    m_game->m_iconCursor = CGameArea::CURSOR_TARGET;
+    m_game->m_iconIndex = 2;
+    m_area->OnActionButtonClickGround(CPoint(200, 200));
+    EXPECT_EQ(m_game->m_gameState, CGameArea::INPUT_TARGET_POINT) << "one more to pick";
+    EXPECT_TRUE(Queue(leader).empty());
+    m_area->OnActionButtonClickGround(CPoint(240, 200));
+    EXPECT_EQ(m_game->m_gameState, CGameArea::INPUT_NORMAL);
+    ASSERT_EQ(Queue(leader), std::vector<int16_t>{CAIAction::FORCESPELLPOINT});
+    EXPECT_EQ(leader->m_queuedActions.GetHead()->m_point, CPoint(240, 200));
+    EXPECT_EQ(std::string(static_cast<const char*>(leader->m_queuedActions.GetHead()->m_string1)), "SPWI304");
+    EXPECT_TRUE(m_game->m_targetPoints.IsEmpty());
+
+    // A memorised spell on three objects, ended after one pick: the pick stands for all three.
+    leader->ClearActions(0);
+    CGameSprite* target = Make<CGameSprite>(CPoint(300, 300));
+    leader->m_currentUseButton.m_abilityId.m_type = 1;
+    m_game->m_gameState = CGameArea::INPUT_TARGET_OBJECT;
+    m_game->m_iconIndex = 3;
+    EXPECT_EQ(m_game->UseMagicOnObject(target->m_id), 0);
+    m_area->OnActionButtonDblClk(CPoint(50, 50));
+    EXPECT_EQ(m_game->m_gameState, CGameArea::INPUT_NORMAL);
+    ASSERT_EQ(Queue(leader), std::vector<int16_t>{CAIAction::SPELL});
+    EXPECT_EQ(leader->m_queuedActions.GetHead()->m_object.m_instance, target->m_id);
+    EXPECT_EQ(leader->m_extraSpellTargets, (std::vector<int32_t>{target->m_id, target->m_id, target->m_id}));
+
+    // Ending with nothing picked does nothing, and without a selection nothing is picked.
+    leader->ClearActions(0);
+    EXPECT_EQ(m_game->UseMagicOnGround(CPoint(-1, -1)), 1);
+    EXPECT_TRUE(Queue(leader).empty());
+    m_game->UnselectAll();
+    EXPECT_EQ(m_game->UseMagicOnGround(CPoint(10, 10)), 0);
+    EXPECT_TRUE(m_game->m_targetPoints.IsEmpty());
+}
+
+// A creature of another area is selected only while nothing else is, and then its area is the
+// one shown; Shift keeps a selected member selected.
+TEST_F(AreaSelection, SelectingAcrossAreas) {
+    m_app->m_pEngineMap = new CScreenMap();
+    auto* other = new CGameArea(1);
+    other->m_resRef = "AR0200";
+    other->m_bAreaLoaded = 1;
+    m_game->m_gameAreas[1] = other;
+    CGameSprite* here = Member(CPoint(100, 100));
+    CGameSprite* there = Make<CGameSprite>();
+    there->AddToArea(other, CPoint(50, 50), 0, CGameObject::LIST_FRONT);
+    other->SortLists();
+    m_game->m_characterPortraits[m_game->m_nCharacters++] = there->m_id;
+
+    ASSERT_TRUE(m_game->SelectCharacter(here->m_id, 0));
+    EXPECT_TRUE(m_game->SelectCharacter(there->m_id, 1)) << "succeeds, selecting nothing";
+    EXPECT_EQ(there->m_bSelected, 0);
+    EXPECT_EQ(there->m_playedSounds, std::vector<int16_t>{CGameSprite::SOUND_SELECT});
+    EXPECT_EQ(m_game->m_visibleArea, 0);
+
+    m_app->m_pEngineWorld->SetSystemKeyShift(1);
+    m_game->SelectCharacter(here->m_id, 0);
+    EXPECT_EQ(here->m_bSelected, 1) << "Shift keeps it";
+    m_app->m_pEngineWorld->SetSystemKeyShift(0);
+    m_game->SelectCharacter(here->m_id, 0);
+    EXPECT_EQ(here->m_bSelected, 0) << "selecting a selected one unselects it";
+
+    ASSERT_TRUE(m_game->SelectCharacter(there->m_id, 0));
+    EXPECT_EQ(there->m_bSelected, 1);
+    EXPECT_EQ(m_game->m_visibleArea, 1);
+    EXPECT_FALSE(m_game->SelectCharacter(Make<CGameSprite>()->m_id, 0)) << "no party member, ally or familiar";
+    EXPECT_FALSE(m_game->SelectCharacter(-1, 0));
+}
+
+// A guard drag's rectangle follows the pointer: the guard radius is the length of the drag, its
+// vertical part counted four thirds.
+TEST_F(AreaSelection, AGuardDragGuardsWithinTheDraggedRadius) {
+    CGameSprite* member = Member(CPoint(300, 300));
+    m_game->SelectCharacter(member->m_id, 0);
+    m_game->m_gameState = CGameArea::INPUT_GUARD;
+    m_area->OnActionButtonDown(CPoint(100, 100));
+    m_area->OnMouseMove(CPoint(130, 130));
+    m_area->OnActionButtonUp(CPoint(130, 130));
+    ASSERT_EQ(Queue(member), std::vector<int16_t>{CAIAction::PROTECTPOINT});
+    EXPECT_EQ(member->m_queuedActions.GetHead()->m_point, CPoint(100, 100));
+    EXPECT_EQ(member->m_queuedActions.GetHead()->m_int1, 50); // the root of 30² + 40²
+    EXPECT_EQ(m_game->m_gameState, CGameArea::INPUT_NORMAL);
 }

@@ -302,10 +302,12 @@ TEST_F(Area, DeletingAnAreaEndsItsScriptableObjectsAndReleasesTheOthers) {
     }
 }
 
-TEST_F(Area, AClickOnTheGroundMovesTheSelectionInNormalInputOnly) {
+TEST_F(Area, AClickOnTheGroundMovesTheSelectionInNormalInput) {
+    ExploreArea(true); // a move needs ground the party has seen
     CGameSprite* creature = Make<CGameSprite>(CPoint(10, 10));
     m_game->m_group.Add(creature);
-    m_game->SetState(1, 0);
+    // Aiming at an object, the ground takes no click (aiming at a point picks it instead).
+    m_game->SetState(2, 0);
     m_area->OnActionButtonClickGround(CPoint(80, 90));
     EXPECT_TRUE(creature->m_queuedActions.IsEmpty());
     m_game->SetState(0, 0);

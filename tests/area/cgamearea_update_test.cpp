@@ -296,6 +296,7 @@ TEST_F(AreaUpdate, ADeadProtagonistSilencesTheMusicAndStopsTheBattleCounter) {
 // within them; without a drag the view's movement only carries a drag rectangle along.
 TEST_F(AreaUpdate, AScrollingViewMovesTheFormationPreview) {
     m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    ExploreArea(true); // the preview needs ground the party has seen
     CGameSprite* first = Make<CGameSprite>(CPoint(100, 100));
     CGameSprite* second = Make<CGameSprite>(CPoint(120, 100));
     m_game->m_group.Add(first);

@@ -14,6 +14,11 @@ namespace {
 
 class GameObject : public CWorldTest {
   protected:
+    // The party has seen the ground it is sent to.
+    void SetUp() override {
+        CWorldTest::SetUp();
+        ExploreArea(true);
+    }
     // A creature placed at the point and selected.
     CGameSprite* Select(const CPoint& point) {
         CGameSprite* creature = Make<CGameSprite>(point);
