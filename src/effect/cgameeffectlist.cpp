@@ -65,6 +65,19 @@ int CGameEffectList::RemoveAllOfType(int32_t opcode) {
     return removed;
 }
 
+int CGameEffectList::RemoveAllEffectsFromSourceRes(const CResRef& source) {
+    int removed = 0;
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CGameEffect* effect = GetNext(pos);
+        if (effect->m_sourceRes != source) continue;
+        RemoveAt(at);
+        delete effect;
+        ++removed;
+    }
+    return removed;
+}
+
 bool CGameEffectList::ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t, int, int) {
     bool matched = false;
     for (POSITION pos = GetHeadPosition(); pos != nullptr;) {

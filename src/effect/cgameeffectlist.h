@@ -35,6 +35,8 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     size_t Marshal(uint8_t** out, int form, int permanentOnly, int skipEquipped) const;
     // Removes and deletes every effect of that opcode; how many went.
     int RemoveAllOfType(int32_t opcode);
+    // Removes and deletes every effect whose source resource is that name; how many went.
+    int RemoveAllEffectsFromSourceRes(const CResRef& source);
     // Deletes every effect and empties the list.
     void DeleteAll();
     // Changes the first parameter of every effect of that opcode: relative non-zero adds
