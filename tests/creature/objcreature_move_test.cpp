@@ -375,3 +375,16 @@ TEST_F(CreatureMove, CreaturesOnTheirWayAreSavedWithTheMasterAreaCarryingTheirJu
     }
     m_game->m_pGameAreaMaster = nullptr;
 }
+
+TEST_F(CreatureMove, TheLeaveAreaActionMovesTheCreature) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    creature->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(creature->m_id);
+    CAIAction leave(CAIAction::LEAVEAREALUA, ENTRANCE_POINT, 12, 0);
+    leave.m_string1 = OTHER;
+    EXPECT_EQ(Execute(creature, leave), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    m_other->SortLists();
+    EXPECT_EQ(creature->m_pArea, m_other);
+    EXPECT_EQ(creature->m_nDirection, 12);
+}

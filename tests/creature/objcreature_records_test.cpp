@@ -395,3 +395,17 @@ TEST_F(CreatureRecords, TheSavedStateShowsInPoseAndColours) {
         }
     }
 }
+
+TEST_F(CreatureRecords, ACreatureInNoAreaIsWrittenAtTheMastersOrigin) {
+    CGameSprite* creature = FromImage();
+    creature->m_pos = CPoint(-1, -1);
+    m_area->m_cVantorix.m_areaSize = CSize(1000, 800);
+    m_game->m_pGameAreaMaster = m_area;
+    SAreaFileCreatureWrapper record;
+    creature->Marshal(&record);
+    EXPECT_EQ(record.m_record.m_posX, 0);
+    EXPECT_EQ(record.m_record.m_posY, 0);
+    EXPECT_EQ(creature->m_pos, CPoint(0, 0));
+    EXPECT_EQ(creature->m_pArea, nullptr); // only borrowed for the writing
+    m_game->m_pGameAreaMaster = nullptr;
+}
