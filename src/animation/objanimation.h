@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/base.h"
+#include "core/strcore.h"
 
 class CGameAnimationType {
   public:
@@ -107,6 +108,39 @@ class CGameAnimationType {
             }
         }
     }
+    // The four parts of the name of the animation's images; empty until the families name
+    // their images.
+    virtual void GetAnimationResRef(CString parts[4]) const {
+        for (int i = 0; i < 4; ++i)
+            parts[i] = CString();
+    }
+    // The frame of the current sequence shown now, and the frames of the sequence.
+    int16_t m_currentFrame = 0;
+    int16_t m_sequenceFrames = 1;
+    // Steps to the next frame of the current sequence; false (and nothing changes) at its last.
+    virtual bool IncrementFrame() {
+        if (m_currentFrame + 1 >= m_sequenceFrames) return false;
+        ++m_currentFrame;
+        return true;
+    }
+    // Tints every part of the animation with an RGB colour (type 0: tint) that pulses with the
+    // period (1: steady).
+    virtual void SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {
+        m_colorEffectType = type;
+        m_colorEffect = rgb;
+        m_colorEffectPeriod = period;
+    }
+    // Draws colour slot 0..6 from the colour range; another slot changes nothing.
+    virtual void SetColorRange(int slot, uint8_t range) {
+        if (slot >= 0 && slot < COLOR_COUNT) m_colorRanges[slot] = range;
+    }
+    // Whether the animation draws with the creature's colour ranges (false colours).
+    virtual bool GetFalseColor() const { return m_bFalseColor; }
+    uint8_t m_colorEffectType = 0;
+    uint32_t m_colorEffect = 0; // 0: untinted
+    uint8_t m_colorEffectPeriod = 0;
+    uint8_t m_colorRanges[COLOR_COUNT] = {};
+    bool m_bFalseColor = false;
     // A footstep sounds on every n-th step; at least 1.
     virtual int GetSndWalkFreq() const { return m_sndWalkFreq > 0 ? m_sndWalkFreq : 1; }
 

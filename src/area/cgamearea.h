@@ -790,6 +790,10 @@ class CGameArea {
     // The area the party went to: the protagonist's area, or with the protagonist in no area the
     // last other loaded area of the session's table; empty when none.
     CString ChaseDestination();
+    // Before the area is unloaded, its creatures still on their way after the party arrive: a
+    // LEAVEAREALUA or named ESCAPEAREA action is carried out at once, a familiar goes to the
+    // party's area and point, and a creature chasing a target in another area fake-walks there.
+    void ForceChaseCode();
     void StartMPSynchCounter(uint8_t kind, uint8_t value);
     // Only a multiplayer client with a pending signal does anything; false otherwise.
     bool TestMPSynchCounter();

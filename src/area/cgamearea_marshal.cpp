@@ -157,6 +157,22 @@ void CGameArea::Marshal(uint8_t** data, int* size, uint8_t progress) {
     *data = nullptr;
     *size = 0;
     m_lMarshalCreatures.RemoveAll();
+    // Creatures on their way to another area are written with the master area, which is always
+    // saved, so that a saved game keeps them.
+    CVanGame* game = Game();
+    const bool master = game != nullptr && game->m_pGameAreaMaster == this;
+    if (master) {
+        game->m_moveList.Marshal(this);
+        game->m_moveListDelayed.Marshal(this);
+    }
+    struct CTransitMarks {
+        CVanGame* game;
+        ~CTransitMarks() {
+            if (game == nullptr) return;
+            game->m_moveList.PostMarshal();
+            game->m_moveListDelayed.PostMarshal();
+        }
+    } const marks{master ? game : nullptr};
     const uint32_t step = ProgressStep(true);
     if (progress == 1) ProgressBarCallback(0, 1);
     const auto advance = [&](uint32_t amount) {
@@ -255,7 +271,6 @@ void CGameArea::Marshal(uint8_t** data, int* size, uint8_t progress) {
 
     std::vector<uint8_t> image(static_cast<size_t>(layout.m_size), 0);
     CImageWriter writer(image);
-    CVanGame* game = Game();
     m_header.m_lastSaveTime = game != nullptr ? game->m_worldTimer.m_gameTime / CTimerWorld::TIMESCALE_MSEC_PER_SEC : 0;
     CAreaFileHeader header{};
     std::memcpy(reinterpret_cast<uint8_t*>(&header) + CAreaFileHeader::KEPT_BLOCK_BEGIN,

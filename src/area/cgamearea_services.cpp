@@ -1,6 +1,8 @@
 // The smaller services of an area that the update and other subsystems call: the spawn file's
 // hooks, clairvoyance viewers, where a chase goes, the multiplayer synchronisation
 // counter, saving permission, skipped time, the debug dump and clearing lingering projectiles.
+#include <vector>
+
 #include <SDL.h>
 
 #include "app/ckorvanquorin.h"
@@ -206,6 +208,43 @@ CString CGameArea::ChaseDestination() {
         if (area != nullptr && area != this) name = area->m_resRef.GetResRefStr();
     }
     return name;
+}
+
+void CGameArea::ForceChaseCode() {
+    CVanGame* game = Session();
+    if (game == nullptr) return;
+    const CString partyArea = ChaseDestination();
+    const CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist());
+    const CPoint partyPoint = protagonist != nullptr ? protagonist->m_pos : CPoint(-1, -1);
+    const bool multiplayer = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
+    // The walk takes ids first: a creature that moves leaves the list under the walk.
+    std::vector<int32_t> ids;
+    for (POSITION pos = m_lVertSortFront.GetHeadPosition(); pos != nullptr;)
+        ids.push_back(m_lVertSortFront.GetNext(pos));
+    for (const int32_t id : ids) {
+        CGameSprite* creature = CGameSprite::FindByHandle(id);
+        if (creature == nullptr || creature->m_pArea != this) continue;
+        if (multiplayer && creature->m_bControlledLocally == 0) continue;
+        const CAIAction action(creature->m_curAction);
+        if (action.m_actionId == CAIAction::LEAVEAREALUA) {
+            creature->LeaveAreaLUA(action.m_string1, action.m_point, static_cast<int16_t>(action.m_int1),
+                                   CResRef(action.m_string2), action.m_int2);
+        } else if (action.m_actionId == CAIAction::ESCAPEAREA && !action.m_string1.IsEmpty()) {
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageStopEscapeArea(id, id), 0);
+            creature->m_bEscapingArea = 0;
+            creature->JumpToArea(action.m_string1, action.m_point, static_cast<int16_t>(action.m_int1), 0, 0,
+                                 creature->m_pos);
+        } else if (game->m_lstFamiliars.Find(id) != nullptr) {
+            creature->LeaveAreaLUA(partyArea, partyPoint, 0, CResRef(), 0);
+        } else if (game->m_ruleTables.m_chaseActions.Find(action.m_actionId) != nullptr) {
+            const CAIObjectType& selector =
+                action.m_actionId == CAIAction::ATTACKREEVALUATE ? action.m_object2 : action.m_object;
+            CGameObject* target = creature->GetTargetShareType(selector, CGameObject::TYPE_AIBASE);
+            if (target != nullptr && target->m_pArea != nullptr && target->m_pArea != this)
+                creature->FakeWalkToArea(target->m_pArea->m_resRef.GetResRefStr());
+            m_bChasePending = 0;
+        }
+    }
 }
 
 void CGameArea::StartMPSynchCounter(uint8_t kind, uint8_t value) {

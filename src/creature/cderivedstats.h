@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "effect/cimmunitiesaitype.h"
 
@@ -289,6 +290,8 @@ class CDerivedStats {
     // replaces the time with it, any other mode caps the time at it.
     int GetCastingTime(int abilityCastingTime) const;
     int32_t m_mentalSpeedMode = 0;
+    // Colour ranges that states force on the animation, each range x 256 + colour slot (0..6).
+    std::vector<uint16_t> m_appliedColorRanges;
 
     // -- State words and spell states --------------------------------------------------------
     static constexpr int SPELL_STATES = 256;

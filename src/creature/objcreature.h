@@ -34,6 +34,10 @@ class CItem;
 class CSpell;
 struct CWildSurge;
 class CVariableHash;
+class CGameTrigger;
+class CMoveList;
+struct CSavedGamePartyCreature;
+struct SSavedGamePartyCreatureReferenceWrapper;
 
 // The items a creature carries, one per slot (owned; null when empty), and the selected weapon.
 class CGameSpriteEquipment {
@@ -186,8 +190,6 @@ class CGameSprite : public CGameAIBase {
     void SetAIType(const CAIObjectType& type, int setLive, int setReset);
     // Copies the reset identity over the current and the live one.
     void ResetAIType();
-    // Switches the creature's AI on (non-zero) or off.
-    void SetActiveAI(int active) { m_activeAI = active; }
     // Changes a base statistic (the ids whose fields the creature file holds, at the field's
     // width): mode 1 adds, any other mode replaces; the derived statistics the field loads follow.
     // ACTION_DONE; ACTION_ERROR and no change for any other id.
@@ -272,10 +274,10 @@ class CGameSprite : public CGameAIBase {
     // reference is -1, the displayed name.
     void LoadAreaInformation(const CAreaFileCreature* record);
     // A new actor record and the creature's image (the wrapper owns both): position clamped into
-    // 100 pixels around its area (a creature outside is moved there; one in no area is written at
-    // (0, 0)), destination, kept value, facing, removal time in game seconds, restrictions,
-    // schedule as the file holds it, talk count, specifics script, the resource name with "*"
-    // first and the displayed name; the writer fills the data offset.
+    // 100 pixels around its area (a creature outside is moved there and its flight ends; one in
+    // no area is written, and stays, at (0, 0) of the master area), destination, kept value, facing, removal time in
+    // game seconds, restrictions, schedule as the file holds it, talk count, specifics script, the resource name with
+    // "*" first and the displayed name; the writer fills the data offset.
     void Marshal(SAreaFileCreatureWrapper* out);
     // Whether this machine's player can give the creature orders: a party member it controls.
     bool Orderable(int) const;
@@ -523,8 +525,9 @@ class CGameSprite : public CGameAIBase {
     // In an area at x, y >= 0, and in the front list or sleeping by its derived statistics.
     bool OnSearchMap() override;
     // A new message form of the creature for announcing it (the caller frees *data with
-    // delete[]): its file name, its area's name, its position and its start allegiance. Null
-    // and 0 for a creature without a file name.
+    // delete[]): its file name (or, for a copy whose name begins with '*', 0xFF and the remote
+    // object and player ids of its source, its own once the source is gone), its area's name,
+    // its position and its start allegiance. Null and 0 for a creature without a file name.
     void MarshalMessage(uint8_t** data, uint32_t* size);
 
     CResRef m_currentArea;                      // the last area the creature was added to
@@ -904,8 +907,166 @@ class CGameSprite : public CGameAIBase {
     void ResetAITypeLive();
     int32_t m_targetId = -1;
     int32_t m_bPuppet = 0;
-    // Moves the creature to the area of that name at the point and facing, at once.
-    void JumpToArea(const CString& area, const CPoint& point, int16_t facing);
+
+    // ---- Between areas and in saves: moves, records, message form, quick load and copy, time
+    // compression, schedule, imprisonment, difficulty boosts and the debug dump
+    // (objcreature_move.cpp, objcreature_records.cpp, objcreature_compress.cpp,
+    // objcreature_schedule.cpp, objcreature_dump.cpp).
+    // How far a travel region toward an area is looked for.
+    static constexpr int32_t TRANSITION_RANGE = 5120;
+    // Enters the loaded area on the nearest open cell to the point (the exact cell with the
+    // do-not-jump statistic), on the back list when dead and able to lie down, with the facing;
+    // the creature's script name names it in the area and the entry point becomes its home.
+    void MoveOntoArea(CGameArea* area, const CPoint& point, int16_t facing);
+    // Goes to the point of the named area (case ignored): within its own area a jump; a global
+    // creature only queues CMessageMoveGlobal; with a delay through the session's timed move
+    // list; to a loaded area at once; otherwise through the move list, in no area meanwhile. A
+    // creature in no area moves only with evenIfNotInArea or its in-transit flag, else
+    // ACTION_ERROR. ACTION_DONE otherwise.
+    int16_t JumpToArea(CString areaName, const CPoint& point, int16_t facing, int16_t delay, int evenIfNotInArea,
+                       const CPoint& fromPoint);
+    // Goes to the entrance the travel region names, in its loaded area or read from the area
+    // resource. ACTION_ERROR when there is no such entrance.
+    int16_t JumpThroughTransition(CGameTrigger* region, int delay);
+    // Walks to the nearest travel region toward the area (exact name; the region chosen last is
+    // kept while it still leads there) and passes through it. ACTION_ERROR without one;
+    // ACTION_NORMAL while walking.
+    int16_t WalkToArea(const CString& areaName);
+    // Passes through that region at once, arriving after squares x 16 / move scale ticks;
+    // ACTION_ERROR without a region or for an animation that does not move.
+    int16_t FakeWalkToArea(const CString& areaName);
+    // One step of walking toward an object of the creature's area: ACTION_DONE once there (in
+    // a region, or next to another object), ACTION_INTERRUPTABLE while walking, ACTION_ERROR
+    // for an object elsewhere or a way that was not found.
+    int16_t MoveToObject(CGameAIBase* target);
+    int32_t m_transitionId = -1; // the travel region chosen last; -1 none
+    // Moves the creature to the point of the named area, loading the area when needed, placed
+    // on the nearest open cell with the facing: within its own area a jump (any creature),
+    // otherwise only a global creature moves. The protagonist's familiars are ordered to
+    // follow. ACTION_ERROR for an empty name, a creature that is not global or an area that
+    // cannot be loaded; ACTION_DONE once moved. The parchment picks the loading screen's
+    // picture; noPermission is for moves another machine would have to grant.
+    int16_t LeaveAreaLUA(const CString& area, CPoint dest, int16_t facing, const CResRef& parchment, int noPermission);
+    // The action LEAVEAREALUA: the current action's area, point, facing, parchment and flag.
+    int16_t LeaveAreaLUA();
+    // Moves a global creature to the point of the named area: placed at once when the area is
+    // loaded, else taken out of its area with the destination recorded until the area loads.
+    // Nothing for a creature that is not global.
+    void LeaveAreaGlobal(const CString& area, const CPoint& point);
+
+    // m_active from the schedule at the current world time; nothing else changes.
+    void UpdateActive();
+    // Switches the creature's AI on (non-zero) or off; while scheduled and free the creature
+    // leaves the search map and its markers, or comes back and settles on an open cell.
+    void SetActiveAI(int on);
+    // free 0 imprisons the creature, 1 lets it back, with the same map changes; nothing when it
+    // already is so, and only the flag for a creature in no area.
+    void SetActiveImprisonment(int free);
+    // A party member, a puppet's master or one of the session's allies.
+    bool ControlledByPlayer();
+    // The hardest difficulty's boosts of the base statistics, and their removal: experience
+    // value (with "Nightmare Bonus XP") x 2 + 1000, THAC0 and saves - 5, armour classes - 11,
+    // hit points h x 3 + 80 above allegiance 6 else h x 2 + 20, gold (with "Nightmare Bonus
+    // Gold") + 75 and class levels + 12; the downgrade inverts each, so that hit points return
+    // exactly.
+    void NightmareUpgrade();
+    void NightmareDowngrade();
+    // Writes the creature's state into the world screen's message log: with full, its area,
+    // position, file, name, hit points, identity, scripts, morale, luck, animation, schedule,
+    // items (empty slots give no line) and spells; always the colours and the AI time.
+    void DebugDump(const CString& name, uint8_t full) override;
+    // The lines DebugDump writes.
+    std::vector<CString> DebugDumpLines(const CString& name, uint8_t full);
+    float m_averageAITime = 0.0f; // the creature's average AI processing time
+    int32_t m_bIsCopy = 0;        // made by Copy
+    int32_t m_copySourceId = -1;  // the creature a copy was made from
+
+    // Writes the saved game's party record of the creature and its image (the wrapper owns
+    // both): selection, party slot, the file name with its first letter kept apart, area, view
+    // and position ("NO_AREA" and flag bit 15 for a party member in no area; notInArea 1 sets
+    // the bit too), modal state, quick buttons, party statistics, happiness, interactions, the
+    // displayed name (cut to 32 characters), talk count and voice set.
+    void Marshal(SSavedGamePartyCreatureReferenceWrapper& wrapper, uint8_t notInArea);
+    // Applies a party record to a creature built from its image; the creature becomes global.
+    // With placeInArea the record's area is loaded (the creature stays in no area when that
+    // fails) and the creature placed there unless flag bit 15 is set; while a game loads, a
+    // party slot 0..5 takes it into the party. Position 65535 reads as -1; the name is read as
+    // at most 32 characters, terminated or not.
+    void Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea, uint8_t showProgress);
+    // Rebuilds the creature in place from a creature image: statistics, identity, scripts and
+    // name; its runtime state is that of a new creature. An image shorter than a creature file
+    // header is refused (false, logged) and the creature stays as it was.
+    bool QuickLoad(const uint8_t* data, int size);
+    // A new creature (registered, in no area, not global) copying this one through its file and
+    // its actor or party record. Without keepItems it keeps no gold and only droppable items
+    // not marked; markItems marks every item but the fist's.
+    CGameSprite* Copy(int markItems, int keepItems, int fileFlag, int constructFlag);
+    // Shows the saved state: a corpse twitching (SEQ_TWITCH), a sleeper lying at the end of
+    // SEQ_SLEEP, state 0x200 tinted 0x4B4B4B, petrified (range 72) and frozen (range 71)
+    // still, their colours forced when the animation uses false colours.
+    void CheckLoadState();
+    int32_t m_bColorRefresh = 0; // the animation's colours are to be set again
+
+    // What a party member's record keeps besides its file.
+    struct CGameSpriteGameStats {
+        uint32_t m_strongestKillName = 0xFFFFFFFF;
+        uint32_t m_experienceGained = 0;
+        uint32_t m_timeInParty = 0;
+        uint32_t m_joinTime = 0;
+        uint8_t m_inParty = 0;
+        uint32_t m_chapterKillsXP = 0;
+        uint32_t m_chapterKillsCount = 0;
+        uint32_t m_gameKillsXP = 0;
+        uint32_t m_gameKillsCount = 0;
+        CResRef m_favoriteSpells[4];
+        uint16_t m_favoriteSpellsCount[4] = {};
+        CResRef m_favoriteWeapons[4];
+        uint16_t m_favoriteWeaponsCount[4] = {};
+    };
+    CGameSpriteGameStats m_gameStats;
+    int32_t m_bSelected = 0;
+    uint16_t m_quickWeaponSlots[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t m_quickWeaponAbilities[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    CResRef m_quickSpells[3];
+    uint16_t m_quickItemSlots[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t m_quickItemAbilities[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    uint32_t m_interactions[24] = {};
+    CResRef m_voiceSet;
+    int32_t m_bJoinedParty = 0;
+
+    // A span of game time passes at once: timers and the weapon countdown; beyond a minute the
+    // expiry, intoxication, morale (toward 10), pose, orders (only resting survives), schedule;
+    // a party member regroups behind its leader in an outdoor area; a creature outside the party
+    // goes home and recovers after more than a rest's length; a corpse older than an hour
+    // leaves unless kept. False when the creature left its area (a local one is deleted).
+    bool CompressTime(uint32_t ticks) override;
+    int32_t m_weaponExpiryCountdown = 0; // ticks until a summoned weapon vanishes
+    uint8_t m_spriteEffect = 0;          // the running sprite effect; 0 none
+    int32_t m_nHopBounces = 0;           // bounces left of a hop in progress
+
+  private:
+    // The constitution bonus of the hit points, the least maximum and death without hit points.
+    void SettleHitPoints();
+    // The steps of CompressTime.
+    void CompressOrders();
+    void CompressSchedule(uint32_t now);
+    void CompressPartyMember();
+    void LongRest();
+    // Off the search map and markers (path and request dropped), or a corpse's height lowered;
+    // and back.
+    void TakeOffMap();
+    void PutOnMap();
+    // The protagonist's familiars get the same move as a queued LEAVEAREALUA action.
+    void FamiliarsFollow(const CString& area, const CPoint& dest, const CString& parchment, int16_t facing,
+                         int noPermission);
+    CGameTrigger* TransitionToward(const CString& areaName);
+    // RemoveFromArea with the destroy-on-removal flag cleared for the call.
+    void LeaveAreaSurviving();
+    void AddMoveEntry(CMoveList& list, const CString& areaName, const CPoint& point, int16_t facing, int32_t delay,
+                      const CPoint& fromPoint);
+
+  public:
+    // ---- End of the block.
 
     // -- The AI process as a whole and the tick's remaining steps: drawing-list moves, state
     // broadcasts, flashes, blood, the hop and the animation sequences (objcreature_process.cpp,

@@ -58,15 +58,26 @@ void CGameSprite::LoadAreaInformation(const CAreaFileCreature* record) {
 void CGameSprite::Marshal(SAreaFileCreatureWrapper* out) {
     if (out == nullptr) return;
     CAreaFileCreature& record = out->m_record;
+    // A creature in no area (on its way somewhere) is written standing at (0, 0) of the master
+    // area, and stays at (0, 0).
+    CGameArea* const ownArea = m_pArea;
+    const CVanGame* game = Game();
+    if (ownArea == nullptr) {
+        m_pos = CPoint(0, 0);
+        m_pArea = game != nullptr ? game->m_pGameAreaMaster : nullptr;
+    }
+    m_baseStats.m_flags &= ~0x80000000u;
     std::memset(static_cast<void*>(&record), 0, sizeof(record));
     std::memcpy(record.m_scriptName, m_scriptName, sizeof(record.m_scriptName));
     CPoint position = m_pos;
-    if (m_pArea == nullptr) {
-        position = CPoint(0, 0);
-    } else {
+    if (m_pArea != nullptr) {
         position = CAreaFileCodec::ClampWrittenPosition(m_pos, m_pArea->m_cVantorix.m_areaSize);
-        // A creature far outside is saved, and stays, at the edge it left by.
-        if (position != m_pos) m_pos = position;
+        // A creature far outside is saved, and stays, at the edge it left by; a flight ends there.
+        if (position != m_pos) {
+            m_pos = position;
+            m_flyDuration = 0.0;
+            m_flyElapsed = 1.0;
+        }
     }
     record.m_posX = static_cast<int16_t>(position.x);
     record.m_posY = static_cast<int16_t>(position.y);
@@ -90,6 +101,7 @@ void CGameSprite::Marshal(SAreaFileCreatureWrapper* out) {
     out->m_data.assign(data, data + (data != nullptr && size > 0 ? size : 0));
     delete[] data;
     record.m_creatureDataSize = static_cast<uint32_t>(out->m_data.size());
+    m_pArea = ownArea;
 }
 
 bool CGameSprite::Orderable(int) const {

@@ -112,6 +112,26 @@ void CGameSprite::FinishConstruction() {
     m_bControlledLocally = !IsMultiplayer() || m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer ? 1 : 0;
     m_baseStats.m_flags &= ~FLAG_BIT31;
 
+    SettleHitPoints();
+    CVanGame* game = Game();
+
+    // A creature whose large portrait is the protagonist's but for its last character shows
+    // the replacement portrait the "Portrait" table gives for the protagonist's.
+    if (game == nullptr || IsMultiplayer() || CQuorin::ENGINE_MODE == 2) return;
+    const CGameSprite* protagonist = FindByHandle(game->GetProtagonist());
+    if (protagonist == nullptr) return;
+    const CString mine = CResRef(m_baseStats.m_portraitLarge).GetResRefStr();
+    const CString theirs = CResRef(protagonist->m_baseStats.m_portraitLarge).GetResRefStr();
+    const int n = std::min(8, theirs.GetLength());
+    if (n != mine.GetLength() || n == 0) return;
+    if (strncmp(mine, theirs, static_cast<size_t>(n - 1)) != 0) return;
+    const CString& replacement = game->m_ruleTables.m_portraitReplacement.GetAt(CString("REPLACEMENT"), theirs);
+    CResRef name(replacement);
+    name.GetResRef(m_baseStats.m_portraitSmall);
+    name.GetResRef(m_baseStats.m_portraitLarge);
+}
+
+void CGameSprite::SettleHitPoints() {
     // The hit points carry the constitution bonus of the rules in force.
     CVanGame* game = Game();
     if (game != nullptr) {
@@ -137,21 +157,6 @@ void CGameSprite::FinishConstruction() {
         m_derivedStats.SetGeneralState(m_derivedStats.GetGeneralState() | STATE_DEAD);
     }
     m_generalState = m_derivedStats.GetGeneralState();
-
-    // A creature whose large portrait is the protagonist's but for its last character shows
-    // the replacement portrait the "Portrait" table gives for the protagonist's.
-    if (game == nullptr || IsMultiplayer() || CQuorin::ENGINE_MODE == 2) return;
-    const CGameSprite* protagonist = FindByHandle(game->GetProtagonist());
-    if (protagonist == nullptr) return;
-    const CString mine = CResRef(m_baseStats.m_portraitLarge).GetResRefStr();
-    const CString theirs = CResRef(protagonist->m_baseStats.m_portraitLarge).GetResRefStr();
-    const int n = std::min(8, theirs.GetLength());
-    if (n != mine.GetLength() || n == 0) return;
-    if (strncmp(mine, theirs, static_cast<size_t>(n - 1)) != 0) return;
-    const CString& replacement = game->m_ruleTables.m_portraitReplacement.GetAt(CString("REPLACEMENT"), theirs);
-    CResRef name(replacement);
-    name.GetResRef(m_baseStats.m_portraitSmall);
-    name.GetResRef(m_baseStats.m_portraitLarge);
 }
 
 void CGameSprite::SetResRef(const CResRef& resRef) {

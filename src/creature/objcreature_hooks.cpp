@@ -50,7 +50,8 @@ void CGameSprite::OnActionRemoval(CAIAction& action) {
         SetCurrAction(CAIAction::NULL_ACTION);
         Queue(new CMessageStopEscapeArea(m_id, m_id));
         m_bEscapingArea = 0;
-        JumpToArea(escape.m_string1, CPoint(escape.m_int1, escape.m_int2), static_cast<int16_t>(escape.m_int3));
+        JumpToArea(escape.m_string1, CPoint(escape.m_int1, escape.m_int2), static_cast<int16_t>(escape.m_int3), 0, 0,
+                   m_pos);
     } else if (id == CAIAction::PLAYERDIALOG) {
         CAIObjectType partner;
         partner.Set(action.m_object);
@@ -61,20 +62,6 @@ void CGameSprite::OnActionRemoval(CAIAction& action) {
             other->m_dialogWaitTarget = 0;
         }
     }
-}
-
-void CGameSprite::JumpToArea(const CString& areaName, const CPoint& point, int16_t facing) {
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    CGameArea* area = game != nullptr ? game->GetArea(areaName) : nullptr;
-    if (area == nullptr) {
-        SDL_Log("Creature %d cannot jump: the area \"%s\" is not loaded", m_id, static_cast<const char*>(areaName));
-        return;
-    }
-    const uint8_t listType = GetVertListType();
-    // Only the game object's part: the scriptable object's own removal ends its life.
-    CGameObject::RemoveFromArea();
-    AddToArea(area, point, 0, listType);
-    SetFacing(static_cast<int16_t>(facing & 0xF));
 }
 
 void CGameSprite::OnLightningStrike() {

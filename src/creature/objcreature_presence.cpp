@@ -412,16 +412,31 @@ void CGameSprite::MarshalMessage(uint8_t** data, uint32_t* size) {
     // The file name with its real first letter, which the resource name keeps as '*'.
     CString name = m_resRef.GetResRefStr();
     if (name.IsEmpty()) return;
-    if (name[0] == '*' && m_resRefFirstLetter != '*') name.SetAt(0, m_resRefFirstLetter);
+    // A copy made from a creature with no file of its own is named by the creature it copies,
+    // as the other machines know it: by the source's remote ids while it exists, else its own.
+    const bool copyReference = m_bIsCopy != 0 && name[0] == '*';
+    if (!copyReference && name[0] == '*' && m_resRefFirstLetter != '*') name.SetAt(0, m_resRefFirstLetter);
     const CString area = m_pArea != nullptr ? m_pArea->m_resRef.GetResRefStr() : CString();
-    const uint32_t nameLength = static_cast<uint32_t>(name.GetLength());
+    const uint32_t nameLength = copyReference ? 8 : static_cast<uint32_t>(name.GetLength());
     const uint32_t areaLength = static_cast<uint32_t>(area.GetLength());
     const uint32_t total = nameLength + areaLength + 11;
     uint8_t* out = new uint8_t[total];
     uint32_t at = 0;
-    out[at++] = static_cast<uint8_t>(nameLength);
-    std::memcpy(out + at, static_cast<const char*>(name), nameLength);
-    at += nameLength;
+    if (copyReference) {
+        const CGameObject* source = nullptr;
+        CGameObject* found = nullptr;
+        if (CGameObjectArray::GetShare(m_copySourceId, &found) == CGameObjectArray::SUCCESS) source = found;
+        if (source == nullptr) source = this;
+        out[at++] = MESSAGE_FORM_COPY;
+        for (const int32_t value : {source->m_remoteObjectID, source->m_remotePlayerID}) {
+            for (int i = 0; i < 4; ++i)
+                out[at++] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        }
+    } else {
+        out[at++] = static_cast<uint8_t>(nameLength);
+        std::memcpy(out + at, static_cast<const char*>(name), nameLength);
+        at += nameLength;
+    }
     out[at++] = static_cast<uint8_t>(areaLength);
     std::memcpy(out + at, static_cast<const char*>(area), areaLength);
     at += areaLength;

@@ -52,17 +52,26 @@ size_t CGameEffectList::Marshal(uint8_t** out, int, int permanentOnly, int skipE
     return count * RECORD_SIZE;
 }
 
-int CGameEffectList::RemoveAllOfType(int32_t opcode) {
+namespace {
+
+// Removes and deletes every effect the test picks; how many went.
+template <typename Test> int RemoveAllWhere(CGameEffectList& list, Test test) {
     int removed = 0;
-    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         const POSITION at = pos;
-        CGameEffect* effect = GetNext(pos);
-        if (effect->m_opcode != opcode) continue;
-        RemoveAt(at);
+        CGameEffect* effect = list.GetNext(pos);
+        if (!test(*effect)) continue;
+        list.RemoveAt(at);
         delete effect;
         ++removed;
     }
     return removed;
+}
+
+} // namespace
+
+int CGameEffectList::RemoveAllOfType(int32_t opcode) {
+    return RemoveAllWhere(*this, [opcode](const CGameEffect& effect) { return effect.m_opcode == opcode; });
 }
 
 bool CGameEffectList::ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t, int, int) {
@@ -82,16 +91,7 @@ void CGameEffectList::DeleteAll() {
 }
 
 int CGameEffectList::RemoveAllEffectsFromSourceRes(const CResRef& source) {
-    int removed = 0;
-    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
-        const POSITION at = pos;
-        CGameEffect* effect = GetNext(pos);
-        if (effect->m_sourceRes != source) continue;
-        RemoveAt(at);
-        delete effect;
-        ++removed;
-    }
-    return removed;
+    return RemoveAllWhere(*this, [&source](const CGameEffect& effect) { return effect.m_sourceRes == source; });
 }
 
 bool CGameEffectList::HasEffectFromSourceRes(const CResRef& source) const {

@@ -96,6 +96,8 @@ void CVanGame::DestroyGame() {
         id = -1;
     m_lCharacterOverflow.RemoveAll();
     m_lstFamiliars.RemoveAll();
+    m_moveList.ClearAll();
+    m_moveListDelayed.ClearAll();
     m_nFamiliarSummonerSlot = 0;
     m_bPartyAreaTransition = 0;
     m_iContainerUser = -1;

@@ -17,6 +17,7 @@
 #include "creature/caigroup.h"
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
+#include "game/cmovelist.h"
 #include "game/cmultiplayersettings.h"
 #include "game/cvariablehash.h"
 #include "game/cworldmap.h"
@@ -369,6 +370,10 @@ class CVanGame {
     // Creatures outside the party that the game keeps across areas (MakeGlobal enters them);
     // the first entry of a handle is the one removed.
     CList<int32_t, int32_t> m_lstGlobalCreatures;
+    // Creatures bound for an area that is not loaded (placed when it loads), and creatures that
+    // arrive after a delay (counted down by the world screen's update).
+    CMoveList m_moveList;
+    CMoveList m_moveListDelayed;
     // Set while LoadArea runs the area's entry spawn: creatures made then are announced to the
     // other machines although an area is loading.
     uint8_t m_bInAreaSpawn = 0;

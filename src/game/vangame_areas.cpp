@@ -53,6 +53,8 @@ int CVanGame::LoadArea(const CString& name) {
     CGameArea* area = LoadInto(static_cast<uint8_t>(slot), name);
     if (area == nullptr) return -1;
     m_gameAreas[slot] = area;
+    // Creatures that were sent here while the area was away arrive before its spawn runs.
+    m_moveList.CheckLoad(area);
     // A freshly loaded area runs its spawn file's enter event once it holds its slot, so the
     // creatures it makes find their area through the session. An area restored from a saved
     // game comes back through RestoreAreas with its creatures and spawns nothing.

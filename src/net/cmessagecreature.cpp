@@ -78,16 +78,7 @@ void CMessageSpriteUpdate::Run() {
 void CMessageMoveGlobal::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr) return;
-    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    CGameArea* area = game != nullptr ? game->GetArea(m_area) : nullptr;
-    if (area == nullptr) {
-        SDL_Log("Creature %d not moved: the area \"%s\" is not loaded", m_targetId, static_cast<const char*>(m_area));
-        return;
-    }
-    const uint8_t listType = creature->GetVertListType();
-    // Only the game object's part: the scriptable object's own removal ends its life.
-    creature->CGameObject::RemoveFromArea();
-    creature->AddToArea(area, m_point, 0, listType);
+    creature->LeaveAreaGlobal(m_area, m_point);
 }
 
 void CMessageMakeGlobal::Run() {

@@ -118,10 +118,10 @@ class CMessageSpriteUpdate : public CMessage {
     CAIObjectType m_startTypeAI;
 };
 
-// Subtype 72 (SEND): the creature goes to the area of that name at the point. The area must be
-// loaded here: the creature leaves its own area and is placed in that one (in the same area it
-// is only moved). An area that is not loaded, or a target that is no creature, changes nothing;
-// the first is logged.
+// Subtype 72 (SEND): a global creature goes to the area of that name at the point
+// (CGameSprite::LeaveAreaGlobal): placed there when the area is loaded (in the same area only
+// moved), its footprint going with it; otherwise it leaves its area and waits for that one. A
+// target that is no creature or not global changes nothing.
 class CMessageMoveGlobal : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 72;

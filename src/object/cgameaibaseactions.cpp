@@ -299,6 +299,10 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             typed(id, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
                 return self.MoveGlobalObject(static_cast<CGameSprite*>(target));
             });
+        none(CAIAction::LEAVEAREALUA, [](CGameAIBase& self, CGameObject*) -> int16_t {
+            if (self.GetObjectType() != CGameObject::TYPE_SPRITE) return CGameAIBase::ACTION_ERROR;
+            return static_cast<CGameSprite&>(self).LeaveAreaLUA();
+        });
 
         // Lines, tokens and chapters.
         for (int16_t id : {CAIAction::DISPLAYSTRING, int16_t(262), int16_t(269), int16_t(342), int16_t(346),

@@ -56,6 +56,7 @@ void CScreenWorld::AsynchronousUpdate(int) {
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
     }
+    game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
 }

@@ -134,12 +134,14 @@ TEST_F(CreatureHooks, AnInterruptedEscapeJumpsToItsDestinationAtOnce) {
     creature->SetCurrAction(escape);
     creature->m_lastActionReturn = CGameAIBase::ACTION_NORMAL;
     creature->m_bEscapingArea = 1;
+    const int16_t facing = creature->m_nDirection;
     CAIAction order;
     order.m_actionId = NOT_INSTANT;
     creature->SetCurrAction(order);
     EXPECT_EQ(creature->m_pos, CPoint(640, 480));
     EXPECT_EQ(creature->m_pArea, m_area);
-    EXPECT_EQ(creature->m_nDirection, CGameSprite::DIR_NE);
+    // Within its own area the jump is only a change of place: the facing is kept.
+    EXPECT_EQ(creature->m_nDirection, facing);
     EXPECT_EQ(creature->m_bEscapingArea, 0);
     // (The end of the escape is told to the other machines only; none share this game.)
     EXPECT_EQ(creature->m_curAction.m_actionId, NOT_INSTANT) << "the new order stands";

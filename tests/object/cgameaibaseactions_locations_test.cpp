@@ -84,6 +84,9 @@ TEST_F(LocationActions, TheRecordMessageCopiesEveryField) {
 TEST_F(LocationActions, MoveGlobalSendsTheTargetToTheNamedArea) {
     CGameSprite* issuer = MakeCreature(CPoint(10, 10));
     CGameSprite* target = MakeCreature(CPoint(20, 20));
+    // The message moves creatures the session keeps.
+    target->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(target->m_id);
     EXPECT_EQ(Execute(issuer, At(CAIAction::MOVEGLOBAL, -1, 0, CPoint(1, 1), "ar0200")), CGameAIBase::ACTION_ERROR);
     EXPECT_EQ(Execute(issuer, At(CAIAction::MOVEGLOBAL, target->m_id, 0, CPoint(300, 400), "ar0200")),
               CGameAIBase::ACTION_DONE);
@@ -92,13 +95,10 @@ TEST_F(LocationActions, MoveGlobalSendsTheTargetToTheNamedArea) {
     EXPECT_EQ(moves[0]->m_area, CString("AR0200"));
     EXPECT_EQ(moves[0]->m_targetId, target->m_id);
 
-    // Not loaded: logged, nothing moves. Loaded: the creature stands there.
-    {
-        CLogCapture log;
-        Pump();
-        EXPECT_TRUE(log.HasPart("not loaded"));
-    }
-    EXPECT_EQ(target->m_pArea, m_area);
+    // Not loaded: the creature leaves its area and waits for that one. Loaded: it stands there.
+    Pump();
+    EXPECT_EQ(target->m_pArea, nullptr);
+    EXPECT_EQ(target->m_currentArea, CResRef("AR0200"));
     CGameArea* second = SecondArea();
     Execute(issuer, At(CAIAction::MOVEGLOBAL, target->m_id, 0, CPoint(300, 400), "AR0200"));
     Pump();
@@ -109,6 +109,8 @@ TEST_F(LocationActions, MoveGlobalSendsTheTargetToTheNamedArea) {
 TEST_F(LocationActions, MoveGlobalObjectGoesToTheSecondTargetsPlace) {
     CGameSprite* issuer = MakeCreature(CPoint(10, 10));
     CGameSprite* target = MakeCreature(CPoint(20, 20));
+    target->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(target->m_id);
     CGameArea* second = SecondArea();
     CGameAIBase* beacon = Make<CGameAIBase>();
     beacon->AddToArea(second, CPoint(640, 480), 0, CGameObject::LIST_FRONT);

@@ -1,0 +1,287 @@
+// A creature moving between areas: entering a loaded area at the nearest open place, jumping to
+// a named area at once or through the session's move lists, passing through travel regions on
+// foot or after the time the walk would take.
+#include <cstring>
+
+#include <SDL.h>
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "area/cgametrigger.h"
+#include "area/cpathsearch.h"
+#include "creature/objcreature.h"
+#include "game/cvariablehash.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
+#include "object/cgameobjectarray.h"
+#include "script/caiutil.h"
+
+namespace {
+
+bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+
+CString ScriptNameText(const char (&name)[32]) {
+    char text[33] = {};
+    std::memcpy(text, name, sizeof(name));
+    return CString(text);
+}
+
+// The travel region a handle leads to; null for a stale handle or another kind of object.
+CGameTrigger* TravelRegion(int32_t handle) {
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr) return nullptr;
+    if (object->GetObjectType() != CGameObject::TYPE_TRIGGER) return nullptr;
+    return static_cast<CGameTrigger*>(object);
+}
+
+} // namespace
+
+void CGameSprite::MoveOntoArea(CGameArea* area, const CPoint& point, int16_t facing) {
+    if (area == nullptr) return;
+    CPoint cell = CellOf(point);
+    if (GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_DONOTJUMP) == 0)
+        cell = area->m_searchBitmap.GetNearestOpenSquare(cell, GetTerrainTable(), GetPersonalSpace(), facing);
+    const CPoint entry(cell.x * CPathSearch::GRID_SQUARE_SIZEX + 8, cell.y * CPathSearch::GRID_SQUARE_SIZEY + 6);
+    const bool lies =
+        (m_baseStats.m_generalState & STATE_DEAD) != 0 && m_animation != nullptr && m_animation->CanLieDown();
+    AddToArea(area, entry, 0, lies ? LIST_BACK : LIST_FRONT);
+    SetFacing(static_cast<int16_t>(facing & 0xF));
+    if (!(m_pos == CPoint(-1, -1) && m_pArea == nullptr) && (!Multiplayer() || ControlledHere()))
+        Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    CVariable record;
+    record.SetName(ScriptNameText(m_scriptName));
+    record.m_intValue = m_id;
+    area->m_namedCreatures.AddKey(record);
+    m_destination = m_pos;
+}
+
+void CGameSprite::LeaveAreaSurviving() {
+    const int32_t destroy = m_bDestroyOnRemoval;
+    m_bDestroyOnRemoval = 0;
+    RemoveFromArea();
+    m_bDestroyOnRemoval = destroy;
+}
+
+void CGameSprite::AddMoveEntry(CMoveList& list, const CString& areaName, const CPoint& point, int16_t facing,
+                               int32_t delay, const CPoint& fromPoint) {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    auto* entry = new CMoveListEntry();
+    entry->m_id = m_id;
+    entry->m_area = areaName;
+    entry->m_dest = point;
+    entry->m_point2 = fromPoint;
+    entry->m_facing = static_cast<uint8_t>(facing);
+    entry->m_delay = delay;
+    list.AddTail(entry);
+}
+
+int16_t CGameSprite::JumpToArea(CString areaName, const CPoint& point, int16_t facing, int16_t delay,
+                                int evenIfNotInArea, const CPoint& fromPoint) {
+    areaName.MakeUpper();
+    CVanGame* game = Game();
+    if (game == nullptr) return ACTION_ERROR;
+    if (m_bGlobal != 0) {
+        Post(new CMessageMoveGlobal(areaName, point, m_id, m_id));
+        return ACTION_DONE;
+    }
+    if (m_pArea == nullptr) {
+        if (evenIfNotInArea == 0 && (m_baseStats.m_flags & FLAG_IN_TRANSIT) == 0) return ACTION_ERROR;
+        if (delay > 0) {
+            AddMoveEntry(game->m_moveListDelayed, areaName, point, facing, delay, fromPoint);
+        } else if (CGameArea* area = game->GetArea(areaName)) {
+            MoveOntoArea(area, point, facing);
+        } else {
+            AddMoveEntry(game->m_moveList, areaName, point, facing, 0, fromPoint);
+        }
+        return ACTION_DONE;
+    }
+    if (m_pArea->m_resRef == areaName) {
+        JumpToPoint(point, 1, 0, 0, 0);
+        return ACTION_DONE;
+    }
+    // A creature still being read has not taken its list place yet; the area's queues give it.
+    if (m_bReading != 0 && GetVertListPos() == nullptr) m_pArea->SortLists();
+    if (delay > 0) {
+        AddMoveEntry(game->m_moveListDelayed, areaName, point, facing, delay, fromPoint);
+        LeaveAreaSurviving();
+        return ACTION_DONE;
+    }
+    CGameArea* area = game->GetArea(areaName);
+    if (area == m_pArea) {
+        JumpToPoint(point, 1, 0, 0, 0);
+        return ACTION_DONE;
+    }
+    if (area != nullptr) {
+        // The creature keeps its orders on the way.
+        m_bClearAIOnRemoval = 0;
+        LeaveAreaSurviving();
+        MoveOntoArea(area, point, facing);
+        return ACTION_DONE;
+    }
+    AddMoveEntry(game->m_moveList, areaName, point, facing, 0, fromPoint);
+    LeaveAreaSurviving();
+    if (!Multiplayer() || ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    return ACTION_DONE;
+}
+
+int16_t CGameSprite::JumpThroughTransition(CGameTrigger* region, int delay) {
+    if (region == nullptr) return ACTION_ERROR;
+    CVanGame* game = Game();
+    const CString target = region->m_newArea.GetResRefStr();
+    CGameArea* area = game != nullptr ? game->GetArea(target) : nullptr;
+    CPoint point;
+    int16_t facing = 0;
+    const int found = area != nullptr
+                          ? area->GetEntryPoint(region->m_newEntryPoint, point, facing)
+                          : CGameArea::GetEntryPointFromFile(region->m_newArea, region->m_newEntryPoint, point, facing);
+    if (found == 0) {
+        SDL_Log("Creature %d cannot pass: the area \"%s\" has no entrance \"%s\"", m_id,
+                static_cast<const char*>(target), static_cast<const char*>(region->m_newEntryPoint));
+        return ACTION_ERROR;
+    }
+    return JumpToArea(target, point, facing, static_cast<int16_t>(delay), 0, m_pos);
+}
+
+CGameTrigger* CGameSprite::TransitionToward(const CString& areaName) {
+    if (CGameTrigger* remembered = TravelRegion(m_transitionId)) {
+        // The exact name: a region whose destination differs in case leads somewhere else.
+        if (CString(remembered->m_newArea.GetResRefStr()) == areaName) return remembered;
+    }
+    if (m_pArea == nullptr) return nullptr;
+    m_transitionId = m_pArea->GetNearestTransitionPoint(m_id, CResRef(areaName), TRANSITION_RANGE);
+    if (m_transitionId == -1) return nullptr;
+    return TravelRegion(m_transitionId);
+}
+
+int16_t CGameSprite::WalkToArea(const CString& areaName) {
+    CGameTrigger* region = TransitionToward(areaName);
+    if (region == nullptr) return ACTION_ERROR;
+    if (region->IsOverActivate(m_pos)) return JumpThroughTransition(region, 0);
+    const int16_t result = MoveToObject(region);
+    if (result == ACTION_DONE) return JumpThroughTransition(region, 0);
+    return result == ACTION_INTERRUPTABLE ? ACTION_NORMAL : result;
+}
+
+int16_t CGameSprite::FakeWalkToArea(const CString& areaName) {
+    CGameTrigger* region = TransitionToward(areaName);
+    if (region == nullptr) return ACTION_ERROR;
+    const int squares = CAIUtil::CountSquares(CellOf(m_pos), CellOf(region->m_pos));
+    const uint8_t scale = m_animation != nullptr ? m_animation->GetMoveScale() : 0;
+    // An animation that does not move would never arrive.
+    if (scale == 0) return ACTION_ERROR;
+    return JumpThroughTransition(region, squares * 16 / scale);
+}
+
+int16_t CGameSprite::MoveToObject(CGameAIBase* target) {
+    if (target == nullptr || m_pArea == nullptr || target->m_pArea != m_pArea) return ACTION_ERROR;
+    bool arrived;
+    if (target->GetObjectType() == TYPE_TRIGGER)
+        arrived = static_cast<CGameTrigger*>(target)->IsOverActivate(m_pos);
+    else
+        arrived = CAIUtil::CountSquares(CellOf(m_pos), CellOf(target->m_pos)) <= 1;
+    if (arrived) {
+        DropPath();
+        return ACTION_DONE;
+    }
+    if (m_pPath == nullptr && m_pSearchRequest == nullptr) {
+        if (m_bPathNoTarget != 0) {
+            m_bPathNoTarget = 0;
+            return ACTION_ERROR;
+        }
+        SetTarget(target->m_pos, 0);
+    }
+    return ACTION_INTERRUPTABLE;
+}
+
+// -- Scripted moves of the party and global creatures --
+
+void CGameSprite::FamiliarsFollow(const CString& area, const CPoint& dest, const CString& parchment, int16_t facing,
+                                  int noPermission) {
+    CVanGame* game = Game();
+    if (game == nullptr || !ControlledHere() || game->GetProtagonist() != m_id) return;
+    for (POSITION pos = game->m_lstFamiliars.GetHeadPosition(); pos != nullptr;) {
+        const int32_t familiar = game->m_lstFamiliars.GetNext(pos);
+        CAIAction follow(CAIAction::LEAVEAREALUA, dest, facing, noPermission);
+        follow.m_string1 = area;
+        follow.m_string2 = parchment;
+        Post(new CMessageAddAction(follow, m_id, familiar));
+    }
+}
+
+int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t facing, const CResRef& parchment,
+                                  int noPermission) {
+    if (areaName.IsEmpty()) return ACTION_ERROR;
+    FamiliarsFollow(areaName, dest, parchment.GetResRefStr(), facing, noPermission);
+    if (m_pArea != nullptr && m_pArea->m_resRef == areaName) {
+        JumpToPoint(dest, 1, 0, 1, 0);
+        return ACTION_DONE;
+    }
+    if (m_bGlobal == 0) return ACTION_ERROR;
+    CVanGame* game = Game();
+    if (game == nullptr) return ACTION_ERROR;
+    const int32_t self = m_id;
+    const int slot = game->LoadArea(areaName);
+    // Loading may have replaced the creature (a higher-level version of a companion).
+    if (slot < 0 || FindByHandle(self) != this) return ACTION_ERROR;
+    CGameArea* area = game->m_gameAreas[slot];
+    if (m_pArea != nullptr) {
+        // The creature takes its orders along.
+        m_bClearAIOnRemoval = 0;
+        RemoveFromArea();
+        m_bClearAIOnRemoval = 1;
+    }
+    const CPoint cell =
+        area->m_searchBitmap.GetNearestOpenSquare(CellOf(dest), GetTerrainTable(), GetPersonalSpace(), facing);
+    const CPoint point(cell.x * CPathSearch::GRID_SQUARE_SIZEX + 8, cell.y * CPathSearch::GRID_SQUARE_SIZEY + 6);
+    const bool lies =
+        (m_baseStats.m_generalState & STATE_DEAD) != 0 && m_animation != nullptr && m_animation->CanLieDown();
+    AddToArea(area, point, 0, lies ? LIST_BACK : LIST_FRONT);
+    SetFacing(static_cast<int16_t>(facing & 0xF));
+    if (area != game->GetVisibleArea()) {
+        const CRect& port = area->m_cVantorix.m_rectViewPort;
+        area->m_cVantorix.SetViewPosition(point.x - (port.right - port.left) / 2,
+                                          point.y - (port.bottom - port.top) / 2, 1);
+    }
+    if (ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    return ACTION_DONE;
+}
+
+int16_t CGameSprite::LeaveAreaLUA() {
+    const CAIAction action(m_curAction);
+    return LeaveAreaLUA(action.m_string1, action.m_point, static_cast<int16_t>(action.m_int1),
+                        CResRef(action.m_string2), action.m_int2);
+}
+
+void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) {
+    FamiliarsFollow(areaName, point, CString(), 0, 0);
+    if (m_bGlobal == 0) return;
+    CVanGame* game = Game();
+    CGameArea* area = game != nullptr ? game->GetArea(areaName) : nullptr;
+    if (area == nullptr) {
+        if (m_pArea != nullptr) {
+            m_bSelected = 0;
+            RemoveFromArea();
+        }
+        // The creature waits in the session's global list until that area loads.
+        m_currentArea = CResRef(areaName);
+        m_pos = point;
+        return;
+    }
+    if (m_pArea == area) {
+        JumpToPoint(point, 1, 0, 1, 0);
+        return;
+    }
+    if (m_pArea != nullptr) {
+        m_bSelected = 0;
+        RemoveFromArea();
+    }
+    const bool lies =
+        (m_baseStats.m_generalState & STATE_DEAD) != 0 && m_animation != nullptr && m_animation->CanLieDown();
+    AddToArea(area, point, 0, lies ? LIST_BACK : LIST_FRONT);
+    if (ControlledHere() && game->m_lstFamiliars.Find(m_id) != nullptr) {
+        Post(new CMessageSpriteUpdate(this, m_id, m_id));
+        m_bSpriteUpdateOwed = 0;
+    }
+}

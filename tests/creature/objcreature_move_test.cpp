@@ -1,0 +1,390 @@
+// Creatures moving between areas: jumps within and between loaded areas, the session's move
+// lists for delayed arrivals and areas that are not loaded, global creatures moved by message,
+// the entry cell and list, and walking or fake-walking through travel regions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "SpriteWorldTest.h"
+#include "area/careafilecodec.h"
+#include "area/cgametrigger.h"
+#include "effect/cgameeffect.h"
+#include "game/cmovelist.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
+
+namespace {
+
+constexpr const char* OTHER = "AR0200";
+constexpr const char* ENTRANCE = "FromNorth";
+const CPoint ENTRANCE_POINT(408, 246); // the centre of cell (25, 20)
+
+} // namespace
+
+class CreatureMove : public CSpriteWorldTest {
+  protected:
+    void SetUp() override {
+        CSpriteWorldTest::SetUp();
+        m_other = new CGameArea(1);
+        m_other->m_resRef = OTHER;
+        m_other->m_bAreaLoaded = 1;
+        std::vector<uint8_t> pixels(static_cast<size_t>(OPEN_MAP_CELLS) * OPEN_MAP_CELLS, OPEN_TERRAIN);
+        m_other->m_searchBitmap.SetPixels(m_other, pixels.data(), OPEN_MAP_CELLS, OPEN_MAP_CELLS, 4);
+        auto* entrance = new CAreaFileCharacterEntryPoint();
+        std::memset(entrance, 0, sizeof(*entrance));
+        std::strcpy(entrance->m_name, ENTRANCE);
+        entrance->m_posX = static_cast<uint16_t>(ENTRANCE_POINT.x);
+        entrance->m_posY = static_cast<uint16_t>(ENTRANCE_POINT.y);
+        entrance->m_orientation = 12;
+        m_other->m_entryPoints.AddTail(entrance);
+        m_game->m_gameAreas[1] = m_other;
+    }
+
+    // A travel region of the world's area at the cell, 3 cells square, leading to the area's
+    // entrance.
+    CGameTrigger* Region(const CPoint& cell, const char* area, const char* entrance = ENTRANCE) {
+        auto* region = Make<CGameTrigger>(Centre(cell), CGameObject::LIST_BACK);
+        region->m_triggerType = 2;
+        region->m_rBounding = CRect(cell.x * 16 - 16, cell.y * 12 - 12, cell.x * 16 + 32, cell.y * 12 + 24);
+        region->m_newArea = area;
+        region->m_newEntryPoint = entrance;
+        return region;
+    }
+    uint8_t DynamicIn(CGameArea* area, const CPoint& point) const {
+        return area->m_searchBitmap.GetDynamic(CGameSprite::CellOf(point));
+    }
+    static int Entries(const CMoveList& list) { return list.GetCount(); }
+
+    CGameArea* m_other = nullptr;
+};
+
+TEST_F(CreatureMove, AJumpToTheOwnAreaByNameIsAJumpWithinIt) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    const CPoint target = Centre(CPoint(40, 30));
+    EXPECT_EQ(creature->JumpToArea("ar0100", target, 4, 0, 0, creature->m_pos), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_pArea, m_area);
+    EXPECT_EQ(creature->m_pos, target);
+    EXPECT_NE(Dynamic(CPoint(40, 30)), 0);
+    EXPECT_EQ(Dynamic(CPoint(10, 10)), 0);
+    EXPECT_EQ(Entries(m_game->m_moveList) + Entries(m_game->m_moveListDelayed), 0);
+}
+
+TEST_F(CreatureMove, AJumpToALoadedAreaTakesTheFootprintAlongAndKeepsTheOrders) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    std::strcpy(creature->m_scriptName, "MOVER");
+    creature->AddAction(CAIAction(CAIAction::MOVETOPOINT, CPoint(5, 5), 0, 0));
+    const int32_t id = creature->m_id;
+    EXPECT_EQ(creature->JumpToArea(OTHER, ENTRANCE_POINT, 12, 0, 0, creature->m_pos), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    m_other->SortLists();
+    ASSERT_EQ(CGameSprite::FindByHandle(id), creature);
+    EXPECT_EQ(creature->m_pArea, m_other);
+    EXPECT_EQ(creature->m_pos, ENTRANCE_POINT);
+    EXPECT_EQ(creature->m_nDirection, 12);
+    EXPECT_EQ(creature->m_destination, ENTRANCE_POINT);
+    EXPECT_EQ(Dynamic(CPoint(10, 10)), 0);
+    EXPECT_NE(DynamicIn(m_other, ENTRANCE_POINT), 0);
+    EXPECT_EQ(QueuedIds(creature).size(), 1u);
+    ASSERT_NE(m_other->m_namedCreatures.FindKey("MOVER"), nullptr);
+}
+
+TEST_F(CreatureMove, ADelayedJumpGoesThroughTheTimedListEvenToALoadedArea) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    const int32_t id = creature->m_id;
+    EXPECT_EQ(creature->JumpToArea(OTHER, ENTRANCE_POINT, 0, 3, 0, creature->m_pos), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    ASSERT_EQ(CGameSprite::FindByHandle(id), creature); // the creature survives its removal
+    EXPECT_EQ(creature->m_pArea, nullptr);
+    EXPECT_EQ(Dynamic(CPoint(10, 10)), 0);
+    ASSERT_EQ(Entries(m_game->m_moveListDelayed), 1);
+    EXPECT_EQ(m_game->m_moveListDelayed.GetHead()->m_delay, 3);
+    m_game->m_moveListDelayed.AIUpdate(m_game->m_moveList);
+    m_game->m_moveListDelayed.AIUpdate(m_game->m_moveList);
+    EXPECT_EQ(creature->m_pArea, nullptr);
+    m_game->m_moveListDelayed.AIUpdate(m_game->m_moveList);
+    EXPECT_EQ(creature->m_pArea, m_other);
+    EXPECT_EQ(Entries(m_game->m_moveListDelayed), 0);
+}
+
+TEST_F(CreatureMove, AJumpToAnAreaNotLoadedWaitsUntilItLoads) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    EXPECT_EQ(creature->JumpToArea("AR0300", CPoint(100, 60), 2, 0, 0, creature->m_pos), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    EXPECT_EQ(creature->m_pArea, nullptr);
+    ASSERT_EQ(Entries(m_game->m_moveList), 1);
+    // A second jump replaces the first: a creature is on its way to one place only.
+    EXPECT_EQ(creature->JumpToArea("AR0300", CPoint(200, 120), 2, 0, 1, creature->m_pos), CGameAIBase::ACTION_DONE);
+    ASSERT_EQ(Entries(m_game->m_moveList), 1);
+
+    m_game->m_moveList.CheckLoad(m_other); // another area: nobody arrives
+    EXPECT_EQ(Entries(m_game->m_moveList), 1);
+    auto* third = new CGameArea(2);
+    third->m_resRef = "AR0300";
+    third->m_bAreaLoaded = 1;
+    std::vector<uint8_t> pixels(static_cast<size_t>(OPEN_MAP_CELLS) * OPEN_MAP_CELLS, OPEN_TERRAIN);
+    third->m_searchBitmap.SetPixels(third, pixels.data(), OPEN_MAP_CELLS, OPEN_MAP_CELLS, 4);
+    m_game->m_gameAreas[2] = third;
+    m_game->m_moveList.CheckLoad(third);
+    EXPECT_EQ(creature->m_pArea, third);
+    EXPECT_EQ(creature->m_pos, Centre(CPoint(12, 10)));
+    EXPECT_EQ(Entries(m_game->m_moveList), 0);
+}
+
+TEST_F(CreatureMove, ACreatureInNoAreaMovesOnlyWhenAllowed) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    creature->m_bDestroyOnRemoval = 0;
+    creature->RemoveFromArea();
+    m_area->SortLists();
+    EXPECT_EQ(creature->JumpToArea(OTHER, ENTRANCE_POINT, 0, 0, 0, CPoint(0, 0)), CGameAIBase::ACTION_ERROR);
+    EXPECT_EQ(creature->m_pArea, nullptr);
+    creature->m_baseStats.m_flags |= CGameSprite::FLAG_IN_TRANSIT;
+    EXPECT_EQ(creature->JumpToArea(OTHER, ENTRANCE_POINT, 0, 0, 0, CPoint(0, 0)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_pArea, m_other);
+}
+
+TEST_F(CreatureMove, AGlobalCreatureOnlyQueuesItsMoveAndTheMessageMovesItWithItsFootprint) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    creature->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(creature->m_id);
+    DropMessages();
+    EXPECT_EQ(creature->JumpToArea(OTHER, ENTRANCE_POINT, 0, 0, 0, creature->m_pos), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_pArea, m_area);
+    const auto moves = Queued<CMessageMoveGlobal>();
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0]->m_area, CString(OTHER));
+    EXPECT_EQ(moves[0]->m_point, ENTRANCE_POINT);
+    Pump();
+    m_area->SortLists();
+    m_other->SortLists();
+    EXPECT_EQ(creature->m_pArea, m_other);
+    // The creature left its footprint nowhere: the old cell is free, the new one taken.
+    EXPECT_EQ(Dynamic(CPoint(10, 10)), 0);
+    EXPECT_NE(DynamicIn(m_other, ENTRANCE_POINT), 0);
+}
+
+TEST_F(CreatureMove, TheEntryCellAndListFollowTheStatisticsAndTheBody) {
+    const CPoint taken(25, 20);
+    CGameSprite* blocker = Creature(taken);
+    blocker->RemoveObjectSearch();
+    blocker->m_bDestroyOnRemoval = 0;
+    blocker->RemoveFromArea();
+    m_area->SortLists();
+    blocker->MoveOntoArea(m_other, Centre(taken), 0); // occupies the entrance cell
+    struct Case {
+        const char* name;
+        int32_t doNotJump;
+        bool dead;
+        bool canLieDown;
+        bool exactCell;
+        uint8_t list;
+    };
+    const Case cases[] = {
+        {"alive", 0, false, true, false, CGameObject::LIST_FRONT},
+        {"do not jump", 1, false, true, true, CGameObject::LIST_FRONT},
+        {"dead, lies down", 1, true, true, true, CGameObject::LIST_BACK},
+        {"dead, cannot lie down", 1, true, false, true, CGameObject::LIST_FRONT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* creature = Creature(CPoint(10, 10));
+        creature->m_bDestroyOnRemoval = 0;
+        creature->RemoveFromArea();
+        m_area->SortLists();
+        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, c.doNotJump);
+        if (c.dead) creature->m_baseStats.m_generalState |= CGameSprite::STATE_DEAD;
+        creature->m_animation->m_bCanLieDown = c.canLieDown;
+        creature->MoveOntoArea(m_other, Centre(taken), 0);
+        EXPECT_EQ(creature->m_pos == Centre(taken), c.exactCell);
+        EXPECT_EQ(creature->GetVertListType(), c.list);
+        creature->m_bDestroyOnRemoval = 1;
+        creature->RemoveFromArea();
+        m_other->SortLists();
+    }
+}
+
+TEST_F(CreatureMove, WalkingToAnAreaTakesANewRegionWhenTheRememberedOneLeadsElsewhere) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    CGameTrigger* elsewhere = Region(CPoint(10, 10), "AR0300");
+    CGameTrigger* toward = Region(CPoint(11, 10), OTHER);
+    creature->m_transitionId = elsewhere->m_id;
+    // The creature stands in the region toward the other area: it passes at once.
+    EXPECT_EQ(creature->WalkToArea(OTHER), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(creature->m_transitionId, toward->m_id);
+    EXPECT_EQ(creature->m_pArea, m_other);
+    EXPECT_EQ(creature->m_pos, ENTRANCE_POINT);
+}
+
+TEST_F(CreatureMove, WalkingToAnAreaComparesTheRememberedRegionsDestinationExactly) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    CGameTrigger* far = Region(CPoint(60, 10), OTHER);
+    CGameTrigger* near = Region(CPoint(20, 10), OTHER);
+    creature->m_transitionId = far->m_id;
+    // The same name: the remembered region stays although another is nearer.
+    EXPECT_EQ(creature->WalkToArea(OTHER), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(creature->m_transitionId, far->m_id);
+    // Another case is another name: the area is asked again and gives the nearest.
+    creature->DropPath();
+    creature->DropSearchRequest();
+    EXPECT_EQ(creature->WalkToArea("ar0200"), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(creature->m_transitionId, near->m_id);
+    EXPECT_EQ(creature->WalkToArea("AR0900"), CGameAIBase::ACTION_ERROR);
+}
+
+TEST_F(CreatureMove, FakeWalkingArrivesAfterTheTimeTheWalkWouldTake) {
+    CGameSprite* creature = Creature(CPoint(10, 10), NEUTRAL, Looks{8, 0, 3, CGameObject::LIST_FRONT});
+    Region(CPoint(30, 10), OTHER);
+    EXPECT_EQ(creature->FakeWalkToArea(OTHER), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    EXPECT_EQ(creature->m_pArea, nullptr);
+    ASSERT_EQ(Entries(m_game->m_moveListDelayed), 1);
+    EXPECT_EQ(m_game->m_moveListDelayed.GetHead()->m_delay, 20 * 16 / 8);
+    EXPECT_EQ(m_game->m_moveListDelayed.GetHead()->m_dest, ENTRANCE_POINT);
+}
+
+TEST_F(CreatureMove, FakeWalkingRefusesAnAnimationThatDoesNotMove) {
+    CGameSprite* creature = Creature(CPoint(10, 10), NEUTRAL, Looks{0, 0, 3, CGameObject::LIST_FRONT});
+    Region(CPoint(30, 10), OTHER);
+    EXPECT_EQ(creature->FakeWalkToArea(OTHER), CGameAIBase::ACTION_ERROR);
+    EXPECT_EQ(creature->m_pArea, m_area);
+    EXPECT_EQ(Entries(m_game->m_moveListDelayed), 0);
+}
+
+TEST_F(CreatureMove, PassingARegionToAMissingEntranceFails) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    CGameTrigger* region = Region(CPoint(10, 10), OTHER, "Nowhere");
+    EXPECT_EQ(creature->JumpThroughTransition(region, 0), CGameAIBase::ACTION_ERROR);
+    EXPECT_EQ(creature->m_pArea, m_area);
+}
+
+// -- Scripted moves --
+
+TEST_F(CreatureMove, ScriptedMovesJumpWithinTheAreaAndMoveOnlyGlobalCreaturesElsewhere) {
+    CGameSprite* local = Creature(CPoint(10, 10));
+    EXPECT_EQ(local->LeaveAreaLUA("", CPoint(0, 0), 0, CResRef(), 0), CGameAIBase::ACTION_ERROR);
+    EXPECT_EQ(local->LeaveAreaLUA("AR0100", Centre(CPoint(30, 30)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(local->m_pos, Centre(CPoint(30, 30)));
+    EXPECT_EQ(local->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 0, CResRef(), 0), CGameAIBase::ACTION_ERROR);
+    EXPECT_EQ(local->m_pArea, m_area);
+
+    CGameSprite* global = Creature(CPoint(20, 20));
+    global->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(global->m_id);
+    global->AddAction(CAIAction(CAIAction::MOVETOPOINT, CPoint(5, 5), 0, 0));
+    EXPECT_EQ(global->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 8, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    m_other->SortLists();
+    EXPECT_EQ(global->m_pArea, m_other);
+    EXPECT_EQ(global->m_pos, ENTRANCE_POINT);
+    EXPECT_EQ(global->m_nDirection, 8);
+    EXPECT_EQ(Dynamic(CPoint(20, 20)), 0);
+    EXPECT_EQ(QueuedIds(global).size(), 1u); // the orders travel along
+}
+
+TEST_F(CreatureMove, TheProtagonistsFamiliarsAreOrderedToFollow) {
+    CGameSprite* protagonist = Creature(CPoint(10, 10));
+    protagonist->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(protagonist->m_id);
+    m_game->m_characterFixedOrder[0] = protagonist->m_id;
+    CGameSprite* familiar = Creature(CPoint(12, 10));
+    m_game->m_lstFamiliars.AddTail(familiar->m_id);
+    DropMessages();
+    protagonist->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 4, CResRef("PARCH01"), 0);
+    const auto orders = Queued<CMessageAddAction>();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0]->m_targetId, familiar->m_id);
+    EXPECT_EQ(orders[0]->m_action.m_actionId, CAIAction::LEAVEAREALUA);
+    EXPECT_EQ(orders[0]->m_action.m_string1, CString(OTHER));
+    EXPECT_EQ(orders[0]->m_action.m_point, ENTRANCE_POINT);
+    EXPECT_EQ(orders[0]->m_action.m_int1, 4);
+    m_game->m_lstFamiliars.RemoveAll();
+    m_game->m_characterFixedOrder[0] = -1;
+}
+
+TEST_F(CreatureMove, AGlobalMoveToAnAreaNotLoadedOnlyRecordsTheDestination) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    creature->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(creature->m_id);
+    creature->LeaveAreaGlobal("AR0900", CPoint(64, 48));
+    m_area->SortLists();
+    EXPECT_EQ(creature->m_pArea, nullptr);
+    EXPECT_EQ(creature->m_currentArea, CResRef("AR0900"));
+    EXPECT_EQ(creature->m_pos, CPoint(64, 48));
+    EXPECT_EQ(Dynamic(CPoint(10, 10)), 0);
+    EXPECT_EQ(Entries(m_game->m_moveList), 0);
+}
+
+TEST_F(CreatureMove, CreaturesOnTheirWayOutArriveBeforeTheAreaGoes) {
+    CGameSprite* leaver = Creature(CPoint(10, 10));
+    leaver->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(leaver->m_id);
+    CAIAction leave(CAIAction::LEAVEAREALUA, ENTRANCE_POINT, 0, 0);
+    leave.m_string1 = OTHER;
+    leaver->SetCurrAction(leave);
+    CGameSprite* stayer = Creature(CPoint(30, 30));
+    stayer->SetCurrAction(CAIAction(CAIAction::MOVETOPOINT, CPoint(5, 5), 0, 0));
+    m_area->ForceChaseCode();
+    m_area->SortLists();
+    m_other->SortLists();
+    EXPECT_EQ(leaver->m_pArea, m_other);
+    EXPECT_EQ(stayer->m_pArea, m_area);
+}
+
+TEST_F(CreatureMove, CreaturesOnTheirWayAreSavedWithTheMasterAreaCarryingTheirJump) {
+    CGameSprite* traveller = Creature(CPoint(10, 10));
+    traveller->m_displayName = "Traveller";
+    EXPECT_EQ(traveller->JumpToArea("AR0300", CPoint(100, 60), 6, 20, 0, traveller->m_pos), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    ASSERT_EQ(traveller->m_pArea, nullptr);
+    m_game->m_pGameAreaMaster = m_area;
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        uint8_t* data = nullptr;
+        int size = 0;
+        m_area->Marshal(&data, &size, 0);
+        ASSERT_NE(data, nullptr);
+        CAreaFileImage image;
+        ASSERT_TRUE(image.Parse(data, static_cast<size_t>(size)));
+        ASSERT_EQ(image.Count(CAreaFileSection::ACTORS), 1u);
+        CAreaFileCreature actor{};
+        ASSERT_TRUE(image.Record(CAreaFileSection::ACTORS, 0, actor));
+        // The creature's image carries one jump to its target, however often it was saved.
+        const uint8_t* creature = image.Block(actor.m_creatureDataOffset, actor.m_creatureDataSize);
+        ASSERT_NE(creature, nullptr);
+        uint32_t effectsAt = 0, effects = 0;
+        std::memcpy(&effectsAt, creature + 0x2C4, 4);
+        std::memcpy(&effects, creature + 0x2C8, 4);
+        ASSERT_LE(effectsAt + 264ull * effects, actor.m_creatureDataSize);
+        int jumps = 0;
+        for (uint32_t i = 0; i < effects; ++i) {
+            const uint8_t* record = creature + effectsAt + 264 * i;
+            int32_t opcode = 0, delay = 0, facing = 0;
+            std::memcpy(&opcode, record + 8, 4);
+            std::memcpy(&delay, record + 20, 4);
+            std::memcpy(&facing, record + 24, 4);
+            if (opcode != 186) continue;
+            ++jumps;
+            EXPECT_EQ(delay, 20);
+            EXPECT_EQ(facing, 6);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(record + 40), 6), "AR0300");
+        }
+        EXPECT_EQ(jumps, 1);
+        delete[] data;
+        // The in-transit mark is only there while the area is written.
+        EXPECT_EQ(traveller->m_baseStats.m_flags & CGameSprite::FLAG_IN_TRANSIT, 0u);
+    }
+    m_game->m_pGameAreaMaster = nullptr;
+}
+
+TEST_F(CreatureMove, TheLeaveAreaActionMovesTheCreature) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    creature->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(creature->m_id);
+    CAIAction leave(CAIAction::LEAVEAREALUA, ENTRANCE_POINT, 12, 0);
+    leave.m_string1 = OTHER;
+    EXPECT_EQ(Execute(creature, leave), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    m_other->SortLists();
+    EXPECT_EQ(creature->m_pArea, m_other);
+    EXPECT_EQ(creature->m_nDirection, 12);
+}
