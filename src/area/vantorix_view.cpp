@@ -90,6 +90,8 @@ int CVantorix::SetViewPort(const CRect& rect) {
 }
 
 void CVantorix::FitViewPosition(int32_t& x, int32_t& y, const CRect& viewport) {
+    // Until a layout gives the area its size there is nothing to hold the view to.
+    if (m_areaSize.cx <= 0 || m_areaSize.cy <= 0) return;
     const int32_t inX = x, inY = y;
     const int32_t w = viewport.Width();
     const int32_t h = viewport.Height();

@@ -265,3 +265,26 @@ TEST_F(ViewDraw, SlotsUploadOnceAndTilesWithoutASlotStillDraw) {
     Draw();
     EXPECT_GT(m_pool.m_nUploads, before) << "tiles without a slot are prepared every frame";
 }
+
+// A cell without frames, or an overlay whose pattern has none, draws nothing; a divisor of 0
+// counts as 1; an index past the list or the tile set draws nothing either.
+TEST_F(ViewDraw, CellsWithoutFramesOrWithBadIndicesDrawNothing) {
+    ServeTiles("WATER", {WHITE});
+    CWedLayout file;
+    file.overlays = {CWedLayer{2,
+                               2,
+                               "COLORS",
+                               0,
+                               {CWedEntry{0, 0}, CWedEntry{0, 1, -1, 3}, CWedEntry{1, 2, -1, 0, 0}, CWedEntry{3, 1}},
+                               {0, 2, 1, 60}},
+                     CWedLayer{1, 1, "WATER", 0, {CWedEntry{0, 0}}, {0}}};
+    CVantorix& view = Bind(file);
+    view.SetViewPosition(0, 0, 1);
+    m_game->m_worldTimer.m_gameTime = 101;
+    const std::vector<uint32_t> frame = Draw();
+    EXPECT_EQ(At(frame, 30, 30), 0u) << "no frames";
+    EXPECT_EQ(At(frame, 94, 30), 0u) << "the overlay's pattern has no frames";
+    EXPECT_EQ(At(frame, 30, 94), GREEN) << "divisor 0: frame 101 % 2 of tiles 2, 1";
+    EXPECT_EQ(At(frame, 94, 94), 0u) << "tile 60 is not in the set";
+    EXPECT_EQ(view.m_nTilesDrawn, 1);
+}
