@@ -60,6 +60,10 @@ class CSound : public CResHelper<CRes, 4> {
     // the mixer took it as a voice; 0 (nothing plays) when the sound is unbound or there is
     // no initialised mixer or no such channel. The argument is not used.
     int Play(int replay);
+    // The same at the area point (x, y) at height z, heard within the sound's range.
+    int Play(int x, int y, int z, int replay);
+    // How far the sound carries from its point (RANGE_EVERYWHERE: no limit).
+    void SetRange(int range) { m_nRange = range; }
     // Stops the voice this sound started; nothing when it started none (a fire-and-forget
     // voice belongs to the mixer and is not stopped from here).
     void Stop();
@@ -77,4 +81,8 @@ class CSound : public CResHelper<CRes, 4> {
     unsigned long m_nArea;
     // The mixer's number of the voice this sound started and still owns; 0 when none.
     uint32_t m_nVoice;
+
+  private:
+    // Hands the sound to the mixer as a voice, at the point when positioned.
+    int Start(bool positioned, int x, int y, int z);
 };

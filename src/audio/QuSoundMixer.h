@@ -28,6 +28,12 @@ struct CSoundVoice {
     int32_t m_nChannel; // the mixer channel
     unsigned long m_nArea;
     bool m_bFireForget; // the mixer frees it; no sound object stops it
+    // Where it plays: an area point, or nowhere in particular (heard as the listener's own).
+    bool m_bPositioned = false;
+    int32_t m_nX = 0, m_nY = 0, m_nZ = 0;
+    int32_t m_nRange = 0x7FFFFFFF; // how far it carries from its point
+    int32_t m_nVolume = 100;       // percent, before the channel's volume
+    bool m_bLooping = false;
 };
 
 class CSoundMixer {
@@ -105,6 +111,7 @@ class CSoundMixer {
     // The voice of that number, or null when it is not held. Valid until the next voice
     // operation.
     const CSoundVoice* FindVoice(uint32_t id) const;
+    CSoundVoice* FindVoice(uint32_t id);
     // The voices held, oldest first.
     const std::vector<CSoundVoice>& GetVoices() const { return m_voices; }
 
