@@ -1,13 +1,16 @@
 // CWeather: the game's weather (none, rain, snow or fog) and its strength, one object owned by
 // the world screen. Weather belongs to the master area and is saved and sent as one 16-bit
-// word. For now it holds the weather's state and what the areas call when one becomes the
-// master area: the word (Marshal / Unmarshal), cancelling the weather, re-seating it against
-// the world time (ResetWeather) and the share of volume the wind leaves to ambient sounds.
-// The per-tick growth and waning, rain, snow, fog, the sounds and the view's colours arrive
-// with the weather. Main thread only.
+// word. Its update starts weather on the hour by the master area's probabilities, grows rain
+// and snow from a clear sky through light and medium to heavy, keeps them heavy for a drawn
+// duration (extended on the hour by the rain probability) and wanes them the same way, driving
+// the storm density, the view's overcast colour and lightning, a looping rain sound, a looping
+// wind sound and the ambient sounds' share of volume; fog runs for its duration. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
+
+#include "audio/QuSound.h"
 
 class CGameArea;
 
@@ -29,9 +32,57 @@ class CWeather {
     static constexpr uint16_t LIGHTNING_MASK = 0xC0;
     static constexpr uint16_t RISING_BIT = 0x100;
     static constexpr uint16_t WIND_LEVEL_FLURRY = 16;
+    static constexpr uint16_t WIND_LEVEL_MEDIUM = 32;
+    static constexpr uint16_t WIND_LEVEL_HEAVY = 48;
+    static constexpr uint16_t LEVEL_LIGHT = 4;
+    static constexpr uint16_t LEVEL_MEDIUM = 8;
+    static constexpr uint16_t LEVEL_HEAVY = 12;
+    static constexpr int VOLUME_LIGHT = 20;
+    static constexpr int VOLUME_MEDIUM = 50;
+    static constexpr int VOLUME_HEAVY = 100;
+    // Storm densities (drops or flakes drawn) at the end of each rise.
+    static constexpr int32_t DENSITY_LIGHT = 50;
+    static constexpr int32_t DENSITY_MEDIUM = 150;
+    static constexpr int32_t DENSITY_HEAVY = 250;
+    // The last ticks of a fog in which it stops emitting.
+    static constexpr uint32_t FOG_FADE_TIME = 500;
+    static constexpr uint32_t TICKS_PER_HOUR = 4500;
+    static constexpr int SOUND_CHANNEL = 1;
+    static const char* const SOUND_RAIN;
+    static const char* const SOUND_WIND;
 
-    // No weather, a clear sky.
+    // No weather, a clear sky, both sounds unbound.
     CWeather();
+    // Stops the wind and the rain sound.
+    ~CWeather();
+    CWeather(const CWeather&) = delete;
+    CWeather& operator=(const CWeather&) = delete;
+
+    // The per-update step of the world screen: with the option "Weather" off the weather is
+    // cancelled; nothing while time is stopped; otherwise rain and snow advance their levels,
+    // a fog past its end is cancelled, and without weather a new one may start on the hour.
+    void Update();
+    // On the hour, no earlier than the next weather time, with the option on and a master area
+    // with the weather bit: rolls rain, then snow, then fog by the area's probabilities.
+    void CheckWeather();
+    // The level and direction that the ticks since the weather began give (cancelled past the
+    // end).
+    void AdvanceWeatherLevel(uint32_t now);
+    // After a jump of the world time: a weather past its end is cancelled, any other is put at
+    // the level the time gives and re-seated there.
+    void CompressTime();
+    // One update of rain (UpdateRain) or snow (UpdateSnow): the level's change goes on or
+    // ends, the heavy phase may be extended on the hour.
+    void UpdateRain();
+    void UpdateSnow();
+    // The rain sound at a level (0 stops it) with its volume time / T of the level's.
+    void SetRainSound(int16_t level, uint32_t time);
+    // The wind sound at a wind level (0 stops it and, with resetAmbients, gives the ambient
+    // sounds their full volume again).
+    void SetWind(int16_t windLevel, uint32_t time, uint8_t resetAmbients);
+    // A weather word from another machine: applied on a client, and only when it comes from
+    // the host's player id; a host ignores it.
+    void SetCurrentWeatherFromHost(CGameArea* area, uint16_t word, int32_t senderPlayerId);
 
     // lightning | kind | level | rising.
     uint16_t Marshal() const;
@@ -66,6 +117,10 @@ class CWeather {
     uint32_t m_nWindTime;
     uint32_t m_nRainTime;
     uint8_t m_bReapply;
+    int32_t m_nRainDensity; // drops the rain storm draws
+    int32_t m_nSnowDensity; // flakes the snow storm draws
+    CSound m_rainSound;
+    CSound m_windSound;
 
     // -- Weather that scripts start.
     // Starts a weather kind in the area (kind 0 only cancels): nothing on a client of a session;
@@ -83,4 +138,9 @@ class CWeather {
     static uint32_t DrawDuration();
     // Puts the current level at the start of its change, as seen from now.
     void ReseatLevel(uint32_t now);
+    // The rain and snow state machine; rain also drives the rain sound and the wind.
+    void UpdateStorm(bool rain);
+    int32_t& Density(bool rain) { return rain ? m_nRainDensity : m_nSnowDensity; }
+    // Whether the area takes part in weather (its type's weather bit).
+    static bool HasWeather(const CGameArea* area);
 };
