@@ -6,6 +6,7 @@
 #include "area/careafile.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
+#include "video/QuVideo.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ void CWeather::CancelCurrentWeather(CGameArea* area, uint32_t now) {
     m_rgbOvercast = CLEAR_COLOR;
     m_nRainDensity = 0;
     m_nSnowDensity = 0;
+    m_rainStorm.UnInitialize();
+    m_snowStorm.UnInitialize();
     SetWind(0, T, 1);
     SetRainSound(0, T);
     m_nWindLevel = 0;
@@ -176,6 +179,8 @@ void CWeather::ResetWeather(CGameArea* area, bool /*prewarmFog*/) {
             m_nWeatherDuration = DrawDuration();
             m_nWeatherEndTime = now + 6 * T + m_nWeatherDuration;
         }
+        if (m_nWeatherType == KIND_SNOW && m_snowStorm.m_pFlakes == nullptr) GenerateStorm(area, false);
+        if (m_nWeatherType == KIND_RAIN && m_rainStorm.m_nDrops == 0) GenerateStorm(area, true);
         m_bReapply = 0;
         m_nLastUpdate = now;
     }
@@ -210,6 +215,7 @@ void CWeather::SetCurrentWeather(CGameArea* area, uint32_t now, uint8_t kind) {
         return;
     }
     if (kind != KIND_RAIN && kind != KIND_SNOW) return;
+    GenerateStorm(area, kind == KIND_RAIN);
     m_nLightning = 0;
     if (kind == KIND_RAIN && area != nullptr) {
         const uint16_t chance = area->m_header.m_lightningProbability;
@@ -258,7 +264,11 @@ void CWeather::Update() {
     }
     if (game->m_nTimeStop > 0) return;
     if (m_nWeatherType == KIND_RAIN) UpdateRain();
+    m_rainStorm.m_nDensity = static_cast<int16_t>(m_nRainDensity);
+    if (m_nWeatherLevel != 0 && m_rainStorm.m_nDrops > 0) m_rainStorm.AsynchronousUpdate();
     if (m_nWeatherType == KIND_SNOW) UpdateSnow();
+    m_snowStorm.m_nDensity = static_cast<int16_t>(m_nSnowDensity);
+    if (m_nWeatherLevel != 0 && m_snowStorm.m_pFlakes != nullptr) m_snowStorm.AsynchronousUpdate();
     CGameArea* master = Master();
     if (m_nWeatherType == KIND_FOG && master != nullptr && m_nWeatherEndTime + 1 < now)
         CancelCurrentWeather(master, now);
@@ -485,4 +495,14 @@ void CWeather::SetWind(int16_t windLevel, uint32_t time, uint8_t resetAmbients) 
         m_bWindOn = 1;
     }
     m_nWindLevel = static_cast<uint16_t>(windLevel);
+}
+
+void CWeather::GenerateStorm(CGameArea* area, bool rain) {
+    CPoint position(0, 0);
+    if (area != nullptr) area->m_cVantorix.GetViewPosition(position.x, position.y);
+    const CRect screen(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
+    if (rain)
+        m_rainStorm.GenerateDrops(position, screen);
+    else
+        m_snowStorm.GenerateFlakes(position, screen);
 }

@@ -11,8 +11,99 @@
 #include <cstdint>
 
 #include "audio/QuSound.h"
+#include "core/base.h"
+#include "fx/cparticle.h"
 
 class CGameArea;
+class CVidMode;
+
+// A rain drop: a particle made at rest, falling faster each tick, that bounces once.
+class CRainDrop : public CParticle {
+  public:
+    static constexpr int32_t VELOCITY_LIGHT_WIND = 1024; // the drift a drop picks up
+    static constexpr int32_t VELOCITY_LIGHT_WIND_INC = 100;
+    CRainDrop();
+};
+
+// A snow flake: a particle sinking at a constant rate and swaying from side to side, which
+// lies on the ground for a while before it reappears above.
+class CSnowFlake : public CParticle {
+  public:
+    static constexpr int32_t DRIFT_VELOCITY = 1024;
+    static constexpr int16_t DEFAULT_MELT_TIME = 30;
+    static constexpr uint8_t MIN_DRIFT_WIDTH = 5;
+    static constexpr uint8_t MAX_DRIFT_WIDTH = 10;
+    static constexpr uint32_t SNOWFLAKE_BASE_COLOR = 0x00E6E6E6;
+    // Sinks by 500 per tick, sways at +-DRIFT_VELOCITY (rand() & 1), changes its sway every
+    // 5..9 ticks (rand()).
+    CSnowFlake();
+
+    uint8_t m_driftPeriod;
+    uint8_t m_driftCounter;
+    int16_t m_meltCountdown;
+    int32_t m_driftVelocity;
+};
+
+// The particles of rain or snow falling through the part of the area on screen. Drops and
+// flakes are made once when the weather starts (Generate), advanced once per update and drawn
+// by the view; advancing and drawing allocate nothing. Particles that the view leaves behind
+// when it scrolls are folded back into the new view. Main thread only.
+class CRainStorm {
+  public:
+    static constexpr int32_t RAINDROP_MAX_HEIGHT = 100;
+    static constexpr int32_t DROPS = 750;
+    static constexpr int32_t DROPS_ADVANCED = 250;
+    static constexpr int16_t DENSITY_LIGHT_STORM = 50;
+    static constexpr int16_t DENSITY_MEDIUM_STORM = 150;
+    static constexpr int16_t DENSITY_HEAVY_STORM = 250;
+
+    CRainStorm() = default;
+    ~CRainStorm() { UnInitialize(); }
+    CRainStorm(const CRainStorm&) = delete;
+    CRainStorm& operator=(const CRainStorm&) = delete;
+
+    // Makes the drops over a screen of that size at the view position (a previous set is freed).
+    void GenerateDrops(const CPoint& viewPosition, const CRect& screen);
+    // One update of the first DROPS_ADVANCED drops over the visible area's view; nothing without
+    // drops or when the visible area has no weather. Paused, drops take their wind drift but
+    // do not move.
+    void AsynchronousUpdate();
+    // Draws the drops (the first `density` of them) as streaks in the colour; view is the view
+    // rectangle in area pixels, placed at screen's top-left.
+    void Render(CVidMode* mode, const CRect& view, const CRect& screen, uint32_t colour);
+    // Frees the drops; density and drop count 0.
+    void UnInitialize();
+
+    CRainDrop* m_pDrops = nullptr;
+    int16_t m_nDensity = 0;
+    CRect m_rOldView = CRect(-1, -1, -1, -1);
+    int32_t m_nDrops = 0;
+};
+
+class CSnowStorm {
+  public:
+    static constexpr int32_t SNOWFLAKE_MAX_HEIGHT = 100;
+    static constexpr int32_t FLAKES = 250;
+    static constexpr int16_t DENSITY_LIGHT_STORM = 50;
+    static constexpr int16_t DENSITY_MEDIUM_STORM = 150;
+    static constexpr int16_t DENSITY_HEAVY_STORM = 250;
+
+    CSnowStorm() = default;
+    ~CSnowStorm() { UnInitialize(); }
+    CSnowStorm(const CSnowStorm&) = delete;
+    CSnowStorm& operator=(const CSnowStorm&) = delete;
+
+    void GenerateFlakes(const CPoint& viewPosition, const CRect& screen);
+    // One update of every flake; paused, flakes neither move nor melt.
+    void AsynchronousUpdate();
+    // Draws the first `density` flakes as 3-pixel points, the colour scaled by 230/256.
+    void Render(CVidMode* mode, const CRect& view, const CRect& screen, uint32_t colour);
+    void UnInitialize();
+
+    CSnowFlake* m_pFlakes = nullptr;
+    int16_t m_nDensity = 0;
+    CRect m_rOldView = CRect(-1, -1, -1, -1);
+};
 
 class CWeather {
   public:
@@ -121,6 +212,8 @@ class CWeather {
     int32_t m_nSnowDensity; // flakes the snow storm draws
     CSound m_rainSound;
     CSound m_windSound;
+    CRainStorm m_rainStorm;
+    CSnowStorm m_snowStorm;
 
     // -- Weather that scripts start.
     // Starts a weather kind in the area (kind 0 only cancels): nothing on a client of a session;
@@ -141,6 +234,8 @@ class CWeather {
     // The rain and snow state machine; rain also drives the rain sound and the wind.
     void UpdateStorm(bool rain);
     int32_t& Density(bool rain) { return rain ? m_nRainDensity : m_nSnowDensity; }
+    // Makes the storm's particles over the screen at the area's view position.
+    void GenerateStorm(CGameArea* area, bool rain);
     // Whether the area takes part in weather (its type's weather bit).
     static bool HasWeather(const CGameArea* area);
 };
