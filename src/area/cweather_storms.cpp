@@ -59,9 +59,12 @@ void Fold(CParticle& particle, const CRect& view, const CRect& old) {
     if (particle.m_x < left || particle.m_x > right)
         particle.m_x = static_cast<int32_t>(right - (particle.m_x - (static_cast<int64_t>(old.left) << SHIFT)));
     const int64_t screenY = ((static_cast<int64_t>(particle.m_y) * 3) >> 2) - particle.m_z;
-    if (screenY < top || screenY > bottom)
-        particle.m_y = static_cast<int32_t>(
-            ((bottom - (screenY - (static_cast<int64_t>(old.top) << SHIFT)) + particle.m_z) * 4) / 3);
+    if (screenY < top || screenY > bottom) {
+        // Rounded up, so that the folded height is exact: rounded down, a particle on the old
+        // bottom edge would land a 1/1024 pixel above the new view.
+        const int64_t stretched = (bottom - (screenY - (static_cast<int64_t>(old.top) << SHIFT)) + particle.m_z) * 4;
+        particle.m_y = static_cast<int32_t>(stretched >= 0 ? (stretched + 2) / 3 : stretched / 3);
+    }
 }
 
 bool Scrolled(const CRect& view, const CRect& old) {

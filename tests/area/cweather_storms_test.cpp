@@ -101,7 +101,10 @@ TEST_F(Storms, ScrollingFoldsTheParticlesIntoTheNewView) {
         int folded = 0;
         for (int i = 0; i < CRainStorm::DROPS_ADVANCED; ++i) {
             if (dropsIn[i]) {
-                EXPECT_TRUE(Inside(rain.m_pDrops[i], view)) << "drop " << i << " after " << step.x << "," << step.y;
+                EXPECT_TRUE(Inside(rain.m_pDrops[i], view))
+                    << "drop " << i << " after " << step.x << "," << step.y << " x " << rain.m_pDrops[i].m_x << " y "
+                    << rain.m_pDrops[i].m_y << " z " << rain.m_pDrops[i].m_z << " view " << view.left << "," << view.top
+                    << "," << view.right << "," << view.bottom;
                 ++folded;
             }
         }
@@ -162,7 +165,15 @@ TEST_F(Storms, AnEmptyViewMakesParticlesWithoutDividing) {
         rain.AsynchronousUpdate();
         snow.AsynchronousUpdate();
     }
-    EXPECT_GT(rain.m_pDrops[0].m_vx, 0);
+    // Every drop ran out and came back over the one position of the empty view, drifting right
+    // from there for the few ticks of its fall.
+    const int64_t left = static_cast<int64_t>(View().left) << SHIFT;
+    for (int i = 0; i < CRainStorm::DROPS_ADVANCED; ++i) {
+        EXPECT_EQ(rain.m_pDrops[i].m_bounces, 0) << i;
+        EXPECT_GE(rain.m_pDrops[i].m_x, left) << i;
+        EXPECT_LE(rain.m_pDrops[i].m_x, left + 20000) << i;
+        EXPECT_LE(rain.m_pDrops[i].m_z, 100 << SHIFT) << i;
+    }
 }
 
 namespace {
