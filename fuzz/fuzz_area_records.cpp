@@ -2,11 +2,23 @@
 // field rules its object would apply, with the image's own vertex and item tables and embedded
 // blocks; then reads the same bytes as bare door, region and container records over a vertex
 // and item table made of the bytes themselves. Every range must stay inside its table or image,
-// and the rules that promise a round trip must keep it.
+// and the rules that promise a round trip must keep it. Last, the bytes become a spawn point,
+// an ambient sound and a static living in an area for a few ticks (a spawn included) and are
+// written back: the corrections made when read must hold in what is written.
+#include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
+#include "area/cgamearea.h"
+#include "area/cgamesound.h"
+#include "area/cgamespawning.h"
+#include "area/cgamestatic.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
+#include "game/vangame.h"
+#include "screens/vanscreenworld.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -144,10 +156,60 @@ template <class T> bool Bare(const uint8_t* data, size_t size, T& record) {
     return true;
 }
 
+// The bytes as the records of area objects that live through a few ticks of an area.
+void Live(const uint8_t* data, size_t size) {
+    CAreaFileRandomMonsterSpawningPoint spawnRecord;
+    CAreaFileSoundObject soundRecord;
+    CAreaFileStaticObject staticRecord;
+    if (!Bare(data, size, spawnRecord)) return;
+    Bare(data, size, soundRecord);
+    Bare(data, size, staticRecord);
+    dimmResetForTests();
+    {
+        auto app = std::make_unique<CKorvanQuorin>();
+        app->m_pObjectGame = new CVanGame();
+        app->m_pEngineWorld = new CScreenWorld();
+        CVanGame* game = app->m_pObjectGame;
+        game->m_worldTimer.m_active = 1;
+        auto* area = new CGameArea(0);
+        area->m_bAreaLoaded = 1;
+        game->m_gameAreas[0] = area;
+
+        auto* point = new CGameSpawning(area, &spawnRecord);
+        auto* sound = size >= sizeof(soundRecord) ? new CGameSound(area, &soundRecord) : nullptr;
+        auto* animation = size >= sizeof(staticRecord) ? new CGameStatic(area, &staticRecord) : nullptr;
+        for (uint32_t tick = 0; tick < 4; ++tick) {
+            game->m_worldTimer.m_gameTime = spawnRecord.m_countdown + tick * 4500;
+            point->DoAIUpdate(1, point->m_id);
+            if (sound != nullptr) sound->DoAIUpdate(1, sound->m_id);
+            if (animation != nullptr && animation->DoAIUpdate(1, animation->m_id)) animation->AIUpdate();
+        }
+        point->Spawn(point->m_pos, 1 + data[0]);
+        const CAreaFileRandomMonsterSpawningPoint spawnWritten = point->Marshal();
+        if (spawnWritten.m_probabilityDay == 0 || spawnWritten.m_probabilityNight == 0) std::abort();
+        g_sink = g_sink + spawnWritten.m_countdown + spawnWritten.m_checkPeriod + point->m_weightSum;
+        if (sound != nullptr) {
+            const CAreaFileSoundObject soundWritten = sound->Marshal();
+            if (soundWritten.m_volume > 100) std::abort();
+            const bool loop = (soundWritten.m_flags & CAreaFileSoundObject::FLAG_LOOP) != 0;
+            if (loop && soundWritten.m_soundCount != 1) std::abort();
+            if (!loop && soundWritten.m_intervalVariation > soundWritten.m_interval / 2) std::abort();
+            g_sink = g_sink + sound->m_nLastIndex + sound->m_nPeriodTime;
+        }
+        if (animation != nullptr) {
+            if (animation->Marshal().m_posY != staticRecord.m_posY) std::abort();
+            g_sink = g_sink + static_cast<uint32_t>(animation->m_bShown + animation->m_vidCell.m_currentFrame);
+        }
+        // The session ends the area with its objects and the creatures the point made.
+    }
+    dimmResetForTests();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Image(data, size);
+    Live(data, size);
 
     std::vector<CAreaPoint> vertices(size / sizeof(CAreaPoint));
     if (!vertices.empty()) std::memcpy(vertices.data(), data, vertices.size() * sizeof(CAreaPoint));

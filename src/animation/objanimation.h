@@ -58,6 +58,13 @@ class CGameAnimationType {
     virtual bool IsBeginningOfSequence() const { return m_nFrame == 0; }
     virtual bool IsEndOfSequence() const { return m_nFrame >= SequenceFrames() - 1; }
     virtual bool IsEndOfTwitchSequence() const { return IsEndOfSequence(); }
+    // Steps on to the last frame of the current sequence: a creature restored lying down shows
+    // the whole fall. Bounded, should a family's sequence never report its end.
+    void ToEndOfSequence() {
+        for (int step = 0; step < MAX_SEQUENCE_STEPS && !IsEndOfSequence(); ++step)
+            IncrementFrame();
+    }
+    static constexpr int MAX_SEQUENCE_STEPS = 1024;
     // Whether the awakening plays its frames backwards (from the last to the first).
     virtual bool GetAwakePlayInReverse() const { return m_bAwakePlayInReverse; }
     // The armour rattle's sound name, NUL-terminated into name (at least 9 bytes); empty for none.
@@ -113,15 +120,6 @@ class CGameAnimationType {
     virtual void GetAnimationResRef(CString parts[4]) const {
         for (int i = 0; i < 4; ++i)
             parts[i] = CString();
-    }
-    // The frame of the current sequence shown now, and the frames of the sequence.
-    int16_t m_currentFrame = 0;
-    int16_t m_sequenceFrames = 1;
-    // Steps to the next frame of the current sequence; false (and nothing changes) at its last.
-    virtual bool IncrementFrame() {
-        if (m_currentFrame + 1 >= m_sequenceFrames) return false;
-        ++m_currentFrame;
-        return true;
     }
     // Tints every part of the animation with an RGB colour (type 0: tint) that pulses with the
     // period (1: steady).

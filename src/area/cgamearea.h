@@ -889,6 +889,8 @@ class CGameArea {
     void ClearObjects();
 
   public:
+    // The key of the area in the sound mixer: the channel area of the sounds that belong to it.
+    unsigned long SoundKey() const { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)); }
     // An area-file variable record from a held variable and back (the same fields, laid out
     // without the held form's padding).
     static CAreaVariable ToAreaVariable(const CVariable& variable);
@@ -911,8 +913,6 @@ class CGameArea {
     void RenderDragFeedback(CVanGame* game);
     // The dynamic height byte of an area point; null off the search map or without the layer.
     uint8_t* DynamicHeightAt(const CPoint& point) const;
-    // The key of the area in the sound mixer.
-    unsigned long SoundKey() const { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)); }
 
     // Scratch storage of SortLists, kept so an update without changes allocates nothing.
     struct CSortEntry {

@@ -48,24 +48,27 @@ CSound& CSound::operator=(const CSound& other) {
     return *this;
 }
 
-int CSound::Play(int /*replay*/) {
+int CSound::Play(int /*replay*/) { return Start(false, 0, 0, 0); }
+
+int CSound::Play(int x, int y, int z, int /*replay*/) { return Start(true, x, y, z); }
+
+int CSound::Start(bool positioned, int x, int y, int z) {
     CSoundMixer* mixer = ApplicationMixer();
     if (mixer == nullptr || GetRes() == nullptr) return 0;
     // Playing again replaces the voice this sound holds.
     Stop();
     const uint32_t voice = mixer->AddVoice(GetResRef(), m_nChannel, m_nArea, m_bFireForget != 0);
     if (voice == 0) return 0;
+    CSoundVoice* held = mixer->FindVoice(voice);
+    held->m_bPositioned = positioned;
+    held->m_nX = x;
+    held->m_nY = y;
+    held->m_nZ = z;
+    held->m_nRange = m_nRange;
+    held->m_nPriority = m_nPriority;
+    held->m_nVolume = m_nVolume;
+    held->m_bLooping = m_bLooping != 0;
     if (!m_bFireForget) m_nVoice = voice;
-    return 1;
-}
-
-int CSound::Play(int x, int y, int z, int replay) {
-    // A fire-and-forget voice is not kept, so it cannot be placed: it sounds everywhere.
-    const bool kept = m_bFireForget == 0;
-    if (Play(replay) == 0) return 0;
-    if (kept) {
-        if (CSoundMixer* mixer = ApplicationMixer()) mixer->SetVoicePosition(m_nVoice, x, y, z, m_nPriority);
-    }
     return 1;
 }
 

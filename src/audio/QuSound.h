@@ -60,10 +60,12 @@ class CSound : public CResHelper<CRes, 4> {
     // the mixer took it as a voice; 0 (nothing plays) when the sound is unbound or there is
     // no initialised mixer or no such channel. The argument is not used.
     int Play(int replay);
-    // Plays the sound at an area point (x, y, height z) with the priority set by SetPriority;
-    // the same result as Play.
+    // The same at the area point (x, y) at height z, heard within the sound's range, with the
+    // priority set by SetPriority.
     int Play(int x, int y, int z, int replay);
     void SetPriority(int priority) { m_nPriority = priority; }
+    // How far the sound carries from its point (RANGE_EVERYWHERE: no limit).
+    void SetRange(int range) { m_nRange = range; }
     // Stops the voice this sound started; nothing when it started none (a fire-and-forget
     // voice belongs to the mixer and is not stopped from here).
     void Stop();
@@ -82,4 +84,8 @@ class CSound : public CResHelper<CRes, 4> {
     unsigned long m_nArea;
     // The mixer's number of the voice this sound started and still owns; 0 when none.
     uint32_t m_nVoice;
+
+  private:
+    // Hands the sound to the mixer as a voice, at the point when positioned.
+    int Start(bool positioned, int x, int y, int z);
 };

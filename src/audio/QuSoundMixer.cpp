@@ -141,6 +141,13 @@ const CSoundVoice* CSoundMixer::FindVoice(uint32_t id) const {
     return nullptr;
 }
 
+CSoundVoice* CSoundMixer::FindVoice(uint32_t id) {
+    for (CSoundVoice& voice : m_voices) {
+        if (voice.m_nId == id) return &voice;
+    }
+    return nullptr;
+}
+
 void fadeSounds() {
     // Sounds fade through the mixer's voices; none fades while no voice plays.
 }

@@ -28,12 +28,13 @@ struct CSoundVoice {
     int32_t m_nChannel; // the mixer channel
     unsigned long m_nArea;
     bool m_bFireForget; // the mixer frees it; no sound object stops it
-    // Where in the area the voice sounds, for voices played at a point.
+    // Where it plays: an area point, or nowhere in particular (heard as the listener's own).
     bool m_bPositioned = false;
-    int32_t m_nX = 0;
-    int32_t m_nY = 0;
-    int32_t m_nZ = 0;
-    int32_t m_nPriority = 0; // 0..99; a voice of higher priority is heard first
+    int32_t m_nX = 0, m_nY = 0, m_nZ = 0;
+    int32_t m_nRange = 0x7FFFFFFF; // how far it carries from its point
+    int32_t m_nPriority = 0;       // 0..99; a voice of higher priority is heard first
+    int32_t m_nVolume = 100;       // percent, before the channel's volume
+    bool m_bLooping = false;
 };
 
 class CSoundMixer {
@@ -108,21 +109,10 @@ class CSoundMixer {
     uint32_t AddVoice(const CResRef& name, int channel, unsigned long area, bool fireForget);
     // Ends the voice of that number; nothing when it is not held.
     void StopVoice(uint32_t id);
-    // Places a voice at an area point with a priority; nothing for a voice that is not held.
-    void SetVoicePosition(uint32_t id, int x, int y, int z, int priority) {
-        for (CSoundVoice& voice : m_voices) {
-            if (voice.m_nId != id) continue;
-            voice.m_bPositioned = true;
-            voice.m_nX = x;
-            voice.m_nY = y;
-            voice.m_nZ = z;
-            voice.m_nPriority = priority;
-            return;
-        }
-    }
     // The voice of that number, or null when it is not held. Valid until the next voice
     // operation.
     const CSoundVoice* FindVoice(uint32_t id) const;
+    CSoundVoice* FindVoice(uint32_t id);
     // The voices held, oldest first.
     const std::vector<CSoundVoice>& GetVoices() const { return m_voices; }
 

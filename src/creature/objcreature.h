@@ -1024,7 +1024,6 @@ class CGameSprite : public CGameAIBase {
         uint16_t m_favoriteWeaponsCount[4] = {};
     };
     CGameSpriteGameStats m_gameStats;
-    int32_t m_bSelected = 0;
     uint16_t m_quickWeaponSlots[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     uint16_t m_quickWeaponAbilities[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     CResRef m_quickSpells[3];
@@ -1042,7 +1041,6 @@ class CGameSprite : public CGameAIBase {
     bool CompressTime(uint32_t ticks) override;
     int32_t m_weaponExpiryCountdown = 0; // ticks until a summoned weapon vanishes
     uint8_t m_spriteEffect = 0;          // the running sprite effect; 0 none
-    int32_t m_nHopBounces = 0;           // bounces left of a hop in progress
 
   private:
     // The constitution bonus of the hit points, the least maximum and death without hit points.

@@ -65,8 +65,10 @@ bool CGameSprite::CompressTime(uint32_t ticks) {
             m_baseStats.m_morale = static_cast<uint8_t>(std::min<int64_t>(MORALE_BASE, morale + steps));
     }
 
-    if (m_posZ < 0) {
+    // A hop in the air lands.
+    if (m_posZ < 0 || m_nHopHeight < 0) {
         m_posZ = 0;
+        m_nHopHeight = 0;
         m_nHopBounces = 0;
         m_animationRunning = 0;
     }
@@ -78,9 +80,7 @@ bool CGameSprite::CompressTime(uint32_t ticks) {
     if (m_nSequence == SEQ_DIE || m_nSequence == SEQ_TWITCH) {
         SetSequence(SEQ_TWITCH);
     } else if (m_nSequence == SEQ_SLEEP) {
-        if (m_animation != nullptr)
-            while (m_animation->IncrementFrame()) {
-            }
+        if (m_animation != nullptr) m_animation->ToEndOfSequence();
     } else {
         SetSequence(SEQ_READY);
     }

@@ -96,8 +96,7 @@ void CGameSprite::CheckLoadState() {
         SetSequence(SEQ_SLEEP);
         // Shown lying: the whole sequence has been played.
         if (m_animation != nullptr)
-            while (m_animation->IncrementFrame()) {
-            }
+            m_animation->ToEndOfSequence();
     }
     if ((state & STATE_STONE_GREY) != 0 && m_animation != nullptr)
         m_animation->SetColorEffectAll(0, TINT_STONE_GREY, 1);

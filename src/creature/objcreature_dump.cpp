@@ -82,7 +82,7 @@ std::vector<CString> CGameSprite::DebugDumpLines(const CString& name, uint8_t fu
         if (m_animation != nullptr) {
             m_animation->GetAnimationResRef(parts);
             sequence = m_animation->m_currentSequence;
-            frame = m_animation->m_currentFrame;
+            frame = static_cast<int16_t>(m_animation->m_nFrame);
         }
         line.Format("Animation: %s/%s/%s/%s Seq: %d Frame: %d", static_cast<const char*>(parts[0]),
                     static_cast<const char*>(parts[1]), static_cast<const char*>(parts[2]),

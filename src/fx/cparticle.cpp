@@ -32,6 +32,30 @@ int ToInt(int64_t value) {
 
 } // namespace
 
+uint8_t CParticle::AsynchronousUpdate() {
+    if (m_lifespan == 0) return DEAD;
+    if (m_lifespan > 0) --m_lifespan;
+    if (m_velocityMode == CONSTANT_VELOCITY) {
+        m_vz = 0;
+        m_z -= m_gravity;
+    } else {
+        m_vz -= m_gravity;
+        m_z += m_vz;
+    }
+    if (m_z < 0) m_z = 0;
+    if (m_z > 0) {
+        m_x += m_vx;
+        m_y += m_vy;
+        if (m_stepCount < INT16_MAX) ++m_stepCount;
+        return AIRBORN;
+    }
+    if (m_bounces > 0) {
+        --m_bounces;
+        return GROUNDED;
+    }
+    return DEAD;
+}
+
 int CParticle::GetParticleSize(unsigned short size) {
     switch (size) {
     case 3:

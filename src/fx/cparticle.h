@@ -1,6 +1,6 @@
 // One point-like particle of the visual effects: a position in particle space with its
-// velocity, a short trail behind it and a colour. A particle is a plain value object owned by
-// whoever keeps it; it owns nothing.
+// velocity, its gravity, bounces and lifespan, a short trail behind it and a colour. A particle
+// is a plain value object owned by whoever keeps it; it owns nothing.
 //
 // Particle space is fixed point with RESOLUTION_INC fraction bits (1024 units per pixel):
 // x is area pixels, y is ground depth (area y stretched by 4/3), z is the height above the
@@ -19,6 +19,21 @@ class CParticle {
     static const uint16_t BLOB;      // one point per trail position, with a point size from the size argument
     static const int RESOLUTION_INC; // fraction bits of particle space
     static const int GRAVITY;        // the gravity the trail is rebuilt with, whatever the particle's own
+    // Results of AsynchronousUpdate.
+    static constexpr uint8_t AIRBORN = 0;
+    static constexpr uint8_t GROUNDED = 1; // touched the ground and used up a bounce
+    static constexpr uint8_t DEAD = 2;
+    // Velocity modes: falling faster each tick by the gravity, or sinking by it at a constant rate.
+    static constexpr uint8_t NORMAL_VELOCITY = 0;
+    static constexpr uint8_t CONSTANT_VELOCITY = 1;
+
+    // One tick of motion. A particle whose lifespan was already 0 is DEAD (a negative lifespan
+    // never runs out); otherwise a counted lifespan drops by one. In NORMAL_VELOCITY the
+    // vertical speed drops by the gravity and the height changes by it; in CONSTANT_VELOCITY the
+    // height drops by the gravity and the vertical speed is 0; the height never goes below 0.
+    // Above the ground the particle moves by (vx, vy), its step count grows and the answer is
+    // AIRBORN; on the ground it uses up one bounce (GROUNDED) or, with none left, is DEAD.
+    uint8_t AsynchronousUpdate();
 
     // Draws the particle on the current frame, each position projected to screen x = (x >> 10)
     // - origin.x, screen y = ((3y >> 2) - z) >> 10 - origin.y. DOTS and BLOB draw opaque points
@@ -37,4 +52,11 @@ class CParticle {
     uint32_t m_colour = 0;     // 0xAABBGGRR; the alpha counts only for CONNECT
     int32_t m_x = 0, m_y = 0, m_z = -1;
     int32_t m_vx = 0, m_vy = 0, m_vz = 0; // per tick; vz > 0 rises
+    int32_t m_gravity = GRAVITY_DEFAULT;
+    int16_t m_bounces = 0;
+    int32_t m_lifespan = -1; // ticks left; negative: no limit
+    uint8_t m_velocityMode = NORMAL_VELOCITY;
+
+  private:
+    static constexpr int32_t GRAVITY_DEFAULT = 1024;
 };

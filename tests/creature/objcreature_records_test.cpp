@@ -375,7 +375,7 @@ TEST_F(CreatureRecords, TheSavedStateShowsInPoseAndColours) {
         CGameSprite* creature = FromImage();
         delete creature->m_animation;
         creature->m_animation = new CTestAnimation(8, 0, 3, CGameObject::LIST_FRONT);
-        creature->m_animation->m_sequenceFrames = 5;
+        creature->m_animation->m_nSequenceFrames = 5;
         creature->m_animation->m_bFalseColor = true;
         creature->SetSequence(CGameSprite::SEQ_READY);
         creature->m_animationRunning = 1;
@@ -383,7 +383,7 @@ TEST_F(CreatureRecords, TheSavedStateShowsInPoseAndColours) {
         creature->m_baseStats.m_generalState = c.state;
         creature->CheckLoadState();
         EXPECT_EQ(creature->m_nSequence, c.sequence);
-        EXPECT_EQ(creature->m_animation->m_currentFrame, c.sequence == CGameSprite::SEQ_SLEEP ? 4 : 0);
+        EXPECT_EQ(creature->m_animation->m_nFrame, c.sequence == CGameSprite::SEQ_SLEEP ? 4 : 0);
         EXPECT_EQ(creature->m_animation->m_colorEffect, c.tint);
         EXPECT_EQ(creature->m_animationRunning, c.range != 0 ? 0 : 1);
         if (c.range != 0) {

@@ -57,7 +57,6 @@ class ParticleRender : public CVidModeDrawTest {
                 if (px >= 0 && py >= 0 && Near(Pixel(frame, px, py), colour, tolerance)) return true;
         return false;
     }
-
 };
 
 TEST_F(ParticleRender, DotsAndBlobsDrawTheTrailOpaqueRelativeToTheLockedOrigin) {
@@ -151,3 +150,38 @@ TEST(ParticleSize, BlobPointSizesFollowTheSizeArgument) {
 }
 
 } // namespace
+
+TEST(ParticleMotion, FallingBouncingSinkingAndRunningOut) {
+    // Falling from 10 pixels with one bounce: faster each tick, moving sideways while up.
+    CParticle drop;
+    drop.m_z = 10 << CParticle::RESOLUTION_INC;
+    drop.m_vx = 7;
+    drop.m_bounces = 1;
+    std::vector<uint8_t> results;
+    for (int tick = 0; tick < 6; ++tick)
+        results.push_back(drop.AsynchronousUpdate());
+    // 10240 - 1024 - 2048 - 3072 > 0 after three ticks; the fourth reaches the ground.
+    EXPECT_EQ(results, (std::vector<uint8_t>{CParticle::AIRBORN, CParticle::AIRBORN, CParticle::AIRBORN,
+                                             CParticle::GROUNDED, CParticle::DEAD, CParticle::DEAD}));
+    EXPECT_EQ(drop.m_x, 3 * 7) << "moved only while up";
+    EXPECT_EQ(drop.m_z, 0);
+    EXPECT_EQ(drop.m_stepCount, 3);
+
+    // Sinking at a constant rate.
+    CParticle flake;
+    flake.m_velocityMode = CParticle::CONSTANT_VELOCITY;
+    flake.m_gravity = 500;
+    flake.m_z = 2000;
+    flake.m_vz = 300;
+    EXPECT_EQ(flake.AsynchronousUpdate(), CParticle::AIRBORN);
+    EXPECT_EQ(flake.m_z, 1500);
+    EXPECT_EQ(flake.m_vz, 0);
+
+    // A lifespan of two: two ticks, then dead wherever it is.
+    CParticle spark;
+    spark.m_z = 1 << 20;
+    spark.m_lifespan = 2;
+    EXPECT_EQ(spark.AsynchronousUpdate(), CParticle::AIRBORN);
+    EXPECT_EQ(spark.AsynchronousUpdate(), CParticle::AIRBORN);
+    EXPECT_EQ(spark.AsynchronousUpdate(), CParticle::DEAD);
+}

@@ -1,0 +1,220 @@
+// Static animations: the hours, the appearance rolls, the frames, the further sequences, the
+// custom palette and the options that hide them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ImageWriters.h"
+#include "WorldTest.h"
+#include "area/cgamestatic.h"
+
+namespace {
+
+std::vector<int> g_draws;
+size_t g_next = 0;
+int Scripted() {
+    if (g_draws.empty()) return 0;
+    const int value = g_draws[g_next < g_draws.size() ? g_next : g_draws.size() - 1];
+    ++g_next;
+    return value;
+}
+void Script(std::vector<int> draws) {
+    g_draws = std::move(draws);
+    g_next = 0;
+    CGameArea::RANDOM = Scripted;
+}
+
+constexpr int BAM_TYPE = 1000;
+constexpr int BMP_TYPE = 1;
+
+} // namespace
+
+class StaticAnimation : public CWorldTest {
+  protected:
+    static constexpr uint32_t NOON = 12 * 4500;
+
+    void SetUp() override {
+        CWorldTest::SetUp();
+        // Four sequences of 3, 2, 4 and 1 frames, each frame 2 x 2.
+        CBamWriter bam;
+        std::vector<uint16_t> frames;
+        CBamFrame frame;
+        frame.width = 2;
+        frame.height = 2;
+        frame.centerX = 1;
+        frame.centerY = 1;
+        frame.pixels = std::vector<uint8_t>(4, 1);
+        for (int i = 0; i < 10; ++i)
+            frames.push_back(bam.AddFrame(frame));
+        bam.AddCycle({frames[0], frames[1], frames[2]});
+        bam.AddCycle({frames[3], frames[4]});
+        bam.AddCycle({frames[5], frames[6], frames[7], frames[8]});
+        bam.AddCycle({frames[9]});
+        bam.SetPalette(CPaletteColours(256, 0x00FF0000));
+        const CImageBytes image = bam.Build();
+        Serve("FOUNTN", BAM_TYPE, std::string(image.begin(), image.end()));
+        CBmpImage bitmap;
+        bitmap.width = 1;
+        bitmap.height = 1;
+        bitmap.pixels = {0};
+        bitmap.palette = CPaletteColours(256, 0x000000FF);
+        const CImageBytes bmp = CBmpWriter::Build(bitmap);
+        Serve("WATERPAL", BMP_TYPE, std::string(bmp.begin(), bmp.end()));
+
+        m_record = CAreaFileStaticObject{};
+        std::memcpy(m_record.m_scriptName, "Fountain", 8);
+        std::memcpy(m_record.m_animation, "FOUNTN", 6);
+        m_record.m_posX = 100;
+        m_record.m_posY = 100;
+        m_record.m_schedule = 0xFFFFFF;
+        m_record.m_flags = CGameStatic::FLAG_ENABLED | CGameStatic::FLAG_START_AT_ZERO;
+        m_record.m_playChance = 100;
+        m_game->m_worldTimer.m_gameTime = NOON;
+        Script({0});
+    }
+    void TearDown() override {
+        CGameArea::RANDOM = nullptr;
+        CWorldTest::TearDown();
+    }
+    CGameStatic* Build() { return new CGameStatic(m_area, &m_record); }
+    static std::vector<int> Sequences(CGameStatic* animation) {
+        std::vector<int> sequences;
+        for (CVidCell* cell : animation->Cells())
+            sequences.push_back(cell->m_currentSequence);
+        return sequences;
+    }
+
+    CAreaFileStaticObject m_record;
+};
+
+TEST_F(StaticAnimation, TheScheduleBitOfAnHourRunsFromHalfPastTheHourBefore) {
+    struct Case {
+        uint32_t schedule;
+        uint32_t time;
+        bool updates;
+    } cases[] = {
+        {0x000001, 2250, true},   // 00:30
+        {0x000001, 6749, true},   // 01:29
+        {0x000001, 6750, false},  // 01:30
+        {0x000001, 2249, false},  // 00:29
+        {0x800000, 105750, true}, // 23:30
+        {0x800000, 2249, true},   // 00:29
+        {0x800000, 105749, false},
+    };
+    for (const Case& c : cases) {
+        m_record.m_schedule = c.schedule;
+        CGameStatic* animation = Build();
+        m_game->m_worldTimer.m_gameTime = c.time;
+        EXPECT_EQ(animation->DoAIUpdate(1, animation->m_id), c.updates)
+            << std::hex << c.schedule << std::dec << " " << c.time;
+    }
+}
+
+TEST_F(StaticAnimation, DisabledOrHiddenByTheLowEndOptionItDoesNotUpdate) {
+    CGameStatic* animation = Build();
+    EXPECT_TRUE(animation->DoAIUpdate(1, animation->m_id));
+    EXPECT_FALSE(animation->DoAIUpdate(0, animation->m_id)) << "the timer stands";
+    m_game->m_options.m_bVeryLowPerformance = 1;
+    EXPECT_FALSE(animation->DoAIUpdate(1, animation->m_id));
+    animation->m_header.m_flags |= CGameStatic::FLAG_ALWAYS_SHOWN;
+    EXPECT_TRUE(animation->DoAIUpdate(1, animation->m_id));
+    animation->m_header.m_flags &= ~CGameStatic::FLAG_ENABLED;
+    EXPECT_FALSE(animation->DoAIUpdate(1, animation->m_id));
+}
+
+TEST_F(StaticAnimation, APeriodRollsOnlyOnTicksWhereTimeAndIdAgree) {
+    m_record.m_skipCycles = 2;
+    CGameStatic* animation = Build();
+    const auto id = static_cast<uint32_t>(animation->m_id);
+    const uint32_t own = NOON / 30 * 30 + id % 30;
+    EXPECT_TRUE(animation->RollAppearance(own));
+    EXPECT_TRUE(animation->RollAppearance(own + 30));
+    EXPECT_FALSE(animation->RollAppearance(own + 1));
+    EXPECT_FALSE(animation->RollAppearance(own + 15));
+    // On its tick the roll decides: a draw of 99 misses a chance of 99.
+    animation->m_header.m_playChance = 99;
+    Script({0x7FFF});
+    EXPECT_FALSE(animation->RollAppearance(own));
+}
+
+TEST_F(StaticAnimation, AShownAnimationHoldsItsLastFrameUntilARollRestartsIt) {
+    m_record.m_skipCycles = 1;
+    CGameStatic* animation = Build(); // sequence 0, three frames
+    const auto id = static_cast<uint32_t>(animation->m_id);
+    m_game->m_worldTimer.m_gameTime = NOON / 15 * 15 + id % 15 + 1; // off its tick
+    animation->m_bShown = 1;
+    std::vector<int> frames;
+    for (int i = 0; i < 4; ++i) {
+        animation->AIUpdate();
+        frames.push_back(animation->m_vidCell.m_currentFrame);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 2, 2}));
+    m_game->m_worldTimer.m_gameTime = NOON / 15 * 15 + id % 15;
+    animation->AIUpdate();
+    EXPECT_EQ(animation->m_vidCell.m_currentFrame, 0) << "restarted by the roll";
+    animation->m_header.m_flags |= CGameStatic::FLAG_FROZEN;
+    animation->AIUpdate();
+    EXPECT_EQ(animation->m_vidCell.m_currentFrame, 0) << "frozen";
+}
+
+TEST_F(StaticAnimation, TheStartFrameIsZeroOrDrawnFromTheRangeOrTheSequence) {
+    struct Case {
+        uint32_t flags;
+        uint16_t range;
+        int draw;
+        int frame;
+    } cases[] = {
+        {CGameStatic::FLAG_START_AT_ZERO, 0, 0x7FFF, 0},
+        {0, 0, 0x7FFF, 2}, // the whole sequence: 3 frames
+        {0, 2, 0x7FFF, 1},
+        {0, 0, 0x4000, 1},
+    };
+    for (const Case& c : cases) {
+        m_record.m_flags = CGameStatic::FLAG_ENABLED | c.flags;
+        m_record.m_startFrameRange = c.range;
+        Script({0, c.draw}); // the appearance roll, then the start frame
+        EXPECT_EQ(Build()->m_vidCell.m_currentFrame, c.frame) << c.flags << " " << c.range << " " << c.draw;
+    }
+}
+
+TEST_F(StaticAnimation, AllSequencesDrawTheSelectedOneThenEveryFurtherOne) {
+    m_record.m_sequence = 2;
+    m_record.m_flags |= CGameStatic::FLAG_ALL_SEQUENCES;
+    CGameStatic* animation = Build();
+    EXPECT_EQ(Sequences(animation), (std::vector<int>{2, 1, 2, 3}));
+    animation->m_bShown = 1;
+    animation->AIUpdate();
+    for (CVidCell* cell : animation->Cells())
+        EXPECT_EQ(cell->m_currentFrame, 1) << "every cell advances together";
+}
+
+TEST_F(StaticAnimation, ACustomPaletteIsNamedSavedAndDroppedByAnEmptyName) {
+    m_record.m_flags |= CGameStatic::FLAG_CUSTOM_PALETTE;
+    std::memcpy(m_record.m_palette, "WATERPAL", 8);
+    CGameStatic* animation = Build();
+    EXPECT_EQ(animation->m_bCustomPalette, 1);
+    animation->SetPalette(CResRef(""));
+    EXPECT_EQ(animation->m_bCustomPalette, 0);
+    EXPECT_EQ(animation->Marshal().m_flags & CGameStatic::FLAG_CUSTOM_PALETTE, 0u);
+    animation->SetPalette(CResRef("WATERPAL"));
+    EXPECT_EQ(animation->m_bCustomPalette, 1);
+    EXPECT_NE(animation->Marshal().m_flags & CGameStatic::FLAG_CUSTOM_PALETTE, 0u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(animation->Marshal().m_palette), 8), "WATERPAL");
+}
+
+TEST_F(StaticAnimation, AMissingPictureUpdatesNothing) {
+    for (uint32_t kind : {0u, CGameStatic::FLAG_MOVIE, CGameStatic::FLAG_TEXTURE_PAGE}) {
+        std::memcpy(m_record.m_animation, "NOSUCH\0", 8);
+        m_record.m_flags = CGameStatic::FLAG_ENABLED | kind;
+        m_record.m_width = 0; // a movie of size 0 must not divide
+        m_record.m_heightPixels = 0;
+        CGameStatic* animation = Build();
+        EXPECT_EQ(animation->m_pMovie, nullptr);
+        EXPECT_EQ(animation->m_pTexture, nullptr);
+        animation->AIUpdate();
+        EXPECT_EQ(animation->m_vidCell.m_currentFrame, 0);
+        EXPECT_EQ(animation->Cells().size(), 1u);
+    }
+}
