@@ -485,9 +485,12 @@ class PathSearchRecorded : public PathSearch {
             if (m_search->m_nPath > 0) {
                 EXPECT_EQ(CPathSearch::CellNumber(start), m_search->m_pPath[0]);
                 const std::vector<CPoint> cells = Cells();
-                if (c.smooth == 0) EXPECT_TRUE(Contiguous(cells));
-                if (result == CPathSearch::FINDPATH_GOAL)
+                if (c.smooth == 0) {
+                    EXPECT_TRUE(Contiguous(cells));
+                }
+                if (result == CPathSearch::FINDPATH_GOAL) {
                     EXPECT_NE(targets.end(), std::find(targets.begin(), targets.end(), cells.back()));
+                }
             }
             Map().SnapshotClear();
         }
