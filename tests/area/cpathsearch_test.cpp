@@ -357,3 +357,181 @@ TEST_F(PathSearch, SearchersSharingTheNodePoolForgetTheirEarlierSearches) {
 }
 
 } // namespace
+
+// Whole searches on generated maps, folded into one checksum per map: the answer, the nodes
+// used and every path entry (straightened-away ones too) of several start and goal pairs.
+// The figures were taken from the search as first written; a faster search must find the
+// very same paths, down to which of two equal-cost ways it takes and where it stops when the
+// budget runs out.
+class PathSearchRecorded : public PathSearch {
+  protected:
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        uint32_t seed;
+        int wallPercent;  // terrain 0
+        int dearPercent;  // terrains 2, 3 and 4, spread evenly
+        int kind0Percent; // cells with a kind-0 occupant lifted from the snapshot
+        int kind1Percent; // cells with a kind-1 occupant left in the snapshot
+        uint8_t size;     // the mover's
+        uint8_t enemyAlly;
+        int bumpable;
+        int32_t smooth;
+        int32_t minNodes, maxNodes, fullBudget;
+        int goals; // per search
+        bool bounded;
+        bool enclosed; // the first goal is walled in
+        uint64_t checksum;
+    };
+
+    // A small linear congruential generator, so the maps are the same on every platform.
+    struct CRandom {
+        uint32_t state;
+        uint32_t Next(uint32_t range) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % range;
+        }
+    };
+
+    static void Fold(uint64_t& hash, int64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<uint64_t>(value >> (8 * i)) & 0xFF;
+            hash *= 0x100000001B3ull;
+        }
+    }
+
+    uint64_t Run(const Case& c) {
+        CRandom random{c.seed};
+        std::vector<std::string> rows(static_cast<size_t>(c.height), std::string(static_cast<size_t>(c.width), '.'));
+        std::vector<CPoint> kind0, kind1;
+        for (int32_t y = 0; y < c.height; ++y) {
+            for (int32_t x = 0; x < c.width; ++x) {
+                char& pixel = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                const uint32_t roll = random.Next(100);
+                if (roll < static_cast<uint32_t>(c.wallPercent))
+                    pixel = '#';
+                else if (roll < static_cast<uint32_t>(c.wallPercent + c.dearPercent))
+                    pixel = static_cast<char>('2' + random.Next(3));
+                if (random.Next(100) < static_cast<uint32_t>(c.kind0Percent)) kind0.emplace_back(x, y);
+                if (random.Next(100) < static_cast<uint32_t>(c.kind1Percent)) kind1.emplace_back(x, y);
+            }
+        }
+        const auto randomCell = [&] {
+            return CPoint(static_cast<int32_t>(random.Next(static_cast<uint32_t>(c.width))),
+                          static_cast<int32_t>(random.Next(static_cast<uint32_t>(c.height))));
+        };
+        constexpr int SEARCHES = 6;
+        std::vector<CPoint> starts;
+        std::vector<std::vector<CPoint>> goals;
+        for (int s = 0; s < SEARCHES; ++s) {
+            starts.push_back(randomCell());
+            goals.emplace_back();
+            for (int g = 0; g < c.goals; ++g)
+                goals.back().push_back(randomCell());
+        }
+        for (int s = 0; s < SEARCHES; ++s) {
+            rows[static_cast<size_t>(starts[static_cast<size_t>(s)].y)]
+                [static_cast<size_t>(starts[static_cast<size_t>(s)].x)] = '.';
+            for (const CPoint& goal : goals[static_cast<size_t>(s)])
+                rows[static_cast<size_t>(goal.y)][static_cast<size_t>(goal.x)] = '.';
+        }
+        if (c.enclosed) {
+            // A ring of wall two cells out from each search's first goal.
+            for (int s = 0; s < SEARCHES; ++s) {
+                const CPoint goal = goals[static_cast<size_t>(s)][0];
+                for (int32_t d = -2; d <= 2; ++d) {
+                    for (const CPoint& cell : {CPoint(goal.x + d, goal.y - 2), CPoint(goal.x + d, goal.y + 2),
+                                               CPoint(goal.x - 2, goal.y + d), CPoint(goal.x + 2, goal.y + d)}) {
+                        if (cell.x >= 0 && cell.y >= 0 && cell.x < c.width && cell.y < c.height &&
+                            cell != starts[static_cast<size_t>(s)])
+                            rows[static_cast<size_t>(cell.y)][static_cast<size_t>(cell.x)] = '#';
+                    }
+                }
+            }
+        }
+        const std::vector<uint8_t> pixels = SearchBitmapPixels(rows);
+        EXPECT_TRUE(Map().SetPixels(m_area, pixels.data(), c.width, c.height, 4));
+        for (const CPoint& cell : kind0)
+            Map().AddObject(cell, 2, 1, 0);
+        for (const CPoint& cell : kind1)
+            Map().AddObject(cell, 2, 1, 1);
+        if (c.enemyAlly <= 15) {
+            // Every fourth fog tile unexplored.
+            ExploreArea(false);
+            for (uint32_t tile = 0; tile < m_area->m_visibility.m_nTiles; tile += 4)
+                m_area->m_visibility.m_pMap[tile] = 0;
+        }
+        m_game->m_bPathSearchFullBudget = c.fullBudget;
+        m_search->m_bSmooth = c.smooth;
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (int s = 0; s < SEARCHES; ++s) {
+            Map().SnapshotInit(m_recordedTable, m_snapshot.data(), c.enemyAlly, c.size);
+            // The mover lifts what stands in its way: the kind-0 occupants stay on the live map only.
+            for (const CPoint& cell : kind0)
+                Map().SnapshotRemoveObject(cell, 1, 0);
+            const CPoint start = starts[static_cast<size_t>(s)];
+            const std::vector<CPoint>& targets = goals[static_cast<size_t>(s)];
+            const CRect bounds(std::max(0, start.x - 30), std::max(0, start.y - 25), start.x + 40, start.y + 35);
+            const int result =
+                m_search->FindPath(start, targets.data(), static_cast<int16_t>(targets.size()), c.minNodes, c.maxNodes,
+                                   &Map(), nullptr, c.bumpable, c.bounded ? &bounds : nullptr);
+            Fold(hash, result);
+            Fold(hash, m_search->m_nNodesUsed);
+            Fold(hash, m_search->m_nPath);
+            for (int32_t i = 0; i < m_search->m_nPath; ++i)
+                Fold(hash, m_search->m_pPath[i]);
+            // What any right answer shows, whatever its checksum.
+            EXPECT_NE(CPathSearch::FINDPATH_FAILED, result);
+            if (m_search->m_nPath > 0) {
+                EXPECT_EQ(CPathSearch::CellNumber(start), m_search->m_pPath[0]);
+                const std::vector<CPoint> cells = Cells();
+                if (c.smooth == 0) {
+                    EXPECT_TRUE(Contiguous(cells));
+                }
+                if (result == CPathSearch::FINDPATH_GOAL) {
+                    EXPECT_NE(targets.end(), std::find(targets.begin(), targets.end(), cells.back()));
+                }
+            }
+            Map().SnapshotClear();
+        }
+        m_game->m_bPathSearchFullBudget = 1;
+        return hash;
+    }
+
+    // Terrains 2 to 4 cost more and more; a kind-0 occupant costs 40 where the snapshot keeps it.
+    uint8_t m_recordedTable[16] = {255, 5, 6, 9, 20, 5, 5, 5, 40, 5, 255, 5, 255, 255, 255, 5};
+};
+
+TEST_F(PathSearchRecorded, GeneratedMapsGiveTheRecordedPaths) {
+    constexpr int32_t ALL = CPathSearch::GRID_CELLS;
+    const Case cases[] = {
+        {"open ground", 64, 48, 1, 0, 0, 0, 0, 1, 30, 1, 0, ALL, ALL, 1, 1, false, false, 0xe624c66b7a16183},
+        {"20% walls, straightened", 96, 96, 2, 20, 0, 0, 0, 1, 30, 1, 1, ALL, ALL, 1, 1, false, false,
+         0x66d162ad25faafd},
+        {"35% walls, three goals", 120, 80, 3, 35, 0, 0, 0, 1, 30, 1, 0, ALL, ALL, 1, 3, false, false,
+         0xaa897407920f7e0a},
+        {"dearer ground, straightened", 80, 80, 4, 10, 40, 0, 0, 1, 30, 1, 1, ALL, ALL, 1, 1, false, false,
+         0xe5a152504e2116d8},
+        {"occupants, bumpable", 60, 60, 5, 10, 10, 15, 15, 1, 30, 1, 0, ALL, ALL, 1, 2, false, false,
+         0x9f2ec23205e5d07c},
+        {"occupants, not bumpable", 60, 60, 6, 10, 10, 15, 15, 1, 30, 0, 1, ALL, ALL, 1, 1, false, false,
+         0xf995cf69259ea6da},
+        {"soft limit", 200, 200, 7, 15, 10, 0, 0, 1, 30, 1, 0, 300, 3000, 0, 1, false, false, 0x40621b7ca02e08cf},
+        {"full budget", 200, 200, 8, 15, 10, 0, 0, 1, 30, 1, 1, 300, 3000, 1, 1, false, false, 0x5f01ae70651fce9c},
+        {"bounds", 100, 100, 9, 15, 10, 0, 0, 1, 30, 1, 0, ALL, ALL, 1, 2, true, false, 0xb821b09a323e4118},
+        {"a mover of size 6", 80, 80, 10, 5, 10, 0, 5, 6, 30, 1, 1, ALL, ALL, 1, 1, false, false, 0x843e631938193539},
+        {"the party's side and unexplored ground", 96, 96, 11, 10, 10, 0, 0, 1, 10, 1, 0, ALL, ALL, 1, 1, false, false,
+         0x1d8f6fd92a4419d},
+        {"the whole grid", 320, 320, 12, 25, 10, 2, 2, 1, 30, 1, 1, ALL, ALL, 1, 1, false, false, 0xd661483d8f77ccfb},
+        {"goals walled in", 64, 64, 13, 10, 0, 0, 0, 1, 30, 1, 0, ALL, ALL, 1, 1, false, true, 0xd2ba7a7fe85d908},
+        {"goals walled in, with a second one free", 64, 64, 14, 10, 0, 0, 0, 1, 30, 1, 1, ALL, ALL, 1, 2, false, true,
+         0xcd864e8a6b4248bf},
+        {"goals walled in, limited", 150, 150, 15, 5, 0, 0, 0, 1, 30, 1, 0, 1000, 20000, 0, 1, false, true,
+         0xa62f60610f33c1a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t checksum = Run(c);
+        EXPECT_EQ(c.checksum, checksum) << std::hex << "0x" << checksum;
+    }
+}
