@@ -6,28 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedAreaRandom.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
 #include "area/cgamesound.h"
 #include "audio/QuSoundMixer.h"
 
-namespace {
-
-std::vector<int> g_draws;
-size_t g_next = 0;
-int Scripted() {
-    if (g_draws.empty()) return 0;
-    const int value = g_draws[g_next < g_draws.size() ? g_next : g_draws.size() - 1];
-    ++g_next;
-    return value;
-}
-void Script(std::vector<int> draws) {
-    g_draws = std::move(draws);
-    g_next = 0;
-    CGameArea::RANDOM = Scripted;
-}
-
-} // namespace
+using areatest::Script;
 
 class AmbientSound : public CWorldTest {
   protected:

@@ -8,26 +8,14 @@
 #include <vector>
 
 #include "CreatureWriter.h"
+#include "ScriptedAreaRandom.h"
 #include "WorldTest.h"
 #include "area/cgamespawning.h"
 #include "creature/objcreature.h"
 
 namespace {
 
-// A draw source a test scripts: the values in order, then the last one again.
-std::vector<int> g_draws;
-size_t g_next = 0;
-int Scripted() {
-    if (g_draws.empty()) return 0;
-    const int value = g_draws[g_next < g_draws.size() ? g_next : g_draws.size() - 1];
-    ++g_next;
-    return value;
-}
-void Script(std::vector<int> draws) {
-    g_draws = std::move(draws);
-    g_next = 0;
-    CGameArea::RANDOM = Scripted;
-}
+using areatest::Script;
 
 constexpr int LAST_DRAW = 0x7FFF;
 

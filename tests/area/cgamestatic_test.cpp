@@ -7,24 +7,13 @@
 #include <vector>
 
 #include "ImageWriters.h"
+#include "ScriptedAreaRandom.h"
 #include "WorldTest.h"
 #include "area/cgamestatic.h"
 
 namespace {
 
-std::vector<int> g_draws;
-size_t g_next = 0;
-int Scripted() {
-    if (g_draws.empty()) return 0;
-    const int value = g_draws[g_next < g_draws.size() ? g_next : g_draws.size() - 1];
-    ++g_next;
-    return value;
-}
-void Script(std::vector<int> draws) {
-    g_draws = std::move(draws);
-    g_next = 0;
-    CGameArea::RANDOM = Scripted;
-}
+using areatest::Script;
 
 constexpr int BAM_TYPE = 1000;
 constexpr int BMP_TYPE = 1;
