@@ -285,5 +285,7 @@ class CKorvanQuorin : public CQuorin {
 
 // The game's application object, or null before it exists.
 extern CKorvanQuorin* g_pKorvanQuorin;
+// The game of the application, or null before either exists.
+inline CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 // The application object made by the program entry.
 extern CKorvanQuorin* cQuorin;

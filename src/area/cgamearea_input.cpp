@@ -25,7 +25,6 @@
 
 namespace {
 
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 int32_t IntLength(int32_t dx, int32_t dy) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
@@ -182,7 +181,7 @@ bool CGameArea::IsPointOverObject(const CPoint& point) {
             CGameObject* object = nullptr;
             if (CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS || !object->IsOver(point))
                 continue;
-            CVanGame* game = Session();
+            CVanGame* game = Game();
             if (game != nullptr && game->m_nCurrentCursor == CURSOR_STATE_HOVER)
                 game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
             m_nToolTip = 0;
@@ -217,7 +216,7 @@ int16_t CGameArea::TravelDirection(const CPoint& point) const {
 }
 
 void CGameArea::OnActionButtonClickTravel(const CPoint& point) {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     const int16_t direction = TravelDirection(point);
     if (game == nullptr || direction == TRAVEL_NONE) return;
     // The header keeps the edges north, east, south, west.
@@ -239,7 +238,7 @@ void CGameArea::OnActionButtonClickTravel(const CPoint& point) {
 }
 
 void CGameArea::OnActionButtonClickGround(const CPoint& point) {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (game == nullptr) return;
     if (game->m_gameState == INPUT_NORMAL) {
         OrderGroundMove(this, point);
@@ -268,7 +267,7 @@ void CGameArea::OnActionButtonClickObject(const CPoint& point) {
 
 void CGameArea::OnActionButtonDown(const CPoint& viewportPoint) {
     const CPoint point = m_cVantorix.GetWorldCoordinates(viewportPoint);
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (point.x == -1 || game == nullptr) return;
     if (game->m_gameState == INPUT_GUARD && m_iPicked == -1 && !IsExploredAt(point)) {
         int16_t terrain = 0;
@@ -294,7 +293,7 @@ void CGameArea::OnActionButtonDown(const CPoint& viewportPoint) {
 }
 
 void CGameArea::OnActionButtonUp(const CPoint& viewportPoint) {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (game == nullptr || m_rectDrag.left == -1) return;
     const CPoint release = m_cVantorix.GetWorldCoordinates(viewportPoint);
     const bool click = IsClick(m_rectDrag) && release.x != -1;
@@ -346,7 +345,7 @@ void CGameArea::OnActionButtonUp(const CPoint& viewportPoint) {
 }
 
 void CGameArea::OnActionButtonDblClk(const CPoint& viewportPoint) {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     const CPoint point = m_cVantorix.GetWorldCoordinates(viewportPoint);
     if (game == nullptr || point.x == -1) return;
     // A double click ends the picking of targets early with those picked so far.
@@ -366,7 +365,7 @@ void CGameArea::OnActionButtonDblClk(const CPoint& viewportPoint) {
 }
 
 void CGameArea::OnFormationButtonDown(const CPoint& viewportPoint) {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     const CPoint point = m_cVantorix.GetWorldCoordinates(viewportPoint);
     if (game == nullptr || game->m_gameState != INPUT_NORMAL || point.x == -1) return;
     if (m_rectDrag.left == -1 && IsExploredAt(point)) {
@@ -382,7 +381,7 @@ void CGameArea::OnFormationButtonDown(const CPoint& viewportPoint) {
 }
 
 void CGameArea::OnFormationButtonUp(const CPoint& viewportPoint) {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (game == nullptr) return;
     if (game->m_gameState != INPUT_NORMAL) {
         if (game->m_gameState == INPUT_GUARD && m_rectDrag.left != -1) return;
@@ -420,7 +419,7 @@ int32_t CGameArea::EdgeScrollState(const CPoint& point, int32_t w, int32_t h) {
 
 void CGameArea::OnMouseMove(const CPoint& viewportPoint) {
     if (!m_bAreaLoaded) return;
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     m_nToolTip = 0;
     m_ptMousePos = viewportPoint;
     const auto followPointer = [&] {

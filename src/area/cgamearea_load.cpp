@@ -35,7 +35,6 @@
 
 namespace {
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 void PumpMusic() {
     if (g_pKorvanQuorin == nullptr) return;

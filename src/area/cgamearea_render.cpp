@@ -15,12 +15,6 @@
 #include "screens/vanscreenworld.h"
 #include "video/draw.h"
 
-namespace {
-
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
-} // namespace
-
 void CGameArea::RenderList(CList<int32_t, int32_t>& list, CVidMode* mode) {
     POSITION position = list.GetHeadPosition();
     while (position != nullptr) {
@@ -32,7 +26,7 @@ void CGameArea::RenderList(CList<int32_t, int32_t>& list, CVidMode* mode) {
 
 void CGameArea::Render(CVidMode* mode) {
     if (!m_bAreaLoaded) return;
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     CVantorix& view = m_cVantorix;
     bool drawScene = true;
     if (m_screenFlashDuration >= 1 && m_screenFlashDuration >= m_screenFlashFade) {

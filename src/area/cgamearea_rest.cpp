@@ -30,10 +30,9 @@ constexpr int32_t WALK_LIMIT = 32 * 14 / 16 / 2;
 constexpr int32_t FORMATION_MAX_SIZE = 7;
 constexpr int32_t OFFSET_MULTIPLIER = 1000;
 
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 uint32_t Now() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
 }
 
@@ -50,7 +49,7 @@ int32_t GroupPower(const CResRef& entry, const C2DArray* groups) {
 } // namespace
 
 int CGameArea::DifficultyPercent() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     if (game == nullptr) return 0;
     const bool multiplayer = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
     return multiplayer ? game->m_options.m_nMPDifficultyMultiplier : game->m_options.m_nDifficultyMultiplier;
@@ -70,7 +69,7 @@ int CGameArea::GetRestEncounterMaximum() {
         maximum = maximum + maximum * DifficultyPercent() / 100;
         if (maximum < 1) maximum = 1;
     }
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     if ((m_restEncounter.m_flags & REST_FLAG_NO_NIGHTMARE_EXTRA) == 0 && game != nullptr &&
         game->m_options.m_bNightmareMode != 0)
         ++maximum;
@@ -160,7 +159,7 @@ int CGameArea::CheckRestEncounter(int& ticks) {
     ticks = static_cast<int>(hour * TICKS_PER_HOUR + ((static_cast<uint32_t>(Draw15()) * TICKS_PER_HOUR) >> 15));
 
     // The party's level sum wraps at 255, as it did in the byte it was kept in.
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     uint8_t levelSum = 0;
     int32_t sender = -1;
     CPoint leader(0, 0);

@@ -21,13 +21,12 @@
 
 namespace {
 
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // 2DA tables.
 constexpr int TABLE_RESOURCE_TYPE = 1012;
 
 uint32_t Now() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
 }
 
@@ -78,7 +77,7 @@ void CGameArea::BuildSpawnFile() {
 }
 
 int CGameArea::EnterSpawn() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     if (m_pSpawnFile == nullptr || (game != nullptr && game->m_bInLoadGame != 0)) return 0;
     return m_pSpawnFile->EnterSpawn(this);
 }
@@ -197,7 +196,7 @@ bool CGameArea::KillOldClairvoyanceObjects() {
 // -- Chases and the synchronisation counter --
 
 CString CGameArea::ChaseDestination() {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (game == nullptr) return CString();
     if (CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist())) {
         if (protagonist->m_pArea != nullptr) return protagonist->m_pArea->m_resRef.GetResRefStr();
@@ -211,7 +210,7 @@ CString CGameArea::ChaseDestination() {
 }
 
 void CGameArea::ForceChaseCode() {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (game == nullptr) return;
     const CString partyArea = ChaseDestination();
     const CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist());
@@ -287,7 +286,7 @@ int CGameArea::CanSaveGame(uint32_t& strref, int currentArea, int combat) {
         strref = STRREF_NEVER_SAVED;
         return 0;
     }
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     const bool isCurrent =
         game != nullptr && game->m_visibleArea < CVanGame::MAX_AREAS && game->m_gameAreas[game->m_visibleArea] == this;
     if (isCurrent && currentArea != 0 && (m_header.m_areaFlags & AREA_FLAG_NO_SAVE_CURRENT) != 0) {
@@ -379,7 +378,7 @@ int CGameArea::CleanAir(const CResRef& table) {
         loaded.Load(table);
         kinds = &loaded;
     } else {
-        CVanGame* game = Session();
+        CVanGame* game = Game();
         if (game == nullptr) return 0;
         kinds = &game->m_ruleTables.m_cleanAir;
     }

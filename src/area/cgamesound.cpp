@@ -8,12 +8,6 @@
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
-namespace {
-
-const CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
-} // namespace
-
 CGameSound::CGameSound(CGameArea* area, const CAreaFileSoundObject* record)
     : m_header(*record), m_nPeriodTime(0), m_nPeriodCount(0), m_nLastIndex(0), m_bPlaying(0) {
     m_objectType = TYPE_SOUND;
@@ -75,7 +69,7 @@ bool CGameSound::IsScheduled(uint32_t now) const {
 }
 
 bool CGameSound::CanPlay(bool optionsOnly) const {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     if (game == nullptr) return true;
     const CGameOptions& options = game->m_options;
     if ((m_header.m_flags & FLAG_LOW_MEMORY) != 0 && options.m_bLowMemSounds1 != 0) return false;
@@ -98,7 +92,7 @@ void CGameSound::SetActive(int on) {
 bool CGameSound::DoAIUpdate(uint8_t active, int counter) {
     if (!CGameObject::DoAIUpdate(active, counter)) return false;
     if ((m_header.m_flags & CAreaFileSoundObject::FLAG_ENABLED) == 0) return false;
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     const bool scheduled = IsScheduled(game != nullptr ? game->m_worldTimer.m_gameTime : 0);
     const bool everywhere = (m_header.m_flags & FLAG_EVERYWHERE) != 0;
     const unsigned long areaKey = m_pArea != nullptr ? m_pArea->SoundKey() : 0;

@@ -23,17 +23,16 @@ constexpr uint32_t TICKS_PER_HOUR = 4500;
 constexpr uint32_t TICKS_PER_DAY = 108000;
 constexpr int32_t OFFSET_MULTIPLIER = 1000;
 
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 uint32_t Now() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
 }
 
 int32_t Draw15() { return CGameArea::Random() & 0x7FFF; }
 
 int32_t DifficultyPercent() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     if (game == nullptr) return 0;
     const bool multiplayer = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
     return multiplayer ? game->m_options.m_nMPDifficultyMultiplier : game->m_options.m_nDifficultyMultiplier;
@@ -153,7 +152,7 @@ bool CGameSpawning::IsPointVisible() const {
 }
 
 bool CGameSpawning::DoAIUpdate(uint8_t active, int counter) {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     auto countdown = static_cast<int32_t>(m_header.m_countdown);
     if (game != nullptr && game->m_worldTimer.m_active != 0 && countdown > 0) {
         m_header.m_countdown = static_cast<uint32_t>(--countdown);
@@ -231,7 +230,7 @@ void CGameSpawning::Discard(CGameSprite* creature) {
 
 bool CGameSpawning::Place(CGameSprite* creature, const CPoint& point, int32_t slot, CPoint* offsets,
                           bool& haveOffsets) const {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (!haveOffsets) {
         haveOffsets = true;
         const int32_t formation = ((Draw15() * 9) >> 15) + 1;
@@ -267,7 +266,7 @@ void CGameSpawning::Spawn(const CPoint& point, int partyLevels) {
     if ((m_header.m_flags & FLAG_KEEP_COOLDOWN) != 0 && (m_header.m_flags & FLAG_WAITING) != 0) return;
     const uint32_t now = Now();
     if (!IsScheduled(now) || IsPointVisible()) return;
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (partyLevels == 0 && game != nullptr) {
         for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot) {
             const CGameSprite* member = CGameSprite::FindByHandle(game->GetCharacterSlot(slot));

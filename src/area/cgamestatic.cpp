@@ -13,10 +13,8 @@
 
 namespace {
 
-const CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
 uint32_t Now() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
 }
 
@@ -111,7 +109,7 @@ bool CGameStatic::IsScheduled(uint32_t now) const {
 }
 
 bool CGameStatic::IsHiddenByPerformance() const {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     return game != nullptr && game->m_options.m_bVeryLowPerformance != 0 && (m_header.m_flags & FLAG_ALWAYS_SHOWN) == 0;
 }
 
@@ -137,7 +135,7 @@ std::vector<CVidCell*> CGameStatic::Cells() {
 }
 
 void CGameStatic::AIUpdate() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     if (game != nullptr && game->m_nTimeStop > 0) return;
     if ((m_header.m_flags & FLAG_FROZEN) != 0 || m_pTexture != nullptr) return;
     if ((m_header.m_flags & FLAG_MOVIE) != 0) {

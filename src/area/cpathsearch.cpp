@@ -19,7 +19,6 @@
 
 namespace {
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // The shared node pool remembers whose search it last held and how many entries that search
 // wrote, so that searcher can forget its node map cell by cell instead of clearing all of it.

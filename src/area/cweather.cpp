@@ -14,7 +14,6 @@ constexpr uint32_t T = CWeather::WEATHER_TRANSITION_TIME;
 constexpr uint32_t FIRST_WEATHER_DELAY = 4500; // an hour
 constexpr uint32_t DAY = 108000;
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 uint32_t Now() {
     const CVanGame* game = Game();

@@ -116,7 +116,6 @@ const CString* NameAt(const CStringList& list, int index) {
     return pos != nullptr ? &list.GetAt(pos) : nullptr;
 }
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // The variable record of a reference, through the area's script object.
 CVariable* FindVariable(CGameArea* area, const CString& scope, const CString& name) {

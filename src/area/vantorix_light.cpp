@@ -34,7 +34,6 @@ uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r & 0xFF) | (g & 0xFF
 uint32_t Channel(uint32_t colour, int n) { return colour >> (8 * n) & 0xFF; }
 int32_t Random15() { return rand() & 0x7FFF; }
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // The world screen when it is the active engine, else null.
 CScreenWorld* ActiveWorld() {

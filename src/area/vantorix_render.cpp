@@ -22,10 +22,9 @@ namespace {
 
 constexpr int RESOURCE_TYPE_WED = 1001;
 
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 bool ShowBlackSpace() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     return game == nullptr || game->m_options.m_bShowBlackSpace != 0;
 }
 
@@ -45,7 +44,7 @@ int CVantorix::Render(CVidMode* mode, int) {
     m_nTilesDrawn = 0;
     m_pVidMode = mode;
     if (!m_bRenderReady) return RENDER_ERROR;
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     DrawPushState();
     // Tone: greyscale while time stands still; base and overlay tiles then carry the grey flag.
     const bool grey = game != nullptr && game->m_nTimeStop > 0;
@@ -157,7 +156,7 @@ int CVantorix::Render(CVidMode* mode, int) {
 }
 
 uint32_t CVantorix::AnimationTick() const {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     if (game == nullptr || game->m_nTimeStop > 0) return 0;
     return game->m_worldTimer.m_gameTime;
 }

@@ -21,15 +21,14 @@ constexpr float ACTIONBAR_HEIGHT = 60.0f;
 // below: a pixel below is enough, a rounding remainder is not.
 constexpr int64_t DIAGONAL_THRESHOLD = 6;
 
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 bool ShowBlackSpace() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     return game == nullptr || game->m_options.m_bShowBlackSpace != 0;
 }
 
 bool ZoomLocked() {
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     return game != nullptr && game->m_options.m_bZoomLock != 0;
 }
 
@@ -237,7 +236,7 @@ void CVantorix::AdjustViewPosition(uint8_t direction) {
     m_nExactX = static_cast<int64_t>(m_ptCurrentPosition.x) * EXACT;
     m_nExactY = static_cast<int64_t>(m_ptCurrentPosition.y) * EXACT;
     if (direction > 8) return;
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     const float speedOption = game != nullptr ? static_cast<float>(game->m_options.m_scrollSpeed) : 0.0f;
     const CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
     const float drawable = mode != nullptr && mode->m_nViewportHeight > 0 ? static_cast<float>(mode->m_nViewportHeight)
@@ -344,6 +343,6 @@ void CVantorix::AIUpdate() {
         if (m_pArea != nullptr) m_pArea->SetListenPosition();
     }
     StepFade();
-    const CVanGame* game = Session();
+    const CVanGame* game = Game();
     if (game != nullptr && game->m_worldTimer.m_active != 0 && game->m_nTimeStop <= 0) UpdateLightning();
 }

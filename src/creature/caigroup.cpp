@@ -56,7 +56,6 @@ constexpr int LAST_SLOT = CAIGroup::FORMATION_MAX_SIZE - 1;
 constexpr int FACE_DEAD_ZONE_X = 11;
 constexpr int FACE_DEAD_ZONE_Y = 8;
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 CGameSprite* FindCreature(int handle) {
     CGameObject* object = nullptr;

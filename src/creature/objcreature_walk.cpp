@@ -15,7 +15,6 @@
 
 namespace {
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 bool PartyMember(int32_t id) {
     const CVanGame* game = Game();

@@ -8,7 +8,6 @@
 
 namespace {
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // The "CHAPTER" global (0 when it is missing or there is no game), not clamped.
 int32_t CurrentChapter() {

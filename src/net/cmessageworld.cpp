@@ -242,22 +242,16 @@ void CMessageSetAreaScript::Run() {
     script->SetScript(ScriptLevel(m_slot), new CAIScript(m_script, 0));
 }
 
-namespace {
-
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
-} // namespace
-
 void CMessageSetWorldmap::Run() {
-    if (CVanGame* game = Session()) game->m_worldMap.SetResRef(m_worldMap);
+    if (CVanGame* game = Game()) game->m_worldMap.SetResRef(m_worldMap);
 }
 
 void CMessageSetCampaign::Run() {
-    if (CVanGame* game = Session()) game->SetCampaign(m_campaign.GetResRefStr());
+    if (CVanGame* game = Game()) game->SetCampaign(m_campaign.GetResRefStr());
 }
 
 void CMessageSetWorldmapAreaFlag::Run() {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (game == nullptr) return;
     const int index = game->m_worldMap.GetAreaNumber(0, m_area.GetResRefStr());
     if (index < 0) return;

@@ -58,8 +58,6 @@ CGameAIBase::~CGameAIBase() {
     }
 }
 
-CVanGame* CGameAIBase::Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
 void CGameAIBase::Post(CMessage* message) {
     if (g_pKorvanQuorin != nullptr) {
         g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);

@@ -560,8 +560,6 @@ class CGameAIBase : public CGameObject {
     int InLineTowards(CAIObjectType& selector, const CString& name);
 
   protected:
-    // The running game, or null.
-    static CVanGame* Game();
     // Hands a message to the application's message handler (deleted without an application).
     static void Post(CMessage* message);
 

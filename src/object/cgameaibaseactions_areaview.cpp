@@ -21,7 +21,6 @@ constexpr uint32_t TRANSITION_FADE = 3;
 constexpr uint16_t RAIN_LEVEL_MEDIUM = 8;
 constexpr uint32_t NO_TINT = 0xFFFFFF;
 
-CVanGame* Session() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 } // namespace
 
@@ -49,7 +48,7 @@ int16_t CGameAIBase::PlayScriptSong() {
         if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->StartSong(song, TRANSITION_FADE, 0);
     }
     // The area's own music step leaves the script's song alone.
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     if (CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr) {
         visible->m_bSongStarted = 1;
         visible->m_songDelay = 0;
@@ -58,7 +57,7 @@ int16_t CGameAIBase::PlayScriptSong() {
 }
 
 int16_t CGameAIBase::SetWeather() {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
     if (game == nullptr || world == nullptr) return ACTION_DONE;
     CGameArea* master = game->m_pGameAreaMaster;
@@ -98,7 +97,7 @@ int16_t CGameAIBase::ZoomView() {
 }
 
 int16_t CGameAIBase::CutSceneMode() {
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     switch (m_curAction.m_actionId) {
     case CAIAction::STARTCUTSCENEMODE:
         if (game != nullptr) game->m_bCutSceneBreak = 0;
@@ -122,7 +121,7 @@ int16_t CGameAIBase::StartTextScreen() {
         g_pKorvanQuorin->m_cKorvanMessage.SendTextScreenRequestToServer(name);
         return ACTION_DONE;
     }
-    CVanGame* game = Session();
+    CVanGame* game = Game();
     // The chapter screen shows it when it takes over; an empty name shows nothing.
     if (game != nullptr && name.IsValid()) game->m_pendingTextScreen = name;
     return ACTION_DONE;

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"

@@ -2,6 +2,7 @@
 // level, and the sum of two globals.
 #include "object/cgameaibase.h"
 
+#include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "area/cpathsearch.h"
 #include "core/QuDimm.h"

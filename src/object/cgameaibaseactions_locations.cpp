@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"

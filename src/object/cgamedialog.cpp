@@ -169,7 +169,6 @@ void ShowCompileErrors(const CResRef& dialog, const char* kind, const CString& e
 
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr; }
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 void Send(CMessage* message) {
     if (g_pKorvanQuorin != nullptr) {

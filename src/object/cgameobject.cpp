@@ -27,7 +27,6 @@ constexpr int CURSOR_GUARD = 16;
 constexpr int CURSOR_TARGET = 20;
 constexpr uint8_t CURSOR_USE_RESOURCE = 255;
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // Back to the normal pointer: input state 0 and no button of the action bar selected.
 void EndPointerMode(CVanGame* game) {

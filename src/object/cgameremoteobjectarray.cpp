@@ -23,7 +23,6 @@ constexpr int16_t SLOT_HANDED_OVER = 34;
 bool SessionOpen() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 bool Hosting() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsHosting(); }
 int32_t LocalPlayer() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer : 0; }
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 CGameObject* Live(int handle) {
     CGameObject* object = nullptr;

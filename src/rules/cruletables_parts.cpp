@@ -79,7 +79,6 @@ CString Key(int64_t number) {
 
 CGameSprite* SpriteOf(int32_t instance) { return CGameSprite::FindByHandle(instance); }
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 CString Text(unsigned int reference) { return CKorvanEngine::FetchString(reference); }
 

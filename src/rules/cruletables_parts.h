@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "app/ckorvanquorin.h"
 #include "core/strcore.h"
 #include "rules/crulecells.h"
 
@@ -37,8 +38,6 @@ CString Key(int64_t number);
 
 // The creature a type's instance names, or null.
 CGameSprite* SpriteOf(int32_t instance);
-// The game of the application, or null.
-CVanGame* Game();
 // The text of a string reference in the game's string table; empty without the application.
 CString Text(unsigned int reference);
 // Sets a token of the game's string table; nothing without the application.

@@ -71,7 +71,6 @@ CDrawCache& Cache() {
 
 int Saturated(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 bool WorldScreenActive() {
     CKorvanQuorin* application = g_pKorvanQuorin;

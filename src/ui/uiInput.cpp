@@ -45,7 +45,6 @@ int SaturatedInt(long long value) { return static_cast<int>(std::clamp<long long
 
 CKorvanQuorin* Application() { return g_pKorvanQuorin; }
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 bool WorldScreenActive() {
     CKorvanQuorin* application = Application();

@@ -53,7 +53,6 @@ long long WideArgument(lua_State* L, int index) {
     return static_cast<long long>(number);
 }
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 // Shows the menu of the name given (or none for nil) through change, as the overlay and
 // background natives do.

@@ -17,7 +17,6 @@ constexpr unsigned short NO_BINDING = 0xFFFF;
 
 CVidMode* VidMode() { return g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr; }
 
-CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 
 void ClearPointerDrawn() {
     if (g_pQuorin != nullptr) g_pQuorin->m_bPointerDrawn = 0;
