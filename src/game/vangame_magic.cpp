@@ -1,6 +1,9 @@
 // Turning the group leader's readied ability into an order once its targets are picked.
-#include "creature/objcreature.h"
 #include "game/vangame.h"
+
+#include <vector>
+
+#include "creature/objcreature.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiaction.h"
 
@@ -33,96 +36,85 @@ template <class T, class A> bool Pick(CList<T, A>& picked, int32_t& stillToPick,
     return stillToPick <= 0;
 }
 
-} // namespace
-
-int CVanGame::UseMagicOnObject(int targetId) {
-    if (m_group.GetCount() <= 0) return 0;
-    const bool finish = targetId == -1;
-    if (finish && m_targetIds.IsEmpty()) return 1;
-    if (!Pick(m_targetIds, m_iconIndex, finish, targetId)) return 0;
-    CAIObjectType target;
-    target.m_instance = m_targetIds.GetTail();
-    CGameSprite* leader = CGameSprite::FindByHandle(m_group.GetGroupLeader());
-    if (leader == nullptr) return 1;
-    m_lastClickTarget = -1;
-    m_lastClickPoint = CPoint(-1, -1);
-    const CAbilityId& readied = leader->m_currentUseButton.m_abilityId;
-    const auto movePicks = [&] {
-        leader->m_extraSpellTargets.clear();
-        while (!m_targetIds.IsEmpty())
-            leader->m_extraSpellTargets.push_back(m_targetIds.RemoveHead());
-    };
-    CAIAction order;
-    switch (readied.m_type) {
-    case 2:
-        order = CAIAction(CAIAction::USEITEM, target, readied.m_slot, readied.m_ability, 0);
-        movePicks();
-        break;
-    case 3:
-        leader->m_nInternalListIndex = -1;
-        order = CAIAction(CAIAction::SPELLNODEC, target, 0, 0, 0);
-        order.m_string1 = SpellName(leader);
-        m_targetIds.RemoveAll();
-        break;
-    case 4:
-        order = CAIAction(CAIAction::FORCESPELL, target, 0, 0, 0);
-        order.m_string1 = SpellName(leader);
-        m_targetIds.RemoveAll();
-        break;
-    case 5: {
+// Aiming at objects: the picks are object handles.
+struct AtObject {
+    using Target = int32_t;
+    static constexpr int16_t USE_ITEM = CAIAction::USEITEM, SPELL_NO_DEC = CAIAction::SPELLNODEC,
+                             FORCE_SPELL = CAIAction::FORCESPELL, SPELL = CAIAction::SPELL;
+    static constexpr Target NONE = -1;
+    static CList<int32_t, int32_t>& Picked(CVanGame& game) { return game.m_targetIds; }
+    static std::vector<int32_t>& Extras(CGameSprite* leader) { return leader->m_extraSpellTargets; }
+    static CAIAction Order(int16_t id, Target target, int32_t int1, int32_t int2) {
+        CAIObjectType object;
+        object.m_instance = target;
+        return CAIAction(id, object, int1, int2, 0);
+    }
+    static void Fire(CGameSprite* leader, const CResRef& spell, Target target) {
         CGameObject* object = nullptr;
-        if (CGameObjectArray::GetShare(target.m_instance, &object) == CGameObjectArray::SUCCESS)
-            leader->FireSpell(readied.m_res, object, 0, 0xFFFFFFFFu, nullptr, 0, 0);
-        return 1;
+        if (CGameObjectArray::GetShare(target, &object) == CGameObjectArray::SUCCESS)
+            leader->FireSpell(spell, object, 0, 0xFFFFFFFFu, nullptr, 0, 0);
     }
-    default:
-        order = CAIAction(CAIAction::SPELL, target, 0, 0, 0);
-        order.m_string1 = SpellName(leader);
-        movePicks();
-        break;
-    }
-    GiveOrder(leader, order);
-    return 1;
-}
+};
 
-int CVanGame::UseMagicOnGround(CPoint point) {
-    if (m_group.GetCount() <= 0) return 0;
-    const bool finish = point == CPoint(-1, -1);
-    if (finish && m_targetPoints.IsEmpty()) return 1;
-    if (!Pick(m_targetPoints, m_iconIndex, finish, point)) return 0;
-    const CPoint last = m_targetPoints.GetTail();
-    CGameSprite* leader = CGameSprite::FindByHandle(m_group.GetGroupLeader());
+// Aiming at the ground: the picks are points.
+struct AtPoint {
+    using Target = CPoint;
+    static constexpr int16_t USE_ITEM = CAIAction::USEITEMPOINT, SPELL_NO_DEC = CAIAction::SPELLPOINTNODEC,
+                             FORCE_SPELL = CAIAction::FORCESPELLPOINT, SPELL = CAIAction::SPELLPOINT;
+    static inline const Target NONE = CPoint(-1, -1);
+    static CList<CPoint, const CPoint&>& Picked(CVanGame& game) { return game.m_targetPoints; }
+    static std::vector<CPoint>& Extras(CGameSprite* leader) { return leader->m_extraSpellPoints; }
+    static CAIAction Order(int16_t id, Target target, int32_t int1, int32_t int2) {
+        return CAIAction(id, target, int1, int2);
+    }
+    static void Fire(CGameSprite* leader, const CResRef& spell, Target target) {
+        leader->FireSpellPoint(spell, target, 0, 0xFFFFFFFFu, nullptr, 0, 0);
+    }
+};
+
+// One pick for the group leader's readied ability; see UseMagicOnObject.
+template <class Kind> int UseMagic(CVanGame& game, typename Kind::Target target) {
+    if (game.m_group.GetCount() <= 0) return 0;
+    auto& picked = Kind::Picked(game);
+    const bool finish = target == Kind::NONE;
+    if (finish && picked.IsEmpty()) return 1;
+    if (!Pick(picked, game.m_iconIndex, finish, target)) return 0;
+    const typename Kind::Target last = picked.GetTail();
+    CGameSprite* leader = CGameSprite::FindByHandle(game.m_group.GetGroupLeader());
     if (leader == nullptr) return 1;
-    m_lastClickTarget = -1;
-    m_lastClickPoint = CPoint(-1, -1);
+    game.m_lastClickTarget = -1;
+    game.m_lastClickPoint = CPoint(-1, -1);
     const CAbilityId& readied = leader->m_currentUseButton.m_abilityId;
+    // Item abilities and ordinary spells keep the further picks for the leader; the others
+    // aim at the last pick only.
     const auto movePicks = [&] {
-        leader->m_extraSpellPoints.clear();
-        while (!m_targetPoints.IsEmpty())
-            leader->m_extraSpellPoints.push_back(m_targetPoints.RemoveHead());
+        auto& extras = Kind::Extras(leader);
+        extras.clear();
+        while (!picked.IsEmpty())
+            extras.push_back(picked.RemoveHead());
     };
     CAIAction order;
     switch (readied.m_type) {
     case 2:
-        order = CAIAction(CAIAction::USEITEMPOINT, last, readied.m_slot, readied.m_ability);
+        order = Kind::Order(Kind::USE_ITEM, last, readied.m_slot, readied.m_ability);
         movePicks();
         break;
     case 3:
         leader->m_nInternalListIndex = -1;
-        order = CAIAction(CAIAction::SPELLPOINTNODEC, last, 0, 0);
+        order = Kind::Order(Kind::SPELL_NO_DEC, last, 0, 0);
         order.m_string1 = SpellName(leader);
-        m_targetPoints.RemoveAll();
+        picked.RemoveAll();
         break;
     case 4:
-        order = CAIAction(CAIAction::FORCESPELLPOINT, last, 0, 0);
+        order = Kind::Order(Kind::FORCE_SPELL, last, 0, 0);
         order.m_string1 = SpellName(leader);
-        m_targetPoints.RemoveAll();
+        picked.RemoveAll();
         break;
     case 5:
-        leader->FireSpellPoint(readied.m_res, last, 0, 0xFFFFFFFFu, nullptr, 0, 0);
+        Kind::Fire(leader, readied.m_res, last);
         return 1;
     default:
-        order = CAIAction(CAIAction::SPELLPOINT, last, 0, 0);
+        order = Kind::Order(Kind::SPELL, last, 0, 0);
         order.m_string1 = SpellName(leader);
         movePicks();
         break;
@@ -130,3 +122,9 @@ int CVanGame::UseMagicOnGround(CPoint point) {
     GiveOrder(leader, order);
     return 1;
 }
+
+} // namespace
+
+int CVanGame::UseMagicOnObject(int targetId) { return UseMagic<AtObject>(*this, targetId); }
+
+int CVanGame::UseMagicOnGround(CPoint point) { return UseMagic<AtPoint>(*this, point); }
