@@ -20,6 +20,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "effect/cgameeffectlist.h"
+#include "effect/cpersistanteffect.h"
 #include "object/cgameaibase.h"
 #include "object/cgamedialog.h"
 #include "script/caiobjecttype.h"
@@ -310,8 +311,10 @@ class CGameSprite : public CGameAIBase {
     void UnmarshalStrRefs();
 
     // -- What the creature rules, combat and effects give the creature file for now.
-    // Rebuilds the derived statistics from the base statistics (the effects take part once
-    // the effect framework applies them) and marks them complete; 0: nothing changed.
+    // Rebuilds the derived statistics from the base statistics and marks them complete; a
+    // creature that stands in an area then has its effects applied (those that finish leave
+    // their lists), and while game time runs its persistent effects advance one tick. 0: nothing
+    // changed.
     int ProcessEffectList(int);
     // Appends a known spell of that name and level (0-based) to a list of a book.
     void AddKnownSpell(const CResRef& name, int level, CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>& list,
@@ -1223,6 +1226,18 @@ class CGameSprite : public CGameAIBase {
     // follow this creature. Nothing without the flag or a pending follower.
     void FollowHandOver(const int32_t* steps, int16_t count);
     // ==== End of the party group's side. ====
+
+    // ==== Persistent effects (objcreature_persistent.cpp). ====
+    // The engines the creature's effects left to act on every tick (owned).
+    CPersistantEffectList m_persistentEffects;
+    // Advances every persistent engine by ticks (1 each tick, the whole span when time is
+    // compressed); engines that end are deleted. Queries of the statistics read the copy kept
+    // from the last pass meanwhile. Returns 1.
+    int HandlePersistantEffects(int ticks);
+    // Applies the effects of the timed and equipped lists; the ones that finish leave their
+    // list and are deleted.
+    void ApplyEffects();
+    // ==== End of persistent effects. ====
 
   private:
     // Reader steps (objcreature_file.cpp).

@@ -388,3 +388,90 @@ TEST_F(CreatureMove, TheLeaveAreaActionMovesTheCreature) {
     EXPECT_EQ(creature->m_pArea, m_other);
     EXPECT_EQ(creature->m_nDirection, 12);
 }
+
+namespace {
+
+// The jump a creature on its way carries into its saved image.
+CGameEffect* Jump(const char* area, const CPoint& point, int facing, int delay, const CPoint& from) {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, CGameEffectJumpToArea::OPCODE);
+    const int32_t values[2] = {delay, facing};
+    std::memcpy(block.m_bytes + CGameEffect::ITEM_EFFECT_PARAM1, values, sizeof values);
+    block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = static_cast<uint8_t>(CGameEffect::EFFECTTYPE_PERMANENT);
+    CResRef(area).GetResRef(block.m_bytes + CGameEffect::ITEM_EFFECT_RESOURCE);
+    return CGameEffect::DecodeEffect(&block, point, -1, from, -1);
+}
+
+int Jumps(const CGameSprite* creature) {
+    int jumps = 0;
+    for (POSITION pos = creature->m_timedEffects.GetHeadPosition(); pos != nullptr;)
+        if (creature->m_timedEffects.GetNext(pos)->m_opcode == CGameEffectJumpToArea::OPCODE) ++jumps;
+    return jumps;
+}
+
+} // namespace
+
+TEST_F(CreatureMove, ACreatureReadBackWithItsJumpGoesOnFromItsFirstPassInAnArea) {
+    struct Case {
+        const char* area;
+        int delay;
+        bool arrives; // stands in the other area at once
+        int waiting;  // entries of the move list
+        int delayed;  // entries of the timed move list
+    };
+    const Case cases[] = {
+        {OTHER, 0, true, 0, 0},
+        {"AR0300", 0, false, 1, 0}, // not loaded: it waits for the area
+        {OTHER, 5, false, 0, 1},    // a delay goes through the timed list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.area) + " delay " + std::to_string(c.delay));
+        m_game->m_moveList.ClearAll();
+        m_game->m_moveListDelayed.ClearAll();
+        CGameSprite* traveller = Creature(CPoint(10, 10));
+        traveller->m_baseStats.m_flags |= CGameSprite::FLAG_IN_TRANSIT;
+        traveller->AddEffect(Jump(c.area, ENTRANCE_POINT, 12, c.delay, traveller->m_pos),
+                             CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        uint8_t* data = nullptr;
+        int size = 0;
+        uint16_t facing = 0;
+        traveller->Marshal(&data, &size, &facing, 1);
+        ASSERT_NE(data, nullptr);
+        auto* read = new CGameSprite(data, size, 0, 0xFFFFFFFF, 0, 0, 0xFFFFFF, CPoint(-1, -1), facing, 1);
+        delete[] data;
+        delete read->m_animation;
+        read->m_animation = new CTestAnimation(8, 0, 3, CGameObject::LIST_FRONT);
+        ASSERT_EQ(Jumps(read), 1);
+        // Nothing moves a creature still being read, in transit or not: its reader places it.
+        EXPECT_EQ(read->m_pArea, nullptr);
+        EXPECT_EQ(Entries(m_game->m_moveList) + Entries(m_game->m_moveListDelayed), 0);
+
+        read->m_baseStats.m_flags &= ~CGameSprite::FLAG_IN_TRANSIT;
+        read->AddToArea(m_area, Centre(CPoint(30, 30)), 0, CGameObject::LIST_FRONT);
+        m_area->SortLists();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            read->ProcessEffectList(1);
+            m_area->SortLists();
+            m_other->SortLists();
+            EXPECT_EQ(read->m_pArea, c.arrives ? m_other : nullptr);
+            // A creature still on its way keeps its jump, and a second pass does not queue it twice.
+            EXPECT_EQ(Jumps(read), c.arrives ? 0 : 1);
+            EXPECT_EQ(Entries(m_game->m_moveList), c.waiting);
+            EXPECT_EQ(Entries(m_game->m_moveListDelayed), c.delayed);
+        }
+        if (c.arrives) {
+            EXPECT_EQ(read->m_pos, ENTRANCE_POINT);
+            EXPECT_EQ(read->m_nDirection, 12);
+        }
+        // Once it stands in the named area, its next pass finishes the jump.
+        if (c.delayed != 0) {
+            for (int tick = 0; tick < c.delay; ++tick)
+                m_game->m_moveListDelayed.AIUpdate(m_game->m_moveList);
+            ASSERT_EQ(read->m_pArea, m_other);
+            read->ProcessEffectList(1);
+            EXPECT_EQ(Jumps(read), 0);
+            EXPECT_EQ(read->m_pArea, m_other);
+        }
+    }
+}
