@@ -1239,6 +1239,26 @@ class CGameSprite : public CGameAIBase {
     void ApplyEffects();
     // ==== End of persistent effects. ====
 
+    // ==== Quick buttons (objcreature_quick.cpp). ====
+    // The action bar's quick weapons, spells and items as buttons, rebuilt from the stored slots,
+    // abilities and spell names whenever a saved party record is applied.
+    CButtonData m_quickWeaponButtons[4];
+    CButtonData m_quickSpellButtons[3];
+    CButtonData m_quickItemButtons[3];
+    // Fills an item button from ability of the item in slot: its use icon, name, tool tip (the
+    // ability's description, else the name), target, charges (for stacks and charged abilities)
+    // and launcher. Leaves the button untouched for a slot outside the equipment, an empty slot,
+    // a missing or launcher ability, or a missile ability with no launcher at hand.
+    void InitQuickItemData(int16_t slot, int16_t ability, CButtonData& button);
+    // Fills a spell button: the castings left (priest book, else mage book, else innate), and
+    // the icon, name and target of the last ability the creature's caster level reaches. Leaves
+    // the button untouched for an empty name, a spell that cannot be read or no such ability.
+    void InitQuickSpellData(const CResRef& spell, CButtonData& button);
+    // Whether the launcher fits a missile ability: with an item, that item is its launcher; with
+    // none, the ability needs none or a weapon slot holds one. 1 or 0.
+    int CheckLauncherType(const Item_ability_st* ability, CItem* item);
+    // ==== End of quick buttons. ====
+
   private:
     // Reader steps (objcreature_file.cpp).
     void ReadColors();
