@@ -475,3 +475,64 @@ TEST_F(CreatureMove, ACreatureReadBackWithItsJumpGoesOnFromItsFirstPassInAnArea)
         }
     }
 }
+
+// -- Chasing out of an area that is about to go --
+
+class CreatureChase : public CreatureMove {
+  protected:
+    void ServeRuleTables() override {
+        CreatureMove::ServeRuleTables();
+        ServeIds("CHASE", CIdsWriter()
+                              .Entry(CAIAction::ATTACK, "Attack")
+                              .Entry(CAIAction::ATTACKREEVALUATE, "AttackReevaluate")
+                              .Text());
+    }
+    // An order of that action against the target, through the first selector or (second) the
+    // second.
+    static CAIAction Against(int16_t actionId, const CGameObject* target, bool second = false) {
+        CAIAction action(actionId, CPoint(-1, -1), 0, 0);
+        (second ? action.m_object2 : action.m_object).m_instance = target->m_id;
+        return action;
+    }
+};
+
+TEST_F(CreatureChase, ChasersFollowATargetInAnotherAreaByTheWalkTheyWouldTake) {
+    Region(CPoint(30, 10), OTHER);
+    CGameSprite* fled = Creature(CPoint(40, 40));
+    ASSERT_EQ(fled->JumpToArea(OTHER, ENTRANCE_POINT, 0, 0, 0, fled->m_pos), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    m_other->SortLists();
+    ASSERT_EQ(fled->m_pArea, m_other);
+    CGameSprite* near = Creature(CPoint(40, 30));
+
+    CGameSprite* attacker = Creature(CPoint(10, 10));
+    attacker->SetCurrAction(Against(CAIAction::ATTACK, fled));
+    // The re-evaluating attack names its target in its second selector.
+    CGameSprite* reevaluator = Creature(CPoint(10, 14));
+    reevaluator->SetCurrAction(Against(CAIAction::ATTACKREEVALUATE, fled, true));
+    CGameSprite* wrongSelector = Creature(CPoint(10, 18));
+    wrongSelector->SetCurrAction(Against(CAIAction::ATTACKREEVALUATE, fled));
+    CGameSprite* besideTarget = Creature(CPoint(12, 22));
+    besideTarget->SetCurrAction(Against(CAIAction::ATTACK, near));
+    CGameSprite* notChasing = Creature(CPoint(12, 26));
+    notChasing->SetCurrAction(Against(CAIAction::MOVETOOBJECT, fled));
+    m_area->m_bChasePending = 1;
+
+    m_area->ForceChaseCode();
+    m_area->SortLists();
+    EXPECT_EQ(m_area->m_bChasePending, 0);
+    EXPECT_EQ(attacker->m_pArea, nullptr);
+    EXPECT_EQ(reevaluator->m_pArea, nullptr);
+    for (const CGameSprite* stayer : {wrongSelector, besideTarget, notChasing})
+        EXPECT_EQ(stayer->m_pArea, m_area);
+    // Both arrive at the region's entrance after the squares they would have walked: 20 cells
+    // across at 8 pixels a tick.
+    ASSERT_EQ(Entries(m_game->m_moveListDelayed), 2);
+    for (POSITION pos = m_game->m_moveListDelayed.GetHeadPosition(); pos != nullptr;) {
+        const CMoveListEntry* entry = m_game->m_moveListDelayed.GetNext(pos);
+        EXPECT_TRUE(entry->m_id == attacker->m_id || entry->m_id == reevaluator->m_id);
+        EXPECT_EQ(entry->m_area, CResRef(OTHER));
+        EXPECT_EQ(entry->m_dest, ENTRANCE_POINT);
+        EXPECT_EQ(entry->m_delay, 20 * 16 / 8);
+    }
+}
