@@ -947,11 +947,17 @@ class CGameSprite : public CGameAIBase {
     // on the nearest open cell with the facing: within its own area a jump (any creature),
     // otherwise only a global creature moves. The protagonist's familiars are ordered to
     // follow. ACTION_ERROR for an empty name, a creature that is not global or an area that
-    // cannot be loaded; ACTION_DONE once moved. The parchment picks the loading screen's
-    // picture; noPermission is for moves another machine would have to grant.
+    // cannot be loaded; ACTION_DONE once moved. The parchment is the loading screen's picture;
+    // an area still to be loaded fills the progress bar meanwhile. The new area takes over the
+    // old one's music countdowns, is marked on the world map and becomes the sound mixer's area
+    // when it is the one shown. noPermission is for moves another machine would have to grant.
     int16_t LeaveAreaLUA(const CString& area, CPoint dest, int16_t facing, const CResRef& parchment, int noPermission);
     // The action LEAVEAREALUA: the current action's area, point, facing, parchment and flag.
     int16_t LeaveAreaLUA();
+    // Action 350: to the entrance that the entries table gives for the current action's area
+    // (row) and entry name (column) as "x.y", plus the creature's place in the formation (its
+    // party slot's, else the first) turned the way it faces; no parchment.
+    int16_t LeaveAreaLUAEntry();
     // Moves a global creature to the point of the named area: placed at once when the area is
     // loaded, else taken out of its area with the destination recorded until the area loads.
     // Nothing for a creature that is not global.

@@ -536,3 +536,69 @@ TEST_F(CreatureChase, ChasersFollowATargetInAnotherAreaByTheWalkTheyWouldTake) {
         EXPECT_EQ(entry->m_delay, 20 * 16 / 8);
     }
 }
+
+// -- Leaving by script: music, world map and entrances by name --
+
+class CreatureLeave : public CreatureMove {
+  protected:
+    void ServeRuleTables() override {
+        CreatureMove::ServeRuleTables();
+        C2DAWriter entries("0", {"NORTH", "BROKEN"});
+        entries.Row(OTHER, {"200.120", "nodot"});
+        Serve2DA("Entries", entries.Text());
+    }
+    CGameSprite* Traveller() {
+        CGameSprite* creature = Creature(CPoint(10, 10));
+        creature->m_bGlobal = 1;
+        m_game->m_lstGlobalCreatures.AddTail(creature->m_id);
+        return creature;
+    }
+};
+
+TEST_F(CreatureLeave, LeavingCarriesTheMusicAndMarksTheWorldMap) {
+    CWorldMap::CWorldMapData map;
+    CWorldMap::CWorldMapArea entry;
+    entry.m_resArea = OTHER;
+    map.m_areas.push_back(entry);
+    m_game->m_worldMap.m_maps.push_back(map);
+    CGameSprite* traveller = Traveller();
+    m_area->m_songDelay = 33;
+    m_area->m_battleSongCounter = 120;
+    const CProgressBar& bar = m_app->m_cProgressBar;
+    const int32_t target = bar.m_nActionTarget;
+
+    EXPECT_EQ(traveller->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 4, CResRef("PARCH01"), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(traveller->m_pArea, m_other);
+    EXPECT_EQ(m_other->m_songDelay, 33);
+    EXPECT_EQ(m_other->m_battleSongCounter, 120);
+    EXPECT_NE(m_game->m_worldMap.m_maps[0].m_areas[0].m_flags & CWorldMap::AREA_VISIBLE, 0u);
+    // The area was loaded already: the progress bar has nothing to show.
+    EXPECT_EQ(bar.m_nActionTarget, target);
+    EXPECT_EQ(bar.m_bShown, 0);
+
+    // And back: the countdowns travel with the party.
+    m_other->m_songDelay = 7;
+    EXPECT_EQ(traveller->LeaveAreaLUA("AR0100", Centre(CPoint(20, 20)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(traveller->m_pArea, m_area);
+    EXPECT_EQ(m_area->m_songDelay, 7);
+}
+
+TEST_F(CreatureLeave, AnEntranceByNameComesFromTheEntriesTable) {
+    CGameSprite* traveller = Traveller();
+    CAIAction leave(int16_t(350), CPoint(-1, -1), 8, 0);
+    leave.m_string1 = OTHER;
+    leave.m_string2 = "NORTH";
+    EXPECT_EQ(Execute(traveller, leave), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    m_other->SortLists();
+    ASSERT_EQ(traveller->m_pArea, m_other);
+    // Outside the party the creature takes the formation's first place, the leader's own.
+    EXPECT_EQ(traveller->m_pos, CPoint(200, 126));
+    EXPECT_EQ(traveller->m_nDirection, 8);
+
+    // A cell without its point reads as the area's origin, here a jump within the area.
+    leave.m_string2 = "BROKEN";
+    EXPECT_EQ(Execute(traveller, leave), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(traveller->m_pArea, m_other);
+    EXPECT_EQ(traveller->m_pos, CPoint(0, 0));
+}
