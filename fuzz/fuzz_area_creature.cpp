@@ -1,12 +1,11 @@
 // Builds a creature from an arbitrary area actor record and its attached creature image, as an
 // area being read does: the first 272 bytes are the record, the rest the image. The creature
 // takes the record's fields and is written back into a new record, whose position must lie
-// within 100 pixels of the area.
-#include <SDL.h>
-
+// within 100 pixels of the area; then its effects act once (a saved jump moves it on).
 #include <cstdlib>
 #include <cstring>
 
+#include "CreatureWorld.h"
 #include "app/ckorvanquorin.h"
 #include "area/careafile.h"
 #include "area/cgamearea.h"
@@ -19,27 +18,10 @@ namespace {
 
 volatile uint32_t g_sink;
 
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-
-CGameArea* World() {
-    SDL_LogSetOutputFunction(Quiet, nullptr);
-    auto* app = new CKorvanQuorin();
-    app->m_pObjectGame = new CVanGame();
-    auto* area = new CGameArea(0);
-    area->m_resRef = "AR0100";
-    area->m_bAreaLoaded = 1;
-    app->m_pObjectGame->m_gameAreas[0] = area;
-    static uint8_t pixels[40 * 40];
-    std::memset(pixels, 1, sizeof pixels);
-    area->m_searchBitmap.SetPixels(area, pixels, 40, 40, 4);
-    area->m_cVantorix.m_areaSize = CSize(640, 480);
-    return area;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CGameArea* area = World();
+    static CGameArea* area = fuzzworld::CreatureWorld();
     CByteReader in(data, size);
     CAreaFileCreature record{};
     in.Read(&record, sizeof record);
@@ -60,8 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         written.m_record.m_posY > 580)
         abort();
     g_sink = g_sink + static_cast<uint32_t>(written.m_data.size() + creature->m_displayName.GetLength());
-    creature->RemoveFromArea();
+    // Standing in the area, the creature's effects act: a jump saved with it goes on.
+    creature->ProcessEffectList(1);
     area->SortLists();
+    if (creature->m_pArea != nullptr) creature->RemoveFromArea();
+    area->SortLists();
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_moveList.ClearAll();
+    game->m_moveListDelayed.ClearAll();
     CGameObjectArray::Clean();
     return 0;
 }

@@ -1,11 +1,10 @@
 // Applies an arbitrary saved party creature record to a creature, placing it in the loaded area
 // the record names (or in none): the first 352 bytes are the record, the rest the creature's
 // image. The creature is then written back; its record must name an area of at most 8 letters.
-#include <SDL.h>
-
 #include <cstdlib>
 #include <cstring>
 
+#include "CreatureWorld.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -17,26 +16,10 @@ namespace {
 
 volatile uint32_t g_sink;
 
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-
-CGameArea* World() {
-    SDL_LogSetOutputFunction(Quiet, nullptr);
-    auto* app = new CKorvanQuorin();
-    app->m_pObjectGame = new CVanGame();
-    auto* area = new CGameArea(0);
-    area->m_resRef = "AR0100";
-    area->m_bAreaLoaded = 1;
-    app->m_pObjectGame->m_gameAreas[0] = area;
-    static uint8_t pixels[40 * 40];
-    std::memset(pixels, 1, sizeof pixels);
-    area->m_searchBitmap.SetPixels(area, pixels, 40, 40, 4);
-    return area;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CGameArea* area = World();
+    static CGameArea* area = fuzzworld::CreatureWorld();
     CSavedGamePartyCreature record{};
     if (!CSavedGamePartyCreature::Read(data, size, record)) return 0;
     const size_t imageSize = size - sizeof record;

@@ -11,6 +11,7 @@ constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_ITEM_TYPE = 0x1C;
 constexpr size_t HEADER_ANIMATION = 0x22;
 constexpr size_t HEADER_MAX_STACK = 0x38;
+constexpr size_t HEADER_ITEM_ICON = 0x3A;
 constexpr size_t ABILITY_CHARGES = 0x22;
 // The use counts an item instance keeps.
 constexpr int USE_COUNTS = 3;
@@ -136,6 +137,13 @@ CGameEffect* CItem::GetAbilityEffect(int ability, int index, CGameObject* source
 uint16_t CItem::GetItemType() const {
     CByteReader header = Header(HEADER_ITEM_TYPE);
     return header.U16();
+}
+
+CResRef CItem::GetItemIcon() const {
+    CByteReader header = Header(HEADER_ITEM_ICON);
+    uint8_t name[8] = {};
+    header.Read(name, sizeof name);
+    return header.Ok() ? CResRef(name) : CResRef();
 }
 
 CString CItem::GetAnimationType() const {

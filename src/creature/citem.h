@@ -59,6 +59,8 @@ class CItem : public CResHelper<CResItem, 1005> {
     // instance is identified (flags bit value 1), else the unidentified name (0x08); 0 without a
     // readable resource.
     uint32_t GetGenericName() const;
+    // The item file's inventory icon (header offset 0x3A); empty without a readable resource.
+    CResRef GetItemIcon() const;
     // -- Stacks and charges, as the item actions move them.
     // The item file's maximum stack size (header offset 0x38); above 1 for stacking items, 0
     // without a readable resource.

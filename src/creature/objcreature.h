@@ -20,6 +20,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "effect/cgameeffectlist.h"
+#include "effect/cpersistanteffect.h"
 #include "object/cgameaibase.h"
 #include "object/cgamedialog.h"
 #include "script/caiobjecttype.h"
@@ -310,8 +311,10 @@ class CGameSprite : public CGameAIBase {
     void UnmarshalStrRefs();
 
     // -- What the creature rules, combat and effects give the creature file for now.
-    // Rebuilds the derived statistics from the base statistics (the effects take part once
-    // the effect framework applies them) and marks them complete; 0: nothing changed.
+    // Rebuilds the derived statistics from the base statistics and marks them complete; a
+    // creature that stands in an area then has its effects applied (those that finish leave
+    // their lists), and while game time runs its persistent effects advance one tick. 0: nothing
+    // changed.
     int ProcessEffectList(int);
     // Appends a known spell of that name and level (0-based) to a list of a book.
     void AddKnownSpell(const CResRef& name, int level, CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>& list,
@@ -944,11 +947,17 @@ class CGameSprite : public CGameAIBase {
     // on the nearest open cell with the facing: within its own area a jump (any creature),
     // otherwise only a global creature moves. The protagonist's familiars are ordered to
     // follow. ACTION_ERROR for an empty name, a creature that is not global or an area that
-    // cannot be loaded; ACTION_DONE once moved. The parchment picks the loading screen's
-    // picture; noPermission is for moves another machine would have to grant.
+    // cannot be loaded; ACTION_DONE once moved. The parchment is the loading screen's picture;
+    // an area still to be loaded fills the progress bar meanwhile. The new area takes over the
+    // old one's music countdowns, is marked on the world map and becomes the sound mixer's area
+    // when it is the one shown. noPermission is for moves another machine would have to grant.
     int16_t LeaveAreaLUA(const CString& area, CPoint dest, int16_t facing, const CResRef& parchment, int noPermission);
     // The action LEAVEAREALUA: the current action's area, point, facing, parchment and flag.
     int16_t LeaveAreaLUA();
+    // Action 350: to the entrance that the entries table gives for the current action's area
+    // (row) and entry name (column) as "x.y", plus the creature's place in the formation (its
+    // party slot's, else the first) turned the way it faces; no parchment.
+    int16_t LeaveAreaLUAEntry();
     // Moves a global creature to the point of the named area: placed at once when the area is
     // loaded, else taken out of its area with the destination recorded until the area loads.
     // Nothing for a creature that is not global.
@@ -1223,6 +1232,38 @@ class CGameSprite : public CGameAIBase {
     // follow this creature. Nothing without the flag or a pending follower.
     void FollowHandOver(const int32_t* steps, int16_t count);
     // ==== End of the party group's side. ====
+
+    // ==== Persistent effects (objcreature_persistent.cpp). ====
+    // The engines the creature's effects left to act on every tick (owned).
+    CPersistantEffectList m_persistentEffects;
+    // Advances every persistent engine by ticks (1 each tick, the whole span when time is
+    // compressed); engines that end are deleted. Queries of the statistics read the copy kept
+    // from the last pass meanwhile. Returns 1.
+    int HandlePersistantEffects(int ticks);
+    // Applies the effects of the timed and equipped lists; the ones that finish leave their
+    // list and are deleted.
+    void ApplyEffects();
+    // ==== End of persistent effects. ====
+
+    // ==== Quick buttons (objcreature_quick.cpp). ====
+    // The action bar's quick weapons, spells and items as buttons, rebuilt from the stored slots,
+    // abilities and spell names whenever a saved party record is applied.
+    CButtonData m_quickWeaponButtons[4];
+    CButtonData m_quickSpellButtons[3];
+    CButtonData m_quickItemButtons[3];
+    // Fills an item button from ability of the item in slot: its use icon, name, tool tip (the
+    // ability's description, else the name), target, charges (for stacks and charged abilities)
+    // and launcher. Leaves the button untouched for a slot outside the equipment, an empty slot,
+    // a missing or launcher ability, or a missile ability with no launcher at hand.
+    void InitQuickItemData(int16_t slot, int16_t ability, CButtonData& button);
+    // Fills a spell button: the castings left (priest book, else mage book, else innate), and
+    // the icon, name and target of the last ability the creature's caster level reaches. Leaves
+    // the button untouched for an empty name, a spell that cannot be read or no such ability.
+    void InitQuickSpellData(const CResRef& spell, CButtonData& button);
+    // Whether the launcher fits a missile ability: with an item, that item is its launcher; with
+    // none, the ability needs none or a weapon slot holds one. 1 or 0.
+    int CheckLauncherType(const Item_ability_st* ability, CItem* item);
+    // ==== End of quick buttons. ====
 
   private:
     // Reader steps (objcreature_file.cpp).

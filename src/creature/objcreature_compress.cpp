@@ -3,6 +3,7 @@
 // behind its leader; a creature outside the party goes home and recovers after a long rest; old
 // corpses and expired creatures leave.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "app/ckorvanengine.h"
@@ -50,6 +51,7 @@ bool CGameSprite::CompressTime(uint32_t ticks) {
                               static_cast<int64_t>(ticks / CTimerWorld::TIMESCALE_MSEC_PER_HOUR) * recovery;
         m_baseStats.m_intoxication = static_cast<uint8_t>(std::clamp<int64_t>(sober, 0, 255));
     }
+    HandlePersistantEffects(static_cast<int>(std::min<uint32_t>(ticks, INT32_MAX)));
     m_bEffectsChanged = 1;
     m_spriteEffect = 0;
 

@@ -312,6 +312,11 @@ int CGameSprite::ProcessEffectList(int) {
         m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, maxHitPoints);
     m_derivedStatsReady = 1;
     m_generalState = m_derivedStats.GetGeneralState();
+    // A creature still being read has no area yet: its reader places it, and its first pass
+    // there applies the effects (a jump saved with a creature on its way goes on from there).
+    if (m_pArea != nullptr) ApplyEffects();
+    const CVanGame* game = Game();
+    if (game != nullptr && game->m_worldTimer.m_active != 0) HandlePersistantEffects(1);
     return 0;
 }
 
@@ -461,6 +466,7 @@ void CGameSprite::ClearMarshal(int unequip) {
     m_baseStats = CCreatureFileHeader{};
     m_timedEffects.DeleteAll();
     m_equippedEffects.DeleteAll();
+    m_persistentEffects.DeleteAll();
     delete m_dreamScript;
     m_dreamScript = nullptr;
 }

@@ -1,6 +1,7 @@
 // A creature moving between areas: entering a loaded area at the nearest open place, jumping to
 // a named area at once or through the session's move lists, passing through travel regions on
 // foot or after the time the walk would take.
+#include <cstdio>
 #include <cstring>
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include "area/cgamearea.h"
 #include "area/cgametrigger.h"
 #include "area/cpathsearch.h"
+#include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -20,6 +22,11 @@
 namespace {
 
 bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+
+// The sound mixer's active area while none is.
+constexpr unsigned long NO_SOUND_AREA = static_cast<unsigned long>(-1);
+// A transition's progress: the area's load and as much again for the caches it fills.
+constexpr int32_t PROGRESSBAR_TRANSITION = static_cast<int32_t>(2 * CVanGame::PROGRESSBAR_AREA_ADDITIONAL);
 
 CString ScriptNameText(const char (&name)[32]) {
     char text[33] = {};
@@ -222,11 +229,26 @@ int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t 
     CVanGame* game = Game();
     if (game == nullptr) return ACTION_ERROR;
     const int32_t self = m_id;
+    const bool mustLoad = game->GetArea(areaName) == nullptr;
+    CSoundMixer* mixer = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetSoundMixer() : nullptr;
+    if (mixer != nullptr) mixer->SetActiveArea(NO_SOUND_AREA);
+    CProgressBar* bar = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cProgressBar : nullptr;
+    if (mustLoad && bar != nullptr) {
+        bar->m_nActionProgress = 0;
+        bar->m_nActionTarget = PROGRESSBAR_TRANSITION;
+        bar->m_bShown = 1;
+    }
     const int slot = game->LoadArea(areaName);
     // Loading may have replaced the creature (a higher-level version of a companion).
-    if (slot < 0 || FindByHandle(self) != this) return ACTION_ERROR;
+    if (slot < 0 || FindByHandle(self) != this) {
+        if (mustLoad && bar != nullptr) bar->m_bShown = 0;
+        return ACTION_ERROR;
+    }
     CGameArea* area = game->m_gameAreas[slot];
     if (m_pArea != nullptr) {
+        // The music goes on where the party left it.
+        area->m_songDelay = m_pArea->m_songDelay;
+        area->m_battleSongCounter = m_pArea->m_battleSongCounter;
         // The creature takes its orders along.
         m_bClearAIOnRemoval = 0;
         RemoveFromArea();
@@ -239,12 +261,19 @@ int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t 
         (m_baseStats.m_generalState & STATE_DEAD) != 0 && m_animation != nullptr && m_animation->CanLieDown();
     AddToArea(area, point, 0, lies ? LIST_BACK : LIST_FRONT);
     SetFacing(static_cast<int16_t>(facing & 0xF));
-    if (area != game->GetVisibleArea()) {
+    game->m_worldMap.EnableArea(0, CResRef(areaName), 1);
+    CGameArea* visible = game->GetVisibleArea();
+    if (area != visible) {
         const CRect& port = area->m_cVantorix.m_rectViewPort;
         area->m_cVantorix.SetViewPosition(point.x - (port.right - port.left) / 2,
                                           point.y - (port.bottom - port.top) / 2, 1);
     }
     if (ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    if (mustLoad && bar != nullptr) {
+        bar->m_nActionProgress = bar->m_nActionTarget;
+        bar->m_bShown = 0;
+    }
+    if (mixer != nullptr) mixer->SetActiveArea(visible != nullptr ? visible->SoundKey() : NO_SOUND_AREA);
     return ACTION_DONE;
 }
 
@@ -252,6 +281,33 @@ int16_t CGameSprite::LeaveAreaLUA() {
     const CAIAction action(m_curAction);
     return LeaveAreaLUA(action.m_string1, action.m_point, static_cast<int16_t>(action.m_int1),
                         CResRef(action.m_string2), action.m_int2);
+}
+
+int16_t CGameSprite::LeaveAreaLUAEntry() {
+    const CAIAction action(m_curAction);
+    CVanGame* game = Game();
+    if (game == nullptr) return ACTION_ERROR;
+    // The entrance is a cell "x.y" of the entries table, by entry name and area name.
+    const CString cell = game->m_ruleTables.m_entries.GetAt(action.m_string2, action.m_string1);
+    const int dot = cell.Find('.');
+    int x = 0, y = 0;
+    if (dot >= 0) {
+        std::sscanf(static_cast<const char*>(cell.Left(dot)), "%d", &x);
+        std::sscanf(static_cast<const char*>(cell.Mid(dot + 1)), "%d", &y);
+    }
+    // Each arrives at its own place of the formation, facing the way it goes.
+    const int16_t facing = static_cast<int16_t>(action.m_int1);
+    const int16_t formation = Multiplayer() ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation;
+    const int16_t angle = static_cast<int16_t>(((facing + 8) * 360 / 16) % 360);
+    int count = 0;
+    CPoint* offsets = game->m_group.GetOffsets(formation, angle, 1, &count);
+    const int slot = game->GetCharacterPortraitNum(m_id);
+    const int index = slot >= 0 ? slot : 0;
+    const CPoint offset = offsets != nullptr && index < count ? offsets[index] : CPoint(0, 0);
+    delete[] offsets;
+    const CPoint dest(x + offset.x / CAIGroup::OFFSET_MULTIPLIER * CPathSearch::GRID_SQUARE_SIZEX,
+                      y + offset.y / CAIGroup::OFFSET_MULTIPLIER * CPathSearch::GRID_SQUARE_SIZEY);
+    return LeaveAreaLUA(action.m_string1, dest, facing, CResRef(), action.m_int2);
 }
 
 void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) {

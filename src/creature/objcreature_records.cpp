@@ -150,6 +150,19 @@ void CGameSprite::Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea
         m_quickItemSlots[i] = record->m_quickItemSlots[i];
         m_quickItemAbilities[i] = record->m_quickItemAbilities[i];
     }
+    // The buttons are built anew from what the record names; a slot of 0xFFFF names nothing.
+    for (int i = 0; i < 4; ++i) {
+        m_quickWeaponButtons[i] = CButtonData();
+        InitQuickItemData(static_cast<int16_t>(m_quickWeaponSlots[i]), static_cast<int16_t>(m_quickWeaponAbilities[i]),
+                          m_quickWeaponButtons[i]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_quickSpellButtons[i] = CButtonData();
+        InitQuickSpellData(m_quickSpells[i], m_quickSpellButtons[i]);
+        m_quickItemButtons[i] = CButtonData();
+        InitQuickItemData(static_cast<int16_t>(m_quickItemSlots[i]), static_cast<int16_t>(m_quickItemAbilities[i]),
+                          m_quickItemButtons[i]);
+    }
     m_nTimesTalkedTo = record->m_talkCount;
     m_nHappiness = record->m_happiness;
     std::copy(std::begin(record->m_interactions), std::end(record->m_interactions), m_interactions);

@@ -103,6 +103,15 @@ CGameEffect::CGameEffect(const Item_effect_st* block, const CPoint& sourcePoint,
 
 CGameEffect* CGameEffect::Copy() { return new CGameEffect(*this); }
 
+int CGameEffect::ApplyEffect(CGameSprite*) { return 1; }
+
+CGameEffect* CGameEffect::FromRecord(const CGameEffectBase& record) {
+    CGameEffect* effect =
+        record.m_opcode == CGameEffectJumpToArea::OPCODE ? new CGameEffectJumpToArea() : new CGameEffect();
+    *static_cast<CGameEffectBase*>(effect) = record;
+    return effect;
+}
+
 int CGameEffect::UsesDice() const { return OpcodeUsesDice(m_opcode, m_param2) ? 1 : 0; }
 
 Item_effect_st* CGameEffect::GetItemEffect() const {
@@ -144,7 +153,10 @@ CGameEffect* CGameEffect::DecodeEffect(Item_effect_st* block, const CPoint& sour
         PutU32(block->m_bytes + ITEM_EFFECT_DICE_SIZE, 0);
     const bool dice =
         OpcodeUsesDice(Field(block, ITEM_EFFECT_OPCODE).U16(), static_cast<int32_t>(U32At(block, ITEM_EFFECT_PARAM2)));
-    CGameEffect* effect = new CGameEffect(block, sourcePoint, sourceId, targetPoint, dice ? 1 : 0, -1);
+    const int32_t opcode = Field(block, ITEM_EFFECT_OPCODE).U16();
+    CGameEffect* effect = opcode == CGameEffectJumpToArea::OPCODE
+                              ? new CGameEffectJumpToArea(block, sourcePoint, sourceId, targetPoint, dice ? 1 : 0, -1)
+                              : new CGameEffect(block, sourcePoint, sourceId, targetPoint, dice ? 1 : 0, -1);
     effect->m_targetId = targetId;
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     effect->m_creationTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;

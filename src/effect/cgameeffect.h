@@ -16,6 +16,8 @@
 #include "core/QuUtil.h"
 #include "core/base.h"
 
+class CGameSprite;
+
 // The effect record, exactly as stored (little-endian on every platform the game runs on).
 struct CGameEffectBase {
     char m_version[8];
@@ -107,6 +109,9 @@ class CGameEffect : public CGameEffectBase {
 
     // A new effect of the same class with the same record and members; the caller owns it.
     virtual CGameEffect* Copy();
+    // Applies the effect to the creature it is on; 1 when it took hold. An opcode without a class
+    // of its own changes nothing when applied.
+    virtual int ApplyEffect(CGameSprite* creature);
     // Whether the record's dice words are dice (else a level range): by opcode, as the factory
     // decides.
     virtual int UsesDice() const;
@@ -121,6 +126,9 @@ class CGameEffect : public CGameEffectBase {
     // creation time the world time of the running game (0 without one). The caller owns it.
     static CGameEffect* DecodeEffect(Item_effect_st* block, const CPoint& sourcePoint, int sourceId,
                                      const CPoint& targetPoint, int targetId);
+    // A new effect of the record's opcode class holding every byte of the record; the caller
+    // owns it. Its handles are -1.
+    static CGameEffect* FromRecord(const CGameEffectBase& record);
 
     int32_t m_sourceId;    // the object that made the effect; -1 none
     int32_t m_done;        // finished: the list removes it
@@ -134,6 +142,21 @@ class CGameEffect : public CGameEffectBase {
 
   private:
     void SetRecordDefaults();
+};
+
+// Jump to area (opcode 186): moves its creature to the area named by its resource, at its source
+// point, facing its second parameter, after a delay of its first parameter in ticks. A creature
+// saved on its way to another area carries one, so that it goes on when it is read again.
+class CGameEffectJumpToArea : public CGameEffect {
+  public:
+    static constexpr int32_t OPCODE = 186;
+
+    using CGameEffect::CGameEffect;
+    CGameEffect* Copy() override;
+    // Jumps the creature (CGameSprite::JumpToArea, the target point as where it leaves from);
+    // the effect is done once the creature stands in the named area, and otherwise tries again
+    // on its next application. Always 1.
+    int ApplyEffect(CGameSprite* creature) override;
 };
 
 static_assert(sizeof(CGameEffectBase) == 264, "the effect record is 264 bytes");

@@ -16,8 +16,9 @@ int CGameEffectList::Unmarshal(const uint8_t* data, size_t length, int32_t owner
     while (in.Remaining() >= size) {
         CGameEffect* effect = nullptr;
         if (form != 0) {
-            effect = new CGameEffect();
-            in.Read(static_cast<CGameEffectBase*>(effect), RECORD_SIZE);
+            CGameEffectBase record;
+            in.Read(&record, RECORD_SIZE);
+            effect = CGameEffect::FromRecord(record);
             effect->m_targetId = ownerId;
         } else {
             Item_effect_st block;

@@ -4,10 +4,12 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/ByteReader.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -119,6 +121,35 @@ void CMessageFireProjectile::Run() {
     if (firer->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer) return;
     CProjectile* projectile = CProjectile::DecodeProjectile(m_projectileNumber, firer);
     projectile->Fire(firer->m_pArea, firer->m_id, m_target, m_point, m_height, 0);
+}
+
+void CMessageAddClairvoyance::MarshalMessage(uint8_t** data, uint32_t* length) {
+    const CGameObject* creature = FindObject(m_targetId);
+    *length = WIRE_LENGTH;
+    *data = new uint8_t[WIRE_LENGTH];
+    const int32_t fields[5] = {creature != nullptr ? creature->m_remotePlayerID : 0,
+                               creature != nullptr ? creature->m_remoteObjectID : -1, m_point.x, m_point.y, m_duration};
+    for (int field = 0; field < 5; ++field)
+        for (int i = 0; i < 4; ++i)
+            (*data)[field * 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(fields[field]) >> (8 * i));
+}
+
+bool CMessageAddClairvoyance::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const int32_t player = static_cast<int32_t>(reader.U32());
+    const int32_t object = static_cast<int32_t>(reader.U32());
+    const int32_t x = static_cast<int32_t>(reader.U32());
+    const int32_t y = static_cast<int32_t>(reader.U32());
+    const int32_t duration = static_cast<int32_t>(reader.U32());
+    if (reader.Failed()) return false;
+    int local = -1;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    m_targetId = game != nullptr && game->m_remoteObjectArray.Find(player, object, local) ? local : -1;
+    m_callerId = m_targetId;
+    m_point = CPoint(x, y);
+    m_duration = duration;
+    return true;
 }
 
 void CMessageAddClairvoyance::Run() {

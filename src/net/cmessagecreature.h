@@ -221,16 +221,24 @@ class CMessageFireProjectile : public CMessage {
 // point of its area for a while (clairvoyance). The receiving machine applies it only when the
 // sending player (m_senderPlayerId, the transport's id of the machine it came from) controls the
 // creature, the point lies in the area and the duration is within the area's cap; otherwise it
-// is dropped with a log line.
+// is dropped with a log line. On the wire (behind the 3-byte typed header): i32 remote player id
+// and i32 remote object id of the creature, i32 x, i32 y, i32 duration.
 class CMessageAddClairvoyance : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 4;
+    static constexpr uint32_t WIRE_LENGTH = 20;
 
     CMessageAddClairvoyance(int32_t senderPlayerId, const CPoint& point, int32_t duration, int32_t callerId,
                             int32_t targetId)
         : CMessage(callerId, targetId), m_senderPlayerId(senderPlayerId), m_point(point), m_duration(duration) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // The creature by its remote ids (0 and -1 when it is gone), the point and the duration.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads the wire form behind the typed header; the creature is found through the control
+    // table (-1 when this machine does not know it), the sender stays as constructed. False,
+    // with nothing changed, when the message is shorter than that.
+    bool UnmarshalMessage(const uint8_t* message, uint32_t length);
     void Run() override;
 
     int32_t m_senderPlayerId;

@@ -2,6 +2,8 @@
 // corpses, the party regrouping behind its leader and the long rest of other creatures.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "SpriteWorldTest.h"
 #include "net/cmessagecreature.h"
 
@@ -224,4 +226,60 @@ TEST_F(CreatureCompressParty, APartyMemberStaysWhenNeitherPlaceCanBeReached) {
     }
     EXPECT_TRUE(m_member->CompressTime(1000));
     EXPECT_EQ(m_member->m_pos, Centre(CPoint(20, 20)));
+}
+
+namespace {
+
+// A persistent engine that notes each run: the ticks it was given and whether it read the
+// statistics of the last complete pass; it finishes after finishAfter runs (0: never).
+struct EngineLog {
+    std::vector<int> ticks;
+    bool readKeptStats = true;
+};
+class CLoggingEngine : public CPersistantEffect {
+  public:
+    CLoggingEngine(EngineLog& log, int finishAfter) : m_log(log), m_finishAfter(finishAfter) {}
+    void AIUpdate(CGameSprite* creature, int ticks) override {
+        m_log.ticks.push_back(ticks);
+        m_log.readKeptStats = m_log.readKeptStats && &creature->GetActiveStats() == &creature->m_tempStats;
+        if (static_cast<int>(m_log.ticks.size()) == m_finishAfter) m_done = 1;
+    }
+
+  private:
+    EngineLog& m_log;
+    int m_finishAfter;
+};
+
+} // namespace
+
+TEST_F(CreatureCompress, PersistentEnginesRunOverTheWholeSpanAndLeaveWhenTheyEnd) {
+    CGameSprite* creature = Settled(CPoint(10, 10));
+    EngineLog lasting, finishing, removed;
+    creature->m_persistentEffects.AddTail(new CLoggingEngine(lasting, 0));
+    creature->m_persistentEffects.AddTail(new CLoggingEngine(finishing, 1));
+    auto* ended = new CLoggingEngine(removed, 0);
+    ended->m_remove = 1;
+    creature->m_persistentEffects.AddTail(ended);
+
+    // A minute moves only the timers.
+    EXPECT_TRUE(creature->CompressTime(900));
+    EXPECT_TRUE(lasting.ticks.empty());
+    EXPECT_EQ(creature->m_persistentEffects.GetCount(), 3);
+
+    EXPECT_TRUE(creature->CompressTime(9000));
+    EXPECT_EQ(lasting.ticks, std::vector<int>{9000});
+    EXPECT_EQ(finishing.ticks, std::vector<int>{9000});
+    EXPECT_TRUE(removed.ticks.empty()); // ended from outside: it never runs again
+    EXPECT_EQ(creature->m_persistentEffects.GetCount(), 1);
+    EXPECT_TRUE(lasting.readKeptStats);
+    EXPECT_EQ(&creature->GetActiveStats(), &creature->m_derivedStats);
+
+    // Each effect pass moves them one tick on, but only while game time runs.
+    m_game->m_worldTimer.m_active = 0;
+    creature->ProcessEffectList(1);
+    EXPECT_EQ(lasting.ticks.size(), 1u);
+    m_game->m_worldTimer.m_active = 1;
+    creature->ProcessEffectList(1);
+    EXPECT_EQ(lasting.ticks, (std::vector<int>{9000, 1}));
+    EXPECT_EQ(&creature->GetActiveStats(), &creature->m_derivedStats);
 }

@@ -388,3 +388,217 @@ TEST_F(CreatureMove, TheLeaveAreaActionMovesTheCreature) {
     EXPECT_EQ(creature->m_pArea, m_other);
     EXPECT_EQ(creature->m_nDirection, 12);
 }
+
+namespace {
+
+// The jump a creature on its way carries into its saved image.
+CGameEffect* Jump(const char* area, const CPoint& point, int facing, int delay, const CPoint& from) {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, CGameEffectJumpToArea::OPCODE);
+    const int32_t values[2] = {delay, facing};
+    std::memcpy(block.m_bytes + CGameEffect::ITEM_EFFECT_PARAM1, values, sizeof values);
+    block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = static_cast<uint8_t>(CGameEffect::EFFECTTYPE_PERMANENT);
+    CResRef(area).GetResRef(block.m_bytes + CGameEffect::ITEM_EFFECT_RESOURCE);
+    return CGameEffect::DecodeEffect(&block, point, -1, from, -1);
+}
+
+int Jumps(const CGameSprite* creature) {
+    int jumps = 0;
+    for (POSITION pos = creature->m_timedEffects.GetHeadPosition(); pos != nullptr;)
+        if (creature->m_timedEffects.GetNext(pos)->m_opcode == CGameEffectJumpToArea::OPCODE) ++jumps;
+    return jumps;
+}
+
+} // namespace
+
+TEST_F(CreatureMove, ACreatureReadBackWithItsJumpGoesOnFromItsFirstPassInAnArea) {
+    struct Case {
+        const char* area;
+        int delay;
+        bool arrives; // stands in the other area at once
+        int waiting;  // entries of the move list
+        int delayed;  // entries of the timed move list
+    };
+    const Case cases[] = {
+        {OTHER, 0, true, 0, 0},
+        {"AR0300", 0, false, 1, 0}, // not loaded: it waits for the area
+        {OTHER, 5, false, 0, 1},    // a delay goes through the timed list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.area) + " delay " + std::to_string(c.delay));
+        m_game->m_moveList.ClearAll();
+        m_game->m_moveListDelayed.ClearAll();
+        CGameSprite* traveller = Creature(CPoint(10, 10));
+        traveller->m_baseStats.m_flags |= CGameSprite::FLAG_IN_TRANSIT;
+        traveller->AddEffect(Jump(c.area, ENTRANCE_POINT, 12, c.delay, traveller->m_pos),
+                             CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        uint8_t* data = nullptr;
+        int size = 0;
+        uint16_t facing = 0;
+        traveller->Marshal(&data, &size, &facing, 1);
+        ASSERT_NE(data, nullptr);
+        auto* read = new CGameSprite(data, size, 0, 0xFFFFFFFF, 0, 0, 0xFFFFFF, CPoint(-1, -1), facing, 1);
+        delete[] data;
+        delete read->m_animation;
+        read->m_animation = new CTestAnimation(8, 0, 3, CGameObject::LIST_FRONT);
+        ASSERT_EQ(Jumps(read), 1);
+        // Nothing moves a creature still being read, in transit or not: its reader places it.
+        EXPECT_EQ(read->m_pArea, nullptr);
+        EXPECT_EQ(Entries(m_game->m_moveList) + Entries(m_game->m_moveListDelayed), 0);
+
+        read->m_baseStats.m_flags &= ~CGameSprite::FLAG_IN_TRANSIT;
+        read->AddToArea(m_area, Centre(CPoint(30, 30)), 0, CGameObject::LIST_FRONT);
+        m_area->SortLists();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            read->ProcessEffectList(1);
+            m_area->SortLists();
+            m_other->SortLists();
+            EXPECT_EQ(read->m_pArea, c.arrives ? m_other : nullptr);
+            // A creature still on its way keeps its jump, and a second pass does not queue it twice.
+            EXPECT_EQ(Jumps(read), c.arrives ? 0 : 1);
+            EXPECT_EQ(Entries(m_game->m_moveList), c.waiting);
+            EXPECT_EQ(Entries(m_game->m_moveListDelayed), c.delayed);
+        }
+        if (c.arrives) {
+            EXPECT_EQ(read->m_pos, ENTRANCE_POINT);
+            EXPECT_EQ(read->m_nDirection, 12);
+        }
+        // Once it stands in the named area, its next pass finishes the jump.
+        if (c.delayed != 0) {
+            for (int tick = 0; tick < c.delay; ++tick)
+                m_game->m_moveListDelayed.AIUpdate(m_game->m_moveList);
+            ASSERT_EQ(read->m_pArea, m_other);
+            read->ProcessEffectList(1);
+            EXPECT_EQ(Jumps(read), 0);
+            EXPECT_EQ(read->m_pArea, m_other);
+        }
+    }
+}
+
+// -- Chasing out of an area that is about to go --
+
+class CreatureChase : public CreatureMove {
+  protected:
+    void ServeRuleTables() override {
+        CreatureMove::ServeRuleTables();
+        ServeIds("CHASE", CIdsWriter()
+                              .Entry(CAIAction::ATTACK, "Attack")
+                              .Entry(CAIAction::ATTACKREEVALUATE, "AttackReevaluate")
+                              .Text());
+    }
+    // An order of that action against the target, through the first selector or (second) the
+    // second.
+    static CAIAction Against(int16_t actionId, const CGameObject* target, bool second = false) {
+        CAIAction action(actionId, CPoint(-1, -1), 0, 0);
+        (second ? action.m_object2 : action.m_object).m_instance = target->m_id;
+        return action;
+    }
+};
+
+TEST_F(CreatureChase, ChasersFollowATargetInAnotherAreaByTheWalkTheyWouldTake) {
+    Region(CPoint(30, 10), OTHER);
+    CGameSprite* fled = Creature(CPoint(40, 40));
+    ASSERT_EQ(fled->JumpToArea(OTHER, ENTRANCE_POINT, 0, 0, 0, fled->m_pos), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    m_other->SortLists();
+    ASSERT_EQ(fled->m_pArea, m_other);
+    CGameSprite* near = Creature(CPoint(40, 30));
+
+    CGameSprite* attacker = Creature(CPoint(10, 10));
+    attacker->SetCurrAction(Against(CAIAction::ATTACK, fled));
+    // The re-evaluating attack names its target in its second selector.
+    CGameSprite* reevaluator = Creature(CPoint(10, 14));
+    reevaluator->SetCurrAction(Against(CAIAction::ATTACKREEVALUATE, fled, true));
+    CGameSprite* wrongSelector = Creature(CPoint(10, 18));
+    wrongSelector->SetCurrAction(Against(CAIAction::ATTACKREEVALUATE, fled));
+    CGameSprite* besideTarget = Creature(CPoint(12, 22));
+    besideTarget->SetCurrAction(Against(CAIAction::ATTACK, near));
+    CGameSprite* notChasing = Creature(CPoint(12, 26));
+    notChasing->SetCurrAction(Against(CAIAction::MOVETOOBJECT, fled));
+    m_area->m_bChasePending = 1;
+
+    m_area->ForceChaseCode();
+    m_area->SortLists();
+    EXPECT_EQ(m_area->m_bChasePending, 0);
+    EXPECT_EQ(attacker->m_pArea, nullptr);
+    EXPECT_EQ(reevaluator->m_pArea, nullptr);
+    for (const CGameSprite* stayer : {wrongSelector, besideTarget, notChasing})
+        EXPECT_EQ(stayer->m_pArea, m_area);
+    // Both arrive at the region's entrance after the squares they would have walked: 20 cells
+    // across at 8 pixels a tick.
+    ASSERT_EQ(Entries(m_game->m_moveListDelayed), 2);
+    for (POSITION pos = m_game->m_moveListDelayed.GetHeadPosition(); pos != nullptr;) {
+        const CMoveListEntry* entry = m_game->m_moveListDelayed.GetNext(pos);
+        EXPECT_TRUE(entry->m_id == attacker->m_id || entry->m_id == reevaluator->m_id);
+        EXPECT_EQ(entry->m_area, CResRef(OTHER));
+        EXPECT_EQ(entry->m_dest, ENTRANCE_POINT);
+        EXPECT_EQ(entry->m_delay, 20 * 16 / 8);
+    }
+}
+
+// -- Leaving by script: music, world map and entrances by name --
+
+class CreatureLeave : public CreatureMove {
+  protected:
+    void ServeRuleTables() override {
+        CreatureMove::ServeRuleTables();
+        C2DAWriter entries("0", {"NORTH", "BROKEN"});
+        entries.Row(OTHER, {"200.120", "nodot"});
+        Serve2DA("Entries", entries.Text());
+    }
+    CGameSprite* Traveller() {
+        CGameSprite* creature = Creature(CPoint(10, 10));
+        creature->m_bGlobal = 1;
+        m_game->m_lstGlobalCreatures.AddTail(creature->m_id);
+        return creature;
+    }
+};
+
+TEST_F(CreatureLeave, LeavingCarriesTheMusicAndMarksTheWorldMap) {
+    CWorldMap::CWorldMapData map;
+    CWorldMap::CWorldMapArea entry;
+    entry.m_resArea = OTHER;
+    map.m_areas.push_back(entry);
+    m_game->m_worldMap.m_maps.push_back(map);
+    CGameSprite* traveller = Traveller();
+    m_area->m_songDelay = 33;
+    m_area->m_battleSongCounter = 120;
+    const CProgressBar& bar = m_app->m_cProgressBar;
+    const int32_t target = bar.m_nActionTarget;
+
+    EXPECT_EQ(traveller->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 4, CResRef("PARCH01"), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(traveller->m_pArea, m_other);
+    EXPECT_EQ(m_other->m_songDelay, 33);
+    EXPECT_EQ(m_other->m_battleSongCounter, 120);
+    EXPECT_NE(m_game->m_worldMap.m_maps[0].m_areas[0].m_flags & CWorldMap::AREA_VISIBLE, 0u);
+    // The area was loaded already: the progress bar has nothing to show.
+    EXPECT_EQ(bar.m_nActionTarget, target);
+    EXPECT_EQ(bar.m_bShown, 0);
+
+    // And back: the countdowns travel with the party.
+    m_other->m_songDelay = 7;
+    EXPECT_EQ(traveller->LeaveAreaLUA("AR0100", Centre(CPoint(20, 20)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(traveller->m_pArea, m_area);
+    EXPECT_EQ(m_area->m_songDelay, 7);
+}
+
+TEST_F(CreatureLeave, AnEntranceByNameComesFromTheEntriesTable) {
+    CGameSprite* traveller = Traveller();
+    CAIAction leave(int16_t(350), CPoint(-1, -1), 8, 0);
+    leave.m_string1 = OTHER;
+    leave.m_string2 = "NORTH";
+    EXPECT_EQ(Execute(traveller, leave), CGameAIBase::ACTION_DONE);
+    m_area->SortLists();
+    m_other->SortLists();
+    ASSERT_EQ(traveller->m_pArea, m_other);
+    // Outside the party the creature takes the formation's first place, the leader's own.
+    EXPECT_EQ(traveller->m_pos, CPoint(200, 126));
+    EXPECT_EQ(traveller->m_nDirection, 8);
+
+    // A cell without its point reads as the area's origin, here a jump within the area.
+    leave.m_string2 = "BROKEN";
+    EXPECT_EQ(Execute(traveller, leave), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(traveller->m_pArea, m_other);
+    EXPECT_EQ(traveller->m_pos, CPoint(0, 0));
+}

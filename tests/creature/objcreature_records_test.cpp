@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CreatureWriter.h"
+#include "SpellWriter.h"
 #include "SpriteWorldTest.h"
 #include "area/careafile.h"
 #include "creature/citem.h"
@@ -408,4 +409,145 @@ TEST_F(CreatureRecords, ACreatureInNoAreaIsWrittenAtTheMastersOrigin) {
     EXPECT_EQ(creature->m_pos, CPoint(0, 0));
     EXPECT_EQ(creature->m_pArea, nullptr); // only borrowed for the writing
     m_game->m_pGameAreaMaster = nullptr;
+}
+
+// -- Quick buttons --
+
+namespace {
+
+constexpr int ITEM_TYPE = 1005;
+constexpr int SPELL_TYPE = 1006;
+
+void PutName(std::vector<unsigned char>& bytes, size_t at, const char* name) {
+    for (size_t i = 0; i < 8; ++i)
+        bytes[at + i] = static_cast<unsigned char>(i < std::strlen(name) ? name[i] : 0);
+}
+
+// An item of one ability of that type (1 melee, 2 missile, 4 launcher) and launcher kind, with its
+// use icon, its unidentified name reference, item type and inventory icon.
+void ServeQuickItem(const char* name, uint8_t abilityType, uint8_t launcherKind, uint32_t nameRef,
+                    uint16_t itemType = 0, const char* inventoryIcon = "") {
+    std::vector<unsigned char> bytes = WriteItemWithAbilities({CItemAbility()});
+    const size_t ability = spellwriter::HEADER_SIZE;
+    bytes[ability] = abilityType;
+    PutName(bytes, ability + 0x04, "USEICON");
+    bytes[ability + 0x0C] = 4; // a point
+    bytes[ability + 0x0D] = 2;
+    bytes[ability + 0x10] = launcherKind;
+    bytes[ability + 0x22] = 5; // charged
+    std::memcpy(bytes.data() + 0x08, &nameRef, 4);
+    bytes[0x1C] = static_cast<unsigned char>(itemType);
+    PutName(bytes, 0x3A, inventoryIcon);
+    CTextResources::Serve(name, ITEM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+} // namespace
+
+TEST_F(CreatureRecords, QuickItemButtonsShowTheAbilityItsLauncherAndItsCharges) {
+    ServeQuickItem("SWORD", 1, 0, 101);
+    ServeQuickItem("ARROW", 2, 1, 102);
+    ServeQuickItem("BOW", 4, 0, 103, 15, "IBOW");
+    CGameSprite* creature = FromImage();
+    creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON] = new CItem(CResRef("SWORD"), 3, 0, 0, 0, 0);
+    creature->m_equipment.m_items[15] = new CItem(CResRef("ARROW"), 20, 0, 0, 0, 0);
+
+    CButtonData sword;
+    creature->InitQuickItemData(CGameSpriteEquipment::SLOT_WEAPON, 0, sword);
+    EXPECT_EQ(sword.m_icon, CResRef("USEICON"));
+    EXPECT_EQ(sword.m_name, 101);
+    EXPECT_EQ(sword.m_abilityId.m_type, CAbilityId::TYPE_ITEM);
+    EXPECT_EQ(sword.m_abilityId.m_res, CResRef("SWORD"));
+    EXPECT_EQ(sword.m_abilityId.m_slot, CGameSpriteEquipment::SLOT_WEAPON);
+    EXPECT_EQ(sword.m_abilityId.m_ability, 0);
+    EXPECT_EQ(sword.m_abilityId.m_targetType, 4);
+    EXPECT_EQ(sword.m_abilityId.m_targetCount, 2);
+    EXPECT_EQ(sword.m_count, 3); // a charged ability counts its uses
+    EXPECT_FALSE(sword.m_launcherIcon.IsValid());
+
+    // What fills nothing: no item, no such ability, a slot no equipment has, a missile without
+    // its launcher, a launcher ability itself.
+    struct Case {
+        int16_t slot;
+        int16_t ability;
+    };
+    for (const Case c : {Case{20, 0}, Case{CGameSpriteEquipment::SLOT_WEAPON, 1}, Case{-1, 0}, Case{200, 0},
+                         Case{CGameSpriteEquipment::SLOT_WEAPON, -1}, Case{15, 0}}) {
+        SCOPED_TRACE(std::to_string(c.slot) + "/" + std::to_string(c.ability));
+        CButtonData untouched;
+        creature->InitQuickItemData(c.slot, c.ability, untouched);
+        EXPECT_EQ(untouched.m_abilityId.m_type, CAbilityId::TYPE_NONE);
+        EXPECT_EQ(untouched.m_name, -1);
+    }
+    creature->m_equipment.m_items[36] = new CItem(CResRef("BOW"), 0, 0, 0, 0, 0);
+    CButtonData launcherItself;
+    creature->InitQuickItemData(36, 0, launcherItself);
+    EXPECT_EQ(launcherItself.m_abilityId.m_type, CAbilityId::TYPE_NONE);
+    // With the bow at hand the arrows shoot from it.
+    CButtonData arrows;
+    creature->InitQuickItemData(15, 0, arrows);
+    EXPECT_EQ(arrows.m_abilityId.m_type, CAbilityId::TYPE_ITEM);
+    EXPECT_EQ(arrows.m_count, 20);
+    EXPECT_EQ(arrows.m_launcherIcon, CResRef("IBOW"));
+    EXPECT_EQ(arrows.m_launcherName, 103);
+
+    // The party record rebuilds the buttons from the slots it stores.
+    creature->m_quickWeaponSlots[0] = CGameSpriteEquipment::SLOT_WEAPON;
+    creature->m_quickWeaponAbilities[0] = 0;
+    creature->m_quickItemSlots[2] = 15;
+    creature->m_quickItemAbilities[2] = 0;
+    creature->m_bGlobal = 1;
+    m_game->m_lstGlobalCreatures.AddTail(creature->m_id);
+    SSavedGamePartyCreatureReferenceWrapper written;
+    creature->Marshal(written, 0);
+    auto* read = new CGameSprite(written.m_data.data(), static_cast<int>(written.m_data.size()), 0, 0xFFFFFFFF, 0, 0,
+                                 0x7FFFFFFF, CPoint(-1, -1), 0, 0);
+    m_game->m_lstGlobalCreatures.AddTail(read->m_id);
+    read->Unmarshal(&written.m_record, 0, 0);
+    EXPECT_EQ(read->m_quickWeaponButtons[0].m_abilityId.m_res, CResRef("SWORD"));
+    EXPECT_EQ(read->m_quickWeaponButtons[1].m_abilityId.m_type, CAbilityId::TYPE_NONE);
+    EXPECT_EQ(read->m_quickItemButtons[2].m_launcherIcon, CResRef("IBOW"));
+}
+
+TEST_F(CreatureRecords, AQuickSpellButtonCountsCastingsAndTakesTheAbilityOfTheCastersLevel) {
+    CSpellFile file;
+    file.name = 777;
+    file.abilities = {CSpellAbility(), CSpellAbility(), CSpellAbility()};
+    file.abilities[0].target = 1;
+    file.abilities[1].target = 4;
+    file.abilities[1].minLevel = 1;
+    file.abilities[2].minLevel = 30; // beyond any caster
+    std::vector<unsigned char> bytes = WriteSpell(file);
+    PutName(bytes, spellwriter::HEADER_SIZE + 40 + 0x04, "SECOND");
+    CTextResources::Serve("SPWI101", SPELL_TYPE,
+                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    CGameSprite* creature = FromImage();
+    // Two castable entries in the first mage level, one spent, and one in the innate list.
+    auto memorize = [creature](int level, uint32_t flags) {
+        auto* entry = new CCreatureFileMemorizedSpell();
+        CResRef("SPWI101").GetResRef(entry->m_spellId);
+        entry->m_flags = flags;
+        creature->m_memorizedSpells[level].AddTail(entry);
+    };
+    memorize(CGameSprite::PRIEST_LEVELS, 1);
+    memorize(CGameSprite::PRIEST_LEVELS, 0);
+    memorize(CGameSprite::PRIEST_LEVELS, 1);
+    memorize(CGameSprite::PRIEST_LEVELS + CGameSprite::MAGE_LEVELS, 1);
+
+    CButtonData button;
+    button.m_abilityId.m_slot = 4; // the caller's own field stays
+    creature->InitQuickSpellData(CResRef("SPWI101"), button);
+    EXPECT_EQ(button.m_count, 2); // the mage book answers before the innate list
+    EXPECT_EQ(button.m_icon, CResRef("SECOND"));
+    EXPECT_EQ(button.m_abilityId.m_targetType, 4);
+    EXPECT_EQ(button.m_name, 777);
+    EXPECT_EQ(button.m_abilityId.m_toolTip, 777);
+    EXPECT_EQ(button.m_abilityId.m_type, CAbilityId::TYPE_SPELL);
+    EXPECT_EQ(button.m_abilityId.m_slot, 4);
+
+    for (const char* missing : {"", "NOSPELL"}) {
+        SCOPED_TRACE(missing);
+        CButtonData untouched;
+        creature->InitQuickSpellData(CResRef(missing), untouched);
+        EXPECT_EQ(untouched.m_abilityId.m_type, CAbilityId::TYPE_NONE);
+    }
 }
