@@ -4,18 +4,22 @@
 // and item table made of the bytes themselves. Every range must stay inside its table or image,
 // and the rules that promise a round trip must keep it. Last, the bytes become a spawn point,
 // an ambient sound and a static living in an area for a few ticks (a spawn included) and are
-// written back: the corrections made when read must hold in what is written.
+// written back: the corrections made when read must hold in what is written. A door and a
+// region made of the bytes are built, toggled, ticked and written back in their own block below.
 #include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
+#include "area/cgamedoor.h"
 #include "area/cgamesound.h"
 #include "area/cgamespawning.h"
 #include "area/cgamestatic.h"
+#include "area/cgametrigger.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -205,11 +209,66 @@ void Live(const uint8_t* data, size_t size) {
     dimmResetForTests();
 }
 
+// -- Doors and regions -----------------------------------------------------------------------
+// The bytes as a door and a region record over a vertex table made of the same bytes, built
+// into real objects of an area with a search map: the door toggles both ways (forced and not)
+// and takes a status, the region runs its trap check, and both are written back. What is
+// written must hold exactly the lists the objects kept, and no list may come from outside the
+// table.
+void LiveDoorAndRegion(const uint8_t* data, size_t size) {
+    CAreaFileDoorObject doorRecord;
+    CAreaFileTriggerObject regionRecord;
+    if (!Bare(data, size, doorRecord) || !Bare(data, size, regionRecord)) return;
+    std::vector<CAreaPoint> vertices(std::min<size_t>(size / sizeof(CAreaPoint), 0xFFFF));
+    if (!vertices.empty()) std::memcpy(vertices.data(), data, vertices.size() * sizeof(CAreaPoint));
+    const auto vertexCount = static_cast<uint16_t>(vertices.size());
+    dimmResetForTests();
+    {
+        auto app = std::make_unique<CKorvanQuorin>();
+        app->m_pObjectGame = new CVanGame();
+        app->m_pEngineWorld = new CScreenWorld();
+        CVanGame* game = app->m_pObjectGame;
+        game->m_worldTimer.m_active = 1;
+        auto* area = new CGameArea(0);
+        area->m_bAreaLoaded = 1;
+        game->m_gameAreas[0] = area;
+        std::vector<uint8_t> terrain(64 * 64, 1);
+        area->m_searchBitmap.SetPixels(area, terrain.data(), 64, 64, 4);
+
+        auto* region = new CGameTrigger(area, &regionRecord, vertices.data(), vertexCount);
+        auto* door = new CGameDoor(area, &doorRecord, vertices.data(), vertexCount);
+        area->SortLists();
+        if (door->m_openPolygon.size() > vertexCount || door->m_closedSearchSquares.size() > vertexCount ||
+            region->m_polygon.size() > vertexCount)
+            std::abort();
+        door->ToggleDoor(CAIObjectType::NOONE, 1);
+        door->ToggleDoor(CAIObjectType::NOONE, 0);
+        door->OnDoorStatusUpdate(data[0] & 1, doorRecord.m_flags, 1, 0);
+        door->AIUpdate();
+        if (door->m_useRoll > 99) std::abort();
+        g_sink = g_sink + region->DoAIUpdate(1, region->m_id) + static_cast<uint32_t>(door->GetMoveDest(door->m_pos).x);
+
+        SAreaFileDoorWrapper doorWritten;
+        door->Marshal(&doorWritten);
+        if (doorWritten.m_openOutline.size() != door->m_openPolygon.size() ||
+            doorWritten.m_record.m_closedCellsCount != door->m_closedSearchSquares.size())
+            std::abort();
+        STriggerObjectWrapper regionWritten;
+        region->Marshal(&regionWritten);
+        if (regionWritten.m_outline.size() != region->m_polygon.size() || regionWritten.m_record.m_cursor == 30)
+            std::abort();
+        g_sink = g_sink + doorWritten.m_record.m_flags + regionWritten.m_record.m_flags;
+        // The session ends the area with its objects.
+    }
+    dimmResetForTests();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Image(data, size);
     Live(data, size);
+    LiveDoorAndRegion(data, size);
 
     std::vector<CAreaPoint> vertices(size / sizeof(CAreaPoint));
     if (!vertices.empty()) std::memcpy(vertices.data(), data, vertices.size() * sizeof(CAreaPoint));

@@ -1,9 +1,20 @@
 #include "area/cgamedoor.h"
 
+#include <cstdlib>
+
+#include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
 #include "area/cgametrigger.h"
+#include "audio/QuSoundMixer.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
+#include "net/cmessageitem.h"
+#include "net/cmessagetext.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenworld.h"
 #include "script/caiscript.h"
 
 namespace {
@@ -13,11 +24,33 @@ CPoint BottomMiddle(const uint16_t box[4]) { return CPoint((box[0] + box[2]) >> 
 
 CResRef Name8(const uint8_t (&field)[8]) { return CResRef(field); }
 
+// Whether this machine acts for the object: always outside a session.
+bool ControlledHere(const CGameObject* object) {
+    return g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
+           object->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+}
+
+bool ExpireTrapHighlights() {
+    const CVanGame* game = Game();
+    return game != nullptr && game->m_options.m_bExpireTrapHighlights != 0;
+}
+
+// The creature a selector names, or null.
+CGameSprite* SelectedCreature(const CAIObjectType& selector) {
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(selector.m_instance, &object) != CGameObjectArray::SUCCESS ||
+        object->GetObjectType() != CGameObject::TYPE_SPRITE)
+        return nullptr;
+    return static_cast<CGameSprite*>(object);
+}
+
+const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+
 } // namespace
 
 CGameDoor::CGameDoor()
     : m_dwFlags(0), m_drawPoly(0), m_cursorType(0), m_keptValue1(0), m_keptValue2(0), m_detectionDifficulty(0),
-      m_lockDifficulty(0), m_lockpickString(static_cast<uint32_t>(-1)) {
+      m_lockDifficulty(0), m_lockpickString(static_cast<uint32_t>(-1)), m_useRoll(0) {
     m_objectType = TYPE_DOOR;
 }
 
@@ -57,20 +90,91 @@ CGameDoor::CGameDoor(CGameArea* area, CAreaFileDoorObject* record, const CAreaPo
     }
     if (m_scriptRes.IsValid()) SetScript(SCRIPT_LEVEL_OVERRIDE, new CAIScript(m_scriptRes, 0));
 
+    // A state's position follows its outline: a door whose outline was dropped stands at (0, 0)
+    // in that state.
     m_openPolygon =
         CAreaFileCodec::ReadOutline(vertices, vertexCount, record->m_openOutlineIndex, record->m_openOutlineCount);
-    m_ptOpen = BottomMiddle(record->m_openBox);
+    if (!m_openPolygon.empty()) m_ptOpen = BottomMiddle(record->m_openBox);
     m_closedPolygon =
         CAreaFileCodec::ReadOutline(vertices, vertexCount, record->m_closedOutlineIndex, record->m_closedOutlineCount);
-    m_ptClosed = BottomMiddle(record->m_closedBox);
+    if (!m_closedPolygon.empty()) m_ptClosed = BottomMiddle(record->m_closedBox);
     m_openSearchSquares =
         CAreaFileCodec::ReadCells(vertices, vertexCount, record->m_openCellsIndex, record->m_openCellsCount);
     m_closedSearchSquares =
         CAreaFileCodec::ReadCells(vertices, vertexCount, record->m_closedCellsIndex, record->m_closedCellsCount);
+    if (area != nullptr) {
+        const std::vector<CPoint>& blocked = open ? m_openSearchSquares : m_closedSearchSquares;
+        area->m_searchBitmap.AddDoor(blocked.data(), static_cast<uint16_t>(blocked.size()),
+                                     (m_dwFlags & FLAG_SEE_THROUGH) != 0, (m_dwFlags & FLAG_BLOCKS_BOTH) != 0);
+    }
 
     if (CGameObjectArray::Add(&m_id, this, 0) != CGameObjectArray::SUCCESS) return;
-    AddToArea(area, CAreaFileCodec::DoorPosition(*record), 0, LIST_FRONT);
+    AddToArea(area, open ? m_ptOpen : m_ptClosed, 0, LIST_FRONT);
     if (area != nullptr) area->AddNamedObject(m_typeAI.m_name, m_id);
+}
+
+void CGameDoor::AIUpdate() {
+    if (m_drawPoly > 0 && ExpireTrapHighlights()) --m_drawPoly;
+    m_useRoll = static_cast<uint8_t>(((rand() & 0x7FFF) * 25) >> 13);
+    ProcessAI();
+}
+
+bool CGameDoor::CompressTime(uint32_t ticks) {
+    CGameAIBase::CompressTime(ticks); // script timers
+    if (ExpireTrapHighlights()) {
+        m_drawPoly = ticks >= static_cast<uint32_t>(m_drawPoly > 0 ? m_drawPoly : 0)
+                         ? 0
+                         : static_cast<int16_t>(m_drawPoly - static_cast<int16_t>(ticks));
+    }
+    return true;
+}
+
+void CGameDoor::SetDrawPoly(int16_t ticks) {
+    const bool received = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cMessageHandler.m_bInSetDrawPoly != 0;
+    if (ticks != m_drawPoly && !received) Post(new CMessageSetDrawPoly(ticks, m_id, m_id));
+    m_drawPoly = ticks;
+}
+
+std::vector<CString> CGameDoor::DebugDumpLines(const CString& caption) const {
+    // Names are fixed 32-character fields that need not end in a NUL: never print past them.
+    std::vector<CString> lines;
+    CString line;
+    line.Format("DEBUG DUMP: CGameDoor: Name: %.32s Trigger: %.32s", static_cast<const char*>(m_typeAI.m_name),
+                static_cast<const char*>(m_travelTrigger));
+    lines.push_back(line);
+    lines.push_back(caption);
+    const CString areaName = m_pArea != nullptr ? m_pArea->m_resRef.GetResRefStr() : CString();
+    line.Format("Current Area: %.*s", 8, static_cast<const char*>(areaName));
+    lines.push_back(line);
+    line.Format("Current Position: x=%d y=%d", m_pos.x, m_pos.y);
+    lines.push_back(line);
+    line.Format("Locked: %s\n", TrueFalse((m_dwFlags & FLAG_LOCKED) != 0));
+    lines.push_back(line);
+    line.Format("Lock Difficulty: %d%%\n", static_cast<int>(m_lockDifficulty));
+    lines.push_back(line);
+    line.Format("Key Type: %.*s", 8, static_cast<const char*>(m_keyType.GetResRefStr()));
+    lines.push_back(line);
+    line.Format("Trapped: %s", TrueFalse(m_trap.m_activated != 0));
+    lines.push_back(line);
+    line.Format("Trap Detected: %s", TrueFalse(m_trap.m_detected != 0));
+    lines.push_back(line);
+    line.Format("Reset Trap: %s", TrueFalse((m_dwFlags & FLAG_RESET_TRAP) != 0));
+    lines.push_back(line);
+    line.Format("Trap Detection Difficulty: %d%%", static_cast<int>(m_trap.m_detectionDifficulty));
+    lines.push_back(line);
+    line.Format("Trap Removal Difficulty: %d%%", static_cast<int>(m_trap.m_removalDifficulty));
+    lines.push_back(line);
+    line.Format("Trap Script: %.*s", 8, static_cast<const char*>(m_scriptRes.GetResRefStr()));
+    lines.push_back(line);
+    line.Format("Trap Launching Point: x=%d y=%d", m_trap.m_origin.x, m_trap.m_origin.y);
+    lines.push_back(line);
+    return lines;
+}
+
+void CGameDoor::DebugDump(const CString& caption, uint8_t show) {
+    if (show == 0 || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pEngineWorld == nullptr) return;
+    for (const CString& line : DebugDumpLines(caption))
+        g_pKorvanQuorin->m_pEngineWorld->DisplayText(CString(), line, -1, 0);
 }
 
 bool CGameDoor::CanSaveGame(uint32_t& reason, int, int) {
@@ -121,27 +225,119 @@ void CGameDoor::Marshal(SAreaFileDoorWrapper* out) const {
     CAreaFileCodec::WriteName(m_travelTrigger, record.m_travelTrigger);
 }
 
-void CGameDoor::ToggleDoor(const CAIObjectType& /*opener*/, int /*notCreature*/) {
-    m_dwFlags ^= FLAG_OPEN;
-    m_tiledObject.ToggleState();
-    const bool open = (m_dwFlags & FLAG_OPEN) != 0;
-    if (open && (m_dwFlags & FLAG_KEEP_OUTLINE) == 0) SetDrawPoly(0);
-    ToggleTransitionTrigger(open ? 0 : 1);
+void CGameDoor::ToggleDoor(const CAIObjectType& opener, int force) {
+    CGameSprite* creature = SelectedCreature(opener);
+    const CString key = m_keyType.GetResRefStr();
+    const bool keyNamed = m_keyType.IsValid();
+    if (force == 0 && (m_dwFlags & FLAG_LOCKED) != 0) {
+        const bool hasKey = keyNamed && (PartyHasItem(m_keyType) != 0 ||
+                                         (creature != nullptr && creature->FindItemPersonal(key, 0, 0, 0) != -1));
+        if (!hasKey) {
+            Post(new CMessageDisplayTextRef(-1, static_cast<int32_t>(STRREF_LOCKED), COLOR_LOCKED, COLOR_LOCKED, m_id,
+                                            1, 0, 1, m_id, opener.m_instance));
+            return;
+        }
+    }
+    // A consumable key is used on every toggle, also when the door was not locked.
+    if (keyNamed && (m_dwFlags & FLAG_USES_KEY) != 0 && SubtractPartyItemUse(m_keyType, 1, 0) == 0 &&
+        creature != nullptr) {
+        const int16_t slot = creature->FindItemPersonal(key, 0, 0, 0);
+        if (slot != -1) Post(new CMessageUseItemCharges(slot, 1, m_id, creature->m_id));
+    }
+    if (force == 0) m_dwFlags &= ~FLAG_LOCKED;
+
+    const bool opening = (m_dwFlags & FLAG_OPEN) == 0;
+    if (!opening && (m_dwFlags & FLAG_CLOSES_OVER_OCCUPANTS) == 0 && m_pArea != nullptr &&
+        !m_pArea->m_searchBitmap.CanToggleDoor(m_closedSearchSquares.data(),
+                                               static_cast<uint16_t>(m_closedSearchSquares.size())))
+        return;
+    PlayDoorSound(opening);
+    SwitchState(opening);
+
+    if (ControlledHere(this)) Post(new CMessageDoorStatus(this, m_id, m_id));
+    if (m_trap.m_activated != 0) {
+        Post(new CMessageSetTrigger(CAITrigger(opening ? CAITrigger::OPENED : CAITrigger::CLOSED, opener, 0), m_id,
+                                    m_id));
+        if ((m_dwFlags & FLAG_RESET_TRAP) == 0) {
+            m_trap.m_activated = 0;
+            Post(new CMessageDoorStatus(this, m_id, m_id));
+        }
+    }
 }
 
-void CGameDoor::ToggleTransitionTrigger(int closed) {
+void CGameDoor::SwitchState(bool open) {
+    const int seeThrough = (m_dwFlags & FLAG_SEE_THROUGH) != 0;
+    const int blocksBoth = (m_dwFlags & FLAG_BLOCKS_BOTH) != 0;
+    const std::vector<CPoint>& from = open ? m_closedSearchSquares : m_openSearchSquares;
+    const std::vector<CPoint>& to = open ? m_openSearchSquares : m_closedSearchSquares;
+    if (open) {
+        m_dwFlags |= FLAG_OPEN;
+    } else {
+        m_dwFlags &= ~FLAG_OPEN;
+    }
+    // A door opened in play stands where its closed box ends and a closed one where its open
+    // box ends, so that the two positions swap on every toggle.
+    m_pos = open ? m_ptClosed : m_ptOpen;
+    m_tiledObject.m_nState = open ? CTiledObject::STATE_PRIMARY_TILE : CTiledObject::STATE_SECONDARY_TILE;
+    ToggleTransitionTrigger(open ? 0 : 1);
+    if (m_pArea != nullptr) {
+        m_pArea->m_searchBitmap.RemoveDoor(from.data(), static_cast<uint16_t>(from.size()), seeThrough, blocksBoth);
+        m_pArea->m_searchBitmap.AddDoor(to.data(), static_cast<uint16_t>(to.size()), seeThrough, blocksBoth);
+    }
+}
+
+void CGameDoor::PlayDoorSound(bool opening) {
+    if (m_sound.IsSoundPlaying()) return;
+    const bool secret = (m_dwFlags & FLAG_SECRET) != 0;
+    CResRef name = opening ? m_openSound : m_closeSound;
+    if (!name.IsValid()) {
+        name =
+            CResRef(opening ? (secret ? SOUND_SECRET_OPEN : SOUND_OPEN) : (secret ? SOUND_SECRET_CLOSE : SOUND_CLOSE));
+    }
+    m_sound.SetResRef(name, 1, 1);
+    m_sound.SetChannel(SOUND_CHANNEL, reinterpret_cast<uintptr_t>(m_pArea));
+    int64_t dx = 0;
+    int64_t dy = 0;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pSoundMixer != nullptr) {
+        const int* listener = g_pKorvanQuorin->m_pSoundMixer->GetListenPosition();
+        dx = static_cast<int64_t>(listener[0]) - m_pos.x;
+        dy = static_cast<int64_t>(listener[1]) - m_pos.y;
+    }
+    m_sound.SetPriority(static_cast<int>(DoorSoundPriority(dx, dy)));
+    m_sound.Play(m_pos.x, m_pos.y, m_posZ, 0);
+    Post(new CMessagePlaySoundRef(name, SOUND_CHANNEL, 1, m_id, m_id));
+}
+
+int CGameDoor::DoorSoundPriority(int64_t dx, int64_t dy) {
+    // Nearer doors win a voice: 99 at the listener, falling to 0 at a scaled distance of 80.
+    const int64_t distance = ((dx * dx) >> 8) + static_cast<int64_t>(static_cast<uint64_t>(dy * dy) / 144);
+    const int64_t priority = 99 - distance * 99 / 6400;
+    return priority > 0 ? static_cast<int>(priority) : 0;
+}
+
+void CGameDoor::OnDoorStatusUpdate(uint8_t open, uint32_t flags, uint16_t trapped, uint16_t detected) {
+    const bool isOpen = (m_dwFlags & FLAG_OPEN) != 0;
+    if (isOpen != (open != 0)) SwitchState(open != 0);
+    m_dwFlags = flags;
+    m_trap.m_activated = trapped;
+    m_trap.m_detected = detected;
+}
+
+void CGameDoor::ToggleTransitionTrigger(int disable) {
     if (m_pArea == nullptr || m_travelTrigger.IsEmpty()) return;
-    CVariable* named = m_pArea->m_namedCreatures.FindKey(m_travelTrigger);
+    CString name = m_travelTrigger.Left(TRAVEL_TRIGGER_LENGTH);
+    name.MakeUpper();
+    CVariable* named = m_pArea->m_namedCreatures.FindKey(name);
     if (named == nullptr) return;
     CGameObject* object = nullptr;
     if (CGameObjectArray::GetShare(named->m_intValue, &object) != CGameObjectArray::SUCCESS ||
         object->GetObjectType() != TYPE_TRIGGER)
         return;
     CGameTrigger* region = static_cast<CGameTrigger*>(object);
-    if (closed != 0) {
-        region->m_dwFlags |= CGameTrigger::FLAG_INACTIVE;
+    if (disable != 0) {
+        region->m_dwFlags |= CGameTrigger::FLAG_DOOR_CLOSED;
     } else {
-        region->m_dwFlags &= ~CGameTrigger::FLAG_INACTIVE;
+        region->m_dwFlags &= ~CGameTrigger::FLAG_DOOR_CLOSED;
     }
 }
 

@@ -1,10 +1,33 @@
 #include "area/cgametrigger.h"
 
+#include "app/ckorvanengine.h"
+#include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenworld.h"
 #include "script/caiscript.h"
 #include "video/QuVidPoly.h"
+
+namespace {
+
+bool ControlledHere(const CGameObject* object) {
+    return g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
+           object->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+}
+
+bool ExpireTrapHighlights() {
+    const CVanGame* game = Game();
+    return game != nullptr && game->m_options.m_bExpireTrapHighlights != 0;
+}
+
+const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+
+} // namespace
 
 CGameTrigger::CGameTrigger()
     : m_dwFlags(0), m_drawPoly(0), m_triggerType(0), m_cursorType(0), m_description(static_cast<uint32_t>(-1)),
@@ -71,4 +94,115 @@ bool CGameTrigger::IsOverActivate(const CPoint& point) const {
         return false;
     if (m_polygon.empty()) return true;
     return CVidPoly::IsPtInPoly(m_polygon.data(), static_cast<int32_t>(m_polygon.size()), point);
+}
+
+bool CGameTrigger::DoAIUpdate(uint8_t active, int tick) {
+    if (!CGameObject::DoAIUpdate(active, tick) || IsSwitchedOff()) return false;
+    const bool scripted = m_scriptRes.IsValid();
+    if (m_triggerType != TYPE_PROXIMITY || !ControlledHere(this)) return scripted;
+    CVanGame* game = Game();
+    if ((m_dwFlags & FLAG_TUTORIAL) != 0 && (game == nullptr || game->m_options.m_nTutorialState == 0)) return false;
+    // The armed state is read once, so every creature that steps in on this tick fires it.
+    if (m_trap.m_activated == 0 || m_pArea == nullptr) return scripted;
+    CList<int32_t, int32_t> nearby;
+    m_pArea->GetAllInRange(m_posVertList, m_pos, CAIObjectType::ANYONE, m_boundingRange, GetTerrainTable(), nearby, 0,
+                           0);
+    const bool session = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer();
+    POSITION pos = nearby.GetHeadPosition();
+    while (pos != nullptr) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(nearby.GetNext(pos), &object) != CGameObjectArray::SUCCESS ||
+            object->GetObjectType() != TYPE_SPRITE)
+            continue;
+        CGameSprite* creature = static_cast<CGameSprite*>(object);
+        if ((m_dwFlags & FLAG_ANY_CREATURE) == 0 && game != nullptr &&
+            game->GetCharacterPortraitNum(creature->m_id) == -1 && game->m_allies.Find(creature->m_id) == nullptr)
+            continue;
+        // Only the step that brought the creature in fires: one standing inside does not.
+        if (!IsOverActivate(creature->m_pos) || IsOverActivate(creature->m_posOld)) continue;
+        if (session && creature->m_curAction.m_actionId == CAIAction::REMOVETRAPS) continue;
+        creature->m_posOld = creature->m_pos;
+        Post(new CMessageSetTrigger(CAITrigger(CAITrigger::ENTERED, *creature->GetAIType(), 0), m_id, m_id));
+        if ((m_dwFlags & FLAG_RESET_TRAP) == 0) m_trap.m_activated = 0;
+        CList<int32_t, int32_t> listeners;
+        m_pArea->GetAllInRange(m_pos, CAIObjectType::ANYONE, GetHelpRange(), GetTerrainTable(), listeners, 0, 1);
+        POSITION listener = listeners.GetHeadPosition();
+        while (listener != nullptr) {
+            const int32_t id = listeners.GetNext(listener);
+            Post(new CMessageSetTrigger(CAITrigger(TRIGGER_TRAP_SPRUNG, *creature->GetAIType(), 0), m_id, id));
+        }
+    }
+    return true;
+}
+
+void CGameTrigger::AIUpdate() {
+    if (m_drawPoly > 0 && ExpireTrapHighlights()) --m_drawPoly;
+    ProcessAI();
+}
+
+bool CGameTrigger::CompressTime(uint32_t ticks) {
+    CGameAIBase::CompressTime(ticks); // script timers
+    if (m_triggerType == TYPE_PROXIMITY && ExpireTrapHighlights())
+        m_drawPoly = ticks >= static_cast<uint32_t>(m_drawPoly > 0 ? m_drawPoly : 0)
+                         ? 0
+                         : static_cast<int16_t>(m_drawPoly - static_cast<int16_t>(ticks));
+    m_textId = -1;
+    return true;
+}
+
+void CGameTrigger::SetDrawPoly(int16_t ticks) {
+    const bool received = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cMessageHandler.m_bInSetDrawPoly != 0;
+    if (ticks != m_drawPoly && !received) Post(new CMessageSetDrawPoly(ticks, m_id, m_id));
+    m_drawPoly = ticks;
+}
+
+std::vector<CString> CGameTrigger::DebugDumpLines(const CString& caption) const {
+    std::vector<CString> lines;
+    CString line;
+    static const char* const KINDS[] = {"Proximity", "Info", "Travel"};
+    line.Format("DEBUG DUMP: CGameTrigger - %s", m_triggerType <= TYPE_TRAVEL ? KINDS[m_triggerType] : "Proximity");
+    lines.push_back(line);
+    lines.push_back(caption);
+    const CString areaName = m_pArea != nullptr ? m_pArea->m_resRef.GetResRefStr() : CString();
+    line.Format("Current Area: %.*s", 8, static_cast<const char*>(areaName));
+    lines.push_back(line);
+    line.Format("Current Position: x=%d y=%d", m_pos.x, m_pos.y);
+    lines.push_back(line);
+    if (m_triggerType == TYPE_TRAVEL) {
+        line.Format("Target Area: %.*s", 8, static_cast<const char*>(m_newArea.GetResRefStr()));
+        lines.push_back(line);
+        line.Format("Entry Point Name: %.*s", 32, static_cast<const char*>(m_newEntryPoint));
+        lines.push_back(line);
+        line.Format("Party Required: %s", TrueFalse((m_dwFlags & FLAG_PARTY_REQUIRED) != 0));
+        lines.push_back(line);
+    } else if (m_triggerType == TYPE_INFO) {
+        line.Format("STRREF: %d", static_cast<int>(m_description));
+        lines.push_back(line);
+        line.Format("Description: %s", static_cast<const char*>(CKorvanEngine::FetchString(m_description)));
+        lines.push_back(line);
+    } else {
+        line.Format("Key Type: %.*s", 8, static_cast<const char*>(m_keyType.GetResRefStr()));
+        lines.push_back(line);
+        line.Format("Trapped: %s", TrueFalse(m_trap.m_activated != 0));
+        lines.push_back(line);
+        line.Format("Trap Detected: %s", TrueFalse(m_trap.m_detected != 0));
+        lines.push_back(line);
+        line.Format("Reset Trap: %s", TrueFalse((m_dwFlags & FLAG_RESET_TRAP) != 0));
+        lines.push_back(line);
+        line.Format("Trap Detection Difficulty: %d%%", static_cast<int>(m_trap.m_detectionDifficulty));
+        lines.push_back(line);
+        line.Format("Trap Removal Difficulty: %d%%", static_cast<int>(m_trap.m_removalDifficulty));
+        lines.push_back(line);
+        line.Format("Trap Script: %.*s", 8, static_cast<const char*>(m_scriptRes.GetResRefStr()));
+        lines.push_back(line);
+        line.Format("Trap Launching Point: x=%d y=%d", m_trap.m_origin.x, m_trap.m_origin.y);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void CGameTrigger::DebugDump(const CString& caption, uint8_t show) {
+    if (show == 0 || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pEngineWorld == nullptr) return;
+    for (const CString& line : DebugDumpLines(caption))
+        g_pKorvanQuorin->m_pEngineWorld->DisplayText(CString(), line, -1, 0);
 }

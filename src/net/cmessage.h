@@ -113,6 +113,9 @@ class CMessageHandler {
     // Set while messages from this machine are held back (a received state is being applied):
     // creatures entering and leaving areas meanwhile are not announced.
     uint8_t m_bBlocking = 0;
+    // Set while a received highlight timer (CMessageSetDrawPoly) is applied, so that the object
+    // does not send it back.
+    uint8_t m_bInSetDrawPoly = 0;
 
   private:
     // Whether a session is open, whether the target exists and whether this machine controls

@@ -12,8 +12,15 @@
 
 class CGameDoor;
 
+// Whether a message about an object, from the player senderPlayerId on another machine, may act
+// here: outside a session, and for a message made on this machine (sender 0), always; otherwise
+// only when the sender is the host or the player who controls the object (null: nobody but the
+// host). A refused message is logged with what it was.
+bool AreaObjectMessageAccepted(int32_t senderPlayerId, const CGameObject* object, const char* what);
+
 // Subtype 40 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
-// elsewhere. Its wire form is the value after the two handles.
+// elsewhere. Its wire form is the value after the two handles. From another machine it runs
+// only for the host or the player who controls the issuer, and only on a door.
 class CMessageDoorOpen : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 40;
@@ -26,9 +33,11 @@ class CMessageDoorOpen : public CMessage {
     void Run() override;
 
     uint8_t m_open;
+    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
-// Subtype 41 (BROADCAST_OTHERS): a door's flags and trap-active value as the issuer left them.
+// Subtype 41 (BROADCAST_OTHERS): a door's open bit, flags, trapped and detected values as the
+// machine that controls it left them; where it runs, CGameDoor::OnDoorStatusUpdate applies them.
 class CMessageDoorStatus : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 41;
@@ -38,12 +47,57 @@ class CMessageDoorStatus : public CMessage {
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
+    // Every bit a door's flags word has a meaning for.
+    static constexpr uint32_t DOOR_FLAGS = 0x1F8F;
+
+    uint8_t m_open;
     uint32_t m_flags;
     uint16_t m_trapActivated;
+    uint16_t m_trapDetected;
+    int32_t m_senderPlayerId = 0;
+};
+
+// Subtype 54 (BROADCAST_OTHERS): the highlight timer of a door, container or region on the other
+// machines. While it is applied the handler's m_bInSetDrawPoly is set, so the change is not sent
+// back. From another machine it runs only for the host or the object's controlling player. Its
+// wire form is the object's controlling player and id there (as CMessageDoorOpen) and the
+// 16-bit ticks.
+class CMessageSetDrawPoly : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 54;
+
+    CMessageSetDrawPoly(int16_t ticks, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_ticks(ticks) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    void Run() override;
+
+    int16_t m_ticks;
+    int32_t m_senderPlayerId = 0;
+};
+
+// Subtype 51 (BROADCAST_OTHERS): the target object plays the named sound at its position on the
+// other machines (a door's open and close sounds); the two flag bytes say how (channel 2 and
+// fire-and-forget for doors).
+class CMessagePlaySoundRef : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 51;
+
+    CMessagePlaySoundRef(const CResRef& sound, uint8_t flag1, uint8_t flag2, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_sound(sound), m_flag1(flag1), m_flag2(flag2) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CResRef m_sound;
+    uint8_t m_flag1;
+    uint8_t m_flag2;
 };
 
 // Subtype 42 (BROADCAST): the new flags of a door or container (locked bit, a container's
-// disabled bit).
+// disabled bit). From another machine it runs only for the host or the object's controlling
+// player, and changes only the locked bit of a door.
 class CMessageUnlock : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 42;
@@ -54,9 +108,12 @@ class CMessageUnlock : public CMessage {
     void Run() override;
 
     uint32_t m_flags;
+    int32_t m_senderPlayerId = 0;
 };
 
-// Subtypes 43 and 44 (BROADCAST): a region's or a container's flags and its two trap values.
+// Subtypes 43 and 44 (BROADCAST): a region's or a container's flags and its two trap values. A
+// region's status from another machine runs only for the host or the region's controlling
+// player and changes only its two switch-off bits of the flags.
 class CMessageTrapStatus : public CMessage {
   public:
     CMessageTrapStatus(uint32_t flags, uint16_t trapActivated, uint16_t trapDetected, int32_t callerId,
@@ -67,6 +124,7 @@ class CMessageTrapStatus : public CMessage {
     uint32_t m_flags;
     uint16_t m_trapActivated;
     uint16_t m_trapDetected;
+    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
 class CMessageTriggerStatus : public CMessageTrapStatus {

@@ -104,6 +104,20 @@ void CMessageRemoveItem::Run() {
     creature->m_equipment.m_items[m_slot] = nullptr;
 }
 
+void CMessageUseItemCharges::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || m_slot < 0 || m_slot >= CGameSpriteEquipment::SLOTS) return;
+    CItem*& item = creature->m_equipment.m_items[m_slot];
+    if (item == nullptr) return;
+    const uint16_t count = item->GetUsageCount(0);
+    if (count > m_uses) {
+        item->SetUsageCount(0, static_cast<uint16_t>(count - m_uses));
+        return;
+    }
+    delete item;
+    item = nullptr;
+}
+
 int16_t CMessagePartyGold::GetCommType() const {
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     return game != nullptr && game->m_bArenaCampaign != 0 ? PASS_THROUGH : BROADCAST_FORCED;

@@ -38,6 +38,23 @@ class CMessageRemoveItem : public CMessage {
     int16_t m_slot;
 };
 
+// Subtype 36 (SEND): the item in the target creature's slot gives uses of its first ability (a
+// door's key): its use count drops by uses; an item whose count does not exceed uses is used up
+// and leaves the slot. A slot outside the equipment or without an item changes nothing.
+class CMessageUseItemCharges : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 36;
+
+    CMessageUseItemCharges(int16_t slot, uint16_t uses, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_slot(slot), m_uses(uses) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int16_t m_slot;
+    uint16_t m_uses;
+};
+
 // Subtype 99 (SEND): the target creature's first item of the old name (slot order) gives way to a
 // copy of the new item in its slot; without one the new item takes the first empty pack slot,
 // and with a full pack slot 18 (or the first pack slot holding an item that is not of the new

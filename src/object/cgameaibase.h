@@ -236,6 +236,10 @@ class CGameAIBase : public CGameObject {
     // Whether a party member carries the item in its slots. The members are asked in portrait
     // order and the search ends, false, at the first member that no longer resolves.
     int PartyHasItem(const CResRef& item);
+    // Takes uses of the item from the first party member (portrait order) that carries it, by
+    // a CMessageUseItemCharges to that member (an item with no more uses than that leaves its
+    // slot). 1 when a member was found, 0 when none carries it. The last argument is not used.
+    int SubtractPartyItemUse(const CResRef& item, int16_t uses, int16_t);
     // Sends a copy of the effect to every party member (in a network session only to those this
     // machine controls). The caller keeps the effect.
     void ApplyEffectToParty(CGameEffect* effect);

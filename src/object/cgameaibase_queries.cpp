@@ -8,6 +8,7 @@
 #include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessageitem.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "rules/c2darray.h"
@@ -87,6 +88,21 @@ int CGameAIBase::PartyHasItem(const CResRef& item) {
         if (member == nullptr) return 0;
         if (member->GetObjectType() != TYPE_SPRITE) continue;
         if (static_cast<CGameSprite*>(member)->FindItemPersonal(name, 0, 0, 0) != -1) return 1;
+    }
+    return 0;
+}
+
+int CGameAIBase::SubtractPartyItemUse(const CResRef& item, int16_t uses, int16_t) {
+    CVanGame* game = Game();
+    if (game == nullptr || !item.IsValid() || uses <= 0) return 0;
+    const CString name = item.GetResRefStr();
+    for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
+        CGameObject* member = Lookup(game->m_characterPortraits[slot]);
+        if (member == nullptr || member->GetObjectType() != TYPE_SPRITE) continue;
+        const int16_t itemSlot = static_cast<CGameSprite*>(member)->FindItemPersonal(name, 0, 0, 0);
+        if (itemSlot == -1) continue;
+        Post(new CMessageUseItemCharges(itemSlot, static_cast<uint16_t>(uses), m_id, member->m_id));
+        return 1;
     }
     return 0;
 }

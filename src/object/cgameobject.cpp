@@ -27,7 +27,6 @@ constexpr int CURSOR_GUARD = 16;
 constexpr int CURSOR_TARGET = 20;
 constexpr uint8_t CURSOR_USE_RESOURCE = 255;
 
-
 // Back to the normal pointer: input state 0 and no button of the action bar selected.
 void EndPointerMode(CVanGame* game) {
     game->SetState(STATE_NORMAL, 0);
@@ -36,6 +35,17 @@ void EndPointerMode(CVanGame* game) {
 }
 
 } // namespace
+
+void CGameObject::EndTargetPicking() {
+    if (CVanGame* game = Game()) EndPointerMode(game);
+}
+
+void CGameObject::ClearPendingTarget() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    game->m_lastClickPoint = CPoint(-1, -1);
+    game->m_lastClickTarget = -1;
+}
 
 CGameObject::CGameObject()
     : m_objectType(TYPE_NONE), m_pos(-1, -1), m_posZ(0), m_pArea(nullptr), m_posVertList(nullptr),

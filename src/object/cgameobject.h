@@ -113,6 +113,26 @@ class CGameObject {
     // The answer to a status trigger; the base knows none.
     virtual int EvaluateStatusTrigger(const CAITrigger&) { return 0; }
 
+    // The game's pick modes (CVanGame::m_gameState) and the pending action kinds
+    // (CVanGame::m_iconCursor) that area objects answer when the pointer is on them.
+    static constexpr int16_t PICK_NORMAL = 0;
+    static constexpr int16_t PICK_TARGET = 2; // a target for a pending action
+    static constexpr int16_t PICK_GUARD = 3;
+    static constexpr uint8_t PENDING_ATTACK = 12;   // a weapon attack is readied
+    static constexpr uint8_t PENDING_ABILITY = 18;  // never about doors and regions
+    static constexpr uint8_t PENDING_MAGIC = 20;    // a spell or item ability is readied
+    static constexpr uint8_t PENDING_THIEVING = 36; // picking locks, removing traps
+    static constexpr uint8_t PENDING_OTHER = 40;    // never about doors and regions
+    static constexpr uint8_t PENDING_NONE = 255;
+
+    // Ends the picking of a target for a pending action: input state 0, the picked targets
+    // emptied, no button of the action bar selected and the bar refreshed. Nothing without a
+    // game.
+    static void EndTargetPicking();
+    // Forgets the game's pending target (the last ordered point and target) that clicks on area
+    // objects reset.
+    static void ClearPendingTarget();
+
     uint8_t m_objectType;
     CPoint m_pos;           // area pixels; (-1, -1) while in no area
     int32_t m_posZ;         // height above the ground in pixels

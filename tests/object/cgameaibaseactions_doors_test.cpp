@@ -166,10 +166,11 @@ TEST_F(DoorActions, ALinkedTravelRegionKeepsThirtyTwoCharactersAndFollowsTheDoor
     action.m_string1 = name.c_str();
     EXPECT_EQ(Execute(Actor(), action), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(std::string(static_cast<const char*>(door->m_travelTrigger)), name.substr(0, 32));
-    // The door is closed: the region is switched off; opening the door switches it on.
-    EXPECT_NE(region->m_dwFlags & CGameTrigger::FLAG_INACTIVE, 0u);
+    // The door is closed: the region is switched off by its door (not by a script); opening the
+    // door switches it on.
+    EXPECT_EQ(region->m_dwFlags, CGameTrigger::FLAG_DOOR_CLOSED);
     Run(CAIAction::OPENDOOR, door->m_id);
-    EXPECT_EQ(region->m_dwFlags & CGameTrigger::FLAG_INACTIVE, 0u);
+    EXPECT_EQ(region->m_dwFlags, 0u);
 }
 
 TEST_F(DoorActions, ATileStateChangesOnlyFromTheMatchingState) {
