@@ -35,7 +35,6 @@
 
 namespace {
 
-
 CGameObject* Find(int handle) {
     CGameObject* object = nullptr;
     if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
@@ -1234,6 +1233,8 @@ void CGameArea::OnActivation() {
     SetTimeOfDay(now % CTimerWorld::TIMESCALE_MSEC_PER_DAY, 0);
     m_cVantorix.UpdateLighting();
     SetSoundEnvironment();
+    // Rain heard in the area left starts again here when this area has weather.
+    if (world != nullptr) world->m_weather.OnAreaChange(0);
     m_activationCountdown = ACTIVATION_COUNTDOWN;
     ChooseSongOnActivation();
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineMap() != nullptr)
@@ -1275,6 +1276,7 @@ void CGameArea::OnDeactivation() {
     CVanGame* game = Game();
     if (game != nullptr && !game->m_bInCutSceneMode) game->m_nCurrentCursor = CURSOR_STATE_NORMAL;
     if (CSoundMixer* mixer = Mixer()) mixer->SetActiveArea(NO_SOUND_AREA);
+    if (CScreenWorld* world = World()) world->m_weather.OnAreaChange(1);
     m_activationCountdown = 0;
 }
 

@@ -9,6 +9,7 @@
 #include "area/cgamearea.h"
 #include "area/inispawn.h"
 #include "core/QuDimm.h"
+#include "creature/cgamechunk.h"
 #include "creature/objcreature.h"
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
@@ -20,7 +21,6 @@
 #include "screens/vanscreenworld.h"
 
 namespace {
-
 
 // 2DA tables.
 constexpr int TABLE_RESOURCE_TYPE = 1012;
@@ -386,11 +386,20 @@ int CGameArea::CleanAir(const CResRef& table) {
     for (CList<int32_t, int32_t>* list : {&m_lVertSortFront, &m_lVertSortBack}) {
         for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
             CGameObject* object = Lookup(list->GetNext(pos));
-            // Temporal objects and 3-D fireballs join this test when they exist; area
-            // projectiles are the only lingering kind so far.
-            if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_PROJECTILE) continue;
+            if (object == nullptr) continue;
+            // Area projectiles keep their projectile number, temporal objects their kind. Other
+            // objects of the temporal type (visual effects) have no kind and stay. 3-D fireballs
+            // join this test when they exist.
+            int kind = 0;
+            if (object->GetObjectType() == CGameObject::TYPE_PROJECTILE) {
+                kind = static_cast<int>(static_cast<CProjectileArea*>(object)->m_projectileType);
+            } else if (const auto* temporal = dynamic_cast<const CGameTemporal*>(object); temporal != nullptr) {
+                kind = temporal->m_kind;
+            } else {
+                continue;
+            }
             CString number;
-            number.Format("%d", static_cast<int>(static_cast<CProjectileArea*>(object)->m_projectileType));
+            number.Format("%d", kind);
             CPoint where;
             if (kinds->Find(number, where, 0) != 0) leaving.push_back(object);
         }

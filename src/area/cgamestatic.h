@@ -66,6 +66,16 @@ class CGameStatic : public CGameObject {
     // A non-empty name draws with that BMP's colour table; an empty one goes back to the
     // animation's own palette.
     void SetPalette(const CResRef& palette);
+    // Draws the static when it is enabled, shown, in an hour of its schedule and not hidden by
+    // the low-end option: a movie or texture page with its top-left corner at (x, y + height),
+    // an animation (every cell, centred at (x, y)) through the view's effect surface with the
+    // walls in front cut out, on explored ground only and not in combat while "Disable Statics
+    // During Combat" is on. Nothing without an area or for a part of the picture outside the
+    // view.
+    void Render(CGameArea* area, CVidMode* mode) override;
+    // The effect draw flags of a cell by the record's flags and translucency; tinted adds the
+    // light's flags.
+    uint32_t AnimationDrawFlags(bool tinted) const;
 
     // Whether the schedule allows hour ((now + 2250) mod 108000) / 4500.
     bool IsScheduled(uint32_t now) const;
@@ -87,8 +97,14 @@ class CGameStatic : public CGameObject {
     std::vector<std::unique_ptr<CVidCell>> m_extraCells;
     int32_t m_bCustomPalette;
     CVidBitmap m_customPalette;
+    // The BMP's colour table padded to 256 entries (black past a short table), so a small
+    // table never makes a frame read past its end.
+    std::vector<tagRGBQUAD> m_customColours;
 
   private:
     void BindAnimation();
     void BindMovie();
+    void RenderMovie(CGameArea* area, const CRect& view);
+    void RenderPage(CGameArea* area, const CRect& view);
+    void RenderAnimation(CGameArea* area);
 };

@@ -6,6 +6,7 @@
 #include "area/careafile.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
+#include "net/ckorvanmessage.h"
 #include "video/QuVideo.h"
 
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr uint32_t T = CWeather::WEATHER_TRANSITION_TIME;
 constexpr uint32_t FIRST_WEATHER_DELAY = 4500; // an hour
 constexpr uint32_t DAY = 108000;
-
 
 uint32_t Now() {
     const CVanGame* game = Game();
@@ -36,6 +36,8 @@ bool WeatherOn() {
 }
 
 bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+
+bool Hosting() { return Multiplayer() && g_pQuorin->IsHosting(); }
 
 // A grey of that level in every channel.
 uint32_t Grey(uint32_t level) { return (level & 0xFF) * 0x010101u; }
@@ -83,6 +85,7 @@ void CWeather::CancelCurrentWeather(CGameArea* area, uint32_t now) {
     m_nSnowDensity = 0;
     m_rainStorm.UnInitialize();
     m_snowStorm.UnInitialize();
+    m_fog.UnInitialize();
     SetWind(0, T, 1);
     SetRainSound(0, T);
     m_nWindLevel = 0;
@@ -93,6 +96,11 @@ void CWeather::CancelCurrentWeather(CGameArea* area, uint32_t now) {
     m_nNextWeatherTime = static_cast<uint32_t>(rand()) % DAY + FIRST_WEATHER_DELAY;
     ShowInView(area);
     m_nLastUpdate = now;
+    Broadcast();
+}
+
+void CWeather::Broadcast() const {
+    if (Hosting() && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.WeatherBroadcast(Marshal());
 }
 
 uint32_t CWeather::DrawDuration() {
@@ -161,7 +169,7 @@ void CWeather::ReseatLevel(uint32_t now) {
     }
 }
 
-void CWeather::ResetWeather(CGameArea* area, bool /*prewarmFog*/) {
+void CWeather::ResetWeather(CGameArea* area, bool prewarmFog) {
     CVanGame* game = Game();
     if (m_nWeatherType == KIND_NONE || area == nullptr || game == nullptr || area != game->m_pGameAreaMaster) return;
     const uint32_t now = game->m_worldTimer.m_gameTime;
@@ -174,6 +182,7 @@ void CWeather::ResetWeather(CGameArea* area, bool /*prewarmFog*/) {
         ReseatLevel(now);
         // Fog runs its whole course from now.
         if (m_nWeatherType == KIND_FOG && game->m_options.m_bEnableFog) {
+            if (m_fog.m_bInitialized == 0) m_fog.Initialize(CPoint(), CRect(), area, prewarmFog);
             m_rgbOvercast = CLEAR_COLOR;
             m_nWeatherDuration = DrawDuration();
             m_nWeatherEndTime = now + 6 * T + m_nWeatherDuration;
@@ -204,12 +213,15 @@ void CWeather::SetCurrentWeather(CGameArea* area, uint32_t now, uint8_t kind) {
     if (game == nullptr || !game->m_options.m_bWeatherEnabled || kind == KIND_NONE) return;
     if (kind == KIND_FOG) {
         if (!game->m_options.m_bEnableFog) return;
+        // A fog whose arrays cannot be had stays off: the weather runs its course unseen.
+        m_fog.Initialize(CPoint(), CRect(), area, false);
         m_nWeatherType = KIND_FOG;
         m_nWeatherLevel = 4;
         m_rgbOvercast = CLEAR_COLOR;
         m_nWeatherDuration = DrawDuration();
         m_nLastUpdate = now;
         m_nWeatherEndTime = now + 6 * T + m_nWeatherDuration;
+        Broadcast();
         ShowInView(area);
         return;
     }
@@ -236,6 +248,7 @@ void CWeather::SetCurrentWeather(CGameArea* area, uint32_t now, uint8_t kind) {
     m_nElapsed = 0;
     m_nWeatherEndTime = now + m_nWeatherDuration + 6 * T;
     m_rgbOvercast = CLEAR_COLOR;
+    Broadcast();
     // The view starts from a clear sky: the level and the lightning rise with the weather.
     if (area != nullptr && (area->m_header.m_areaType & CAreaFileHeader::TYPE_WEATHER) != 0)
         area->m_cVantorix.SetCurrentWeather(CLEAR_COLOR, static_cast<int16_t>(kind), 0, 0);
@@ -269,8 +282,15 @@ void CWeather::Update() {
     m_snowStorm.m_nDensity = static_cast<int16_t>(m_nSnowDensity);
     if (m_nWeatherLevel != 0 && m_snowStorm.m_pFlakes != nullptr) m_snowStorm.AsynchronousUpdate();
     CGameArea* master = Master();
-    if (m_nWeatherType == KIND_FOG && master != nullptr && m_nWeatherEndTime + 1 < now)
-        CancelCurrentWeather(master, now);
+    if (m_nWeatherType == KIND_FOG && master != nullptr) {
+        if (m_nWeatherEndTime + 1 < now)
+            CancelCurrentWeather(master, now);
+        else if (static_cast<int64_t>(m_nWeatherEndTime) - now < FOG_FADE_TIME)
+            m_fog.m_bFading = 1;
+    }
+    if (m_nWeatherType == KIND_FOG && m_nWeatherLevel != 0 && m_fog.m_bInitialized != 0 &&
+        game->m_worldTimer.m_active != 0)
+        m_fog.FogUpdate(g_pQuorin != nullptr ? static_cast<int>(g_pQuorin->m_nFrameCount) : 0, Visible());
     if (m_nWeatherType == KIND_NONE) CheckWeather();
 }
 
@@ -504,4 +524,44 @@ void CWeather::GenerateStorm(CGameArea* area, bool rain) {
         m_rainStorm.GenerateDrops(position, screen);
     else
         m_snowStorm.GenerateFlakes(position, screen);
+}
+
+uint16_t CWeather::MapWindLevel(uint16_t level) const {
+    switch (level) {
+    case LEVEL_LIGHT:
+        return WIND_LEVEL_MEDIUM;
+    case LEVEL_MEDIUM:
+    case LEVEL_HEAVY:
+        return WIND_LEVEL_HEAVY;
+    case 0:
+        return m_nWeatherType == KIND_RAIN ? 0 : WIND_LEVEL_FLURRY;
+    default:
+        return 0;
+    }
+}
+
+void CWeather::OnAreaChange(uint8_t leaving) {
+    if (m_nWeatherType != KIND_RAIN) return;
+    if (leaving == 0 && HasWeather(Visible())) {
+        if (!m_rainSound.IsSoundPlaying()) SetRainSound(static_cast<int16_t>(m_nWeatherLevel), m_nRainTime);
+        if (!m_bWindOn) {
+            const uint16_t wind = m_nWeatherLevel == LEVEL_LIGHT ? WIND_LEVEL_MEDIUM
+                                  : m_nWeatherLevel == LEVEL_MEDIUM || m_nWeatherLevel == LEVEL_HEAVY ? WIND_LEVEL_HEAVY
+                                                                                                      : 0;
+            SetWind(static_cast<int16_t>(wind), m_nWindTime, 1);
+        }
+        return;
+    }
+    if (m_rainSound.IsSoundPlaying()) SetRainSound(0, 0);
+    if (m_bWindOn) SetWind(0, 0, 1);
+}
+
+void CWeather::RenderStorms(CVidMode* mode, CGameArea* area, const CRect& view, const CRect& screen, uint32_t colour) {
+    if (mode == nullptr || !HasWeather(area)) return;
+    if (m_rainStorm.m_nDrops > 0 && m_rainStorm.m_nDensity > 0) m_rainStorm.Render(mode, view, screen, colour);
+    if (m_snowStorm.m_pFlakes != nullptr && m_snowStorm.m_nDensity > 0) m_snowStorm.Render(mode, view, screen, colour);
+    if (m_fog.m_bInitialized != 0) {
+        const CRect clip(screen.left, screen.top, screen.left + view.Width(), screen.top + view.Height());
+        m_fog.Render(mode, CPoint(view.left - screen.left, view.top - screen.top), clip, colour);
+    }
 }

@@ -8,10 +8,13 @@
 // only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "audio/QuSound.h"
 #include "core/base.h"
+#include "core/strcore.h"
 #include "fx/cparticle.h"
 
 class CGameArea;
@@ -103,6 +106,109 @@ class CSnowStorm {
     CSnowFlake* m_pFlakes = nullptr;
     int16_t m_nDensity = 0;
     CRect m_rOldView = CRect(-1, -1, -1, -1);
+};
+
+// A drifting mist over the whole area: a density field and a velocity field on a fixed grid of
+// GRID x GRID cells of CELL area pixels (plus a boundary cell on each side), moved by the fluid
+// solver of fogsolver.h and drawn as one texture blended over the view in the colours of the
+// rule table FOGAREA. Edges and random points feed it, or for an area with a FOGPT row one jet.
+// The weather owns one and runs it; arrays are made once per Initialize and reused, and neither
+// the update nor the drawing allocates. Main thread only.
+class CFog {
+  public:
+    static constexpr int GRID = 80;
+    static constexpr int CELL = 68;
+    static constexpr int ORIGIN_X = -164; // area point of the grid's first interior cell
+    static constexpr int ORIGIN_Y = -700;
+    static constexpr float TIME_STEP = 0.0005f;
+    static constexpr float SOURCE_DENSITY = 200.0f;
+    static constexpr float CAPTURE_DECAY = 0.2f;
+    static constexpr int UPDATES_PER_CAPTURE = 5;
+    static constexpr int UPDATES_PER_SECOND = 30; // of the pre-warm
+    static constexpr int ALPHA_MAX = 200;
+    static constexpr float FADE_STEP = 0.001f;
+    // Table values the fog holds itself to: the contrast factor divides by 259 - contrast and
+    // is negative below -255; the jet's 4 x 4 cells stay inside the grid only for a point in
+    // these ranges; a longer pre-warm would hold up entering the area.
+    static constexpr int CONTRAST_MIN = -255;
+    static constexpr int CONTRAST_MAX = 258;
+    static constexpr int JET_X_MIN = -28;
+    static constexpr int JET_X_MAX = 5343;
+    static constexpr int JET_Y_MIN = -564;
+    static constexpr int JET_Y_MAX = 4807;
+    static constexpr int PRE_DISPERSE_MAX = 120;
+    static constexpr size_t ELEMENTS = static_cast<size_t>(GRID + 2) * static_cast<size_t>(GRID + 2);
+
+    CFog() = default;
+    CFog(const CFog&) = delete;
+    CFog& operator=(const CFog&) = delete;
+
+    // Sets the fog up for the area (the point and rectangle are unused): an empty grid, the
+    // colours of the area's FOGAREA row and the jet of its FOGPT row (a jet whose cells would
+    // leave the grid is dropped with a log line, and the edges emit instead); with prewarm,
+    // 30 updates per PRE_DISPERSE_SECOND (at most PRE_DISPERSE_MAX seconds). When the arrays
+    // cannot be had the fog stays off (m_bInitialized 0).
+    void Initialize(const CPoint&, const CRect&, CGameArea* area, bool prewarm);
+    // One update: every fifth (counter % 5 == 0) a capture that decays the density and
+    // emits; in between the picture moves from the last-but-one capture toward the last while
+    // the solver takes a fifth of its step each. Nothing when not initialised or when the
+    // area lacks the weather bit.
+    void FogUpdate(int counter, CGameArea* area);
+    // Draws the density over the view: viewPosition is the area point at the view's top-left,
+    // clip the part of the area on screen in drawing coordinates, colour the light tint
+    // (0x00BBGGRR). Nothing when not initialised or when the visible area lacks the weather
+    // bit. A fading fog loses alpha each call.
+    void Render(CVidMode* mode, const CPoint& viewPosition, const CRect& clip, uint32_t colour);
+    // Makes the nine arrays; false (logged "cannot allocate fog data") when any cannot be had,
+    // with none kept.
+    bool AllocateData();
+    void ClearData();
+    // Frees the arrays; the fog is off.
+    void UnInitialize();
+    // On captures where capture count % period <= window, cell (i, j) gets the velocity.
+    void CheckAndApplyJet(int i, int j, float vy, float vx, int period, int window);
+    // Per channel (inner x weight + outer x (255 - weight)) / 255; top byte 0.
+    static uint32_t MergeColors(uint32_t inner, uint32_t outer, uint32_t weight);
+    // ((contrast + 255) x 259) / ((259 - contrast) x 255) with contrast held in
+    // CONTRAST_MIN..CONTRAST_MAX.
+    static int ContrastFactor(int contrast);
+    // The rows the area reads: the value of the global "FOG_TYPE" when it exists, else the
+    // area's resource name.
+    static CString Key(const CGameArea* area);
+    // The texel alpha of a density: trunc(density x alpha) x factor, held in 0..ALPHA_MAX.
+    static int TexelAlpha(float density, float alpha, int factor);
+    static int Index(int i, int j) { return i + (GRID + 2) * j; }
+
+    // Allocation hook of the tests: when set and true, AllocateData fails.
+    static inline bool (*ALLOCATION_FAILS)() = nullptr;
+    // The random swirl's cell, shared by every fog; -1 until first drawn.
+    static inline int32_t randStartX = -1;
+    static inline int32_t randStartY = -1;
+
+    std::vector<float> m_previous, m_display, m_latest, m_u, m_v, m_uPrev, m_vPrev, m_dens, m_densPrev;
+    int32_t m_nGridSize = GRID;
+    float m_timeStep = TIME_STEP;
+    float m_diffusion = 0;
+    float m_viscosity = 0;
+    float m_sourceDensity = SOURCE_DENSITY;
+    uint8_t m_bJet = 0;
+    int32_t m_jetAmount = 0;
+    int32_t m_jetDuration = 0;
+    CPoint m_jetCell;
+    float m_jetU = 0;
+    float m_jetV = 0;
+    int32_t m_nCaptures = 0;
+    uint8_t m_bFading = 0;
+    uint8_t m_bInitialized = 0;
+    float m_alpha = 0;
+    int32_t m_contrast = 85;
+    uint32_t m_innerColour = 0xFFFFFF;
+    uint32_t m_outerColour = 0xFFFFFF;
+    int32_t m_preDisperse = 0;
+
+  private:
+    void Capture();
+    void Emit();
 };
 
 class CWeather {
@@ -214,6 +320,20 @@ class CWeather {
     CSound m_windSound;
     CRainStorm m_rainStorm;
     CSnowStorm m_snowStorm;
+    CFog m_fog;
+
+    // The party starts to leave the visible area (leaving 1: loading screen, world-map travel)
+    // or the new area is shown (0). Only while it rains: shown in an area with weather, the
+    // rain sound and the wind start again where they stopped; otherwise both stop.
+    void OnAreaChange(uint8_t leaving);
+    // The wind level of a weather level: 4 gives 32, 8 and 12 give 48; 0 gives 0 for rain and
+    // 16 for the other kinds.
+    uint16_t MapWindLevel(uint16_t level) const;
+    // Draws the falling rain or snow over the view and the fog over the whole area, lit by the
+    // light colour (0x00BBGGRR): the visible area's view calls it from its post-render pass with
+    // the part of the area on screen in area pixels (view) and where that lies in drawing
+    // coordinates (screen). Nothing without a video mode or for an area without weather.
+    void RenderStorms(CVidMode* mode, CGameArea* area, const CRect& view, const CRect& screen, uint32_t colour);
 
     // -- Weather that scripts start.
     // Starts a weather kind in the area (kind 0 only cancels): nothing on a client of a session;
@@ -238,4 +358,6 @@ class CWeather {
     void GenerateStorm(CGameArea* area, bool rain);
     // Whether the area takes part in weather (its type's weather bit).
     static bool HasWeather(const CGameArea* area);
+    // The host of a session tells the other machines the weather word.
+    void Broadcast() const;
 };

@@ -152,6 +152,15 @@ class CKorvanMessage {
     // machine's world map; every player is told (the area as a length byte and at most 8
     // characters, then the byte). False, nothing queued, outside a session.
     bool SendMapWorldRevealArea(const CString& area, uint8_t visible);
+    // The weather word: the host of an open session tells every other machine (type
+    // MSG_TYPE_WEATHER, the word as two bytes low first). True when queued.
+    static constexpr uint8_t MSG_TYPE_WEATHER = 'W';
+    static constexpr uint8_t MSG_SUBTYPE_WEATHER_BROADCAST = 'B';
+    bool WeatherBroadcast(uint16_t word);
+    // A weather word arrived: read whole and handed to the world screen's weather with the
+    // sender, which takes it only on a client and only from the host. False, logged, for a
+    // message cut short or without a world screen.
+    bool OnWeatherBroadcast(int senderPlayerId, const uint8_t* message, uint32_t length);
     // An area-flag message arrived: applied only when it comes from the host's player id and is
     // whole; otherwise refused and logged. True when applied.
     bool OnSetAreaFlag(int senderPlayerId, const uint8_t* message, uint32_t length);

@@ -53,6 +53,7 @@ void CScreenWorld::AsynchronousUpdate(int) {
         script->ProcessAI();
     }
 
+    m_weather.Update();
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
     }

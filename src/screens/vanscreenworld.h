@@ -47,8 +47,8 @@ class CScreenWorld : public CKorvanEngine {
 
     // The world tick, run by the world screen (full 1) and under the cover of the other
     // in-game screens (full 0). Nothing while no game is loaded. The game script object is
-    // placed in the visible area when it stands in no area and runs its AI update; then every
-    // loaded area runs its update, in slot order.
+    // placed in the visible area when it stands in no area and runs its AI update; then the
+    // weather updates, and every loaded area runs its update, in slot order.
     void AsynchronousUpdate(int full);
     void TimerAsynchronousUpdate() override { AsynchronousUpdate(1); }
 

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "ScriptedAreaRandom.h"
 #include "WorldTest.h"
 #include "area/cgamestatic.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
 
 namespace {
 
@@ -206,4 +210,150 @@ TEST_F(StaticAnimation, AMissingPictureUpdatesNothing) {
         EXPECT_EQ(animation->m_vidCell.m_currentFrame, 0);
         EXPECT_EQ(animation->Cells().size(), 1u);
     }
+}
+
+namespace {
+
+constexpr int SIZE = 64;
+constexpr int PVRZ_TYPE = 1028;
+constexpr uint32_t RED = 0x0000FF; // 0x00BBGGRR as read back: the page's colour
+
+// Statics drawn for real into a hidden 64 x 64 window, the view showing the area's top-left
+// corner one to one, every fog tile explored.
+class StaticDraw : public StaticAnimation {
+  protected:
+    void SetUp() override {
+        StaticAnimation::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+        ExploreArea(false);
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, SIZE, SIZE));
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+        m_record.m_posX = 20;
+        m_record.m_posY = 30;
+        m_record.m_height = 10;
+        const CImageBytes page = WriteSolidPvrz(16, 16, 0xF800);
+        Serve("PAGE", PVRZ_TYPE, std::string(page.begin(), page.end()));
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        m_window.Close();
+        StaticAnimation::TearDown();
+    }
+    // Draws the static over a cleared frame and reads the frame back.
+    std::vector<uint32_t> Drawn(CGameStatic* animation) {
+        DrawClear();
+        animation->Render(m_area, &m_mode);
+        std::vector<uint32_t> pixels(SIZE * SIZE);
+        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
+        return pixels;
+    }
+    // The pixel at (x, y) from the top, 0x00BBGGRR.
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
+        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
+    }
+    // Drawn: some channel near full (the frames' colours are full channels; the fade step of
+    // the effect blit takes at most a little off).
+    static bool IsLit(uint32_t pixel) {
+        return (pixel & 0xFF) >= 0xF0 || (pixel >> 8 & 0xFF) >= 0xF0 || (pixel >> 16 & 0xFF) >= 0xF0;
+    }
+
+    CFixedPipelineWindow m_window;
+    CVidMode m_mode{SIZE, SIZE, false, false};
+};
+
+} // namespace
+
+// The 2 x 2 frame has its centre at (1, 1): drawn at (20, 30) it covers (19..20, 29..30), not
+// the sorting point 10 pixels lower.
+TEST_F(StaticDraw, AnAnimationIsDrawnAtItsPointAboveWhereItSorts) {
+    CGameStatic* animation = Build();
+    EXPECT_EQ(animation->m_pos, CPoint(20, 40));
+    const std::vector<uint32_t> frame = Drawn(animation);
+    EXPECT_TRUE(IsLit(At(frame, 19, 29)));
+    EXPECT_TRUE(IsLit(At(frame, 20, 30)));
+    EXPECT_EQ(At(frame, 21, 30), 0u);
+    EXPECT_EQ(At(frame, 20, 39), 0u);
+    EXPECT_EQ(animation->Marshal().m_posY, 30);
+
+    animation->m_header.m_flags |= CGameStatic::FLAG_MIRRORED;
+    EXPECT_TRUE(IsLit(At(Drawn(animation), 20, 30))) << "mirrored about its centre: x + 1 - 2";
+}
+
+// The frame is drawn with the BMP's colour table, padded to 256 entries, until an empty name
+// gives the animation its own palette back.
+TEST_F(StaticDraw, TheCustomPaletteIsTheOneDrawnUntilAnEmptyNameDropsIt) {
+    m_record.m_flags |= CGameStatic::FLAG_CUSTOM_PALETTE;
+    std::memcpy(m_record.m_palette, "WATERPAL", 8);
+    CGameStatic* animation = Build();
+    ASSERT_EQ(animation->m_customColours.size(), 256u);
+    EXPECT_TRUE(IsLit(At(Drawn(animation), 20, 30)));
+    EXPECT_EQ(animation->m_vidCell.m_cPalette.m_pPalette, animation->m_customColours.data());
+    EXPECT_EQ(animation->m_customColours[1].rgbBlue, 0xFF);
+    animation->SetPalette(CResRef(""));
+    EXPECT_TRUE(IsLit(At(Drawn(animation), 20, 30)));
+    EXPECT_NE(animation->m_vidCell.m_cPalette.m_pPalette, animation->m_customColours.data());
+}
+
+TEST_F(StaticDraw, NothingIsDrawnUnseenOffScheduleDisabledOrInCombatWhenAsked) {
+    const struct {
+        const char* why;
+        std::function<void(CGameStatic*)> change;
+        bool drawn;
+    } cases[] = {
+        {"as it stands", [](CGameStatic*) {}, true},
+        {"unexplored", [this](CGameStatic*) { m_area->m_visibility.SetAreaUnexplored(); }, false},
+        {"not shown", [](CGameStatic* s) { s->m_bShown = 0; }, false},
+        {"disabled", [](CGameStatic* s) { s->m_header.m_flags &= ~CGameStatic::FLAG_ENABLED; }, false},
+        {"off schedule", [](CGameStatic* s) { s->m_header.m_schedule = 0; }, false},
+        {"low end", [this](CGameStatic*) { m_game->m_options.m_bVeryLowPerformance = 1; }, false},
+        {"in combat",
+         [this](CGameStatic*) {
+             m_game->m_options.m_bDisableStaticsDuringCombat = 1;
+             m_area->m_battleSongCounter = 1;
+         },
+         false},
+        {"in combat but always shown",
+         [this](CGameStatic* s) {
+             m_game->m_options.m_bDisableStaticsDuringCombat = 1;
+             m_area->m_battleSongCounter = 1;
+             s->m_header.m_flags |= CGameStatic::FLAG_ALWAYS_SHOWN;
+         },
+         true},
+        {"outside the view", [this](CGameStatic*) { m_area->m_cVantorix.SetViewPosition(200, 200, 1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_game->m_options.m_bVeryLowPerformance = 0;
+        m_game->m_options.m_bDisableStaticsDuringCombat = 0;
+        m_area->m_battleSongCounter = 0;
+        m_area->m_visibility.SetAreaExplored();
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+        CGameStatic* animation = Build();
+        c.change(animation);
+        EXPECT_EQ(IsLit(At(Drawn(animation), 20, 30)), c.drawn);
+    }
+}
+
+// A page of 8 x 8 pixels with its top-left corner at (x, y + height) = (20, 40); a second one
+// at (60, 0) is cut at the view's right edge.
+TEST_F(StaticDraw, ATexturePageFillsItsRectangleFromTheSortingPoint) {
+    std::memcpy(m_record.m_animation, "PAGE\0\0\0", 8);
+    m_record.m_flags = CGameStatic::FLAG_ENABLED | CGameStatic::FLAG_TEXTURE_PAGE;
+    m_record.m_width = 8;
+    m_record.m_heightPixels = 8;
+    CGameStatic* page = Build();
+    ASSERT_NE(page->m_pTexture, nullptr);
+    std::vector<uint32_t> frame = Drawn(page);
+    EXPECT_EQ(At(frame, 20, 40), RED);
+    EXPECT_EQ(At(frame, 27, 47), RED);
+    EXPECT_EQ(At(frame, 28, 47), 0u);
+    EXPECT_EQ(At(frame, 20, 39), 0u);
+
+    m_record.m_posX = 60;
+    m_record.m_posY = 0;
+    m_record.m_height = 0;
+    frame = Drawn(Build());
+    EXPECT_EQ(At(frame, 63, 7), RED);
+    EXPECT_EQ(At(frame, 59, 7), 0u);
 }
