@@ -1,0 +1,221 @@
+// A frame of ambient weather over a 1920 x 1080 view: rain (750 drops, 250 advanced, 250
+// drawn), snow (250 flakes) and fog (one update of the simulation and the density texture
+// drawn over the view), each advanced and drawn through the real renderer and flushed. The
+// goal is under 1 ms a frame each. The reference is the same frame's clear and flush alone, so
+// the ratio shows what the weather adds to an empty frame.
+#include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
+#include "area/careafile.h"
+#include "area/cgamearea.h"
+#include "area/cweather.h"
+#include "core/QuIni.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
+
+#include "BenchRatio.h"
+#include "BenchWindow.h"
+#include "TextResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 1920;
+constexpr int HEIGHT = 1080;
+
+// The renderer on one hidden window for the whole program.
+bool OpenRenderer(std::string& error) {
+    static bool opened = false;
+    static bool ok = false;
+    if (opened) return ok;
+    opened = true;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    if (!CreateBenchGLWindow("bench_ambient", WIDTH, HEIGHT, window, context, error)) return false;
+    if (g_lua == nullptr) bootstrapLua();
+    KVWritePrivateProfileString("Graphics", "Shaders", "0");
+    if (!DrawInit(nullptr)) {
+        error = "the renderer did not start";
+        return false;
+    }
+    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
+    DrawResetDevice(WIDTH, HEIGHT, false);
+    DrawViewport(0, 0, WIDTH, HEIGHT);
+    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+    ok = true;
+    return true;
+}
+
+// A game with one visible area that has weather, its view at (2000, 1500).
+class CWeatherWorld {
+  public:
+    CWeatherWorld() {
+        m_app.m_pObjectGame = new CVanGame();
+        m_game = m_app.m_pObjectGame;
+        m_area = new CGameArea(0);
+        m_area->m_bAreaLoaded = 1;
+        m_area->m_resRef = "AR0100";
+        m_area->m_header.m_areaType = CAreaFileHeader::TYPE_WEATHER;
+        m_game->m_gameAreas[0] = m_area;
+        m_game->m_visibleArea = 0;
+        m_game->m_pGameAreaMaster = m_area;
+        m_game->m_worldTimer.m_active = 1;
+        m_area->m_cVantorix.m_areaSize = CSize(6000, 4000);
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, WIDTH, HEIGHT));
+        m_area->m_cVantorix.SetViewPosition(2000, 1500, 1);
+        srand(1);
+    }
+    ~CWeatherWorld() { CGameObjectArray::Clean(); }
+    CRect View() const { return CRect(2000, 1500, 2000 + WIDTH, 1500 + HEIGHT); }
+
+    CTextResources m_resources;
+    CKorvanQuorin m_app;
+    CVanGame* m_game = nullptr;
+    CGameArea* m_area = nullptr;
+    CVidMode m_mode{WIDTH, HEIGHT, false, false};
+};
+
+const CRect SCREEN(0, 0, WIDTH, HEIGHT);
+
+void EmptyFrame() {
+    DrawClear();
+    DrawFlip();
+}
+
+// The share of the frame that was not black after one drawing: the check that the benchmark
+// drew at all.
+int LitPixels(const std::vector<uint32_t>& pixels) {
+    int lit = 0;
+    for (uint32_t pixel : pixels)
+        if ((pixel & 0x00FFFFFFu) != 0) ++lit;
+    return lit;
+}
+template <class DRAW> int LitAfter(DRAW draw) {
+    DrawClear();
+    draw();
+    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
+    DrawReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
+    return LitPixels(pixels);
+}
+
+} // namespace
+
+static void BM_RainFrame(benchmark::State& state) {
+    std::string error;
+    if (!OpenRenderer(error)) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return;
+    }
+    CWeatherWorld world;
+    CRainStorm rain;
+    rain.GenerateDrops(CPoint(2000, 1500), SCREEN);
+    rain.m_nDensity = CRainStorm::DENSITY_HEAVY_STORM;
+    // Let the drops fall into their places before looking.
+    for (int i = 0; i < 60; ++i)
+        rain.AsynchronousUpdate();
+    if (LitAfter([&] { rain.Render(&world.m_mode, world.View(), SCREEN, 0xFFC0C0C0u); }) == 0) {
+        state.SkipWithError("the rain drew nothing");
+        return;
+    }
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            DrawClear();
+            rain.AsynchronousUpdate();
+            rain.Render(&world.m_mode, world.View(), SCREEN, 0xFFC0C0C0u);
+            DrawFlip();
+        });
+        ratio.Reference(EmptyFrame);
+    }
+    ratio.Report(state, "ratio_to_empty_frame");
+}
+BENCHMARK(BM_RainFrame)->Unit(benchmark::kMicrosecond);
+
+static void BM_SnowFrame(benchmark::State& state) {
+    std::string error;
+    if (!OpenRenderer(error)) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return;
+    }
+    CWeatherWorld world;
+    CSnowStorm snow;
+    snow.GenerateFlakes(CPoint(2000, 1500), SCREEN);
+    snow.m_nDensity = CSnowStorm::DENSITY_HEAVY_STORM;
+    if (LitAfter([&] { snow.Render(&world.m_mode, world.View(), SCREEN, 0x00FFFFFFu); }) == 0) {
+        state.SkipWithError("the snow drew nothing");
+        return;
+    }
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            DrawClear();
+            snow.AsynchronousUpdate();
+            snow.Render(&world.m_mode, world.View(), SCREEN, 0x00FFFFFFu);
+            DrawFlip();
+        });
+        ratio.Reference(EmptyFrame);
+    }
+    ratio.Report(state, "ratio_to_empty_frame");
+}
+BENCHMARK(BM_SnowFrame)->Unit(benchmark::kMicrosecond);
+
+// The fog's five updates cycle through a capture and four solver parts: each round is five
+// frames, one whole solver step, and the figure per frame is a fifth of it.
+static void BM_FogFrame(benchmark::State& state) {
+    std::string error;
+    if (!OpenRenderer(error)) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return;
+    }
+    CWeatherWorld world;
+    CFog fog;
+    fog.Initialize(CPoint(), CRect(), world.m_area, false);
+    if (fog.m_bInitialized == 0) {
+        state.SkipWithError("the fog did not start");
+        return;
+    }
+    // The bench serves no FOGAREA: the table's defaults for a grey mist. A fog that stands over
+    // the whole area, as after a long pre-warm: the work per frame does not depend on the values.
+    fog.m_alpha = 0.85f;
+    fog.m_contrast = 85;
+    fog.m_innerColour = 0xC0C0C0;
+    fog.m_outerColour = 0x808080;
+    for (std::vector<float>* field : {&fog.m_dens, &fog.m_latest, &fog.m_previous, &fog.m_display})
+        std::fill(field->begin(), field->end(), 50.0f);
+    int counter = 0;
+    for (; counter < 50; ++counter)
+        fog.FogUpdate(counter, world.m_area);
+    const CRect clip(0, 0, WIDTH, HEIGHT);
+    if (LitAfter([&] { fog.Render(&world.m_mode, CPoint(2000, 1500), clip, 0x00FFFFFFu); }) == 0) {
+        state.SkipWithError("the fog drew nothing");
+        return;
+    }
+    constexpr int FRAMES = CFog::UPDATES_PER_CAPTURE;
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            for (int frame = 0; frame < FRAMES; ++frame) {
+                DrawClear();
+                fog.FogUpdate(counter++, world.m_area);
+                fog.Render(&world.m_mode, CPoint(2000, 1500), clip, 0x00FFFFFFu);
+                DrawFlip();
+            }
+        });
+        ratio.Reference([] {
+            for (int frame = 0; frame < FRAMES; ++frame)
+                EmptyFrame();
+        });
+    }
+    ratio.Report(state, "ratio_to_empty_frame");
+    if (state.counters.count("ms") != 0)
+        state.counters["ms_per_frame"] = static_cast<double>(state.counters["ms"]) / FRAMES;
+    state.counters["captures"] = fog.m_nCaptures;
+}
+BENCHMARK(BM_FogFrame)->Unit(benchmark::kMicrosecond);
