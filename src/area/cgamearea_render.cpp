@@ -64,9 +64,13 @@ void CGameArea::Render(CVidMode* mode) {
             RenderList(m_lVertSortBack, mode);
             RenderList(m_lVertSortFront, mode);
             RenderList(m_lVertSortFlight, mode);
+            const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+            if (game != nullptr && game->m_options.m_bRenderTravelRegions != 0 && world != nullptr &&
+                world->m_bHighlightEnabled != 0)
+                view.RenderTransitions(mode, m_searchBitmap);
             view.RenderAOE(mode);
             view.RenderFog(mode, m_visibility);
-            view.RenderBolt(mode);
+            view.PostRender(mode, m_searchBitmap);
             RenderDragFeedback(game);
             // The search map's debug views, each while its switch is on and its key is held.
             if (game != nullptr) {

@@ -1,6 +1,9 @@
 #include "area/vantileset.h"
 
+#include "app/Quorin.h"
+#include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
+#include "game/vangame.h"
 #include "video/QuVidMosaic.h"
 #include "video/QuVidPal.h"
 #include "video/draw.h"
@@ -190,6 +193,11 @@ void CVanTileSet::Invalidate() {
 
 int CVanTileSet::Render(int tile, int stencil, const CRect& clip, int x, int y, const CVisibilityMap::TILE_CODE& code,
                         uint32_t flags, uint8_t variant) {
+    // The options of tile drawing: nearest-neighbour filtering, and translucent water in the
+    // game variants that have it.
+    const CVanGame* game = Game();
+    if (game != nullptr && game->m_options.m_bNearestNeighbourScaling != 0) flags |= FLAG_NEAREST;
+    if (CQuorin::ENGINE_MODE != 0) flags |= FLAG_TRANSLUCENCY;
     if (x + TILE < clip.left || clip.right < x || y + TILE < clip.top || clip.bottom < y) return 1;
     if (!Valid(tile) || m_pTileSet == nullptr) return 0;
     CTileRecord& record = m_tiles[static_cast<size_t>(tile)];
@@ -231,7 +239,8 @@ int CVanTileSet::Render(int tile, int stencil, const CRect& clip, int x, int y, 
     CVRamPool::CSlot* slot = m_pPool != nullptr ? m_pPool->GetSlot(record.m_nSlot) : nullptr;
     if (slot != nullptr && slot->m_pOwner == this && slot->m_nTile == tile) {
         if (slot->m_nTexture == 0) {
-            slot->m_nTexture = DrawGenTexture(GL_LINEAR, false, WRAP_CLAMP, false);
+            slot->m_nTexture =
+                DrawGenTexture((flags & FLAG_NEAREST) != 0 ? GL_NEAREST : GL_LINEAR, false, WRAP_CLAMP, false);
             record.m_bUpToDate = false;
         }
         if (slot->m_nTexture != 0) {

@@ -1,6 +1,7 @@
 #include "area/vantorix.h"
 
 #include "core/QuResGame.h"
+#include "video/QuVidCell.h"
 
 CVantorix::~CVantorix() {
     ClearAOE();

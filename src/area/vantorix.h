@@ -20,6 +20,7 @@
 
 class CGameArea;
 class CResWED;
+class CSearchBitmap;
 
 // One queued area-of-effect preview of the view: kind CVantorix::AOE_*, its point, two sizes
 // (circle: radius twice; cone: radius and angle in degrees; rectangle: half-width and
@@ -268,6 +269,35 @@ class CVantorix {
     // The screen position (viewport coordinates) of a tile of the last computed window.
     CPoint TileScreenPosition(int32_t column, int32_t row) const;
 
+    // -- Passes over the objects (vantorix_post.cpp).
+    // The search map's terrain of the cells from which the party leaves the area.
+    static constexpr int16_t TRAVEL_TERRAIN = 14;
+    // The travel markers: frame 0 of this sequence of the pointer animation.
+    static constexpr const char* TRANSITION_CELL = "CURSORS";
+    static constexpr uint16_t TRANSITION_SEQUENCE = 34;
+    // Markers sit this far inside the bottom and right borders, and the left ones this far in.
+    static constexpr int32_t TRANSITION_INSET_FAR = 40;
+    static constexpr int32_t TRANSITION_INSET_NEAR = 20;
+    // Alpha of the rain drops.
+    static constexpr uint32_t RAIN_ALPHA = 0x55;
+    // Markers along the borders of the visible part of the area where the search map has runs
+    // of TRAVEL_TERRAIN cells: one at the middle of each run on the top and bottom borders, one
+    // half way along each run on the left and right borders, clipped to the viewport. Uses the
+    // tile window of the last Render.
+    void RenderTransitions(CVidMode* mode, const CSearchBitmap& searchMap);
+    // The weather over the area's part of the viewport (rain in the lightning colour, snow in
+    // the last global light, each while its level is not 0 and the world screen exists), the
+    // called lightning bolt, and the black fade while the video mode fades. 0 without a mode,
+    // else 1.
+    int PostRender(CVidMode* mode, const CSearchBitmap& searchMap);
+    // The area's rectangle at the last render position in viewport coordinates, cut to the
+    // viewport; (0, 0, 0, 0) when they do not meet.
+    CRect GetAreaScreenRect() const;
+    // An area point in viewport coordinates at the last render position.
+    CPoint ToLastRender(int32_t x, int32_t y) const;
+    int32_t m_nTransitionMarkers = 0;  // by the last RenderTransitions
+    int32_t m_nWeatherLayersDrawn = 0; // by the last PostRender
+
     CVidMode* m_pVidMode = nullptr;
     uint32_t m_rgbLastGlobalLight = 0xFFFFFF;
     int32_t m_nLastRainLevel = 0;
@@ -276,6 +306,13 @@ class CVantorix {
     int32_t m_nVisibleTilesX = 0, m_nVisibleTilesY = 0;
 
   private:
+    // The travel-marker animation, bound on first use.
+    CVidCell* TransitionCell();
+    void DrawTransitionMarker(int32_t x, int32_t y);
+    std::unique_ptr<CVidCell> m_pTransitionCell;
+    // The ground-glow animation, bound on first use.
+    CVidCell* GroundGlowCell();
+    std::unique_ptr<CVidCell> m_pGroundGlowCell;
     uint32_t AnimationTick() const;
     void ComputeTileWindow();
     void DrawBlackTile(int32_t x, int32_t y);
@@ -471,6 +508,28 @@ class CVantorix {
     // layout; else 1 when a wall was drawn.
     int FXRenderClippingPolys(int x, int y, int heightOffset, const CPoint& centre, const CRect& rect, uint8_t dithered,
                               uint32_t flags);
+    // The ground glow of lit projectiles and effects: frame (size.cx - 3) / 5 of this
+    // animation, drawn with these flags added.
+    static constexpr const char* GROUND_GLOW_CELL = "GRNDGLOW";
+    static constexpr uint32_t GROUND_GLOW_FLAGS = 0x200;
+    // The glow's tint for a light and a colour under the global tint (white: the colour as it
+    // is, else per channel colour x tint / 256): per channel min(255, 127 - tinted / 2 + light),
+    // a channel of 64 or less left at 0. 0 when the light is black.
+    static uint32_t GetGroundGlowColour(uint32_t light, uint32_t colour, uint32_t tint);
+    // Draws the ground glow centred at pos (walls in front of it cut out) when the light gives a
+    // glow, then prepares and locks the effect surface for the caller's frame with a copy of
+    // the background: the lock's result, 0 when the preparation fails or without a video mode.
+    int FXLockPrepForLighting(CRect& rect, const CPoint& pos, const CPoint& centre, const CSize& size, uint32_t light,
+                              uint32_t colour, uint32_t flags);
+    // A highlighted outline of area points, filled a quarter opaque and outlined in the colour,
+    // clipped to clip (area coordinates) within the viewport. Outlines that turn one way are
+    // drawn directly; others are filled through the effect surface in blocks of its size over
+    // their visible part. 0 for no points or fewer than 2, or without a video mode; else 1.
+    int FillPoly(const CPoint* points, int16_t count, const CRect& clip, uint32_t colour);
+    // The same operation.
+    int OutlinePoly(const CPoint* points, int16_t count, const CRect& clip, uint32_t colour);
+    bool m_bGroundGlowDrawn = false; // by the last FXLockPrepForLighting
+    int32_t m_nFillBlocks = 0;       // effect-surface blocks of the last FillPoly
     // Empties both polygon caches (the layout changed).
     void FreeWallCaches();
     // Rasterised masks of small walls: (right - left) x (bottom - top) cells, non-zero inside.

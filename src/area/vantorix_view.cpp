@@ -10,6 +10,8 @@
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "ui/ui.h"
+#include "ui/uiMenu.h"
+#include "video/QuVidCell.h"
 #include "video/QuVideo.h"
 
 namespace {
@@ -20,7 +22,6 @@ constexpr float ACTIONBAR_HEIGHT = 60.0f;
 // A scroll to the right or left goes diagonally down once the target lies this many exact units
 // below: a pixel below is enough, a rounding remainder is not.
 constexpr int64_t DIAGONAL_THRESHOLD = 6;
-
 
 bool ShowBlackSpace() {
     const CVanGame* game = Game();
@@ -33,6 +34,16 @@ bool ZoomLocked() {
 }
 
 bool MenuShows(const char* name) { return uiIsMenuOnStack(CString(name)) != 0 && !uiIsHidden(); }
+
+// The area of a named menu item (what Vantorix_GetArea answers); empty for an unknown item.
+struct CItemArea {
+    int32_t w = 0, h = 0;
+};
+CItemArea ItemArea(const char* name) {
+    const uiItem* item = uiLookupItem(name);
+    if (item == nullptr) return {};
+    return {static_cast<int32_t>(item->area.w), static_cast<int32_t>(item->area.h)};
+}
 
 uint32_t Now() { return CVantorix::s_pScrollClock != nullptr ? CVantorix::s_pScrollClock() : SDL_GetTicks(); }
 
@@ -98,8 +109,15 @@ void CVantorix::FitViewPosition(int32_t& x, int32_t& y, const CRect& viewport) {
     const int32_t marginX = black ? w / 2 : 0;
     const int32_t marginY = black ? h / 2 : 0;
 
-    const int32_t leftExtra = marginX;
-    const int32_t rightExtra = marginX;
+    // The sidebars cover part of the viewport: the view may pass the area's edge by their width.
+    const float zoom = m_fZoom;
+    auto sidebar = [zoom, marginX](const char* menu, const char* item) {
+        float extra = static_cast<float>(marginX);
+        if (MenuShows(menu)) extra += zoom * static_cast<float>(ItemArea(item).w);
+        return static_cast<int32_t>(extra);
+    };
+    const int32_t leftExtra = sidebar("LEFT_SIDEBAR", "leftSidebarBackground");
+    const int32_t rightExtra = sidebar("RIGHT_SIDEBAR", "rightSidebarBackground");
     if (x < -leftExtra) x = -leftExtra;
     const int32_t maxX = rightExtra + m_areaSize.cx - w;
     if ((x >= 0 && x > maxX) || (x < 0 && 2 * x > maxX)) {
@@ -113,7 +131,14 @@ void CVantorix::FitViewPosition(int32_t& x, int32_t& y, const CRect& viewport) {
     if (MenuShows("WORLD_ACTIONBAR")) {
         float base = static_cast<float>(static_cast<int32_t>(ACTIONBAR_HEIGHT * m_fZoom));
         if (uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0) base *= 2.0f;
-        bottomExtra = static_cast<int32_t>(base);
+        // The dialogue panel or the message log stands on the action bar.
+        if (uiIsMenuOnStack(CString("WORLD_DIALOG")) != 0)
+            bottomExtra =
+                static_cast<int32_t>(m_fZoom * static_cast<float>(ItemArea("worldDialogBackground").h) + base);
+        else if (uiIsMenuOnStack(CString("WORLD_MESSAGES")) != 0)
+            bottomExtra = static_cast<int32_t>(m_fZoom * static_cast<float>(ItemArea("messagesRect").h) + base);
+        else
+            bottomExtra = static_cast<int32_t>(base);
     }
     bottomExtra = std::max(bottomExtra, marginY);
     if (y < -marginY) {

@@ -87,7 +87,12 @@ void CMessageStartScroll::Run() {
             break;
         }
     }
-    world->StartScroll(m_end, m_speed);
+    // The message carries view centres; the world screen scrolls the view's top-left corner.
+    CGameArea* visible = game->GetVisibleArea();
+    const CPoint half = visible != nullptr ? CPoint(visible->m_cVantorix.m_rectViewPort.Width() / 2,
+                                                    visible->m_cVantorix.m_rectViewPort.Height() / 2)
+                                           : CPoint(0, 0);
+    world->StartScroll(CPoint(m_end.x - half.x, m_end.y - half.y), m_speed);
 }
 
 void CMessageExploreArea::Run() {

@@ -169,7 +169,6 @@ void ShowCompileErrors(const CResRef& dialog, const char* kind, const CString& e
 
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr; }
 
-
 void Send(CMessage* message) {
     if (g_pKorvanQuorin != nullptr) {
         g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
@@ -239,7 +238,7 @@ void ShowOwner(CGameSprite* owner) {
     const int64_t dx = static_cast<int64_t>(target.x) - x;
     const int64_t dy = static_cast<int64_t>(target.y) - y;
     const bool near = dx * dx + dy * dy <= CGameDialogSprite::SCROLL_DISTANCE_SQUARED;
-    world->StartScroll(target, static_cast<uint8_t>(onScreen || near ? CGameDialogSprite::SCROLL_SPEED : 0));
+    world->StartScroll(target, static_cast<int16_t>(onScreen || near ? CGameDialogSprite::SCROLL_SPEED : 0));
 }
 
 CAIScriptFile* Compiler() {

@@ -1,5 +1,8 @@
 #include "screens/vanscreenworld.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -60,6 +63,17 @@ void CScreenWorld::AsynchronousUpdate(int) {
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
+}
+
+void CScreenWorld::StartScroll(const CPoint& end, int16_t speed) {
+    m_scroll = CScroll{end, speed, 1};
+    CVanGame* game = Game();
+    CGameArea* area = game != nullptr ? game->GetVisibleArea() : nullptr;
+    if (area == nullptr) return;
+    // Script speeds count frames of a 24-frame second; the view steps once per frame.
+    const int32_t scaled = speed > 0 ? speed * static_cast<int32_t>(CQuorin::TIMER_UPDATES_PER_SECOND) / 24 : speed;
+    area->m_cVantorix.SetScrollDest(end);
+    area->m_cVantorix.m_nScrollSpeed = static_cast<int16_t>(std::clamp<int32_t>(scaled, INT16_MIN, INT16_MAX));
 }
 
 void CScreenWorld::HideInterface() {

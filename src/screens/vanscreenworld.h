@@ -139,15 +139,19 @@ class CScreenWorld : public CKorvanEngine {
     int ReadyEndCredits(uint8_t);
     // Set when the game ends with the credits.
     uint8_t m_bEndCredits = 0;
-    // A scroll of the view centre to the point at the speed that a script started; the view
-    // moves there over the next frames.
-    void StartScroll(const CPoint& end, uint8_t speed) { m_scroll = CScroll{end, speed, 1}; }
+    // Scrolls the visible area's view to the view position end over the next frames (speed 0
+    // jumps, a negative speed closes 1 / -speed of the way each frame, a positive one moves at
+    // speed x TIMER_UPDATES_PER_SECOND / 24 steps of CVantorix::Scroll) and records the scroll.
+    // Without a visible area only the record is kept.
+    void StartScroll(const CPoint& end, int16_t speed);
     struct CScroll {
         CPoint m_end;
-        uint8_t m_speed = 0;
+        int16_t m_speed = 0;
         uint8_t m_bActive = 0;
     };
     CScroll m_scroll;
+    // Travel markers and object outlines may be shown (the touch interface's highlighting).
+    uint8_t m_bHighlightEnabled = 1;
     // -- Settings scripts change. The object whose movement the view follows (-1: none), and the
     // banter hold-back and state-display override, each a time and a flag, which the banter and
     // state timers read.

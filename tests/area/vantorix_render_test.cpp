@@ -11,9 +11,12 @@
 #include "ImageWriters.h"
 #include "WorldTest.h"
 #include "area/cgamearea.h"
+#include "area/cweather.h"
 #include "area/vantorix.h"
 #include "core/QuDimm.h"
 #include "core/QuResGame.h"
+#include "screens/vanscreenworld.h"
+#include "video/QuVideo.h"
 #include "video/draw.h"
 
 namespace {
@@ -287,4 +290,182 @@ TEST_F(ViewDraw, CellsWithoutFramesOrWithBadIndicesDrawNothing) {
     EXPECT_EQ(At(frame, 30, 94), GREEN) << "divisor 0: frame 101 % 2 of tiles 2, 1";
     EXPECT_EQ(At(frame, 94, 94), 0u) << "tile 60 is not in the set";
     EXPECT_EQ(view.m_nTilesDrawn, 1);
+}
+
+namespace {
+
+// The passes over the objects, drawn through a video mode over a 2 x 2 tile area of white tiles
+// that fills the 128-pixel viewport exactly; its search map is 8 x 10 cells.
+class ViewPost : public ViewDraw {
+  protected:
+    void SetUp() override {
+        ViewDraw::SetUp();
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+        // Tile textures take the channel order of the mode's surface: RGBA, as the window's.
+        m_mode.m_nGreenShift = 8;
+        m_mode.m_nBlueShift = 16;
+        ServeTiles("WHITES", {WHITE});
+        // The travel marker: sequence 34 of the pointer animation, a red 6 x 6 square.
+        CBamWriter bam;
+        CBamFrame frame;
+        frame.width = frame.height = 6;
+        frame.centerX = frame.centerY = 3;
+        frame.pixels = std::vector<uint8_t>(36, 1);
+        const uint16_t red = bam.AddFrame(frame);
+        for (int sequence = 0; sequence <= CVantorix::TRANSITION_SEQUENCE; ++sequence)
+            bam.AddCycle({red});
+        bam.SetPalette(CPaletteColours(256, 0x00FF0000));
+        const CImageBytes image = bam.Build();
+        Serve(CVantorix::TRANSITION_CELL, 1000, std::string(image.begin(), image.end()));
+        CWedLayout file;
+        file.overlays = {CWedLayer{2, 2, "WHITES", 0, {}, {0, 0, 0, 0}}};
+        Bind(file);
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        ViewDraw::TearDown();
+    }
+    // A search map of 8 x 10 open cells with these travel cells.
+    void SetTravelCells(const std::vector<CPoint>& cells) {
+        std::vector<uint8_t> pixels(80, 1);
+        for (const CPoint& cell : cells)
+            pixels[static_cast<size_t>(cell.y) * 8 + cell.x] = CVantorix::TRAVEL_TERRAIN;
+        ASSERT_TRUE(m_area->m_searchBitmap.SetPixels(m_area, pixels.data(), 8, 10, 4));
+    }
+    // One frame: the tile layers, then the pass, read back (reading clears the frame).
+    template <class Pass> std::vector<uint32_t> Frame(Pass pass) {
+        DrawClear();
+        EXPECT_EQ(m_area->m_cVantorix.Render(nullptr, 0), CVantorix::RENDER_OK);
+        pass(m_area->m_cVantorix);
+        std::vector<uint32_t> pixels(SIZE * SIZE);
+        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
+        return pixels;
+    }
+    std::vector<uint32_t> Markers() {
+        return Frame([this](CVantorix& view) { view.RenderTransitions(&m_mode, m_area->m_searchBitmap); });
+    }
+    CVidMode m_mode{SIZE, SIZE, false, false};
+};
+
+} // namespace
+
+// One marker per run: at the middle of a run on the top and bottom borders (40 pixels up from
+// the bottom), half way between the tile rows where a run began and ended on the right (40 in)
+// and left (20 in) borders.
+TEST_F(ViewPost, TravelMarkersSitAtTheRunsOfTravelCellsAlongTheBorders) {
+    const struct {
+        const char* name;
+        std::vector<CPoint> cells;
+        CPoint marker;
+    } cases[] = {
+        {"top, cells 2 to 5", {{2, 0}, {3, 0}, {4, 0}, {5, 0}}, {64, 2}},
+        {"bottom, cells 3 to 6", {{3, 9}, {4, 9}, {5, 9}, {6, 9}}, {80, 88}},
+        {"right, tile rows 0 to 1", {{7, 3}, {7, 4}, {7, 5}, {7, 6}}, {88, 42}},
+        {"left, within tile row 1", {{0, 6}, {0, 7}, {0, 8}}, {20, 74}},
+    };
+    for (const auto& c : cases) {
+        SetTravelCells(c.cells);
+        const std::vector<uint32_t> frame = Markers();
+        EXPECT_EQ(m_area->m_cVantorix.m_nTransitionMarkers, 1) << c.name;
+        EXPECT_EQ(At(frame, c.marker.x, c.marker.y), RED) << c.name;
+        EXPECT_EQ(At(frame, c.marker.x + 6, c.marker.y), WHITE) << c.name << ": the marker is 6 pixels wide";
+    }
+    // Two runs on one border give two markers; a map without travel cells none.
+    SetTravelCells({{2, 0}, {3, 0}, {5, 0}});
+    Markers();
+    EXPECT_EQ(m_area->m_cVantorix.m_nTransitionMarkers, 2);
+    SetTravelCells({});
+    Markers();
+    EXPECT_EQ(m_area->m_cVantorix.m_nTransitionMarkers, 0);
+}
+
+// Borders out of sight are not scanned: scrolled down and right, the top and left runs vanish.
+TEST_F(ViewPost, TravelMarkersOnlyShowOnVisibleBorders) {
+    SetTravelCells({{2, 0}, {3, 0}, {0, 7}, {0, 8}});
+    CVantorix& view = m_area->m_cVantorix;
+    view.m_ptCurrentPosition = CPoint(64, 64);
+    Markers();
+    EXPECT_EQ(view.m_nTransitionMarkers, 0);
+}
+
+// Snow falls in the last global light while its level is not 0; the fade darkens the viewport.
+TEST_F(ViewPost, PostRenderDrawsTheSnowWhileItFallsAndTheBlackFade) {
+    CVantorix& view = m_area->m_cVantorix;
+    CSnowStorm& snow = m_app->m_pEngineWorld->m_weather.m_snowStorm;
+    snow.GenerateFlakes(CPoint(0, 0), CRect(0, 0, SIZE, SIZE));
+    snow.m_nDensity = CSnowStorm::FLAKES;
+    auto notWhite = [](const std::vector<uint32_t>& frame) {
+        int count = 0;
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x)
+                count += At(frame, x, y) != WHITE ? 1 : 0;
+        return count;
+    };
+    for (int level : {0, 1}) {
+        view.m_nSnowLevel = level;
+        const int flakes = notWhite(
+            Frame([this](CVantorix& shown) { EXPECT_EQ(shown.PostRender(&m_mode, m_area->m_searchBitmap), 1); }));
+        if (level == 0)
+            EXPECT_EQ(flakes, 0);
+        else
+            EXPECT_GT(flakes, 0) << "flakes show over the tiles";
+        EXPECT_EQ(view.m_nWeatherLayersDrawn, level);
+    }
+    view.m_nSnowLevel = 0;
+    m_mode.m_nFade = 0;
+    const std::vector<uint32_t> faded =
+        Frame([this](CVantorix& shown) { shown.PostRender(&m_mode, m_area->m_searchBitmap); });
+    EXPECT_TRUE(Dark(At(faded, 64, 64))) << "fully faded";
+    m_mode.m_nFade = CVidMode::NUM_FADE_FRAMES;
+    EXPECT_EQ(view.PostRender(nullptr, m_area->m_searchBitmap), 0);
+}
+
+// In the game variants with translucent water, a base tile over an overlay without a stencil
+// tile is drawn half transparent over it; elsewhere it stays opaque.
+TEST_F(ViewDraw, TranslucentWaterFollowsTheGameVariant) {
+    ServeTiles("WATER", {WHITE});
+    CWedLayout file;
+    file.overlays = {CWedLayer{1, 1, "COLORS", 0, {CWedEntry{0, 1, -1, 2}}, {0}}, CWedLayer{1, 1, "WATER"}};
+    CVantorix& view = Bind(file);
+    view.SetViewPosition(0, 0, 1);
+    EXPECT_EQ(At(Draw(), 30, 30), RED);
+    CQuorin::ENGINE_MODE = 1;
+    const uint32_t blended = At(Draw(), 30, 30);
+    CQuorin::ENGINE_MODE = 0;
+    EXPECT_EQ(blended & 0xFF, 0xFFu) << std::hex << blended;
+    EXPECT_GT(blended >> 8 & 0xFF, 0x60u) << "white shows through";
+    EXPECT_LT(blended >> 8 & 0xFF, 0xA0u) << "at about half";
+}
+
+// Zoomed in twice, a tile split into a red and a blue half keeps a hard edge with the option
+// "Use Nearest Neighbour Scaling" and is blended across the edge without it.
+TEST_F(ViewDraw, NearestNeighbourScalingKeepsTileEdgesHard) {
+    std::vector<uint8_t> pixels(4096);
+    for (int i = 0; i < 4096; ++i)
+        pixels[static_cast<size_t>(i)] = (i % 64) < 32 ? 1 : 2;
+    const CImageBytes bytes = WriteTisPaletteTiles({MakeTisPaletteTile({0, 0xFF0000, 0x0000FF}, pixels)});
+    Serve("SPLIT", 1003, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    CWedLayout file;
+    file.overlays = {CWedLayer{1, 1, "SPLIT", 0, {}, {0}}};
+    CVantorix& view = Bind(file);
+    view.SetViewPosition(0, 0, 1);
+    m_app->m_bSmoothTiles = 0;
+    auto zoomed = [&] {
+        DrawClear();
+        DrawBeginScaled(0, 0, SIZE / 2, SIZE / 2, 0, 0, SIZE, SIZE);
+        EXPECT_EQ(view.Render(nullptr, 0), CVantorix::RENDER_OK);
+        DrawEndScaled();
+        std::vector<uint32_t> frame(SIZE * SIZE);
+        DrawReadPixels(0, 0, SIZE, SIZE, frame.data());
+        return frame;
+    };
+    m_game->m_options.m_bNearestNeighbourScaling = 1;
+    const std::vector<uint32_t> nearest = zoomed();
+    m_pool.ClearAll();
+    m_game->m_options.m_bNearestNeighbourScaling = 0;
+    const std::vector<uint32_t> linear = zoomed();
+    EXPECT_EQ(At(nearest, 63, 20), RED);
+    EXPECT_EQ(At(nearest, 64, 20), BLUE);
+    EXPECT_NE(At(linear, 63, 20), RED) << "the edge pixels mix both halves";
+    EXPECT_EQ(At(linear, 20, 20), RED);
 }

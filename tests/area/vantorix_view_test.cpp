@@ -2,9 +2,16 @@
 // position, and zoom with its limits and rubber band.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "WorldTest.h"
+#include "app/QuorinLua.h"
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
+#include "ui/ui.h"
+#include "ui/uiLua.h"
+#include "ui/uiMenu.h"
+#include "ui/uiParse.h"
 #include "video/QuVideo.h"
 
 namespace {
@@ -62,6 +69,42 @@ TEST_F(ViewGeometry, ANarrowAreaIsCentredWithBlackSpace) {
     x = -200;
     view().FitViewPosition(x, y, view().m_rectViewPort);
     EXPECT_EQ(x, -200);
+}
+
+// The sidebars let the view pass the left and right edges by their widths, the dialogue panel
+// (or the message log) on the action bar the bottom edge by its height plus the bar's.
+TEST_F(ViewGeometry, SidebarsAndTheDialoguePanelWidenTheLimits) {
+    if (g_lua == nullptr) {
+        ASSERT_EQ(bootstrapLua(), LUA_OK);
+    }
+    uiLoadFunctions();
+    uiResetForTests();
+    const char* menus = "menu { name 'LEFT_SIDEBAR' label { name 'leftSidebarBackground' area 0 0 100 700 } }\n"
+                        "menu { name 'RIGHT_SIDEBAR' label { name 'rightSidebarBackground' area 0 0 80 700 } }\n"
+                        "menu { name 'WORLD_ACTIONBAR' label { area 0 0 1 1 } }\n"
+                        "menu { name 'WORLD_DIALOG' label { name 'worldDialogBackground' area 0 0 500 200 } }\n"
+                        "menu { name 'WORLD_MESSAGES' label { name 'messagesRect' area 0 0 500 150 } }";
+    ASSERT_TRUE(uiLoadMenuText(menus, static_cast<int>(strlen(menus))));
+    m_game->m_options.m_bShowBlackSpace = 0;
+    auto held = [this](int32_t x, int32_t y) {
+        view().FitViewPosition(x, y, view().m_rectViewPort);
+        return CPoint(x, y);
+    };
+    EXPECT_EQ(held(-1000, 5000), CPoint(0, 1500 - 480)) << "no menus, no black space";
+    uiPush("LEFT_SIDEBAR");
+    uiPush("RIGHT_SIDEBAR");
+    uiPush("WORLD_ACTIONBAR");
+    uiPush("WORLD_MESSAGES");
+    EXPECT_EQ(held(-1000, 5000), CPoint(-100, 150 + 60 + 1500 - 480));
+    EXPECT_EQ(held(5000, -1000), CPoint(80 + 2000 - 640, 0));
+    uiPush("WORLD_DIALOG");
+    EXPECT_EQ(held(0, 5000).y, 200 + 60 + 1500 - 480) << "the dialogue panel before the message log";
+    view().m_fZoom = 1.5f;
+    EXPECT_EQ(held(-1000, 0).x, -150) << "menu sizes grow with the zoom";
+    view().m_fZoom = 1.0f;
+    uiPop("LEFT_SIDEBAR");
+    EXPECT_EQ(held(-1000, 0).x, 0);
+    uiResetForTests();
 }
 
 TEST_F(ViewGeometry, ScreenPointsConvertThroughTheZoomedViewport) {

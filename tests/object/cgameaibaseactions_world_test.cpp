@@ -411,5 +411,7 @@ TEST_F(WorldActions, TheViewScrollsFromItsCentre) {
     EXPECT_EQ(scrolls[0]->m_speed, 5);
     Pump();
     EXPECT_EQ(m_app->m_pEngineWorld->m_scroll.m_bActive, 1);
-    EXPECT_EQ(m_app->m_pEngineWorld->m_scroll.m_end.x, 900);
+    // The message's end is the view's centre; the view scrolls its top-left corner there.
+    EXPECT_EQ(m_app->m_pEngineWorld->m_scroll.m_end, CPoint(900 - 320, 700 - 240));
+    EXPECT_EQ(m_area->m_cVantorix.m_nScrollSpeed, 2 * 30 / 24);
 }

@@ -337,11 +337,11 @@ TEST_F(Conversation, TheViewScrollsSmoothlyOnlyOverAShortWay) {
     const struct {
         CPoint m_owner;
         CPoint m_view;
-        uint8_t m_speed;
+        int16_t m_speed;
     } cases[] = {
-        {CPoint(140, 100), CPoint(0, 0), static_cast<uint8_t>(-4)}, // on screen
-        {CPoint(800, 600), CPoint(0, 0), static_cast<uint8_t>(-4)}, // 600 pixels away
-        {CPoint(3000, 3000), CPoint(0, 0), 0},                      // far off: the view jumps
+        {CPoint(140, 100), CPoint(0, 0), -4},  // on screen
+        {CPoint(800, 600), CPoint(0, 0), -4},  // 600 pixels away
+        {CPoint(3000, 3000), CPoint(0, 0), 0}, // far off: the view jumps
     };
     CDlgWriter writer("BOB");
     writer.State(m_hello, "True()").TextReply(m_yes, 0);

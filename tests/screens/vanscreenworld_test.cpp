@@ -56,3 +56,25 @@ TEST_F(WorldTick, TheWorldTickRunsTheGameScriptAndEveryArea) {
     EXPECT_EQ(script->m_pArea, m_area);
     EXPECT_EQ(script->m_nAIUpdateCount, 3);
 }
+
+// A scroll started on the world screen reaches the visible view: a positive speed counts frames
+// of a 24-frame second, a negative one (a share of the way) and 0 (a jump) pass unchanged.
+TEST_F(WorldTick, StartScrollGivesTheVisibleViewItsDestinationAndSpeed) {
+    m_game->m_options.m_bShowBlackSpace = 1;
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    CVantorix& view = m_area->m_cVantorix;
+    const struct { int16_t speed, expected; } cases[] = {{8, 8 * 30 / 24}, {24, 30}, {-4, -4}, {0, 0}};
+    for (const auto& c : cases) {
+        view.m_ptScrollDest = CPoint(-1, -1);
+        world->StartScroll(CPoint(300, 200), c.speed);
+        EXPECT_EQ(view.m_ptScrollDest, CPoint(300, 200)) << c.speed;
+        EXPECT_EQ(view.m_nScrollSpeed, c.expected) << c.speed;
+        EXPECT_EQ(world->m_scroll.m_speed, c.speed);
+    }
+    // Without a visible area the scroll is only recorded.
+    m_game->m_visibleArea = 0xFF;
+    view.m_ptScrollDest = CPoint(-1, -1);
+    world->StartScroll(CPoint(50, 60), 3);
+    EXPECT_EQ(view.m_ptScrollDest, CPoint(-1, -1));
+    EXPECT_EQ(world->m_scroll.m_end, CPoint(50, 60));
+}
