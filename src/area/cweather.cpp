@@ -556,10 +556,8 @@ void CWeather::OnAreaChange(uint8_t leaving) {
     if (m_bWindOn) SetWind(0, 0, 1);
 }
 
-void CWeather::RenderStorms(CVidMode* mode, CGameArea* area, const CRect& view, const CRect& screen, uint32_t colour) {
+void CWeather::RenderFog(CVidMode* mode, CGameArea* area, const CRect& view, const CRect& screen, uint32_t colour) {
     if (mode == nullptr || !HasWeather(area)) return;
-    if (m_rainStorm.m_nDrops > 0 && m_rainStorm.m_nDensity > 0) m_rainStorm.Render(mode, view, screen, colour);
-    if (m_snowStorm.m_pFlakes != nullptr && m_snowStorm.m_nDensity > 0) m_snowStorm.Render(mode, view, screen, colour);
     if (m_fog.m_bInitialized != 0) {
         const CRect clip(screen.left, screen.top, screen.left + view.Width(), screen.top + view.Height());
         m_fog.Render(mode, CPoint(view.left - screen.left, view.top - screen.top), clip, colour);

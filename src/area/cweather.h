@@ -329,11 +329,12 @@ class CWeather {
     // The wind level of a weather level: 4 gives 32, 8 and 12 give 48; 0 gives 0 for rain and
     // 16 for the other kinds.
     uint16_t MapWindLevel(uint16_t level) const;
-    // Draws the falling rain or snow over the view and the fog over the whole area, lit by the
-    // light colour (0x00BBGGRR): the visible area's view calls it from its post-render pass with
-    // the part of the area on screen in area pixels (view) and where that lies in drawing
-    // coordinates (screen). Nothing without a video mode or for an area without weather.
-    void RenderStorms(CVidMode* mode, CGameArea* area, const CRect& view, const CRect& screen, uint32_t colour);
+    // Draws the running fog, lit by the light colour (0x00BBGGRR): the visible area's view calls
+    // it from its post-render pass (before the rain and snow, which it draws from the storms
+    // here with their own colours) with the part of the area on screen in area pixels (view)
+    // and where that lies in drawing coordinates (screen). Nothing without a video mode or for
+    // an area without weather.
+    void RenderFog(CVidMode* mode, CGameArea* area, const CRect& view, const CRect& screen, uint32_t colour);
 
     // -- Weather that scripts start.
     // Starts a weather kind in the area (kind 0 only cancels): nothing on a client of a session;

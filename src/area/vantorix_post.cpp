@@ -127,7 +127,10 @@ int CVantorix::PostRender(CVidMode* mode, const CSearchBitmap&) {
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
     if (world != nullptr && screen.Width() > 0 && screen.Height() > 0) {
         const uint32_t light = mode->ApplyBrightnessContrast(m_rgbLastGlobalLight & 0x00FFFFFFu);
-        // The fog banks are drawn by the fog's own object once the world screen owns one.
+        if (m_nFogLevel != 0) {
+            world->m_weather.RenderFog(mode, m_pArea, view, screen, light);
+            ++m_nWeatherLayersDrawn;
+        }
         if (m_nRainLevel != 0) {
             const uint32_t rain =
                 mode->ApplyBrightnessContrast(mode->ApplyFadeAmount(m_rgbLightningColor)) & 0x00FFFFFFu;

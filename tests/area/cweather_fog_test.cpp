@@ -374,11 +374,9 @@ TEST_F(WeatherFogDraw, TheWeathersPostRenderDrawsItsFog) {
     CWeather weather;
     weather.SetCurrentWeather(m_area, 100, CWeather::KIND_FOG);
     std::fill(weather.m_fog.m_display.begin(), weather.m_fog.m_display.end(), 1000.0f);
-    weather.RenderStorms(&m_mode, m_area, CRect(1000, 1000, 1000 + SIZE, 1000 + SIZE), CRect(0, 0, SIZE, SIZE),
-                         0xFFFFFF);
+    weather.RenderFog(&m_mode, m_area, CRect(1000, 1000, 1000 + SIZE, 1000 + SIZE), CRect(0, 0, SIZE, SIZE), 0xFFFFFF);
     ExpectNear(At(Frame(), 32, 32), 0x2B009D);
     DrawClear();
-    weather.RenderStorms(nullptr, m_area, CRect(1000, 1000, 1000 + SIZE, 1000 + SIZE), CRect(0, 0, SIZE, SIZE),
-                         0xFFFFFF);
+    weather.RenderFog(nullptr, m_area, CRect(1000, 1000, 1000 + SIZE, 1000 + SIZE), CRect(0, 0, SIZE, SIZE), 0xFFFFFF);
     EXPECT_EQ(At(Frame(), 32, 32), 0u) << "no video mode";
 }
