@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/Quorin.h"
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
 #include "area/cgamespawning.h"
@@ -18,7 +19,20 @@ template <class T> T* FindOfType(CGameObject* object, uint8_t type) {
     return object != nullptr && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
 }
 
+// A container's flags as a message from another machine may leave them: only the bits in mask
+// change.
+uint32_t PeerFlags(uint32_t held, uint32_t sent, uint32_t mask, int32_t senderPlayerId) {
+    return senderPlayerId == 0 ? sent : (held & ~mask) | (sent & mask);
+}
+
 } // namespace
+
+bool MessageAcceptedFrom(int32_t senderPlayerId, const CGameObject& object) {
+    if (senderPlayerId == 0 || g_pQuorin == nullptr || !g_pQuorin->IsMultiplayer()) return true;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    return (host > 0 && senderPlayerId == host) || senderPlayerId == object.m_remotePlayerID;
+}
 
 void CMessageDoorOpen::MarshalMessage(uint8_t** data, uint32_t* length) {
     // The controlling machine knows the door by its own id, which the door records here.
@@ -57,8 +71,11 @@ void CMessageDoorStatus::Run() {
 void CMessageUnlock::Run() {
     CGameObject* object = FindObject(m_targetId);
     if (CGameDoor* door = FindOfType<CGameDoor>(object, CGameObject::TYPE_DOOR)) door->m_dwFlags = m_flags;
-    if (CGameContainer* container = FindOfType<CGameContainer>(object, CGameObject::TYPE_CONTAINER))
-        container->m_dwFlags = m_flags;
+    if (CGameContainer* container = FindOfType<CGameContainer>(object, CGameObject::TYPE_CONTAINER)) {
+        if (!MessageAcceptedFrom(m_senderPlayerId, *container)) return;
+        container->m_dwFlags =
+            PeerFlags(container->m_dwFlags, m_flags, CMessageContainerStatus::PEER_FLAGS, m_senderPlayerId);
+    }
 }
 
 void CMessageTriggerStatus::Run() {
@@ -71,10 +88,21 @@ void CMessageTriggerStatus::Run() {
 
 void CMessageContainerStatus::Run() {
     CGameContainer* container = FindOfType<CGameContainer>(FindObject(m_targetId), CGameObject::TYPE_CONTAINER);
-    if (container == nullptr) return;
-    container->m_dwFlags = m_flags;
+    if (container == nullptr || !MessageAcceptedFrom(m_senderPlayerId, *container)) return;
+    container->m_dwFlags = PeerFlags(container->m_dwFlags, m_flags, PEER_FLAGS, m_senderPlayerId);
     container->m_trap.m_activated = m_trapActivated;
     container->m_trap.m_detected = m_trapDetected;
+}
+
+void CMessageSetDrawPoly::Run() {
+    CGameObject* object = FindObject(m_targetId);
+    s_applying = true;
+    if (CGameDoor* door = FindOfType<CGameDoor>(object, CGameObject::TYPE_DOOR)) door->SetDrawPoly(m_ticks);
+    if (CGameContainer* container = FindOfType<CGameContainer>(object, CGameObject::TYPE_CONTAINER))
+        container->SetDrawPoly(m_ticks);
+    if (CGameTrigger* region = FindOfType<CGameTrigger>(object, CGameObject::TYPE_TRIGGER))
+        region->SetDrawPoly(m_ticks);
+    s_applying = false;
 }
 
 void CMessageSetForceActionPick::Run() {

@@ -11,6 +11,12 @@
 #include "net/cmessage.h"
 
 class CGameDoor;
+class CGameObject;
+
+// Whether a message about an area object that arrived from the machine of senderPlayerId may
+// act: always outside a session and for a message made here (sender 0); otherwise only from the
+// player who controls the object or from the host.
+bool MessageAcceptedFrom(int32_t senderPlayerId, const CGameObject& object);
 
 // Subtype 40 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
 // elsewhere. Its wire form is the value after the two handles.
@@ -54,6 +60,7 @@ class CMessageUnlock : public CMessage {
     void Run() override;
 
     uint32_t m_flags;
+    int32_t m_senderPlayerId = 0; // the machine it came from; 0: made here
 };
 
 // Subtypes 43 and 44 (BROADCAST): a region's or a container's flags and its two trap values.
@@ -67,6 +74,7 @@ class CMessageTrapStatus : public CMessage {
     uint32_t m_flags;
     uint16_t m_trapActivated;
     uint16_t m_trapDetected;
+    int32_t m_senderPlayerId = 0; // the machine it came from; 0: made here
 };
 
 class CMessageTriggerStatus : public CMessageTrapStatus {
@@ -78,13 +86,35 @@ class CMessageTriggerStatus : public CMessageTrapStatus {
     void Run() override;
 };
 
+// From another machine only the bits a container's status may change are taken.
 class CMessageContainerStatus : public CMessageTrapStatus {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 44;
+    static constexpr uint32_t PEER_FLAGS = 0x01 | 0x20; // locked, disabled
 
     using CMessageTrapStatus::CMessageTrapStatus;
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
+};
+
+// Subtype 51 (BROADCAST_OTHERS): the highlight timer of a door, container or region, for the
+// machines that do not control it. While one runs, the object does not send the change back.
+class CMessageSetDrawPoly : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 51;
+
+    CMessageSetDrawPoly(int16_t ticks, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_ticks(ticks) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+    // Whether such a message is being applied now.
+    static bool IsApplying() { return s_applying; }
+
+    int16_t m_ticks;
+
+  private:
+    static inline bool s_applying = false;
 };
 
 // Subtype 45 (SEND): the target's next script pass is forced (non-zero) or not.
