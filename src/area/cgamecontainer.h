@@ -82,8 +82,9 @@ class CGameContainer : public CGameAIBase {
 
     // One update: a container marked for rebuilding is written into a record and built anew
     // (this one marked for removal); a fresh use roll 0..99; a container marked for removal
-    // leaves (RemoveFromArea of the scriptable base, which ends it); otherwise the keep-when-empty mark clears, the highlight counts down
-    // under the option "Expire Trap Highlights" and the AI tick runs.
+    // leaves (RemoveFromArea of the scriptable base, which ends it); otherwise the
+    // keep-when-empty mark clears, the highlight counts down under the option "Expire Trap
+    // Highlights" and the AI tick runs.
     void AIUpdate() override;
     // Time passing while the area was away. A ground pile without FLAG_NEVER_CLEARED left
     // longer than PILE_LIFETIME ticks is cleared: bags give up the kept items of their stores,
