@@ -1,9 +1,15 @@
 // Effects aimed at a container: a container keeps no effect list; it performs the few effects
 // that mean something to it at once and deletes the effect.
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
+#include "area/cpathsearch.h"
+#include "creature/ccreaturefile.h"
+#include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffectfile.h"
 #include "game/vangame.h"
@@ -15,6 +21,8 @@
 
 namespace {
 
+constexpr int32_t OPCODE_SUMMON = 67;
+constexpr int32_t OPCODE_UNSUMMON = 68;
 constexpr int32_t OPCODE_KNOCK = 125;
 constexpr int32_t OPCODE_CAST_SPELL = 146;
 constexpr int32_t OPCODE_CAST_SPELL_POINT = 148;
@@ -37,6 +45,65 @@ void ShowOver(int32_t id, int32_t text) {
         new CMessageDisplayTextRef(-1, text, 0, CGameContainer::COLOUR_TEXT, id, 0, 0, 0, id, id), 0);
 }
 
+// Allegiances a summoning's second parameter asks for; other values keep the file's.
+bool SummonsEnemy(int32_t allegiance) { return allegiance == 0 || allegiance == 1 || allegiance == 3; }
+constexpr int32_t SUMMON_ALLY = 5;
+
+// A creature of the effect's creature file appears at the open cell nearest the effect's target
+// point in the object's area. Unless the effect is permanent it leaves when the effect's duration
+// is over.
+void Summon(CGameObject& object, const CGameEffect& effect) {
+    if (object.m_pArea == nullptr) return;
+    const CVanGame* game = Game();
+    const uint32_t now = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, OPCODE_UNSUMMON);
+    block.m_bytes[CGameEffect::ITEM_EFFECT_TARGET] = 1;
+    const auto timing = static_cast<uint16_t>(CGameEffect::EFFECTTYPE_DELAYPERMANENT);
+    std::memcpy(block.m_bytes + CGameEffect::ITEM_EFFECT_TIMING, &timing, sizeof(timing));
+    const int32_t seconds = (effect.m_duration - static_cast<int32_t>(now)) / 15;
+    std::memcpy(block.m_bytes + CGameEffect::ITEM_EFFECT_DURATION, &seconds, sizeof(seconds));
+    CGameEffect* unsummon = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+
+    CCreatureFile file;
+    file.SetResRef(effect.m_resource);
+    const auto* data = static_cast<const uint8_t*>(file.GetData());
+    const int size = data != nullptr ? static_cast<int>(file.GetDataSize()) : 0;
+    auto* creature = new CGameSprite(data, size, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
+    creature->SetResRef(effect.m_resource);
+    if (creature->m_id == -1) {
+        delete creature;
+        delete unsummon;
+        return;
+    }
+    CGameArea* area = object.m_pArea;
+    const CPoint cell(effect.m_targetPoint.x / CPathSearch::GRID_SQUARE_SIZEX,
+                      effect.m_targetPoint.y / CPathSearch::GRID_SQUARE_SIZEY);
+    const CPoint open = area->m_searchBitmap.GetNearestOpenSquare(cell, CGameObject::DEFAULT_TERRAIN_TABLE,
+                                                                  creature->GetPersonalSpace(), -1);
+    const uint8_t list =
+        creature->m_animation != nullptr ? creature->m_animation->GetListType() : CGameObject::LIST_FRONT;
+    creature->AddToArea(area, CPoint(open.x * CPathSearch::GRID_SQUARE_SIZEX, open.y * CPathSearch::GRID_SQUARE_SIZEY),
+                        0, list);
+    if (SummonsEnemy(effect.m_param2)) {
+        creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
+        creature->m_liveTypeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
+    } else if (effect.m_param2 == SUMMON_ALLY) {
+        creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_ALLY;
+        creature->m_liveTypeAI.m_enemyAlly = CAIObjectType::EA_ALLY;
+    }
+    if (effect.m_timing == CGameEffect::EFFECTTYPE_PERMANENT || unsummon == nullptr) {
+        delete unsummon;
+    } else {
+        unsummon->m_targetId = creature->m_id;
+        creature->m_timedEffects.AddTail(unsummon);
+    }
+    creature->SetSequence(CGameSprite::SEQ_AWAKE);
+    const auto facing = static_cast<int16_t>((rand() >> 11) & 15);
+    creature->m_nDirection = facing;
+    creature->m_nNewDirection = facing;
+}
+
 } // namespace
 
 void CGameContainer::AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) {
@@ -50,6 +117,9 @@ void CGameContainer::AddEffectAtDepth(CGameEffect* effect, uint8_t list, int for
         return;
     }
     switch (effect->m_opcode) {
+    case OPCODE_SUMMON:
+        Summon(*this, *effect);
+        break;
     case OPCODE_KNOCK:
         Knock();
         break;

@@ -2,6 +2,8 @@
 // highlight, its debug dump and the effects aimed at it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -331,4 +333,60 @@ TEST_F(ContainerEffects, AnEffectFileAppliesItsEffectOnlyWithParameter1ZeroAndEn
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->m_opcode, 177);
     EXPECT_EQ(stored->m_resource, CResRef("SELFEFF"));
+}
+
+TEST_F(ContainerEffects, ASummonedCreatureAppearsNearThePointAndOnlyATimedOneIsToldToLeave) {
+    struct Case {
+        const char* what;
+        uint32_t timing;
+        int32_t allegiance;
+        uint8_t enemyAlly; // 0: the file's
+        bool leaves;
+    };
+    const std::vector<Case> cases = {
+        {"permanent, hostile", CGameEffect::EFFECTTYPE_PERMANENT, 0, CAIObjectType::EA_ENEMY, false},
+        {"timed, allied", CGameEffect::EFFECTTYPE_TIME, 5, CAIObjectType::EA_ALLY, true},
+        {"timed, as the file says", CGameEffect::EFFECTTYPE_TIME, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> before;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;)
+            before.push_back(m_area->m_lVertSortFront.GetNext(pos));
+        CGameEffect* summon = Effect(67);
+        summon->m_resource = CResRef("GHOUL");
+        summon->m_timing = c.timing;
+        summon->m_param2 = c.allegiance;
+        summon->m_duration = static_cast<int32_t>(m_game->m_worldTimer.m_gameTime) + 15 * 60;
+        summon->m_targetPoint = CPoint(330, 130);
+        m_chest->AddEffect(summon, 0, 0, 0);
+        m_area->SortLists();
+        CGameSprite* summoned = nullptr;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            const int id = m_area->m_lVertSortFront.GetNext(pos);
+            if (std::find(before.begin(), before.end(), id) == before.end()) summoned = CGameSprite::FindByHandle(id);
+        }
+        ASSERT_NE(summoned, nullptr);
+        if (&c == &cases[0]) {
+            EXPECT_EQ(summoned->m_pos, CPoint(320, 120)) << "the corner of the open cell under the point";
+        } else {
+            // The cell under the point is taken by the first one: the nearest open cell's corner.
+            EXPECT_EQ(summoned->m_pos.x % 16, 0);
+            EXPECT_EQ(summoned->m_pos.y % 12, 0);
+            EXPECT_LE(std::abs(summoned->m_pos.x - 320), 3 * 16);
+            EXPECT_LE(std::abs(summoned->m_pos.y - 120), 3 * 12);
+            EXPECT_NE(summoned->m_pos, CPoint(320, 120));
+        }
+        if (c.enemyAlly != 0) {
+            EXPECT_EQ(summoned->m_typeAI.m_enemyAlly, c.enemyAlly);
+            EXPECT_EQ(summoned->m_liveTypeAI.m_enemyAlly, c.enemyAlly);
+        }
+        ASSERT_EQ(summoned->m_timedEffects.GetCount(), c.leaves ? 1 : 0);
+        if (c.leaves) {
+            const CGameEffect* unsummon = summoned->m_timedEffects.GetHead();
+            EXPECT_EQ(unsummon->m_opcode, 68);
+            EXPECT_EQ(unsummon->m_timing, CGameEffect::EFFECTTYPE_DELAYPERMANENT);
+            EXPECT_EQ(unsummon->m_duration, 60);
+        }
+    }
 }
