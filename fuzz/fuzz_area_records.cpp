@@ -9,6 +9,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
 #include "area/cgamesound.h"
 #include "area/cgamespawning.h"
@@ -16,10 +17,12 @@
 #include "area/cgametrigger.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "creature/citem.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -160,6 +163,46 @@ template <class T> bool Bare(const uint8_t* data, size_t size, T& record) {
     return true;
 }
 
+// ---- Containers: the bytes as a container record over vertex and item tables made of the same
+// bytes become a real container, which is opened, updated, aged past a day and written back.
+void LiveContainer(CGameArea* area, const uint8_t* data, size_t size) {
+    CAreaFileContainer record;
+    if (!Bare(data, size, record)) return;
+    std::vector<CAreaPoint> vertices(size / sizeof(CAreaPoint));
+    std::memcpy(vertices.data(), data, vertices.size() * sizeof(CAreaPoint));
+    std::vector<CCreatureFileItem> items(size / sizeof(CCreatureFileItem));
+    std::memcpy(items.data(), data, items.size() * sizeof(CCreatureFileItem));
+    const auto vertexCount = static_cast<uint16_t>(std::min<size_t>(vertices.size(), UINT16_MAX));
+    auto* container = new CGameContainer(area, &record, vertices.data(), vertexCount, items.data(),
+                                         static_cast<uint32_t>(items.size()));
+    if (container->m_id == -1) {
+        delete container;
+        return;
+    }
+    // Ranges outside their tables give nothing (and no table exists for "T2" names here).
+    if (container->GetNPoly() > static_cast<int16_t>(vertexCount)) std::abort();
+    const bool itemsFit = CAreaFileCodec::RangeFits(record.m_firstItem, record.m_itemCount, items.size());
+    if (!itemsFit && container->GetItemCount() != 0) std::abort();
+    container->OpenContainer(CAIObjectType());
+    g_sink = g_sink + static_cast<uint32_t>(container->IsOver(container->m_pos));
+    uint8_t* form = nullptr;
+    uint32_t formSize = 0;
+    container->MarshalMessage(&form, &formSize);
+    if (formSize < CGameContainer::MESSAGE_FIXED_SIZE) std::abort();
+    g_sink = g_sink + form[formSize - 1];
+    delete[] form;
+    SAreaFileWrapper written;
+    container->Marshal(&written);
+    if (written.m_outline.size() != static_cast<size_t>(container->GetNPoly())) std::abort();
+    if (written.m_record.m_itemCount != static_cast<uint32_t>(container->GetNumTrueItems())) std::abort();
+    for (int16_t slot = 0; slot < container->GetItemCount(); ++slot) {
+        const CItem* item = container->GetItem(slot);
+        if (item != nullptr) g_sink = g_sink + item->GetWear();
+    }
+    g_sink = g_sink + static_cast<uint32_t>(container->CompressTime(CGameContainer::PILE_LIFETIME + 1));
+    if (container->DoAIUpdate(1, container->m_id)) container->AIUpdate(); // may end the container
+}
+
 // The bytes as the records of area objects that live through a few ticks of an area.
 void Live(const uint8_t* data, size_t size) {
     CAreaFileRandomMonsterSpawningPoint spawnRecord;
@@ -188,6 +231,7 @@ void Live(const uint8_t* data, size_t size) {
             if (sound != nullptr) sound->DoAIUpdate(1, sound->m_id);
             if (animation != nullptr && animation->DoAIUpdate(1, animation->m_id)) animation->AIUpdate();
         }
+        LiveContainer(area, data, size);
         point->Spawn(point->m_pos, 1 + data[0]);
         const CAreaFileRandomMonsterSpawningPoint spawnWritten = point->Marshal();
         if (spawnWritten.m_probabilityDay == 0 || spawnWritten.m_probabilityNight == 0) std::abort();

@@ -1,13 +1,19 @@
 #include "area/cgamecontainer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/Quorin.h"
+#include "app/ckorvanengine.h"
+#include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
 #include "creature/citem.h"
+#include "game/vangame.h"
+#include "net/cmessagecontainer.h"
 #include "object/cgameobjectarray.h"
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
@@ -22,12 +28,62 @@ uint16_t Cell16(const C2DArray& table, int column, int row) {
     return static_cast<uint16_t>(value);
 }
 
+void Dispose(CItem* item) {
+    if (CVanGame* game = Game()) {
+        game->AddDisposableItem(item);
+    } else {
+        delete item;
+    }
+}
+
+bool InSession() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+
+// The active screen, when it is one of the game's screens.
+CKorvanEngine* ActiveScreen() {
+    return g_pKorvanQuorin != nullptr ? dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine()) : nullptr;
+}
+
+template <class T> void PutLE(uint8_t*& out, T value) {
+    for (size_t i = 0; i < sizeof(T); ++i)
+        *out++ = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+}
+
+// The multiplayer form leaves the record's kept value and lock string 0: the other machines do not
+// keep them.
+constexpr size_t MESSAGE_ZEROED_OFFSETS[] = {offsetof(CAreaFileContainer, m_kept80),
+                                             offsetof(CAreaFileContainer, m_lockpickString)};
+
 } // namespace
 
 CGameContainer::CGameContainer()
     : m_dwFlags(0), m_drawPoly(0), m_containerType(0), m_lockDifficulty(0), m_keptValue16(0), m_keptName{},
-      m_keptValue32(0), m_lockpickString(static_cast<uint32_t>(-1)), m_bRemoveMe(0), m_bKeepWhenEmpty(0) {
+      m_keptValue32(0), m_lockpickString(static_cast<uint32_t>(-1)), m_bRemoveMe(0), m_bKeepWhenEmpty(0), m_bRebuild(0),
+      m_useRoll(0), m_nPileVidCell(0) {
     m_objectType = TYPE_CONTAINER;
+}
+
+CGameContainer::CGameContainer(CGameArea* area, const CRect& box) : CGameContainer() {
+    m_containerType = TYPE_PILE;
+    m_rBounding = box;
+    if (CGameObjectArray::Add(&m_id, this, 0) != CGameObjectArray::SUCCESS) return;
+    Announce(area);
+    AddToArea(area, CPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2), 0, LIST_BACK);
+    m_bRemoveMe = 0;
+    m_bKeepWhenEmpty = 1;
+}
+
+void CGameContainer::Announce(CGameArea* area) {
+    if (g_pKorvanQuorin == nullptr || !InSession()) return;
+    const CVanGame* game = Game();
+    if (game != nullptr && (game->m_bInLoadArea != 0 || game->m_bInLoadGame != 0)) return;
+    // The form names the container's area, which it joins only afterwards.
+    m_pArea = area;
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    MarshalMessage(&data, &size);
+    m_pArea = nullptr;
+    g_pKorvanQuorin->m_cKorvanMessage.ObjectAdd(m_id, TYPE_CONTAINER, data, size);
+    delete[] data;
 }
 
 CGameContainer::CGameContainer(CGameArea* area, CAreaFileContainer* record, const CAreaPoint* vertices,
@@ -54,8 +110,10 @@ CGameContainer::CGameContainer(CGameArea* area, CAreaFileContainer* record, cons
             AddItems(items[record->m_firstItem + i], changed);
     }
     m_containerType = record->m_type;
+    RefreshRenderPile();
 
     if (CGameObjectArray::Add(&m_id, this, 0) != CGameObjectArray::SUCCESS) return;
+    Announce(area);
     AddToArea(area, CAreaFileCodec::ContainerPosition(*record), 0, LIST_BACK);
     m_bRemoveMe = 0;
     m_bKeepWhenEmpty = 0;
@@ -70,30 +128,170 @@ CGameContainer::~CGameContainer() {
         delete m_lstItems.RemoveHead();
 }
 
-CItem* CGameContainer::GetItem(int16_t slot) const {
+void CGameContainer::AIUpdate() {
+    if (m_bRebuild != 0) {
+        m_bRebuild = 0;
+        SAreaFileWrapper record;
+        Marshal(&record);
+        record.m_record.m_firstItem = 0;
+        record.m_record.m_outlineIndex = 0;
+        // The new container takes this one's place with a new handle; the old one leaves below.
+        auto* rebuilt = new CGameContainer(m_pArea, &record.m_record, record.m_outline.data(),
+                                           static_cast<uint16_t>(record.m_outline.size()), record.m_items.data(),
+                                           static_cast<uint32_t>(record.m_items.size()));
+        if (rebuilt->m_id == -1) delete rebuilt;
+        m_bRemoveMe = 1;
+    }
+    m_useRoll = static_cast<uint8_t>(((rand() & 0x7FFF) * 25) >> 13);
+    if (m_bRemoveMe != 0) {
+        RemoveFromArea();
+        return;
+    }
+    m_bKeepWhenEmpty = 0;
+    const CVanGame* game = Game();
+    if (game != nullptr && game->m_options.m_bExpireTrapHighlights != 0 && m_drawPoly > 0) --m_drawPoly;
+    ProcessAI();
+}
+
+bool CGameContainer::CompressTime(uint32_t ticks) {
+    m_bKeepWhenEmpty = 0;
+    const CVanGame* game = Game();
+    if (game != nullptr && game->m_options.m_bExpireTrapHighlights != 0 && m_drawPoly > 0)
+        m_drawPoly = ticks >= static_cast<uint32_t>(m_drawPoly) ? 0 : static_cast<int16_t>(m_drawPoly - ticks);
+    if (ticks <= PILE_LIFETIME || m_containerType != TYPE_PILE || (m_dwFlags & FLAG_NEVER_CLEARED) != 0) return true;
+    if (ClearPile()) return true;
+    m_bRemoveMe = 1;
+    return false;
+}
+
+bool CGameContainer::ClearPile() {
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr) {
+        const POSITION current = pos;
+        CItem* item = m_lstItems.GetNext(pos);
+        if (item != nullptr && (item->GetFlagsFile() & ITEM_FILE_FLAG_KEPT) != 0) continue;
+        m_lstItems.RemoveAt(current);
+        delete item;
+    }
+    RefreshRenderPile();
+    return !m_lstItems.IsEmpty();
+}
+
+void CGameContainer::MarshalMessage(uint8_t** data, uint32_t* size) {
+    SAreaFileWrapper record;
+    Marshal(&record);
+    const CString area = m_pArea != nullptr ? m_pArea->m_resRef.GetResRefStr() : CString();
+    const auto nameLength = static_cast<uint32_t>(area.GetLength());
+    const auto vertices = static_cast<uint32_t>(record.m_outline.size());
+    const auto items = static_cast<uint32_t>(record.m_items.size());
+    *size = nameLength + MESSAGE_FIXED_SIZE + 4 * vertices + static_cast<uint32_t>(sizeof(CCreatureFileItem)) * items;
+    *data = new uint8_t[*size]();
+    uint8_t* out = *data;
+    *out++ = static_cast<uint8_t>(nameLength);
+    std::memcpy(out, static_cast<const char*>(area), nameLength);
+    out += nameLength;
+    PutLE<uint16_t>(out, static_cast<uint16_t>(vertices));
+    PutLE<uint16_t>(out, static_cast<uint16_t>(items));
+    uint8_t bytes[sizeof(CAreaFileContainer)];
+    std::memcpy(bytes, &record.m_record, sizeof(bytes));
+    for (const size_t offset : MESSAGE_ZEROED_OFFSETS)
+        std::memset(bytes + offset, 0, sizeof(uint32_t));
+    std::memcpy(out, bytes, sizeof(bytes));
+    out += sizeof(bytes);
+    for (const CAreaPoint& vertex : record.m_outline) {
+        PutLE<uint16_t>(out, vertex.m_x);
+        PutLE<uint16_t>(out, vertex.m_y);
+    }
+    if (items != 0) std::memcpy(out, record.m_items.data(), sizeof(CCreatureFileItem) * items);
+}
+
+CItem* CGameContainer::PeekItem(int16_t slot) const {
     if (slot < 0 || slot >= GetItemCount()) return nullptr;
     const POSITION pos = m_lstItems.FindIndex(slot);
     return pos != nullptr ? m_lstItems.GetAt(pos) : nullptr;
 }
 
-void CGameContainer::SetItem(int16_t slot, CItem* item) {
-    if (slot == GetItemCount()) {
-        m_lstItems.AddTail(item);
-        return;
+CItem* CGameContainer::GetItem(int16_t slot) {
+    if (slot < 0 || slot >= GetItemCount()) return nullptr;
+    const POSITION pos = m_lstItems.FindIndex(slot);
+    CItem* item = pos != nullptr ? m_lstItems.GetAt(pos) : nullptr;
+    // A wear below the base is plain wear, not an expiry hour (it would name an hour before
+    // the game began, and the item would vanish the moment it is looked at).
+    if (item == nullptr || item->GetWear() < WEAR_EXPIRY_BASE) return item;
+    const CVanGame* game = Game();
+    const auto hour = static_cast<uint16_t>(game != nullptr ? game->m_worldTimer.m_gameTime / TICKS_PER_HOUR : 0);
+    if (hour < item->GetWear() - WEAR_EXPIRY_BASE) return item;
+    const CResRef usedUp = item->GetUsedUpItemId();
+    if (!usedUp.IsValid()) {
+        m_lstItems.RemoveAt(pos);
+        Dispose(item);
+        return nullptr;
     }
-    const POSITION pos = slot >= 0 ? m_lstItems.FindIndex(slot) : nullptr;
-    if (pos == nullptr) {
+    item->SetResRef(usedUp, 1);
+    item->SetWear(0);
+    return item;
+}
+
+bool CGameContainer::ControlledHere() const {
+    return !InSession() || m_remotePlayerID == g_pQuorin->m_cNetwork.m_idLocalPlayer;
+}
+
+void CGameContainer::SetItem(int16_t slot, CItem* item) {
+    if (slot < 0) {
         delete item;
         return;
     }
-    m_lstItems.SetAt(pos, item);
+    if (slot >= GetItemCount()) {
+        m_lstItems.AddTail(item);
+    } else {
+        m_lstItems.SetAt(m_lstItems.FindIndex(slot), item);
+    }
+    RefreshRenderPile();
+    if (CKorvanEngine* screen = ActiveScreen()) screen->UpdateContainerStatus(m_id, slot);
+    if (InSession() && ControlledHere()) Post(new CMessageContainerItems(this, m_id, m_id));
 }
 
 void CGameContainer::CompressContainer() {
+    if (InSession() && !ControlledHere()) return;
     POSITION pos = m_lstItems.GetHeadPosition();
     while (pos != nullptr) {
         const POSITION current = pos;
         if (m_lstItems.GetNext(pos) == nullptr) m_lstItems.RemoveAt(current);
+    }
+    RefreshRenderPile();
+    if (CKorvanEngine* screen = ActiveScreen()) {
+        screen->UpdateContainerStatus(m_id, -1);
+        screen->UpdateGroundItems();
+    }
+    if (InSession()) Post(new CMessageContainerItems(this, m_id, m_id));
+}
+
+bool CGameContainer::PlaceItemInBlankSlot(CItem* item, uint8_t compress, int16_t slot, int viaMessage) {
+    if (viaMessage != 0) {
+        Post(new CMessageContainerAddItem(item, slot, compress, m_id, m_id));
+        Dispose(item);
+        return true;
+    }
+    m_lstItems.AddTail(item);
+    m_bRebuild = 1;
+    return true;
+}
+
+void CGameContainer::RefreshRenderPile() {
+    if (m_containerType != TYPE_PILE) return;
+    m_nPileVidCell = 0;
+    POSITION pos = m_lstItems.GetHeadPosition();
+    while (pos != nullptr && m_nPileVidCell < PILE_PICTURES) {
+        const CItem* item = m_lstItems.GetNext(pos);
+        if (item == nullptr) continue;
+        CVidCell& picture = m_pileVidCell[m_nPileVidCell];
+        const CResRef icon = item->GetGroundIcon();
+        // A name whose resource was missing is looked up again: it may have arrived since.
+        if (!(icon == picture.GetResRef()) || picture.GetRes() == nullptr) picture.SetResRef(icon);
+        if (picture.GetRes() == nullptr) continue;
+        picture.SequenceSet(0);
+        picture.FrameSet(0);
+        ++m_nPileVidCell;
     }
 }
 
@@ -123,7 +321,9 @@ int16_t CGameContainer::FindItemSlot(const CResRef& name) const {
 void CGameContainer::PlaceAllGold(uint32_t amount) {
     while (amount > 0) {
         const uint32_t stack = std::min(amount, GOLD_ITEM_MAX);
-        m_lstItems.AddTail(new CItem(CResRef(GOLD_ITEM), static_cast<uint16_t>(stack), 0, 0, 0, 0));
+        CItem* gold = new CItem(CResRef(GOLD_ITEM), static_cast<uint16_t>(stack), 0, 0, 0, 0);
+        Post(new CMessageContainerAddItem(gold, SLOT_APPEND, 1, m_id, m_id));
+        Dispose(gold);
         amount -= stack;
     }
 }
@@ -137,8 +337,9 @@ uint32_t CGameContainer::TakeAllGold() {
         if (item == nullptr || !(item->GetResRef() == GOLD_ITEM)) continue;
         sum += item->GetUsageCount(0);
         m_lstItems.RemoveAt(current);
-        delete item;
+        Dispose(item);
     }
+    RefreshRenderPile();
     return static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
 }
 
@@ -217,7 +418,8 @@ int32_t CGameContainer::CountItem(const CResRef& name) const {
     POSITION pos = m_lstItems.GetHeadPosition();
     while (pos != nullptr) {
         const CItem* item = m_lstItems.GetNext(pos);
-        if (item != nullptr && item->GetResRef() == name) ++count;
+        if (item == nullptr || !(item->GetResRef() == name)) continue;
+        count += item->GetMaxStackable() < 2 ? 1 : item->GetUsageCount(0);
     }
     return count;
 }

@@ -1,9 +1,11 @@
 // CGameContainer: a container of an area (a chest, a body, a pile on the ground), a scriptable
 // object of type TYPE_CONTAINER that holds items by slot. It is built from its record of the area
 // file with its outline and items and written back into one (Marshal); the default constructor
-// makes a bare container for code that builds one itself. Script actions take and put items by
-// slot. Locks, traps, clicks, drawing and the pile pictures arrive with the area objects. Main
-// thread only.
+// makes a bare container for code that builds one itself, and the box constructor an empty ground
+// pile. Script actions take and put items by slot; items that expire turn into their used-up item
+// or leave. A ground pile shows the ground icons of its first three items and is cleared away
+// when more than a day passes while its area is not loaded. Its multiplayer form (MarshalMessage)
+// announces it to the other machines. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,10 @@
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "object/cgameaibase.h"
+#include "video/QuVidCell.h"
 
 class CGameArea;
+class CGameEffect;
 class CItem;
 
 class CGameContainer : public CGameAIBase {
@@ -23,7 +27,35 @@ class CGameContainer : public CGameAIBase {
     // Container flags.
     static constexpr uint32_t FLAG_LOCKED = 0x1;
     static constexpr uint32_t FLAG_KEEP_OUTLINE = 0x8; // the outline stays on when it is opened
+    static constexpr uint32_t FLAG_RESET_TRAP = 0x8;   // the trap stays set after it fires
+    static constexpr uint32_t FLAG_DISABLED = 0x20;
+    static constexpr uint32_t FLAG_NEVER_CLEARED = 0x40; // a pile that outlasts a day away
     static constexpr uint16_t TYPE_PILE = 4;
+    // Colours of the outlines (0x00BBGGRR) and of the texts shown over the container.
+    static constexpr uint32_t COLOUR_HOVER = 0x00FFFF00;
+    static constexpr uint32_t COLOUR_READY = 0x0000FF00;
+    static constexpr uint32_t COLOUR_HIGHLIGHT = 0x000000FF;
+    static constexpr uint32_t COLOUR_TEXT = 0x00D7C8A0;
+    // The highlight a found trap shows for.
+    static constexpr int16_t TRAP_HIGHLIGHT = 400;
+    // A lock of this difficulty opens only to its key, never to knock.
+    static constexpr uint16_t LOCK_UNPICKABLE = 100;
+    // Effect files applying effect files stop at this depth.
+    static constexpr int MAX_EFFECT_FILE_DEPTH = 8;
+    // Item-file flag of items that stay when a pile is cleared away.
+    static constexpr uint32_t ITEM_FILE_FLAG_KEPT = 0x1;
+    static constexpr uint16_t ITEM_TYPE_BAG = 36;
+    // Pile pictures: the ground icons of the first PILE_PICTURES items.
+    static constexpr int PILE_PICTURES = 3;
+    // The slot number that appends.
+    static constexpr int16_t SLOT_APPEND = 0x7FFF;
+    // A pile left alone longer than this many ticks is cleared away.
+    static constexpr uint32_t PILE_LIFETIME = 108000;
+    static constexpr uint32_t TICKS_PER_HOUR = 4500;
+    // A wear above this is WEAR_EXPIRY_BASE plus the hour at which the item expires.
+    static constexpr uint16_t WEAR_EXPIRY_BASE = 255;
+    // The multiplayer form: L + MESSAGE_FIXED_SIZE + 4 per vertex + 20 per item.
+    static constexpr uint32_t MESSAGE_FIXED_SIZE = 197;
     // Item names beginning with this stand for the rows of the rule table of that name.
     static constexpr const char* RANDOM_TREASURE_PREFIX = "T2";
 
@@ -40,32 +72,84 @@ class CGameContainer : public CGameAIBase {
     // changed while they were made is queued for announcement.
     CGameContainer(CGameArea* area, CAreaFileContainer* record, const CAreaPoint* vertices, uint16_t vertexCount,
                    const CCreatureFileItem* items, uint32_t itemCount);
+    // An empty ground pile covering box, positioned at its centre (division toward zero), in
+    // the area's back list, no script, no name, lock string -1. It counts as under the mouse while
+    // empty until its first update or time compression (m_bKeepWhenEmpty). m_id stays -1 when the
+    // object table is full: the caller then deletes it.
+    CGameContainer(CGameArea* area, const CRect& box);
     // Deletes the items it holds.
     ~CGameContainer() override;
 
-    void AIUpdate() override { ProcessAI(); }
+    // One update: a container marked for rebuilding is written into a record and built anew
+    // (this one marked for removal); a fresh use roll 0..99; a container marked for removal
+    // leaves (RemoveFromArea of the scriptable base, which ends it); otherwise the
+    // keep-when-empty mark clears, the highlight counts down under the option "Expire Trap
+    // Highlights" and the AI tick runs.
+    void AIUpdate() override;
+    // Time passing while the area was away. A ground pile without FLAG_NEVER_CLEARED left
+    // longer than PILE_LIFETIME ticks is cleared: bags give up the kept items of their stores,
+    // and only items whose item file has ITEM_FILE_FLAG_KEPT stay. False when nothing stayed:
+    // the pile is then marked for removal.
+    bool CompressTime(uint32_t ticks) override;
     CRect GetBounding() override { return m_rBounding; }
+    virtual const CPoint* GetPoly() { return m_polygon.empty() ? nullptr : m_polygon.data(); }
+    virtual int16_t GetNPoly() { return static_cast<int16_t>(m_polygon.size()); }
     // A container never prevents saving.
     bool CanSaveGame(uint32_t& reason, int, int) override;
-    // Switches the highlighted outline on for that many ticks (0 stops it).
-    void SetDrawPoly(int16_t ticks) { m_drawPoly = ticks; }
+    // Switches the highlighted outline on for that many ticks (0 stops it). A change made here
+    // (not while a highlight message from another machine is applied) is told to the others.
+    void SetDrawPoly(int16_t ticks);
+
+    // -- The mouse, opening and the debug dump.
+    // Whether the point picks the container: inside its box (right and bottom exclusive), not
+    // disabled, an empty pile only while m_bKeepWhenEmpty, the selection led by a party member,
+    // and inside the outline when there is one.
+    bool IsOver(const CPoint& point) override;
+    // The cursor for the game's input state and readied action (see the definition).
+    void SetCursor(int) override;
+    // A left click: orders for the selection by the input state and readied action (see the
+    // definition); a pile without any slot takes it as a click on the ground.
+    void OnActionButton(const CPoint& point) override;
+    // A creature opens the container: a trap raises OPENED with the opener and, unless it
+    // resets (FLAG_RESET_TRAP), is disarmed and the new state announced. An untrapped container
+    // is not changed.
+    void OpenContainer(const CAIObjectType& opener);
+    // With print non-zero, the container's state as lines of the world screen's message log.
+    void DebugDump(const CString& text, uint8_t print) override;
+    // The name the debug dump gives a container type: "BAG" .. "CRATE", else "Custom <n>".
+    static CString TypeName(uint16_t type);
+
+    // -- Effects aimed at the container.
+    // Performs at once the few effects that mean something to a container (summoning, knock,
+    // casting, detect traps, effect files, clean air) when the use roll lies in the effect's
+    // probability window, and deletes the effect in every case. list, force and resolve are
+    // passed on to the effects of an effect file.
+    void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
     // The number of occupied item slots.
     int16_t GetNumTrueItems() const;
     // The container's record, items and outline as written back; the table indices 0 for the
     // writer. Empty slots are not written.
     void Marshal(SAreaFileWrapper* out) const;
 
-    // The item in a slot (0 .. item count - 1); null for an empty slot or a slot outside.
-    CItem* GetItem(int16_t slot) const;
-    // Puts the item (owned from then on; null empties the slot) into a slot; a slot equal to the
-    // item count appends. An item already in the slot is not deleted: the caller took it. A
-    // slot outside 0 .. count leaves everything as it was and deletes the item.
+    // The item in a slot (0 .. item count - 1); null for an empty slot or a slot outside. An
+    // item whose wear is WEAR_EXPIRY_BASE or more and whose expiry hour has come becomes its used-up item (wear 0), or,
+    // without one, leaves the list (later slots move up by one) for the game's disposal list and null is returned.
+    CItem* GetItem(int16_t slot);
+    // The item in a slot as it is, without expiry; null for an empty slot or a slot outside.
+    CItem* PeekItem(int16_t slot) const;
+    // Puts the item (owned from then on; null empties the slot) into a slot; a slot at or past
+    // the item count appends. An item already in the slot is not deleted: the caller took it. A
+    // negative slot leaves everything as it was and deletes the item. The pile pictures and
+    // the screen's container panel follow; in a session the controlling machine sends the new
+    // contents.
     void SetItem(int16_t slot, CItem* item);
-    // Removes the empty slots, keeping the items' order.
+    // Removes the empty slots, keeping the items' order; in a session only on the machine that
+    // controls the container, which then sends the contents.
     void CompressContainer();
     // The number of slots, empty ones included.
     int16_t GetItemCount() const { return static_cast<int16_t>(m_lstItems.GetCount()); }
-    // The number of slots holding an item of that resource name.
+    // How many of that item the container holds: a stacking item counts its first use count,
+    // any other item 1.
     int32_t CountItem(const CResRef& name) const;
     // Whether an item's file flags hold every bit of flags; with skipFlagged, items whose file
     // flags have bit 0x1 are not considered.
@@ -75,15 +159,31 @@ class CGameContainer : public CGameAIBase {
 
     // Puts the item (owned from then on) into the first empty slot, or after the last one.
     void PlaceItemInBlankSlot(CItem* item);
+    // Adds an item (owned from then on). viaMessage: a copy travels in a CMessageContainerAddItem
+    // for slot (SLOT_APPEND appends) and compress, and the item goes to the game's disposal
+    // list. Otherwise the item is appended and the container is rebuilt at its next update.
+    // Always true.
+    bool PlaceItemInBlankSlot(CItem* item, uint8_t compress, int16_t slot, int viaMessage);
+    // Ground icons of the first PILE_PICTURES items of a pile (a missing icon resource leaves
+    // its picture out); nothing for other containers.
+    void RefreshRenderPile();
+    // Plain setters.
+    void SetFlags(uint32_t flags) { m_dwFlags = flags; }
+    void SetTrapActivated(uint16_t value) { m_trap.m_activated = value; }
+    void SetTrapDetected(uint16_t value) { m_trap.m_detected = value; }
+    // The container's multiplayer form (see the definition) in a new[] array the caller frees.
+    void MarshalMessage(uint8_t** data, uint32_t* size);
     // The slot of the first item of that resource name (case ignored), or -1.
     int16_t FindItemSlot(const CResRef& name) const;
 
     // -- Gold, kept as gold items whose first use count is the amount.
     static constexpr const char* GOLD_ITEM = "MISC07";
     static constexpr uint32_t GOLD_ITEM_MAX = 50000;
-    // Appends the amount as gold items of at most GOLD_ITEM_MAX each; nothing for 0.
+    // Posts the amount as gold items of at most GOLD_ITEM_MAX each, appended with compression
+    // where the messages run; nothing for 0.
     void PlaceAllGold(uint32_t amount);
-    // Removes every gold item and returns their sum (held at the 32-bit range).
+    // Removes every gold item (to the game's disposal list) and returns their sum (held at the
+    // 32-bit range).
     uint32_t TakeAllGold();
 
     uint32_t m_dwFlags;
@@ -102,8 +202,25 @@ class CGameContainer : public CGameAIBase {
     uint32_t m_lockpickString; // -1 for none
     uint8_t m_bRemoveMe;       // the next update removes the container
     int32_t m_bKeepWhenEmpty;
+    int32_t m_bRebuild; // an item was appended directly: the next update builds the container anew
+    uint8_t m_useRoll;  // 0..99, fresh every update; decides whether an effect takes hold
+    CVidCell m_pileVidCell[PILE_PICTURES];
+    uint8_t m_nPileVidCell; // pictures in use
 
   private:
     // Appends the items a record stands for.
     void AddItems(const CCreatureFileItem& record, bool& changed);
+    // Clearing of a day-old pile (CompressTime): true when anything stayed.
+    bool ClearPile();
+    // Whether this machine controls the container (always outside a session).
+    bool ControlledHere() const;
+    // AddEffect at a depth of effect files applying effect files; deeper ones are dropped.
+    void AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force, int resolve, int depth);
+    // Detect traps: the trap is found (or its highlight refreshed).
+    void DetectTrap(const CGameEffect& effect);
+    // Knock: the lock opens unless it is of difficulty 100 with a key.
+    void Knock();
+    // In a session, once the game runs, the other machines learn of a new container through its
+    // multiplayer form naming the area it is about to join.
+    void Announce(CGameArea* area);
 };

@@ -6,6 +6,9 @@
 namespace {
 
 constexpr size_t HEADER_UNIDENTIFIED_NAME = 0x08;
+constexpr size_t HEADER_USED_UP_ITEM = 0x10;
+constexpr size_t HEADER_GROUND_ICON = 0x44;
+constexpr size_t RESREF_SIZE = 8;
 constexpr size_t HEADER_IDENTIFIED_NAME = 0x0C;
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_ITEM_TYPE = 0x1C;
@@ -132,6 +135,31 @@ CGameEffect* CItem::GetAbilityEffect(int ability, int index, CGameObject* source
     effect->m_sourceRes = GetResRef();
     effect->m_sourceFlags = reader.U32();
     return effect;
+}
+
+namespace {
+
+// An 8-character name at the reader's position; empty when it cannot be read.
+CResRef ReadResRef(CByteReader& reader) {
+    const uint8_t* bytes = reader.Bytes(RESREF_SIZE);
+    if (bytes == nullptr) return CResRef();
+    size_t length = 0;
+    while (length < RESREF_SIZE && bytes[length] != 0)
+        ++length;
+    return CResRef(CString(reinterpret_cast<const char*>(bytes), static_cast<int>(length)));
+}
+
+} // namespace
+
+CResRef CItem::GetUsedUpItemId() const {
+    CByteReader header = Header(HEADER_USED_UP_ITEM);
+    return ReadResRef(header);
+}
+
+CResRef CItem::GetGroundIcon() const {
+    CByteReader header = Header(HEADER_GROUND_ICON);
+    const CResRef icon = ReadResRef(header);
+    return icon.IsValid() ? icon : CResRef(DEFAULT_GROUND_ICON);
 }
 
 uint16_t CItem::GetItemType() const {

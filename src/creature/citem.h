@@ -74,6 +74,16 @@ class CItem : public CResHelper<CResItem, 1005> {
     uint16_t GetMaxUsageCount(int ability) const;
     // Every use count (abilities 0..2) set to its ability's charges.
     void Recharge();
+    void SetWear(uint16_t wear) { m_wear = wear; }
+
+    // -- Names the item file gives.
+    // The item that replaces this one when it is used up or expires (header offset 0x10);
+    // empty without one or without a readable resource.
+    CResRef GetUsedUpItemId() const;
+    // The picture of the item lying on the ground (header offset 0x44); DEFAULT_GROUND_ICON
+    // when the file names none or there is no readable resource.
+    CResRef GetGroundIcon() const;
+    static constexpr const char* DEFAULT_GROUND_ICON = "GSACK01";
 
     // -- Equipping, as the creature's equipment records apply their items.
     // The item file's equipping effects join the creature's equipped effects, marked with the

@@ -9,6 +9,7 @@
 #include "area/cgamecontainer.h"
 #include "area/cpathsearch.h"
 #include "core/QuUtil.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "net/cmessagecreature.h"
@@ -309,6 +310,10 @@ int32_t CVanGame::GetGroundPile(int32_t handle) {
         object->m_pArea == nullptr)
         return -1;
     return object->m_pArea->GetGroundPile(object->m_pos);
+}
+
+void CVanGame::AddDisposableItem(CItem* item) {
+    if (item != nullptr) m_disposableItems.emplace_back(item);
 }
 
 CAIScriptFile& CVanGame::GetScriptCompiler() {

@@ -28,6 +28,7 @@
 #include "rules/cruletables.h"
 #include "ui/vanbuttonarray.h"
 
+class CItem;
 class CGameArea;
 class CGameSprite;
 
@@ -338,6 +339,12 @@ class CVanGame {
     // The ground pile (a pile container) on the search-map cell where the object stands,
     // made there when there is none; -1 for an unknown object or one in no area.
     int32_t GetGroundPile(int32_t handle);
+    // Takes over an item that left a container or a creature while something may still point
+    // at it (a message being built, a panel being drawn); it is deleted with the game session.
+    // Null is ignored.
+    void AddDisposableItem(CItem* item);
+    // The items taken over so far, oldest first.
+    const std::vector<std::unique_ptr<CItem>>& GetDisposableItems() const { return m_disposableItems; }
 
     // -- Exported characters.
     // The folder exported characters are written to.
@@ -513,6 +520,7 @@ class CVanGame {
     std::unique_ptr<CPathSearch> m_pPathSearch;
 
   private:
+    std::vector<std::unique_ptr<CItem>> m_disposableItems;
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
     void DeleteAreas();
 };

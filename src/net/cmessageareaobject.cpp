@@ -25,6 +25,12 @@ template <class T> T* FindOfType(CGameObject* object, uint8_t type) {
     return object != nullptr && object->GetObjectType() == type ? static_cast<T*>(object) : nullptr;
 }
 
+// A container's flags as a message from another machine may leave them: only the bits in mask
+// change.
+uint32_t PeerFlags(uint32_t held, uint32_t sent, uint32_t mask, int32_t senderPlayerId) {
+    return senderPlayerId == 0 ? sent : (held & ~mask) | (sent & mask);
+}
+
 } // namespace
 
 bool AreaObjectMessageAccepted(int32_t senderPlayerId, const CGameObject* object, const char* what) {
@@ -146,7 +152,9 @@ void CMessageUnlock::Run() {
                               ? (door->m_dwFlags & ~CGameDoor::FLAG_LOCKED) | (m_flags & CGameDoor::FLAG_LOCKED)
                               : m_flags;
     }
-    if (container != nullptr) container->m_dwFlags = m_flags;
+    if (container != nullptr)
+        container->m_dwFlags =
+            PeerFlags(container->m_dwFlags, m_flags, CMessageContainerStatus::PEER_FLAGS, m_senderPlayerId);
 }
 
 void CMessageTriggerStatus::Run() {
@@ -165,8 +173,8 @@ void CMessageTriggerStatus::Run() {
 
 void CMessageContainerStatus::Run() {
     CGameContainer* container = FindOfType<CGameContainer>(FindObject(m_targetId), CGameObject::TYPE_CONTAINER);
-    if (container == nullptr) return;
-    container->m_dwFlags = m_flags;
+    if (container == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, container, "Container change")) return;
+    container->m_dwFlags = PeerFlags(container->m_dwFlags, m_flags, PEER_FLAGS, m_senderPlayerId);
     container->m_trap.m_activated = m_trapActivated;
     container->m_trap.m_detected = m_trapDetected;
 }

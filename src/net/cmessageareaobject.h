@@ -11,6 +11,7 @@
 #include "net/cmessage.h"
 
 class CGameDoor;
+class CGameObject;
 
 // Whether a message about an object, from the player senderPlayerId on another machine, may act
 // here: outside a session, and for a message made on this machine (sender 0), always; otherwise
@@ -136,9 +137,11 @@ class CMessageTriggerStatus : public CMessageTrapStatus {
     void Run() override;
 };
 
+// From another machine only the bits a container's status may change are taken.
 class CMessageContainerStatus : public CMessageTrapStatus {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 44;
+    static constexpr uint32_t PEER_FLAGS = 0x01 | 0x20; // locked, disabled
 
     using CMessageTrapStatus::CMessageTrapStatus;
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }

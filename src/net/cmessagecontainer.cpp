@@ -3,11 +3,14 @@
 #include <cstring>
 #include <utility>
 
+#include <SDL.h>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "core/ByteReader.h"
 #include "creature/citem.h"
 #include "game/vangame.h"
+#include "net/cmessageareaobject.h"
 #include "object/cgameobject.h"
 
 namespace {
@@ -24,7 +27,7 @@ CMessageContainerItems::CMessageContainerItems(CGameContainer* container, int32_
     : CMessage(callerId, targetId) {
     if (container == nullptr) return;
     for (int16_t slot = 0; slot < container->GetItemCount(); ++slot)
-        m_items.push_back(container->GetItem(slot));
+        m_items.push_back(container->PeekItem(slot));
 }
 
 void CMessageContainerItems::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -54,7 +57,7 @@ void CMessageContainerItems::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::memcpy(*data, out.data(), out.size());
 }
 
-bool CMessageContainerItems::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+bool CMessageContainerItems::UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId) {
     CByteReader reader(message, length);
     const auto player = static_cast<int32_t>(reader.U32());
     const auto object = static_cast<int32_t>(reader.U32());
@@ -82,6 +85,7 @@ bool CMessageContainerItems::UnmarshalMessage(const uint8_t* message, uint32_t l
     }
     // A body longer than what it announces was not written by this message.
     if (reader.Remaining() != 0) return false;
+    m_senderPlayerId = senderPlayerId;
     m_remotePlayerId = player;
     m_remoteObjectId = object;
     m_receivedSlots = slots;
@@ -97,8 +101,9 @@ void CMessageContainerItems::Run() {
     CGameObject* object = FindObject(local);
     if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER) return;
     auto* container = static_cast<CGameContainer*>(object);
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, container, "Container items")) return;
     for (int16_t slot = 0; slot < container->GetItemCount(); ++slot) {
-        CItem* item = container->GetItem(slot);
+        CItem* item = container->PeekItem(slot);
         container->SetItem(slot, nullptr);
         delete item;
     }
@@ -109,4 +114,33 @@ void CMessageContainerItems::Run() {
                                                             item.m_useCounts[2], item.m_wear, item.m_flags);
     for (size_t slot = 0; slot < slots.size(); ++slot)
         container->SetItem(static_cast<int16_t>(slot), slots[slot]);
+}
+
+CMessageContainerAddItem::CMessageContainerAddItem(const CItem* item, int16_t slot, uint8_t compress, int32_t callerId,
+                                                   int32_t targetId)
+    : CMessage(callerId, targetId), m_item(item != nullptr ? new CItem(*item) : nullptr), m_slot(slot),
+      m_compress(compress) {}
+
+CMessageContainerAddItem::~CMessageContainerAddItem() { delete m_item; }
+
+void CMessageContainerAddItem::Run() {
+    CGameObject* object = FindObject(m_targetId);
+    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER || m_item == nullptr) return;
+    auto* container = static_cast<CGameContainer*>(object);
+    // An item this one replaces belongs to nobody any more.
+    CItem* replaced = container->PeekItem(m_slot);
+    container->SetItem(m_slot, m_item);
+    m_item = nullptr;
+    if (replaced != nullptr) {
+        if (CVanGame* game = Game()) {
+            game->AddDisposableItem(replaced);
+        } else {
+            delete replaced;
+        }
+    }
+    if (m_compress == 1) {
+        container->CompressContainer();
+    } else if (g_pKorvanQuorin != nullptr) {
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageContainerItems(container, m_targetId, m_targetId), 0);
+    }
 }

@@ -27,13 +27,14 @@ class CMessageContainerItems : public CMessage {
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
 
     // -- The receiving side.
-    // Reads a message body as MarshalMessage writes it. False, keeping nothing, when the body is
-    // cut short or carries more than it says, when the occupied count is negative or above the
-    // slot count, when a slot lies outside the slot count or comes twice, or when a name is longer
-    // than a resource name (8 characters).
-    bool UnmarshalMessage(const uint8_t* message, uint32_t length);
+    // Reads a message body as MarshalMessage writes it, from the machine of senderPlayerId (0:
+    // this machine). False, keeping nothing, when the body is cut short or carries more than it says, when the occupied
+    // count is negative or above the slot count, when a slot lies outside the slot count or comes twice, or when a name
+    // is longer than a resource name (8 characters).
+    bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId = 0);
     // After UnmarshalMessage, on the machine that received it: the container the remote pair
-    // names here (through the session's control table) is given exactly the slots received, each
+    // names here (through the session's control table), when the sender controls it or hosts
+    // the session, is given exactly the slots received, each
     // a new item of the name, charges, wear and flags sent, its old items deleted. Nothing when
     // the pair names no container here. A message made from a container (the sending side) does
     // nothing when it runs.
@@ -50,8 +51,29 @@ class CMessageContainerItems : public CMessage {
         uint32_t m_flags;
     };
     bool m_bReceived = false;
+    int32_t m_senderPlayerId = 0;
     int32_t m_remotePlayerId = 0;
     int32_t m_remoteObjectId = -1;
     uint16_t m_receivedSlots = 0;
     std::vector<CReceivedItem> m_received; // in the order sent
+};
+
+// Subtype 14 (SEND): an item for a container, run where the container is controlled. The
+// message owns its copy of the item until it runs: the copy goes into the slot (a slot at or
+// past the item count appends, as CGameContainer::SLOT_APPEND always does), and then the
+// container is compressed when compress is 1, or its contents are sent to the others.
+class CMessageContainerAddItem : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 14;
+
+    // Copies the item (resource name, three use counts, wear and flags); null carries no item.
+    CMessageContainerAddItem(const CItem* item, int16_t slot, uint8_t compress, int32_t callerId, int32_t targetId);
+    ~CMessageContainerAddItem() override;
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CItem* m_item; // owned until Run hands it to the container
+    int16_t m_slot;
+    uint8_t m_compress;
 };

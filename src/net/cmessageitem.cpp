@@ -91,7 +91,7 @@ void CMessageTransformItem::Run() {
         CGameContainer* container = static_cast<CGameContainer*>(object);
         const int16_t slot = container->FindItemSlot(m_oldName);
         if (slot == -1) return;
-        CItem* old = container->GetItem(slot);
+        CItem* old = container->PeekItem(slot);
         container->SetItem(slot, transformed(*old));
         delete old;
     }

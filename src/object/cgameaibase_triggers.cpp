@@ -729,7 +729,7 @@ int CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger) {
         if (o == nullptr || o->GetObjectType() != TYPE_CONTAINER) return 0;
         const CGameContainer* container = static_cast<CGameContainer*>(o);
         for (int16_t slot = 0; slot < container->GetItemCount(); ++slot) {
-            if (ItemNamed(container->GetItem(slot), trigger.m_string1)) return 1;
+            if (ItemNamed(container->PeekItem(slot), trigger.m_string1)) return 1;
         }
         return 0;
     }

@@ -180,7 +180,7 @@ int16_t CGameAIBase::DestroyItem() {
         CGameContainer& container = static_cast<CGameContainer&>(*this);
         const int16_t slot = container.FindItemSlot(CResRef(name));
         if (slot < 0) return ACTION_ERROR;
-        CItem* item = container.GetItem(slot);
+        CItem* item = container.PeekItem(slot);
         container.SetItem(slot, nullptr);
         container.CompressContainer();
         delete item;

@@ -232,7 +232,7 @@ int16_t CGameAIBase::EmptyContainer() {
     const uint32_t required = static_cast<uint32_t>(m_curAction.m_int1);
     const int16_t count = container->GetItemCount();
     for (int16_t slot = 0; slot < count; ++slot) {
-        CItem* item = container->GetItem(slot);
+        CItem* item = container->PeekItem(slot);
         if (item == nullptr) continue;
         if (!all) {
             const uint32_t flags = item->GetFlagsFile();

@@ -9,6 +9,7 @@
 #include "WorldTest.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
+#include "net/cmessageareaobject.h"
 #include "net/cmessagecontainer.h"
 
 namespace {
@@ -146,4 +147,45 @@ TEST_F(ContainerItems, DamagedBodiesAreRefused) {
     EXPECT_EQ(message.m_received[1].m_slot, 2);
     EXPECT_EQ(CString(message.m_received[1].m_name.GetResRefStr()), CString("POTION"));
     EXPECT_EQ(message.m_received[1].m_flags, 5u);
+}
+
+// In a session, a container's items and status are taken only from the player who controls it or
+// from the host, and a status from another machine changes only the locked and disabled bits.
+TEST_F(ContainerItems, AnotherMachineChangesAContainerOnlyWhenItControlsItOrHosts) {
+    const std::vector<uint8_t> body = SentBody();
+    CGameContainer* copy = ReceivingChest();
+    OpenSession(false);
+    copy->m_remotePlayerID = CLIENT_PLAYER + 1; // controlled by a third machine
+    constexpr int32_t STRANGER = CLIENT_PLAYER + 2;
+
+    CMessageContainerItems fromStranger(nullptr, -1, -1);
+    ASSERT_TRUE(fromStranger.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), STRANGER));
+    fromStranger.Run();
+    EXPECT_EQ(copy->CountItem(CResRef("RING")), 1);
+    CMessageContainerItems fromHost(nullptr, -1, -1);
+    ASSERT_TRUE(fromHost.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), HOST_PLAYER));
+    fromHost.Run();
+    EXPECT_EQ(copy->CountItem(CResRef("SWORD")), 1);
+
+    copy->m_dwFlags = CGameContainer::FLAG_LOCKED | CGameContainer::FLAG_RESET_TRAP;
+    CMessageContainerStatus strangerStatus(0, 0, 1, copy->m_id, copy->m_id);
+    strangerStatus.m_senderPlayerId = STRANGER;
+    strangerStatus.Run();
+    EXPECT_EQ(copy->m_dwFlags, CGameContainer::FLAG_LOCKED | CGameContainer::FLAG_RESET_TRAP);
+    EXPECT_EQ(copy->m_trap.m_detected, 0);
+
+    CMessageContainerStatus controllerStatus(CGameContainer::FLAG_DISABLED | 0x400, 1, 1, copy->m_id, copy->m_id);
+    controllerStatus.m_senderPlayerId = copy->m_remotePlayerID;
+    controllerStatus.Run();
+    EXPECT_EQ(copy->m_dwFlags, CGameContainer::FLAG_DISABLED | CGameContainer::FLAG_RESET_TRAP)
+        << "the lock opened and the container was disabled; other bits are not the sender's to change";
+    EXPECT_EQ(copy->m_trap.m_detected, 1);
+
+    CMessageUnlock unlock(CGameContainer::FLAG_LOCKED, copy->m_id, copy->m_id);
+    unlock.m_senderPlayerId = STRANGER;
+    unlock.Run();
+    EXPECT_EQ(copy->m_dwFlags & CGameContainer::FLAG_LOCKED, 0u);
+    unlock.m_senderPlayerId = HOST_PLAYER;
+    unlock.Run();
+    EXPECT_EQ(copy->m_dwFlags, CGameContainer::FLAG_LOCKED | CGameContainer::FLAG_RESET_TRAP);
 }

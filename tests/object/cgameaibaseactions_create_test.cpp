@@ -26,7 +26,7 @@ class CreateItems : public CActionTest {
     static std::vector<std::string> Contents(const CGameContainer& container) {
         std::vector<std::string> held;
         for (int16_t slot = 0; slot < container.GetItemCount(); ++slot) {
-            const CItem* item = container.GetItem(slot);
+            const CItem* item = container.PeekItem(slot);
             held.push_back(item == nullptr ? "-"
                                            : std::string(item->GetResRef().GetResRefStr()) + ":" +
                                                  std::to_string(item->GetUsageCount(0)));

@@ -129,6 +129,7 @@ TEST_F(GoldActions, ObjectGoldByVariable) {
     m_game->m_variables.AddKey(variable);
 
     EXPECT_EQ(Execute(actor, GoldAction(381, chest->m_id, "PURSE", "GLOBAL")), CGameAIBase::ACTION_DONE);
+    Pump(); // gold reaches a container by message
     EXPECT_EQ(GoldItems(*chest), (std::vector<uint16_t>{50000, 50000, 20000}));
     EXPECT_EQ(Execute(actor, GoldAction(381, stranger->m_id, "PURSE", "GLOBAL")), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(stranger->m_baseStats.m_gold, 120000u);

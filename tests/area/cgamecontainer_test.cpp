@@ -1,0 +1,308 @@
+// Containers and ground piles: items that expire, gold in and out, counting, the clearing of
+// day-old piles, rebuilding, the pile pictures and the multiplayer form.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GameDataWriters.h"
+#include "ImageWriters.h"
+#include "WorldTest.h"
+#include "area/careafilecodec.h"
+#include "area/cgamecontainer.h"
+#include "creature/citem.h"
+#include "net/cmessagecontainer.h"
+
+namespace {
+
+constexpr int BAM_TYPE = 1000;
+
+// What an item file says about the item, as far as containers read it.
+struct CItemFileFields {
+    uint32_t fileFlags = 0;
+    uint16_t type = 0;
+    uint16_t maxStack = 0;
+    const char* usedUp = "";
+    const char* groundIcon = "";
+};
+
+void PutName(std::vector<unsigned char>& bytes, size_t at, const char* name) {
+    for (size_t i = 0; i < 8; ++i)
+        bytes.at(at + i) = static_cast<unsigned char>(i < std::strlen(name) ? name[i] : 0);
+}
+
+class Containers : public CWorldTest {
+  protected:
+    static void ServeItemFile(const char* name, const CItemFileFields& fields) {
+        std::vector<unsigned char> bytes = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
+        PokeU32(bytes, 0x18, fields.fileFlags);
+        bytes.at(0x1C) = static_cast<unsigned char>(fields.type);
+        bytes.at(0x1D) = static_cast<unsigned char>(fields.type >> 8);
+        bytes.at(0x38) = static_cast<unsigned char>(fields.maxStack);
+        bytes.at(0x39) = static_cast<unsigned char>(fields.maxStack >> 8);
+        PutName(bytes, 0x10, fields.usedUp);
+        PutName(bytes, 0x44, fields.groundIcon);
+        Serve(name, ITEM_RESOURCE_TYPE, std::string(bytes.begin(), bytes.end()));
+    }
+    static void ServeIcon(const char* name) {
+        CBamWriter bam;
+        CBamFrame frame;
+        frame.width = 4;
+        frame.height = 4;
+        frame.pixels = std::vector<uint8_t>(16, 1);
+        bam.AddCycle({bam.AddFrame(frame)});
+        bam.SetPalette(CPaletteColours(256, 0x00FF0000));
+        const CImageBytes image = bam.Build();
+        Serve(name, BAM_TYPE, std::string(image.begin(), image.end()));
+    }
+
+    void SetUp() override {
+        CWorldTest::SetUp();
+        ServeItemFile("MISC07", {.maxStack = 50000});
+        ServeItemFile("SW1H01", {.groundIcon = "GSW1H01"});
+        ServeItemFile("AROW01", {.maxStack = 40});
+        ServeItemFile("PLOT01", {.fileFlags = CGameContainer::ITEM_FILE_FLAG_KEPT});
+        ServeItemFile("WAND01", {.usedUp = "WAND00"});
+        ServeItemFile("WAND00", {});
+        ServeIcon("GSW1H01");
+    }
+
+    CGameContainer* Pile(const std::vector<CItem*>& slots = {}) {
+        auto* pile = new CGameContainer(m_area, CRect(96, 48, 112, 60));
+        for (CItem* item : slots)
+            pile->m_lstItems.AddTail(item);
+        m_area->SortLists();
+        return pile;
+    }
+    static CItem* Item(const char* name, uint16_t count = 0, uint16_t wear = 0) {
+        return new CItem(CResRef(name), count, 0, 0, wear, 0);
+    }
+    static std::vector<std::string> Names(CGameContainer& container) {
+        std::vector<std::string> names;
+        for (int16_t slot = 0; slot < container.GetItemCount(); ++slot) {
+            const CItem* item = container.PeekItem(slot);
+            names.push_back(item != nullptr ? std::string(item->GetResRef().GetResRefStr()) : "-");
+        }
+        return names;
+    }
+    bool Exists(int id) {
+        CGameObject* object = nullptr;
+        return CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS;
+    }
+};
+
+} // namespace
+
+TEST_F(Containers, AnExpiredItemLeavesOrBecomesItsUsedUpItem) {
+    m_game->m_worldTimer.m_gameTime = 3 * CGameContainer::TICKS_PER_HOUR + 10; // hour 3
+    // Wear 255 + h: the item expires at hour h.
+    CGameContainer* pile = Pile({Item("SW1H01"), Item("SW1H01", 0, 255 + 3), Item("AROW01", 5, 7),
+                                 Item("WAND01", 0, 255 + 2), Item("MISC07", 1, 255 + 4)});
+
+    EXPECT_EQ(pile->GetItem(1), nullptr) << "expired without a used-up item";
+    EXPECT_EQ(Names(*pile), (std::vector<std::string>{"SW1H01", "AROW01", "WAND01", "MISC07"}))
+        << "the later slots moved up";
+    ASSERT_EQ(m_game->GetDisposableItems().size(), 1u);
+    EXPECT_EQ(m_game->GetDisposableItems()[0]->GetResRef(), CResRef("SW1H01"));
+
+    EXPECT_NE(pile->GetItem(1), nullptr) << "a wear below 255 is plain wear";
+    CItem* wand = pile->GetItem(2);
+    ASSERT_NE(wand, nullptr);
+    EXPECT_EQ(wand->GetResRef(), CResRef("WAND00"));
+    EXPECT_EQ(wand->GetWear(), 0);
+
+    CItem* gold = pile->GetItem(3);
+    ASSERT_NE(gold, nullptr) << "expires only at hour 4";
+    EXPECT_EQ(gold->GetWear(), 255 + 4);
+    EXPECT_EQ(pile->GetItem(4), nullptr);
+    EXPECT_EQ(pile->GetItem(-1), nullptr);
+}
+
+TEST_F(Containers, GoldGoesInThroughMessagesInStacksAndComesOutSummed) {
+    CGameContainer* chest = Pile();
+    chest->PlaceAllGold(0);
+    EXPECT_TRUE(Queued<CMessageContainerAddItem>().empty());
+
+    chest->PlaceAllGold(120000);
+    std::vector<uint16_t> posted;
+    for (const CMessageContainerAddItem* message : Queued<CMessageContainerAddItem>()) {
+        EXPECT_EQ(message->m_slot, CGameContainer::SLOT_APPEND);
+        EXPECT_EQ(message->m_compress, 1);
+        EXPECT_EQ(message->m_targetId, chest->m_id);
+        posted.push_back(message->m_item->GetUsageCount(0));
+    }
+    EXPECT_EQ(posted, (std::vector<uint16_t>{50000, 50000, 20000}));
+    EXPECT_EQ(chest->GetItemCount(), 0) << "nothing lands before the messages run";
+    Pump();
+    EXPECT_EQ(Names(*chest), (std::vector<std::string>{"MISC07", "MISC07", "MISC07"}));
+
+    CGameContainer* pile = Pile({Item("SW1H01"), nullptr, Item("MISC07", 10), Item("MISC07", 5)});
+    EXPECT_EQ(pile->TakeAllGold(), 15u);
+    EXPECT_EQ(Names(*pile), (std::vector<std::string>{"SW1H01", "-"}));
+    EXPECT_EQ(m_game->GetDisposableItems().size(), 3u + 2u) << "the built gold and the gold taken out";
+}
+
+TEST_F(Containers, CountingTakesStacksAtTheirCountAndSingleItemsAsOne) {
+    CGameContainer* pile = Pile({Item("AROW01", 20), Item("SW1H01", 3), nullptr, Item("SW1H01", 9)});
+    EXPECT_EQ(pile->CountItem(CResRef("AROW01")), 20);
+    EXPECT_EQ(pile->CountItem(CResRef("SW1H01")), 2);
+    EXPECT_EQ(pile->CountItem(CResRef("GEM01")), 0);
+    EXPECT_TRUE(pile->HasItemWithFlag(0, 0)) << "any item has no bits";
+}
+
+TEST_F(Containers, ADayOldPileIsClearedDownToItsKeptItems) {
+    struct Case {
+        const char* what;
+        uint32_t ticks;
+        uint16_t type;
+        uint32_t flags;
+        std::vector<const char*> items;
+        bool stays;
+        std::vector<std::string> left;
+    };
+    const std::vector<Case> cases = {
+        {"exactly a day", CGameContainer::PILE_LIFETIME, CGameContainer::TYPE_PILE, 0, {"SW1H01"}, true, {"SW1H01"}},
+        {"a tick more",
+         CGameContainer::PILE_LIFETIME + 1,
+         CGameContainer::TYPE_PILE,
+         0,
+         {"SW1H01", "PLOT01", "MISC07"},
+         true,
+         {"PLOT01"}},
+        {"nothing kept", CGameContainer::PILE_LIFETIME + 1, CGameContainer::TYPE_PILE, 0, {"SW1H01"}, false, {}},
+        {"never cleared",
+         500000,
+         CGameContainer::TYPE_PILE,
+         CGameContainer::FLAG_NEVER_CLEARED,
+         {"SW1H01"},
+         true,
+         {"SW1H01"}},
+        {"a chest", 500000, 2, 0, {"SW1H01"}, true, {"SW1H01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CItem*> items;
+        for (const char* name : c.items)
+            items.push_back(Item(name));
+        items.insert(items.begin() + 1, nullptr);
+        CGameContainer* pile = Pile(items);
+        pile->m_containerType = c.type;
+        pile->m_dwFlags = c.flags;
+        const int id = pile->m_id;
+        EXPECT_EQ(pile->CompressTime(c.ticks), c.stays);
+        EXPECT_EQ(pile->m_bKeepWhenEmpty, 0);
+        if (c.stays) {
+            std::vector<std::string> expected = c.left;
+            if (c.ticks <= CGameContainer::PILE_LIFETIME || c.type != CGameContainer::TYPE_PILE || c.flags != 0)
+                expected.insert(expected.begin() + 1, "-"); // left alone, empty slot and all
+            EXPECT_EQ(Names(*pile), expected);
+            EXPECT_EQ(pile->m_bRemoveMe, 0);
+            pile->RemoveFromArea();
+        } else {
+            EXPECT_EQ(pile->m_bRemoveMe, 1);
+            pile->AIUpdate();
+            EXPECT_FALSE(Exists(id)) << "its next update removes it";
+        }
+    }
+}
+
+TEST_F(Containers, ANewPileCountsAsKeptWhenEmptyUntilItsFirstUpdate) {
+    CGameContainer* pile = new CGameContainer(m_area, CRect(10, 20, 25, 31));
+    m_area->SortLists();
+    EXPECT_EQ(pile->m_pos, CPoint(17, 25));
+    EXPECT_EQ(pile->m_containerType, CGameContainer::TYPE_PILE);
+    EXPECT_EQ(pile->m_lockpickString, 0xFFFFFFFFu);
+    EXPECT_EQ(pile->m_bKeepWhenEmpty, 1);
+    pile->AIUpdate();
+    EXPECT_EQ(pile->m_bKeepWhenEmpty, 0);
+    EXPECT_LT(pile->m_useRoll, 100);
+}
+
+TEST_F(Containers, AnItemAppendedDirectlyRebuildsTheContainerAtItsNextUpdate) {
+    CGameContainer* pile = Pile({Item("SW1H01")});
+    const int id = pile->m_id;
+    EXPECT_TRUE(pile->PlaceItemInBlankSlot(Item("AROW01", 7), 1, CGameContainer::SLOT_APPEND, 0));
+    EXPECT_EQ(pile->m_bRebuild, 1);
+    pile->AIUpdate();
+    m_area->SortLists();
+    EXPECT_FALSE(Exists(id));
+    const int rebuilt = m_area->GetGroundPile(CPoint(100, 50));
+    ASSERT_NE(rebuilt, -1);
+    CGameObject* object = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(rebuilt, &object), CGameObjectArray::SUCCESS);
+    auto* container = static_cast<CGameContainer*>(object);
+    EXPECT_EQ(Names(*container), (std::vector<std::string>{"SW1H01", "AROW01"}));
+    EXPECT_EQ(container->GetBounding(), CRect(96, 48, 112, 60));
+
+    // Through a message the copy arrives when it runs; the item itself is disposed of.
+    CItem* sword = Item("SW1H01");
+    container->PlaceItemInBlankSlot(sword, 0, 0, 1);
+    EXPECT_EQ(m_game->GetDisposableItems().back().get(), sword);
+    Pump();
+    EXPECT_EQ(Names(*container), (std::vector<std::string>{"SW1H01", "AROW01"})) << "slot 0 replaced by the copy";
+}
+
+TEST_F(Containers, APileShowsTheGroundIconsOfItsFirstItemsThatHaveOne) {
+    // The sword's icon exists; every other item falls back to the sack, which the game lacks.
+    CGameContainer* pile = Pile({nullptr, Item("SW1H01"), Item("AROW01"), Item("SW1H01")});
+    pile->RefreshRenderPile();
+    EXPECT_EQ(pile->m_nPileVidCell, 2);
+    EXPECT_EQ(pile->m_pileVidCell[0].GetResRef(), CResRef("GSW1H01"));
+    ServeIcon(CItem::DEFAULT_GROUND_ICON);
+    pile->RefreshRenderPile();
+    EXPECT_EQ(pile->m_nPileVidCell, 3);
+    EXPECT_EQ(pile->m_pileVidCell[1].GetResRef(), CResRef(CItem::DEFAULT_GROUND_ICON));
+
+    pile->m_containerType = 2;
+    pile->m_lstItems.AddHead(static_cast<CItem*>(nullptr));
+    pile->RefreshRenderPile();
+    EXPECT_EQ(pile->m_nPileVidCell, 3) << "only piles show pictures";
+}
+
+TEST_F(Containers, TheMultiplayerFormCarriesTheAreaRecordOutlineAndItems) {
+    const std::vector<CAreaPoint> vertices = {{0, 0}, {40, 0}, {40, 30}};
+    CCreatureFileItem items[2] = {};
+    std::memcpy(items[0].m_itemId, "SW1H01", 6);
+    std::memcpy(items[1].m_itemId, "AROW01", 6);
+    items[1].m_usageCount1 = 12;
+    CAreaFileContainer record{};
+    record.m_type = 2;
+    record.m_posX = 20;
+    record.m_posY = 10;
+    record.m_itemCount = 2;
+    record.m_outlineCount = 3;
+    record.m_kept80 = 0x11223344;
+    record.m_lockpickString = 77;
+    CGameContainer* chest = new CGameContainer(m_area, &record, vertices.data(), 3, items, 2);
+    chest->m_lstItems.AddHead(static_cast<CItem*>(nullptr)); // an empty slot is not sent
+
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    chest->MarshalMessage(&data, &size);
+    const uint32_t name = 6; // "AR0100"
+    ASSERT_EQ(size, name + 197 + 4 * 3 + 20 * 2);
+    EXPECT_EQ(data[0], name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data + 1), name), "AR0100");
+    EXPECT_EQ(data[1 + name] | data[2 + name] << 8, 3);
+    EXPECT_EQ(data[3 + name] | data[4 + name] << 8, 2);
+    CAreaFileContainer sent{};
+    std::memcpy(&sent, data + 5 + name, sizeof(sent));
+    EXPECT_EQ(sent.m_kept80, 0u);
+    EXPECT_EQ(sent.m_lockpickString, 0u);
+    EXPECT_EQ(sent.m_posX, 20);
+    EXPECT_EQ(sent.m_itemCount, 2u);
+    EXPECT_EQ(data[197 + name + 4] | data[197 + name + 5] << 8, 40) << "the second vertex's x";
+    CCreatureFileItem second{};
+    std::memcpy(&second, data + 197 + name + 12 + 20, sizeof(second));
+    EXPECT_EQ(CResRef(second.m_itemId), CResRef("AROW01"));
+    EXPECT_EQ(second.m_usageCount1, 12);
+    delete[] data;
+
+    // Written back into the area file the kept values stay.
+    SAreaFileWrapper written;
+    chest->Marshal(&written);
+    EXPECT_EQ(written.m_record.m_kept80, 0x11223344u);
+    EXPECT_EQ(written.m_record.m_lockpickString, 77u);
+    EXPECT_EQ(written.m_outline.size(), 3u);
+}
