@@ -312,7 +312,7 @@ int CGameSprite::ProcessEffectList(int) {
         m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, maxHitPoints);
     m_derivedStatsReady = 1;
     m_generalState = m_derivedStats.GetGeneralState();
-    return 0;
+    return 1;
 }
 
 void CGameSprite::Marshal(uint8_t** data, int* size, uint16_t* facing, uint8_t forSave) {

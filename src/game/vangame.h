@@ -393,6 +393,8 @@ class CVanGame {
     }
     // Updates the battle music keeps playing while time is stopped; positive while it is.
     int32_t m_nTimeStop = 0;
+    // The creature whose time stop runs: it alone goes on acting; -1 for none.
+    int32_t m_timeStopCasterId = -1;
     // While time is stopped the screen turns grey; the second colour tone is a look scripts set.
     uint8_t m_bTimeStopGreyscale = 0;
     uint8_t m_bSecondTone = 0;
