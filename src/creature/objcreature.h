@@ -446,7 +446,6 @@ class CGameSprite : public CGameAIBase {
     void WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier);
     // The cast of the current action has begun (its first pass ran); a new current action
     // clears it.
-    void SetCurrAction(const CAIAction& action) override;
     int32_t m_bCastingStarted = 0;
     // Takes the effect (owned from now on) to the timed list (EFFECT_LIST_TIMED) or the
     // equipped list (EFFECT_LIST_EQUIPED); any other list deletes it. Processing the effects
@@ -1023,6 +1022,8 @@ class CGameSprite : public CGameAIBase {
         uint16_t m_favoriteSpellsCount[4] = {};
         CResRef m_favoriteWeapons[4];
         uint16_t m_favoriteWeaponsCount[4] = {};
+        // Counts a kill in the chapter's and the game's tallies with the victim's experience value.
+        void RecordKill(const CGameSprite& victim);
     };
     CGameSpriteGameStats m_gameStats;
     uint16_t m_quickWeaponSlots[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -1217,6 +1218,98 @@ class CGameSprite : public CGameAIBase {
     // follow this creature. Nothing without the flag or a pending follower.
     void FollowHandOver(const int32_t* steps, int16_t count);
     // ==== End of the party group's side. ====
+    // ==== Taking sides and group fights (objcreatureai_sides.cpp). Action handlers the
+    // dispatcher routes to; each answers a result of ExecuteAction. ====
+    // The effect opcode of a charm, which turning hostile or allied breaks.
+    static constexpr int32_t EFFECT_CHARM = 5;
+    // GROUPATTACK: while the target is present (active, AI on, not imprisoned), the current
+    // action's selector loses its name and instance (so it names anyone of that description)
+    // and the queue's head becomes an ATTACK on that selector followed by the group attack
+    // again. ACTION_DONE without a target, or once both are queued; ACTION_INTERRUPTABLE,
+    // queuing nothing, while new actions are pending.
+    int16_t GroupAttack(CGameSprite* target);
+    // HELP: the trigger HELP, caused by this creature, to every object within hearing (the help
+    // range around it, no sight needed), each by message. ACTION_DONE; nothing outside an area.
+    int16_t Help();
+    // ENEMY: the three identities become EA_ENEMY, charms end (both effect lists), the creature
+    // leaves the allies and familiars lists, its footprint is entered again under its new side
+    // and, when its cell is taken, it jumps to the nearest open cell. The other machines hear
+    // of it only from the machine that controls it. ACTION_DONE.
+    int16_t Enemy();
+    // Action 242: a creature that is not yet an ally, a familiar or a party member becomes
+    // EA_ALLY in all three identities, loses its charms and joins the allies list. The search
+    // map and the familiars list are not touched. ACTION_DONE.
+    int16_t Ally();
+    // ==== End of taking sides. ====
+    // ==== The current action and the creature's triggers (objcreatureai_triggers.cpp). ====
+    // Updates between the object searches of an approach; a new action starts its count at
+    // random, so that creatures given one order do not all search on the same update.
+    static constexpr int16_t SEARCH_PAUSE = 8;
+    // Morale changes: a hit that crosses half or a quarter of the hit points, a comrade's
+    // death, an enemy's death, and a kill of its own.
+    static constexpr int32_t MORALE_HITPOINT_THRESHOLD = -2;
+    static constexpr int32_t MORALE_COMRADE_KILLED = -1;
+    static constexpr int32_t MORALE_ENEMY_KILLED = 2;
+    static constexpr int32_t MORALE_ENEMY_KILLED_BY_ME = 3;
+    static constexpr uint8_t MORALE_MAX = 20;
+    // The trigger the damage effect raises with the damage as its first integer.
+    static constexpr int16_t TRIGGER_DAMAGED = 204;
+    // The flag the creature's layer marks a pending trigger with once it reacted to it (the
+    // scriptable object's layer uses CAITrigger::FLAG_APPLIED).
+    static constexpr uint32_t TRIGGER_APPLIED_CREATURE = 0x2;
+    // Modal states (m_nModalState).
+    static constexpr uint8_t MODAL_NONE = 0;
+    static constexpr uint8_t MODAL_STEALTH = 3;
+    // Makes the action current: the replaced action's clean-up when it did not finish (an
+    // interrupted contingency cast takes its half-made record with it), the per-action state
+    // reset, a modal state ended unless the action keeps it, the announcement of dialogue and
+    // escape actions to every machine, the selectors resolved (ids of "NoDecode" excepted), the
+    // search count started at random by luck, and the ready sequence for a creature that was
+    // turning its head. The null action changes only what it must.
+    void SetCurrAction(const CAIAction& action) override;
+    // The scriptable object's reactions, then the creature's own to each new pending trigger:
+    // an attack by a friend breaks a charm, hits and deaths move morale (kept within 0..20), a
+    // kill by a creature of the party's side moves the reputation and gives the party the
+    // victim's experience, and trigger 204 records the damage.
+    void ApplyTriggers() override;
+    // The status triggers only a creature answers (talk and interaction counts, the selected
+    // weapon, reach, modal state, damage, turning undead, memorised spells); any other id goes
+    // to the scriptable object. Non-zero when it holds; objects that do not resolve answer 0.
+    int EvaluateStatusTrigger(const CAITrigger& trigger) override;
+    // The creature's script pass: nothing in a cut scene, while special states are barred, while
+    // a summoning holds its actions, or while the no-interrupt bit or flag is set; a pending
+    // interrupt takes the next action first, instant actions run, then the scriptable object's
+    // pass.
+    void ProcessPendingTriggers(int overrideOnly) override;
+    // Empties the queue and the pending triggers, the null action becomes current and, with
+    // resetSequence, a creature that is not lying, dying, asleep or flying turns its head.
+    void ClearAI(uint8_t resetSequence) override;
+    // A current dialogue action gives way to the null action and the path is dropped; any other
+    // action stays.
+    void ClearDialogActions();
+    // Switches the modal state (nothing when it is already that one). The action bar and the
+    // modal feedback arrive with the modal actions.
+    void SetModalState(uint8_t state, int updateBar);
+    // Raises the hit points morale is measured from to the current ones when those are higher.
+    void CheckStatsChange();
+    // Whether the item in the selected weapon slot has a usable selected ability: not a
+    // launcher, and not one that is drained and gone. The ability, or null.
+    const Item_ability_st* SelectedWeaponAbility();
+    // Whether the target is within reach of the selected weapon (cells of 16 x 12 pixels; a
+    // ranged ability by the straight distance, with its launcher's range when longer; any other
+    // by the larger cell difference; each footprint's half beyond its centre widening the reach)
+    // and in sight. 0 without a usable weapon or outside an area.
+    int InWeaponRange(CGameSprite& target);
+    // The reputation, kill tally and experience of a kill (trigger KILLED) by a creature of the
+    // party's side.
+    void ApplyKill(CVanGame& game, const CAITrigger& trigger);
+    int16_t m_nSearchPause = 0;             // the search pacing count of the current action
+    int16_t m_nAnnouncedActionId = 0;       // the action id last announced to every machine
+    int32_t m_nLastHitPoints = 0;           // the hit points the morale thresholds are measured from
+    int32_t m_nLastDamage = 0;              // the first integer of the last trigger 204
+    uint8_t m_selectedWeaponButtonSlot = 0; // what the action bar shows as the selected weapon
+    uint8_t m_selectedWeaponButtonAbility = 0;
+    // ==== End of the current action and triggers. ====
 
     // ==== The AI driver and the action dispatch (objcreatureai.cpp, objcreatureai_dispatch.cpp). ====
     // The idle updates after which a standing creature turns its head, and the dialogue wait a

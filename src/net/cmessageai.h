@@ -67,9 +67,16 @@ class CMessageSetTrigger : public CMessage {
         : CMessage(callerId, targetId), m_trigger(trigger) {}
     int16_t GetCommType() const override { return SEND; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // Gives the target the trigger. One that came from another machine is applied only when
+    // both handles name objects here and the sending player controls the source or is the
+    // host; otherwise it is dropped with a log line, so a peer cannot make objects it does not
+    // own raise triggers on others.
     void Run() override;
 
     CAITrigger m_trigger;
+    // The player whose machine sent the message; FROM_THIS_MACHINE for one made here.
+    static constexpr int32_t FROM_THIS_MACHINE = -1;
+    int32_t m_senderPlayerId = FROM_THIS_MACHINE;
 };
 
 // Subtype 53 (BROADCAST_FORCED): a script variable takes a value on every machine. The scope is
