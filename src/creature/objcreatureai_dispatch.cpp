@@ -204,9 +204,17 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
     case 6:
     case 12:
         return ACTION_NORMAL;
+    case CAIAction::ENEMY:
+        return Enemy();
     case 14:
         GetTargetShare();
         return ACTION_DONE;
+    case 17:
+        return Help();
+    case CAIAction::GROUPATTACK:
+        return GroupAttack(creatureObject());
+    case 242:
+        return Ally();
     case 20:
         creatureObject();
         return ACTION_DONE;

@@ -195,9 +195,12 @@ TEST_F(CreatureDispatch, ResetAITypeRestoresTheBaseTypeButTheLiveGeneralStays) {
 }
 
 TEST_F(CreatureDispatch, RoutedIdsWithoutTheirHandlerFailAndOthersReachTheGenericDispatch) {
-    // ENEMY and TURN are the creature's own, not built yet; 475 and -4 are no action at all.
-    for (int16_t id : {CAIAction::ENEMY, int16_t(33), int16_t(475), int16_t(-4)})
+    // TURN and FINDTRAPS are the creature's own, not built yet; 475 and -4 are no action at all.
+    for (int16_t id : {int16_t(33), int16_t(13), int16_t(475), int16_t(-4)})
         EXPECT_EQ(Run(Action(id)), CGameAIBase::ACTION_ERROR) << id;
+    // ENEMY is the creature's own: it turns hostile.
+    EXPECT_EQ(Run(Action(CAIAction::ENEMY)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(m_creature->m_typeAI.m_enemyAlly, CAIObjectType::EA_ENEMY);
     // 329 is the scriptable object's region trigger, which is done without a region.
     EXPECT_EQ(Run(Action(329)), CGameAIBase::ACTION_DONE);
     EXPECT_TRUE(CGameSprite::RoutedActionId(10));
