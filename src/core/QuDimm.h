@@ -38,6 +38,9 @@ int quExtToType(const char* ext);
 // ---------------------------------------------------------------------------------------
 // The resource table
 
+// True when name can stand as a file name inside a folder: not empty and without '/',
+// '\\' or "..". Every name that becomes part of a path passes this first.
+bool dimmIsSafeResourceName(const char* name);
 // The object of that name and type. When the table has none: null when create is false,
 // otherwise a new object from the application object's factory (a plain CRes when no
 // application object exists) named by the upper-cased name, with no locator and no

@@ -109,9 +109,6 @@ const char* makeLuaString(const char* text);
 // The same for the first length bytes of text (up to a zero byte).
 const char* makeLuaString(const char* text, size_t length);
 
-// True when name can stand as a file name inside a folder: not empty and without '/',
-// '\\' or "..". Every name that becomes part of a path passes this first.
-bool dimmIsSafeResourceName(const char* name);
 // True when path is relative and stays inside its base folder: not empty, no leading
 // '/' or '\\', and no ".." level (levels split at '/' and '\\').
 bool dimmIsSafeRelativePath(const char* path);

@@ -289,6 +289,8 @@ CDerivedStats::CDerivedStats() : m_statBlock{} {
     SetAtOffset(OFFSET_KIT, 0x4000);
     SetAtOffset(OFFSET_CLASSSTRINGOVERRIDEMIXED, -1);
     SetAtOffset(OFFSET_CLASSSTRINGOVERRIDELOWER, -1);
+    // Nobody controls a creature's mind until an effect makes it a puppet.
+    SetAtOffset(OFFSET_PUPPETMASTERID, -1);
 }
 
 uint16_t CDerivedStats::ReadU16(int offset) const {

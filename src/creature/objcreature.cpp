@@ -80,6 +80,8 @@ CGameSprite::~CGameSprite() {
     DropSearchRequest();
     while (!m_feedback.IsEmpty())
         delete m_feedback.RemoveHead();
+    while (!m_deferredFeedback.IsEmpty())
+        delete m_deferredFeedback.RemoveHead();
     delete m_localVariables;
     m_localVariables = nullptr;
     ClearMarshal(0);
@@ -121,7 +123,11 @@ void CGameSprite::SetAIType(const CAIObjectType& type, int setLive, int setReset
 
 void CGameSprite::ResetAIType() {
     CGameObject::SetAIType(m_startTypeAI, 0);
+    // The live general type follows what the creature has become (a corpse, a golem ...), not
+    // what it was made as.
+    const uint8_t general = m_liveTypeAI.m_general;
     m_liveTypeAI.Set(m_startTypeAI);
+    m_liveTypeAI.m_general = general;
 }
 
 int16_t CGameSprite::SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode) {

@@ -189,7 +189,8 @@ class CGameSprite : public CGameAIBase {
     using CGameObject::SetAIType;
     // Sets the current identity and, with the flags, the live and the reset identity.
     void SetAIType(const CAIObjectType& type, int setLive, int setReset);
-    // Copies the reset identity over the current and the live one.
+    // Copies the reset identity over the current and the live one; the live one keeps its own
+    // general type.
     void ResetAIType();
     // Changes a base statistic (the ids whose fields the creature file holds, at the field's
     // width): mode 1 adds, any other mode replaces; the derived statistics the field loads follow.
@@ -313,8 +314,8 @@ class CGameSprite : public CGameAIBase {
     // -- What the creature rules, combat and effects give the creature file for now.
     // Rebuilds the derived statistics from the base statistics and marks them complete; a
     // creature that stands in an area then has its effects applied (those that finish leave
-    // their lists), and while game time runs its persistent effects advance one tick. 0: nothing
-    // changed.
+    // their lists), and while game time runs its persistent effects advance one tick. 1, the
+    // pass ran.
     int ProcessEffectList(int);
     // Appends a known spell of that name and level (0-based) to a list of a book.
     void AddKnownSpell(const CResRef& name, int level, CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>& list,
@@ -448,7 +449,6 @@ class CGameSprite : public CGameAIBase {
     void WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier);
     // The cast of the current action has begun (its first pass ran); a new current action
     // clears it.
-    void SetCurrAction(const CAIAction& action) override;
     int32_t m_bCastingStarted = 0;
     // Takes the effect (owned from now on) to the timed list (EFFECT_LIST_TIMED) or the
     // equipped list (EFFECT_LIST_EQUIPED); any other list deletes it. Processing the effects
@@ -1031,6 +1031,8 @@ class CGameSprite : public CGameAIBase {
         uint16_t m_favoriteSpellsCount[4] = {};
         CResRef m_favoriteWeapons[4];
         uint16_t m_favoriteWeaponsCount[4] = {};
+        // Counts a kill in the chapter's and the game's tallies with the victim's experience value.
+        void RecordKill(const CGameSprite& victim);
     };
     CGameSpriteGameStats m_gameStats;
     uint16_t m_quickWeaponSlots[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -1075,17 +1077,10 @@ class CGameSprite : public CGameAIBase {
   public:
     // ---- End of the block.
 
-    // -- The AI process as a whole and the tick's remaining steps: drawing-list moves, state
-    // broadcasts, flashes, blood, the hop and the animation sequences (objcreature_process.cpp,
-    // objcreature_tick.cpp).
-    // The creature's AI process, once per running tick: reactivation, cut-scene removal, the
-    // arena's sides, dead creatures (whose process may end there), the state override, and on
-    // the machine that controls it the dialogue-wait cancel, the idle pick-up, the timers, the
-    // refresh broadcast, contingencies, special states or else the trigger pass, the current
-    // action (instant ones run on in the same tick; only instant ones while paused) and
-    // lying down or waking up. An object that removes itself is destroyed once the outermost
-    // process returns.
-    void ProcessAI() override;
+    // -- The tick's remaining steps: the arena's sides, the refresh broadcast, contingencies,
+    // drawing-list moves, state broadcasts, flashes, blood, the hop and the animation sequences
+    // (objcreature_process.cpp, objcreature_tick.cpp). The AI driver itself is in the block of
+    // objcreatureai.cpp below.
     // In an arena game: sight kept only for creatures this machine controls, and the sides set
     // for this machine (another machine's good creatures are arena enemies here; the host's own
     // arena creatures become enemies, its party members leave the party).
@@ -1232,6 +1227,202 @@ class CGameSprite : public CGameAIBase {
     // follow this creature. Nothing without the flag or a pending follower.
     void FollowHandOver(const int32_t* steps, int16_t count);
     // ==== End of the party group's side. ====
+    // ==== Taking sides and group fights (objcreatureai_sides.cpp). Action handlers the
+    // dispatcher routes to; each answers a result of ExecuteAction. ====
+    // The effect opcode of a charm, which turning hostile or allied breaks.
+    static constexpr int32_t EFFECT_CHARM = 5;
+    // GROUPATTACK: while the target is present (active, AI on, not imprisoned), the current
+    // action's selector loses its name and instance (so it names anyone of that description)
+    // and the queue's head becomes an ATTACK on that selector followed by the group attack
+    // again. ACTION_DONE without a target, or once both are queued; ACTION_INTERRUPTABLE,
+    // queuing nothing, while new actions are pending.
+    int16_t GroupAttack(CGameSprite* target);
+    // HELP: the trigger HELP, caused by this creature, to every object within hearing (the help
+    // range around it, no sight needed), each by message. ACTION_DONE; nothing outside an area.
+    int16_t Help();
+    // ENEMY: the three identities become EA_ENEMY, charms end (both effect lists), the creature
+    // leaves the allies and familiars lists, its footprint is entered again under its new side
+    // and, when its cell is taken, it jumps to the nearest open cell. The other machines hear
+    // of it only from the machine that controls it. ACTION_DONE.
+    int16_t Enemy();
+    // Action 242: a creature that is not yet an ally, a familiar or a party member becomes
+    // EA_ALLY in all three identities, loses its charms and joins the allies list. The search
+    // map and the familiars list are not touched. ACTION_DONE.
+    int16_t Ally();
+    // ==== End of taking sides. ====
+    // ==== The current action and the creature's triggers (objcreatureai_triggers.cpp). ====
+    // Updates between the object searches of an approach; a new action starts its count at
+    // random, so that creatures given one order do not all search on the same update.
+    static constexpr int16_t SEARCH_PAUSE = 8;
+    // Morale changes: a hit that crosses half or a quarter of the hit points, a comrade's
+    // death, an enemy's death, and a kill of its own.
+    static constexpr int32_t MORALE_HITPOINT_THRESHOLD = -2;
+    static constexpr int32_t MORALE_COMRADE_KILLED = -1;
+    static constexpr int32_t MORALE_ENEMY_KILLED = 2;
+    static constexpr int32_t MORALE_ENEMY_KILLED_BY_ME = 3;
+    static constexpr uint8_t MORALE_MAX = 20;
+    // The trigger the damage effect raises with the damage as its first integer.
+    static constexpr int16_t TRIGGER_DAMAGED = 204;
+    // The flag the creature's layer marks a pending trigger with once it reacted to it (the
+    // scriptable object's layer uses CAITrigger::FLAG_APPLIED).
+    static constexpr uint32_t TRIGGER_APPLIED_CREATURE = 0x2;
+    // Modal states (m_nModalState).
+    static constexpr uint8_t MODAL_NONE = 0;
+    static constexpr uint8_t MODAL_STEALTH = 3;
+    // Makes the action current: the replaced action's clean-up when it did not finish (an
+    // interrupted contingency cast takes its half-made record with it), the per-action state
+    // reset, a modal state ended unless the action keeps it, the announcement of dialogue and
+    // escape actions to every machine, the selectors resolved (ids of "NoDecode" excepted), the
+    // search count started at random by luck, and the ready sequence for a creature that was
+    // turning its head. The null action changes only what it must.
+    void SetCurrAction(const CAIAction& action) override;
+    // The scriptable object's reactions, then the creature's own to each new pending trigger:
+    // an attack by a friend breaks a charm, hits and deaths move morale (kept within 0..20), a
+    // kill by a creature of the party's side moves the reputation and gives the party the
+    // victim's experience, and trigger 204 records the damage.
+    void ApplyTriggers() override;
+    // The status triggers only a creature answers (talk and interaction counts, the selected
+    // weapon, reach, modal state, damage, turning undead, memorised spells); any other id goes
+    // to the scriptable object. Non-zero when it holds; objects that do not resolve answer 0.
+    int EvaluateStatusTrigger(const CAITrigger& trigger) override;
+    // The creature's script pass: nothing in a cut scene, while special states are barred, while
+    // a summoning holds its actions, or while the no-interrupt bit or flag is set; a pending
+    // interrupt takes the next action first, instant actions run, then the scriptable object's
+    // pass.
+    void ProcessPendingTriggers(int overrideOnly) override;
+    // Empties the queue and the pending triggers, the null action becomes current and, with
+    // resetSequence, a creature that is not lying, dying, asleep or flying turns its head.
+    void ClearAI(uint8_t resetSequence) override;
+    // A current dialogue action gives way to the null action and the path is dropped; any other
+    // action stays.
+    void ClearDialogActions();
+    // Switches the modal state (nothing when it is already that one). The action bar and the
+    // modal feedback arrive with the modal actions.
+    void SetModalState(uint8_t state, int updateBar);
+    // Raises the hit points morale is measured from to the current ones when those are higher.
+    void CheckStatsChange();
+    // Whether the item in the selected weapon slot has a usable selected ability: not a
+    // launcher, and not one that is drained and gone. The ability, or null.
+    const Item_ability_st* SelectedWeaponAbility();
+    // Whether the target is within reach of the selected weapon (cells of 16 x 12 pixels; a
+    // ranged ability by the straight distance, with its launcher's range when longer; any other
+    // by the larger cell difference; each footprint's half beyond its centre widening the reach)
+    // and in sight. 0 without a usable weapon or outside an area.
+    int InWeaponRange(CGameSprite& target);
+    // The reputation, kill tally and experience of a kill (trigger KILLED) by a creature of the
+    // party's side.
+    void ApplyKill(CVanGame& game, const CAITrigger& trigger);
+    int16_t m_nSearchPause = 0;             // the search pacing count of the current action
+    int16_t m_nAnnouncedActionId = 0;       // the action id last announced to every machine
+    int32_t m_nLastHitPoints = 0;           // the hit points the morale thresholds are measured from
+    int32_t m_nLastDamage = 0;              // the first integer of the last trigger 204
+    uint8_t m_selectedWeaponButtonSlot = 0; // what the action bar shows as the selected weapon
+    uint8_t m_selectedWeaponButtonAbility = 0;
+    // ==== End of the current action and triggers. ====
+
+    // ==== The AI driver and the action dispatch (objcreatureai.cpp, objcreatureai_dispatch.cpp). ====
+    // The idle updates after which a standing creature turns its head, and the dialogue wait a
+    // party member holds while this machine runs a conversation.
+    static constexpr int32_t READY_COUNT = 60;
+    static constexpr int32_t DIALOG_WAIT = 150;
+    // The input modes of a conversation run by another machine and by this one.
+    static constexpr uint32_t INPUT_MODE_DIALOG_REMOTE = 0x182;
+    static constexpr uint32_t INPUT_MODE_DIALOG_LOCAL = 0x502;
+    // Bit 31 of the creature flags (m_baseStats.m_flags): the current action may not be
+    // interrupted by newer orders. SETINTERRUPT sets and clears it; the driver only clears it.
+    static constexpr uint32_t FLAG_NO_INTERRUPT = 0x80000000u;
+    // Crowd-limit durations in seconds: out of play, then immune to being taken out again.
+    static constexpr int32_t CROWD_MAZE_SECONDS = 4;
+    static constexpr int32_t CROWD_IMMUNITY_SECONDS = 6;
+    static constexpr uint16_t OPCODE_MAZE = 213;
+    static constexpr uint16_t OPCODE_IMMUNITY_TO_SEQUESTER = 312;
+
+    // The creature's AI update, once per AI update of the area (the result is not used): the
+    // housekeeping every creature needs (allegiance repair, one-time set-up, list moves,
+    // countdowns, repair messages), then on the machine that controls it the status checks,
+    // the deferred feedback, and by the world clock either the paused step (a player's order
+    // taken at once, an instant action run once) or, by the three presence flags, the
+    // imprisoned, AI-off or full update: crowd limit, clocks, morale, dialogue pause or the
+    // normal branch with timers and action picking, the effect pass, then the current action
+    // (and the instant actions behind a finished one). A machine that does not control the
+    // creature stops after the selection check. A creature that removes itself is destroyed
+    // once the outermost process returns.
+    void ProcessAI() override;
+    // The clock step: the AI update counter, the normalised tick counter, which a hasted or
+    // slowed creature advances so that it lands on its slot (id % 100) exactly once per 100,
+    // and the user-override and command-pause countdowns (without lower bound).
+    void AdvanceAIClocks();
+    // The crowd limit of the full update: a visible hostile creature outside the party beyond
+    // the option "Super Atomic Speed Fighting Action" during a fight is taken out of play for
+    // CROWD_MAZE_SECONDS. Option 0 takes nobody out.
+    void CheckCrowdLimit();
+    // Whether the creature's id is a party member's.
+    bool IsPartyMember() const;
+    // The paused step: a pending order resolves its action at once, the next action is taken
+    // when due, and an instant current action runs once.
+    void ProcessPaused();
+    // The one-time set-up of a party member's innate abilities, on the first update this
+    // machine controls the creature.
+    void OneTimeSetUp();
+    // Shows the feedback held back during a conversation, oldest first, and empties the list.
+    void ReplayDeferredFeedback();
+    // Whether the creature's morale holds this update: the morale of its statistics is not
+    // below the morale break of its statistics in force.
+    bool CheckMorale() const;
+
+    // A feedback line held back while a conversation runs.
+    struct CDeferredFeedback {
+        uint32_t m_feedbackId = 0;
+        int32_t m_args[5] = {};
+        CString m_text;
+    };
+    CTypedPtrList<CPtrList, CDeferredFeedback*> m_deferredFeedback; // owned
+    uint32_t m_nNormalizedTicks = 0;                                // advances at an unhasted creature's pace
+    int32_t m_nFeedbackRepeat[2] = {};                              // the two feedback repeat countdowns
+    int16_t m_nDamageMessageCountdown = 0;
+    int32_t m_nUnselectableCountdown = 0;
+    int32_t m_unselectableFlags = 0;
+    int32_t m_bSetUpDone = 0;      // OneTimeSetUp ran for this object
+    uint8_t m_dialogInterrupt = 1; // the creature may be stopped for a conversation
+
+    // Runs the current action once (the driver passes animate 1 in its normal run, 0 when
+    // paused and for instant actions): casting and swing counters, a sleeping or dead creature
+    // drops what "ACTSLEEP" does not list (unrun, the disturbed flag kept), ExecuteAction,
+    // then keeps, ends or interrupts the action by its result, and keeps the idle animation.
+    void DoAction(int animate);
+    void DoAction() override { DoAction(0); }
+    // The creature's dispatcher: one handler per action id; a BREAKINSTANTS head is skipped,
+    // routed ids whose handler is not built yet answer ACTION_ERROR, ids above 471 and ids it
+    // does not list go to CGameAIBase::ExecuteAction. Stores and returns the result.
+    int16_t ExecuteAction() override;
+    // The target point from the action and the queued actions after it (next: the position of
+    // the first of those).
+    void ResolveTargetPoint(const CAIAction* action, POSITION next);
+    // The same walk for a paused game, and the release of the target marker of a move.
+    void ResolvePausedAction(CAIAction* action, POSITION next);
+    // Whether the id is one the creature's dispatcher routes to a handler of its own (built or
+    // not); the others go to the scriptable object's dispatch.
+    static bool RoutedActionId(int16_t id);
+
+    int16_t m_nCastingCounter = -1; // updates of the running cast; -1 none
+    int32_t m_bCastingHold = 0;
+    int16_t m_nSwingTick = -2; // -1 before a round, 0..99 in it, -2 after it
+    int16_t m_nLastNonAttackAction = 0;
+    int32_t m_bDisturbed = 0;      // hit or put to sleep since the last action update
+    uint8_t m_bSequenceLock = 0;   // a debug key forces the sequence: no idle animation
+    int32_t m_nIdleCount = 0;      // updates spent with NO_ACTION
+    CPoint m_ptTarget{-1, -1};     // the point the creature heads for, drawn by its markers
+    int32_t m_bGroupDrawnMove = 0; // the party group draws the move destination itself
+    int32_t m_bWaitInLine = 0;
+
+  private:
+    // The steps of ProcessAI inside its guard against the creature's deletion.
+    void RunAIDriver();
+    // The handlers of the ids RoutedActionId lists; the result of the current action's step.
+    int16_t ExecuteCreatureAction(int16_t id);
+
+  public:
+    // ==== End of the AI driver and the action dispatch. ====
 
     // ==== Persistent effects (objcreature_persistent.cpp). ====
     // The engines the creature's effects left to act on every tick (owned).

@@ -97,11 +97,6 @@ void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& po
         FireSpellPoint(spell->GetResRef(), point, 0, 0xFFFFFFFF, &surge, 1, 1);
 }
 
-void CGameSprite::SetCurrAction(const CAIAction& action) {
-    CGameAIBase::SetCurrAction(action);
-    m_bCastingStarted = 0;
-}
-
 void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int, int) {
     if (effect == nullptr) return;
     if (list == EFFECT_LIST_TIMED)

@@ -317,7 +317,7 @@ int CGameSprite::ProcessEffectList(int) {
     if (m_pArea != nullptr) ApplyEffects();
     const CVanGame* game = Game();
     if (game != nullptr && game->m_worldTimer.m_active != 0) HandlePersistantEffects(1);
-    return 0;
+    return 1;
 }
 
 void CGameSprite::Marshal(uint8_t** data, int* size, uint16_t* facing, uint8_t forSave) {

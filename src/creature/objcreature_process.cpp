@@ -1,6 +1,5 @@
-// The creature's AI process as one whole: the steps in the order they run, the arena's sides,
-// the refresh broadcast, contingencies, and lying down or getting up between the area's
-// drawing lists.
+// Steps of the creature's AI update: the arena's sides, the refresh broadcast, contingencies,
+// and lying down or getting up between the area's drawing lists.
 #include <cstdlib>
 
 #include "app/ckorvanquorin.h"
@@ -14,67 +13,9 @@ namespace {
 
 bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 
-// Whether a result leaves the action current: still running, or nothing to do. Running it again
-// within the same tick cannot change that.
-bool StaysCurrent(int16_t result) {
-    return result == CGameAIBase::ACTION_NORMAL || result == CGameAIBase::ACTION_INTERRUPTABLE ||
-           result == CGameAIBase::ACTION_NO_ACTION;
-}
-
 constexpr short STAT_ARENA_SIGHT = 148;
 
 } // namespace
-
-void CGameSprite::ProcessAI() {
-    ++m_nProcessDepth;
-    CVanGame* game = Game();
-    const bool running = game != nullptr && game->m_worldTimer.m_active != 0;
-
-    // A creature busy with a queue of orders holds the area's multiplayer synchronisation back.
-    if (m_curAction.m_actionId != CAIAction::NO_ACTION && m_curAction.m_actionId != CAIAction::WAIT &&
-        !m_queuedActions.IsEmpty() && m_pArea != nullptr)
-        m_pArea->m_bMPSynchHold = 1;
-
-    RestoreActiveAI();
-    CheckExtraDestruction();
-    ArenaSetUp();
-    if (CheckForDead() == 0) {
-        CheckCutSceneStateOverride();
-        // Another machine runs the creature's mind; this one follows its messages.
-        if (ControlledHere()) {
-            SynchLastObjects();
-            CheckForDialogWaitCancel();
-            NullActionProcess();
-            m_nRandomValue = (rand() & 0x7FFF) * 32767 / 32768;
-            const bool ticking = running || m_bFirstUpdate != 0;
-            if (ticking) {
-                ++m_nAIUpdateCount;
-                ++m_nAIUpdateCount2;
-                const uint32_t count = static_cast<uint32_t>(m_nAIUpdateCount);
-                if (count % TIMER_PERIOD == static_cast<uint32_t>(m_id) % TIMER_PERIOD) CheckTimers(1);
-            }
-            MultiplayerUpdate();
-            ContingencyCheck();
-            if (SpecialStateProcessing() == 0) MainActionPicking();
-            if (m_curAction.m_actionId == CAIAction::NO_ACTION && !m_queuedActions.IsEmpty())
-                SetCurrAction(GetNextAction(m_aiAction));
-            if (!ticking) {
-                // Paused: instant actions still run, nothing else does.
-                ResolveInstants(0);
-            } else if (m_posVertList != nullptr && m_bDestroyPending == 0) {
-                m_bFirstUpdate = 0;
-                for (;;) {
-                    DoAction();
-                    if (m_bDestroyPending != 0 || HoldsLoop(m_curAction) || StaysCurrent(m_lastActionReturn) ||
-                        !IsInstant(m_curAction.m_actionId))
-                        break;
-                }
-            }
-            if (m_bDestroyPending == 0) CheckSleeping();
-        }
-    }
-    if (--m_nProcessDepth == 0 && m_bDestroyPending != 0) delete this;
-}
 
 void CGameSprite::ArenaSetUp() {
     CVanGame* game = Game();

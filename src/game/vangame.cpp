@@ -264,6 +264,12 @@ void CVanGame::ReputationAdjustment(int16_t delta, int) {
                                                                   : value);
 }
 
+void CVanGame::ChangeReputation(int16_t category) {
+    const int32_t row = m_nReputation / REPUTATION_MULTIPLIER - 1;
+    const int32_t change = m_ruleTables.m_reputationMod.GetAtLong(CPoint(category, row));
+    if (change != 0) ReputationAdjustment(static_cast<int16_t>(std::clamp<int32_t>(change, INT16_MIN, INT16_MAX)), 0);
+}
+
 void CVanGame::StorePartyLocations(int) {
     for (int slot = 0; slot < MAX_PARTY; ++slot) {
         m_partyLocations[slot] = CPartyLocation{};

@@ -285,6 +285,16 @@ class CVanGame {
     static constexpr int16_t REPUTATION_MAX = 200;
     // Adds delta (tenths) to the party reputation, kept within REPUTATION_MIN..REPUTATION_MAX.
     void ReputationAdjustment(int16_t delta, int);
+    // Kill categories of the reputation-change table's columns.
+    static constexpr int16_t KILL_INNOCENT = 0;
+    static constexpr int16_t KILL_FIST = 3;
+    static constexpr int16_t KILL_WATCHER = 9;
+    static constexpr int16_t KILL_AMNISH = 10;
+    static constexpr int16_t KILL_GUARD = 11;
+    // Applies the reputation-change table's value for the category (its column) in the row of
+    // the party's shown reputation (row shown - 1): a category or row outside the table reads
+    // the table's default value; 0 changes nothing.
+    void ChangeReputation(int16_t category);
     // Remembers the area and position of every party member.
     void StorePartyLocations(int);
     // Puts every party member that stands in the area it was stored in back at its stored
@@ -400,6 +410,8 @@ class CVanGame {
     }
     // Updates the battle music keeps playing while time is stopped; positive while it is.
     int32_t m_nTimeStop = 0;
+    // The creature whose time stop runs: it alone goes on acting; -1 for none.
+    int32_t m_timeStopCasterId = -1;
     // While time is stopped the screen turns grey; the second colour tone is a look scripts set.
     uint8_t m_bTimeStopGreyscale = 0;
     uint8_t m_bSecondTone = 0;

@@ -1,12 +1,35 @@
 #include "net/cmessageai.h"
 
+#include <SDL.h>
+
+#include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
+#include "net/QuNetwork.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
 
+bool CMessageAddAction::PeerMayAct() const {
+    if (m_senderPlayerId == -1) return true;
+    CGameObject* source = FindObject(m_callerId);
+    if (source == nullptr || FindScriptable(m_targetId) == nullptr) {
+        SDL_Log("Action %d from player %d for object %d refused: the source %d or the target is not there",
+                m_action.m_actionId, m_senderPlayerId, m_targetId, m_callerId);
+        return false;
+    }
+    const CNetwork* network = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cNetwork : nullptr;
+    const int32_t host = network != nullptr && network->m_nHostSlot != CNetwork::NO_HOST
+                             ? network->GetRawPlayerID(network->m_nHostSlot)
+                             : 0;
+    if ((host > 0 && m_senderPlayerId == host) || source->m_remotePlayerID == m_senderPlayerId) return true;
+    SDL_Log("Action %d from player %d for object %d refused: the source %d is not the sender's", m_action.m_actionId,
+            m_senderPlayerId, m_targetId, m_callerId);
+    return false;
+}
+
 void CMessageAddAction::Run() {
+    if (!PeerMayAct()) return;
     CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
     object->AddAction(m_action);
@@ -32,6 +55,20 @@ void CMessageInsertResponse::Run() {
 
 void CMessageSetTrigger::Run() {
     CGameAIBase* object = FindScriptable(m_targetId);
+    if (m_senderPlayerId != FROM_THIS_MACHINE) {
+        const CNetwork* network = g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr;
+        const int32_t host = network != nullptr && network->m_nHostSlot != CNetwork::NO_HOST
+                                 ? network->GetRawPlayerID(network->m_nHostSlot)
+                                 : 0;
+        const CGameObject* source = FindObject(m_callerId);
+        const bool entitled = source != nullptr &&
+                              (source->m_remotePlayerID == m_senderPlayerId || (host > 0 && m_senderPlayerId == host));
+        if (object == nullptr || !entitled) {
+            SDL_Log("Trigger %d from player %d for object %d refused: the source %d is not the sender's",
+                    m_trigger.m_triggerId, m_senderPlayerId, m_targetId, m_callerId);
+            return;
+        }
+    }
     if (object != nullptr) object->SetTrigger(m_trigger);
 }
 

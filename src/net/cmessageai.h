@@ -16,7 +16,7 @@
 #include "script/caitrigger.h"
 
 // Subtype 0 (SEND): adds a copy of the action to the target's queue (AddAction) and sets its
-// new response flag.
+// new response flag. One from another machine acts only as PeerMayAct allows.
 class CMessageAddAction : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 0;
@@ -28,6 +28,12 @@ class CMessageAddAction : public CMessage {
     void Run() override;
 
     CAIAction m_action;
+    int32_t m_senderPlayerId = -1; // the player whose machine sent it; -1 for one made here
+
+    // Whether the message may act on this machine: one made here always may; one from another
+    // machine only when its sending player is the host or controls the source object, and both
+    // the source and the target resolve. A refusal is logged.
+    bool PeerMayAct() const;
 };
 
 // Subtype 5 (SEND): the target drops its queued actions (ClearActions(0)).
@@ -67,9 +73,16 @@ class CMessageSetTrigger : public CMessage {
         : CMessage(callerId, targetId), m_trigger(trigger) {}
     int16_t GetCommType() const override { return SEND; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // Gives the target the trigger. One that came from another machine is applied only when
+    // both handles name objects here and the sending player controls the source or is the
+    // host; otherwise it is dropped with a log line, so a peer cannot make objects it does not
+    // own raise triggers on others.
     void Run() override;
 
     CAITrigger m_trigger;
+    // The player whose machine sent the message; FROM_THIS_MACHINE for one made here.
+    static constexpr int32_t FROM_THIS_MACHINE = -1;
+    int32_t m_senderPlayerId = FROM_THIS_MACHINE;
 };
 
 // Subtype 53 (BROADCAST_FORCED): a script variable takes a value on every machine. The scope is

@@ -105,6 +105,11 @@ void CMessageSetSequence::Run() {
     if (creature != nullptr) creature->SetSequence(m_sequence);
 }
 
+void CMessageSetCurrentActionId::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->m_nAnnouncedActionId = m_actionId;
+}
+
 void CMessageSetDirection::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr) return;

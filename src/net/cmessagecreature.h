@@ -181,6 +181,22 @@ class CMessageSetSequence : public CMessage {
     uint8_t m_sequence;
 };
 
+// BROADCAST_FORCED: the action id a creature's controlling machine announces as its current
+// one (0: none of the announced kinds); every machine stores it as the creature's announced
+// action id, which the dialogue and escape logic read.
+class CMessageSetCurrentActionId : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 131;
+
+    CMessageSetCurrentActionId(int16_t actionId, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_actionId(actionId) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int16_t m_actionId;
+};
+
 // Subtype 41 (BROADCAST): the creature turns to face a point at once.
 class CMessageSetDirection : public CMessage {
   public:

@@ -22,15 +22,16 @@ uint32_t StoredAt(const CDerivedStats& stats, int offset, int width) {
 
 } // namespace
 
-TEST(CDerivedStats, AFreshBlockHasNoKitAndNoClassNameOverrides) {
+TEST(CDerivedStats, AFreshBlockHasNoKitNoClassNameOverridesAndNoPuppetMaster) {
     const CDerivedStats stats;
     EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_KIT), 0x4000);
     EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_CLASSSTRINGOVERRIDEMIXED), -1);
     EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_CLASSSTRINGOVERRIDELOWER), -1);
+    EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID), -1) << "nobody's puppet";
     EXPECT_EQ(stats.GetClassStringOverrideValueLower(), 0);
     for (short id = 1; id <= CDerivedStats::MAX_STAT_ID; ++id) {
         if (id == CDerivedStats::OFFSET_KIT || id == CDerivedStats::OFFSET_CLASSSTRINGOVERRIDEMIXED ||
-            id == CDerivedStats::OFFSET_CLASSSTRINGOVERRIDELOWER)
+            id == CDerivedStats::OFFSET_CLASSSTRINGOVERRIDELOWER || id == CDerivedStats::OFFSET_PUPPETMASTERID)
             continue;
         EXPECT_EQ(stats.GetAtOffset(id), 0) << id;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LogCapture.h"
 #include "WorldTest.h"
 #include "area/cgamedoor.h"
 #include "creature/objcreature.h"
@@ -167,4 +168,34 @@ TEST_F(Messages, CutSceneReactionAndScriptMessagesSetTheirTargets) {
     EXPECT_TRUE(door->m_pScripts[0]->m_resRef == "DOORSCR");
     CMessageUpdateScript(CResRef("NOSLOT"), 3, -1, door->m_id).Run(); // no slot: nothing is kept or leaked
     EXPECT_EQ(CMessageUpdateScript(CResRef("X"), 0, -1, -1).GetCommType(), CMessage::BROADCAST_OTHERS);
+}
+
+TEST_F(Messages, APeersAddedActionActsOnlyForTheHostOrTheSourcesControllerWithBothObjectsThere) {
+    OpenSession(true);
+    auto* source = Make<CGameSprite>();
+    auto* target = Make<CGameSprite>();
+    source->m_remotePlayerID = CLIENT_PLAYER;
+    struct Case {
+        int32_t sender;
+        int32_t caller;
+        bool acts;
+    };
+    // A message made here, the source's own controller, the host; another player, and a
+    // source that is gone. (Triggers from peers make the same check.)
+    const Case cases[] = {{-1, source->m_id, true},
+                          {CLIENT_PLAYER, source->m_id, true},
+                          {HOST_PLAYER, source->m_id, true},
+                          {12, source->m_id, false},
+                          {CLIENT_PLAYER, 0x07FF07FF, false}};
+    for (const Case& c : cases) {
+        CLogCapture log;
+        target->ClearActions(0);
+        target->m_bNewResponsePending = 0;
+        CMessageAddAction add(ScriptAction(NOT_INSTANT), c.caller, target->m_id);
+        add.m_senderPlayerId = c.sender;
+        add.Run();
+        EXPECT_EQ(target->m_queuedActions.GetCount(), c.acts ? 1 : 0) << c.sender;
+        EXPECT_EQ(target->m_bNewResponsePending, c.acts ? 1 : 0) << c.sender;
+        EXPECT_EQ(log.HasPart("refused"), !c.acts) << c.sender;
+    }
 }

@@ -1,0 +1,120 @@
+// Makes an arbitrary action, as a script or another machine could queue it, the current action
+// of a creature standing in a small area, and runs the creature's AI update and action step for
+// a while. Input: ticks (u8), state (u8: bit 0 asleep, 1 dead, 2 hasted, 3 slowed, 4 paused,
+// 5 a pending order, 6 the no-interrupt bit), the action id (i16), three integers (i32), the
+// point (two i16), the object selector's allegiance, general, race, class, specifics, gender and
+// alignment (u8 each) and instance (i32), then the two strings (u8 length, bytes), a second
+// action id (i16) queued behind it, and a status trigger the creature answers once the action has
+// run: its id (i16) and three integers (i32), its object the action's.
+#include <SDL.h>
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "core/ByteReader.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+
+namespace {
+
+volatile int32_t g_sink;
+
+void Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+constexpr int32_t MAP_CELLS = 30;
+
+CGameArea* World() {
+    SDL_LogSetOutputFunction(Quiet, nullptr);
+    auto* app = new CKorvanQuorin();
+    app->m_pObjectGame = new CVanGame();
+    CVanGame* game = app->m_pObjectGame;
+    auto* area = new CGameArea(0);
+    area->m_resRef = "AR0100";
+    area->m_bAreaLoaded = 1;
+    game->m_gameAreas[0] = area;
+    game->m_visibleArea = 0;
+    static uint8_t pixels[MAP_CELLS * MAP_CELLS];
+    for (uint8_t& pixel : pixels)
+        pixel = 1;
+    area->m_searchBitmap.SetPixels(area, pixels, MAP_CELLS, MAP_CELLS, 4);
+    return area;
+}
+
+CString ReadString(CByteReader& reader) {
+    const uint8_t length = reader.U8() & 0x3F;
+    const uint8_t* bytes = reader.Bytes(length);
+    return bytes != nullptr ? CString(reinterpret_cast<const char*>(bytes), length) : CString();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CGameArea* area = World();
+    CByteReader reader(data, size);
+    const uint8_t ticks = reader.U8() & 0x1F;
+    const uint8_t state = reader.U8();
+    CAIAction action;
+    action.m_actionId = static_cast<int16_t>(reader.U16());
+    action.m_int1 = static_cast<int32_t>(reader.U32());
+    action.m_int2 = static_cast<int32_t>(reader.U32());
+    action.m_int3 = static_cast<int32_t>(reader.U32());
+    action.m_point.x = static_cast<int16_t>(reader.U16());
+    action.m_point.y = static_cast<int16_t>(reader.U16());
+    action.m_object.m_enemyAlly = reader.U8();
+    action.m_object.m_general = reader.U8();
+    action.m_object.m_race = reader.U8();
+    action.m_object.m_class = reader.U8();
+    action.m_object.m_specifics = reader.U8();
+    action.m_object.m_gender = reader.U8();
+    action.m_object.m_alignment = reader.U8();
+    action.m_object.m_instance = static_cast<int32_t>(reader.U32());
+    action.m_string1 = ReadString(reader);
+    action.m_string2 = ReadString(reader);
+    CAIAction next;
+    next.m_actionId = static_cast<int16_t>(reader.U16());
+    CAITrigger trigger(static_cast<int16_t>(reader.U16()), action.m_object, static_cast<int32_t>(reader.U32()));
+    trigger.m_int2 = static_cast<int32_t>(reader.U32());
+    trigger.m_int3 = static_cast<int32_t>(reader.U32());
+    if (reader.Failed()) return 0;
+
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_worldTimer.m_active = (state & 0x10) != 0 ? 0 : 1;
+    auto* creature = new CGameSprite();
+    CGameObjectArray::Add(&creature->m_id, creature, 0);
+    creature->AddToArea(area, CPoint(120, 120), 0, CGameObject::LIST_FRONT);
+    area->SortLists();
+    const int32_t id = creature->m_id;
+    uint32_t general = 0;
+    if ((state & 0x1) != 0) general |= CGameSprite::STATE_SLEEPING;
+    if ((state & 0x2) != 0) general |= CGameSprite::STATE_DEAD;
+    if ((state & 0x4) != 0) general |= CGameSprite::STATE_HASTED;
+    if ((state & 0x8) != 0) general |= CGameSprite::STATE_SLOWED;
+    creature->m_baseStats.m_generalState = general;
+    if ((state & 0x40) != 0) creature->m_baseStats.m_flags |= CGameSprite::FLAG_NO_INTERRUPT;
+    creature->ProcessEffectList(1);
+    creature->m_queuedActions.AddTail(new CAIAction(next));
+    creature->SetCurrAction(action);
+    creature->m_bNewResponsePending = (state & 0x20) != 0 ? 1 : 0;
+    creature->m_nUserOverride = (state & 0x20) != 0 ? CGameSprite::USER_OVERRIDE_COUNT : 0;
+
+    // The creature may leave or end itself on any step: it is looked up again each time.
+    for (int tick = 0; tick <= ticks; ++tick) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(id, &object) != 0 || object != creature) break;
+        if (tick % 2 == 0)
+            creature->ProcessAI();
+        else
+            creature->DoAction(tick & 1);
+        g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+        if (CGameObjectArray::GetShare(id, &object) == 0 && object == creature)
+            g_sink = g_sink + creature->m_lastActionReturn + creature->m_curAction.m_actionId;
+    }
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(id, &object) == 0 && object == creature) {
+        g_sink = g_sink + creature->EvaluateStatusTrigger(trigger);
+        creature->RemoveFromArea();
+    }
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    CGameObjectArray::Clean();
+    return 0;
+}
