@@ -41,19 +41,6 @@ constexpr int CURSOR_MAGIC = 20;
 constexpr int CURSOR_PICKLOCK = 26;
 constexpr int CURSOR_DISARM = 38;
 
-// The pending target of the last click is forgotten when a container takes a click.
-void ClearPendingTarget(CVanGame& game) {
-    game.m_lastClickPoint = CPoint(-1, -1);
-    game.m_lastClickTarget = -1;
-}
-
-// Target picking ends: the normal pointer, no picked targets, no pressed button.
-void EndTargetPicking(CVanGame& game) {
-    game.SetState(PICK_NORMAL, 0);
-    game.m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
-    game.m_buttonArray.UpdateState();
-}
-
 void SetCursorNumber(int number, int argument) {
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
         g_pKorvanQuorin->m_pObjectCursor->SetCursor(number, 0, argument);
@@ -132,7 +119,7 @@ void CGameContainer::OnActionButton(const CPoint& point) {
     if (game == nullptr) return;
     if (game->m_buttonArray.m_nState == CVanButtonArray::STATE_NONE ||
         (m_containerType == TYPE_PILE && m_lstItems.IsEmpty())) {
-        ClearPendingTarget(*game);
+        ClearPendingTarget();
         CGameObject::OnActionButton(point);
         return;
     }
@@ -149,7 +136,7 @@ void CGameContainer::OnActionButton(const CPoint& point) {
     const bool foundTrap = m_trap.m_activated != 0 && m_trap.m_detected != 0;
     switch (game->m_gameState) {
     case PICK_TARGET:
-        ClearPendingTarget(*game);
+        ClearPendingTarget();
         switch (game->m_iconCursor) {
         case READIED_ATTACK:
             if (!locked) {
@@ -157,10 +144,10 @@ void CGameContainer::OnActionButton(const CPoint& point) {
                 return;
             }
             group.GroupAction(CAIAction(CAIAction::BASHDOOR, m_typeAI, 0, 0, 0), 1, nullptr);
-            EndTargetPicking(*game);
+            EndTargetPicking();
             return;
         case READIED_MAGIC:
-            if (game->UseMagicOnObject(m_id) != 0) EndTargetPicking(*game);
+            if (game->UseMagicOnObject(m_id) != 0) EndTargetPicking();
             return;
         case READIED_THIEVING:
             if (foundTrap) {
@@ -171,7 +158,7 @@ void CGameContainer::OnActionButton(const CPoint& point) {
                 CGameObject::OnActionButton(point);
                 return;
             }
-            EndTargetPicking(*game);
+            EndTargetPicking();
             return;
         case READIED_OTHER_A:
         case READIED_OTHER_B:
@@ -182,11 +169,11 @@ void CGameContainer::OnActionButton(const CPoint& point) {
             return;
         }
     case PICK_MODE_3:
-        ClearPendingTarget(*game);
+        ClearPendingTarget();
         CGameObject::OnActionButton(point);
         return;
     case PICK_NORMAL: {
-        ClearPendingTarget(*game);
+        ClearPendingTarget();
         if (group.GetCount() == 0) return;
         // Orders go to the head of each queue, so the leader walks first and then uses it.
         const CAIAction use(CAIAction::USECONTAINER, m_typeAI, 0, 0, 0);

@@ -395,10 +395,12 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
         // The creature's own sounds by name arrive with its presentation.
         return ACTION_ERROR;
+    case 350:
+        return LeaveAreaLUAEntry();
     default:
-        // A handler of a later part of the creature's behaviour; until it is built the action
-        // fails like one the dispatch does not know.
-        return ACTION_ERROR;
+        // A handler of a later part of the creature's behaviour: until it is built the scriptable
+        // object's dispatch answers, which fails what it does not know.
+        return CGameAIBase::ExecuteAction();
     }
 }
 

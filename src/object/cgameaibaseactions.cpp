@@ -303,10 +303,6 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
             if (self.GetObjectType() != CGameObject::TYPE_SPRITE) return CGameAIBase::ACTION_ERROR;
             return static_cast<CGameSprite&>(self).LeaveAreaLUA();
         });
-        none(int16_t(350), [](CGameAIBase& self, CGameObject*) -> int16_t {
-            if (self.GetObjectType() != CGameObject::TYPE_SPRITE) return CGameAIBase::ACTION_ERROR;
-            return static_cast<CGameSprite&>(self).LeaveAreaLUAEntry();
-        });
 
         // Lines, tokens and chapters.
         for (int16_t id : {CAIAction::DISPLAYSTRING, int16_t(262), int16_t(269), int16_t(342), int16_t(346),
