@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "effect/ccontingencylist.h"
 #include "effect/cimmunitiesaitype.h"
 
 struct CCreatureFileHeader;
@@ -309,6 +310,9 @@ class CDerivedStats {
     uint32_t m_spellStates[SPELL_STATES / 32] = {};
     // The kinds of creatures that cannot find this one in their searches (effects fill it).
     CImmunitiesAIType m_cImmunitiesAIType;
+    // The contingencies and the sequencers the creature carries.
+    CContingencyList m_contingencyList;
+    CContingencyList m_sequencerList;
 
   private:
     // The byte offset of the part's level field.

@@ -1312,6 +1312,10 @@ class CGameSprite : public CGameAIBase {
     // The reputation, kill tally and experience of a kill (trigger KILLED) by a creature of the
     // party's side.
     void ApplyKill(CVanGame& game, const CAITrigger& trigger);
+    // A spell action given up before its end takes the half-made contingency or sequencer of
+    // that spell (the first unfinished record of each list whose effect comes from the spell,
+    // named by its first seven characters) with it, the effect too.
+    void DropUnfinishedContingency(const CString& spell);
     int16_t m_nSearchPause = 0;             // the search pacing count of the current action
     int16_t m_nAnnouncedActionId = 0;       // the action id last announced to every machine
     int32_t m_nLastHitPoints = 0;           // the hit points the morale thresholds are measured from

@@ -136,7 +136,10 @@ void CGameSprite::CheckStatsChange() {
 
 void CGameSprite::SetCurrAction(const CAIAction& action) {
     const int16_t id = action.m_actionId;
-    if (m_lastActionReturn != ACTION_DONE) OnActionRemoval(m_curAction);
+    if (m_lastActionReturn != ACTION_DONE) {
+        if (m_curAction.m_actionId == CAIAction::SPELL) DropUnfinishedContingency(m_curAction.m_string1.Left(7));
+        OnActionRemoval(m_curAction);
+    }
     m_lastActionReturn = ACTION_DONE;
 
     CVanGame* game = Game();
@@ -188,6 +191,26 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     if (!holdsHeadTurn && m_nSequence != SEQ_READY && m_nSequence != SEQ_TWITCH && m_nSequence != SEQ_DIE &&
         m_nSequence != SEQ_WALK && m_nSequence != SEQ_AWAKE && m_nSequence != SEQ_SLEEP && m_nSequence != SEQ_CAST)
         SetSequence(SEQ_READY);
+}
+
+void CGameSprite::DropUnfinishedContingency(const CString& spell) {
+    const CResRef name(spell);
+    for (CContingencyList CDerivedStats::*list : {&CDerivedStats::m_contingencyList, &CDerivedStats::m_sequencerList}) {
+        CContingencyList& live = m_derivedStats.*list;
+        const auto found = std::find_if(live.begin(), live.end(), [&](const CContingency& record) {
+            return (record.m_flags & CContingency::FLAG_UNFINISHED) != 0 && record.m_effect != nullptr &&
+                   record.m_effect->m_sourceRes == name;
+        });
+        if (found == live.end()) continue;
+        CGameEffect* effect = found->m_effect;
+        // The copy kept during a rebuild must not go on naming the effect deleted here.
+        CContingencyList& kept = m_tempStats.*list;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [effect](const CContingency& record) { return record.m_effect == effect; }),
+                   kept.end());
+        live.erase(found);
+        if (!m_timedEffects.Remove(effect, this, 1)) m_equippedEffects.Remove(effect, this, 1);
+    }
 }
 
 void CGameSprite::ApplyTriggers() {

@@ -71,6 +71,14 @@ template <typename Test> int RemoveAllWhere(CGameEffectList& list, Test test) {
 
 } // namespace
 
+bool CGameEffectList::Remove(CGameEffect* effect, CGameSprite*, int) {
+    const POSITION pos = effect != nullptr ? Find(effect) : nullptr;
+    if (pos == nullptr) return false;
+    RemoveAt(pos);
+    delete effect;
+    return true;
+}
+
 int CGameEffectList::RemoveAllOfType(int32_t opcode) {
     return RemoveAllWhere(*this, [opcode](const CGameEffect& effect) { return effect.m_opcode == opcode; });
 }

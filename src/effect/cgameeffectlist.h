@@ -11,6 +11,8 @@
 #include "core/list_p.h"
 #include "effect/cgameeffect.h"
 
+class CGameSprite;
+
 class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
   public:
     // Sizes of the two stored forms.
@@ -33,6 +35,10 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     // skipEquipped leaves out those of timing mode 2. Returns the byte length. Only the
     // 264-byte form is written: any other form is taken as it.
     size_t Marshal(uint8_t** out, int form, int permanentOnly, int skipEquipped) const;
+    // Takes that effect (compared by address) out of the list and deletes it; false, nothing
+    // deleted, when the list does not hold it. The creature and the removal flag are kept for
+    // the effect framework's removal handling.
+    bool Remove(CGameEffect* effect, CGameSprite*, int);
     // Removes and deletes every effect of that opcode; how many went.
     int RemoveAllOfType(int32_t opcode);
     // Removes and deletes every effect whose source resource is source (case ignored, as

@@ -87,6 +87,45 @@ TEST_F(CreatureTriggers, TheSearchCountStartsLowerForALuckyCreature) {
     }
 }
 
+TEST_F(CreatureTriggers, AnUnfinishedSpellTakesItsHalfMadeContingencyWithIt) {
+    CGameSprite* caster = Creature(CPoint(10, 10));
+    // The effect of a record and the record, in the list of the statistics.
+    auto record = [&](CContingencyList& list, const char* source, uint32_t flags, uint8_t effectList) {
+        auto* effect = new CGameEffect();
+        effect->m_sourceRes = CResRef(source);
+        caster->AddEffect(effect, effectList, 0, 0);
+        list.push_back(CContingency{flags, effect});
+    };
+    CContingencyList& contingencies = caster->m_derivedStats.m_contingencyList;
+    CContingencyList& sequencers = caster->m_derivedStats.m_sequencerList;
+    record(contingencies, "SPWI617", 0, CGameAIBase::EFFECT_LIST_TIMED);  // finished: stays
+    record(contingencies, "SPWI617A", 1, CGameAIBase::EFFECT_LIST_TIMED); // eight characters: stays
+    record(contingencies, "SPWI617", 1, CGameAIBase::EFFECT_LIST_EQUIPED);
+    record(contingencies, "SPWI617", 1, CGameAIBase::EFFECT_LIST_TIMED); // only the first goes
+    record(sequencers, "SPWI617", 1, CGameAIBase::EFFECT_LIST_TIMED);
+    caster->m_tempStats = caster->m_derivedStats;
+    CAIAction spell = Action(CAIAction::SPELL);
+    spell.m_string1 = "SPWI617A";
+
+    // A spell that finished removes nothing.
+    caster->SetCurrAction(spell);
+    caster->SetCurrAction(Action(CAIAction::MOVETOPOINT));
+    EXPECT_EQ(contingencies.size(), 4u);
+
+    caster->SetCurrAction(spell);
+    caster->m_lastActionReturn = CGameAIBase::ACTION_NORMAL;
+    caster->SetCurrAction(Action(CAIAction::MOVETOPOINT));
+    ASSERT_EQ(contingencies.size(), 3u);
+    EXPECT_EQ(contingencies[0].m_flags, 0u);
+    EXPECT_EQ(contingencies[1].m_effect->m_sourceRes, CResRef("SPWI617A"));
+    EXPECT_EQ(contingencies[2].m_effect->m_sourceRes, CResRef("SPWI617"));
+    EXPECT_TRUE(sequencers.empty());
+    EXPECT_EQ(caster->m_equippedEffects.GetCount(), 0);
+    EXPECT_EQ(caster->m_timedEffects.GetCount(), 3);
+    EXPECT_EQ(caster->m_tempStats.m_contingencyList.size(), 3u);
+    EXPECT_TRUE(caster->m_tempStats.m_sequencerList.empty());
+}
+
 TEST_F(CreatureTriggers, StealthLastsThroughAMoveButNotAnAttack) {
     CGameSprite* creature = Creature(CPoint(10, 10));
     creature->m_nModalState = CGameSprite::MODAL_STEALTH;
