@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/ckorvanquorin.h"
+#include "area/careatrapdump.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
 #include "creature/caigroup.h"
@@ -220,8 +221,6 @@ void CGameContainer::DebugDump(const CString& text, uint8_t print) {
         return value;
     };
     const CString area = m_pArea != nullptr ? m_pArea->m_resRef.GetResRefStr() : CString();
-    const CString key = m_keyType.GetResRefStr();
-    const CString script = m_scriptRes.GetResRefStr();
     line(format("DEBUG DUMP: CGameContainer named %.32s", static_cast<const char*>(m_typeAI.m_name)));
     line(text);
     line(format("Current Area: %.*s", 8, static_cast<const char*>(area)));
@@ -229,14 +228,8 @@ void CGameContainer::DebugDump(const CString& text, uint8_t print) {
     line(format("Container Type: %s", static_cast<const char*>(TypeName(m_containerType))));
     line(format("Locked: %s\n", Boolean((m_dwFlags & FLAG_LOCKED) != 0)));
     line(format("Lock Difficulty: %d%%\n", m_lockDifficulty));
-    line(format("Key Type: %.*s", 8, static_cast<const char*>(key)));
-    line(format("Trapped: %s", Boolean(m_trap.m_activated != 0)));
-    line(format("Trap Detected: %s", Boolean(m_trap.m_detected != 0)));
-    line(format("Reset Trap: %s", Boolean((m_dwFlags & FLAG_RESET_TRAP) != 0)));
-    line(format("Trap Detection Difficulty: %d%%", m_trap.m_detectionDifficulty));
-    line(format("Trap Removal Difficulty: %d%%", m_trap.m_removalDifficulty));
-    line(format("Trap Script: %.*s", 8, static_cast<const char*>(script)));
-    line(format("Trap Launching Point: x=%d y=%d", m_trap.m_origin.x, m_trap.m_origin.y));
+    for (const CString& trapLine : TrapDumpLines(m_trap, m_keyType, (m_dwFlags & FLAG_RESET_TRAP) != 0, m_scriptRes))
+        line(trapLine);
     line(CString("Contents:"));
     POSITION pos = m_lstItems.GetHeadPosition();
     while (pos != nullptr) {

@@ -3,6 +3,7 @@
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
+#include "area/careatrapdump.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -181,22 +182,9 @@ std::vector<CString> CGameTrigger::DebugDumpLines(const CString& caption) const 
         line.Format("Description: %s", static_cast<const char*>(CKorvanEngine::FetchString(m_description)));
         lines.push_back(line);
     } else {
-        line.Format("Key Type: %.*s", 8, static_cast<const char*>(m_keyType.GetResRefStr()));
-        lines.push_back(line);
-        line.Format("Trapped: %s", TrueFalse(m_trap.m_activated != 0));
-        lines.push_back(line);
-        line.Format("Trap Detected: %s", TrueFalse(m_trap.m_detected != 0));
-        lines.push_back(line);
-        line.Format("Reset Trap: %s", TrueFalse((m_dwFlags & FLAG_RESET_TRAP) != 0));
-        lines.push_back(line);
-        line.Format("Trap Detection Difficulty: %d%%", static_cast<int>(m_trap.m_detectionDifficulty));
-        lines.push_back(line);
-        line.Format("Trap Removal Difficulty: %d%%", static_cast<int>(m_trap.m_removalDifficulty));
-        lines.push_back(line);
-        line.Format("Trap Script: %.*s", 8, static_cast<const char*>(m_scriptRes.GetResRefStr()));
-        lines.push_back(line);
-        line.Format("Trap Launching Point: x=%d y=%d", m_trap.m_origin.x, m_trap.m_origin.y);
-        lines.push_back(line);
+        for (const CString& trapLine :
+             TrapDumpLines(m_trap, m_keyType, (m_dwFlags & FLAG_RESET_TRAP) != 0, m_scriptRes))
+            lines.push_back(trapLine);
     }
     return lines;
 }
