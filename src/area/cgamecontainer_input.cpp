@@ -20,20 +20,9 @@
 
 namespace {
 
-// The world's mouse input (the session's m_gameState): 0 normal, 2 picking the target of a
-// readied action; 1 and 3 are pointer modes a container leaves to the base handling.
-constexpr int16_t PICK_NORMAL = 0;
+// The world's mouse input mode 1 (besides the object's normal, target and guard modes), which a
+// container leaves to the base handling as it does guarding.
 constexpr int16_t PICK_MODE_1 = 1;
-constexpr int16_t PICK_TARGET = 2;
-constexpr int16_t PICK_MODE_3 = 3;
-
-// The readied action (the session's m_iconCursor while a target is picked).
-constexpr uint8_t READIED_ATTACK = 12;
-constexpr uint8_t READIED_MAGIC = 20;
-constexpr uint8_t READIED_THIEVING = 36;
-constexpr uint8_t READIED_OTHER_A = 18;
-constexpr uint8_t READIED_OTHER_B = 40;
-constexpr uint8_t READIED_NONE = 255;
 
 constexpr int CURSOR_ARROW = 0;
 constexpr int CURSOR_USE = 2;
@@ -77,7 +66,7 @@ void CGameContainer::SetCursor(int argument) {
         SetCursorNumber(game->m_group.GetCount() > 0 ? CURSOR_USE : CURSOR_ARROW, -1);
         return;
     case PICK_MODE_1:
-    case PICK_MODE_3:
+    case PICK_GUARD:
         CGameObject::SetCursor(argument);
         return;
     case PICK_TARGET:
@@ -86,17 +75,17 @@ void CGameContainer::SetCursor(int argument) {
         return;
     }
     switch (game->m_iconCursor) {
-    case READIED_ATTACK:
+    case PENDING_ATTACK:
         if (locked) {
             SetCursorNumber(CURSOR_BASH, -1);
         } else {
             CGameObject::SetCursor(argument);
         }
         return;
-    case READIED_MAGIC:
+    case PENDING_MAGIC:
         SetCursorNumber(CURSOR_MAGIC, game->m_iconIndex);
         return;
-    case READIED_THIEVING:
+    case PENDING_THIEVING:
         if (foundTrap) {
             SetCursorNumber(CURSOR_DISARM, -1);
         } else if (locked) {
@@ -105,9 +94,9 @@ void CGameContainer::SetCursor(int argument) {
             CGameObject::SetCursor(argument);
         }
         return;
-    case READIED_OTHER_A:
-    case READIED_OTHER_B:
-    case READIED_NONE:
+    case PENDING_ABILITY:
+    case PENDING_OTHER:
+    case PENDING_NONE:
         CGameObject::SetCursor(argument);
         return;
     default:
@@ -139,7 +128,7 @@ void CGameContainer::OnActionButton(const CPoint& point) {
     case PICK_TARGET:
         ClearPendingTarget();
         switch (game->m_iconCursor) {
-        case READIED_ATTACK:
+        case PENDING_ATTACK:
             if (!locked) {
                 CGameObject::OnActionButton(point);
                 return;
@@ -147,10 +136,10 @@ void CGameContainer::OnActionButton(const CPoint& point) {
             group.GroupAction(CAIAction(CAIAction::BASHDOOR, m_typeAI, 0, 0, 0), 1, nullptr);
             EndTargetPicking();
             return;
-        case READIED_MAGIC:
+        case PENDING_MAGIC:
             if (game->UseMagicOnObject(m_id) != 0) EndTargetPicking();
             return;
-        case READIED_THIEVING:
+        case PENDING_THIEVING:
             if (foundTrap) {
                 group.GroupAction(CAIAction(CAIAction::REMOVETRAPS, m_typeAI, 0, 0, 0), 1, nullptr);
             } else if (locked) {
@@ -161,15 +150,15 @@ void CGameContainer::OnActionButton(const CPoint& point) {
             }
             EndTargetPicking();
             return;
-        case READIED_OTHER_A:
-        case READIED_OTHER_B:
-        case READIED_NONE:
+        case PENDING_ABILITY:
+        case PENDING_OTHER:
+        case PENDING_NONE:
             CGameObject::OnActionButton(point);
             return;
         default:
             return;
         }
-    case PICK_MODE_3:
+    case PICK_GUARD:
         ClearPendingTarget();
         CGameObject::OnActionButton(point);
         return;
