@@ -152,8 +152,7 @@ bool CGameTrigger::CompressTime(uint32_t ticks) {
 }
 
 void CGameTrigger::SetDrawPoly(int16_t ticks) {
-    const bool received = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cMessageHandler.m_bInSetDrawPoly != 0;
-    if (ticks != m_drawPoly && !received) Post(new CMessageSetDrawPoly(ticks, m_id, m_id));
+    CMessageSetDrawPoly::Announce(m_id, m_drawPoly, ticks);
     m_drawPoly = ticks;
 }
 

@@ -105,6 +105,11 @@ void CMessageSetDrawPoly::MarshalMessage(uint8_t** data, uint32_t* length) {
     (*data)[9] = static_cast<uint8_t>(static_cast<uint16_t>(m_ticks) >> 8);
 }
 
+void CMessageSetDrawPoly::Announce(int32_t objectId, int16_t held, int16_t ticks) {
+    if (ticks == held || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_cMessageHandler.m_bInSetDrawPoly != 0) return;
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSetDrawPoly(ticks, objectId, objectId), 0);
+}
+
 void CMessageSetDrawPoly::Run() {
     CGameObject* object = FindObject(m_targetId);
     if (object == nullptr || g_pKorvanQuorin == nullptr) return;

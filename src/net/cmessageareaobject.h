@@ -73,6 +73,9 @@ class CMessageSetDrawPoly : public CMessage {
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     void Run() override;
+    // Tells the other machines that the highlight timer of the object went from held to ticks;
+    // nothing when it did not change or while a received change is applied.
+    static void Announce(int32_t objectId, int16_t held, int16_t ticks);
 
     int16_t m_ticks;
     int32_t m_senderPlayerId = 0;
