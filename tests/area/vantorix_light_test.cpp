@@ -221,6 +221,8 @@ TEST_F(ViewLight, DensityGivesTheRhythmOfStrikes) {
 }
 
 TEST_F(ViewLight, LoudThunderStrikesACreatureOfTheAreaOnlyWithTheWeatherOptionOn) {
+    // Strikes are drawn at random: start from a known sequence, not whatever earlier tests left.
+    std::srand(1);
     CGameSprite* creature = Make<CGameSprite>(CPoint(300, 300));
     ASSERT_NE(creature, nullptr);
     ASSERT_EQ(m_area->m_lVertSortFront.GetCount(), 1);
