@@ -1,7 +1,6 @@
 #include "area/cpathsearch.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,6 +18,12 @@
 #include "script/caiaction.h"
 
 namespace {
+
+
+// The shared node pool remembers whose search it last held and how many entries that search
+// wrote, so that searcher can forget its node map cell by cell instead of clearing all of it.
+const CPathSearch* g_poolUser = nullptr;
+int32_t g_poolWritten = 0;
 
 // Copies count entries into a new array; null for none or when memory fails.
 template <class T> T* CopyList(const T* from, uint8_t count) {
@@ -95,12 +100,12 @@ void CPathSearch::SetNodeLimits(int32_t nodes) {
 
 CPathSearch::CPathSearch(CPathNode** nodeMap, CPathNode** openList)
     : m_pNodeMap(nodeMap), m_pOpenList(openList), m_pCostCache(new (std::nothrow) uint16_t[GRID_CELLS]()),
-      m_pHeapKeys(new (std::nothrow) CHeapKey[OPEN_LIST_ENTRIES]),
-      m_pCells(new (std::nothrow) CCellRecord[GRID_CELLS]()) {
+      m_pHeapKeys(new (std::nothrow) CHeapKey[OPEN_LIST_ENTRIES]) {
     if (m_nInstances++ == 0) {
         SetNodeLimits(KVGetPrivateProfileInt("Program Options", "Path Search Nodes", NODES_DEFAULT));
         const int32_t capacity = std::min(CSearchRequest::MAXNODES / 2, GRID_CELLS);
         delete[] m_nodeList;
+        g_poolUser = nullptr;
         m_nodeList = new (std::nothrow) CPathNode[capacity]();
         m_nNodeList = m_nodeList != nullptr ? capacity : 0;
     }
@@ -108,6 +113,7 @@ CPathSearch::CPathSearch(CPathNode** nodeMap, CPathNode** openList)
 
 CPathSearch::~CPathSearch() {
     FreePath();
+    if (g_poolUser == this) g_poolUser = nullptr;
     if (--m_nInstances == 0) {
         delete[] m_nodeList;
         m_nodeList = nullptr;
@@ -160,8 +166,10 @@ int32_t CPathSearch::EstimateCost(int32_t cell, const int32_t* goalCells, int32_
     return any ? COST_MINIMUM * COST_SCALE_ESTIMATE * best : ESTIMATE_NO_GOAL;
 }
 
-inline void CPathSearch::SiftUp(int32_t index, CPathNode* node, const CHeapKey& key) {
-    CCellRecord* const cells = m_pCells.get();
+inline void CPathSearch::SiftUp(int32_t index, CPathNode* node) {
+    // The key is taken from the node, not read back from the slot: a slot written field by
+    // field and read whole at once stalls the processor.
+    const CHeapKey key{node->m_f, node->m_g};
     // Among equal f the deeper node, with the larger g, comes out first.
     while (index > 1) {
         const int32_t up = index / 2;
@@ -169,26 +177,26 @@ inline void CPathSearch::SiftUp(int32_t index, CPathNode* node, const CHeapKey& 
         if (parent.f < key.f || (parent.f == key.f && parent.g > key.g)) break;
         m_pOpenList[index] = m_pOpenList[up];
         m_pHeapKeys[index] = parent;
-        cells[parent.cell].m_nHeapIndex = index;
+        m_pOpenList[index]->m_nHeapIndex = index;
         index = up;
     }
     m_pOpenList[index] = node;
     m_pHeapKeys[index] = key;
-    cells[key.cell].m_nHeapIndex = index;
+    node->m_nHeapIndex = index;
 }
 
-inline void CPathSearch::InsertOpenList(CPathNode* node, const CHeapKey& key) { SiftUp(++m_nHeapTop, node, key); }
+inline void CPathSearch::InsertOpenList(CPathNode* node) {
+    node->m_bOpen = 1;
+    SiftUp(++m_nHeapTop, node);
+}
 
-inline CPathNode* CPathSearch::PopOpenList(CHeapKey& key) {
-    CCellRecord* const cells = m_pCells.get();
+inline CPathNode* CPathSearch::PopOpenList() {
     CPathNode* root = m_pOpenList[1];
-    key = m_pHeapKeys[1];
     CPathNode* last = m_pOpenList[m_nHeapTop];
     const CHeapKey lastKey = m_pHeapKeys[m_nHeapTop];
     --m_nHeapTop;
     int32_t index = 1;
     if (m_nHeapTop > 0) {
-        // Only f orders the way down.
         for (;;) {
             int32_t child = index * 2;
             if (child > m_nHeapTop) break;
@@ -196,14 +204,14 @@ inline CPathNode* CPathSearch::PopOpenList(CHeapKey& key) {
             if (m_pHeapKeys[child].f >= lastKey.f) break;
             m_pOpenList[index] = m_pOpenList[child];
             m_pHeapKeys[index] = m_pHeapKeys[child];
-            cells[m_pHeapKeys[index].cell].m_nHeapIndex = index;
+            m_pOpenList[index]->m_nHeapIndex = index;
             index = child;
         }
         m_pOpenList[index] = last;
         m_pHeapKeys[index] = lastKey;
-        cells[lastKey.cell].m_nHeapIndex = index;
+        last->m_nHeapIndex = index;
     }
-    cells[key.cell].m_nHeapIndex = 0;
+    root->m_bOpen = 0;
     return root;
 }
 
@@ -228,8 +236,12 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     const auto onGrid = [](const CPoint& cell) {
         return cell.x >= 0 && cell.y >= 0 && cell.x < GRID_ACTUALX && cell.y < GRID_ACTUALY;
     };
-    if (map == nullptr || m_pCostCache == nullptr || m_pHeapKeys == nullptr || m_pCells == nullptr || !onGrid(start))
-        return FINDPATH_FAILED;
+    if (map == nullptr || m_pCostCache == nullptr || m_pHeapKeys == nullptr || !onGrid(start)) return FINDPATH_FAILED;
+    // The g of each cell number's node, valid while the node map holds one: every node a
+    // search finds in its map it made itself, so one grid serves all searchers.
+    static const std::unique_ptr<int32_t[]> cellG(new (std::nothrow) int32_t[GRID_CELLS]);
+    if (cellG == nullptr) return FINDPATH_FAILED;
+    int32_t* const gridG = cellG.get();
     const int32_t softLimit = std::min(minNodes, GRID_CELLS);
     const int32_t hardLimit = std::min(maxNodes, GRID_CELLS);
 
@@ -242,15 +254,13 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     }
     // Without a goal every estimate is ESTIMATE_NO_GOAL, and g + h would overflow.
     if (goalRowColumn.empty()) return FINDPATH_NO_GOAL;
-    const CPoint* const goalBegin = goalRowColumn.data();
-    const CPoint* const goalEnd = goalBegin + goalRowColumn.size();
     // EstimateCost of the cell at column x, row y from the top.
-    const auto estimate = [goalBegin, goalEnd](int32_t x, int32_t y) {
+    const auto estimate = [&goalRowColumn](int32_t x, int32_t y) {
         const int32_t row = GRID_ACTUALY - 1 - y;
         int32_t best = 0x19999999;
-        for (const CPoint* goal = goalBegin; goal != goalEnd; ++goal) {
-            const int32_t dr = std::abs(row - goal->x);
-            const int32_t dc = std::abs(x - goal->y);
+        for (const CPoint& goal : goalRowColumn) {
+            const int32_t dr = std::abs(row - goal.x);
+            const int32_t dc = std::abs(x - goal.y);
             best = std::min(best, 5 * std::abs(dr - dc) + 7 * std::min(dr, dc));
         }
         return COST_MINIMUM * COST_SCALE_ESTIMATE * best;
@@ -259,6 +269,7 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     const int32_t poolNeeded = std::max(hardLimit, 1);
     if (m_nodeList == nullptr || m_nNodeList < poolNeeded) {
         delete[] m_nodeList;
+        g_poolUser = nullptr;
         m_nodeList = new (std::nothrow) CPathNode[poolNeeded]();
         m_nNodeList = m_nodeList != nullptr ? poolNeeded : 0;
         if (m_nodeList == nullptr) return FINDPATH_FAILED;
@@ -273,12 +284,15 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     }
 
     m_nHeapTop = 0;
-    CCellRecord* const cells = m_pCells.get();
-    if (++m_nStamp == 0) {
-        std::fill(cells, cells + GRID_CELLS, CCellRecord{0, 0, 0, 0});
-        m_nStamp = 1;
+    if (g_poolUser == this) {
+        // Entries skipped by that search hold an older cell or 0; clearing those is harmless.
+        for (int32_t i = 0; i < g_poolWritten; ++i)
+            m_pNodeMap[m_nodeList[i].m_nCell] = nullptr;
+    } else {
+        std::fill(m_pNodeMap, m_pNodeMap + GRID_CELLS, nullptr);
     }
-    const uint32_t stamp = m_nStamp;
+    g_poolUser = this;
+    g_poolWritten = 1;
     // The cost cache keeps a search generation in each entry's high byte and the cost in its
     // low byte. A new search only moves to the next generation, and clears the cache once
     // every 255 searches.
@@ -288,13 +302,11 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     }
     const int32_t startCell = CellNumber(start);
     CPathNode* first = &m_nodeList[0];
-    *first = CPathNode{nullptr, startCell};
+    *first = CPathNode{nullptr, startCell, 0, estimate(start.x, start.y), 0, 0};
     m_pNodeMap[startCell] = first;
-    const int32_t startH = estimate(start.x, start.y);
-    cells[startCell] = CCellRecord{stamp, 0, startH, 0};
-    InsertOpenList(first, CHeapKey{startH, 0, startCell});
+    gridG[startCell] = 0;
+    InsertOpenList(first);
     CPathNode* best = first;
-    int32_t bestH = startH;
     int32_t used = 0;
     const CVanGame* game = Game();
     const bool fullBudget = game == nullptr || game->m_bPathSearchFullBudget != 0;
@@ -313,108 +325,67 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
         return (live[static_cast<size_t>(y) * static_cast<size_t>(mapSize.cx) + static_cast<size_t>(x)] &
                 CSearchBitmap::OCCUPANT_KIND0) != 0;
     };
-    // Nodes within these columns and rows have all eight neighbours inside the limits and on
-    // the map, so their neighbours need no checks.
-    const int32_t innerLeft = std::max(limits.left, 0) + 1;
-    const int32_t innerTop = std::max(limits.top, 0) + 1;
-    const int32_t innerRight = std::min(limits.right, static_cast<int32_t>(mapSize.cx) - 1) - 1;
-    const int32_t innerBottom = std::min(limits.bottom, static_cast<int32_t>(mapSize.cy) - 1) - 1;
-    const bool anyLive = live != nullptr;
 
     while ((request == nullptr || request->m_state != CSearchRequest::STATE_STALE) && m_nHeapTop > 0 &&
            used < searchLimit) {
-        CHeapKey key;
-        CPathNode* node = PopOpenList(key);
-        const int32_t here = key.cell;
-        const int32_t nodeG = key.g;
-        const int32_t nodeH = key.f - key.g;
-        if (nodeH == 0) {
+        CPathNode* node = PopOpenList();
+        if (node->m_f == node->m_g) {
             m_nNodesUsed = used;
             return BuildPathList(node, map, bumpable);
         }
+        const int32_t here = node->m_nCell;
         const int32_t ax = here % GRID_ACTUALX;
         const int32_t ay = GRID_ACTUALY - 1 - here / GRID_ACTUALX;
-        // Tries the way to the neighbour cell at column x, row y from the top, one step of
-        // step times its cost away.
-        const auto visit = [&](int32_t cell, int32_t x, int32_t y, int32_t cost, int32_t step) {
-            const int32_t g = nodeG + step * cost;
-            CCellRecord& record = cells[cell];
-            const bool known = record.m_stamp == stamp;
-            if (known && g >= record.m_g) return;
-            // A new node and a cheaper route to a known one both cost budget, so the limits
-            // bound the work and not only the nodes.
-            if (++used >= limit) return;
-            CPathNode* next;
-            if (!known) {
-                next = &m_nodeList[used];
-                *next = CPathNode{node, cell};
-                m_pNodeMap[cell] = next;
-                record = CCellRecord{stamp, g, estimate(x, y), 0};
-                InsertOpenList(next, CHeapKey{g + record.m_h, g, cell});
-                return;
-            }
-            next = m_pNodeMap[cell];
-            next->m_pParent = node;
-            record.m_g = g;
-            const CHeapKey nextKey{g + record.m_h, g, cell};
-            // A node whose cost dropped while it waits moves up to its new place.
-            if (record.m_nHeapIndex != 0)
-                SiftUp(record.m_nHeapIndex, next, nextKey);
-            else
-                InsertOpenList(next, nextKey);
-        };
-        if (ax >= innerLeft && ax <= innerRight && ay >= innerTop && ay <= innerBottom) {
-            // Row numbers count from the bottom, so the row above on the map is one higher.
-            const int32_t above = here + GRID_ACTUALX, below = here - GRID_ACTUALX;
-            const int32_t c0 = Cost(above - 1, ax - 1, ay - 1, map, bumpable);
-            const int32_t c1 = Cost(above, ax, ay - 1, map, bumpable);
-            const int32_t c2 = Cost(above + 1, ax + 1, ay - 1, map, bumpable);
-            const int32_t c3 = Cost(here - 1, ax - 1, ay, map, bumpable);
-            const int32_t c4 = Cost(here + 1, ax + 1, ay, map, bumpable);
-            const int32_t c5 = Cost(below - 1, ax - 1, ay + 1, map, bumpable);
-            const int32_t c6 = Cost(below, ax, ay + 1, map, bumpable);
-            const int32_t c7 = Cost(below + 1, ax + 1, ay + 1, map, bumpable);
-            // The live occupants of the four straight neighbours, for the diagonal steps.
-            bool up = false, left = false, right = false, down = false;
-            if (anyLive) {
-                const uint8_t* row = live + static_cast<size_t>(ay) * static_cast<size_t>(mapSize.cx) + ax;
-                const size_t width = static_cast<size_t>(mapSize.cx);
-                up = (row[-static_cast<ptrdiff_t>(width)] & CSearchBitmap::OCCUPANT_KIND0) != 0;
-                left = (row[-1] & CSearchBitmap::OCCUPANT_KIND0) != 0;
-                right = (row[1] & CSearchBitmap::OCCUPANT_KIND0) != 0;
-                down = (row[width] & CSearchBitmap::OCCUPANT_KIND0) != 0;
-            }
-            if (c0 != COST_IMPASSABLE) visit(above - 1, ax - 1, ay - 1, c0, (left || up) ? 11 : 7);
-            if (c1 != COST_IMPASSABLE) visit(above, ax, ay - 1, c1, 5);
-            if (c2 != COST_IMPASSABLE) visit(above + 1, ax + 1, ay - 1, c2, (right || up) ? 11 : 7);
-            if (c3 != COST_IMPASSABLE) visit(here - 1, ax - 1, ay, c3, 5);
-            if (c4 != COST_IMPASSABLE) visit(here + 1, ax + 1, ay, c4, 5);
-            if (c5 != COST_IMPASSABLE) visit(below - 1, ax - 1, ay + 1, c5, (left || down) ? 11 : 7);
-            if (c6 != COST_IMPASSABLE) visit(below, ax, ay + 1, c6, 5);
-            if (c7 != COST_IMPASSABLE) visit(below + 1, ax + 1, ay + 1, c7, (right || down) ? 11 : 7);
-        } else {
-            // Rows from the top and columns that stay within the limits, ascending.
-            const int32_t jLow = std::max(-1, limits.top - ay), jHigh = std::min(1, limits.bottom - ay);
-            const int32_t iLow = std::max(-1, limits.left - ax), iHigh = std::min(1, limits.right - ax);
-            for (int32_t j = jLow; j <= jHigh; ++j) {
-                const int32_t y = ay + j;
-                const int32_t rowCell = here - j * GRID_ACTUALX;
-                for (int32_t i = iLow; i <= iHigh; ++i) {
-                    if (i == 0 && j == 0) continue;
-                    const int32_t x = ax + i;
-                    const int32_t cell = rowCell + i;
-                    const int32_t cost = Cost(cell, x, y, map, bumpable);
-                    if (cost == COST_IMPASSABLE) continue;
-                    int32_t step = 5;
-                    if (i != 0 && j != 0) step = (occupiedLive(x, ay) || occupiedLive(ax, y)) ? 11 : 7;
-                    visit(cell, x, y, cost, step);
+        // Rows from the top and columns that stay within the limits, ascending.
+        const int32_t jLow = std::max(-1, limits.top - ay), jHigh = std::min(1, limits.bottom - ay);
+        const int32_t iLow = std::max(-1, limits.left - ax), iHigh = std::min(1, limits.right - ax);
+        const int32_t nodeG = node->m_g;
+        for (int32_t j = jLow; j <= jHigh; ++j) {
+            const int32_t y = ay + j;
+            // Row numbers count from the bottom, so a row further down the map is one lower.
+            const int32_t rowCell = here - j * GRID_ACTUALX;
+            for (int32_t i = iLow; i <= iHigh; ++i) {
+                if (i == 0 && j == 0) continue;
+                const int32_t x = ax + i;
+                const int32_t cell = rowCell + i;
+                const int32_t cost = Cost(cell, x, y, map, bumpable);
+                if (cost == COST_IMPASSABLE) continue;
+                int32_t step = 5 * cost;
+                if (i != 0 && j != 0) {
+                    step = 7 * cost;
+                    if (occupiedLive(x, ay) || occupiedLive(ax, y)) step += 4 * cost;
                 }
+                const int32_t g = nodeG + step;
+                CPathNode* next = m_pNodeMap[cell];
+                // Most neighbours are known; their g is read from the grid beside the node map
+                // rather than from nodes spread over the pool.
+                if (next != nullptr && g >= gridG[cell]) continue;
+                int32_t h;
+                if (next == nullptr) {
+                    // A new node and a cheaper route to a known one both cost budget, so the
+                    // limits bound the work and not only the nodes.
+                    if (++used >= limit) continue;
+                    next = &m_nodeList[used];
+                    g_poolWritten = used + 1;
+                    h = estimate(x, y);
+                    *next = CPathNode{nullptr, cell, 0, 0, 0, 0};
+                    m_pNodeMap[cell] = next;
+                } else {
+                    if (++used >= limit) continue;
+                    h = next->m_f - next->m_g;
+                }
+                gridG[cell] = g;
+                next->m_g = g;
+                next->m_pParent = node;
+                next->m_f = g + h;
+                // A node whose cost dropped while it waits moves up to its new place.
+                if (next->m_bOpen != 0)
+                    SiftUp(next->m_nHeapIndex, next);
+                else
+                    InsertOpenList(next);
             }
         }
-        if (nodeH < bestH) {
-            best = node;
-            bestH = nodeH;
-        }
+        if (node->m_f - node->m_g < best->m_f - best->m_g) best = node;
     }
     m_nNodesUsed = used;
     return BuildPathList(best, map, bumpable) == 1 ? FINDPATH_PARTIAL : FINDPATH_FAILED;

@@ -89,11 +89,14 @@ class CSearchRequest {
     int32_t* m_pPath = nullptr; // owned; cell numbers, start first. A mover may take it (then frees it)
 };
 
-// One search node: the cell it stands for and the node it was reached from. Its costs and
-// its place in the open list are kept per cell by the searcher.
+// One search node.
 struct CPathNode {
     CPathNode* m_pParent; // null for the start
     int32_t m_nCell;
+    int32_t m_g;          // cost from the start
+    int32_t m_f;          // m_g plus the estimate
+    int32_t m_nHeapIndex; // its place in the open list while m_bOpen
+    uint8_t m_bOpen;
 };
 
 class CPathSearch {
@@ -178,26 +181,10 @@ class CPathSearch {
     static inline int32_t m_nInstances = 0;
 
   private:
-    // What a search knows of a cell: valid only while m_stamp is the search's own stamp.
-    struct CCellRecord {
-        uint32_t m_stamp;
-        int32_t m_g;          // cost from the start
-        int32_t m_h;          // the estimate
-        int32_t m_nHeapIndex; // its place in the open list; 0 while not in it
-    };
-    // An open-list entry's key beside its node, so the heap compares and moves without visiting
-    // nodes or cells.
-    struct CHeapKey {
-        int32_t f;
-        int32_t g;
-        int32_t cell;
-    };
-
-    void InsertOpenList(CPathNode* node, const CHeapKey& key);
-    // Takes the first entry off the open list; key receives its key.
-    CPathNode* PopOpenList(CHeapKey& key);
-    // Moves node with key, which is at or goes to index, up the heap to its place by f and g.
-    void SiftUp(int32_t index, CPathNode* node, const CHeapKey& key);
+    void InsertOpenList(CPathNode* node);
+    CPathNode* PopOpenList();
+    // Moves node, which is at or goes to index, up the heap to its place by its f and g.
+    void SiftUp(int32_t index, CPathNode* node);
     // The snapshot cost of a cell (on the grid), once per search; x and y are its column and
     // row from the top.
     uint8_t Cost(int32_t cell, int32_t x, int32_t y, CSearchBitmap* map, int bumpable);
@@ -206,19 +193,20 @@ class CPathSearch {
     // cost cost.
     void SmoothPath(int32_t* window, uint8_t cost, CSearchBitmap* map, int bumpable);
 
-    CPathNode** m_pNodeMap; // the node of each cell number known in the current search
+    CPathNode** m_pNodeMap;
     CPathNode** m_pOpenList;
     int32_t m_nHeapTop = 0;
     // The cost of each cell number: a search generation in the high byte, the cost in the low
     // byte; an entry of an older generation is not yet known in this search.
     std::unique_ptr<uint16_t[]> m_pCostCache;
     uint16_t m_nCostGeneration = 0;
+    // The f and g of each open-list entry, beside it, so the heap compares without visiting
+    // the nodes.
+    struct CHeapKey {
+        int32_t f;
+        int32_t g;
+    };
     std::unique_ptr<CHeapKey[]> m_pHeapKeys;
-    // One record per cell number. Each search takes a new stamp, so nothing is cleared between
-    // searches, and a node map entry is read only for cells stamped by this search: nodes of
-    // the shared pool that another searcher has since overwritten are never looked at.
-    std::unique_ptr<CCellRecord[]> m_pCells;
-    uint32_t m_nStamp = 0;
 };
 
 // Serves the game session's queued requests until both queues are empty; called once at the

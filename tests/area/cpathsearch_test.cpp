@@ -163,7 +163,7 @@ TEST_F(PathSearch, SmoothingDropsWaypointsOnlyOverLongLegsOfEqualCost) {
         ASSERT_EQ(CPathSearch::FINDPATH_GOAL, Find(c.path.front(), {c.path.back()}));
         std::vector<CPathNode> nodes(c.path.size());
         for (size_t i = 0; i < c.path.size(); ++i)
-            nodes[i] = CPathNode{i > 0 ? &nodes[i - 1] : nullptr, CPathSearch::CellNumber(c.path[i])};
+            nodes[i] = CPathNode{i > 0 ? &nodes[i - 1] : nullptr, CPathSearch::CellNumber(c.path[i]), 0, 0, 0, 0};
         m_search->m_bSmooth = 1;
         ASSERT_EQ(1, m_search->BuildPathList(&nodes.back(), &Map(), 1));
         ASSERT_EQ(static_cast<int32_t>(c.path.size()), m_search->m_nPath);
