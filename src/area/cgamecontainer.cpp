@@ -10,6 +10,7 @@
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
+#include "area/careatrap.h"
 #include "area/cgamearea.h"
 #include "creature/citem.h"
 #include "game/vangame.h"
@@ -148,16 +149,13 @@ void CGameContainer::AIUpdate() {
         return;
     }
     m_bKeepWhenEmpty = 0;
-    const CVanGame* game = Game();
-    if (game != nullptr && game->m_options.m_bExpireTrapHighlights != 0 && m_drawPoly > 0) --m_drawPoly;
+    if (ExpireTrapHighlights() && m_drawPoly > 0) --m_drawPoly;
     ProcessAI();
 }
 
 bool CGameContainer::CompressTime(uint32_t ticks) {
     m_bKeepWhenEmpty = 0;
-    const CVanGame* game = Game();
-    if (game != nullptr && game->m_options.m_bExpireTrapHighlights != 0 && m_drawPoly > 0)
-        m_drawPoly = ticks >= static_cast<uint32_t>(m_drawPoly) ? 0 : static_cast<int16_t>(m_drawPoly - ticks);
+    if (ExpireTrapHighlights() && m_drawPoly > 0) m_drawPoly = HighlightAfter(m_drawPoly, ticks);
     if (ticks <= PILE_LIFETIME || m_containerType != TYPE_PILE || (m_dwFlags & FLAG_NEVER_CLEARED) != 0) return true;
     if (ClearPile()) return true;
     m_bRemoveMe = 1;

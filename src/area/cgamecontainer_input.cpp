@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/ckorvanquorin.h"
-#include "area/careatrapdump.h"
+#include "area/careatrap.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
 #include "creature/caigroup.h"

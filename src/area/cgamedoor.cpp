@@ -4,7 +4,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
-#include "area/careatrapdump.h"
+#include "area/careatrap.h"
 #include "area/cgamearea.h"
 #include "area/cgametrigger.h"
 #include "audio/QuSoundMixer.h"
@@ -29,11 +29,6 @@ CResRef Name8(const uint8_t (&field)[8]) { return CResRef(field); }
 bool ControlledHere(const CGameObject* object) {
     return g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
            object->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
-}
-
-bool ExpireTrapHighlights() {
-    const CVanGame* game = Game();
-    return game != nullptr && game->m_options.m_bExpireTrapHighlights != 0;
 }
 
 // The creature a selector names, or null.
@@ -122,11 +117,7 @@ void CGameDoor::AIUpdate() {
 
 bool CGameDoor::CompressTime(uint32_t ticks) {
     CGameAIBase::CompressTime(ticks); // script timers
-    if (ExpireTrapHighlights()) {
-        m_drawPoly = ticks >= static_cast<uint32_t>(m_drawPoly > 0 ? m_drawPoly : 0)
-                         ? 0
-                         : static_cast<int16_t>(m_drawPoly - static_cast<int16_t>(ticks));
-    }
+    if (ExpireTrapHighlights()) m_drawPoly = HighlightAfter(m_drawPoly, ticks);
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
-#include "area/careatrapdump.h"
+#include "area/careatrap.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -19,11 +19,6 @@ namespace {
 bool ControlledHere(const CGameObject* object) {
     return g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
            object->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
-}
-
-bool ExpireTrapHighlights() {
-    const CVanGame* game = Game();
-    return game != nullptr && game->m_options.m_bExpireTrapHighlights != 0;
 }
 
 const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
@@ -143,10 +138,7 @@ void CGameTrigger::AIUpdate() {
 
 bool CGameTrigger::CompressTime(uint32_t ticks) {
     CGameAIBase::CompressTime(ticks); // script timers
-    if (m_triggerType == TYPE_PROXIMITY && ExpireTrapHighlights())
-        m_drawPoly = ticks >= static_cast<uint32_t>(m_drawPoly > 0 ? m_drawPoly : 0)
-                         ? 0
-                         : static_cast<int16_t>(m_drawPoly - static_cast<int16_t>(ticks));
+    if (m_triggerType == TYPE_PROXIMITY && ExpireTrapHighlights()) m_drawPoly = HighlightAfter(m_drawPoly, ticks);
     m_textId = -1;
     return true;
 }

@@ -1,10 +1,24 @@
-#include "area/careatrapdump.h"
+#include "area/careatrap.h"
+
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
 
 namespace {
 
 const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
 } // namespace
+
+bool ExpireTrapHighlights() {
+    const CVanGame* game = Game();
+    return game != nullptr && game->m_options.m_bExpireTrapHighlights != 0;
+}
+
+int16_t HighlightAfter(int16_t drawPoly, uint32_t ticks) {
+    return ticks >= static_cast<uint32_t>(drawPoly > 0 ? drawPoly : 0)
+               ? 0
+               : static_cast<int16_t>(drawPoly - static_cast<int16_t>(ticks));
+}
 
 std::vector<CString> TrapDumpLines(const CAreaObjectTrap& trap, const CResRef& key, bool resets,
                                    const CResRef& script) {
