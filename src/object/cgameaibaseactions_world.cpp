@@ -120,7 +120,10 @@ int16_t CGameAIBase::PartyAndSession() {
         break;
     }
     case CAIAction::REPUTATIONINC:
-        game->ReputationAdjustment(static_cast<int16_t>(int1 * CVanGame::REPUTATION_MULTIPLIER), 0);
+        // A script's huge increment keeps its low 16 bits, as the adjustment's width does, without
+        // overflowing on the way.
+        game->ReputationAdjustment(
+            static_cast<int16_t>(static_cast<uint32_t>(int1) * CVanGame::REPUTATION_MULTIPLIER), 0);
         break;
     case CAIAction::ADDEXPERIENCEPARTY:
         game->AddPartyXP(static_cast<uint32_t>(int1));
