@@ -938,10 +938,6 @@ class CGameSprite : public CGameAIBase {
     // Passes through that region at once, arriving after squares x 16 / move scale ticks;
     // ACTION_ERROR without a region or for an animation that does not move.
     int16_t FakeWalkToArea(const CString& areaName);
-    // One step of walking toward an object of the creature's area: ACTION_DONE once there (in
-    // a region, or next to another object), ACTION_INTERRUPTABLE while walking, ACTION_ERROR
-    // for an object elsewhere or a way that was not found.
-    int16_t MoveToObject(CGameAIBase* target);
     int32_t m_transitionId = -1; // the travel region chosen last; -1 none
     // Moves the creature to the point of the named area, loading the area when needed, placed
     // on the nearest open cell with the facing: within its own area a jump (any creature),
@@ -1427,6 +1423,67 @@ class CGameSprite : public CGameAIBase {
 
   public:
     // ==== End of the AI driver and the action dispatch. ====
+
+    // ==== Moving to points and objects (objcreatureai_move.cpp). A handler never moves the
+    // creature itself: it hands a path request to SetTarget and watches the position, the path
+    // and the pending request on later ticks. Requests it gives up go through
+    // DropSearchRequest. ====
+    // Retries of a failed MOVETOPOINT walk: the retry count (second integer) may rise to it.
+    static constexpr int32_t WALK_RETRY = 4;
+    // Ticks a creature outside the party chases a target that stands in another area.
+    static constexpr int32_t CROSSAREACHASEMAX = 150;
+    // The running result of the MOVETOPOINT family: ACTION_DONE in the destination's cell (the
+    // home point becomes the position); ACTION_ERROR outside the area (x >= width or y >=
+    // height), too heavy to move (after the stopped feedback) or once a failed walk may not be
+    // retried; a failed walk otherwise queues a short wait and the retried move (behind a
+    // copy of a following leave-area action) and answers ACTION_DONE. Ids 23, 90, 207, 239 and
+    // 297; 207 answers ACTION_NORMAL while running, the others ACTION_INTERRUPTABLE.
+    int16_t MoveToPoint();
+    // The point approach other handlers walk with: ACTION_DONE in dest's cell, ACTION_ERROR
+    // beyond the area (x > width or y > height: the far edges are accepted), else
+    // ACTION_INTERRUPTABLE with one request per destination. It never retries or gives up:
+    // the caller does.
+    int16_t MoveToPoint(const CPoint& dest);
+    // The object approach (ids 22, 180, 208, 386, and other handlers): ACTION_DONE within
+    // p + 1 cells of the object's next waypoint (a door's nearer approach point; for 386 plus
+    // the action's point as pixels), p the personal space or, toward a creature, the two
+    // footprints' shared reach; 180 never ends and stands still within p + 4. ACTION_ERROR
+    // without an area or a target, too heavy, toward a target off the search map, and toward
+    // a target in another area for a party member, a familiar, a target in no area or after
+    // CROSSAREACHASEMAX ticks; other creatures walk there through a travel region. Searches
+    // again at most every SEARCH_PAUSE ticks.
+    int16_t MoveToObject(CGameAIBase* target);
+    // MOVETOOFFSET: queues a MOVETOPOINT to the position plus the action's point in cells
+    // (retry count -1) and answers ACTION_DONE; ACTION_INTERRUPTABLE while new orders wait.
+    int16_t MoveToOffset();
+    // TURN: modal state 4 (turning undead), ACTION_DONE; ACTION_ERROR for the group's leader
+    // while the cursor waits for a target.
+    int16_t Turn();
+    // Does nothing; no action id leads here.
+    int16_t AddWayPoint() { return ACTION_DONE; }
+    // The terrain costs of path requests while the animation flies.
+    const uint8_t* GetFlightTerrainTable() const { return m_flightTerrainTable; }
+    uint8_t m_flightTerrainTable[16];
+    int32_t m_nPathRefresh = 0;    // ticks since MOVETOPOINT's last request (enhanced path option)
+    int32_t m_bObjectSearch = 0;   // MoveToObject has a request out toward its destination's cell
+    int32_t m_nCrossAreaChase = 0; // ticks spent chasing a target in another area
+
+  private:
+    // The hide step of a burrowing animation before it walks: BURROW_NONE when it may walk on,
+    // BURROW_HIDING after asking for the hide sequence above ground, BURROW_UNDERGROUND while
+    // the hide sequence still plays below.
+    enum EBurrow { BURROW_NONE, BURROW_HIDING, BURROW_UNDERGROUND };
+    EBurrow BurrowFirst();
+    // Hands a request for one target point to SetTarget (the last path destination becomes
+    // dest); areaLimit holds a creature outside the party to its area's node limit. False,
+    // nothing requested, when the request could not be allocated.
+    bool RequestPathToPoint(const CPoint& dest, bool areaLimit);
+    // The destination of actions 297 (a variable's point, else the home point) and 239 (the
+    // middle of the view); the action's point for any other id.
+    CPoint MoveDestination();
+
+  public:
+    // ==== End of moving to points and objects. ====
 
     // ==== Persistent effects (objcreature_persistent.cpp). ====
     // The engines the creature's effects left to act on every tick (owned).

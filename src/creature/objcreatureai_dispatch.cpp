@@ -223,6 +223,16 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
     case 208:
     case 386:
         return MoveToObject(scriptableObject());
+    case CAIAction::MOVETOPOINT:
+    case CAIAction::MOVETOPOINTNORETICLE:
+    case CAIAction::MOVETOPOINTNOINTERRUPT:
+    case 239:
+    case 297:
+        return MoveToPoint();
+    case CAIAction::MOVETOOFFSET:
+        return MoveToOffset();
+    case CAIAction::TURN:
+        return Turn();
     case CAIAction::FACE:
     case 206:
         face(action.m_int1);
