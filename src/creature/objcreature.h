@@ -19,6 +19,7 @@
 #include "creature/ccreaturefile.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
+#include "creature/cobjectmarker.h"
 #include "effect/cgameeffectlist.h"
 #include "effect/cpersistanteffect.h"
 #include "object/cgameaibase.h"
@@ -639,9 +640,24 @@ class CGameSprite : public CGameAIBase {
     void DropSearchRequest();
     // One tick of walking: takes a served request, or steps along the path.
     void AIUpdateWalk();
-    // Places the creature at a point at once, its footprint moved with it. The flags are the
-    // movement code's; only the move is done here.
-    void JumpToPoint(const CPoint& point, int, int, int, int);
+    // ---- Jumping (objcreature_jump.cpp).
+    // Puts the creature at once on a point of its area: the point is held to the area's cells
+    // and, unless the DONOTJUMP statistic is set, moved to the nearest cell open for the
+    // creature's footprint (then to that cell's top-left corner). Path, path request, footprint,
+    // sight, ready sound, the other machines' copy and the area map's party markers follow.
+    // sendUpdate: the machine in control sends the creature's state afterwards. keepPath: the
+    // request, and the path when the creature stays where it is, are kept (else both dropped).
+    // endBump: a running bump ends. exact: the creature lands on the point itself even when
+    // another cell was found. ACTION_ERROR without an area (nothing changes), else ACTION_DONE.
+    int16_t JumpToPoint(const CPoint& point, int sendUpdate, int keepPath, int endBump, int exact);
+    // JUMPTOPOINT: the protagonist's familiars are sent the same jump first; then
+    // JumpToPoint(current action's point, 1, 0, 1, 0).
+    int16_t JumpToPoint();
+    // The ready sound after a jump: stopped while silenced, in a fight with combat footsteps off,
+    // for a party member with footsteps off, and in the die, twitch, walk and awake sequences;
+    // otherwise stopped when the animation has none, started looping at the creature when it
+    // has one and is silent.
+    void UpdateJumpReadySound();
     // Whether a walker at pos has reached the waypoint dest: dest.x / 8 = (pos.x + 4) / 8 and
     // dest.y / 6 = (pos.y + 3) / 6.
     static bool ReachedWaypoint(const CPoint& pos, const CPoint& dest);
@@ -906,6 +922,37 @@ class CGameSprite : public CGameAIBase {
     bool IsOver(const CPoint& point) override;
     // The handle of the current target; -1 when none.
     int GetTargetId() override { return m_targetId; }
+
+    // ---- Target tracking (objcreatureai_target.cpp). The target id follows the object the
+    // current action resolves; while this creature is selected and orderable here, that object's
+    // marker carries one reticle request of this creature, moved as the target moves. A target
+    // id that no longer resolves is never dereferenced: the calls below then leave it as it is
+    // (except where said), and the request it held goes with the object.
+    // Makes the object (null for none) the target: the old target's request is withdrawn and,
+    // for a creature, a request added on the new one. On the first tick of a player's order the
+    // new creature's marker is also shown for TIMESCALE_MSEC_PER_SEC ticks.
+    void UpdateTarget(CGameObject* object) override;
+    // The current action's object, found as the creature shares it (GetShare; an unbound
+    // selector is bound to what it found), made the target; the object when it is a valid
+    // target (see ValidTarget), else null. A selector that finds nothing releases the target.
+    CGameObject* GetTargetShare();
+    // The same for the given selector, which is never bound.
+    CGameObject* GetTargetShare(const CAIObjectType& selector);
+    // The current action's object found with GetDeny; when nothing is found the old target is
+    // looked up first, whether or not marker updates apply, and only released when it resolves.
+    CGameObject* GetTarget();
+    // Whether this creature puts reticles on its targets now: selected and orderable here.
+    bool MarkerUpdatesApply() const;
+    // What the resolution calls hand back: any object that is not a creature; a creature only
+    // when it is not protected from this creature's current AI type and is not imprisoned.
+    bool ValidTarget(CGameObject* object);
+    // UpdateTarget's work; the three resolutions move the target without showing the marker.
+    void MoveTarget(CGameObject* object, bool showOnOrder);
+    // SetCurrAction's release: the request on the old target is withdrawn (when it resolves and
+    // marker updates apply) and the target id becomes -1 in every case.
+    void ReleaseTarget();
+    // The creature's own marker: the reticle requests on it and its show countdowns.
+    CMarker m_marker;
     // The general type of the current and the start identity from the live one.
     void ResetAITypeLive();
     int32_t m_targetId = -1;

@@ -176,7 +176,7 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
         else if (m_nAnnouncedActionId != 0)
             Post(new CMessageSetCurrentActionId(0, m_id, m_id));
     }
-    m_targetId = -1;
+    ReleaseTarget();
 
     if (id == CAIAction::NO_ACTION) return;
     m_bObjectSearch = 0;
