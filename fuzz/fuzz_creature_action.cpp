@@ -6,6 +6,11 @@
 // alignment (u8 each) and instance (i32), then the two strings (u8 length, bytes), a second
 // action id (i16) queued behind it, and a status trigger the creature answers once the action has
 // run: its id (i16) and three integers (i32), its object the action's.
+//
+// Jumps to any point: when the input goes on, a jump follows the ticks: x and y (i32), flags
+// (u8: bit 0 send update, 1 keep path, 2 end bump, 3 exact, 4 the DONOTJUMP statistic, 5 through
+// the JUMPTOPOINT action instead) and the area's pixel width and height (u16 each), which need not
+// match its 30 x 30-cell search map.
 #include <SDL.h>
 
 #include "app/ckorvanquorin.h"
@@ -77,6 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     trigger.m_int3 = static_cast<int32_t>(reader.U32());
     if (reader.Failed()) return 0;
 
+    // ---- Jumps: read after the rest, so that shorter inputs keep their meaning.
+    const int32_t jumpX = static_cast<int32_t>(reader.U32());
+    const int32_t jumpY = static_cast<int32_t>(reader.U32());
+    const uint8_t jumpFlags = reader.U8();
+    const uint16_t areaWidth = reader.U16();
+    const uint16_t areaHeight = reader.U16();
+    const bool jump = !reader.Failed();
+    // ---- End of the jump input.
+
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     game->m_worldTimer.m_active = (state & 0x10) != 0 ? 0 : 1;
     auto* creature = new CGameSprite();
@@ -110,6 +124,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             g_sink = g_sink + creature->m_lastActionReturn + creature->m_curAction.m_actionId;
     }
     CGameObject* object = nullptr;
+
+    // ---- Jumps: wherever the point lies, the creature stays on its area's cells.
+    if (jump && CGameObjectArray::GetShare(id, &object) == 0 && object == creature && creature->m_pArea == area) {
+        area->m_cVantorix.m_areaSize = CSize(areaWidth, areaHeight);
+        creature->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, (jumpFlags >> 4) & 1);
+        const CPoint point(jumpX, jumpY);
+        if ((jumpFlags & 0x20) != 0) {
+            creature->SetCurrAction(CAIAction(CAIAction::JUMPTOPOINT, point, 0, 0));
+            g_sink = g_sink + creature->ExecuteAction();
+        } else {
+            g_sink = g_sink + creature->JumpToPoint(point, jumpFlags & 1, (jumpFlags >> 1) & 1, (jumpFlags >> 2) & 1,
+                                                    (jumpFlags >> 3) & 1);
+        }
+        g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+        g_sink = g_sink + creature->m_pos.x + creature->m_pos.y;
+        area->m_cVantorix.m_areaSize = CSize(0, 0);
+    }
+    // ---- End of the jumps.
+
+    object = nullptr;
     if (CGameObjectArray::GetShare(id, &object) == 0 && object == creature) {
         g_sink = g_sink + creature->EvaluateStatusTrigger(trigger);
         creature->RemoveFromArea();

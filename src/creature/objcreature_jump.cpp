@@ -51,7 +51,11 @@ int16_t CGameSprite::JumpToPoint(const CPoint& point, int sendUpdate, int keepPa
     CGameArea* area = m_pArea;
     CVanGame* game = Game();
 
-    const CSize& size = area->m_cVantorix.m_areaSize;
+    // An area without a tile layout has no pixel size: its search map bounds it instead.
+    const CSize& tiles = area->m_cVantorix.m_areaSize;
+    const CSize& cells = area->m_searchBitmap.m_size;
+    const CSize size(tiles.cx > 0 ? tiles.cx : cells.cx * CPathSearch::GRID_SQUARE_SIZEX,
+                     tiles.cy > 0 ? tiles.cy : cells.cy * CPathSearch::GRID_SQUARE_SIZEY);
     const CPoint requested(point.x / CPathSearch::GRID_SQUARE_SIZEX, point.y / CPathSearch::GRID_SQUARE_SIZEY);
     CPoint cell(ClampedCell(point.x, size.cx, CPathSearch::GRID_SQUARE_SIZEX),
                 ClampedCell(point.y, size.cy, CPathSearch::GRID_SQUARE_SIZEY));
@@ -69,11 +73,10 @@ int16_t CGameSprite::JumpToPoint(const CPoint& point, int sendUpdate, int keepPa
         cell = area->m_searchBitmap.GetNearestOpenSquare(cell, table, GetPersonalSpace(), -1);
     }
 
-    // An exact jump keeps its point only inside the area: a point beyond it would put the
-    // creature off its maps, and a jump never leaves the area.
-    const bool inside = requested == CPoint(ClampedCell(point.x, size.cx, CPathSearch::GRID_SQUARE_SIZEX),
-                                            ClampedCell(point.y, size.cy, CPathSearch::GRID_SQUARE_SIZEY));
-    const bool fromPoint = (exact != 0 && inside) || cell == requested;
+    // The point itself is kept only inside the area: a jump never leaves it, not even an exact
+    // one, nor one a few pixels before its edge (whose cell, by truncation, is the edge cell).
+    const bool inside = point.x >= 0 && point.x < size.cx && point.y >= 0 && point.y < size.cy;
+    const bool fromPoint = inside && (exact != 0 || cell == requested);
     const CPoint destination =
         fromPoint ? point : CPoint(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY);
 
