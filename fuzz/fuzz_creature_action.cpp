@@ -11,12 +11,19 @@
 // (u8: bit 0 send update, 1 keep path, 2 end bump, 3 exact, 4 the DONOTJUMP statistic, 5 through
 // the JUMPTOPOINT action instead) and the area's pixel width and height (u16 each), which need not
 // match its 30 x 30-cell search map.
+//
+// Moves to any point: a second block, after the first, sends a walker to any point with the same
+// input: one of the point moves (chosen by the action id) to the point (first, second integer:
+// any 32 bits), with the third integer as the variable point of action 297, the path service
+// serving its requests every tick. The walker must stay on the search map.
 #include <SDL.h>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cpathsearch.h"
 #include "core/ByteReader.h"
 #include "creature/objcreature.h"
+#include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
@@ -49,6 +56,63 @@ CString ReadString(CByteReader& reader) {
     const uint8_t length = reader.U8() & 0x3F;
     const uint8_t* bytes = reader.Bytes(length);
     return bytes != nullptr ? CString(reinterpret_cast<const char*>(bytes), length) : CString();
+}
+
+// ---- Moves to any point.
+
+// The point moves a script can order, and the ones other actions walk with.
+constexpr int16_t POINT_MOVES[] = {
+    CAIAction::MOVETOPOINT, CAIAction::MOVETOPOINTNORETICLE, CAIAction::MOVETOPOINTNOINTERRUPT, 239, 297,
+    CAIAction::MOVETOOFFSET};
+constexpr int POINT_MOVE_KINDS = sizeof(POINT_MOVES) / sizeof(POINT_MOVES[0]);
+
+void WalkToAnyPoint(CGameArea* area, const CAIAction& input, uint8_t ticks, uint8_t state) {
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_worldTimer.m_active = 1;
+    area->m_cVantorix.m_areaSize = CSize(MAP_CELLS * 16, MAP_CELLS * 12);
+    if (CVariable* kept = game->m_variables.FindKey(CVariableHash::StoredName("FUZZPOINT"))) {
+        kept->m_intValue = input.m_int3;
+    } else {
+        CVariable point;
+        point.SetName("FUZZPOINT");
+        point.m_intValue = input.m_int3;
+        game->m_variables.AddKey(point);
+    }
+
+    auto* walker = new CGameSprite();
+    CGameObjectArray::Add(&walker->m_id, walker, 0);
+    walker->m_animation = new CGameAnimationType();
+    if ((state & 0x80) != 0) walker->m_animation->SetListType(CGameObject::LIST_FLIGHT);
+    walker->AddToArea(area, CPoint(120, 120), 0, CGameObject::LIST_FRONT);
+    area->SortLists();
+    const int32_t id = walker->m_id;
+    const int kind = static_cast<uint16_t>(input.m_actionId) % (POINT_MOVE_KINDS + 1);
+    const CPoint dest(input.m_int1, input.m_int2);
+    if (kind < POINT_MOVE_KINDS) {
+        CAIAction move(POINT_MOVES[kind], dest, (state & 0x40) != 0 ? CAIAction::BACKGROUND : 0, -1);
+        move.m_string1 = "GLOBALFUZZPOINT";
+        walker->SetCurrAction(move);
+    }
+    for (int tick = 0; tick <= ticks; ++tick) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(id, &object) != 0 || object != walker) break;
+        SearchThreadMain();
+        if (kind < POINT_MOVE_KINDS)
+            walker->ProcessAI();
+        else
+            g_sink = g_sink + walker->MoveToPoint(dest);
+        walker->AIUpdateWalk();
+        g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+        if (CGameObjectArray::GetShare(id, &object) != 0 || object != walker) break;
+        // Wherever it was sent, the walker never leaves the search map.
+        if (!area->m_searchBitmap.Contains(CGameSprite::CellOf(walker->m_pos))) __builtin_trap();
+        g_sink = g_sink + walker->m_pos.x + walker->m_pos.y + walker->m_lastActionReturn;
+    }
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(id, &object) == 0 && object == walker) walker->RemoveFromArea();
+    // The service deletes the requests the walker left behind.
+    SearchThreadMain();
+    area->m_cVantorix.m_areaSize = CSize(0, 0);
 }
 
 } // namespace
@@ -148,6 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_sink = g_sink + creature->EvaluateStatusTrigger(trigger);
         creature->RemoveFromArea();
     }
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    CGameObjectArray::Clean();
+
+    WalkToAnyPoint(area, action, ticks, state);
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     CGameObjectArray::Clean();
     return 0;
