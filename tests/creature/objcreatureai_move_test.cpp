@@ -174,7 +174,6 @@ TEST_F(MovingTo, AnOrderedCreatureWalksAroundAWallToItsPointAndStopsThere) {
     EXPECT_TRUE(arrived);
     EXPECT_EQ(CGameSprite::CellOf(creature->m_pos), CPoint(25, 5));
     EXPECT_EQ(creature->m_destination, creature->m_pos);
-    EXPECT_GE(creature->m_pos.y, 0);
 }
 
 TEST_F(MovingTo, AWalledInDestinationFailsAfterTheWalkUnlessItIsTheAreaEdge) {
