@@ -6,12 +6,24 @@
 // alignment (u8 each) and instance (i32), then the two strings (u8 length, bytes), a second
 // action id (i16) queued behind it, and a status trigger the creature answers once the action has
 // run: its id (i16) and three integers (i32), its object the action's.
+//
+// Jumps to any point: when the input goes on, a jump follows the ticks: x and y (i32), flags
+// (u8: bit 0 send update, 1 keep path, 2 end bump, 3 exact, 4 the DONOTJUMP statistic, 5 through
+// the JUMPTOPOINT action instead) and the area's pixel width and height (u16 each), which need not
+// match its 30 x 30-cell search map.
+//
+// Moves to any point: a second block, after the first, sends a walker to any point with the same
+// input: one of the point moves (chosen by the action id) to the point (first, second integer:
+// any 32 bits), with the third integer as the variable point of action 297, the path service
+// serving its requests every tick. The walker must stay on the search map.
 #include <SDL.h>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cpathsearch.h"
 #include "core/ByteReader.h"
 #include "creature/objcreature.h"
+#include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
@@ -46,6 +58,63 @@ CString ReadString(CByteReader& reader) {
     return bytes != nullptr ? CString(reinterpret_cast<const char*>(bytes), length) : CString();
 }
 
+// ---- Moves to any point.
+
+// The point moves a script can order, and the ones other actions walk with.
+constexpr int16_t POINT_MOVES[] = {
+    CAIAction::MOVETOPOINT, CAIAction::MOVETOPOINTNORETICLE, CAIAction::MOVETOPOINTNOINTERRUPT, 239, 297,
+    CAIAction::MOVETOOFFSET};
+constexpr int POINT_MOVE_KINDS = sizeof(POINT_MOVES) / sizeof(POINT_MOVES[0]);
+
+void WalkToAnyPoint(CGameArea* area, const CAIAction& input, uint8_t ticks, uint8_t state) {
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_worldTimer.m_active = 1;
+    area->m_cVantorix.m_areaSize = CSize(MAP_CELLS * 16, MAP_CELLS * 12);
+    if (CVariable* kept = game->m_variables.FindKey(CVariableHash::StoredName("FUZZPOINT"))) {
+        kept->m_intValue = input.m_int3;
+    } else {
+        CVariable point;
+        point.SetName("FUZZPOINT");
+        point.m_intValue = input.m_int3;
+        game->m_variables.AddKey(point);
+    }
+
+    auto* walker = new CGameSprite();
+    CGameObjectArray::Add(&walker->m_id, walker, 0);
+    walker->m_animation = new CGameAnimationType();
+    if ((state & 0x80) != 0) walker->m_animation->SetListType(CGameObject::LIST_FLIGHT);
+    walker->AddToArea(area, CPoint(120, 120), 0, CGameObject::LIST_FRONT);
+    area->SortLists();
+    const int32_t id = walker->m_id;
+    const int kind = static_cast<uint16_t>(input.m_actionId) % (POINT_MOVE_KINDS + 1);
+    const CPoint dest(input.m_int1, input.m_int2);
+    if (kind < POINT_MOVE_KINDS) {
+        CAIAction move(POINT_MOVES[kind], dest, (state & 0x40) != 0 ? CAIAction::BACKGROUND : 0, -1);
+        move.m_string1 = "GLOBALFUZZPOINT";
+        walker->SetCurrAction(move);
+    }
+    for (int tick = 0; tick <= ticks; ++tick) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(id, &object) != 0 || object != walker) break;
+        SearchThreadMain();
+        if (kind < POINT_MOVE_KINDS)
+            walker->ProcessAI();
+        else
+            g_sink = g_sink + walker->MoveToPoint(dest);
+        walker->AIUpdateWalk();
+        g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+        if (CGameObjectArray::GetShare(id, &object) != 0 || object != walker) break;
+        // Wherever it was sent, the walker never leaves the search map.
+        if (!area->m_searchBitmap.Contains(CGameSprite::CellOf(walker->m_pos))) __builtin_trap();
+        g_sink = g_sink + walker->m_pos.x + walker->m_pos.y + walker->m_lastActionReturn;
+    }
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(id, &object) == 0 && object == walker) walker->RemoveFromArea();
+    // The service deletes the requests the walker left behind.
+    SearchThreadMain();
+    area->m_cVantorix.m_areaSize = CSize(0, 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,6 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     trigger.m_int2 = static_cast<int32_t>(reader.U32());
     trigger.m_int3 = static_cast<int32_t>(reader.U32());
     if (reader.Failed()) return 0;
+
+    // ---- Jumps: read after the rest, so that shorter inputs keep their meaning.
+    const int32_t jumpX = static_cast<int32_t>(reader.U32());
+    const int32_t jumpY = static_cast<int32_t>(reader.U32());
+    const uint8_t jumpFlags = reader.U8();
+    const uint16_t areaWidth = reader.U16();
+    const uint16_t areaHeight = reader.U16();
+    const bool jump = !reader.Failed();
+    // ---- End of the jump input.
 
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     game->m_worldTimer.m_active = (state & 0x10) != 0 ? 0 : 1;
@@ -110,10 +188,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             g_sink = g_sink + creature->m_lastActionReturn + creature->m_curAction.m_actionId;
     }
     CGameObject* object = nullptr;
+
+    // ---- Jumps: wherever the point lies, the creature stays on its area's cells.
+    if (jump && CGameObjectArray::GetShare(id, &object) == 0 && object == creature && creature->m_pArea == area) {
+        area->m_cVantorix.m_areaSize = CSize(areaWidth, areaHeight);
+        creature->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, (jumpFlags >> 4) & 1);
+        const CPoint point(jumpX, jumpY);
+        if ((jumpFlags & 0x20) != 0) {
+            creature->SetCurrAction(CAIAction(CAIAction::JUMPTOPOINT, point, 0, 0));
+            g_sink = g_sink + creature->ExecuteAction();
+        } else {
+            g_sink = g_sink + creature->JumpToPoint(point, jumpFlags & 1, (jumpFlags >> 1) & 1, (jumpFlags >> 2) & 1,
+                                                    (jumpFlags >> 3) & 1);
+        }
+        g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+        g_sink = g_sink + creature->m_pos.x + creature->m_pos.y;
+        area->m_cVantorix.m_areaSize = CSize(0, 0);
+    }
+    // ---- End of the jumps.
+
+    object = nullptr;
     if (CGameObjectArray::GetShare(id, &object) == 0 && object == creature) {
         g_sink = g_sink + creature->EvaluateStatusTrigger(trigger);
         creature->RemoveFromArea();
     }
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    CGameObjectArray::Clean();
+
+    WalkToAnyPoint(area, action, ticks, state);
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     CGameObjectArray::Clean();
     return 0;

@@ -44,7 +44,8 @@ int initEngineSettings();
 // registers Vantorix_CaptureFrame, Vantorix_ReadPixel, Vantorix_DrawRect, Vantorix_DrawImage,
 // Vantorix_Screenshot, Vantorix_RuleCell, Vantorix_RuleId, Vantorix_PostMouseEvent,
 // Vantorix_PostKeyEvent, Vantorix_DrawText (ui/uiautomationtext.h), Vantorix_LoadArea,
-// Vantorix_AreaVariable, Vantorix_SaveAreas and Vantorix_RestoreAreas. Then it sets the global contentPath
+// Vantorix_AreaVariable, Vantorix_CreatureCell, Vantorix_SaveAreas and Vantorix_RestoreAreas.
+// Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
 // "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
@@ -108,6 +109,11 @@ int Vantorix_AreaVariable(lua_State* L);
 // false without a visible area; arguments that are no numbers raise an error.
 int Vantorix_AreaFlash(lua_State* L);
 int Vantorix_AreaZoom(lua_State* L);
+// Lua: Vantorix_CreatureCell(scriptName) answers the search-map cell (column, row) on which the
+// creature of that script name (case ignored) stands in the visible area, and that cell's
+// terrain number; nil without a visible area or such a creature there. A name that is no
+// string raises an error.
+int Vantorix_CreatureCell(lua_State* L);
 // Lua: Vantorix_AreaCreatureCount() answers the number of creatures in the visible area's
 // object lists as its last update sorted them (a creature added since counts from the area's
 // next update on), or nil without a visible area. Automation only.

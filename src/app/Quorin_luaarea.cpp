@@ -2,6 +2,7 @@
 // its variables, and carry the loaded areas through a saved game's area archive.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
@@ -139,5 +140,32 @@ int Vantorix_AreaCreatureCount(lua_State* L) {
         }
     }
     lua_pushinteger(L, count);
+    return 1;
+}
+
+int Vantorix_CreatureCell(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureCell(scriptName)");
+    const CString wanted(lua_tostring(L, 1));
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    for (CList<int32_t, int32_t>* list :
+         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            const CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos));
+            if (creature == nullptr) continue;
+            const CString name(creature->m_scriptName,
+                               static_cast<int>(strnlen(creature->m_scriptName, sizeof(creature->m_scriptName))));
+            if (name.CompareNoCase(wanted) != 0) continue;
+            const CPoint cell = CGameSprite::CellOf(creature->m_pos);
+            lua_pushinteger(L, cell.x);
+            lua_pushinteger(L, cell.y);
+            lua_pushinteger(L, area->m_searchBitmap.GetTerrain(cell));
+            return 3;
+        }
+    }
+    lua_pushnil(L);
     return 1;
 }

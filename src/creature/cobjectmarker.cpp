@@ -27,3 +27,19 @@ bool CObjectMarker::CanSaveGame(uint32_t& reason, int, int) {
     reason = static_cast<uint32_t>(-1);
     return true;
 }
+
+void CMarker::SetType(uint8_t type) {
+    if (type == RETICLE) {
+        ++m_nReticleRequests;
+        m_type = RETICLE;
+    } else if (type == ELLIPSE) {
+        // A withdrawal that finds no request is one whose request went with a reset marker.
+        if (m_nReticleRequests > 0) --m_nReticleRequests;
+        if (m_nReticleRequests == 0) m_type = ELLIPSE;
+    }
+}
+
+void CMarker::AsynchronousUpdate() {
+    for (uint8_t& countdown : m_showCountdown)
+        if (countdown > 0) --countdown;
+}

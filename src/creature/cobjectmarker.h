@@ -3,13 +3,38 @@
 // drawer in its flight list, so that the overlays are drawn where their list stands in the
 // area's drawing order. Each keeps the ids of the creatures whose overlays it draws; creatures
 // enter and leave both lists through CGameArea::AddToMarkers / RemoveFromMarkers. Drawing the
-// overlays arrives with the creature presentation. Main thread only.
+// overlays arrives with the creature presentation.
+//
+// CMarker: one creature's own marker, the selection ellipse or, while some selected creature
+// has it as its target, the reticle. It counts the reticle requests of those creatures, so
+// that the reticle stays up while any of them still aims at the creature, and it keeps two
+// show countdowns, in ticks, that make the markers drawn where they would otherwise be hidden.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "core/list_p.h"
 #include "object/cgameobject.h"
+
+class CMarker {
+  public:
+    static constexpr uint8_t RETICLE = 0;
+    static constexpr uint8_t ELLIPSE = 1;
+
+    // RETICLE adds one reticle request and shows the reticle; ELLIPSE withdraws one and shows
+    // the ellipse again once none remain. A withdrawal with no request left changes nothing:
+    // the count never goes below 0. Any other type is ignored.
+    void SetType(uint8_t type);
+    // One tick: each show countdown above 0 drops by one.
+    void AsynchronousUpdate();
+    // Whether either show countdown still runs.
+    bool Showing() const { return m_showCountdown[0] > 0 || m_showCountdown[1] > 0; }
+
+    uint8_t m_type = ELLIPSE;
+    int32_t m_nReticleRequests = 0;
+    uint8_t m_showCountdown[2] = {0, 0};
+};
 
 class CObjectMarker : public CGameObject {
   public:

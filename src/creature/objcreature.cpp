@@ -1,5 +1,6 @@
 #include "creature/objcreature.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/ckorvanquorin.h"
@@ -70,6 +71,8 @@ CGameSprite::CGameSprite()
     : m_generalState(0), m_groupPosition(nullptr), m_groupTriggerId(-1), m_nUserOverride(0), m_ptDestMarker(-1, -1),
       m_bShowDestMarker(0), m_nDirection(0), m_localVariables(new CVariableHash(LOCAL_VARIABLE_SLOTS)) {
     m_objectType = TYPE_SPRITE;
+    // A flier searches with the walking costs until its animation gives it others.
+    std::copy(DEFAULT_TERRAIN_TABLE, DEFAULT_TERRAIN_TABLE + 16, m_flightTerrainTable);
 }
 
 CGameSprite::~CGameSprite() {

@@ -19,6 +19,7 @@
 #include "creature/ccreaturefile.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
+#include "creature/cobjectmarker.h"
 #include "effect/cgameeffectlist.h"
 #include "effect/cpersistanteffect.h"
 #include "object/cgameaibase.h"
@@ -639,9 +640,24 @@ class CGameSprite : public CGameAIBase {
     void DropSearchRequest();
     // One tick of walking: takes a served request, or steps along the path.
     void AIUpdateWalk();
-    // Places the creature at a point at once, its footprint moved with it. The flags are the
-    // movement code's; only the move is done here.
-    void JumpToPoint(const CPoint& point, int, int, int, int);
+    // ---- Jumping (objcreature_jump.cpp).
+    // Puts the creature at once on a point of its area: the point is held to the area's cells
+    // and, unless the DONOTJUMP statistic is set, moved to the nearest cell open for the
+    // creature's footprint (then to that cell's top-left corner). Path, path request, footprint,
+    // sight, ready sound, the other machines' copy and the area map's party markers follow.
+    // sendUpdate: the machine in control sends the creature's state afterwards. keepPath: the
+    // request, and the path when the creature stays where it is, are kept (else both dropped).
+    // endBump: a running bump ends. exact: the creature lands on the point itself even when
+    // another cell was found. ACTION_ERROR without an area (nothing changes), else ACTION_DONE.
+    int16_t JumpToPoint(const CPoint& point, int sendUpdate, int keepPath, int endBump, int exact);
+    // JUMPTOPOINT: the protagonist's familiars are sent the same jump first; then
+    // JumpToPoint(current action's point, 1, 0, 1, 0).
+    int16_t JumpToPoint();
+    // The ready sound after a jump: stopped while silenced, in a fight with combat footsteps off,
+    // for a party member with footsteps off, and in the die, twitch, walk and awake sequences;
+    // otherwise stopped when the animation has none, started looping at the creature when it
+    // has one and is silent.
+    void UpdateJumpReadySound();
     // Whether a walker at pos has reached the waypoint dest: dest.x / 8 = (pos.x + 4) / 8 and
     // dest.y / 6 = (pos.y + 3) / 6.
     static bool ReachedWaypoint(const CPoint& pos, const CPoint& dest);
@@ -906,6 +922,37 @@ class CGameSprite : public CGameAIBase {
     bool IsOver(const CPoint& point) override;
     // The handle of the current target; -1 when none.
     int GetTargetId() override { return m_targetId; }
+
+    // ---- Target tracking (objcreatureai_target.cpp). The target id follows the object the
+    // current action resolves; while this creature is selected and orderable here, that object's
+    // marker carries one reticle request of this creature, moved as the target moves. A target
+    // id that no longer resolves is never dereferenced: the calls below then leave it as it is
+    // (except where said), and the request it held goes with the object.
+    // Makes the object (null for none) the target: the old target's request is withdrawn and,
+    // for a creature, a request added on the new one. On the first tick of a player's order the
+    // new creature's marker is also shown for TIMESCALE_MSEC_PER_SEC ticks.
+    void UpdateTarget(CGameObject* object) override;
+    // The current action's object, found as the creature shares it (GetShare; an unbound
+    // selector is bound to what it found), made the target; the object when it is a valid
+    // target (see ValidTarget), else null. A selector that finds nothing releases the target.
+    CGameObject* GetTargetShare();
+    // The same for the given selector, which is never bound.
+    CGameObject* GetTargetShare(const CAIObjectType& selector);
+    // The current action's object found with GetDeny; when nothing is found the old target is
+    // looked up first, whether or not marker updates apply, and only released when it resolves.
+    CGameObject* GetTarget();
+    // Whether this creature puts reticles on its targets now: selected and orderable here.
+    bool MarkerUpdatesApply() const;
+    // What the resolution calls hand back: any object that is not a creature; a creature only
+    // when it is not protected from this creature's current AI type and is not imprisoned.
+    bool ValidTarget(CGameObject* object);
+    // UpdateTarget's work; the three resolutions move the target without showing the marker.
+    void MoveTarget(CGameObject* object, bool showOnOrder);
+    // SetCurrAction's release: the request on the old target is withdrawn (when it resolves and
+    // marker updates apply) and the target id becomes -1 in every case.
+    void ReleaseTarget();
+    // The creature's own marker: the reticle requests on it and its show countdowns.
+    CMarker m_marker;
     // The general type of the current and the start identity from the live one.
     void ResetAITypeLive();
     int32_t m_targetId = -1;
@@ -938,10 +985,6 @@ class CGameSprite : public CGameAIBase {
     // Passes through that region at once, arriving after squares x 16 / move scale ticks;
     // ACTION_ERROR without a region or for an animation that does not move.
     int16_t FakeWalkToArea(const CString& areaName);
-    // One step of walking toward an object of the creature's area: ACTION_DONE once there (in
-    // a region, or next to another object), ACTION_INTERRUPTABLE while walking, ACTION_ERROR
-    // for an object elsewhere or a way that was not found.
-    int16_t MoveToObject(CGameAIBase* target);
     int32_t m_transitionId = -1; // the travel region chosen last; -1 none
     // Moves the creature to the point of the named area, loading the area when needed, placed
     // on the nearest open cell with the facing: within its own area a jump (any creature),
@@ -1427,6 +1470,67 @@ class CGameSprite : public CGameAIBase {
 
   public:
     // ==== End of the AI driver and the action dispatch. ====
+
+    // ==== Moving to points and objects (objcreatureai_move.cpp). A handler never moves the
+    // creature itself: it hands a path request to SetTarget and watches the position, the path
+    // and the pending request on later ticks. Requests it gives up go through
+    // DropSearchRequest. ====
+    // Retries of a failed MOVETOPOINT walk: the retry count (second integer) may rise to it.
+    static constexpr int32_t WALK_RETRY = 4;
+    // Ticks a creature outside the party chases a target that stands in another area.
+    static constexpr int32_t CROSSAREACHASEMAX = 150;
+    // The running result of the MOVETOPOINT family: ACTION_DONE in the destination's cell (the
+    // home point becomes the position); ACTION_ERROR outside the area (x >= width or y >=
+    // height), too heavy to move (after the stopped feedback) or once a failed walk may not be
+    // retried; a failed walk otherwise queues a short wait and the retried move (behind a
+    // copy of a following leave-area action) and answers ACTION_DONE. Ids 23, 90, 207, 239 and
+    // 297; 207 answers ACTION_NORMAL while running, the others ACTION_INTERRUPTABLE.
+    int16_t MoveToPoint();
+    // The point approach other handlers walk with: ACTION_DONE in dest's cell, ACTION_ERROR
+    // beyond the area (x > width or y > height: the far edges are accepted), else
+    // ACTION_INTERRUPTABLE with one request per destination. It never retries or gives up:
+    // the caller does.
+    int16_t MoveToPoint(const CPoint& dest);
+    // The object approach (ids 22, 180, 208, 386, and other handlers): ACTION_DONE within
+    // p + 1 cells of the object's next waypoint (a door's nearer approach point; for 386 plus
+    // the action's point as pixels), p the personal space or, toward a creature, the two
+    // footprints' shared reach; 180 never ends and stands still within p + 4. ACTION_ERROR
+    // without an area or a target, too heavy, toward a target off the search map, and toward
+    // a target in another area for a party member, a familiar, a target in no area or after
+    // CROSSAREACHASEMAX ticks; other creatures walk there through a travel region. Searches
+    // again at most every SEARCH_PAUSE ticks.
+    int16_t MoveToObject(CGameAIBase* target);
+    // MOVETOOFFSET: queues a MOVETOPOINT to the position plus the action's point in cells
+    // (retry count -1) and answers ACTION_DONE; ACTION_INTERRUPTABLE while new orders wait.
+    int16_t MoveToOffset();
+    // TURN: modal state 4 (turning undead), ACTION_DONE; ACTION_ERROR for the group's leader
+    // while the cursor waits for a target.
+    int16_t Turn();
+    // Does nothing; no action id leads here.
+    int16_t AddWayPoint() { return ACTION_DONE; }
+    // The terrain costs of path requests while the animation flies.
+    const uint8_t* GetFlightTerrainTable() const { return m_flightTerrainTable; }
+    uint8_t m_flightTerrainTable[16];
+    int32_t m_nPathRefresh = 0;    // ticks since MOVETOPOINT's last request (enhanced path option)
+    int32_t m_bObjectSearch = 0;   // MoveToObject has a request out toward its destination's cell
+    int32_t m_nCrossAreaChase = 0; // ticks spent chasing a target in another area
+
+  private:
+    // The hide step of a burrowing animation before it walks: BURROW_NONE when it may walk on,
+    // BURROW_HIDING after asking for the hide sequence above ground, BURROW_UNDERGROUND while
+    // the hide sequence still plays below.
+    enum EBurrow { BURROW_NONE, BURROW_HIDING, BURROW_UNDERGROUND };
+    EBurrow BurrowFirst();
+    // Hands a request for one target point to SetTarget (the last path destination becomes
+    // dest); areaLimit holds a creature outside the party to its area's node limit. False,
+    // nothing requested, when the request could not be allocated.
+    bool RequestPathToPoint(const CPoint& dest, bool areaLimit);
+    // The destination of actions 297 (a variable's point, else the home point) and 239 (the
+    // middle of the view); the action's point for any other id.
+    CPoint MoveDestination();
+
+  public:
+    // ==== End of moving to points and objects. ====
 
     // ==== Persistent effects (objcreature_persistent.cpp). ====
     // The engines the creature's effects left to act on every tick (owned).

@@ -181,27 +181,6 @@ int16_t CGameSprite::FakeWalkToArea(const CString& areaName) {
     return JumpThroughTransition(region, squares * 16 / scale);
 }
 
-int16_t CGameSprite::MoveToObject(CGameAIBase* target) {
-    if (target == nullptr || m_pArea == nullptr || target->m_pArea != m_pArea) return ACTION_ERROR;
-    bool arrived;
-    if (target->GetObjectType() == TYPE_TRIGGER)
-        arrived = static_cast<CGameTrigger*>(target)->IsOverActivate(m_pos);
-    else
-        arrived = CAIUtil::CountSquares(CellOf(m_pos), CellOf(target->m_pos)) <= 1;
-    if (arrived) {
-        DropPath();
-        return ACTION_DONE;
-    }
-    if (m_pPath == nullptr && m_pSearchRequest == nullptr) {
-        if (m_bPathNoTarget != 0) {
-            m_bPathNoTarget = 0;
-            return ACTION_ERROR;
-        }
-        SetTarget(target->m_pos, 0);
-    }
-    return ACTION_INTERRUPTABLE;
-}
-
 // -- Scripted moves of the party and global creatures --
 
 void CGameSprite::FamiliarsFollow(const CString& area, const CPoint& dest, const CString& parchment, int16_t facing,

@@ -232,8 +232,9 @@ void CGameSprite::AIUpdate() {
     }
     if (m_pArea == nullptr) return;
 
-    // The cursor, and the party's infravision.
+    // The cursor, the marker's show countdowns and the party's infravision.
     m_bUnderCursor = m_pArea->m_iPicked == m_id ? 1 : 0;
+    m_marker.AsynchronousUpdate();
     UpdateInfravision();
 
     // Paused: only the party count is followed.

@@ -77,14 +77,6 @@ void CGameSprite::DropSearchRequest() {
         delete request;
 }
 
-void CGameSprite::JumpToPoint(const CPoint& point, int, int, int, int) {
-    RemoveObjectSearch();
-    m_pos = point;
-    m_posExactX = point.x << 10;
-    m_posExactY = ExactPosY(point.y);
-    AddObjectSearch(1);
-}
-
 namespace {
 
 // Whether the two cells lie close enough for the walker to step backwards between them.

@@ -223,6 +223,16 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
     case 208:
     case 386:
         return MoveToObject(scriptableObject());
+    case CAIAction::MOVETOPOINT:
+    case CAIAction::MOVETOPOINTNORETICLE:
+    case CAIAction::MOVETOPOINTNOINTERRUPT:
+    case 239:
+    case 297:
+        return MoveToPoint();
+    case CAIAction::MOVETOOFFSET:
+        return MoveToOffset();
+    case CAIAction::TURN:
+        return Turn();
     case CAIAction::FACE:
     case 206:
         face(action.m_int1);
@@ -388,8 +398,7 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
     case 358: {
         CGameAIBase* object = scriptableObject();
         if (object == nullptr) return ACTION_ERROR;
-        JumpToPoint(object->m_pos, 1, 0, 0, 0);
-        return ACTION_DONE;
+        return JumpToPoint(object->m_pos, 1, 0, 0, 0);
     }
     case 471:
         if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
@@ -397,6 +406,8 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         return ACTION_ERROR;
     case 350:
         return LeaveAreaLUAEntry();
+    case CAIAction::JUMPTOPOINT:
+        return JumpToPoint();
     default:
         // A handler of a later part of the creature's behaviour: until it is built the scriptable
         // object's dispatch answers, which fails what it does not know.

@@ -156,6 +156,8 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     m_bNewResponsePending = 0;
     m_nSearchPause = 0;
     m_bCastingStarted = 0;
+    m_ptMoveDestination = CPoint(-1, -1);
+    m_nCrossAreaChase = 0;
     // Idling goes on counting through the null actions the queue hands out.
     if (id != CAIAction::NO_ACTION) m_nIdleCount = 0;
 
@@ -174,9 +176,10 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
         else if (m_nAnnouncedActionId != 0)
             Post(new CMessageSetCurrentActionId(0, m_id, m_id));
     }
-    m_targetId = -1;
+    ReleaseTarget();
 
     if (id == CAIAction::NO_ACTION) return;
+    m_bObjectSearch = 0;
 
     const bool noDecode = game != nullptr && game->m_ruleTables.m_noDecodeList.Find(id) != nullptr;
     if (!noDecode) m_curAction.Decode(this);

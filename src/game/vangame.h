@@ -212,6 +212,9 @@ class CVanGame {
     int32_t m_bCampaignActive;  // the rule tables took m_sCurrentCampaign
     int32_t m_bExpansionCampaign;
     int32_t m_bArenaCampaign;   // 1 while the arena campaign is played
+    // The host's mode flag, which it hands to joining players: while it is set in a session each
+    // machine moves only the sight of the creatures it controls.
+    int32_t m_bHostMode = 0;
     uint32_t m_nInterfaceState; // INTERFACE_STATE_CUTSCENE during a cutscene
     uint8_t m_bPlayerJoined;    // set when a player joins, consumed by the messages
     CMultiplayerSettings m_multiplayerSettings;

@@ -23,4 +23,6 @@ class CScreenMap : public CKorvanEngine {
     uint8_t m_clairvoyanceMode = 0;
     int32_t m_clairvoyanceCreature = -1;
     int32_t m_clairvoyanceDuration = 0;
+    // One bit per party slot whose marker on the map is to be redrawn: a member moved.
+    uint32_t m_nPartyUpdateMask = 0;
 };

@@ -619,6 +619,12 @@ struct CTextArea {
     };
     std::vector<CDoor> doors;
     std::optional<CRect> explored; // area pixels whose fog tiles are saved as explored
+    // Rectangles of search-map cells (columns left..right, rows top..bottom) of another terrain,
+    // laid over the one of "search" in the order given.
+    struct CSearchCells {
+        int left, top, right, bottom, terrain;
+    };
+    std::vector<CSearchCells> searchCells;
 };
 
 std::optional<CTextArea> ParseTextArea(const std::string& text, const std::string& fileName) {
@@ -716,6 +722,16 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
                 return std::nullopt;
             }
             area.doors.push_back(CTextArea::CDoor{Upper(fields[1]), *x, *y, *tile});
+        } else if (keyword == "searchcells") {
+            std::optional<int> v[5];
+            for (int i = 0; i < 5; ++i)
+                v[i] = fields.size() == 6 ? ParseNumber(fields[i + 1], 0, i == 4 ? 15 : 319) : std::nullopt;
+            if (!v[0] || !v[1] || !v[2] || !v[3] || !v[4] || *v[2] < *v[0] || *v[3] < *v[1]) {
+                Fail(where + "a searchcells line is \"searchcells <left> <top> <right> <bottom> <terrain 0 to 15>\" "
+                             "in cells");
+                return std::nullopt;
+            }
+            area.searchCells.push_back(CTextArea::CSearchCells{*v[0], *v[1], *v[2], *v[3], *v[4]});
         } else if (keyword == "explored") {
             if (!once(area.explored.has_value())) return std::nullopt;
             std::optional<int> v[4];
@@ -728,8 +744,8 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             area.explored = CRect(*v[0], *v[1], *v[2], *v[3]);
         } else {
             Fail(where +
-                 "expected layout, tileset, script, type, search, light, height, entrance, water, watercell, "
-                 "door or explored, not \"" +
+                 "expected layout, tileset, script, type, search, searchcells, light, height, entrance, water, "
+                 "watercell, door or explored, not \"" +
                  line + "\"");
             return std::nullopt;
         }
@@ -877,9 +893,27 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
         CPaletteColours grey;
         for (uint32_t level = 0; level < 256; ++level)
             grey.push_back(level << 16 | level << 8 | level);
-        built.push_back(CSampleResource{
-            area->layout + "SR", TYPE_BITMAP,
-            FilledBitmap(cellsAcross, cellsDown, 4, static_cast<uint32_t>(area->terrain), terrain), path});
+        for (const CTextArea::CSearchCells& cells : area->searchCells)
+            if (cells.right >= cellsAcross || cells.bottom >= cellsDown) {
+                Fail(path.string() + ": search cells lie outside the area's " + std::to_string(cellsAcross) + " x " +
+                     std::to_string(cellsDown) + " cells");
+                return false;
+            }
+        CBmpImage search;
+        search.width = cellsAcross;
+        search.height = cellsDown;
+        search.bits = 4;
+        search.pixels.assign(static_cast<size_t>(cellsAcross) * static_cast<size_t>(cellsDown),
+                             static_cast<uint32_t>(area->terrain));
+        for (const CTextArea::CSearchCells& cells : area->searchCells)
+            for (int y = cells.top; y <= cells.bottom; ++y)
+                for (int x = cells.left; x <= cells.right; ++x)
+                    search.pixels[static_cast<size_t>(y) * static_cast<size_t>(cellsAcross) + static_cast<size_t>(x)] =
+                        static_cast<uint32_t>(cells.terrain);
+        search.palette = terrain;
+        const CImageBytes searchBytes = CBmpWriter::Build(search);
+        built.push_back(CSampleResource{area->layout + "SR", TYPE_BITMAP,
+                                        std::string(searchBytes.begin(), searchBytes.end()), path});
         built.push_back(
             CSampleResource{area->layout + "LM", TYPE_BITMAP, FilledBitmap(cellsAcross, cellsDown, 8, 0, light), path});
         built.push_back(
