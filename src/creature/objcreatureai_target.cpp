@@ -17,7 +17,9 @@ constexpr int16_t JUST_ORDERED = 5 * static_cast<int16_t>(CTimerWorld::TIMESCALE
 
 } // namespace
 
-bool CGameSprite::MarkerUpdatesApply() const { return m_bSelected != 0 && Orderable(1); }
+// Orderable(0): only a creature this machine controls moves reticles; another machine's copy
+// of it does not.
+bool CGameSprite::MarkerUpdatesApply() const { return m_bSelected != 0 && Orderable(0); }
 
 bool CGameSprite::ValidTarget(CGameObject* object) {
     CGameSprite* creature = AsCreature(object);

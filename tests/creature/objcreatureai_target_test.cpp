@@ -78,12 +78,17 @@ TEST_F(TargetTracking, TheReticleStaysWhileAnotherSelectedMemberStillAimsAtTheCr
 }
 
 TEST_F(TargetTracking, UnselectedOrRemoteCreaturesOnlyMoveTheTargetId) {
-    enum Kind { UNSELECTED, REMOTE, NOT_IN_PARTY };
-    for (Kind kind : {UNSELECTED, REMOTE, NOT_IN_PARTY}) {
+    enum Kind { UNSELECTED, REMOTE };
+    for (Kind kind : {UNSELECTED, REMOTE}) {
         CGameSprite* actor = Creature(CPoint(14, 14), PC);
         actor->m_bSelected = kind == UNSELECTED ? 0 : 1;
-        if (kind != NOT_IN_PARTY) JoinParty(actor);
-        if (kind == REMOTE) actor->m_bControlledLocally = 0;
+        JoinParty(actor);
+        if (kind == REMOTE) {
+            // A selected member of a session that the other machine controls.
+            OpenSession(true);
+            actor->m_remotePlayerID = CLIENT_PLAYER;
+            actor->m_bControlledLocally = 0;
+        }
         actor->UpdateTarget(m_a);
         EXPECT_EQ(actor->GetTargetId(), m_a->m_id) << kind;
         actor->UpdateTarget(m_b);
