@@ -579,7 +579,7 @@ class CGameSprite : public CGameAIBase {
     // Resolves a wild surge of a cast and performs the surged cast. Until the wild-magic
     // outcome table arrives the surged cast is the spell itself, released at the target or
     // the point (target null) through a surge record that changes nothing; the surge is
-    // reported as FEEDBACK_WILDSURGE with the surge modifier.
+    // reported as the wild-surge line (FEEDBACK_WILDSURGE_TEXT) with the surge modifier.
     void WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier);
     // The cast of the current action has begun (its first pass ran); a new current action
     // clears it.

@@ -83,7 +83,7 @@ void CGameSprite::ApplyCastingEffectPost(CSpell*, const Spell_ability_st*) {}
 
 void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier) {
     if (spell == nullptr) return;
-    FeedBack(FEEDBACK_WILDSURGE, surgeModifier, 0, 0, 0xFFFFFFFF, 0, CString());
+    FeedBack(FEEDBACK_WILDSURGE_TEXT, surgeModifier, 0, 0, 0xFFFFFFFF, 0, CString());
     CWildSurge surge;
     if (target != nullptr)
         FireSpell(spell->GetResRef(), target, 0, 0xFFFFFFFF, &surge, 1, 1);
