@@ -1,8 +1,15 @@
 #include "net/cmessagetext.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "core/ByteReader.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
 #include "object/cgameobject.h"
 #include "screens/vanscreenworld.h"
 
@@ -10,18 +17,104 @@ namespace {
 
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr; }
 
+// While this machine runs a conversation its log shows the conversation only.
+bool InLocalDialog() {
+    const CVanGame* game = Game();
+    return game != nullptr && game->m_cGameSave.m_inputMode == CGameSprite::INPUT_MODE_DIALOG_LOCAL;
+}
+
+// The name of a name reference: a party slot's member for -2..-7 (empty when the slot is
+// empty), else the string table's text.
+CString NameOf(int32_t nameRef) {
+    if (nameRef == -1) return CString();
+    if (nameRef <= -2 && nameRef >= -7) {
+        const CVanGame* game = Game();
+        const CGameSprite* member =
+            game != nullptr ? CGameSprite::FindByHandle(game->GetCharacterSlot(-2 - nameRef)) : nullptr;
+        return member != nullptr ? member->GetName(0) : CString();
+    }
+    return CKorvanEngine::FetchString(static_cast<unsigned int>(nameRef));
+}
+
+// Little-endian writers of the wire forms.
+void PutU8(std::vector<uint8_t>& out, uint32_t value) { out.push_back(static_cast<uint8_t>(value)); }
+void PutU16(std::vector<uint8_t>& out, uint32_t value) {
+    PutU8(out, value);
+    PutU8(out, value >> 8);
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+    PutU16(out, value);
+    PutU16(out, value >> 16);
+}
+// The object header: the target's remote player and object id, (0, -1) when it is gone.
+void PutObjectHeader(std::vector<uint8_t>& out, const CGameObject* object) {
+    PutU32(out, object != nullptr ? static_cast<uint32_t>(object->m_remotePlayerID) : 0);
+    PutU32(out, static_cast<uint32_t>(object != nullptr ? object->m_remoteObjectID : -1));
+}
+void PutText(std::vector<uint8_t>& out, const CString& text) {
+    const int length = std::min(text.GetLength(), 0x7FFF);
+    PutU16(out, static_cast<uint32_t>(length));
+    const char* bytes = text;
+    out.insert(out.end(), bytes, bytes + length);
+}
+void Hand(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* length) {
+    *length = static_cast<uint32_t>(bytes.size());
+    *data = new uint8_t[bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), *data);
+}
+// This machine's handle of the object a header names; -1 when it does not know it.
+int32_t Resolve(int32_t player, int32_t object) {
+    int local = -1;
+    CVanGame* game = Game();
+    return game != nullptr && game->m_remoteObjectArray.Find(player, object, local) ? local : -1;
+}
+// A text field: an i16 length (negative fails) and that many bytes.
+bool ReadText(CByteReader& reader, CString& out) {
+    const int16_t length = static_cast<int16_t>(reader.U16());
+    if (reader.Failed() || length < 0) return false;
+    const uint8_t* bytes = reader.Bytes(static_cast<size_t>(length));
+    if (reader.Failed()) return false;
+    out = CString(reinterpret_cast<const char*>(bytes), length);
+    return true;
+}
+
+// The channel the sound of a displayed line plays on.
+constexpr int LINE_SOUND_CHANNEL = 6;
+
 } // namespace
 
 void CMessageDisplayTextRef::Run() {
     CScreenWorld* world = World();
     if (world == nullptr) return;
-    const CString name = m_nameRef != -1 ? CKorvanEngine::FetchString(static_cast<unsigned int>(m_nameRef)) : CString();
-    const CString text = CKorvanEngine::FetchString(static_cast<unsigned int>(m_textRef));
+    const CString name = NameOf(m_nameRef);
+    STR_RES entry;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(m_textRef), entry, 0);
+    const CString& text = entry.szText;
+    if (m_playSound != 0) {
+        const CGameObject* target = FindObject(m_targetId);
+        if (target != nullptr && entry.cSound.GetRes() != nullptr) {
+            entry.cSound.SetFireForget(entry.cSound.m_bLooping == 0 ? 1 : 0);
+            entry.cSound.SetChannel(LINE_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(target->m_pArea));
+            entry.cSound.Play(0);
+        }
+    }
     const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     const bool duplicate = game != nullptr && game->m_options.m_bDuplicateFloatingText != 0;
     if (m_mode != 0) world->m_lOverheadText.push_back({m_targetId, text, m_textColor});
-    if (m_mode == 0 || m_alwaysLog != 0 || (m_mode == 1 && duplicate))
+    const bool logged = m_mode == 0 || m_alwaysLog != 0 || (m_mode == 1 && duplicate);
+    if (logged && (m_alwaysLog != 0 || !InLocalDialog()))
         world->DisplayText(name, text, static_cast<int>(m_textColor), 0);
+}
+
+void CMessageDisplayText::Run() {
+    CScreenWorld* world = World();
+    if (world == nullptr || (m_alwaysShow == 0 && InLocalDialog())) return;
+    world->DisplayText(m_name, m_text, static_cast<int>(m_textColor), 0);
+}
+
+void CMessagePlaySound::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->PlaySound(m_slot, m_showText, m_speaking, 0);
 }
 
 void CMessageDisplayTextRefPoint::Run() {
@@ -30,4 +123,78 @@ void CMessageDisplayTextRefPoint::Run() {
     if (world == nullptr || target == nullptr || target->m_pArea == nullptr) return;
     world->m_lFloatingText.push_back(
         {target->m_pArea, m_point, CKorvanEngine::FetchString(static_cast<unsigned int>(m_textRef)), m_color});
+}
+
+void CMessageDisplayText::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> bytes;
+    PutObjectHeader(bytes, FindObject(m_targetId));
+    PutText(bytes, m_name);
+    PutText(bytes, m_text);
+    PutU32(bytes, m_nameColor);
+    PutU32(bytes, m_textColor);
+    PutU32(bytes, static_cast<uint32_t>(m_marker));
+    PutU8(bytes, m_logByte);
+    PutU8(bytes, 0);
+    PutU8(bytes, m_alwaysShow);
+    Hand(bytes, data, length);
+}
+
+bool CMessageDisplayText::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const int32_t player = static_cast<int32_t>(reader.U32());
+    const int32_t object = static_cast<int32_t>(reader.U32());
+    CString name, text;
+    if (!ReadText(reader, name) || !ReadText(reader, text)) return false;
+    const uint32_t nameColor = reader.U32();
+    const uint32_t textColor = reader.U32();
+    const int32_t marker = static_cast<int32_t>(reader.U32());
+    const uint8_t logByte = reader.U8();
+    reader.U8(); // the overhead flag: lines above a creature are not taken from other machines
+    const uint8_t alwaysShow = reader.U8();
+    if (reader.Failed()) return false;
+    m_targetId = Resolve(player, object);
+    m_callerId = m_targetId;
+    m_name = name;
+    m_text = text;
+    m_nameColor = nameColor;
+    m_textColor = textColor;
+    m_marker = marker;
+    m_logByte = logByte;
+    m_alwaysShow = alwaysShow;
+    return true;
+}
+
+void CMessagePlaySound::MarshalMessage(uint8_t** data, uint32_t* length) {
+    const CGameObject* creature = FindCreature(m_targetId);
+    if (creature == nullptr) {
+        *data = nullptr;
+        *length = 0;
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    PutObjectHeader(bytes, creature);
+    PutU8(bytes, m_slot);
+    PutU8(bytes, m_showText != 0 ? 1 : 0);
+    PutU8(bytes, m_speaking != 0 ? 1 : 0);
+    Hand(bytes, data, length);
+}
+
+bool CMessagePlaySound::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const int32_t player = static_cast<int32_t>(reader.U32());
+    const int32_t object = static_cast<int32_t>(reader.U32());
+    const uint8_t slot = reader.U8();
+    const uint8_t showText = reader.U8();
+    const uint8_t speaking = reader.U8();
+    if (reader.Failed()) return false;
+    const int32_t target = Resolve(player, object);
+    if (target == -1) return false;
+    m_targetId = target;
+    m_callerId = target;
+    m_slot = slot;
+    m_showText = showText;
+    m_speaking = speaking;
+    return true;
 }

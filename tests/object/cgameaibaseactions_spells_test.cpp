@@ -298,7 +298,7 @@ TEST_F(SpellCasting, TheSurgeCheckSurgesIsAvertedByTheChaosShieldOrIsNotMade) {
         EXPECT_EQ(CGameAIBase::ACTION_DONE, Execute(caster, Cast(c.action, target->m_id, c.spell, 0, c.int2)));
         EXPECT_EQ(c.averted, LastFeedback(*caster, CGameSprite::FEEDBACK_WILDSURGE_AVERTED_CHAOS_SHIELD) != nullptr);
         EXPECT_EQ(c.averted ? 1 : 2, shield->m_param1);
-        EXPECT_EQ(c.surged, LastFeedback(*caster, CGameSprite::FEEDBACK_WILDSURGE) != nullptr);
+        EXPECT_EQ(c.surged, LastFeedback(*caster, CGameSprite::FEEDBACK_WILDSURGE_TEXT) != nullptr);
         // A surged cast is released by the surge, an averted or unchecked one normally: once.
         EXPECT_EQ(1u, Queued<CMessageFireProjectile>().size());
         DropMessages();
@@ -463,7 +463,7 @@ TEST_F(SpellCasting, PointCastsOf337TurnAndCastWithoutEverSurging) {
     DropMessages();
     caster->m_actionTickCount = 10;
     EXPECT_EQ(CGameAIBase::ACTION_DONE, caster->ExecuteAction());
-    EXPECT_EQ(nullptr, LastFeedback(*caster, CGameSprite::FEEDBACK_WILDSURGE));
+    EXPECT_EQ(nullptr, LastFeedback(*caster, CGameSprite::FEEDBACK_WILDSURGE_TEXT));
     EXPECT_EQ(std::vector<int32_t>{caster->m_id}, EffectReceivers());
 
     // 114 with the same caster surges.
@@ -471,7 +471,7 @@ TEST_F(SpellCasting, PointCastsOf337TurnAndCastWithoutEverSurging) {
     caster->SetCurrAction(CastAt(CAIAction::FORCESPELLPOINT, CPoint(100, 20), "SPPOINT"));
     caster->m_actionTickCount = 10;
     EXPECT_EQ(CGameAIBase::ACTION_DONE, caster->ExecuteAction());
-    EXPECT_NE(nullptr, LastFeedback(*caster, CGameSprite::FEEDBACK_WILDSURGE));
+    EXPECT_NE(nullptr, LastFeedback(*caster, CGameSprite::FEEDBACK_WILDSURGE_TEXT));
 }
 
 TEST_F(SpellCasting, FireSpellFiresBeforeItAnnouncesAndFireSpellPointNeedsAnArea) {
