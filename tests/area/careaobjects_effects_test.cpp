@@ -18,6 +18,7 @@
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagetext.h"
+#include "net/cmessageworld.h"
 
 namespace {
 
@@ -229,4 +230,41 @@ TEST_F(AreaObjectEffects, CastSpellMakesTheSourceCastAtTheDoor) {
     EXPECT_EQ(message->m_action.m_string1, CString("SPWI112"));
     EXPECT_EQ(message->m_action.m_int1, 3);
     EXPECT_EQ(message->m_targetId, m_caster->m_id);
+}
+
+// Only a region shakes the screen: for the duration in ticks, the low byte of parameter 1 across
+// and, turned over with parameter 2 of 1, down; a door ignores the opcode.
+TEST_F(AreaObjectEffects, ARegionShakesTheScreenAndADoorDoesNot) {
+    const struct {
+        int32_t param1, param2, duration;
+        int8_t across, down;
+        uint16_t steps;
+    } cases[] = {
+        {0x0105, 0, 2, 5, 5, 30},
+        {0x0105, 1, 2, 5, -5, 30},
+        {0xFE, 1, 1, -2, 2, 15},
+        {3, 0, 100000, 3, 3, UINT16_MAX},
+    };
+    CGameTrigger* region = Region(0);
+    for (const auto& c : cases) {
+        DropMessages();
+        CGameEffect* shake = Effect(269);
+        shake->m_param1 = c.param1;
+        shake->m_param2 = c.param2;
+        shake->m_duration = c.duration;
+        region->AddEffect(shake, 0, 0, 0);
+        ASSERT_EQ(Queued<CMessageScreenShake>().size(), 1u) << c.param1;
+        const CMessageScreenShake* message = Queued<CMessageScreenShake>()[0];
+        EXPECT_EQ(message->m_x, c.across) << c.param1;
+        EXPECT_EQ(message->m_y, c.down) << c.param1;
+        EXPECT_EQ(message->m_steps, c.steps) << c.param1;
+        EXPECT_EQ(message->m_force, 1);
+        EXPECT_EQ(message->m_callerId, region->m_id);
+    }
+    DropMessages();
+    CGameDoor* door = Door(0);
+    CGameEffect* shake = Effect(269);
+    shake->m_param1 = 5;
+    door->AddEffect(shake, 0, 0, 0);
+    EXPECT_TRUE(Queued<CMessageScreenShake>().empty());
 }
