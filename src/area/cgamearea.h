@@ -844,6 +844,9 @@ class CGameArea {
     static int DifficultyPercent();
     // The creatures the last encounter made, in order (for the caller and tests).
     std::vector<int32_t> m_lastRestCreatures;
+    // Fog tiles under an area pixel: explored, and in sight now. Off the map: neither.
+    bool TileExplored(const CPoint& pixel) const;
+    bool TileInSight(const CPoint& pixel) const;
 
   private:
     // Creates one rest-encounter creature of that resource name near the leader; its id, or -1.
@@ -851,10 +854,6 @@ class CGameArea {
     // Places it at the aimed cell's nearest open cell facing the leader.
     void PlaceRestCreature(CGameSprite* creature, const CPoint& cell, const CPoint& leader);
 
-  private:
-    // Fog tiles under an area pixel: explored, and in sight now. Off the map: neither.
-    bool TileExplored(const CPoint& pixel) const;
-    bool TileInSight(const CPoint& pixel) const;
     void AddMeshVertex(int32_t x, int32_t y);
     // Whether the source stands where a sight-bound search may start from: an explored tile, or
     // for a party member a tile in sight now.

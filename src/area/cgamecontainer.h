@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "area/careaeffects.h"
 #include "area/careafile.h"
 #include "area/careafilecodec.h"
 #include "core/QuUtil.h"
@@ -21,6 +22,7 @@
 class CGameArea;
 class CGameEffect;
 class CItem;
+class CVanGame;
 
 class CGameContainer : public CGameAIBase {
   public:
@@ -35,13 +37,13 @@ class CGameContainer : public CGameAIBase {
     static constexpr uint32_t COLOUR_HOVER = 0x00FFFF00;
     static constexpr uint32_t COLOUR_READY = 0x0000FF00;
     static constexpr uint32_t COLOUR_HIGHLIGHT = 0x000000FF;
-    static constexpr uint32_t COLOUR_TEXT = 0x00D7C8A0;
+    static constexpr uint32_t COLOUR_TEXT = AreaEffect::COLOUR_TEXT;
     // The highlight a found trap shows for.
-    static constexpr int16_t TRAP_HIGHLIGHT = 400;
+    static constexpr int16_t TRAP_HIGHLIGHT = AreaEffect::TRAP_HIGHLIGHT;
     // A lock of this difficulty opens only to its key, never to knock.
-    static constexpr uint16_t LOCK_UNPICKABLE = 100;
+    static constexpr uint16_t LOCK_UNPICKABLE = AreaEffect::LOCK_UNPICKABLE;
     // Effect files applying effect files stop at this depth.
-    static constexpr int MAX_EFFECT_FILE_DEPTH = 8;
+    static constexpr int MAX_EFFECT_FILE_DEPTH = AreaEffect::MAX_EFFECT_FILE_DEPTH;
     // Item-file flag of items that stay when a pile is cleared away.
     static constexpr uint32_t ITEM_FILE_FLAG_KEPT = 0x1;
     static constexpr uint16_t ITEM_TYPE_BAG = 36;
@@ -110,6 +112,14 @@ class CGameContainer : public CGameAIBase {
     // A left click: orders for the selection by the input state and readied action (see the
     // definition); a pile without any slot takes it as a click on the ground.
     void OnActionButton(const CPoint& point) override;
+    // Draws the container: a ground pile's pictures (where its place is explored, tinted by the
+    // area's light, at half strength out of sight); except for piles and disabled containers, an
+    // outline under the pointer with a selection or while the highlight key is held (green
+    // where a pending attack, spell or thief can act on it, else cyan); its red highlight while
+    // that runs (disabled or not); and with "Show Triggers On Tab" while the key is held, its
+    // status icon: a found trap, a lock, else a plain container (piles show only the first two).
+    void Render(CGameArea* area, CVidMode* mode) override;
+    int32_t m_nPileRenders = 0; // pile pictures drawn since the container was made
     // A creature opens the container: a trap raises OPENED with the opener and, unless it
     // resets (FLAG_RESET_TRAP), is disarmed and the new state announced. An untrapped container
     // is not changed.
@@ -208,6 +218,8 @@ class CGameContainer : public CGameAIBase {
     uint8_t m_nPileVidCell; // pictures in use
 
   private:
+    // The pile pictures, composed on the effect surface around the pile's position.
+    void RenderPile(CGameArea* area, CVanGame* game);
     // Appends the items a record stands for.
     void AddItems(const CCreatureFileItem& record, bool& changed);
     // Clearing of a day-old pile (CompressTime): true when anything stayed.

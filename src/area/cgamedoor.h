@@ -18,6 +18,7 @@
 #include "object/cgameaibase.h"
 
 class CGameArea;
+class CGameEffect;
 
 class CGameDoor : public CGameAIBase {
   public:
@@ -144,6 +145,15 @@ class CGameDoor : public CGameAIBase {
     // approach point when nobody is within RANGE_DOOR), or to bash, unlock or disarm it, or the
     // pending spell is aimed at it; CLICKED is raised on the door when there is a selection.
     void OnActionButton(const CPoint& point) override;
+    // Draws the door: under the pointer an outline in the colour of what a click would do (cyan
+    // to use, green to unlock, disarm or bash; never for a secret door); while its highlight
+    // runs its outline in red when trapped, else magenta; while the highlight key is held and
+    // its place is explored, that outline for a found trap (red) or any door (magenta) and,
+    // with "Show Triggers On Tab", its status icon over its box: a found trap, a closed lock or
+    // a plain door (none for an unfound secret door that is neither).
+    void Render(CGameArea* area, CVidMode* mode) override;
+    // The status icon stands this far above the middle of the box.
+    static constexpr int32_t DOOR_ICON_RAISE = 16;
     // A secret door that has not been found.
     bool IsUnfoundSecret() const { return (m_dwFlags & (FLAG_SECRET | FLAG_FOUND)) == FLAG_SECRET; }
 
@@ -151,7 +161,21 @@ class CGameDoor : public CGameAIBase {
     // dy^2 / 144) * 99 / 6400, at least 0.
     static int DoorSoundPriority(int64_t dx, int64_t dy);
 
+    // -- Effects aimed at the door (cgamedoor_effects.cpp).
+    // Performs at once the effects that mean something to a door (summoning, knock, casting,
+    // detect traps, effect files) when the use roll lies in the effect's probability window,
+    // and deletes the effect in every case. Knock on a lock of difficulty 100 shows the door's
+    // lock text and keeps the lock; otherwise the lock clears and the door is opened where it
+    // is controlled. Detect traps finds a detectable trap (FLAG_DETECTABLE) or refreshes the
+    // highlight of a found one. list, force and resolve are passed on to an effect file's
+    // effect.
+    void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
+
   private:
+    // AddEffect at a depth of effect files applying effect files; deeper ones are dropped.
+    void AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force, int resolve, int depth);
+    void Knock();
+    void DetectTrap(const CGameEffect& effect);
     // The state switch of a toggle (no sound, key or occupancy check).
     void SwitchState(bool open);
     // Plays the open or close sound at the door unless its sound still plays, and asks the

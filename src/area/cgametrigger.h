@@ -14,6 +14,7 @@
 #include "object/cgameaibase.h"
 
 class CGameArea;
+class CGameEffect;
 
 class CGameTrigger : public CGameAIBase {
   public:
@@ -87,6 +88,19 @@ class CGameTrigger : public CGameAIBase {
     // changed on later clicks), a detected trap is disarmed by a thief; CLICKED is raised on
     // the region when there is a selection.
     void OnActionButton(const CPoint& point) override;
+    // Draws the region: a proximity region's outline in green while a thief aims at its found
+    // trap, in red while its highlight runs, in blue with the show-regions switch; an info or
+    // travel region's outline (cyan for the use cursor, else blue) with the switch or under the
+    // pointer when it asks for a hover outline. While the highlight key is held, with "Show
+    // Triggers On Tab" and its place explored, a region that is not switched off shows its
+    // status icon: a found trap, else its cursor for a hidden trap or for an untrapped info or
+    // travel region without FLAG_DETECTABLE.
+    void Render(CGameArea* area, CVidMode* mode) override;
+    // Cursors with a meaning for the drawing: the use cursor outlines in cyan, and the icon of a
+    // travel door stands lower.
+    static constexpr uint32_t CURSOR_USE = 2;
+    static constexpr uint32_t CURSOR_TRAVEL_DOOR = 42;
+    static constexpr int32_t TRAVEL_DOOR_ICON_DROP = 30;
     // Whether the region is switched off by a script or its closed door.
     bool IsSwitchedOff() const { return (m_dwFlags & FLAGS_SWITCHED_OFF) != 0; }
     CRect GetBounding() override { return m_rBounding; }
@@ -100,6 +114,14 @@ class CGameTrigger : public CGameAIBase {
     void SetDrawPoly(int16_t ticks);
     // The region's record and outline as written back; the outline index 0 for the writer.
     void Marshal(STriggerObjectWrapper* out) const;
+
+    // -- Effects aimed at the region (cgametrigger_effects.cpp).
+    // Performs at once the effects that mean something to a region (summoning, casting, detect
+    // traps, effect files), with no use roll, and deletes the effect in every case. Detect
+    // traps finds a detectable trap (FLAG_DETECTABLE) or refreshes the highlight of a found
+    // one; a switched-off region ignores it. list, force and resolve are passed on to an effect
+    // file's effect.
+    void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
 
     uint32_t m_dwFlags;
     CRect m_rBounding;
@@ -116,4 +138,9 @@ class CGameTrigger : public CGameAIBase {
     CResRef m_keyType;
     int32_t m_textId; // the floating text shown over an info region; -1 none
     CPoint m_ptActivation;
+
+  private:
+    // AddEffect at a depth of effect files applying effect files; deeper ones are dropped.
+    void AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force, int resolve, int depth);
+    void DetectTrap(const CGameEffect& effect);
 };

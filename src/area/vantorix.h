@@ -528,6 +528,10 @@ class CVantorix {
     int FillPoly(const CPoint* points, int16_t count, const CRect& clip, uint32_t colour);
     // The same operation.
     int OutlinePoly(const CPoint* points, int16_t count, const CRect& clip, uint32_t colour);
+    // The status icon of a door, container or region: frame 0 of the sequence of the pointer
+    // animation (TRANSITION_CELL) centred on the area point, clipped to the viewport, at the
+    // zoom of the area's scaled pass. 0 when the animation has no such frame, else 1.
+    int DrawStatusIcon(uint16_t sequence, const CPoint& centre);
     bool m_bGroundGlowDrawn = false; // by the last FXLockPrepForLighting
     int32_t m_nFillBlocks = 0;       // effect-surface blocks of the last FillPoly
     // Empties both polygon caches (the layout changed).

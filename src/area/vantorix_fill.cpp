@@ -1,5 +1,6 @@
 // Drawing through the effect surface for others: the ground glow under lit projectiles and
-// effects, and the filled outlines that highlight doors, containers and regions.
+// effects, and the filled outlines and status icons that highlight doors, containers and
+// regions.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -143,4 +144,16 @@ int CVantorix::FillPoly(const CPoint* points, int16_t count, const CRect& clip, 
 
 int CVantorix::OutlinePoly(const CPoint* points, int16_t count, const CRect& clip, uint32_t colour) {
     return FillPoly(points, count, clip, colour);
+}
+
+int CVantorix::DrawStatusIcon(uint16_t sequence, const CPoint& centre) {
+    // The travel markers use the same animation; each draw chooses its own sequence.
+    CVidCell* cell = TransitionCell();
+    if (cell->SequenceSet(sequence) == 0) return 0;
+    cell->FrameSet(0);
+    const CPoint at = ToLastRender(centre.x, centre.y);
+    // Drawn inside the area's scaled pass, the icon takes the view's zoom like everything else;
+    // the frame itself is never stretched.
+    if (cell->Render(at.x, at.y, m_rectViewPort, nullptr, 0, 0, -1) == 0) return 0;
+    return 1;
 }

@@ -418,6 +418,8 @@ class CVanGame {
     // While time is stopped the screen turns grey; the second colour tone is a look scripts set.
     uint8_t m_bTimeStopGreyscale = 0;
     uint8_t m_bSecondTone = 0;
+    // Every region outlines itself while this switch is on.
+    uint8_t m_bShowRegions = 0;
     // Updates until a dead party ends the game; positive while it counts.
     int32_t m_nPartyTerminationCountdown = 0;
     // What the interface may do: bit 0x4000 lets an area show its own cursors.

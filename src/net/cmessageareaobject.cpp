@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
@@ -9,8 +11,11 @@
 #include "area/cgamestatic.h"
 #include "area/cgametrigger.h"
 #include "audio/QuSound.h"
+#include "core/ByteReader.h"
+#include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "object/cgameaibase.h"
+#include "object/cgameobjectarray.h"
 
 namespace {
 
@@ -19,6 +24,15 @@ constexpr uint32_t STATIC_STOPPED = 0x8;
 
 bool FromElsewhere(int32_t senderPlayerId) {
     return senderPlayerId != 0 && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer();
+}
+
+// Resource names travel in 8 bytes.
+constexpr int RESREF_WIRE_SIZE = 8;
+
+// The characters of resource names: letters, digits and the marks game data uses in them.
+bool IsResRefCharacter(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '#' || c == '!' || c == '$' || c == '@' || c == '&' || c == '~' || c == '+';
 }
 
 template <class T> T* FindOfType(CGameObject* object, uint8_t type) {
@@ -43,18 +57,34 @@ bool AreaObjectMessageAccepted(int32_t senderPlayerId, const CGameObject* object
     return false;
 }
 
+void MarshalObjectRef(std::vector<uint8_t>& out, int32_t handle) {
+    // The controlling machine knows the object by its own id, which the object records here.
+    CGameObject* object = nullptr;
+    const bool found = CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS && object != nullptr;
+    PutWire<int32_t>(out, found ? object->m_remotePlayerID : 0);
+    PutWire<int32_t>(out, found ? object->m_remoteObjectID : -1);
+}
+
+int32_t UnmarshalObjectRef(CByteReader& reader) {
+    const auto player = static_cast<int32_t>(reader.U32());
+    const auto object = static_cast<int32_t>(reader.U32());
+    int local = -1;
+    CVanGame* game = Game();
+    if (reader.Failed() || game == nullptr || !game->m_remoteObjectArray.Find(player, object, local)) return -1;
+    return local;
+}
+
+void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* length) {
+    *length = static_cast<uint32_t>(bytes.size());
+    *data = new uint8_t[bytes.size()];
+    std::memcpy(*data, bytes.data(), bytes.size());
+}
+
 void CMessageDoorOpen::MarshalMessage(uint8_t** data, uint32_t* length) {
-    // The controlling machine knows the door by its own id, which the door records here.
-    CGameObject* door = FindObject(m_targetId);
-    const int32_t player = door != nullptr ? door->m_remotePlayerID : 0;
-    const int32_t object = door != nullptr ? door->m_remoteObjectID : -1;
-    *length = 9;
-    *data = new uint8_t[*length];
-    for (int i = 0; i < 4; ++i) {
-        (*data)[i] = static_cast<uint8_t>(static_cast<uint32_t>(player) >> (8 * i));
-        (*data)[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(object) >> (8 * i));
-    }
-    (*data)[8] = m_open;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    out.push_back(m_open);
+    HandOver(out, data, length);
 }
 
 void CMessageDoorOpen::Run() {
@@ -76,6 +106,34 @@ CMessageDoorStatus::CMessageDoorStatus(CGameDoor* door, int32_t callerId, int32_
     : CMessage(callerId, targetId), m_open((door->m_dwFlags & CGameDoor::FLAG_OPEN) != 0 ? 1 : 0),
       m_flags(door->m_dwFlags), m_trapActivated(door->m_trap.m_activated), m_trapDetected(door->m_trap.m_detected) {}
 
+void CMessageDoorStatus::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    out.push_back(m_open);
+    PutWire<uint32_t>(out, m_flags);
+    PutWire<uint16_t>(out, m_trapActivated);
+    PutWire<uint16_t>(out, m_trapDetected);
+    HandOver(out, data, length);
+}
+
+bool CMessageDoorStatus::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t door = UnmarshalObjectRef(reader);
+    const uint8_t open = reader.U8();
+    const uint32_t flags = reader.U32();
+    const uint16_t trapped = reader.U16();
+    const uint16_t detected = reader.U16();
+    if (reader.Failed()) return false;
+    m_targetId = m_callerId = door;
+    m_open = open;
+    m_flags = flags;
+    m_trapActivated = trapped;
+    m_trapDetected = detected;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageDoorStatus::Run() {
     CGameDoor* door = FindOfType<CGameDoor>(FindObject(m_targetId), CGameObject::TYPE_DOOR);
     if (door == nullptr) {
@@ -92,17 +150,10 @@ void CMessageDoorStatus::Run() {
 }
 
 void CMessageSetDrawPoly::MarshalMessage(uint8_t** data, uint32_t* length) {
-    CGameObject* object = FindObject(m_targetId);
-    const int32_t player = object != nullptr ? object->m_remotePlayerID : 0;
-    const int32_t id = object != nullptr ? object->m_remoteObjectID : -1;
-    *length = 10;
-    *data = new uint8_t[*length];
-    for (int i = 0; i < 4; ++i) {
-        (*data)[i] = static_cast<uint8_t>(static_cast<uint32_t>(player) >> (8 * i));
-        (*data)[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * i));
-    }
-    (*data)[8] = static_cast<uint8_t>(static_cast<uint16_t>(m_ticks));
-    (*data)[9] = static_cast<uint8_t>(static_cast<uint16_t>(m_ticks) >> 8);
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<uint16_t>(out, static_cast<uint16_t>(m_ticks));
+    HandOver(out, data, length);
 }
 
 void CMessageSetDrawPoly::Announce(int32_t objectId, int16_t held, int16_t ticks) {
@@ -132,14 +183,94 @@ void CMessageSetDrawPoly::Run() {
     handler.m_bInSetDrawPoly = 0;
 }
 
+void CMessagePlaySoundRef::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    const CString name = m_sound.GetResRefStr();
+    for (int i = 0; i < RESREF_WIRE_SIZE; ++i)
+        out.push_back(i < name.GetLength() ? static_cast<uint8_t>(name[i]) : 0);
+    out.push_back(m_flag1);
+    out.push_back(m_flag2);
+    HandOver(out, data, length);
+}
+
+bool CMessagePlaySoundRef::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t object = UnmarshalObjectRef(reader);
+    const uint8_t* name = reader.Bytes(RESREF_WIRE_SIZE);
+    const uint8_t flag1 = reader.U8();
+    const uint8_t flag2 = reader.U8();
+    if (reader.Failed() || name == nullptr) return false;
+    int size = 0;
+    while (size < RESREF_WIRE_SIZE && name[size] != 0)
+        ++size;
+    for (int i = 0; i < RESREF_WIRE_SIZE; ++i) {
+        const uint8_t c = name[i];
+        // Padding only after the name; a name is letters, digits and a few marks, never a path.
+        if (i >= size ? c != 0 : !IsResRefCharacter(c)) return false;
+    }
+    m_targetId = m_callerId = object;
+    m_sound = CResRef(CString(reinterpret_cast<const char*>(name), size));
+    m_flag1 = flag1;
+    m_flag2 = flag2;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessagePlaySoundRef::Run() {
     CGameObject* object = FindObject(m_targetId);
     if (object == nullptr || object->m_pArea == nullptr) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, object, "Sound")) return;
     CSound sound;
     sound.SetResRef(m_sound, 1, 1);
     sound.SetChannel(m_flag1, reinterpret_cast<uintptr_t>(object->m_pArea));
     sound.SetFireForget(m_flag2);
     sound.Play(object->m_pos.x, object->m_pos.y, object->m_posZ, 0);
+}
+
+void CMessageUnlock::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<uint32_t>(out, m_flags);
+    HandOver(out, data, length);
+}
+
+bool CMessageUnlock::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t object = UnmarshalObjectRef(reader);
+    const uint32_t flags = reader.U32();
+    if (reader.Failed()) return false;
+    m_targetId = m_callerId = object;
+    m_flags = flags;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageTrapStatus::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<uint32_t>(out, m_flags);
+    PutWire<uint16_t>(out, m_trapActivated);
+    PutWire<uint16_t>(out, m_trapDetected);
+    HandOver(out, data, length);
+}
+
+bool CMessageTrapStatus::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t object = UnmarshalObjectRef(reader);
+    const uint32_t flags = reader.U32();
+    const uint16_t trapped = reader.U16();
+    const uint16_t detected = reader.U16();
+    if (reader.Failed()) return false;
+    m_targetId = m_callerId = object;
+    m_flags = flags;
+    m_trapActivated = trapped;
+    m_trapDetected = detected;
+    m_senderPlayerId = senderPlayerId;
+    return true;
 }
 
 void CMessageUnlock::Run() {

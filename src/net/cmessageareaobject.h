@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "net/cmessage.h"
 
+class CByteReader;
 class CGameDoor;
 class CGameObject;
 
@@ -19,12 +21,27 @@ class CGameObject;
 // host). A refused message is logged with what it was.
 bool AreaObjectMessageAccepted(int32_t senderPlayerId, const CGameObject* object, const char* what);
 
-// Subtype 40 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
+// The head of an area-object message's wire form: the object as the machine that controls it
+// knows it (its controlling player and its id there, 4 bytes each; 0 and -1 for a handle that
+// names nothing here).
+void MarshalObjectRef(std::vector<uint8_t>& out, int32_t handle);
+// Reads that head: the local handle the pair names through the session's control table, -1 when
+// it names nothing here (the reader fails when the bytes run out).
+int32_t UnmarshalObjectRef(CByteReader& reader);
+// Little-endian bytes of a value.
+template <class T> void PutWire(std::vector<uint8_t>& out, T value) {
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+}
+// Copies the bytes into a new[] buffer for MarshalMessage.
+void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* length);
+
+// Subtype 75 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
 // elsewhere. Its wire form is the value after the two handles. From another machine it runs
 // only for the host or the player who controls the issuer, and only on a door.
 class CMessageDoorOpen : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 40;
+    static constexpr uint8_t MSG_SUBTYPE = 75;
 
     CMessageDoorOpen(uint8_t open, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_open(open) {}
     int16_t GetCommType() const override { return SEND; }
@@ -37,15 +54,22 @@ class CMessageDoorOpen : public CMessage {
     int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
-// Subtype 41 (BROADCAST_OTHERS): a door's open bit, flags, trapped and detected values as the
+// Subtype 76 (BROADCAST_OTHERS): a door's open bit, flags, trapped and detected values as the
 // machine that controls it left them; where it runs, CGameDoor::OnDoorStatusUpdate applies them.
+//
+// Wire form: the door's head (MarshalObjectRef), u8 open, u32 flags, u16 trapped, u16 detected.
 class CMessageDoorStatus : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 41;
+    static constexpr uint8_t MSG_SUBTYPE = 76;
+    static constexpr uint32_t WIRE_LENGTH = 17;
 
     CMessageDoorStatus(CGameDoor* door, int32_t callerId, int32_t targetId);
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
+    // nothing changed, unless it is exactly WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     // Every bit a door's flags word has a meaning for.
@@ -84,31 +108,47 @@ class CMessageSetDrawPoly : public CMessage {
 // Subtype 51 (BROADCAST_OTHERS): the target object plays the named sound at its position on the
 // other machines (a door's open and close sounds); the two flag bytes say how (channel 2 and
 // fire-and-forget for doors).
+// From another machine it plays only for the host or the object's controlling player.
+//
+// Wire form: the object's head, the sound's name in 8 bytes padded with NUL, the two flag bytes.
 class CMessagePlaySoundRef : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 51;
+    static constexpr uint32_t WIRE_LENGTH = 18;
 
     CMessagePlaySoundRef(const CResRef& sound, uint8_t flag1, uint8_t flag2, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_sound(sound), m_flag1(flag1), m_flag2(flag2) {}
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and the name is
+    // a resource name: letters, digits and the characters resource names use, NUL padding only
+    // at its end.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     CResRef m_sound;
     uint8_t m_flag1;
     uint8_t m_flag2;
+    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 42 (BROADCAST): the new flags of a door or container (locked bit, a container's
 // disabled bit). From another machine it runs only for the host or the object's controlling
 // player, and changes only the locked bit of a door.
+//
+// Wire form: the object's head, u32 flags.
 class CMessageUnlock : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 42;
+    static constexpr uint32_t WIRE_LENGTH = 12;
 
     CMessageUnlock(uint32_t flags, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_flags(flags) {}
     int16_t GetCommType() const override { return BROADCAST; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     uint32_t m_flags;
@@ -118,12 +158,19 @@ class CMessageUnlock : public CMessage {
 // Subtypes 43 and 44 (BROADCAST): a region's or a container's flags and its two trap values. A
 // region's status from another machine runs only for the host or the region's controlling
 // player and changes only its two switch-off bits of the flags.
+//
+// Wire form: the object's head, u32 flags, u16 trapped, u16 detected.
 class CMessageTrapStatus : public CMessage {
   public:
+    static constexpr uint32_t WIRE_LENGTH = 16;
+
     CMessageTrapStatus(uint32_t flags, uint16_t trapActivated, uint16_t trapDetected, int32_t callerId,
                        int32_t targetId)
         : CMessage(callerId, targetId), m_flags(flags), m_trapActivated(trapActivated), m_trapDetected(trapDetected) {}
     int16_t GetCommType() const override { return BROADCAST; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
 
     uint32_t m_flags;
     uint16_t m_trapActivated;
@@ -151,10 +198,10 @@ class CMessageContainerStatus : public CMessageTrapStatus {
     void Run() override;
 };
 
-// Subtype 45 (SEND): the target's next script pass is forced (non-zero) or not.
+// Subtype 77 (SEND): the target's next script pass is forced (non-zero) or not.
 class CMessageSetForceActionPick : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 45;
+    static constexpr uint8_t MSG_SUBTYPE = 77;
 
     CMessageSetForceActionPick(int32_t value, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_value(value) {}
@@ -165,10 +212,10 @@ class CMessageSetForceActionPick : public CMessage {
     int32_t m_value;
 };
 
-// Subtype 46 (BROADCAST): a spawn point is enabled (1) or disabled (0).
+// Subtype 78 (BROADCAST): a spawn point is enabled (1) or disabled (0).
 class CMessageSpawnPtActivate : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 46;
+    static constexpr uint8_t MSG_SUBTYPE = 78;
 
     CMessageSpawnPtActivate(uint16_t enabled, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_enabled(enabled) {}
@@ -179,12 +226,12 @@ class CMessageSpawnPtActivate : public CMessage {
     uint16_t m_enabled;
 };
 
-// Subtype 47 (SEND): a spawn point is asked to spawn for the issuer standing at the point. The
+// Subtype 79 (SEND): a spawn point is asked to spawn for the issuer standing at the point. The
 // spawn point's own spawning comes with the spawn rules; until then the request is noted in the
 // log.
 class CMessageSpawnPtSpawn : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 47;
+    static constexpr uint8_t MSG_SUBTYPE = 79;
 
     CMessageSpawnPtSpawn(const CPoint& point, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_point(point) {}
@@ -195,7 +242,7 @@ class CMessageSpawnPtSpawn : public CMessage {
     CPoint m_point;
 };
 
-// Subtypes 48 to 50 (BROADCAST): a static animation runs (1) or stops (0), plays a sequence, or
+// Subtypes 48, 49 and 80 (BROADCAST): a static animation runs (1) or stops (0), plays a sequence, or
 // takes a palette.
 class CMessageStaticStart : public CMessage {
   public:
@@ -225,7 +272,7 @@ class CMessageStaticSequence : public CMessage {
 
 class CMessageStaticPalette : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 50;
+    static constexpr uint8_t MSG_SUBTYPE = 80;
 
     CMessageStaticPalette(const CResRef& palette, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_palette(palette) {}

@@ -10,6 +10,7 @@
 #include "core/ByteReader.h"
 #include "creature/citem.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
 #include "object/cgameobject.h"
 
@@ -19,6 +20,33 @@ template <class T> void Put(std::vector<uint8_t>& out, T value) {
     uint8_t bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+// The longest name an item record carries.
+constexpr uint8_t ITEM_NAME_MAX = 8;
+
+// An item record: u8 name length k, the name, three u16 use counts, u16 wear, u32 flags.
+void PutItem(std::vector<uint8_t>& out, const CItem& item) {
+    const CString name = item.GetResRef().GetResRefStr();
+    out.push_back(static_cast<uint8_t>(name.GetLength()));
+    out.insert(out.end(), static_cast<const char*>(name), static_cast<const char*>(name) + name.GetLength());
+    for (int ability = 0; ability < 3; ++ability)
+        Put<uint16_t>(out, item.GetUsageCount(ability));
+    Put<uint16_t>(out, item.GetWear());
+    Put<uint32_t>(out, item.GetFlags());
+}
+
+// Reads an item record (not the slot); false when the bytes run out or the name is too long.
+bool ReadItem(CByteReader& reader, CMessageContainerItems::CReceivedItem& item) {
+    const uint8_t nameLength = reader.U8();
+    const uint8_t* name = reader.Bytes(nameLength);
+    for (uint16_t& count : item.m_useCounts)
+        count = reader.U16();
+    item.m_wear = reader.U16();
+    item.m_flags = reader.U32();
+    if (reader.Failed() || nameLength > ITEM_NAME_MAX) return false;
+    item.m_name = CResRef(CString(reinterpret_cast<const char*>(name), nameLength));
+    return true;
 }
 
 } // namespace
@@ -44,13 +72,7 @@ void CMessageContainerItems::MarshalMessage(uint8_t** data, uint32_t* length) {
         const CItem* item = m_items[slot];
         if (item == nullptr) continue;
         Put<int16_t>(out, static_cast<int16_t>(slot));
-        const CString name = item->GetResRef().GetResRefStr();
-        out.push_back(static_cast<uint8_t>(name.GetLength()));
-        out.insert(out.end(), static_cast<const char*>(name), static_cast<const char*>(name) + name.GetLength());
-        for (int ability = 0; ability < 3; ++ability)
-            Put<uint16_t>(out, item->GetUsageCount(ability));
-        Put<uint16_t>(out, item->GetWear());
-        Put<uint32_t>(out, item->GetFlags());
+        PutItem(out, *item);
     }
     *length = static_cast<uint32_t>(out.size());
     *data = new uint8_t[out.size()];
@@ -70,17 +92,10 @@ bool CMessageContainerItems::UnmarshalMessage(const uint8_t* message, uint32_t l
     for (int16_t entry = 0; entry < occupied; ++entry) {
         CReceivedItem item{};
         item.m_slot = static_cast<int16_t>(reader.U16());
-        const uint8_t nameLength = reader.U8();
-        const uint8_t* name = reader.Bytes(nameLength);
-        for (uint16_t& count : item.m_useCounts)
-            count = reader.U16();
-        item.m_wear = reader.U16();
-        item.m_flags = reader.U32();
-        if (reader.Failed() || nameLength > 8 || item.m_slot < 0 || item.m_slot >= slots ||
+        if (!ReadItem(reader, item) || item.m_slot < 0 || item.m_slot >= slots ||
             taken[static_cast<size_t>(item.m_slot)])
             return false;
         taken[static_cast<size_t>(item.m_slot)] = true;
-        item.m_name = CResRef(CString(reinterpret_cast<const char*>(name), nameLength));
         received.push_back(item);
     }
     // A body longer than what it announces was not written by this message.
@@ -123,10 +138,49 @@ CMessageContainerAddItem::CMessageContainerAddItem(const CItem* item, int16_t sl
 
 CMessageContainerAddItem::~CMessageContainerAddItem() { delete m_item; }
 
+void CMessageContainerAddItem::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    Put<int16_t>(out, m_slot);
+    out.push_back(m_compress);
+    out.push_back(m_item != nullptr ? 1 : 0);
+    if (m_item != nullptr) PutItem(out, *m_item);
+    HandOver(out, data, length);
+}
+
+bool CMessageContainerAddItem::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    CByteReader reader(body, length);
+    const int32_t container = UnmarshalObjectRef(reader);
+    const auto slot = static_cast<int16_t>(reader.U16());
+    const uint8_t compress = reader.U8();
+    const uint8_t present = reader.U8();
+    if (reader.Failed() || present > 1) return false;
+    CMessageContainerItems::CReceivedItem item{};
+    if (present == 1 && !ReadItem(reader, item)) return false;
+    if (reader.Remaining() != 0) return false;
+    delete m_item;
+    m_item = present == 1 ? new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2],
+                                      item.m_wear, item.m_flags)
+                          : nullptr;
+    m_targetId = m_callerId = container;
+    m_slot = slot;
+    m_compress = compress;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageContainerAddItem::Run() {
     CGameObject* object = FindObject(m_targetId);
     if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER || m_item == nullptr) return;
     auto* container = static_cast<CGameContainer*>(object);
+    // Any player may put an item into a container; only the host or its controller may choose
+    // the slot, and so replace what lies there.
+    if (m_senderPlayerId != 0 && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer()) {
+        const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+        const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+        if (m_senderPlayerId != host && m_senderPlayerId != container->m_remotePlayerID)
+            m_slot = CGameContainer::SLOT_APPEND;
+    }
     // An item this one replaces belongs to nobody any more.
     CItem* replaced = container->PeekItem(m_slot);
     container->SetItem(m_slot, m_item);

@@ -61,7 +61,12 @@ class CMessageContainerItems : public CMessage {
 // Subtype 14 (SEND): an item for a container, run where the container is controlled. The
 // message owns its copy of the item until it runs: the copy goes into the slot (a slot at or
 // past the item count appends, as CGameContainer::SLOT_APPEND always does), and then the
-// container is compressed when compress is 1, or its contents are sent to the others.
+// container is compressed when compress is 1, or its contents are sent to the others. From a
+// machine that neither hosts nor controls the container the item is only ever appended: a peer
+// may give, not replace.
+//
+// Wire form: the container's head (MarshalObjectRef), i16 slot, u8 compress, u8 1 when an item
+// follows (else 0 and nothing more), then the item record as CMessageContainerItems writes it.
 class CMessageContainerAddItem : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 14;
@@ -71,9 +76,15 @@ class CMessageContainerAddItem : public CMessage {
     ~CMessageContainerAddItem() override;
     int16_t GetCommType() const override { return SEND; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
+    // nothing changed, when it is cut short or longer than it says, when the item flag is not 0
+    // or 1, or when a name is longer than a resource name.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     CItem* m_item; // owned until Run hands it to the container
     int16_t m_slot;
     uint8_t m_compress;
+    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };

@@ -10,7 +10,7 @@
 #include "core/strcore.h"
 #include "net/cmessage.h"
 
-// Subtype 27 (BROADCAST_FORCED): "name: text" of two string references (name -1: the text
+// Subtype 73 (BROADCAST_FORCED): "name: text" of two string references (name -1: the text
 // alone) in the colours, for the display mode: 0 the message log, 1 above the speaker (and in
 // the log with the duplicate-floating-text option or the always-log flag), 2 above the speaker
 // only. Lines above a speaker are kept by the world screen for the speaker
@@ -20,7 +20,7 @@
 // and forget unless it loops. A name reference -2..-7 names the party member in slot -2 - ref.
 class CMessageDisplayTextRef : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 27;
+    static constexpr uint8_t MSG_SUBTYPE = 73;
 
     CMessageDisplayTextRef(int32_t nameRef, int32_t textRef, uint32_t nameColor, uint32_t textColor, int32_t target,
                            int32_t mode, uint8_t alwaysLog, uint8_t playSound, int32_t callerId, int32_t targetId)
@@ -40,10 +40,10 @@ class CMessageDisplayTextRef : public CMessage {
     uint8_t m_playSound;
 };
 
-// Subtype 28 (BROADCAST_FORCED): a line as floating text at a point of the target's area.
+// Subtype 74 (BROADCAST_FORCED): a line as floating text at a point of the target's area.
 class CMessageDisplayTextRefPoint : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 28;
+    static constexpr uint8_t MSG_SUBTYPE = 74;
 
     CMessageDisplayTextRefPoint(int32_t textRef, uint32_t color, const CPoint& point, int32_t callerId,
                                 int32_t targetId)

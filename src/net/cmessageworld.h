@@ -34,12 +34,12 @@ class CMessageSetAreaFlag : public CMessage {
     uint8_t m_mode;
 };
 
-// Subtype 53 (BROADCAST_FORCED): the game is saved into the slot, on the host or in single play,
+// Subtype 81 (BROADCAST_FORCED): the game is saved into the slot, on the host or in single play,
 // when the slot is below CVanGame::SAVESLOT_NUMBER. The session takes it as its requested save
 // slot (CVanGame::m_nRequestedSaveSlot), which the save screen writes.
 class CMessageSaveGame : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 53;
+    static constexpr uint8_t MSG_SUBTYPE = 81;
 
     CMessageSaveGame(uint8_t slot, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_slot(slot) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED; }

@@ -152,6 +152,9 @@ class CScreenWorld : public CKorvanEngine {
     CScroll m_scroll;
     // Travel markers and object outlines may be shown (the touch interface's highlighting).
     uint8_t m_bHighlightEnabled = 1;
+    // Positive while the highlight key is held: doors, containers and regions then outline
+    // themselves and show their status icons.
+    int32_t m_nHighlightCountdown = 0;
     // -- Settings scripts change. The object whose movement the view follows (-1: none), and the
     // banter hold-back and state-display override, each a time and a flag, which the banter and
     // state timers read.

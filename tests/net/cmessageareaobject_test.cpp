@@ -5,10 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "LogCapture.h"
 #include "WorldTest.h"
 #include "area/cgamedoor.h"
 #include "area/cgametrigger.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecontainer.h"
+#include "net/cmessagecreature.h"
+#include "net/cmessagedialog.h"
+#include "net/cmessagetext.h"
+#include "net/cmessageworld.h"
 
 namespace {
 
@@ -120,4 +131,185 @@ TEST_F(AreaObjectMessages, AReceivedHighlightIsAppliedWithoutBeingSentBack) {
     EXPECT_EQ(m_region->m_drawPoly, 400);
     EXPECT_EQ(m_app->m_cMessageHandler.m_bInSetDrawPoly, 0);
     EXPECT_TRUE(m_app->m_cKorvanMessage.m_outgoing.empty()) << "a received highlight is not sent back";
+}
+
+// ---- Wire forms.
+
+namespace {
+
+constexpr int32_t REMOTE_DOOR = 0x00050003;
+constexpr int32_t REMOTE_REGION = 0x00060004;
+
+template <class T> std::vector<uint8_t> Body(T& message) {
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    message.MarshalMessage(&data, &length);
+    std::vector<uint8_t> body(data, data + length);
+    delete[] data;
+    return body;
+}
+
+class AreaObjectWire : public AreaObjectMessages {
+  protected:
+    void SetUp() override {
+        AreaObjectMessages::SetUp();
+        // Both objects are known to the controlling machines by other ids.
+        m_door->m_remoteObjectID = REMOTE_DOOR;
+        m_region->m_remoteObjectID = REMOTE_REGION;
+        m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_DOOR, m_door->m_id, 0);
+        m_game->m_remoteObjectArray.Add(CLIENT_PLAYER, REMOTE_REGION, m_region->m_id, 0);
+    }
+    // A body must be exactly its length: every shorter one and one byte more are refused.
+    template <class T> void ExpectOnlyWholeBodies(const std::vector<uint8_t>& body, const char* name) {
+        for (size_t cut = 0; cut < body.size(); ++cut) {
+            T message = Blank<T>();
+            EXPECT_FALSE(message.UnmarshalMessage(body.data(), static_cast<uint32_t>(cut), HOST_PLAYER))
+                << name << " cut to " << cut;
+        }
+        std::vector<uint8_t> longer = body;
+        longer.push_back(0);
+        T message = Blank<T>();
+        EXPECT_FALSE(message.UnmarshalMessage(longer.data(), static_cast<uint32_t>(longer.size()), HOST_PLAYER))
+            << name;
+    }
+    template <class T> T Blank();
+};
+
+template <> CMessageDoorStatus AreaObjectWire::Blank() { return CMessageDoorStatus(m_door, -1, -1); }
+template <> CMessageUnlock AreaObjectWire::Blank() { return CMessageUnlock(0, -1, -1); }
+template <> CMessageTriggerStatus AreaObjectWire::Blank() { return CMessageTriggerStatus(0, 0, 0, -1, -1); }
+template <> CMessagePlaySoundRef AreaObjectWire::Blank() { return CMessagePlaySoundRef(CResRef(), 0, 0, -1, -1); }
+
+} // namespace
+
+// What the controlling machine writes, the receiving one reads back onto its own copy of the
+// object, found through the control table, with the sender kept for the checks of Run.
+TEST_F(AreaObjectWire, StatusLockAndSoundMessagesReadBackWhatWasWritten) {
+    m_door->m_dwFlags = CGameDoor::FLAG_OPEN | CGameDoor::FLAG_LOCKED;
+    m_door->m_trap.m_activated = 1;
+    m_door->m_trap.m_detected = 1;
+    CMessageDoorStatus status(m_door, m_door->m_id, m_door->m_id);
+    const std::vector<uint8_t> statusBody = Body(status);
+    ASSERT_EQ(statusBody.size(), CMessageDoorStatus::WIRE_LENGTH);
+    CGameDoor* other = Make<CGameDoor>(CPoint(10, 10));
+    CMessageDoorStatus statusIn(other, -1, -1);
+    ASSERT_TRUE(statusIn.UnmarshalMessage(statusBody.data(), CMessageDoorStatus::WIRE_LENGTH, HOST_PLAYER));
+    EXPECT_EQ(statusIn.m_targetId, m_door->m_id);
+    EXPECT_EQ(statusIn.m_open, 1);
+    EXPECT_EQ(statusIn.m_flags, CGameDoor::FLAG_OPEN | CGameDoor::FLAG_LOCKED);
+    EXPECT_EQ(statusIn.m_trapActivated, 1);
+    EXPECT_EQ(statusIn.m_trapDetected, 1);
+    EXPECT_EQ(statusIn.m_senderPlayerId, HOST_PLAYER);
+    ExpectOnlyWholeBodies<CMessageDoorStatus>(statusBody, "door status");
+
+    CMessageUnlock unlock(0x1234, m_door->m_id, m_door->m_id);
+    const std::vector<uint8_t> unlockBody = Body(unlock);
+    ASSERT_EQ(unlockBody.size(), CMessageUnlock::WIRE_LENGTH);
+    CMessageUnlock unlockIn(0, -1, -1);
+    ASSERT_TRUE(unlockIn.UnmarshalMessage(unlockBody.data(), CMessageUnlock::WIRE_LENGTH, HOST_PLAYER));
+    EXPECT_EQ(unlockIn.m_targetId, m_door->m_id);
+    EXPECT_EQ(unlockIn.m_flags, 0x1234u);
+    ExpectOnlyWholeBodies<CMessageUnlock>(unlockBody, "unlock");
+
+    CMessageTriggerStatus region(CGameTrigger::FLAG_INACTIVE, 1, 0, m_region->m_id, m_region->m_id);
+    const std::vector<uint8_t> regionBody = Body(region);
+    ASSERT_EQ(regionBody.size(), CMessageTrapStatus::WIRE_LENGTH);
+    CMessageTriggerStatus regionIn(0, 0, 0, -1, -1);
+    ASSERT_TRUE(regionIn.UnmarshalMessage(regionBody.data(), CMessageTrapStatus::WIRE_LENGTH, CLIENT_PLAYER));
+    EXPECT_EQ(regionIn.m_targetId, m_region->m_id);
+    EXPECT_EQ(regionIn.m_flags, CGameTrigger::FLAG_INACTIVE);
+    EXPECT_EQ(regionIn.m_trapActivated, 1);
+    ExpectOnlyWholeBodies<CMessageTriggerStatus>(regionBody, "region status");
+    regionIn.Run();
+    EXPECT_EQ(m_region->m_dwFlags, CGameTrigger::FLAG_INACTIVE) << "from the region's controller";
+
+    CMessagePlaySoundRef sound(CResRef("AMB_D03A"), 2, 1, m_door->m_id, m_door->m_id);
+    const std::vector<uint8_t> soundBody = Body(sound);
+    ASSERT_EQ(soundBody.size(), CMessagePlaySoundRef::WIRE_LENGTH);
+    CMessagePlaySoundRef soundIn(CResRef(), 0, 0, -1, -1);
+    ASSERT_TRUE(soundIn.UnmarshalMessage(soundBody.data(), CMessagePlaySoundRef::WIRE_LENGTH, HOST_PLAYER));
+    EXPECT_EQ(soundIn.m_sound, CResRef("AMB_D03A"));
+    EXPECT_EQ(soundIn.m_flag1, 2);
+    EXPECT_EQ(soundIn.m_flag2, 1);
+    EXPECT_EQ(soundIn.m_targetId, m_door->m_id);
+    ExpectOnlyWholeBodies<CMessagePlaySoundRef>(soundBody, "sound");
+
+    // A pair the control table does not know names nothing here.
+    m_game->m_remoteObjectArray.Delete(m_door->m_id);
+    CMessageUnlock unknown(0, 5, 5);
+    ASSERT_TRUE(unknown.UnmarshalMessage(unlockBody.data(), CMessageUnlock::WIRE_LENGTH, HOST_PLAYER));
+    EXPECT_EQ(unknown.m_targetId, -1);
+}
+
+// A sound's name is a resource name: no padding inside it, no path characters.
+TEST_F(AreaObjectWire, ASoundNameThatIsNoResourceNameIsRefused) {
+    CMessagePlaySoundRef sound(CResRef("AMB_D03A"), 2, 1, m_door->m_id, m_door->m_id);
+    const std::vector<uint8_t> good = Body(sound);
+    const struct {
+        const char* name;
+        const char bytes[8];
+        bool read;
+    } cases[] = {
+        {"short, padded", {'D', 'O', 'O', 'R', 0, 0, 0, 0}, true},
+        {"empty", {0, 0, 0, 0, 0, 0, 0, 0}, true},
+        {"a gap", {'D', 0, 'O', 0, 0, 0, 0, 0}, false},
+        {"a path", {'.', '.', '/', 'X', 0, 0, 0, 0}, false},
+        {"a backslash", {'A', '\\', 'B', 0, 0, 0, 0, 0}, false},
+        {"a control character", {'A', '\n', 0, 0, 0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> body = good;
+        std::memcpy(body.data() + 8, c.bytes, 8);
+        CMessagePlaySoundRef in(CResRef("KEEP"), 0, 0, -1, -1);
+        EXPECT_EQ(in.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), HOST_PLAYER), c.read) << c.name;
+        if (!c.read) EXPECT_EQ(in.m_sound, CResRef("KEEP")) << c.name << ": nothing changed";
+    }
+}
+
+// A sound from a machine that controls neither the object nor the game is not played.
+TEST_F(AreaObjectWire, ASoundFromAStrangerIsDropped) {
+    CLogCapture log;
+    CMessagePlaySoundRef sound(CResRef("AMB_D03A"), 2, 1, m_door->m_id, m_door->m_id);
+    sound.m_senderPlayerId = STRANGER_PLAYER;
+    sound.Run();
+    EXPECT_TRUE(log.HasPart("Sound from player 11 dropped"));
+}
+
+// Every message with a wire form travels under its own subtype.
+TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
+    const std::vector<std::pair<const char*, uint8_t>> subtypes = {
+        {"door open", CMessageDoorOpen::MSG_SUBTYPE},
+        {"door status", CMessageDoorStatus::MSG_SUBTYPE},
+        {"highlight", CMessageSetDrawPoly::MSG_SUBTYPE},
+        {"sound", CMessagePlaySoundRef::MSG_SUBTYPE},
+        {"unlock", CMessageUnlock::MSG_SUBTYPE},
+        {"region status", CMessageTriggerStatus::MSG_SUBTYPE},
+        {"container status", CMessageContainerStatus::MSG_SUBTYPE},
+        {"force action pick", CMessageSetForceActionPick::MSG_SUBTYPE},
+        {"spawn point activate", CMessageSpawnPtActivate::MSG_SUBTYPE},
+        {"spawn point spawn", CMessageSpawnPtSpawn::MSG_SUBTYPE},
+        {"static start", CMessageStaticStart::MSG_SUBTYPE},
+        {"static sequence", CMessageStaticSequence::MSG_SUBTYPE},
+        {"static palette", CMessageStaticPalette::MSG_SUBTYPE},
+        {"container items", CMessageContainerItems::MSG_SUBTYPE},
+        {"container add item", CMessageContainerAddItem::MSG_SUBTYPE},
+        {"insert action", CMessageInsertAction::MSG_SUBTYPE},
+        {"insert response", CMessageInsertResponse::MSG_SUBTYPE},
+        {"set variable", CMessageSetVariable::MSG_SUBTYPE},
+        {"in cut scene", CMessageSetInCutScene::MSG_SUBTYPE},
+        {"last attacker", CMessageSetLastAttacker::MSG_SUBTYPE},
+        {"last object", CMessageSetLastObject::MSG_SUBTYPE},
+        {"display text", CMessageDisplayTextRef::MSG_SUBTYPE},
+        {"display text at a point", CMessageDisplayTextRefPoint::MSG_SUBTYPE},
+        {"save game", CMessageSaveGame::MSG_SUBTYPE},
+        {"area flag", CMessageSetAreaFlag::MSG_SUBTYPE},
+        {"dialogue wait", CMessageSetDialogWait::MSG_SUBTYPE},
+        {"direction", CMessageSetDirection::MSG_SUBTYPE},
+        {"sequence", CMessageSetSequence::MSG_SUBTYPE},
+    };
+    std::map<uint8_t, const char*> seen;
+    for (const auto& [name, subtype] : subtypes) {
+        const auto [at, fresh] = seen.emplace(subtype, name);
+        EXPECT_TRUE(fresh) << name << " shares subtype " << int{subtype} << " with " << at->second;
+    }
 }

@@ -189,3 +189,78 @@ TEST_F(ContainerItems, AnotherMachineChangesAContainerOnlyWhenItControlsItOrHost
     unlock.Run();
     EXPECT_EQ(copy->m_dwFlags, CGameContainer::FLAG_LOCKED | CGameContainer::FLAG_RESET_TRAP);
 }
+
+// An item given to a container travels whole (slot, compress byte, the item's name, charges,
+// wear and flags) to the machine that controls it; a damaged body is refused.
+TEST_F(ContainerItems, AnAddedItemTravelsWholeAndADamagedOneIsRefused) {
+    CGameContainer* copy = ReceivingChest();
+    copy->m_remotePlayerID = HOST_PLAYER;
+    copy->m_remoteObjectID = REMOTE_ID;
+    const CItem potion(CResRef("POTION"), 3, 1, 0, 9, CItem::FLAG_IDENTIFIED);
+    CMessageContainerAddItem sent(&potion, 0, 1, copy->m_id, copy->m_id);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    sent.MarshalMessage(&data, &length);
+    const std::vector<uint8_t> body(data, data + length);
+    delete[] data;
+
+    CMessageContainerAddItem received(nullptr, 5, 0, -1, -1);
+    ASSERT_TRUE(received.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), HOST_PLAYER));
+    EXPECT_EQ(received.m_targetId, copy->m_id);
+    EXPECT_EQ(received.m_slot, 0);
+    EXPECT_EQ(received.m_compress, 1);
+    ASSERT_NE(received.m_item, nullptr);
+    EXPECT_EQ(received.m_item->GetResRef(), CResRef("POTION"));
+    EXPECT_EQ(received.m_item->GetUsageCount(0), 3);
+    EXPECT_EQ(received.m_item->GetUsageCount(1), 1);
+    EXPECT_EQ(received.m_item->GetWear(), 9);
+    EXPECT_EQ(received.m_item->GetFlags(), CItem::FLAG_IDENTIFIED);
+
+    for (size_t cut = 0; cut < body.size(); ++cut) {
+        CMessageContainerAddItem message(nullptr, 5, 0, -1, -1);
+        EXPECT_FALSE(message.UnmarshalMessage(body.data(), static_cast<uint32_t>(cut), HOST_PLAYER)) << cut;
+        EXPECT_EQ(message.m_slot, 5) << "nothing taken from a refused body";
+    }
+    std::vector<uint8_t> longer = body;
+    longer.push_back(0);
+    std::vector<uint8_t> badFlag = body;
+    badFlag[11] = 2; // the item-present byte after the head, the slot and the compress byte
+    std::vector<uint8_t> longName = body;
+    longName[12] = 9;
+    for (const std::vector<uint8_t>* bad : {&longer, &badFlag, &longName}) {
+        CMessageContainerAddItem message(nullptr, 5, 0, -1, -1);
+        EXPECT_FALSE(message.UnmarshalMessage(bad->data(), static_cast<uint32_t>(bad->size()), HOST_PLAYER));
+    }
+    // No item: the head, slot, compress and a 0.
+    CMessageContainerAddItem empty(nullptr, 2, 0, copy->m_id, copy->m_id);
+    data = nullptr;
+    empty.MarshalMessage(&data, &length);
+    CMessageContainerAddItem emptyIn(nullptr, 5, 0, -1, -1);
+    EXPECT_TRUE(emptyIn.UnmarshalMessage(data, length, HOST_PLAYER));
+    EXPECT_EQ(length, 12u);
+    EXPECT_EQ(emptyIn.m_item, nullptr);
+    delete[] data;
+}
+
+// A player who neither hosts nor controls the container may give it an item but not choose the
+// slot: the item is appended and what lay in the slot stays.
+TEST_F(ContainerItems, AnItemFromAnotherPlayerIsAppendedNotPutOverAnother) {
+    CGameContainer* chest = ReceivingChest(); // a ring in slot 0
+    OpenSession(true);
+    chest->m_remotePlayerID = HOST_PLAYER;
+    const CItem sword(CResRef("SWORD"), 0, 0, 0, 0, 0);
+    CMessageContainerAddItem fromClient(&sword, 0, 0, chest->m_id, chest->m_id);
+    fromClient.m_senderPlayerId = CLIENT_PLAYER;
+    fromClient.Run();
+    EXPECT_EQ(chest->CountItem(CResRef("RING")), 1);
+    EXPECT_EQ(chest->CountItem(CResRef("SWORD")), 1);
+    ASSERT_EQ(chest->GetItemCount(), 2);
+    EXPECT_EQ(chest->PeekItem(0)->GetResRef(), CResRef("RING"));
+
+    const CItem potion(CResRef("POTION"), 1, 0, 0, 0, 0);
+    CMessageContainerAddItem fromHost(&potion, 0, 0, chest->m_id, chest->m_id);
+    fromHost.m_senderPlayerId = HOST_PLAYER;
+    fromHost.Run();
+    EXPECT_EQ(chest->PeekItem(0)->GetResRef(), CResRef("POTION")) << "the host chooses the slot";
+    DropMessages();
+}
