@@ -545,3 +545,48 @@ TEST_F(CreatureControl, SpontaneousCastingsAreCountedAndSpentBySpellName) {
     EXPECT_EQ(creature.GetMemorizedSpellMage(9, 0), nullptr);
     EXPECT_EQ(creature.GetMemorizedSpellPriest(7, 0), nullptr);
 }
+
+TEST_F(CreatureControl, TheDriverBindsAMasterAndHoldsTheCutScenePaceEvenWhereAnotherMachineRunsThePuppet) {
+    OpenSession(true);
+    CGameSprite* master = Good();
+    CGameSprite* puppet = Good(CPoint(20, 20));
+    JoinParty(puppet);
+    puppet->m_remotePlayerID = CLIENT_PLAYER;
+    puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID, master->m_id);
+    puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERTYPE, CGameSprite::PUPPET_MASTER_HELD);
+    m_game->m_cGameSave.m_inputMode = CGameSprite::INPUT_MODE_CUTSCENE_DESTRUCTION;
+    puppet->ProcessAI();
+    EXPECT_EQ(master->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_PUPPETID), puppet->m_id);
+    EXPECT_EQ(master->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_HELD), 1);
+    EXPECT_EQ(puppet->m_animation->GetMoveScale(), CGameSprite::CUTSCENE_MOVE_SCALE);
+}
+
+TEST_F(CreatureControl, TheDriverEndsTheDialoguePauseOfAnEscapingCreature) {
+    CGameSprite* holding = Good();
+    CGameSprite* escaping = Good(CPoint(20, 20));
+    for (CGameSprite* creature : {holding, escaping}) {
+        creature->m_nDialogWait = 40;
+        creature->m_dialogInterrupt = 1;
+    }
+    escaping->m_curAction = Action(CAIAction::ESCAPEAREA);
+    holding->ProcessAI();
+    escaping->ProcessAI();
+    EXPECT_EQ(holding->m_nDialogWait, 39) << "a creature free to hold stands for the conversation";
+    EXPECT_EQ(escaping->m_nDialogWait, 0);
+}
+
+TEST_F(CreatureControl, TheFullUpdateBringsTheSecondBerserkStageAndTheActiveFlagOnTheSlot) {
+    m_game->m_worldTimer.m_gameTime = 700;
+    CGameSprite* berserker = Good();
+    berserker->m_visualRange = 14;
+    Creature(CPoint(14, 10), ENEMY);
+    berserker->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BERSERKSTAGE1, 1);
+    // The clock step advances the counter onto the slot before the checks.
+    OnSlot(*berserker, true);
+    --berserker->m_nAIUpdateCount;
+    berserker->ProcessAI();
+    const std::vector<CGameEffect*> added = Timed(*berserker, CGameSprite::OPCODE_BERSERK_STAGE2);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->m_duration, 745);
+    EXPECT_EQ(berserker->m_bMoraleBerserk, 1) << "an enemy in sight";
+}
