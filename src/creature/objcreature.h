@@ -865,7 +865,7 @@ class CGameSprite : public CGameAIBase {
     int32_t m_bStateOverride = 0;
     int32_t m_animationRunning = 1; // the animation advances; cleared while held, set again by the override
     int32_t m_bMoraleFailure = 0;
-    int32_t m_bMoraleBerserk = 0;
+    int32_t m_bMoraleBerserk = 0; // the berserk-active flag: a morale berserk, or CheckBerserkActive
     int32_t m_bSpecialStateActive = 0;
     int32_t m_bSpecialActionInserted = 0;
     // The voices played, newest last (the voice set's player arrives with the presentation).

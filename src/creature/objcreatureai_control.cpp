@@ -67,25 +67,28 @@ int CGameSprite::OutOfControl() const {
 void CGameSprite::ComputeWalkingStep() {
     const int32_t dx = m_posDest.x - m_pos.x;
     const int32_t dy = m_posDest.y - m_pos.y;
-    // Vertical pixels count 4/3 on the ground.
-    const uint32_t ground = static_cast<uint32_t>(dy * dy * 16) / 9 + static_cast<uint32_t>(dx * dx);
+    // Vertical pixels count 4/3 on the ground. Unsigned (and 64-bit below) so that a point from
+    // a damaged path cannot overflow into undefined arithmetic.
+    const auto udx = static_cast<uint32_t>(dx);
+    const auto udy = static_cast<uint32_t>(dy);
+    const uint32_t ground = udy * udy * 16u / 9u + udx * udx;
     const auto d = static_cast<int32_t>(std::sqrt(static_cast<double>(ground)) + 0.5);
     if (d == 0) {
         m_vExactX = 0;
         m_vExactY = 0;
         return;
     }
-    const int32_t s = m_animation != nullptr ? m_animation->GetMoveScale() : 0;
-    const int32_t fineX = dx << EXACT_SCALE;
-    const int32_t fineY = ((dy * 4) / 3) << EXACT_SCALE;
+    const int64_t s = m_animation != nullptr ? m_animation->GetMoveScale() : 0;
+    const int64_t fineX = static_cast<int64_t>(dx) * (int64_t{1} << EXACT_SCALE);
+    const int64_t fineY = static_cast<int64_t>(dy) * 4 / 3 * (int64_t{1} << EXACT_SCALE);
     if (s <= 8) {
-        m_vExactX = s * fineX / d;
-        m_vExactY = s * fineY / d;
+        m_vExactX = static_cast<int32_t>(s * fineX / d);
+        m_vExactY = static_cast<int32_t>(s * fineY / d);
     } else {
         // A fast walker takes whole steps that land on the point.
-        const int32_t n = s > d ? 1 : (d + s / 2) / s;
-        m_vExactX = fineX / n;
-        m_vExactY = fineY / n;
+        const int64_t n = s > d ? 1 : (d + s / 2) / s;
+        m_vExactX = static_cast<int32_t>(fineX / n);
+        m_vExactY = static_cast<int32_t>(fineY / n);
     }
 }
 
