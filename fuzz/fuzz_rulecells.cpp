@@ -1,8 +1,12 @@
 // Reads arbitrary bytes as a rule table cell in every form and checks each reading against
 // the C library's number parsing (strtoll, strtoull, strtod), held at the 32-bit or float
 // bounds, the two-number form n*m by its parts, and the forms P_n and NAME,count; a
-// difference traps. Sanitizers catch any read past the cell's terminating zero.
+// difference traps. The cell's first word also stands in a kit list table, whose kit cells must
+// read as the hexadecimal reader reads them, the default value outside the table. Sanitizers
+// catch any read past the cell's terminating zero.
+#include "rules/c2darray.h"
 #include "rules/crulecells.h"
+#include "rules/cruletables.h"
 
 #include <algorithm>
 #include <cctype>
@@ -128,6 +132,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* comma = std::strchr(text, ',');
     if (nameLength != (comma != nullptr ? static_cast<size_t>(comma - text) : std::strlen(text))) __builtin_trap();
     if (count != (comma == nullptr || comma[1] == '\0' ? 1 : CRuleCell::Decimal(comma + 1))) __builtin_trap();
+
+    // A kit list whose default value and kit cells are the cell's first word.
+    const std::string word = cell.substr(0, cell.find_first_of(" \t\r\n\f\v", 0)).c_str();
+    const std::string token = word.empty() ? "*" : word;
+    const std::string kitText =
+        "2DA V1.0\n" + token + "\nA B C D E F G H I\nK0 x x x x x x " + token + " x " + token + "\n";
+    C2DArray kits;
+    kits.LoadText(kitText.c_str(), kitText.size());
+    for (const uint32_t row : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        for (const int16_t column : {CRuleTables::KITLIST_UNUSABLE, CRuleTables::KITLIST_KITIDS, int16_t{-1}}) {
+            const uint32_t value = CRuleTables::GetKitListValue(kits, row, column);
+            const bool inside = row == 0 && column >= 0;
+            const CString& stored = inside ? kits.GetAtPoint(CPoint(column, 0)) : kits.m_defaultValue;
+            if (value != CRuleCell::Hexadecimal(stored)) __builtin_trap();
+            if (inside && stored == token.c_str() && value != CRuleCell::Hexadecimal(token.c_str())) __builtin_trap();
+        }
+    }
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

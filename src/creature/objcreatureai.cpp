@@ -108,6 +108,7 @@ void CGameSprite::RunAIDriver() {
     RestoreActiveAI();
     CheckExtraDestruction();
     ArenaSetUp();
+    CheckPuppetMaster();
 
     // 6. A conversation that ended on this machine is ended for the others too.
     if (ControlledHere() && m_bInDialog != 0 && !InConversation(game))
@@ -126,6 +127,7 @@ void CGameSprite::RunAIDriver() {
 
     // 10. and 11.
     if (m_nDamageMessageCountdown > 0) --m_nDamageMessageCountdown;
+    CheckMoveForCutScenes();
     m_nRandomValue = static_cast<int32_t>((static_cast<uint32_t>(rand() & 0x7FFF) * 0x7FFF) >> 15);
 
     // 12. A dead creature in no area ends here, its effects and instant actions run.
@@ -145,6 +147,7 @@ void CGameSprite::RunAIDriver() {
     if (!ControlledHere()) return;
 
     // 16. and 17.
+    CheckDialogWait();
     CheckForDialogWaitCancel();
     NullActionProcess();
     MultiplayerUpdate();
@@ -187,6 +190,7 @@ void CGameSprite::RunAIDriver() {
         else if (m_nDialogWait <= 1)
             Post(new CMessageSetDialogWait(DIALOG_WAIT, -1, m_id, m_id));
     }
+    CheckForBerserkStage2();
     CheckCutSceneStateOverride();
 
     int effects = 0;
@@ -215,6 +219,7 @@ void CGameSprite::RunAIDriver() {
         if (static_cast<uint32_t>(m_nAIUpdateCount) % TIMER_PERIOD == static_cast<uint32_t>(m_id) % TIMER_PERIOD)
             CheckTimers(1);
         if (SpecialStateProcessing() == 0) {
+            CheckBerserkActive();
             if (m_nUserOverride > 0 || m_nCommandPause > 0) ClearTriggers();
             MainActionPicking();
         }

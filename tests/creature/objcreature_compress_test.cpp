@@ -183,6 +183,8 @@ class CreatureCompressParty : public CreatureCompress {
         m_member = Settled(CPoint(20, 20));
         for (CGameSprite* creature : {m_leader, m_member}) {
             creature->m_bGlobal = 1;
+            // Party members stand on the player's side, where orders can reach them.
+            creature->m_typeAI.m_enemyAlly = PC;
             JoinParty(creature);
         }
         m_leader->m_nNewDirection = CGameSprite::DIR_S;
