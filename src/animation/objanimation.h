@@ -99,9 +99,16 @@ class CGameAnimationType {
 
     // -- Walking. The walking pace of slowed creatures.
     static constexpr uint8_t SLOW_MOVE_SCALE = 6;
-    // Pixels a creature of this animation walks per tick; 0 never walks. The families set their
-    // own; 9 until one does.
-    virtual uint8_t GetMoveScale() const { return m_moveScale; }
+    // Pixels a creature of this animation walks per tick now; 0 never walks. The default until
+    // SetMoveScale changes it (slowing, stopping effects and encumbrance do).
+    virtual uint8_t GetMoveScale() const {
+        return m_moveScaleCurrent >= 0 ? static_cast<uint8_t>(m_moveScaleCurrent) : m_moveScale;
+    }
+    virtual void SetMoveScale(uint8_t scale) { m_moveScaleCurrent = scale; }
+    // The current move scale back to the default.
+    void ResetMoveScale() { m_moveScaleCurrent = -1; }
+    // The animation's own walking pace: the families set their own; 9 until one does.
+    virtual uint8_t GetMoveScaleDefault() const { return m_moveScale; }
     // 1: a walker whose straight line to its target is clear walks it without a path search.
     virtual int GetPathSmooth() const { return m_pathSmooth; }
     // The footstep sound name (at most 8 characters, written with its terminator into buffer of
@@ -132,6 +139,13 @@ class CGameAnimationType {
     virtual void SetColorRange(int slot, uint8_t range) {
         if (slot >= 0 && slot < COLOR_COUNT) m_colorRanges[slot] = range;
     }
+    // Every colour slot from the one range.
+    virtual void SetColorRangeAll(uint8_t range) {
+        for (int slot = 0; slot < COLOR_COUNT; ++slot)
+            SetColorRange(slot, range);
+    }
+    // No tint any more.
+    virtual void ClearColorEffectsAll() { SetColorEffectAll(0, 0, 0); }
     // Whether the animation draws with the creature's colour ranges (false colours).
     virtual bool GetFalseColor() const { return m_bFalseColor; }
     uint8_t m_colorEffectType = 0;
@@ -155,6 +169,7 @@ class CGameAnimationType {
     bool m_bCanLieDown = true;
     char m_sndReady[9] = {}; // the ready sound's resource name; empty for none
     uint8_t m_moveScale = 9;
+    int16_t m_moveScaleCurrent = -1; // -1: the default, m_moveScale
     int m_pathSmooth = 0;
     char m_sndWalk[16][9] = {};
     int m_sndWalkFreq = 1;
