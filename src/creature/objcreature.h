@@ -395,12 +395,6 @@ class CGameSprite : public CGameAIBase {
     static constexpr int16_t SEQ_WALK = 10;
     // Bits of the state word casting changes.
     static constexpr uint32_t STATE_INVISIBLE = 0x10;
-    // Feedback codes of casting and experience.
-    static constexpr uint32_t FEEDBACK_SPELL = 5;
-    static constexpr uint32_t FEEDBACK_EXPERIENCE = 50;
-    static constexpr uint32_t FEEDBACK_WILDSURGE = 59;
-    static constexpr uint32_t FEEDBACK_WILDSURGE_AVERTED_CHAOS_SHIELD = 69;
-    static constexpr uint32_t FEEDBACK_WILDMAGE_LEVEL = 79;
     // The kit bit of wild mages.
     static constexpr uint32_t KIT_WILDMAGE = 0x80000000u;
     // A surge roll of this value makes a wild mage's cast surge.
@@ -426,9 +420,124 @@ class CGameSprite : public CGameAIBase {
     // presentation, which draws none yet: both show nothing for now.
     void ApplyCastingEffect(CSpell* spell, const Spell_ability_st* ability, const CPoint& target);
     void ApplyCastingEffectPost(CSpell* spell, const Spell_ability_st* ability);
-    // Reports an event of the creature for the message log. Until the feedback texts arrive
-    // the events are kept, newest last, up to FEEDBACK_KEPT of them.
-    void FeedBack(uint32_t code, int value, int, int, uint32_t stringRef, int, const CString& name);
+    // ==== Feedback lines (objcreature_feedback.cpp): every line of combat and status feedback
+    // about the creature, by feedback id. ====
+    static constexpr uint32_t FEEDBACK_BACKSTAB = 1;
+    static constexpr uint32_t FEEDBACK_CRITICALHIT = 2;
+    static constexpr uint32_t FEEDBACK_CRITICALMISS = 3;
+    static constexpr uint32_t FEEDBACK_TOHIT = 4;
+    static constexpr uint32_t FEEDBACK_SPELL = 5;
+    static constexpr uint32_t FEEDBACK_ATTACKS = 6;
+    static constexpr uint32_t FEEDBACK_MODAL = 7;
+    static constexpr uint32_t FEEDBACK_LOCKPICKSUCCEEDED = 8;
+    static constexpr uint32_t FEEDBACK_LOCKPICKFAILED = 9;
+    static constexpr uint32_t FEEDBACK_TRAPDISARMED = 10;
+    static constexpr uint32_t FEEDBACK_TRAPDETECTED = 11;
+    static constexpr uint32_t FEEDBACK_ITEMCURSED = 12;
+    static constexpr uint32_t FEEDBACK_HIDEFAILED = 13;
+    static constexpr uint32_t FEEDBACK_TOOHEAVY_SLOWED = 14;
+    static constexpr uint32_t FEEDBACK_TOOHEAVY_STOPPED = 15;
+    static constexpr uint32_t FEEDBACK_LOSTCLASS = 16;
+    static constexpr uint32_t FEEDBACK_HIDESUCCEEDED = 17;
+    static constexpr uint32_t FEEDBACK_MORALEFAILURE_PANIC = 18;
+    static constexpr uint32_t FEEDBACK_MORALEFAILURE_RUN = 19;
+    static constexpr uint32_t FEEDBACK_MORALEFAILURE_BERSERK = 20;
+    static constexpr uint32_t FEEDBACK_LEVELUP = 21;
+    static constexpr uint32_t FEEDBACK_SPELLFAILED_INDOORS = 22;
+    static constexpr uint32_t FEEDBACK_LEAVING_SHADOWS = 23;
+    static constexpr uint32_t FEEDBACK_BASHDOORSUCCEEDED = 24;
+    static constexpr uint32_t FEEDBACK_BASHDOORFAILED = 25;
+    static constexpr uint32_t FEEDBACK_BASHCHESTSUCCEEDED = 26;
+    static constexpr uint32_t FEEDBACK_BASHCHESTFAILED = 27;
+    static constexpr uint32_t FEEDBACK_BACKSTAB_UNUSABLE_WEAPON = 28;
+    static constexpr uint32_t FEEDBACK_REACTION = 29;
+    static constexpr uint32_t FEEDBACK_PICKPOCKETFAILED_ARMOR = 30;
+    static constexpr uint32_t FEEDBACK_PICKPOCKETFAILED_HOSTILE = 31;
+    static constexpr uint32_t FEEDBACK_PICKPOCKETFAILED_SKILL = 32;
+    static constexpr uint32_t FEEDBACK_PICKPOCKETFAILED_NOITEMS = 33;
+    static constexpr uint32_t FEEDBACK_PICKPOCKETFAILED_INVENTORYFULL = 34;
+    static constexpr uint32_t FEEDBACK_PICKPOCKETSUCCEEDED = 35;
+    static constexpr uint32_t FEEDBACK_GAINEDSPECIALABILITY = 36;
+    static constexpr uint32_t FEEDBACK_IMMUNE_TO_WEAPON = 37;
+    static constexpr uint32_t FEEDBACK_CHARACTER_CONTROL_SEIZURE = 38;
+    static constexpr uint32_t FEEDBACK_TRAPDISARMEDFAILED = 39;
+    static constexpr uint32_t FEEDBACK_CRITICALHITAVOIDED = 40;
+    static constexpr uint32_t FEEDBACK_AURA_CLEANSED = 41;
+    static constexpr uint32_t FEEDBACK_ITEM_DROPPED_FULL = 48;
+    static constexpr uint32_t FEEDBACK_LOCK_UNPICKABLE = 49;
+    static constexpr uint32_t FEEDBACK_EXPERIENCE = 50;
+    static constexpr uint32_t FEEDBACK_TOOMANYSUMMONED = 51;
+    static constexpr uint32_t FEEDBACK_TRAPDETECTBEGIN = 52;
+    static constexpr uint32_t FEEDBACK_TRAPDETECTEND = 53;
+    static constexpr uint32_t FEEDBACK_TURNUNDEADBEGIN = 54;
+    static constexpr uint32_t FEEDBACK_TURNUNDEADEND = 55;
+    static constexpr uint32_t FEEDBACK_TURNUNDEADTURNED = 56;
+    static constexpr uint32_t FEEDBACK_BATTLESONGBEGIN = 57;
+    static constexpr uint32_t FEEDBACK_BATTLESONGEND = 58;
+    static constexpr uint32_t FEEDBACK_WILDSURGE = 59;
+    static constexpr uint32_t FEEDBACK_SNAREFAILED_ENEMIES = 60;
+    static constexpr uint32_t FEEDBACK_SNAREFAILED = 61;
+    static constexpr uint32_t FEEDBACK_SNARESUCCEEDED = 62;
+    static constexpr uint32_t FEEDBACK_SPELLFAILED_CASTFAILURE = 63;
+    static constexpr uint32_t FEEDBACK_BACKSTAB_AVOIDED = 64;
+    static constexpr uint32_t FEEDBACK_ITEM_DRAINED = 65;
+    static constexpr uint32_t FEEDBACK_SPELLABORTED_TARGETINVISIBLEORSANCTUARY = 66;
+    static constexpr uint32_t FEEDBACK_CANNOT_TALK_BUSY = 67;
+    static constexpr uint32_t FEEDBACK_FATIGUED = 68;
+    static constexpr uint32_t FEEDBACK_WILDSURGE_AVERTED_CHAOS_SHIELD = 69;
+    static constexpr uint32_t FEEDBACK_CASTING_SPELL = 70;
+    static constexpr uint32_t FEEDBACK_ATTACKING = 71;
+    static constexpr uint32_t FEEDBACK_SPELLFAILED_COMBAT = 72;
+    static constexpr uint32_t FEEDBACK_NOSPELLSORITEMS = 73;
+    static constexpr uint32_t FEEDBACK_TURNPALADINTURNED = 74;
+    static constexpr uint32_t FEEDBACK_SPELLFAILED_CASTFAILUREDEAD = 75;
+    static constexpr uint32_t FEEDBACK_SPELLFAILED_POCKETPLANE = 76;
+    static constexpr uint32_t FEEDBACK_SNAREFAILED_TOOMANY = 77;
+    static constexpr uint32_t FEEDBACK_SPELLFAILED_POCKETPLANE_WATCHERS = 78;
+    static constexpr uint32_t FEEDBACK_WILDMAGE_LEVEL = 79;
+    static constexpr uint32_t FEEDBACK_WAITING_FOR_SYNC = 80;
+    static constexpr uint32_t FEEDBACK_SNEAK_UNUSABLE_WEAPON = 81;
+    static constexpr uint32_t FEEDBACK_SNEAK_ATTACK = 82;
+    static constexpr uint32_t FEEDBACK_SNEAK_AVOIDED = 83;
+    // The wild-surge line is asked for by its own engine-string reference.
+    static constexpr uint32_t FEEDBACK_WILDSURGE_TEXT = 0xF000CA;
+    // The tokens set before the texts that use them are fetched.
+    static constexpr const char* TOKEN_SPECIALABILITYNAME = "SPECIALABILITYNAME";
+    static constexpr const char* TOKEN_EXPERIENCEAMOUNT = "EXPERIENCEAMOUNT";
+    // Voice-set slots the feedback plays on every machine.
+    static constexpr uint8_t SOUND_CRITICAL_HIT = 37;
+    static constexpr uint8_t SOUND_CRITICAL_MISS = 38;
+    static constexpr uint8_t SOUND_IMMUNE_TO_WEAPON = 39;
+    static constexpr uint8_t SOUND_INVENTORY_FULL = 40;
+    static constexpr uint8_t SOUND_PICKED_POCKET = 41;
+    static constexpr uint8_t SOUND_HIDDEN = 42;
+    static constexpr uint8_t SOUND_SPELL_DISRUPTED = 43;
+    static constexpr uint8_t SOUND_SET_TRAP = 44;
+    // Updates the stealth button stays greyed after the creature leaves the shadows.
+    static constexpr int32_t STEALTH_GREYOUT = 90;
+    // Updates a weight line waits before it is shown again within one action.
+    static constexpr int32_t TOOHEAVY_REPEAT = 100;
+    // The colour of the texts of feedback lines; experience and wild-mage levels are green.
+    static constexpr uint32_t FEEDBACK_TEXT_COLOR = 0xBED7D7;
+    static constexpr uint32_t FEEDBACK_GAIN_COLOR = 0xC8FFC8;
+    // The feedback-option bits of CGameOptions::m_nEffectTextLevel that gate the lines.
+    static constexpr uint32_t EFFECT_TEXT_TOHIT = 0x1;
+    static constexpr uint32_t EFFECT_TEXT_COMBAT = 0x2;
+    static constexpr uint32_t EFFECT_TEXT_ACTIONS = 0x4;
+    static constexpr uint32_t EFFECT_TEXT_STATES = 0x10;
+
+    // Shows (or holds back) the line of feedback id `id` about the creature, with its sounds.
+    // value1..value3 and value4 are the numbers the id reads, ref a string reference (or a
+    // party-slot reference -2..-7 for that member's name, -1 for none) and text an extra text.
+    // While the game's input mode is a conversation (INPUT_MODE_DIALOG_REMOTE or _LOCAL) the
+    // request is queued on m_deferredFeedback and replayed later by the AI update, except for
+    // FEEDBACK_GAINEDSPECIALABILITY, FEEDBACK_ITEM_DROPPED_FULL and FEEDBACK_EXPERIENCE. Lines
+    // for every machine go out as messages; local lines and sounds act at once. Unknown ids
+    // show nothing. Needs the application for anything but the deferral; without it nothing
+    // is shown.
+    void FeedBack(uint32_t id, int value1, int value2, int value3, uint32_t ref, int value4, const CString& text);
+    // The requests FeedBack handled (not the ones it held back), newest last, the last
+    // FEEDBACK_KEPT of them: what the creature was last told, whatever the options showed.
     struct CFeedbackEvent {
         uint32_t m_code;
         int32_t m_value;
@@ -437,6 +546,31 @@ class CGameSprite : public CGameAIBase {
     };
     static constexpr int FEEDBACK_KEPT = 32;
     CTypedPtrList<CPtrList, CFeedbackEvent*> m_feedback; // owned
+    // The string reference of the creature's name.
+    uint32_t GetNameRef() const { return m_baseStats.m_name; }
+    // The text of a string reference; the sound that comes with it plays at the creature on
+    // channel 14 (fire and forget unless it loops). Empty without the application.
+    CString FetchFeedbackString(uint32_t ref);
+    // The name of the party member in slot -2 - ref of a party-slot reference (-2..-7); empty
+    // when the slot holds nobody.
+    static CString PartySlotName(uint32_t ref);
+    // Plays a sound resource at the creature on this machine (channel 14, fire and forget);
+    // nothing for a resource the resource manager does not know.
+    void PlaySound(const CResRef& resource, int);
+    // On this machine only: the line "name: text" of two string references in the message
+    // log of the world screen (a party-slot reference -2..-7 names that member); the text's
+    // sound plays at the creature on channel 14. A text that is empty after trimming shows
+    // nothing (its sound still plays). The log keeps one colour per line: the text's.
+    void DisplayTextRef(uint32_t nameRef, uint32_t textRef, uint32_t nameColor, uint32_t textColor);
+    // The weight lines: shown once per action (SetCurrAction clears the flags) and at most
+    // once per TOOHEAVY_REPEAT updates (m_nFeedbackRepeat, counted down by the AI update),
+    // unless forced.
+    int32_t m_bShownSlowed = 0;
+    int32_t m_bShownStopped = 0;
+    static constexpr int FEEDBACK_REPEAT_SLOWED = 0;
+    static constexpr int FEEDBACK_REPEAT_STOPPED = 1;
+    // Above 0 the action bar greys the stealth button; the creature's update counts it down.
+    int32_t m_nStealthGreyOut = 0;
     // Resolves a wild surge of a cast and performs the surged cast. Until the wild-magic
     // outcome table arrives the surged cast is the spell itself, released at the target or
     // the point (target null) through a surge record that changes nothing; the surge is
@@ -831,9 +965,6 @@ class CGameSprite : public CGameAIBase {
     static constexpr int32_t ACTION_CHOICE_PROBABILITY = 100;
     static constexpr int32_t ACTION_CHOICE_PANIC_CUTOFF = 10;
     static constexpr int32_t ACTION_CHOICE_RUNAWAY_CUTOFF = 90;
-    static constexpr uint32_t FEEDBACK_MORALEFAILURE_PANIC = 18;
-    static constexpr uint32_t FEEDBACK_MORALEFAILURE_RUN = 19;
-    static constexpr uint32_t FEEDBACK_MORALEFAILURE_BERSERK = 20;
     static constexpr uint8_t SOUND_MORALE = 2;
     // The scratch action the steps build their orders in.
     static CAIAction m_aiDoAction;
@@ -1177,10 +1308,7 @@ class CGameSprite : public CGameAIBase {
     int32_t m_nArmorPriority = -1; // of the last rattle; -1 before one
     // ==== The party group's side of the creature (caigroup.cpp): group orders, selection, the
     // readied ability the session hands over, and following the leader. ====
-    // The feedback shown to a member too heavy to move, and the voices of selection and of a
-    // given order.
-    static constexpr uint32_t FEEDBACK_TOOHEAVY_SLOWED = 14;
-    static constexpr uint32_t FEEDBACK_TOOHEAVY_STOPPED = 15;
+    // The voices of selection and of a given order.
     static constexpr uint8_t SOUND_SELECT = 20;
     static constexpr uint8_t SOUND_SELECT_ACTION = 22;
     // The encumbrance state in CDerivedStats::OFFSET_ENCUMBERANCE: slowed, or too heavy to move.

@@ -81,12 +81,6 @@ void CGameSprite::ApplyCastingEffect(CSpell*, const Spell_ability_st*, const CPo
 
 void CGameSprite::ApplyCastingEffectPost(CSpell*, const Spell_ability_st*) {}
 
-void CGameSprite::FeedBack(uint32_t code, int value, int, int, uint32_t stringRef, int, const CString& name) {
-    m_feedback.AddTail(new CFeedbackEvent{code, value, stringRef, name});
-    while (m_feedback.GetCount() > FEEDBACK_KEPT)
-        delete m_feedback.RemoveHead();
-}
-
 void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier) {
     if (spell == nullptr) return;
     FeedBack(FEEDBACK_WILDSURGE, surgeModifier, 0, 0, 0xFFFFFFFF, 0, CString());

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 bool PartyMember(int32_t id) {
     const CVanGame* game = Game();
     return game != nullptr && game->GetCharacterPortraitNum(id) != -1;
@@ -179,6 +178,7 @@ void CGameSprite::AIUpdate() {
             }
         }
         if (m_nAttackSoundDeadZone > 0) --m_nAttackSoundDeadZone;
+        if (m_nStealthGreyOut > 0) --m_nStealthGreyOut;
 
         // Expiry, only while nobody sees the creature.
         if (m_removalTime < worldTime && (m_active == 0 || m_nVisibleCountdown <= 0)) {

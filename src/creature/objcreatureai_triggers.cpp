@@ -167,6 +167,9 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     }
 
     m_curAction = action;
+    // Each weight line may show once more under the new action.
+    m_bShownSlowed = 0;
+    m_bShownStopped = 0;
 
     if (id != m_nAnnouncedActionId) {
         if (Announced(id))

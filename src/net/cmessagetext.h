@@ -1,17 +1,23 @@
-// The game-state messages that show lines of the string table: a line for a speaker (in the
-// message log, or above the speaker) and a floating line at a point of an area. Main thread only.
+// The game-state messages that show lines and play voices: a line of the string table for a
+// speaker (in the message log, or above the speaker), a line of built text for the message
+// log, a floating line at a point of an area, and a voice of a creature's sound set. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "core/base.h"
+#include "core/strcore.h"
 #include "net/cmessage.h"
 
 // Subtype 27 (BROADCAST_FORCED): "name: text" of two string references (name -1: the text
 // alone) in the colours, for the display mode: 0 the message log, 1 above the speaker (and in
 // the log with the duplicate-floating-text option or the always-log flag), 2 above the speaker
 // only. Lines above a speaker are kept by the world screen for the speaker
-// (CScreenWorld::m_lOverheadText) until the overhead text is drawn.
+// (CScreenWorld::m_lOverheadText) until the overhead text is drawn. While this machine runs a
+// conversation (input mode 0x502) the log line is left out, unless alwaysLog is set. With
+// playSound the sound of the text's entry plays at the target (channel 6 of its area), fire
+// and forget unless it loops. A name reference -2..-7 names the party member in slot -2 - ref.
 class CMessageDisplayTextRef : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 27;
@@ -49,4 +55,46 @@ class CMessageDisplayTextRefPoint : public CMessage {
     int32_t m_textRef;
     uint32_t m_color;
     CPoint m_point;
+};
+
+// Subtype 16 (BROADCAST_FORCED): "name: text" of text built by the sender (feedback lines with
+// numbers and tokens), with its colours, the log position (-1) and the log byte. While this
+// machine runs a conversation (input mode 0x502) the line is left out unless alwaysShow is set.
+class CMessageDisplayText : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 16;
+
+    CMessageDisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
+                        int32_t marker, uint8_t logByte, uint8_t alwaysShow, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_name(name), m_text(text), m_nameColor(nameColor), m_textColor(textColor),
+          m_marker(marker), m_logByte(logByte), m_alwaysShow(alwaysShow) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CString m_name;
+    CString m_text;
+    uint32_t m_nameColor;
+    uint32_t m_textColor;
+    int32_t m_marker;
+    uint8_t m_logByte;
+    uint8_t m_alwaysShow;
+};
+
+// Subtype 32 (BROADCAST_FORCED): the target creature plays the voice of a slot of its sound set
+// (CGameSprite::PlaySound(slot, showText, speaking, 0)) on every machine; nothing when the
+// target is no creature.
+class CMessagePlaySound : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 32;
+
+    CMessagePlaySound(int32_t showText, int32_t speaking, uint8_t slot, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_showText(showText), m_speaking(speaking), m_slot(slot) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int32_t m_showText;
+    int32_t m_speaking;
+    uint8_t m_slot;
 };
