@@ -99,16 +99,17 @@ class CGameAnimationType {
 
     // -- Walking. The walking pace of slowed creatures.
     static constexpr uint8_t SLOW_MOVE_SCALE = 6;
-    // Pixels a creature of this animation walks per tick now; 0 never walks. The default until
-    // SetMoveScale changes it (slowing, stopping effects and encumbrance do).
+    // Pixels a creature of this animation walks per tick now; 0 never walks. The scale set by
+    // SetMoveScale while one is set, else the default.
     virtual uint8_t GetMoveScale() const {
         return m_moveScaleCurrent >= 0 ? static_cast<uint8_t>(m_moveScaleCurrent) : m_moveScale;
     }
+    // The pace effects and cut scenes impose until ResetMoveScale.
     virtual void SetMoveScale(uint8_t scale) { m_moveScaleCurrent = scale; }
-    // The current move scale back to the default.
-    void ResetMoveScale() { m_moveScaleCurrent = -1; }
-    // The animation's own walking pace: the families set their own; 9 until one does.
+    // The pace the animation loaded (m_moveScale): the families set their own; 9 until one does.
     virtual uint8_t GetMoveScaleDefault() const { return m_moveScale; }
+    // Back to the default pace.
+    virtual void ResetMoveScale() { m_moveScaleCurrent = -1; }
     // 1: a walker whose straight line to its target is clear walks it without a path search.
     virtual int GetPathSmooth() const { return m_pathSmooth; }
     // The footstep sound name (at most 8 characters, written with its terminator into buffer of
@@ -169,7 +170,7 @@ class CGameAnimationType {
     bool m_bCanLieDown = true;
     char m_sndReady[9] = {}; // the ready sound's resource name; empty for none
     uint8_t m_moveScale = 9;
-    int16_t m_moveScaleCurrent = -1; // -1: the default, m_moveScale
+    int16_t m_moveScaleCurrent = -1; // the imposed pace; -1 none
     int m_pathSmooth = 0;
     char m_sndWalk[16][9] = {};
     int m_sndWalkFreq = 1;
@@ -178,4 +179,43 @@ class CGameAnimationType {
     // relative to the creature's position.
     virtual CRect GetEllipseRect() const { return m_ellipseRect; }
     CRect m_ellipseRect = CRect(-16, -12, 16, 12);
+};
+
+// The animation object of a creature: its animation type (owned by the creature, which deletes it
+// through this object; null for an id without an animation) and what the creature's effects
+// override of it. The effect pass clears the override flags before each rebuild and the effects
+// set them again.
+//
+// It stands where the creature's code has always held the animation type's pointer: it converts
+// to that pointer and its arrow reaches the type, so the walking, drawing and casting code read
+// the type as before. Only the questions the overrides answer differently are asked of this
+// object itself (GetPersonalSpace).
+class CGameAnimation {
+  public:
+    // Override flag: m_overridePersonalSpace replaces the type's personal space.
+    static constexpr uint32_t OVERRIDE_PERSONAL_SPACE = 0x4;
+    // The personal space of a creature with no animation type.
+    static constexpr uint8_t DEFAULT_PERSONAL_SPACE = 3;
+
+    CGameAnimation() = default;
+    CGameAnimation(const CGameAnimation&) = delete;
+    CGameAnimation& operator=(const CGameAnimation&) = delete;
+    // Takes another type (the caller deletes the old one first); the overrides stay.
+    CGameAnimation& operator=(CGameAnimationType* type) {
+        m_animation = type;
+        return *this;
+    }
+    operator CGameAnimationType*() const { return m_animation; }
+    CGameAnimationType* operator->() const { return m_animation; }
+
+    // The creature's footprint in search cells: the override while OVERRIDE_PERSONAL_SPACE is
+    // set, else the type's; DEFAULT_PERSONAL_SPACE without a type.
+    uint8_t GetPersonalSpace() const {
+        if ((m_overrideFlags & OVERRIDE_PERSONAL_SPACE) != 0) return m_overridePersonalSpace;
+        return m_animation != nullptr ? m_animation->GetPersonalSpace() : DEFAULT_PERSONAL_SPACE;
+    }
+
+    CGameAnimationType* m_animation = nullptr;
+    uint32_t m_overrideFlags = 0;
+    uint8_t m_overridePersonalSpace = 0;
 };

@@ -526,6 +526,11 @@ void CDerivedStats::Reload(const CCreatureFileHeader& base) {
     SetGeneralState(base.m_generalState);
 }
 
+void CDerivedStats::ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records) {
+    for (int level = 0; level < MEMORIZATION_PRIEST_LEVELS + MEMORIZATION_MAGE_LEVELS; ++level)
+        m_memorization[level] = records[level] != nullptr ? *records[level] : CCreatureFileMemorizedSpellLevel{};
+}
+
 int CDerivedStats::GetCastingTime(int abilityCastingTime) const {
     const int speed = GetAtOffset(OFFSET_MENTALSPEED);
     switch (m_mentalSpeedMode) {

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "core/QuUtil.h"
+#include "creature/ccreaturefileheader.h"
 #include "effect/ccontingencylist.h"
 #include "effect/cimmunitiesaitype.h"
-
-struct CCreatureFileHeader;
 
 class CDerivedStats {
   public:
@@ -329,6 +328,16 @@ class CDerivedStats {
     // The contingencies and the sequencers the creature carries.
     CContingencyList m_contingencyList;
     CContingencyList m_sequencerList;
+
+    // -- Spell capacities ----------------------------------------------------------------------
+    static constexpr int MEMORIZATION_PRIEST_LEVELS = 7;
+    static constexpr int MEMORIZATION_MAGE_LEVELS = 9;
+    // Copies of the creature's memorization records, priest levels 1..7 then wizard levels 1..9;
+    // all zero for a missing record. A copy's m_count is the level's capacity, the number of
+    // spells that may be memorised there, which effects change while the block is rebuilt.
+    CCreatureFileMemorizedSpellLevel m_memorization[MEMORIZATION_PRIEST_LEVELS + MEMORIZATION_MAGE_LEVELS] = {};
+    // Copies the records, in the order above (a null entry: no record). Reload empties them.
+    void ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records);
 
   private:
     // The byte offset of the part's level field.

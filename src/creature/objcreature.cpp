@@ -100,19 +100,30 @@ CGameSprite* CGameSprite::FindByHandle(int32_t handle) {
     return object->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(object) : nullptr;
 }
 
+namespace {
+
+// A kit list row's cell in that column, read as hexadecimal; 0 without a game.
+uint32_t KitListCell(uint32_t row, int16_t column) {
+    const CVanGame* game = Game();
+    return game != nullptr ? CRuleTables::GetKitListValue(game->m_ruleTables.m_kitList, row, column) : 0;
+}
+
+} // namespace
+
 int CGameSprite::GetKitMask() const {
     const uint32_t kit = GetKit();
-    if ((kit & 0x4000) == 0) return static_cast<int>(kit);
-    const uint32_t row = kit & ~0x4000u;
-    if (row == 0) return 0x4000;
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr) return 0;
-    const C2DArray& kits = game->m_ruleTables.m_kitList;
-    // A row beyond the 32-bit signed range is negative there and reads the default value.
-    const CString& cell = row > INT32_MAX
-                              ? kits.m_defaultValue
-                              : kits.GetAtPoint(CPoint(CRuleTables::KITLIST_UNUSABLE, static_cast<int>(row)));
-    return static_cast<int>(CRuleCell::Hexadecimal(cell));
+    if ((kit & KIT_LIST_ROW) == 0) return static_cast<int>(kit);
+    const uint32_t row = kit & ~KIT_LIST_ROW;
+    if (row == 0) return static_cast<int>(KIT_LIST_ROW);
+    return static_cast<int>(KitListCell(row, CRuleTables::KITLIST_UNUSABLE));
+}
+
+int CGameSprite::GetKitIDS() const {
+    const uint32_t kit = GetKit();
+    if ((kit & KIT_LIST_ROW) == 0) return static_cast<int>(kit);
+    const uint32_t row = kit & ~KIT_LIST_ROW;
+    if (row == 0) return static_cast<int>(KIT_LIST_ROW);
+    return static_cast<int>(KitListCell(row, CRuleTables::KITLIST_KITIDS) & ~KIT_LIST_ROW);
 }
 
 void CGameSprite::SetAIType(const CAIObjectType& type, int setLive, int setReset) {

@@ -172,6 +172,8 @@ class CGameSprite : public CGameAIBase {
     // KITLIST_UNUSABLE read as hexadecimal, the table's default value outside it; 0 without a
     // game). Bit 0x10 marks the Inquisitor, 0x200000 the Blade, bit 31 the wild mage.
     int GetKitMask() const;
+    // The kit bit that makes the rest of the kit value a "KitList" row.
+    static constexpr uint32_t KIT_LIST_ROW = 0x4000;
 
     // The statistics block exactly as the creature file stores it; zero for a new creature.
     CCreatureFileHeader m_baseStats{};
@@ -242,13 +244,8 @@ class CGameSprite : public CGameAIBase {
     static constexpr int SAVE_SPELL = 4;
     // The stored d20 results (1..20) of the five saves; the effect processing rolls them anew.
     uint8_t m_savingThrowRolls[5] = {1, 1, 1, 1, 1};
-    // The footprint on the search map: the override when its flag is set, else the animation's.
-    uint8_t GetPersonalSpace() const {
-        if (m_bPersonalSpaceOverride != 0) return m_personalSpaceOverride;
-        return m_animation != nullptr ? m_animation->GetPersonalSpace() : 3;
-    }
-    uint8_t m_bPersonalSpaceOverride = 0;
-    uint8_t m_personalSpaceOverride = 0;
+    // The footprint on the search map: the animation object's (its override while set).
+    uint8_t GetPersonalSpace() const { return m_animation.GetPersonalSpace(); }
     // The occupant kind it is counted as on the search map: kind 1 (non-zero) may be bumped
     // aside, so a bumping mover's path search prices it instead of walking around it.
     int32_t m_bBumpable = 0;
@@ -281,8 +278,14 @@ class CGameSprite : public CGameAIBase {
     // game seconds, restrictions, schedule as the file holds it, talk count, specifics script, the resource name with
     // "*" first and the displayed name; the writer fills the data offset.
     void Marshal(SAreaFileCreatureWrapper* out);
-    // Whether this machine's player can give the creature orders: a party member it controls.
-    bool Orderable(int) const;
+    // Whether the player may give the creature orders now (1) or not (0), the first failing test
+    // deciding: AI on and not imprisoned; with allowRemote 0 in a multiplayer game, controlled by
+    // the local player; not dead and not unselectable; on the good side (EA up to
+    // EA_GOODCUTOFF); not panicking, stunned, helpless, frozen or petrified, and no morale failure
+    // running; not in an active berserk; awake; charmed only by the player (EA_CHARMED or
+    // EA_CONTROLED); not feeble-minded or confused; and in a time stop only the caster and the
+    // creatures immune to it. The states are those of the statistics in force.
+    int Orderable(int allowRemote) const;
     // How often the party has talked to the creature.
     uint32_t m_nTimesTalkedTo = 0;
 
@@ -348,8 +351,9 @@ class CGameSprite : public CGameAIBase {
     uint8_t m_rolls[9] = {};
     // The constitution bonus included in the hit points.
     int32_t m_hpConBonus = 0;
-    // The animation object of the animation id (owned; null when the id has none).
-    CGameAnimationType* m_animation = nullptr;
+    // The animation object: the type of the animation id (owned; null when the id has none)
+    // and the overrides of the creature's effects.
+    CGameAnimation m_animation;
     CGameEffectList m_timedEffects;
     CGameEffectList m_equippedEffects;
     CDerivedStats m_bonusStats;
@@ -1550,6 +1554,95 @@ class CGameSprite : public CGameAIBase {
   public:
     // ==== End of the AI driver and the action dispatch. ====
 
+    // ==== Control and the driver's per-tick status checks (objcreatureai_control.cpp). ====
+    // The fraction bits of the fine coordinates walking steps are counted in.
+    static constexpr int EXACT_SCALE = 10;
+    // Every party member walks at this pace in a cut scene; others at their default pace.
+    static constexpr uint8_t CUTSCENE_MOVE_SCALE = 9;
+    // Once-per-100 checks run when the AI update counter and the object id agree modulo this.
+    static constexpr uint32_t STATUS_CHECK_PERIOD = 100;
+    // The second berserk stage lasts this many ticks of world time.
+    static constexpr uint32_t BERSERK_STAGE2_TICKS = 45;
+    static constexpr uint16_t OPCODE_BERSERK_STAGE2 = 247;
+    // The portrait icon of a master held while its puppet lasts.
+    static constexpr int32_t PORTRAIT_ICON_PUPPET_HELD = 77;
+    // How a puppet binds its master (OFFSET_PUPPETMASTERTYPE): hidden, or held while it lasts.
+    static constexpr int32_t PUPPET_MASTER_HIDDEN = 1;
+    static constexpr int32_t PUPPET_MASTER_HELD = 2;
+    static constexpr uint32_t STATE_HELPLESS = 0x20;
+    static constexpr uint32_t STATE_IMPROVED_INVISIBLE = 0x400000;
+    // The states that bar orders: panic, stun, helpless, frozen, petrified.
+    static constexpr uint32_t STATE_NO_ORDERS = 0xEC;
+
+    // 1 when the creature's own will is taken: confused or panicking, or berserk while the
+    // berserk is active (m_bMoraleBerserk); else 0.
+    int OutOfControl() const;
+    // The kit identifier: the kit value itself when it is a flag (bit 0x4000 clear), 0x4000 for
+    // the plain 0x4000, else the "KitList" row's KITLIST_KITIDS cell read as hexadecimal with bit
+    // 0x4000 cleared (the default value outside the table; an unreadable cell and no game give 0).
+    int GetKitIDS() const;
+    // Aims the walking step at the current path point from the position at the animation's
+    // pace now (fine coordinates, EXACT_SCALE fraction bits): a slow walker (pace up to 8) moves
+    // pace pixels a tick, a faster one whole steps that land on the point; (0, 0) on the point.
+    // Runs with or without a path.
+    void ComputeWalkingStep();
+    // In the cut-scene input mode every creature walks at one pace (party members
+    // CUTSCENE_MOVE_SCALE, others their default, or CUTSCENE_MOVE_SCALE for a default of 0),
+    // held there against changes; afterwards the pace before it returns and the effects are
+    // applied again. The walking step follows each change.
+    void CheckMoveForCutScenes();
+    // Whether the creature may stand still for another's conversation (1) or not (0): not while
+    // escaping, holding a conversation of its own or walking without interruption, and only
+    // while special states are allowed or it is in a conversation. A 0 also ends its
+    // dialogue-wait countdown.
+    int CheckDialogWait();
+    // On the creature's once-per-100 update: a creature in the first berserk stage and not yet
+    // in the second gets the second-stage effect for BERSERK_STAGE2_TICKS of world time.
+    void CheckForBerserkStage2();
+    // Keeps m_bMoraleBerserk, the berserk-active flag: off when special states are barred, on in
+    // the second berserk stage, off in no area; otherwise only on the once-per-100 update, on
+    // exactly when the creature stands in its area's front list and an enemy is in sight.
+    void CheckBerserkActive();
+    // A puppet binds its master every update: a dead puppet frees it and leaves; a master of type
+    // PUPPET_MASTER_HIDDEN stays improved-invisible, one of type PUPPET_MASTER_HELD is held (icon
+    // PORTRAIT_ICON_PUPPET_HELD) unless it was disturbed, which ends the puppet. Nothing without
+    // a master that is a creature.
+    void CheckPuppetMaster();
+    // Levels whose capacity fell below what is memorised lose spells: a sorcerer's wizard level
+    // and a shaman's priest level one casting per call; any other creature's surplus entries
+    // (beyond the capacity, in list order) are no longer ready to cast but stay.
+    void CheckSpellLoss();
+    // The capacity of a wizard (0..8) or priest (0..6) level index: the memorization record copy
+    // of the live statistics; 0 outside.
+    int GetMageCapacity(int level) const;
+    int GetPriestCapacity(int level) const;
+
+    int32_t m_bCutSceneSpeed = 0;         // the cut-scene pace is in force
+    uint8_t m_savedMoveScale = 0;         // the pace before the cut scene
+    uint8_t m_bInvisibilityShown = 0;     // the invisibility visual is shown on it
+    int32_t m_bOverlayChanged = 0;        // an effect put another overlay on it
+    std::vector<int32_t> m_portraitIcons; // the state icons its portrait shows
+
+    // The portrait shows the icon (once, however often it is added).
+    void AddPortraitIcon(int32_t icon);
+    bool IsOnPortraitIconList(int32_t icon) const;
+
+    // -- The memorised spells of the books (objcreature_spellbook.cpp). Levels of the Count and
+    // Decrement forms are 1-based, of the Get forms 0-based.
+    // The memorised entry at index of a wizard (0..8) or priest (0..6) level; null when there is
+    // none.
+    CCreatureFileMemorizedSpell* GetMemorizedSpellMage(int level, int index);
+    CCreatureFileMemorizedSpell* GetMemorizedSpellPriest(int level, int index);
+    // The castable entries (bit 0x1) of a wizard (sorcerer) or priest (shaman) level named spell;
+    // with an empty name the first castable entry names the spell. 0 outside the levels.
+    int SorcererSpellCount(int level, const CResRef& spell);
+    int ShamanSpellCount(int level, const CResRef& spell);
+    // Spends one castable copy of every distinct spell of the level; with skip, copies of the
+    // named spell are left alone (an empty name names no spell, so every spell loses one).
+    void SorcererSpellDecrement(int level, const CResRef& spell, int skip);
+    void ShamanSpellDecrement(int level, const CResRef& spell, int skip);
+    // ==== End of control and status checks. ====
+
     // ==== Persistent effects (objcreature_persistent.cpp). ====
     // The engines the creature's effects left to act on every tick (owned).
     CPersistantEffectList m_persistentEffects;
@@ -1567,12 +1660,10 @@ class CGameSprite : public CGameAIBase {
     static constexpr uint32_t WEIGHT_SLOWED = 120; // percent of the allowance that slows
     static constexpr int32_t MAX_PENDING_PASSES = 5;
     static constexpr uint32_t STATE_FROZEN = 0x40;
-    static constexpr uint32_t STATE_IMPROVED_INVISIBLE = 0x400000;
     static constexpr uint32_t STATE_BLURRED = 0x20000000;
     static constexpr uint32_t STATE_MIRROR_IMAGES = 0x40000000;
-    static constexpr uint16_t PORTRAIT_ICON_INTOXICATED = 5;
-    static constexpr uint16_t PORTRAIT_ICON_FATIGUED = 39;
-    static constexpr uint32_t FEEDBACK_FATIGUED = 68;
+    static constexpr int32_t PORTRAIT_ICON_INTOXICATED = 5;
+    static constexpr int32_t PORTRAIT_ICON_FATIGUED = 39;
     // Input modes in which the fatigue line stays quiet, and the one in which weight does not
     // slow or stop a party member.
     static constexpr uint32_t INPUT_MODE_QUIET_A = 386;
@@ -1616,9 +1707,6 @@ class CGameSprite : public CGameAIBase {
     void CheckSevenEyes(CGameEffect*& effect);
     // The weight the creature carries: every item's file weight, a stack's times its count.
     uint32_t GetCarriedWeight() const;
-    // The portrait icons the creature shows (effects and the pass add them).
-    bool IsOnPortraitIconList(uint16_t icon) const;
-    std::vector<uint16_t> m_portraitIcons;
 
     // Attaches a state overlay (a protection glow) for as long as the effects keep attaching it:
     // every rebuild starts without them. One of each name.
@@ -1638,7 +1726,6 @@ class CGameSprite : public CGameAIBase {
     uint8_t m_previousMoveScale = 0;     // move scale at the end of the last pass
     uint32_t m_previousState = 0;        // live state word at the end of the last pass
     int32_t m_bFirstPassDone = 0;        // a rebuild has run
-    int32_t m_bBerserkActive = 0;        // berserk by a state effect or a morale failure
     int32_t m_nSentColorRanges = 0;      // colour entries last sent to peers
 
   private:

@@ -103,11 +103,3 @@ void CGameSprite::Marshal(SAreaFileCreatureWrapper* out) {
     record.m_creatureDataSize = static_cast<uint32_t>(out->m_data.size());
     m_pArea = ownArea;
 }
-
-bool CGameSprite::Orderable(int) const {
-    const CVanGame* game = Game();
-    if (game == nullptr || m_bControlledLocally == 0) return false;
-    for (int member = 0; member < game->m_nCharacters && member < CVanGame::MAX_PARTY; ++member)
-        if (game->m_characterPortraits[member] == m_id) return true;
-    return false;
-}

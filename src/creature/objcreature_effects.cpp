@@ -74,8 +74,8 @@ void CGameSprite::CheckSevenEyes(CGameEffect*& effect) {
                                                          static_cast<unsigned int>(effect->m_param2),
                                                          CString(effect->m_sourceRes.GetResRefStr()), message);
     if (row < 0) return;
-    Send(new CMessageDisplayTextRef(static_cast<int32_t>(m_baseStats.m_name), message, GetNameColor(),
-                                    SEVEN_EYES_TEXT_COLOR, -1, 0, 0, 1, m_id, m_id));
+    Send(new CMessageDisplayTextRef(static_cast<int32_t>(GetNameRef()), message, GetNameColor(), SEVEN_EYES_TEXT_COLOR,
+                                    -1, 0, 0, 1, m_id, m_id));
     // The eye that stopped the effect is used up.
     m_equippedEffects.RemoveAllOfType(this, CGameEffectSevenEyes::OPCODE, row);
     m_timedEffects.RemoveAllOfType(this, CGameEffectSevenEyes::OPCODE, row);
@@ -138,7 +138,7 @@ void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int force, int re
 
 // -- The pass.
 
-int CGameSprite::ProcessEffectList([[maybe_unused]] int checkSpellLoss) {
+int CGameSprite::ProcessEffectList(int checkSpellLoss) {
     CVanGame* game = Game();
     if (Multiplayer() && m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer) {
         // Only the host sets up creatures nobody owns yet, while the game loads.
@@ -178,6 +178,7 @@ int CGameSprite::ProcessEffectList([[maybe_unused]] int checkSpellLoss) {
     m_derivedStatsReady = 1;
     if (immunitiesChanged) Send(new CMessageUpdateImmunities(m_derivedStats.m_cImmunitiesAIType, m_id, m_id));
     if (game != nullptr && game->m_worldTimer.m_active != 0) HandlePersistantEffects(1);
+    if (checkSpellLoss != 0 && m_bReading == 0) CheckSpellLoss();
     return result;
 }
 
@@ -276,10 +277,6 @@ uint32_t CGameSprite::GetCarriedWeight() const {
     return weight;
 }
 
-bool CGameSprite::IsOnPortraitIconList(uint16_t icon) const {
-    return std::find(m_portraitIcons.begin(), m_portraitIcons.end(), icon) != m_portraitIcons.end();
-}
-
 void CGameSprite::AddVVC(const CResRef& name) {
     if (std::find(m_stateOverlays.begin(), m_stateOverlays.end(), name) == m_stateOverlays.end())
         m_stateOverlays.push_back(name);
@@ -296,7 +293,7 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
         m_previousState = m_derivedStats.GetGeneralState();
     }
     if (m_animation != nullptr) m_animation->ResetMoveScale();
-    m_bPersonalSpaceOverride = 0;
+    m_animation.m_overrideFlags = 0;
     if (m_bColorRangesChanged != 0 && m_animation != nullptr)
         for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot)
             m_animation->SetColorRange(slot, m_baseStats.m_colors[slot]);
@@ -322,7 +319,7 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
 
     // Berserk: the creature attacks whatever it meets until the state ends.
     if ((state & STATE_BERSERK) != 0) {
-        m_bBerserkActive = 1;
+        m_bMoraleBerserk = 1;
         const int16_t current = m_curAction.m_actionId;
         if (current != CAIAction::ATTACK && current != CAIAction::BERSERK) {
             ClearActions(0);
@@ -470,7 +467,7 @@ void CGameSprite::ApplyIntoxicationAndFatigue(bool wasFatigued) {
     m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LUCK,
                                m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK) + fatigue);
     if (fatigue != 0) {
-        if (!IsOnPortraitIconList(PORTRAIT_ICON_FATIGUED)) m_portraitIcons.push_back(PORTRAIT_ICON_FATIGUED);
+        AddPortraitIcon(PORTRAIT_ICON_FATIGUED);
         const uint32_t mode = game->m_cGameSave.m_inputMode;
         if (!wasFatigued && mode != INPUT_MODE_QUIET_A && mode != INPUT_MODE_QUIET_B &&
             mode != INPUT_MODE_NO_ENCUMBRANCE && mode != INPUT_MODE_QUIET_C)
@@ -502,6 +499,7 @@ int CGameSprite::HandleEffects() {
         // The floor of the class level that construction puts under the maximum stays.
         const int32_t maxHitPoints = m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS);
         m_derivedStats.Reload(m_baseStats);
+        m_derivedStats.ReloadMemorization(m_memorization);
         if (maxHitPoints > m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS))
             m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, maxHitPoints);
         ResetAIType();

@@ -272,6 +272,7 @@ int CGameSprite::Unmarshal(const uint8_t* data, int size, uint16_t facing) {
 
     ReadSpells(data, imageSize, identity);
     m_derivedStats.Reload(m_baseStats);
+    m_derivedStats.ReloadMemorization(m_memorization);
 
     const size_t effectSize =
         m_baseStats.m_effectVersion != 0 ? CGameEffectList::RECORD_SIZE : CGameEffectList::ITEM_EFFECT_SIZE;
@@ -296,6 +297,7 @@ int CGameSprite::Unmarshal(const uint8_t* data, int size, uint16_t facing) {
     m_bReading = 0;
     m_dialog = CResRef(identity.m_dialog);
     m_derivedStats.Reload(m_baseStats);
+    m_derivedStats.ReloadMemorization(m_memorization);
     m_tempStats = m_derivedStats;
     m_bonusStats.BonusInit();
     m_generalState = m_derivedStats.GetGeneralState();

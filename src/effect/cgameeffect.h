@@ -233,7 +233,8 @@ class CGameEffectBerserkStage2 : public CGameEffect {
 
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() override;
-    // Sets BERSERKSTAGE2 of the live statistics to 1. 1.
+    // Sets BERSERKSTAGE2 of the live statistics to 1 and has the creature look again whether
+    // its berserk is active (CGameSprite::CheckBerserkActive). 1.
     int ApplyEffect(CGameSprite* creature) override;
 };
 

@@ -102,7 +102,8 @@ int CGameEffectHeal::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr || m_param2 != 0 || (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0)
         return 1;
     const int32_t most = creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS);
-    const int32_t healed = std::min<int32_t>(creature->m_baseStats.m_hitPoints + m_param1, most);
+    // A full heal carries 0x7FFFFFFF: the sum is taken wide.
+    const int64_t healed = std::min<int64_t>(static_cast<int64_t>(creature->m_baseStats.m_hitPoints) + m_param1, most);
     if (healed > creature->m_baseStats.m_hitPoints) creature->m_baseStats.m_hitPoints = static_cast<int16_t>(healed);
     return 1;
 }
@@ -132,7 +133,9 @@ int CGameEffectImmunitySpell::ApplyEffect(CGameSprite* creature) {
 CGameEffect* CGameEffectBerserkStage2::Copy() { return new CGameEffectBerserkStage2(*this); }
 
 int CGameEffectBerserkStage2::ApplyEffect(CGameSprite* creature) {
-    if (creature != nullptr) creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BERSERKSTAGE2, 1);
+    if (creature == nullptr) return 1;
+    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BERSERKSTAGE2, 1);
+    creature->CheckBerserkActive();
     return 1;
 }
 

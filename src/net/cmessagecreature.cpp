@@ -91,6 +91,7 @@ void CMessageMakeGlobal::Run() {
 void CMessageVisualEffect::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr || m_kind != KIND_IMAGE) return;
+    creature->m_bInvisibilityShown = m_value != 0 ? 1 : 0;
     if (m_value != 0) {
         creature->m_generalState |= CGameSprite::STATE_INVISIBLE;
         creature->m_baseStats.m_generalState |= CGameSprite::STATE_INVISIBLE;

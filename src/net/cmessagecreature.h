@@ -152,7 +152,8 @@ class CMessageMakeGlobal : public CMessage {
 
 // Subtype 70 (BROADCAST): a visual change of a creature on every machine. Kind KIND_IMAGE
 // shows the creature (value 0: its invisible state bit 0x10 is cleared) or hides it (value 1:
-// set). Other kinds, and a target that is no creature, change nothing.
+// set), and records whether the invisibility visual is shown. Other kinds, and a target that is
+// no creature, change nothing.
 class CMessageVisualEffect : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 70;

@@ -1068,6 +1068,10 @@ class CRuleTables {
     static constexpr int16_t KITLIST_UNUSABLE = 6;
     static constexpr int16_t KITLIST_CLASS = 7;
     static constexpr int16_t KITLIST_KITIDS = 8;
+    // A kit list cell (KITLIST_UNUSABLE, KITLIST_KITIDS) of the kit list row, read as
+    // hexadecimal: the table's default value for a row or column outside the table (a row past
+    // the signed 32-bit range included), 0 for a cell that holds no hexadecimal number.
+    static uint32_t GetKitListValue(const C2DArray& kits, uint32_t row, int16_t column);
 
     static constexpr int16_t PICKXPBONUS = 0;
     static constexpr int16_t DISARMXPBONUS = 1;

@@ -209,3 +209,10 @@ CString CRuleTables::GetReputationString(unsigned short reputation) const {
 CString CRuleTables::GetReputationPowerString(unsigned short reputation) const {
     return reputation > 9 ? GOOD_POWER : BAD_POWER;
 }
+
+uint32_t CRuleTables::GetKitListValue(const C2DArray& kits, uint32_t row, int16_t column) {
+    // A row beyond the signed 32-bit range is negative as a table position: the default value.
+    const CString& cell =
+        row > INT32_MAX ? kits.m_defaultValue : kits.GetAtPoint(CPoint(column, static_cast<int>(row)));
+    return CRuleCell::Hexadecimal(cell);
+}

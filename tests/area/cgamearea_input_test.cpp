@@ -266,6 +266,8 @@ class AreaSelection : public AreaInput {
     CGameSprite* Member(const CPoint& point) {
         CGameSprite* creature = Make<CGameSprite>(point);
         creature->m_nVisibleCountdown = 4;
+        // Party members stand on the player's side, where orders can reach them.
+        creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
         m_game->m_characterPortraits[m_game->m_nCharacters++] = creature->m_id;
         return creature;
     }
@@ -392,6 +394,7 @@ TEST_F(AreaSelection, SelectingAcrossAreas) {
     m_game->m_gameAreas[1] = other;
     CGameSprite* here = Member(CPoint(100, 100));
     CGameSprite* there = Make<CGameSprite>();
+    there->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
     there->AddToArea(other, CPoint(50, 50), 0, CGameObject::LIST_FRONT);
     other->SortLists();
     m_game->m_characterPortraits[m_game->m_nCharacters++] = there->m_id;

@@ -385,14 +385,17 @@ TEST_F(Effects, BerserkQueuesAnEndlessBerserkUnlessAttackingAndKeepsIt) {
     Rebuild(sprite);
     ASSERT_EQ(QueuedIds(sprite), std::vector<int16_t>{CAIAction::BERSERK});
     EXPECT_EQ(sprite->m_queuedActions.GetHead()->m_int1, 0x7FFFFFFF);
-    EXPECT_EQ(sprite->m_bBerserkActive, 1);
+    EXPECT_EQ(sprite->m_bMoraleBerserk, 1);
     // Berserking already: the action stays, with nothing queued in front of it.
     sprite->SetCurrAction(*sprite->m_queuedActions.GetHead());
     sprite->ClearActions(0);
     Rebuild(sprite);
     EXPECT_TRUE(QueuedIds(sprite).empty());
-    // The state gone, the berserk action gives way.
+    // The state gone and the berserk no longer active, the berserk action gives way.
     sprite->m_timedEffects.DeleteAll();
+    Rebuild(sprite);
+    EXPECT_TRUE(QueuedIds(sprite).empty()) << "active berserk goes on without the state";
+    sprite->m_bMoraleBerserk = 0;
     Rebuild(sprite);
     EXPECT_EQ(QueuedIds(sprite), std::vector<int16_t>{CAIAction::NULL_ACTION.m_actionId});
 }
@@ -470,9 +473,24 @@ TEST_F(Effects, IntoxicationWearsOffInTheLastTenTicksOfEachHour) {
 }
 
 TEST_F(Effects, FatigueCostsLuckWithAnIconAndOneLine) {
+    auto fatiguedLines = [](const CGameSprite* sprite) {
+        int lines = 0;
+        for (POSITION pos = sprite->m_feedback.GetHeadPosition(); pos != nullptr;)
+            lines += sprite->m_feedback.GetNext(pos)->m_code == CGameSprite::FEEDBACK_FATIGUED ? 1 : 0;
+        return lines;
+    };
+    CGameSprite* quiet = Subject();
+    m_game->m_cGameSave.m_inputMode = CGameSprite::INPUT_MODE_QUIET_B;
+    quiet->m_baseStats.m_fatigue = 20;
+    Rebuild(quiet);
+    EXPECT_EQ(fatiguedLines(quiet), 0);
+    m_game->m_cGameSave.m_inputMode = 0;
+
     CGameSprite* sprite = Subject();
     sprite->m_baseStats.m_fatigue = 20;
     Rebuild(sprite);
+    Rebuild(sprite);
+    EXPECT_EQ(fatiguedLines(sprite), 1) << "said when the icon appears, not again";
     EXPECT_EQ(sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK), -2);
     EXPECT_TRUE(sprite->IsOnPortraitIconList(CGameSprite::PORTRAIT_ICON_FATIGUED));
     sprite->m_baseStats.m_fatigue = 0;
