@@ -3,13 +3,16 @@
 // destroys it. The written image must be whole by its own header, and, read again into a second
 // creature, must write back the same bytes (but for the stored instance, which is each
 // creature's own handle) unless the first image asked for its cursor item to be ignored.
-// A few items and a treasure table are served from memory so that the item paths run.
-#include "app/Quorin.h"
+// A few items and a treasure table are served from memory so that the item paths run. Then, in
+// a running game, the first creature goes through a few AI updates and effect passes (some with
+// its effects marked as changed, so they rebuild its statistics from what the image holds).
+#include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuResGame.h"
 #include "core/QuResText.h"
 #include "creature/objcreature.h"
+#include "game/vangame.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,12 +27,17 @@ volatile uint32_t g_sink;
 constexpr int TYPE_ITEM = 1005;
 constexpr int TYPE_2DA = 1012;
 
-class CFuzzQuorin : public CQuorin {
+class CFuzzQuorin : public CKorvanQuorin {
   public:
+    CFuzzQuorin() {
+        m_pObjectGame = new CVanGame();
+        m_pObjectGame->m_worldTimer.m_active = 1;
+        m_pObjectGame->m_worldTimer.m_gameTime = 5000;
+    }
     CRes* AllocResObject(int type) override {
         if (type == TYPE_ITEM) return new CResItem();
         if (type == TYPE_2DA) return new CResText();
-        return CQuorin::AllocResObject(type);
+        return CKorvanQuorin::AllocResObject(type);
     }
 };
 
@@ -103,8 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                CPoint(-1, -1), 0, 0);
     const std::string rewritten = Write(*again);
     if ((sprite->m_baseStats.m_flags & 0x20000) == 0 && rewritten != written) abort();
+
+    // A few updates of the creature's mind and of its effects; the pass never stays open.
+    for (int update = 0; update < 4; ++update) {
+        sprite->m_bEffectsChanged = update % 2 == 0 ? 1 : 0;
+        sprite->ProcessAI();
+        g_sink = g_sink + static_cast<uint32_t>(sprite->ProcessEffectList(1));
+        if (sprite->m_derivedStatsReady != 1) abort();
+    }
+    g_sink = g_sink + static_cast<uint32_t>(sprite->m_derivedStats.GetGeneralState() + sprite->m_baseStats.m_hitPoints);
     sprite.reset();
     again.reset();
+    // The messages the updates posted would only pile up.
+    quorin.m_cMessageHandler.ClearMessages();
     dimmResetForTests();
     return 0;
 }

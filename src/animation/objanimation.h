@@ -140,6 +140,13 @@ class CGameAnimationType {
     virtual void SetColorRange(int slot, uint8_t range) {
         if (slot >= 0 && slot < COLOR_COUNT) m_colorRanges[slot] = range;
     }
+    // Every colour slot from the one range.
+    virtual void SetColorRangeAll(uint8_t range) {
+        for (int slot = 0; slot < COLOR_COUNT; ++slot)
+            SetColorRange(slot, range);
+    }
+    // No tint any more.
+    virtual void ClearColorEffectsAll() { SetColorEffectAll(0, 0, 0); }
     // Whether the animation draws with the creature's colour ranges (false colours).
     virtual bool GetFalseColor() const { return m_bFalseColor; }
     uint8_t m_colorEffectType = 0;

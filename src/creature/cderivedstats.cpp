@@ -542,3 +542,25 @@ int CDerivedStats::GetCastingTime(int abilityCastingTime) const {
         return speed < abilityCastingTime ? speed : abilityCastingTime;
     }
 }
+
+CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus) {
+    for (short id = 1; id <= MAX_STAT_ID; ++id) {
+        // The fresh block's "no kit" and "no override" markers are no amounts.
+        if (id == OFFSET_KIT || id == OFFSET_CLASSSTRINGOVERRIDEMIXED || id == OFFSET_CLASSSTRINGOVERRIDELOWER)
+            continue;
+        const int32_t add = bonus.GetAtOffset(id);
+        if (add != 0)
+            SetAtOffset(id, static_cast<int32_t>(static_cast<uint32_t>(GetAtOffset(id)) + static_cast<uint32_t>(add)));
+    }
+    SetGeneralState(GetGeneralState() | bonus.GetGeneralState());
+    m_extState |= bonus.m_extState;
+    for (int word = 0; word < SPELL_STATES / 32; ++word)
+        m_spellStates[word] |= bonus.m_spellStates[word];
+    m_appliedColorRanges.insert(m_appliedColorRanges.end(), bonus.m_appliedColorRanges.begin(),
+                                bonus.m_appliedColorRanges.end());
+    m_spellImmunities.insert(m_spellImmunities.end(), bonus.m_spellImmunities.begin(), bonus.m_spellImmunities.end());
+    m_nBounceProtections += bonus.m_nBounceProtections;
+    m_nSpellProtections += bonus.m_nSpellProtections;
+    m_nSpellTraps += bonus.m_nSpellTraps;
+    return *this;
+}

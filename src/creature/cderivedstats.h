@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/QuUtil.h"
 #include "creature/ccreaturefileheader.h"
 #include "effect/ccontingencylist.h"
 #include "effect/cimmunitiesaitype.h"
@@ -281,6 +282,11 @@ class CDerivedStats {
     void Reload(const CCreatureFileHeader& base);
     // Resets the block to a fresh bonus block.
     void BonusInit() { *this = CDerivedStats(); }
+    // Adds a bonus block into this one: every statistic 1..202 by its sum (cut to the field's
+    // width), the state words and spell states by their union, the bonus block's list entries
+    // appended. The bonus block's KIT and class-name overrides, which a fresh block holds as
+    // "none", are not added.
+    CDerivedStats& operator+=(const CDerivedStats& bonus);
 
     // The stat block, little-endian, as it travels between machines.
     uint8_t m_statBlock[STAT_BLOCK_SIZE];
@@ -309,6 +315,16 @@ class CDerivedStats {
     uint32_t m_spellStates[SPELL_STATES / 32] = {};
     // The kinds of creatures that cannot find this one in their searches (effects fill it).
     CImmunitiesAIType m_cImmunitiesAIType;
+    // The spells (resource names) the creature is immune to.
+    std::vector<CResRef> m_spellImmunities;
+    // The spell protections in force, by how the creature shows them: entries that turn spells
+    // back (projectile, effect, level, school, secondary-type and spell bounces, decrementing
+    // school and secondary-type bounces, decrementing secondary-type immunity), entries that
+    // block spells (decrementing level, school, secondary-type and decrementing school
+    // immunities), and spell traps. Effects count their entries in while the block is rebuilt.
+    int32_t m_nBounceProtections = 0;
+    int32_t m_nSpellProtections = 0;
+    int32_t m_nSpellTraps = 0;
     // The contingencies and the sequencers the creature carries.
     CContingencyList m_contingencyList;
     CContingencyList m_sequencerList;

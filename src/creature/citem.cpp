@@ -8,6 +8,7 @@ namespace {
 constexpr size_t HEADER_UNIDENTIFIED_NAME = 0x08;
 constexpr size_t HEADER_USED_UP_ITEM = 0x10;
 constexpr size_t HEADER_GROUND_ICON = 0x44;
+constexpr size_t HEADER_WEIGHT = 0x4C;
 constexpr size_t RESREF_SIZE = 8;
 constexpr size_t HEADER_IDENTIFIED_NAME = 0x0C;
 constexpr size_t HEADER_FLAGS = 0x18;
@@ -72,6 +73,11 @@ uint16_t CItem::GetMaxUsageCount(int ability) const {
 void CItem::Recharge() {
     for (int ability = 0; ability < USE_COUNTS; ++ability)
         SetUsageCount(ability, GetMaxUsageCount(ability));
+}
+
+uint32_t CItem::GetWeight() const {
+    CByteReader header = Header(HEADER_WEIGHT);
+    return header.U32();
 }
 
 uint32_t CItem::GetFlagsFile() const {

@@ -316,11 +316,6 @@ class CGameSprite : public CGameAIBase {
     void UnmarshalStrRefs();
 
     // -- What the creature rules, combat and effects give the creature file for now.
-    // Rebuilds the derived statistics from the base statistics and marks them complete; a
-    // creature that stands in an area then has its effects applied (those that finish leave
-    // their lists), and while game time runs its persistent effects advance one tick. 1, the
-    // pass ran.
-    int ProcessEffectList(int);
     // Appends a known spell of that name and level (0-based) to a list of a book.
     void AddKnownSpell(const CResRef& name, int level, CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>& list,
                        uint16_t book);
@@ -592,7 +587,6 @@ class CGameSprite : public CGameAIBase {
     // Takes the effect (owned from now on) to the timed list (EFFECT_LIST_TIMED) or the
     // equipped list (EFFECT_LIST_EQUIPED); any other list deletes it. Processing the effects
     // arrives with the effect framework.
-    void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
     // The equipping effects of every item in use, the worn slots 0..9 and the selected weapon,
     // removed or applied again (the creature takes on another's looks in between).
     void UnequipAll(int);
@@ -1759,10 +1753,98 @@ class CGameSprite : public CGameAIBase {
     // compressed); engines that end are deleted. Queries of the statistics read the copy kept
     // from the last pass meanwhile. Returns 1.
     int HandlePersistantEffects(int ticks);
-    // Applies the effects of the timed and equipped lists; the ones that finish leave their
-    // list and are deleted.
-    void ApplyEffects();
     // ==== End of persistent effects. ====
+
+    // ==== The effect pass (objcreature_effects.cpp). ====
+    // Spells, items and conditions never edit the statistics in place: each is an effect on the
+    // timed or the equipped list, and the pass rebuilds m_derivedStats from m_baseStats by
+    // resolving both lists, then follows what changed (speed, encumbrance, panic, berserk,
+    // colours, glows, regeneration, intoxication, fatigue, peers).
+    static constexpr uint32_t WEIGHT_SLOWED = 120; // percent of the allowance that slows
+    static constexpr int32_t MAX_PENDING_PASSES = 5;
+    static constexpr uint32_t STATE_FROZEN = 0x40;
+    static constexpr uint32_t STATE_BLURRED = 0x20000000;
+    static constexpr uint32_t STATE_MIRROR_IMAGES = 0x40000000;
+    static constexpr int32_t PORTRAIT_ICON_INTOXICATED = 5;
+    static constexpr int32_t PORTRAIT_ICON_FATIGUED = 39;
+    // Input modes in which the fatigue line stays quiet, and the one in which weight does not
+    // slow or stop a party member.
+    static constexpr uint32_t INPUT_MODE_QUIET_A = 386;
+    static constexpr uint32_t INPUT_MODE_QUIET_B = 1282;
+    static constexpr uint32_t INPUT_MODE_NO_ENCUMBRANCE = 65902;
+    static constexpr uint32_t INPUT_MODE_QUIET_C = 196974;
+
+    // Takes ownership of effect and screens it: nothing for a creature whose identity is still
+    // NOT_SPRITE; the seven-eyes protection may replace it (CheckSevenEyes); CGameEffect::CheckAdd
+    // with the stored rolls decides, a refused effect being deleted unless force is set (then it
+    // gets OnAdd and DisplayString here). With resolve the effect is resolved at once (the
+    // previous block a copy of the live one first); one done by that is deleted without being
+    // listed, and a change of the AI-type immunities is sent to peers. Placement: list
+    // EFFECT_LIST_TIMED puts an effect of timing EQUIPED on the equipped list, otherwise on the
+    // timed list, where a dead creature (base state 0x800) takes only opcode 187 and deletes the
+    // rest; any other list puts it on the equipped list, at its head for param2 0x200 or opcode
+    // 42 with param2 0. Paused with resolve, the pass runs at once so the change shows.
+    void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
+    // The effect pass. 0 when another machine processes the creature (multiplayer); 1 when
+    // called while a pass of this creature runs (one more cycle is queued); otherwise 1, or the
+    // result of the last rebuild (HandleEffects) when one ran. A cycle works only on the
+    // creature's slot (AI update counter modulo 15 against its id modulo 15), or when the
+    // effects changed or a rebuild is forced; it draws the nine stored rolls anew and rebuilds
+    // when an effect is due, the encumbrance is wrong, or the effects changed. With
+    // checkSpellLoss the spell memory is checked at the end.
+    int ProcessEffectList(int checkSpellLoss);
+    // Rebuilds the live statistics: Reload from the base block, ResetAIType, the bonus block
+    // cleared, the equipped then the timed list resolved, the bonus added; again from the start
+    // while a list asks for another pass. 1 when both lists resolved to the end in the last
+    // cycle.
+    int HandleEffects();
+    // Whether an effect may take hold now: never a death (opcode 13) while MINHITPOINTS of the
+    // active statistics is above 0; on an imprisoned creature only freedom (opcode 212). 1 or 0.
+    int CheckEffect(CGameEffect* effect);
+    // 1 when an effect of the timed list, or else of the equipped list, is due now
+    // (CGameEffectList::CheckEffects).
+    int CheckEffects();
+    // When a row of the seven-eyes table protects the creature from the effect: the row's line
+    // is shown, the eyes of that row (opcode 335 with that param2) leave both lists, and effect
+    // is deleted and replaced by a spell immunity (opcode 206) to its source resource.
+    void CheckSevenEyes(CGameEffect*& effect);
+    // The weight the creature carries: every item's file weight, a stack's times its count.
+    uint32_t GetCarriedWeight() const;
+
+    // Attaches a state overlay (a protection glow) for as long as the effects keep attaching it:
+    // every rebuild starts without them. One of each name.
+    void AddVVC(const CResRef& name);
+    std::vector<CResRef> m_stateOverlays;
+
+    int16_t m_nPendingPasses = 0;        // cycles requested while a pass ran
+    int32_t m_bForceRebuild = 0;         // rebuild at the next pass; cleared by CheckStatsChange
+    int32_t m_bCheckAnimation = 0;       // compare the animation with the base animation id
+    int32_t m_bColorEffectsChanged = 0;  // the tints are to be cleared and set again
+    int32_t m_bColorRangesChanged = 0;   // the colour ranges are to be set again
+    int32_t m_bAppearanceReset = 0;      // peers are to reset the creature's colours
+    uint32_t m_lastRegenerationTime = 0; // world time of the last regenerated hit point
+    uint32_t m_lastCarriedWeight = 0;    // what the last pass saw carried (party members)
+    int32_t m_bFrozenByTimeStop = 0;     // a time stop froze the creature
+    int32_t m_bSnapshotValid = 0;        // a rebuild has taken the previous values below
+    uint8_t m_previousMoveScale = 0;     // move scale at the end of the last pass
+    uint32_t m_previousState = 0;        // live state word at the end of the last pass
+    int32_t m_bFirstPassDone = 0;        // a rebuild has run
+    int32_t m_nSentColorRanges = 0;      // colour entries last sent to peers
+
+  private:
+    // One cycle of the pass: regeneration, the dice, the party member's lore and weight, and the
+    // rebuild when one is due. result takes the rebuild's result.
+    void RunEffectCycle(int& result, bool& immunitiesChanged);
+    // The rebuild and the reactions to what changed; HandleEffects' result.
+    int Rebuild(bool& immunitiesChanged);
+    void ApplyIntoxicationAndFatigue(bool wasFatigued);
+    // A new animation object for the base animation id, in the same place and pose.
+    void ChangeToBaseAnimation();
+    // The weight that may be carried without slowing down (STRMOD plus STRMODEX).
+    uint32_t WeightAllowance() const;
+
+  public:
+    // ==== End of the effect pass. ====
 
     // ==== Quick buttons (objcreature_quick.cpp). ====
     // The action bar's quick weapons, spells and items as buttons, rebuilt from the stored slots,

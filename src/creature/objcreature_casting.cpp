@@ -91,16 +91,6 @@ void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& po
         FireSpellPoint(spell->GetResRef(), point, 0, 0xFFFFFFFF, &surge, 1, 1);
 }
 
-void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int, int) {
-    if (effect == nullptr) return;
-    if (list == EFFECT_LIST_TIMED)
-        m_timedEffects.AddTail(effect);
-    else if (list == EFFECT_LIST_EQUIPED)
-        m_equippedEffects.AddTail(effect);
-    else
-        delete effect;
-}
-
 namespace {
 
 // The slots whose items are in use: the worn slots and the selected weapon.

@@ -214,7 +214,7 @@ void CGameSprite::LongRest() {
         CheckIfVisible();
     }
     if (m_baseStats.m_hitPoints != GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS)) {
-        auto* heal = new CGameEffect();
+        auto* heal = new CGameEffectHeal();
         std::memcpy(heal->m_version, "EFF V2.0", 8);
         heal->m_opcode = HEAL_OPCODE;
         heal->m_probabilityUpper = 100;

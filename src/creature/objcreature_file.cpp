@@ -301,26 +301,10 @@ int CGameSprite::Unmarshal(const uint8_t* data, int size, uint16_t facing) {
     m_tempStats = m_derivedStats;
     m_bonusStats.BonusInit();
     m_generalState = m_derivedStats.GetGeneralState();
-    return ProcessEffectList(1);
-}
-
-int CGameSprite::ProcessEffectList(int) {
-    m_tempStats = m_derivedStats;
-    m_derivedStatsReady = 0;
-    const int32_t maxHitPoints = m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS);
-    m_derivedStats.Reload(m_baseStats);
-    m_derivedStats.ReloadMemorization(m_memorization);
-    // The floor of the class level that construction puts under the maximum stays.
-    if (maxHitPoints > m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS))
-        m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, maxHitPoints);
-    m_derivedStatsReady = 1;
-    m_generalState = m_derivedStats.GetGeneralState();
-    // A creature still being read has no area yet: its reader places it, and its first pass
-    // there applies the effects (a jump saved with a creature on its way goes on from there).
-    if (m_pArea != nullptr) ApplyEffects();
-    const CVanGame* game = Game();
-    if (game != nullptr && game->m_worldTimer.m_active != 0) HandlePersistantEffects(1);
-    return 1;
+    const int result = ProcessEffectList(1);
+    // The effects read with the creature are resolved by its first full pass, in its area.
+    m_bEffectsChanged = 1;
+    return result;
 }
 
 void CGameSprite::Marshal(uint8_t** data, int* size, uint16_t* facing, uint8_t forSave) {

@@ -106,10 +106,29 @@ CGameEffect* CGameEffect::Copy() { return new CGameEffect(*this); }
 int CGameEffect::ApplyEffect(CGameSprite*) { return 1; }
 
 CGameEffect* CGameEffect::FromRecord(const CGameEffectBase& record) {
-    CGameEffect* effect =
-        record.m_opcode == CGameEffectJumpToArea::OPCODE ? new CGameEffectJumpToArea() : new CGameEffect();
+    CGameEffect* effect = NewOfOpcode(record.m_opcode, nullptr, CPoint(-1, -1), -1, CPoint(-1, -1), 0);
     *static_cast<CGameEffectBase*>(effect) = record;
     return effect;
+}
+
+CGameEffect* CGameEffect::NewOfOpcode(int32_t opcode, const Item_effect_st* block, const CPoint& sourcePoint,
+                                      int sourceId, const CPoint& targetPoint, int usesDice) {
+    switch (opcode) {
+    case CGameEffectHeal::OPCODE:
+        return new CGameEffectHeal(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectJumpToArea::OPCODE:
+        return new CGameEffectJumpToArea(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectSetLocalVariable::OPCODE:
+        return new CGameEffectSetLocalVariable(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectImmunitySpell::OPCODE:
+        return new CGameEffectImmunitySpell(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectBerserkStage2::OPCODE:
+        return new CGameEffectBerserkStage2(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectSevenEyes::OPCODE:
+        return new CGameEffectSevenEyes(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    default:
+        return new CGameEffect(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    }
 }
 
 int CGameEffect::UsesDice() const { return OpcodeUsesDice(m_opcode, m_param2) ? 1 : 0; }
@@ -154,9 +173,7 @@ CGameEffect* CGameEffect::DecodeEffect(Item_effect_st* block, const CPoint& sour
     const bool dice =
         OpcodeUsesDice(Field(block, ITEM_EFFECT_OPCODE).U16(), static_cast<int32_t>(U32At(block, ITEM_EFFECT_PARAM2)));
     const int32_t opcode = Field(block, ITEM_EFFECT_OPCODE).U16();
-    CGameEffect* effect = opcode == CGameEffectJumpToArea::OPCODE
-                              ? new CGameEffectJumpToArea(block, sourcePoint, sourceId, targetPoint, dice ? 1 : 0, -1)
-                              : new CGameEffect(block, sourcePoint, sourceId, targetPoint, dice ? 1 : 0, -1);
+    CGameEffect* effect = NewOfOpcode(opcode, block, sourcePoint, sourceId, targetPoint, dice ? 1 : 0);
     effect->m_targetId = targetId;
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     effect->m_creationTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;

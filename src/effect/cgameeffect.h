@@ -112,6 +112,32 @@ class CGameEffect : public CGameEffectBase {
     // Applies the effect to the creature it is on; 1 when it took hold. An opcode without a class
     // of its own changes nothing when applied.
     virtual int ApplyEffect(CGameSprite* creature);
+    // One resolution during a rebuild of the creature's statistics: an expiring effect (timing
+    // EXPIRE or a started delay) whose time has come is done without applying; any other is
+    // applied. The result of the application (1 for an expired effect): a list stops resolving
+    // after the first 0.
+    virtual int ResolveEffect(CGameSprite* creature);
+    // Add-time work of the opcode once CheckAdd accepted the effect (or a forced add), and its
+    // line for the player; the work on leaving a list. Opcodes that have any override these;
+    // the plain effect has none.
+    virtual void OnAdd(CGameSprite* creature);
+    virtual void DisplayString(CGameSprite* creature);
+    virtual void OnRemove(CGameSprite* creature);
+    // Whether the effect takes hold on the creature, with the creature's stored rolls (five
+    // saving throws 1..20 in the order death, wands, polymorph, breath, spell; the resistance and
+    // the probability roll 0..99). In order: the probability window (inclusive, m_probabilityLower
+    // to m_probabilityUpper), CGameSprite::CheckEffect, the saving throw (CheckSave). On
+    // acceptance an effect of timing 0, 1, 2, 9, 10 or EXPIRE has had OnAdd and DisplayString.
+    // 1 accepted, 0 refused; the caller keeps the effect either way. A null creature refuses.
+    int CheckAdd(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
+                 uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll, uint8_t& probabilityRoll);
+    // The magic resistance and saving throw: 0 when the effect is stopped. A dispellable effect
+    // (flag 0x1) not ignoring resistance (flag 0x2) is resisted when the resistance roll is below
+    // the creature's RESISTMAGIC. Of the saves named by the low five bits of m_saveType the one
+    // with the lowest statistic counts (death, wands, polymorph, breath, spell on ties); the
+    // effect is saved against when its roll plus m_saveBonus reaches that statistic.
+    virtual int CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
+                          uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll);
     // Whether the record's dice words are dice (else a level range): by opcode, as the factory
     // decides.
     virtual int UsesDice() const;
@@ -142,6 +168,9 @@ class CGameEffect : public CGameEffectBase {
 
   private:
     void SetRecordDefaults();
+    // A new effect of the opcode's class made from the block (null: the defaults).
+    static CGameEffect* NewOfOpcode(int32_t opcode, const Item_effect_st* block, const CPoint& sourcePoint,
+                                    int sourceId, const CPoint& targetPoint, int usesDice);
 };
 
 // Jump to area (opcode 186): moves its creature to the area named by its resource, at its source
@@ -156,6 +185,70 @@ class CGameEffectJumpToArea : public CGameEffect {
     // Jumps the creature (CGameSprite::JumpToArea, the target point as where it leaves from);
     // the effect is done once the creature stands in the named area, and otherwise tries again
     // on its next application. Always 1.
+    int ApplyEffect(CGameSprite* creature) override;
+};
+
+// Heal (opcode 17): with second parameter 0 raises the creature's current hit points by the
+// first parameter, never above its maximum; done at once. Regeneration makes these.
+class CGameEffectHeal : public CGameEffect {
+  public:
+    static constexpr int32_t OPCODE = 17;
+
+    using CGameEffect::CGameEffect;
+    CGameEffect* Copy() override;
+    // Heals (second parameter 0 only; other modes heal nothing) and is done. 1. A dead
+    // creature is not healed.
+    int ApplyEffect(CGameSprite* creature) override;
+};
+
+// Set local variable (opcode 187): the creature's local variable named by the record's variable
+// name becomes the first parameter; done at once. The one effect a dead creature still takes.
+class CGameEffectSetLocalVariable : public CGameEffect {
+  public:
+    static constexpr int32_t OPCODE = 187;
+
+    using CGameEffect::CGameEffect;
+    CGameEffect* Copy() override;
+    // Sets the variable (an empty name sets nothing) and is done. 1.
+    int ApplyEffect(CGameSprite* creature) override;
+};
+
+// Immunity to a spell (opcode 206): while it lasts, the creature's statistics list its resource
+// among the spells it is immune to.
+class CGameEffectImmunitySpell : public CGameEffect {
+  public:
+    static constexpr int32_t OPCODE = 206;
+
+    using CGameEffect::CGameEffect;
+    CGameEffect* Copy() override;
+    // Adds the resource to the live statistics' spell immunities. 1.
+    int ApplyEffect(CGameSprite* creature) override;
+};
+
+// Berserk, second stage (opcode 247): while it lasts the creature's BERSERKSTAGE2 statistic is
+// 1, so the first stage does not start it again.
+class CGameEffectBerserkStage2 : public CGameEffect {
+  public:
+    static constexpr int32_t OPCODE = 247;
+
+    using CGameEffect::CGameEffect;
+    CGameEffect* Copy() override;
+    // Sets BERSERKSTAGE2 of the live statistics to 1 and has the creature look again whether
+    // its berserk is active (CGameSprite::CheckBerserkActive). 1.
+    int ApplyEffect(CGameSprite* creature) override;
+};
+
+// Seven eyes (opcode 335): one protective eye, the row of the seven-eyes table named by the
+// second parameter. While it lasts the creature has that row's spell state; the eye is used up
+// (the effect removed) when the row stops an effect.
+class CGameEffectSevenEyes : public CGameEffect {
+  public:
+    static constexpr int32_t OPCODE = 335;
+
+    using CGameEffect::CGameEffect;
+    CGameEffect* Copy() override;
+    // Sets the row's spell state on the live statistics (nothing without a game or for a state
+    // outside 0..255). 1.
     int ApplyEffect(CGameSprite* creature) override;
 };
 

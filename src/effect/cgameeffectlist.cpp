@@ -1,9 +1,11 @@
 #include "effect/cgameeffectlist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
 #include "core/ByteReader.h"
+#include "creature/objcreature.h"
 
 static_assert(std::is_trivially_copyable_v<CGameEffectBase>, "effect records are copied as bytes");
 
@@ -108,4 +110,71 @@ bool CGameEffectList::HasEffectFromSourceRes(const CResRef& source) const {
         if (GetNext(pos)->m_sourceRes == source) return true;
     }
     return false;
+}
+
+int CGameEffectList::RemoveAllOfType(CGameSprite* creature, int32_t opcode, int32_t param2) {
+    int removed = 0;
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CGameEffect* effect = GetNext(pos);
+        if (effect->m_opcode != opcode || (param2 != -1 && effect->m_param2 != param2)) continue;
+        RemoveAt(at);
+        effect->OnRemove(creature);
+        delete effect;
+        ++removed;
+    }
+    return removed;
+}
+
+bool CGameEffectList::HandleList(CGameSprite* creature) {
+    // An imprisoned creature keeps only what can free it or counts while it is away.
+    const bool imprisoned = creature != nullptr && creature->m_activeImprisonment == 0;
+    bool all = true;
+    int32_t repass = 0;
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        const POSITION at = pos;
+        CGameEffect* effect = GetNext(pos);
+        if (all && (!imprisoned || effect->m_opcode == 212 || effect->m_opcode == 213 || effect->m_opcode == 233)) {
+            if (effect->ResolveEffect(creature) == 0) all = false;
+            if (effect->m_forceRepass != 0) repass = 1;
+        }
+        if (effect->m_done == 0) continue;
+        RemoveAt(at);
+        effect->OnRemove(creature);
+        delete effect;
+    }
+    m_repass = repass;
+    return all;
+}
+
+int CGameEffectList::CheckEffects(uint32_t now) {
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        CGameEffect* effect = GetNext(pos);
+        switch (effect->m_timing) {
+        case CGameEffect::EFFECTTYPE_TIME: {
+            // Durations are game seconds; the cap keeps seconds x 15 inside 32 bits.
+            const uint32_t seconds = std::min<uint32_t>(static_cast<uint32_t>(effect->m_duration), 0x8888888u);
+            effect->m_timing = CGameEffect::EFFECTTYPE_EXPIRE;
+            effect->m_duration = static_cast<int32_t>(seconds * 15 + now);
+            break;
+        }
+        case CGameEffect::EFFECTTYPE_TIMEPRECISE:
+            effect->m_timing = CGameEffect::EFFECTTYPE_EXPIRE;
+            effect->m_duration = static_cast<int32_t>(static_cast<uint32_t>(effect->m_duration) + now);
+            break;
+        default:
+            break;
+        }
+        switch (effect->m_timing) {
+        case CGameEffect::EFFECTTYPE_STARTEDDELAYTIME:
+        case CGameEffect::EFFECTTYPE_STARTEDDELAYPERMANENT:
+        case CGameEffect::EFFECTTYPE_STARTEDDELAYEQUIPED:
+        case CGameEffect::EFFECTTYPE_EXPIRE:
+            if (static_cast<uint32_t>(effect->m_duration) <= now) return 1;
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
 }

@@ -41,6 +41,25 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     bool Remove(CGameEffect* effect, CGameSprite*, int);
     // Removes and deletes every effect of that opcode; how many went.
     int RemoveAllOfType(int32_t opcode);
+    // The same for effects of that opcode whose second parameter is param2 (-1: any), each
+    // given its OnRemove on the creature before it goes; how many went.
+    int RemoveAllOfType(CGameSprite* creature, int32_t opcode, int32_t param2);
+
+    // Resolves the effects in list order onto the creature (an imprisoned creature, one whose
+    // not-imprisoned presence flag is clear, only opcodes 212, 213 and 233); after the first
+    // resolution that answers 0 none further is resolved. Every finished effect (done) leaves
+    // the list, gets OnRemove and is deleted. m_repass becomes whether any resolved effect asks
+    // for the rebuild to run again (m_forceRepass). True when every resolution answered 1.
+    bool HandleList(CGameSprite* creature);
+    // Whether an effect is due at world time now: first every timed effect (timing TIME)
+    // becomes an expiring one, its expiry min(duration, 0x8888888) x 15 + now, and every
+    // precise one (TIMEPRECISE) one expiring at duration + now; then 1 for the first effect of
+    // timing 6, 7, 8 or EXPIRE whose expiry (duration) is not after now. The walk ends there,
+    // so effects behind it are turned on a later call. 0 when none is due. Allocates nothing.
+    int CheckEffects(uint32_t now);
+
+    // Set by HandleList when an effect asked for another rebuild.
+    int32_t m_repass = 0;
     // Removes and deletes every effect whose source resource is source (case ignored, as
     // resource names are); how many went.
     int RemoveAllEffectsFromSourceRes(const CResRef& source);

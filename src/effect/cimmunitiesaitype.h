@@ -26,6 +26,15 @@ class CImmunitiesAIType {
         return false;
     }
 
+    // Same entries in the same order (identity fields and instance compared).
+    bool operator==(const CImmunitiesAIType& other) const {
+        if (m_entries.size() != other.m_entries.size()) return false;
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (!m_entries[i].Equal(other.m_entries[i])) return false;
+        return true;
+    }
+    bool operator!=(const CImmunitiesAIType& other) const { return !(*this == other); }
+
   private:
     std::vector<CAIObjectType> m_entries;
 };

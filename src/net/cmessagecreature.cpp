@@ -185,6 +185,22 @@ void CMessageDropPath::Run() {
     creature->m_bSpriteUpdateOwed = 1;
 }
 
+void CMessageUpdateImmunities::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    // The machine that ran the pass already holds the list.
+    if (creature == nullptr || creature->m_derivedStats.m_cImmunitiesAIType == m_immunities) return;
+    creature->m_derivedStats.m_cImmunitiesAIType = m_immunities;
+}
+
+void CMessageSetAISpeed::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    if (m_speed != CGameObject::AI_SPEED_HASTED && m_speed != CGameObject::AI_SPEED_NORMAL &&
+        m_speed != CGameObject::AI_SPEED_SLOWED)
+        return;
+    creature->m_AISpeed = m_speed;
+}
+
 void CMessageStopEscapeArea::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->m_bEscapingArea = 0;

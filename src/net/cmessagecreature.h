@@ -10,6 +10,7 @@
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/strcore.h"
+#include "effect/cimmunitiesaitype.h"
 #include "net/cmessage.h"
 #include "script/caiobjecttype.h"
 
@@ -292,6 +293,30 @@ class CMessageDropPath : public CMessage {
     CMessageDropPath(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
     int16_t GetCommType() const override { return BROADCAST; }
     void Run() override;
+};
+
+// BROADCAST: the kinds of creatures whose searches cannot find the creature, as its effect pass
+// left them; machines that do not run its pass take the list into its live statistics.
+class CMessageUpdateImmunities : public CMessage {
+  public:
+    CMessageUpdateImmunities(const CImmunitiesAIType& immunities, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_immunities(immunities) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    void Run() override;
+
+    CImmunitiesAIType m_immunities;
+};
+
+// BROADCAST: the creature's AI speed (CGameObject::AI_SPEED_HASTED, _NORMAL or _SLOWED; any
+// other value is ignored).
+class CMessageSetAISpeed : public CMessage {
+  public:
+    CMessageSetAISpeed(uint8_t speed, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_speed(speed) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    void Run() override;
+
+    uint8_t m_speed;
 };
 
 // BROADCAST_OTHERS: the name of the area a global creature belongs to (empty once it has left

@@ -508,6 +508,9 @@ class CRuleTables {
     // row visited.
     int SevenEyesImmunity(CGameSprite* creature, unsigned int opcode, unsigned int parameter2, const CString& source,
                           int& message) const;
+    // The spell state a row of SEVEN_EYES gives (its first column as a decimal number; the
+    // table's default value, read so, outside it).
+    int SevenEyesState(int row) const;
 
     // Companion files, expansion tables and start equipment (cruletables_companions.cpp). The
     // expansion variants ("25" columns and tables) answer while the game's expansion flag

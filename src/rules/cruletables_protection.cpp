@@ -263,3 +263,5 @@ int CRuleTables::SevenEyesImmunity(CGameSprite* creature, unsigned int opcode, u
     }
     return -1;
 }
+
+int CRuleTables::SevenEyesState(int row) const { return m_sevenEyes.GetAtLong(CPoint(SEVEN_EYES_COLUMN_STATE, row)); }

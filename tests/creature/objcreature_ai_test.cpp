@@ -164,6 +164,7 @@ TEST_F(CreatureAI, ADeadCreatureWithoutAnAreaStillHasItsEffectsProcessed) {
         creature->m_baseStats.m_generalState = CGameSprite::STATE_DEAD;
         creature->m_generalState = CGameSprite::STATE_DEAD;
         creature->m_baseStats.m_maxHitPointsBase = 40;
+        creature->m_bEffectsChanged = 1;
         EXPECT_EQ(creature->CheckForDead(), creature == &loose ? 1 : 0) << "its AI process ends there";
     }
     EXPECT_EQ(loose.m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS), 40);
@@ -197,7 +198,8 @@ TEST_F(CreatureAI, ADeadCreatureTwitchesOnceAndCountsItsOwedEffectPassesDown) {
         counted.m_nDeadEffectTicks = c.ticks;
         counted.CheckForDead();
         EXPECT_EQ(counted.m_nDeadEffectTicks, c.after) << c.ticks << c.dead;
-        EXPECT_EQ(counted.m_bEffectsChanged, c.changed) << c.ticks << c.dead;
+        // An owed pass marks the effects as changed, so the pass it runs rebuilds them.
+        EXPECT_EQ(counted.m_bFirstPassDone, c.changed) << c.ticks << c.dead;
     }
 }
 
@@ -311,6 +313,8 @@ class CreatureProcess : public CSpriteWorldTest {
     CActingCreature* Member() {
         auto* creature = Creature<CActingCreature>(CPoint(20, 20), PC);
         JoinParty(creature);
+        // Hasted by its state, which the effect pass turns into its AI speed.
+        creature->m_baseStats.m_generalState |= CGameSprite::STATE_HASTED;
         creature->m_AISpeed = CGameObject::AI_SPEED_HASTED;
         return creature;
     }

@@ -146,6 +146,9 @@ TEST_F(CreatureCompress, ALongRestSendsACreatureHomeAndHealsIt) {
     CGameSprite* creature = Settled(CPoint(40, 40));
     creature->m_destination = Centre(CPoint(10, 10));
     creature->m_baseStats.m_hitPoints = 5;
+    creature->m_baseStats.m_maxHitPointsBase = 30;
+    creature->m_bEffectsChanged = 1;
+    creature->ProcessEffectList(0);
     DropMessages();
     EXPECT_TRUE(creature->CompressTime(36000)); // a rest's length is not more than a rest
     EXPECT_EQ(creature->m_pos, Centre(CPoint(40, 40)));
@@ -159,6 +162,9 @@ TEST_F(CreatureCompress, ALongRestSendsACreatureHomeAndHealsIt) {
     EXPECT_EQ(heals[0]->m_effect->m_opcode, 17);
     EXPECT_EQ(heals[0]->m_effect->m_param1, 0x7FFFFFFF);
     EXPECT_EQ(heals[0]->m_effect->m_probabilityUpper, 100);
+    // Carried out, the heal fills the hit points up to the maximum and no further.
+    Pump();
+    EXPECT_EQ(creature->m_baseStats.m_hitPoints, 30);
 }
 
 TEST_F(CreatureCompress, TheScheduleTakesACreatureOffTheMapAndBack) {
@@ -184,7 +190,9 @@ class CreatureCompressParty : public CreatureCompress {
         for (CGameSprite* creature : {m_leader, m_member}) {
             creature->m_bGlobal = 1;
             // Party members stand on the player's side, where orders can reach them.
-            creature->m_typeAI.m_enemyAlly = PC;
+            // (all three identities: the effect pass restores the current one from the start one).
+            for (CAIObjectType* type : {&creature->m_typeAI, &creature->m_liveTypeAI, &creature->m_startTypeAI})
+                type->m_enemyAlly = PC;
             JoinParty(creature);
         }
         m_leader->m_nNewDirection = CGameSprite::DIR_S;

@@ -492,6 +492,7 @@ TEST_F(CreatureControl, AWizardKeepsEntriesBeyondItsCapacityButCannotCastThem) {
     CCreatureFileMemorizedSpellLevel record{};
     record.m_count = 3;
     creature.m_memorization[CGameSprite::SpellLevelIndex(MAGE_BOOK, 2)] = new CCreatureFileMemorizedSpellLevel(record);
+    creature.m_bEffectsChanged = 1;
     creature.ProcessEffectList(0);
     EXPECT_EQ(creature.GetMageCapacity(2), 3);
     EXPECT_EQ(creature.GetMageCapacity(3), 0) << "a missing record holds nothing";

@@ -255,10 +255,12 @@ TEST_F(CreatureDriver, TheRunningUpdateExecutesTheActionAndTheInstantsBehindIt) 
 
     // A petrified creature runs only instant actions.
     creature->m_baseStats.m_generalState |= CGameSprite::STATE_PETRIFIED;
+    creature->m_bEffectsChanged = 1;
     const int16_t ticks = creature->m_actionTickCount;
     creature->ProcessAI();
     EXPECT_EQ(creature->m_actionTickCount, ticks);
     creature->m_baseStats.m_generalState &= ~CGameSprite::STATE_PETRIFIED;
+    creature->m_bEffectsChanged = 1;
     creature->ProcessAI();
     EXPECT_EQ(creature->m_actionTickCount, ticks + 1);
 }

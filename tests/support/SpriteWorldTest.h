@@ -52,7 +52,10 @@ class CSpriteWorldTest : public CWorldTest {
         delete sprite->m_animation;
         sprite->m_animation =
             new CTestAnimation(looks.moveScale, looks.pathSmooth, looks.personalSpace, looks.listType);
-        sprite->m_typeAI.m_enemyAlly = enemyAlly;
+        // As a creature file would: the rebuilds of its statistics restore the current identity
+        // from the start one.
+        for (CAIObjectType* type : {&sprite->m_typeAI, &sprite->m_liveTypeAI, &sprite->m_startTypeAI})
+            type->m_enemyAlly = enemyAlly;
         // Entering the area put the footprint down with the flag the creature had then.
         sprite->RemoveObjectSearch();
         sprite->m_bBumpable = sprite->CheckBumpable();

@@ -1,0 +1,182 @@
+// The creature effect pass. EffectRebuild: one creature holding 70 effects (60 timed, 10
+// equipped) rebuilds its statistics; reference: copying its 70 effect records. CheapPass: the
+// pass of 200 creatures on a tick that is none of their slots, with nothing changed, as most
+// creatures meet it on most ticks; reference: reading the 200 state words. Both report their
+// time as a share of the 33 ms frame. The rebuild fails unless it resolved every effect; the
+// cheap pass fails if it allocated anything or did any rebuild.
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+
+#include "BenchRatio.h"
+#include "TextResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+} // namespace
+
+// Every allocation of the program is counted, so the cheap pass can show it makes none.
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+constexpr int EFFECTS = 70;
+constexpr int EQUIPPED = 10;
+constexpr int CREATURES = 200;
+
+// An effect that counts its resolutions, as a stat modifier would touch the statistics.
+class CCountedEffect : public CGameEffect {
+  public:
+    int ApplyEffect(CGameSprite* creature) override {
+        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LUCK,
+                                             creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK) + 1);
+        ++s_resolutions;
+        return 1;
+    }
+    static inline long s_resolutions = 0;
+};
+
+class CEffectWorld {
+  public:
+    CEffectWorld() {
+        m_app.m_pObjectGame = new CVanGame();
+        m_game = m_app.m_pObjectGame;
+        m_game->m_worldTimer.m_active = 1;
+        m_game->m_worldTimer.m_gameTime = 1000;
+    }
+    ~CEffectWorld() { CGameObjectArray::Clean(); }
+
+    // A creature with an identity of its own, its first pass done.
+    CGameSprite* Creature() {
+        auto* sprite = new CGameSprite();
+        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
+        sprite->m_typeAI.m_enemyAlly = 128;
+        sprite->m_typeAI.m_instance = sprite->m_id;
+        sprite->m_startTypeAI.Set(sprite->m_typeAI);
+        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
+        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
+        sprite->m_bEffectsChanged = 1;
+        sprite->ProcessEffectList(0);
+        return sprite;
+    }
+
+    CTextResources m_resources;
+    CKorvanQuorin m_app;
+    CVanGame* m_game = nullptr;
+};
+
+void EffectRebuild(benchmark::State& state) {
+    CEffectWorld world;
+    CGameSprite* sprite = world.Creature();
+    for (int i = 0; i < EFFECTS; ++i) {
+        auto* effect = new CCountedEffect();
+        effect->m_opcode = 1000 + i;
+        effect->m_timing = i < EQUIPPED ? CGameEffect::EFFECTTYPE_EQUIPED : CGameEffect::EFFECTTYPE_PERMANENT;
+        sprite->AddEffect(effect, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+    }
+    if (sprite->m_timedEffects.GetCount() + sprite->m_equippedEffects.GetCount() != EFFECTS) {
+        state.SkipWithError("the effects were not listed");
+        return;
+    }
+    std::vector<CGameEffectBase> records(EFFECTS);
+    CBenchRatio ratio;
+    long resolutions = 0;
+    for (auto _ : state) {
+        const long before = CCountedEffect::s_resolutions;
+        ratio.Measured([&] {
+            sprite->m_bEffectsChanged = 1;
+            sprite->ProcessEffectList(0);
+        });
+        resolutions += CCountedEffect::s_resolutions - before;
+        ratio.Reference([&] {
+            int i = 0;
+            for (CGameEffectList* list : {&sprite->m_equippedEffects, &sprite->m_timedEffects})
+                for (POSITION pos = list->GetHeadPosition(); pos != nullptr; ++i)
+                    std::memcpy(&records[static_cast<size_t>(i)],
+                                static_cast<const CGameEffectBase*>(list->GetNext(pos)), sizeof(CGameEffectBase));
+            benchmark::DoNotOptimize(records.data());
+        });
+    }
+    if (resolutions != static_cast<long>(EFFECTS) * state.iterations() ||
+        sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK) != EFFECTS) {
+        state.SkipWithError("a rebuild did not resolve every effect");
+        return;
+    }
+    ratio.Report(state, "ratio_to_record_copies");
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
+}
+
+void CheapPass(benchmark::State& state) {
+    CEffectWorld world;
+    std::vector<CGameSprite*> sprites;
+    for (int i = 0; i < CREATURES; ++i)
+        sprites.push_back(world.Creature());
+    // A working cycle draws the creature's nine dice anew; the cheap pass must not.
+    std::vector<uint8_t> dice(static_cast<size_t>(CREATURES) * 9);
+    CBenchRatio ratio;
+    long allocations = 0;
+    long worked = 0;
+    long passes = 0;
+    int32_t tick = 0;
+    for (auto _ : state) {
+        // A tick that is none of the creatures' slots: the counter one short of the next one.
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            CGameSprite* sprite = sprites[i];
+            sprite->m_nAIUpdateCount = static_cast<int32_t>(static_cast<uint32_t>(sprite->m_id) % 15 + 14 + 15 * tick);
+            std::memcpy(&dice[i * 9], sprite->m_rolls, 9);
+        }
+        ++tick;
+        const long before = g_allocations.load();
+        ratio.Measured([&] {
+            for (CGameSprite* sprite : sprites)
+                passes += sprite->ProcessEffectList(0);
+        });
+        allocations += g_allocations.load() - before;
+        ratio.Reference([&] {
+            uint32_t states = 0;
+            for (const CGameSprite* sprite : sprites)
+                states |= sprite->m_derivedStats.GetGeneralState();
+            benchmark::DoNotOptimize(states);
+        });
+        for (size_t i = 0; i < sprites.size(); ++i)
+            worked += std::memcmp(&dice[i * 9], sprites[i]->m_rolls, 9) != 0 ? 1 : 0;
+    }
+    if (allocations != 0) {
+        state.SkipWithError("the cheap pass allocated");
+        return;
+    }
+    if (passes != static_cast<long>(CREATURES) * state.iterations()) {
+        state.SkipWithError("a pass was refused");
+        return;
+    }
+    if (worked != 0) {
+        state.SkipWithError("a creature worked off its slot");
+        return;
+    }
+    ratio.Report(state, "ratio_to_state_reads");
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
+    state.SetItemsProcessed(state.iterations() * CREATURES);
+}
+
+} // namespace
+
+BENCHMARK(EffectRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheapPass)->Unit(benchmark::kMillisecond);
