@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "area/careafilecodec.h"
+#include "effect/cgameeffect.h"
 
 class CGameAIBase;
-class CGameEffect;
 class CGameObject;
 
 namespace AreaEffect {
@@ -63,5 +63,39 @@ CGameEffect* FromEffectFile(const CGameEffect& effect, int depth);
 // then announces its status and sets its highlight.
 enum class TrapDetection { NONE, REFRESH, FOUND };
 TrapDetection DetectTrap(CGameAIBase& object, CAreaObjectTrap& trap, bool detectable, const CGameEffect& effect);
+
+// Performs an effect aimed at a door or a container, which react alike: when useRoll lies in the
+// effect's probability window, summoning, knock (the object's own knock), casting, detect traps
+// (the object's own) and effect files (whose effect is performed in turn, one level deeper); the
+// effect is deleted in every case.
+template <class Object>
+void Perform(Object& object, CGameEffect* effect, uint8_t useRoll, void (Object::*knock)(),
+             void (Object::*detectTrap)(const CGameEffect&), int depth = 0) {
+    if (effect == nullptr) return;
+    if (RollHolds(*effect, useRoll)) {
+        switch (effect->m_opcode) {
+        case OPCODE_SUMMON:
+            Summon(object, *effect);
+            break;
+        case OPCODE_KNOCK:
+            (object.*knock)();
+            break;
+        case OPCODE_CAST_SPELL:
+        case OPCODE_CAST_SPELL_POINT:
+            Cast(object, *effect);
+            break;
+        case OPCODE_DETECT_TRAPS:
+            (object.*detectTrap)(*effect);
+            break;
+        case OPCODE_EFFECT_FILE:
+            if (CGameEffect* stored = FromEffectFile(*effect, depth))
+                Perform(object, stored, useRoll, knock, detectTrap, depth + 1);
+            break;
+        default:
+            break;
+        }
+    }
+    delete effect;
+}
 
 } // namespace AreaEffect

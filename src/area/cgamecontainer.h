@@ -131,9 +131,9 @@ class CGameContainer : public CGameAIBase {
 
     // -- Effects aimed at the container.
     // Performs at once the few effects that mean something to a container (summoning, knock,
-    // casting, detect traps, effect files, clean air) when the use roll lies in the effect's
-    // probability window, and deletes the effect in every case. list, force and resolve are
-    // passed on to the effects of an effect file.
+    // casting, detect traps, effect files) when the use roll lies in the effect's probability
+    // window, and deletes the effect in every case (AreaEffect::Perform); list, force and
+    // resolve mean nothing to a container.
     void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
     // The number of occupied item slots.
     int16_t GetNumTrueItems() const;
@@ -226,8 +226,6 @@ class CGameContainer : public CGameAIBase {
     bool ClearPile();
     // Whether this machine controls the container (always outside a session).
     bool ControlledHere() const;
-    // AddEffect at a depth of effect files applying effect files; deeper ones are dropped.
-    void AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force, int resolve, int depth);
     // Detect traps: the trap is found (or its highlight refreshed).
     void DetectTrap(const CGameEffect& effect);
     // Knock: the lock opens unless it is of difficulty 100 with a key.

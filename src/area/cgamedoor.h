@@ -167,13 +167,11 @@ class CGameDoor : public CGameAIBase {
     // and deletes the effect in every case. Knock on a lock of difficulty 100 shows the door's
     // lock text and keeps the lock; otherwise the lock clears and the door is opened where it
     // is controlled. Detect traps finds a detectable trap (FLAG_DETECTABLE) or refreshes the
-    // highlight of a found one. list, force and resolve are passed on to an effect file's
-    // effect.
+    // highlight of a found one (AreaEffect::Perform); list, force and resolve mean nothing to a
+    // door.
     void AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) override;
 
   private:
-    // AddEffect at a depth of effect files applying effect files; deeper ones are dropped.
-    void AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force, int resolve, int depth);
     void Knock();
     void DetectTrap(const CGameEffect& effect);
     // The state switch of a toggle (no sound, key or occupancy check).

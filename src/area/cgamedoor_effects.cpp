@@ -7,38 +7,8 @@
 #include "effect/cgameeffect.h"
 #include "net/cmessageareaobject.h"
 
-void CGameDoor::AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) {
-    AddEffectAtDepth(effect, list, force, resolve, 0);
-}
-
-void CGameDoor::AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force, int resolve, int depth) {
-    if (effect == nullptr) return;
-    if (!AreaEffect::RollHolds(*effect, m_useRoll)) {
-        delete effect;
-        return;
-    }
-    switch (effect->m_opcode) {
-    case AreaEffect::OPCODE_SUMMON:
-        AreaEffect::Summon(*this, *effect);
-        break;
-    case AreaEffect::OPCODE_KNOCK:
-        Knock();
-        break;
-    case AreaEffect::OPCODE_CAST_SPELL:
-    case AreaEffect::OPCODE_CAST_SPELL_POINT:
-        AreaEffect::Cast(*this, *effect);
-        break;
-    case AreaEffect::OPCODE_DETECT_TRAPS:
-        DetectTrap(*effect);
-        break;
-    case AreaEffect::OPCODE_EFFECT_FILE:
-        if (CGameEffect* stored = AreaEffect::FromEffectFile(*effect, depth))
-            AddEffectAtDepth(stored, list, force, resolve, depth + 1);
-        break;
-    default:
-        break;
-    }
-    delete effect;
+void CGameDoor::AddEffect(CGameEffect* effect, uint8_t, int, int) {
+    AreaEffect::Perform(*this, effect, m_useRoll, &CGameDoor::Knock, &CGameDoor::DetectTrap);
 }
 
 void CGameDoor::Knock() {
