@@ -270,7 +270,7 @@ int16_t CGameAIBase::LeaveAreaLuaPanicEntry() {
     if (dot != std::string::npos) std::sscanf(text.substr(dot + 1).c_str(), "%d", &y);
 
     const int16_t formation = SessionOpen() ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation;
-    const int16_t direction = static_cast<int16_t>(((m_curAction.m_int1 * 360 + 2880) / 16) % 360);
+    const int16_t direction = static_cast<int16_t>(((int64_t{m_curAction.m_int1} * 360 + 2880) / 16) % 360);
     int count = 0;
     CPoint* offsets = game->m_group.GetOffsets(formation, direction, 1, &count);
     const int slot = game->GetCharacterPortraitNum(m_id);
