@@ -429,7 +429,7 @@ void CGameArea::RunList(CList<int32_t, int32_t>& list, uint8_t listType, bool re
 }
 
 void CGameArea::HoverTest(CGameObject* object, int32_t id, const CPoint& cursor) {
-    if (!object->IsOver(cursor) || !IsExploredAt(cursor)) return;
+    if (!object->IsOver(cursor) || !TileExplored(cursor)) return;
     CVanGame* game = Game();
     if (id != m_iPicked) {
         if (game != nullptr && game->m_nCurrentCursor == CURSOR_STATE_HOVER)
@@ -505,10 +505,6 @@ void CGameArea::AIUpdate() {
         g_pKorvanQuorin->m_cMessageHandler.AddMessage(
             new CMessageContainerItems(static_cast<CGameContainer*>(object), id, id), 0);
     }
-}
-
-bool CGameArea::IsExploredAt(const CPoint& point) const {
-    return (m_visibility.GetTile(point.x, point.y) & CVisibilityMap::EXPLORED_FLAG) != 0;
 }
 
 bool CGameArea::IsImpassableAt(const CPoint& point) {

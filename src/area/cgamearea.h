@@ -876,8 +876,6 @@ class CGameArea {
     void HoverTest(CGameObject* object, int32_t id, const CPoint& cursor);
     // The cursor shape of this update in the update; true when this update set it over the area.
     bool UpdateCursor(const CPoint& cursor);
-    // The fog of war is explored at an area point.
-    bool IsExploredAt(const CPoint& point) const;
     // The search-map cell under an area point blocks walking for the area's terrain table (outside
     // the map too).
     bool IsImpassableAt(const CPoint& point);

@@ -173,7 +173,7 @@ int32_t CGameArea::PickWeight(CGameObject* object) {
 bool CGameArea::IsPointOverObject(const CPoint& point) {
     m_iPickedOnDown = m_iPicked = m_iPickedTarget = -1;
     m_bPicked = 0;
-    if (!IsVisibleArea() || !IsExploredAt(point)) return false;
+    if (!IsVisibleArea() || !TileExplored(point)) return false;
     for (CList<int32_t, int32_t>* list : {&m_lVertSortFront, &m_lVertSortBack}) {
         POSITION position = list->GetHeadPosition();
         while (position != nullptr) {
@@ -269,7 +269,7 @@ void CGameArea::OnActionButtonDown(const CPoint& viewportPoint) {
     const CPoint point = m_cVantorix.GetWorldCoordinates(viewportPoint);
     CVanGame* game = Game();
     if (point.x == -1 || game == nullptr) return;
-    if (game->m_gameState == INPUT_GUARD && m_iPicked == -1 && !IsExploredAt(point)) {
+    if (game->m_gameState == INPUT_GUARD && m_iPicked == -1 && !TileExplored(point)) {
         int16_t terrain = 0;
         const CPoint cell(point.x / LIGHT_CELL_X, point.y / LIGHT_CELL_Y);
         if (m_searchBitmap.GetLOSCost(cell, m_terrainTable, terrain, 0) == IMPASSABLE_COST) return;
@@ -298,7 +298,7 @@ void CGameArea::OnActionButtonUp(const CPoint& viewportPoint) {
     const CPoint release = m_cVantorix.GetWorldCoordinates(viewportPoint);
     const bool click = IsClick(m_rectDrag) && release.x != -1;
     const int16_t mode = game->m_gameState;
-    const bool explored = IsExploredAt(m_ptButtonDown);
+    const bool explored = TileExplored(m_ptButtonDown);
     if (mode != INPUT_NORMAL && mode != INPUT_GUARD) {
         if (click && explored) {
             CGameObject* object = nullptr;
@@ -368,7 +368,7 @@ void CGameArea::OnFormationButtonDown(const CPoint& viewportPoint) {
     CVanGame* game = Game();
     const CPoint point = m_cVantorix.GetWorldCoordinates(viewportPoint);
     if (game == nullptr || game->m_gameState != INPUT_NORMAL || point.x == -1) return;
-    if (m_rectDrag.left == -1 && IsExploredAt(point)) {
+    if (m_rectDrag.left == -1 && TileExplored(point)) {
         m_ptButtonDown = point;
         if (game->m_group.GetCount() > 0) {
             if (game->m_nCurrentCursor == CURSOR_STATE_NORMAL)
