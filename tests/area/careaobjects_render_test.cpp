@@ -70,13 +70,9 @@ class ObjectDraw : public CWorldTest {
     std::vector<uint32_t> Draw(CGameObject* object) {
         DrawClear();
         object->Render(m_area, &m_mode);
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
+        return ReadFrame(SIZE);
     }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     // The sequence of the icon drawn across the row through (x, y): the width of the pure red run
     // there; -1 for none.
     static int IconAt(const std::vector<uint32_t>& frame, int x, int y) {
@@ -305,7 +301,9 @@ TEST_F(ObjectDraw, ARegionsIconIsItsTrapOrItsCursor) {
         Trap(region->m_trap, c.trapped, c.detected);
         const std::vector<uint32_t> frame = Draw(region);
         EXPECT_EQ(IconAt(frame, MIDDLE, MIDDLE + c.drop), c.sequence) << c.name;
-        if (c.drop != 0) EXPECT_EQ(IconAt(frame, MIDDLE, MIDDLE), -1) << c.name << ": lowered";
+        if (c.drop != 0) {
+            EXPECT_EQ(IconAt(frame, MIDDLE, MIDDLE), -1) << c.name << ": lowered";
+        }
     }
 }
 

@@ -156,15 +156,9 @@ class AreaDraw : public AreaFrame {
         AreaFrame::TearDown();
     }
     // The frame as drawn (the renderer clears it after the read), bottom row first.
-    static std::vector<uint32_t> Frame() {
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
-    }
+    static std::vector<uint32_t> Frame() { return ReadFrame(SIZE); }
     // The pixel at (x, y) from the top, 0x00BBGGRR.
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     // A layout of 2 x 2 tiles from a tileset of two palette tiles: tile 0 red, tile 1 blue,
     // the cells taking tiles 0, 1, 1, 0.
     void AttachTiles() {

@@ -244,14 +244,10 @@ class StaticDraw : public StaticAnimation {
     std::vector<uint32_t> Drawn(CGameStatic* animation) {
         DrawClear();
         animation->Render(m_area, &m_mode);
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
+        return ReadFrame(SIZE);
     }
     // The pixel at (x, y) from the top, 0x00BBGGRR.
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     // Drawn: some channel near full (the frames' colours are full channels; the fade step of
     // the effect blit takes at most a little off).
     static bool IsLit(uint32_t pixel) {

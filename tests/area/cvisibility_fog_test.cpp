@@ -138,14 +138,10 @@ class FogDraw : public ::testing::Test {
         DrawBegin(DRAW_TRIANGLES);
         CVisibilityMap::BltFogOWar3d(0, 0, CRect(0, 0, SIZE, SIZE), code, SIZE, SIZE, withFog);
         DrawEnd();
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
+        return ReadFrame(SIZE);
     }
     // The pixel at (x, y) from the top, 0x00BBGGRR.
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     static int Red(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
     static CVisibilityMap::TILE_CODE Code(uint8_t topLeft, uint8_t topRight, uint8_t bottomLeft, uint8_t bottomRight) {
         CVisibilityMap::TILE_CODE code;

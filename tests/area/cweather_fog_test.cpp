@@ -315,14 +315,8 @@ class WeatherFogDraw : public WeatherFog {
         WeatherFog::TearDown();
     }
     void Fill(float density) { std::fill(m_fog.m_display.begin(), m_fog.m_display.end(), density); }
-    static std::vector<uint32_t> Frame() {
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
-    }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    static std::vector<uint32_t> Frame() { return ReadFrame(SIZE); }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     static void ExpectNear(uint32_t actual, uint32_t expected) {
         for (int shift = 0; shift <= 16; shift += 8) {
             const int a = static_cast<int>(actual >> shift & 0xFF);

@@ -191,14 +191,8 @@ class StormDraw : public Storms {
         m_window.Close();
         Storms::TearDown();
     }
-    static std::vector<uint32_t> Frame() {
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
-    }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    static std::vector<uint32_t> Frame() { return ReadFrame(SIZE); }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     static int Lit(const std::vector<uint32_t>& frame) {
         int count = 0;
         for (uint32_t pixel : frame)

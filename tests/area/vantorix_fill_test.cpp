@@ -34,14 +34,8 @@ class ViewFill : public CWorldTest {
         m_window.Close();
         CWorldTest::TearDown();
     }
-    std::vector<uint32_t> ReadBack() {
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
-    }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    std::vector<uint32_t> ReadBack() { return ReadFrame(SIZE); }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     CFixedPipelineWindow m_window;
     CVidMode m_mode{SIZE, SIZE, false, false};
 };

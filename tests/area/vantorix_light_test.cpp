@@ -343,14 +343,8 @@ class BoltDraw : public testing::Test {
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE)); }
     void TearDown() override { m_window.Close(); }
     // The frame as drawn, bottom row first; the pixel at (x, y) from the top, 0x00BBGGRR.
-    static std::vector<uint32_t> Frame() {
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
-    }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    static std::vector<uint32_t> Frame() { return ReadFrame(SIZE); }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     CFixedPipelineWindow m_window;
     CVantorix m_view;
 };

@@ -72,13 +72,9 @@ class ViewDraw : public CWorldTest {
     std::vector<uint32_t> Draw() {
         DrawClear();
         EXPECT_EQ(m_area->m_cVantorix.Render(nullptr, 0), CVantorix::RENDER_OK);
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
+        return ReadFrame(SIZE);
     }
-    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
-        return frame[static_cast<size_t>(SIZE - 1 - y) * SIZE + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
     static bool Dark(uint32_t pixel) {
         return (pixel & 0xFF) < 8 && (pixel >> 8 & 0xFF) < 8 && (pixel >> 16 & 0xFF) < 8;
     }
@@ -337,9 +333,7 @@ class ViewPost : public ViewDraw {
         DrawClear();
         EXPECT_EQ(m_area->m_cVantorix.Render(nullptr, 0), CVantorix::RENDER_OK);
         pass(m_area->m_cVantorix);
-        std::vector<uint32_t> pixels(SIZE * SIZE);
-        DrawReadPixels(0, 0, SIZE, SIZE, pixels.data());
-        return pixels;
+        return ReadFrame(SIZE);
     }
     std::vector<uint32_t> Markers() {
         return Frame([this](CVantorix& view) { view.RenderTransitions(&m_mode, m_area->m_searchBitmap); });

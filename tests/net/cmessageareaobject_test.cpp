@@ -262,7 +262,9 @@ TEST_F(AreaObjectWire, ASoundNameThatIsNoResourceNameIsRefused) {
         std::memcpy(body.data() + 8, c.bytes, 8);
         CMessagePlaySoundRef in(CResRef("KEEP"), 0, 0, -1, -1);
         EXPECT_EQ(in.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), HOST_PLAYER), c.read) << c.name;
-        if (!c.read) EXPECT_EQ(in.m_sound, CResRef("KEEP")) << c.name << ": nothing changed";
+        if (!c.read) {
+            EXPECT_EQ(in.m_sound, CResRef("KEEP")) << c.name << ": nothing changed";
+        }
     }
 }
 

@@ -6,7 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "app/QuorinLua.h"
 #include "core/QuIni.h"
@@ -53,3 +56,15 @@ class CFixedPipelineWindow {
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
 };
+
+// The square window's pixels as OpenGL reads them back: the bottom row first.
+inline std::vector<uint32_t> ReadFrame(int size) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+    DrawReadPixels(0, 0, size, size, pixels.data());
+    return pixels;
+}
+
+// The pixel (x, y), counted from the top, of a frame ReadFrame(size) read: 0x00BBGGRR.
+inline uint32_t FramePixel(const std::vector<uint32_t>& frame, int size, int x, int y) {
+    return frame[static_cast<size_t>(size - 1 - y) * static_cast<size_t>(size) + static_cast<size_t>(x)] & 0x00FFFFFFu;
+}
