@@ -196,6 +196,7 @@ void CItem::Equip(CGameSprite& creature, int slot, int) {
         Item_effect_st block = *stored; // the factory may rewrite its dice word
         CGameEffect* effect =
             CGameEffect::DecodeEffect(&block, CPoint(-1, -1), creature.m_id, CPoint(-1, -1), creature.m_id);
+        if (effect == nullptr) continue; // an opcode without a class
         effect->m_sourceSlot = slot;
         effect->m_sourceRes = GetResRef();
         creature.m_equippedEffects.AddTail(effect);

@@ -278,7 +278,7 @@ int CGameSprite::Unmarshal(const uint8_t* data, int size, uint16_t facing) {
         m_baseStats.m_effectVersion != 0 ? CGameEffectList::RECORD_SIZE : CGameEffectList::ITEM_EFFECT_SIZE;
     const uint32_t effects = RecordsInside(imageSize, identity.m_effectsOffset, identity.m_effectsCount, effectSize);
     if (effects != 0)
-        m_timedEffects.Unmarshal(data + identity.m_effectsOffset, effects * effectSize, m_id,
+        m_timedEffects.Unmarshal(data + identity.m_effectsOffset, static_cast<unsigned int>(effects * effectSize), this,
                                  m_baseStats.m_effectVersion != 0 ? 1 : 0);
 
     // Items only with a slot table inside the image; then only the records inside it.
@@ -371,10 +371,10 @@ void CGameSprite::Marshal(uint8_t** data, int* size, uint16_t* facing, uint8_t f
     uint8_t* effects = nullptr;
     size_t effectBytes = 0;
     if (forSave != 0) {
-        effectBytes = m_timedEffects.Marshal(&effects, 1, 0, 1);
+        effectBytes = static_cast<size_t>(m_timedEffects.Marshal(&effects, 1, 0, 1));
     } else {
         table.m_words[37] = CGameSpriteEquipment::NO_ITEM;
-        effectBytes = m_timedEffects.Marshal(&effects, 1, 1, 0);
+        effectBytes = static_cast<size_t>(m_timedEffects.Marshal(&effects, 1, 1, 0));
     }
 
     const size_t total = HEADER_SIZE + sizeof(CCreatureFileKnownSpell) * known.size() +

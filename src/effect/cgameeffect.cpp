@@ -1,10 +1,12 @@
 #include "effect/cgameeffect.h"
 
 #include <cstring>
+#include <type_traits>
 
-#include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
-#include "game/vangame.h"
+#include "script/caiobjecttype.h"
+
+static_assert(std::is_trivially_copyable_v<CGameEffectBase>, "effect records are copied as bytes");
 
 namespace {
 
@@ -18,31 +20,11 @@ void PutU32(uint8_t* at, uint32_t value) {
         at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// The block reader: the whole 48 bytes, so no field can be read outside them.
-CByteReader Field(const Item_effect_st* block, size_t offset) {
-    CByteReader reader(block->m_bytes, sizeof block->m_bytes);
-    reader.Seek(offset);
-    return reader;
-}
-
-uint32_t U32At(const Item_effect_st* block, size_t offset) { return Field(block, offset).U32(); }
-
-// Opcodes whose block carries dice rather than a level range; 218 when its second parameter
-// is not 0.
-bool OpcodeUsesDice(int32_t opcode, int32_t param2) {
-    switch (opcode) {
-    case 12:
-    case 17:
-    case 18:
-    case 331:
-    case 333:
-        return true;
-    case 218:
-        return param2 != 0;
-    default:
-        return false;
-    }
-}
+// The stretches of the record that a stored record brings: all of it but the run-time mark at
+// 72 and the reserved tail at 204.
+constexpr size_t HIT_KIND = offsetof(CGameEffectBase, m_hitKind);
+constexpr size_t AFTER_HIT_KIND = HIT_KIND + sizeof(int32_t);
+constexpr size_t RESERVED = offsetof(CGameEffectBase, m_reserved);
 
 } // namespace
 
@@ -78,6 +60,8 @@ CGameEffect::CGameEffect(const Item_effect_st* block, const CPoint& sourcePoint,
         m_duration = static_cast<int32_t>(in.U32());
         m_probabilityUpper = in.U8();
         m_probabilityLower = in.U8();
+        // Names are kept in capitals, as the resource manager and every comparison of them take
+        // them.
         char name[9];
         in.Name8(name);
         m_resource = CResRef(name);
@@ -101,37 +85,58 @@ CGameEffect::CGameEffect(const Item_effect_st* block, const CPoint& sourcePoint,
     m_targetPoint = targetPoint;
 }
 
-CGameEffect* CGameEffect::Copy() { return new CGameEffect(*this); }
+CGameEffect::~CGameEffect() = default;
+
+CGameEffect& CGameEffect::operator=(const CGameEffect& other) {
+    if (this == &other) return *this;
+    m_opcode = other.m_opcode;
+    m_param1 = other.m_param1;
+    m_param2 = other.m_param2;
+    m_timing = other.m_timing;
+    m_duration = other.m_duration;
+    m_sourcePoint = other.m_sourcePoint;
+    m_sourceId = other.m_sourceId;
+    m_targetId = other.m_targetId;
+    m_done = other.m_done;
+    m_target = other.m_target;
+    m_probabilityUpper = other.m_probabilityUpper;
+    m_probabilityLower = other.m_probabilityLower;
+    m_power = other.m_power;
+    m_resource = other.m_resource;
+    m_diceCount = other.m_diceCount;
+    m_diceSize = other.m_diceSize;
+    m_saveType = other.m_saveType;
+    m_saveBonus = other.m_saveBonus;
+    m_special = other.m_special;
+    m_matchOpcodeOnly = other.m_matchOpcodeOnly;
+    m_matchParam2 = other.m_matchParam2;
+    m_matchParam1 = other.m_matchParam1;
+    m_forceRepass = other.m_forceRepass;
+    memcpy(m_version, other.m_version, sizeof m_version);
+    CopyFromBase(&other);
+    return *this;
+}
+
+void CGameEffect::CopyFromBase(const CGameEffectBase* record) {
+    if (record == nullptr) return;
+    auto* to = reinterpret_cast<uint8_t*>(static_cast<CGameEffectBase*>(this));
+    const auto* from = reinterpret_cast<const uint8_t*>(record);
+    memmove(to, from, HIT_KIND);
+    memmove(to + AFTER_HIT_KIND, from + AFTER_HIT_KIND, RESERVED - AFTER_HIT_KIND);
+    m_resource.MakeUpper();
+    m_resource2.MakeUpper();
+    m_resource3.MakeUpper();
+}
+
+CGameEffect* CGameEffect::Copy() { return nullptr; }
 
 int CGameEffect::ApplyEffect(CGameSprite*) { return 1; }
 
-CGameEffect* CGameEffect::FromRecord(const CGameEffectBase& record) {
-    CGameEffect* effect = NewOfOpcode(record.m_opcode, nullptr, CPoint(-1, -1), -1, CPoint(-1, -1), 0);
-    *static_cast<CGameEffectBase*>(effect) = record;
-    return effect;
-}
+void CGameEffect::OnAddSpecific(CGameSprite*) {}
 
-CGameEffect* CGameEffect::NewOfOpcode(int32_t opcode, const Item_effect_st* block, const CPoint& sourcePoint,
-                                      int sourceId, const CPoint& targetPoint, int usesDice) {
-    switch (opcode) {
-    case CGameEffectHeal::OPCODE:
-        return new CGameEffectHeal(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
-    case CGameEffectJumpToArea::OPCODE:
-        return new CGameEffectJumpToArea(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
-    case CGameEffectSetLocalVariable::OPCODE:
-        return new CGameEffectSetLocalVariable(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
-    case CGameEffectImmunitySpell::OPCODE:
-        return new CGameEffectImmunitySpell(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
-    case CGameEffectBerserkStage2::OPCODE:
-        return new CGameEffectBerserkStage2(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
-    case CGameEffectSevenEyes::OPCODE:
-        return new CGameEffectSevenEyes(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
-    default:
-        return new CGameEffect(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
-    }
-}
+void CGameEffect::OnLoad(CGameSprite*) {}
 
-int CGameEffect::UsesDice() const { return OpcodeUsesDice(m_opcode, m_param2) ? 1 : 0; }
+int CGameEffect::UsesDice() const { return 0; }
 
 Item_effect_st* CGameEffect::GetItemEffect() const {
     Item_effect_st* block = new Item_effect_st();
@@ -148,7 +153,7 @@ Item_effect_st* CGameEffect::GetItemEffect() const {
     PutU32(bytes + ITEM_EFFECT_DURATION, static_cast<uint32_t>(m_duration));
     bytes[ITEM_EFFECT_PROBABILITY_UPPER] = static_cast<uint8_t>(m_probabilityUpper);
     bytes[ITEM_EFFECT_PROBABILITY_LOWER] = static_cast<uint8_t>(m_probabilityLower);
-    m_resource.GetResRef(bytes + ITEM_EFFECT_RESOURCE);
+    memcpy(bytes + ITEM_EFFECT_RESOURCE, &m_resource, sizeof m_resource);
     const bool dice = UsesDice() != 0;
     PutU32(bytes + ITEM_EFFECT_DICE_COUNT, static_cast<uint32_t>(dice ? m_diceCount : m_maxLevel));
     PutU32(bytes + ITEM_EFFECT_DICE_SIZE, static_cast<uint32_t>(dice ? m_diceSize : m_minLevel));
@@ -165,17 +170,49 @@ void CGameEffect::ClearItemEffect(Item_effect_st* block, uint16_t opcode) {
     block->m_bytes[ITEM_EFFECT_PROBABILITY_UPPER] = 100;
 }
 
-CGameEffect* CGameEffect::DecodeEffect(Item_effect_st* block, const CPoint& sourcePoint, int sourceId,
-                                       const CPoint& targetPoint, int targetId) {
-    if (block == nullptr) return nullptr;
-    if (static_cast<int32_t>(U32At(block, ITEM_EFFECT_DICE_SIZE)) == -1)
-        PutU32(block->m_bytes + ITEM_EFFECT_DICE_SIZE, 0);
-    const bool dice =
-        OpcodeUsesDice(Field(block, ITEM_EFFECT_OPCODE).U16(), static_cast<int32_t>(U32At(block, ITEM_EFFECT_PARAM2)));
-    const int32_t opcode = Field(block, ITEM_EFFECT_OPCODE).U16();
-    CGameEffect* effect = NewOfOpcode(opcode, block, sourcePoint, sourceId, targetPoint, dice ? 1 : 0);
-    effect->m_targetId = targetId;
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    effect->m_creationTime = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-    return effect;
+int CGameEffect::operator==(const CGameEffect& other) const {
+    return m_opcode == other.m_opcode && m_param1 == other.m_param1 && m_param2 == other.m_param2 &&
+                   m_timing == other.m_timing && m_duration == other.m_duration &&
+                   m_sourcePoint == other.m_sourcePoint && m_sourceId == other.m_sourceId &&
+                   m_target == other.m_target && m_probabilityUpper == other.m_probabilityUpper &&
+                   m_probabilityLower == other.m_probabilityLower && m_power == other.m_power
+               ? 1
+               : 0;
+}
+
+int CGameEffect::Compare(const CGameEffect& other, int compareSource) const {
+    if (m_opcode != other.m_opcode || m_param1 != other.m_param1 || m_param2 != other.m_param2 ||
+        m_timing != other.m_timing)
+        return 0;
+    switch (m_timing) {
+    case EFFECTTYPE_PERMANENT:
+    case EFFECTTYPE_EQUIPED:
+    case EFFECTTYPE_STARTEDDELAYPERMANENT:
+    case EFFECTTYPE_STARTEDDELAYEQUIPED:
+    case EFFECTTYPE_MORETHANPERMANENT:
+        // These last as long as something else does: what is left of the time says nothing.
+        break;
+    default:
+        if (m_duration != other.m_duration) return 0;
+        break;
+    }
+    if (m_target != other.m_target || m_power != other.m_power || m_probabilityUpper != other.m_probabilityUpper ||
+        m_probabilityLower != other.m_probabilityLower)
+        return 0;
+    if (compareSource != 0 && (m_sourcePoint != other.m_sourcePoint || m_sourceId != other.m_sourceId ||
+                               m_sourceType != other.m_sourceType || !(m_sourceRes == other.m_sourceRes)))
+        return 0;
+    return 1;
+}
+
+int CGameEffect::EqualClass(CAIObjectType& type) const {
+    uint8_t classId = type.GetClass();
+    unsigned char active = 0;
+    unsigned char inactive = 0;
+    type.GetActiveInactiveClasses(active, inactive);
+    if (active != inactive && type.IsUsableSubClass(inactive, 1) == 0) classId = active;
+    if (m_param1 == 0) return 1;
+    const CAIObjectType creature(0, 0, 0, classId, 0, 0, 0, -1);
+    const CAIObjectType wanted(0, 0, 0, static_cast<uint8_t>(m_param1), 0, 0, 0, -1);
+    return creature.OfType(&wanted, 0, 0, 0) ? 1 : 0;
 }

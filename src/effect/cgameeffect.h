@@ -2,25 +2,29 @@
 // persistent state is the 264-byte record CGameEffectBase, which is also the body of an effect
 // file and the unit effect lists are saved in; item and spell resources carry effects in the
 // shorter 48-byte item effect block (Item_effect_st), read and written here through the bounded
-// reader only. The factory DecodeEffect makes an effect from a block.
+// reader only. The factory DecodeEffect makes the effect of a block's opcode, of the class the
+// opcode names (cgameeffect_opcodes.h); DecodeEffectFromBase does the same for a stored record.
 //
-// Whoever holds an effect owns it: a creature's effect list, a message, a projectile. The
-// opcode classes, the effect lists, timing and the adding checks arrive with the effect
-// subsystems; until then every opcode is a plain CGameEffect. Main thread only.
+// Effects are made only by the factory, by a class's Copy or by the record readers. Whoever
+// holds an effect owns it (a creature's effect list, a message, a projectile) and deletes it
+// through the virtual destructor. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "audio/QuSound.h"
 #include "core/QuResGame.h"
 #include "core/QuUtil.h"
 #include "core/base.h"
 
 class CGameSprite;
+class CAIObjectType;
 
 // The effect record, exactly as stored (little-endian on every platform the game runs on).
 struct CGameEffectBase {
-    char m_version[8];
+    char m_version[8]; // copied as stored, never checked
     int32_t m_opcode;
     int32_t m_target;
     int32_t m_power;
@@ -58,7 +62,7 @@ struct CGameEffectBase {
     int32_t m_casterLevel;
     int32_t m_firstApplication;
     int32_t m_secondaryType;
-    uint8_t m_reserved[60];
+    uint8_t m_reserved[60]; // written as zero, never copied from a record
 };
 
 class CGameEffect : public CGameEffectBase {
@@ -95,34 +99,65 @@ class CGameEffect : public CGameEffectBase {
     static constexpr size_t ITEM_EFFECT_SAVE_TYPE = 36;
     static constexpr size_t ITEM_EFFECT_SAVE_BONUS = 40;
     static constexpr size_t ITEM_EFFECT_SPECIAL = 44;
+    // The factory's table runs over opcodes 0 to this.
+    static constexpr int32_t LAST_OPCODE = 367;
 
     // The record defaults (all zero but the upper probability 100, the points (-1, -1), the
-    // source slot -1 and the first-application mark 1); both handles -1.
+    // source slot -1 and the first-application mark 1); both handles -1, every other member 0,
+    // an empty sound.
     CGameEffect();
     // The record from a block: opcode, target, power, parameters, timing (bits 0x100 and 0x200
-    // of the timing word become flag bits 0 and 1), duration, probabilities, resource; the dice
-    // words as dice with usesDice, else swapped into the level range; save type, save bonus and
-    // special. A null block gives the defaults.
+    // of the timing word become flag bits 0 and 1, any other bit stays in the timing),
+    // duration, probabilities, resource (in capitals); the words at 28 and 32 as
+    // dice count and size with usesDice, else swapped into the level range (maximum from 28,
+    // minimum from 32); save type, save bonus and special. m_savedDuration is the duration. A
+    // null block gives the defaults.
     CGameEffect(const Item_effect_st* block, const CPoint& sourcePoint, int sourceId, const CPoint& targetPoint,
                 int usesDice, int targetId);
-    virtual ~CGameEffect() {}
+    // Effects are copied through Copy, which every opcode class answers, or assigned.
+    CGameEffect(const CGameEffect&) = delete;
+    // Copies the opcode, parameters, timing, duration, source point, both handles, the done
+    // and repass marks, target, probabilities, power, resource, dice, save and special fields,
+    // three of the match flags and the version, then the record as CopyFromBase does. The
+    // saved duration, the resource match flag and the sound stay as they were.
+    CGameEffect& operator=(const CGameEffect& other);
+    // Destroys the sound, which stops what it plays and releases its resource.
+    virtual ~CGameEffect();
 
-    // A new effect of the same class with the same record and members; the caller owns it.
+    // A new effect of the receiver's own class (the caller owns it) made from the receiver's
+    // block and then given its record as CopyFromBase does: the record equal but for the three
+    // resources upper-cased and the run-time mark and reserved bytes zero; the source handle
+    // kept, the target handle -1, the saved duration the receiver's duration, not done, no
+    // match flags, an empty sound. A plain CGameEffect answers null. The receiver is unchanged.
     virtual CGameEffect* Copy();
-    // Applies the effect to the creature it is on; 1 when it took hold. An opcode without a class
-    // of its own changes nothing when applied.
+    // Applies the effect to the creature it is on; 1 when it took hold. An opcode whose class
+    // has no behaviour yet changes nothing when applied.
     virtual int ApplyEffect(CGameSprite* creature);
     // One resolution during a rebuild of the creature's statistics: an expiring effect (timing
     // EXPIRE or a started delay) whose time has come is done without applying; any other is
     // applied. The result of the application (1 for an expired effect): a list stops resolving
     // after the first 0.
     virtual int ResolveEffect(CGameSprite* creature);
-    // Add-time work of the opcode once CheckAdd accepted the effect (or a forced add), and its
-    // line for the player; the work on leaving a list. Opcodes that have any override these;
-    // the plain effect has none.
+    // Add-time work of the opcode once CheckAdd accepted the effect (or a forced add), the
+    // class's own part of it, and the work when a creature is read with the effect in the old
+    // block form. Opcodes that have any override these; the plain effect has none.
     virtual void OnAdd(CGameSprite* creature);
+    virtual void OnAddSpecific(CGameSprite* creature);
+    virtual void OnLoad(CGameSprite* creature);
+    // The magic resistance and saving throw: 0 when the effect is stopped. A dispellable effect
+    // (flag 0x1) not ignoring resistance (flag 0x2) is resisted when the resistance roll is below
+    // the creature's RESISTMAGIC. Of the saves named by the low five bits of m_saveType the one
+    // with the lowest statistic counts (death, wands, polymorph, breath, spell on ties); the
+    // effect is saved against when its roll plus m_saveBonus reaches that statistic.
+    virtual int CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
+                          uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll);
+    // Whether the class reads the block's words at 28 and 32 as dice (count and sides) rather
+    // than as a level range. 0 here; the dice classes override it.
+    virtual int UsesDice() const;
+    // The line for the player when the effect takes hold, and the work on leaving a list.
     virtual void DisplayString(CGameSprite* creature);
     virtual void OnRemove(CGameSprite* creature);
+
     // Whether the effect takes hold on the creature, with the creature's stored rolls (five
     // saving throws 1..20 in the order death, wands, polymorph, breath, spell; the resistance and
     // the probability roll 0..99). In order: the probability window (inclusive, m_probabilityLower
@@ -131,46 +166,72 @@ class CGameEffect : public CGameEffectBase {
     // 1 accepted, 0 refused; the caller keeps the effect either way. A null creature refuses.
     int CheckAdd(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
                  uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll, uint8_t& probabilityRoll);
-    // The magic resistance and saving throw: 0 when the effect is stopped. A dispellable effect
-    // (flag 0x1) not ignoring resistance (flag 0x2) is resisted when the resistance roll is below
-    // the creature's RESISTMAGIC. Of the saves named by the low five bits of m_saveType the one
-    // with the lowest statistic counts (death, wands, polymorph, breath, spell on ties); the
-    // effect is saved against when its roll plus m_saveBonus reaches that statistic.
-    virtual int CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
-                          uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll);
-    // Whether the record's dice words are dice (else a level range): by opcode, as the factory
-    // decides.
-    virtual int UsesDice() const;
-    // A new 48-byte block made from the effect; the caller owns it.
+
+    // Copies a stored record into this effect: every field but the run-time mark at 72 and the
+    // reserved bytes at 204, which keep what this effect held; m_resource, m_resource2 and
+    // m_resource3 upper-cased, m_sourceRes as it is. No member outside the record changes. A
+    // null record changes nothing.
+    void CopyFromBase(const CGameEffectBase* record);
+    // A new 48-byte block made from the effect (the caller owns it): the low 16 bits of the
+    // opcode, the low bytes of target, power and both probabilities, the timing's low 16 bits
+    // with 0x100 and 0x200 for flag bits 0 and 1, and the dice (UsesDice) or the level range
+    // (maximum at 28, minimum at 32).
     Item_effect_st* GetItemEffect() const;
+    // 1 when opcode, both parameters, timing, duration, source point, source handle, target,
+    // both probabilities and power are equal, else 0.
+    int operator==(const CGameEffect& other) const;
+    // 1 when opcode, both parameters and timing are equal, the duration too unless the timing is
+    // 1, 2, 7, 8 or 9, and target, power and both probabilities; with compareSource also the
+    // source point, source handle, source type and source resource. Else 0.
+    int Compare(const CGameEffect& other, int compareSource) const;
+    // Whether the creature the selector describes counts as the class in the low byte of
+    // m_param1: 1 for every creature when m_param1 is 0. A dual-classed creature whose old
+    // class is not usable counts as its new class.
+    int EqualClass(CAIObjectType& type) const;
 
     // Resets a block to an opcode: upper probability 100, every other byte 0.
     static void ClearItemEffect(Item_effect_st* block, uint16_t opcode);
-    // The factory: a new effect of the block's opcode, or null for a null block. A dice-size
-    // word of -1 is set to 0 in the block itself. Opcodes 12, 17, 18, 331 and 333 use dice, 218
-    // when its second parameter is not 0. The effect's target handle is targetId and its
+    // The factory: a new effect of the class of the block's opcode, or null for a null block, an
+    // opcode above LAST_OPCODE or one the table has no class for. A word of -1 at 32 (dice size
+    // or lowest level) is set to 0 in the block itself first, whatever the opcode. Opcodes 12,
+    // 17, 18, 331 and 333 read dice, 218 when its second parameter is not 0. Opcode 331 gets bit
+    // 0 of m_special set, 18 its fresh mark. The effect's target handle is targetId and its
     // creation time the world time of the running game (0 without one). The caller owns it.
     static CGameEffect* DecodeEffect(Item_effect_st* block, const CPoint& sourcePoint, int sourceId,
                                      const CPoint& targetPoint, int targetId);
-    // A new effect of the record's opcode class holding every byte of the record; the caller
-    // owns it. Its handles are -1.
-    static CGameEffect* FromRecord(const CGameEffectBase& record);
+    // A new effect of the class of the record's opcode (its low 16 bits), made by the factory
+    // from a block holding only that opcode and then given the record (CopyFromBase): the
+    // creation time is the record's, the saved duration 0, both handles -1. Null for a null
+    // record or an opcode without a class. The caller owns it.
+    static CGameEffect* DecodeEffectFromBase(const CGameEffectBase* record);
 
     int32_t m_sourceId;    // the object that made the effect; -1 none
     int32_t m_done;        // finished: the list removes it
     int32_t m_forceRepass; // finished after changing base statistics
     int32_t m_savedDuration;
+    // As an entry of an immunity list: matches by opcode alone, or opcode and param2, param1 or
+    // resource.
     int32_t m_matchOpcodeOnly;
     int32_t m_matchParam2;
     int32_t m_matchParam1;
     int32_t m_matchResource;
+    CSound m_sound;     // what the effect plays through
     int32_t m_targetId; // the object it was delivered to; -1 none
+
+  protected:
+    // The one copy procedure of every opcode class: a new T made from the receiver's block with
+    // usesDice (which only decides how the block's dice words are read, since the record then
+    // follows), the receiver's points and source handle and the target handle -1, then given
+    // the receiver's record.
+    template <class T> T* CopyAs(int usesDice) const {
+        const std::unique_ptr<Item_effect_st> block(GetItemEffect());
+        T* copy = new T(block.get(), m_sourcePoint, m_sourceId, m_targetPoint, usesDice, -1);
+        copy->CopyFromBase(this);
+        return copy;
+    }
 
   private:
     void SetRecordDefaults();
-    // A new effect of the opcode's class made from the block (null: the defaults).
-    static CGameEffect* NewOfOpcode(int32_t opcode, const Item_effect_st* block, const CPoint& sourcePoint,
-                                    int sourceId, const CPoint& targetPoint, int usesDice);
 };
 
 // Jump to area (opcode 186): moves its creature to the area named by its resource, at its source
@@ -189,7 +250,8 @@ class CGameEffectJumpToArea : public CGameEffect {
 };
 
 // Heal (opcode 17): with second parameter 0 raises the creature's current hit points by the
-// first parameter, never above its maximum; done at once. Regeneration makes these.
+// first parameter, never above its maximum; done at once. Regeneration makes these. Its block
+// carries dice.
 class CGameEffectHeal : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 17;
@@ -199,6 +261,7 @@ class CGameEffectHeal : public CGameEffect {
     // Heals (second parameter 0 only; other modes heal nothing) and is done. 1. A dead
     // creature is not healed.
     int ApplyEffect(CGameSprite* creature) override;
+    int UsesDice() const override { return 1; }
 };
 
 // Set local variable (opcode 187): the creature's local variable named by the record's variable
@@ -253,16 +316,42 @@ class CGameEffectSevenEyes : public CGameEffect {
 };
 
 static_assert(sizeof(CGameEffectBase) == 264, "the effect record is 264 bytes");
+static_assert(offsetof(CGameEffectBase, m_version) == 0);
 static_assert(offsetof(CGameEffectBase, m_opcode) == 8);
+static_assert(offsetof(CGameEffectBase, m_target) == 12);
+static_assert(offsetof(CGameEffectBase, m_power) == 16);
+static_assert(offsetof(CGameEffectBase, m_param1) == 20);
+static_assert(offsetof(CGameEffectBase, m_param2) == 24);
+static_assert(offsetof(CGameEffectBase, m_timing) == 28);
+static_assert(offsetof(CGameEffectBase, m_duration) == 32);
 static_assert(offsetof(CGameEffectBase, m_probabilityUpper) == 36);
+static_assert(offsetof(CGameEffectBase, m_probabilityLower) == 38);
 static_assert(offsetof(CGameEffectBase, m_resource) == 40);
+static_assert(offsetof(CGameEffectBase, m_diceCount) == 48);
+static_assert(offsetof(CGameEffectBase, m_diceSize) == 52);
+static_assert(offsetof(CGameEffectBase, m_saveType) == 56);
+static_assert(offsetof(CGameEffectBase, m_saveBonus) == 60);
+static_assert(offsetof(CGameEffectBase, m_special) == 64);
+static_assert(offsetof(CGameEffectBase, m_school) == 68);
 static_assert(offsetof(CGameEffectBase, m_hitKind) == 72);
+static_assert(offsetof(CGameEffectBase, m_minLevel) == 76);
+static_assert(offsetof(CGameEffectBase, m_maxLevel) == 80);
 static_assert(offsetof(CGameEffectBase, m_flags) == 84);
+static_assert(offsetof(CGameEffectBase, m_param3) == 88);
+static_assert(offsetof(CGameEffectBase, m_param4) == 92);
+static_assert(offsetof(CGameEffectBase, m_param5) == 96);
 static_assert(offsetof(CGameEffectBase, m_creationTime) == 100);
+static_assert(offsetof(CGameEffectBase, m_resource2) == 104);
+static_assert(offsetof(CGameEffectBase, m_resource3) == 112);
 static_assert(offsetof(CGameEffectBase, m_sourcePoint) == 120);
 static_assert(offsetof(CGameEffectBase, m_targetPoint) == 128);
+static_assert(offsetof(CGameEffectBase, m_sourceType) == 136);
 static_assert(offsetof(CGameEffectBase, m_sourceRes) == 140);
+static_assert(offsetof(CGameEffectBase, m_sourceFlags) == 148);
+static_assert(offsetof(CGameEffectBase, m_projectile) == 152);
+static_assert(offsetof(CGameEffectBase, m_sourceSlot) == 156);
 static_assert(offsetof(CGameEffectBase, m_variableName) == 160);
 static_assert(offsetof(CGameEffectBase, m_casterLevel) == 192);
+static_assert(offsetof(CGameEffectBase, m_firstApplication) == 196);
 static_assert(offsetof(CGameEffectBase, m_secondaryType) == 200);
 static_assert(offsetof(CGameEffectBase, m_reserved) == 204);

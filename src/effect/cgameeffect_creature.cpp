@@ -95,7 +95,7 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
     return roll + m_saveBonus < threshold ? 1 : 0;
 }
 
-CGameEffect* CGameEffectHeal::Copy() { return new CGameEffectHeal(*this); }
+CGameEffect* CGameEffectHeal::Copy() { return CopyAs<CGameEffectHeal>(1); }
 
 int CGameEffectHeal::ApplyEffect(CGameSprite* creature) {
     m_done = 1;
@@ -108,7 +108,7 @@ int CGameEffectHeal::ApplyEffect(CGameSprite* creature) {
     return 1;
 }
 
-CGameEffect* CGameEffectSetLocalVariable::Copy() { return new CGameEffectSetLocalVariable(*this); }
+CGameEffect* CGameEffectSetLocalVariable::Copy() { return CopyAs<CGameEffectSetLocalVariable>(0); }
 
 int CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* creature) {
     m_done = 1;
@@ -123,14 +123,14 @@ int CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* creature) {
     return 1;
 }
 
-CGameEffect* CGameEffectImmunitySpell::Copy() { return new CGameEffectImmunitySpell(*this); }
+CGameEffect* CGameEffectImmunitySpell::Copy() { return CopyAs<CGameEffectImmunitySpell>(0); }
 
 int CGameEffectImmunitySpell::ApplyEffect(CGameSprite* creature) {
     if (creature != nullptr) creature->m_derivedStats.m_spellImmunities.push_back(m_resource);
     return 1;
 }
 
-CGameEffect* CGameEffectBerserkStage2::Copy() { return new CGameEffectBerserkStage2(*this); }
+CGameEffect* CGameEffectBerserkStage2::Copy() { return CopyAs<CGameEffectBerserkStage2>(0); }
 
 int CGameEffectBerserkStage2::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr) return 1;
@@ -139,7 +139,7 @@ int CGameEffectBerserkStage2::ApplyEffect(CGameSprite* creature) {
     return 1;
 }
 
-CGameEffect* CGameEffectSevenEyes::Copy() { return new CGameEffectSevenEyes(*this); }
+CGameEffect* CGameEffectSevenEyes::Copy() { return CopyAs<CGameEffectSevenEyes>(0); }
 
 int CGameEffectSevenEyes::ApplyEffect(CGameSprite* creature) {
     const CVanGame* game = Game();

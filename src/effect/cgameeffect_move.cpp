@@ -3,7 +3,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 
-CGameEffect* CGameEffectJumpToArea::Copy() { return new CGameEffectJumpToArea(*this); }
+CGameEffect* CGameEffectJumpToArea::Copy() { return CopyAs<CGameEffectJumpToArea>(0); }
 
 int CGameEffectJumpToArea::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr) return 1;

@@ -2,57 +2,72 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
+#include <memory>
+
+#include <SDL.h>
 
 #include "core/ByteReader.h"
 #include "creature/objcreature.h"
 
-static_assert(std::is_trivially_copyable_v<CGameEffectBase>, "effect records are copied as bytes");
-
 CGameEffectList::~CGameEffectList() { DeleteAll(); }
 
-int CGameEffectList::Unmarshal(const uint8_t* data, size_t length, int32_t ownerId, int form) {
-    const size_t size = form != 0 ? RECORD_SIZE : ITEM_EFFECT_SIZE;
-    CByteReader in(data, length);
-    int read = 0;
-    while (in.Remaining() >= size) {
-        CGameEffect* effect = nullptr;
-        if (form != 0) {
+void CGameEffectList::Unmarshal(const uint8_t* data, unsigned int length, CGameSprite* creature,
+                                unsigned char fullRecords) {
+    const size_t size = fullRecords != 0 ? RECORD_SIZE : ITEM_EFFECT_SIZE;
+    size_t count = data != nullptr ? length / size : 0;
+    if (count > MAX_STORED_EFFECTS) {
+        SDL_Log("Effect list of %zu entries: only the first %u are read", count, MAX_STORED_EFFECTS);
+        count = MAX_STORED_EFFECTS;
+    }
+    CByteReader in(data, count * size);
+    for (size_t i = 0; i < count; ++i) {
+        if (fullRecords != 0) {
             CGameEffectBase record;
             in.Read(&record, RECORD_SIZE);
-            effect = CGameEffect::FromRecord(record);
-            effect->m_targetId = ownerId;
+            CGameEffect* effect = CGameEffect::DecodeEffectFromBase(&record);
+            if (effect != nullptr) AddTail(effect);
         } else {
+            // The factory may mend the block's dice word: a copy, so the caller's bytes stay.
             Item_effect_st block;
             in.Read(block.m_bytes, sizeof block.m_bytes);
-            effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), ownerId);
+            CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+            if (effect == nullptr) continue;
+            AddTail(effect);
+            if (creature != nullptr) effect->OnLoad(creature);
         }
-        AddTail(effect);
-        ++read;
     }
-    return read;
 }
 
-size_t CGameEffectList::Marshal(uint8_t** out, int, int permanentOnly, int skipEquipped) const {
-    auto written = [&](const CGameEffect* effect) {
-        if (permanentOnly != 0 && effect->m_timing != CGameEffect::EFFECTTYPE_MORETHANPERMANENT) return false;
-        if (skipEquipped != 0 && effect->m_timing == CGameEffect::EFFECTTYPE_EQUIPED) return false;
+int CGameEffectList::Marshal(uint8_t** out, unsigned char fullRecords, int onlyTiming9, int skipEquipped) const {
+    auto chosen = [&](const CGameEffect* effect) {
+        if (onlyTiming9 != 0) return effect->m_timing == CGameEffect::EFFECTTYPE_MORETHANPERMANENT;
+        if (skipEquipped != 0) return effect->m_timing != CGameEffect::EFFECTTYPE_EQUIPED;
         return true;
     };
+    const size_t size = fullRecords != 0 ? RECORD_SIZE : ITEM_EFFECT_SIZE;
     size_t count = 0;
     for (POSITION pos = GetHeadPosition(); pos != nullptr;)
-        if (written(GetNext(pos))) ++count;
+        if (chosen(GetNext(pos))) ++count;
     *out = nullptr;
     if (count == 0) return 0;
-    *out = new uint8_t[count * RECORD_SIZE];
+    *out = new uint8_t[count * size];
     uint8_t* at = *out;
     for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
         const CGameEffect* effect = GetNext(pos);
-        if (!written(effect)) continue;
-        memcpy(at, static_cast<const CGameEffectBase*>(effect), RECORD_SIZE);
-        at += RECORD_SIZE;
+        if (!chosen(effect)) continue;
+        if (fullRecords != 0) {
+            CGameEffectBase record = *effect;
+            // Neither is ever stored: the mark belongs to the delivery at hand.
+            record.m_hitKind = 0;
+            memset(record.m_reserved, 0, sizeof record.m_reserved);
+            memcpy(at, &record, RECORD_SIZE);
+        } else {
+            const std::unique_ptr<Item_effect_st> block(effect->GetItemEffect());
+            memcpy(at, block->m_bytes, ITEM_EFFECT_SIZE);
+        }
+        at += size;
     }
-    return count * RECORD_SIZE;
+    return static_cast<int>(count * size);
 }
 
 namespace {

@@ -1,8 +1,7 @@
 // CGameEffectList: a list of effects that its holder owns (a creature's timed and equipped
-// effects). It reads and writes the effect sections of creature files: 264-byte effect records
-// kept as they are stored, or the 48-byte item-effect blocks of older files, decoded into
-// effects. The effect's processing, timing and adding checks arrive with the effect framework.
-// Main thread only.
+// effects, an area projectile's). It reads and writes the two stored forms of effect lists,
+// plain concatenations without a header: 264-byte effect records, or the 48-byte item-effect
+// blocks of older creature files. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -25,16 +24,24 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     CGameEffectList(const CGameEffectList&) = delete;
     CGameEffectList& operator=(const CGameEffectList&) = delete;
 
-    // Appends the effects of length bytes: 264-byte records with form 1 (every byte of each
-    // record kept), 48-byte item-effect blocks with form 0 (decoded by the factory). A record
-    // cut by the end of the bytes is not read. The effects' target is ownerId. How many were
-    // read.
-    int Unmarshal(const uint8_t* data, size_t length, int32_t ownerId, int form);
-    // A new buffer (the caller frees it with delete[]; null when empty) of the effects as
-    // 264-byte records, in list order; permanentOnly keeps only effects of timing mode 9,
-    // skipEquipped leaves out those of timing mode 2. Returns the byte length. Only the
-    // 264-byte form is written: any other form is taken as it.
-    size_t Marshal(uint8_t** out, int form, int permanentOnly, int skipEquipped) const;
+    // The most entries a stored list holds.
+    static constexpr unsigned int MAX_STORED_EFFECTS = 32767;
+
+    // Appends the effects stored in length bytes, in order: 264-byte records with fullRecords
+    // non-zero (each made by DecodeEffectFromBase: its own creation time, the run-time mark and
+    // reserved bytes zero), 48-byte item-effect blocks otherwise (each made by the factory and,
+    // when creature is not null, given OnLoad(creature) once it is in the list). Both handles of
+    // every effect are -1. A trailing partial entry is not read, nor an entry whose opcode has
+    // no class; past MAX_STORED_EFFECTS entries the rest are dropped with a logged line. The
+    // list owns the new effects.
+    void Unmarshal(const uint8_t* data, unsigned int length, CGameSprite* creature, unsigned char fullRecords);
+    // A new buffer (the caller frees it with delete[]) holding the chosen effects in list order:
+    // with onlyTiming9 those of timing 9 alone (whatever skipEquipped says), else with
+    // skipEquipped all but those of timing 2, else all. fullRecords non-zero writes each as its
+    // 264-byte record as it stands (the run-time mark and reserved bytes as zero), 0 as its
+    // 48-byte block (GetItemEffect). Returns the byte count; with nothing chosen 0 and a null
+    // buffer.
+    int Marshal(uint8_t** out, unsigned char fullRecords, int onlyTiming9, int skipEquipped) const;
     // Takes that effect (compared by address) out of the list and deletes it; false, nothing
     // deleted, when the list does not hold it. The creature and the removal flag are kept for
     // the effect framework's removal handling.

@@ -258,13 +258,15 @@ TEST_F(PartyGroup, TriggersAndEffectsReachEveryMember) {
     EXPECT_EQ(Queued<CMessageSetTrigger>()[1]->m_targetId, members[1]->m_id);
     EXPECT_EQ(Queued<CMessageSetTrigger>()[1]->m_trigger.m_int1, 65);
 
-    Group().AddEffect(new CGameEffect());
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, 0);
+    Group().AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
     for (CGameSprite* member : members)
         EXPECT_EQ(member->m_timedEffects.GetCount(), 1);
     // With nobody to take a copy the group still deletes the effect (the leak check sees it).
     Group().RemoveAll();
     AddGoneMember();
-    Group().AddEffect(new CGameEffect());
+    Group().AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
     Group().AddEffect(nullptr);
 
     Group().RemoveAll();

@@ -133,14 +133,13 @@ class Effects : public CSpriteWorldTest {
         g_drawn = 0;
         CGameSprite::RANDOM = &Played;
     }
-    // A plain effect of the opcode with probability 100.
     // An effect of the opcode's class (the factory's) with probability 100.
     static CGameEffect* Plain(int32_t opcode, int32_t param2 = 0, uint32_t timing = CGameEffect::EFFECTTYPE_PERMANENT) {
         CGameEffect record;
         record.m_opcode = opcode;
         record.m_param2 = param2;
         record.m_timing = timing;
-        return CGameEffect::FromRecord(record);
+        return CGameEffect::DecodeEffectFromBase(&record);
     }
     static std::vector<int32_t> Opcodes(const CGameEffectList& list) {
         std::vector<int32_t> opcodes;

@@ -50,8 +50,9 @@ CCreatureWriter RichCreature() {
         .Item(18, CreatureItem("POTN01", 2, 0, 0x8))
         .Item(37, CreatureItem("GEM01"));
     w.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
-    w.m_effects.push_back(CreatureEffect(12, 1, 0x77));
-    w.m_effects.push_back(CreatureEffect(233, 0, 0x99));
+    // The reserved tails are zero, as the engine writes them: a read never keeps them.
+    w.m_effects.push_back(CreatureEffect(12, 1));
+    w.m_effects.push_back(CreatureEffect(233, 0));
     return w;
 }
 

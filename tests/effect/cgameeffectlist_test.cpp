@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "EffectWriter.h"
+#include "LogCapture.h"
 #include "WorldTest.h"
 #include "creature/objcreature.h"
 
@@ -103,6 +108,143 @@ TEST_F(EffectList, CheckEffectsTurnsDurationsIntoExpiryTimesAndStopsAtTheFirstDu
         delayed.AddTail(Timed(timing, 900));
         EXPECT_EQ(delayed.CheckEffects(now), 1) << timing;
         EXPECT_EQ(delayed.CheckEffects(899), 0) << timing;
+    }
+}
+
+// An effect of opcode 0 (the factory's) of the timing, telling itself apart by param1.
+CGameEffect* OfTiming(uint16_t timing, int32_t param1) {
+    Item_effect_st block;
+    const CEffectBlockWriter writer = CEffectBlockWriter().Timing(timing).Param1(param1).Words(4, 2);
+    memcpy(block.m_bytes, writer.Bytes().data(), sizeof block.m_bytes);
+    return CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+}
+
+std::vector<int32_t> Param1s(const CGameEffectList& list) {
+    std::vector<int32_t> values;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        values.push_back(list.GetNext(pos)->m_param1);
+    return values;
+}
+
+TEST_F(EffectList, MarshalWritesTheChosenTimingsAsRecordsOrBlocks) {
+    CGameEffectList list;
+    list.AddTail(OfTiming(0, 10));
+    list.AddTail(OfTiming(2, 20));
+    list.AddTail(OfTiming(9, 30));
+    list.GetHead()->m_hitKind = 2;
+    memset(list.GetHead()->m_reserved, 0x44, sizeof list.GetHead()->m_reserved);
+    struct Case {
+        unsigned char fullRecords;
+        int onlyTiming9;
+        int skipEquipped;
+        std::vector<int32_t> written;
+    };
+    const Case cases[] = {
+        {1, 1, 0, {30}},     {1, 1, 1, {30}}, // only timing 9, whatever skipEquipped says
+        {1, 0, 1, {10, 30}}, {1, 0, 0, {10, 20, 30}}, {0, 0, 0, {10, 20, 30}}, {0, 1, 0, {30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.fullRecords) << c.onlyTiming9 << c.skipEquipped);
+        uint8_t* bytes = nullptr;
+        const int size = list.Marshal(&bytes, c.fullRecords, c.onlyTiming9, c.skipEquipped);
+        const size_t entry = c.fullRecords != 0 ? 264 : 48;
+        ASSERT_EQ(static_cast<size_t>(size), c.written.size() * entry);
+        // What was written reads back as the same effects.
+        CGameEffectList back;
+        back.Unmarshal(bytes, static_cast<unsigned int>(size), nullptr, c.fullRecords);
+        EXPECT_EQ(Param1s(back), c.written);
+        size_t at = 0;
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            const CGameEffect* effect = list.GetNext(pos);
+            if (std::find(c.written.begin(), c.written.end(), effect->m_param1) == c.written.end()) continue;
+            std::vector<unsigned char> expected;
+            if (c.fullRecords != 0) {
+                const auto* record =
+                    reinterpret_cast<const unsigned char*>(static_cast<const CGameEffectBase*>(effect));
+                expected.assign(record, record + 264);
+                std::fill(expected.begin() + 72, expected.begin() + 76, 0);
+                std::fill(expected.begin() + 204, expected.end(), 0);
+            } else {
+                std::unique_ptr<Item_effect_st> block(effect->GetItemEffect());
+                expected.assign(block->m_bytes, block->m_bytes + 48);
+            }
+            EXPECT_EQ(std::vector<unsigned char>(bytes + at, bytes + at + entry), expected) << effect->m_param1;
+            at += entry;
+        }
+        delete[] bytes;
+    }
+    EXPECT_EQ(list.GetHead()->m_hitKind, 2) << "the effect itself keeps its mark";
+
+    CGameEffectList equipped;
+    equipped.AddTail(OfTiming(2, 1));
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&equipped);
+    EXPECT_EQ(equipped.Marshal(&bytes, 1, 0, 1), 0);
+    EXPECT_EQ(bytes, nullptr);
+    CGameEffectList empty;
+    bytes = reinterpret_cast<uint8_t*>(&empty);
+    EXPECT_EQ(empty.Marshal(&bytes, 1, 0, 0), 0);
+    EXPECT_EQ(bytes, nullptr);
+}
+
+TEST_F(EffectList, UnmarshalAppendsWholeEntriesOfEitherForm) {
+    m_game->m_worldTimer.m_gameTime = 700;
+    const std::vector<unsigned char> records =
+        StoredEffectList({CEffectRecordWriter().Opcode(17).Param1(1).CreationTime(5).HitKind(2).Reserved(0x33),
+                          CEffectRecordWriter().Opcode(350).Param1(2), // no class: skipped
+                          CEffectRecordWriter().Opcode(187).Param1(3)});
+    const std::vector<unsigned char> blocks =
+        StoredEffectList({CEffectBlockWriter().Opcode(17).Param1(1), CEffectBlockWriter().Opcode(364).Param1(2),
+                          CEffectBlockWriter().Opcode(12).Param1(3).Words(2, -1)});
+    struct Case {
+        const std::vector<unsigned char>* bytes;
+        unsigned char fullRecords;
+        unsigned int length;
+        std::vector<int32_t> read;
+    };
+    const Case cases[] = {
+        {&records, 1, 792, {1, 3}}, {&records, 1, 528, {1}}, {&records, 1, 527, {1}}, {&records, 1, 263, {}},
+        {&blocks, 0, 144, {1, 3}},  {&blocks, 0, 96, {1}},   {&blocks, 0, 47, {}},    {&records, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.fullRecords) << " " << c.length);
+        CGameEffectList list;
+        list.AddTail(OfTiming(1, 99));
+        list.Unmarshal(c.bytes->data(), c.length, nullptr, c.fullRecords);
+        std::vector<int32_t> expected = {99};
+        expected.insert(expected.end(), c.read.begin(), c.read.end());
+        EXPECT_EQ(Param1s(list), expected) << "appended behind what the list held";
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            const CGameEffect* effect = list.GetNext(pos);
+            EXPECT_EQ(effect->m_sourceId, -1);
+            EXPECT_EQ(effect->m_targetId, -1);
+            EXPECT_EQ(effect->m_hitKind, 0);
+            EXPECT_EQ(effect->m_reserved[0], 0);
+            if (effect->m_param1 == 1) {
+                EXPECT_EQ(effect->m_creationTime, c.fullRecords != 0 ? 5u : 700u);
+            }
+            if (effect->m_param1 == 3 && c.fullRecords == 0) {
+                EXPECT_EQ(effect->m_diceSize, 0);
+            }
+        }
+    }
+    // The caller's bytes are not mended: the factory works on a copy of each block.
+    EXPECT_EQ(blocks[96 + 32], 0xFF);
+    CGameEffectList none;
+    none.Unmarshal(nullptr, 528, nullptr, 1);
+    EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(EffectList, AStoredListReadsItsFirst32767EntriesAndSaysSo) {
+    std::vector<unsigned char> blocks;
+    const CEffectBlockWriter entry = CEffectBlockWriter().Opcode(0);
+    for (int i = 0; i < 32769; ++i)
+        blocks.insert(blocks.end(), entry.Bytes().begin(), entry.Bytes().end());
+    for (unsigned int count : {32767u, 32769u}) {
+        CLogCapture log;
+        CGameEffectList list;
+        list.Unmarshal(blocks.data(), count * 48, nullptr, 0);
+        EXPECT_EQ(list.GetCount(), 32767) << count;
+        EXPECT_EQ(log.HasPart("only the first 32767"), count > 32767) << count;
     }
 }
 

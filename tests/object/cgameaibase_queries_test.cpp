@@ -122,8 +122,8 @@ TEST_F(Queries, ThePartyGetsACopyOfTheEffectEach) {
     CGameSprite* second = MakeCreature(CPoint(20, 10));
     JoinParty({first, second});
     CGameAIBase* object = Make<CGameAIBase>();
-    CGameEffect effect;
-    effect.m_opcode = 17;
+    CGameEffectHeal effect;
+    effect.m_opcode = CGameEffectHeal::OPCODE;
     effect.m_param1 = 8;
     object->ApplyEffectToParty(&effect);
     std::vector<CMessageAddEffect*> sent = Queued<CMessageAddEffect>();

@@ -14,29 +14,27 @@
 #include <string_view>
 #include <vector>
 
+#include "EffectWriter.h"
 #include "creature/ccreaturefileheader.h"
 
-// A 264-byte effect record: the opcode at 8, the timing mode at 28, the resource at 40 and every
-// byte from 204 on (the reserved tail) set to fill, so a writer that drops bytes shows.
+// A 264-byte effect record of the effect writer: the opcode, the timing mode and every byte
+// from 204 on (the reserved tail) set to fill, which a read never keeps.
 using CCreatureEffectRecord = std::array<uint8_t, 264>;
 inline CCreatureEffectRecord CreatureEffect(int32_t opcode, uint32_t timing, uint8_t fill = 0) {
+    const CEffectRecordWriter writer =
+        CEffectRecordWriter().Version(std::string_view("\0\0\0\0V2.0", 8)).Opcode(opcode).Timing(timing).Reserved(fill);
     CCreatureEffectRecord record{};
-    memcpy(record.data(), "\0\0\0\0V2.0", 8);
-    memcpy(record.data() + 8, &opcode, 4);
-    memcpy(record.data() + 28, &timing, 4);
-    std::fill(record.begin() + 204, record.end(), fill);
+    memcpy(record.data(), writer.Bytes().data(), record.size());
     return record;
 }
 
-// A 48-byte item-effect block: opcode (u16), target 1, timing (u16 at 12), probability 100.
+// A 48-byte item-effect block: opcode, target 1, the first parameter, the timing word,
+// probability 100.
 using CCreatureItemEffect = std::array<uint8_t, 48>;
 inline CCreatureItemEffect CreatureItemEffect(uint16_t opcode, uint16_t timing, int32_t param1 = 0) {
+    const CEffectBlockWriter writer = CEffectBlockWriter().Opcode(opcode).Target(1).Param1(param1).Timing(timing);
     CCreatureItemEffect block{};
-    memcpy(block.data(), &opcode, 2);
-    block[2] = 1;
-    memcpy(block.data() + 4, &param1, 4);
-    memcpy(block.data() + 12, &timing, 2);
-    block[18] = 100;
+    memcpy(block.data(), writer.Bytes().data(), block.size());
     return block;
 }
 

@@ -59,7 +59,8 @@ struct CWrittenAbilityFile {
 };
 
 // Every byte of ability n other than its two fields is 0xA0 + n; every byte of effect
-// record k is 0x10 + k.
+// record k is 0x10 + k but the opcode's high byte, 0, so that each is an effect of a class
+// (opcode 0x10 + k).
 inline CWrittenAbilityFile WriteAbilityFile(const CAbilityFile& file) {
     const size_t abilityOffset = ABILITY_FILE_HEADER_SIZE;
     const size_t effectOffset = abilityOffset + file.abilities.size() * file.abilitySize;
@@ -73,8 +74,11 @@ inline CWrittenAbilityFile WriteAbilityFile(const CAbilityFile& file) {
         out.U16(file.abilities[n].effectCount).U16(file.abilities[n].firstEffect);
         out.Bytes(std::string_view(fill).substr(0x22));
     }
-    for (size_t k = 0; k < file.effectRecords; ++k)
-        out.Bytes(std::string(EFFECT_RECORD_SIZE, static_cast<char>(0x10 + k)));
+    for (size_t k = 0; k < file.effectRecords; ++k) {
+        std::string record(EFFECT_RECORD_SIZE, static_cast<char>(0x10 + k));
+        record[1] = 0;
+        out.Bytes(record);
+    }
     return {out.Data(), abilityOffset, effectOffset};
 }
 
@@ -290,7 +294,13 @@ inline CWrittenWedLayout WriteWedLayout(const CWedLayout& file) {
         out.U16(cell);
     for (size_t n = 0; n < file.overlays.size(); ++n) {
         for (const CWedEntry& e : entries[n])
-            out.U16(e.first).U16(e.count).U16(static_cast<uint16_t>(e.secondary)).U8(e.mask).U8(e.divisor).U8(e.state).U8(0);
+            out.U16(e.first)
+                .U16(e.count)
+                .U16(static_cast<uint16_t>(e.secondary))
+                .U8(e.mask)
+                .U8(e.divisor)
+                .U8(e.state)
+                .U8(0);
         for (uint16_t tile : lists[n])
             out.U16(tile);
     }
