@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at + sizeof(Item_effect_st) <= size; at += sizeof(Item_effect_st)) {
         Item_effect_st block;
         std::memcpy(block.m_bytes, bytes.data() + at, sizeof block.m_bytes);
-        std::unique_ptr<CGameEffect> effect(
-            CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
+        std::unique_ptr<CGameEffect> effect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
         int32_t word32 = 0;
         std::memcpy(&word32, block.m_bytes + CGameEffect::ITEM_EFFECT_DICE_SIZE, sizeof word32);
         if (word32 == -1) std::abort();

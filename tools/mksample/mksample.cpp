@@ -26,6 +26,8 @@
 //                            height and search bitmaps of the layout (type 1)
 //   creatures/               creatures described as text, <name>.cre.txt (format in
 //                            sample/README.md), each built into the creature <name> (type 1009)
+//   effects/                 effects described as text, <name>.eff.txt (format in
+//                            sample/README.md), each built into the effect file <name> (type 1016)
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -56,6 +58,7 @@
 #include "TlkWriter.h"
 #include "sample_archive.h"
 #include "sample_creatures.h"
+#include "sample_effects.h"
 #include "script/caiscriptfile.h"
 #include "source_lines.h"
 
@@ -76,6 +79,8 @@ const uint16_t TYPE_BITMAP = 1;
 const char* const AREA_FOLDER = "areas";
 const char* const CREATURE_FOLDER = "creatures";
 const uint16_t TYPE_CREATURE = 1009;
+const char* const EFFECT_FOLDER = "effects";
+const uint16_t TYPE_EFFECT = 1016;
 // A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
 const int TILE_SIDE = 64;
 const int CELL_WIDTH = 16;
@@ -957,6 +962,34 @@ bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& reso
     return true;
 }
 
+// The effect descriptions of the effect folder, each built into the effect file of its name.
+bool CollectEffects(const fs::path& source, std::vector<CSampleResource>& resources) {
+    std::vector<fs::path> sources;
+    if (!ListSources(source / EFFECT_FOLDER, sources)) return false;
+    for (const fs::path& path : sources) {
+        const std::string fileName = path.filename().string();
+        const size_t dot = fileName.find('.');
+        const std::string stem = fileName.substr(0, dot);
+        if (dot == std::string::npos || Lower(fileName.substr(dot)) != ".eff.txt" || !IsResourceName(stem)) {
+            Fail(path.string() + ": an effect is <name>.eff.txt, the name 1 to 8 letters, digits or underscores");
+            return false;
+        }
+        std::optional<std::string> text = ReadWholeFile(path);
+        if (!text) {
+            Fail("cannot read " + path.string());
+            return false;
+        }
+        std::string error;
+        std::optional<std::vector<unsigned char>> file = BuildTextEffect(*text, path.string(), error);
+        if (!file) {
+            Fail(error);
+            return false;
+        }
+        resources.push_back(CSampleResource{Upper(stem), TYPE_EFFECT, std::string(file->begin(), file->end()), path});
+    }
+    return true;
+}
+
 // Every file of the resource folders, sorted by type and name so the archive is the same
 // from one run to the next.
 std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {
@@ -994,7 +1027,7 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     CTilesetSizes tilesets;
     if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
         !CollectScripts(source, resources) || !CollectAreas(source, resources, tilesets) ||
-        !CollectCreatures(source, resources))
+        !CollectCreatures(source, resources) || !CollectEffects(source, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;
