@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EffectWriter.h"
 #include "GameDataWriters.h"
 #include "WorldTest.h"
 #include "area/careaeffects.h"
@@ -56,12 +57,8 @@ class AreaObjectEffects : public CWorldTest {
         return effect;
     }
     static void ServeEffectFile(const char* name, int32_t opcode, int32_t param1, const char* resource) {
-        std::vector<unsigned char> bytes = WriteSignedFile("EFF ", "V2.0", 8 + sizeof(CGameEffectBase));
-        CGameEffect record;
-        record.m_opcode = opcode;
-        record.m_param1 = param1;
-        record.m_resource = CResRef(resource);
-        std::memcpy(bytes.data() + 8, static_cast<const CGameEffectBase*>(&record), sizeof(CGameEffectBase));
+        const std::vector<unsigned char> bytes =
+            EffectFile(CEffectRecordWriter().Opcode(opcode).Param1(param1).Resource(resource));
         Serve(name, 1016, std::string(bytes.begin(), bytes.end()));
     }
     std::vector<int16_t> TriggersOn(int32_t id) {
