@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::unique_ptr<CGameEffect> copy(effect->Copy());
             std::unique_ptr<Item_effect_st> block(effect->GetItemEffect());
             uint32_t sum = block->m_bytes[0];
-            if (copy != nullptr) sum += static_cast<uint32_t>(copy->m_param1 + copy->m_diceCount + copy->m_maxLevel);
+            if (copy != nullptr)
+                sum += static_cast<uint32_t>(copy->m_param1) + static_cast<uint32_t>(copy->m_diceCount) +
+                       static_cast<uint32_t>(copy->m_maxLevel);
             g_sink = g_sink + sum;
         }
     }
