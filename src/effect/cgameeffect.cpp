@@ -4,6 +4,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
+#include "effect/cgameeffect_combat.h"
 #include "game/vangame.h"
 
 namespace {
@@ -126,6 +127,19 @@ CGameEffect* CGameEffect::NewOfOpcode(int32_t opcode, const Item_effect_st* bloc
         return new CGameEffectBerserkStage2(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
     case CGameEffectSevenEyes::OPCODE:
         return new CGameEffectSevenEyes(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    // The opcodes a weapon round makes (cgameeffect_combat.h).
+    case CGameEffectDamage::OPCODE:
+        return new CGameEffectDamage(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectForceVisible::OPCODE:
+        return new CGameEffectForceVisible(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectDispelSanctuary::OPCODE:
+        return new CGameEffectDispelSanctuary(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectProficiency::OPCODE:
+        return new CGameEffectProficiency(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectBerserkStage1::OPCODE:
+        return new CGameEffectBerserkStage1(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
+    case CGameEffectStaticCharge::OPCODE:
+        return new CGameEffectStaticCharge(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
     default:
         return new CGameEffect(block, sourcePoint, sourceId, targetPoint, usesDice, -1);
     }
