@@ -21,7 +21,10 @@
 
 namespace {
 
-volatile int32_t g_sink;
+volatile uint32_t g_sink;
+
+// Folds a value into the sink; unsigned, so that any sum wraps without undefined behaviour.
+void Sink(int64_t value) { g_sink = g_sink + static_cast<uint32_t>(value); }
 constexpr int TYPE_ITEM = 1005;
 constexpr int TYPE_BITMAP = 1;
 
@@ -80,29 +83,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     attacker->m_equipment.m_selectedWeaponAbility = ability;
     attacker->m_animation->LoadRoundSchedules();
 
-    g_sink = g_sink + attacker->m_animation->GetAttackFrameType(attacks, luck, ability);
+    Sink(attacker->m_animation->GetAttackFrameType(attacks, luck, ability));
     attacker->SelectWeaponAbility(static_cast<uint8_t>(weaponSlot), ability, 1, 1);
-    g_sink = g_sink + attacker->EquipRanged() + attacker->EquipMostDamagingMelee() + attacker->CanEquipRanged();
+    Sink(attacker->EquipRanged());
+    Sink(attacker->EquipMostDamagingMelee());
+    Sink(attacker->CanEquipRanged());
     attacker->m_equipment.m_selectedWeapon = static_cast<uint8_t>(weaponSlot);
     attacker->m_equipment.m_selectedWeaponAbility = ability;
     attacker->m_nSwingTick = -1;
     for (int tick = 0; tick < 110 && attacker->m_nSwingTick != -2; ++tick) {
-        g_sink = g_sink + attacker->Swing(defender);
+        Sink(attacker->Swing(defender));
         if (attacker->m_nSwingTick >= -1) ++attacker->m_nSwingTick;
         if (attacker->m_nSwingTick > 99) attacker->m_nSwingTick = -2;
     }
     CItem* weapon = attacker->m_equipment.m_items[weaponSlot];
     if (weapon != nullptr) {
         int critical = 0;
-        g_sink = g_sink + attacker->Hit(defender, weapon, ability, critical, slots & 1);
+        Sink(attacker->Hit(defender, weapon, ability, critical, slots & 1));
         CGameEffect* damage = attacker->Damage(weapon, attacker->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON + 1],
                                                ability, 1, *defender->GetAIType(), 0, 1, defender, slots & 1);
-        g_sink = g_sink + damage->m_param1 + damage->m_param2;
+        Sink(damage->m_param1);
+        Sink(damage->m_param2);
         delete damage;
-        g_sink = g_sink + attacker->GetResistance(defender, weapon->GetAbility(ability)) +
-                 attacker->WeaponCanDamage(defender, 3) + attacker->WeaponEffectiveVs(defender, 3);
+        Sink(attacker->GetResistance(defender, weapon->GetAbility(ability)));
+        Sink(attacker->WeaponCanDamage(defender, 3));
+        Sink(attacker->WeaponEffectiveVs(defender, 3));
     }
-    g_sink = g_sink + attacker->CheckIfUsedUp(static_cast<int16_t>(weaponSlot), ability);
+    Sink(attacker->CheckIfUsedUp(static_cast<int16_t>(weaponSlot), ability));
     g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
 
     for (CGameSprite* sprite : {attacker, defender})

@@ -212,19 +212,19 @@ CGameEffect* CGameSprite::Damage(CItem* weapon, CItem* launcher, int abilityInde
     if (berserk) damage = Saturate16(static_cast<int64_t>(damage) + 2);
     text += Term(" +Berserk:%d ", berserk ? 2 : 0);
 
-    int32_t strength = 0;
+    int64_t strength = 0;
     const uint32_t abilityFlags = ability.m_flags | (launcherRecord != nullptr ? Fields::Of(*launcherRecord).m_flags : 0);
     if (damaging && (abilityFlags & Fields::FLAG_STRENGTH_DAMAGE) != 0) {
         if (const CVanGame* game = Game()) {
             const CRuleTables& rules = game->m_ruleTables;
-            strength = rules.m_strengthModifiers.GetAtLong(
-                           CPoint(CRuleTables::STRENGTH_COLUMN_DAMAGE, stat(CDerivedStats::OFFSET_STR))) +
+            strength = static_cast<int64_t>(rules.m_strengthModifiers.GetAtLong(
+                           CPoint(CRuleTables::STRENGTH_COLUMN_DAMAGE, stat(CDerivedStats::OFFSET_STR)))) +
                        rules.m_strengthExtraModifiers.GetAtLong(
                            CPoint(CRuleTables::STRENGTH_COLUMN_DAMAGE, stat(CDerivedStats::OFFSET_STREXTRA)));
         }
         damage = Saturate16(static_cast<int64_t>(damage) + strength);
     }
-    text += Term(" +Strength:%d ", strength);
+    text += Term(" +Strength:%d ", Saturate16(strength));
 
     const uint8_t classId = GetAIType()->GetClass();
     const bool hated = damaging && targetType.m_race == stat(CDerivedStats::OFFSET_HATEDRACE) &&

@@ -103,8 +103,9 @@ bool CGameSprite::Hit(CGameSprite* target, CItem* weapon, int abilityIndex, int&
                                       static_cast<int16_t>(defence.GetAtOffset(CDerivedStats::OFFSET_ARMORCLASS)));
     const int32_t roll = combat::RollDie(ATTACK_DICE, 0) + 1;
     CString text = Term("Roll:%d", roll);
-    int32_t sum = std::clamp<int32_t>(roll + stat(CDerivedStats::OFFSET_LUCK), 1, ATTACK_DICE);
-    text += Term(" +Luck:%d", sum - roll);
+    // Wide: the bonus lists hold any 32-bit values.
+    int64_t sum = std::clamp<int64_t>(roll + stat(CDerivedStats::OFFSET_LUCK), 1, ATTACK_DICE);
+    text += Term(" +Luck:%d", static_cast<int32_t>(sum - roll));
 
     const Fields ability = Fields::Of(combat::AbilityOrDefault(weapon, abilityIndex));
     if (ability.m_toHitBonus == THAC0_BONUS_AUTOHIT) {
@@ -203,7 +204,7 @@ bool CGameSprite::Hit(CGameSprite* target, CItem* weapon, int abilityIndex, int&
     text += Term(" +Special Target:%d ", specialTarget);
     const int32_t protection = defence.m_protectionList.GetBonus(*GetAIType());
     sum -= protection;
-    text += Term(" +Protections:%d ", -protection);
+    text += Term(" +Protections:%d ", static_cast<int32_t>(-static_cast<int64_t>(protection)));
     const int16_t total = Saturate16(sum);
 
     const int itemType = weapon != nullptr ? weapon->GetItemType() : 0;

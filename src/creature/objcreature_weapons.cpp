@@ -85,7 +85,8 @@ bool CGameSprite::FindDamageEffect(CItem* item, int ability, int effectCount, in
         if (effect == nullptr) continue;
         const int32_t opcode = effect->m_opcode;
         if (opcode == 12) {
-            bonus += effect->m_param1;
+            // Both are file values: the sum wraps as the unsigned words they are.
+            bonus = static_cast<int32_t>(static_cast<uint32_t>(bonus) + static_cast<uint32_t>(effect->m_param1));
             diceCount = effect->m_diceCount;
             diceSides = effect->m_diceSize;
             delete effect;
@@ -230,10 +231,12 @@ int16_t CGameSprite::EquipMostDamagingMelee() {
     int32_t strength = 0;
     if (game != nullptr) {
         const CRuleTables& rules = game->m_ruleTables;
-        strength = Cell(rules.m_strengthModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
-                        m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STR)) +
-                   Cell(rules.m_strengthExtraModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
-                        m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STREXTRA));
+        strength = static_cast<int32_t>(static_cast<uint32_t>(Cell(rules.m_strengthModifiers,
+                                                                    CRuleTables::STRENGTH_COLUMN_DAMAGE,
+                                                                    m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STR))) +
+                                        static_cast<uint32_t>(Cell(rules.m_strengthExtraModifiers,
+                                                                    CRuleTables::STRENGTH_COLUMN_DAMAGE,
+                                                                    m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STREXTRA))));
     }
 
     int16_t bestScore = 0;
@@ -279,9 +282,15 @@ int16_t CGameSprite::EquipMostDamagingMelee() {
             int32_t count = fields.m_diceCount;
             int32_t sides = fields.m_diceSize;
             int32_t bonus = fields.m_damageBonus;
-            if ((fields.m_flags & Fields::FLAG_STRENGTH_DAMAGE) != 0) bonus += strength;
+            if ((fields.m_flags & Fields::FLAG_STRENGTH_DAMAGE) != 0)
+                bonus = static_cast<int32_t>(static_cast<uint32_t>(bonus) + static_cast<uint32_t>(strength));
             FindDamageEffect(item, k, fields.m_effectCount, bonus, count, sides);
-            const int16_t score = static_cast<int16_t>(sides * count + styleBonus + specialization + bonus);
+            // The score is a 16-bit sum: dice an effect gives may be any 32-bit numbers, so it is
+            // summed in unsigned arithmetic and cut to 16 bits, never overflowing.
+            const uint32_t sum = static_cast<uint32_t>(sides) * static_cast<uint32_t>(count) +
+                                 static_cast<uint32_t>(styleBonus) + static_cast<uint32_t>(specialization) +
+                                 static_cast<uint32_t>(bonus);
+            const int16_t score = static_cast<int16_t>(static_cast<uint16_t>(sum));
             if (score >= bestScore) {
                 bestScore = score;
                 bestSlot = slot;
