@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string item = itemBytes != nullptr ? std::string(reinterpret_cast<const char*>(itemBytes), itemLength) : "";
     const size_t rest = reader.Remaining();
     const uint8_t* scheduleBytes = reader.Bytes(rest);
-    std::string schedule = scheduleBytes != nullptr ? std::string(reinterpret_cast<const char*>(scheduleBytes), rest) : "";
+    std::string schedule =
+        scheduleBytes != nullptr ? std::string(reinterpret_cast<const char*>(scheduleBytes), rest) : "";
     ServeBytes("FUZZITM", TYPE_ITEM, item);
     for (const char* name : {"RNDBASE1", "RNDBASE2", "RNDBASE3", "RNDBASE4", "RNDBASE5"})
         ServeBytes(name, TYPE_BITMAP, schedule);
@@ -100,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (weapon != nullptr) {
         int critical = 0;
         Sink(attacker->Hit(defender, weapon, ability, critical, slots & 1));
-        CGameEffect* damage = attacker->Damage(weapon, attacker->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON + 1],
-                                               ability, 1, *defender->GetAIType(), 0, 1, defender, slots & 1);
+        CGameEffect* damage =
+            attacker->Damage(weapon, attacker->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON + 1], ability, 1,
+                             *defender->GetAIType(), 0, 1, defender, slots & 1);
         Sink(damage->m_param1);
         Sink(damage->m_param2);
         delete damage;

@@ -2041,12 +2041,12 @@ class CGameSprite : public CGameAIBase {
     int16_t Swing(CGameSprite* target);
     // Plays the swing of the weapon (or its launcher) at the creature; the name played is kept.
     void DecodeSwingSound(CItem* weapon, CItem* launcher);
-    CString m_lastSwingSound;   // the last swing sound asked for; empty for none
-    int16_t m_nSpeedRow = 0;    // the round schedule's row of this round
-    uint8_t m_bArmed = 0;       // this attack of the round hits, spends charges and fires
-    int32_t m_bOffhand = 0;     // this attack is made with the off-hand item
-    int32_t m_nHalfAttacks = 0; // rounds that held a half attack
-    int32_t m_bInReach = 0;     // the reach test allows RANGE_FUDGE more
+    CString m_lastSwingSound;                     // the last swing sound asked for; empty for none
+    int16_t m_nSpeedRow = 0;                      // the round schedule's row of this round
+    uint8_t m_bArmed = 0;                         // this attack of the round hits, spends charges and fires
+    int32_t m_bOffhand = 0;                       // this attack is made with the off-hand item
+    int32_t m_nHalfAttacks = 0;                   // rounds that held a half attack
+    int32_t m_bInReach = 0;                       // the reach test allows RANGE_FUDGE more
     CProjectile* m_pPreparedProjectile = nullptr; // owned
 
     // -- The attack actions.

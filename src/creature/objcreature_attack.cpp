@@ -43,8 +43,8 @@ void CGameSprite::AutoPause(uint32_t reason) {
     CVanGame* game = Game();
     if (game == nullptr || g_pKorvanQuorin == nullptr) return;
     if (reason != AUTOPAUSE_ALWAYS && (game->m_options.m_nAutoPauseState & reason) == 0) return;
-    const bool players = IsPartyMember() || game->m_allies.Find(m_id) != nullptr ||
-                         game->m_lstFamiliars.Find(m_id) != nullptr;
+    const bool players =
+        IsPartyMember() || game->m_allies.Find(m_id) != nullptr || game->m_lstFamiliars.Find(m_id) != nullptr;
     if (!players) return;
     CScreenWorld* world = g_pKorvanQuorin->m_pEngineWorld;
     if (world != nullptr && world->m_bPaused == 0) world->TogglePauseGame(1, 1, 0, 0, 0);
@@ -225,8 +225,7 @@ int16_t CGameSprite::AttackReevaluate(int repick) {
     const bool unselectable = target != nullptr && target->m_nUnselectableCountdown > 0 &&
                               (target->m_unselectableFlags & 0x1) == 0 && viewed != nullptr &&
                               (viewed->m_header.m_areaFlags & 0x10) != 0;
-    if (target == nullptr || !AttackTargetFit(target) || unselectable || !MayBeAttacked(*target))
-        return AttackRepick();
+    if (target == nullptr || !AttackTargetFit(target) || unselectable || !MayBeAttacked(*target)) return AttackRepick();
 
     if (first) {
         BattleCry();

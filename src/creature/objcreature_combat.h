@@ -26,7 +26,9 @@ inline int32_t Below(int32_t count) {
 }
 
 // A sum held within the signed 16-bit range: to-hit sums and damage never wrap.
-inline int16_t Saturate16(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
+inline int16_t Saturate16(int64_t value) {
+    return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
 
 // The ability of the weapon at index, or the built-in DEFAULT_ATTACK without one.
 inline const Item_ability_st& AbilityOrDefault(CItem* weapon, int index) {

@@ -121,8 +121,10 @@ int32_t CGameSprite::Backstab(int16_t& damage, CItem* weapon, int16_t targetFaci
     const bool sneak = game != nullptr && game->m_options.m_b3EThiefSneakAttack != 0;
     const uint8_t classId = GetAIType()->GetClass();
     if (!sneak) {
-        const int16_t multiplier = static_cast<int16_t>(stats.GetAtOffset(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER));
-        const bool unseen = (stats.GetGeneralState() & STATE_INVISIBLE) != 0 || (assassinate & ASSASSINATE_BACKSTAB) != 0;
+        const int16_t multiplier =
+            static_cast<int16_t>(stats.GetAtOffset(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER));
+        const bool unseen =
+            (stats.GetGeneralState() & STATE_INVISIBLE) != 0 || (assassinate & ASSASSINATE_BACKSTAB) != 0;
         if (!unseen || multiplier <= 1) return 0;
         if (avoided) {
             FeedBack(FEEDBACK_BACKSTAB_AVOIDED, 0, 0, 0, 0xFFFFFFFF, 0, CString());
@@ -190,7 +192,8 @@ CGameEffect* CGameSprite::Damage(CItem* weapon, CItem* launcher, int abilityInde
         const int16_t bonus = stat(CDerivedStats::OFFSET_DAMAGEBONUS);
         damage = Saturate16(static_cast<int64_t>(damage) + bonus);
         text += Term(" +DamageMod:%d ", bonus);
-        const int16_t hand = stat(offhandHit ? CDerivedStats::OFFSET_DAMAGEBONUSLEFT : CDerivedStats::OFFSET_DAMAGEBONUSRIGHT);
+        const int16_t hand =
+            stat(offhandHit ? CDerivedStats::OFFSET_DAMAGEBONUSLEFT : CDerivedStats::OFFSET_DAMAGEBONUSRIGHT);
         damage = Saturate16(static_cast<int64_t>(damage) + hand);
         text += Term(" +Hand bonus:%d ", hand) + "(" + (offhandHit ? m_damageTextLeft : m_damageTextRight) + ")";
     } else {
@@ -198,8 +201,8 @@ CGameEffect* CGameSprite::Damage(CItem* weapon, CItem* launcher, int abilityInde
     }
 
     const bool melee = ability.m_type != Fields::TYPE_RANGED && ability.m_type != Fields::TYPE_LAUNCHER;
-    const bool opportunity = !combat::BareHandedNonMonk(*this) && lastDiceCount != 0 && melee &&
-                             combat::CannotStrikeBack(*target);
+    const bool opportunity =
+        !combat::BareHandedNonMonk(*this) && lastDiceCount != 0 && melee && combat::CannotStrikeBack(*target);
     if (opportunity) damage = Saturate16(static_cast<int64_t>(damage) + 4);
     text += opportunity ? " +Attack of Opportunity:4 " : " +Attack of Opportunity:0 ";
 
@@ -213,7 +216,8 @@ CGameEffect* CGameSprite::Damage(CItem* weapon, CItem* launcher, int abilityInde
     text += Term(" +Berserk:%d ", berserk ? 2 : 0);
 
     int64_t strength = 0;
-    const uint32_t abilityFlags = ability.m_flags | (launcherRecord != nullptr ? Fields::Of(*launcherRecord).m_flags : 0);
+    const uint32_t abilityFlags =
+        ability.m_flags | (launcherRecord != nullptr ? Fields::Of(*launcherRecord).m_flags : 0);
     if (damaging && (abilityFlags & Fields::FLAG_STRENGTH_DAMAGE) != 0) {
         if (const CVanGame* game = Game()) {
             const CRuleTables& rules = game->m_ruleTables;

@@ -145,10 +145,10 @@ bool CGameSprite::Hit(CGameSprite* target, CItem* weapon, int abilityIndex, int&
         if (stat(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER) > 1) {
             // A target taken unawares loses its dexterity's armour bonus.
             const CVanGame* game = Game();
-            const int32_t dexterity = game != nullptr ? game->m_ruleTables.m_dexterityModifiers.GetAtLong(CPoint(
-                                                            CRuleTables::DEXTERITY_COLUMN_AC,
-                                                            defence.GetAtOffset(CDerivedStats::OFFSET_DEX)))
-                                                      : 0;
+            const int32_t dexterity =
+                game != nullptr ? game->m_ruleTables.m_dexterityModifiers.GetAtLong(CPoint(
+                                      CRuleTables::DEXTERITY_COLUMN_AC, defence.GetAtOffset(CDerivedStats::OFFSET_DEX)))
+                                : 0;
             targetNumber = Saturate16(static_cast<int64_t>(targetNumber) + dexterity);
         }
     } else {

@@ -109,8 +109,8 @@ int32_t CGameSprite::GetInactiveProficiency(int proficiency) const {
 
 void CGameSprite::SetProficiencyValue(int proficiency, int32_t value, int immediate, bool addWhenMissing,
                                       bool sendWhenMissing) {
-    const bool existed = m_timedEffects.ModifyAllOfType(OPCODE_PROFICIENCY, value, 0, static_cast<uint32_t>(proficiency),
-                                                        1, 1);
+    const bool existed =
+        m_timedEffects.ModifyAllOfType(OPCODE_PROFICIENCY, value, 0, static_cast<uint32_t>(proficiency), 1, 1);
     if (existed) {
         if (immediate != 0) {
             m_bEffectsChanged = 1;

@@ -34,7 +34,7 @@ constexpr uint32_t MELEE_EFFECT_FIST_ONLY = 0x4;
 // The built-in ability, byte for byte.
 constexpr Item_ability_st MakeDefaultAttack() {
     Item_ability_st ability{};
-    ability.m_bytes[0] = 1;  // a melee ability
+    ability.m_bytes[0] = 1; // a melee ability
     ability.m_bytes[2] = 1;
     ability.m_bytes[12] = 1; // effect target
     ability.m_bytes[13] = 1; // target count
@@ -246,7 +246,8 @@ void CGameSprite::ResolveDamageFrame(CGameSprite* target, CItem* weapon, int16_t
         Post(new CMessageAddEffect(effect, CMessage::SEND, 0, m_id, m_id));
     };
     if ((state & STATE_INVISIBLE) != 0) selfEffect(CGameEffectForceVisible::OPCODE);
-    if (GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_SANCTUARY) != 0) selfEffect(CGameEffectDispelSanctuary::OPCODE);
+    if (GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_SANCTUARY) != 0)
+        selfEffect(CGameEffectDispelSanctuary::OPCODE);
 
     const CItem* shield = m_equipment.m_items[SLOT_SHIELD];
     const int offhand = m_bOffhand != 0 && shield != nullptr && shield->GetItemType() != ITEM_TYPE_SHIELD ? 1 : 0;
@@ -284,7 +285,8 @@ void CGameSprite::ResolveDamageFrame(CGameSprite* target, CItem* weapon, int16_t
     } else if (m_nSequence == SEQ_SHOOT || m_bArmed != 0 || m_pPreparedProjectile == nullptr) {
         if (m_nSequence != SEQ_SHOOT && m_bArmed != 0)
             Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_SHOOT), m_id, m_id));
-        if (m_pPreparedProjectile == nullptr) m_pPreparedProjectile = CProjectile::DecodeProjectile(ability.m_projectile, this);
+        if (m_pPreparedProjectile == nullptr)
+            m_pPreparedProjectile = CProjectile::DecodeProjectile(ability.m_projectile, this);
         if (m_pPreparedProjectile != nullptr && m_bArmed != 0) {
             int critical = 0;
             CProjectile* shot = m_pPreparedProjectile;

@@ -52,7 +52,8 @@ CButtonData EmptyButton() { return CButtonData(); }
 CItem* CGameSprite::SelectedWeapon(const Item_ability_st** ability) {
     const uint8_t slot = m_equipment.m_selectedWeapon;
     CItem* item = slot < SLOTS ? m_equipment.m_items[slot] : nullptr;
-    if (ability != nullptr) *ability = item != nullptr ? item->GetAbility(m_equipment.m_selectedWeaponAbility) : nullptr;
+    if (ability != nullptr)
+        *ability = item != nullptr ? item->GetAbility(m_equipment.m_selectedWeaponAbility) : nullptr;
     return item;
 }
 
@@ -102,7 +103,8 @@ void CGameSprite::CheckQuickLists(const CAbilityId& id, int16_t delta, int, int)
     const auto update = [&](CButtonData& button) {
         const CAbilityId& shown = button.m_abilityId;
         if (shown.m_type != id.m_type) return;
-        if (id.m_type == CAbilityId::TYPE_ITEM && (shown.m_slot != id.m_slot || shown.m_ability != id.m_ability)) return;
+        if (id.m_type == CAbilityId::TYPE_ITEM && (shown.m_slot != id.m_slot || shown.m_ability != id.m_ability))
+            return;
         if (id.m_type == CAbilityId::TYPE_SPELL && shown.m_res != id.m_res) return;
         button.m_count = static_cast<int16_t>(std::max(0, button.m_count + delta));
     };
@@ -118,8 +120,9 @@ void CGameSprite::UpdateToolbar(int32_t state) {
     CVanGame* game = Game();
     if (game == nullptr || game->m_group.GetGroupLeader() != m_id) return;
     const int32_t shown = game->m_buttonArray.m_nState;
-    const bool choosing = (shown >= CVanButtonArray::STATE_WEAPON_CONFIGURE && shown <= CVanButtonArray::STATE_ABILITY_SELECT) ||
-                          shown == CVanButtonArray::STATE_INTERNAL_LIST;
+    const bool choosing =
+        (shown >= CVanButtonArray::STATE_WEAPON_CONFIGURE && shown <= CVanButtonArray::STATE_ABILITY_SELECT) ||
+        shown == CVanButtonArray::STATE_INTERNAL_LIST;
     if (state == 255 ? !choosing : shown == state) game->m_buttonArray.UpdateState();
 }
 
@@ -145,8 +148,8 @@ int CGameSprite::SelectWeaponAbility(uint8_t slot, uint8_t ability, uint8_t chec
             const bool fromAmmo =
                 TypeOf(current->GetAbility(previousAbility)) == Fields::TYPE_LAUNCHER || IsAmmoSlot(previousSlot);
             const CItem* requested = equipment.m_items[slot];
-            const bool toAmmo = IsAmmoSlot(slot) ||
-                                (requested != nullptr && TypeOf(requested->GetAbility(ability)) == Fields::TYPE_LAUNCHER);
+            const bool toAmmo = IsAmmoSlot(slot) || (requested != nullptr &&
+                                                     TypeOf(requested->GetAbility(ability)) == Fields::TYPE_LAUNCHER);
             if (!(fromAmmo && toAmmo)) {
                 FeedBack(FEEDBACK_ITEMCURSED, 0, 0, 0, 0xFFFFFFFF, 0, CString());
                 return 0;
@@ -174,7 +177,8 @@ int CGameSprite::SelectWeaponAbility(uint8_t slot, uint8_t ability, uint8_t chec
             if (quiver == nullptr) continue;
             for (int k = 0; k < ABILITIES_PER_AMMO; ++k) {
                 const Item_ability_st* shot = quiver->GetAbility(k);
-                if (shot == nullptr || shot->m_bytes[0] == Fields::TYPE_LAUNCHER || CheckLauncherType(shot, chosen) == 0)
+                if (shot == nullptr || shot->m_bytes[0] == Fields::TYPE_LAUNCHER ||
+                    CheckLauncherType(shot, chosen) == 0)
                     continue;
                 SelectWeaponAbility(static_cast<uint8_t>(ammo), static_cast<uint8_t>(k), checkCursed, 1);
                 return 1;
@@ -231,12 +235,11 @@ int16_t CGameSprite::EquipMostDamagingMelee() {
     int32_t strength = 0;
     if (game != nullptr) {
         const CRuleTables& rules = game->m_ruleTables;
-        strength = static_cast<int32_t>(static_cast<uint32_t>(Cell(rules.m_strengthModifiers,
-                                                                    CRuleTables::STRENGTH_COLUMN_DAMAGE,
-                                                                    m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STR))) +
-                                        static_cast<uint32_t>(Cell(rules.m_strengthExtraModifiers,
-                                                                    CRuleTables::STRENGTH_COLUMN_DAMAGE,
-                                                                    m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STREXTRA))));
+        strength = static_cast<int32_t>(
+            static_cast<uint32_t>(Cell(rules.m_strengthModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
+                                       m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STR))) +
+            static_cast<uint32_t>(Cell(rules.m_strengthExtraModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
+                                       m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STREXTRA))));
     }
 
     int16_t bestScore = 0;
@@ -270,9 +273,9 @@ int16_t CGameSprite::EquipMostDamagingMelee() {
                 rank = m_baseStats.m_proficiencies[proficiency];
             else
                 ranked = false;
-            specialization =
-                ranked ? Cell(rules.m_weaponSpecialization, CRuleTables::SPECIALIZATION_COLUMN_DAMAGE, rank)
-                       : Cell(rules.m_weaponSpecialization, -1, -1);
+            specialization = ranked
+                                 ? Cell(rules.m_weaponSpecialization, CRuleTables::SPECIALIZATION_COLUMN_DAMAGE, rank)
+                                 : Cell(rules.m_weaponSpecialization, -1, -1);
         }
         const int abilities = item->GetAbilityCount();
         for (int k = 0; k < abilities; ++k) {
@@ -407,7 +410,7 @@ int CGameSprite::GetActiveWeaponStyleAndLevel(int& level) {
         style = CDerivedStats::OFFSET_PROFICIENCY2HANDED;
     else if (offhandWeapon)
         style = selected == equipment.m_items[SLOT_CREATED_WEAPON] ? CDerivedStats::OFFSET_PROFICIENCYSINGLEWEAPON
-                                                                    : CDerivedStats::OFFSET_PROFICIENCY2WEAPON;
+                                                                   : CDerivedStats::OFFSET_PROFICIENCY2WEAPON;
     else
         style = offhand != nullptr ? CDerivedStats::OFFSET_PROFICIENCYSWORDANDSHIELD
                                    : CDerivedStats::OFFSET_PROFICIENCYSINGLEWEAPON;

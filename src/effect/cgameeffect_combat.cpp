@@ -20,9 +20,7 @@ void Post(CMessage* message) {
     g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
 }
 
-int16_t Saturated(int64_t value) {
-    return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
-}
+int16_t Saturated(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
 // Ends the effects of an opcode (and second parameter, -1 any) on both lists of the creature,
 // timed first. While a rebuild walks the lists they are only marked done, which takes them out
@@ -89,8 +87,7 @@ int CGameEffectDamage::ApplyEffect(CGameSprite* creature) {
         creature->m_baseStats.m_hitPoints = left;
     }
     creature->m_bDisturbed = 1;
-    Post(new CMessageSetTrigger(CAITrigger(CGameSprite::TRIGGER_DAMAGED, dealt), creature->m_id,
-                                             creature->m_id));
+    Post(new CMessageSetTrigger(CAITrigger(CGameSprite::TRIGGER_DAMAGED, dealt), creature->m_id, creature->m_id));
     return 1;
 }
 

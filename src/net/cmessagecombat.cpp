@@ -137,7 +137,8 @@ bool CMessageSpriteEquipment::UnmarshalMessage(const uint8_t* body, uint32_t len
     m_selectedAbility = ability;
     m_ownsItems = true;
     for (const CEntry& entry : entries)
-        m_items[entry.slot] = new CItem(entry.name, entry.uses[0], entry.uses[1], entry.uses[2], entry.wear, entry.flags);
+        m_items[entry.slot] =
+            new CItem(entry.name, entry.uses[0], entry.uses[1], entry.uses[2], entry.wear, entry.flags);
     return true;
 }
 
@@ -178,7 +179,8 @@ void CMessageSpriteEquipment::Run() {
         if (mine != nullptr && slot == own.m_selectedWeapon)
             creature->SelectWeaponAbility(static_cast<uint8_t>(slot), own.m_selectedWeaponAbility, 0, 1);
     }
-    if (m_selectedWeapon != own.m_selectedWeapon || static_cast<uint8_t>(m_selectedAbility) != own.m_selectedWeaponAbility)
+    if (m_selectedWeapon != own.m_selectedWeapon ||
+        static_cast<uint8_t>(m_selectedAbility) != own.m_selectedWeaponAbility)
         creature->SelectWeaponAbility(m_selectedWeapon, static_cast<uint8_t>(m_selectedAbility), 0, 1);
 }
 

@@ -17,10 +17,8 @@ class Attack : public CCombatTest {
     // ATTACKREEVALUATE keeps its selector as the script wrote it, so that it can look again.
     void ServeRuleTables() override {
         CCombatTest::ServeRuleTables();
-        ServeIds("NODECODE", CIdsWriter()
-                                 .Entry(NO_DECODE, "Attack")
-                                 .Entry(CAIAction::ATTACKREEVALUATE, "AttackReevaluate")
-                                 .Text());
+        ServeIds("NODECODE",
+                 CIdsWriter().Entry(NO_DECODE, "Attack").Entry(CAIAction::ATTACKREEVALUATE, "AttackReevaluate").Text());
     }
     // The area's name table names the creature (or, with a handle that names nothing, nobody).
     void Name(const char* name, int32_t handle) {

@@ -33,8 +33,8 @@ class Damage : public CCombatTest {
     int32_t Strike(CItem* weapon, int critical = 0, bool front = false) {
         defender->m_nDirection = 0;
         const int16_t direction = front ? 8 : 1;
-        CGameEffect* effect = attacker->Damage(weapon, nullptr, 0, critical, *defender->GetAIType(), 0, direction,
-                                               defender, 0);
+        CGameEffect* effect =
+            attacker->Damage(weapon, nullptr, 0, critical, *defender->GetAIType(), 0, direction, defender, 0);
         last = *effect;
         const int32_t amount = effect->m_param1;
         delete effect;
@@ -108,9 +108,10 @@ TEST_F(Damage, TheRearArcIsTwoDirectionsEitherSideOfTheBack) {
         int16_t direction;
         bool behind;
     };
-    for (const Case& c : {Case{0, 2, true}, Case{0, 14, true}, Case{15, 1, true}, Case{0, 3, false}, Case{8, 12, false}}) {
-        CGameEffect* effect = attacker->Damage(weapon, nullptr, 0, 0, *defender->GetAIType(), c.facing, c.direction,
-                                               defender, 0);
+    for (const Case& c :
+         {Case{0, 2, true}, Case{0, 14, true}, Case{15, 1, true}, Case{0, 3, false}, Case{8, 12, false}}) {
+        CGameEffect* effect =
+            attacker->Damage(weapon, nullptr, 0, 0, *defender->GetAIType(), c.facing, c.direction, defender, 0);
         EXPECT_EQ(effect->m_param1, c.behind ? 2 : 1) << c.facing << " against " << c.direction;
         delete effect;
     }
@@ -145,10 +146,10 @@ TEST_F(Damage, TypesSixToEightTakeTheTypeTheTargetResistsLessOrMore) {
         uint32_t flags;
     };
     const Case cases[] = {
-        {6, 10, 10, 0, CGameEffectDamage::TYPE_PIERCING},  {6, 20, 10, 0, CGameEffectDamage::TYPE_CRUSHING},
-        {7, 10, 0, 10, CGameEffectDamage::TYPE_PIERCING},  {7, 20, 0, 10, CGameEffectDamage::TYPE_SLASHING},
-        {8, 0, 10, 50, CGameEffectDamage::TYPE_SLASHING},  {8, 0, 50, 50, CGameEffectDamage::TYPE_SLASHING},
-        {8, 0, 60, 50, CGameEffectDamage::TYPE_CRUSHING},  {4, 0, 0, 0, CGameEffectDamage::TYPE_MISSILE},
+        {6, 10, 10, 0, CGameEffectDamage::TYPE_PIERCING}, {6, 20, 10, 0, CGameEffectDamage::TYPE_CRUSHING},
+        {7, 10, 0, 10, CGameEffectDamage::TYPE_PIERCING}, {7, 20, 0, 10, CGameEffectDamage::TYPE_SLASHING},
+        {8, 0, 10, 50, CGameEffectDamage::TYPE_SLASHING}, {8, 0, 50, 50, CGameEffectDamage::TYPE_SLASHING},
+        {8, 0, 60, 50, CGameEffectDamage::TYPE_CRUSHING}, {4, 0, 0, 0, CGameEffectDamage::TYPE_MISSILE},
         {5, 0, 0, 0, CGameEffectDamage::TYPE_NONLETHAL},
     };
     for (const Case& c : cases) {

@@ -181,4 +181,58 @@ TEST_F(Hit, CriticalEntriesCastTheirSpellsAtTheTarget) {
     EXPECT_EQ(spells[0]->m_spellTargetId, defender->m_id);
 }
 
+class HitUnawares : public Hit {
+  protected:
+    // Dexterity 10 gives armour class 2 better, dexterity 11 a cell that is no number.
+    void ServeRuleTables() override {
+        Hit::ServeRuleTables();
+        C2DAWriter dexmod("0", {"REACTION", "MISSILE", "AC"});
+        for (int row = 0; row <= 25; ++row)
+            dexmod.Row(std::to_string(row), {"0", "0", row == 10 ? "-2" : row == 11 ? "lots" : "0"});
+        Serve2DA("DEXMOD", dexmod.Text());
+    }
+};
+
+TEST_F(HitUnawares, AnInvisibleBackstabberTakesTheTargetsDexterityAwayAndBadCellsReadZero) {
+    attacker->m_derivedStats.SetGeneralState(CGameSprite::STATE_INVISIBLE);
+    attacker->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER, 2);
+    // Needs 20 - 0 = 20; a roll of 15 with the invisibility's 4 makes 19.
+    Stat(defender, CDerivedStats::OFFSET_DEX, 12);
+    EXPECT_FALSE(Roll(15));
+    Stat(defender, CDerivedStats::OFFSET_DEX, 10);
+    EXPECT_TRUE(Roll(15)) << "the dexterity's -2 lowers the number to 18";
+    Stat(defender, CDerivedStats::OFFSET_DEX, 11);
+    EXPECT_FALSE(Roll(15)) << "an unreadable cell counts 0";
+}
+
+TEST_F(Hit, AWeaponTheTargetResistsOrIsImmuneToAnswersTheStatusTriggers) {
+    const auto holds = [&](int16_t id, int hands) {
+        CAIObjectType target;
+        target.Set(*defender->GetAIType());
+        target.m_instance = defender->m_id;
+        return attacker->EvaluateStatusTrigger(CAITrigger(id, target, hands));
+    };
+    EXPECT_EQ(holds(CAITrigger::WEAPONCANDAMAGE, 1), 1);
+    EXPECT_EQ(holds(CAITrigger::WEAPONEFFECTIVEVS, 1), 1);
+    defender->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_RESISTSLASHING, 100);
+    defender->m_derivedStats.m_weaponImmunities.Add(CWeaponIdentification());
+    EXPECT_EQ(holds(CAITrigger::WEAPONCANDAMAGE, 1), 0);
+    EXPECT_EQ(holds(CAITrigger::WEAPONEFFECTIVEVS, 1), 0);
+    EXPECT_EQ(attacker->EvaluateStatusTrigger(CAITrigger(0x40F8, 0)), 0) << "no ranged weapon to equip";
+}
+
+TEST_F(Hit, AnAutomaticPauseWaitsForTheOptionAndThePlayersCreatures) {
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    world->m_bPaused = 0;
+    m_game->m_options.m_nAutoPauseState = CGameSprite::AUTOPAUSE_TARGET;
+    defender->AutoPause(CGameSprite::AUTOPAUSE_TARGET);
+    EXPECT_EQ(world->m_bPaused, 0) << "not the player's creature";
+    JoinParty(attacker);
+    attacker->AutoPause(CGameSprite::AUTOPAUSE_WEAPON);
+    EXPECT_EQ(world->m_bPaused, 0) << "a reason the option leaves out";
+    attacker->AutoPause(CGameSprite::AUTOPAUSE_TARGET);
+    EXPECT_EQ(world->m_bPaused, 1);
+    EXPECT_EQ(m_game->m_worldTimer.m_active, 0);
+}
+
 } // namespace

@@ -68,8 +68,8 @@ struct CItemAbility {
 // A whole item file: the header fields the rules read, the abilities and the equipping effects
 // (written first in the effect table).
 struct CItemFile {
-    uint32_t flags = 0;      // 0x02 two-handed, 0x04 droppable, 0x10 cursed, 0x40, 0x2000, 0x2000000
-    uint16_t type = 0;       // 12 a shield, 15 a bow, 20 a large sword, 5 arrows, ...
+    uint32_t flags = 0; // 0x02 two-handed, 0x04 droppable, 0x10 cursed, 0x40, 0x2000, 0x2000000
+    uint16_t type = 0;  // 12 a shield, 15 a bow, 20 a large sword, 5 arrows, ...
     uint32_t notUsableBy = 0;
     uint8_t proficiency = 0; // the proficiency statistic it trains (89..134)
     std::string usedUp = {};

@@ -94,8 +94,8 @@ TEST_F(SampleItem, AScheduleBecomesTheFramesOfItsTicks) {
 
 TEST_F(SampleItem, ACreatureWieldsItsWeapon) {
     std::string error;
-    const auto image = BuildTextCreature("hp 5\nweapon sw1h01\nattacks 5\nthac0 1\nac 3\n", "H.cre.txt", {}, error,
-                                         {"SW1H01"});
+    const auto image =
+        BuildTextCreature("hp 5\nweapon sw1h01\nattacks 5\nthac0 1\nac 3\n", "H.cre.txt", {}, error, {"SW1H01"});
     ASSERT_TRUE(image.has_value()) << error;
     ServeBytes("SW1H01", 1005, *BuildTextItem("type 20\nability melee 1d8 3 1 2\n", "SW.itm.txt", error));
     auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,

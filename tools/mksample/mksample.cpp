@@ -944,7 +944,8 @@ bool CollectDescribed(const fs::path& folder, const char* suffix, const char* wh
         const size_t dot = fileName.find('.');
         const std::string stem = fileName.substr(0, dot);
         if (dot == std::string::npos || Lower(fileName.substr(dot)) != suffix || !IsResourceName(stem)) {
-            Fail(path.string() + ": " + what + " is <name>" + suffix + ", the name 1 to 8 letters, digits or underscores");
+            Fail(path.string() + ": " + what + " is <name>" + suffix +
+                 ", the name 1 to 8 letters, digits or underscores");
             return false;
         }
         std::optional<std::string> text = ReadWholeFile(path);

@@ -92,7 +92,9 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             writer.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
         } else if (keyword == "attacks" || keyword == "thac0" || keyword == "ac") {
             const std::optional<long> number = Number(value, 0, keyword == "attacks" ? 10 : 127);
-            if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to " + (keyword == "attacks" ? "10" : "127") + ">\"");
+            if (!number)
+                return fail("a " + keyword + " line is \"" + keyword + " <0 to " +
+                            (keyword == "attacks" ? "10" : "127") + ">\"");
             if (keyword == "attacks")
                 stats.m_numberOfAttacks = static_cast<uint8_t>(*number);
             else if (keyword == "thac0")

@@ -102,10 +102,10 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             const size_t sign = dice.find_first_of("+-", d == std::string::npos ? 0 : d);
             if (d == std::string::npos) return fail(form);
             const auto count = Number(dice.substr(0, d), 0, 255);
-            const auto sides = Number(dice.substr(d + 1, sign == std::string::npos ? std::string::npos : sign - d - 1),
-                                      0, 255);
-            const auto bonus = sign == std::string::npos ? std::optional<long long>(0)
-                                                         : Number(dice.substr(sign), -32768, 32767);
+            const auto sides =
+                Number(dice.substr(d + 1, sign == std::string::npos ? std::string::npos : sign - d - 1), 0, 255);
+            const auto bonus =
+                sign == std::string::npos ? std::optional<long long>(0) : Number(dice.substr(sign), -32768, 32767);
             const auto damageType = Number(fields[3], 0, 8);
             const auto range = Number(fields[4], 0, 65535);
             const auto speed = Number(fields[5], 0, 255);
