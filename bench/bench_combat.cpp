@@ -80,7 +80,7 @@ class CFightWorld {
             CGameSprite* partner = m_fighters[i ^ 1];
             CAIAction attack;
             attack.m_actionId = CAIAction::ATTACK;
-            attack.m_object.Set(*partner->GetAIType());
+            // By handle alone: creatures made without a file have no settled general type to match.
             attack.m_object.m_instance = partner->m_id;
             m_fighters[i]->SetCurrAction(attack);
         }
