@@ -114,6 +114,13 @@ int Vantorix_AreaZoom(lua_State* L);
 // terrain number; nil without a visible area or such a creature there. A name that is no
 // string raises an error.
 int Vantorix_CreatureCell(lua_State* L);
+// Lua: Vantorix_CreatureHitPoints(scriptName) answers the current hit points of the creature of
+// that script name (case ignored) in the visible area; nil without a visible area or such a
+// creature there. A name that is no string raises an error. Automation only.
+int Vantorix_CreatureHitPoints(lua_State* L);
+// Lua: Vantorix_MessageLog() answers the lines of the world screen's message log, oldest first,
+// as a table of strings (empty without a world screen). Automation only.
+int Vantorix_MessageLog(lua_State* L);
 // Lua: Vantorix_AreaCreatureCount() answers the number of creatures in the visible area's
 // object lists as its last update sorted them (a creature added since counts from the area's
 // next update on), or nil without a visible area. Automation only.

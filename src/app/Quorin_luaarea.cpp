@@ -143,29 +143,61 @@ int Vantorix_AreaCreatureCount(lua_State* L) {
     return 1;
 }
 
-int Vantorix_CreatureCell(lua_State* L) {
-    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureCell(scriptName)");
-    const CString wanted(lua_tostring(L, 1));
-    CGameArea* area = VisibleArea();
-    if (area == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+namespace {
+
+// The creature of that script name (case ignored) in the area's object lists; null for none.
+CGameSprite* CreatureNamed(CGameArea* area, const CString& wanted) {
     for (CList<int32_t, int32_t>* list :
          {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
         for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-            const CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos));
+            CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos));
             if (creature == nullptr) continue;
             const CString name(creature->m_scriptName,
                                static_cast<int>(strnlen(creature->m_scriptName, sizeof(creature->m_scriptName))));
-            if (name.CompareNoCase(wanted) != 0) continue;
-            const CPoint cell = CGameSprite::CellOf(creature->m_pos);
-            lua_pushinteger(L, cell.x);
-            lua_pushinteger(L, cell.y);
-            lua_pushinteger(L, area->m_searchBitmap.GetTerrain(cell));
-            return 3;
+            if (name.CompareNoCase(wanted) == 0) return creature;
         }
     }
-    lua_pushnil(L);
+    return nullptr;
+}
+
+} // namespace
+
+int Vantorix_CreatureCell(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureCell(scriptName)");
+    CGameArea* area = VisibleArea();
+    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const CPoint cell = CGameSprite::CellOf(creature->m_pos);
+    lua_pushinteger(L, cell.x);
+    lua_pushinteger(L, cell.y);
+    lua_pushinteger(L, area->m_searchBitmap.GetTerrain(cell));
+    return 3;
+}
+
+int Vantorix_CreatureHitPoints(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureHitPoints(scriptName)");
+    CGameArea* area = VisibleArea();
+    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, creature->m_baseStats.m_hitPoints);
+    return 1;
+}
+
+int Vantorix_MessageLog(lua_State* L) {
+    lua_newtable(L);
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (world == nullptr) return 1;
+    lua_Integer index = 0;
+    for (POSITION pos = world->m_lMessageLog.GetHeadPosition(); pos != nullptr;) {
+        const CString& line = world->m_lMessageLog.GetNext(pos);
+        lua_pushlstring(L, static_cast<const char*>(line), static_cast<size_t>(line.GetLength()));
+        lua_rawseti(L, -2, ++index);
+    }
     return 1;
 }

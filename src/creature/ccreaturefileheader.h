@@ -71,7 +71,8 @@ struct CCreatureFileHeader {
     uint8_t m_fatigue;               // 0x06B
     uint8_t m_intoxication;          // 0x06C
     int8_t m_luck;                   // 0x06D
-    uint8_t m_unused06E[15];         // 0x06E kept
+    int8_t m_proficiencies[8];       // 0x06E the weapon categories' ranks
+    uint8_t m_unused076[7];          // 0x076 kept
     uint8_t m_nightmareModeMarker;   // 0x07D
     uint8_t m_translucency;          // 0x07E
     int8_t m_reputationLossIfKilled; // 0x07F

@@ -304,6 +304,14 @@ void CDerivedStats::WriteU16(int offset, uint16_t value) {
 
 int32_t CDerivedStats::GetAtOffset(short id) const {
     if (id < 1 || id > MAX_STAT_ID) return 0;
+    if (id == OFFSET_CRITICALHITBONUS) {
+        int32_t sum = 0;
+        for (const CCriticalEntry& entry : m_criticalEntryList.m_entries)
+            if (entry.m_kind == CCriticalEntry::KIND_HIT && entry.m_abilityType == 0 && entry.m_itemType == 0 &&
+                entry.m_hand != CCriticalEntry::OFFHAND)
+                sum += entry.m_value;
+        return sum;
+    }
     const CStatField field = STAT_FIELDS[id];
     const uint8_t* bytes = m_statBlock + field.offset;
     switch (field.type) {
@@ -529,6 +537,13 @@ void CDerivedStats::Reload(const CCreatureFileHeader& base) {
 void CDerivedStats::ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records) {
     for (int level = 0; level < MEMORIZATION_PRIEST_LEVELS + MEMORIZATION_MAGE_LEVELS; ++level)
         m_memorization[level] = records[level] != nullptr ? *records[level] : CCreatureFileMemorizedSpellLevel{};
+}
+
+int CDerivedStats::GetCriticalValue(int offhand, int itemType, int abilityType, int kind) const {
+    int sum = 0;
+    for (const CCriticalEntry& entry : m_criticalEntryList.m_entries)
+        if (entry.m_value != 0 && entry.Matches(offhand, itemType, abilityType, kind)) sum += entry.m_value;
+    return sum;
 }
 
 int CDerivedStats::GetCastingTime(int abilityCastingTime) const {

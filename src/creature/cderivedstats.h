@@ -13,6 +13,8 @@
 #include "creature/ccreaturefileheader.h"
 #include "effect/ccontingencylist.h"
 #include "effect/cimmunitiesaitype.h"
+#include "effect/cimmunitiesweapon.h"
+#include "effect/cselectivebonuslist.h"
 
 class CDerivedStats {
   public:
@@ -228,8 +230,9 @@ class CDerivedStats {
     CDerivedStats();
 
     // The statistic with that id: 16-bit fields sign-extended except the three level fields,
-    // which are zero-extended, 32-bit fields as stored. 0 for any id outside 1..202 and for
-    // CRITICALHITBONUS, which sums critical-hit entries this block does not hold yet.
+    // which are zero-extended, 32-bit fields as stored. 0 for any id outside 1..202.
+    // CRITICALHITBONUS has no field: it sums the critical-hit entries that serve any hand, item
+    // type and ability type.
     int32_t GetAtOffset(short id) const;
     // Stores value in the field of that id, cut to the field's width. Ids without a field
     // change nothing.
@@ -328,6 +331,25 @@ class CDerivedStats {
     // The contingencies and the sequencers the creature carries.
     CContingencyList m_contingencyList;
     CContingencyList m_sequencerList;
+
+    // -- What combat reads, filled by effects while the block is rebuilt (a fresh block has them
+    // empty).
+    // To-hit and damage bonuses against kinds of targets, and armour-class bonuses against kinds
+    // of attackers.
+    CSelectiveBonusList m_toHitBonusList;
+    CSelectiveBonusList m_damageBonusList;
+    CSelectiveBonusList m_protectionList;
+    // The critical ranges and spells, the weapons that cannot harm the creature, the entries that
+    // make its weapons count as other kinds, and the effects its melee hits pass on.
+    CCriticalEntryList m_criticalEntryList;
+    CImmunitiesWeapon m_weaponImmunities;
+    CSelectiveWeaponTypeList m_selectiveWeaponTypes;
+    CApplyEffectList m_meleeEffects;
+    // The spell a successful backstab casts on the victim; empty for none.
+    CResRef m_backstabSpell;
+    // The sum of the values of the critical entries of that kind (0 hits, 1 misses) that serve a
+    // swing of that hand, item type and ability type, entries of value 0 left out.
+    int GetCriticalValue(int offhand, int itemType, int abilityType, int kind) const;
 
     // -- Spell capacities ----------------------------------------------------------------------
     static constexpr int MEMORIZATION_PRIEST_LEVELS = 7;

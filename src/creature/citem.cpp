@@ -2,6 +2,7 @@
 
 #include "core/ByteReader.h"
 #include "creature/objcreature.h"
+#include "effect/cimmunitiesweapon.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ constexpr size_t HEADER_ITEM_TYPE = 0x1C;
 constexpr size_t HEADER_ANIMATION = 0x22;
 constexpr size_t HEADER_MAX_STACK = 0x38;
 constexpr size_t HEADER_ITEM_ICON = 0x3A;
+constexpr size_t HEADER_NOT_USABLE_BY = 0x1E;
+constexpr size_t HEADER_PROFICIENCY = 0x31;
+constexpr size_t HEADER_ENCHANTMENT = 0x60;
 constexpr size_t ABILITY_CHARGES = 0x22;
 // The use counts an item instance keeps.
 constexpr int USE_COUNTS = 3;
@@ -212,4 +216,64 @@ void CItem::Unequip(CGameSprite& creature, int slot, int, int) {
         list.RemoveAt(at);
         delete effect;
     }
+}
+
+CItemAbilityFields CItemAbilityFields::Of(const Item_ability_st& ability) {
+    CByteReader in(ability.m_bytes, sizeof ability.m_bytes);
+    CItemAbilityFields f;
+    f.m_type = in.U8();
+    f.m_typeFlags = in.U8();
+    f.m_placement = in.U8();
+    f.m_alternativeDiceSize = in.U8();
+    in.Skip(8);
+    f.m_targetType = in.U8();
+    f.m_targetCount = in.U8();
+    f.m_range = in.U16();
+    f.m_launcherKind = in.U8();
+    f.m_alternativeDiceCount = in.U8();
+    f.m_speed = in.U8();
+    f.m_alternativeDamageBonus = in.U8();
+    f.m_toHitBonus = static_cast<int16_t>(in.U16());
+    f.m_diceSize = in.U8();
+    f.m_school = in.U8();
+    f.m_diceCount = in.U8();
+    f.m_secondaryType = in.U8();
+    f.m_damageBonus = static_cast<int16_t>(in.U16());
+    f.m_damageType = in.U16();
+    f.m_effectCount = in.U16();
+    f.m_firstEffect = in.U16();
+    f.m_charges = in.U16();
+    f.m_depletion = in.U16();
+    f.m_flags = in.U32();
+    f.m_projectile = in.U16();
+    return f;
+}
+
+uint8_t CItem::GetProficiencyType() const {
+    CByteReader header = Header(HEADER_PROFICIENCY);
+    return header.U8();
+}
+
+uint32_t CItem::GetNotUsableBy() const {
+    CByteReader header = Header(HEADER_NOT_USABLE_BY);
+    return header.U32();
+}
+
+uint32_t CItem::GetEnchantment() const {
+    CByteReader header = Header(HEADER_ENCHANTMENT);
+    return header.U32();
+}
+
+void CItem::LoadWeaponIdentification(CWeaponIdentification& weapon) const {
+    CResItem* res = GetRes();
+    if (res == nullptr || res->Demand() == nullptr) return;
+    weapon.m_itemType = GetItemType();
+    weapon.m_flags = GetFlagsFile();
+    weapon.m_flagMask = 0;
+    weapon.m_enchantment = GetEnchantment();
+}
+
+int CItem::GetAbilityEffectCount(int ability) const {
+    if (GetAbility(ability) == nullptr) return 0;
+    return GetRes()->GetAbilityEffectNo(ability);
 }

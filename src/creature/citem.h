@@ -16,6 +16,50 @@
 class CGameEffect;
 class CGameObject;
 class CGameSprite;
+class CWeaponIdentification;
+
+// The fields of a 56-byte item ability (Item_ability_st) that the attack, the weapon choice and
+// the item uses read, decoded through the bounded reader.
+struct CItemAbilityFields {
+    // Ability types.
+    static constexpr uint8_t TYPE_MELEE = 1;
+    static constexpr uint8_t TYPE_RANGED = 2;
+    static constexpr uint8_t TYPE_LAUNCHER = 4;
+    // Charge depletion: the item vanishes, or turns into its used-up item; 3 leaves a drained
+    // ability unusable.
+    static constexpr uint16_t DEPLETION_VANISH = 1;
+    static constexpr uint16_t DEPLETION_USED_UP_ITEM = 2;
+    static constexpr uint16_t DEPLETION_UNUSABLE = 3;
+    // Ability flags under which the strength damage bonus applies.
+    static constexpr uint32_t FLAG_STRENGTH_DAMAGE = 0x1 | 0x4;
+
+    uint8_t m_type = 0;                   // 0x00
+    uint8_t m_typeFlags = 0;              // 0x01
+    uint8_t m_placement = 0;              // 0x02
+    uint8_t m_alternativeDiceSize = 0;    // 0x03
+    uint8_t m_targetType = 0;             // 0x0C
+    uint8_t m_targetCount = 0;            // 0x0D
+    uint16_t m_range = 0;                 // 0x0E, in search cells
+    uint8_t m_launcherKind = 0;           // 0x10: 1 a bow (type 15), 2 a crossbow (27), 3 a sling (18)
+    uint8_t m_alternativeDiceCount = 0;   // 0x11
+    uint8_t m_speed = 0;                  // 0x12
+    uint8_t m_alternativeDamageBonus = 0; // 0x13
+    int16_t m_toHitBonus = 0;             // 0x14
+    uint8_t m_diceSize = 0;               // 0x16
+    uint8_t m_school = 0;                 // 0x17
+    uint8_t m_diceCount = 0;              // 0x18
+    uint8_t m_secondaryType = 0;          // 0x19
+    int16_t m_damageBonus = 0;            // 0x1A
+    uint16_t m_damageType = 0;            // 0x1C
+    uint16_t m_effectCount = 0;           // 0x1E
+    uint16_t m_firstEffect = 0;           // 0x20
+    uint16_t m_charges = 0;               // 0x22
+    uint16_t m_depletion = 0;             // 0x24
+    uint32_t m_flags = 0;                 // 0x26
+    uint16_t m_projectile = 0;            // 0x2A
+
+    static CItemAbilityFields Of(const Item_ability_st& ability);
+};
 
 class CItem : public CResHelper<CResItem, 1005> {
   public:
@@ -79,6 +123,20 @@ class CItem : public CResHelper<CResItem, 1005> {
     void SetWear(uint16_t wear) { m_wear = wear; }
 
     // -- Names the item file gives.
+    // The weapon proficiency the item trains (header offset 0x31: a proficiency statistic 89..134,
+    // or 0); 0 without a readable resource.
+    uint8_t GetProficiencyType() const;
+    // The classes, races and alignments that may not use it (header offset 0x1E); 0 without a
+    // readable resource.
+    uint32_t GetNotUsableBy() const;
+    // The enchantment (header offset 0x60); 0 without a readable resource.
+    uint32_t GetEnchantment() const;
+    // The item type, file flags and enchantment as a weapon identity (mask 0); the identity is
+    // left as it was without a readable resource.
+    void LoadWeaponIdentification(CWeaponIdentification& weapon) const;
+    // The number of effects of an ability; 0 without a readable resource or such an ability.
+    int GetAbilityEffectCount(int ability) const;
+
     // The item that replaces this one when it is used up or expires (header offset 0x10);
     // empty without one or without a readable resource.
     CResRef GetUsedUpItemId() const;

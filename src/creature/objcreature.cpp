@@ -1,11 +1,14 @@
 #include "creature/objcreature.h"
 
+#include "fx/cprojectile.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "app/ckorvanquorin.h"
 #include "creature/citem.h"
 #include "fx/cblood.h"
+#include "fx/cprojectile.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
@@ -81,6 +84,7 @@ CGameSprite::~CGameSprite() {
     // A request still in the path service's queues is left there, stale, for the service.
     DropPath();
     DropSearchRequest();
+    delete m_pPreparedProjectile;
     while (!m_feedback.IsEmpty())
         delete m_feedback.RemoveHead();
     while (!m_deferredFeedback.IsEmpty())
@@ -177,13 +181,6 @@ int16_t CGameSprite::FindItemPersonal(const CString& name, int skip, int equippe
         return slot;
     }
     return -1;
-}
-
-int32_t CGameSprite::GetActiveProficiency(int proficiency) const {
-    if (proficiency < CDerivedStats::OFFSET_PROFICIENCYBASTARDSWORD ||
-        proficiency > CDerivedStats::OFFSET_PROFICIENCYCLUB)
-        return 0;
-    return GetActiveStats().GetAtOffset(static_cast<short>(proficiency));
 }
 
 int32_t CGameSprite::CountItemPersonal(const CString& name) const {

@@ -33,7 +33,9 @@ struct CAreaFileCreature;
 struct SAreaFileCreatureWrapper;
 class CGameSprite;
 class CItem;
+class CProjectile;
 class CSpell;
+class CWeaponIdentification;
 struct CWildSurge;
 class CVariableHash;
 class CGameTrigger;
@@ -219,9 +221,6 @@ class CGameSprite : public CGameAIBase {
     // Whether it sees invisible creatures: by its derived see-invisible statistic, and always
     // while a cut-scene holds the interface.
     bool GetCanSeeInvisible() override;
-    // The points in a weapon proficiency (its statistic id) of the statistics in force; 0 for
-    // an id that names no proficiency.
-    int32_t GetActiveProficiency(int proficiency) const;
     // The number of items of that resource name (case ignored) in the creature's slots; each
     // counts once until items read their stack size.
     int32_t CountItemPersonal(const CString& name) const;
@@ -1205,6 +1204,9 @@ class CGameSprite : public CGameAIBase {
         uint16_t m_favoriteWeaponsCount[4] = {};
         // Counts a kill in the chapter's and the game's tallies with the victim's experience value.
         void RecordKill(const CGameSprite& victim);
+        // Counts one use of the weapon among the four most used (a new one takes the place of
+        // the least used).
+        void RecordWeaponUse(const CResRef& weapon);
     };
     CGameSpriteGameStats m_gameStats;
     uint16_t m_quickWeaponSlots[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -1865,6 +1867,243 @@ class CGameSprite : public CGameAIBase {
     // none, the ability needs none or a weapon slot holds one. 1 or 0.
     int CheckLauncherType(const Item_ability_st* ability, CItem* item);
     // ==== End of quick buttons. ====
+
+    // ==== Combat: weapon proficiencies (objcreature_proficiency.cpp), weapon selection and
+    // ammunition (objcreature_weapons.cpp), the to-hit roll and criticals (objcreature_hit.cpp),
+    // damage and resistances (objcreature_damage.cpp), the swing of a round
+    // (objcreature_swing.cpp) and the attack actions (objcreature_attack.cpp). ====
+    // The eight weapon categories of the older proficiency ranks, bytes 0x6E..0x75 of the file.
+    static constexpr int PROFICIENCIES_LARGE_SWORD = 0;
+    static constexpr int PROFICIENCIES_SMALL_SWORD = 1;
+    static constexpr int PROFICIENCIES_BOW = 2;
+    static constexpr int PROFICIENCIES_SPEAR = 3;
+    static constexpr int PROFICIENCIES_BLUNT = 4;
+    static constexpr int PROFICIENCIES_SPIKED = 5;
+    static constexpr int PROFICIENCIES_AXE = 6;
+    static constexpr int PROFICIENCIES_MISSILE = 7;
+    // The rank the creature has with the item: its category rank or its proficiency statistic's
+    // active level, as the item's type and proficiency type say; a negative category rank stays
+    // so only for a party member (others read 0). 0 for a null item.
+    int16_t Proficiencies(CItem* item);
+    // The active level (bits 0..2) of a proficiency statistic 89..134, or the category byte of a
+    // category 0..7 (sign-extended); -1 for any other id.
+    int32_t GetActiveProficiency(int proficiency) const;
+    // The inactive level (bits 3..5) of a proficiency statistic 89..134; -1 for any other id.
+    int32_t GetInactiveProficiency(int proficiency) const;
+    // Sets one level (0..7) of a proficiency statistic 89..134 in the creature's permanent
+    // proficiency effects (opcode 233, timing MORETHANPERMANENT); with none, a new one is made
+    // unless the level is 0: added at once with immediate, else sent to the machine that
+    // controls the creature. With immediate and an existing effect the effect pass runs at once.
+    // Other ids change nothing.
+    void SetActiveProficiency(int proficiency, int level, int immediate);
+    void SetInactiveProficiency(int proficiency, int level, int immediate);
+    // Ends a class change's wait: the active level becomes the larger of the two, the inactive
+    // level 0 (written for the next effect pass).
+    void CombineActiveInactiveProficiency(int proficiency);
+    void CombineAllActiveInactiveProficiencies();
+    // Exchanges the active and the inactive level, on this machine, at once.
+    void SwapActiveInactiveProficiency(int proficiency);
+    void SwapAllActiveInactiveProficiencies();
+    static constexpr uint16_t OPCODE_PROFICIENCY = 233;
+
+    // -- Weapon selection and ammunition.
+    // The slot a weapon-creating effect fills; while it holds an item the selection is locked.
+    static constexpr int16_t SLOT_CREATED_WEAPON = 34;
+    // Item types: a shield, and the launchers of the three launcher kinds.
+    static constexpr uint16_t ITEM_TYPE_SHIELD = 12;
+    // Item file flags read by the weapon choice.
+    static constexpr uint32_t ITEM_FLAG_TWO_HANDED = 0x2;
+    static constexpr uint32_t ITEM_FLAG_CURSED = 0x10;
+    static constexpr uint32_t ITEM_FLAG_NO_AUTO_AMMO = 0x40;
+    static constexpr uint32_t ITEM_FLAG_OFFHAND_BLOCKED = 0x80;
+    static constexpr uint32_t ITEM_FLAG_SINGLE_WEAPON = 0x2000;
+    static constexpr uint32_t ITEM_FLAG_AVERTS_CRITICALS = 0x2000000;
+    // The game hour, in ticks, between expiry scans (set at start-up from the world timer).
+    static int32_t EXPIRY_TIME;
+    // Selects slot and ability (see the definition for the launcher, ammunition, curse and
+    // fallback rules). 1 when that selection is in force, 0 when refused or replaced.
+    int SelectWeaponAbility(uint8_t slot, uint8_t ability, uint8_t checkCursed, uint8_t keepPrevious);
+    // SELECTWEAPONABILITY (92): the current action's first and second integers as slot and
+    // ability, cursed weapons checked and the previous selection kept on failure. ACTION_DONE;
+    // ACTION_ERROR, changing nothing, for a slot beyond the equipment.
+    int16_t SelectWeaponAbility();
+    // EQUIPMOSTDAMAGINGMELEE (149): the melee ability of the weapon slots that scores the most,
+    // ties to the later one, never a negative score; the fist without one. ACTION_ERROR while the
+    // created-weapon slot holds an item.
+    int16_t EquipMostDamagingMelee();
+    // EQUIPRANGED (174): the first usable quiver, else the first thrown weapon, else the best
+    // melee weapon. ACTION_ERROR with a created weapon or a cursed off-hand weapon.
+    int16_t EquipRanged();
+    // More ammunition for the launcher after a stack ran out, the given resource first (for a
+    // party member); the launcher's own ranged ability or the best melee weapon without any.
+    int16_t EquipNextAmmo(CItem* launcher, const CResRef& resref);
+    // The hourly scan for expired items (once a countdown of EXPIRY_TIME updates has run out):
+    // each is replaced by its used-up item or destroyed and reported by trigger UNUSABLE.
+    void CheckExpiredWeapons();
+    // After an ability of the slot's item was used: 1 when the item is used up (or missing) and
+    // has been dealt with (vanished, replaced by its used-up item, reported), 0 while it still
+    // has charges or uses none.
+    int CheckIfUsedUp(int16_t slot, int16_t ability);
+    // Drops the item of a slot on the ground pile at the point ((-1, -1): at the creature).
+    // ACTION_ERROR without a pile or for slot -1; ACTION_DONE otherwise (nothing for the fist, an
+    // empty slot, an undroppable item).
+    int16_t DropItem(int16_t slot, const CPoint& point);
+    // DROPITEM (9): the current action's item (its first string) dropped at its point.
+    int16_t DropItem();
+    // False (the item marked identified) while the selected weapon is cursed.
+    bool CanChangeWeapon();
+    // Whether EquipRanged would find a ranged weapon.
+    bool CanEquipRanged();
+    // The fighting-style statistic in use (111..114), its active level in level; -1 for a missing
+    // or ranged ability or the fist.
+    int GetActiveWeaponStyleAndLevel(int& level);
+    // The slot of the launcher the weapon in slot needs for that ability; -1 for none.
+    int16_t GetLauncherSlot(int16_t slot, int16_t ability);
+    // Whether the selected weapon leaves no hand for an off-hand item of that type.
+    bool DisableOffhand(uint16_t offhandType);
+    // Reads the damage effect (opcode 12) among the ability's first effectCount effects: bonus
+    // takes its first parameter added, the dice its dice. False at opcode 318 or 324 or without one.
+    bool FindDamageEffect(CItem* item, int ability, int effectCount, int32_t& bonus, int32_t& diceCount,
+                          int32_t& diceSides);
+    // The quick buttons of an item ability (type 2, slot, ability) or a spell show delta more uses.
+    void CheckQuickLists(const CAbilityId& id, int16_t delta, int, int);
+    // Asks the action bar to show itself again when this creature leads the selection: for 255
+    // unless it shows a weapon or ability choice (STATE_WEAPON_CONFIGURE..STATE_ABILITY_SELECT or
+    // STATE_INTERNAL_LIST), else only when it shows that state.
+    void UpdateToolbar(int32_t state);
+    // The selected weapon slot's item with its selected ability; null for either missing.
+    CItem* SelectedWeapon(const Item_ability_st** ability);
+
+    // -- To-hit roll and criticals.
+    static constexpr int ATTACK_DICE = 20;
+    static constexpr int INVISIBILITY_MOD = -4;
+    static constexpr int MINIMUM_RANGE = 4;
+    static constexpr int MINIMUM_RANGE_MOD = -8;
+    static constexpr int MEDIUM_RANGE = 32;
+    static constexpr int MEDIUM_RANGE_MOD = -2;
+    static constexpr int LONG_RANGE = 64;
+    static constexpr int LONG_RANGE_MOD = -5;
+    static constexpr int16_t THAC0_BONUS_AUTOHIT = 32767;
+    static constexpr uint32_t EXTRA_INFO_COLOR = 0xBED7D7;
+    // The built-in ability of a weapon without one at the selected index.
+    static const Item_ability_st DEFAULT_ATTACK;
+    // The armed swing's roll against the target: true on a hit, critical set to 1 for a critical
+    // hit (the caller sets it to 0 first). Shows the roll's line and breakdown and handles
+    // critical misses and the chance of going berserk.
+    bool Hit(CGameSprite* target, CItem* weapon, int abilityIndex, int& critical, int offhand);
+    // Fires the spells of the attacker's critical entries of that kind (0 after a critical hit,
+    // with its screen shake and line; 1 after a miss) at the target.
+    void ApplyCriticals(CGameSprite* target, int offhand, int itemType, int abilityType, int kind);
+    // 1 when the creature's equipment protects it from critical hits.
+    int ShouldAvertCriticalHit();
+    // The breakdown of the last to-hit roll and the last damage roll, kept whether or not the
+    // option shows them.
+    CString m_lastHitBreakdown;
+    CString m_lastDamageBreakdown;
+    // The explanations of the right-hand and left-hand to-hit and damage bonuses that the
+    // breakdowns quote; the creature's combat statistics keep them, empty until they do.
+    CString m_toHitTextRight;
+    CString m_toHitTextLeft;
+    CString m_damageTextRight;
+    CString m_damageTextLeft;
+
+    // -- Damage and resistances.
+    static constexpr int16_t CRITICAL_HIT_MULTIPLIER = 2;
+    // A new damage effect (the caller owns it) for a hit of the weapon's ability (the launcher's
+    // ability 0 added when given): dice, bonuses, backstab or sneak attack, minimum, critical and
+    // damage type. weapon and target must not be null.
+    CGameEffect* Damage(CItem* weapon, CItem* launcher, int abilityIndex, int critical, const CAIObjectType& targetType,
+                        int16_t targetFacing, int16_t direction, CGameSprite* target, int offhand);
+    // The target's resistance in percent to the ability's damage type; 0 without a target or for
+    // a damage type above 8.
+    int16_t GetResistance(CGameSprite* target, const Item_ability_st* ability) const;
+    // 1 when a weapon of the hands asked (bit 0x1 main, 0x2 off hand) deals a damage type the
+    // target does not resist fully, or gets past its weapon immunities; else 0.
+    int WeaponCanDamage(CGameSprite* target, int hands) const;
+    int WeaponEffectiveVs(CGameSprite* target, int hands) const;
+
+    // -- The swing of a round.
+    static constexpr uint8_t FRAME_PAUSE = 0;
+    static constexpr uint8_t FRAME_SWINGFAKE = 6;
+    static constexpr uint8_t FRAME_SWING = 7;
+    static constexpr uint8_t FRAME_SWINGEND = 8;
+    static constexpr uint8_t FRAME_DAMAGE = 9;
+    static constexpr uint8_t ATTACK_NUM_OFFSET = 9;
+    static constexpr uint8_t FRAME_DONE = 15;
+    static constexpr int INITIATIVE_RANGE = 6;
+    static constexpr uint8_t SOUND_BATTLE_CRY = 10;
+    static constexpr uint8_t SOUND_ATTACK = 11;
+    static constexpr int16_t SOUND_CHANNEL_SWING = 3;
+    static constexpr int16_t SOUND_CHANNEL_CREATURE_WEAPON = 13;
+    // One tick of the attack round against a target in reach: ACTION_NORMAL while it runs,
+    // ACTION_INTERRUPTABLE on pause, feint and end frames, ACTION_ERROR when the target cannot be
+    // struck. target must not be null.
+    int16_t Swing(CGameSprite* target);
+    // Plays the swing of the weapon (or its launcher) at the creature; the name played is kept.
+    void DecodeSwingSound(CItem* weapon, CItem* launcher);
+    CString m_lastSwingSound;                     // the last swing sound asked for; empty for none
+    int16_t m_nSpeedRow = 0;                      // the round schedule's row of this round
+    uint8_t m_bArmed = 0;                         // this attack of the round hits, spends charges and fires
+    int32_t m_bOffhand = 0;                       // this attack is made with the off-hand item
+    int32_t m_nHalfAttacks = 0;                   // rounds that held a half attack
+    int32_t m_bInReach = 0;                       // the reach test allows RANGE_FUDGE more
+    CProjectile* m_pPreparedProjectile = nullptr; // owned
+
+    // -- The attack actions.
+    static constexpr int32_t MAX_ATTACK_CHASE = 150;
+    static constexpr int RANGE_FUDGE = 1;
+    // Auto-pause reasons of combat.
+    static constexpr uint32_t AUTOPAUSE_WEAPON = 1;
+    static constexpr uint32_t AUTOPAUSE_TARGET = 32;
+    static constexpr uint32_t AUTOPAUSE_END_OF_ROUND = 64;
+    // ATTACK, ATTACKNOSOUND and ATTACKONEROUND: one tick against the target (null for none).
+    int16_t Attack(CGameSprite* target);
+    // ATTACKREEVALUATE, and ATTACKONEROUND's second try (repick 1): one tick against a target
+    // found again at intervals, the nearest match when it becomes unfit.
+    int16_t AttackReevaluate(int repick);
+    // Whether target stands within reach of the ability (and its launcher's) for attacks.
+    bool TargetInReach(CGameSprite& target, const Item_ability_st& ability);
+    // Pauses the game for the reason when the options ask for it and the creature is the
+    // player's (a party member, an ally or a familiar).
+    void AutoPause(uint32_t reason) override;
+    // The ids the attack handlers keep: ticks spent approaching, the selector last reported
+    // unreachable, the selector AttackReevaluate keeps, its flag and the last combat action.
+    int16_t m_nChaseCount = 0;
+    CAIObjectType m_lastUnreachable;
+    CAIObjectType m_reevaluatedTarget;
+    int32_t m_bAttackReevaluating = 0;
+    int16_t m_nLastActionId = 0;
+    int32_t m_nExpiryCountdown = 0; // updates to the next expiry scan
+
+  private:
+    // The steps of Swing and the helpers of the choice.
+    void ResolveDamageFrame(CGameSprite* target, CItem* weapon, int16_t slot, int abilityIndex,
+                            const Item_ability_st& ability, CItem* launcher, const CWeaponIdentification& weapons);
+    void IssueAbilityEffects(CGameSprite* target, CItem* weapon, int abilityIndex);
+    // The effects of the item's ability by their target field (see the definition), those for the
+    // target into the projectile when one is given.
+    void IssueEffects(CItem* weapon, int abilityIndex, const CPoint& targetPoint, int32_t targetId,
+                      CProjectile* projectile);
+    void BerserkCheck();
+    int32_t Backstab(int16_t& damage, CItem* weapon, int16_t targetFacing, int16_t direction, CGameSprite* target);
+    void PostStaticCharge(CGameSprite* target, int32_t level, const CResRef& spell);
+    void RemovePreparedProjectile();
+    void SetProficiencyValue(int proficiency, int32_t value, int immediate, bool addWhenMissing, bool sendWhenMissing);
+    void LoadProjectile(CProjectile* projectile, CItem* weapon, int16_t ability, const CPoint& targetPoint,
+                        int32_t targetId);
+    void ReportUnusable(const CString& name);
+    bool AttackTargetFit(CGameSprite* target) const;
+    bool MayBeAttacked(CGameSprite& target);
+    int16_t AttackRepick();
+    // The attacker learns its target is out of its reach: the pause and TARGETUNREACHABLE, with
+    // remember once per selector.
+    void ReportUnreachable(bool remember);
+    int16_t ReportUnusableWeapon(const CItem& weapon);
+    void BattleMusic(CGameSprite* target);
+    void BattleCry();
+
+  public:
+    // ==== End of combat. ====
 
   private:
     // Reader steps (objcreature_file.cpp).

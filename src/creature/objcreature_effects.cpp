@@ -13,6 +13,7 @@
 #include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessagecombat.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagetext.h"
 #include "object/cgameobjectarray.h"
@@ -165,6 +166,7 @@ int CGameSprite::ProcessEffectList(int checkSpellLoss) {
 
     int result = 1;
     bool immunitiesChanged = false;
+    const CImmunitiesWeapon weaponImmunities = m_derivedStats.m_weaponImmunities;
     for (;;) {
         m_derivedStatsReady = 0;
         m_nPendingPasses = std::min<int16_t>(m_nPendingPasses, MAX_PENDING_PASSES);
@@ -177,6 +179,7 @@ int CGameSprite::ProcessEffectList(int checkSpellLoss) {
 
     m_derivedStatsReady = 1;
     if (immunitiesChanged) Send(new CMessageUpdateImmunities(m_derivedStats.m_cImmunitiesAIType, m_id, m_id));
+    if (m_derivedStats.m_weaponImmunities != weaponImmunities) Send(new CMessageWeaponImmumityUpdate(this, m_id, m_id));
     if (game != nullptr && game->m_worldTimer.m_active != 0) HandlePersistantEffects(1);
     if (checkSpellLoss != 0 && m_bReading == 0) CheckSpellLoss();
     return result;

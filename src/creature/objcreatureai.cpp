@@ -191,6 +191,7 @@ void CGameSprite::RunAIDriver() {
             Post(new CMessageSetDialogWait(DIALOG_WAIT, -1, m_id, m_id));
     }
     CheckForBerserkStage2();
+    CheckExpiredWeapons();
     CheckCutSceneStateOverride();
 
     int effects = 0;
@@ -218,6 +219,8 @@ void CGameSprite::RunAIDriver() {
         EndMoraleFailure();
         if (static_cast<uint32_t>(m_nAIUpdateCount) % TIMER_PERIOD == static_cast<uint32_t>(m_id) % TIMER_PERIOD)
             CheckTimers(1);
+        // The portrait shows the weapon only on ticks that reevaluate an attack.
+        m_bAttackReevaluating = 0;
         if (SpecialStateProcessing() == 0) {
             CheckBerserkActive();
             if (m_nUserOverride > 0 || m_nCommandPause > 0) ClearTriggers();

@@ -213,6 +213,29 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         return Help();
     case CAIAction::GROUPATTACK:
         return GroupAttack(creatureObject());
+    case CAIAction::ATTACK:
+    case CAIAction::ATTACKNOSOUND: {
+        CGameSprite* target = creatureObject();
+        if (target == nullptr && IsPartyMember()) target = creatureObject();
+        return Attack(target);
+    }
+    case CAIAction::ATTACKONEROUND: {
+        if (m_actionTickCount == 0) m_nSwingTick = -1;
+        const int16_t result = Attack(creatureObject());
+        if (result != ACTION_ERROR) return result;
+        action.m_object.m_instance = -1;
+        return AttackReevaluate(1);
+    }
+    case CAIAction::ATTACKREEVALUATE:
+        return AttackReevaluate(0);
+    case CAIAction::DROPITEM:
+        return DropItem();
+    case CAIAction::SELECTWEAPONABILITY:
+        return SelectWeaponAbility();
+    case CAIAction::EQUIPMOSTDAMAGINGMELEE:
+        return EquipMostDamagingMelee();
+    case CAIAction::EQUIPRANGED:
+        return EquipRanged();
     case 242:
         return Ally();
     case 20:

@@ -158,6 +158,8 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     m_bCastingStarted = 0;
     m_ptMoveDestination = CPoint(-1, -1);
     m_nCrossAreaChase = 0;
+    m_bInReach = 0;
+    m_nChaseCount = 0;
     // Idling goes on counting through the null actions the queue hands out.
     if (id != CAIAction::NO_ACTION) m_nIdleCount = 0;
 
@@ -398,6 +400,16 @@ int CGameSprite::EvaluateStatusTrigger(const CAITrigger& trigger) {
         return m_nLastDamage > int1 ? 1 : 0;
     case 0x40CF:
         return m_nLastDamage < int1 ? 1 : 0;
+    case CAITrigger::WEAPONEFFECTIVEVS: {
+        CGameSprite* target = creature();
+        return target != nullptr ? WeaponEffectiveVs(target, int1) : 0;
+    }
+    case CAITrigger::WEAPONCANDAMAGE: {
+        CGameSprite* target = creature();
+        return target != nullptr ? WeaponCanDamage(target, int1) : 0;
+    }
+    case 0x40F8:
+        return CanEquipRanged() ? 1 : 0;
     case 0x40F6: {
         CGameSprite* target = creature();
         CVanGame* game = Game();

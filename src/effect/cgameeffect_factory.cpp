@@ -6,6 +6,7 @@
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "game/vangame.h"
 
@@ -377,15 +378,14 @@ constexpr CFactoryRow ROWS[] = {
     {367, &Make<CGameEffectIgnoreDrainDeath>},
 };
 
-// The opcodes whose classes come with the combat effects; until they are here they make a plain
-// effect, which changes nothing and cannot be copied.
-constexpr CFactoryRow PENDING_ROWS[] = {
-    {12, &Make<CGameEffect>},  // CGameEffectDamage
-    {136, &Make<CGameEffect>}, // CGameEffectForceVisible
-    {160, &Make<CGameEffect>}, // CGameEffectDispelSanctuary
-    {233, &Make<CGameEffect>}, // CGameEffectProficiency
-    {246, &Make<CGameEffect>}, // CGameEffectBerserkStage1
-    {333, &Make<CGameEffect>}, // CGameEffectStaticCharge
+// The opcodes a weapon round makes (cgameeffect_combat.h).
+constexpr CFactoryRow COMBAT_ROWS[] = {
+    {CGameEffectDamage::OPCODE, &Make<CGameEffectDamage>},
+    {CGameEffectForceVisible::OPCODE, &Make<CGameEffectForceVisible>},
+    {CGameEffectDispelSanctuary::OPCODE, &Make<CGameEffectDispelSanctuary>},
+    {CGameEffectProficiency::OPCODE, &Make<CGameEffectProficiency>},
+    {CGameEffectBerserkStage1::OPCODE, &Make<CGameEffectBerserkStage1>},
+    {CGameEffectStaticCharge::OPCODE, &Make<CGameEffectStaticCharge>},
 };
 
 using FactoryTable = std::array<Maker, CGameEffect::LAST_OPCODE + 1>;
@@ -402,7 +402,7 @@ constexpr FactoryTable BuildTable(bool& wellFormed) {
     wellFormed = true;
     for (const CFactoryRow& row : ROWS)
         wellFormed = Enter(table, row) && wellFormed;
-    for (const CFactoryRow& row : PENDING_ROWS)
+    for (const CFactoryRow& row : COMBAT_ROWS)
         wellFormed = Enter(table, row) && wellFormed;
     return table;
 }

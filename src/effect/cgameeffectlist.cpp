@@ -100,11 +100,14 @@ int CGameEffectList::RemoveAllOfType(int32_t opcode) {
     return RemoveAllWhere(*this, [opcode](const CGameEffect& effect) { return effect.m_opcode == opcode; });
 }
 
-bool CGameEffectList::ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t, int, int) {
+bool CGameEffectList::ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t param2, int matchParam2,
+                                      int permanentOnly) {
     bool matched = false;
     for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
         CGameEffect* effect = GetNext(pos);
         if (effect->m_opcode != opcode) continue;
+        if (matchParam2 != 0 && static_cast<uint32_t>(effect->m_param2) != param2) continue;
+        if (permanentOnly != 0 && effect->m_timing != CGameEffect::EFFECTTYPE_MORETHANPERMANENT) continue;
         effect->m_param1 = relative != 0 ? effect->m_param1 + amount : amount;
         matched = true;
     }

@@ -74,8 +74,9 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     bool HasEffectFromSourceRes(const CResRef& source) const;
     // Deletes every effect and empties the list.
     void DeleteAll();
-    // Changes the first parameter of every effect of that opcode: relative non-zero adds
-    // amount, else sets it. The further arguments are kept for the effect framework's matching
-    // rules. Whether any effect matched.
-    bool ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t, int, int);
+    // Changes the first parameter of every effect of that opcode (with matchParam2, only those
+    // whose second parameter is param2; with permanentOnly, only those of timing
+    // MORETHANPERMANENT): relative non-zero adds amount, else sets it. Whether any effect matched.
+    bool ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t param2, int matchParam2,
+                         int permanentOnly);
 };

@@ -413,6 +413,10 @@ class CVanGame {
     }
     // Updates the battle music keeps playing while time is stopped; positive while it is.
     int32_t m_nTimeStop = 0;
+    // The party group's target: the point and the object the selection was last sent at; (-1, -1)
+    // and -1 for none. A fight drops it when the object becomes unreachable.
+    CPoint m_groupTargetPoint = CPoint(-1, -1);
+    int32_t m_groupTargetId = -1;
     // The creature whose time stop runs: it alone goes on acting; -1 for none.
     int32_t m_timeStopCasterId = -1;
     // While time is stopped the screen turns grey; the second colour tone is a look scripts set.

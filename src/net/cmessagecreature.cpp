@@ -10,6 +10,7 @@
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -127,6 +128,40 @@ void CMessageFireProjectile::Run() {
     if (firer->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer) return;
     CProjectile* projectile = CProjectile::DecodeProjectile(m_projectileNumber, firer);
     projectile->Fire(firer->m_pArea, firer->m_id, m_target, m_point, m_height, 0);
+}
+
+void CMessageFireProjectile::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindObject(m_callerId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_callerId);
+    PutWire<uint16_t>(out, m_projectileNumber);
+    MarshalObjectRef(out, m_target);
+    PutWire<int32_t>(out, m_point.x);
+    PutWire<int32_t>(out, m_point.y);
+    PutWire<int32_t>(out, m_height);
+    HandOver(out, data, length);
+}
+
+bool CMessageFireProjectile::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t firer = UnmarshalObjectRef(reader);
+    const uint16_t number = reader.U16();
+    const int32_t target = UnmarshalObjectRef(reader);
+    const int32_t x = static_cast<int32_t>(reader.U32());
+    const int32_t y = static_cast<int32_t>(reader.U32());
+    const int32_t height = static_cast<int32_t>(reader.U32());
+    const CGameObject* object = FindObject(firer);
+    if (reader.Failed() || object == nullptr || object->m_remotePlayerID != senderPlayerId) return false;
+    m_callerId = firer;
+    m_targetId = firer;
+    m_projectileNumber = number;
+    m_target = target;
+    m_point = CPoint(x, y);
+    m_height = height;
+    return true;
 }
 
 void CMessageAddClairvoyance::MarshalMessage(uint8_t** data, uint32_t* length) {

@@ -217,9 +217,13 @@ class CMessageSetDirection : public CMessage {
 // do not control the firer (it carries no effects: those travel with the firer's own
 // projectile). The number is the projectile type plus 1. On the controlling machine, and
 // outside a session, running it does nothing.
+//
+// Wire form (30 bytes): the firer's object header (i32 controlling player, i32 its id there), i16
+// projectile number, the target's object reference (0 and -1 for none), i32 x, i32 y, i32 height.
 class CMessageFireProjectile : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 26;
+    static constexpr uint32_t WIRE_LENGTH = 30;
 
     CMessageFireProjectile(uint16_t projectileType, int32_t target, const CPoint& point, int32_t height, int32_t firer,
                            int32_t firerAgain)
@@ -227,6 +231,12 @@ class CMessageFireProjectile : public CMessage {
           m_point(point), m_height(height) {}
     int16_t GetCommType() const override { return BROADCAST; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // Nothing (length 0) when the firer is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads the payload behind the typed header: false unless it is exactly WIRE_LENGTH bytes and
+    // the firer is known here and controlled by the sending player; a target unknown here
+    // becomes -1 (the projectile flies to the point).
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     uint16_t m_projectileNumber;

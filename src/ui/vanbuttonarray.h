@@ -12,6 +12,10 @@ class CVanButtonArray {
     static constexpr int32_t BUTTON_NONE = 100;
     // The bar's state while it offers no orders (a cut scene, no selection).
     static constexpr int32_t STATE_NONE = 0;
+    // The states in which the bar offers a choice of weapons or abilities.
+    static constexpr int32_t STATE_WEAPON_CONFIGURE = 101;
+    static constexpr int32_t STATE_ABILITY_SELECT = 106;
+    static constexpr int32_t STATE_INTERNAL_LIST = 111;
 
     CVanButtonArray() : m_nSelectedButton(BUTTON_NONE) {}
 

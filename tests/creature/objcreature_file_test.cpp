@@ -30,7 +30,7 @@ CCreatureWriter RichCreature() {
     // Bytes the engine does not interpret survive the round trip.
     for (size_t i = 0; i < sizeof s.m_unused084; ++i)
         s.m_unused084[i] = static_cast<uint8_t>(0x80 + i);
-    s.m_unused06E[3] = 0x5A;
+    s.m_proficiencies[3] = 0x5A;
     memcpy(s.m_scripts[1], "CLASSX", 6);
     CCreatureFileIdentity& id = w.m_header.m_identity;
     id.m_enemyAlly = T::EA_ENEMY;

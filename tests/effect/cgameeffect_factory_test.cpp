@@ -11,6 +11,7 @@
 #include "EffectWriter.h"
 #include "WorldTest.h"
 #include "audio/QuSoundMixer.h"
+#include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_opcodes.h"
 
 namespace {
@@ -387,20 +388,15 @@ std::vector<CTableRow> Table() {
         {367, &typeid(CGameEffectIgnoreDrainDeath)},
         {368, nullptr},
     };
-    // Pending: these opcodes' classes come with the combat effects; until then a plain effect.
-    const std::vector<CTableRow> pending = {
-        {12, &typeid(CGameEffect)},  // CGameEffectDamage
-        {136, &typeid(CGameEffect)}, // CGameEffectForceVisible
-        {160, &typeid(CGameEffect)}, // CGameEffectDispelSanctuary
-        {233, &typeid(CGameEffect)}, // CGameEffectProficiency
-        {246, &typeid(CGameEffect)}, // CGameEffectBerserkStage1
-        {333, &typeid(CGameEffect)}, // CGameEffectStaticCharge
+    // The combat opcodes' classes (cgameeffect_combat.h).
+    const std::vector<CTableRow> combat = {
+        {12, &typeid(CGameEffectDamage)},          {136, &typeid(CGameEffectForceVisible)},
+        {160, &typeid(CGameEffectDispelSanctuary)}, {233, &typeid(CGameEffectProficiency)},
+        {246, &typeid(CGameEffectBerserkStage1)},  {333, &typeid(CGameEffectStaticCharge)},
     };
-    rows.insert(rows.end(), pending.begin(), pending.end());
+    rows.insert(rows.end(), combat.begin(), combat.end());
     return rows;
 }
-
-bool IsPending(const CTableRow& row) { return row.made == &typeid(CGameEffect); }
 
 Item_effect_st Block(const CEffectBlockWriter& writer) {
     Item_effect_st block;
@@ -454,8 +450,6 @@ TEST_F(EffectTable, EveryOpcodeMakesItsClassAndABlockComesBackAsItWent) {
         EXPECT_EQ(effect->m_targetId, 6);
         EXPECT_EQ(effect->m_sourcePoint, CPoint(1, 2));
         EXPECT_EQ(effect->m_targetPoint, CPoint(4, 5));
-        // A pending opcode reads its dice as its class will, but a plain effect writes levels.
-        if (IsPending(row)) continue;
         std::unique_ptr<Item_effect_st> back(effect->GetItemEffect());
         std::vector<unsigned char> expected = writer.Bytes();
         if (row.opcode == 331) expected[CGameEffect::ITEM_EFFECT_SPECIAL] |= 1;
@@ -496,7 +490,7 @@ TEST_F(EffectTable, EveryClassCopiesItsRecordIntoAFreshObjectOfItsOwnClass) {
                                            .SecondaryType(4)
                                            .Reserved(0xCD);
     for (const CTableRow& row : Table()) {
-        if (row.made == nullptr || IsPending(row)) continue;
+        if (row.made == nullptr) continue;
         SCOPED_TRACE(row.opcode);
         std::unique_ptr<CGameEffect> effect = Made(row.opcode);
         std::vector<unsigned char> record = writer.Bytes();

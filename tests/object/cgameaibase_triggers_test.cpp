@@ -543,7 +543,7 @@ TEST_F(Triggers, ObjectsItemsAndSlots) {
         {"extended state other bit", self, Trigger(0x40e1, 0x1, 0, "", "", me), 0},
         {"proficiency", self, Trigger(0x410a, CDerivedStats::OFFSET_PROFICIENCYLONGSWORD, 3, "", "", me), 1},
         {"proficiency greater", self, Trigger(0x410b, CDerivedStats::OFFSET_PROFICIENCYLONGSWORD, 2, "", "", me), 1},
-        {"no proficiency id", self, Trigger(0x410a, CDerivedStats::OFFSET_STR, 0, "", "", me), 1},
+        {"no proficiency id", self, Trigger(0x410a, CDerivedStats::OFFSET_STR, -1, "", "", me), 1},
         {"statistic id out of range", self, Trigger(CAITrigger::CHECKSTAT, 0, 65536 + 36, "", "", me), 1},
         {"kit words", self, Trigger(0x40bb, 0x40010002, 0, "", "", me), 1},
         {"script name", self, Trigger(0x40a5, 0, 0, "hero", "", me), 1},

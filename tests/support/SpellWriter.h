@@ -1,5 +1,5 @@
-// Writers of spell and item files with chosen abilities and effects, for the casting and item
-// tests: every field the casting code reads is set, every other byte is 0.
+// Writers of spell and item files with chosen abilities and effects, for the casting, item and
+// combat tests (and the sample's items): every field those read is set, every other byte is 0.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,11 @@ struct CEffectBlock {
     uint16_t timing = 0;
     uint32_t duration = 0;
     int32_t saveBonus = 0;
+    int32_t param2 = 0;
+    int32_t diceCount = 0;
+    int32_t diceSize = 0;
+    std::string resource = {};
+    int32_t special = 0;
 };
 
 struct CSpellAbility {
@@ -35,12 +40,43 @@ struct CSpellFile {
     std::vector<CSpellAbility> abilities;
 };
 
-// The item variant: the 56-byte abilities read the range at 0x0E, the effect count and first
-// effect at 0x1E and 0x20, and the projectile at 0x2A.
+// The item variant: a 56-byte ability. The three fields first are what the item uses read (the
+// range at 0x0E, the projectile at 0x2A, the effects counted at 0x1E from 0x20); the rest are
+// the attack's fields (type 0: no ability).
 struct CItemAbility {
     uint16_t range = 1;
     uint16_t projectile = 1;
     std::vector<CEffectBlock> effects;
+    uint8_t type = 0; // 1 melee, 2 ranged, 4 launcher
+    uint8_t diceCount = 0;
+    uint8_t diceSize = 0;
+    int16_t damageBonus = 0;
+    uint16_t damageType = 0;
+    uint8_t launcherKind = 0; // 1 bow, 2 crossbow, 3 sling
+    uint8_t speed = 0;
+    int16_t toHitBonus = 0;
+    uint16_t charges = 0;
+    uint16_t depletion = 0; // 1 vanish, 2 used-up item, 3 unusable
+    uint32_t flags = 0;     // 0x1: the strength damage bonus applies
+    uint8_t alternativeDiceSize = 0;
+    uint8_t alternativeDiceCount = 0;
+    uint8_t alternativeDamageBonus = 0;
+    uint8_t typeFlags = 0; // the byte after the type
+    uint8_t targetType = 0;
+};
+
+// A whole item file: the header fields the rules read, the abilities and the equipping effects
+// (written first in the effect table).
+struct CItemFile {
+    uint32_t flags = 0; // 0x02 two-handed, 0x04 droppable, 0x10 cursed, 0x40, 0x2000, 0x2000000
+    uint16_t type = 0;  // 12 a shield, 15 a bow, 20 a large sword, 5 arrows, ...
+    uint32_t notUsableBy = 0;
+    uint8_t proficiency = 0; // the proficiency statistic it trains (89..134)
+    std::string usedUp = {};
+    uint16_t maxStack = 1;
+    uint32_t enchantment = 0;
+    std::vector<CItemAbility> abilities;
+    std::vector<CEffectBlock> equipping;
 };
 
 namespace spellwriter {
@@ -48,8 +84,19 @@ namespace spellwriter {
 constexpr size_t HEADER_SIZE = 0x72;
 
 inline void WriteBlock(CByteWriter& out, const CEffectBlock& effect) {
-    out.U16(effect.opcode).U8(effect.target).U8(0).I32(effect.param1).I32(0).U16(effect.timing);
-    out.U32(effect.duration).U8(100).U8(0).Zeros(8).I32(0).I32(0).I32(0).I32(effect.saveBonus).I32(0);
+    out.U16(effect.opcode).U8(effect.target).U8(0).I32(effect.param1).I32(effect.param2).U16(effect.timing);
+    out.U32(effect.duration).U8(100).U8(0).Fixed(effect.resource, 8).I32(effect.diceCount).I32(effect.diceSize);
+    out.I32(0).I32(effect.saveBonus).I32(effect.special);
+}
+
+// One 56-byte item ability whose effects start at record first.
+inline void WriteItemAbility(CByteWriter& out, const CItemAbility& a, uint16_t first) {
+    out.U8(a.type).U8(a.typeFlags).U8(0).U8(a.alternativeDiceSize).Zeros(8).U8(a.targetType).U8(0).U16(a.range);
+    out.U8(a.launcherKind).U8(a.alternativeDiceCount).U8(a.speed).U8(a.alternativeDamageBonus);
+    out.U16(static_cast<uint16_t>(a.toHitBonus)).U8(a.diceSize).U8(0).U8(a.diceCount).U8(0);
+    out.U16(static_cast<uint16_t>(a.damageBonus)).U16(a.damageType);
+    out.U16(static_cast<uint16_t>(a.effects.size())).U16(first).U16(a.charges).U16(a.depletion).U32(a.flags);
+    out.U16(a.projectile).Zeros(56 - 0x2C);
 }
 
 // Header fields both formats share: signature, name, flags and type, the table offsets.
@@ -79,17 +126,30 @@ inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
     return out.Data();
 }
 
-inline std::vector<unsigned char> WriteItemWithAbilities(const std::vector<CItemAbility>& abilities) {
+inline std::vector<unsigned char> WriteItem(const CItemFile& file) {
+    const size_t effectOffset = spellwriter::HEADER_SIZE + file.abilities.size() * 56;
     CByteWriter out;
-    spellwriter::WriteHeader(out, "ITM ", 0, 0, 0, 0, abilities.size(), 56);
-    uint16_t first = 0;
-    for (const CItemAbility& ability : abilities) {
-        out.Zeros(0x0E).U16(ability.range).Zeros(0x1E - 0x10).U16(static_cast<uint16_t>(ability.effects.size()));
-        out.U16(first).Zeros(0x2A - 0x22).U16(ability.projectile).Zeros(56 - 0x2C);
+    out.Fixed("ITM ", 4).Fixed("V1  ", 4).U32(0).U32(0).Fixed(file.usedUp, 8).U32(file.flags).U16(file.type);
+    out.U32(file.notUsableBy).Zeros(0x31 - 0x22).U8(file.proficiency).Zeros(0x38 - 0x32).U16(file.maxStack);
+    out.Zeros(0x60 - 0x3A).U32(file.enchantment);
+    out.U32(static_cast<uint32_t>(spellwriter::HEADER_SIZE)).U16(static_cast<uint16_t>(file.abilities.size()));
+    out.U32(static_cast<uint32_t>(effectOffset)).U16(0).U16(static_cast<uint16_t>(file.equipping.size()));
+    uint16_t first = static_cast<uint16_t>(file.equipping.size());
+    for (const CItemAbility& ability : file.abilities) {
+        spellwriter::WriteItemAbility(out, ability, first);
         first = static_cast<uint16_t>(first + ability.effects.size());
     }
-    for (const CItemAbility& ability : abilities)
+    for (const CEffectBlock& effect : file.equipping)
+        spellwriter::WriteBlock(out, effect);
+    for (const CItemAbility& ability : file.abilities)
         for (const CEffectBlock& effect : ability.effects)
             spellwriter::WriteBlock(out, effect);
     return out.Data();
+}
+
+inline std::vector<unsigned char> WriteItemWithAbilities(const std::vector<CItemAbility>& abilities) {
+    CItemFile file;
+    file.maxStack = 0;
+    file.abilities = abilities;
+    return WriteItem(file);
 }

@@ -28,6 +28,10 @@
 //                            sample/README.md), each built into the creature <name> (type 1009)
 //   effects/                 effects described as text, <name>.eff.txt (format in
 //                            sample/README.md), each built into the effect file <name> (type 1016)
+//   items/                   items described as text, <name>.itm.txt, each built into the item
+//                            <name> (type 1005)
+//   schedules/               attack-round schedules as text, <name>.rnd.txt, each built into the
+//                            bitmap <name> (type 1)
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -59,6 +63,7 @@
 #include "sample_archive.h"
 #include "sample_creatures.h"
 #include "sample_effects.h"
+#include "sample_items.h"
 #include "script/caiscriptfile.h"
 #include "source_lines.h"
 
@@ -81,6 +86,9 @@ const char* const CREATURE_FOLDER = "creatures";
 const uint16_t TYPE_CREATURE = 1009;
 const char* const EFFECT_FOLDER = "effects";
 const uint16_t TYPE_EFFECT = 1016;
+const char* const ITEM_FOLDER = "items";
+const uint16_t TYPE_ITEM = 1005;
+const char* const SCHEDULE_FOLDER = "schedules";
 // A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
 const int TILE_SIDE = 64;
 const int CELL_WIDTH = 16;
@@ -929,14 +937,55 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
     return true;
 }
 
+// The descriptions of a folder whose files are <name><suffix>, each built into the resource of its
+// name and type by build.
+template <class BUILD>
+bool CollectDescribed(const fs::path& folder, const char* suffix, const char* what, uint16_t type, BUILD build,
+                      std::vector<CSampleResource>& resources) {
+    std::vector<fs::path> sources;
+    if (!ListSources(folder, sources)) return false;
+    for (const fs::path& path : sources) {
+        const std::string fileName = path.filename().string();
+        const size_t dot = fileName.find('.');
+        const std::string stem = fileName.substr(0, dot);
+        if (dot == std::string::npos || Lower(fileName.substr(dot)) != suffix || !IsResourceName(stem)) {
+            Fail(path.string() + ": " + what + " is <name>" + suffix +
+                 ", the name 1 to 8 letters, digits or underscores");
+            return false;
+        }
+        std::optional<std::string> text = ReadWholeFile(path);
+        if (!text) {
+            Fail("cannot read " + path.string());
+            return false;
+        }
+        std::string error;
+        std::optional<std::vector<uint8_t>> bytes = build(*text, path.string(), error);
+        if (!bytes) {
+            Fail(error);
+            return false;
+        }
+        resources.push_back(CSampleResource{Upper(stem), type, Bytes(*bytes), path});
+    }
+    return true;
+}
+
+// The items of the item folder and the round schedules of the schedule folder.
+bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResource>& resources) {
+    return CollectDescribed(source / ITEM_FOLDER, ".itm.txt", "an item", TYPE_ITEM, BuildTextItem, resources) &&
+           CollectDescribed(source / SCHEDULE_FOLDER, ".rnd.txt", "a round schedule", TYPE_BITMAP, BuildTextSchedule,
+                            resources);
+}
+
 // The creature descriptions of the creature folder, each built into the creature of its name;
 // a script a creature names must be among the resources already collected.
 bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& resources) {
     std::vector<fs::path> sources;
     if (!ListSources(source / CREATURE_FOLDER, sources)) return false;
     std::vector<std::string> scripts;
+    std::vector<std::string> items;
     for (const CSampleResource& resource : resources) {
         if (resource.type == TYPE_SCRIPT) scripts.push_back(resource.name);
+        if (resource.type == TYPE_ITEM) items.push_back(resource.name);
     }
     for (const fs::path& path : sources) {
         const std::string fileName = path.filename().string();
@@ -952,7 +1001,7 @@ bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& reso
             return false;
         }
         std::string error;
-        std::optional<std::vector<uint8_t>> image = BuildTextCreature(*text, path.string(), scripts, error);
+        std::optional<std::vector<uint8_t>> image = BuildTextCreature(*text, path.string(), scripts, error, items);
         if (!image) {
             Fail(error);
             return false;
@@ -1027,7 +1076,8 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     CTilesetSizes tilesets;
     if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
         !CollectScripts(source, resources) || !CollectAreas(source, resources, tilesets) ||
-        !CollectCreatures(source, resources) || !CollectEffects(source, resources))
+        !CollectItemsAndSchedules(source, resources) || !CollectCreatures(source, resources) ||
+        !CollectEffects(source, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;

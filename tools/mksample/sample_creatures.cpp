@@ -36,7 +36,8 @@ std::string Upper(std::string text) {
 } // namespace
 
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
-                                                      const std::vector<std::string>& scripts, std::string& error) {
+                                                      const std::vector<std::string>& scripts, std::string& error,
+                                                      const std::vector<std::string>& items) {
     CCreatureWriter writer;
     CCreatureFileHeader& stats = writer.m_header.m_stats;
     CCreatureFileIdentity& identity = writer.m_header.m_identity;
@@ -81,6 +82,25 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (std::find(scripts.begin(), scripts.end(), name) == scripts.end())
                 return fail("the script " + name + " is no scripts/<name>.baf");
             std::memcpy(stats.m_scripts[0], name.data(), name.size());
+        } else if (keyword == "weapon") {
+            const std::string name = Upper(value);
+            if (!IsScriptName(name)) return fail("a weapon line is \"weapon <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(items.begin(), items.end(), name) == items.end())
+                return fail("the weapon " + name + " is no items/<name>.itm.txt");
+            // The first weapon slot (slot-table word 9), selected.
+            writer.Item(9, CreatureItem(name));
+            writer.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
+        } else if (keyword == "attacks" || keyword == "thac0" || keyword == "ac") {
+            const std::optional<long> number = Number(value, 0, keyword == "attacks" ? 10 : 127);
+            if (!number)
+                return fail("a " + keyword + " line is \"" + keyword + " <0 to " +
+                            (keyword == "attacks" ? "10" : "127") + ">\"");
+            if (keyword == "attacks")
+                stats.m_numberOfAttacks = static_cast<uint8_t>(*number);
+            else if (keyword == "thac0")
+                stats.m_thac0 = static_cast<int8_t>(*number);
+            else
+                stats.m_armorClass = stats.m_armorClassEffective = static_cast<int16_t>(*number);
         } else if (keyword == "scriptname") {
             if (value.empty() || value.size() > 31)
                 return fail("a scriptname line is \"scriptname <1 to 31 characters>\"");
@@ -90,7 +110,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                            "alignment, script or scriptname, not \"" +
+                            "alignment, script, scriptname, weapon, attacks, thac0 or ac, not \"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");

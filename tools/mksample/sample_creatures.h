@@ -16,7 +16,13 @@
 //                                the identity the scripts and spawn counts test
 //   script <resource name>       the override script (a script of the sample)
 //   scriptname <name>            the script name, 1 to 31 characters without spaces
+//   weapon <resource name>       the item in the first weapon slot, selected (an item of the sample)
+//   attacks <0 to 10>            the attacks a round (6 to 10 half attacks: 0.5 to 4.5)
+//   thac0 <0 to 127>             the to-hit number against armour class 0
+//   ac <0 to 127>                the armour class
 // Answers the image, or nullopt with error set to "<fileName>:<line>: what is wrong" (or
-// "<fileName>: ..." for a missing hit-point line). scripts lists the names a script line may use.
+// "<fileName>: ..." for a missing hit-point line). scripts lists the names a script line may use,
+// items those a weapon line may use.
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
-                                                      const std::vector<std::string>& scripts, std::string& error);
+                                                      const std::vector<std::string>& scripts, std::string& error,
+                                                      const std::vector<std::string>& items = {});

@@ -1,0 +1,192 @@
+#include "effect/cgameeffect_combat.h"
+
+#include <algorithm>
+
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
+#include "object/cgameobjectarray.h"
+
+namespace {
+
+// Hands a message to the application's handler; without an application it is dropped.
+void Post(CMessage* message) {
+    if (g_pKorvanQuorin == nullptr) {
+        delete message;
+        return;
+    }
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+}
+
+int16_t Saturated(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
+
+// Ends the effects of an opcode (and second parameter, -1 any) on both lists of the creature,
+// timed first. While a rebuild walks the lists they are only marked done, which takes them out
+// at the end of their resolution; removing them then would pull entries from under the walk.
+void EndEffectsOfType(CGameSprite& creature, int32_t opcode, int32_t param2) {
+    for (CGameEffectList* list : {&creature.m_timedEffects, &creature.m_equippedEffects}) {
+        if (creature.m_derivedStatsReady != 0) {
+            list->RemoveAllOfType(&creature, opcode, param2);
+            continue;
+        }
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            CGameEffect* effect = list->GetNext(pos);
+            if (effect->m_opcode == opcode && (param2 == -1 || effect->m_param2 == param2)) effect->m_done = 1;
+        }
+    }
+}
+
+} // namespace
+
+// -- Damage -----------------------------------------------------------------------------------
+
+CGameEffect* CGameEffectDamage::Copy() { return CopyAs<CGameEffectDamage>(1); }
+
+int16_t CGameEffectDamage::Resisted(int32_t amount, uint32_t typeFlags, const CGameSprite& creature, int32_t& dealt) {
+    const CDerivedStats& stats = creature.GetActiveStats();
+    int32_t resistance = 0;
+    switch (typeFlags & 0xFFFF0000u) {
+    case TYPE_CRUSHING:
+    case TYPE_NONLETHAL:
+        resistance = stats.GetAtOffset(CDerivedStats::OFFSET_RESISTCRUSHING);
+        break;
+    case TYPE_PIERCING:
+        resistance = stats.GetAtOffset(CDerivedStats::OFFSET_RESISTPIERCING);
+        break;
+    case TYPE_MISSILE:
+        resistance = stats.GetAtOffset(CDerivedStats::OFFSET_RESISTMISSILE);
+        break;
+    case TYPE_SLASHING:
+        resistance = stats.GetAtOffset(CDerivedStats::OFFSET_RESISTSLASHING);
+        break;
+    default:
+        break;
+    }
+    // A resistance above 100 would heal; a negative one adds to the blow.
+    const int64_t resisted = static_cast<int64_t>(amount) - static_cast<int64_t>(amount) * resistance / 100;
+    dealt = static_cast<int32_t>(std::clamp<int64_t>(resisted, 0, INT32_MAX));
+    return Saturated(static_cast<int64_t>(creature.m_baseStats.m_hitPoints) - dealt);
+}
+
+int CGameEffectDamage::ApplyEffect(CGameSprite* creature) {
+    m_done = 1;
+    if (creature == nullptr || (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0) return 1;
+    const uint32_t type = static_cast<uint32_t>(m_param2) & 0xFFFF0000u;
+    int32_t dealt = 0;
+    const int16_t left = Resisted(m_param1, type, *creature, dealt);
+    if (dealt <= 0) return 1;
+    if (type == TYPE_NONLETHAL && left <= 0) {
+        Item_effect_st block;
+        ClearItemEffect(&block, OPCODE_SLEEP);
+        CGameEffect* sleep = DecodeEffect(&block, m_sourcePoint, m_sourceId, CPoint(-1, -1), creature->m_id);
+        sleep->m_timing = EFFECTTYPE_PERMANENT;
+        Post(new CMessageAddEffect(sleep, CMessage::SEND, 0, creature->m_id, creature->m_id));
+    } else {
+        creature->m_baseStats.m_hitPoints = left;
+    }
+    creature->m_bDisturbed = 1;
+    Post(new CMessageSetTrigger(CAITrigger(CGameSprite::TRIGGER_DAMAGED, dealt), creature->m_id, creature->m_id));
+    return 1;
+}
+
+// -- Force visible and dispel sanctuary --------------------------------------------------------
+
+CGameEffect* CGameEffectForceVisible::Copy() { return CopyAs<CGameEffectForceVisible>(0); }
+
+int CGameEffectForceVisible::ApplyEffect(CGameSprite* creature) {
+    m_done = 1;
+    if (creature == nullptr) return 1;
+    creature->ForceVisible();
+    EndEffectsOfType(*creature, OPCODE_INVISIBLE, 0);
+    return 1;
+}
+
+CGameEffect* CGameEffectDispelSanctuary::Copy() { return CopyAs<CGameEffectDispelSanctuary>(0); }
+
+int CGameEffectDispelSanctuary::ApplyEffect(CGameSprite* creature) {
+    m_done = 1;
+    if (creature == nullptr) return 1;
+    EndEffectsOfType(*creature, OPCODE_SANCTUARY, -1);
+    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_SANCTUARY, 0);
+    return 1;
+}
+
+// -- Proficiency -----------------------------------------------------------------------------
+
+CGameEffect* CGameEffectProficiency::Copy() { return CopyAs<CGameEffectProficiency>(0); }
+
+int CGameEffectProficiency::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    if (m_param2 >= 0 && m_param2 < 65536) {
+        if (m_param2 >= FIRST_STAT && m_param2 <= LAST_STAT)
+            creature->m_derivedStats.SetAtOffset(static_cast<short>(m_param2), m_param1);
+        return 1;
+    }
+    const int32_t stat = m_param2 & 0xFFFF;
+    if (stat < FIRST_STAT || stat > LAST_STAT) return 0;
+    if (m_firstApplication != 0) {
+        m_firstApplication = 0;
+        m_param3 = m_param1;
+    }
+    CDerivedStats& bonus = creature->m_bonusStats;
+    bonus.SetAtOffset(static_cast<short>(stat), bonus.GetAtOffset(static_cast<short>(stat)) + m_param3);
+    return 1;
+}
+
+// -- Berserk, first stage ----------------------------------------------------------------------
+
+CGameEffect* CGameEffectBerserkStage1::Copy() { return CopyAs<CGameEffectBerserkStage1>(0); }
+
+int CGameEffectBerserkStage1::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    CDerivedStats& stats = creature->m_derivedStats;
+    stats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS,
+                      stats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS) + HIT_POINTS);
+    if (m_firstApplication != 0) {
+        m_firstApplication = 0;
+        creature->m_baseStats.m_hitPoints =
+            Saturated(static_cast<int64_t>(creature->m_baseStats.m_hitPoints) + HIT_POINTS);
+    }
+    creature->AddPortraitIcon(PORTRAIT_ICON);
+    stats.SetAtOffset(CDerivedStats::OFFSET_DAMAGEBONUS, stats.GetAtOffset(CDerivedStats::OFFSET_DAMAGEBONUS) + 1);
+    stats.SetAtOffset(CDerivedStats::OFFSET_THAC0, stats.GetAtOffset(CDerivedStats::OFFSET_THAC0) - 1);
+    stats.SetAtOffset(CDerivedStats::OFFSET_BERSERKSTAGE1, m_param2);
+    return 1;
+}
+
+// -- Static charge -----------------------------------------------------------------------------
+
+CGameEffect* CGameEffectStaticCharge::Copy() { return CopyAs<CGameEffectStaticCharge>(1); }
+
+int CGameEffectStaticCharge::ApplyEffect(CGameSprite* creature) {
+    m_done = 1;
+    if (creature == nullptr || m_param1 <= 0 || (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0)
+        return 1;
+    if (!m_resource.IsValid()) {
+        CString name = m_sourceRes.GetResRefStr();
+        name += "B";
+        m_resource = CResRef(name);
+    }
+    CGameAIBase* caster = creature;
+    if (m_special == 0) {
+        CGameObject* source = nullptr;
+        if (CGameObjectArray::GetShare(m_sourceId, &source) == CGameObjectArray::SUCCESS && source != nullptr &&
+            (source->GetObjectType() & CGameObject::TYPE_AIBASE) != 0)
+            caster = static_cast<CGameAIBase*>(source);
+    }
+    caster->FireSpell(m_resource, creature, 0, 0xFFFFFFFF, nullptr, 0, 1);
+
+    if (m_param1 - 1 <= 0) return 1;
+    CGameEffect* next = Copy();
+    next->m_done = 0;
+    next->m_param1 = m_param1 - 1;
+    next->m_timing = EFFECTTYPE_DELAYPERMANENT;
+    next->m_duration = m_special != 0 ? m_special : DEFAULT_PAUSE;
+    next->m_sourceId = m_sourceId;
+    next->m_targetId = m_targetId;
+    const int32_t target = m_targetId != -1 ? m_targetId : creature->m_id;
+    Post(new CMessageAddEffect(next, CMessage::SEND, 0, m_sourceId, target));
+    return 1;
+}

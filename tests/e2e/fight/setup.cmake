@@ -1,0 +1,3 @@
+# Included by RunCase.cmake before the fight runs: the breakdowns of the rolls shown in the
+# message log ("Extra Combat Info").
+list(APPEND case_arguments --set "Game Options" "Extra Combat Info" 1)

@@ -1,0 +1,155 @@
+#include "sample_items.h"
+#include "source_lines.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <sstream>
+
+#include "ImageWriters.h"
+#include "SpellWriter.h"
+
+namespace {
+
+// A whole number within [low, high]: decimal, or hexadecimal after "0x", with a sign only when
+// low is negative.
+std::optional<long long> Number(const std::string& text, long long low, long long high) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    size_t at = 0;
+    bool negative = false;
+    if ((text[0] == '-' || text[0] == '+') && low < 0) {
+        negative = text[0] == '-';
+        at = 1;
+    }
+    int base = 10;
+    if (text.compare(at, 2, "0x") == 0) {
+        base = 16;
+        at += 2;
+    }
+    if (at >= text.size()) return std::nullopt;
+    long long value = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        int digit;
+        if (ch >= '0' && ch <= '9')
+            digit = ch - '0';
+        else if (base == 16 && ch >= 'a' && ch <= 'f')
+            digit = ch - 'a' + 10;
+        else
+            return std::nullopt;
+        value = value * base + digit;
+    }
+    if (negative) value = -value;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+constexpr size_t MAX_ABILITIES = 8;
+constexpr size_t SCHEDULE_ROWS = 11;
+constexpr size_t SCHEDULE_TICKS = 101;
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const std::string& fileName,
+                                                  std::string& error) {
+    CItemFile file;
+    std::set<std::string> given;
+    CSourceLines lines(text, fileName);
+    std::string line;
+    std::string where;
+    while (lines.Next(line, where)) {
+        std::istringstream words(line);
+        std::vector<std::string> fields;
+        std::string word;
+        while (words >> word)
+            fields.push_back(word);
+        if (fields.empty() || fields[0][0] == '#') continue;
+        const std::string& keyword = fields[0];
+        const auto fail = [&](const std::string& what) {
+            error = where + what;
+            return std::nullopt;
+        };
+        if (keyword != "ability" && !given.insert(keyword).second) return fail("\"" + keyword + "\" is given twice");
+        const std::string value = fields.size() == 2 ? fields[1] : std::string();
+        if (keyword == "type") {
+            const auto type = Number(value, 0, 65535);
+            if (!type) return fail("a type line is \"type <0 to 65535>\"");
+            file.type = static_cast<uint16_t>(*type);
+        } else if (keyword == "flags") {
+            const auto flags = Number(value, 0, 0xFFFFFFFFLL);
+            if (!flags) return fail("a flags line is \"flags <0 to 4294967295>\"");
+            file.flags = static_cast<uint32_t>(*flags);
+        } else if (keyword == "proficiency") {
+            const auto proficiency = Number(value, 0, 255);
+            if (!proficiency) return fail("a proficiency line is \"proficiency <0 to 255>\"");
+            file.proficiency = static_cast<uint8_t>(*proficiency);
+        } else if (keyword == "ability") {
+            const char* form = "an ability line is \"ability <melee|ranged|launcher> <n>d<s>[+b] <damage type 0 to 8> "
+                               "<range> <speed>\"";
+            if (fields.size() != 6) return fail(form);
+            if (file.abilities.size() >= MAX_ABILITIES) return fail("an item has at most 8 abilities");
+            CItemAbility ability;
+            if (fields[1] == "melee")
+                ability.type = 1;
+            else if (fields[1] == "ranged")
+                ability.type = 2;
+            else if (fields[1] == "launcher")
+                ability.type = 4;
+            else
+                return fail(form);
+            const std::string& dice = fields[2];
+            const size_t d = dice.find('d');
+            const size_t sign = dice.find_first_of("+-", d == std::string::npos ? 0 : d);
+            if (d == std::string::npos) return fail(form);
+            const auto count = Number(dice.substr(0, d), 0, 255);
+            const auto sides =
+                Number(dice.substr(d + 1, sign == std::string::npos ? std::string::npos : sign - d - 1), 0, 255);
+            const auto bonus =
+                sign == std::string::npos ? std::optional<long long>(0) : Number(dice.substr(sign), -32768, 32767);
+            const auto damageType = Number(fields[3], 0, 8);
+            const auto range = Number(fields[4], 0, 65535);
+            const auto speed = Number(fields[5], 0, 255);
+            if (!count || !sides || !bonus || !damageType || !range || !speed) return fail(form);
+            ability.diceCount = static_cast<uint8_t>(*count);
+            ability.diceSize = static_cast<uint8_t>(*sides);
+            ability.damageBonus = static_cast<int16_t>(*bonus);
+            ability.damageType = static_cast<uint16_t>(*damageType);
+            ability.range = static_cast<uint16_t>(*range);
+            ability.speed = static_cast<uint8_t>(*speed);
+            file.abilities.push_back(ability);
+        } else {
+            return fail("expected type, flags, proficiency or ability, not \"" + line + "\"");
+        }
+    }
+    return WriteItem(file);
+}
+
+std::optional<std::vector<uint8_t>> BuildTextSchedule(const std::string& text, const std::string& fileName,
+                                                      std::string& error) {
+    std::vector<std::string> rows;
+    CSourceLines lines(text, fileName);
+    std::string line;
+    std::string where;
+    while (lines.Next(line, where)) {
+        if (line.empty() || line[0] == '#') continue;
+        const bool frames = std::all_of(line.begin(), line.end(), [](char ch) {
+            return ch == '.' || (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
+        });
+        if (!frames || line.size() > SCHEDULE_TICKS) {
+            error = where + "a schedule row is 1 to 101 characters, each a frame type 0-9, a-f or '.'";
+            return std::nullopt;
+        }
+        if (rows.size() == SCHEDULE_ROWS) {
+            error = where + "a schedule has 11 rows";
+            return std::nullopt;
+        }
+        rows.push_back(line);
+    }
+    if (rows.size() != SCHEDULE_ROWS) {
+        error = fileName + ": a schedule has 11 rows, one for each speed";
+        return std::nullopt;
+    }
+    // Every row as wide as the round: a short one ends in pauses.
+    rows[0].resize(SCHEDULE_TICKS, '.');
+    return WriteRoundSchedule(rows);
+}

@@ -1,0 +1,28 @@
+// The sample's items and round schedules as text: an item file ("ITM V1  ") through the test
+// kit's item writer, and a round-schedule bitmap through its schedule writer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Reads an item description, one "<keyword> <values>" line each ("#" lines and empty lines are
+// skipped):
+//   type <0 to 65535>            the item type (20 a large sword, 15 a bow, 12 a shield, ...)
+//   flags <0 to 4294967295>      the item file's flags, decimal or 0x hexadecimal
+//   proficiency <0 to 255>       the proficiency statistic it trains (89 to 134), or 0
+//   ability <kind> <n>d<s>[+b|-b] <damage type> <range> <speed>
+//                                one ability (at most 8): kind melee, ranged or launcher; n dice
+//                                of s sides (0 to 255) and a bonus (-32768 to 32767); damage
+//                                type 0 to 8; range 0 to 65535 cells; speed 0 to 255
+// type, flags and proficiency at most once. Answers the item file, or nullopt with error set to
+// "<fileName>:<line>: what is wrong".
+std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const std::string& fileName,
+                                                  std::string& error);
+
+// Reads a round schedule: 11 rows ("#" lines and empty lines are skipped) of 1 to 101
+// characters, one for each tick, a hex digit 0-9 or a-f the frame type or '.' a pause. Answers the
+// schedule bitmap, or nullopt with error set.
+std::optional<std::vector<uint8_t>> BuildTextSchedule(const std::string& text, const std::string& fileName,
+                                                      std::string& error);
