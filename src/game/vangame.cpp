@@ -43,6 +43,7 @@ CVanGame::CVanGame()
       m_pGameAreaMaster(nullptr), m_bInDestroyGame(0), m_pPathNodeMap(new CPathNode*[CPathSearch::GRID_CELLS]()),
       m_pPathOpenList(new CPathNode*[CPathSearch::OPEN_LIST_ENTRIES]()),
       m_pPathSearch(std::make_unique<CPathSearch>(m_pPathNodeMap.get(), m_pPathOpenList.get())) {
+    m_locatorCell.SetResRef(CResRef("locater"), 1, 1);
     m_saveObjectList.LoadList(CResRef(SAVE_OBJECT_LIST_NAME), 1);
 }
 
