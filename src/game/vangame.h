@@ -538,12 +538,11 @@ class CVanGame {
     // (owned while queued: only the service deletes a request, when it is stale), the flag that
     // lets a search use its whole node budget (set when the service takes the last front
     // request, cleared by a mover that queues in front), and the one searcher with its node
-    // map and open list.
+    // map (the searcher keeps its own open list).
     CTypedPtrList<CPtrList, CSearchRequest*> m_lSearchRequests;
     CTypedPtrList<CPtrList, CSearchRequest*> m_lSearchRequestsBack;
     int32_t m_bPathSearchFullBudget = 1;
     std::unique_ptr<CPathNode*[]> m_pPathNodeMap;
-    std::unique_ptr<CPathNode*[]> m_pPathOpenList;
     std::unique_ptr<CPathSearch> m_pPathSearch;
 
   private:
