@@ -134,8 +134,7 @@ class CPathWorld {
     std::vector<uint8_t> m_snapshot = std::vector<uint8_t>(GRID);
     std::vector<uint8_t> m_costs;
     std::unique_ptr<CPathNode*[]> m_nodeMap = std::make_unique<CPathNode*[]>(CPathSearch::GRID_CELLS);
-    std::unique_ptr<CPathNode*[]> m_openList = std::make_unique<CPathNode*[]>(CPathSearch::OPEN_LIST_ENTRIES);
-    CPathSearch m_search{m_nodeMap.get(), m_openList.get()};
+    CPathSearch m_search{m_nodeMap.get()};
 };
 
 struct CReferenceResult {

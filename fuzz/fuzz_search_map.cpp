@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              map.GetMobileCost(target, table, personalSpace, 0) + map.CanToggleDoor(&cellFrom, 1) +
              map.GetNearestOpenSquare(target, table, personalSpace, static_cast<int16_t>(range % 16)).x;
     static CPathNode* nodeMap[CPathSearch::GRID_CELLS];
-    static CPathNode* openList[CPathSearch::OPEN_LIST_ENTRIES];
-    static CPathSearch search(nodeMap, openList);
+    static CPathSearch search(nodeMap);
     static uint8_t snapshot[CPathSearch::GRID_CELLS];
     map.SnapshotInit(table, snapshot, 30, personalSpace);
     map.SnapshotRemoveObject(cellFrom, personalSpace, values[0] & 1);

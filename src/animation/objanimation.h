@@ -33,6 +33,15 @@ class CGameAnimationType {
     // Binds the round schedules (LoadRoundSchedules).
     CGameAnimationType() { LoadRoundSchedules(); }
     virtual ~CGameAnimationType() = default;
+
+    // The current frame's rectangle (its size, at the origin) and the point of it that stands on
+    // the creature's position, for a creature posZ above the ground. The base has no frames and
+    // leaves both as they are.
+    virtual void CalculateFxRect(CRect& /*rectFx*/, CPoint& /*ptReference*/, int /*posZ*/) {}
+    // Where a frame of fxWidth x fxHeight with that reference point lies in the area when the
+    // creature stands at ptPos. The base leaves the rectangle as it is.
+    virtual void CalculateGCBoundsRect(CRect& /*rectGCBounds*/, const CPoint& /*ptPos*/, const CPoint& /*ptReference*/,
+                                       int /*posZ*/, int /*fxWidth*/, int /*fxHeight*/) {}
     CGameAnimationType(const CGameAnimationType&) = delete;
     CGameAnimationType& operator=(const CGameAnimationType&) = delete;
 

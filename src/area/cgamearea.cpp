@@ -155,7 +155,7 @@ CGameArea::~CGameArea() {
 }
 
 void CGameArea::ClearMarshal() {
-    m_damageArrowCount = DAMAGE_ARROWS_HIDDEN;
+    m_damageArrowCount = DAMAGE_ARROWS_ALL;
     ClearObjects();
     m_damageArrowCount = 0;
     if (m_pResWED != nullptr) {
@@ -452,7 +452,7 @@ void CGameArea::AIUpdate() {
     const int counter = g_pQuorin != nullptr ? static_cast<int>(g_pQuorin->m_nFrameCount) : 0;
     const CPoint cursor = m_cVantorix.GetWorldCoordinates(m_ptMousePos);
     if (game != nullptr && game->m_nTimeStop > 0) PlaySong(3, 3, 1);
-    if (game != nullptr && game->m_nPartyTerminationCountdown > 0) m_damageArrowCount = DAMAGE_ARROWS_HIDDEN;
+    if (game != nullptr && game->m_nPartyTerminationCountdown > 0) m_damageArrowCount = DAMAGE_ARROWS_ALL;
     m_cVantorix.ReleaseZoom();
     const bool cursorSet = UpdateCursor(cursor);
     ++m_nToolTip;
@@ -490,6 +490,7 @@ void CGameArea::AIUpdate() {
 
     if (counter % 12 == m_areaAIId % 12) KillOldClairvoyanceObjects();
     if (counter % 2 == 0) {
+        if (CSoundMixer* mixer = Mixer()) mixer->UpdateSoundList();
         CGameObject* script = Find(m_areaAIId);
         if (script != nullptr && (script->GetObjectType() & CGameObject::TYPE_AIBASE) != 0)
             static_cast<CGameAIBase*>(script)->ProcessAI();
@@ -505,6 +506,24 @@ void CGameArea::AIUpdate() {
         g_pKorvanQuorin->m_cMessageHandler.AddMessage(
             new CMessageContainerItems(static_cast<CGameContainer*>(object), id, id), 0);
     }
+    ShowTooltipsWhileHighlighted();
+}
+
+void CGameArea::ShowTooltipsWhileHighlighted() {
+    CVanGame* game = Game();
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    const CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    if (game == nullptr || world == nullptr || mode == nullptr || !world->HighlightEnabled()) return;
+    if (game->m_bInCutSceneMode != 0 || mode->m_nFade != CVidMode::NUM_FADE_FRAMES) return;
+    if (!g_pQuorin->IsTouchUI()) {
+        const CGameArea* shown = game->GetVisibleArea();
+        if (shown == nullptr) return;
+        const CRect& port = shown->m_cVantorix.m_rectViewPort;
+        const CPoint& mouse = shown->m_ptMousePos;
+        if (mouse.x < port.left || mouse.y < port.top || mouse.x >= port.right || mouse.y >= port.bottom) return;
+    }
+    game->ShowCreatureTooltips(1);
+    world->m_nToolTipState = CScreenWorld::TOOLTIP_STATE_CREATURES;
 }
 
 bool CGameArea::IsImpassableAt(const CPoint& point) {
@@ -594,7 +613,8 @@ bool CGameArea::UpdateCursor(const CPoint& cursor) {
     }
     if (m_nScrollState != 0) return over;
     if (!over) {
-        if (game->m_nCurrentCursor == CURSOR_STATE_NORMAL) {
+        const CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
+        if (game->m_nCurrentCursor == CURSOR_STATE_NORMAL || (world != nullptr && world->HighlightEnabled())) {
             if (Find(m_iPicked) == nullptr) set(0);
         } else {
             set(game->m_nCurrentCursor);

@@ -83,8 +83,9 @@ class CGameArea {
     static constexpr int32_t BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE = -45;
     // GetSong's slot for the song of the current time of day.
     static constexpr int16_t SONG_TIME_OF_DAY = 256;
-    // The damage-arrow count while the area is loading or emptied.
-    static constexpr uint8_t DAMAGE_ARROWS_HIDDEN = 255;
+    // The damage-arrow count that draws every party slot's arrow: after loading or emptying the
+    // area, and while the party's end runs.
+    static constexpr uint8_t DAMAGE_ARROWS_ALL = 255;
     // The session's cursor states the area sets.
     static constexpr uint8_t CURSOR_STATE_NONE = 0;
     static constexpr uint8_t CURSOR_STATE_NORMAL = 4;
@@ -874,6 +875,13 @@ class CGameArea {
                  const CPoint* hover);
     // The object becomes the hovered one when the cursor is over it on explored ground.
     void HoverTest(CGameObject* object, int32_t id, const CPoint& cursor);
+    // The last step of the update: while the world screen's highlight is on (outside cut
+    // scenes and fades, with the pointer over the visible area's view unless the interface is
+    // a touch one) every creature in view floats its tooltip.
+    void ShowTooltipsWhileHighlighted();
+    // The locator arrows of the first m_damageArrowCount party slots, drawn over the area after
+    // the drag feedback.
+    void RenderDamageArrows(CVanGame* game, CVidMode* mode);
     // The cursor shape of this update in the update; true when this update set it over the area.
     bool UpdateCursor(const CPoint& cursor);
     // The search-map cell under an area point blocks walking for the area's terrain table (outside

@@ -35,7 +35,6 @@
 
 namespace {
 
-
 void PumpMusic() {
     if (g_pKorvanQuorin == nullptr) return;
     if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->UpdateMusic();
@@ -394,7 +393,7 @@ int CGameArea::Unmarshal(uint8_t* data, int size, uint8_t progress) {
     }
     m_activationCountdown = ACTIVATION_COUNTDOWN;
     m_bAreaLoaded = 1;
-    m_damageArrowCount = DAMAGE_ARROWS_HIDDEN;
+    m_damageArrowCount = DAMAGE_ARROWS_ALL;
     advance(step);
 
     if (game != nullptr && game->m_pGameAreaMaster == this && g_pKorvanQuorin->GetEngineWorld() != nullptr) {

@@ -9,6 +9,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/ctiledobject.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
@@ -66,12 +67,13 @@ void CGameArea::Render(CVidMode* mode) {
             RenderList(m_lVertSortFlight, mode);
             const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
             if (game != nullptr && game->m_options.m_bRenderTravelRegions != 0 && world != nullptr &&
-                world->m_bHighlightEnabled != 0)
+                world->HighlightEnabled())
                 view.RenderTransitions(mode, m_searchBitmap);
             view.RenderAOE(mode);
             view.RenderFog(mode, m_visibility);
             view.PostRender(mode, m_searchBitmap);
             RenderDragFeedback(game);
+            RenderDamageArrows(game, mode);
             // The search map's debug views, each while its switch is on and its key is held.
             if (game != nullptr) {
                 const SDL_Keymod keys = SDL_GetModState();
@@ -111,6 +113,17 @@ void CGameArea::RenderDragFeedback(CVanGame* game) {
     } else if (game->m_gameState == INPUT_GUARD) {
         const int32_t radius = GuardRadius(dx, dy);
         view.DrawEllipse(m_ptButtonDown, CSize(radius, radius * 3 / 4), DRAG_COLOR);
+    }
+}
+
+void CGameArea::RenderDamageArrows(CVanGame* game, CVidMode* mode) {
+    if (game == nullptr) return;
+    const int count = m_damageArrowCount < CVanGame::MAX_PARTY ? m_damageArrowCount : CVanGame::MAX_PARTY;
+    for (int slot = 0; slot < count; ++slot) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(game->GetCharacterSlot(slot), &object) != CGameObjectArray::SUCCESS) continue;
+        if (object->GetObjectType() == CGameObject::TYPE_SPRITE)
+            static_cast<CGameSprite*>(object)->RenderDamageArrow(this, mode);
     }
 }
 

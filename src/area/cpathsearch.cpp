@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // The shared node pool remembers whose search it last held and how many entries that search
 // wrote, so that searcher can forget its node map cell by cell instead of clearing all of it.
 const CPathSearch* g_poolUser = nullptr;
@@ -98,8 +97,8 @@ void CPathSearch::SetNodeLimits(int32_t nodes) {
     CSearchRequest::MINNODESBACK = nodes / 10;
 }
 
-CPathSearch::CPathSearch(CPathNode** nodeMap, CPathNode** openList)
-    : m_pNodeMap(nodeMap), m_pOpenList(openList), m_pCostCache(new (std::nothrow) uint16_t[GRID_CELLS]()),
+CPathSearch::CPathSearch(CPathNode** nodeMap)
+    : m_pNodeMap(nodeMap), m_pCostCache(new (std::nothrow) uint16_t[GRID_CELLS]()),
       m_pHeapKeys(new (std::nothrow) CHeapKey[OPEN_LIST_ENTRIES]) {
     if (m_nInstances++ == 0) {
         SetNodeLimits(KVGetPrivateProfileInt("Program Options", "Path Search Nodes", NODES_DEFAULT));
@@ -169,18 +168,16 @@ int32_t CPathSearch::EstimateCost(int32_t cell, const int32_t* goalCells, int32_
 inline void CPathSearch::SiftUp(int32_t index, CPathNode* node) {
     // The key is taken from the node, not read back from the slot: a slot written field by
     // field and read whole at once stalls the processor.
-    const CHeapKey key{node->m_f, node->m_g};
+    const CHeapKey key{node->m_f, node->m_g, node};
     // Among equal f the deeper node, with the larger g, comes out first.
     while (index > 1) {
         const int32_t up = index / 2;
         const CHeapKey parent = m_pHeapKeys[up];
         if (parent.f < key.f || (parent.f == key.f && parent.g > key.g)) break;
-        m_pOpenList[index] = m_pOpenList[up];
         m_pHeapKeys[index] = parent;
-        m_pOpenList[index]->m_nHeapIndex = index;
+        parent.node->m_nHeapIndex = index;
         index = up;
     }
-    m_pOpenList[index] = node;
     m_pHeapKeys[index] = key;
     node->m_nHeapIndex = index;
 }
@@ -191,9 +188,8 @@ inline void CPathSearch::InsertOpenList(CPathNode* node) {
 }
 
 inline CPathNode* CPathSearch::PopOpenList() {
-    CPathNode* root = m_pOpenList[1];
-    CPathNode* last = m_pOpenList[m_nHeapTop];
-    const CHeapKey lastKey = m_pHeapKeys[m_nHeapTop];
+    CPathNode* root = m_pHeapKeys[1].node;
+    const CHeapKey last = m_pHeapKeys[m_nHeapTop];
     --m_nHeapTop;
     int32_t index = 1;
     if (m_nHeapTop > 0) {
@@ -201,15 +197,13 @@ inline CPathNode* CPathSearch::PopOpenList() {
             int32_t child = index * 2;
             if (child > m_nHeapTop) break;
             if (child + 1 <= m_nHeapTop && m_pHeapKeys[child + 1].f < m_pHeapKeys[child].f) ++child;
-            if (m_pHeapKeys[child].f >= lastKey.f) break;
-            m_pOpenList[index] = m_pOpenList[child];
+            if (m_pHeapKeys[child].f >= last.f) break;
             m_pHeapKeys[index] = m_pHeapKeys[child];
-            m_pOpenList[index]->m_nHeapIndex = index;
+            m_pHeapKeys[index].node->m_nHeapIndex = index;
             index = child;
         }
-        m_pOpenList[index] = last;
-        m_pHeapKeys[index] = lastKey;
-        last->m_nHeapIndex = index;
+        m_pHeapKeys[index] = last;
+        last.node->m_nHeapIndex = index;
     }
     root->m_bOpen = 0;
     return root;

@@ -132,10 +132,10 @@ class CPathSearch {
     // 2000 or above 400000 counts as 32000): n, n / 2, n / 2 and n / 10.
     static void SetNodeLimits(int32_t nodes);
 
-    // nodeMap holds GRID_CELLS entries and openList OPEN_LIST_ENTRIES; both are the caller's
-    // and outlive the searcher. The first live searcher reads "Path Search Nodes" (section
+    // nodeMap holds GRID_CELLS entries; it is the caller's and outlives the searcher, which
+    // keeps its own open list of OPEN_LIST_ENTRIES entries. The first live searcher reads "Path Search Nodes" (section
     // "Program Options") into the node limits and allocates the shared node pool.
-    CPathSearch(CPathNode** nodeMap, CPathNode** openList);
+    explicit CPathSearch(CPathNode** nodeMap);
     ~CPathSearch();
     CPathSearch(const CPathSearch&) = delete;
     CPathSearch& operator=(const CPathSearch&) = delete;
@@ -194,17 +194,17 @@ class CPathSearch {
     void SmoothPath(int32_t* window, uint8_t cost, CSearchBitmap* map, int bumpable);
 
     CPathNode** m_pNodeMap;
-    CPathNode** m_pOpenList;
     int32_t m_nHeapTop = 0;
     // The cost of each cell number: a search generation in the high byte, the cost in the low
     // byte; an entry of an older generation is not yet known in this search.
     std::unique_ptr<uint16_t[]> m_pCostCache;
     uint16_t m_nCostGeneration = 0;
-    // The f and g of each open-list entry, beside it, so the heap compares without visiting
-    // the nodes.
+    // The open list, a binary heap from index 1: each entry holds its node with the node's f and
+    // g beside it, so that the heap orders its entries without visiting the nodes.
     struct CHeapKey {
         int32_t f;
         int32_t g;
+        CPathNode* node;
     };
     std::unique_ptr<CHeapKey[]> m_pHeapKeys;
 };

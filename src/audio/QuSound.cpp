@@ -57,17 +57,17 @@ int CSound::Start(bool positioned, int x, int y, int z) {
     if (mixer == nullptr || GetRes() == nullptr) return 0;
     // Playing again replaces the voice this sound holds.
     Stop();
-    const uint32_t voice = mixer->AddVoice(GetResRef(), m_nChannel, m_nArea, m_bFireForget != 0);
+    CSoundVoice settings{0, GetResRef(), m_nChannel, m_nArea, m_bFireForget != 0};
+    settings.m_bPositioned = positioned;
+    settings.m_nX = x;
+    settings.m_nY = y;
+    settings.m_nZ = z;
+    settings.m_nRange = m_nRange;
+    settings.m_nPriority = m_nPriority;
+    settings.m_nVolume = m_nVolume;
+    settings.m_bLooping = m_bLooping != 0;
+    const uint32_t voice = mixer->AddVoice(settings);
     if (voice == 0) return 0;
-    CSoundVoice* held = mixer->FindVoice(voice);
-    held->m_bPositioned = positioned;
-    held->m_nX = x;
-    held->m_nY = y;
-    held->m_nZ = z;
-    held->m_nRange = m_nRange;
-    held->m_nPriority = m_nPriority;
-    held->m_nVolume = m_nVolume;
-    held->m_bLooping = m_bLooping != 0;
     if (!m_bFireForget) m_nVoice = voice;
     return 1;
 }
@@ -80,5 +80,7 @@ void CSound::Stop() {
 
 bool CSound::IsSoundPlaying() const {
     CSoundMixer* mixer = ApplicationMixer();
-    return m_nVoice != 0 && mixer != nullptr && mixer->FindVoice(m_nVoice) != nullptr;
+    if (m_nVoice == 0 || mixer == nullptr) return false;
+    const CSoundVoice* voice = mixer->FindVoice(m_nVoice);
+    return voice != nullptr && CSoundMixer::IsVoicePlaying(*voice);
 }

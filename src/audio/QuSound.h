@@ -69,7 +69,8 @@ class CSound : public CResHelper<CRes, 4> {
     // Stops the voice this sound started; nothing when it started none (a fire-and-forget
     // voice belongs to the mixer and is not stopped from here).
     void Stop();
-    // True while the voice this sound started is still held by the mixer.
+    // True while the voice this sound started is heard: held by the mixer, not waiting for
+    // its area, and its wave not played to the end.
     bool IsSoundPlaying() const;
 
     int32_t m_nPitchVariance;

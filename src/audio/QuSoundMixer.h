@@ -35,6 +35,11 @@ struct CSoundVoice {
     int32_t m_nPriority = 0;       // 0..99; a voice of higher priority is heard first
     int32_t m_nVolume = 100;       // percent, before the channel's volume
     bool m_bLooping = false;
+    // The OpenAL source and buffer that play the wave while the voice is heard; 0 when the
+    // wave gave no samples to play (the voice is then held silent until stopped or pushed out)
+    // and while the voice waits.
+    uint32_t m_nSource = 0;
+    uint32_t m_nBuffer = 0;
 };
 
 class CSoundMixer {
@@ -104,21 +109,38 @@ class CSoundMixer {
     // Voices. The mixer holds at most maxVoices of them; a new one beyond that pushes the
     // oldest out. Voices end when stopped or pushed out, and all of them at CleanUp.
 
-    // Takes a voice of the wave resource on a channel. Returns its number (never 0), or 0
-    // when the mixer is not initialised, the channel does not exist or the name is empty.
-    uint32_t AddVoice(const CResRef& name, int channel, unsigned long area, bool fireForget);
-    // Ends the voice of that number; nothing when it is not held.
+    // Takes a voice with these settings (its number is the mixer's) and starts it: the wave
+    // resource is decoded whole into an OpenAL buffer and played from a source at the voice's
+    // volume on its channel, looping when the voice loops. Returns the voice's number (never
+    // 0), or 0 when the mixer is not initialised, the channel does not exist or the name is
+    // empty.
+    uint32_t AddVoice(const CSoundVoice& settings);
+    // Ends the voice of that number, playing or waiting; nothing when it is not held.
     void StopVoice(uint32_t id);
-    // The voice of that number, or null when it is not held. Valid until the next voice
-    // operation.
+    // The playing voice of that number, or null when none plays under it. Valid until the next
+    // voice operation.
     const CSoundVoice* FindVoice(uint32_t id) const;
     CSoundVoice* FindVoice(uint32_t id);
+    // Whether the voice is still heard: its source plays, or it has none to end by itself.
+    static bool IsVoicePlaying(const CSoundVoice& voice);
     // The voices held, oldest first.
     const std::vector<CSoundVoice>& GetVoices() const { return m_voices; }
+    // Looping voices parked while their area is not the active one, next to resume first.
+    const std::vector<CSoundVoice>& GetWaitingVoices() const { return m_waiting; }
 
-    // The key of the area whose positioned sounds are heard; -1 (and 0) for none. Only
-    // stored until sounds play positioned.
-    void SetActiveArea(unsigned long area) { m_nActiveArea = area; }
+    // Tidies the voices: a voice whose source has ended is dropped; one of an area other than
+    // the active one (while one is active) is silenced, and parked when it loops, dropped
+    // otherwise; then parked voices of the active area, or of no area, start again while the
+    // mixer has voices to spare. Run after the active area changes and from the areas'
+    // updates.
+    void UpdateSoundList();
+
+    // The key of the area whose sounds are heard; -1 (and 0) for none, when every area's are.
+    // Tidies the voices.
+    void SetActiveArea(unsigned long area) {
+        m_nActiveArea = area;
+        UpdateSoundList();
+    }
     unsigned long GetActiveArea() const { return m_nActiveArea; }
 
     // Where the listener stands among the positioned sounds of the active area (area pixels; x
@@ -159,7 +181,15 @@ class CSoundMixer {
     CString m_sMusicPath;
     CString m_sMusicExtension;
     CSoundEnvironment m_environment;
+    // A voice of that area may be heard now.
+    bool Audible(unsigned long area) const;
+    // Decodes the voice's wave into a new buffer and plays it from a new source; nothing when
+    // the wave gives no samples (the voice then has no source).
+    void StartSource(CSoundVoice& voice);
+    static void ReleaseSource(CSoundVoice& voice);
+
     std::vector<CSoundVoice> m_voices;
+    std::vector<CSoundVoice> m_waiting;
     uint32_t m_nNextVoice;
     unsigned long m_nActiveArea;
     int m_ptListener[3] = {-1, -1, 0};

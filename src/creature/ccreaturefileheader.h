@@ -19,8 +19,14 @@ struct CCreatureFileHeader {
     static constexpr uint32_t FLAG_FALLEN_PALADIN = 0x200;
     static constexpr uint32_t FLAG_FALLEN_RANGER = 0x400;
     static constexpr uint32_t FLAG_FALLEN = FLAG_FALLEN_PALADIN | FLAG_FALLEN_RANGER;
+    // The tooltip names the creature by m_name, not m_apparentName.
+    static constexpr uint32_t FLAG_USE_LONG_NAME = 0x1;
     // A party member that the game may export as a character file.
     static constexpr uint32_t FLAG_EXPORTABLE = 0x800;
+    // The player is never told the creature's hit points.
+    static constexpr uint32_t FLAG_HIDE_HIT_POINTS = 0x1000;
+    // The creature shows no tooltip when all of them are shown at once.
+    static constexpr uint32_t FLAG_NO_TOOLTIP = 0x800000;
     // A called lightning strikes the creature with death mode 4 instead of 256.
     static constexpr uint32_t FLAG_LIGHTNING_SHORT = 0x100000;
 

@@ -31,7 +31,15 @@ class CMarker {
     // Whether either show countdown still runs.
     bool Showing() const { return m_showCountdown[0] > 0 || m_showCountdown[1] > 0; }
 
+    // Colours, 0x00BBGGRR.
+    static constexpr uint32_t PC_COLOR = 0x008000;
+    static constexpr uint32_t ENEMY_COLOR = 0x2000FF;
+    static constexpr uint32_t NEUTRAL_COLOR = 0xFFFF40;
+
     uint8_t m_type = ELLIPSE;
+    // The colour the marker and the creature's locator arrow are drawn in; 0 (black) until the
+    // marker's update colours it by the creature's side.
+    uint32_t m_rgbColor = 0;
     int32_t m_nReticleRequests = 0;
     uint8_t m_showCountdown[2] = {0, 0};
 };

@@ -979,6 +979,31 @@ class CGameSprite : public CGameAIBase {
     // Shows the text floating above the creature in its area; the last text shown is kept.
     void FloatingText(const CString& text, uint8_t life, uint8_t lifeAgain);
     CString m_lastFloatingText;
+    // The pointer's tooltip for the creature (nothing without the application's cursor).
+    void SetCharacterToolTip();
+    // What SetCharacterToolTip shows: a string reference (0xFFFFFFFF for none) followed by
+    // text. A party member shows its hit points when the player may see them; anyone else its
+    // name and, unless neutral or hiding them, a word on how hurt it looks.
+    void GetCharacterToolTip(uint32_t& reference, CString& text) const;
+    // In a multiplayer game another player's creature shows its details only to the host and
+    // to players allowed to lead or to read character records.
+    bool DetailsVisible() const;
+    // The string reference of the word on how hurt the creature looks.
+    uint32_t HealthDescription() const;
+
+    // The locator arrow of a party member the view does not show: one frame of the game's
+    // "locater" animation at the edge of the area's viewport, pointing towards the member,
+    // drawn unscaled at the zoomed place of that edge point. By the "Locator Feedback Level" (6
+    // while the player paused): 2 only while hurt, blinking; 3 also while the pointer is on the
+    // member; 4 and up always; otherwise never. Nothing in cut scenes, for a creature outside
+    // the party, one not fully active, dead or in another area.
+    void RenderDamageArrow(CGameArea* area, CVidMode* mode);
+    // The sequence of the "locater" animation that points from the view towards p (the
+    // creature's foot point raised by its height), and the virtual-screen point it is drawn at,
+    // for the view showing visible (area pixels, side bars taken off) in the viewport port with
+    // left and right insets. False when p lies within visible's span on both axes.
+    static bool LocatorPlacement(const CRect& visible, const CRect& port, int32_t leftInset, int32_t rightInset,
+                                 const CPoint& p, int16_t& sequence, CPoint& at);
 
     // Morale failure, special states and the state override.
     static constexpr int32_t ACTION_CHOICE_PROBABILITY = 100;

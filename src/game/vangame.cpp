@@ -41,8 +41,8 @@ CVanGame::CVanGame()
       m_namedCreatures(NAMED_CREATURE_SLOTS), m_variables(VARIABLE_SLOTS), m_nReputation(REPUTATION_NOT_SET),
       m_bPartyAI(1), m_gameObjectId(-1), m_lastClickPoint(-1, -1), m_lastClickTarget(-1), m_bInCutSceneMode(0),
       m_pGameAreaMaster(nullptr), m_bInDestroyGame(0), m_pPathNodeMap(new CPathNode*[CPathSearch::GRID_CELLS]()),
-      m_pPathOpenList(new CPathNode*[CPathSearch::OPEN_LIST_ENTRIES]()),
-      m_pPathSearch(std::make_unique<CPathSearch>(m_pPathNodeMap.get(), m_pPathOpenList.get())) {
+      m_pPathSearch(std::make_unique<CPathSearch>(m_pPathNodeMap.get())) {
+    m_locatorCell.SetResRef(CResRef("locater"), 1, 1);
     m_saveObjectList.LoadList(CResRef(SAVE_OBJECT_LIST_NAME), 1);
 }
 

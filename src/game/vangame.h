@@ -27,6 +27,7 @@
 #include "rules/caiidlist.h"
 #include "rules/cruletables.h"
 #include "ui/vanbuttonarray.h"
+#include "video/QuVidCell.h"
 
 class CItem;
 class CGameArea;
@@ -211,7 +212,7 @@ class CVanGame {
     CString m_sCurrentCampaign; // row of the campaign table
     int32_t m_bCampaignActive;  // the rule tables took m_sCurrentCampaign
     int32_t m_bExpansionCampaign;
-    int32_t m_bArenaCampaign;   // 1 while the arena campaign is played
+    int32_t m_bArenaCampaign; // 1 while the arena campaign is played
     // The host's mode flag, which it hands to joining players: while it is set in a session each
     // machine moves only the sight of the creatures it controls.
     int32_t m_bHostMode = 0;
@@ -492,6 +493,15 @@ class CVanGame {
     // Unselects every member of the party group; handles that name no creature leave it.
     void UnselectAll();
 
+    // Floats the tooltip of every creature in view of the visible area over it for time
+    // updates (vangame_tooltips.cpp): those standing on a tile the party sees, alive, seen
+    // lately, not flagged to keep their tooltip, not invisible unless on the party's side and,
+    // for burrowers under the ground, only party members.
+    void ShowCreatureTooltips(uint8_t time);
+    // The animation "locater": the arrows at the view's edge that point to party members out of
+    // sight.
+    CVidCell m_locatorCell;
+
     // -- Using a readied ability on picked targets (vangame_magic.cpp). Each call picks one
     // target of the group leader's readied ability (m_iconIndex counts those still to pick);
     // -1, or the point (-1, -1), ends the picking and repeats the last pick for the rest. Once
@@ -532,12 +542,11 @@ class CVanGame {
     // (owned while queued: only the service deletes a request, when it is stale), the flag that
     // lets a search use its whole node budget (set when the service takes the last front
     // request, cleared by a mover that queues in front), and the one searcher with its node
-    // map and open list.
+    // map (the searcher keeps its own open list).
     CTypedPtrList<CPtrList, CSearchRequest*> m_lSearchRequests;
     CTypedPtrList<CPtrList, CSearchRequest*> m_lSearchRequestsBack;
     int32_t m_bPathSearchFullBudget = 1;
     std::unique_ptr<CPathNode*[]> m_pPathNodeMap;
-    std::unique_ptr<CPathNode*[]> m_pPathOpenList;
     std::unique_ptr<CPathSearch> m_pPathSearch;
 
   private:

@@ -76,6 +76,10 @@ void CScreenWorld::StartScroll(const CPoint& end, int16_t speed) {
     area->m_cVantorix.m_nScrollSpeed = static_cast<int16_t>(std::clamp<int32_t>(scaled, INT16_MIN, INT16_MAX));
 }
 
+bool CScreenWorld::HighlightEnabled() const {
+    return m_bHighlightEnabled != 0 && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == this;
+}
+
 void CScreenWorld::HideInterface() {
     if (!uiIsHidden()) uiSetHidden(true);
 }

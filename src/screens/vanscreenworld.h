@@ -150,8 +150,14 @@ class CScreenWorld : public CKorvanEngine {
         uint8_t m_bActive = 0;
     };
     CScroll m_scroll;
-    // Travel markers and object outlines may be shown (the touch interface's highlighting).
-    uint8_t m_bHighlightEnabled = 1;
+    // Object highlighting: travel markers and object outlines show, and every creature in view
+    // floats its tooltip. Off until the highlight key (or the interface) turns it on.
+    uint8_t m_bHighlightEnabled = 0;
+    // Highlighting is on and this screen is the one shown.
+    bool HighlightEnabled() const;
+    // What the pointer's tooltip is doing; the area sets 3 while creatures show theirs.
+    uint8_t m_nToolTipState = 0;
+    static constexpr uint8_t TOOLTIP_STATE_CREATURES = 3;
     // Positive while the highlight key is held: doors, containers and regions then outline
     // themselves and show their status icons.
     int32_t m_nHighlightCountdown = 0;

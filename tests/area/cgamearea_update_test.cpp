@@ -2,12 +2,17 @@
 // the music step.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <AL/al.h>
 
+#include <cstring>
+#include <string_view>
+
+#include "SoundWriters.h"
 #include "WorldTest.h"
 #include "app/ckorvanengine.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
+#include "audio/QuSound.h"
 #include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "net/cmessagecontainer.h"
@@ -122,7 +127,7 @@ TEST_F(AreaUpdate, StoppedTimePlaysTheBattleSongAndAnEndingPartyHidesTheArrows) 
     m_area->AIUpdate();
     EXPECT_EQ(m_area->m_nCurrentSong, 3);
     EXPECT_GT(m_area->m_battleSongCounter, 100);
-    EXPECT_EQ(m_area->m_damageArrowCount, CGameArea::DAMAGE_ARROWS_HIDDEN);
+    EXPECT_EQ(m_area->m_damageArrowCount, CGameArea::DAMAGE_ARROWS_ALL);
 }
 
 // Dawn swells the day loop and fades the night loop by the intensity; the day song comes at
@@ -359,4 +364,25 @@ TEST_F(AreaUpdate, ContainersAreAnnouncedAfterTheActivationCountdown) {
     // Flag, type, subtype, the chest's object header, no slots and no occupied slot.
     EXPECT_EQ(sent[0].size(), 3u + 12u);
     EXPECT_TRUE(m_area->m_lContainerUpdates.IsEmpty());
+}
+
+// Every second update the mixer lets go of the voices whose waves have ended.
+TEST_F(AreaUpdate, EvenUpdatesTidyTheMixersVoices) {
+    CSoundMixer* mixer = m_app->GetSoundMixer();
+    if (!mixer->Initialize(4, 21)) GTEST_SKIP() << "no sound device";
+    const CSoundBytes wave = CRiffWaveWriter().Format(1, 8000, 8).Data(CSoundBytes(80000, 0x80)).Build();
+    Serve("LONG", 4, std::string_view(reinterpret_cast<const char*>(wave.data()), wave.size()));
+    CSound sound(CResRef("LONG"), 0, 0, 0, CSound::RANGE_EVERYWHERE, 0);
+    ASSERT_EQ(sound.Play(0), 1);
+    ASSERT_NE(mixer->FindVoice(sound.m_nVoice), nullptr);
+    // The wave played out: its source stopped.
+    alSourceStop(mixer->FindVoice(sound.m_nVoice)->m_nSource);
+
+    m_app->m_nFrameCount = 7;
+    m_area->AIUpdate();
+    EXPECT_EQ(mixer->GetVoices().size(), 1u) << "odd updates leave the voices alone";
+    m_app->m_nFrameCount = 8;
+    m_area->AIUpdate();
+    EXPECT_TRUE(mixer->GetVoices().empty());
+    mixer->CleanUp();
 }

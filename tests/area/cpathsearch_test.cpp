@@ -89,12 +89,12 @@ TEST_F(PathSearch, TheNodeOptionSetsTheFourLimitsAndOutOfRangeValuesFallBack) {
     m_game->m_pPathSearch.reset();
     CPathSearch::SetNodeLimits(2000);
     {
-        CPathSearch first(m_game->m_pPathNodeMap.get(), m_game->m_pPathOpenList.get());
+        CPathSearch first(m_game->m_pPathNodeMap.get());
         EXPECT_EQ(32000, CSearchRequest::MAXNODES);
         EXPECT_EQ(3200, CSearchRequest::MINNODESBACK);
         EXPECT_EQ(16000, CPathSearch::m_nNodeList);
         CPathSearch::SetNodeLimits(2000);
-        CPathSearch second(m_game->m_pPathNodeMap.get(), m_game->m_pPathOpenList.get());
+        CPathSearch second(m_game->m_pPathNodeMap.get());
         EXPECT_EQ(2000, CSearchRequest::MAXNODES);
     }
     EXPECT_EQ(nullptr, CPathSearch::m_nodeList);
@@ -337,8 +337,8 @@ TEST_F(PathSearch, SearchersSharingTheNodePoolForgetTheirEarlierSearches) {
         "......#...",
         "..........",
     });
-    std::vector<CPathNode*> nodeMap(CPathSearch::GRID_CELLS), openList(CPathSearch::OPEN_LIST_ENTRIES);
-    CPathSearch other(nodeMap.data(), openList.data());
+    std::vector<CPathNode*> nodeMap(CPathSearch::GRID_CELLS);
+    CPathSearch other(nodeMap.data());
     other.m_bSmooth = 0;
     m_search->m_bSmooth = 0;
     // Each search must start from an empty node map, whichever searcher used the pool last.
