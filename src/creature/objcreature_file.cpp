@@ -114,6 +114,8 @@ void CGameSprite::FinishConstruction() {
 
     SettleHitPoints();
     CVanGame* game = Game();
+    // A creature is rested when it is made.
+    if (game != nullptr) m_nLastRestTime = game->m_worldTimer.m_gameTime;
 
     // A creature whose large portrait is the protagonist's but for its last character shows
     // the replacement portrait the "Portrait" table gives for the protagonist's.

@@ -211,7 +211,7 @@ class CVanGame {
     CString m_sCurrentCampaign; // row of the campaign table
     int32_t m_bCampaignActive;  // the rule tables took m_sCurrentCampaign
     int32_t m_bExpansionCampaign;
-    int32_t m_bArenaCampaign;   // 1 while the arena campaign is played
+    int32_t m_bArenaCampaign; // 1 while the arena campaign is played
     // The host's mode flag, which it hands to joining players: while it is set in a session each
     // machine moves only the sight of the creatures it controls.
     int32_t m_bHostMode = 0;
@@ -487,6 +487,9 @@ class CVanGame {
     bool SelectCharacter(int id, uint8_t playSound);
     // Unselects every member of the party group; handles that name no creature leave it.
     void UnselectAll();
+    // Sets the action bar for the selection: with nothing selected it offers no orders and no
+    // button stays selected; the bar's state is applied again either way.
+    void SelectToolbar();
 
     // -- Using a readied ability on picked targets (vangame_magic.cpp). Each call picks one
     // target of the group leader's readied ability (m_iconIndex counts those still to pick);

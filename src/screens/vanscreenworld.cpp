@@ -56,6 +56,7 @@ void CScreenWorld::AsynchronousUpdate(int) {
         script->ProcessAI();
     }
 
+    UpdatePartyGathering();
     m_weather.Update();
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
@@ -63,6 +64,22 @@ void CScreenWorld::AsynchronousUpdate(int) {
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
+}
+
+void CScreenWorld::UpdatePartyGathering() {
+    CVanGame* game = Game();
+    CGameObject* protagonist = nullptr;
+    const bool there = CQuorin::ENGINE_MODE == 1 && game != nullptr &&
+                       CGameObjectArray::GetShare(game->GetProtagonist(), &protagonist) == CGameObjectArray::SUCCESS &&
+                       protagonist != nullptr && protagonist->m_pArea != nullptr &&
+                       protagonist->m_pArea->m_resRef == CResRef(GATHER_AREA);
+    if (!there) {
+        m_bGatherParty = 0;
+        m_nGatherAttempts = 0;
+        return;
+    }
+    if (m_bGatherParty != 0 && m_nGatherAttempts < INT32_MAX) ++m_nGatherAttempts;
+    m_bGatherParty = 1;
 }
 
 void CScreenWorld::StartScroll(const CPoint& end, int16_t speed) {

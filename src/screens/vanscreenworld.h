@@ -163,6 +163,16 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_bBanterBlockFlag = 0;
     int32_t m_nStateOverrideTime = 0;
     uint8_t m_bStateOverrideFlag = 0;
+    // The party gathers in the arena's home area: in the arena engine, while the protagonist
+    // stands in GATHER_AREA the world update raises the request and counts the updates it has
+    // been raised for; the party's creatures elsewhere are sent there while the count is at most
+    // GATHER_ATTEMPTS - 1. Both go back to 0 once the protagonist stands elsewhere.
+    static constexpr const char* GATHER_AREA = "AR4000";
+    static constexpr int32_t GATHER_ATTEMPTS = 15;
+    uint8_t m_bGatherParty = 0;
+    int32_t m_nGatherAttempts = 0;
+    // Raises or lowers the gathering request for this update (AsynchronousUpdate calls it).
+    void UpdatePartyGathering();
 
     // -- Cut scenes.
     // Updates after a cut scene ends before Escape means the menu again.
