@@ -1892,6 +1892,30 @@ class CGameSprite : public CGameAIBase {
     // target one again when the creature is selected and orderable here.
     void WithdrawReticle();
     void RestoreReticle();
+    // Which state visuals (CMessageVisualEffect kinds) play on the creature; the effect pass
+    // stops each whose cause is gone.
+    uint8_t m_stateVisualPlaying[10] = {};
+    // The number of colour-effect entries last sent to the other machines (beside
+    // m_nSentColorRanges).
+    int32_t m_nSentColorEffects = 0;
+    // On a machine that does not control the creature: the animation the controller changed
+    // to, with equipment and footprint following it, and the creature settled on its point.
+    void TakeAnimation(uint16_t animationId);
+    // Puts the creature on its area's visibility map (a party member counting in the area's
+    // party) or takes it off; nothing when it already is where it should be or has no area.
+    void MoveOnVisibilityMap(bool onMap);
+    // What every rebuild writes into the turning, backstab and lay-on-hands statistics: a
+    // paladin turns at two levels below its first, anyone else at its priest level; the
+    // backstab multiplier by class, level and kit; a paladin's healing by its warrior level.
+    int16_t GetTurnUndeadLevel() const;
+    int16_t GetBackstabDamageMultiplier();
+    int16_t GetLayOnHandsAmount();
+    // In a multiplayer game a puppet whose master, a party member, is controlled by another
+    // machine proposes that the master's player take control of it (CheckPuppetMaster).
+    void SuggestPuppetControl(const CGameObject& master);
+    // A rebuild stops each state visual that plays while its cause is gone (the state of the
+    // rebuilt statistics; invisibility also stays while a hidden puppet master's is kept).
+    void StopStateVisuals(uint32_t state);
     // ==== End of the driver's session steps. ====
 
     // ==== Quick buttons (objcreature_quick.cpp). ====

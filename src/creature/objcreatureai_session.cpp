@@ -2,6 +2,7 @@
 // arena's home area, the cursor item a reloaded multiplayer creature hands to the inventory
 // screen, the fatigue that the time since the last rest brings, and the once-per-100 clock of
 // the modal states.
+#include "animation/objanimation.h"
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -121,4 +122,54 @@ void CGameSprite::CheckModal() {
         return;
     // The periodic effects of the states (song, trap search, stealth, turning) come with the
     // modal actions.
+}
+
+// -- What the effect pass tells the other machines.
+
+void CGameSprite::TakeAnimation(uint16_t animationId) {
+    UnequipAll(1);
+    const bool standing = m_pArea != nullptr && (m_animation == nullptr || m_animation->GetListType() != LIST_FLIGHT);
+    if (standing) RemoveObjectSearch();
+    delete m_animation;
+    m_animation =
+        CGameAnimationType::SetAnimationType(animationId, m_baseStats.m_colors, static_cast<uint16_t>(m_nDirection));
+    if (m_pArea != nullptr && m_animation != nullptr && m_animation->GetListType() != LIST_FLIGHT) AddObjectSearch(0);
+    EquipAll(1);
+    if (m_pArea != nullptr) JumpToPoint(m_pos, 1, 1, 0, 0);
+}
+
+void CGameSprite::MoveOnVisibilityMap(bool onMap) {
+    if (m_pArea == nullptr) return;
+    const bool there = m_pArea->m_visibility.IsCharacterIdOnMap(m_id);
+    if (!onMap) {
+        if (there) LeaveSight(m_pArea);
+        return;
+    }
+    if (there) return;
+    m_posVisibility = m_pos;
+    m_pArea->m_visibility.AddCharacter(m_posVisibility, m_id, GetVisibleTerrainTable(), m_visualRange,
+                                       m_visibilityData);
+    if (IsPartyMember()) m_pArea->IncrPartyCount();
+}
+
+int16_t CGameSprite::GetTurnUndeadLevel() const {
+    const CDerivedStats& stats = GetActiveStats();
+    const uint8_t classId = m_typeAI.m_class;
+    if (classId == CAIObjectType::C_PALADIN)
+        return static_cast<int16_t>(std::max(0, static_cast<int>(stats.GetLevel(classId, classId)) - 2));
+    return static_cast<int16_t>(stats.GetPriestLevel(classId));
+}
+
+int16_t CGameSprite::GetBackstabDamageMultiplier() {
+    const CVanGame* game = Game();
+    if (game == nullptr) return 0;
+    return static_cast<int16_t>(
+        game->m_ruleTables.GetBackstabMultiplier(m_typeAI, m_derivedStats, m_baseStats.GetKit()));
+}
+
+int16_t CGameSprite::GetLayOnHandsAmount() {
+    const CVanGame* game = Game();
+    if (game == nullptr) return 0;
+    return static_cast<int16_t>(
+        game->m_ruleTables.GetLayOnHandsAmount(m_typeAI, const_cast<CDerivedStats&>(GetActiveStats())));
 }

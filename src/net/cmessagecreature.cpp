@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
@@ -10,6 +11,7 @@
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -90,7 +92,9 @@ void CMessageMakeGlobal::Run() {
 
 void CMessageVisualEffect::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr || m_kind != KIND_IMAGE) return;
+    if (creature == nullptr || m_kind >= KINDS) return;
+    creature->m_stateVisualPlaying[m_kind] = m_value != 0 ? 1 : 0;
+    if (m_kind != KIND_IMAGE) return;
     creature->m_bInvisibilityShown = m_value != 0 ? 1 : 0;
     if (m_value != 0) {
         creature->m_generalState |= CGameSprite::STATE_INVISIBLE;
@@ -239,4 +243,142 @@ void CMessageStopFollow::Run() {
     if (creature == nullptr) return;
     creature->m_bFollowing = 0;
     creature->m_followLeaderId = -1;
+}
+
+// -- Appearance.
+
+void CMessageAnimationChange::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<uint16_t>(out, m_animationId);
+    HandOver(out, data, length);
+}
+
+bool CMessageAnimationChange::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    const uint16_t animation = reader.U16();
+    if (reader.Failed() || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    m_animationId = animation;
+    return true;
+}
+
+void CMessageAnimationChange::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->TakeAnimation(m_animationId);
+}
+
+void CMessageColorReset::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    HandOver(out, data, length);
+}
+
+bool CMessageColorReset::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    if (reader.Failed() || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    return true;
+}
+
+void CMessageColorReset::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || creature->m_animation == nullptr) return;
+    for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot)
+        creature->m_animation->SetColorRange(slot, creature->m_baseStats.m_colors[slot]);
+    creature->m_animation->ClearColorEffectsAll();
+}
+
+CMessageColorUpdate::CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
+    : CMessage(callerId, targetId) {
+    if (creature != nullptr) m_colorRanges = creature->m_derivedStats.m_appliedColorRanges;
+}
+
+void CMessageColorUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<int32_t>(out, static_cast<int32_t>(2 * m_colorRanges.size()));
+    for (uint16_t entry : m_colorRanges) {
+        out.push_back(static_cast<uint8_t>(entry & 0xFF));
+        out.push_back(static_cast<uint8_t>(entry >> 8));
+    }
+    PutWire<int32_t>(out, static_cast<int32_t>(COLOR_EFFECT_SIZE * m_colorEffects.size()));
+    for (const CColorEffect& effect : m_colorEffects) {
+        out.push_back(effect.m_type);
+        out.push_back(effect.m_slot);
+        out.push_back(0);
+        out.push_back(0);
+        PutWire<uint32_t>(out, effect.m_rgb);
+        out.push_back(effect.m_period);
+        out.insert(out.end(), 3, 0);
+    }
+    HandOver(out, data, length);
+}
+
+bool CMessageColorUpdate::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+    // The whole body is read before the creature is looked up: a body that is not whole is
+    // refused whoever it names.
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    const auto rangeBytes = static_cast<int64_t>(static_cast<int32_t>(reader.U32()));
+    if (reader.Failed() || rangeBytes < 0 || rangeBytes % 2 != 0) return false;
+    std::vector<uint16_t> ranges;
+    for (int64_t i = 0; i < rangeBytes / 2 && !reader.Failed(); ++i) {
+        const uint8_t slot = reader.U8();
+        const uint8_t colour = reader.U8();
+        if (slot >= CGameAnimationType::COLOR_COUNT) return false;
+        ranges.push_back(static_cast<uint16_t>(colour << 8 | slot));
+    }
+    const auto effectBytes = static_cast<int64_t>(static_cast<int32_t>(reader.U32()));
+    if (reader.Failed() || effectBytes < 0 || effectBytes % COLOR_EFFECT_SIZE != 0) return false;
+    std::vector<CColorEffect> effects;
+    for (int64_t i = 0; i < effectBytes / COLOR_EFFECT_SIZE && !reader.Failed(); ++i) {
+        CColorEffect effect{};
+        effect.m_type = reader.U8();
+        effect.m_slot = reader.U8();
+        reader.U16();
+        effect.m_rgb = reader.U32();
+        effect.m_period = reader.U8();
+        reader.U8();
+        reader.U16();
+        if (effect.m_slot >= CGameAnimationType::COLOR_COUNT) return false;
+        effects.push_back(effect);
+    }
+    if (reader.Failed() || reader.Remaining() != 0 || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    m_colorRanges = std::move(ranges);
+    m_colorEffects = std::move(effects);
+    return true;
+}
+
+void CMessageColorUpdate::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || creature->m_animation == nullptr) return;
+    CGameAnimationType* animation = creature->m_animation;
+    for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot)
+        animation->SetColorRange(slot, creature->m_baseStats.m_colors[slot]);
+    for (uint16_t entry : m_colorRanges)
+        animation->SetColorRange(entry & 0xFF, static_cast<uint8_t>(entry >> 8));
+    animation->ClearColorEffectsAll();
+    // The animation keeps one tint for all its parts: the last effect's holds.
+    for (const CColorEffect& effect : m_colorEffects)
+        animation->SetColorEffectAll(effect.m_type, effect.m_rgb, effect.m_period);
+}
+
+void CMessageVisibilityMapMove::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->MoveOnVisibilityMap(m_onMap != 0);
 }

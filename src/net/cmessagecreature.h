@@ -157,7 +157,19 @@ class CMessageMakeGlobal : public CMessage {
 class CMessageVisualEffect : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 70;
-    static constexpr uint8_t KIND_IMAGE = 2;
+    // The state visuals, by kind.
+    static constexpr uint8_t BLUR = 0;
+    static constexpr uint8_t ENTANGLE = 1;
+    static constexpr uint8_t INVISIBILITY = 2;
+    static constexpr uint8_t MIRROR_IMAGES = 3;
+    static constexpr uint8_t SANCTUARY = 4;
+    static constexpr uint8_t MINOR_GLOBE = 5;
+    static constexpr uint8_t SHIELD_GLOBE = 6;
+    static constexpr uint8_t WEB_HOLD = 7;
+    static constexpr uint8_t GREASE_POOL = 8;
+    static constexpr uint8_t IMPROVED_INVISIBILITY = 9;
+    static constexpr uint8_t KINDS = 10;
+    static constexpr uint8_t KIND_IMAGE = INVISIBILITY;
 
     CMessageVisualEffect(uint8_t kind, uint8_t value, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_kind(kind), m_value(value) {}
@@ -167,6 +179,92 @@ class CMessageVisualEffect : public CMessage {
 
     uint8_t m_kind;
     uint8_t m_value;
+};
+
+// Subtype 3 (BROADCAST_OTHERS): the creature's animation became another one on the machine that
+// controls it; the others rebuild it the same way (its equipment taken off and put back on, its
+// footprint lifted and put down again for the new size) and settle it on its point.
+//
+// Wire form: the creature's head (owner player, its id there), u16 animation id.
+class CMessageAnimationChange : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 3;
+    static constexpr uint32_t WIRE_LENGTH = 10;
+
+    CMessageAnimationChange(uint16_t animationId, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_animationId(animationId) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // Nothing (length 0) for a creature that is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and names a
+    // creature the control table knows.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    void Run() override;
+
+    uint16_t m_animationId;
+};
+
+// Subtype 10 (BROADCAST_OTHERS): the creature's colours go back to its base colours, without
+// colour effects, on the other machines. Wire form: the creature's head only.
+class CMessageColorReset : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 10;
+    static constexpr uint32_t WIRE_LENGTH = 8;
+
+    CMessageColorReset(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    void Run() override;
+};
+
+// Subtype 11 (BROADCAST_OTHERS): the colour overrides the creature's effects keep, applied over
+// its base colours on the other machines (its own lists there are not changed).
+//
+// Wire form: the creature's head, i32 a, a bytes of colour ranges (u8 slot, u8 colour each),
+// i32 b, b bytes of colour effects (12 each).
+class CMessageColorUpdate : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 11;
+    static constexpr uint32_t COLOR_EFFECT_SIZE = 12;
+
+    // Copies the creature's colour ranges; a null creature carries none.
+    CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless both lengths fit the body exactly, a is even and b a
+    // multiple of COLOR_EFFECT_SIZE, every slot is 0..6, and the creature is known.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    void Run() override;
+
+    // Each entry colour x 256 + slot, as CDerivedStats keeps them.
+    std::vector<uint16_t> m_colorRanges;
+    // The colour effects: type, slot, colour, period.
+    struct CColorEffect {
+        uint8_t m_type;
+        uint8_t m_slot;
+        uint32_t m_rgb;
+        uint8_t m_period;
+    };
+    std::vector<CColorEffect> m_colorEffects;
+};
+
+// Subtype 188 (BROADCAST): the creature is put on (1) or taken off (0) its area's visibility map
+// on every machine; a party member put on it counts in the area's party.
+class CMessageVisibilityMapMove : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 188;
+
+    CMessageVisibilityMapMove(uint8_t onMap, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_onMap(onMap) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_onMap;
 };
 
 // Subtype 50 (SEND): the creature shows another animation sequence.

@@ -350,6 +350,10 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"dialogue wait", CMessageSetDialogWait::MSG_SUBTYPE},
         {"direction", CMessageSetDirection::MSG_SUBTYPE},
         {"sequence", CMessageSetSequence::MSG_SUBTYPE},
+        {"animation change", CMessageAnimationChange::MSG_SUBTYPE},
+        {"colour reset", CMessageColorReset::MSG_SUBTYPE},
+        {"colour update", CMessageColorUpdate::MSG_SUBTYPE},
+        {"clairvoyance", CMessageAddClairvoyance::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
