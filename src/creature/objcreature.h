@@ -1895,6 +1895,8 @@ class CGameSprite : public CGameAIBase {
     // Which state visuals (CMessageVisualEffect kinds) play on the creature; the effect pass
     // stops each whose cause is gone.
     uint8_t m_stateVisualPlaying[10] = {};
+    // Set during the effect pass that reading an image ends with: it rebuilds nothing.
+    uint8_t m_bReadPass = 0;
     // The number of colour-effect entries last sent to the other machines (beside
     // m_nSentColorRanges).
     int32_t m_nSentColorEffects = 0;

@@ -170,7 +170,8 @@ int CGameSprite::ProcessEffectList(int checkSpellLoss) {
         m_nPendingPasses = std::min<int16_t>(m_nPendingPasses, MAX_PENDING_PASSES);
         const bool slot =
             static_cast<uint32_t>(m_nAIUpdateCount) % SLOT_PERIOD == static_cast<uint32_t>(m_id) % SLOT_PERIOD;
-        if (slot || m_bEffectsChanged != 0 || m_bForceRebuild != 0) RunEffectCycle(result, immunitiesChanged);
+        if (m_bReadPass == 0 && (slot || m_bEffectsChanged != 0 || m_bForceRebuild != 0))
+            RunEffectCycle(result, immunitiesChanged);
         if (m_nPendingPasses <= 0) break;
         --m_nPendingPasses;
     }
