@@ -55,6 +55,9 @@ void CGameTrigger::AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force
     case OPCODE_SCREEN_SHAKE:
         ShakeScreen(m_id, *effect);
         break;
+    case AreaEffect::OPCODE_CLEAN_AIR:
+        AreaEffect::CleanAir(*this, *effect);
+        break;
     default:
         break;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -57,6 +58,11 @@ void CScreenWorld::AsynchronousUpdate(int) {
     }
 
     UpdatePartyGathering();
+    ApplyAutoPause();
+    if (HighlightEnabled() != 0)
+        m_nHighlightCountdown = HIGHLIGHT_HOLD;
+    else if (m_nHighlightCountdown > 0)
+        --m_nHighlightCountdown;
     m_weather.Update();
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
@@ -64,6 +70,42 @@ void CScreenWorld::AsynchronousUpdate(int) {
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
+}
+
+void CScreenWorld::SetHighlightEnabled(int enabled) {
+    m_bHighlightKey = enabled != 0 ? 1 : 0;
+    if (g_lua != nullptr) {
+        lua_pushinteger(g_lua, m_bHighlightKey);
+        lua_setglobal(g_lua, "highlightButtonToggle");
+    }
+}
+
+int CScreenWorld::HighlightEnabled() const {
+    return m_bHighlightKey != 0 && g_pKorvanQuorin != nullptr &&
+                   g_pKorvanQuorin->GetActiveEngine() == static_cast<const CWarp*>(this)
+               ? 1
+               : 0;
+}
+
+void CScreenWorld::OnKeyDown(int count) {
+    for (int key = 0; key < count && key < 1; ++key)
+        if (m_keyFlags[key] == KEY_HIGHLIGHT) SetHighlightEnabled(1);
+}
+
+void CScreenWorld::OnKeyUp(int count) {
+    for (int key = 0; key < count && key < 1; ++key)
+        if (m_keyFlags[key] == KEY_HIGHLIGHT) SetHighlightEnabled(0);
+}
+
+void CScreenWorld::ApplyAutoPause() {
+    if (m_autoPause.m_objectId == -1) return;
+    const CAutoPauseNotice notice = m_autoPause;
+    m_autoPause = CAutoPauseNotice();
+    if (m_bPaused == 0) TogglePauseGame(1, 1, 0, 1, 0);
+    const CString name =
+        notice.m_name != -1 ? CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_name)) : CString();
+    if (notice.m_text != -1)
+        DisplayText(name, CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_text)), 0, 0);
 }
 
 void CScreenWorld::UpdatePartyGathering() {
