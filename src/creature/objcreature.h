@@ -1888,6 +1888,9 @@ class CGameSprite : public CGameAIBase {
     // Whether the creature holds a reticle request on its target (it gave one while selected and
     // orderable here); it is withdrawn when the target changes or the creature is unselected.
     uint8_t m_bHoldsReticle = 0;
+    // Set while the level-up notice for the experience the creature has was given (the other
+    // machines learn it with the creature's updates).
+    int32_t m_bLevelUp = 0;
     // Gives back the request held on the target (nothing when none is held), and gives the
     // target one again when the creature is selected and orderable here.
     void WithdrawReticle();

@@ -100,23 +100,83 @@ class CMessageDisableAI : public CMessage {
 };
 
 // Subtype 57 (BROADCAST_OTHERS: it never runs where it was built): the controlling machine's
-// view of a creature for the others. For now it carries the creature's three identities
-// (current, live, reset), which the receiving machine takes over; the rest of the creature's
-// state joins it with the creature messages.
+// view of a creature for the others: its walk (path, destination, pace), position, sequence,
+// facing, state bits, hit points, armour class, portrait icons, sides, a few rarely changing
+// values, its area and its spell states, with its translucency and backstab immunity. Only the
+// groups that changed since the creature's last update (CGameSpriteLastUpdate) travel.
+//
+// Wire form: the creature's head (owner player, its id there), u16 group flags, the flagged
+// groups in the order of the flags' values (MOVEMENT: i16 n, n i32 steps, i16 index, i32 x,
+// i32 y, u8 pace; POSITION: i32 x, y; SEQUENCE i16; FACING i16; GAMESTATE u32; HITPOINTS i16,
+// i16; ARMORCLASS 5 x i16; PORTRAITICONS i16 m, m x i32; AISTATE 5 x u8; INFREQUENT u8, i32,
+// 6 x u8; AREA u8 k, k characters; SPELLSTATE 32 bytes), then i16 translucency and u8 backstab
+// immunity.
 class CMessageSpriteUpdate : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 57;
+    static constexpr uint16_t FLAG_MOVEMENT = 0x0001;
+    static constexpr uint16_t FLAG_POSITION = 0x0002;
+    static constexpr uint16_t FLAG_GAMESTATE = 0x0004;
+    static constexpr uint16_t FLAG_HITPOINTS = 0x0008;
+    static constexpr uint16_t FLAG_ARMORCLASS = 0x0010;
+    static constexpr uint16_t FLAG_PORTRAITICONS = 0x0020;
+    static constexpr uint16_t FLAG_AISTATE = 0x0040;
+    static constexpr uint16_t FLAG_INFREQUENT = 0x0080;
+    static constexpr uint16_t FLAG_SEQUENCE = 0x0100;
+    static constexpr uint16_t FLAG_FACING = 0x0200;
+    static constexpr uint16_t FLAG_AREA = 0x0400;
+    static constexpr uint16_t FLAG_SPELLSTATE = 0x0800;
+    static constexpr uint16_t FLAG_ALL = 0xFFFF;
+    // The area name of a creature in no area.
+    static constexpr const char* NO_AREA = "NO_AREA";
+    // The most path steps and icons a received update may carry.
+    static constexpr int16_t MAX_STEPS = 10000;
+    static constexpr int16_t MAX_ICONS = 255;
 
-    // Every sender passes the creature's own id for both ids; a null creature carries nothing.
+    // Takes the creature's state as it is now; a null creature carries nothing (the form a
+    // receiver reads into).
     CMessageSpriteUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // The groups that differ from the creature's last update (all of them when the record asks
+    // for a full one), the record brought up to date; length 0 when the creature is gone or
+    // nothing changed.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it. False, with nothing changed, for a body cut short
+    // or longer than its groups, counts beyond the limits above, an area name longer than a
+    // resource name, or a creature the control table does not know.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    // On a machine that does not control the creature: its statistics, sides, icons and spell
+    // states, and its walk or stand within its area, as the controlling machine sees them.
     void Run() override;
 
-    int32_t m_bFilled; // built from a creature
-    CAIObjectType m_typeAI;
-    CAIObjectType m_liveTypeAI;
-    CAIObjectType m_startTypeAI;
+    uint16_t m_flags = 0;
+    std::vector<int32_t> m_path;
+    int16_t m_nPathIndex = 0;
+    CPoint m_dest;
+    uint8_t m_moveScale = 0;
+    CPoint m_pos;
+    int16_t m_sequence = 0;
+    int16_t m_facing = 0;
+    uint32_t m_state = 0;
+    int16_t m_hitPoints = 0;
+    int16_t m_maxHitPoints = 0;
+    int16_t m_armorClass[5] = {};
+    std::vector<int32_t> m_icons;
+    uint8_t m_aiState[5] = {}; // EA, live EA, morale failure, GENERAL, live GENERAL
+    uint8_t m_levelUp = 0;
+    int32_t m_hpConBonus = 0;
+    uint8_t m_infrequent[6] = {}; // SUMMONDISABLE, DONOTJUMP, SANCTUARY, DISABLECIRCLE, HELD, imprisonment
+    CString m_area;
+    uint8_t m_spellStates[32] = {};
+    int16_t m_translucency = 0;
+    uint8_t m_backstabImmunity = 0;
+
+  private:
+    // The walk or stand of the creature within its area: a walker's path followed when the goals
+    // drift more than a cell apart, a stander put on its point when it is more than a cell off
+    // (exactly for a full update), and the pace of the walk.
+    void ApplyMovement(CGameSprite& creature);
 };
 
 // Subtype 72 (SEND): a global creature goes to the area of that name at the point

@@ -354,6 +354,7 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"colour reset", CMessageColorReset::MSG_SUBTYPE},
         {"colour update", CMessageColorUpdate::MSG_SUBTYPE},
         {"clairvoyance", CMessageAddClairvoyance::MSG_SUBTYPE},
+        {"sprite update", CMessageSpriteUpdate::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
