@@ -9,6 +9,7 @@
 #include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_summon.h"
 #include "effect/cgameeffectfile.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
@@ -83,6 +84,7 @@ void Summon(CGameObject& object, const CGameEffect& effect) {
         creature->m_animation != nullptr ? creature->m_animation->GetListType() : CGameObject::LIST_FRONT;
     creature->AddToArea(area, CPoint(open.x * CPathSearch::GRID_SQUARE_SIZEX, open.y * CPathSearch::GRID_SQUARE_SIZEY),
                         0, list);
+    CGameEffectSummon::ApplyVisualEffect(effect.m_resource2, open, creature, area);
     if (SummonsEnemy(effect.m_param2)) {
         creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
         creature->m_liveTypeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
@@ -100,6 +102,11 @@ void Summon(CGameObject& object, const CGameEffect& effect) {
     const auto facing = static_cast<int16_t>((rand() >> 11) & 15);
     creature->m_nDirection = facing;
     creature->m_nNewDirection = facing;
+}
+
+void RandomSummon(CGameAIBase& object, const CGameEffect& effect) {
+    CGameEffectRandomSummon summon(effect);
+    summon.ApplyEffectNoSprite(&object);
 }
 
 void Cast(CGameAIBase& object, const CGameEffect& effect) {

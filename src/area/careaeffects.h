@@ -16,6 +16,7 @@ namespace AreaEffect {
 constexpr int32_t OPCODE_SUMMON = 67;
 constexpr int32_t OPCODE_UNSUMMON = 68;
 constexpr int32_t OPCODE_KNOCK = 125;
+constexpr int32_t OPCODE_RANDOM_SUMMON = 127;
 constexpr int32_t OPCODE_CAST_SPELL = 146;
 constexpr int32_t OPCODE_CAST_SPELL_POINT = 148;
 constexpr int32_t OPCODE_DETECT_TRAPS = 150;
@@ -49,6 +50,8 @@ void ShowOver(int32_t objectId, int32_t text);
 // as asked; unless the effect is permanent it leaves when the effect's duration is over.
 // Nothing without an area.
 void Summon(CGameObject& object, const CGameEffect& effect);
+// Random summoning (127) by the object, which is no creature (CGameEffectRandomSummon).
+void RandomSummon(CGameAIBase& object, const CGameEffect& effect);
 // Casting (146 at the object, 148 at the effect's target point). With parameter 2 of 0 the
 // effect's source gets the forced cast at the front of its queue; 148 with another parameter 2
 // makes the object itself cast at the point at once. 146 with another parameter 2 needs a
@@ -89,6 +92,9 @@ void Perform(Object& object, CGameEffect* effect, uint8_t useRoll, void (Object:
             break;
         case OPCODE_KNOCK:
             (object.*knock)();
+            break;
+        case OPCODE_RANDOM_SUMMON:
+            RandomSummon(object, *effect);
             break;
         case OPCODE_CAST_SPELL:
         case OPCODE_CAST_SPELL_POINT:
