@@ -31,6 +31,7 @@ bool CMessageAddAction::IsPlayerOrder(int16_t actionId) {
     case CAIAction::FOLLOW:
     case CAIAction::MOVETOPOINTNORETICLE:
     case CAIAction::LEAVEAREANAME:
+    case CAIAction::LEAVEAREALUA: // familiars follow their protagonist through it
     case CAIAction::GROUPATTACK:
     case CAIAction::SPELLPOINT:
     case CAIAction::USEITEMPOINT:

@@ -36,8 +36,8 @@ class CMessageAddAction : public CMessage {
     // action is one a player can give (IsPlayerOrder). A refusal is logged.
     bool PeerMayAct() const;
     // The actions a player's orders queue: moves, follows and guards, attacks, talks, thieving,
-    // doors and containers, travel, spells and items, modal states, and the waits and facings
-    // that group orders put between them.
+    // doors and containers, travel (the familiars' following of their protagonist too), spells
+    // and items, modal states, and the waits and facings that group orders put between them.
     static bool IsPlayerOrder(int16_t actionId);
 };
 

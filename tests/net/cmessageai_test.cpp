@@ -188,7 +188,8 @@ TEST_F(Messages, APeersAddedActionActsOnlyForTheHostOrTheSourcesControllerWithBo
                           {CLIENT_PLAYER, source->m_id, CAIAction::MOVETOPOINT, true},
                           {CLIENT_PLAYER, source->m_id, CAIAction::ATTACK, true},
                           {CLIENT_PLAYER, source->m_id, NOT_INSTANT, false},
-                          {CLIENT_PLAYER, source->m_id, CAIAction::LEAVEAREALUA, false},
+                          {CLIENT_PLAYER, source->m_id, CAIAction::LEAVEAREALUA, true},
+                          {CLIENT_PLAYER, source->m_id, CAIAction::SETINTERRUPT, false},
                           {HOST_PLAYER, source->m_id, NOT_INSTANT, true},
                           {12, source->m_id, CAIAction::MOVETOPOINT, false},
                           {CLIENT_PLAYER, 0x07FF07FF, CAIAction::MOVETOPOINT, false}};
