@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the body of a message about a door, region or container from another
 // machine. The first byte chooses the message: container items, an added item, a door status, a
-// region status, a lock change or a sound; the rest is its body. A body is taken whole or not
-// at all, and what was taken keeps within what it announced.
+// region status, a lock change, a door request, a highlight or a sound; the rest is its body. A body is taken whole or
+// not at all, and what was taken keeps within what it announced.
 #include <cstdint>
 
 #include "area/cgamedoor.h"
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* body = data + 1;
     const auto length = static_cast<uint32_t>(size - 1);
     volatile uint32_t sink = 0;
-    switch (data[0] % 6) {
+    switch (data[0] % 8) {
     case 0: {
         CMessageContainerItems message(nullptr, -1, -1);
         const bool read = message.UnmarshalMessage(body, length);
@@ -64,6 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMessageUnlock message(0, 5, 5);
         Fixed(message, body, length);
         sink = sink ^ message.m_flags;
+        break;
+    }
+    case 5: {
+        CMessageDoorOpen message(0, 5, 5);
+        Fixed(message, body, length);
+        if (message.m_open > 1) __builtin_trap();
+        break;
+    }
+    case 6: {
+        CMessageSetDrawPoly message(0, 5, 5);
+        Fixed(message, body, length);
+        sink = sink ^ static_cast<uint16_t>(message.m_ticks);
         break;
     }
     default: {

@@ -9,12 +9,15 @@
 #include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_summon.h"
 #include "effect/cgameeffectfile.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessagetext.h"
+#include "net/cmessageworld.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenworld.h"
 #include "script/caiaction.h"
 #include "script/caitrigger.h"
 
@@ -81,6 +84,7 @@ void Summon(CGameObject& object, const CGameEffect& effect) {
         creature->m_animation != nullptr ? creature->m_animation->GetListType() : CGameObject::LIST_FRONT;
     creature->AddToArea(area, CPoint(open.x * CPathSearch::GRID_SQUARE_SIZEX, open.y * CPathSearch::GRID_SQUARE_SIZEY),
                         0, list);
+    CGameEffectSummon::ApplyVisualEffect(effect.m_resource2, open, creature, area);
     if (SummonsEnemy(effect.m_param2)) {
         creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
         creature->m_liveTypeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
@@ -98,6 +102,11 @@ void Summon(CGameObject& object, const CGameEffect& effect) {
     const auto facing = static_cast<int16_t>((rand() >> 11) & 15);
     creature->m_nDirection = facing;
     creature->m_nNewDirection = facing;
+}
+
+void RandomSummon(CGameAIBase& object, const CGameEffect& effect) {
+    CGameEffectRandomSummon summon(effect);
+    summon.ApplyEffectNoSprite(&object);
 }
 
 void Cast(CGameAIBase& object, const CGameEffect& effect) {
@@ -119,6 +128,11 @@ void Cast(CGameAIBase& object, const CGameEffect& effect) {
     }
 }
 
+void CleanAir(const CGameObject& object, const CGameEffect& effect) {
+    if (object.m_pArea == nullptr) return;
+    Post(new CMessageCleanAir(object.m_pArea->m_resRef, effect.m_resource, -1, -1));
+}
+
 CGameEffect* FromEffectFile(const CGameEffect& effect, int depth) {
     if (effect.m_param1 != 0 || depth >= MAX_EFFECT_FILE_DEPTH) return nullptr;
     CGameEffectFile file(effect.m_resource);
@@ -133,6 +147,16 @@ CGameEffect* FromEffectFile(const CGameEffect& effect, int depth) {
     return stored;
 }
 
+void ArmTrapAutoPause(int32_t objectId) {
+    const CVanGame* game = Game();
+    CKorvanQuorin* app = g_pKorvanQuorin;
+    if (game == nullptr || app == nullptr || (game->m_options.m_nAutoPauseState & AUTO_PAUSE_TRAP_FOUND) == 0) return;
+    CScreenWorld* world = app->GetEngineWorld();
+    if (world == nullptr) return;
+    if (!app->IsMultiplayer() && app->GetActiveEngine() != static_cast<CWarp*>(world)) return;
+    world->m_autoPause = CScreenWorld::CAutoPauseNotice{objectId, STRREF_TRAP_PAUSE, -1};
+}
+
 TrapDetection DetectTrap(CGameAIBase& object, CAreaObjectTrap& trap, bool detectable, const CGameEffect& effect) {
     if (trap.m_activated == 0) return TrapDetection::NONE;
     if (trap.m_detected != 0) return TrapDetection::REFRESH;
@@ -145,6 +169,7 @@ TrapDetection DetectTrap(CGameAIBase& object, CAreaObjectTrap& trap, bool detect
     const CVanGame* game = Game();
     if (game != nullptr && (game->m_options.m_nEffectTextLevel & EFFECT_TEXT_TRAPS) != 0)
         ShowOver(object.m_id, STRREF_TRAP_FOUND);
+    ArmTrapAutoPause(object.m_id);
     return TrapDetection::FOUND;
 }
 

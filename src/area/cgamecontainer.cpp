@@ -13,8 +13,10 @@
 #include "area/careatrap.h"
 #include "area/cgamearea.h"
 #include "creature/citem.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessagecontainer.h"
+#include "net/cmessageitem.h"
 #include "object/cgameobjectarray.h"
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
@@ -323,6 +325,43 @@ void CGameContainer::PlaceAllGold(uint32_t amount) {
         Post(new CMessageContainerAddItem(gold, SLOT_APPEND, 1, m_id, m_id));
         Dispose(gold);
         amount -= stack;
+    }
+}
+
+namespace {
+
+bool SlotTaken(int slot, int which) {
+    switch (which) {
+    case 0:
+        return true;
+    case 1:
+        return slot >= 18 && slot <= 34;
+    case 2:
+        return slot <= 17 || slot >= CGameSpriteEquipment::SLOT_WEAPON;
+    case 3:
+        return slot == CGameSpriteEquipment::SLOT_SHIELD || slot >= CGameSpriteEquipment::SLOT_WEAPON;
+    case 4:
+        return slot >= CGameSpriteEquipment::SLOT_MISC && slot < CGameSpriteEquipment::SLOT_MISC + 3;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CGameContainer::TakeCreatureItems(CGameSprite* creature, int which) {
+    if (creature == nullptr) return;
+    const bool adds = g_pQuorin == nullptr || !g_pQuorin->IsMultiplayer() || g_pQuorin->IsHosting();
+    for (int slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        CItem* item = creature->m_equipment.m_items[slot];
+        if (item == nullptr || slot == CGameSpriteEquipment::SLOT_FIST || !SlotTaken(slot, which)) continue;
+        if ((item->GetFlagsFile() & ITEM_FILE_DROPPABLE) == 0 || (item->GetFlags() & ITEM_UNDROPPABLE) != 0) continue;
+        if (slot >= CGameSpriteEquipment::SLOT_MISC && slot < CGameSpriteEquipment::SLOT_MISC + 3)
+            creature->m_quickItemButtons[slot - CGameSpriteEquipment::SLOT_MISC] = CButtonData();
+        if (slot >= CGameSpriteEquipment::SLOT_WEAPON)
+            creature->m_quickWeaponButtons[slot - CGameSpriteEquipment::SLOT_WEAPON] = CButtonData();
+        if (adds) Post(new CMessageContainerAddItem(item, SLOT_APPEND, 1, m_id, m_id));
+        Post(new CMessageRemoveItem(static_cast<int16_t>(slot), m_id, creature->m_id));
     }
 }
 

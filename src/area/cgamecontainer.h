@@ -195,6 +195,16 @@ class CGameContainer : public CGameAIBase {
     // Removes every gold item (to the game's disposal list) and returns their sum (held at the
     // 32-bit range).
     uint32_t TakeAllGold();
+    // Moves the creature's droppable equipment into the container: the slots that which selects
+    // (0 all, 1 the inventory 18..34, 2 worn, quiver, quick and weapon slots 0..17 and 35..38, 3
+    // the shield and weapon slots, 4 the quick items 15..17; any other value none) that hold an
+    // item whose file is droppable and whose own flags do not forbid dropping, the fist never.
+    // Each is added to the container where the messages run (by this machine only outside a
+    // session or on its host) and taken out of the creature's slot; a quick-item or quick-weapon
+    // slot's button is emptied.
+    void TakeCreatureItems(CGameSprite* creature, int which);
+    static constexpr uint32_t ITEM_FILE_DROPPABLE = 0x4;
+    static constexpr uint32_t ITEM_UNDROPPABLE = 0x8;
 
     uint32_t m_dwFlags;
     CRect m_rBounding;

@@ -41,6 +41,9 @@ void CGameTrigger::AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force
     case AreaEffect::OPCODE_SUMMON:
         AreaEffect::Summon(*this, *effect);
         break;
+    case AreaEffect::OPCODE_RANDOM_SUMMON:
+        AreaEffect::RandomSummon(*this, *effect);
+        break;
     case AreaEffect::OPCODE_CAST_SPELL:
     case AreaEffect::OPCODE_CAST_SPELL_POINT:
         AreaEffect::Cast(*this, *effect);
@@ -54,6 +57,9 @@ void CGameTrigger::AddEffectAtDepth(CGameEffect* effect, uint8_t list, int force
         break;
     case OPCODE_SCREEN_SHAKE:
         ShakeScreen(m_id, *effect);
+        break;
+    case AreaEffect::OPCODE_CLEAN_AIR:
+        AreaEffect::CleanAir(*this, *effect);
         break;
     default:
         break;

@@ -24,8 +24,8 @@ constexpr int16_t ACTION_INFO_POINT = 329;
 constexpr uint32_t TEXT_COLOR = 0x00FFB4B4;
 constexpr uint32_t TRAVEL_NAME_COLOR = 0x00BED7D7;
 // How the floating text of an info region shows: after 20, for 7.
-constexpr int FLOATING_DELAY = 20;
-constexpr int FLOATING_DURATION = 7;
+constexpr int FLOATING_DURATION = 20;
+constexpr uint8_t FLOATING_FADE = 7;
 
 void ShowCursor(int number) {
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
@@ -152,11 +152,12 @@ void CGameTrigger::OnActionButton(const CPoint& point) {
             CGameObject* shown = nullptr;
             if (m_textId != -1 && CGameObjectArray::GetShare(m_textId, &shown) == CGameObjectArray::SUCCESS &&
                 shown->GetObjectType() == TYPE_TEMPORAL) {
-                static_cast<CGameText*>(shown)->SetText(m_pos, m_posZ, FLOATING_DELAY, FLOATING_DURATION, text, 0);
+                static_cast<CGameText*>(shown)->SetText(m_pos, m_posZ, FLOATING_DURATION, FLOATING_FADE, text, 0);
             } else if (m_pArea != nullptr) {
-                CGameText* floating =
-                    new CGameText(m_pArea, m_pos, m_posZ, FLOATING_DELAY, FLOATING_DURATION, text, 0, nullptr);
+                auto* floating =
+                    new CGameText(m_pArea, m_pos, m_posZ, FLOATING_DURATION, FLOATING_FADE, text, 0, nullptr);
                 m_textId = floating->m_id;
+                if (floating->m_id == -1) delete floating;
             }
             if ((m_dwFlags & FLAG_ACTIVATION_POINT) != 0) {
                 group.GroupAction(CAIAction(ACTION_INFO_POINT, CPoint(-1, -1), 0, 0), 1, nullptr);

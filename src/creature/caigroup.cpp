@@ -56,7 +56,6 @@ constexpr int LAST_SLOT = CAIGroup::FORMATION_MAX_SIZE - 1;
 constexpr int FACE_DEAD_ZONE_X = 11;
 constexpr int FACE_DEAD_ZONE_Y = 8;
 
-
 CGameSprite* FindCreature(int handle) {
     CGameObject* object = nullptr;
     if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr) return nullptr;
@@ -664,9 +663,12 @@ void CGameSprite::Select() {
     m_bSelected = 1;
     CVanGame* game = Game();
     if (game != nullptr) game->m_group.Add(this);
+    // What the creature aims at shows again.
+    RestoreReticle();
 }
 
 void CGameSprite::Unselect() {
+    WithdrawReticle();
     m_bSelected = 0;
     CVanGame* game = Game();
     if (game != nullptr) game->m_group.Remove(this);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/QuDataTypes.h"
 #include "core/QuResGame.h"
@@ -40,42 +41,41 @@ class CBiographyFile : public CResDataHolder<CResBIO, 1022> {
     using CResDataHolder::CResDataHolder;
 };
 
-// What the sprite-update message last told the other players about a creature. The snapshot
-// fields join with that message; here the record is reset, and the resend mark asks for a full
-// update.
+// What the sprite-update message last told the other players about a creature, group by group,
+// so that the next message carries only what changed. Initialize(1) asks for a full update.
 class CGameSpriteLastUpdate {
   public:
     CGameSpriteLastUpdate() = default;
-    ~CGameSpriteLastUpdate() { Free(); }
     CGameSpriteLastUpdate(const CGameSpriteLastUpdate&) = delete;
     CGameSpriteLastUpdate& operator=(const CGameSpriteLastUpdate&) = delete;
 
-    // Frees both arrays, zeroes every value, empties the text and keeps mark as the resend mark.
-    void Initialize(int32_t mark) {
-        Free();
-        m_flags = 0;
-        m_text = CString();
-        for (uint8_t& b : m_reserved)
-            b = 0;
-        m_resend = mark;
-    }
+    // Forgets everything sent; with sendAll the next message describes the creature in full.
+    void Initialize(int32_t sendAll) { *this = CGameSpriteLastUpdate(sendAll); }
 
-    uint8_t* m_effects = nullptr; // owned
-    int32_t m_nEffects = 0;
-    uint8_t* m_items = nullptr; // owned
-    int32_t m_nItems = 0;
-    uint32_t m_flags = 0;
-    CString m_text;
-    uint8_t m_reserved[32] = {};
-    int32_t m_resend = 0;
+    std::vector<int32_t> m_path;
+    int16_t m_nPath = 0;
+    int16_t m_nPathIndex = 0;
+    int32_t m_destX = 0;
+    int32_t m_destY = 0;
+    uint8_t m_moveScale = 0;
+    int16_t m_sequence = 0;
+    int32_t m_posX = 0;
+    int32_t m_posY = 0;
+    int16_t m_facing = 0;
+    uint32_t m_state = 0;
+    int16_t m_hitPoints = 0;
+    int16_t m_maxHitPoints = 0;
+    int16_t m_armorClass[5] = {};
+    std::vector<int32_t> m_icons;
+    uint8_t m_aiState[5] = {};
+    CString m_area;
+    uint8_t m_levelUp = 0;
+    int32_t m_hpConBonus = 0;
+    uint8_t m_infrequent[6] = {}; // SUMMONDISABLE, DONOTJUMP, SANCTUARY, DISABLECIRCLE, HELD, imprisonment
+    uint8_t m_spellStates[32] = {};
+    int32_t m_sendAll = 0;
 
   private:
-    void Free() {
-        delete[] m_effects;
-        m_effects = nullptr;
-        m_nEffects = 0;
-        delete[] m_items;
-        m_items = nullptr;
-        m_nItems = 0;
-    }
+    explicit CGameSpriteLastUpdate(int32_t sendAll) : m_sendAll(sendAll) {}
+    CGameSpriteLastUpdate& operator=(CGameSpriteLastUpdate&&) = default;
 };

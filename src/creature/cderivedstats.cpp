@@ -577,5 +577,7 @@ CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus) {
     m_nBounceProtections += bonus.m_nBounceProtections;
     m_nSpellProtections += bonus.m_nSpellProtections;
     m_nSpellTraps += bonus.m_nSpellTraps;
+    for (int button = 0; button < DISABLED_BUTTONS; ++button)
+        if (bonus.m_disabledButtons[button] != 0) m_disabledButtons[button] = bonus.m_disabledButtons[button];
     return *this;
 }

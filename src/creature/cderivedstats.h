@@ -328,6 +328,10 @@ class CDerivedStats {
     int32_t m_nBounceProtections = 0;
     int32_t m_nSpellProtections = 0;
     int32_t m_nSpellTraps = 0;
+    // The action-bar buttons effects switch off, by button number (0 is the stealth button);
+    // non-zero for a disabled button. Rebuilt with the block.
+    static constexpr int DISABLED_BUTTONS = 16;
+    int32_t m_disabledButtons[DISABLED_BUTTONS] = {};
     // The contingencies and the sequencers the creature carries.
     CContingencyList m_contingencyList;
     CContingencyList m_sequencerList;

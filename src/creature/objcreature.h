@@ -387,6 +387,9 @@ class CGameSprite : public CGameAIBase {
     CGameDialogSprite m_dialogSprites[2]; // the conversations on m_dialog and m_secondDialog
     int32_t m_bInDialog = 0;
     int32_t m_dialogRole = 0;
+    // Whether it trades in a store screen (inStore non-zero).
+    void SetStoreState(int32_t inStore) { m_bInStore = inStore; }
+    int32_t m_bInStore = 0;
     int16_t m_nCommandPause = 0;     // updates its script passes hold back after a reply's actions
     int32_t m_nDialogWait = 0;       // the dialogue-wait countdown
     int32_t m_dialogWaitTarget = -1; // and the partner it waits for
@@ -1872,6 +1875,80 @@ class CGameSprite : public CGameAIBase {
 
   public:
     // ==== End of the effect pass. ====
+
+    // ==== The driver's session steps, the remaining status answers and what other machines
+    // are told (objcreatureai_session.cpp). ====
+    // The status trigger that answers the flag word of a disabled action-bar button.
+    static constexpr int16_t TRIGGER_BUTTON_DISABLED = 0x40E7;
+    // The target of the creature's last interaction (NOONE until it has one), as it was then.
+    CAIObjectType m_lInteractedWith = CAIObjectType::NOONE;
+    // Where a party member is sent in the arena engine while the world screen gathers the
+    // party (the screen's request, at most GATHER_ATTEMPTS updates): a LEAVEAREALUA to the
+    // gathering area by message, its own machine queueing it.
+    static constexpr int32_t GATHER_POINT_X = 1300;
+    static constexpr int32_t GATHER_POINT_Y = 1840;
+    void GatherPartyInArena();
+    // In a multiplayer game the machine controlling a creature read back with an item on the
+    // mouse cursor puts it on the inventory screen's cursor, once per creature object (the
+    // screen's item is deleted); without a multiplayer game the item stays where it is.
+    void HandOverCursorItem();
+    int32_t m_bCursorItemHanded = 0;
+    // Fatigue, once per FATIGUE_PERIOD updates on a party member's own slot: every
+    // TICKS_PER_FATIGUE_UNIT since the last rest past the Constitution's bonus is one level; a
+    // level above the stored fatigue sends a permanent fatigue effect (opcode 93) with its
+    // luck penalty at once, the portrait icon and the feedback, a stored fatigue above it moves
+    // the rest time back; past TIRED_LEVEL the creature says it is tired unless banter is held.
+    static constexpr uint32_t FATIGUE_PERIOD = 16 * 128 + 3;
+    static constexpr uint32_t TICKS_PER_FATIGUE_UNIT = 18000;
+    static constexpr int64_t TIRED_LEVEL = 6;
+    static constexpr int32_t OPCODE_FATIGUE = 93;
+    static constexpr uint8_t SOUND_TIRED = 8;
+    void CheckFatigue();
+    void SayTired();
+    // The game time of the last rest (set when the creature is made, rests or joins).
+    uint32_t m_nLastRestTime = 0;
+    // The modal states' clock: once per 100 normalised ticks, on the slot of the creature's id,
+    // it counts a period; a sleeping, stunned, panicking, berserk, helpless, confused or dead
+    // creature, or one a time stop holds, applies nothing in it.
+    void CheckModal();
+    uint32_t m_nModalPeriods = 0;
+    // Whether the creature holds a reticle request on its target (it gave one while selected and
+    // orderable here); it is withdrawn when the target changes or the creature is unselected.
+    uint8_t m_bHoldsReticle = 0;
+    // Set while the level-up notice for the experience the creature has was given (the other
+    // machines learn it with the creature's updates).
+    int32_t m_bLevelUp = 0;
+    // Gives back the request held on the target (nothing when none is held), and gives the
+    // target one again when the creature is selected and orderable here.
+    void WithdrawReticle();
+    void RestoreReticle();
+    // Which state visuals (CMessageVisualEffect kinds) play on the creature; the effect pass
+    // stops each whose cause is gone.
+    uint8_t m_stateVisualPlaying[10] = {};
+    // Set during the effect pass that reading an image ends with: it rebuilds nothing.
+    uint8_t m_bReadPass = 0;
+    // The number of colour-effect entries last sent to the other machines (beside
+    // m_nSentColorRanges).
+    int32_t m_nSentColorEffects = 0;
+    // On a machine that does not control the creature: the animation the controller changed
+    // to, with equipment and footprint following it, and the creature settled on its point.
+    void TakeAnimation(uint16_t animationId);
+    // Puts the creature on its area's visibility map (a party member counting in the area's
+    // party) or takes it off; nothing when it already is where it should be or has no area.
+    void MoveOnVisibilityMap(bool onMap);
+    // What every rebuild writes into the turning, backstab and lay-on-hands statistics: a
+    // paladin turns at two levels below its first, anyone else at its priest level; the
+    // backstab multiplier by class, level and kit; a paladin's healing by its warrior level.
+    int16_t GetTurnUndeadLevel() const;
+    int16_t GetBackstabDamageMultiplier();
+    int16_t GetLayOnHandsAmount();
+    // In a multiplayer game a puppet whose master, a party member, is controlled by another
+    // machine proposes that the master's player take control of it (CheckPuppetMaster).
+    void SuggestPuppetControl(const CGameObject& master);
+    // A rebuild stops each state visual that plays while its cause is gone (the state of the
+    // rebuilt statistics; invisibility also stays while a hidden puppet master's is kept).
+    void StopStateVisuals(uint32_t state);
+    // ==== End of the driver's session steps. ====
 
     // ==== Quick buttons (objcreature_quick.cpp). ====
     // The action bar's quick weapons, spells and items as buttons, rebuilt from the stored slots,

@@ -172,7 +172,8 @@ int CGameSprite::ProcessEffectList(int checkSpellLoss) {
         m_nPendingPasses = std::min<int16_t>(m_nPendingPasses, MAX_PENDING_PASSES);
         const bool slot =
             static_cast<uint32_t>(m_nAIUpdateCount) % SLOT_PERIOD == static_cast<uint32_t>(m_id) % SLOT_PERIOD;
-        if (slot || m_bEffectsChanged != 0 || m_bForceRebuild != 0) RunEffectCycle(result, immunitiesChanged);
+        if (m_bReadPass == 0 && (slot || m_bEffectsChanged != 0 || m_bForceRebuild != 0))
+            RunEffectCycle(result, immunitiesChanged);
         if (m_nPendingPasses <= 0) break;
         --m_nPendingPasses;
     }
@@ -304,6 +305,7 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
     if (m_bCheckAnimation != 0 && m_animation != nullptr &&
         m_animation->m_animationID != static_cast<uint16_t>(m_baseStats.m_animationType))
         ChangeToBaseAnimation();
+    if (m_bColorEffectsChanged != 0 || m_bAppearanceReset != 0) Send(new CMessageColorReset(m_id, m_id));
     m_bColorEffectsChanged = 0;
     m_bColorRangesChanged = 0;
     m_bAppearanceReset = 0;
@@ -365,6 +367,7 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
         Send(new CMessageSetAISpeed(speed, m_id, m_id));
         m_AISpeed = speed;
     }
+    StopStateVisuals(state);
 
     // Allies: a creature made an ally (EA 7) joins the allies; a familiar-like ally (EA 5) joins
     // unless it already travels with the party; anything evil leaves.
@@ -412,6 +415,10 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
         }
     }
 
+    // A new pace changes the step toward the path point.
+    if (m_animation != nullptr && m_animation->GetMoveScale() != m_previousMoveScale && m_pPath != nullptr)
+        ComputeWalkingStep();
+
     // Stone and ice, judged on the state before this rebuild.
     const uint32_t before = GetActiveStats().GetGeneralState();
     if (m_animation != nullptr && m_animation->GetFalseColor()) {
@@ -428,7 +435,15 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
         }
     }
 
-    if (m_pArea != nullptr && here) m_bSpriteUpdateOwed = 1;
+    if (m_pArea != nullptr && here) {
+        m_bSpriteUpdateOwed = 1;
+        const auto ranges = static_cast<int32_t>(m_derivedStats.m_appliedColorRanges.size());
+        if (ranges != m_nSentColorRanges || m_nSentColorEffects != 0) {
+            Send(new CMessageColorUpdate(this, m_id, m_id));
+            m_nSentColorRanges = ranges;
+            m_nSentColorEffects = 0;
+        }
+    }
 
     // Glows of the spell protections in force.
     if (m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_PREVENTSPELLPROTECTIONEFFECTS) == 0 &&
@@ -439,7 +454,42 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
         if (m_derivedStats.m_nSpellProtections > 0) AddVVC(CResRef("SPMAGGLO"));
         if (m_derivedStats.m_nSpellTraps > 0) AddVVC(CResRef("SPMAGGLO"));
     }
+
+    // The fog of war follows what the creature reveals.
+    if (m_pArea != nullptr) {
+        const bool onMap = m_pArea->m_visibility.IsCharacterIdOnMap(m_id);
+        if (m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_EXPLORE) == 0) {
+            if (portrait == -1 && onMap) Send(new CMessageVisibilityMapMove(0, m_id, m_id));
+        } else if (!onMap) {
+            Send(new CMessageVisibilityMapMove(1, m_id, m_id));
+        }
+    }
     return result;
+}
+
+void CGameSprite::StopStateVisuals(uint32_t state) {
+    const CDerivedStats& live = m_derivedStats;
+    const bool gone[CMessageVisualEffect::KINDS] = {
+        (state & 0x20000000) == 0,
+        live.GetAtOffset(CDerivedStats::OFFSET_ENTANGLE) == 0,
+        (state & (STATE_INVISIBLE | STATE_IMPROVED_INVISIBLE)) == 0 &&
+            m_tempStats.GetAtOffset(CDerivedStats::OFFSET_PUPPETTYPE) != PUPPET_MASTER_HIDDEN,
+        (state & 0x40000000) == 0,
+        live.GetAtOffset(CDerivedStats::OFFSET_SANCTUARY) == 0,
+        live.GetAtOffset(CDerivedStats::OFFSET_MINORGLOBE) == 0,
+        live.GetAtOffset(CDerivedStats::OFFSET_SHIELDGLOBE) == 0,
+        live.GetAtOffset(CDerivedStats::OFFSET_WEB) == 0,
+        live.GetAtOffset(CDerivedStats::OFFSET_GREASE) == 0,
+        false,
+    };
+    // In the order the visuals are checked: blur, mirror images, invisibility, then the
+    // globes and holds.
+    static constexpr uint8_t ORDER[] = {
+        CMessageVisualEffect::BLUR,         CMessageVisualEffect::MIRROR_IMAGES, CMessageVisualEffect::INVISIBILITY,
+        CMessageVisualEffect::ENTANGLE,     CMessageVisualEffect::SANCTUARY,     CMessageVisualEffect::MINOR_GLOBE,
+        CMessageVisualEffect::SHIELD_GLOBE, CMessageVisualEffect::GREASE_POOL,   CMessageVisualEffect::WEB_HOLD};
+    for (uint8_t kind : ORDER)
+        if (m_stateVisualPlaying[kind] != 0 && gone[kind]) Send(new CMessageVisualEffect(kind, 0, m_id, m_id));
 }
 
 void CGameSprite::ApplyIntoxicationAndFatigue(bool wasFatigued) {
@@ -493,6 +543,7 @@ void CGameSprite::ChangeToBaseAnimation() {
         SetSequence(pose);
     }
     EquipAll(1);
+    Send(new CMessageAnimationChange(static_cast<uint16_t>(m_baseStats.m_animationType), m_id, m_id));
 }
 
 int CGameSprite::HandleEffects() {
@@ -505,6 +556,9 @@ int CGameSprite::HandleEffects() {
         m_derivedStats.ReloadMemorization(m_memorization);
         if (maxHitPoints > m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS))
             m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, maxHitPoints);
+        m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TURNUNDEADLEVEL, GetTurnUndeadLevel());
+        m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER, GetBackstabDamageMultiplier());
+        m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LAYONHANDSAMOUNT, GetLayOnHandsAmount());
         ResetAIType();
         m_stateOverlays.clear();
         m_bonusStats.BonusInit();

@@ -114,6 +114,8 @@ void CGameSprite::FinishConstruction() {
 
     SettleHitPoints();
     CVanGame* game = Game();
+    // A creature is rested when it is made.
+    if (game != nullptr) m_nLastRestTime = game->m_worldTimer.m_gameTime;
 
     // A creature whose large portrait is the protagonist's but for its last character shows
     // the replacement portrait the "Portrait" table gives for the protagonist's.
@@ -301,7 +303,12 @@ int CGameSprite::Unmarshal(const uint8_t* data, int size, uint16_t facing) {
     m_tempStats = m_derivedStats;
     m_bonusStats.BonusInit();
     m_generalState = m_derivedStats.GetGeneralState();
+    // Reading resolves and ends no effect, whatever update slot the creature's id falls on: an
+    // image read twice at one time gives the same creature, and what it read takes hold at its
+    // first full pass, in its area.
+    m_bReadPass = 1;
     const int result = ProcessEffectList(1);
+    m_bReadPass = 0;
     // The effects read with the creature are resolved by its first full pass, in its area.
     m_bEffectsChanged = 1;
     return result;

@@ -17,6 +17,7 @@
 #include "net/cmessagecreature.h"
 #include "net/cmessagedialog.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenstore.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ bool InConversation(const CVanGame* game) {
 
 // Whether a result leaves the action current. An instant action that answers one of these is
 // not run again in the same update: it would answer the same.
+bool StoreScreenActive() {
+    if (g_pKorvanQuorin == nullptr) return false;
+    const CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+    return active != nullptr && active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore());
+}
+
 bool StaysCurrent(int16_t result) {
     return result == CGameAIBase::ACTION_NORMAL || result == CGameAIBase::ACTION_INTERRUPTABLE ||
            result == CGameAIBase::ACTION_NO_ACTION;
@@ -87,6 +94,10 @@ void CGameSprite::RunAIDriver() {
             if (type->m_enemyAlly <= CAIObjectType::EA_GOODCUTOFF) type->m_enemyAlly = CAIObjectType::EA_PC;
     }
 
+    // 2. and 3.
+    GatherPartyInArena();
+    HandOverCursorItem();
+
     // 4. The one-time set-up, on the first update this machine controls the creature.
     if (m_bSetUpDone == 0 && ControlledHere()) OneTimeSetUp();
 
@@ -110,7 +121,8 @@ void CGameSprite::RunAIDriver() {
     ArenaSetUp();
     CheckPuppetMaster();
 
-    // 6. A conversation that ended on this machine is ended for the others too.
+    // 6. A store or a conversation that ended on this machine ends for the others too.
+    if (ControlledHere() && m_bInStore != 0 && !StoreScreenActive()) Post(new CMessageSetInStore(0, m_id, m_id));
     if (ControlledHere() && m_bInDialog != 0 && !InConversation(game))
         Post(new CMessageSetInDialog(0, DIALOG_STATE_SPEAKER, m_id, m_id));
 
@@ -141,7 +153,10 @@ void CGameSprite::RunAIDriver() {
         SetSequence(SEQ_READY);
 
     // 14. The selection holds only creatures the player may order here.
-    if (m_bSelected != 0 && !Orderable(1)) Unselect();
+    if (m_bSelected != 0 && !Orderable(0)) {
+        Unselect();
+        if (game != nullptr) game->SelectToolbar();
+    }
 
     // 15. Another machine runs the creature's mind; this one follows its messages.
     if (!ControlledHere()) return;
@@ -154,6 +169,7 @@ void CGameSprite::RunAIDriver() {
     if (!InConversation(game)) ReplayDeferredFeedback();
 
     // 18. and 19.
+    if (game != nullptr && game->m_worldTimer.m_active != 0) CheckFatigue();
     const bool running = game != nullptr && game->m_worldTimer.m_active != 0;
     if (running && m_nUnselectableCountdown > 0) --m_nUnselectableCountdown;
     ContingencyCheck();
@@ -223,6 +239,7 @@ void CGameSprite::RunAIDriver() {
         m_bAttackReevaluating = 0;
         if (SpecialStateProcessing() == 0) {
             CheckBerserkActive();
+            CheckModal();
             if (m_nUserOverride > 0 || m_nCommandPause > 0) ClearTriggers();
             MainActionPicking();
         }

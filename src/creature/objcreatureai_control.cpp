@@ -8,6 +8,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "game/vangame.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
 
@@ -187,6 +188,7 @@ void CGameSprite::CheckPuppetMaster() {
     if (masterId == -1) return;
     CGameObject* object = nullptr;
     if (CGameObjectArray::GetShare(masterId, &object) != CGameObjectArray::SUCCESS || object == nullptr) return;
+    SuggestPuppetControl(*object);
     if (object->GetObjectType() != TYPE_SPRITE) return;
     auto* master = static_cast<CGameSprite*>(object);
     CDerivedStats& masterStats = master->m_derivedStats;
@@ -215,6 +217,17 @@ void CGameSprite::CheckPuppetMaster() {
             master->AddPortraitIcon(PORTRAIT_ICON_PUPPET_HELD);
         }
     }
+}
+
+void CGameSprite::SuggestPuppetControl(const CGameObject& master) {
+    CKorvanQuorin* app = g_pKorvanQuorin;
+    if (app == nullptr || !app->IsMultiplayer() || master.m_remotePlayerID == app->m_cNetwork.m_idLocalPlayer) return;
+    const CVanGame* game = Game();
+    if (game == nullptr || game->GetCharacterPortraitNum(master.m_id) == -1) return;
+    const int slot = game->GetFixedOrderCharacterPortraitNum(master.m_id);
+    if (slot < 0 || slot >= CMultiplayerSettings::MAX_CHARACTERS) return;
+    // The master's player is offered the puppet.
+    app->m_cKorvanMessage.ObjectControlSuggestion(game->m_multiplayerSettings.m_characterControllers[slot], m_id);
 }
 
 int CGameSprite::GetMageCapacity(int level) const {

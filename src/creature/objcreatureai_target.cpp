@@ -33,15 +33,10 @@ void CGameSprite::MoveTarget(CGameObject* object, bool showOnOrder) {
     if (object != nullptr && object->m_id == m_targetId) return;
     if (object == nullptr && m_targetId == -1) return;
     const bool markers = MarkerUpdatesApply();
-    if (m_targetId != -1) {
-        // A target that no longer resolves took its reticle request with it: there is nothing
-        // to withdraw, and the new object is tracked all the same, so that a vanished target
-        // never keeps the creature from showing what it aims at next.
-        CGameObject* old = nullptr;
-        if (CGameObjectArray::GetDeny(m_targetId, &old) == CGameObjectArray::SUCCESS && markers) {
-            if (CGameSprite* creature = AsCreature(old)) creature->m_marker.SetType(CMarker::ELLIPSE);
-        }
-    }
+    // A target that no longer resolves took its reticle request with it: there is nothing to
+    // withdraw, and the new object is tracked all the same, so that a vanished target never
+    // keeps the creature from showing what it aims at next.
+    WithdrawReticle();
     if (object == nullptr) {
         m_targetId = -1;
         return;
@@ -49,6 +44,7 @@ void CGameSprite::MoveTarget(CGameObject* object, bool showOnOrder) {
     CGameSprite* creature = AsCreature(object);
     if (creature != nullptr && markers) {
         creature->m_marker.SetType(CMarker::RETICLE);
+        m_bHoldsReticle = 1;
         if (showOnOrder && m_actionTickCount == 0 && m_nUserOverride >= JUST_ORDERED)
             creature->m_marker.m_showCountdown[1] = static_cast<uint8_t>(CTimerWorld::TIMESCALE_MSEC_PER_SEC);
     }
@@ -76,11 +72,25 @@ CGameObject* CGameSprite::GetTarget() {
 }
 
 void CGameSprite::ReleaseTarget() {
-    if (m_targetId != -1 && MarkerUpdatesApply()) {
-        CGameObject* old = nullptr;
-        if (CGameObjectArray::GetDeny(m_targetId, &old) == CGameObjectArray::SUCCESS) {
-            if (CGameSprite* creature = AsCreature(old)) creature->m_marker.SetType(CMarker::ELLIPSE);
-        }
-    }
+    WithdrawReticle();
     m_targetId = -1;
+}
+
+void CGameSprite::WithdrawReticle() {
+    if (m_bHoldsReticle == 0) return;
+    m_bHoldsReticle = 0;
+    CGameObject* old = nullptr;
+    if (m_targetId != -1 && CGameObjectArray::GetDeny(m_targetId, &old) == CGameObjectArray::SUCCESS) {
+        if (CGameSprite* creature = AsCreature(old)) creature->m_marker.SetType(CMarker::ELLIPSE);
+    }
+}
+
+void CGameSprite::RestoreReticle() {
+    if (m_bHoldsReticle != 0 || m_targetId == -1 || !MarkerUpdatesApply()) return;
+    CGameObject* target = nullptr;
+    if (CGameObjectArray::GetDeny(m_targetId, &target) != CGameObjectArray::SUCCESS) return;
+    if (CGameSprite* creature = AsCreature(target)) {
+        creature->m_marker.SetType(CMarker::RETICLE);
+        m_bHoldsReticle = 1;
+    }
 }

@@ -392,6 +392,21 @@ int CGameSprite::EvaluateStatusTrigger(const CAITrigger& trigger) {
         CGameSprite* target = creature();
         return target != nullptr ? InWeaponRange(*target) : 0;
     }
+    case CAITrigger::INTERACTINGWITH: {
+        CAIObjectType last = m_lInteractedWith;
+        last.Decode(this);
+        return last.OfType(&trigger.m_object, 0, 0, 0) ? 1 : 0;
+    }
+    case CAITrigger::UNSELECTABLEVAR:
+        return m_nUnselectableCountdown == int1 ? 1 : 0;
+    case CAITrigger::UNSELECTABLEVARGT:
+        return m_nUnselectableCountdown > int1 ? 1 : 0;
+    case CAITrigger::UNSELECTABLEVARLT:
+        return m_nUnselectableCountdown < int1 ? 1 : 0;
+    case TRIGGER_BUTTON_DISABLED:
+        // The flag word itself answers; a button number outside the bar answers nothing.
+        if (static_cast<uint32_t>(int1) >= static_cast<uint32_t>(CDerivedStats::DISABLED_BUTTONS)) return 0;
+        return GetActiveStats().m_disabledButtons[int1];
     case 0x40C9:
         return m_nModalState == int1 ? 1 : 0;
     case 0x40CD:

@@ -74,7 +74,6 @@
     X(CGameEffectInfravisionOff)                                                                                       \
     X(CGameEffectBlur)                                                                                                 \
     X(CGameEffectTranslucent)                                                                                          \
-    X(CGameEffectSummon)                                                                                               \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectNonDetection)                                                                                         \
     X(CGameEffectEndNonDetection)                                                                                      \
@@ -363,15 +362,6 @@ class CGameEffectHitPoints : public CGameEffect {
     int UsesDice() const override { return 1; }
 
     int32_t m_fresh = 0;
-};
-
-// Random summon (opcodes 127 and 331): reads dice while m_special is not 0, which the factory
-// makes so for 331 (bit 0); one made for 127 keeps the block's special value.
-class CGameEffectRandomSummon : public CGameEffect {
-  public:
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() override;
-    int UsesDice() const override { return m_special; }
 };
 
 // Stone skins (opcode 218): reads dice while its second parameter is not 0, else a level range.

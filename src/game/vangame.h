@@ -492,6 +492,9 @@ class CVanGame {
     bool SelectCharacter(int id, uint8_t playSound);
     // Unselects every member of the party group; handles that name no creature leave it.
     void UnselectAll();
+    // Sets the action bar for the selection: with nothing selected it offers no orders and no
+    // button stays selected; the bar's state is applied again either way.
+    void SelectToolbar();
 
     // Floats the tooltip of every creature in view of the visible area over it for time
     // updates (vangame_tooltips.cpp): those standing on a tile the party sees, alive, seen

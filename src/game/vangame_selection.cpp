@@ -58,3 +58,11 @@ void CVanGame::UnselectAll() {
     }
     delete[] members;
 }
+
+void CVanGame::SelectToolbar() {
+    if (m_group.GetCount() == 0) {
+        m_buttonArray.m_nState = CVanButtonArray::STATE_NONE;
+        m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+    }
+    m_buttonArray.UpdateState();
+}

@@ -5,6 +5,8 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageworld.h"
+#include "object/cgameobject.h"
+#include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
 #include "screens/vanscreenworld.h"
 
@@ -156,6 +158,68 @@ bool CKorvanMessage::ObjectControl() {
         delete[] body;
     }
     return false;
+}
+
+bool CKorvanMessage::ObjectControlRequest(int32_t objectId) {
+    if (!SessionOpen() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(objectId, &object) != CGameObjectArray::SUCCESS || object == nullptr) return false;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    if (object->m_remotePlayerID == network.m_idLocalPlayer) return false;
+    if (g_pQuorin->IsHosting()) {
+        g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.ChangeControl(
+            object->m_remotePlayerID, object->m_remoteObjectID, network.m_idLocalPlayer, objectId, 0);
+        return true;
+    }
+    CString host;
+    network.GetHostPlayerName(host);
+    if (host.IsEmpty()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_CONTROL_REQUEST);
+    PutInt32(data, static_cast<uint32_t>(object->m_remotePlayerID));
+    PutInt32(data, static_cast<uint32_t>(object->m_remoteObjectID));
+    PutInt32(data, static_cast<uint32_t>(network.m_idLocalPlayer));
+    PutInt32(data, static_cast<uint32_t>(objectId));
+    m_outgoing.push_back({host, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::ObjectControlSuggestion(int32_t playerId, int32_t objectId) {
+    if (!HostOfSession()) return false;
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(objectId, &object) != CGameObjectArray::SUCCESS || object == nullptr) return false;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    if (playerId == network.m_idLocalPlayer) return ObjectControlRequest(objectId);
+    if (object->m_remotePlayerID == playerId) return false;
+    const int slot = network.FindPlayerLocationByID(playerId, 0);
+    if (slot == -1) return false;
+    CString player;
+    network.GetPlayerName(slot, player);
+    std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION);
+    PutInt32(data, static_cast<uint32_t>(object->m_remotePlayerID));
+    PutInt32(data, static_cast<uint32_t>(object->m_remoteObjectID));
+    m_outgoing.push_back({player, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::OnObjectControlSuggestion(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    if (!SessionOpen() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    const int hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    if (g_pQuorin->IsHosting() || hostId < 1 || senderPlayerId != hostId) {
+        SDL_Log("Control suggestion from player %d refused: only the host suggests", senderPlayerId);
+        return false;
+    }
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const auto player = static_cast<int32_t>(reader.U32());
+    const auto remoteId = static_cast<int32_t>(reader.U32());
+    int local = -1;
+    if (reader.Failed() || reader.Remaining() != 0 ||
+        !g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Find(player, remoteId, local)) {
+        SDL_Log("Control suggestion from player %d refused: the object is not known here", senderPlayerId);
+        return false;
+    }
+    return ObjectControlRequest(local);
 }
 
 bool CKorvanMessage::OnObjectControl(int senderPlayerId, const uint8_t* message, uint32_t length) {

@@ -101,6 +101,22 @@ class CKorvanMessage {
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL = 'C';
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_DELETE = 'D';
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_ADD = 'A';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL_REQUEST = 'c';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION = 's';
+    // Asks for control of an object for the local player: false without a session, for an
+    // object that does not resolve, or one this machine controls already. The host records the
+    // change for the next ObjectControl; a client asks the host (the object's controlling
+    // player and id there, the local player, the object's id here: four 32-bit values).
+    bool ObjectControlRequest(int32_t objectId);
+    // Host: proposes that the player take control of the object. For the host's own player it is
+    // ObjectControlRequest; false for an object that does not resolve, one the player controls
+    // already or a player without a slot; otherwise the object's controlling player and id go to
+    // that player. True when queued or requested.
+    bool ObjectControlSuggestion(int32_t playerId, int32_t objectId);
+    // A suggestion arrived (message: header first, then the two 32-bit values): taken only from
+    // the host and only for an object the control table knows, which is then requested; any other
+    // is refused and logged. True when requested.
+    bool OnObjectControlSuggestion(int senderPlayerId, const uint8_t* message, uint32_t length);
     // In an open session, unless an announced object is being created here (m_bInObjectAdd): a
     // new object for every player: its handle, object type, the length of its message form and
     // the form itself (the caller keeps and frees data). True when queued; a null form with a

@@ -10,6 +10,48 @@
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
 
+bool CMessageAddAction::IsPlayerOrder(int16_t actionId) {
+    switch (actionId) {
+    case CAIAction::NO_ACTION:
+    case CAIAction::ATTACK:
+    case CAIAction::FINDTRAPS:
+    case CAIAction::HIDE:
+    case CAIAction::MOVETOPOINT:
+    case CAIAction::PICKPOCKETS:
+    case CAIAction::PROTECTPOINT:
+    case CAIAction::REMOVETRAPS:
+    case CAIAction::SPELL:
+    case CAIAction::TURN:
+    case CAIAction::USEITEM:
+    case CAIAction::JUMPTOPOINT:
+    case CAIAction::SMALLWAIT:
+    case CAIAction::FACE:
+    case CAIAction::PROTECTOBJECT:
+    case CAIAction::LEADER:
+    case CAIAction::FOLLOW:
+    case CAIAction::MOVETOPOINTNORETICLE:
+    case CAIAction::LEAVEAREANAME:
+    case CAIAction::LEAVEAREALUA: // familiars follow their protagonist through it
+    case CAIAction::GROUPATTACK:
+    case CAIAction::SPELLPOINT:
+    case CAIAction::USEITEMPOINT:
+    case CAIAction::WAITINLINE:
+    case CAIAction::USECONTAINER:
+    case CAIAction::FORCESPELL:
+    case CAIAction::FORCESPELLPOINT:
+    case CAIAction::PLAYERDIALOG:
+    case CAIAction::USEDOOR:
+    case CAIAction::PICKLOCK:
+    case CAIAction::BASHDOOR:
+    case CAIAction::SPELLNODEC:
+    case CAIAction::SPELLPOINTNODEC:
+    case CAIAction::BATTLESONG:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CMessageAddAction::PeerMayAct() const {
     if (m_senderPlayerId == -1) return true;
     CGameObject* source = FindObject(m_callerId);
@@ -22,7 +64,13 @@ bool CMessageAddAction::PeerMayAct() const {
     const int32_t host = network != nullptr && network->m_nHostSlot != CNetwork::NO_HOST
                              ? network->GetRawPlayerID(network->m_nHostSlot)
                              : 0;
-    if ((host > 0 && m_senderPlayerId == host) || source->m_remotePlayerID == m_senderPlayerId) return true;
+    if (host > 0 && m_senderPlayerId == host) return true;
+    if (source->m_remotePlayerID == m_senderPlayerId) {
+        if (IsPlayerOrder(m_action.m_actionId)) return true;
+        SDL_Log("Action %d from player %d for object %d refused: a player cannot order it", m_action.m_actionId,
+                m_senderPlayerId, m_targetId);
+        return false;
+    }
     SDL_Log("Action %d from player %d for object %d refused: the source %d is not the sender's", m_action.m_actionId,
             m_senderPlayerId, m_targetId, m_callerId);
     return false;

@@ -32,8 +32,13 @@ class CMessageAddAction : public CMessage {
 
     // Whether the message may act on this machine: one made here always may; one from another
     // machine only when its sending player is the host or controls the source object, and both
-    // the source and the target resolve. A refusal is logged.
+    // the source and the target resolve; one from a machine that is not the host only when its
+    // action is one a player can give (IsPlayerOrder). A refusal is logged.
     bool PeerMayAct() const;
+    // The actions a player's orders queue: moves, follows and guards, attacks, talks, thieving,
+    // doors and containers, travel (the familiars' following of their protagonist too), spells
+    // and items, modal states, and the waits and facings that group orders put between them.
+    static bool IsPlayerOrder(int16_t actionId);
 };
 
 // Subtype 5 (SEND): the target drops its queued actions (ClearActions(0)).

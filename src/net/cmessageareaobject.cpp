@@ -87,6 +87,18 @@ void CMessageDoorOpen::MarshalMessage(uint8_t** data, uint32_t* length) {
     HandOver(out, data, length);
 }
 
+bool CMessageDoorOpen::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t door = UnmarshalObjectRef(reader);
+    const uint8_t open = reader.U8();
+    if (reader.Failed() || open > 1) return false;
+    m_targetId = m_callerId = door;
+    m_open = open;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageDoorOpen::Run() {
     CGameDoor* door = FindOfType<CGameDoor>(FindObject(m_targetId), CGameObject::TYPE_DOOR);
     if (door == nullptr) {
@@ -154,6 +166,18 @@ void CMessageSetDrawPoly::MarshalMessage(uint8_t** data, uint32_t* length) {
     MarshalObjectRef(out, m_targetId);
     PutWire<uint16_t>(out, static_cast<uint16_t>(m_ticks));
     HandOver(out, data, length);
+}
+
+bool CMessageSetDrawPoly::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t object = UnmarshalObjectRef(reader);
+    const auto ticks = static_cast<int16_t>(reader.U16());
+    if (reader.Failed()) return false;
+    m_targetId = m_callerId = object;
+    m_ticks = ticks;
+    m_senderPlayerId = senderPlayerId;
+    return true;
 }
 
 void CMessageSetDrawPoly::Announce(int32_t objectId, int16_t held, int16_t ticks) {

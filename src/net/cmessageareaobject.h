@@ -42,11 +42,17 @@ void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* lengt
 class CMessageDoorOpen : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 75;
+    static constexpr uint32_t WIRE_LENGTH = 9;
 
     CMessageDoorOpen(uint8_t open, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_open(open) {}
     int16_t GetCommType() const override { return SEND; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId: the door's
+    // head names the door (and the issuer the request speaks for is the door's controller as
+    // the sender knows it). False, with nothing changed, unless it is exactly WIRE_LENGTH bytes
+    // with a value of 0 or 1.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     // Toggles the door when its open bit differs from the value.
     void Run() override;
 
@@ -90,12 +96,16 @@ class CMessageDoorStatus : public CMessage {
 class CMessageSetDrawPoly : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 54;
+    static constexpr uint32_t WIRE_LENGTH = 10;
 
     CMessageSetDrawPoly(int16_t ticks, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_ticks(ticks) {}
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it; false, with nothing changed, unless it is
+    // exactly WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
     // Tells the other machines that the highlight timer of the object went from held to ticks;
     // nothing when it did not change or while a received change is applied.

@@ -1,7 +1,13 @@
 #include "net/cmessagecreature.h"
+#include "app/ckorvanengine.h"
+#include "area/cpathsearch.h"
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include <SDL.h>
 
+#include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
@@ -59,23 +65,417 @@ void CMessageDisableAI::Run() {
     if (object != nullptr) object->m_bAIDisabled = m_value;
 }
 
+namespace {
+
+// The statistics the infrequent group carries, in wire order (imprisonment follows them).
+constexpr short INFREQUENT_STATS[5] = {CDerivedStats::OFFSET_SUMMONDISABLE, CDerivedStats::OFFSET_DONOTJUMP,
+                                       CDerivedStats::OFFSET_SANCTUARY, CDerivedStats::OFFSET_DISABLECIRCLE,
+                                       CDerivedStats::OFFSET_HELD};
+constexpr short ARMOR_STATS[5] = {CDerivedStats::OFFSET_ARMORCLASS, CDerivedStats::OFFSET_ACCRUSHINGMOD,
+                                  CDerivedStats::OFFSET_ACMISSILEMOD, CDerivedStats::OFFSET_ACPIERCINGMOD,
+                                  CDerivedStats::OFFSET_ACSLASHINGMOD};
+constexpr int DONOTJUMP_INDEX = 1;
+constexpr int HELD_INDEX = 4;
+
+void SpellStateBytes(const CDerivedStats& stats, uint8_t out[32]) {
+    for (int byte = 0; byte < 32; ++byte)
+        out[byte] = static_cast<uint8_t>(stats.m_spellStates[byte / 4] >> (8 * (byte % 4)));
+}
+
+CString AreaName(const CGameSprite& creature) {
+    return creature.m_pArea != nullptr ? creature.m_pArea->m_resRef.GetResRefStr()
+                                       : CString(CMessageSpriteUpdate::NO_AREA);
+}
+
+// The cell of a path step, and of a point.
+CPoint StepCell(int32_t step) {
+    return CPoint(step % CPathSearch::GRID_ACTUALX, CPathSearch::GRID_ACTUALY - 1 - step / CPathSearch::GRID_ACTUALX);
+}
+CPoint PointCell(const CPoint& point) {
+    return CPoint(point.x / CPathSearch::GRID_SQUARE_SIZEX, point.y / CPathSearch::GRID_SQUARE_SIZEY);
+}
+int Cells(const CPoint& a, const CPoint& b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
+} // namespace
+
 CMessageSpriteUpdate::CMessageSpriteUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_bFilled(creature != nullptr ? 1 : 0) {
+    : CMessage(callerId, targetId) {
     if (creature == nullptr) return;
-    m_typeAI.Set(*creature->GetAIType());
-    m_liveTypeAI.Set(creature->m_liveTypeAI);
-    m_startTypeAI.Set(creature->m_startTypeAI);
+    const CDerivedStats& stats = creature->GetActiveStats();
+    m_sequence = creature->m_nSequence;
+    m_pos = creature->m_pos;
+    m_facing = creature->m_nDirection;
+    m_state = stats.GetGeneralState();
+    m_hitPoints = creature->m_baseStats.m_hitPoints;
+    m_maxHitPoints = static_cast<int16_t>(stats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS));
+    for (int i = 0; i < 5; ++i)
+        m_armorClass[i] = static_cast<int16_t>(stats.GetAtOffset(ARMOR_STATS[i]));
+    const CAIObjectType* type = creature->GetAIType();
+    m_aiState[0] = type->m_enemyAlly;
+    m_aiState[1] = creature->m_liveTypeAI.m_enemyAlly;
+    m_aiState[2] = static_cast<uint8_t>(creature->m_bMoraleFailure);
+    m_aiState[3] = type->m_general;
+    m_aiState[4] = creature->m_liveTypeAI.m_general;
+    m_moveScale = creature->m_animation != nullptr ? creature->m_animation->GetMoveScale() : 0;
+    m_levelUp = static_cast<uint8_t>(creature->m_bLevelUp);
+    m_hpConBonus = creature->m_hpConBonus;
+    for (int i = 0; i < 5; ++i)
+        m_infrequent[i] = static_cast<uint8_t>(stats.GetAtOffset(INFREQUENT_STATS[i]));
+    m_infrequent[5] = static_cast<uint8_t>(creature->m_activeImprisonment);
+    SpellStateBytes(stats, m_spellStates);
+    m_dest = creature->m_posDest;
+    if (creature->m_pArea != nullptr && creature->m_pPath != nullptr && creature->m_nPath > 0) {
+        m_path.assign(creature->m_pPath, creature->m_pPath + creature->m_nPath);
+        m_nPathIndex = creature->m_nPathIndex;
+    }
+    m_translucency = static_cast<int16_t>(std::max<int32_t>(
+        creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_TRANSLUCENT), creature->m_baseStats.m_translucency));
+    m_backstabImmunity =
+        static_cast<uint8_t>(creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_IMMUNITYTOBACKSTAB));
+}
+
+void CMessageSpriteUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    m_area = AreaName(*creature);
+    m_icons = creature->m_portraitIcons;
+    CGameSpriteLastUpdate& last = creature->m_lastUpdate;
+    const auto pathLength = static_cast<int16_t>(m_path.size());
+    uint16_t flags = 0;
+    if (last.m_sendAll != 0) {
+        flags = FLAG_ALL;
+        last.m_sendAll = 0;
+    } else {
+        constexpr uint16_t WALK = FLAG_MOVEMENT | FLAG_POSITION | FLAG_SEQUENCE | FLAG_FACING;
+        if (pathLength != last.m_nPath || (pathLength != 0 && m_path != last.m_path) || m_dest.x != last.m_destX ||
+            m_dest.y != last.m_destY || m_moveScale != last.m_moveScale)
+            flags |= WALK;
+        if (m_sequence != last.m_sequence) {
+            flags |= FLAG_SEQUENCE;
+            if (m_sequence == CGameSprite::SEQ_WALK) flags |= WALK;
+        }
+        // A walker's path tells where it is and where it faces.
+        if (m_sequence != CGameSprite::SEQ_WALK) {
+            if (m_pos.x != last.m_posX || m_pos.y != last.m_posY) flags |= FLAG_POSITION;
+            if (m_facing != last.m_facing) flags |= FLAG_FACING;
+        }
+        if (m_state != last.m_state) flags |= FLAG_GAMESTATE;
+        if (m_hitPoints != last.m_hitPoints || m_maxHitPoints != last.m_maxHitPoints) flags |= FLAG_HITPOINTS;
+        if (!std::equal(std::begin(m_armorClass), std::end(m_armorClass), std::begin(last.m_armorClass)))
+            flags |= FLAG_ARMORCLASS;
+        if (m_icons != last.m_icons) flags |= FLAG_PORTRAITICONS;
+        if (!std::equal(std::begin(m_aiState), std::end(m_aiState), std::begin(last.m_aiState))) flags |= FLAG_AISTATE;
+        if (m_levelUp != last.m_levelUp || m_hpConBonus != last.m_hpConBonus ||
+            !std::equal(std::begin(m_infrequent), std::end(m_infrequent), std::begin(last.m_infrequent))) {
+            flags |= FLAG_INFREQUENT;
+            if (m_infrequent[DONOTJUMP_INDEX] != last.m_infrequent[DONOTJUMP_INDEX]) flags |= WALK;
+        }
+        if (!std::equal(std::begin(m_spellStates), std::end(m_spellStates), std::begin(last.m_spellStates)))
+            flags |= FLAG_SPELLSTATE;
+        if (strcmp(m_area, last.m_area) != 0 || flags != 0) flags |= FLAG_AREA;
+        if (flags == 0) return;
+    }
+    m_flags = flags;
+
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<uint16_t>(out, flags);
+    if ((flags & FLAG_MOVEMENT) != 0) {
+        PutWire<int16_t>(out, pathLength);
+        for (int32_t step : m_path)
+            PutWire<int32_t>(out, step);
+        PutWire<int16_t>(out, m_nPathIndex);
+        PutWire<int32_t>(out, m_dest.x);
+        PutWire<int32_t>(out, m_dest.y);
+        out.push_back(m_moveScale);
+        last.m_path = m_path;
+        last.m_nPath = pathLength;
+        last.m_nPathIndex = m_nPathIndex;
+        last.m_destX = m_dest.x;
+        last.m_destY = m_dest.y;
+        last.m_moveScale = m_moveScale;
+    }
+    if ((flags & FLAG_POSITION) != 0) {
+        PutWire<int32_t>(out, m_pos.x);
+        PutWire<int32_t>(out, m_pos.y);
+        last.m_posX = m_pos.x;
+        last.m_posY = m_pos.y;
+    }
+    if ((flags & FLAG_SEQUENCE) != 0) {
+        PutWire<int16_t>(out, m_sequence);
+        last.m_sequence = m_sequence;
+    }
+    if ((flags & FLAG_FACING) != 0) {
+        PutWire<int16_t>(out, m_facing);
+        last.m_facing = m_facing;
+    }
+    if ((flags & FLAG_GAMESTATE) != 0) {
+        PutWire<uint32_t>(out, m_state);
+        last.m_state = m_state;
+    }
+    if ((flags & FLAG_HITPOINTS) != 0) {
+        PutWire<int16_t>(out, m_hitPoints);
+        PutWire<int16_t>(out, m_maxHitPoints);
+        last.m_hitPoints = m_hitPoints;
+        last.m_maxHitPoints = m_maxHitPoints;
+    }
+    if ((flags & FLAG_ARMORCLASS) != 0) {
+        for (int i = 0; i < 5; ++i) {
+            PutWire<int16_t>(out, m_armorClass[i]);
+            last.m_armorClass[i] = m_armorClass[i];
+        }
+    }
+    if ((flags & FLAG_PORTRAITICONS) != 0) {
+        const auto count = static_cast<int16_t>(std::min<size_t>(m_icons.size(), MAX_ICONS));
+        PutWire<int16_t>(out, count);
+        for (int16_t i = 0; i < count; ++i)
+            PutWire<int32_t>(out, m_icons[static_cast<size_t>(i)]);
+        last.m_icons.assign(m_icons.begin(), m_icons.begin() + count);
+    }
+    if ((flags & FLAG_AISTATE) != 0) {
+        out.insert(out.end(), std::begin(m_aiState), std::end(m_aiState));
+        std::copy(std::begin(m_aiState), std::end(m_aiState), last.m_aiState);
+    }
+    if ((flags & FLAG_INFREQUENT) != 0) {
+        out.push_back(m_levelUp);
+        PutWire<int32_t>(out, m_hpConBonus);
+        out.insert(out.end(), std::begin(m_infrequent), std::end(m_infrequent));
+        last.m_levelUp = m_levelUp;
+        last.m_hpConBonus = m_hpConBonus;
+        std::copy(std::begin(m_infrequent), std::end(m_infrequent), last.m_infrequent);
+    }
+    if ((flags & FLAG_AREA) != 0) {
+        const int k = std::min(m_area.GetLength(), 255);
+        out.push_back(static_cast<uint8_t>(k));
+        const char* name = m_area;
+        out.insert(out.end(), name, name + k);
+        last.m_area = m_area;
+    }
+    if ((flags & FLAG_SPELLSTATE) != 0) {
+        out.insert(out.end(), std::begin(m_spellStates), std::end(m_spellStates));
+        std::copy(std::begin(m_spellStates), std::end(m_spellStates), last.m_spellStates);
+    }
+    PutWire<int16_t>(out, m_translucency);
+    out.push_back(m_backstabImmunity);
+    HandOver(out, data, length);
+}
+
+bool CMessageSpriteUpdate::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    const uint16_t flags = reader.U16();
+    CMessageSpriteUpdate in(nullptr, -1, -1);
+    const auto i16 = [&reader]() { return static_cast<int16_t>(reader.U16()); };
+    const auto i32 = [&reader]() { return static_cast<int32_t>(reader.U32()); };
+    if ((flags & FLAG_MOVEMENT) != 0) {
+        const int16_t steps = i16();
+        if (steps > MAX_STEPS) return false;
+        for (int16_t i = 0; i < steps && !reader.Failed(); ++i)
+            in.m_path.push_back(i32());
+        in.m_nPathIndex = i16();
+        in.m_dest.x = i32();
+        in.m_dest.y = i32();
+        in.m_moveScale = reader.U8();
+    }
+    if ((flags & FLAG_POSITION) != 0) {
+        in.m_pos.x = i32();
+        in.m_pos.y = i32();
+    }
+    if ((flags & FLAG_SEQUENCE) != 0) in.m_sequence = i16();
+    if ((flags & FLAG_FACING) != 0) in.m_facing = i16();
+    if ((flags & FLAG_GAMESTATE) != 0) in.m_state = reader.U32();
+    if ((flags & FLAG_HITPOINTS) != 0) {
+        in.m_hitPoints = i16();
+        in.m_maxHitPoints = i16();
+    }
+    if ((flags & FLAG_ARMORCLASS) != 0)
+        for (int16_t& value : in.m_armorClass)
+            value = i16();
+    if ((flags & FLAG_PORTRAITICONS) != 0) {
+        const int16_t icons = i16();
+        if (icons > MAX_ICONS) return false;
+        for (int16_t i = 0; i < icons && !reader.Failed(); ++i)
+            in.m_icons.push_back(i32());
+    }
+    if ((flags & FLAG_AISTATE) != 0) reader.Read(in.m_aiState, sizeof in.m_aiState);
+    if ((flags & FLAG_INFREQUENT) != 0) {
+        in.m_levelUp = reader.U8();
+        in.m_hpConBonus = i32();
+        reader.Read(in.m_infrequent, sizeof in.m_infrequent);
+    }
+    if ((flags & FLAG_AREA) != 0) {
+        const uint8_t k = reader.U8();
+        if (k > 8) return false;
+        char name[9] = {};
+        reader.Read(name, k);
+        in.m_area = name;
+    }
+    if ((flags & FLAG_SPELLSTATE) != 0) reader.Read(in.m_spellStates, sizeof in.m_spellStates);
+    in.m_translucency = i16();
+    in.m_backstabImmunity = reader.U8();
+    if (reader.Failed() || reader.Remaining() != 0 || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    m_flags = flags;
+    m_path = std::move(in.m_path);
+    m_nPathIndex = in.m_nPathIndex;
+    m_dest = in.m_dest;
+    m_moveScale = in.m_moveScale;
+    m_pos = in.m_pos;
+    m_sequence = in.m_sequence;
+    m_facing = in.m_facing;
+    m_state = in.m_state;
+    m_hitPoints = in.m_hitPoints;
+    m_maxHitPoints = in.m_maxHitPoints;
+    std::copy(std::begin(in.m_armorClass), std::end(in.m_armorClass), m_armorClass);
+    m_icons = std::move(in.m_icons);
+    std::copy(std::begin(in.m_aiState), std::end(in.m_aiState), m_aiState);
+    m_levelUp = in.m_levelUp;
+    m_hpConBonus = in.m_hpConBonus;
+    std::copy(std::begin(in.m_infrequent), std::end(in.m_infrequent), m_infrequent);
+    m_area = in.m_area;
+    std::copy(std::begin(in.m_spellStates), std::end(in.m_spellStates), m_spellStates);
+    m_translucency = in.m_translucency;
+    m_backstabImmunity = in.m_backstabImmunity;
+    return true;
 }
 
 void CMessageSpriteUpdate::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr || !m_bFilled) return;
-    CAIObjectType current;
-    current.Set(m_typeAI);
-    current.m_instance = creature->m_id; // the creature's handle on this machine
-    creature->SetAIType(current, 0, 0);
-    creature->m_liveTypeAI.Set(m_liveTypeAI);
-    creature->m_startTypeAI.Set(m_startTypeAI);
+    if (creature == nullptr || g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
+        creature->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer)
+        return;
+    // What the update leaves out is the creature's own.
+    const CDerivedStats& active = creature->GetActiveStats();
+    if ((m_flags & FLAG_SPELLSTATE) == 0) SpellStateBytes(active, m_spellStates);
+    if ((m_flags & FLAG_POSITION) == 0) m_pos = creature->m_pos;
+    if ((m_flags & FLAG_SEQUENCE) == 0) m_sequence = creature->m_nSequence;
+    if ((m_flags & FLAG_FACING) == 0) m_facing = creature->m_nDirection;
+    if ((m_flags & FLAG_GAMESTATE) == 0) m_state = active.GetGeneralState();
+    if ((m_flags & FLAG_MOVEMENT) == 0) {
+        m_moveScale = creature->m_animation != nullptr ? creature->m_animation->GetMoveScale() : 0;
+        m_dest = creature->m_posDest;
+        m_path.clear();
+        if (creature->m_pArea != nullptr && creature->m_pPath != nullptr && creature->m_nPath > 0)
+            m_path.assign(creature->m_pPath, creature->m_pPath + creature->m_nPath);
+        m_nPathIndex = m_path.empty() ? 0 : creature->m_nPathIndex;
+    }
+    if ((m_flags & FLAG_HITPOINTS) == 0) {
+        m_hitPoints = creature->m_baseStats.m_hitPoints;
+        m_maxHitPoints = static_cast<int16_t>(active.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS));
+    }
+
+    creature->m_derivedStats.SetGeneralState(m_state);
+    if ((creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
+        (m_state & CGameSprite::STATE_DEAD) == 0)
+        creature->m_baseStats.m_generalState &= ~CGameSprite::STATE_DEAD;
+
+    if (creature->m_pArea != nullptr) ApplyMovement(*creature);
+
+    creature->m_baseStats.m_hitPoints = m_hitPoints;
+    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, m_maxHitPoints);
+    if ((m_flags & FLAG_ARMORCLASS) != 0)
+        for (int i = 0; i < 5; ++i)
+            creature->m_derivedStats.SetAtOffset(ARMOR_STATS[i], m_armorClass[i]);
+    if ((m_flags & FLAG_INFREQUENT) != 0) {
+        creature->m_hpConBonus = m_hpConBonus;
+        creature->m_bLevelUp = m_levelUp;
+        CDerivedStats& stats = const_cast<CDerivedStats&>(creature->GetActiveStats());
+        for (int i = 0; i < 5; ++i)
+            stats.SetAtOffset(INFREQUENT_STATS[i], m_infrequent[i]);
+        if (m_infrequent[HELD_INDEX] != 0) {
+            if (creature->m_animation != nullptr) creature->m_animation->SetMoveScale(0);
+            creature->m_animationRunning = 0;
+        } else {
+            const CVanGame* game = Game();
+            const uint32_t state = stats.GetGeneralState();
+            const bool stopped = game != nullptr && game->m_nTimeStop > 0 &&
+                                 game->m_timeStopCasterId != creature->m_id &&
+                                 stats.GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) == 0;
+            if (stats.GetAtOffset(CDerivedStats::OFFSET_CASTERHOLD) == 0 && (state & (0x40 | 0x80)) == 0 && !stopped &&
+                ((state & CGameSprite::STATE_DEAD) == 0 || creature->m_nSequence == CGameSprite::SEQ_DIE))
+                creature->m_animationRunning = 1;
+        }
+        creature->SetActiveImprisonment(m_infrequent[5]);
+    }
+    if ((m_flags & FLAG_AISTATE) != 0) {
+        CAIObjectType type;
+        type.Set(*creature->GetAIType());
+        type.m_enemyAlly = m_aiState[0];
+        type.m_general = m_aiState[3];
+        creature->SetAIType(type, 0, 0);
+        CVanGame* game = Game();
+        if (m_aiState[0] >= CAIObjectType::EA_GOODCUTOFF && game != nullptr)
+            game->RemoveCharacterFromAllies(creature->m_id);
+        creature->m_liveTypeAI.m_enemyAlly = m_aiState[1];
+        creature->m_liveTypeAI.m_general = m_aiState[4];
+        creature->m_bMoraleFailure = m_aiState[2];
+    }
+    if ((m_flags & FLAG_PORTRAITICONS) != 0 && creature->m_portraitIcons != m_icons) {
+        creature->m_portraitIcons.clear();
+        for (int32_t icon : m_icons)
+            creature->AddPortraitIcon(icon);
+    }
+    if ((m_flags & FLAG_SPELLSTATE) != 0)
+        for (int byte = 0; byte < 32; ++byte) {
+            uint32_t& word = creature->m_derivedStats.m_spellStates[byte / 4];
+            const int shift = 8 * (byte % 4);
+            word = (word & ~(0xFFu << shift)) | static_cast<uint32_t>(m_spellStates[byte]) << shift;
+        }
+    if (auto* engine = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine())) {
+        engine->UpdateCharacterStatus(m_targetId);
+        engine->UpdatePersonalItemStatus(m_targetId);
+    }
+    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TRANSLUCENT, m_translucency);
+    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_IMMUNITYTOBACKSTAB, m_backstabImmunity);
+}
+
+void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
+    const bool walks = m_sequence == CGameSprite::SEQ_WALK;
+    const bool walking = creature.m_nSequence == CGameSprite::SEQ_WALK;
+    const bool alive = m_hitPoints > 0;
+    const auto pathLength = static_cast<int16_t>(m_path.size());
+    const CPoint ownGoal = creature.m_pPath != nullptr && creature.m_nPath > 0
+                               ? StepCell(creature.m_pPath[creature.m_nPath - 1])
+                               : PointCell(creature.m_posDest);
+    const auto follow = [&](bool jump, bool keepIndex) {
+        if (jump) creature.JumpToPoint(m_pos, 0, 0, 0, 0);
+        creature.SetSequence(m_sequence);
+        if (creature.SetPath(m_path.data(), pathLength) && keepIndex) creature.m_nPathIndex = m_nPathIndex;
+    };
+    if (walks && walking) {
+        const CPoint theirGoal = pathLength > 0 ? StepCell(m_path.back()) : PointCell(m_dest);
+        if (Cells(ownGoal, theirGoal) > 1 && alive && pathLength > 0) follow((m_flags & FLAG_POSITION) != 0, true);
+    } else if (walks) {
+        const CPoint first = pathLength > 0 ? StepCell(m_path.front()) : PointCell(m_pos);
+        const CPoint last = pathLength > 0 ? StepCell(m_path.back()) : PointCell(m_dest);
+        const CPoint here = PointCell(creature.m_pos);
+        if (Cells(here, last) > 1 && alive && pathLength > 0) {
+            if ((m_flags & FLAG_POSITION) != 0 && (Cells(here, first) > 1 || Cells(first, last) <= 2))
+                follow(true, true);
+            else
+                follow(false, m_nPathIndex >= pathLength);
+        }
+    } else if (walking) {
+        if (alive && Cells(ownGoal, PointCell(m_pos)) > 1) {
+            creature.SetSequence(m_sequence);
+            if ((m_flags & FLAG_POSITION) != 0) creature.JumpToPoint(m_pos, 0, 0, 0, 0);
+            creature.SetDirection(m_facing);
+        }
+    } else {
+        creature.SetSequence(m_sequence);
+        const bool full = m_flags == FLAG_ALL;
+        if (alive && (Cells(PointCell(creature.m_pos), PointCell(m_pos)) > 1 || full)) {
+            creature.JumpToPoint(m_pos, 0, 0, 0, full ? 1 : 0);
+            creature.SetDirection(m_facing);
+        }
+    }
+    if (creature.m_animation != nullptr && m_moveScale != creature.m_animation->GetMoveScale() &&
+        creature.m_pPath != nullptr) {
+        creature.m_animation->SetMoveScale(m_moveScale);
+        creature.ComputeWalkingStep();
+    }
 }
 
 void CMessageMoveGlobal::Run() {
@@ -91,7 +491,9 @@ void CMessageMakeGlobal::Run() {
 
 void CMessageVisualEffect::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr || m_kind != KIND_IMAGE) return;
+    if (creature == nullptr || m_kind >= KINDS) return;
+    creature->m_stateVisualPlaying[m_kind] = m_value != 0 ? 1 : 0;
+    if (m_kind != KIND_IMAGE) return;
     creature->m_bInvisibilityShown = m_value != 0 ? 1 : 0;
     if (m_value != 0) {
         creature->m_generalState |= CGameSprite::STATE_INVISIBLE;
@@ -274,4 +676,142 @@ void CMessageStopFollow::Run() {
     if (creature == nullptr) return;
     creature->m_bFollowing = 0;
     creature->m_followLeaderId = -1;
+}
+
+// -- Appearance.
+
+void CMessageAnimationChange::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<uint16_t>(out, m_animationId);
+    HandOver(out, data, length);
+}
+
+bool CMessageAnimationChange::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    const uint16_t animation = reader.U16();
+    if (reader.Failed() || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    m_animationId = animation;
+    return true;
+}
+
+void CMessageAnimationChange::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->TakeAnimation(m_animationId);
+}
+
+void CMessageColorReset::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    HandOver(out, data, length);
+}
+
+bool CMessageColorReset::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    if (reader.Failed() || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    return true;
+}
+
+void CMessageColorReset::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || creature->m_animation == nullptr) return;
+    for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot)
+        creature->m_animation->SetColorRange(slot, creature->m_baseStats.m_colors[slot]);
+    creature->m_animation->ClearColorEffectsAll();
+}
+
+CMessageColorUpdate::CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
+    : CMessage(callerId, targetId) {
+    if (creature != nullptr) m_colorRanges = creature->m_derivedStats.m_appliedColorRanges;
+}
+
+void CMessageColorUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<int32_t>(out, static_cast<int32_t>(2 * m_colorRanges.size()));
+    for (uint16_t entry : m_colorRanges) {
+        out.push_back(static_cast<uint8_t>(entry & 0xFF));
+        out.push_back(static_cast<uint8_t>(entry >> 8));
+    }
+    PutWire<int32_t>(out, static_cast<int32_t>(COLOR_EFFECT_SIZE * m_colorEffects.size()));
+    for (const CColorEffect& effect : m_colorEffects) {
+        out.push_back(effect.m_type);
+        out.push_back(effect.m_slot);
+        out.push_back(0);
+        out.push_back(0);
+        PutWire<uint32_t>(out, effect.m_rgb);
+        out.push_back(effect.m_period);
+        out.insert(out.end(), 3, 0);
+    }
+    HandOver(out, data, length);
+}
+
+bool CMessageColorUpdate::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+    // The whole body is read before the creature is looked up: a body that is not whole is
+    // refused whoever it names.
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    const auto rangeBytes = static_cast<int64_t>(static_cast<int32_t>(reader.U32()));
+    if (reader.Failed() || rangeBytes < 0 || rangeBytes % 2 != 0) return false;
+    std::vector<uint16_t> ranges;
+    for (int64_t i = 0; i < rangeBytes / 2 && !reader.Failed(); ++i) {
+        const uint8_t slot = reader.U8();
+        const uint8_t colour = reader.U8();
+        if (slot >= CGameAnimationType::COLOR_COUNT) return false;
+        ranges.push_back(static_cast<uint16_t>(colour << 8 | slot));
+    }
+    const auto effectBytes = static_cast<int64_t>(static_cast<int32_t>(reader.U32()));
+    if (reader.Failed() || effectBytes < 0 || effectBytes % COLOR_EFFECT_SIZE != 0) return false;
+    std::vector<CColorEffect> effects;
+    for (int64_t i = 0; i < effectBytes / COLOR_EFFECT_SIZE && !reader.Failed(); ++i) {
+        CColorEffect effect{};
+        effect.m_type = reader.U8();
+        effect.m_slot = reader.U8();
+        reader.U16();
+        effect.m_rgb = reader.U32();
+        effect.m_period = reader.U8();
+        reader.U8();
+        reader.U16();
+        if (effect.m_slot >= CGameAnimationType::COLOR_COUNT) return false;
+        effects.push_back(effect);
+    }
+    if (reader.Failed() || reader.Remaining() != 0 || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    m_colorRanges = std::move(ranges);
+    m_colorEffects = std::move(effects);
+    return true;
+}
+
+void CMessageColorUpdate::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || creature->m_animation == nullptr) return;
+    CGameAnimationType* animation = creature->m_animation;
+    for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot)
+        animation->SetColorRange(slot, creature->m_baseStats.m_colors[slot]);
+    for (uint16_t entry : m_colorRanges)
+        animation->SetColorRange(entry & 0xFF, static_cast<uint8_t>(entry >> 8));
+    animation->ClearColorEffectsAll();
+    // The animation keeps one tint for all its parts: the last effect's holds.
+    for (const CColorEffect& effect : m_colorEffects)
+        animation->SetColorEffectAll(effect.m_type, effect.m_rgb, effect.m_period);
+}
+
+void CMessageVisibilityMapMove::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->MoveOnVisibilityMap(m_onMap != 0);
 }

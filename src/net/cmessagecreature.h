@@ -100,23 +100,83 @@ class CMessageDisableAI : public CMessage {
 };
 
 // Subtype 57 (BROADCAST_OTHERS: it never runs where it was built): the controlling machine's
-// view of a creature for the others. For now it carries the creature's three identities
-// (current, live, reset), which the receiving machine takes over; the rest of the creature's
-// state joins it with the creature messages.
+// view of a creature for the others: its walk (path, destination, pace), position, sequence,
+// facing, state bits, hit points, armour class, portrait icons, sides, a few rarely changing
+// values, its area and its spell states, with its translucency and backstab immunity. Only the
+// groups that changed since the creature's last update (CGameSpriteLastUpdate) travel.
+//
+// Wire form: the creature's head (owner player, its id there), u16 group flags, the flagged
+// groups in the order of the flags' values (MOVEMENT: i16 n, n i32 steps, i16 index, i32 x,
+// i32 y, u8 pace; POSITION: i32 x, y; SEQUENCE i16; FACING i16; GAMESTATE u32; HITPOINTS i16,
+// i16; ARMORCLASS 5 x i16; PORTRAITICONS i16 m, m x i32; AISTATE 5 x u8; INFREQUENT u8, i32,
+// 6 x u8; AREA u8 k, k characters; SPELLSTATE 32 bytes), then i16 translucency and u8 backstab
+// immunity.
 class CMessageSpriteUpdate : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 57;
+    static constexpr uint16_t FLAG_MOVEMENT = 0x0001;
+    static constexpr uint16_t FLAG_POSITION = 0x0002;
+    static constexpr uint16_t FLAG_GAMESTATE = 0x0004;
+    static constexpr uint16_t FLAG_HITPOINTS = 0x0008;
+    static constexpr uint16_t FLAG_ARMORCLASS = 0x0010;
+    static constexpr uint16_t FLAG_PORTRAITICONS = 0x0020;
+    static constexpr uint16_t FLAG_AISTATE = 0x0040;
+    static constexpr uint16_t FLAG_INFREQUENT = 0x0080;
+    static constexpr uint16_t FLAG_SEQUENCE = 0x0100;
+    static constexpr uint16_t FLAG_FACING = 0x0200;
+    static constexpr uint16_t FLAG_AREA = 0x0400;
+    static constexpr uint16_t FLAG_SPELLSTATE = 0x0800;
+    static constexpr uint16_t FLAG_ALL = 0xFFFF;
+    // The area name of a creature in no area.
+    static constexpr const char* NO_AREA = "NO_AREA";
+    // The most path steps and icons a received update may carry.
+    static constexpr int16_t MAX_STEPS = 10000;
+    static constexpr int16_t MAX_ICONS = 255;
 
-    // Every sender passes the creature's own id for both ids; a null creature carries nothing.
+    // Takes the creature's state as it is now; a null creature carries nothing (the form a
+    // receiver reads into).
     CMessageSpriteUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // The groups that differ from the creature's last update (all of them when the record asks
+    // for a full one), the record brought up to date; length 0 when the creature is gone or
+    // nothing changed.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it. False, with nothing changed, for a body cut short
+    // or longer than its groups, counts beyond the limits above, an area name longer than a
+    // resource name, or a creature the control table does not know.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    // On a machine that does not control the creature: its statistics, sides, icons and spell
+    // states, and its walk or stand within its area, as the controlling machine sees them.
     void Run() override;
 
-    int32_t m_bFilled; // built from a creature
-    CAIObjectType m_typeAI;
-    CAIObjectType m_liveTypeAI;
-    CAIObjectType m_startTypeAI;
+    uint16_t m_flags = 0;
+    std::vector<int32_t> m_path;
+    int16_t m_nPathIndex = 0;
+    CPoint m_dest;
+    uint8_t m_moveScale = 0;
+    CPoint m_pos;
+    int16_t m_sequence = 0;
+    int16_t m_facing = 0;
+    uint32_t m_state = 0;
+    int16_t m_hitPoints = 0;
+    int16_t m_maxHitPoints = 0;
+    int16_t m_armorClass[5] = {};
+    std::vector<int32_t> m_icons;
+    uint8_t m_aiState[5] = {}; // EA, live EA, morale failure, GENERAL, live GENERAL
+    uint8_t m_levelUp = 0;
+    int32_t m_hpConBonus = 0;
+    uint8_t m_infrequent[6] = {}; // SUMMONDISABLE, DONOTJUMP, SANCTUARY, DISABLECIRCLE, HELD, imprisonment
+    CString m_area;
+    uint8_t m_spellStates[32] = {};
+    int16_t m_translucency = 0;
+    uint8_t m_backstabImmunity = 0;
+
+  private:
+    // The walk or stand of the creature within its area: a walker's path followed when the goals
+    // drift more than a cell apart, a stander put on its point when it is more than a cell off
+    // (exactly for a full update), and the pace of the walk.
+    void ApplyMovement(CGameSprite& creature);
 };
 
 // Subtype 72 (SEND): a global creature goes to the area of that name at the point
@@ -157,7 +217,19 @@ class CMessageMakeGlobal : public CMessage {
 class CMessageVisualEffect : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 70;
-    static constexpr uint8_t KIND_IMAGE = 2;
+    // The state visuals, by kind.
+    static constexpr uint8_t BLUR = 0;
+    static constexpr uint8_t ENTANGLE = 1;
+    static constexpr uint8_t INVISIBILITY = 2;
+    static constexpr uint8_t MIRROR_IMAGES = 3;
+    static constexpr uint8_t SANCTUARY = 4;
+    static constexpr uint8_t MINOR_GLOBE = 5;
+    static constexpr uint8_t SHIELD_GLOBE = 6;
+    static constexpr uint8_t WEB_HOLD = 7;
+    static constexpr uint8_t GREASE_POOL = 8;
+    static constexpr uint8_t IMPROVED_INVISIBILITY = 9;
+    static constexpr uint8_t KINDS = 10;
+    static constexpr uint8_t KIND_IMAGE = INVISIBILITY;
 
     CMessageVisualEffect(uint8_t kind, uint8_t value, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_kind(kind), m_value(value) {}
@@ -167,6 +239,92 @@ class CMessageVisualEffect : public CMessage {
 
     uint8_t m_kind;
     uint8_t m_value;
+};
+
+// Subtype 3 (BROADCAST_OTHERS): the creature's animation became another one on the machine that
+// controls it; the others rebuild it the same way (its equipment taken off and put back on, its
+// footprint lifted and put down again for the new size) and settle it on its point.
+//
+// Wire form: the creature's head (owner player, its id there), u16 animation id.
+class CMessageAnimationChange : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 3;
+    static constexpr uint32_t WIRE_LENGTH = 10;
+
+    CMessageAnimationChange(uint16_t animationId, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_animationId(animationId) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // Nothing (length 0) for a creature that is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and names a
+    // creature the control table knows.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    void Run() override;
+
+    uint16_t m_animationId;
+};
+
+// Subtype 10 (BROADCAST_OTHERS): the creature's colours go back to its base colours, without
+// colour effects, on the other machines. Wire form: the creature's head only.
+class CMessageColorReset : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 10;
+    static constexpr uint32_t WIRE_LENGTH = 8;
+
+    CMessageColorReset(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    void Run() override;
+};
+
+// Subtype 11 (BROADCAST_OTHERS): the colour overrides the creature's effects keep, applied over
+// its base colours on the other machines (its own lists there are not changed).
+//
+// Wire form: the creature's head, i32 a, a bytes of colour ranges (u8 slot, u8 colour each),
+// i32 b, b bytes of colour effects (12 each).
+class CMessageColorUpdate : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 11;
+    static constexpr uint32_t COLOR_EFFECT_SIZE = 12;
+
+    // Copies the creature's colour ranges; a null creature carries none.
+    CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless both lengths fit the body exactly, a is even and b a
+    // multiple of COLOR_EFFECT_SIZE, every slot is 0..6, and the creature is known.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    void Run() override;
+
+    // Each entry colour x 256 + slot, as CDerivedStats keeps them.
+    std::vector<uint16_t> m_colorRanges;
+    // The colour effects: type, slot, colour, period.
+    struct CColorEffect {
+        uint8_t m_type;
+        uint8_t m_slot;
+        uint32_t m_rgb;
+        uint8_t m_period;
+    };
+    std::vector<CColorEffect> m_colorEffects;
+};
+
+// Subtype 188 (BROADCAST): the creature is put on (1) or taken off (0) its area's visibility map
+// on every machine; a party member put on it counts in the area's party.
+class CMessageVisibilityMapMove : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 188;
+
+    CMessageVisibilityMapMove(uint8_t onMap, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_onMap(onMap) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_onMap;
 };
 
 // Subtype 50 (SEND): the creature shows another animation sequence.

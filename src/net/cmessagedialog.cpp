@@ -73,6 +73,11 @@ void CMessageSetInDialog::Run() {
     creature->SetDialogState(m_inDialog, m_role);
 }
 
+void CMessageSetInStore::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->SetStoreState(m_inStore);
+}
+
 void CMessageForcePosition::Run() {
     CGameObject* object = FindObject(m_targetId);
     if (object == nullptr) return;

@@ -83,6 +83,20 @@ class CMessageSetInDialog : public CMessage {
     int16_t m_role;
 };
 
+// Subtype 98 (BROADCAST_FORCED): the creature trades (1) or not (0) on every machine
+// (CGameSprite::SetStoreState).
+class CMessageSetInStore : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 98;
+    CMessageSetInStore(uint8_t inStore, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_inStore(inStore) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_inStore;
+};
+
 // Subtype 127 (BROADCAST_FORCED): the object stands at the point on every machine.
 class CMessageForcePosition : public CMessage {
   public:

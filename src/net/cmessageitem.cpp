@@ -130,3 +130,10 @@ void CMessagePartyGold::Run() {
     if (CKorvanEngine* engine = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine()))
         engine->UpdatePartyGoldStatus();
 }
+
+void CMessageTakeCreatureItems::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    CGameObject* taker = FindObject(m_callerId);
+    if (creature == nullptr || taker == nullptr || taker->GetObjectType() != CGameObject::TYPE_CONTAINER) return;
+    static_cast<CGameContainer*>(taker)->TakeCreatureItems(creature, m_which);
+}

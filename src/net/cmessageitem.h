@@ -38,6 +38,22 @@ class CMessageRemoveItem : public CMessage {
     int16_t m_slot;
 };
 
+// Subtype 143 (BROADCAST_FORCED, every machine): the target creature's equipment goes to the
+// caller, a container (CGameContainer::TakeCreatureItems with the argument). A caller or target of
+// another kind changes nothing.
+class CMessageTakeCreatureItems : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 143;
+
+    CMessageTakeCreatureItems(int32_t which, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_which(which) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int32_t m_which;
+};
+
 // Subtype 36 (SEND): the item in the target creature's slot gives uses of its first ability (a
 // door's key): its use count drops by uses; an item whose count does not exceed uses is used up
 // and leaves the slot. A slot outside the equipment or without an item changes nothing.

@@ -275,3 +275,10 @@ void CMessageForceRandomEncounter::Run() {
     screen->m_forcedEncounterArea = m_area;
     screen->m_forcedEncounterEntry = m_entry;
 }
+
+void CMessageCleanAir::Run() {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    CGameArea* area = game->GetArea(m_area.GetResRefStr());
+    if (area != nullptr) area->CleanAir(m_table);
+}

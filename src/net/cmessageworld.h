@@ -216,6 +216,23 @@ class CMessageStartCombatMusic : public CMessage {
     void Run() override;
 };
 
+// Subtype 119 (BROADCAST_FORCED): the lingering projectiles and effects of the area of that name
+// are cleared with the cleaning table (CGameArea::CleanAir; an empty table: the area's own) on
+// every machine that has the area loaded.
+class CMessageCleanAir : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 119;
+
+    CMessageCleanAir(const CResRef& area, const CResRef& table, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_area(area), m_table(table) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CResRef m_area;
+    CResRef m_table;
+};
+
 // Subtype 68 (BROADCAST_FORCED): the visible area's view shakes for the steps with the strength;
 // unless forced, not while it already shakes.
 class CMessageScreenShake : public CMessage {

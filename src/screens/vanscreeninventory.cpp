@@ -1,5 +1,7 @@
 #include "screens/vanscreeninventory.h"
 
+#include "creature/citem.h"
+
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
@@ -8,7 +10,7 @@
 
 CScreenInventory::CScreenInventory() {}
 
-CScreenInventory::~CScreenInventory() {}
+CScreenInventory::~CScreenInventory() { delete m_pTempItem; }
 
 void CScreenInventory::UnPauseGame() {
     if (g_pKorvanQuorin == nullptr || g_pKorvanQuorin->IsMultiplayer()) return;

@@ -5,6 +5,8 @@
 
 #include "app/ckorvanengine.h"
 
+class CItem;
+
 class CScreenInventory : public CKorvanEngine {
   public:
     // The pause text that the inventory shows when it opens over a running world.
@@ -22,4 +24,8 @@ class CScreenInventory : public CKorvanEngine {
     // sound played once on mixer channel 0. -1 and 0 clear the line without a sound. The
     // colour is not used.
     void SetErrorString(int strref, uint32_t colour);
+
+    // The item on the mouse cursor (owned; null for none). Whoever puts another item there
+    // deletes the one it replaces.
+    CItem* m_pTempItem = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -56,6 +57,12 @@ void CScreenWorld::AsynchronousUpdate(int) {
         script->ProcessAI();
     }
 
+    UpdatePartyGathering();
+    ApplyAutoPause();
+    if (HighlightEnabled())
+        m_nHighlightCountdown = HIGHLIGHT_HOLD;
+    else if (m_nHighlightCountdown > 0)
+        --m_nHighlightCountdown;
     m_weather.Update();
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
@@ -63,6 +70,51 @@ void CScreenWorld::AsynchronousUpdate(int) {
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
+}
+
+void CScreenWorld::SetHighlightEnabled(int enabled) {
+    m_bHighlightEnabled = enabled != 0 ? 1 : 0;
+    if (g_lua != nullptr) {
+        lua_pushinteger(g_lua, m_bHighlightEnabled);
+        lua_setglobal(g_lua, "highlightButtonToggle");
+    }
+}
+
+void CScreenWorld::OnKeyDown(int count) {
+    for (int key = 0; key < count && key < 1; ++key)
+        if (m_keyFlags[key] == KEY_HIGHLIGHT) SetHighlightEnabled(1);
+}
+
+void CScreenWorld::OnKeyUp(int count) {
+    for (int key = 0; key < count && key < 1; ++key)
+        if (m_keyFlags[key] == KEY_HIGHLIGHT) SetHighlightEnabled(0);
+}
+
+void CScreenWorld::ApplyAutoPause() {
+    if (m_autoPause.m_objectId == -1) return;
+    const CAutoPauseNotice notice = m_autoPause;
+    m_autoPause = CAutoPauseNotice();
+    if (m_bPaused == 0) TogglePauseGame(1, 1, 0, 1, 0);
+    const CString name =
+        notice.m_name != -1 ? CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_name)) : CString();
+    if (notice.m_text != -1)
+        DisplayText(name, CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_text)), 0, 0);
+}
+
+void CScreenWorld::UpdatePartyGathering() {
+    CVanGame* game = Game();
+    CGameObject* protagonist = nullptr;
+    const bool there = CQuorin::ENGINE_MODE == 1 && game != nullptr &&
+                       CGameObjectArray::GetShare(game->GetProtagonist(), &protagonist) == CGameObjectArray::SUCCESS &&
+                       protagonist != nullptr && protagonist->m_pArea != nullptr &&
+                       protagonist->m_pArea->m_resRef == CResRef(GATHER_AREA);
+    if (!there) {
+        m_bGatherParty = 0;
+        m_nGatherAttempts = 0;
+        return;
+    }
+    if (m_bGatherParty != 0 && m_nGatherAttempts < INT32_MAX) ++m_nGatherAttempts;
+    m_bGatherParty = 1;
 }
 
 void CScreenWorld::StartScroll(const CPoint& end, int16_t speed) {

@@ -159,8 +159,21 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_nToolTipState = 0;
     static constexpr uint8_t TOOLTIP_STATE_CREATURES = 3;
     // Positive while the highlight key is held: doors, containers and regions then outline
-    // themselves and show their status icons.
+    // themselves and show their status icons. Each world update keeps it at HIGHLIGHT_HOLD
+    // while the highlight is on and counts it down after.
     int32_t m_nHighlightCountdown = 0;
+    static constexpr int32_t HIGHLIGHT_HOLD = 2;
+    // The highlight key: Tab held switches the highlight on (the Lua global
+    // "highlightButtonToggle" follows), its release switches it off.
+    static constexpr int32_t KEY_HIGHLIGHT = 9;
+    void SetHighlightEnabled(int enabled);
+    int16_t GetNumVirtualKeys() override { return 1; }
+    CKeyInfo* GetVirtualKeys() override { return m_keys; }
+    int* GetVirtualKeysFlags() override { return m_keyFlags; }
+    void OnKeyDown(int count) override;
+    void OnKeyUp(int count) override;
+    CKeyInfo m_keys[1] = {CKeyInfo(KEY_HIGHLIGHT, 0, 0)};
+    int m_keyFlags[1] = {0};
     // -- Settings scripts change. The object whose movement the view follows (-1: none), and the
     // banter hold-back and state-display override, each a time and a flag, which the banter and
     // state timers read.
@@ -169,6 +182,26 @@ class CScreenWorld : public CKorvanEngine {
     uint8_t m_bBanterBlockFlag = 0;
     int32_t m_nStateOverrideTime = 0;
     uint8_t m_bStateOverrideFlag = 0;
+    // The party gathers in the arena's home area: in the arena engine, while the protagonist
+    // stands in GATHER_AREA the world update raises the request and counts the updates it has
+    // been raised for; the party's creatures elsewhere are sent there while the count is at most
+    // GATHER_ATTEMPTS - 1. Both go back to 0 once the protagonist stands elsewhere.
+    static constexpr const char* GATHER_AREA = "AR4000";
+    static constexpr int32_t GATHER_ATTEMPTS = 15;
+    uint8_t m_bGatherParty = 0;
+    int32_t m_nGatherAttempts = 0;
+    // Raises or lowers the gathering request for this update (AsynchronousUpdate calls it).
+    void UpdatePartyGathering();
+    // A notice that pauses the game: the object it is about (-1: no notice), the text and the
+    // name shown with it (-1: none). The next world update pauses a running game, shows the
+    // text in the message log and clears the notice.
+    struct CAutoPauseNotice {
+        int32_t m_objectId = -1;
+        int32_t m_text = -1;
+        int32_t m_name = -1;
+    };
+    CAutoPauseNotice m_autoPause;
+    void ApplyAutoPause();
 
     // -- Cut scenes.
     // Updates after a cut scene ends before Escape means the menu again.

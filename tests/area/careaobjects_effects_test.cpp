@@ -20,6 +20,7 @@
 #include "net/cmessageareaobject.h"
 #include "net/cmessagetext.h"
 #include "net/cmessageworld.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -264,4 +265,56 @@ TEST_F(AreaObjectEffects, ARegionShakesTheScreenAndADoorDoesNot) {
     shake->m_param1 = 5;
     door->AddEffect(shake, 0, 0, 0);
     EXPECT_TRUE(Queued<CMessageScreenShake>().empty());
+}
+
+// A found trap pauses the game when the player asked for it: the world screen's notice names the
+// object and shows the engine's line; a trap already found, or the option off, pauses nothing.
+TEST_F(AreaObjectEffects, AFoundTrapArmsTheWorldScreensAutoPauseWhenTheOptionAsks) {
+    CScreenWorld* world = m_app->GetEngineWorld();
+    m_app->m_pActiveEngine = world;
+    m_game->m_options.m_nAutoPauseState = 0;
+    CGameTrigger* quiet = Region(CGameTrigger::FLAG_DETECTABLE);
+    quiet->AddEffect(Effect(AreaEffect::OPCODE_DETECT_TRAPS), 0, 0, 0);
+    EXPECT_EQ(quiet->m_trap.m_detected, 1);
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1) << "the option is off";
+
+    m_game->m_options.m_nAutoPauseState = AreaEffect::AUTO_PAUSE_TRAP_FOUND;
+    CGameTrigger* region = Region(CGameTrigger::FLAG_DETECTABLE);
+    region->AddEffect(Effect(AreaEffect::OPCODE_DETECT_TRAPS), 0, 0, 0);
+    EXPECT_EQ(world->m_autoPause.m_objectId, region->m_id);
+    EXPECT_EQ(world->m_autoPause.m_text, AreaEffect::STRREF_TRAP_PAUSE);
+    // The next world update pauses and clears the notice.
+    m_game->m_bGameLoaded = 1;
+    ASSERT_EQ(world->m_bPaused, 0);
+    world->AsynchronousUpdate(1);
+    EXPECT_EQ(world->m_bPaused, 1);
+    EXPECT_EQ(m_game->m_worldTimer.m_active, 0);
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1);
+    // Found again: only the highlight is refreshed, nothing pauses.
+    region->AddEffect(Effect(AreaEffect::OPCODE_DETECT_TRAPS), 0, 0, 0);
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1);
+    // Outside a multiplayer game only the world screen on show pauses.
+    m_app->m_pActiveEngine = nullptr;
+    CGameTrigger* elsewhere = Region(CGameTrigger::FLAG_DETECTABLE);
+    elsewhere->AddEffect(Effect(AreaEffect::OPCODE_DETECT_TRAPS), 0, 0, 0);
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1);
+    DropMessages();
+}
+
+// Clean air on any of the three clears its area's air on every machine: one message with the
+// area's name and the effect's table.
+TEST_F(AreaObjectEffects, CleanAirAskedOfAnObjectCleansItsArea) {
+    CGameDoor* door = Door(0);
+    CGameTrigger* region = Region(0);
+    for (CGameAIBase* object : {static_cast<CGameAIBase*>(door), static_cast<CGameAIBase*>(region)}) {
+        CGameEffect* effect = Effect(AreaEffect::OPCODE_CLEAN_AIR);
+        effect->m_resource = CResRef("CLEANTBL");
+        object->AddEffect(effect, 0, 0, 0);
+        std::vector<CMessageCleanAir*> sent = Queued<CMessageCleanAir>();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]->m_area, m_area->m_resRef);
+        EXPECT_EQ(sent[0]->m_table, CResRef("CLEANTBL"));
+        EXPECT_EQ(sent[0]->m_targetId, -1);
+        Pump();
+    }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CreatureWriter.h"
 #include "EffectWriter.h"
 #include "GameDataWriters.h"
 #include "SpriteWorldTest.h"
@@ -16,6 +17,7 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_summon.h"
 #include "effect/cgameeffectfile.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
@@ -385,5 +387,63 @@ TEST_F(ContainerEffects, ASummonedCreatureAppearsNearThePointAndOnlyATimedOneIsT
             EXPECT_EQ(unsummon->m_timing, CGameEffect::EFFECTTYPE_DELAYPERMANENT);
             EXPECT_EQ(unsummon->m_duration, 60);
         }
+    }
+}
+
+// A random summon from a container draws its creatures from the summoning table until the count
+// is used up (a creature worth no experience still counts one), on the side the table asks:
+// a container counts as evil, so its own side is the enemy's and the other side the party's.
+TEST_F(ContainerEffects, ARandomSummonDrawsCreaturesUntilItsCountIsUsedUp) {
+    struct Case {
+        int32_t table;
+        uint8_t enemyAlly;
+        bool listed;
+    };
+    for (const Case& c : {Case{0, CAIObjectType::EA_ENEMY, false}, Case{5, CAIObjectType::EA_ALLY, true}}) {
+        CCreatureWriter writer;
+        writer.m_header.m_stats.m_hitPoints = 10;
+        writer.m_header.m_stats.m_maxHitPointsBase = 10;
+        const std::vector<uint8_t> image = writer.Build();
+        Serve("IMP", 1009, std::string(image.begin(), image.end()));
+        const std::string table = "2DA V1.0\n*\nRES VISUAL AREA\n0 IMP SPMONSUM *\n";
+        m_game->m_ruleTables.m_monsterSummon1.LoadText(table.data(), table.size());
+        std::vector<int> before;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;)
+            before.push_back(m_area->m_lVertSortFront.GetNext(pos));
+        CGameEffect* summon = Effect(CGameEffectRandomSummon::OPCODE);
+        summon->m_param1 = 2;
+        summon->m_param2 = c.table;
+        summon->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+        summon->m_targetPoint = CPoint(330, 130);
+        DropMessages();
+        m_chest->AddEffect(summon, 0, 0, 0);
+        m_area->SortLists();
+        std::vector<CGameSprite*> made;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            const int id = m_area->m_lVertSortFront.GetNext(pos);
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                if (CGameSprite* creature = CGameSprite::FindByHandle(id)) made.push_back(creature);
+        }
+        ASSERT_EQ(made.size(), 2u) << "table " << c.table;
+        for (CGameSprite* creature : made) {
+            EXPECT_EQ(creature->m_typeAI.m_enemyAlly, c.enemyAlly);
+            EXPECT_EQ(m_game->m_allies.Find(creature->m_id) != nullptr, c.listed);
+            // The table's visual holds the creature for its stun and flashes after its delay.
+            std::vector<int32_t> opcodes;
+            for (POSITION pos = creature->m_timedEffects.GetHeadPosition(); pos != nullptr;) {
+                const CGameEffect* effect = creature->m_timedEffects.GetNext(pos);
+                opcodes.push_back(effect->m_opcode);
+                if (effect->m_opcode == CGameEffectSummon::OPCODE_SUMMON_DISABLE)
+                    EXPECT_EQ(effect->m_duration, static_cast<int32_t>(m_game->m_worldTimer.m_gameTime) + 28);
+            }
+            EXPECT_EQ(opcodes, (std::vector<int32_t>{CGameEffectSummon::OPCODE_SUMMON_DISABLE,
+                                                     CGameEffectSummon::OPCODE_VISUAL_EFFECT}))
+                << "permanent: no expiry";
+        }
+        int summoned = 0;
+        for (CMessageSetTrigger* message : Queued<CMessageSetTrigger>())
+            if (message->m_trigger.m_triggerId == CGameEffectRandomSummon::TRIGGER_SUMMONED) ++summoned;
+        EXPECT_EQ(summoned, 2);
+        DropMessages();
     }
 }

@@ -12,7 +12,10 @@
 #include "area/careafilecodec.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
+#include "creature/objcreature.h"
 #include "net/cmessagecontainer.h"
+#include "net/cmessageitem.h"
+#include <algorithm>
 
 namespace {
 
@@ -305,4 +308,53 @@ TEST_F(Containers, TheMultiplayerFormCarriesTheAreaRecordOutlineAndItems) {
     EXPECT_EQ(written.m_record.m_kept80, 0x11223344u);
     EXPECT_EQ(written.m_record.m_lockpickString, 77u);
     EXPECT_EQ(written.m_outline.size(), 3u);
+}
+
+// A creature's droppable belongings go into the container by the slots the mode names: the fist,
+// items that are not droppable and items marked undroppable stay.
+TEST_F(Containers, TakingACreaturesItemsMovesOnlyTheDroppableOnesOfTheSlotsAsked) {
+    ServeItemFile("DROP01", {.fileFlags = CGameContainer::ITEM_FILE_DROPPABLE});
+    ServeItemFile("STAY01", {});
+    struct Case {
+        int which;
+        std::vector<int16_t> taken;
+    };
+    const Case cases[] = {{0, {1, 9, 15, 20, 35}}, {1, {20}}, {2, {1, 9, 15, 35}}, {3, {9, 35}}, {4, {15}}, {5, {}}};
+    for (const Case& c : cases) {
+        auto* creature = Make<CGameSprite>(CPoint(100, 60));
+        CItem** slots = creature->m_equipment.m_items;
+        for (int16_t slot : {1, 9, 10, 15, 20, 35})
+            slots[slot] = new CItem(CResRef("DROP01"), 1, 0, 0, 0, 0);
+        slots[21] = new CItem(CResRef("STAY01"), 1, 0, 0, 0, 0);
+        slots[22] = new CItem(CResRef("DROP01"), 1, 0, 0, 0, CGameContainer::ITEM_UNDROPPABLE);
+        creature->m_quickItemButtons[0].m_count = 3;
+        creature->m_quickWeaponButtons[0].m_count = 4;
+        CGameContainer* pile = Pile();
+        DropMessages();
+        CMessageTakeCreatureItems take(c.which, pile->m_id, creature->m_id);
+        take.Run();
+        std::vector<int16_t> removed;
+        for (const CMessageRemoveItem* message : Queued<CMessageRemoveItem>()) {
+            EXPECT_EQ(message->m_targetId, creature->m_id);
+            removed.push_back(message->m_slot);
+        }
+        EXPECT_EQ(removed, c.taken) << "mode " << c.which;
+        EXPECT_EQ(Queued<CMessageContainerAddItem>().size(), c.taken.size()) << "mode " << c.which;
+        const bool quick = std::find(c.taken.begin(), c.taken.end(), 15) != c.taken.end();
+        EXPECT_EQ(creature->m_quickItemButtons[0].m_count, quick ? 0 : 3) << "mode " << c.which;
+        Pump();
+        EXPECT_EQ(pile->GetItemCount(), static_cast<int16_t>(c.taken.size())) << "mode " << c.which;
+        for (int16_t slot : c.taken)
+            EXPECT_EQ(slots[slot], nullptr) << "mode " << c.which << " slot " << slot;
+        EXPECT_NE(slots[10], nullptr) << "the fist stays";
+        EXPECT_NE(slots[21], nullptr);
+        EXPECT_NE(slots[22], nullptr);
+    }
+    // Only a container takes; another object asking changes nothing.
+    auto* creature = Make<CGameSprite>(CPoint(100, 60));
+    creature->m_equipment.m_items[1] = new CItem(CResRef("DROP01"), 1, 0, 0, 0, 0);
+    auto* other = Make<CGameSprite>(CPoint(120, 60));
+    DropMessages();
+    CMessageTakeCreatureItems(0, other->m_id, creature->m_id).Run();
+    EXPECT_TRUE(Queued<CMessageRemoveItem>().empty());
 }

@@ -4,6 +4,7 @@
 #include "creature/citem.h"
 #include "effect/cgameeffect.h"
 #include "game/cvariablehash.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagetext.h"
 
@@ -626,3 +627,196 @@ TEST_F(Effects, AnotherPlayersCreatureGetsNoPassInAMultiplayerGame) {
 }
 
 } // namespace
+
+TEST_F(Effects, AStateVisualStopsOnceItsCauseIsGone) {
+    CGameSprite* sprite = Subject();
+    for (uint8_t kind : {CMessageVisualEffect::BLUR, CMessageVisualEffect::INVISIBILITY,
+                         CMessageVisualEffect::SANCTUARY, CMessageVisualEffect::WEB_HOLD})
+        sprite->m_stateVisualPlaying[kind] = 1;
+    // The blur's state and the web's statistic last; invisibility and sanctuary have ended.
+    sprite->AddEffect(StateEffect(0x20000000), CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
+    sprite->AddEffect(new CScriptedEffect([](CGameSprite* creature, int) {
+                          creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_WEB, 1);
+                      }),
+                      CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
+    DropMessages();
+    Rebuild(sprite);
+    std::vector<uint8_t> stopped;
+    for (CMessageVisualEffect* message : Queued<CMessageVisualEffect>()) {
+        EXPECT_EQ(message->m_value, 0);
+        stopped.push_back(message->m_kind);
+    }
+    EXPECT_EQ(stopped, (std::vector<uint8_t>{CMessageVisualEffect::INVISIBILITY, CMessageVisualEffect::SANCTUARY}));
+    Pump();
+    EXPECT_EQ(sprite->m_stateVisualPlaying[CMessageVisualEffect::INVISIBILITY], 0);
+    EXPECT_EQ(sprite->m_stateVisualPlaying[CMessageVisualEffect::BLUR], 1);
+    Rebuild(sprite);
+    EXPECT_TRUE(Queued<CMessageVisualEffect>().empty()) << "a stopped visual is not stopped again";
+
+    // A master hiding behind its puppet keeps its invisibility.
+    sprite->m_stateVisualPlaying[CMessageVisualEffect::INVISIBILITY] = 1;
+    sprite->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETTYPE, CGameSprite::PUPPET_MASTER_HIDDEN);
+    Rebuild(sprite);
+    EXPECT_TRUE(Queued<CMessageVisualEffect>().empty());
+    DropMessages();
+}
+
+namespace {
+
+// A host whose creature another machine knows as its copy: what the pass sends goes out on the
+// wire, and the copy's machine reads it back through its control table.
+class EffectsToPeers : public Effects {
+  protected:
+    static constexpr int32_t REMOTE_ID = 0x00090004;
+    void SetUp() override {
+        Effects::SetUp();
+        OpenSession(true);
+        m_sprite = Subject();
+        m_sprite->m_remotePlayerID = HOST_PLAYER;
+        m_sprite->m_remoteObjectID = REMOTE_ID;
+        m_copy = Subject(CPoint(40, 40));
+        m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, m_copy->m_id, 0);
+        m_app->m_cKorvanMessage.m_outgoing.clear();
+    }
+    // The bodies sent with the subtype, oldest first; the outgoing list is emptied.
+    std::vector<std::vector<uint8_t>> Sent(uint8_t subtype) {
+        std::vector<std::vector<uint8_t>> bodies;
+        for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+            if (message.m_data.size() >= 3 && message.m_data[1] == 'C' && message.m_data[2] == subtype)
+                bodies.emplace_back(message.m_data.begin() + 3, message.m_data.end());
+        return bodies;
+    }
+    CGameSprite* m_sprite = nullptr;
+    CGameSprite* m_copy = nullptr;
+};
+
+} // namespace
+
+TEST_F(EffectsToPeers, ColourChangesAndResetsReachTheOtherMachinesOnce) {
+    m_sprite->m_animation->m_bFalseColor = true;
+    m_sprite->AddEffect(StateEffect(CGameSprite::STATE_PETRIFIED), CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
+    Rebuild(m_sprite);
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    Rebuild(m_sprite);
+    std::vector<std::vector<uint8_t>> updates = Sent(CMessageColorUpdate::MSG_SUBTYPE);
+    ASSERT_EQ(updates.size(), 1u) << "the stone colours appeared";
+    EXPECT_EQ(updates[0].size(), 16u + 2 * 7) << "seven ranges, no colour effects";
+    // The copy's machine takes the colours over the copy's own base colours.
+    m_copy->m_baseStats.m_colors[0] = 9;
+    CMessageColorUpdate in(nullptr, -1, -1);
+    ASSERT_TRUE(in.UnmarshalMessage(updates[0].data(), static_cast<uint32_t>(updates[0].size())));
+    EXPECT_EQ(in.m_targetId, m_copy->m_id);
+    ASSERT_EQ(in.m_colorRanges.size(), 7u);
+    EXPECT_EQ(in.m_colorRanges[2], 72 * 256 + 2);
+    in.Run();
+    EXPECT_EQ(m_copy->m_animation->m_colorRanges[2], 72);
+    // Cut or padded bodies and slots beyond the seven are refused.
+    for (size_t cut = 0; cut < updates[0].size(); ++cut) {
+        CMessageColorUpdate part(nullptr, 5, 5);
+        EXPECT_FALSE(part.UnmarshalMessage(updates[0].data(), static_cast<uint32_t>(cut))) << cut;
+        EXPECT_EQ(part.m_targetId, 5);
+    }
+    std::vector<uint8_t> odd = updates[0];
+    odd[12] = 7;
+    CMessageColorUpdate badSlot(nullptr, 5, 5);
+    EXPECT_FALSE(badSlot.UnmarshalMessage(odd.data(), static_cast<uint32_t>(odd.size())));
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    Rebuild(m_sprite);
+    EXPECT_TRUE(Sent(CMessageColorUpdate::MSG_SUBTYPE).empty()) << "the same colours are not sent again";
+
+    // A reset of the appearance goes out with the rebuild that takes it, once.
+    m_sprite->m_bAppearanceReset = 1;
+    Rebuild(m_sprite);
+    Rebuild(m_sprite);
+    std::vector<std::vector<uint8_t>> resets = Sent(CMessageColorReset::MSG_SUBTYPE);
+    ASSERT_EQ(resets.size(), 1u);
+    ASSERT_EQ(resets[0].size(), CMessageColorReset::WIRE_LENGTH);
+    m_copy->m_animation->SetColorEffectAll(0, 0xFF0000, 1);
+    CMessageColorReset reset(-1, -1);
+    ASSERT_TRUE(reset.UnmarshalMessage(resets[0].data(), CMessageColorReset::WIRE_LENGTH));
+    reset.Run();
+    EXPECT_EQ(m_copy->m_animation->m_colorRanges[0], 9);
+    EXPECT_EQ(m_copy->m_animation->m_colorEffect, 0u);
+    DropMessages();
+}
+
+TEST_F(EffectsToPeers, ANewBaseAnimationIsAnnouncedAndTheOthersRebuildTheirCopy) {
+    m_sprite->m_baseStats.m_animationType = 0x6200;
+    m_sprite->m_bCheckAnimation = 1;
+    Rebuild(m_sprite);
+    ASSERT_NE(m_sprite->m_animation, nullptr);
+    EXPECT_EQ(m_sprite->m_animation->m_animationID, 0x6200);
+    std::vector<std::vector<uint8_t>> sent = Sent(CMessageAnimationChange::MSG_SUBTYPE);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), CMessageAnimationChange::WIRE_LENGTH);
+    CMessageAnimationChange in(0, -1, -1);
+    ASSERT_TRUE(in.UnmarshalMessage(sent[0].data(), CMessageAnimationChange::WIRE_LENGTH));
+    EXPECT_EQ(in.m_animationId, 0x6200);
+    in.Run();
+    ASSERT_NE(m_copy->m_animation, nullptr);
+    EXPECT_EQ(m_copy->m_animation->m_animationID, 0x6200);
+    EXPECT_NE(Dynamic(CPoint(40, 40)), 0) << "the copy stands on the search map again";
+    // A creature the control table does not know is not changed.
+    m_game->m_remoteObjectArray.Delete(m_copy->m_id);
+    CMessageAnimationChange unknown(0, 5, 5);
+    EXPECT_FALSE(unknown.UnmarshalMessage(sent[0].data(), CMessageAnimationChange::WIRE_LENGTH));
+    EXPECT_EQ(unknown.m_targetId, 5);
+    DropMessages();
+}
+
+TEST_F(Effects, WhatACreatureRevealsPutsItOnTheVisibilityMapAndTakesItOff) {
+    ExploreArea(false);
+    CGameSprite* sprite = Subject();
+    ASSERT_FALSE(m_area->m_visibility.IsCharacterIdOnMap(sprite->m_id));
+    sprite->AddEffect(new CScriptedEffect([](CGameSprite* creature, int) {
+                          creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_EXPLORE, 1);
+                      }),
+                      CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
+    Rebuild(sprite);
+    ASSERT_EQ(Queued<CMessageVisibilityMapMove>().size(), 1u);
+    EXPECT_EQ(Queued<CMessageVisibilityMapMove>()[0]->m_onMap, 1);
+    Pump();
+    EXPECT_TRUE(m_area->m_visibility.IsCharacterIdOnMap(sprite->m_id));
+    Rebuild(sprite);
+    EXPECT_TRUE(Queued<CMessageVisibilityMapMove>().empty()) << "already on it";
+    sprite->m_timedEffects.DeleteAll();
+    Rebuild(sprite);
+    ASSERT_EQ(Queued<CMessageVisibilityMapMove>().size(), 1u);
+    EXPECT_EQ(Queued<CMessageVisibilityMapMove>()[0]->m_onMap, 0);
+    Pump();
+    EXPECT_FALSE(m_area->m_visibility.IsCharacterIdOnMap(sprite->m_id));
+    // A party member's own sight is not taken away.
+    JoinParty(sprite);
+    sprite->MoveOnVisibilityMap(true);
+    Rebuild(sprite);
+    EXPECT_TRUE(Queued<CMessageVisibilityMapMove>().empty());
+    DropMessages();
+}
+
+TEST_F(Effects, EveryRebuildWritesTurningAndLayingOnHandsFromClassAndLevel) {
+    struct Case {
+        uint8_t classId;
+        uint8_t level;
+        int32_t turning;
+        int32_t layOnHands;
+    };
+    const Case cases[] = {{CAIObjectType::C_PALADIN, 7, 5, 14},
+                          {CAIObjectType::C_PALADIN, 1, 0, 2},
+                          {CAIObjectType::C_CLERIC, 4, 4, 0},
+                          {CAIObjectType::C_FIGHTER, 9, 0, 0}};
+    for (const Case& c : cases) {
+        CGameSprite* sprite = Subject();
+        for (CAIObjectType* type : {&sprite->m_typeAI, &sprite->m_liveTypeAI, &sprite->m_startTypeAI})
+            type->m_class = c.classId;
+        sprite->m_baseStats.m_level[0] = c.level;
+        Rebuild(sprite);
+        // The active statistics are the previous ones during the pass: the values follow a
+        // level from the next rebuild on.
+        Rebuild(sprite);
+        EXPECT_EQ(sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_TURNUNDEADLEVEL), c.turning)
+            << int{c.classId} << " " << int{c.level};
+        EXPECT_EQ(sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LAYONHANDSAMOUNT), c.layOnHands)
+            << int{c.classId} << " " << int{c.level};
+        sprite->RemoveFromArea();
+    }
+}

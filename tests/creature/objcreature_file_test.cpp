@@ -421,3 +421,25 @@ TEST_F(CreatureFile, DamagedImagesGiveEmptyOrPartialCreatures) {
 }
 
 } // namespace
+
+// Reading resolves and ends nothing, whatever update slot a creature's id falls on: an effect
+// that is over by now stays in every copy until its first pass in an area.
+TEST_F(CreatureFile, ReadingEndsNoEffectWhateverTheCreaturesSlot) {
+    CCreatureWriter writer;
+    writer.m_effects = {CreatureEffect(12, 0)};
+    const std::vector<uint8_t> image = writer.Build();
+    std::vector<uint8_t> first;
+    bool onSlot = false;
+    for (int copy = 0; copy < 30; ++copy) {
+        std::unique_ptr<CGameSprite> sprite = Make(image);
+        onSlot = onSlot || static_cast<uint32_t>(sprite->m_id) % 15 == 0;
+        EXPECT_EQ(sprite->m_timedEffects.GetCount(), 1) << "copy " << copy << ", id " << sprite->m_id;
+        std::vector<uint8_t> written = Write(*sprite);
+        PokeU32(written, 0x27C, 0);
+        if (copy == 0) first = written;
+        EXPECT_EQ(written, first) << "copy " << copy;
+        // Its first full pass takes the read effects up.
+        EXPECT_EQ(sprite->m_bEffectsChanged, 1);
+    }
+    EXPECT_TRUE(onSlot) << "some copy's id fell on the slot the load happened in";
+}

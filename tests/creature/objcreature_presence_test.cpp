@@ -714,7 +714,9 @@ TEST_F(CreaturePresence, TheAnnouncementCarriesTheMessageForm) {
     creature->m_startTypeAI.m_enemyAlly = 255;
     m_app->m_cKorvanMessage.m_outgoing.clear();
     Enter(creature, CPoint(300, -2));
-    ASSERT_EQ(m_app->m_cKorvanMessage.m_outgoing.size(), 1u);
+    // The announcement, and the creature's first update behind it.
+    ASSERT_EQ(m_app->m_cKorvanMessage.m_outgoing.size(), 2u);
+    EXPECT_EQ(m_app->m_cKorvanMessage.m_outgoing[1].m_data[2], CMessageSpriteUpdate::MSG_SUBTYPE);
     const std::vector<uint8_t>& data = m_app->m_cKorvanMessage.m_outgoing[0].m_data;
     const std::vector<uint8_t> form = {6,   'G', 'O', 'B', 'L', 'I', 'N',  6,    'A',  'R',  '0', '1',
                                        '0', '0', 44,  1,   0,   0,   0xFE, 0xFF, 0xFF, 0xFF, 255};

@@ -7,6 +7,7 @@
 
 #include "SpriteWorldTest.h"
 #include "effect/cgameeffect.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 
 namespace {
@@ -590,4 +591,37 @@ TEST_F(CreatureControl, TheFullUpdateBringsTheSecondBerserkStageAndTheActiveFlag
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0]->m_duration, 745);
     EXPECT_EQ(berserker->m_bMoraleBerserk, 1) << "an enemy in sight";
+}
+
+TEST_F(CreatureControl, APuppetOfAnotherPlayersMemberIsOfferedToThatPlayer) {
+    OpenSession(true);
+    CGameSprite* master = Good();
+    JoinParty(master);
+    m_game->m_characterFixedOrder[0] = master->m_id;
+    m_game->m_multiplayerSettings.m_characterControllers[0] = CLIENT_PLAYER;
+    master->m_remotePlayerID = CLIENT_PLAYER;
+    CGameSprite* puppet = Good(CPoint(20, 20));
+    puppet->m_remotePlayerID = HOST_PLAYER;
+    puppet->m_remoteObjectID = 0x00070011;
+    puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID, master->m_id);
+    puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERTYPE, CGameSprite::PUPPET_MASTER_HIDDEN);
+    std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
+    sent.clear();
+    puppet->CheckPuppetMaster();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].m_sPlayer, CString("client"));
+    const std::vector<uint8_t> expected = {0xFF, 'O', 's', HOST_PLAYER, 0, 0, 0, 0x11, 0, 0x07, 0};
+    EXPECT_EQ(sent[0].m_data, expected);
+
+    // A master this machine controls, or one outside the party, offers nothing.
+    sent.clear();
+    master->m_remotePlayerID = HOST_PLAYER;
+    puppet->CheckPuppetMaster();
+    EXPECT_TRUE(sent.empty());
+    master->m_remotePlayerID = CLIENT_PLAYER;
+    m_game->m_nCharacters = 0;
+    m_game->m_characterPortraits[0] = -1;
+    puppet->CheckPuppetMaster();
+    EXPECT_TRUE(sent.empty());
+    DropMessages();
 }

@@ -215,3 +215,24 @@ TEST(Marker, RequestsAreCountedAndNeverGoBelowZero) {
 }
 
 } // namespace
+
+TEST_F(TargetTracking, UnselectingWithdrawsTheReticleAndSelectingAgainGivesItBack) {
+    ActOn(m_a);
+    Resolve();
+    ASSERT_EQ(Requests(m_a), 1);
+    m_actor->Unselect();
+    EXPECT_EQ(Requests(m_a), 0);
+    EXPECT_EQ(m_a->m_marker.m_type, CMarker::ELLIPSE);
+    EXPECT_EQ(m_actor->GetTargetId(), m_a->m_id) << "the creature still aims at it";
+    // Changing target while unselected touches no reticle.
+    m_actor->UpdateTarget(m_b);
+    EXPECT_EQ(Requests(m_a), 0);
+    EXPECT_EQ(Requests(m_b), 0);
+    m_actor->Select();
+    EXPECT_EQ(Requests(m_b), 1);
+    m_actor->Select();
+    EXPECT_EQ(Requests(m_b), 1) << "selecting twice gives one request";
+    m_actor->Unselect();
+    m_actor->Unselect();
+    EXPECT_EQ(Requests(m_b), 0);
+}

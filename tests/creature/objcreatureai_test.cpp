@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "SpriteWorldTest.h"
+#include "app/Quorin.h"
+#include "creature/citem.h"
 #include "effect/cgameeffect.h"
 #include "game/cvariablehash.h"
+#include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagedialog.h"
+#include "net/cmessagetext.h"
+#include "screens/vanscreeninventory.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -276,4 +283,182 @@ TEST_F(CreatureDriver, TheProtagonistLosesTheMultiplayerDialogueOutsideTheArena)
     m_game->m_bArenaCampaign = 0;
     creature->ProcessAI();
     EXPECT_EQ(creature->m_dialog, CResRef(""));
+}
+
+namespace {
+
+class CreatureSession : public CreatureDriver {
+  protected:
+    void TearDown() override {
+        CQuorin::ENGINE_MODE = 0;
+        CreatureDriver::TearDown();
+    }
+    // The protagonist (party slot 0) and a companion; both party members.
+    CGameSprite* Protagonist() {
+        CGameSprite* protagonist = Creature(CPoint(5, 5), PC);
+        JoinParty(protagonist);
+        m_game->m_characterFixedOrder[0] = protagonist->m_id;
+        return protagonist;
+    }
+    std::vector<CMessageAddAction*> Gathered() {
+        std::vector<CMessageAddAction*> gathered;
+        for (CMessageAddAction* message : Queued<CMessageAddAction>())
+            if (message->m_action.m_actionId == CAIAction::LEAVEAREALUA) gathered.push_back(message);
+        return gathered;
+    }
+};
+
+} // namespace
+
+TEST_F(CreatureSession, TheArenaGathersThePartyElsewhereForFifteenUpdatesOnly) {
+    CQuorin::ENGINE_MODE = 1;
+    CScreenWorld* world = m_app->GetEngineWorld();
+    CGameSprite* protagonist = Protagonist();
+    CGameSprite* companion = Creature(CPoint(9, 9), PC);
+    JoinParty(companion);
+    CGameSprite* stranger = Creature(CPoint(12, 9), NEUTRAL);
+
+    // The request follows the protagonist: none outside the gathering area.
+    world->UpdatePartyGathering();
+    EXPECT_EQ(world->m_bGatherParty, 0);
+    auto* home = new CGameArea(1);
+    home->m_resRef = CResRef(CScreenWorld::GATHER_AREA);
+    m_game->m_gameAreas[1] = home;
+    protagonist->m_pArea = home;
+    world->UpdatePartyGathering();
+    ASSERT_EQ(world->m_bGatherParty, 1);
+    EXPECT_EQ(world->m_nGatherAttempts, 0);
+
+    DropMessages();
+    for (CGameSprite* creature : {protagonist, companion, stranger})
+        creature->ProcessAI();
+    const std::vector<CMessageAddAction*> sent = Gathered();
+    ASSERT_EQ(sent.size(), 1u) << "only the companion away from the area is sent";
+    EXPECT_EQ(sent[0]->m_targetId, companion->m_id);
+    EXPECT_EQ(sent[0]->m_action.m_string1, CString("AR4000"));
+    EXPECT_EQ(sent[0]->m_action.m_point, CPoint(1300, 1840));
+    EXPECT_EQ(sent[0]->m_action.m_flags & 0x1, 1u);
+    EXPECT_GE(sent[0]->m_action.m_int1, 0);
+    EXPECT_LE(sent[0]->m_action.m_int1, 15);
+
+    // Fifteen updates of the request in all, then the companion is left where it is.
+    for (int update = 1; update < CScreenWorld::GATHER_ATTEMPTS; ++update)
+        world->UpdatePartyGathering();
+    EXPECT_EQ(world->m_nGatherAttempts, 14);
+    DropMessages();
+    companion->ProcessAI();
+    EXPECT_EQ(Gathered().size(), 1u);
+    world->UpdatePartyGathering();
+    DropMessages();
+    companion->ProcessAI();
+    EXPECT_TRUE(Gathered().empty());
+
+    // Outside the arena engine nobody is gathered.
+    CQuorin::ENGINE_MODE = 0;
+    world->UpdatePartyGathering();
+    EXPECT_EQ(world->m_bGatherParty, 0);
+    EXPECT_EQ(world->m_nGatherAttempts, 0);
+    protagonist->m_pArea = m_area;
+    m_game->m_gameAreas[1] = nullptr;
+    delete home;
+}
+
+TEST_F(CreatureSession, OnlyAMultiplayerControllerHandsItsCursorItemToTheInventoryOnce) {
+    m_app->m_pEngineInventory = new CScreenInventory();
+    CScreenInventory* inventory = m_app->m_pEngineInventory;
+    inventory->m_pTempItem = new CItem(CResRef("OLD"), 1, 0, 0, 0, 0);
+    CGameSprite* creature = Creature(CPoint(5, 5), PC);
+    auto* held = new CItem(CResRef("SWORD"), 1, 0, 0, 0, 0);
+    creature->m_equipment.m_heldItem = held;
+    creature->ProcessAI();
+    EXPECT_EQ(creature->m_equipment.m_heldItem, held) << "without a multiplayer game the item stays";
+
+    OpenSession(false);
+    creature->m_remotePlayerID = HOST_PLAYER;
+    creature->ProcessAI();
+    EXPECT_EQ(creature->m_equipment.m_heldItem, held) << "another machine's creature keeps it";
+    creature->m_remotePlayerID = CLIENT_PLAYER;
+    creature->ProcessAI();
+    EXPECT_EQ(creature->m_equipment.m_heldItem, nullptr);
+    EXPECT_EQ(inventory->m_pTempItem, held) << "the old cursor item was replaced (and deleted)";
+    creature->m_equipment.m_heldItem = new CItem(CResRef("SHIELD"), 1, 0, 0, 0, 0);
+    creature->ProcessAI();
+    EXPECT_NE(creature->m_equipment.m_heldItem, nullptr) << "once per creature object";
+    EXPECT_EQ(inventory->m_pTempItem, held);
+}
+
+TEST_F(CreatureSession, ATradeThatEndedHereEndsForEveryMachine) {
+    CGameSprite* creature = Creature(CPoint(5, 5), PC);
+    creature->SetStoreState(1);
+    DropMessages();
+    creature->ProcessAI();
+    std::vector<CMessageSetInStore*> sent = Queued<CMessageSetInStore>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->m_inStore, 0);
+    Pump();
+    EXPECT_EQ(creature->m_bInStore, 0);
+    creature->ProcessAI();
+    EXPECT_TRUE(Queued<CMessageSetInStore>().empty());
+}
+
+TEST_F(CreatureSession, AnUnselectedCreatureLeavesTheBarWithoutOrders) {
+    CGameSprite* creature = Creature(CPoint(5, 5), PC);
+    JoinParty(creature);
+    creature->Select();
+    m_game->m_buttonArray.m_nSelectedButton = 3;
+    m_game->m_buttonArray.m_nState = 2;
+    // Another player's creature may not stay in this machine's selection.
+    OpenSession(false);
+    creature->m_remotePlayerID = HOST_PLAYER;
+    creature->ProcessAI();
+    EXPECT_EQ(creature->m_bSelected, 0);
+    EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+    EXPECT_EQ(m_game->m_buttonArray.m_nState, CVanButtonArray::STATE_NONE);
+}
+
+TEST_F(CreatureSession, FatigueGrowsOnTheSlotFromTheTimeSinceTheLastRest) {
+    Serve2DA("FATIGMOD", "2DA V1.0\n0\n    LUCK\n0 0\n1 0\n2 0\n3 0\n4 0\n5 -1\n6 -1\n7 -2\n8 -2\n");
+    m_game->m_ruleTables.m_fatigueModifiers.Load(CResRef("FATIGMOD"));
+    CGameSprite* creature = Protagonist();
+    creature->m_nLastRestTime = 0;
+    m_game->m_worldTimer.m_gameTime = 7 * CGameSprite::TICKS_PER_FATIGUE_UNIT + 5;
+    // Off the creature's slot nothing happens.
+    creature->m_nAIUpdateCount = static_cast<int32_t>((creature->m_id + 1) % CGameSprite::FATIGUE_PERIOD);
+    DropMessages();
+    creature->CheckFatigue();
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+
+    creature->m_nAIUpdateCount = static_cast<int32_t>(creature->m_id % CGameSprite::FATIGUE_PERIOD);
+    const int32_t luck = creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK);
+    creature->CheckFatigue();
+    std::vector<CMessageAddEffect*> effects = Queued<CMessageAddEffect>();
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->m_effect->m_opcode, CGameSprite::OPCODE_FATIGUE);
+    EXPECT_EQ(effects[0]->m_effect->m_param1, 7) << "seven units of rest time, no Constitution bonus";
+    EXPECT_EQ(effects[0]->m_effect->m_timing, CGameEffect::EFFECTTYPE_PERMANENT);
+    EXPECT_EQ(creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK), luck - 2);
+    EXPECT_TRUE(creature->IsOnPortraitIconList(CGameSprite::PORTRAIT_ICON_FATIGUED));
+    ASSERT_EQ(Queued<CMessagePlaySound>().size(), 1u) << "past six levels it says so";
+    EXPECT_EQ(Queued<CMessagePlaySound>()[0]->m_slot, CGameSprite::SOUND_TIRED);
+
+    // A stored fatigue above the computed level moves the rest time back instead.
+    DropMessages();
+    creature->m_baseStats.m_fatigue = 9;
+    creature->CheckFatigue();
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+    EXPECT_EQ(creature->m_nLastRestTime, m_game->m_worldTimer.m_gameTime - 9 * CGameSprite::TICKS_PER_FATIGUE_UNIT);
+    DropMessages();
+}
+
+TEST_F(CreatureSession, TheModalClockCountsOncePerHundredNormalisedTicksOnTheCreaturesSlot) {
+    CGameSprite creature;
+    creature.m_id = 7;
+    std::vector<uint32_t> counted;
+    for (uint32_t tick = 0; tick < 320; ++tick) {
+        creature.m_nNormalizedTicks = tick;
+        const uint32_t before = creature.m_nModalPeriods;
+        creature.CheckModal();
+        if (creature.m_nModalPeriods != before) counted.push_back(tick);
+    }
+    EXPECT_EQ(counted, (std::vector<uint32_t>{7, 107, 207, 307}));
 }

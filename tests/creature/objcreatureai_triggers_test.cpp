@@ -392,3 +392,51 @@ TEST_F(CreatureTriggers, APeersTriggerNeedsTheSourcesOwnerOrTheHost) {
     owned.Run();
     EXPECT_EQ(target->m_pendingTriggers.GetCount(), 1);
 }
+
+TEST_F(CreatureTriggers, TheUnselectableCountdownIsComparedWithTheFirstInteger) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    creature->m_nUnselectableCountdown = 60;
+    struct Case {
+        int16_t id;
+        int32_t int1;
+        int expected;
+    };
+    const Case cases[] = {{CAITrigger::UNSELECTABLEVAR, 60, 1},   {CAITrigger::UNSELECTABLEVAR, 59, 0},
+                          {CAITrigger::UNSELECTABLEVARGT, 59, 1}, {CAITrigger::UNSELECTABLEVARGT, 60, 0},
+                          {CAITrigger::UNSELECTABLEVARLT, 61, 1}, {CAITrigger::UNSELECTABLEVARLT, 60, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(c.id, c.int1)), c.expected) << c.id << " " << c.int1;
+}
+
+TEST_F(CreatureTriggers, ADisabledButtonAnswersItsFlagWordAndNoButtonOutsideTheBar) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    creature->m_derivedStats.m_disabledButtons[0] = 1;
+    creature->m_derivedStats.m_disabledButtons[15] = 7;
+    struct Case {
+        int32_t button;
+        int expected;
+    };
+    for (const Case& c : {Case{0, 1}, Case{15, 7}, Case{3, 0}, Case{16, 0}, Case{-1, 0}, Case{INT32_MIN, 0}})
+        EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CGameSprite::TRIGGER_BUTTON_DISABLED, c.button)),
+                  c.expected)
+            << c.button;
+    // The flags are rebuilt with the statistics: a bonus block's disabled button joins them.
+    CDerivedStats bonus;
+    bonus.m_disabledButtons[4] = 1;
+    creature->m_derivedStats += bonus;
+    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CGameSprite::TRIGGER_BUTTON_DISABLED, 4)), 1);
+    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CGameSprite::TRIGGER_BUTTON_DISABLED, 15)), 7);
+}
+
+TEST_F(CreatureTriggers, InteractingWithMatchesTheLastInteractedObjectByItsIdentity) {
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    const CAIObjectType elf(CAIObjectType::EA_NEUTRAL, 1, CAIObjectType::R_ELF, CAIObjectType::C_FIGHTER, 0, 1, 0, 77);
+    const CAIObjectType anyElf(0, 0, CAIObjectType::R_ELF, 0, 0, 0, 0);
+    const CAIObjectType anyDwarf(0, 0, CAIObjectType::R_DWARF, 0, 0, 0, 0);
+    // Nobody interacted with yet matches no creature at all.
+    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CAITrigger::INTERACTINGWITH, anyElf, 0)), 0);
+    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CAITrigger::INTERACTINGWITH, CAIObjectType::ANYONE, 0)), 0);
+    creature->m_lInteractedWith = elf;
+    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CAITrigger::INTERACTINGWITH, anyElf, 0)), 1);
+    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CAITrigger::INTERACTINGWITH, anyDwarf, 0)), 0);
+}

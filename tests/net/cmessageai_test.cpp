@@ -178,24 +178,30 @@ TEST_F(Messages, APeersAddedActionActsOnlyForTheHostOrTheSourcesControllerWithBo
     struct Case {
         int32_t sender;
         int32_t caller;
+        int16_t action;
         bool acts;
     };
     // A message made here, the source's own controller, the host; another player, and a
-    // source that is gone. (Triggers from peers make the same check.)
-    const Case cases[] = {{-1, source->m_id, true},
-                          {CLIENT_PLAYER, source->m_id, true},
-                          {HOST_PLAYER, source->m_id, true},
-                          {12, source->m_id, false},
-                          {CLIENT_PLAYER, 0x07FF07FF, false}};
+    // source that is gone. (Triggers from peers make the same check.) A client sends only what a
+    // player could order: a move, not a script's action; the host may send either.
+    const Case cases[] = {{-1, source->m_id, NOT_INSTANT, true},
+                          {CLIENT_PLAYER, source->m_id, CAIAction::MOVETOPOINT, true},
+                          {CLIENT_PLAYER, source->m_id, CAIAction::ATTACK, true},
+                          {CLIENT_PLAYER, source->m_id, NOT_INSTANT, false},
+                          {CLIENT_PLAYER, source->m_id, CAIAction::LEAVEAREALUA, true},
+                          {CLIENT_PLAYER, source->m_id, CAIAction::SETINTERRUPT, false},
+                          {HOST_PLAYER, source->m_id, NOT_INSTANT, true},
+                          {12, source->m_id, CAIAction::MOVETOPOINT, false},
+                          {CLIENT_PLAYER, 0x07FF07FF, CAIAction::MOVETOPOINT, false}};
     for (const Case& c : cases) {
         CLogCapture log;
         target->ClearActions(0);
         target->m_bNewResponsePending = 0;
-        CMessageAddAction add(ScriptAction(NOT_INSTANT), c.caller, target->m_id);
+        CMessageAddAction add(ScriptAction(c.action), c.caller, target->m_id);
         add.m_senderPlayerId = c.sender;
         add.Run();
-        EXPECT_EQ(target->m_queuedActions.GetCount(), c.acts ? 1 : 0) << c.sender;
-        EXPECT_EQ(target->m_bNewResponsePending, c.acts ? 1 : 0) << c.sender;
-        EXPECT_EQ(log.HasPart("refused"), !c.acts) << c.sender;
+        EXPECT_EQ(target->m_queuedActions.GetCount(), c.acts ? 1 : 0) << c.sender << " " << c.action;
+        EXPECT_EQ(target->m_bNewResponsePending, c.acts ? 1 : 0) << c.sender << " " << c.action;
+        EXPECT_EQ(log.HasPart("refused"), !c.acts) << c.sender << " " << c.action;
     }
 }

@@ -179,6 +179,8 @@ template <> CMessageDoorStatus AreaObjectWire::Blank() { return CMessageDoorStat
 template <> CMessageUnlock AreaObjectWire::Blank() { return CMessageUnlock(0, -1, -1); }
 template <> CMessageTriggerStatus AreaObjectWire::Blank() { return CMessageTriggerStatus(0, 0, 0, -1, -1); }
 template <> CMessagePlaySoundRef AreaObjectWire::Blank() { return CMessagePlaySoundRef(CResRef(), 0, 0, -1, -1); }
+template <> CMessageDoorOpen AreaObjectWire::Blank() { return CMessageDoorOpen(0, -1, -1); }
+template <> CMessageSetDrawPoly AreaObjectWire::Blank() { return CMessageSetDrawPoly(0, -1, -1); }
 
 } // namespace
 
@@ -239,6 +241,46 @@ TEST_F(AreaObjectWire, StatusLockAndSoundMessagesReadBackWhatWasWritten) {
     CMessageUnlock unknown(0, 5, 5);
     ASSERT_TRUE(unknown.UnmarshalMessage(unlockBody.data(), CMessageUnlock::WIRE_LENGTH, HOST_PLAYER));
     EXPECT_EQ(unknown.m_targetId, -1);
+}
+
+// A door request and a highlight read back onto the receiver's copy of the object, and a request
+// from a machine that neither hosts nor controls the door still opens nothing.
+TEST_F(AreaObjectWire, DoorRequestsAndHighlightsReadBackWhatWasWritten) {
+    CMessageDoorOpen open(1, m_door->m_id, m_door->m_id);
+    const std::vector<uint8_t> openBody = Body(open);
+    ASSERT_EQ(openBody.size(), CMessageDoorOpen::WIRE_LENGTH);
+    CMessageDoorOpen openIn(0, -1, -1);
+    ASSERT_TRUE(openIn.UnmarshalMessage(openBody.data(), CMessageDoorOpen::WIRE_LENGTH, HOST_PLAYER));
+    EXPECT_EQ(openIn.m_targetId, m_door->m_id);
+    EXPECT_EQ(openIn.m_open, 1);
+    EXPECT_EQ(openIn.m_senderPlayerId, HOST_PLAYER);
+    ExpectOnlyWholeBodies<CMessageDoorOpen>(openBody, "door open");
+    std::vector<uint8_t> twice = openBody;
+    twice.back() = 2;
+    CMessageDoorOpen odd(0, 5, 5);
+    EXPECT_FALSE(odd.UnmarshalMessage(twice.data(), CMessageDoorOpen::WIRE_LENGTH, HOST_PLAYER)) << "open is 0 or 1";
+    EXPECT_EQ(odd.m_targetId, 5);
+    CMessageDoorOpen stranger(0, -1, -1);
+    ASSERT_TRUE(stranger.UnmarshalMessage(openBody.data(), CMessageDoorOpen::WIRE_LENGTH, STRANGER_PLAYER));
+    {
+        CLogCapture log;
+        stranger.Run();
+    }
+    EXPECT_EQ(m_door->m_dwFlags & CGameDoor::FLAG_OPEN, 0u);
+    openIn.Run();
+    EXPECT_NE(m_door->m_dwFlags & CGameDoor::FLAG_OPEN, 0u) << "the host's request opens it";
+
+    CMessageSetDrawPoly highlight(400, m_region->m_id, m_region->m_id);
+    const std::vector<uint8_t> highlightBody = Body(highlight);
+    ASSERT_EQ(highlightBody.size(), CMessageSetDrawPoly::WIRE_LENGTH);
+    CMessageSetDrawPoly highlightIn(0, -1, -1);
+    ASSERT_TRUE(highlightIn.UnmarshalMessage(highlightBody.data(), CMessageSetDrawPoly::WIRE_LENGTH, CLIENT_PLAYER));
+    EXPECT_EQ(highlightIn.m_targetId, m_region->m_id);
+    EXPECT_EQ(highlightIn.m_ticks, 400);
+    ExpectOnlyWholeBodies<CMessageSetDrawPoly>(highlightBody, "highlight");
+    highlightIn.Run();
+    EXPECT_EQ(m_region->m_drawPoly, 400);
+    DropMessages();
 }
 
 // A sound's name is a resource name: no padding inside it, no path characters.
@@ -308,6 +350,11 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"dialogue wait", CMessageSetDialogWait::MSG_SUBTYPE},
         {"direction", CMessageSetDirection::MSG_SUBTYPE},
         {"sequence", CMessageSetSequence::MSG_SUBTYPE},
+        {"animation change", CMessageAnimationChange::MSG_SUBTYPE},
+        {"colour reset", CMessageColorReset::MSG_SUBTYPE},
+        {"colour update", CMessageColorUpdate::MSG_SUBTYPE},
+        {"clairvoyance", CMessageAddClairvoyance::MSG_SUBTYPE},
+        {"sprite update", CMessageSpriteUpdate::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {

@@ -414,3 +414,48 @@ TEST_F(CRemoteObjectTableTest, APlayerWhoLeftHandsHisObjectsToTheHost) {
     EXPECT_EQ(object->m_remoteObjectID, object->m_id);
     EXPECT_EQ(m_table->GetControlChangeCount(), 1);
 }
+
+TEST_F(CRemoteObjectTableTest, AClientAsksForControlOnlyWhenTheHostSuggestsAKnownObject) {
+    OpenSession(false);
+    CGameAIBase* object = Make<CGameAIBase>();
+    object->m_remotePlayerID = HOST_PLAYER;
+    object->m_remoteObjectID = 4000;
+    m_table->Add(HOST_PLAYER, 4000, object->m_id, 0);
+    const std::vector<uint8_t> suggestion = CByteWriter().U8(0xFF).U8('O').U8('s').I32(HOST_PLAYER).I32(4000).Data();
+    // From another client, cut short, or for a pair unknown here: refused.
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnObjectControlSuggestion(CLIENT_PLAYER, suggestion.data(),
+                                                                   static_cast<uint32_t>(suggestion.size())));
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnObjectControlSuggestion(HOST_PLAYER, suggestion.data(), 10));
+    const std::vector<uint8_t> unknown = CByteWriter().U8(0xFF).U8('O').U8('s').I32(HOST_PLAYER).I32(4001).Data();
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnObjectControlSuggestion(HOST_PLAYER, unknown.data(),
+                                                                   static_cast<uint32_t>(unknown.size())));
+    EXPECT_TRUE(Outgoing().empty());
+
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnObjectControlSuggestion(HOST_PLAYER, suggestion.data(),
+                                                                  static_cast<uint32_t>(suggestion.size())));
+    ASSERT_EQ(Outgoing().size(), 1u);
+    EXPECT_EQ(Outgoing()[0].m_sPlayer, CString("host"));
+    const std::vector<uint8_t> request =
+        CByteWriter().U8(0xFF).U8('O').U8('c').I32(HOST_PLAYER).I32(4000).I32(CLIENT_PLAYER).I32(object->m_id).Data();
+    EXPECT_EQ(Outgoing()[0].m_data, request);
+    // An object this machine controls already is not asked for.
+    object->m_remotePlayerID = CLIENT_PLAYER;
+    EXPECT_FALSE(m_app->m_cKorvanMessage.ObjectControlRequest(object->m_id));
+}
+
+TEST_F(CRemoteObjectTableTest, TheHostSuggestsControlToAConnectedPlayerOrTakesItItself) {
+    OpenSession(true);
+    CGameAIBase* object = Make<CGameAIBase>();
+    object->m_remotePlayerID = CLIENT_PLAYER;
+    object->m_remoteObjectID = 500;
+    m_table->Add(CLIENT_PLAYER, 500, object->m_id, 0);
+    EXPECT_FALSE(m_app->m_cKorvanMessage.ObjectControlSuggestion(CLIENT_PLAYER, object->m_id)) << "it has it";
+    EXPECT_FALSE(m_app->m_cKorvanMessage.ObjectControlSuggestion(42, object->m_id)) << "no such player";
+    EXPECT_FALSE(m_app->m_cKorvanMessage.ObjectControlSuggestion(CLIENT_PLAYER, 0x07FF07FF)) << "no such object";
+    EXPECT_TRUE(Outgoing().empty());
+    // Offered to the host's own player, the host takes it at the next control broadcast.
+    ASSERT_TRUE(m_app->m_cKorvanMessage.ObjectControlSuggestion(HOST_PLAYER, object->m_id));
+    m_app->m_cKorvanMessage.ObjectControl();
+    ASSERT_EQ(Outgoing().size(), 1u);
+    EXPECT_EQ(Outgoing()[0].m_data[2], CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL);
+}

@@ -78,3 +78,35 @@ TEST_F(WorldTick, StartScrollGivesTheVisibleViewItsDestinationAndSpeed) {
     EXPECT_EQ(view.m_ptScrollDest, CPoint(-1, -1));
     EXPECT_EQ(world->m_scroll.m_end, CPoint(50, 60));
 }
+
+// Tab held keeps the highlight countdown up on the world screen on show; released, the countdown
+// runs out; the key table is the one the event pump reads.
+TEST_F(WorldTick, TheHighlightKeyKeepsTheHighlightCountdownUpWhileHeld) {
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    m_game->m_bGameLoaded = 1;
+    m_app->m_pActiveEngine = world;
+    ASSERT_EQ(world->GetNumVirtualKeys(), 1);
+    EXPECT_EQ(world->GetVirtualKeys()[0].m_nKey, CScreenWorld::KEY_HIGHLIGHT);
+    world->AsynchronousUpdate(1);
+    EXPECT_EQ(world->m_nHighlightCountdown, 0);
+
+    world->GetVirtualKeysFlags()[0] = CScreenWorld::KEY_HIGHLIGHT;
+    world->OnKeyDown(1);
+    for (int update = 0; update < 5; ++update) {
+        world->AsynchronousUpdate(1);
+        EXPECT_EQ(world->m_nHighlightCountdown, CScreenWorld::HIGHLIGHT_HOLD) << update;
+    }
+    world->OnKeyUp(1);
+    world->AsynchronousUpdate(1);
+    EXPECT_EQ(world->m_nHighlightCountdown, CScreenWorld::HIGHLIGHT_HOLD - 1);
+    for (int update = 0; update < 5; ++update)
+        world->AsynchronousUpdate(1);
+    EXPECT_EQ(world->m_nHighlightCountdown, 0);
+
+    // Behind another screen the held key highlights nothing.
+    world->OnKeyDown(1);
+    m_app->m_pActiveEngine = nullptr;
+    world->AsynchronousUpdate(1);
+    EXPECT_EQ(world->m_nHighlightCountdown, 0);
+    EXPECT_FALSE(world->HighlightEnabled());
+}

@@ -1,0 +1,211 @@
+#include "effect/cgameeffect_summon.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "animation/objanimation.h"
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "area/cpathsearch.h"
+#include "creature/ccreaturefile.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
+#include "object/cgameobjectarray.h"
+#include "rules/c2darray.h"
+#include "rules/cruletables.h"
+
+namespace {
+
+void Post(CMessage* message) {
+    if (g_pKorvanQuorin != nullptr)
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    else
+        delete message;
+}
+
+uint32_t Now() {
+    const CVanGame* game = Game();
+    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
+}
+
+// An effect of the opcode with the timing and duration, as an item's block would make it.
+CGameEffect* Timed(int32_t opcode, uint32_t timing, int32_t duration) {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, static_cast<uint16_t>(opcode));
+    const auto timingWord = static_cast<uint16_t>(timing);
+    std::memcpy(block.m_bytes + CGameEffect::ITEM_EFFECT_TIMING, &timingWord, sizeof timingWord);
+    std::memcpy(block.m_bytes + CGameEffect::ITEM_EFFECT_DURATION, &duration, sizeof duration);
+    return CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+}
+
+constexpr CGameEffectSummon::CVisualTiming VISUALS[] = {
+    {"SPPLANAR", 23, 28}, {"SPPORTAL", 15, 20}, {"SPRAISED", 43, 48}, {"SPMONSUM", 23, 28},
+    {"SPANISUM", 25, 30}, {"SPWOOD", 40, 45},   {"SPSUMGTE", 85, 90}, {"SPSUMPLn", 7, 10},
+    {"SPSUMDPL", 7, 10},  {"SPSUMP", 22, 25},   {"SPSpEV", 6, 9},
+};
+
+// The five fixed summoning tables, by parameter 2 (0..4 the source's side, 5..9 the other side).
+const C2DArray* FixedTable(const CRuleTables& rules, int32_t which) {
+    switch (which % 5) {
+    case 0:
+        return &rules.m_monsterSummon1;
+    case 1:
+        return &rules.m_monsterSummon2;
+    case 2:
+        return &rules.m_monsterSummon3;
+    case 3:
+        return &rules.m_animalSummon1;
+    default:
+        return &rules.m_animalSummon2;
+    }
+}
+
+} // namespace
+
+CGameEffectSummon::CVisualTiming CGameEffectSummon::VisualTiming(const CResRef& visual) {
+    const CString name = visual.GetResRefStr();
+    for (const CVisualTiming& timing : VISUALS)
+        if (strcasecmp(name, timing.name) == 0) return timing;
+    return {"", 0, 0};
+}
+
+void CGameEffectSummon::ApplyVisualEffect(const CResRef& visual, const CPoint& cell, CGameSprite* creature,
+                                          CGameArea* area) {
+    if (area == nullptr || creature == nullptr || visual == CResRef()) return;
+    const CVisualTiming timing = VisualTiming(visual);
+    const uint32_t now = Now();
+    if (CGameEffect* hold = Timed(OPCODE_SUMMON_DISABLE, EFFECTTYPE_EXPIRE, static_cast<int32_t>(now) + timing.stun)) {
+        hold->m_param2 = 1;
+        hold->m_sourcePoint = creature->m_pos;
+        hold->m_sourceId = creature->m_id;
+        hold->m_targetId = -1;
+        creature->AddEffect(hold, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+    }
+    if (timing.delay != 0) {
+        if (CGameEffect* flash = Timed(OPCODE_VISUAL_EFFECT, EFFECTTYPE_STARTEDDELAYPERMANENT,
+                                       static_cast<int32_t>(now) + timing.delay)) {
+            flash->m_resource = CResRef(FLASH);
+            flash->m_sourcePoint = creature->m_pos;
+            flash->m_sourceId = creature->m_id;
+            flash->m_targetId = -1;
+            creature->AddEffect(flash, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        }
+    }
+    (void)cell;
+}
+
+CGameEffect* CGameEffectSummon::Copy() { return CopyAs<CGameEffectSummon>(0); }
+
+CGameEffectRandomSummon::CGameEffectRandomSummon(const CGameEffectBase& record) {
+    static_cast<CGameEffectBase&>(*this) = record;
+}
+
+int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
+    CVanGame* game = Game();
+    if (source == nullptr || source->m_pArea == nullptr || game == nullptr) {
+        m_done = 1;
+        return 1;
+    }
+    CGameArea* area = source->m_pArea;
+    const CRuleTables& rules = game->m_ruleTables;
+    bool opposite = false;
+    const C2DArray* table = nullptr;
+    if (m_special == 0) {
+        table = m_param2 >= 0 && m_param2 <= 9 ? FixedTable(rules, m_param2) : &rules.m_monsterSummon1;
+        opposite = m_param2 >= 5 && m_param2 <= 9;
+    } else {
+        table = rules.GetSummoningTable(m_param2);
+        if (m_firstApplication != 0) {
+            m_firstApplication = 0;
+            int64_t count = m_param1;
+            for (int32_t die = 0; die < m_diceCount && die < 1000; ++die)
+                count += 1 + ((static_cast<int64_t>(rand() & 0x7FFF) * std::max(0, m_diceSize)) >> 15);
+            m_param1 = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+        }
+    }
+    C2DArray named;
+    if (m_resource != CResRef()) {
+        named.Load(m_resource);
+        table = &named;
+    }
+    // A creature source takes its own side; anything else counts as evil.
+    const uint8_t side = source->GetObjectType() == CGameObject::TYPE_SPRITE ? source->GetAIType()->m_enemyAlly
+                                                                             : CAIObjectType::EA_ENEMY;
+    const bool good = side <= CAIObjectType::EA_GOODCUTOFF;
+    const bool evil = side >= CAIObjectType::EA_EVILCUTOFF;
+    const bool ally = opposite ? evil : good;
+    const bool enemy = opposite ? good : evil;
+    const CPoint target(m_targetPoint.x / CPathSearch::GRID_SQUARE_SIZEX,
+                        m_targetPoint.y / CPathSearch::GRID_SQUARE_SIZEY);
+
+    int failed = 0;
+    while (table != nullptr && table->m_rowCount > 0 && failed < MAX_FAILED_DRAWS) {
+        const int row = static_cast<int>((static_cast<int64_t>(rand() & 0x7FFF) * table->m_rowCount) >> 15);
+        if (m_resource2 == CResRef()) m_resource2 = CResRef(table->GetAtPoint(CPoint(1, row)));
+        if (m_resource3 == CResRef()) m_resource3 = CResRef(table->GetAtPoint(CPoint(2, row)));
+        CGameEffect* expiry =
+            Timed(68, EFFECTTYPE_DELAYPERMANENT,
+                  static_cast<int32_t>(static_cast<uint32_t>(m_duration - static_cast<int32_t>(Now())) / 15));
+        if (expiry != nullptr) expiry->m_param1 = 1;
+        const CResRef name(table->GetAtPoint(CPoint(0, row)));
+        CCreatureFile file;
+        file.SetResRef(name);
+        const auto* data = static_cast<const uint8_t*>(file.GetData());
+        const int size = data != nullptr ? static_cast<int>(file.GetDataSize()) : 0;
+        // A missing file binds nothing and makes a creature of no data, as any summon does.
+        auto* creature = new CGameSprite(data, size, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
+        CGameObject* found = nullptr;
+        if (creature->m_id == -1 || CGameObjectArray::GetDeny(creature->m_id, &found) != CGameObjectArray::SUCCESS) {
+            delete creature;
+            delete expiry;
+            ++failed;
+            continue;
+        }
+        failed = 0;
+        creature->SetResRef(name);
+        const CPoint open =
+            area->m_searchBitmap.GetNearestOpenSquare(target, source->GetTerrainTable(), PERSONAL_SPACE, -1);
+        if (ally || enemy) {
+            const uint8_t allegiance = ally ? CAIObjectType::EA_ALLY : CAIObjectType::EA_ENEMY;
+            if (ally) game->AddCharacterToAllies(creature->m_id);
+            CAIObjectType reset;
+            reset.Set(creature->m_liveTypeAI);
+            reset.m_enemyAlly = allegiance;
+            creature->m_startTypeAI.Set(reset);
+            CAIObjectType active;
+            active.Set(*creature->GetAIType());
+            active.m_enemyAlly = allegiance;
+            creature->SetAIType(active, 0, 0);
+            creature->m_liveTypeAI.m_enemyAlly = allegiance;
+        }
+        const bool lies = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
+                          creature->m_animation != nullptr && creature->m_animation->CanLieDown();
+        const uint8_t list =
+            lies ? CGameObject::LIST_BACK
+                 : (creature->m_animation != nullptr ? creature->m_animation->GetListType() : CGameObject::LIST_FRONT);
+        creature->AddToArea(
+            area, CPoint(open.x * CPathSearch::GRID_SQUARE_SIZEX, open.y * CPathSearch::GRID_SQUARE_SIZEY), 0, list);
+        CGameEffectSummon::ApplyVisualEffect(m_resource2, open, creature, area);
+        // A creature worth nothing still counts one, so that a count by worth always ends.
+        const int32_t worth =
+            m_special != 0 ? 1 : std::max(1, creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_XP));
+        m_param1 = m_param1 - worth;
+        if (m_timing == EFFECTTYPE_PERMANENT || expiry == nullptr) {
+            delete expiry;
+        } else {
+            expiry->m_targetId = creature->m_id;
+            creature->AddEffect(expiry, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        }
+        const auto facing = static_cast<int16_t>((rand() >> 11) & 15);
+        creature->m_nDirection = facing;
+        creature->m_nNewDirection = facing;
+        Post(new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *source->GetAIType(), 0), source->m_id,
+                                    creature->m_id));
+        if (m_param1 < 1) break;
+    }
+    Post(new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, source->m_id, source->m_id));
+    m_done = 1;
+    return 1;
+}
