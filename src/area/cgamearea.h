@@ -497,6 +497,15 @@ class CGameArea {
     bool CopyGroundPilesTo(const CString& area, const CPoint& point);
     // Every ground pile that holds items leaves the area at its next update.
     void DeleteGroundPiles();
+    // Gives the items of a pile's record to the container receiving names, or, when that names
+    // no container, builds a new pile here from the record. The receiving container's handle,
+    // the new pile's, or -1 when the object table is full.
+    int32_t ReceiveGroundPile(SAreaFileWrapper& pile, int32_t receiving);
+    // The piles the session holds for this area (CopyGroundPilesTo while it was not loaded), once
+    // it has loaded: each, moved to the held point unless that is (0, 0), joins the container over
+    // its position or becomes a new pile, and the other machines are told what it holds. The
+    // session holds nothing afterwards. Nothing when the piles are meant for another area.
+    void PlaceTransitionPiles();
 
     // -- Loading and saving (cgamearea_load.cpp, cgamearea_marshal.cpp).
     static constexpr int RESOURCE_TYPE_AREA = 1010;

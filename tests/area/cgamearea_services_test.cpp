@@ -341,6 +341,29 @@ TEST_F(GroundPiles, AnUnloadedAreaKeepsOnlyTheLastCallsPiles) {
     EXPECT_EQ(m_game->m_transitionPiles[0].m_items.size() + m_game->m_transitionPiles[1].m_items.size(), 3u);
 }
 
+// Held for an unloaded area with a point, the piles are placed when that area loads: the first
+// moved to the point, the second joining it there. Piles held for another area stay held.
+TEST_F(GroundPiles, HeldPilesJoinAtThePointWhenTheirAreaLoads) {
+    Pile(CPoint(100, 100), {"GEM", "BOLT"});
+    Pile(CPoint(400, 300), {"RING"});
+    ASSERT_FALSE(m_area->CopyGroundPilesTo("ar0300", CPoint(808, 606)));
+    CGameArea* other = Loaded(2, "AR0400");
+    other->PlaceTransitionPiles();
+    EXPECT_TRUE(Containers(other).empty());
+    EXPECT_EQ(m_game->m_transitionPiles.size(), 2u);
+
+    CGameArea* destination = Loaded(1, "AR0300");
+    destination->m_searchBitmap.SetPixels(destination, std::vector<uint8_t>(100 * 100, 1).data(), 100, 100, 4);
+    destination->PlaceTransitionPiles();
+    const std::vector<CGameContainer*> piles = Containers(destination);
+    ASSERT_EQ(piles.size(), 1u);
+    EXPECT_EQ(Items(piles[0]), (std::vector<std::string>{"BOLT", "GEM", "RING"}));
+    EXPECT_EQ(piles[0]->m_rBounding, CRect(800, 600, 815, 611));
+    EXPECT_TRUE(m_game->m_transitionPiles.empty());
+    destination->PlaceTransitionPiles(); // nothing held any more
+    EXPECT_EQ(Containers(destination).size(), 1u);
+}
+
 TEST_F(GroundPiles, EmptyPilesAreNeitherCopiedNorDeleted) {
     CGameContainer* full = Pile(CPoint(100, 100), {"GEM"});
     CGameContainer* empty = Pile(CPoint(600, 300), {});

@@ -13,6 +13,8 @@
 #include "ImageWriters.h"
 #include "WorldTest.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 
@@ -134,6 +136,36 @@ TEST_F(SessionAreas, ANewlyLoadedAreaRunsItsEnterSpawn) {
     m_game->m_bInLoadGame = 0;
     ASSERT_EQ(during, 2);
     EXPECT_TRUE(Spawned(m_game->m_gameAreas[2]).empty());
+}
+
+// Items carried to an area before it was loaded lie there once it loads, each pile where it lay
+// in the area it came from (the point (0, 0) keeps the piles' own places); the session holds
+// nothing afterwards.
+TEST_F(SessionAreas, GroundPilesHeldForAnAreaLieThereOnceItLoads) {
+    ServeItem("GEM");
+    CGameObject* object = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(m_area->GetGroundPile(CPoint(40, 30)), &object), CGameObjectArray::SUCCESS);
+    auto* pile = static_cast<CGameContainer*>(object);
+    pile->PlaceItemInBlankSlot(new CItem(CResRef("GEM"), 1, 0, 0, 0, 0));
+    m_area->SortLists();
+    ASSERT_FALSE(m_area->CopyGroundPilesTo("arsess", CPoint(0, 0)));
+    ASSERT_EQ(m_game->m_transitionPiles.size(), 1u);
+
+    const int slot = m_game->LoadArea("ARSESS");
+    ASSERT_EQ(slot, 1);
+    CGameArea* area = m_game->m_gameAreas[1];
+    area->SortLists();
+    std::vector<CGameContainer*> piles;
+    for (POSITION pos = area->m_lVertSortBack.GetHeadPosition(); pos != nullptr;) {
+        if (CGameObjectArray::GetShare(area->m_lVertSortBack.GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
+            object->GetObjectType() == CGameObject::TYPE_CONTAINER)
+            piles.push_back(static_cast<CGameContainer*>(object));
+    }
+    ASSERT_EQ(piles.size(), 1u);
+    EXPECT_EQ(piles[0]->m_rBounding, pile->m_rBounding);
+    EXPECT_EQ(piles[0]->GetNumTrueItems(), 1);
+    EXPECT_TRUE(m_game->m_transitionPiles.empty());
+    EXPECT_TRUE(m_game->m_transitionPilesArea.IsEmpty());
 }
 
 // Showing another area deactivates the one shown and activates the new one; an empty slot
