@@ -308,6 +308,8 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"dialogue wait", CMessageSetDialogWait::MSG_SUBTYPE},
         {"direction", CMessageSetDirection::MSG_SUBTYPE},
         {"sequence", CMessageSetSequence::MSG_SUBTYPE},
+        {"add effect", CMessageAddEffect::MSG_SUBTYPE},
+        {"clairvoyance", CMessageAddClairvoyance::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
