@@ -8,8 +8,13 @@
 
 #include <cstdint>
 
+#include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/strcore.h"
+
+class CGameSprite;
+class CVantorix;
+class CVidMode;
 
 class CGameAnimationType {
   public:
@@ -22,6 +27,7 @@ class CGameAnimationType {
     static constexpr uint8_t LIST_FLIGHT = 2;
     // The family bits of an animation id.
     static constexpr uint16_t FAMILY_MASK = 0xF000;
+    static constexpr uint16_t FAMILY_EFFECT = 0x0000;
     static constexpr uint16_t FAMILY_FLYING = 0xD000;
     static constexpr uint16_t FAMILY_NONE = 0xF000;
     static constexpr int COLOR_COUNT = 7;
@@ -174,6 +180,42 @@ class CGameAnimationType {
     int m_pathSmooth = 0;
     char m_sndWalk[16][9] = {};
     int m_sndWalkFreq = 1;
+
+    // -- Drawing. The frame of the current cycle as the area draws it: CalculateFxRect gives the
+    // effect rectangle (origin 0, 0) and the point in it where the frame's centre lies, for the
+    // height above the ground; CalculateGCBoundsRect the area rectangle the frame covers at the
+    // position. Render composes the frame through the view's effect blits: the position in
+    // area pixels, the height, the draw flags, the tint, the rectangle walls are cut out of
+    // (coverFlag dithers them), fillOnUnlock hands the rectangle to the unlock, transparency 0
+    // for opaque. Until the families bring their frames there is nothing to draw: an empty
+    // rectangle at the position, and nothing drawn.
+    virtual void CalculateFxRect(CRect& rectFx, CPoint& ptReference, int /*posZ*/) {
+        rectFx = CRect(0, 0, 0, 0);
+        ptReference = CPoint(0, 0);
+    }
+    virtual void CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference, int posZ,
+                                       int fxWidth, int fxHeight) {
+        rect.left = IsMirroring() ? ptPos.x + ptReference.x - fxWidth : ptPos.x - ptReference.x;
+        rect.top = ptPos.y + posZ - ptReference.y;
+        rect.right = rect.left + fxWidth;
+        rect.bottom = rect.top + fxHeight;
+    }
+    virtual void Render(CVantorix* /*view*/, CVidMode* /*mode*/, const CRect& /*rectFx*/, const CPoint& /*ptPos*/,
+                        const CPoint& /*ptReference*/, uint32_t /*renderFlags*/, uint32_t /*tintColor*/,
+                        const CRect& /*rectGCBounds*/, int /*coverFlag*/, int /*fillOnUnlock*/, int /*posZ*/,
+                        uint8_t /*transparency*/, CGameSprite* /*sprite*/) {}
+    // Whether the current facing is drawn from the mirrored frames of the opposite side.
+    virtual bool IsMirroring() const { return false; }
+    // Replaces the pictures the animation draws (the effect animations); nothing here.
+    virtual void OverrideAnimation(const CResRef& /*resRef*/, int /*usePalette*/) {}
+    // Drawn at full brightness, and blended by multiplying the background (the fireball's
+    // effects): both add to the draw flags and keep the tints off.
+    void SetBrightest(uint8_t brightest) { m_brightest = brightest; }
+    void SetBrightestDesired(uint8_t desired) { m_multiplyBlend = desired; }
+    uint8_t m_brightest = 0;
+    uint8_t m_multiplyBlend = 0;
+    // The animation gives light of its own: it is drawn untinted.
+    uint8_t m_lightSource = 0;
 
     // -- The cursor ellipse, as a creature's hit test reads it: its bounding rectangle,
     // relative to the creature's position.
