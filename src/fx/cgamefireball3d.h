@@ -20,6 +20,10 @@
 #include "video/QuVidMosaic.h"
 #include "video/QuVidPal.h"
 
+class CGameArea;
+class CGameTemporal;
+class CVidMode;
+
 class CGameFireball3d : public CGameObject {
   public:
     // The kind that leaves the launching to its creator, and the one that brings its own flags.
@@ -145,5 +149,5 @@ class CGameFireball3d : public CGameObject {
     // The temporal's last touches: brightness, saving permission, and for spread temporals of a
     // sparse id a chance of not being drawn.
     void Finish(CGameTemporal* temporal, bool spread);
-    bool m_bPlaced = false;
+    tagRGBQUAD m_imageColours[256] = {};
 };
