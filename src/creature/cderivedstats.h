@@ -13,6 +13,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "effect/ccontingencylist.h"
 #include "effect/cimmunitiesaitype.h"
+#include "effect/cpersistanteffect.h"
 
 class CDerivedStats {
   public:
@@ -328,6 +329,10 @@ class CDerivedStats {
     // The contingencies and the sequencers the creature carries.
     CContingencyList m_contingencyList;
     CContingencyList m_sequencerList;
+    // The engines the effects make anew on each rebuild (poison, disease, regeneration,
+    // repeating and push-pull); a reload or a fresh bonus block empties it, an assignment copies
+    // its engines and keeps the pass count of the block assigned to.
+    CPersistantEffectListRegenerated m_persistantEffects;
 
     // -- Spell capacities ----------------------------------------------------------------------
     static constexpr int MEMORIZATION_PRIEST_LEVELS = 7;
