@@ -535,6 +535,10 @@ class CGameArea {
     // Builds the image and gives it to the area resource of m_resRef (created when missing), from
     // which the next load and the saved game take it. 1 when stored, 0 when no image was made.
     int Marshal();
+    // Set once the area has been written back as a creature left it for another area, with the
+    // world time then (CVanGame::StoreAreaOnLeaving).
+    uint8_t m_bStored = 0;
+    uint32_t m_nStoredTime = 0;
     // The loading bar: bytes more progress; first 1 starts a new bar, so that both the progress
     // message (multiplayer, at most once a second) and the music pump (at most every 250 ms) go
     // out at once.

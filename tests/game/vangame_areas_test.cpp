@@ -24,21 +24,9 @@ class SessionAreas : public CWorldTest {
   protected:
     void SetUp() override {
         CWorldTest::SetUp();
-        ServeBytes("SESSWD", CGameArea::RESOURCE_TYPE_WED, WriteWed(CWedFile{"V1.3", {{2, 2}}, 0, true}).bytes);
-        CBmpImage light;
-        light.width = 8;
-        light.height = 8;
-        light.bits = 4;
-        light.pixels.assign(64, 0);
-        light.palette.assign(16, 0);
-        ServeBytes("SESSWDLM", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(light));
-        // An area loads only over a search map.
-        ServeBytes("SESSWDSR", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(light));
-        ServeBytes("ARSESS", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
-        ServeBytes("ARNOWED", CGameArea::RESOURCE_TYPE_AREA, Image("NOWED"));
-    }
-    static void ServeBytes(const char* name, int type, const std::vector<unsigned char>& bytes) {
-        Serve(name, type, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ServeAreaLayout("SESSWD");
+        ServeImage("ARSESS", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
+        ServeImage("ARNOWED", CGameArea::RESOURCE_TYPE_AREA, Image("NOWED"));
     }
     // An area over the layout named, holding the variable KEPT = 5.
     static std::vector<unsigned char> Image(const char* layout) {
@@ -71,7 +59,7 @@ class SessionAreas : public CWorldTest {
         CCreatureWriter writer;
         writer.m_header.m_stats.m_hitPoints = 10;
         writer.m_header.m_identity.m_specifics = SPAWN_SPECIFICS;
-        ServeBytes("SESSC", CREATURE_TYPE, writer.Build());
+        ServeImage("SESSC", CREATURE_TYPE, writer.Build());
         const std::string ini = "[spawn_main]\nenter=arrive\n[arrive]\ncritters=guard\n[guard]\n"
                                 "spec=[0.0.0.0.77]\ncre_file=SESSC\ncreate_qty=1\nspawn_point=[40.30:4]\n"
                                 "ignore_can_see=1\n";
@@ -130,7 +118,7 @@ TEST_F(SessionAreas, ANewlyLoadedAreaRunsItsEnterSpawn) {
     EXPECT_EQ(m_game->LoadArea("ARSESS"), 1);
     EXPECT_EQ(Spawned(area).size(), 1u);
 
-    ServeBytes("ARLOADG", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
+    ServeImage("ARLOADG", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
     m_game->m_bInLoadGame = 1;
     const int during = m_game->LoadArea("ARLOADG");
     m_game->m_bInLoadGame = 0;
