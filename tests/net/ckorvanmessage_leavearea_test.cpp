@@ -30,8 +30,8 @@ class LeaveAreaLuaExchange : public CSpriteWorldTest {
     }
     // A request or announcement for the creature to (40, 30) of the area, facing 4.
     static std::vector<uint8_t> Record(uint8_t subtype, const char* area = TARGET) {
-        std::vector<uint8_t> message = {0xFF, 'X', subtype, CLIENT_PLAYER, 0, 0, 0, 0x02, 0, 0x03, 0,
-                                        40,   0,   0,       0,  30,         0, 0, 0, 4,    0, 0};
+        std::vector<uint8_t> message = {
+            0xFF, 'X', subtype, CLIENT_PLAYER, 0, 0, 0, 0x02, 0, 0x03, 0, 40, 0, 0, 0, 30, 0, 0, 0, 4, 0, 0};
         message.push_back(static_cast<uint8_t>(std::string(area).size()));
         message.insert(message.end(), area, area + std::string(area).size());
         return message;
@@ -84,11 +84,10 @@ TEST_F(LeaveAreaLuaExchange, TheHostAnswersByItsStateAndCarriesOutWhatItGrants) 
     EXPECT_TRUE(Announced());
     EXPECT_EQ(m_creature->m_pArea, m_area) << "the client moves its own creature";
     EXPECT_TRUE(Request(CLIENT_PLAYER, request));
-    EXPECT_EQ(Answers(), (std::vector<uint8_t>{CKorvanMessage::LEAVEAREALUA_ASKAGAINLATERYOUTOOL,
-                                                CKorvanMessage::LEAVEAREALUA_REFUSED,
-                                                CKorvanMessage::LEAVEAREALUA_DONTCARE,
-                                                CKorvanMessage::LEAVEAREALUA_GRANTED,
-                                                CKorvanMessage::LEAVEAREALUA_DONTCARE}));
+    EXPECT_EQ(Answers(),
+              (std::vector<uint8_t>{CKorvanMessage::LEAVEAREALUA_ASKAGAINLATERYOUTOOL,
+                                    CKorvanMessage::LEAVEAREALUA_REFUSED, CKorvanMessage::LEAVEAREALUA_DONTCARE,
+                                    CKorvanMessage::LEAVEAREALUA_GRANTED, CKorvanMessage::LEAVEAREALUA_DONTCARE}));
 }
 
 // Requests from outside the session, to a client, cut short or naming more than a resource name
