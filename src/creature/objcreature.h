@@ -1144,8 +1144,11 @@ class CGameSprite : public CGameAIBase {
     // party slot's, else the first) turned the way it faces; no parchment.
     int16_t LeaveAreaLUAEntry();
     // Moves a global creature to the point of the named area: placed at once when the area is
-    // loaded, else taken out of its area with the destination recorded until the area loads.
-    // Nothing for a creature that is not global.
+    // loaded, else taken out of its area with the destination recorded until the area loads;
+    // a selected creature leaving its area leaves the selection. A party member leaving the
+    // area shown takes the view along: it is selected there, with the action bar, the sound
+    // mixer and the weather following. The move is not announced step by step. Nothing for a
+    // creature that is not global.
     void LeaveAreaGlobal(const CString& area, const CPoint& point);
 
     // m_active from the schedule at the current world time; nothing else changes.

@@ -356,10 +356,17 @@ void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) 
     FamiliarsFollow(areaName, point, CString(), 0, 0);
     if (m_bGlobal == 0) return;
     CVanGame* game = Game();
-    CGameArea* area = game != nullptr ? game->GetArea(areaName) : nullptr;
+    if (game == nullptr) return;
+    // A creature that goes out of the shown area leaves the selection and the action bar.
+    const auto deselect = [this, game] {
+        if (m_bSelected == 0) return;
+        Unselect();
+        game->SelectToolbar();
+    };
+    CGameArea* area = game->GetArea(areaName);
     if (area == nullptr) {
         if (m_pArea != nullptr) {
-            m_bSelected = 0;
+            deselect();
             RemoveFromArea();
         }
         // The creature waits in the session's global list until that area loads.
@@ -367,12 +374,17 @@ void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) 
         m_pos = point;
         return;
     }
+    // Leaving and entering are one move: neither step is announced on its own.
+    game->m_bPartyAreaTransition = 1;
+    CGameArea* old = m_pArea;
+    const bool fromShown = old != nullptr && old == game->GetVisibleArea();
     if (m_pArea == area) {
+        game->m_bPartyAreaTransition = 0;
         JumpToPoint(point, 1, 0, 1, 0);
         return;
     }
     if (m_pArea != nullptr) {
-        m_bSelected = 0;
+        deselect();
         RemoveFromArea();
     }
     const bool lies =
@@ -382,4 +394,18 @@ void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) 
         Post(new CMessageSpriteUpdate(this, m_id, m_id));
         m_bSpriteUpdateOwed = 0;
     }
+    // A party member that leaves the shown area takes the view along.
+    if (game->GetCharacterPortraitNum(m_id) != -1 && fromShown && m_pArea != nullptr && m_pArea != old) {
+        const CRect& port = m_pArea->m_cVantorix.m_rectViewPort;
+        m_pArea->m_cVantorix.SetViewPosition(point.x - port.Width() / 2, point.y - port.Height() / 2, 1);
+        if (ControlledHere()) game->UnselectAll();
+        game->SelectCharacter(m_id, 0);
+        game->SelectToolbar();
+        CKorvanQuorin* app = g_pKorvanQuorin;
+        CGameArea* visible = game->GetVisibleArea();
+        if (CSoundMixer* mixer = app != nullptr ? app->GetSoundMixer() : nullptr)
+            mixer->SetActiveArea(visible != nullptr ? visible->SoundKey() : NO_SOUND_AREA);
+        if (CScreenWorld* world = app != nullptr ? app->GetEngineWorld() : nullptr) world->m_weather.OnAreaChange(0);
+    }
+    game->m_bPartyAreaTransition = 0;
 }

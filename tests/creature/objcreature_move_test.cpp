@@ -651,6 +651,37 @@ TEST_F(CreatureLeave, AMemberLeavingIsSelectedThereAndTheAreaLeftIsWrittenBackOn
     EXPECT_EQ(m_other->m_bStored, 0) << "an area never written back";
 }
 
+// The rain's wind goes quiet as the party leaves for an area without weather and rises again
+// when the party comes back; moved globally, a member takes the view and the selection along.
+TEST_F(CreatureLeave, TheWeatherAndTheViewFollowThePartyBetweenAreas) {
+    CGameSprite* member = Traveller();
+    JoinParty(member);
+    for (CAIObjectType* type : {&member->m_typeAI, &member->m_liveTypeAI, &member->m_startTypeAI})
+        type->m_enemyAlly = PC;
+    m_area->m_header.m_areaType = CAreaFileHeader::TYPE_WEATHER;
+    CWeather& weather = m_app->m_pEngineWorld->m_weather;
+    weather.m_nWeatherType = CWeather::KIND_RAIN;
+    weather.m_nWeatherLevel = CWeather::LEVEL_MEDIUM;
+    weather.m_bWindOn = 1;
+    ASSERT_EQ(member->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 4, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    ASSERT_EQ(m_game->GetVisibleArea(), m_other);
+    EXPECT_EQ(weather.m_bWindOn, 0);
+    ASSERT_EQ(member->LeaveAreaLUA("AR0100", Centre(CPoint(20, 20)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    ASSERT_EQ(m_game->GetVisibleArea(), m_area);
+    EXPECT_EQ(weather.m_bWindOn, 1);
+
+    member->LeaveAreaGlobal(OTHER, ENTRANCE_POINT);
+    EXPECT_EQ(member->m_pArea, m_other);
+    EXPECT_EQ(m_game->GetVisibleArea(), m_other);
+    EXPECT_EQ(member->m_bSelected, 1);
+    EXPECT_EQ(m_game->m_bPartyAreaTransition, 0);
+    EXPECT_EQ(weather.m_bWindOn, 0);
+    const CRect& port = m_other->m_cVantorix.m_rectViewPort;
+    int32_t x = 0, y = 0;
+    m_other->m_cVantorix.GetViewPosition(x, y);
+    EXPECT_EQ(CPoint(x + port.Width() / 2, y + port.Height() / 2), ENTRANCE_POINT);
+}
+
 // -- Leaving by script in a session: the host's permission
 
 class CreatureLeaveSession : public CreatureLeave {
