@@ -10,8 +10,13 @@
 
 #include "core/QuDataTypes.h"
 #include "core/QuResTile.h"
+#include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/strcore.h"
+
+class CGameSprite;
+class CVantorix;
+class CVidMode;
 
 class CGameAnimationType {
   public:
@@ -24,6 +29,7 @@ class CGameAnimationType {
     static constexpr uint8_t LIST_FLIGHT = 2;
     // The family bits of an animation id.
     static constexpr uint16_t FAMILY_MASK = 0xF000;
+    static constexpr uint16_t FAMILY_EFFECT = 0x0000;
     static constexpr uint16_t FAMILY_FLYING = 0xD000;
     static constexpr uint16_t FAMILY_NONE = 0xF000;
     static constexpr int COLOR_COUNT = 7;
@@ -34,14 +40,6 @@ class CGameAnimationType {
     CGameAnimationType() { LoadRoundSchedules(); }
     virtual ~CGameAnimationType() = default;
 
-    // The current frame's rectangle (its size, at the origin) and the point of it that stands on
-    // the creature's position, for a creature posZ above the ground. The base has no frames and
-    // leaves both as they are.
-    virtual void CalculateFxRect(CRect& /*rectFx*/, CPoint& /*ptReference*/, int /*posZ*/) {}
-    // Where a frame of fxWidth x fxHeight with that reference point lies in the area when the
-    // creature stands at ptPos. The base leaves the rectangle as it is.
-    virtual void CalculateGCBoundsRect(CRect& /*rectGCBounds*/, const CPoint& /*ptPos*/, const CPoint& /*ptReference*/,
-                                       int /*posZ*/, int /*fxWidth*/, int /*fxHeight*/) {}
     CGameAnimationType(const CGameAnimationType&) = delete;
     CGameAnimationType& operator=(const CGameAnimationType&) = delete;
 
@@ -204,6 +202,41 @@ class CGameAnimationType {
     // missing, has another depth or is smaller. Families may have schedules of their own.
     virtual uint8_t GetAttackFrameType(int attacks, int speedRow, int tick);
     CResHelper<CResBitmap, 1> m_roundSchedules[ROUND_SCHEDULES];
+    // -- Drawing. The frame of the current cycle as the area draws it: CalculateFxRect gives the
+    // effect rectangle (origin 0, 0) and the point in it where the frame's centre lies, for the
+    // height above the ground; CalculateGCBoundsRect the area rectangle the frame covers at the
+    // position. Render composes the frame through the view's effect blits: the position in
+    // area pixels, the height, the draw flags, the tint, the rectangle walls are cut out of
+    // (coverFlag dithers them), fillOnUnlock hands the rectangle to the unlock, transparency 0
+    // for opaque. Until the families bring their frames there is nothing to draw: an empty
+    // rectangle at the position, and nothing drawn.
+    virtual void CalculateFxRect(CRect& rectFx, CPoint& ptReference, int /*posZ*/) {
+        rectFx = CRect(0, 0, 0, 0);
+        ptReference = CPoint(0, 0);
+    }
+    virtual void CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference, int posZ,
+                                       int fxWidth, int fxHeight) {
+        rect.left = IsMirroring() ? ptPos.x + ptReference.x - fxWidth : ptPos.x - ptReference.x;
+        rect.top = ptPos.y + posZ - ptReference.y;
+        rect.right = rect.left + fxWidth;
+        rect.bottom = rect.top + fxHeight;
+    }
+    virtual void Render(CVantorix* /*view*/, CVidMode* /*mode*/, const CRect& /*rectFx*/, const CPoint& /*ptPos*/,
+                        const CPoint& /*ptReference*/, uint32_t /*renderFlags*/, uint32_t /*tintColor*/,
+                        const CRect& /*rectGCBounds*/, int /*coverFlag*/, int /*fillOnUnlock*/, int /*posZ*/,
+                        uint8_t /*transparency*/, CGameSprite* /*sprite*/) {}
+    // Whether the current facing is drawn from the mirrored frames of the opposite side.
+    virtual bool IsMirroring() const { return false; }
+    // Replaces the pictures the animation draws (the effect animations); nothing here.
+    virtual void OverrideAnimation(const CResRef& /*resRef*/, int /*usePalette*/) {}
+    // Drawn at full brightness, and blended by multiplying the background (the fireball's
+    // effects): both add to the draw flags and keep the tints off.
+    void SetBrightest(uint8_t brightest) { m_brightest = brightest; }
+    void SetBrightestDesired(uint8_t desired) { m_multiplyBlend = desired; }
+    uint8_t m_brightest = 0;
+    uint8_t m_multiplyBlend = 0;
+    // The animation gives light of its own: it is drawn untinted.
+    uint8_t m_lightSource = 0;
 
     // -- The cursor ellipse, as a creature's hit test reads it: its bounding rectangle,
     // relative to the creature's position.

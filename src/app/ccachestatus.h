@@ -13,6 +13,9 @@
 
 class CCacheStatus {
   public:
+    // How many random pictures the loading screen chooses from (the expansion brings more).
+    static uint8_t NUM_RANDOM_SCREENS;
+
     // Every counter 0; fonts, background and pictures constructed empty.
     CCacheStatus();
     ~CCacheStatus();

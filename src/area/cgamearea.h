@@ -498,6 +498,15 @@ class CGameArea {
     bool CopyGroundPilesTo(const CString& area, const CPoint& point);
     // Every ground pile that holds items leaves the area at its next update.
     void DeleteGroundPiles();
+    // Gives the items of a pile's record to the container receiving names, or, when that names
+    // no container, builds a new pile here from the record. The receiving container's handle,
+    // the new pile's, or -1 when the object table is full.
+    int32_t ReceiveGroundPile(SAreaFileWrapper& pile, int32_t receiving);
+    // The piles the session holds for this area (CopyGroundPilesTo while it was not loaded), once
+    // it has loaded: each, moved to the held point unless that is (0, 0), joins the container over
+    // its position or becomes a new pile, and the other machines are told what it holds. The
+    // session holds nothing afterwards. Nothing when the piles are meant for another area.
+    void PlaceTransitionPiles();
 
     // -- Loading and saving (cgamearea_load.cpp, cgamearea_marshal.cpp).
     static constexpr int RESOURCE_TYPE_AREA = 1010;
@@ -527,6 +536,10 @@ class CGameArea {
     // Builds the image and gives it to the area resource of m_resRef (created when missing), from
     // which the next load and the saved game take it. 1 when stored, 0 when no image was made.
     int Marshal();
+    // Set once the area has been written back as a creature left it for another area, with the
+    // world time then (CVanGame::StoreAreaOnLeaving).
+    uint8_t m_bStored = 0;
+    uint32_t m_nStoredTime = 0;
     // The loading bar: bytes more progress; first 1 starts a new bar, so that both the progress
     // message (multiplayer, at most once a second) and the music pump (at most every 250 ms) go
     // out at once.

@@ -9,6 +9,7 @@
 #include "area/cpathsearch.h"
 #include "creature/citem.h"
 #include "game/vangame.h"
+#include "net/cmessagecontainer.h"
 #include "object/cgameobjectarray.h"
 
 namespace {
@@ -106,6 +107,51 @@ void MoveRecord(SAreaFileWrapper& pile, const CPoint& point) {
 
 } // namespace
 
+int32_t CGameArea::ReceiveGroundPile(SAreaFileWrapper& pile, int32_t receiving) {
+    CGameObject* object = nullptr;
+    if (receiving != -1 && CGameObjectArray::GetShare(receiving, &object) == CGameObjectArray::SUCCESS &&
+        object != nullptr && object->GetObjectType() == CGameObject::TYPE_CONTAINER) {
+        CGameContainer* target = static_cast<CGameContainer*>(object);
+        for (const CCreatureFileItem& item : pile.m_items)
+            target->PlaceItemInBlankSlot(new CItem(CResRef(item.m_itemId), item.m_usageCount1, item.m_usageCount2,
+                                                   item.m_usageCount3, item.m_wear, item.m_flags));
+        return receiving;
+    }
+    pile.m_record.m_outlineCount = static_cast<uint16_t>(pile.m_outline.size());
+    pile.m_record.m_itemCount = static_cast<uint32_t>(pile.m_items.size());
+    auto* made = new CGameContainer(this, &pile.m_record, pile.m_outline.data(), pile.m_record.m_outlineCount,
+                                    pile.m_items.data(), pile.m_record.m_itemCount);
+    if (made->m_id == -1) {
+        delete made;
+        return -1;
+    }
+    return made->m_id;
+}
+
+void CGameArea::PlaceTransitionPiles() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr || game->m_transitionPilesArea.IsEmpty() ||
+        game->m_transitionPilesArea != CString(m_resRef.GetResRefStr()))
+        return;
+    const CPoint point = game->m_transitionPilesPoint;
+    std::vector<SAreaFileWrapper> piles;
+    piles.swap(game->m_transitionPiles);
+    game->ClearTransitionPiles();
+    for (SAreaFileWrapper& pile : piles) {
+        pile.m_record.m_firstItem = 0;
+        pile.m_record.m_outlineIndex = 0;
+        if (point.x != 0 || point.y != 0) MoveRecord(pile, point);
+        const int32_t id =
+            ReceiveGroundPile(pile, ContainerOver(this, CPoint(pile.m_record.m_posX, pile.m_record.m_posY)));
+        CGameObject* object = nullptr;
+        // The other machines learn what the pile holds now.
+        if (id != -1 && CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS && object != nullptr &&
+            g_pKorvanQuorin != nullptr)
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+                new CMessageContainerItems(static_cast<CGameContainer*>(object), id, id), 0);
+    }
+}
+
 bool CGameArea::CopyGroundPilesTo(const CString& area, const CPoint& point) {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr) return false;
@@ -137,25 +183,8 @@ bool CGameArea::CopyGroundPilesTo(const CString& area, const CPoint& point) {
             receiving = ContainerOver(destination, CPoint(record.m_record.m_posX, record.m_record.m_posY));
         }
         first = false;
-        CGameObject* object = nullptr;
-        if (receiving != -1 && CGameObjectArray::GetShare(receiving, &object) == CGameObjectArray::SUCCESS &&
-            object != nullptr && object->GetObjectType() == CGameObject::TYPE_CONTAINER) {
-            CGameContainer* target = static_cast<CGameContainer*>(object);
-            for (const CCreatureFileItem& item : record.m_items)
-                target->PlaceItemInBlankSlot(new CItem(CResRef(item.m_itemId), item.m_usageCount1, item.m_usageCount2,
-                                                       item.m_usageCount3, item.m_wear, item.m_flags));
-            continue;
-        }
-        record.m_record.m_outlineCount = static_cast<uint16_t>(record.m_outline.size());
-        record.m_record.m_itemCount = static_cast<uint32_t>(record.m_items.size());
-        auto* made =
-            new CGameContainer(destination, &record.m_record, record.m_outline.data(), record.m_record.m_outlineCount,
-                               record.m_items.data(), record.m_record.m_itemCount);
-        if (made->m_id == -1) {
-            delete made;
-            continue;
-        }
-        if (!ownPositions) receiving = made->m_id;
+        const int32_t received = destination->ReceiveGroundPile(record, receiving);
+        if (!ownPositions) receiving = received;
     }
     return destination != nullptr;
 }

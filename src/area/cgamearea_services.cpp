@@ -11,6 +11,7 @@
 #include "core/QuDimm.h"
 #include "creature/cgamechunk.h"
 #include "creature/objcreature.h"
+#include "fx/cgamefireball3d.h"
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
@@ -387,12 +388,14 @@ int CGameArea::CleanAir(const CResRef& table) {
         for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
             CGameObject* object = Lookup(list->GetNext(pos));
             if (object == nullptr) continue;
-            // Area projectiles keep their projectile number, temporal objects their kind. Other
-            // objects of the temporal type (visual effects) have no kind and stay. 3-D fireballs
-            // join this test when they exist.
+            // Area projectiles keep their projectile number, temporal objects their kind and 3-D
+            // fireballs the projectile type they were made for. Other objects of the temporal
+            // type (visual effects) have no kind and stay.
             int kind = 0;
             if (object->GetObjectType() == CGameObject::TYPE_PROJECTILE) {
                 kind = static_cast<int>(static_cast<CProjectileArea*>(object)->m_projectileType);
+            } else if (object->GetObjectType() == CGameObject::TYPE_FIREBALL) {
+                kind = static_cast<CGameFireball3d*>(object)->m_projectileType;
             } else if (const auto* temporal = dynamic_cast<const CGameTemporal*>(object); temporal != nullptr) {
                 kind = temporal->m_kind;
             } else {

@@ -15,6 +15,7 @@
 #include "effect/cimmunitiesaitype.h"
 #include "effect/cimmunitiesweapon.h"
 #include "effect/cselectivebonuslist.h"
+#include "effect/cpersistanteffect.h"
 
 class CDerivedStats {
   public:
@@ -335,6 +336,10 @@ class CDerivedStats {
     // The contingencies and the sequencers the creature carries.
     CContingencyList m_contingencyList;
     CContingencyList m_sequencerList;
+    // The engines the effects make anew on each rebuild (poison, disease, regeneration,
+    // repeating and push-pull); a reload or a fresh bonus block empties it, an assignment copies
+    // its engines and keeps the pass count of the block assigned to.
+    CPersistantEffectListRegenerated m_persistantEffects;
 
     // -- What combat reads, filled by effects while the block is rebuilt (a fresh block has them
     // empty).

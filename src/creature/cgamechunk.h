@@ -4,9 +4,9 @@
 // animated object (trails and lingering clouds of projectiles) that travels in a straight line
 // for its life time or until its animation ends, and rebounds from, vanishes at or passes
 // through impassable cells by its collision mode. Both enter the object table when made and
-// end themselves (RemoveFromArea deletes them). Drawing them belongs to the creature
-// presentation and is not built yet. Neither updates while time is stopped. Main
-// thread only.
+// end themselves (RemoveFromArea deletes them). Each frame they draw themselves through their
+// animation where the party sees the ground under them. Neither updates while time is
+// stopped. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,8 @@ class CGameFlyingObject : public CGameObject {
 
     CGameAnimationType* m_animation = nullptr; // owned; null for an id without an animation
     CSound m_sound;
+    // 1 while the object moves; a temporal object that passes through impassable ground clears
+    // it there and is not shown.
     int32_t m_bMoving = 1;
     CPoint m_velocity;
 
@@ -45,6 +47,12 @@ class CGameFlyingObject : public CGameObject {
     CGameFlyingObject(uint16_t animationId, const uint8_t* colours, const CString& sound, int16_t facing);
     // The sound at the object's position unless it plays already.
     void PlaySound();
+    // Draws the animation's frame when the fog-of-war tile under the object is in sight now and
+    // the frame meets the view: placed on the back list's ground under the object, at its
+    // height, tinted and lit by the area where it shows (highlighted under the pointer while
+    // "Use Character Highlights" is on), walls in front dithered with dither, the frame
+    // rectangle filled on unlock with fillOnUnlock.
+    void DrawFrame(CGameArea* area, CVidMode* mode, int dither, int fillOnUnlock);
 };
 
 class CGameChunk : public CGameFlyingObject {
@@ -63,6 +71,9 @@ class CGameChunk : public CGameFlyingObject {
     void AIUpdate() override;
     // Chunks never stand in the way of saving.
     bool CanSaveGame(uint32_t& reason, int, int) override;
+    // Dithered under the pointer, with "Always Dither" or while paused; fading once its linger
+    // time falls below its fade count.
+    void Render(CGameArea* area, CVidMode* mode) override;
 
     int32_t m_verticalSpeed;
     uint8_t m_bounces = BOUNCES;
@@ -93,6 +104,9 @@ class CGameTemporal : public CGameFlyingObject {
     bool CanSaveGame(uint32_t& reason, int, int) override;
     // A persistent object stays (true); any other leaves (false).
     bool CompressTime(uint32_t ticks) override;
+    // Not drawn while it passes through impassable ground (m_bMoving 0); fading once its life
+    // falls below its fade count (m_display).
+    void Render(CGameArea* area, CVidMode* mode) override;
 
     CPoint m_exact;
     int16_t m_lifeTime;

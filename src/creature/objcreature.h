@@ -1142,24 +1142,40 @@ class CGameSprite : public CGameAIBase {
     // ACTION_ERROR without a region or for an animation that does not move.
     int16_t FakeWalkToArea(const CString& areaName);
     int32_t m_transitionId = -1; // the travel region chosen last; -1 none
+    // The host has granted a scripted move of the creature and carries it out.
+    int32_t m_bTransitionGranted = 0;
     // Moves the creature to the point of the named area, loading the area when needed, placed
-    // on the nearest open cell with the facing: within its own area a jump (any creature),
-    // otherwise only a global creature moves. The protagonist's familiars are ordered to
-    // follow. ACTION_ERROR for an empty name, a creature that is not global or an area that
-    // cannot be loaded; ACTION_DONE once moved. The parchment is the loading screen's picture;
-    // an area still to be loaded fills the progress bar meanwhile. The new area takes over the
-    // old one's music countdowns, is marked on the world map and becomes the sound mixer's area
-    // when it is the one shown. noPermission is for moves another machine would have to grant.
+    // on the nearest open cell with the facing: within its own area a jump (any creature, its
+    // result), otherwise only a global creature moves. The protagonist's familiars are ordered
+    // to follow. In a session, unless noPermission is set, a move into an area not loaded asks
+    // the host once per tick (ACTION_NORMAL while it answers later or is asked again, ACTION_ERROR
+    // when it refuses); once the host grants the move and carries it out for the session
+    // (m_bTransitionGranted) the action waits for the area and ends with ACTION_DONE, moving
+    // nothing itself. Otherwise the creature leaves its area (which is written back on the host
+    // or in a single-player game), enters the new one, is selected with the action bar set and
+    // announced; the loading screen takes the parchment as its picture (else a random one), an
+    // area still to be loaded fills the progress bar meanwhile, the weather and the sound mixer
+    // leave the old area and take the one shown. The new area takes over the old one's music
+    // countdowns and is marked on the world map; its view is centred on the creature.
+    // ACTION_ERROR for an empty name, a creature that is not global or an area that cannot be
+    // loaded; ACTION_DONE once moved.
     int16_t LeaveAreaLUA(const CString& area, CPoint dest, int16_t facing, const CResRef& parchment, int noPermission);
     // The action LEAVEAREALUA: the current action's area, point, facing, parchment and flag.
     int16_t LeaveAreaLUA();
+    // Takes the creature out of its area and into the other one on the nearest open cell to the
+    // point (the back list for a dead creature that lies down), facing as given; the move is
+    // not announced step by step. Nothing for a null area.
+    void PlaceInArea(CGameArea* area, const CPoint& dest, int16_t facing);
     // Action 350: to the entrance that the entries table gives for the current action's area
     // (row) and entry name (column) as "x.y", plus the creature's place in the formation (its
     // party slot's, else the first) turned the way it faces; no parchment.
     int16_t LeaveAreaLUAEntry();
     // Moves a global creature to the point of the named area: placed at once when the area is
-    // loaded, else taken out of its area with the destination recorded until the area loads.
-    // Nothing for a creature that is not global.
+    // loaded, else taken out of its area with the destination recorded until the area loads;
+    // a selected creature leaving its area leaves the selection. A party member leaving the
+    // area shown takes the view along: it is selected there, with the action bar, the sound
+    // mixer and the weather following. The move is not announced step by step. Nothing for a
+    // creature that is not global.
     void LeaveAreaGlobal(const CString& area, const CPoint& point);
 
     // m_active from the schedule at the current world time; nothing else changes.

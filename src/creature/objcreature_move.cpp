@@ -14,9 +14,12 @@
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenworld.h"
+#include "screens/vanscreenworldmap.h"
 #include "script/caiutil.h"
 
 namespace {
@@ -196,63 +199,123 @@ void CGameSprite::FamiliarsFollow(const CString& area, const CPoint& dest, const
     }
 }
 
-int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t facing, const CResRef& parchment,
-                                  int noPermission) {
-    if (areaName.IsEmpty()) return ACTION_ERROR;
-    FamiliarsFollow(areaName, dest, parchment.GetResRefStr(), facing, noPermission);
-    if (m_pArea != nullptr && m_pArea->m_resRef == areaName) {
-        JumpToPoint(dest, 1, 0, 1, 0);
-        return ACTION_DONE;
-    }
-    if (m_bGlobal == 0) return ACTION_ERROR;
+void CGameSprite::PlaceInArea(CGameArea* area, const CPoint& dest, int16_t facing) {
+    if (area == nullptr) return;
     CVanGame* game = Game();
-    if (game == nullptr) return ACTION_ERROR;
-    const int32_t self = m_id;
-    const bool mustLoad = game->GetArea(areaName) == nullptr;
-    CSoundMixer* mixer = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetSoundMixer() : nullptr;
-    if (mixer != nullptr) mixer->SetActiveArea(NO_SOUND_AREA);
-    CProgressBar* bar = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cProgressBar : nullptr;
-    if (mustLoad && bar != nullptr) {
-        bar->m_nActionProgress = 0;
-        bar->m_nActionTarget = PROGRESSBAR_TRANSITION;
-        bar->m_bShown = 1;
-    }
-    const int slot = game->LoadArea(areaName);
-    // Loading may have replaced the creature (a higher-level version of a companion).
-    if (slot < 0 || FindByHandle(self) != this) {
-        if (mustLoad && bar != nullptr) bar->m_bShown = 0;
-        return ACTION_ERROR;
-    }
-    CGameArea* area = game->m_gameAreas[slot];
-    if (m_pArea != nullptr) {
-        // The music goes on where the party left it.
-        area->m_songDelay = m_pArea->m_songDelay;
-        area->m_battleSongCounter = m_pArea->m_battleSongCounter;
-        // The creature takes its orders along.
-        m_bClearAIOnRemoval = 0;
-        RemoveFromArea();
-        m_bClearAIOnRemoval = 1;
-    }
+    // Leaving and entering are one move: neither step is announced on its own.
+    if (game != nullptr) game->m_bPartyAreaTransition = 1;
+    if (m_pArea != nullptr) RemoveFromArea();
     const CPoint cell =
         area->m_searchBitmap.GetNearestOpenSquare(CellOf(dest), GetTerrainTable(), GetPersonalSpace(), facing);
     const CPoint point(cell.x * CPathSearch::GRID_SQUARE_SIZEX + 8, cell.y * CPathSearch::GRID_SQUARE_SIZEY + 6);
     const bool lies =
         (m_baseStats.m_generalState & STATE_DEAD) != 0 && m_animation != nullptr && m_animation->CanLieDown();
     AddToArea(area, point, 0, lies ? LIST_BACK : LIST_FRONT);
+    if (game != nullptr) game->m_bPartyAreaTransition = 0;
     SetFacing(static_cast<int16_t>(facing & 0xF));
-    game->m_worldMap.EnableArea(0, CResRef(areaName), 1);
+}
+
+int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t facing, const CResRef& parchment,
+                                  int noPermission) {
+    if (areaName.IsEmpty()) return ACTION_ERROR;
+    FamiliarsFollow(areaName, dest, parchment.GetResRefStr(), facing, noPermission);
+    if (m_pArea != nullptr && m_pArea->m_resRef == areaName) {
+        // The move the host granted has put the creature here already; left set, the grant
+        // would end the creature's next move before it began.
+        m_bTransitionGranted = 0;
+        return JumpToPoint(dest, 1, 0, 1, 0);
+    }
+    if (m_bGlobal == 0) return ACTION_ERROR;
+    CVanGame* game = Game();
+    if (game == nullptr || g_pKorvanQuorin == nullptr) return ACTION_ERROR;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    const bool askHost = noPermission == 0 && Multiplayer();
+    const bool local = !Multiplayer() || ControlledHere();
+    CGameArea* target = game->GetArea(areaName);
+    // The host moves the creature it granted the move to; this machine waits for the area.
+    if (m_bTransitionGranted != 0) {
+        if (target == nullptr) return ACTION_NORMAL;
+        m_bTransitionGranted = 0;
+        return ACTION_DONE;
+    }
+    if (target == nullptr && askHost) {
+        switch (app.m_cKorvanMessage.SendLeaveAreaLuaRequestToServer(m_id, dest, facing, areaName,
+                                                                     parchment.GetResRefStr())) {
+        case CKorvanMessage::LEAVEAREALUA_REQUESTPENDING:
+        case CKorvanMessage::LEAVEAREALUA_ASKAGAINLATERYOUTOOL:
+            return ACTION_NORMAL;
+        case CKorvanMessage::LEAVEAREALUA_REFUSED:
+            return ACTION_ERROR;
+        case CKorvanMessage::LEAVEAREALUA_GRANTED:
+            m_bTransitionGranted = 1;
+            return ACTION_NORMAL;
+        default: // the host need not arbitrate: this machine moves the creature
+            break;
+        }
+    }
+    app.m_cKorvanMessage.CleanLeaveAreaLuaRequest();
+    if (Multiplayer() && app.GetActiveEngine() != nullptr && app.GetActiveEngine() == app.GetEngineWorldMap() &&
+        app.GetEngineWorld() != nullptr)
+        app.SelectEngine(app.GetEngineWorld());
+    CSoundMixer* mixer = app.GetSoundMixer();
+    CScreenWorld* world = app.GetEngineWorld();
+    if (mixer != nullptr) mixer->SetActiveArea(NO_SOUND_AREA);
+    if (world != nullptr) world->m_weather.OnAreaChange(1);
+    game->ChooseLoadingScreen(parchment);
+    const int32_t self = m_id;
+    const bool mustLoad = target == nullptr;
+    CProgressBar& bar = app.m_cProgressBar;
+    bool barShown = false;
+    if (mustLoad) {
+        bar.m_nActionProgress = 0;
+        bar.m_nActionTarget = PROGRESSBAR_TRANSITION;
+        bar.m_bShown = 1;
+        barShown = true;
+    }
+    const int slot = game->LoadArea(areaName);
+    // Loading may have replaced the creature (a higher-level version of a companion).
+    if (slot < 0 || FindByHandle(self) != this) {
+        if (barShown) bar.m_bShown = 0;
+        return ACTION_ERROR;
+    }
+    CGameArea* area = game->m_gameAreas[slot];
+    CGameArea* old = m_pArea;
     CGameArea* visible = game->GetVisibleArea();
+    // The creature takes its orders along.
+    m_bClearAIOnRemoval = 0;
+    if (old != nullptr) {
+        // The music goes on where the party left it.
+        area->m_songDelay = old->m_songDelay;
+        area->m_battleSongCounter = old->m_battleSongCounter;
+        if (!barShown && game->StoreAreaOnLeaving(old)) {
+            bar.m_nActionProgress = 0;
+            bar.m_nActionTarget = static_cast<int32_t>(CVanGame::PROGRESSBAR_AREA_ADDITIONAL);
+            bar.m_bShown = 1;
+            barShown = true;
+        } else if (barShown) {
+            game->StoreAreaOnLeaving(old);
+        }
+    }
+    PlaceInArea(area, dest, facing);
+    m_bClearAIOnRemoval = 1;
+    game->m_worldMap.EnableArea(0, CResRef(areaName), 1);
+    const CRect& port = area->m_cVantorix.m_rectViewPort;
     if (area != visible) {
-        const CRect& port = area->m_cVantorix.m_rectViewPort;
-        area->m_cVantorix.SetViewPosition(point.x - (port.right - port.left) / 2,
-                                          point.y - (port.bottom - port.top) / 2, 1);
+        area->m_cVantorix.SetViewPosition(m_pos.x - port.Width() / 2, m_pos.y - port.Height() / 2, 1);
+        if (local) game->UnselectAll();
+    } else if (area == old) {
+        area->m_cVantorix.SetViewPosition(m_pos.x - port.Width() / 2, m_pos.y - port.Height() / 2, 1);
     }
-    if (ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
-    if (mustLoad && bar != nullptr) {
-        bar->m_nActionProgress = bar->m_nActionTarget;
-        bar->m_bShown = 0;
+    game->SelectCharacter(m_id, 0);
+    game->SelectToolbar();
+    if (local && !(m_pos == CPoint(-1, -1) && m_pArea == nullptr)) Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    if (barShown) {
+        bar.m_nActionProgress = bar.m_nActionTarget;
+        bar.m_bShown = 0;
     }
+    visible = game->GetVisibleArea();
     if (mixer != nullptr) mixer->SetActiveArea(visible != nullptr ? visible->SoundKey() : NO_SOUND_AREA);
+    if (world != nullptr) world->m_weather.OnAreaChange(0);
     return ACTION_DONE;
 }
 
@@ -293,10 +356,17 @@ void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) 
     FamiliarsFollow(areaName, point, CString(), 0, 0);
     if (m_bGlobal == 0) return;
     CVanGame* game = Game();
-    CGameArea* area = game != nullptr ? game->GetArea(areaName) : nullptr;
+    if (game == nullptr) return;
+    // A creature that goes out of the shown area leaves the selection and the action bar.
+    const auto deselect = [this, game] {
+        if (m_bSelected == 0) return;
+        Unselect();
+        game->SelectToolbar();
+    };
+    CGameArea* area = game->GetArea(areaName);
     if (area == nullptr) {
         if (m_pArea != nullptr) {
-            m_bSelected = 0;
+            deselect();
             RemoveFromArea();
         }
         // The creature waits in the session's global list until that area loads.
@@ -304,12 +374,17 @@ void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) 
         m_pos = point;
         return;
     }
+    // Leaving and entering are one move: neither step is announced on its own.
+    game->m_bPartyAreaTransition = 1;
+    CGameArea* old = m_pArea;
+    const bool fromShown = old != nullptr && old == game->GetVisibleArea();
     if (m_pArea == area) {
+        game->m_bPartyAreaTransition = 0;
         JumpToPoint(point, 1, 0, 1, 0);
         return;
     }
     if (m_pArea != nullptr) {
-        m_bSelected = 0;
+        deselect();
         RemoveFromArea();
     }
     const bool lies =
@@ -319,4 +394,18 @@ void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) 
         Post(new CMessageSpriteUpdate(this, m_id, m_id));
         m_bSpriteUpdateOwed = 0;
     }
+    // A party member that leaves the shown area takes the view along.
+    if (game->GetCharacterPortraitNum(m_id) != -1 && fromShown && m_pArea != nullptr && m_pArea != old) {
+        const CRect& port = m_pArea->m_cVantorix.m_rectViewPort;
+        m_pArea->m_cVantorix.SetViewPosition(point.x - port.Width() / 2, point.y - port.Height() / 2, 1);
+        if (ControlledHere()) game->UnselectAll();
+        game->SelectCharacter(m_id, 0);
+        game->SelectToolbar();
+        CKorvanQuorin* app = g_pKorvanQuorin;
+        CGameArea* visible = game->GetVisibleArea();
+        if (CSoundMixer* mixer = app != nullptr ? app->GetSoundMixer() : nullptr)
+            mixer->SetActiveArea(visible != nullptr ? visible->SoundKey() : NO_SOUND_AREA);
+        if (CScreenWorld* world = app != nullptr ? app->GetEngineWorld() : nullptr) world->m_weather.OnAreaChange(0);
+    }
+    game->m_bPartyAreaTransition = 0;
 }

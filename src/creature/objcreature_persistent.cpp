@@ -1,5 +1,5 @@
 // The persistent engines a creature's effects leave, which act on every tick and over spans of
-// skipped time.
+// skipped time: the creature's own, then those its live statistics regenerate.
 #include "creature/objcreature.h"
 
 int CGameSprite::HandlePersistantEffects(int ticks) {
@@ -7,6 +7,7 @@ int CGameSprite::HandlePersistantEffects(int ticks) {
     const int32_t ready = m_derivedStatsReady;
     m_derivedStatsReady = 0;
     m_persistentEffects.AIUpdate(this, ticks);
+    m_derivedStats.m_persistantEffects.AIUpdate(this, ticks);
     m_derivedStatsReady = ready;
     return 1;
 }

@@ -492,9 +492,35 @@ class CVanGame {
     bool SelectCharacter(int id, uint8_t playSound);
     // Unselects every member of the party group; handles that name no creature leave it.
     void UnselectAll();
-    // Sets the action bar for the selection: with nothing selected it offers no orders and no
-    // button stays selected; the bar's state is applied again either way.
+    // Sets the action bar for the selection: no pending pick, no button chosen, and the layout
+    // of orders for nobody, a group, or the one creature's class (its active class while a
+    // dual-classed creature's old class is not usable yet; class 210 none; a class without a
+    // layout that of a controlled creature). An open container closes.
     void SelectToolbar();
+    // The class of creatures that take no orders from the bar.
+    static constexpr uint8_t CLASS_NO_ORDERS = 210;
+
+    // -- Moving between areas (vangame_transition.cpp).
+    // The loading screen's choice: a random picture below CCacheStatus::NUM_RANDOM_SCREENS, or
+    // PARCHMENT_SPECIFIED for the picture m_leaveAreaLuaResRef.
+    static constexpr uint8_t PARCHMENT_SPECIFIED = 6;
+    uint8_t m_loadingScreen = 0;
+    CResRef m_leaveAreaLuaResRef;
+    // Takes the picture (empty: a random one) for the next loading screen.
+    void ChooseLoadingScreen(const CResRef& picture);
+    // Writes the area a creature leaves back into its resource, once per area: only in a single
+    // player game or on the host, never for an area that is never written, and not again once
+    // it is marked stored (with the world time). True when it was written now.
+    bool StoreAreaOnLeaving(CGameArea* area);
+    // A scripted move of one creature to a point of an area, carried out on this machine for
+    // the session: the host first announces it to the others; the loading screen takes the
+    // picture (empty: random); the area loads; a creature this machine controls leaves its
+    // area (the old one stored on the host), takes the nearest open cell to the point with the
+    // facing, is selected and announced; the area is marked on the world map and the view
+    // follows. Nothing outside a session; a creature that is not found or controlled elsewhere
+    // is not moved (its machine moves it).
+    void LeaveAreaLuaMultiplayer(int creatureId, CPoint destination, int16_t facing, const CString& areaName,
+                                 const CString& picture);
 
     // Floats the tooltip of every creature in view of the visible area over it for time
     // updates (vangame_tooltips.cpp): those standing on a tile the party sees, alive, seen

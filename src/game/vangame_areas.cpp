@@ -59,6 +59,8 @@ int CVanGame::LoadArea(const CString& name) {
     // creatures it makes find their area through the session. An area restored from a saved
     // game comes back through RestoreAreas with its creatures and spawns nothing.
     area->EnterSpawn();
+    // Ground piles carried here while the area was away are placed now.
+    area->PlaceTransitionPiles();
     return slot;
 }
 

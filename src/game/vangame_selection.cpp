@@ -60,9 +60,35 @@ void CVanGame::UnselectAll() {
 }
 
 void CVanGame::SelectToolbar() {
-    if (m_group.GetCount() == 0) {
-        m_buttonArray.m_nState = CVanButtonArray::STATE_NONE;
-        m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+    m_gameState = 0;
+    m_buttonArray.m_nSelectedButton = CVanButtonArray::BUTTON_NONE;
+    const int count = m_group.GetCount();
+    int32_t state = CVanButtonArray::STATE_NONE;
+    if (count > 1) {
+        state = CVanButtonArray::STATE_GROUP;
+    } else if (count == 1) {
+        int32_t* members = m_group.GetGroupList();
+        CGameSprite* creature = CGameSprite::FindByHandle(members[0]);
+        delete[] members;
+        if (creature != nullptr) {
+            const CAIObjectType& type = *creature->GetAIType();
+            uint8_t classId = type.GetClass();
+            uint8_t active = classId;
+            uint8_t inactive = classId;
+            type.GetActiveInactiveClasses(active, inactive);
+            // A dual-classed creature whose old class is not usable yet has the orders of its new one.
+            if (active != inactive && type.IsUsableSubClass(inactive, 1) == 0) classId = active;
+            if (classId == 1 || classId == 19)
+                state = CVanButtonArray::STATE_MAGE;
+            else if (classId >= 2 && classId <= CVanButtonArray::STATE_SHAMAN && classId != 19)
+                state = classId;
+            else if (classId == CLASS_NO_ORDERS)
+                state = CVanButtonArray::STATE_NONE;
+            else
+                state = CVanButtonArray::STATE_CONTROLLED;
+        }
     }
-    m_buttonArray.UpdateState();
+    m_buttonArray.SetState(state);
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (world != nullptr) world->StopContainer();
 }

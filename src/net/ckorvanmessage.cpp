@@ -8,6 +8,7 @@
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
+#include "object/cmachinestates.h"
 #include "screens/vanscreenworld.h"
 
 #include <SDL.h>
@@ -308,6 +309,215 @@ bool CKorvanMessage::SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t 
     PutText8(data, parchment);
     PutText8(data, area);
     m_outgoing.push_back({host, std::move(data)});
+    return true;
+}
+
+namespace {
+
+// A scripted move as it travels: the creature's pair, the point, the facing, the picture and
+// the area.
+struct CLeaveAreaLuaRecord {
+    int32_t m_player = 0;
+    int32_t m_object = -1;
+    CPoint m_point;
+    int16_t m_direction = 0;
+    CString m_parchment;
+    CString m_area;
+};
+
+std::vector<uint8_t> LeaveAreaLuaMessage(uint8_t subtype, const CGameObject& creature, const CPoint& point,
+                                         int16_t direction, const CString& area, const CString& parchment) {
+    std::vector<uint8_t> data = Header(CKorvanMessage::MSG_TYPE_LEAVEAREALUA, subtype);
+    PutInt32(data, static_cast<uint32_t>(creature.m_remotePlayerID));
+    PutInt32(data, static_cast<uint32_t>(creature.m_remoteObjectID));
+    PutInt32(data, static_cast<uint32_t>(point.x));
+    PutInt32(data, static_cast<uint32_t>(point.y));
+    data.push_back(static_cast<uint8_t>(direction));
+    data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(direction) >> 8));
+    // Picture and area are resource names: at most 8 characters.
+    PutText8(data, CResRef(parchment).GetResRefStr());
+    PutText8(data, CResRef(area).GetResRefStr());
+    return data;
+}
+
+// A name of at most 8 characters behind its length byte; false for a longer one.
+bool ReadName8(CByteReader& in, CString& out) {
+    const uint8_t length = in.U8();
+    if (length > 8) return false;
+    char name[9] = {};
+    in.Read(name, length);
+    out = name;
+    return in.Ok();
+}
+
+// Reads a whole request or announcement of that subtype; false when cut short, longer than its
+// fields or carrying a name of more than 8 characters.
+bool ReadLeaveAreaLua(const uint8_t* message, uint32_t length, uint8_t subtype, CLeaveAreaLuaRecord& out) {
+    CByteReader in(message, length);
+    if (in.U8() != CNetwork::SPEC_MSG_FLAG_ENABLED || in.U8() != CKorvanMessage::MSG_TYPE_LEAVEAREALUA ||
+        in.U8() != subtype)
+        return false;
+    CLeaveAreaLuaRecord record;
+    record.m_player = static_cast<int32_t>(in.U32());
+    record.m_object = static_cast<int32_t>(in.U32());
+    record.m_point.x = static_cast<int32_t>(in.U32());
+    record.m_point.y = static_cast<int32_t>(in.U32());
+    record.m_direction = static_cast<int16_t>(in.U16());
+    if (!ReadName8(in, record.m_parchment) || !ReadName8(in, record.m_area) || in.Remaining() != 0) return false;
+    out = record;
+    return true;
+}
+
+// The handle this machine gives the creature of a pair; -1 when it knows none.
+int32_t LocalHandle(int32_t player, int32_t object) {
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    int local = -1;
+    if (game == nullptr || !game->m_remoteObjectArray.Find(player, object, local)) return -1;
+    return local;
+}
+
+// The host's player id; 0 without a known host.
+int32_t HostPlayerId() {
+    if (g_pQuorin == nullptr) return 0;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    return network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+}
+
+bool HostPaused() {
+    const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr;
+    return world != nullptr && world->m_bPaused != 0;
+}
+
+// A conversation holds the host's input.
+bool HostInConversation() {
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return false;
+    const uint32_t mode = game->m_cGameSave.m_inputMode;
+    return mode == CMachineStates::INPUT_MODE_OTHER || mode == CMachineStates::INPUT_MODE_LEAD;
+}
+
+} // namespace
+
+uint8_t CKorvanMessage::SendLeaveAreaLuaRequestToServer(int objectId, const CPoint& point, int16_t direction,
+                                                        const CString& area, const CString& parchment) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (!SessionOpen() || game == nullptr) {
+        m_bLeaveAreaLuaPending = 0;
+        return LEAVEAREALUA_REFUSED;
+    }
+    if (g_pQuorin->IsHosting()) {
+        m_bLeaveAreaLuaPending = 0;
+        if (HostPaused()) return LEAVEAREALUA_ASKAGAINLATERYOUTOOL;
+        if (HostInConversation()) return LEAVEAREALUA_REFUSED;
+        if (game->GetArea(area) != nullptr) return LEAVEAREALUA_DONTCARE;
+        game->LeaveAreaLuaMultiplayer(objectId, point, direction, area, parchment);
+        return LEAVEAREALUA_GRANTED;
+    }
+    const CString host = HostName();
+    if (host.IsEmpty()) {
+        m_bLeaveAreaLuaPending = 0;
+        return LEAVEAREALUA_REFUSED;
+    }
+    if (m_bLeaveAreaLuaPending != 0) {
+        if (m_bLeaveAreaLuaReplyReceived == 0) return LEAVEAREALUA_REQUESTPENDING;
+        m_bLeaveAreaLuaReplyReceived = 0;
+        m_bLeaveAreaLuaPending = 0;
+        return m_nLeaveAreaLuaReply;
+    }
+    CGameObject* creature = nullptr;
+    if (CGameObjectArray::GetShare(objectId, &creature) != CGameObjectArray::SUCCESS || creature == nullptr) {
+        m_bLeaveAreaLuaPending = 0;
+        return LEAVEAREALUA_REFUSED;
+    }
+    m_outgoing.push_back({host, LeaveAreaLuaMessage(MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST, *creature, point,
+                                                    direction, area, parchment)});
+    m_bLeaveAreaLuaPending = 1;
+    m_bLeaveAreaLuaReplyReceived = 0;
+    return LEAVEAREALUA_REQUESTPENDING;
+}
+
+bool CKorvanMessage::SendLeaveAreaLuaAnnouncement(int objectId, const CPoint& point, int16_t direction,
+                                                  const CString& area, const CString& parchment) {
+    if (!HostOfSession()) return false;
+    CGameObject* creature = nullptr;
+    if (CGameObjectArray::GetShare(objectId, &creature) != CGameObjectArray::SUCCESS || creature == nullptr) {
+        m_bLeaveAreaLuaPending = 0;
+        return false;
+    }
+    m_outgoing.push_back({CString(), LeaveAreaLuaMessage(MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT, *creature, point,
+                                                         direction, area, parchment)});
+    return true;
+}
+
+void CKorvanMessage::CleanLeaveAreaLuaRequest() {
+    m_nLeaveAreaLuaReply = 0;
+    m_bLeaveAreaLuaPending = 0;
+    m_bLeaveAreaLuaReplyReceived = 0;
+}
+
+bool CKorvanMessage::OnLeaveAreaLuaRequestToServer(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    const CNetwork* network = g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr;
+    CString sender;
+    if (network != nullptr) network->GetPlayerName(network->FindPlayerLocationByID(senderPlayerId, 0), sender);
+    if (!HostOfSession() || game == nullptr || senderPlayerId < 1 || sender.IsEmpty()) {
+        SDL_Log("Area move request from player %d refused: not a player asking the host", senderPlayerId);
+        return false;
+    }
+    CLeaveAreaLuaRecord record;
+    if (!ReadLeaveAreaLua(message, length, MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST, record)) {
+        SDL_Log("Area move request from player %d refused: not a whole request", senderPlayerId);
+        return false;
+    }
+    uint8_t answer = LEAVEAREALUA_GRANTED;
+    if (HostPaused())
+        answer = LEAVEAREALUA_ASKAGAINLATERYOUTOOL;
+    else if (HostInConversation())
+        answer = m_bInBlockingWait != 0 ? LEAVEAREALUA_DONTCARE : LEAVEAREALUA_REFUSED;
+    else if (game->GetArea(record.m_area) != nullptr)
+        answer = LEAVEAREALUA_DONTCARE;
+    std::vector<uint8_t> reply = Header(MSG_TYPE_LEAVEAREALUA, MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REPLY);
+    reply.push_back(answer);
+    m_outgoing.push_back({sender, std::move(reply)});
+    if (answer == LEAVEAREALUA_GRANTED)
+        game->LeaveAreaLuaMultiplayer(LocalHandle(record.m_player, record.m_object), record.m_point, record.m_direction,
+                                      record.m_area, record.m_parchment);
+    return true;
+}
+
+bool CKorvanMessage::OnLeaveAreaLuaReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    const int32_t host = HostPlayerId();
+    if (!SessionOpen() || g_pQuorin->IsHosting() || host < 1 || senderPlayerId != host) {
+        SDL_Log("Area move answer from player %d refused: only the host answers", senderPlayerId);
+        return false;
+    }
+    CByteReader in(message, length);
+    const bool whole = in.U8() == CNetwork::SPEC_MSG_FLAG_ENABLED && in.U8() == MSG_TYPE_LEAVEAREALUA &&
+                       in.U8() == MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REPLY;
+    const uint8_t answer = in.U8();
+    if (!whole || in.Failed() || in.Remaining() != 0 || answer > LEAVEAREALUA_ASKAGAINLATERYOUTOOL) {
+        SDL_Log("Area move answer refused: not a whole answer");
+        return false;
+    }
+    m_nLeaveAreaLuaReply = answer;
+    m_bLeaveAreaLuaReplyReceived = 1;
+    return true;
+}
+
+bool CKorvanMessage::OnLeaveAreaLuaAnnouncement(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    const int32_t host = HostPlayerId();
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (!SessionOpen() || g_pQuorin->IsHosting() || game == nullptr || host < 1 || senderPlayerId != host) {
+        SDL_Log("Area move from player %d refused: only the host announces moves", senderPlayerId);
+        return false;
+    }
+    CLeaveAreaLuaRecord record;
+    if (!ReadLeaveAreaLua(message, length, MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT, record)) {
+        SDL_Log("Area move refused: not a whole announcement");
+        return false;
+    }
+    game->LeaveAreaLuaMultiplayer(LocalHandle(record.m_player, record.m_object), record.m_point, record.m_direction,
+                                  record.m_area, record.m_parchment);
     return true;
 }
 

@@ -162,6 +162,54 @@ class CKorvanMessage {
     // for the host: queued from a client; the host takes it itself (false: nothing to send).
     bool SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t direction, const CString& area,
                                        const CString& parchment);
+
+    // -- A creature's scripted move into an area another machine may have to load: the
+    // creature's machine asks the host once per tick, the host answers and carries the move
+    // out for the session, announcing it to the others. The request and the announcement carry
+    // the creature's controlling player and remote object id (i32 each), the point (i32 x, y),
+    // the facing (i16), the loading picture and the area name (each a length byte and at most
+    // 8 characters); the reply one answer byte.
+    static constexpr uint8_t MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REPLY = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT = 'A';
+    // The answers: refused, granted (the host moves the creature), no answer yet, no need to ask
+    // (the creature's machine moves it), the host is paused (ask again later).
+    static constexpr uint8_t LEAVEAREALUA_REFUSED = 0;
+    static constexpr uint8_t LEAVEAREALUA_GRANTED = 1;
+    static constexpr uint8_t LEAVEAREALUA_REQUESTPENDING = 2;
+    static constexpr uint8_t LEAVEAREALUA_DONTCARE = 3;
+    static constexpr uint8_t LEAVEAREALUA_ASKAGAINLATERYOUTOOL = 4;
+    // The answer to the creature's request this tick. Without a session: refused. On the host:
+    // paused ASKAGAINLATERYOUTOOL, in a conversation refused, into an area it has loaded
+    // DONTCARE, otherwise it carries the move out (CVanGame::LeaveAreaLuaMultiplayer) and
+    // answers granted. On a client: without a known host refused; with a request out, the
+    // host's answer once it came, else REQUESTPENDING; otherwise the request goes to the host
+    // (refused when the creature is not found) and the answer is REQUESTPENDING.
+    uint8_t SendLeaveAreaLuaRequestToServer(int objectId, const CPoint& point, int16_t direction, const CString& area,
+                                            const CString& parchment);
+    // Host of an open session: the move for every other machine. False when the creature is not
+    // found (the request state is cleared) or outside that role.
+    bool SendLeaveAreaLuaAnnouncement(int objectId, const CPoint& point, int16_t direction, const CString& area,
+                                      const CString& parchment);
+    // Forgets the request and its answer.
+    void CleanLeaveAreaLuaRequest();
+    // The host receives a request (the whole message, header first) from a player of the
+    // session: it answers as SendLeaveAreaLuaRequestToServer does on the host, except that inside
+    // a conversation it answers DONTCARE while waiting for a signal, and on granting it carries
+    // the move out for the creature the pair names (-1 when it knows none). Refused and logged
+    // on a client, from a sender outside the session, when cut short, or with a name of more than
+    // 8 characters. True when answered.
+    bool OnLeaveAreaLuaRequestToServer(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // A client receives the host's answer (kept for the next poll) or the host's announcement
+    // (carried out with CVanGame::LeaveAreaLuaMultiplayer). Taken only from the host's player id
+    // and whole; otherwise refused and logged. True when taken.
+    bool OnLeaveAreaLuaReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length);
+    bool OnLeaveAreaLuaAnnouncement(int senderPlayerId, const uint8_t* message, uint32_t length);
+    uint8_t m_bLeaveAreaLuaPending = 0;       // a request went out, its answer not yet taken
+    uint8_t m_bLeaveAreaLuaReplyReceived = 0; // the host's answer arrived
+    uint8_t m_nLeaveAreaLuaReply = 0;         // that answer
+    // Set while the host waits for a signal from the clients (a conversation may then go on).
+    uint8_t m_bInBlockingWait = 0;
     static constexpr uint8_t MSG_TYPE_MAPWORLD = 'm';
     static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_REVEAL_AREA = 'R';
     // In an open session, any machine: the area was shown (visible 1) or hidden (0) on this

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -21,6 +23,181 @@
 #include "object/cgameobjectarray.h"
 
 CMessageAddEffect::~CMessageAddEffect() { delete m_effect; }
+
+namespace {
+
+void PutU8(std::vector<uint8_t>& out, uint32_t value) { out.push_back(static_cast<uint8_t>(value)); }
+void PutU16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+void PutI32(std::vector<uint8_t>& out, int32_t value) { PutU32(out, static_cast<uint32_t>(value)); }
+void PokeU16(uint8_t* at, uint16_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+void PokeU32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The remote pair of an object this machine knows (0 and -1 for none).
+void PutObjectHeader(std::vector<uint8_t>& out, const CGameObject* object) {
+    PutI32(out, object != nullptr ? object->m_remotePlayerID : 0);
+    PutI32(out, object != nullptr ? object->m_remoteObjectID : -1);
+}
+
+// The handle this machine gives an object of another machine's pair; false when it knows none.
+bool MapObjectHeader(int32_t player, int32_t object, int32_t& local) {
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    int found = -1;
+    if (game == nullptr || !game->m_remoteObjectArray.Find(player, object, found)) return false;
+    local = found;
+    return true;
+}
+
+} // namespace
+
+void CMessageAddEffect::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    const CGameObject* target = FindObject(m_targetId);
+    if (m_effect == nullptr || target == nullptr) return;
+    const CGameEffect& effect = *m_effect;
+    const CString resource = effect.m_resource.GetResRefStr();
+    const uint32_t nameLength = static_cast<uint32_t>(resource.GetLength());
+    std::vector<uint8_t> out;
+    out.reserve(WIRE_FIXED_LENGTH + nameLength);
+    PutObjectHeader(out, target);
+    PutU16(out, static_cast<uint32_t>(effect.m_opcode));
+    PutU8(out, static_cast<uint32_t>(effect.m_target));
+    PutU8(out, static_cast<uint32_t>(effect.m_power));
+    PutI32(out, effect.m_param1);
+    PutI32(out, effect.m_param2);
+    PutU16(out, effect.m_timing);
+    PutI32(out, effect.m_duration);
+    PutU8(out, effect.m_probabilityUpper);
+    PutU8(out, effect.m_probabilityLower);
+    PutU8(out, nameLength);
+    const char* name = resource;
+    out.insert(out.end(), name, name + nameLength);
+    const bool dice = effect.UsesDice() != 0;
+    PutI32(out, dice ? effect.m_diceCount : effect.m_maxLevel);
+    PutI32(out, dice ? effect.m_diceSize : effect.m_minLevel);
+    PutI32(out, effect.m_saveType);
+    PutI32(out, effect.m_saveBonus);
+    PutI32(out, effect.m_special);
+    PutI32(out, effect.m_school);
+    PutU32(out, effect.m_flags);
+    PutI32(out, effect.m_param3);
+    PutU16(out, static_cast<uint32_t>(effect.m_projectile));
+    PutU8(out, static_cast<uint32_t>(effect.m_casterLevel));
+    PutU8(out, static_cast<uint32_t>(effect.m_secondaryType));
+    const CString source = effect.m_sourceRes.GetResRefStr();
+    for (int i = 0; i < 8; ++i)
+        PutU8(out, i < source.GetLength() ? static_cast<uint8_t>(static_cast<const char*>(source)[i]) : 0);
+    PutI32(out, effect.m_sourceType);
+    PutU8(out, m_force);
+    PutI32(out, effect.m_sourcePoint.x);
+    PutI32(out, effect.m_sourcePoint.y);
+    PutObjectHeader(out, effect.m_sourceId != -1 ? FindObject(effect.m_sourceId) : nullptr);
+    PutI32(out, effect.m_targetPoint.x);
+    PutI32(out, effect.m_targetPoint.y);
+    *length = static_cast<uint32_t>(out.size());
+    *data = new uint8_t[out.size()];
+    std::copy(out.begin(), out.end(), *data);
+}
+
+bool CMessageAddEffect::UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId) {
+    CByteReader in(message, length);
+    in.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const int32_t targetPlayer = static_cast<int32_t>(in.U32());
+    const int32_t targetObject = static_cast<int32_t>(in.U32());
+    Item_effect_st block{};
+    PokeU16(block.m_bytes + CGameEffect::ITEM_EFFECT_OPCODE, in.U16());
+    block.m_bytes[CGameEffect::ITEM_EFFECT_TARGET] = in.U8();
+    block.m_bytes[CGameEffect::ITEM_EFFECT_POWER] = in.U8();
+    PokeU32(block.m_bytes + CGameEffect::ITEM_EFFECT_PARAM1, in.U32());
+    PokeU32(block.m_bytes + CGameEffect::ITEM_EFFECT_PARAM2, in.U32());
+    PokeU16(block.m_bytes + CGameEffect::ITEM_EFFECT_TIMING, in.U16());
+    PokeU32(block.m_bytes + CGameEffect::ITEM_EFFECT_DURATION, in.U32());
+    block.m_bytes[CGameEffect::ITEM_EFFECT_PROBABILITY_UPPER] = in.U8();
+    block.m_bytes[CGameEffect::ITEM_EFFECT_PROBABILITY_LOWER] = in.U8();
+    const uint8_t nameLength = in.U8();
+    if (in.Ok() && nameLength > MAX_RESOURCE_LENGTH) {
+        SDL_Log("Effect from player %d refused: a resource name of %u characters", senderPlayerId, nameLength);
+        return false;
+    }
+    in.Read(block.m_bytes + CGameEffect::ITEM_EFFECT_RESOURCE, in.Ok() ? nameLength : 0);
+    PokeU32(block.m_bytes + CGameEffect::ITEM_EFFECT_DICE_COUNT, in.U32());
+    PokeU32(block.m_bytes + CGameEffect::ITEM_EFFECT_DICE_SIZE, in.U32());
+    PokeU32(block.m_bytes + CGameEffect::ITEM_EFFECT_SAVE_TYPE, in.U32());
+    PokeU32(block.m_bytes + CGameEffect::ITEM_EFFECT_SAVE_BONUS, in.U32());
+    PokeU32(block.m_bytes + CGameEffect::ITEM_EFFECT_SPECIAL, in.U32());
+    const int32_t school = static_cast<int32_t>(in.U32());
+    const uint32_t flags = in.U32();
+    const int32_t param3 = static_cast<int32_t>(in.U32());
+    const uint16_t projectile = in.U16();
+    const uint8_t casterLevel = in.U8();
+    const uint8_t secondaryType = in.U8();
+    char sourceRes[9];
+    in.Name8(sourceRes);
+    const int32_t sourceType = static_cast<int32_t>(in.U32());
+    const uint8_t force = in.U8();
+    const int32_t sourceX = static_cast<int32_t>(in.U32());
+    const int32_t sourceY = static_cast<int32_t>(in.U32());
+    const int32_t sourcePlayer = static_cast<int32_t>(in.U32());
+    const int32_t sourceObject = static_cast<int32_t>(in.U32());
+    const int32_t targetX = static_cast<int32_t>(in.U32());
+    const int32_t targetY = static_cast<int32_t>(in.U32());
+    if (in.Failed() || in.Remaining() != 0) return false;
+
+    const CNetwork* network = g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr;
+    if (network == nullptr || senderPlayerId < 1 || network->FindPlayerLocationByID(senderPlayerId, 0) == -1) {
+        SDL_Log("Effect refused: player %d is not in the session", senderPlayerId);
+        return false;
+    }
+    int32_t target = -1;
+    const CGameObject* object = MapObjectHeader(targetPlayer, targetObject, target) ? FindObject(target) : nullptr;
+    if (object == nullptr) {
+        SDL_Log("Effect from player %d refused: no object here is (%d, %d)", senderPlayerId, targetPlayer,
+                targetObject);
+        return false;
+    }
+    // An effect runs only where its target is controlled; elsewhere it would change a copy the
+    // controlling machine overwrites.
+    if (object->m_remotePlayerID != network->m_idLocalPlayer) {
+        SDL_Log("Effect from player %d refused: object %d is controlled by player %d", senderPlayerId, target,
+                object->m_remotePlayerID);
+        return false;
+    }
+    int32_t source = -1;
+    if ((sourcePlayer != 0 || sourceObject != -1) && !MapObjectHeader(sourcePlayer, sourceObject, source)) {
+        SDL_Log("Effect from player %d refused: its source (%d, %d) is unknown here", senderPlayerId, sourcePlayer,
+                sourceObject);
+        return false;
+    }
+    CGameEffect* effect =
+        CGameEffect::DecodeEffect(&block, CPoint(sourceX, sourceY), source, CPoint(targetX, targetY), -1);
+    effect->m_projectile = projectile;
+    effect->m_school = school;
+    effect->m_casterLevel = casterLevel;
+    effect->m_flags = flags;
+    effect->m_param3 = param3;
+    effect->m_secondaryType = secondaryType;
+    effect->m_sourceRes = CResRef(sourceRes);
+    effect->m_sourceType = sourceType;
+    delete m_effect;
+    m_effect = effect;
+    m_force = force;
+    m_targetId = target;
+    m_callerId = target;
+    return true;
+}
 
 void CMessageAddEffect::Run() {
     CGameAIBase* object = FindScriptable(m_targetId);

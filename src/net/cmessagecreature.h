@@ -20,15 +20,38 @@ class CGameSprite;
 // Subtype 1 (the comm type it is given; every sender uses SEND): hands the effect to the target
 // (AddEffect on the timed list, with the force flag, resolved at once). The message owns the
 // effect until then and deletes it when the target is gone or cannot hold effects.
+//
+// A target another machine controls gets the message on the wire (behind the 3-byte typed
+// header, little-endian): the target's remote player and object id (i32 each), opcode (u16),
+// target type and power (u8 each), parameters 1 and 2 (i32), timing (u16), duration (u32),
+// probabilities upper and lower (u8 each), the resource name as a length byte (0..8) and its
+// characters, the two dice words (dice count and size, or the highest and lowest level for
+// an opcode without dice), save type, save bonus, special, school, flags and parameter 3 (i32
+// each), projectile (u16), caster level and secondary type (u8 each), the source resource (8
+// bytes, NUL-padded), source type (i32), the force flag (u8), the source point (i32 x, y), the
+// source object's remote player and object id (0 and -1 for none), the target point (i32 x,
+// y): WIRE_FIXED_LENGTH bytes and the name.
 class CMessageAddEffect : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 1;
+    static constexpr uint32_t WIRE_FIXED_LENGTH = 102;
+    static constexpr uint32_t MAX_RESOURCE_LENGTH = 8;
 
     CMessageAddEffect(CGameEffect* effect, int16_t commType, uint8_t force, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_effect(effect), m_commType(commType), m_force(force) {}
     ~CMessageAddEffect() override;
     int16_t GetCommType() const override { return m_commType; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // The wire form above; nothing (length 0) without an effect or when the target is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads the wire form behind the typed header from the machine of senderPlayerId, making the
+    // effect anew (CGameEffect::DecodeEffect and the fields the block does not hold); the
+    // message owns it. False, with the message as it was, when the message is cut short or
+    // longer than its fields, its resource name is longer than a resource name, the sender is
+    // no player of the session, the target names no object here or one this machine does not
+    // control (the sender routes an effect to the target's controller), or a source is named
+    // that this machine does not know; each refusal but the short message is logged.
+    bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     CGameEffect* m_effect; // owned until Run hands it over

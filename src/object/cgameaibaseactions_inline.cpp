@@ -57,6 +57,14 @@ int32_t DrawBetween(int32_t a, int32_t b) {
 
 CPoint SearchCell(const CPoint& point) { return CPoint(point.x / GRID_SQUARE_SIZEX, point.y / GRID_SQUARE_SIZEY); }
 
+// An effect of the opcode's own class, as the factory makes it (a plain effect does nothing and
+// cannot be copied to the creatures it reaches).
+CGameEffect* NewEffectOf(uint16_t opcode, const CPoint& sourcePoint, int sourceId) {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, opcode);
+    return CGameEffect::DecodeEffect(&block, sourcePoint, sourceId, CPoint(-1, -1), -1);
+}
+
 } // namespace
 
 void CGameAIBase::SendEffect(CGameEffect* effect, int32_t issuer, int32_t target, uint8_t force) {
@@ -71,8 +79,7 @@ int16_t CGameAIBase::StartCutSceneInline() {
 int16_t CGameAIBase::CallLightning(CGameSprite* target) {
     if (target == nullptr) return ACTION_DONE;
     if (m_pArea != nullptr) m_pArea->m_cVantorix.CallLightning(target->m_pos.x, target->m_pos.y);
-    CGameEffect* effect = new CGameEffect();
-    effect->m_opcode = EFFECT_DEATH;
+    CGameEffect* effect = NewEffectOf(EFFECT_DEATH, CPoint(-1, -1), -1);
     effect->m_param1 = 0;
     effect->m_param2 = (target->m_baseStats.m_flags & CCreatureFileHeader::FLAG_LIGHTNING_SHORT) != 0
                            ? LIGHTNING_MODE_SHORT
@@ -85,8 +92,7 @@ int16_t CGameAIBase::CallLightning(CGameSprite* target) {
 
 int16_t CGameAIBase::Kill(CGameSprite* target) {
     if (target == nullptr || target->IsDead()) return ACTION_DONE;
-    CGameEffect* effect = new CGameEffect();
-    effect->m_opcode = EFFECT_DEATH;
+    CGameEffect* effect = NewEffectOf(EFFECT_DEATH, CPoint(-1, -1), -1);
     effect->m_param1 = KILL_DEATH_TYPE;
     effect->m_param2 = KILL_DEATH_MODE;
     effect->m_sourceId = target->m_id;
@@ -119,8 +125,7 @@ int16_t CGameAIBase::GiveExperience(CGameSprite* target) {
 
 int16_t CGameAIBase::Damage(CGameSprite* target) {
     if (target == nullptr) return ACTION_DONE;
-    CGameEffect* effect = new CGameEffect();
-    effect->m_opcode = EFFECT_DAMAGE;
+    CGameEffect* effect = NewEffectOf(EFFECT_DAMAGE, m_pos, m_id);
     effect->m_param1 = m_curAction.m_int1;
     effect->m_param2 = m_curAction.m_int2;
     effect->m_sourcePoint = m_pos;
@@ -132,8 +137,7 @@ int16_t CGameAIBase::Damage(CGameSprite* target) {
 
 int16_t CGameAIBase::DamagePercent(CGameSprite* target) {
     if (target == nullptr) return ACTION_DONE;
-    CGameEffect* effect = new CGameEffect();
-    effect->m_opcode = EFFECT_DAMAGE;
+    CGameEffect* effect = NewEffectOf(EFFECT_DAMAGE, m_pos, m_id);
     // A share of the current hit points, truncated toward zero; the product in 64 bits.
     effect->m_param1 = static_cast<int32_t>(std::clamp<int64_t>(
         static_cast<int64_t>(target->m_baseStats.m_hitPoints) * m_curAction.m_int1 / 100, INT32_MIN, INT32_MAX));

@@ -34,7 +34,7 @@ class CGameObject {
     static constexpr uint8_t TYPE_TILED_OBJECT = 0x51;
     static constexpr uint8_t TYPE_TEMPORAL = 0x60;
     static constexpr uint8_t TYPE_AREA_AI = 0x61;
-    static constexpr uint8_t TYPE_FIREBALL = 0x70; // reserved
+    static constexpr uint8_t TYPE_FIREBALL = 0x70; // the 3-D fireball of an explosion
     static constexpr uint8_t TYPE_GAME_AI = 0x71;
 
     // The area's four render lists.

@@ -16,12 +16,23 @@ class CVanButtonArray {
     static constexpr int32_t STATE_WEAPON_CONFIGURE = 101;
     static constexpr int32_t STATE_ABILITY_SELECT = 106;
     static constexpr int32_t STATE_INTERNAL_LIST = 111;
+    // The orders of one selected creature by its class (1 mage .. 21 shaman, the class numbers),
+    // of a group, and of a creature the player controls without a class of its own.
+    static constexpr int32_t STATE_MAGE = 1;
+    static constexpr int32_t STATE_SHAMAN = 21;
+    static constexpr int32_t STATE_GROUP = 109;
+    static constexpr int32_t STATE_CONTROLLED = 112;
 
     CVanButtonArray() : m_nSelectedButton(BUTTON_NONE) {}
 
     // Re-applies the bar's current state to its buttons. The bar has no buttons yet, so there
     // is nothing to re-apply.
     void UpdateState() {}
+    // Shows the layout of orders of that state.
+    void SetState(int32_t state) {
+        m_nState = state;
+        UpdateState();
+    }
 
     int32_t m_nSelectedButton;
     // The layout of orders the bar shows; STATE_NONE for none.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,59 @@ TEST_F(AreaServices, AreaEffectsReachTheFrontListWithItsLeaveOuts) {
     EXPECT_EQ(targets(0, 1, nullptr), sorted({stranger->m_id, left->m_id}));
 }
 
+// In an arena game only one's own characters count as the party: another player's members are
+// hit too, and the effect for a member that player's machine controls goes there on the wire,
+// where it reaches the member. Outside the arena the party is left out whoever controls it.
+TEST_F(AreaServices, InTheArenaAnotherPlayersCharactersReceiveTheAreaEffect) {
+    OpenSession(true);
+    CGameSprite* own = Creature(CPoint(100, 100));
+    CGameSprite* theirs = Creature(CPoint(150, 100));
+    own->m_remotePlayerID = HOST_PLAYER;
+    theirs->m_remotePlayerID = CLIENT_PLAYER;
+    theirs->m_remoteObjectID = 0x00040001;
+    m_game->m_characterPortraits[0] = own->m_id;
+    m_game->m_characterPortraits[1] = theirs->m_id;
+    m_game->m_nCharacters = 2;
+    // The opcode's own class, as the factory makes it: the area hands each target a copy.
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, 99);
+    std::unique_ptr<CGameEffect> effect(CGameEffect::DecodeEffect(&block, CPoint(0, 0), -1, CPoint(0, 0), -1));
+    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+    // The effect messages that left for other machines.
+    const auto sentEffects = [this] {
+        std::vector<CKorvanMessage::COutgoing> found;
+        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+            if (out.m_data.size() >= 3 && out.m_data[1] == CMessage::MSG_TYPE_CMESSAGE &&
+                out.m_data[2] == CMessageAddEffect::MSG_SUBTYPE)
+                found.push_back(out);
+        return found;
+    };
+
+    m_game->m_bArenaCampaign = 0;
+    m_area->ApplyEffect(effect.get(), 1, 0, 0, nullptr);
+    EXPECT_TRUE(sentEffects().empty());
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+
+    m_game->m_bArenaCampaign = 1;
+    m_area->ApplyEffect(effect.get(), 1, 0, 0, nullptr);
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty()) << "the host's own member is left out";
+    const std::vector<CKorvanMessage::COutgoing> sent = sentEffects();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::string(sent[0].m_sPlayer), "client");
+
+    // The client's machine: it controls the member and knows it by the pair sent.
+    OpenSession(false);
+    m_game->m_remoteObjectArray.Add(CLIENT_PLAYER, theirs->m_remoteObjectID, theirs->m_id, 0);
+    const int before = theirs->m_timedEffects.GetCount();
+    auto* arrived = new CMessageAddEffect(nullptr, CMessage::SEND, 0, -1, -1);
+    ASSERT_TRUE(
+        arrived->UnmarshalMessage(sent[0].m_data.data(), static_cast<uint32_t>(sent[0].m_data.size()), HOST_PLAYER));
+    EXPECT_EQ(arrived->m_targetId, theirs->m_id);
+    m_app->m_cMessageHandler.AddMessage(arrived, 1);
+    Pump();
+    EXPECT_EQ(theirs->m_timedEffects.GetCount(), before + 1);
+}
+
 // -- Ground piles --
 
 class GroundPiles : public AreaServices {
@@ -339,6 +393,29 @@ TEST_F(GroundPiles, AnUnloadedAreaKeepsOnlyTheLastCallsPiles) {
     EXPECT_EQ(m_game->m_transitionPilesPoint, CPoint(7, 8));
     ASSERT_EQ(m_game->m_transitionPiles.size(), 2u); // the empty pile is not carried
     EXPECT_EQ(m_game->m_transitionPiles[0].m_items.size() + m_game->m_transitionPiles[1].m_items.size(), 3u);
+}
+
+// Held for an unloaded area with a point, the piles are placed when that area loads: the first
+// moved to the point, the second joining it there. Piles held for another area stay held.
+TEST_F(GroundPiles, HeldPilesJoinAtThePointWhenTheirAreaLoads) {
+    Pile(CPoint(100, 100), {"GEM", "BOLT"});
+    Pile(CPoint(400, 300), {"RING"});
+    ASSERT_FALSE(m_area->CopyGroundPilesTo("ar0300", CPoint(808, 606)));
+    CGameArea* other = Loaded(2, "AR0400");
+    other->PlaceTransitionPiles();
+    EXPECT_TRUE(Containers(other).empty());
+    EXPECT_EQ(m_game->m_transitionPiles.size(), 2u);
+
+    CGameArea* destination = Loaded(1, "AR0300");
+    destination->m_searchBitmap.SetPixels(destination, std::vector<uint8_t>(100 * 100, 1).data(), 100, 100, 4);
+    destination->PlaceTransitionPiles();
+    const std::vector<CGameContainer*> piles = Containers(destination);
+    ASSERT_EQ(piles.size(), 1u);
+    EXPECT_EQ(Items(piles[0]), (std::vector<std::string>{"BOLT", "GEM", "RING"}));
+    EXPECT_EQ(piles[0]->m_rBounding, CRect(800, 600, 815, 611));
+    EXPECT_TRUE(m_game->m_transitionPiles.empty());
+    destination->PlaceTransitionPiles(); // nothing held any more
+    EXPECT_EQ(Containers(destination).size(), 1u);
 }
 
 TEST_F(GroundPiles, EmptyPilesAreNeitherCopiedNorDeleted) {

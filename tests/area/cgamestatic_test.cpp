@@ -10,8 +10,10 @@
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "ScriptedAreaRandom.h"
+#include "WebmWriter.h"
 #include "WorldTest.h"
 #include "area/cgamestatic.h"
+#include "core/QuResWebm.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
@@ -216,6 +218,7 @@ namespace {
 
 constexpr int SIZE = 64;
 constexpr int PVRZ_TYPE = 1028;
+constexpr int MOVIE_TYPE = 1023;
 constexpr uint32_t RED = 0x0000FF; // 0x00BBGGRR as read back: the page's colour
 
 // Statics drawn for real into a hidden 64 x 64 window, the view showing the area's top-left
@@ -352,4 +355,38 @@ TEST_F(StaticDraw, ATexturePageFillsItsRectangleFromTheSortingPoint) {
     frame = Drawn(Build());
     EXPECT_EQ(At(frame, 63, 7), RED);
     EXPECT_EQ(At(frame, 59, 7), 0u);
+}
+
+// A movie of 16 x 16 pictures plays from its sorting point (x, y + height) = (20, 40) once a
+// picture has been decoded; a movie given no size draws nothing.
+TEST_F(StaticDraw, AMovieDrawsItsPictureFromTheSortingPoint) {
+    CWebmMoviePlan plan;
+    plan.width = 16;
+    plan.height = 16;
+    plan.colours = {0xFFFFFF, 0xFFFFFF};
+    const CWebmBytes movie = WriteWebmMovie(plan);
+    ASSERT_FALSE(movie.empty());
+    Serve("FLAMES", MOVIE_TYPE, std::string(movie.begin(), movie.end()));
+    std::memcpy(m_record.m_animation, "FLAMES\0", 8);
+    m_record.m_flags = CGameStatic::FLAG_ENABLED | CGameStatic::FLAG_MOVIE;
+    m_record.m_width = 16;
+    m_record.m_heightPixels = 16;
+    CGameStatic* shown = Build();
+    ASSERT_NE(shown->m_pMovie, nullptr);
+    for (int tick = 0; tick < 10 && shown->m_pMovie->GetFrame() == 0; ++tick)
+        shown->AIUpdate();
+    ASSERT_GT(shown->m_pMovie->GetFrame(), 0);
+    const std::vector<uint32_t> frame = Drawn(shown);
+    EXPECT_TRUE(IsLit(At(frame, 21, 41)));
+    EXPECT_TRUE(IsLit(At(frame, 34, 54)));
+    EXPECT_FALSE(IsLit(At(frame, 37, 57)));
+    EXPECT_FALSE(IsLit(At(frame, 18, 38)));
+    EXPECT_FALSE(IsLit(At(frame, 21, 36))) << "not from the point where it is recorded";
+
+    m_record.m_width = 0;
+    m_record.m_heightPixels = 0;
+    CGameStatic* empty = Build();
+    ASSERT_NE(empty->m_pMovie, nullptr);
+    const std::vector<uint32_t> nothing = Drawn(empty);
+    EXPECT_FALSE(IsLit(At(nothing, 21, 41)));
 }

@@ -1,12 +1,18 @@
 // Flying chunks and temporary animated objects: the arc and bounces of a chunk, the ground that
-// swallows it, rebounds from walls, life times, persistence, and the kinds CleanAir clears.
+// swallows it, rebounds from walls, life times, persistence, the kinds CleanAir clears, and
+// their drawing read back from real OpenGL.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "FixedPipelineWindow.h"
+#include "ImageWriters.h"
 #include "WorldTest.h"
 #include "animation/objanimation.h"
+#include "animation/objanimationeffect.h"
 #include "area/cgamearea.h"
 #include "creature/cgamechunk.h"
 #include "object/cgameobjectarray.h"
@@ -182,4 +188,133 @@ TEST_F(FlyingObjects, CleanAirClearsTemporalObjectsOfTheListedKinds) {
     EXPECT_EQ(m_area->CleanAir(CResRef("CLEARIT")), 1);
     EXPECT_FALSE(Exists(listed));
     EXPECT_TRUE(Exists(other));
+}
+
+// -- Drawing
+
+namespace {
+
+constexpr int SIZE = 64;
+constexpr int BAM_TYPE = 1000;
+constexpr uint16_t BLOOD = 0x200; // "SPBLOOD" with the shadow "SPSHADOW" under it
+constexpr uint16_t SPRAY = 0xB00; // "SPCSPRA2", its own light, no shadow
+
+// Chunks and temporal objects drawn for real into a hidden 64 x 64 window, the view showing the
+// area's top-left corner one to one, every fog tile explored and in sight.
+class FlyingObjectsDrawn : public FlyingObjects {
+  protected:
+    void SetUp() override {
+        FlyingObjects::SetUp();
+        Terrain({});
+        ServeCell("SPBLOOD", 4, FRAME_COLOUR);
+        ServeCell("SPSHADOW", 2, SHADOW_COLOUR);
+        ServeCell("SPCSPRA2", 4, FRAME_COLOUR);
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+        // The pixel layout palettes are realised into; no tile textures to mark at the end.
+        m_mode.CreateSurfaces3d();
+        m_mode.m_nTiles = 0;
+        ExploreArea(true);
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, SIZE, SIZE));
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+        m_game->m_worldTimer.m_gameTime = 12 * 4500; // noon: the area's light is white
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        m_window.Close();
+        FlyingObjects::TearDown();
+    }
+    // A picture of one cycle with one square frame of that side, centred, in one colour.
+    static void ServeCell(const char* name, int side, uint32_t colour) {
+        CBamWriter bam;
+        CBamFrame frame;
+        frame.width = static_cast<uint16_t>(side);
+        frame.height = static_cast<uint16_t>(side);
+        frame.centerX = static_cast<int16_t>(side / 2);
+        frame.centerY = static_cast<int16_t>(side / 2);
+        frame.pixels = std::vector<uint8_t>(static_cast<size_t>(side * side), 2); // 1 is the shadow entry
+        bam.AddCycle({bam.AddFrame(frame)});
+        bam.SetPalette(CPaletteColours(256, colour));
+        const CImageBytes image = bam.Build();
+        Serve(name, BAM_TYPE, std::string(image.begin(), image.end()));
+    }
+    std::vector<uint32_t> Drawn(CGameObject* object) {
+        DrawClear();
+        object->Render(m_area, &m_mode);
+        return ReadFrame(SIZE);
+    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return FramePixel(frame, SIZE, x, y); }
+    // The frames are green, the shadow red; a pixel shows 'f' for a frame, 's' for the shadow, '.'
+    // for neither (the effect blit's fade step takes at most a little off a full channel).
+    static constexpr uint32_t FRAME_COLOUR = 0x0000FF00; // 0x00RRGGBB
+    static constexpr uint32_t SHADOW_COLOUR = 0x00FF0000;
+    static char Channel(uint32_t pixel) {
+        if ((pixel >> 8 & 0xFF) >= 0xF0) return 'f';
+        if ((pixel & 0xFF) >= 0xF0 || (pixel >> 16 & 0xFF) >= 0xF0) return 's';
+        return '.';
+    }
+
+    CFixedPipelineWindow m_window;
+    CVidMode m_mode{SIZE, SIZE, false, false};
+};
+
+} // namespace
+
+// On the ground the chunk's 4 x 4 frame is centred on its point with the 2 x 2 shadow under it;
+// 10 pixels up the frame rises with it and the shadow stays on the ground.
+TEST_F(FlyingObjectsDrawn, AChunkIsDrawnAtItsHeightWithItsShadowOnTheGround) {
+    auto* chunk = new CGameChunk(BLOOD, nullptr, "", m_area, CPoint(20, 30), CPoint(0, 0), 0, 0, 128, 32);
+    ASSERT_NE(chunk->m_id, -1);
+    std::vector<uint32_t> frame = Drawn(chunk);
+    EXPECT_EQ(Channel(At(frame, 18, 28)), 'f');
+    EXPECT_EQ(Channel(At(frame, 21, 31)), 'f');
+    EXPECT_EQ(Channel(At(frame, 22, 31)), '.');
+    EXPECT_EQ(Channel(At(frame, 17, 28)), '.');
+
+    chunk->m_posZ = -10;
+    frame = Drawn(chunk);
+    EXPECT_EQ(Channel(At(frame, 18, 18)), 'f');
+    EXPECT_EQ(Channel(At(frame, 21, 21)), 'f');
+    EXPECT_EQ(Channel(At(frame, 19, 29)), 's') << "the shadow under it";
+    EXPECT_EQ(Channel(At(frame, 20, 30)), 's');
+    EXPECT_EQ(Channel(At(frame, 18, 28)), '.');
+}
+
+// A temporal object's frame is centred on its position; nothing shows while it passes through
+// impassable ground.
+TEST_F(FlyingObjectsDrawn, ATemporalObjectIsDrawnAtItsPositionUnlessInsideTheGround) {
+    auto* temporal = new CGameTemporal(SPRAY, 7, nullptr, "", m_area, CPoint(40 << 10, 20 << 10), 0, CPoint(0, 0), 10,
+                                       0, CGameTemporal::COLLISION_PASSTHROUGH, 0, CGameObject::LIST_FRONT);
+    ASSERT_NE(temporal->m_id, -1);
+    std::vector<uint32_t> frame = Drawn(temporal);
+    EXPECT_EQ(Channel(At(frame, 38, 18)), 'f');
+    EXPECT_EQ(Channel(At(frame, 41, 21)), 'f');
+    EXPECT_EQ(Channel(At(frame, 42, 21)), '.');
+    temporal->m_bMoving = 0;
+    frame = Drawn(temporal);
+    EXPECT_EQ(Channel(At(frame, 38, 18)), '.');
+}
+
+// Out of sight (explored only), off the view or hidden by its animation, nothing is drawn.
+TEST_F(FlyingObjectsDrawn, NothingIsDrawnOutOfSightOffTheViewOrHidden) {
+    const struct {
+        const char* why;
+        std::function<void(CGameChunk*)> change;
+        bool drawn;
+    } cases[] = {
+        {"as it stands", [](CGameChunk*) {}, true},
+        {"explored but out of sight", [this](CGameChunk*) { ExploreArea(false); }, false},
+        {"outside the view", [this](CGameChunk*) { m_area->m_cVantorix.SetViewPosition(200, 200, 1); }, false},
+        {"hidden by its animation",
+         [](CGameChunk* c) { static_cast<CGameAnimationTypeEffect*>(c->m_animation)->SetRender(0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ExploreArea(true);
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+        auto* chunk = new CGameChunk(BLOOD, nullptr, "", m_area, CPoint(20, 30), CPoint(0, 0), 0, 0, 128, 32);
+        c.change(chunk);
+        EXPECT_EQ(Channel(At(Drawn(chunk), 20, 30)) == 'f', c.drawn);
+        chunk->RemoveFromArea();
+    }
 }

@@ -284,6 +284,14 @@ TEST_F(CreatureCompress, PersistentEnginesRunOverTheWholeSpanAndLeaveWhenTheyEnd
     EXPECT_TRUE(lasting.readKeptStats);
     EXPECT_EQ(&creature->GetActiveStats(), &creature->m_derivedStats);
 
+    // The engines the live statistics regenerate run over the span after the creature's own.
+    EngineLog regenerated;
+    creature->m_derivedStats.m_persistantEffects.AddTail(new CLoggingEngine(regenerated, 0));
+    EXPECT_TRUE(creature->CompressTime(4500));
+    EXPECT_EQ(regenerated.ticks, std::vector<int>{4500});
+    EXPECT_EQ(lasting.ticks, (std::vector<int>{9000, 4500}));
+    lasting.ticks.pop_back();
+
     // Each effect pass moves them one tick on, but only while game time runs.
     m_game->m_worldTimer.m_active = 0;
     creature->ProcessEffectList(1);

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "LogCapture.h"
 #include "SpriteWorldTest.h"
+#include "app/ccachestatus.h"
 #include "area/careafilecodec.h"
 #include "area/cgametrigger.h"
 #include "effect/cgameeffect.h"
 #include "game/cmovelist.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 
@@ -572,8 +575,10 @@ TEST_F(CreatureLeave, LeavingCarriesTheMusicAndMarksTheWorldMap) {
     EXPECT_EQ(m_other->m_songDelay, 33);
     EXPECT_EQ(m_other->m_battleSongCounter, 120);
     EXPECT_NE(m_game->m_worldMap.m_maps[0].m_areas[0].m_flags & CWorldMap::AREA_VISIBLE, 0u);
-    // The area was loaded already: the progress bar has nothing to show.
-    EXPECT_EQ(bar.m_nActionTarget, target);
+    // The area was loaded already: the progress bar shows only the area left being written back.
+    EXPECT_NE(target, static_cast<int32_t>(CVanGame::PROGRESSBAR_AREA_ADDITIONAL));
+    EXPECT_EQ(bar.m_nActionTarget, static_cast<int32_t>(CVanGame::PROGRESSBAR_AREA_ADDITIONAL));
+    EXPECT_EQ(bar.m_nActionProgress, bar.m_nActionTarget);
     EXPECT_EQ(bar.m_bShown, 0);
 
     // And back: the countdowns travel with the party.
@@ -601,4 +606,207 @@ TEST_F(CreatureLeave, AnEntranceByNameComesFromTheEntriesTable) {
     EXPECT_EQ(Execute(traveller, leave), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(traveller->m_pArea, m_other);
     EXPECT_EQ(traveller->m_pos, CPoint(0, 0));
+}
+
+// -- Leaving by script: the loading screen, the selection and the old area
+
+TEST_F(CreatureLeave, TheLoadingScreenShowsTheParchmentOrAPictureAtRandom) {
+    CGameSprite* traveller = Traveller();
+    ASSERT_EQ(traveller->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 4, CResRef("PARCH01"), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(m_game->m_loadingScreen, CVanGame::PARCHMENT_SPECIFIED);
+    EXPECT_EQ(m_game->m_leaveAreaLuaResRef, CResRef("PARCH01"));
+    for (int trip = 0; trip < 8; ++trip) {
+        const char* to = trip % 2 == 0 ? "AR0100" : OTHER;
+        ASSERT_EQ(traveller->LeaveAreaLUA(to, Centre(CPoint(20 + trip, 20)), 0, CResRef(), 0),
+                  CGameAIBase::ACTION_DONE);
+        EXPECT_LT(m_game->m_loadingScreen, CCacheStatus::NUM_RANDOM_SCREENS);
+    }
+}
+
+// A party member leaving the area shown is selected in its new area, which becomes the one
+// shown, with the action bar of its class; the area left is written back once.
+TEST_F(CreatureLeave, AMemberLeavingIsSelectedThereAndTheAreaLeftIsWrittenBackOnce) {
+    CGameSprite* member = Traveller();
+    JoinParty(member);
+    for (CAIObjectType* type : {&member->m_typeAI, &member->m_liveTypeAI, &member->m_startTypeAI}) {
+        type->m_class = 4; // thief
+        type->m_enemyAlly = PC;
+    }
+    m_game->m_worldTimer.m_gameTime = 2000;
+    ASSERT_EQ(member->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 4, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(member->m_pArea, m_other);
+    EXPECT_EQ(m_game->GetVisibleArea(), m_other);
+    EXPECT_EQ(member->m_bSelected, 1);
+    EXPECT_EQ(m_game->m_buttonArray.m_nState, 4);
+    EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
+    EXPECT_EQ(m_area->m_bStored, 1);
+    EXPECT_EQ(m_area->m_nStoredTime, 2000u);
+    EXPECT_EQ(m_game->m_bPartyAreaTransition, 0);
+
+    m_game->m_worldTimer.m_gameTime = 3000;
+    m_other->m_header.m_areaFlags = CAreaFileHeader::FLAG_NEVER_WRITTEN;
+    ASSERT_EQ(member->LeaveAreaLUA("AR0100", Centre(CPoint(20, 20)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    ASSERT_EQ(member->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 4, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(m_area->m_nStoredTime, 2000u) << "written once only";
+    EXPECT_EQ(m_other->m_bStored, 0) << "an area never written back";
+}
+
+// The rain's wind goes quiet as the party leaves for an area without weather and rises again
+// when the party comes back; moved globally, a member takes the view and the selection along.
+TEST_F(CreatureLeave, TheWeatherAndTheViewFollowThePartyBetweenAreas) {
+    CGameSprite* member = Traveller();
+    JoinParty(member);
+    for (CAIObjectType* type : {&member->m_typeAI, &member->m_liveTypeAI, &member->m_startTypeAI})
+        type->m_enemyAlly = PC;
+    m_area->m_header.m_areaType = CAreaFileHeader::TYPE_WEATHER;
+    CWeather& weather = m_app->m_pEngineWorld->m_weather;
+    weather.m_nWeatherType = CWeather::KIND_RAIN;
+    weather.m_nWeatherLevel = CWeather::LEVEL_MEDIUM;
+    weather.m_bWindOn = 1;
+    ASSERT_EQ(member->LeaveAreaLUA(OTHER, ENTRANCE_POINT, 4, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    ASSERT_EQ(m_game->GetVisibleArea(), m_other);
+    EXPECT_EQ(weather.m_bWindOn, 0);
+    ASSERT_EQ(member->LeaveAreaLUA("AR0100", Centre(CPoint(20, 20)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    ASSERT_EQ(m_game->GetVisibleArea(), m_area);
+    EXPECT_EQ(weather.m_bWindOn, 1);
+
+    member->LeaveAreaGlobal(OTHER, ENTRANCE_POINT);
+    EXPECT_EQ(member->m_pArea, m_other);
+    EXPECT_EQ(m_game->GetVisibleArea(), m_other);
+    EXPECT_EQ(member->m_bSelected, 1);
+    EXPECT_EQ(m_game->m_bPartyAreaTransition, 0);
+    EXPECT_EQ(weather.m_bWindOn, 0);
+    const CRect& port = m_other->m_cVantorix.m_rectViewPort;
+    int32_t x = 0, y = 0;
+    m_other->m_cVantorix.GetViewPosition(x, y);
+    EXPECT_EQ(CPoint(x + port.Width() / 2, y + port.Height() / 2), ENTRANCE_POINT);
+}
+
+// -- Leaving by script in a session: the host's permission
+
+class CreatureLeaveSession : public CreatureLeave {
+  protected:
+    static constexpr const char* UNLOADED = "AR0300";
+    static constexpr int32_t REMOTE_ID = 0x00030002;
+
+    void SetUp() override {
+        CreatureLeave::SetUp();
+        ServeAreaLayout("LEAVEWD");
+        ServeArea(UNLOADED, "LEAVEWD");
+    }
+    // A global creature this machine controls as a client of the session.
+    CGameSprite* ClientTraveller() {
+        OpenSession(false);
+        CGameSprite* creature = Traveller();
+        creature->m_remotePlayerID = CLIENT_PLAYER;
+        creature->m_remoteObjectID = REMOTE_ID;
+        m_app->m_cKorvanMessage.m_outgoing.clear();
+        return creature;
+    }
+    // The requests sent to the host so far.
+    std::vector<std::vector<uint8_t>> Requests() const {
+        std::vector<std::vector<uint8_t>> found;
+        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+            if (out.m_data.size() >= 3 && out.m_data[1] == CKorvanMessage::MSG_TYPE_LEAVEAREALUA &&
+                out.m_data[2] == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST) {
+                EXPECT_EQ(std::string(out.m_sPlayer), "host");
+                found.push_back(out.m_data);
+            }
+        return found;
+    }
+    // The host's answer arriving.
+    bool Answer(uint8_t answer, int32_t from = HOST_PLAYER) {
+        const uint8_t reply[] = {0xFF, CKorvanMessage::MSG_TYPE_LEAVEAREALUA,
+                                 CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REPLY, answer};
+        return m_app->m_cKorvanMessage.OnLeaveAreaLuaReplyFromServer(from, reply, sizeof reply);
+    }
+};
+
+// A client asks once and waits; an answer from anyone but the host changes nothing; once the host
+// grants the move the creature waits for the area the host's announcement loads and ends without
+// moving itself.
+TEST_F(CreatureLeaveSession, AClientAsksTheHostOnceAndWaitsForTheMoveItGrants) {
+    CGameSprite* traveller = ClientTraveller();
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_NORMAL);
+    std::vector<std::vector<uint8_t>> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::vector<uint8_t> expected = {
+        0xFF, 'X', 'R', CLIENT_PLAYER, 0,   0,   0,   0x02, 0,   0x03, 0, 40,  0,   0,   0,   30,  0,  0, 0,
+        12,   0,   7,   'P',           'A', 'R', 'C', 'H',  '0', '1',  6, 'A', 'R', '0', '3', '0', '0'};
+    EXPECT_EQ(requests[0], expected);
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(Requests().size(), 1u) << "asked once";
+
+    CLogCapture log;
+    EXPECT_FALSE(Answer(CKorvanMessage::LEAVEAREALUA_GRANTED, 44));
+    EXPECT_FALSE(log.Lines().empty());
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(traveller->m_bTransitionGranted, 0);
+
+    EXPECT_TRUE(Answer(CKorvanMessage::LEAVEAREALUA_GRANTED));
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(traveller->m_bTransitionGranted, 1);
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_NORMAL)
+        << "waits for the area";
+    ASSERT_GE(m_game->LoadArea(UNLOADED), 0);
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(traveller->m_bTransitionGranted, 0);
+    EXPECT_EQ(traveller->m_pArea, m_area) << "the host's announcement moves it, not the action";
+    EXPECT_EQ(m_app->m_cKorvanMessage.m_bLeaveAreaLuaPending, 0);
+}
+
+// Refused, the action fails; paused, the host is asked again on a later tick; with no need to
+// arbitrate, or with the no-permission flag, the client moves the creature itself.
+TEST_F(CreatureLeaveSession, TheHostsOtherAnswersFailRetryOrLetTheClientMove) {
+    CGameSprite* traveller = ClientTraveller();
+    const auto leave = [&](int noPermission) {
+        return traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), noPermission);
+    };
+
+    ASSERT_EQ(leave(0), CGameAIBase::ACTION_NORMAL);
+    ASSERT_TRUE(Answer(CKorvanMessage::LEAVEAREALUA_REFUSED));
+    EXPECT_EQ(leave(0), CGameAIBase::ACTION_ERROR);
+    EXPECT_EQ(traveller->m_pArea, m_area);
+
+    ASSERT_EQ(leave(0), CGameAIBase::ACTION_NORMAL);
+    ASSERT_TRUE(Answer(CKorvanMessage::LEAVEAREALUA_ASKAGAINLATERYOUTOOL));
+    EXPECT_EQ(leave(0), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(leave(0), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(Requests().size(), 3u) << "asked again after the pause";
+
+    ASSERT_TRUE(Answer(CKorvanMessage::LEAVEAREALUA_DONTCARE));
+    EXPECT_EQ(leave(0), CGameAIBase::ACTION_DONE);
+    ASSERT_NE(traveller->m_pArea, nullptr);
+    EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef(UNLOADED));
+
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    EXPECT_EQ(traveller->LeaveAreaLUA("AR0100", Centre(CPoint(20, 20)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE)
+        << "a loaded area needs no permission";
+    ServeArea("AR0400", "LEAVEWD");
+    EXPECT_EQ(traveller->LeaveAreaLUA("AR0400", CPoint(40, 30), 0, CResRef(), 1), CGameAIBase::ACTION_DONE);
+    EXPECT_TRUE(Requests().empty()) << "the no-permission flag asks nobody";
+    EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef("AR0400"));
+}
+
+// On the host the answer comes at once: into an area not loaded the host carries the move out
+// for the session (announcing it) and the action then ends; paused, it is asked again.
+TEST_F(CreatureLeaveSession, TheHostGrantsItsOwnMoveByCarryingItOut) {
+    OpenSession(true);
+    CGameSprite* traveller = Traveller();
+    traveller->m_remotePlayerID = HOST_PLAYER;
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    m_app->m_pEngineWorld->m_bPaused = 1;
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(traveller->m_pArea, m_area);
+    m_app->m_pEngineWorld->m_bPaused = 0;
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_NORMAL);
+    ASSERT_NE(traveller->m_pArea, nullptr);
+    EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef(UNLOADED));
+    bool announced = false;
+    for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        announced = announced || (out.m_data.size() >= 3 && out.m_data[1] == 'X' && out.m_data[2] == 'A');
+    EXPECT_TRUE(announced);
+    EXPECT_EQ(traveller->m_bTransitionGranted, 1);
+    EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(traveller->m_bTransitionGranted, 0) << "the grant ends with the move";
 }

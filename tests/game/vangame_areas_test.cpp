@@ -13,6 +13,8 @@
 #include "ImageWriters.h"
 #include "WorldTest.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 
@@ -22,21 +24,9 @@ class SessionAreas : public CWorldTest {
   protected:
     void SetUp() override {
         CWorldTest::SetUp();
-        ServeBytes("SESSWD", CGameArea::RESOURCE_TYPE_WED, WriteWed(CWedFile{"V1.3", {{2, 2}}, 0, true}).bytes);
-        CBmpImage light;
-        light.width = 8;
-        light.height = 8;
-        light.bits = 4;
-        light.pixels.assign(64, 0);
-        light.palette.assign(16, 0);
-        ServeBytes("SESSWDLM", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(light));
-        // An area loads only over a search map.
-        ServeBytes("SESSWDSR", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(light));
-        ServeBytes("ARSESS", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
-        ServeBytes("ARNOWED", CGameArea::RESOURCE_TYPE_AREA, Image("NOWED"));
-    }
-    static void ServeBytes(const char* name, int type, const std::vector<unsigned char>& bytes) {
-        Serve(name, type, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ServeAreaLayout("SESSWD");
+        ServeImage("ARSESS", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
+        ServeImage("ARNOWED", CGameArea::RESOURCE_TYPE_AREA, Image("NOWED"));
     }
     // An area over the layout named, holding the variable KEPT = 5.
     static std::vector<unsigned char> Image(const char* layout) {
@@ -69,7 +59,7 @@ class SessionAreas : public CWorldTest {
         CCreatureWriter writer;
         writer.m_header.m_stats.m_hitPoints = 10;
         writer.m_header.m_identity.m_specifics = SPAWN_SPECIFICS;
-        ServeBytes("SESSC", CREATURE_TYPE, writer.Build());
+        ServeImage("SESSC", CREATURE_TYPE, writer.Build());
         const std::string ini = "[spawn_main]\nenter=arrive\n[arrive]\ncritters=guard\n[guard]\n"
                                 "spec=[0.0.0.0.77]\ncre_file=SESSC\ncreate_qty=1\nspawn_point=[40.30:4]\n"
                                 "ignore_can_see=1\n";
@@ -128,12 +118,42 @@ TEST_F(SessionAreas, ANewlyLoadedAreaRunsItsEnterSpawn) {
     EXPECT_EQ(m_game->LoadArea("ARSESS"), 1);
     EXPECT_EQ(Spawned(area).size(), 1u);
 
-    ServeBytes("ARLOADG", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
+    ServeImage("ARLOADG", CGameArea::RESOURCE_TYPE_AREA, Image("SESSWD"));
     m_game->m_bInLoadGame = 1;
     const int during = m_game->LoadArea("ARLOADG");
     m_game->m_bInLoadGame = 0;
     ASSERT_EQ(during, 2);
     EXPECT_TRUE(Spawned(m_game->m_gameAreas[2]).empty());
+}
+
+// Items carried to an area before it was loaded lie there once it loads, each pile where it lay
+// in the area it came from (the point (0, 0) keeps the piles' own places); the session holds
+// nothing afterwards.
+TEST_F(SessionAreas, GroundPilesHeldForAnAreaLieThereOnceItLoads) {
+    ServeItem("GEM");
+    CGameObject* object = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(m_area->GetGroundPile(CPoint(40, 30)), &object), CGameObjectArray::SUCCESS);
+    auto* pile = static_cast<CGameContainer*>(object);
+    pile->PlaceItemInBlankSlot(new CItem(CResRef("GEM"), 1, 0, 0, 0, 0));
+    m_area->SortLists();
+    ASSERT_FALSE(m_area->CopyGroundPilesTo("arsess", CPoint(0, 0)));
+    ASSERT_EQ(m_game->m_transitionPiles.size(), 1u);
+
+    const int slot = m_game->LoadArea("ARSESS");
+    ASSERT_EQ(slot, 1);
+    CGameArea* area = m_game->m_gameAreas[1];
+    area->SortLists();
+    std::vector<CGameContainer*> piles;
+    for (POSITION pos = area->m_lVertSortBack.GetHeadPosition(); pos != nullptr;) {
+        if (CGameObjectArray::GetShare(area->m_lVertSortBack.GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
+            object->GetObjectType() == CGameObject::TYPE_CONTAINER)
+            piles.push_back(static_cast<CGameContainer*>(object));
+    }
+    ASSERT_EQ(piles.size(), 1u);
+    EXPECT_EQ(piles[0]->m_rBounding, pile->m_rBounding);
+    EXPECT_EQ(piles[0]->GetNumTrueItems(), 1);
+    EXPECT_TRUE(m_game->m_transitionPiles.empty());
+    EXPECT_TRUE(m_game->m_transitionPilesArea.IsEmpty());
 }
 
 // Showing another area deactivates the one shown and activates the new one; an empty slot

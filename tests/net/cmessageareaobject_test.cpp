@@ -355,6 +355,7 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"colour update", CMessageColorUpdate::MSG_SUBTYPE},
         {"clairvoyance", CMessageAddClairvoyance::MSG_SUBTYPE},
         {"sprite update", CMessageSpriteUpdate::MSG_SUBTYPE},
+        {"add effect", CMessageAddEffect::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {

@@ -1,11 +1,15 @@
 // Creature messages on the wire: a clairvoyance viewer sent by the machine that controls the
-// creature and read by another one.
+// creature and read by another one, a creature's update sent to the other machines, and an effect sent
+// to the machine that controls its target.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "LogCapture.h"
 #include "SpriteWorldTest.h"
+#include "effect/cgameeffect.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 
@@ -192,4 +196,197 @@ TEST_F(SpriteUpdateWire, AJumpTellsTheOtherMachinesWhereTheCreatureStands) {
             EXPECT_EQ(in.m_pos, m_creature->m_pos);
         }
     EXPECT_EQ(updates, 1);
+}
+
+// -- Effects for a target another machine controls
+
+namespace {
+
+class AddEffectWire : public CSpriteWorldTest {
+  protected:
+    static constexpr int32_t REMOTE_ID = 0x00050003;
+    static constexpr int32_t SOURCE_REMOTE_ID = 0x00060004;
+
+    void SetUp() override {
+        CSpriteWorldTest::SetUp();
+        OpenSession(false);
+        m_target = Creature(CPoint(10, 10));
+        m_target->m_remotePlayerID = CLIENT_PLAYER;
+        m_target->m_remoteObjectID = REMOTE_ID;
+        m_game->m_remoteObjectArray.Add(CLIENT_PLAYER, REMOTE_ID, m_target->m_id, 0);
+        m_source = Creature(CPoint(20, 10));
+        m_source->m_remotePlayerID = HOST_PLAYER;
+        m_source->m_remoteObjectID = SOURCE_REMOTE_ID;
+        m_game->m_remoteObjectArray.Add(HOST_PLAYER, SOURCE_REMOTE_ID, m_source->m_id, 0);
+    }
+    // An effect with every field the wire carries set to its own value.
+    CGameEffect* Effect(int32_t opcode) const {
+        // The opcode's own class, as the factory makes it: it decides how the dice words travel.
+        Item_effect_st block;
+        CGameEffect::ClearItemEffect(&block, static_cast<uint16_t>(opcode));
+        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(0, 0), -1, CPoint(0, 0), -1);
+        effect->m_target = 2;
+        effect->m_power = 3;
+        effect->m_param1 = -40;
+        effect->m_param2 = 0; // no dice switch for opcode 218
+        effect->m_timing = CGameEffect::EFFECTTYPE_EXPIRE;
+        effect->m_duration = 9000;
+        effect->m_probabilityUpper = 80;
+        effect->m_probabilityLower = 5;
+        effect->m_resource = CResRef("SPWI112");
+        effect->m_diceCount = 3;
+        effect->m_diceSize = 6;
+        effect->m_minLevel = 2;
+        effect->m_maxLevel = 11;
+        effect->m_saveType = 0x10;
+        effect->m_saveBonus = -2;
+        effect->m_special = 7;
+        effect->m_school = 4;
+        effect->m_flags = 0x3;
+        effect->m_param3 = 55;
+        effect->m_projectile = 301;
+        effect->m_casterLevel = 12;
+        effect->m_secondaryType = 9;
+        effect->m_sourceRes = CResRef("WAND05");
+        effect->m_sourceType = 2;
+        effect->m_sourcePoint = CPoint(320, -5);
+        effect->m_targetPoint = CPoint(160, 120);
+        effect->m_sourceId = m_source->m_id;
+        return effect;
+    }
+    // What the other machine receives: the typed header and the body.
+    static std::vector<uint8_t> Wire(CMessage& message) {
+        uint8_t* data = nullptr;
+        uint32_t length = 0;
+        message.MarshalMessage(&data, &length);
+        std::vector<uint8_t> received = {0xFF, CMessage::MSG_TYPE_CMESSAGE, CMessageAddEffect::MSG_SUBTYPE};
+        received.insert(received.end(), data, data + length);
+        delete[] data;
+        return received;
+    }
+
+    CGameSprite* m_target = nullptr;
+    CGameSprite* m_source = nullptr;
+};
+
+} // namespace
+
+// The receiver builds the effect anew from the wire: the fields a block holds through the
+// factory (the dice words as dice for a dice opcode, as a level range otherwise), the rest set
+// after it, and both objects found through its control table.
+TEST_F(AddEffectWire, TheReceiverMakesTheSameEffectForItsOwnTarget) {
+    for (int32_t opcode : {12, 99}) {
+        SCOPED_TRACE(opcode);
+        CMessageAddEffect sent(Effect(opcode), CMessage::SEND, 1, m_source->m_id, m_target->m_id);
+        const std::vector<uint8_t> wire = Wire(sent);
+        ASSERT_EQ(wire.size(), 3 + CMessageAddEffect::WIRE_FIXED_LENGTH + 7);
+        CMessageAddEffect received(nullptr, CMessage::SEND, 0, -1, -1);
+        ASSERT_TRUE(received.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size()), HOST_PLAYER));
+        ASSERT_NE(received.m_effect, nullptr);
+        const CGameEffect& in = *received.m_effect;
+        EXPECT_EQ(received.m_targetId, m_target->m_id);
+        EXPECT_EQ(received.m_force, 1);
+        EXPECT_EQ(in.m_opcode, opcode);
+        EXPECT_EQ(in.m_target, 2);
+        EXPECT_EQ(in.m_power, 3);
+        EXPECT_EQ(in.m_param1, -40);
+        EXPECT_EQ(in.m_timing, CGameEffect::EFFECTTYPE_EXPIRE);
+        EXPECT_EQ(in.m_duration, 9000);
+        EXPECT_EQ(in.m_probabilityUpper, 80);
+        EXPECT_EQ(in.m_probabilityLower, 5);
+        EXPECT_EQ(in.m_resource, CResRef("SPWI112"));
+        if (opcode == 12) {
+            EXPECT_EQ(in.m_diceCount, 3);
+            EXPECT_EQ(in.m_diceSize, 6);
+        } else {
+            EXPECT_EQ(in.m_maxLevel, 11);
+            EXPECT_EQ(in.m_minLevel, 2);
+        }
+        EXPECT_EQ(in.m_saveType, 0x10);
+        EXPECT_EQ(in.m_saveBonus, -2);
+        EXPECT_EQ(in.m_special, 7);
+        EXPECT_EQ(in.m_school, 4);
+        EXPECT_EQ(in.m_flags, 0x3u);
+        EXPECT_EQ(in.m_param3, 55);
+        EXPECT_EQ(in.m_projectile, 301);
+        EXPECT_EQ(in.m_casterLevel, 12);
+        EXPECT_EQ(in.m_secondaryType, 9);
+        EXPECT_EQ(in.m_sourceRes, CResRef("WAND05"));
+        EXPECT_EQ(in.m_sourceType, 2);
+        EXPECT_EQ(in.m_sourcePoint, CPoint(320, -5));
+        EXPECT_EQ(in.m_targetPoint, CPoint(160, 120));
+        EXPECT_EQ(in.m_sourceId, m_source->m_id);
+    }
+}
+
+// Running a received effect puts it on the target's timed list, as a local one would be.
+TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
+    CGameEffect* effect = Effect(99);
+    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+    effect->m_probabilityLower = 0;
+    effect->m_probabilityUpper = 100;
+    effect->m_saveType = 0;
+    effect->m_flags = 0x2;
+    CMessageAddEffect sent(effect, CMessage::SEND, 1, m_source->m_id, m_target->m_id);
+    const std::vector<uint8_t> wire = Wire(sent);
+    const int before = m_target->m_timedEffects.GetCount();
+    auto* received = new CMessageAddEffect(nullptr, CMessage::SEND, 0, -1, -1);
+    ASSERT_TRUE(received->UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size()), HOST_PLAYER));
+    received->Run();
+    delete received;
+    EXPECT_EQ(m_target->m_timedEffects.GetCount(), before + 1);
+}
+
+// Damaged messages and messages this machine must not run are refused whole.
+TEST_F(AddEffectWire, MessagesThatCannotBeRunHereAreRefusedWhole) {
+    CMessageAddEffect sent(Effect(99), CMessage::SEND, 0, m_source->m_id, m_target->m_id);
+    const std::vector<uint8_t> good = Wire(sent);
+    const size_t nameLengthAt = 3 + 28;
+    const struct {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&, int32_t&)> change;
+        bool logged;
+    } cases[] = {
+        {"cut short", [](std::vector<uint8_t>& w, int32_t&) { w.pop_back(); }, false},
+        {"a byte too many", [](std::vector<uint8_t>& w, int32_t&) { w.push_back(0); }, false},
+        {"a name longer than a resource name",
+         [&](std::vector<uint8_t>& w, int32_t&) {
+             w[nameLengthAt] = 9;
+             w.insert(w.begin() + static_cast<long>(nameLengthAt) + 1, {'X', 'X'});
+         },
+         true},
+        {"a sender outside the session", [](std::vector<uint8_t>&, int32_t& s) { s = 44; }, true},
+        {"an unknown target", [](std::vector<uint8_t>& w, int32_t&) { w[3 + 4] ^= 0x40; }, true},
+        {"a target controlled elsewhere", [this](std::vector<uint8_t>&, int32_t&) { OpenSession(true); }, true},
+        {"an unknown source", [](std::vector<uint8_t>& w, int32_t&) { w[w.size() - 12] ^= 0x40; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSession(false);
+        std::vector<uint8_t> wire = good;
+        int32_t sender = HOST_PLAYER;
+        c.change(wire, sender);
+        CLogCapture log;
+        auto* kept = new CGameEffect();
+        CMessageAddEffect received(kept, CMessage::SEND, 0, 5, 5);
+        EXPECT_FALSE(received.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size()), sender));
+        EXPECT_EQ(received.m_effect, kept);
+        EXPECT_EQ(received.m_targetId, 5);
+        EXPECT_EQ(!log.Lines().empty(), c.logged);
+    }
+    // Without a source the effect names none.
+    CGameEffect* sourceless = Effect(99);
+    sourceless->m_sourceId = -1;
+    CMessageAddEffect alone(sourceless, CMessage::SEND, 0, -1, m_target->m_id);
+    const std::vector<uint8_t> wire = Wire(alone);
+    CMessageAddEffect received(nullptr, CMessage::SEND, 0, -1, -1);
+    ASSERT_TRUE(received.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size()), HOST_PLAYER));
+    EXPECT_EQ(received.m_effect->m_sourceId, -1);
+    // A target that is gone is not sent.
+    CMessageAddEffect orphan(Effect(99), CMessage::SEND, 0, -1, 0x7FFF0001);
+    uint8_t* data = nullptr;
+    uint32_t length = 99;
+    orphan.MarshalMessage(&data, &length);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(data, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "area/cgamedoor.h"
 #include "area/cgametrigger.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_combat.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 
@@ -115,6 +116,7 @@ TEST_F(InlineActions, DamageFixedOrAShareOfTheCurrentHitPoints) {
         CGameEffect* effect = SentEffect(object->m_id, creature->m_id, 0);
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->m_opcode, 12);
+        EXPECT_NE(dynamic_cast<CGameEffectDamage*>(effect), nullptr) << "the damage opcode's own class, which deals it";
         EXPECT_EQ(effect->m_param1, c.param1) << c.id << " " << c.hitPoints << " " << c.first;
         EXPECT_EQ(effect->m_param2, c.second);
         EXPECT_EQ(effect->m_sourcePoint, CPoint(40, 30));

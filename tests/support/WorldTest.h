@@ -10,7 +10,9 @@
 // ServeRuleTables.
 #pragma once
 
+#include "AreaWriter.h"
 #include "GameDataWriters.h"
+#include "ImageWriters.h"
 #include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
 #include "ScriptBuilder.h"
@@ -24,8 +26,10 @@
 #include "ui/vancursor.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // A scriptable object whose actions answer from a table instead of the generic dispatch: the
@@ -142,6 +146,30 @@ class CWorldTest : public CRuleTablesTest {
         object->AddToArea(m_area, point, 0, listType);
         m_area->SortLists();
         return object;
+    }
+
+    // Serves what an area over the tile layout of that name needs to load: a layout of one
+    // overlay of 2 x 2 tiles and 8 x 8 light and search maps of terrain 0.
+    static void ServeAreaLayout(const char* layout) {
+        ServeImage(layout, CGameArea::RESOURCE_TYPE_WED, WriteWed(CWedFile{"V1.3", {{2, 2}}, 0, true}).bytes);
+        CBmpImage map;
+        map.width = 8;
+        map.height = 8;
+        map.bits = 4;
+        map.pixels.assign(64, 0);
+        map.palette.assign(16, 0);
+        ServeImage((std::string(layout) + "LM").c_str(), CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(map));
+        ServeImage((std::string(layout) + "SR").c_str(), CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(map));
+    }
+    // Serves an area image of that name over the layout, as CAreaWriter writes one.
+    static void ServeArea(const char* name, const char* layout) {
+        CAreaWriter writer;
+        std::memcpy(writer.Header().m_areaWED, layout, std::strlen(layout));
+        const std::vector<uint8_t> image = writer.Build();
+        ServeImage(name, CGameArea::RESOURCE_TYPE_AREA, std::vector<unsigned char>(image.begin(), image.end()));
+    }
+    static void ServeImage(const char* name, int type, const std::vector<unsigned char>& bytes) {
+        Serve(name, type, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // Serves an item resource whose file flags are flags (the rest of the header 0).

@@ -1,0 +1,96 @@
+// Moving creatures between areas for the whole session: the loading screen's picture, the area
+// written back as it is left, and a scripted move carried out on every machine of a session.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/ccachestatus.h"
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "audio/QuSoundMixer.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
+#include "net/cmessagecreature.h"
+#include "screens/vanscreenmap.h"
+#include "screens/vanscreenworld.h"
+
+namespace {
+
+// The sound mixer's active area while none is.
+constexpr unsigned long NO_SOUND_AREA = static_cast<unsigned long>(-1);
+// A transition's progress: the area's load and as much again for the caches it fills.
+constexpr int32_t PROGRESSBAR_TRANSITION = static_cast<int32_t>(2 * CVanGame::PROGRESSBAR_AREA_ADDITIONAL);
+
+} // namespace
+
+void CVanGame::ChooseLoadingScreen(const CResRef& picture) {
+    if (picture.IsValid()) {
+        m_loadingScreen = PARCHMENT_SPECIFIED;
+        m_leaveAreaLuaResRef = picture;
+    } else {
+        m_loadingScreen = static_cast<uint8_t>(rand() % CCacheStatus::NUM_RANDOM_SCREENS);
+    }
+}
+
+bool CVanGame::StoreAreaOnLeaving(CGameArea* area) {
+    if (area == nullptr || area->m_bStored != 0) return false;
+    if ((area->m_header.m_areaFlags & CAreaFileHeader::FLAG_NEVER_WRITTEN) != 0) return false;
+    if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting()) return false;
+    if (area->Marshal() == 0) return false;
+    area->m_bStored = 1;
+    area->m_nStoredTime = m_worldTimer.m_gameTime;
+    return true;
+}
+
+void CVanGame::LeaveAreaLuaMultiplayer(int creatureId, CPoint destination, int16_t facing, const CString& areaName,
+                                       const CString& picture) {
+    if (g_pQuorin == nullptr || !g_pQuorin->IsMultiplayer() || g_pKorvanQuorin == nullptr) return;
+    CNetwork& network = g_pQuorin->m_cNetwork;
+    network.NetworkLog("Starting area transition (lua)...");
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    if (app.GetActiveEngine() != nullptr && app.GetActiveEngine() == app.GetEngineMap() &&
+        app.GetEngineWorld() != nullptr)
+        app.SelectEngine(app.GetEngineWorld());
+    CSoundMixer* mixer = app.GetSoundMixer();
+    CScreenWorld* world = app.GetEngineWorld();
+    if (mixer != nullptr) mixer->SetActiveArea(NO_SOUND_AREA);
+    if (world != nullptr) world->m_weather.OnAreaChange(1);
+    const bool host = g_pQuorin->IsHosting();
+    if (host) app.m_cKorvanMessage.SendLeaveAreaLuaAnnouncement(creatureId, destination, facing, areaName, picture);
+    ChooseLoadingScreen(CResRef(picture));
+    CProgressBar& bar = app.m_cProgressBar;
+    bar.m_nActionProgress = 0;
+    bar.m_nActionTarget = PROGRESSBAR_TRANSITION;
+    bar.m_bShown = 1;
+    const int slot = LoadArea(areaName);
+    if (slot < 0) {
+        bar.m_bShown = 0;
+        return;
+    }
+    CGameArea* area = m_gameAreas[slot];
+    CGameSprite* creature = CGameSprite::FindByHandle(creatureId);
+    // Another machine's creature is moved there; its update arrives from it.
+    if (creature != nullptr && creature->m_remotePlayerID == network.m_idLocalPlayer) {
+        CGameArea* old = creature->m_pArea;
+        if (host) StoreAreaOnLeaving(old);
+        creature->PlaceInArea(area, destination, facing);
+        m_worldMap.EnableArea(0, CResRef(areaName), 1);
+        if (creature->m_pArea != nullptr) {
+            const CRect& port = area->m_cVantorix.m_rectViewPort;
+            area->m_cVantorix.SetViewPosition(creature->m_pos.x - port.Width() / 2,
+                                              creature->m_pos.y - port.Height() / 2, 1);
+        }
+        SelectCharacter(creatureId, 0);
+        SelectToolbar();
+        if (!(creature->m_pos == CPoint(-1, -1) && creature->m_pArea == nullptr))
+            app.m_cMessageHandler.AddMessage(new CMessageSpriteUpdate(creature, creatureId, creatureId), 0);
+    }
+    bar.m_nActionProgress = bar.m_nActionTarget;
+    bar.m_bShown = 0;
+    network.NetworkLog(host ? "Area transition (lua) complete (host)" : "Area transition (lua) complete (client)");
+    CGameArea* visible = GetVisibleArea();
+    if (mixer != nullptr) mixer->SetActiveArea(visible != nullptr ? visible->SoundKey() : NO_SOUND_AREA);
+    if (world != nullptr) world->m_weather.OnAreaChange(0);
+}
