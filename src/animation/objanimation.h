@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/QuDataTypes.h"
+#include "core/QuResTile.h"
 #include "core/base.h"
 #include "core/strcore.h"
 
@@ -28,7 +30,8 @@ class CGameAnimationType {
     // The sequence a creature shows when it is built.
     static constexpr int16_t SEQ_HEAD_TURN = 6;
 
-    CGameAnimationType() = default;
+    // Binds the round schedules (LoadRoundSchedules).
+    CGameAnimationType() { LoadRoundSchedules(); }
     virtual ~CGameAnimationType() = default;
     CGameAnimationType(const CGameAnimationType&) = delete;
     CGameAnimationType& operator=(const CGameAnimationType&) = delete;
@@ -174,6 +177,24 @@ class CGameAnimationType {
     int m_pathSmooth = 0;
     char m_sndWalk[16][9] = {};
     int m_sndWalkFreq = 1;
+
+    // -- The attack round's schedule: five bitmaps (type 1) named ROUND_BASE followed by a digit
+    // 1..5, one per number of attacks a round, whose pixel at column tick (0..100) and row speed
+    // (0..10) tells what that tick of the round does.
+    static constexpr const char* ROUND_BASE = "RNDBASE";
+    static constexpr int ROUND_SCHEDULES = 5;
+    static constexpr int ROUND_SPEED_ROWS = 11;
+    static constexpr int ROUND_LAST_TICK = 100;
+    // What a tick past the end of the round does: the round is over.
+    static constexpr uint8_t ROUND_FRAME_DONE = 15;
+    // Binds the five bitmaps "RNDBASE1".."RNDBASE5" (one the game lacks stays unbound).
+    void LoadRoundSchedules();
+    // The frame type of a tick of the round: 0 for attacks outside 1..5 or a speed row outside
+    // 0..10, ROUND_FRAME_DONE for a tick above 100, else the pixel value (palette index) of the
+    // schedule for that number of attacks at column tick and row speedRow, 0 where the bitmap is
+    // missing, has another depth or is smaller. Families may have schedules of their own.
+    virtual uint8_t GetAttackFrameType(int attacks, int speedRow, int tick);
+    CResHelper<CResBitmap, 1> m_roundSchedules[ROUND_SCHEDULES];
 
     // -- The cursor ellipse, as a creature's hit test reads it: its bounding rectangle,
     // relative to the creature's position.

@@ -535,6 +535,26 @@ std::vector<uint8_t> SearchBitmapPixels(const std::vector<std::string>& rows, ui
     return pixels;
 }
 
+CImageBytes WriteRoundSchedule(const std::vector<std::string>& rows) {
+    CBmpImage image;
+    for (const std::string& row : rows)
+        image.width = std::max<int32_t>(image.width, static_cast<int32_t>(row.size()));
+    image.height = static_cast<int32_t>(rows.size());
+    image.bits = 8;
+    for (const std::string& row : rows) {
+        for (int32_t x = 0; x < image.width; ++x) {
+            const char c = x < static_cast<int32_t>(row.size()) ? row[static_cast<size_t>(x)] : '.';
+            uint32_t frame = 0;
+            if (c >= '0' && c <= '9') frame = static_cast<uint32_t>(c - '0');
+            if (c >= 'a' && c <= 'f') frame = static_cast<uint32_t>(c - 'a' + 10);
+            image.pixels.push_back(frame);
+        }
+    }
+    for (uint32_t i = 0; i < 256; ++i)
+        image.palette.push_back(0x111111u * (i & 0xF));
+    return CBmpWriter::Build(image);
+}
+
 CImageBytes WriteSearchBitmap(const std::vector<std::string>& rows, uint16_t bits,
                               const std::vector<std::string>& modifiers) {
     CBmpImage image;

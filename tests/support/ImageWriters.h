@@ -244,6 +244,12 @@ CImageBytes WriteSearchBitmap(const std::vector<std::string>& rows, uint16_t bit
 std::vector<uint8_t> SearchBitmapPixels(const std::vector<std::string>& rows, uint16_t bits = 4,
                                         const std::vector<std::string>& modifiers = {});
 
+// A round schedule of an animation's attack round: one string per speed row from the top (the
+// game's schedules have 11), one character per tick (101 in the game's): a hex digit 0-9, a-f
+// the frame type, '.' the pause (frame type 0); a short row ends in pauses. An 8-bit BMP whose
+// palette gives frame type t the grey 0x111111 x t.
+CImageBytes WriteRoundSchedule(const std::vector<std::string>& rows);
+
 // ---------------------------------------------------------------------------------------
 // PLT: "PLT " "V1  ", 8 unused bytes, width, height, then (intensity, range) per pixel.
 
