@@ -151,7 +151,9 @@ int16_t CGameSprite::MoveToPoint() {
     if (encumbrance == ENCUMBRANCE_SLOWED) FeedBack(FEEDBACK_TOOHEAVY_SLOWED, 0, 0, 0, 0xFFFFFFFFu, 0, CString());
 
     if (CellOf(m_pos) == CellOf(dest)) {
-        m_destination = m_pos;
+        // A background walk is a random walk's step around the home point: moving the home
+        // with every step would let the walk drift away from it without bound.
+        if (m_curAction.m_int1 != CAIAction::BACKGROUND) m_destination = m_pos;
         return ACTION_DONE;
     }
     if (m_pArea == nullptr) return ACTION_ERROR;
