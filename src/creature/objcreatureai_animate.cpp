@@ -40,7 +40,9 @@ int16_t CGameSprite::Recoil() {
         m_bDamageRecovered = 0;
         return ACTION_DONE;
     }
-    RequestSequence(SEQ_DAMAGE);
+    // Once the hurt sequence has played it is not asked for again: the request would reach the
+    // creature after it stood ready and play the hurt a second time.
+    if (m_bDamageRecovered == 0 || m_nRecoilCounter == 0) RequestSequence(SEQ_DAMAGE);
     if (m_nRecoilCounter < INT16_MAX) ++m_nRecoilCounter;
     if (m_bDamageRecovered != 0) {
         m_bDamageRecovered = 0;
