@@ -308,6 +308,9 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"dialogue wait", CMessageSetDialogWait::MSG_SUBTYPE},
         {"direction", CMessageSetDirection::MSG_SUBTYPE},
         {"sequence", CMessageSetSequence::MSG_SUBTYPE},
+        {"escape area", CMessageEscapeArea::MSG_SUBTYPE},
+        {"stop escape area", CMessageStopEscapeArea::MSG_SUBTYPE},
+        {"make global", CMessageMakeGlobal::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
