@@ -1440,7 +1440,7 @@ class CGameSprite : public CGameAIBase {
     // FOLLOW: walks to the point where the leader's copied path begins (second and third
     // integers), then along the path to a place (first integer) x FOLLOW_SPACING cells before its
     // end; far away, already nearer its target, on a path too short or on a stored path that
-    // cannot be walked (under two cells, two equal cells in a row, cells off the grid) it walks
+    // cannot be walked (under two cells, two equal cells in a row, cells off the map) it walks
     // straight there instead with a MOVETOPOINTNORETICLE. ACTION_INTERRUPTABLE while it runs;
     // ACTION_DONE at the target or once the straight walk is queued; ACTION_ERROR without a
     // stored path. A stored path taken off the list is walked, dropped or put back.
@@ -1464,9 +1464,9 @@ class CGameSprite : public CGameAIBase {
     // extended back beyond the start and reachedStart is set (else cleared). The path must pass
     // FollowPathUsable.
     CPoint AdjustTargetFollowTheLeader(std::vector<int32_t>& path, int16_t place, uint8_t& reachedStart);
-    // Whether a stored path can be walked and measured: two to 32767 cells of the 320 x 320 grid,
-    // no two consecutive ones equal.
-    static bool FollowPathUsable(const std::vector<int32_t>& path);
+    // Whether a stored path can be walked and measured: two to 32767 cells of the creature's
+    // area's search map, no two consecutive ones equal. False outside an area.
+    bool FollowPathUsable(const std::vector<int32_t>& path) const;
 
     // -- Panic, berserk, fleeing and guarding.
     // Cells: a threat at most this far away is close, and the creature runs from it directly.

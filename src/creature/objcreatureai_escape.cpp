@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int16_t ACTION_ESCAPE_TO_EDGE = 276;
 constexpr int16_t ACTION_ESCAPE_TO_OBJECT = 277;
 // Ticks every escape but the timed one lasts before it is cut short.
 constexpr int32_t ESCAPE_TICKS = 120;

@@ -44,10 +44,12 @@ int16_t CGameSprite::Leader() {
     return ACTION_DONE;
 }
 
-bool CGameSprite::FollowPathUsable(const std::vector<int32_t>& path) {
-    if (path.size() < 2 || path.size() > static_cast<size_t>(INT16_MAX)) return false;
+bool CGameSprite::FollowPathUsable(const std::vector<int32_t>& path) const {
+    if (m_pArea == nullptr || path.size() < 2 || path.size() > static_cast<size_t>(INT16_MAX)) return false;
     for (size_t i = 0; i < path.size(); ++i) {
         if (path[i] < 0 || path[i] >= CPathSearch::GRID_CELLS) return false;
+        // A cell of the grid beyond the area's map would walk the follower off it.
+        if (!m_pArea->m_searchBitmap.Contains(CPathSearch::CellPoint(path[i]))) return false;
         if (i > 0 && path[i] == path[i - 1]) return false;
     }
     return true;

@@ -73,7 +73,13 @@ TEST_F(Following, TheTargetLiesThreeCellsPerPlaceBackFromThePathsEnd) {
 TEST_F(Following, AStoredPathThatCannotBeMeasuredIsWalkedPastStraightToTheTarget) {
     const int32_t cell = Step(CPoint(30, 30));
     const std::vector<std::vector<int32_t>> broken = {
-        {}, {cell}, {cell, cell}, {Step(CPoint(29, 30)), cell, cell}, {cell, -1}, {cell, CPathSearch::GRID_CELLS}};
+        {},
+        {cell},
+        {cell, cell},
+        {Step(CPoint(29, 30)), cell, cell},
+        {cell, -1},
+        {cell, CPathSearch::GRID_CELLS},
+        {cell, Step(CPoint(30, 130))}}; // on the grid, beyond the area's 100 x 100 cells
     const CPoint destination = Centre(CPoint(40, 30));
     for (const std::vector<int32_t>& path : broken) {
         CGameSprite* follower = Member(CPoint(28, 30));
