@@ -230,6 +230,8 @@ void RunCrowd(CGameArea* area, CByteReader& reader) {
     if ((berserk & 4) != 0) creature->m_animation->SetListType(CGameObject::LIST_FLIGHT);
     creature->m_storedPaths.push_back(path);
     action.m_object = CAIObjectType(0, 0, 0, 0, 0, 0, 0, other->m_id);
+    // An escape's point is its target, which the escape itself chooses.
+    if (IsEscape(action.m_actionId)) action.m_point = CPoint(-1, -1);
     const int32_t id = creature->m_id;
     const int32_t otherId = other->m_id;
     creature->SetCurrAction(action);
