@@ -59,7 +59,8 @@ int16_t CGameSprite::EscapeArea(CGameAIBase* target) {
 
     Post(new CMessageEscapeArea(m_id, m_id));
     m_bEscapingArea = 1;
-    // A party member leaves the party (with party membership) before it escapes.
+    // A party member that escapes leaves the party first; leaving the party arrives with party
+    // membership.
 
     if (id == CAIAction::ESCAPEAREADESTROY) {
         if (static_cast<int64_t>(m_actionTickCount) >= static_cast<int64_t>(action.m_int1) * 15) return EscapeFinish();
