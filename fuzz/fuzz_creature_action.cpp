@@ -16,7 +16,19 @@
 // input: one of the point moves (chosen by the action id) to the point (first, second integer:
 // any 32 bits), with the third integer as the variable point of action 297, the path service
 // serving its requests every tick. The walker must stay on the search map.
+//
+// Crowds: a third block, after the jump input, runs one of the crowd's actions (following,
+// formations, panic, berserk, fleeing, guarding, the scripted animations, escaping, wandering
+// and flying; a u8 picks it) with three integers (i32), a point (two i16), the view (corner and
+// size, u16 each), the wander range (u16), the creature flags (u32), the berserk flag (u8), a
+// stored path (u8 count, then that many i32 cells of any value) and a second creature's cell (two
+// u8: the leader, threat, ward or object) in an area whose border is the map's edge. The
+// creature must stay on the search map except in the air, and flee points and escape targets
+// inside the area.
 #include <SDL.h>
+
+#include <utility>
+#include <vector>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -113,6 +125,148 @@ void WalkToAnyPoint(CGameArea* area, const CAIAction& input, uint8_t ticks, uint
     // The service deletes the requests the walker left behind.
     SearchThreadMain();
     area->m_cVantorix.m_areaSize = CSize(0, 0);
+}
+
+// ---- Crowds.
+
+constexpr int16_t CROWD_ACTIONS[] = {CAIAction::LEADER,
+                                     CAIAction::FOLLOW,
+                                     CAIAction::WAITINLINE,
+                                     CAIAction::FORMATION,
+                                     CAIAction::FOLLOWOBJECTFORMATION,
+                                     CAIAction::PANIC,
+                                     CAIAction::BERSERK,
+                                     CAIAction::RUNAWAYFROM,
+                                     CAIAction::RUNAWAYFROMNOINTERRUPT,
+                                     CAIAction::RUNAWAYFROMNOINTERRUPTNOLEAVEAREA,
+                                     CAIAction::RUNAWAYFROMNOLEAVEAREA,
+                                     CAIAction::PROTECTPOINT,
+                                     CAIAction::PROTECTOBJECT,
+                                     CAIAction::SWING,
+                                     339,
+                                     CAIAction::RECOIL,
+                                     CAIAction::PLAYDEAD,
+                                     290,
+                                     CAIAction::ANKHEGEMERGE,
+                                     CAIAction::ANKHEGHIDE,
+                                     CAIAction::ESCAPEAREA,
+                                     CAIAction::ESCAPEAREADESTROY,
+                                     276,
+                                     277,
+                                     CAIAction::RANDOMWALK,
+                                     CAIAction::RANDOMTURN,
+                                     410,
+                                     CAIAction::RANDOMWALKCONTINUOUS,
+                                     411,
+                                     CAIAction::RANDOMFLY,
+                                     CAIAction::FLY};
+constexpr size_t CROWD_ACTION_KINDS = sizeof(CROWD_ACTIONS) / sizeof(CROWD_ACTIONS[0]);
+constexpr int CROWD_TICKS = 40;
+
+bool IsEscape(int16_t id) {
+    return id == CAIAction::ESCAPEAREA || id == CAIAction::ESCAPEAREADESTROY || id == 276 || id == 277;
+}
+bool IsFlight(int16_t id) {
+    return id == CAIAction::RUNAWAYFROM || id == CAIAction::RUNAWAYFROMNOINTERRUPT ||
+           id == CAIAction::RUNAWAYFROMNOINTERRUPTNOLEAVEAREA || id == CAIAction::RUNAWAYFROMNOLEAVEAREA;
+}
+
+CGameSprite* Place(CGameArea* area, const CPoint& cell) {
+    auto* sprite = new CGameSprite();
+    CGameObjectArray::Add(&sprite->m_id, sprite, 0);
+    sprite->m_animation = new CGameAnimationType();
+    sprite->m_visualRange = 14;
+    sprite->m_nVisibleCountdown = 8;
+    sprite->AddToArea(area, CPoint(cell.x * 16 + 8, cell.y * 12 + 6), 0, CGameObject::LIST_FRONT);
+    return sprite;
+}
+
+bool Alive(int32_t id, CGameSprite* sprite) {
+    CGameObject* object = nullptr;
+    return CGameObjectArray::GetShare(id, &object) == 0 && object == sprite;
+}
+
+void RunCrowd(CGameArea* area, CByteReader& reader) {
+    const uint8_t kind = reader.U8();
+    CAIAction action;
+    action.m_actionId = CROWD_ACTIONS[kind % CROWD_ACTION_KINDS];
+    action.m_int1 = static_cast<int32_t>(reader.U32());
+    action.m_int2 = static_cast<int32_t>(reader.U32());
+    action.m_int3 = static_cast<int32_t>(reader.U32());
+    action.m_point.x = static_cast<int16_t>(reader.U16());
+    action.m_point.y = static_cast<int16_t>(reader.U16());
+    const CPoint viewCorner(reader.U16(), reader.U16());
+    const CSize viewSize(reader.U16(), reader.U16());
+    const uint16_t wanderRange = reader.U16();
+    const uint32_t flags = reader.U32();
+    const uint8_t berserk = reader.U8();
+    std::vector<int32_t> path(reader.U8());
+    for (int32_t& cell : path)
+        cell = static_cast<int32_t>(reader.U32());
+    const CPoint otherCell(reader.U8() % MAP_CELLS, reader.U8() % MAP_CELLS);
+    if (reader.Failed()) return;
+
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_worldTimer.m_active = 1;
+    // The map's edge all round, as the areas have it.
+    static uint8_t edged[MAP_CELLS * MAP_CELLS];
+    for (int32_t y = 0; y < MAP_CELLS; ++y)
+        for (int32_t x = 0; x < MAP_CELLS; ++x)
+            edged[y * MAP_CELLS + x] = x == 0 || y == 0 || x == MAP_CELLS - 1 || y == MAP_CELLS - 1 ? 14 : 1;
+    area->m_searchBitmap.SetPixels(area, edged, MAP_CELLS, MAP_CELLS, 4);
+    const CSize areaSize(MAP_CELLS * 16, MAP_CELLS * 12);
+    area->m_cVantorix.m_areaSize = areaSize;
+    area->m_cVantorix.m_rectViewPort = CRect(0, 0, viewSize.cx, viewSize.cy);
+    area->m_cVantorix.m_ptCurrentPosition = viewCorner;
+
+    CGameSprite* creature = Place(area, CPoint(12, 12));
+    CGameSprite* other = Place(area, otherCell);
+    area->SortLists();
+    creature->m_moveRestriction = wanderRange;
+    creature->m_destination = creature->m_pos;
+    creature->m_baseStats.m_flags = flags;
+    creature->m_bMoraleBerserk = berserk & 1;
+    if ((berserk & 2) != 0) creature->m_animation->m_animationID = 0x3000;
+    if ((berserk & 4) != 0) creature->m_animation->SetListType(CGameObject::LIST_FLIGHT);
+    creature->m_storedPaths.push_back(path);
+    action.m_object = CAIObjectType(0, 0, 0, 0, 0, 0, 0, other->m_id);
+    // An escape's point is its target, which the escape itself chooses.
+    if (IsEscape(action.m_actionId)) action.m_point = CPoint(-1, -1);
+    const int32_t id = creature->m_id;
+    const int32_t otherId = other->m_id;
+    creature->SetCurrAction(action);
+
+    for (int tick = 0; tick < CROWD_TICKS; ++tick) {
+        if (!Alive(id, creature)) break;
+        SearchThreadMain();
+        creature->AIUpdate();
+        g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+        if (!Alive(id, creature)) break;
+        if (creature->m_pArea == area) {
+            // A flight's arc may pass beyond the map (only where it ends is chosen); a walker never.
+            const bool flying = creature->m_flyElapsed < creature->m_flyDuration;
+            if (!flying && !area->m_searchBitmap.Contains(CGameSprite::CellOf(creature->m_pos))) __builtin_trap();
+            const CPoint point = creature->m_curAction.m_point;
+            if (IsEscape(creature->m_curAction.m_actionId) && point != CPoint(-1, -1) &&
+                (point.x < 0 || point.y < 0 || point.x >= areaSize.cx || point.y >= areaSize.cy))
+                __builtin_trap();
+            const CPoint flee = creature->m_ptMoveDestination;
+            if (IsFlight(creature->m_curAction.m_actionId) && flee != CPoint(-1, -1) &&
+                (flee.x < 0 || flee.y < 0 || flee.x >= areaSize.cx || flee.y >= areaSize.cy))
+                __builtin_trap();
+        }
+        g_sink = g_sink + creature->m_lastActionReturn + static_cast<int32_t>(creature->m_storedPaths.size());
+    }
+    for (const auto& [objectId, sprite] : {std::pair{id, creature}, std::pair{otherId, other}})
+        if (Alive(objectId, sprite) && sprite->m_pArea != nullptr) sprite->RemoveFromArea();
+    SearchThreadMain();
+    static uint8_t plain[MAP_CELLS * MAP_CELLS];
+    for (uint8_t& pixel : plain)
+        pixel = 1;
+    area->m_searchBitmap.SetPixels(area, plain, MAP_CELLS, MAP_CELLS, 4);
+    area->m_cVantorix.m_areaSize = CSize(0, 0);
+    area->m_cVantorix.m_rectViewPort = CRect(0, 0, 0, 0);
+    area->m_cVantorix.m_ptCurrentPosition = CPoint(0, 0);
 }
 
 } // namespace
@@ -218,5 +372,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WalkToAnyPoint(area, action, ticks, state);
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     CGameObjectArray::Clean();
+
+    if (jump) {
+        RunCrowd(area, reader);
+        g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+        CGameObjectArray::Clean();
+    }
     return 0;
 }

@@ -106,6 +106,10 @@ class CGameAnimationType {
     // Non-zero while the creature stands above ground; only burrowing animations go below, and
     // a creature below ground is out of reach of the area's searches.
     virtual int GetAboveGround() const { return m_bAboveGround; }
+    // The largest rectangle the animation's frames cover (its size, at the origin) and the point
+    // of it that stands on the creature's position, for a creature height above the ground. The
+    // base has no frames and leaves both as they are.
+    virtual void CalculateFxRectMax(CRect& /*rect*/, CPoint& /*reference*/, int /*height*/) {}
 
     // -- Walking. The walking pace of slowed creatures.
     static constexpr uint8_t SLOW_MOVE_SCALE = 6;

@@ -619,7 +619,9 @@ void CAIGroup::HandleFollowPath(const int32_t* path, int16_t length, CPoint dest
         CGameSprite* member = members[n];
         CAIAction orders[3];
         int orderCount = 0;
-        orders[orderCount++] = Action(CAIAction::FOLLOW, destination, static_cast<int32_t>(n), second.y);
+        // The follower walks to the leader's position first, where the copied path begins.
+        orders[orderCount] = Action(CAIAction::FOLLOW, destination, static_cast<int32_t>(n), second.x);
+        orders[orderCount++].m_int3 = second.y;
         const bool walking = append != 0 && IsOneOf(member->m_curAction.m_actionId,
                                                     {CAIAction::MOVETOPOINT, CAIAction::SMALLWAIT, CAIAction::FACE,
                                                      CAIAction::FOLLOW, CAIAction::MOVETOPOINTNORETICLE});

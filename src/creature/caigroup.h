@@ -140,7 +140,9 @@ class CAIGroup {
     // state is cleared. Nothing when the leader does not resolve.
     void FollowLeader(CPoint destination, int append);
     // Chains the members behind the leader's new path of length steps: the second follows the
-    // leader, each later one waits in line and follows along its own copy of the path.
+    // leader, each later one waits in line and follows along its own copy of the path. Each
+    // member's FOLLOW carries its place in line (first integer), the destination (point) and
+    // second, where the path begins (second and third integers).
     void HandleFollowPath(const int32_t* path, int16_t length, CPoint destination, CPoint second, int append);
 
     // Set whenever a member is added or removed; the ground-click handlers read and clear it.

@@ -1424,8 +1424,8 @@ class CGameSprite : public CGameAIBase {
     bool DoesIntersect(CRect rect) override;
     // Following the leader. The party group chains its members behind the leader's path
     // (CAIGroup::HandleFollowPath); the walking code hands each new path of a leader to it.
-    // Set by CMessageStartFollow, cleared by CMessageStopFollow: the creature follows
-    // m_followLeaderId.
+    // The wait-in-line flag: set by CMessageStartFollow (the creature ahead, m_followLeaderId, has
+    // started), cleared by CMessageStopFollow and by WAITINLINE when it ends.
     int32_t m_bFollowing = 0;
     int32_t m_followLeaderId = -1;
     // The LEADER action sets the flag and keeps its append value: the next path walked goes to
@@ -1465,6 +1465,185 @@ class CGameSprite : public CGameAIBase {
     // map and the familiars list are not touched. ACTION_DONE.
     int16_t Ally();
     // ==== End of taking sides. ====
+    // ==== Crowds (objcreatureai_follow.cpp, objcreatureai_panic.cpp, objcreatureai_animate.cpp,
+    // objcreatureai_escape.cpp, objcreatureai_wander.cpp): following a leader and keeping
+    // formation places, panic, berserk, fleeing and guarding, the scripted animations, escaping
+    // an area, wandering and flying. Action handlers the dispatcher routes to; each answers a
+    // result of ExecuteAction and steers the creature by the actions it queues, the walks it
+    // starts and the sequences it asks for. ====
+    // -- Following, leading and formations.
+    // A follower farther than this (pixels) from the point where the leader's path began walks
+    // straight to its own target.
+    static constexpr int32_t FOLLOW_MAX_RANGE = 512;
+    // A follower keeps this many cells per place in line behind the end of the leader's path.
+    static constexpr int16_t FOLLOW_SPACING = 3;
+    // Bit of a FOLLOW action's flag word: the follower walks the copied path.
+    static constexpr uint32_t FOLLOW_ON_PATH = 0x10000000;
+    // LEADER: the next path the creature finds is handed to the party group (with the first
+    // integer as the chaining value) once a MOVETOPOINT to the action's point, queued first, has
+    // found it. ACTION_DONE.
+    int16_t Leader();
+    // FOLLOW: walks to the point where the leader's copied path begins (second and third
+    // integers), then along the path to a place (first integer) x FOLLOW_SPACING cells before its
+    // end; far away, already nearer its target, on a path too short or on a stored path that
+    // cannot be walked (under two cells, two equal cells in a row, cells off the map) it walks
+    // straight there instead with a MOVETOPOINTNORETICLE. ACTION_INTERRUPTABLE while it runs;
+    // ACTION_DONE at the target or once the straight walk is queued; ACTION_ERROR without a
+    // stored path. A stored path taken off the list is walked, dropped or put back.
+    int16_t Follow();
+    // WAITINLINE: ACTION_DONE once the creature ahead has started (the wait-in-line flag, which is
+    // cleared), else ACTION_INTERRUPTABLE.
+    int16_t WaitInLine();
+    // FORMATION: keeps the place the action's point gives in cells from the leader's destination
+    // (its position while it has none), searching at most every SEARCH_PAUSE ticks.
+    // ACTION_INTERRUPTABLE; ACTION_ERROR for a missing or absent leader or a failed allocation.
+    int16_t Formation(CGameSprite* leader);
+    // FOLLOWOBJECTFORMATION: keeps the slot (second integer; one at or above the larger of the
+    // party group's size and 6 is slot 0) of the formation (first integer) around the leader's
+    // next waypoint, the formation turned to the leader's facing. ACTION_INTERRUPTABLE;
+    // ACTION_ERROR for a missing or absent leader, a load too heavy to move or a failed
+    // allocation.
+    int16_t FollowObjectFormation(CGameSprite* leader);
+    // The follower's target, place x FOLLOW_SPACING cells back along the path from its end, as
+    // the top-left corner of its cell in area pixels. The path may be shortened and its last cell
+    // moved to the target; when the path is used up before, the target lies on the first leg
+    // extended back beyond the start and reachedStart is set (else cleared). The path must pass
+    // FollowPathUsable.
+    CPoint AdjustTargetFollowTheLeader(std::vector<int32_t>& path, int16_t place, uint8_t& reachedStart);
+    // Whether a stored path can be walked and measured: two to 32767 cells of the creature's
+    // area's search map, no two consecutive ones equal. False outside an area.
+    bool FollowPathUsable(const std::vector<int32_t>& path) const;
+
+    // -- Panic, berserk, fleeing and guarding.
+    // Cells: a threat at most this far away is close, and the creature runs from it directly.
+    static constexpr int32_t RUN_AWAY_CLOSE_CUTOFF = 8;
+    // Pixels: the random part of a flee step.
+    static constexpr int32_t RUN_AWAY_DISTANCE = 200;
+    // Candidate flee points per phase of the search.
+    static constexpr int32_t RUN_AWAY_RETRIES = 120;
+    // A fleeing creature that reaches the map's edge cells comes back after this many ticks.
+    static constexpr int16_t RUN_AWAY_RETURN_DELAY = 900;
+    // The guard radius of PROTECTOBJECT given 0.
+    static constexpr int16_t PROTECT_OBJECT_RADIUS = 5000;
+    // PANIC: the path dropped and the creature readied on the first tick, then a continuous
+    // random walk queued. ACTION_DONE (at once, queuing nothing, while the party-death sequence or
+    // an exhausted state override runs).
+    int16_t Panic();
+    // BERSERK: counts the first integer down; while the berserk lasts the nearest enemy in sight
+    // (anybody at all one time in four, or always in the second stage) is attacked by a queued
+    // ATTACK, with the berserk queued behind it again; no enemy waits 6 seconds first; nobody at
+    // all queues only an empty action. ACTION_DONE.
+    int16_t Berserk();
+    // RUNAWAYFROM (29, 355 interruptible; 184, 354 not; 354 and 355 stay in the area): runs from
+    // the threat for first-integer ticks, by flee points in sight (never outside the area or its
+    // search map) while it is far and straight away from it when close, leaving through a travel
+    // region or the map's edge where allowed, and hits back at an enemy in reach of its weapon.
+    // ACTION_ERROR for a threat that is missing, in another area or absent.
+    int16_t RunAwayFrom(CGameAIBase* threat);
+    // PROTECTPOINT: guards the action's point within first-integer / 16 cells, fights enemies in
+    // sight within reach and otherwise walks back (queuing itself behind the walk). Never ends by
+    // itself.
+    int16_t ProtectPoint();
+    // PROTECTOBJECT: guards the ward within first-integer / 16 cells (PROTECT_OBJECT_RADIUS for
+    // 0) against its attacker or the creature's own, never a party member's attacker that is a
+    // party member itself, and otherwise keeps near it. ACTION_ERROR for a missing or absent
+    // ward.
+    int16_t ProtectObject(CGameAIBase* ward);
+    // Ticks the creature has fled; reset only when a flight ends by its length.
+    int16_t m_nFleeCounter = 0;
+
+    // -- Scripted animations.
+    static constexpr uint8_t SOUND_DYING = 13;
+    // PLAYDEAD (40 uninterruptible, 290 interruptible): lies dying for first-integer ticks, the
+    // dying voice on the first, then gets up. ACTION_DONE once up.
+    int16_t PlayDead();
+    // RECOIL: plays the hurt sequence once. ACTION_DONE at its end, or at once for a creature
+    // without hit points that has not begun.
+    int16_t Recoil();
+    // SWING (38) and 339: the swings of one round without a target, by the animation's round
+    // schedule (cosmetic swings unless "Disable Cosmetic Attacks"); 38 plays the round out, 339
+    // ends after its first real swing.
+    int16_t OneSwing();
+    // ANKHEGEMERGE and ANKHEGHIDE: ACTION_DONE once above (below) ground, else the emerge (hide)
+    // sequence and ACTION_NORMAL.
+    int16_t AnkhegEmerge();
+    int16_t AnkhegHide();
+    int16_t m_nRecoilCounter = 0; // ticks of the running recoil
+
+    // -- Escaping an area.
+    // ESCAPEAREA (108), ESCAPEAREADESTROY (176), 276 and 277: walks out of the player's view, to
+    // the nearest travel region (108, 176), to the target object (277) or past the nearest edge
+    // of the view, planning again every 16 ticks; once out of sight or out of time it leaves the
+    // game, or with the first string goes to that area (first and second integers the point,
+    // third the facing). Results ACTION_NORMAL while walking, ACTION_DONE, JumpToArea's, or
+    // ACTION_ERROR outside an area and for a walk that fails (the creature is then removed).
+    int16_t EscapeArea(CGameAIBase* target);
+
+    // -- Wandering and flying.
+    static constexpr int RANDOM_ACTION_WALK = 0;
+    static constexpr int RANDOM_ACTION_WAIT = 1;
+    static constexpr int NUM_RANDOM_ACTIONS = 2;
+    static constexpr int RANDOM_ACTION_WAIT_LENGTH = 10; // seconds
+    // Counts of a random walk's target search, and draws per count.
+    static constexpr int WANDER_COUNTS = 20;
+    static constexpr int WANDER_DRAWS = 100;
+    // Tries of a random flight before the creature jumps to the last one's end.
+    static constexpr int16_t FLY_TRIES = 1000;
+    // Creature flags that make a random walk keep near its herd: each copies one field of the
+    // creature's identity into what the herd is looked for by.
+    static constexpr uint32_t HERD_ALLEGIANCE = 0x01000000;
+    static constexpr uint32_t HERD_GENERAL = 0x02000000;
+    static constexpr uint32_t HERD_RACE = 0x04000000;
+    static constexpr uint32_t HERD_CLASS = 0x08000000;
+    static constexpr uint32_t HERD_SPECIFICS = 0x10000000;
+    static constexpr uint32_t HERD_GENDER = 0x20000000;
+    static constexpr uint32_t HERD_ALIGNMENT = 0x40000000;
+    // RANDOMWALK (85), RANDOMTURN (130) and 410 (first integer: cycles left): a cycle of waiting
+    // and turning, or of a background walk to a random point of the wander box; off screen only
+    // waits. Queues its next cycle before its steps. ACTION_DONE; ACTION_ERROR after a wait of
+    // 255 seconds when no target within the wander range is found; ACTION_INTERRUPTABLE while new
+    // orders wait.
+    int16_t RandomWalk();
+    // RANDOMWALKCONTINUOUS (200) and 411: a background walk to a random point of the wander box
+    // every cycle. ACTION_DONE; ACTION_INTERRUPTABLE while new orders wait; it ends (nothing
+    // queued) during the party-death sequence and an exhausted state override.
+    int16_t RandomWalkContinuous();
+    // RANDOMFLY: a flight of a random number of quarter turns and radius that ends inside the
+    // area, from the facing snapped to S, W, N or E, queued with the next RANDOMFLY behind it.
+    // ACTION_DONE.
+    int16_t RandomFly();
+    // FLY: flies the flight the action carries (first integer the radius, the object selector's
+    // GENERAL byte the quarter turns and EA byte the side). ACTION_NORMAL until it has ended.
+    int16_t Fly();
+    // The wander box, the view's size shrunk to the wander range on each axis more than twice
+    // it, and a target in it around the creature or its home point, pulled toward its herd:
+    // false when none within the wander range was found (never with takeLast) or outside an
+    // area. draws counts the cell costs asked for.
+    bool WanderTarget(bool takeLast, CPoint& target, int32_t* draws = nullptr);
+
+  private:
+    // The point held inside the area and inside its search map; (0, 0) outside an area.
+    CPoint HoldInArea(const CPoint& point) const;
+    // Asks for the sequence (on the machine that controls the creature) unless it is shown.
+    void RequestSequence(int16_t sequence);
+    // The guard's and the fleeing creature's weapon: the selected ability when it can strike.
+    const Item_ability_st* CrowdWeapon();
+    // One tick of a strike at a target in reach (the swing tick readied first).
+    int16_t CrowdStrike(CGameSprite* target);
+    // The guard's reach to the target in cells (its own footprint's, with withTarget both
+    // footprints' share) and the squared distance of their cells as the ability measures it.
+    void GuardReach(const Item_ability_st& ability, CGameSprite* target, bool withTarget, int64_t& reach,
+                    int64_t& distance);
+    // A walk toward the object whose arrival and failure keep the guard at its post.
+    int16_t GuardApproach(CGameAIBase* object);
+    // The three phases of the flee-point search; true when a point was found.
+    bool FindFleePoint(const CPoint& threat);
+    // The edge-search steps of EscapeArea (see the definition).
+    int16_t EscapeByEdge(const CRect& view, bool replan, bool fullScan, bool destination);
+    int16_t EscapeFinish();
+
+  public:
+    // ==== End of crowds. ====
     // ==== The current action and the creature's triggers (objcreatureai_triggers.cpp). ====
     // Updates between the object searches of an approach; a new action starts its count at
     // random, so that creatures given one order do not all search on the same update.
@@ -1632,7 +1811,6 @@ class CGameSprite : public CGameAIBase {
     int32_t m_nIdleCount = 0;      // updates spent with NO_ACTION
     CPoint m_ptTarget{-1, -1};     // the point the creature heads for, drawn by its markers
     int32_t m_bGroupDrawnMove = 0; // the party group draws the move destination itself
-    int32_t m_bWaitInLine = 0;
 
   private:
     // The steps of ProcessAI inside its guard against the creature's deletion.

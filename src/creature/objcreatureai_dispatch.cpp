@@ -266,19 +266,67 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         else
             m_baseStats.m_flags &= ~FLAG_NO_INTERRUPT;
         return ACTION_DONE;
+    // -- Crowds: following and formations, panic and guarding, scripted animations, escaping,
+    // wandering and flying.
+    case CAIAction::LEADER:
+        return Leader();
+    case CAIAction::FOLLOW:
+        return Follow();
     case CAIAction::WAITINLINE:
-        if (m_bWaitInLine == 0) return ACTION_INTERRUPTABLE;
-        m_bWaitInLine = 0;
-        return ACTION_DONE;
-    case 101:
-        if (m_actionTickCount == 0)
-            SetTargetFly(static_cast<uint8_t>(action.m_object.m_general),
-                         static_cast<uint8_t>(action.m_object.m_enemyAlly), action.m_int1);
-        if (m_actionTickCount > 0 && m_nSequence == SEQ_READY) {
-            m_baseStats.m_flags &= ~FLAG_NO_INTERRUPT;
-            return ACTION_DONE;
-        }
-        return ACTION_NORMAL;
+        return WaitInLine();
+    case CAIAction::FORMATION: {
+        CGameObject* leader = GetTargetShare();
+        return Formation(leader != nullptr && leader->GetObjectType() == TYPE_SPRITE ? static_cast<CGameSprite*>(leader)
+                                                                                     : nullptr);
+    }
+    case CAIAction::FOLLOWOBJECTFORMATION:
+        return FollowObjectFormation(creatureObject());
+    case CAIAction::PANIC:
+        return Panic();
+    case CAIAction::BERSERK:
+        return Berserk();
+    case CAIAction::RUNAWAYFROM:
+    case CAIAction::RUNAWAYFROMNOINTERRUPT:
+    case CAIAction::RUNAWAYFROMNOINTERRUPTNOLEAVEAREA:
+    case CAIAction::RUNAWAYFROMNOLEAVEAREA:
+        return RunAwayFrom(scriptableObject());
+    case CAIAction::PROTECTPOINT:
+        ResolveTargetPoint(&m_curAction, m_queuedActions.GetHeadPosition());
+        return ProtectPoint();
+    case CAIAction::PROTECTOBJECT:
+        return ProtectObject(scriptableObject());
+    case CAIAction::SWING:
+    case 339:
+        if (m_actionTickCount == 0) m_nSwingTick = 0;
+        return OneSwing();
+    case CAIAction::RECOIL:
+        return Recoil();
+    case CAIAction::PLAYDEAD:
+    case 290:
+        return PlayDead();
+    case CAIAction::ANKHEGEMERGE:
+        return AnkhegEmerge();
+    case CAIAction::ANKHEGHIDE:
+        return AnkhegHide();
+    case CAIAction::ESCAPEAREA:
+    case CAIAction::ESCAPEAREADESTROY:
+    case 276:
+    case 277:
+        // The destination area's name is looked up as a resource.
+        if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
+        return EscapeArea(id == 277 ? scriptableObject() : nullptr);
+    case CAIAction::RANDOMWALK:
+    case CAIAction::RANDOMTURN:
+    case 410:
+        return RandomWalk();
+    case CAIAction::RANDOMWALKCONTINUOUS:
+    case 411:
+        return RandomWalkContinuous();
+    case CAIAction::RANDOMFLY:
+        return RandomFly();
+    case CAIAction::FLY:
+        return Fly();
+    // -- End of crowds.
     case 102:
     case 103:
     case 104: {

@@ -10,6 +10,7 @@
 #include "area/cgamedoor.h"
 #include "area/cpathsearch.h"
 #include "creature/objcreature.h"
+#include "creature/objcreatureai_request.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
@@ -46,9 +47,11 @@ int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>
 // a + b, each coordinate held to 32 bits: offsets come from scripts and peers.
 CPoint Offset(const CPoint& a, int64_t dx, int64_t dy) { return CPoint(Clamp32(a.x + dx), Clamp32(a.y + dy)); }
 
+} // namespace
+
 // A request for the mover with the search map, the terrain costs, the walker flag, its path
 // smoothing, its id and side; null when it cannot be allocated.
-CSearchRequest* NewRequest(const CGameSprite& mover, const uint8_t* table, int mustBeOnMap) {
+CSearchRequest* NewSearchRequest(const CGameSprite& mover, const uint8_t* table, int mustBeOnMap) {
     auto* request = new (std::nothrow) CSearchRequest();
     if (request == nullptr) return nullptr;
     request->m_pSearchBitmap = &mover.m_pArea->m_searchBitmap;
@@ -79,8 +82,6 @@ void ApplyAreaNodeLimit(CSearchRequest* request, const CGameSprite& mover) {
     request->m_nMinNodes = std::min(request->m_nMinNodes, limit);
 }
 
-} // namespace
-
 CGameSprite::EBurrow CGameSprite::BurrowFirst() {
     if (m_animation == nullptr || (m_animation->m_animationID & CGameAnimationType::FAMILY_MASK) != FAMILY_BURROWER)
         return BURROW_NONE;
@@ -95,7 +96,8 @@ bool CGameSprite::RequestPathToPoint(const CPoint& dest, bool areaLimit) {
     if (m_pArea == nullptr) return false;
     m_ptMoveDestination = dest;
     const bool flying = m_animation != nullptr && m_animation->GetListType() == CGameObject::LIST_FLIGHT;
-    CSearchRequest* request = NewRequest(*this, flying ? GetFlightTerrainTable() : GetTerrainTable(), flying ? 0 : 1);
+    CSearchRequest* request =
+        NewSearchRequest(*this, flying ? GetFlightTerrainTable() : GetTerrainTable(), flying ? 0 : 1);
     if (request == nullptr) return false;
     request->SetTargetPoints(&dest, 1);
     if (request->m_pTargetPoints == nullptr) {
@@ -149,7 +151,9 @@ int16_t CGameSprite::MoveToPoint() {
     if (encumbrance == ENCUMBRANCE_SLOWED) FeedBack(FEEDBACK_TOOHEAVY_SLOWED, 0, 0, 0, 0xFFFFFFFFu, 0, CString());
 
     if (CellOf(m_pos) == CellOf(dest)) {
-        m_destination = m_pos;
+        // A background walk is a random walk's step around the home point: moving the home
+        // with every step would let the walk drift away from it without bound.
+        if (m_curAction.m_int1 != CAIAction::BACKGROUND) m_destination = m_pos;
         return ACTION_DONE;
     }
     if (m_pArea == nullptr) return ACTION_ERROR;
@@ -289,7 +293,7 @@ int16_t CGameSprite::MoveToObject(CGameAIBase* target) {
     }
 
     m_ptMoveDestination = dest;
-    CSearchRequest* request = NewRequest(*this, GetTerrainTable(), 1);
+    CSearchRequest* request = NewSearchRequest(*this, GetTerrainTable(), 1);
     if (request == nullptr) return ACTION_ERROR;
     if (id == ACTION_MOVE_OBJECT_OFFSET) {
         request->SetTargetPoints(&dest, 1);

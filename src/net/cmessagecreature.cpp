@@ -815,6 +815,11 @@ void CMessageSetAISpeed::Run() {
     creature->m_AISpeed = m_speed;
 }
 
+void CMessageEscapeArea::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->m_bEscapingArea = 1;
+}
+
 void CMessageStopEscapeArea::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->m_bEscapingArea = 0;

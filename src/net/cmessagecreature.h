@@ -522,11 +522,26 @@ class CMessageSetCurrentArea : public CMessage {
     CResRef m_area;
 };
 
-// BROADCAST_FORCED_OTHERS: the creature's escape from its area has ended.
+// Subtype 198 (BROADCAST_FORCED_OTHERS): the creature is escaping from its area; the other
+// machines set its escaping flag, which keeps it out of conversations.
+class CMessageEscapeArea : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 198;
+
+    CMessageEscapeArea(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+// Subtype 82 (BROADCAST_FORCED_OTHERS): the creature's escape from its area has ended.
 class CMessageStopEscapeArea : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 82;
+
     CMessageStopEscapeArea(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 };
 

@@ -538,7 +538,7 @@ TEST_F(PartyGroup, TheFollowFormationHasTheLeaderLead) {
 TEST_F(PartyGroup, FollowersWaitInLineBehindTheLeader) {
     std::vector<CGameSprite*> members = Select({CPoint(100, 100), CPoint(100, 140), CPoint(100, 180)});
     const std::vector<int32_t> path = Steps({CPoint(7, 8), CPoint(12, 8), CPoint(20, 8)});
-    Group().HandleFollowPath(path.data(), 3, CPoint(330, 102), CPoint(100, 100), 0);
+    Group().HandleFollowPath(path.data(), 3, CPoint(330, 102), CPoint(100, 96), 0);
     ASSERT_EQ(Queued<CMessageStartFollow>().size(), 1u);
     EXPECT_EQ(Queued<CMessageStartFollow>()[0]->m_targetId, members[1]->m_id);
     EXPECT_EQ(Queued<CMessageStartFollow>()[0]->m_leaderId, members[0]->m_id);
@@ -549,7 +549,8 @@ TEST_F(PartyGroup, FollowersWaitInLineBehindTheLeader) {
         EXPECT_EQ(QueuedIds(member),
                   (std::vector<int16_t>{CAIAction::WAITINLINE, CAIAction::SMALLWAIT, CAIAction::FOLLOW}));
         EXPECT_EQ(Find(member, CAIAction::FOLLOW)->m_int1, n);
-        EXPECT_EQ(Find(member, CAIAction::FOLLOW)->m_int2, 100);
+        EXPECT_EQ(Find(member, CAIAction::FOLLOW)->m_int2, 100) << "where the leader's path begins";
+        EXPECT_EQ(Find(member, CAIAction::FOLLOW)->m_int3, 96);
         EXPECT_EQ(Find(member, CAIAction::SMALLWAIT)->m_int1, 5);
         ASSERT_EQ(member->m_storedPaths.size(), 1u);
         EXPECT_EQ(member->m_storedPaths[0], path);

@@ -235,10 +235,13 @@ TEST_F(CreatureDispatch, NamesFromActionStringsPassTheResourceCheckFirst) {
     EXPECT_EQ(m_creature->m_pos, before);
 }
 
-TEST_F(CreatureDispatch, WaitInLineWaitsInterruptiblyUntilItsFlagIsSet) {
+TEST_F(CreatureDispatch, WaitInLineWaitsInterruptiblyUntilTheCreatureAheadStarts) {
+    CGameSprite* ahead = Creature(CPoint(9, 5), 128);
     Current(Action(CAIAction::WAITINLINE));
     EXPECT_EQ(m_creature->ExecuteAction(), CGameAIBase::ACTION_INTERRUPTABLE);
-    m_creature->m_bWaitInLine = 1;
+    m_app->m_cMessageHandler.AddMessage(new CMessageStartFollow(m_creature->m_id, ahead->m_id), 0);
+    Pump();
     EXPECT_EQ(m_creature->ExecuteAction(), CGameAIBase::ACTION_DONE);
-    EXPECT_EQ(m_creature->m_bWaitInLine, 0);
+    EXPECT_EQ(m_creature->m_bFollowing, 0) << "the flag is used up";
+    EXPECT_EQ(m_creature->ExecuteAction(), CGameAIBase::ACTION_INTERRUPTABLE) << "the next wait waits again";
 }

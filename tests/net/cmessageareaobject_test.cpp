@@ -356,6 +356,9 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"clairvoyance", CMessageAddClairvoyance::MSG_SUBTYPE},
         {"sprite update", CMessageSpriteUpdate::MSG_SUBTYPE},
         {"add effect", CMessageAddEffect::MSG_SUBTYPE},
+        {"escape area", CMessageEscapeArea::MSG_SUBTYPE},
+        {"stop escape area", CMessageStopEscapeArea::MSG_SUBTYPE},
+        {"make global", CMessageMakeGlobal::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {

@@ -72,6 +72,19 @@ TEST_F(ClairvoyanceWire, AShortMessageChangesNothing) {
     EXPECT_EQ(received.m_targetId, 4);
 }
 
+// The other machines learn of an escape and of its end: the escaping flag keeps the creature out
+// of conversations there too.
+TEST_F(ClairvoyanceWire, TheEscapeMessagesSetAndClearTheEscapingFlag) {
+    CGameSprite* runner = Creature(CPoint(10, 10));
+    CMessageEscapeArea(runner->m_id, runner->m_id).Run();
+    EXPECT_EQ(runner->m_bEscapingArea, 1);
+    EXPECT_EQ(runner->CheckDialogWait(), 0);
+    CMessageStopEscapeArea(runner->m_id, runner->m_id).Run();
+    EXPECT_EQ(runner->m_bEscapingArea, 0);
+    // A target that is gone is passed over.
+    CMessageEscapeArea(0x00070002, runner->m_id).Run();
+}
+
 namespace {
 
 // A creature controlled on the host, and the copy of it a client knows through its control

@@ -638,6 +638,8 @@ struct CTextArea {
         int left, top, right, bottom, terrain;
     };
     std::vector<CSearchCells> searchCells;
+    // Creatures the area holds, each at its point, at home there, wandering within its range.
+    std::vector<CAreaFileCreature> actors;
 };
 
 std::optional<CTextArea> ParseTextArea(const std::string& text, const std::string& fileName) {
@@ -755,10 +757,29 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
                 return std::nullopt;
             }
             area.explored = CRect(*v[0], *v[1], *v[2], *v[3]);
+        } else if (keyword == "actor") {
+            std::optional<int> x = fields.size() == 5 ? ParseNumber(fields[2], 0, 32767) : std::nullopt;
+            std::optional<int> y = fields.size() == 5 ? ParseNumber(fields[3], 0, 32767) : std::nullopt;
+            std::optional<int> range = fields.size() == 5 ? ParseNumber(fields[4], 0, 65535) : std::nullopt;
+            if (!x || !y || !range || !IsResourceName(fields[1]) || fields[1].size() > 8) {
+                Fail(where + "an actor line is \"actor <creature> <x> <y> <wander range in pixels>\"");
+                return std::nullopt;
+            }
+            CAreaFileCreature actor{};
+            actor.m_posX = static_cast<int16_t>(*x);
+            actor.m_posY = static_cast<int16_t>(*y);
+            actor.m_destX = static_cast<uint16_t>(*x);
+            actor.m_destY = static_cast<uint16_t>(*y);
+            actor.m_moveRestriction = static_cast<uint16_t>(*range);
+            actor.m_removalTime = CAreaFileCreature::REMOVAL_NEVER;
+            actor.m_schedule = 0x00FFFFFF; // every hour
+            const std::string name = Upper(fields[1]);
+            std::memcpy(actor.m_creatureResRef, name.data(), name.size());
+            area.actors.push_back(actor);
         } else {
             Fail(where +
                  "expected layout, tileset, script, type, search, searchcells, light, height, entrance, water, "
-                 "watercell, door or explored, not \"" +
+                 "watercell, door, explored or actor, not \"" +
                  line + "\"");
             return std::nullopt;
         }
@@ -872,6 +893,15 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
         writer.Header().m_areaType = area->type;
         for (const CAreaFileCharacterEntryPoint& entrance : area->entrances)
             writer.Entrance(entrance);
+        for (const CAreaFileCreature& actor : area->actors) {
+            if (actor.m_posX >= across || actor.m_posY >= down) {
+                Fail(path.string() + ": the actor " +
+                     std::string(reinterpret_cast<const char*>(actor.m_creatureResRef), 8).c_str() +
+                     " stands outside the area");
+                return false;
+            }
+            writer.Actor(actor);
+        }
         built.push_back(CSampleResource{Upper(stem), TYPE_AREA, Bytes(writer.Build()), path});
 
         // Each cell shows its own tile of the tileset, read left to right, top to bottom; a water
