@@ -1628,7 +1628,8 @@ class CGameSprite : public CGameAIBase {
     void RequestSequence(int16_t sequence);
     // The guard's and the fleeing creature's weapon: the selected ability when it can strike.
     const Item_ability_st* CrowdWeapon();
-    // One tick of a strike at a target in reach (the swing tick readied first).
+    // One tick of the attack round's swing at a target in reach, the swing tick readied first;
+    // the swing's result.
     int16_t CrowdStrike(CGameSprite* target);
     // The guard's reach to the target in cells (its own footprint's, with withTarget both
     // footprints' share) and the squared distance of their cells as the ability measures it.

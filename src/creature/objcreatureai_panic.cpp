@@ -79,9 +79,7 @@ const Item_ability_st* CGameSprite::CrowdWeapon() { return SelectedWeaponAbility
 int16_t CGameSprite::CrowdStrike(CGameSprite* target) {
     if (target == nullptr) return ACTION_INTERRUPTABLE;
     if (m_nSwingTick == -2) m_nSwingTick = -1;
-    // The blow itself is the swing of the attack round, which arrives with combat; until then
-    // the creature holds its ground within reach.
-    return ACTION_INTERRUPTABLE;
+    return Swing(target);
 }
 
 void CGameSprite::GuardReach(const Item_ability_st& ability, CGameSprite* target, bool withTarget, int64_t& reach,
@@ -267,9 +265,11 @@ int16_t CGameSprite::ProtectPoint() {
     const CAIObjectType enemies = GetAIType()->GetEnemyOf();
     const auto radius = static_cast<int64_t>(static_cast<int16_t>(m_curAction.m_int1 / 16));
     const uint8_t slot = m_equipment.m_selectedWeapon;
-    // A guard without a weapon takes up its most damaging melee weapon first (with combat's
-    // weapon choice) and waits meanwhile.
-    if (slot >= CGameSpriteEquipment::SLOTS || m_equipment.m_items[slot] == nullptr) return ACTION_INTERRUPTABLE;
+    // A guard without a weapon takes up its most damaging melee weapon first and waits meanwhile.
+    if (slot >= CGameSpriteEquipment::SLOTS || m_equipment.m_items[slot] == nullptr) {
+        EquipMostDamagingMelee();
+        return ACTION_INTERRUPTABLE;
+    }
     const Item_ability_st* weapon = CrowdWeapon();
     if (weapon == nullptr || m_pArea == nullptr) return ACTION_INTERRUPTABLE;
 
@@ -308,7 +308,10 @@ int16_t CGameSprite::ProtectObject(CGameAIBase* ward) {
     int64_t radius = static_cast<int16_t>(m_curAction.m_int1 / 16);
     if (radius == 0) radius = PROTECT_OBJECT_RADIUS;
     const uint8_t slot = m_equipment.m_selectedWeapon;
-    if (slot >= CGameSpriteEquipment::SLOTS || m_equipment.m_items[slot] == nullptr) return ACTION_INTERRUPTABLE;
+    if (slot >= CGameSpriteEquipment::SLOTS || m_equipment.m_items[slot] == nullptr) {
+        EquipMostDamagingMelee();
+        return ACTION_INTERRUPTABLE;
+    }
     const Item_ability_st* weapon = CrowdWeapon();
     if (weapon == nullptr || m_pArea == nullptr) return ACTION_INTERRUPTABLE;
 

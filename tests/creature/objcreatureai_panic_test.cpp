@@ -285,6 +285,28 @@ TEST_F(Crowd, AGuardClosesOnAnEnemyWithinItsRadiusAndHoldsBeyondIt) {
     (void)enemy;
 }
 
+// A guard with an enemy in reach strikes through the attack round's swing, which starts its
+// round; a guard with nothing in hand takes up its best melee weapon and waits.
+TEST_F(Crowd, AGuardInReachSwingsAndAnUnarmedOneTakesUpAWeapon) {
+    CGameSprite* guard = Member(CPoint(50, 50), PC);
+    Arm(guard, 1);
+    CGameSprite* enemy = Member(CPoint(51, 50), ENEMY);
+    ASSERT_EQ(guard->m_nSwingTick, -2);
+    guard->SetCurrAction(CAIAction(CAIAction::PROTECTPOINT, guard->m_pos, 4 * 16, 0));
+    guard->ExecuteAction();
+    EXPECT_GE(guard->m_nSwingTick, 0) << "the round of the swing began";
+    EXPECT_EQ(guard->m_pSearchRequest, nullptr) << "no walk: the enemy is in reach";
+
+    CGameSprite* unarmed = Member(CPoint(20, 20), PC);
+    delete unarmed->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON];
+    unarmed->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON] = nullptr;
+    unarmed->m_equipment.m_selectedWeapon = CGameSpriteEquipment::SLOT_WEAPON;
+    unarmed->SetCurrAction(CAIAction(CAIAction::PROTECTPOINT, unarmed->m_pos, 4 * 16, 0));
+    EXPECT_EQ(unarmed->ExecuteAction(), CGameAIBase::ACTION_INTERRUPTABLE);
+    EXPECT_EQ(unarmed->m_equipment.m_selectedWeapon, CGameSpriteEquipment::SLOT_FIST);
+    (void)enemy;
+}
+
 // PROTECTOBJECT below 16 guards within 5000 cells: the ward's attacker is chased wherever it is
 // in the area; a radius of 2 cells lets it be.
 TEST_F(Crowd, AWardsAttackerIsChasedWithinTheGuardsRadius) {
