@@ -373,7 +373,9 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         m_dialogInterrupt = static_cast<uint8_t>(action.m_int1);
         return ACTION_DONE;
     case CAIAction::MAKEUNSELECTABLE:
-        m_nUnselectableCountdown = action.m_int1 * 15;
+        // Seconds into ticks, held within the countdown's range rather than overflowing.
+        m_nUnselectableCountdown =
+            static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(action.m_int1) * 15, INT32_MIN, INT32_MAX));
         m_unselectableFlags = action.m_int2;
         return ACTION_DONE;
     case 221:
