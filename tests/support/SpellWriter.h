@@ -93,3 +93,29 @@ inline std::vector<unsigned char> WriteItemWithAbilities(const std::vector<CItem
             spellwriter::WriteBlock(out, effect);
     return out.Data();
 }
+
+// An item file with the header fields stores and inventories read: names, the used-up item,
+// flags, type, price, stack size and lore, and one ability per charge count (charges at 0x22).
+struct CItemFile {
+    uint32_t unidentifiedName = 0;
+    uint32_t identifiedName = 0;
+    std::string usedUp;
+    uint32_t flags = 0;
+    uint16_t type = 0;
+    uint32_t baseValue = 0;
+    uint16_t maxStack = 1;
+    uint16_t lore = 0;
+    std::vector<uint16_t> charges;
+};
+
+inline std::vector<unsigned char> WriteItem(const CItemFile& file) {
+    CByteWriter out;
+    out.Fixed("ITM ", 4).Fixed("V1  ", 4).U32(file.unidentifiedName).U32(file.identifiedName);
+    out.Fixed(file.usedUp, 8).U32(file.flags).U16(file.type).Zeros(0x34 - 0x1E).U32(file.baseValue);
+    out.U16(file.maxStack).Zeros(8).U16(file.lore).Zeros(0x64 - 0x44);
+    out.U32(static_cast<uint32_t>(spellwriter::HEADER_SIZE)).U16(static_cast<uint16_t>(file.charges.size()));
+    out.U32(static_cast<uint32_t>(spellwriter::HEADER_SIZE + 56 * file.charges.size())).U16(0).U16(0);
+    for (uint16_t charges : file.charges)
+        out.U8(1).Zeros(0x22 - 1).U16(charges).Zeros(56 - 0x24);
+    return out.Data();
+}
