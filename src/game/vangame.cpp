@@ -99,6 +99,7 @@ void CVanGame::DestroyGame() {
     m_lstFamiliars.RemoveAll();
     m_moveList.ClearAll();
     m_moveListDelayed.ClearAll();
+    ClearServerStores();
     m_nFamiliarSummonerSlot = 0;
     m_bPartyAreaTransition = 0;
     m_iContainerUser = -1;

@@ -15,6 +15,7 @@
 #include "core/list_p.h"
 #include "core/strcore.h"
 #include "creature/caigroup.h"
+#include "creature/cstore.h"
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
 #include "game/cmovelist.h"
@@ -211,7 +212,7 @@ class CVanGame {
     CString m_sCurrentCampaign; // row of the campaign table
     int32_t m_bCampaignActive;  // the rule tables took m_sCurrentCampaign
     int32_t m_bExpansionCampaign;
-    int32_t m_bArenaCampaign;   // 1 while the arena campaign is played
+    int32_t m_bArenaCampaign; // 1 while the arena campaign is played
     // The host's mode flag, which it hands to joining players: while it is set in a session each
     // machine moves only the sight of the creatures it controls.
     int32_t m_bHostMode = 0;
@@ -358,6 +359,41 @@ class CVanGame {
     void AddDisposableItem(CItem* item);
     // The items taken over so far, oldest first.
     const std::vector<std::unique_ptr<CItem>>& GetDisposableItems() const { return m_disposableItems; }
+
+    // -- Stores (vangame_stores.cpp). A store's contents live in its resource: an operation
+    // loads the store, changes it and writes it back. In a network session the host is the
+    // authority: it holds the stores some machine uses in its server stores and applies every
+    // change to them, while a client tells the other machines of its change (store messages)
+    // and marks its own copy stale.
+    static constexpr int MAX_SERVER_STORES = 12;
+    // Takes a hold on a store: a held one counts one more (written back first with refresh);
+    // otherwise the first free slot takes it, loaded from its resource with its empty entries
+    // dropped. A name without a store, or a full cache, holds nothing.
+    void DemandServerStore(const CResRef& store, int refresh);
+    // Lets go of a hold: the last one writes the store back and frees its slot.
+    void ReleaseServerStore(const CResRef& store);
+    // The held store of that name, or null.
+    CStore* GetServerStore(const CResRef& store) const;
+    // Writes every held store back into its resource (before a save).
+    void MarshalServerStores();
+    // Drops every held store without writing it (the game ends).
+    void ClearServerStores();
+    // The stock of every entry of the item (only identified ones with identifiedOnly).
+    int FindItemInStore(const CResRef& store, const CResRef& item, int identifiedOnly);
+    // Takes up to count units of the item, entry by entry; TAKE_ALL empties every entry of it.
+    // The units taken on this machine (a client counts none, nor does TAKE_ALL).
+    static constexpr int TAKE_ALL = 0xFFFF;
+    int16_t TakeItemFromStore(const CResRef& store, const CResRef& item, int count);
+    // Adds an item with every charge count at count and those instance flags: its entry's stock
+    // becomes count, or infinite for count 0. 1, or 0 when the item or the store cannot be had.
+    int SetItemToStore(const CResRef& store, const CResRef& item, int count, int flags);
+    // Sets the store's sell and buy markups. 1, or 0 when the store cannot be had.
+    int ChangeMarkupStore(const CResRef& store, int sellMarkup, int buyMarkup);
+    // One unit of the item's first entry loses amount charges of ability charge (never below
+    // 1) and goes back as an entry of its own. 1 when an entry was found.
+    int DrainItemInStore(const CResRef& store, const CResRef& item, int amount, int charge);
+    std::unique_ptr<CStore> m_serverStores[MAX_SERVER_STORES];
+    uint8_t m_serverStoreRefs[MAX_SERVER_STORES] = {};
 
     // -- Exported characters.
     // The folder exported characters are written to.
@@ -510,7 +546,7 @@ class CVanGame {
     // Makes the loaded area in the slot the one the world screen shows: the area shown before is
     // deactivated and this one activated (CGameArea::OnActivation). Nothing for an empty slot.
     void SetVisibleArea(uint8_t slot);
-    // Writes every loaded area back into its resource (CGameArea::Marshal) and packs the
+    // Writes the held stores and every loaded area back into their resources (CGameArea::Marshal) and packs the
     // temporary override, where those images are kept, into the area archive at path
     // (dimmCompressResources: written beside it and renamed over it). False when an area could
     // not be written or the archive not packed (logged); a previous archive then stays.

@@ -71,6 +71,8 @@ void CVanGame::SetVisibleArea(uint8_t slot) {
 }
 
 bool CVanGame::SaveAreas(const CString& path) {
+    // Held stores are written into their resources, which the archive then takes along.
+    MarshalServerStores();
     for (CGameArea* area : m_gameAreas) {
         if (area == nullptr) continue;
         if (area->Marshal() == 0) {

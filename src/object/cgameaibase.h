@@ -637,6 +637,10 @@ class CGameAIBase : public CGameObject {
 
     // Experience awards and global sums (cgameaibaseactions_experience.cpp).
     int16_t AddExperiencePartyGlobal();
+    // Store stock (362, 363): the stock of an item of an existing store; 0 or less removes all
+    // the store holds, a negative count to add is ACTION_ERROR, as is a missing store or item.
+    int16_t RemoveStoreItem();
+    int16_t AddStoreItem();
     int16_t AddXP2DA();
     int16_t AddGlobals();
 

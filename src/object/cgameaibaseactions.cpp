@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
@@ -14,7 +15,10 @@
 #include "area/cgamestatic.h"
 #include "area/cgametiledobject.h"
 #include "area/cgametrigger.h"
+#include "core/QuDimm.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
+#include "game/vangame.h"
 
 namespace {
 
@@ -183,6 +187,19 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         });
 
         none(CAIAction::DESTROYITEM, [](CGameAIBase& self, CGameObject*) { return self.DestroyItem(); });
+
+        // Store stock and markups.
+        none(CAIAction::REMOVESTOREITEM, [](CGameAIBase& self, CGameObject*) { return self.RemoveStoreItem(); });
+        none(CAIAction::ADDSTOREITEM, [](CGameAIBase& self, CGameObject*) { return self.AddStoreItem(); });
+        none(CAIAction::CHANGESTOREMARKUP, [](CGameAIBase& self, CGameObject*) -> int16_t {
+            CVanGame* game = Game();
+            const CString& store = self.m_curAction.m_string1;
+            if (game == nullptr || store.IsEmpty() || !dimmResourceExists(store, CStore::RESOURCE_TYPE))
+                return ACTION_ERROR;
+            game->ChangeMarkupStore(CResRef(store), static_cast<uint16_t>(self.m_curAction.m_int1),
+                                    static_cast<uint16_t>(self.m_curAction.m_int2));
+            return ACTION_DONE;
+        });
 
         // Experience and global sums.
         none(CAIAction::ADDEXPERIENCEPARTYGLOBAL,

@@ -2,6 +2,7 @@
 // those from another machine act only for the host or the object's controlling player, on the
 // right kind of object, and only on the bits their operation may change.
 #include "net/cmessageareaobject.h"
+#include "net/cmessagestore.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,11 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"dialogue wait", CMessageSetDialogWait::MSG_SUBTYPE},
         {"direction", CMessageSetDirection::MSG_SUBTYPE},
         {"sequence", CMessageSetSequence::MSG_SUBTYPE},
+        {"store add item", CMessageStoreAddItem::MSG_SUBTYPE},
+        {"store remove item", CMessageStoreRemoveItem::MSG_SUBTYPE},
+        {"store markup", CMessageChangeStoreMarkup::MSG_SUBTYPE},
+        {"store demand", CMessageStoreDemand::MSG_SUBTYPE_DEMAND},
+        {"store release", CMessageStoreDemand::MSG_SUBTYPE_RELEASE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
