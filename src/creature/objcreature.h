@@ -203,6 +203,19 @@ class CGameSprite : public CGameAIBase {
     // after skipping skip matches; equippedOnly counts only slots outside the personal
     // inventory, selectedWeaponOnly only the selected weapon. -1 when none.
     int16_t FindItemPersonal(const CString& name, int skip, int equippedOnly, int selectedWeaponOnly) const;
+    // -- Bags (objcreature_bags.cpp): carried items of type 36, whose contents are the store of
+    // the bag item's name, reached through the session's store operations; bags in slot order.
+    // The slot of the bag that holds the n-th copy (n at least 1; only identified copies with
+    // identifiedOnly) of the item; -1 when the bags hold fewer.
+    int16_t FindItemBags(const CString& name, int n, int identifiedOnly) const;
+    // The copies of the item in every bag.
+    int32_t CountItemBags(const CString& name) const;
+    // Takes up to count copies out of the bags (bagSlot -1: bag by bag, each asked for what is
+    // still missing, at most 0xFFFE at a time; else only that slot's bag); the number taken.
+    int32_t TakeItemBags(const CString& name, int count, int16_t bagSlot) const;
+    // The first bag whose copy of the item can be drained of amount charges of ability 0..2
+    // drains it: 1, or 0 when none holds the item.
+    int DrainChargesFromBags(const CString& name, int amount, int16_t ability) const;
     // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
     int IsDeadOutsideArea() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
 

@@ -470,6 +470,10 @@ class CGameAIBase : public CGameObject {
     int16_t DisplayString(CGameAIBase* speaker);
     // 311: shows the line above the speaker and runs until the line is over (100 updates).
     int16_t DisplayStringWait(CGameAIBase* speaker);
+    // 292: every party member that holds the item of the first string (in its slots or its
+    // bags) speaks the line (DisplayString); the last one's result, ACTION_ERROR when nobody
+    // holds it.
+    int16_t PartyHoldersSpeak();
     // 249: the partner's name, race, class and gendered words (and the token table's rows) become
     // the string table's tokens. ACTION_ERROR without a partner.
     int16_t SetGabber(CGameSprite* partner);

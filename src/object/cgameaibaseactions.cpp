@@ -330,6 +330,7 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         typed(311, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
             return self.DisplayStringWait(static_cast<CGameAIBase*>(target));
         });
+        none(292, [](CGameAIBase& self, CGameObject*) { return self.PartyHoldersSpeak(); });
         typed(249, TYPE_SPRITE,
               [](CGameAIBase& self, CGameObject* target) { return self.SetGabber(static_cast<CGameSprite*>(target)); });
         for (int16_t id : {int16_t(361), int16_t(408)})
