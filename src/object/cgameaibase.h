@@ -474,6 +474,12 @@ class CGameAIBase : public CGameObject {
     // bags) speaks the line (DisplayString); the last one's result, ACTION_ERROR when nobody
     // holds it.
     int16_t PartyHoldersSpeak();
+    // -- Visual effects (cgameaibaseactions_visual.cpp). 272: the effect of the first string at
+    // the point, in this object's area (the visible one for the game's script object); 273: at
+    // the target's position in the visible area. Both tell the other machines, naming this
+    // object's area. ACTION_ERROR without an area (or, for 273, a target).
+    int16_t CreateVisualEffect();
+    int16_t CreateVisualEffectObject(CGameAIBase* target);
     // 249: the partner's name, race, class and gendered words (and the token table's rows) become
     // the string table's tokens. ACTION_ERROR without a partner.
     int16_t SetGabber(CGameSprite* partner);

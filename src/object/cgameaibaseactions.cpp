@@ -188,6 +188,12 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
 
         none(CAIAction::DESTROYITEM, [](CGameAIBase& self, CGameObject*) { return self.DestroyItem(); });
 
+        // Visual effects.
+        none(272, [](CGameAIBase& self, CGameObject*) { return self.CreateVisualEffect(); });
+        typed(273, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+            return self.CreateVisualEffectObject(static_cast<CGameAIBase*>(target));
+        });
+
         // Store stock and markups.
         none(CAIAction::REMOVESTOREITEM, [](CGameAIBase& self, CGameObject*) { return self.RemoveStoreItem(); });
         none(CAIAction::ADDSTOREITEM, [](CGameAIBase& self, CGameObject*) { return self.AddStoreItem(); });

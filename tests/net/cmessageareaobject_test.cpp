@@ -2,7 +2,9 @@
 // those from another machine act only for the host or the object's controlling player, on the
 // right kind of object, and only on the bits their operation may change.
 #include "net/cmessageareaobject.h"
+#include "net/cmessagelooks.h"
 #include "net/cmessagestore.h"
+#include "net/cmessagevef.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,9 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"store markup", CMessageChangeStoreMarkup::MSG_SUBTYPE},
         {"store demand", CMessageStoreDemand::MSG_SUBTYPE_DEMAND},
         {"store release", CMessageStoreDemand::MSG_SUBTYPE_RELEASE},
+        {"start visual effect", CMessageStartVEF::MSG_SUBTYPE},
+        {"animation change", CMessageAnimationChange::MSG_SUBTYPE},
+        {"colour change", CMessageColorChange::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
