@@ -433,11 +433,23 @@ class CGameSprite : public CGameAIBase {
     int16_t GetCasterLevel(const CSpell* spell, int withWildMageChange) const;
     // Ends the creature's invisibility: the invisible bit leaves its state words.
     void ForceVisible();
-    // The glow and sound of the casting hands, first when the cast begins and then when the
-    // creature enters the cast sequence. The casting visuals belong to the creature's
-    // presentation, which draws none yet: both show nothing for now.
+    // Ends the creature's sanctuary (a permanent dispelling effect sent to itself); nothing
+    // without one.
+    void RemoveSanctuary();
+    // When the cast begins: the casting sound of the spell's school (casting animations 9..16,
+    // "CHA_" with the voice, priest or wizard and the school), the casting glow or sparkles
+    // until 4 ticks after the casting time (not while invisible or with "Disable Casting
+    // Glows"), and the spell's casting effects handed out by their target kind. Nothing
+    // without a spell or an ability.
     void ApplyCastingEffect(CSpell* spell, const Spell_ability_st* ability, const CPoint& target);
+    // When the cast is released: the spell's own casting sound, in place of the one playing.
     void ApplyCastingEffectPost(CSpell* spell, const Spell_ability_st* ability);
+    // Plays the sound on the casting sound object (channel 4, at the creature) and on the
+    // other machines.
+    void PlayCastingSound(const CResRef& name, bool stopFirst);
+    // Hands out one casting effect by its target kind; the effect is owned by its receiver.
+    void DeliverCastingEffect(CGameEffect* effect);
+    CSound m_sndCasting;
     // ==== Feedback lines (objcreature_feedback.cpp): every line of combat and status feedback
     // about the creature, by feedback id. ====
     static constexpr uint32_t FEEDBACK_BACKSTAB = 1;

@@ -33,6 +33,11 @@ struct CSpellFile {
     uint16_t type = 1;
     uint16_t level = 1;
     std::vector<CSpellAbility> abilities;
+    std::string castingSound;
+    uint16_t castingAnimation = 0;
+    uint8_t school = 0;
+    // The first blocks of the effect table.
+    std::vector<CEffectBlock> castingEffects;
 };
 
 // The item variant: the 56-byte abilities read the range at 0x0E, the effect count and first
@@ -67,16 +72,26 @@ inline void WriteHeader(CByteWriter& out, const char* signature, uint32_t name, 
 inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
     CByteWriter out;
     spellwriter::WriteHeader(out, "SPL ", file.name, file.flags, file.type, file.level, file.abilities.size(), 40);
-    uint16_t first = 0;
+    uint16_t first = static_cast<uint16_t>(file.castingEffects.size());
     for (const CSpellAbility& ability : file.abilities) {
         out.Zeros(0x0C).U8(ability.target).U8(0).U16(ability.range).U16(ability.minLevel).U16(ability.castingTime);
         out.Zeros(10).U16(static_cast<uint16_t>(ability.effects.size())).U16(first).Zeros(4).U16(ability.projectile);
         first = static_cast<uint16_t>(first + ability.effects.size());
     }
+    for (const CEffectBlock& effect : file.castingEffects)
+        spellwriter::WriteBlock(out, effect);
     for (const CSpellAbility& ability : file.abilities)
         for (const CEffectBlock& effect : ability.effects)
             spellwriter::WriteBlock(out, effect);
-    return out.Data();
+    std::vector<unsigned char> bytes = out.Data();
+    for (size_t i = 0; i < 8 && i < file.castingSound.size(); ++i)
+        bytes[0x10 + i] = static_cast<unsigned char>(file.castingSound[i]);
+    bytes[0x22] = static_cast<unsigned char>(file.castingAnimation);
+    bytes[0x23] = static_cast<unsigned char>(file.castingAnimation >> 8);
+    bytes[0x25] = file.school;
+    bytes[0x70] = static_cast<unsigned char>(file.castingEffects.size());
+    bytes[0x71] = static_cast<unsigned char>(file.castingEffects.size() >> 8);
+    return bytes;
 }
 
 inline std::vector<unsigned char> WriteItemWithAbilities(const std::vector<CItemAbility>& abilities) {
