@@ -647,7 +647,9 @@ TEST_F(SpellCasting, ARevealingSpellEndsTheCastersSanctuary) {
         EXPECT_EQ(Execute(caster, Cast(CAIAction::FORCESPELL, target->m_id, "SPREVEAL")), CGameAIBase::ACTION_DONE);
         const std::vector<CGameEffect*> dispels = EffectsOf(Queued<CMessageAddEffect>(), 160);
         ASSERT_EQ(dispels.size(), static_cast<size_t>(sanctuary));
-        if (sanctuary != 0) EXPECT_EQ(dispels[0]->m_timing, CGameEffect::EFFECTTYPE_PERMANENT);
+        if (sanctuary != 0) {
+            EXPECT_EQ(dispels[0]->m_timing, CGameEffect::EFFECTTYPE_PERMANENT);
+        }
         DropMessages();
     }
 }
