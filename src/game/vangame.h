@@ -311,6 +311,8 @@ class CVanGame {
     CPartyLocation m_partyLocations[MAX_PARTY];
     // While set in a cut-scene, Escape breaks the cut-scene.
     int32_t m_bCutSceneBreak = 0;
+    // Set while a script makes the party rest.
+    int32_t m_bScriptedRest = 0;
     // The save slot a script asked for; -1 for none. The save screen writes it.
     int32_t m_nRequestedSaveSlot = -1;
     // The chapter a script moved the story to and the text screen to show for it; -1 while none
@@ -359,6 +361,35 @@ class CVanGame {
     void AddDisposableItem(CItem* item);
     // The items taken over so far, oldest first.
     const std::vector<std::unique_ptr<CItem>>& GetDisposableItems() const { return m_disposableItems; }
+
+    // -- Rest, the move into the expansion, the party's end and global moves (vangame_rest.cpp).
+    // The party rests one period of eight hours in single play and on the host: world time
+    // advances by CRuleTables::TIME_RESTING (with the time feedback), a stay in an inn costs
+    // roomCost gold, and every party member and familiar is told to rest: a heal of hpPerRest
+    // hit points, the REST action and the rested trigger, which the visible area's and the
+    // game's script objects hear too. A client leaves the rest to the host. 1.
+    int RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
+    // The trigger every resting object is sent.
+    static constexpr int16_t TRIGGER_RESTED = 147;
+    // Brings the party to the expansion once: the expansion flag is set every time; the first
+    // time also the variable "INQMA" and the story flags the expansion starts with, every
+    // member below the expansion's starting experience is raised to it (with "XPGiven" and the
+    // experience feedback of the total), and a party without "AMUL27" in its slots or bags gives
+    // one to the protagonist.
+    void UpdatePartyToExpansionPack(int flagA, int flagB, int baseXP);
+    // The expansion move has been made for this game.
+    int32_t m_bExpansionStarted = 0;
+    // The party's end begins (not in a deathmatch game or in a visible area with flag 0x10):
+    // the input is held as in a cut scene, the pointer becomes cursor 0, and the area update
+    // counts TERMINATION_COUNTDOWN updates down.
+    void ReadyCharacterTerminationSequence();
+    static constexpr int32_t TERMINATION_COUNTDOWN = 90;
+    static constexpr uint32_t AREA_FLAG_NO_TERMINATION = 0x10;
+    int32_t m_bTerminationSequence = 0;
+    int32_t m_bDeathmatch = 0;
+    // Sends every global creature (not a party member) that is in the area named from to the
+    // area named to, at the point ((0, 0): where each stands); nothing when a name is empty.
+    void MoveGlobals(const CString& from, const CString& to, const CPoint& point, int issuer);
 
     // -- Stores (vangame_stores.cpp). A store's contents live in its resource: an operation
     // loads the store, changes it and writes it back. In a network session the host is the
@@ -543,6 +574,9 @@ class CVanGame {
     // or -1 (logged) when every slot is taken, there is no such resource or the area does not
     // load (CGameArea::Unmarshal), in which case nothing is kept of it.
     int LoadArea(const CString& name);
+    // Kept creatures (m_lstGlobalCreatures) that stand in no area and were sent to this one
+    // (their recorded area) enter it where they were sent; LoadArea calls it.
+    void PlaceKeptCreatures(CGameArea* area);
     // Makes the loaded area in the slot the one the world screen shows: the area shown before is
     // deactivated and this one activated (CGameArea::OnActivation). Nothing for an empty slot.
     void SetVisibleArea(uint8_t slot);

@@ -121,7 +121,8 @@ class CMessageSpriteUpdate : public CMessage {
 
 // Subtype 72 (SEND): a global creature goes to the area of that name at the point
 // (CGameSprite::LeaveAreaGlobal): placed there when the area is loaded (in the same area only
-// moved), its footprint going with it; otherwise it leaves its area and waits for that one. A
+// moved), its footprint going with it; otherwise it leaves its area and waits in the session's
+// list of kept creatures, which places it when that area loads (CVanGame::PlaceKeptCreatures). A
 // target that is no creature or not global changes nothing.
 class CMessageMoveGlobal : public CMessage {
   public:

@@ -277,8 +277,9 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         for (int16_t id : {int16_t(321), int16_t(330), int16_t(331), int16_t(332), int16_t(333)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.AreaTypeAndFlags(); });
         none(CAIAction::SETMASTERAREA, [](CGameAIBase& self, CGameObject*) { return self.SetMasterArea(); });
-        for (int16_t id : {CAIAction::REPUTATIONSET, CAIAction::REPUTATIONINC, CAIAction::ADDEXPERIENCEPARTY,
-                           int16_t(236), int16_t(387), int16_t(406)})
+        for (int16_t id :
+             {CAIAction::REPUTATIONSET, CAIAction::REPUTATIONINC, CAIAction::ADDEXPERIENCEPARTY, int16_t(236),
+              int16_t(387), int16_t(406), int16_t(343), int16_t(230), int16_t(366), int16_t(310)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.PartyAndSession(); });
         none(CAIAction::SAVEGAME, [](CGameAIBase& self, CGameObject*) { return self.SaveGame(); });
         for (int16_t id : {int16_t(237), int16_t(326)})
@@ -310,7 +311,8 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         for (int16_t id :
              {CAIAction::SETENCOUNTERPROBABILITY, int16_t(357), int16_t(367), int16_t(372), int16_t(373), int16_t(374)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldMapAction(); });
-        none(CAIAction::ADDMAPNOTE, [](CGameAIBase& self, CGameObject*) { return self.AddMapNote(); });
+        for (int16_t id : {CAIAction::ADDMAPNOTE, CAIAction::REMOVEMAPNOTE})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.AddMapNote(); });
 
         // Resurrection points and global moves.
         for (int16_t id : {int16_t(303), int16_t(304), int16_t(305)})

@@ -155,6 +155,8 @@ class CScreenWorld : public CKorvanEngine {
     // Positive while the highlight key is held: doors, containers and regions then outline
     // themselves and show their status icons.
     int32_t m_nHighlightCountdown = 0;
+    // The value a script gave the party's end (how the world screen ends the game).
+    int32_t m_nTerminationValue = 0;
     // -- Settings scripts change. The object whose movement the view follows (-1: none), and the
     // banter hold-back and state-display override, each a time and a flag, which the banter and
     // state timers read.
