@@ -1,17 +1,18 @@
-// Reads arbitrary bytes as a message from another machine that starts a visual effect or gives
-// a creature new looks. The first byte chooses the message; the rest is its body, taken whole
-// or not at all.
+// Reads arbitrary bytes as a message from another machine that starts a visual effect, gives
+// a creature new looks, or switches the cut-scene modes. The first byte chooses the message; the rest is its body,
+// taken whole or not at all.
 #include <cstdint>
 
 #include "net/cmessagelooks.h"
 #include "net/cmessagevef.h"
+#include "net/cmessageworld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t* body = data + 1;
     const auto length = static_cast<uint32_t>(size - 1);
     volatile uint32_t sink = 0;
-    switch (data[0] % 3) {
+    switch (data[0] % 5) {
     case 0: {
         CMessageStartVEF message(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
         if (message.UnmarshalMessage(body, length, 7)) {
@@ -24,6 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMessageAnimationChange message(0, -1, 5);
         if (message.UnmarshalMessage(body, length, 7))
             sink = sink ^ message.m_animation;
+        else if (message.m_targetId != 5)
+            __builtin_trap();
+        break;
+    }
+    case 3: {
+        CMessageCutSceneModeStatus message(0, -1, 5);
+        if (message.UnmarshalMessage(body, length, 7))
+            sink = sink ^ message.m_on;
+        else if (message.m_targetId != 5)
+            __builtin_trap();
+        break;
+    }
+    case 4: {
+        CMessageCutSceneLite message(0, -1, 5);
+        if (message.UnmarshalMessage(body, length, 7))
+            sink = sink ^ message.m_on;
         else if (message.m_targetId != 5)
             __builtin_trap();
         break;

@@ -246,6 +246,31 @@ class CKorvanMessage {
     };
     std::vector<CResourceDemand> m_resourceDemands;
 
+    // -- Journal changes between machines (ckorvanmessage_journal.cpp): an entry (u32 string
+    // reference, i32 chapter, i32 time, u16 type), a quest marked done or an entry deleted (u32
+    // string reference each), sent by a client to the host and announced by the host to all.
+    static constexpr uint8_t MSG_TYPE_JOURNAL = 'j';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ADD_ENTRY = 'E';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE = 'A';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_SET_DONE = 'd';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_SETDONE = 'D';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_DELETE_ENTRY = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_DELETEENTRY = 'R';
+    // Client of an open session with a known host: the change for the host. True when queued.
+    bool SendJournalEntryToServer(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
+    bool SendJournalSetQuestDoneToServer(uint32_t strref);
+    bool SendJournalDeleteEntryToServer(uint32_t strref);
+    // Host of an open session: the change for every player. True when queued.
+    bool AnnounceJournalEntry(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
+    bool AnnounceJournalSetQuestDone(uint32_t strref);
+    bool AnnounceJournalDeleteEntry(uint32_t strref);
+    // A journal message arrived (header first). A request is taken on the host from a player of
+    // the session, an announcement on a client only from the host (an entry only when its text
+    // exists here), whole or not at all; anything else is refused and logged. True when applied.
+    bool OnJournalMessage(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Set while a client applies a journal change the host announced.
+    uint8_t m_bApplyingJournal = 0;
+
     CChatBuffer m_cChatBuffer;
     uint8_t m_bSessionClosing; // the session is closing
     uint8_t m_bSessionClosed;  // the session has closed
