@@ -340,12 +340,27 @@ class CVanGame {
     int GetAveragePartyLevel() const;
     // Sends the member a permanent experience effect of that amount, itself as the issuer.
     static void SendExperience(CGameSprite& member, int32_t amount);
-    // Party feedback codes: an item the party gained or lost.
+    // Party feedback kinds.
+    static constexpr uint32_t FEEDBACK_GOLD = 1;
+    static constexpr uint32_t FEEDBACK_EXPERIENCE = 2;
     static constexpr uint32_t FEEDBACK_ITEMGAINED = 3;
     static constexpr uint32_t FEEDBACK_ITEMLOST = 4;
-    // Reports a party event with the string reference it names (an item's name). Until the
-    // feedback texts arrive the events are kept, newest last, up to FEEDBACK_KEPT of them.
-    void FeedBack(uint32_t code, uint32_t stringRef);
+    static constexpr uint32_t FEEDBACK_REPUTATION = 5;
+    static constexpr uint32_t FEEDBACK_TIMEPASSEDJOURNEY = 6;
+    static constexpr uint32_t FEEDBACK_TIMEPASSEDREST = 7;
+    static constexpr uint32_t FEEDBACK_INVENTORYFULL_ITEMDROPPED = 8;
+    static constexpr uint32_t FEEDBACK_JOURNAL_UPDATE = 9;
+    static constexpr uint32_t FEEDBACK_WORLDMAP_UPDATE = 10;
+    static constexpr uint32_t FEEDBACK_WIZARD_SPELLS_DISABLED = 11;
+    static constexpr uint32_t FEEDBACK_PRIEST_SPELLS_DISABLED = 12;
+    static constexpr uint32_t FEEDBACK_JOURNAL_UPDATE_NOPOPUP = 13;
+    // Reports a party event in the message log, for every machine, when the feedback option
+    // bit 0x10 is set: gold, experience and reputation as their text and the amount (with the
+    // text's sound), an item gained, lost or dropped as its text with the item's name (value: the
+    // name's string reference) in the token "ITEM", the world map's update, and a disabled
+    // spell book for the creature value. Times passed and journal updates show nothing yet.
+    // Every request is kept, newest last, up to FEEDBACK_KEPT of them, whatever the option.
+    void FeedBack(uint32_t code, uint32_t value);
     struct CFeedbackLine {
         uint32_t m_code;
         uint32_t m_stringRef;
