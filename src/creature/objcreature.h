@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "animation/objanimation.h"
@@ -20,6 +21,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "creature/cobjectmarker.h"
+#include "creature/cspell.h"
 #include "effect/cgameeffectlist.h"
 #include "effect/cpersistanteffect.h"
 #include "object/cgameaibase.h"
@@ -33,7 +35,7 @@ struct CAreaFileCreature;
 struct SAreaFileCreatureWrapper;
 class CGameSprite;
 class CItem;
-class CSpell;
+class CProjectile;
 struct CWildSurge;
 class CVariableHash;
 class CGameTrigger;
@@ -436,6 +438,34 @@ class CGameSprite : public CGameAIBase {
     // Ends the creature's sanctuary (a permanent dispelling effect sent to itself); nothing
     // without one.
     void RemoveSanctuary();
+    // -- The spell actions (objcreatureai_spell.cpp): a memorised spell cast at an object
+    // (SPELL; SPELLNODEC without using a copy) or at the action's point (SPELLPOINT,
+    // SPELLPOINTNODEC). Each tick turns, approaches, waits for the previous casting round, loads
+    // the spell (using up its memorised copy), shows the casting for its casting time and then
+    // releases it: failure rolls, feedback, the wild surge, the projectile with the ability's
+    // effects by target kind, and the cast triggers within hearing. ACTION_NORMAL or
+    // ACTION_INTERRUPTABLE while it runs, ACTION_DONE or ACTION_ERROR when it ends.
+    int16_t Spell(CGameAIBase* target);
+    int16_t SpellPoint();
+    // Whether the point lies within the range (plus 2 cells) of the ability the creature's
+    // caster level chooses; an unlimited range always does. 0 without a spell or an ability.
+    int CheckCastingRange(CSpell* spell, const CPoint& point);
+    // Whether a disturbance breaks the cast in hand: always, as long as the game has no
+    // concentration rule.
+    bool ConcentrationFailed() const;
+    // The spell of the cast in progress and the caster level fixed for it; dropped when the
+    // current action changes.
+    std::unique_ptr<CSpell> m_pSpellInHand;
+    int16_t m_castCasterLevel = 1;
+
+  private:
+    int16_t CastSpell(CGameAIBase* target, const CPoint& point);
+    // Uses up the first ready memorised copy of the spell in its book and level (a sorcerer's or
+    // shaman's slot instead); false when none is ready.
+    bool UseMemorizedSpell(CSpell& spell);
+    void DeliverSpellEffect(CGameEffect* effect, CProjectile* projectile, CGameAIBase* target, bool atPoint);
+
+  public:
     // When the cast begins: the casting sound of the spell's school (casting animations 9..16,
     // "CHA_" with the voice, priest or wizard and the school), the casting glow or sparkles
     // until 4 ticks after the casting time (not while invisible or with "Disable Casting
