@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a message from another machine that starts a visual effect, gives
-// a creature new looks, or switches the cut-scene modes. The first byte chooses the message; the rest is its body,
-// taken whole or not at all.
+// a creature new looks, switches the cut-scene modes, or sends a kept creature to another area. The first byte chooses
+// the message; the rest is its body, taken whole or not at all.
 #include <cstdint>
 
+#include "net/cmessagecreature.h"
 #include "net/cmessagelooks.h"
 #include "net/cmessagevef.h"
 #include "net/cmessageworld.h"
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* body = data + 1;
     const auto length = static_cast<uint32_t>(size - 1);
     volatile uint32_t sink = 0;
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0: {
         CMessageStartVEF message(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
         if (message.UnmarshalMessage(body, length, 7)) {
@@ -35,6 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sink = sink ^ message.m_on;
         else if (message.m_targetId != 5)
             __builtin_trap();
+        break;
+    }
+    case 5: {
+        CMessageMoveGlobal message("", CPoint(), -1, 5);
+        if (message.UnmarshalMessage(body, length, 7)) {
+            if (message.m_area.GetLength() > 8) __builtin_trap();
+            sink = sink ^ static_cast<uint32_t>(message.m_point.x);
+        } else if (message.m_targetId != 5) {
+            __builtin_trap();
+        }
         break;
     }
     case 4: {

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
@@ -10,6 +13,7 @@
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -77,9 +81,39 @@ void CMessageSpriteUpdate::Run() {
     creature->m_startTypeAI.Set(m_startTypeAI);
 }
 
+void CMessageMoveGlobal::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    const int size = std::min(m_area.GetLength(), 8);
+    out.push_back(static_cast<uint8_t>(size));
+    const char* name = m_area;
+    out.insert(out.end(), name, name + size);
+    PutWire<int32_t>(out, m_point.x);
+    PutWire<int32_t>(out, m_point.y);
+    HandOver(out, data, length);
+}
+
+bool CMessageMoveGlobal::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    const int32_t target = UnmarshalObjectRef(reader);
+    const uint8_t size = reader.U8();
+    if (size > 8) return false;
+    char name[9] = {};
+    reader.Read(name, size);
+    const auto x = static_cast<int32_t>(reader.U32());
+    const auto y = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || reader.Remaining() != 0 || target == -1) return false;
+    m_targetId = target;
+    m_area = CString(name);
+    m_point = CPoint(x, y);
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageMoveGlobal::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr) return;
+    if (creature == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Global move")) return;
     creature->LeaveAreaGlobal(m_area, m_point);
 }
 

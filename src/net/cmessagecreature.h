@@ -124,6 +124,9 @@ class CMessageSpriteUpdate : public CMessage {
 // moved), its footprint going with it; otherwise it leaves its area and waits in the session's
 // list of kept creatures, which places it when that area loads (CVanGame::PlaceKeptCreatures). A
 // target that is no creature or not global changes nothing.
+//
+// Wire form: the creature's head (MarshalObjectRef), u8 n and the area's name (at most 8), i32 x,
+// i32 y. From another machine it runs only for the host or the creature's controller.
 class CMessageMoveGlobal : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 72;
@@ -132,10 +135,15 @@ class CMessageMoveGlobal : public CMessage {
         : CMessage(callerId, targetId), m_area(area), m_point(point) {}
     int16_t GetCommType() const override { return SEND; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is whole with a
+    // name of at most 8 characters and names a creature this machine knows.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     CString m_area;
     CPoint m_point;
+    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 69 (BROADCAST_OTHERS: it never runs where it was built): the creature became global

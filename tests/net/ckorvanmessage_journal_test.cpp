@@ -2,8 +2,10 @@
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
+#include "creature/objcreature.h"
 #include "game/cgamejournal.h"
 #include "net/ckorvanmessage.h"
+#include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,40 @@ TEST(CutSceneWire, TheModeAndTheLightModeTravelAsTheirFlag) {
     EXPECT_FALSE(lite.UnmarshalMessage(data, length, 0)) << "the light mode needs a target it knows";
     EXPECT_EQ(lite.m_targetId, 5);
     delete[] data;
+}
+
+} // namespace
+
+namespace {
+
+class GlobalMoveWire : public CWorldTest {};
+
+TEST_F(GlobalMoveWire, AMoveTravelsToTheControllerAndRunsOnlyForTheHost) {
+    CGameSprite* creature = Make<CGameSprite>(CPoint(50, 50));
+    creature->MakeGlobal(false);
+    OpenSession(false);
+    // The client knows the creature by the host's handle.
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, 77, creature->m_id, 1);
+    CMessageMoveGlobal move("AR0777", CPoint(300, 200), -1, creature->m_id);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    move.MarshalMessage(&data, &length);
+    CMessageMoveGlobal back("", CPoint(), -1, -1);
+    ASSERT_TRUE(back.UnmarshalMessage(data, length, HOST_PLAYER));
+    EXPECT_FALSE(back.UnmarshalMessage(data, length - 1, HOST_PLAYER));
+    std::vector<uint8_t> overlong(data, data + length);
+    overlong[8] = 9;
+    EXPECT_FALSE(back.UnmarshalMessage(overlong.data(), length, HOST_PLAYER));
+    delete[] data;
+    EXPECT_EQ(back.m_targetId, creature->m_id);
+    EXPECT_EQ(back.m_area, CString("AR0777"));
+    EXPECT_EQ(back.m_point, CPoint(300, 200));
+    back.m_senderPlayerId = 55;
+    back.Run();
+    EXPECT_NE(creature->m_currentArea, CResRef("AR0777")) << "a stranger's move is dropped";
+    back.m_senderPlayerId = HOST_PLAYER;
+    back.Run();
+    EXPECT_EQ(creature->m_currentArea, CResRef("AR0777"));
 }
 
 } // namespace

@@ -319,6 +319,9 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"start visual effect", CMessageStartVEF::MSG_SUBTYPE},
         {"animation change", CMessageAnimationChange::MSG_SUBTYPE},
         {"colour change", CMessageColorChange::MSG_SUBTYPE},
+        {"global move", CMessageMoveGlobal::MSG_SUBTYPE},
+        {"cut-scene mode", CMessageCutSceneModeStatus::MSG_SUBTYPE},
+        {"light cut-scene mode", CMessageCutSceneLite::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
