@@ -300,6 +300,12 @@ class CDerivedStats {
     // replaces the time with it, any other mode caps the time at it.
     int GetCastingTime(int abilityCastingTime) const;
     int32_t m_mentalSpeedMode = 0;
+    // The duration percentage of spells of the type that is neither wizard nor priest (5); a
+    // field of the block without a statistic id. Reload sets it and the two spell-duration
+    // statistics to FULL_DURATION; += adds it.
+    static constexpr int16_t FULL_DURATION = 100;
+    int16_t GetSpellDurationModOther() const;
+    void SetSpellDurationModOther(int16_t percent);
     // Colour ranges that states force on the animation, each range x 256 + colour slot (0..6).
     std::vector<uint16_t> m_appliedColorRanges;
 
@@ -371,6 +377,7 @@ class CDerivedStats {
     void ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records);
 
   private:
+    static constexpr int SPELL_DURATION_MOD_OTHER_AT = 0x0C2;
     // The byte offset of the part's level field.
     static int LevelFieldOffset(unsigned char classId, unsigned char part);
     uint16_t ReadU16(int offset) const;

@@ -260,6 +260,12 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
     case 206:
         face(action.m_int1);
         return ACTION_DONE;
+    case CAIAction::SPELL:
+    case CAIAction::SPELLNODEC:
+        return Spell(scriptableObject());
+    case CAIAction::SPELLPOINT:
+    case CAIAction::SPELLPOINTNODEC:
+        return SpellPoint();
     case CAIAction::SETINTERRUPT:
         if (action.m_int1 == 0)
             m_baseStats.m_flags |= FLAG_NO_INTERRUPT;

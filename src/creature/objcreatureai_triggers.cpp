@@ -156,6 +156,7 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     m_bNewResponsePending = 0;
     m_nSearchPause = 0;
     m_bCastingStarted = 0;
+    m_pSpellInHand.reset();
     m_ptMoveDestination = CPoint(-1, -1);
     m_nCrossAreaChase = 0;
     m_bInReach = 0;
