@@ -948,7 +948,9 @@ void CMessageColorReset::Run() {
 
 CMessageColorUpdate::CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
     : CMessage(callerId, targetId) {
-    if (creature != nullptr) m_colorRanges = creature->m_derivedStats.m_appliedColorRanges;
+    if (creature == nullptr) return;
+    for (const CColorRange& entry : creature->m_derivedStats.m_colorRanges.m_entries)
+        m_colorRanges.push_back(static_cast<uint16_t>(entry.m_color << 8 | entry.m_range));
 }
 
 void CMessageColorUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {
