@@ -521,6 +521,14 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         return ResetAIScript();
     case 224:
         return GivePartyAllEquipment();
+    case CAIAction::LEAVEAREA:
+        return LeaveArea();
+    case CAIAction::LEAVEAREANAME:
+        return LeaveAreaName();
+    case CAIAction::REST:
+        return Rest(1, 0);
+    case CAIAction::RESTNOSPELLS:
+        return Rest(0, 0);
     // -- End of talking, the party, travel and rest.
     case 350:
         return LeaveAreaLUAEntry();

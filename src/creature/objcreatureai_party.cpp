@@ -173,9 +173,9 @@ static void InstallPartyScripts(CGameSprite& creature, CVanGame& game) {
     creature.SetScript(CGameAIBase::SCRIPT_LEVEL_RACE, new CAIScript(CResRef()));
     creature.SetScript(CGameAIBase::SCRIPT_LEVEL_GENERAL, new CAIScript(CResRef()));
     const bool created = (creature.m_baseStats.m_flags & CGameSprite::FLAG_CREATED_CHARACTER) != 0;
-    creature.SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT,
-                       new CAIScript(CResRef(created ? CGameSprite::SCRIPT_DEFAULT_CREATED
-                                                     : CGameSprite::SCRIPT_DEFAULT_JOINER)));
+    creature.SetScript(
+        CGameAIBase::SCRIPT_LEVEL_DEFAULT,
+        new CAIScript(CResRef(created ? CGameSprite::SCRIPT_DEFAULT_CREATED : CGameSprite::SCRIPT_DEFAULT_JOINER)));
 }
 
 // A trigger of the creature, as its current identity, for every party member in turn.
@@ -204,9 +204,10 @@ static void UpdateCharacterSlots(CVanGame& game, int32_t id, bool joined) {
     for (int slot = 0; slot < CMultiplayerSettings::MAX_CHARACTERS; ++slot) {
         if (game.GetCharacterSlot(slot) != id) continue;
         settings.SetCharacterControlledByPlayer(slot, 0, 0, 0);
-        settings.SignalCharacterStatus(
-            slot, joined ? CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED : CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED,
-            1, 0);
+        settings.SignalCharacterStatus(slot,
+                                       joined ? CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED
+                                              : CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED,
+                                       1, 0);
         settings.SetCharacterReady(slot, joined ? 1 : 0, 0);
     }
     g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
@@ -308,8 +309,8 @@ int16_t CGameSprite::LeaveParty() {
     const int16_t hitPoints = m_baseStats.m_hitPoints;
     const uint32_t state = GetActiveStats().GetGeneralState();
     CGameSprite* protagonist = FindByHandle(game->GetProtagonist());
-    if (hitPoints >= -9 && hitPoints <= 0 && (state & (STATE_FROZEN | STATE_PETRIFIED)) == 0 && protagonist != nullptr &&
-        protagonist->m_pArea != nullptr) {
+    if (hitPoints >= -9 && hitPoints <= 0 && (state & (STATE_FROZEN | STATE_PETRIFIED)) == 0 &&
+        protagonist != nullptr && protagonist->m_pArea != nullptr) {
         CGameArea* area = protagonist->m_pArea;
         const CPoint cell = area->m_searchBitmap.GetNearestOpenSquare(CellOf(protagonist->m_pos), GetTerrainTable(),
                                                                       GetPersonalSpace(), -1);
@@ -337,9 +338,10 @@ int16_t CGameSprite::LeaveParty() {
             SetAllegiance(*this, CAIObjectType::EA_ENEMY);
         } else {
             SetAllegiance(*this, CAIObjectType::EA_NEUTRAL);
-            const CString file = game->m_ruleTables.m_postDialog.GetAt(CRuleTables::POST_DIALOG_FILE, ScriptNameOf(*this));
+            const CString file =
+                game->m_ruleTables.m_postDialog.GetAt(CRuleTables::POST_DIALOG_FILE, ScriptNameOf(*this));
             m_dialog = file == game->m_ruleTables.m_postDialog.m_defaultValue ? CResRef(DIALOG_CREATED_CHARACTER)
-                                                                               : CResRef(file);
+                                                                              : CResRef(file);
             SetScript(SCRIPT_LEVEL_AREA, new CAIScript(CResRef()));
             SetScript(SCRIPT_LEVEL_SPECIFICS, new CAIScript(CResRef()));
             SetScript(SCRIPT_LEVEL_CLASS, new CAIScript(CResRef()));
@@ -380,7 +382,7 @@ int16_t CGameSprite::LeaveParty() {
         }
     } else if (game->RemoveCharacterFromAllies(m_id) != 0 || game->RemoveCharacterFromFamiliars(m_id) != 0) {
         SetAllegiance(*this, m_startTypeAI.m_enemyAlly == CAIObjectType::EA_ARENAPC ? CAIObjectType::EA_ENEMY
-                                                                                   : CAIObjectType::EA_NEUTRAL);
+                                                                                    : CAIObjectType::EA_NEUTRAL);
     }
 
     if (m_pArea != nullptr && m_pArea->m_nPartyCount == 0) {

@@ -81,8 +81,7 @@ void CGameSprite::ShowTravelWarning(uint32_t reference) {
 
 // The presence test of a companion against the point; noAreaPasses lets a familiar in no area
 // count as present.
-static Presence CompanionPresence(CGameSprite& actor, CGameSprite& companion, const CPoint& point,
-                                  bool noAreaPasses) {
+static Presence CompanionPresence(CGameSprite& actor, CGameSprite& companion, const CPoint& point, bool noAreaPasses) {
     if ((companion.GetActiveStats().GetGeneralState() & CGameSprite::STATE_DEAD) != 0) return Presence::SKIPPED;
     const bool remote = Multiplayer() && !companion.ControlledHere();
     if (companion.Orderable(0) == 0 && !remote) return Presence::ELSEWHERE;
@@ -445,7 +444,8 @@ int16_t CGameSprite::LeaveAreaName() {
     } else {
         // Carrying a member leaves the portrait order as it is: the ids are taken first.
         std::vector<int32_t> members(game->m_characterPortraits,
-                                     game->m_characterPortraits + std::min<int>(game->m_nCharacters, CVanGame::MAX_PARTY));
+                                     game->m_characterPortraits +
+                                         std::min<int>(game->m_nCharacters, CVanGame::MAX_PARTY));
         for (int32_t id : members) {
             CGameSprite* traveller = Companion(id);
             if (traveller == nullptr || !bound(*traveller)) continue;
