@@ -18,6 +18,7 @@
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
+#include "rules/crulecells.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 #include "script/caiutil.h"
@@ -386,13 +387,9 @@ int16_t CGameSprite::LeaveAreaLUAEntry() {
 }
 
 CPoint CGameSprite::EntriesCellPoint(const CString& cell) {
-    const int dot = cell.Find('.');
-    const CString left = dot >= 0 ? cell.Left(dot) : cell;
-    const CString right = dot >= 0 ? cell.Mid(dot + 1) : CString();
-    int x = 0;
-    int y = 0;
-    if (std::sscanf(static_cast<const char*>(left), "%d", &x) != 1) x = 0;
-    if (std::sscanf(static_cast<const char*>(right), "%d", &y) != 1) y = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    CRuleCell::ReadPointPair(cell, x, y);
     return CPoint(x, y);
 }
 
