@@ -11,6 +11,7 @@
 #include "area/cgametrigger.h"
 #include "area/cpathsearch.h"
 #include "audio/QuSoundMixer.h"
+#include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -330,6 +331,15 @@ int CGameSprite::HonouredNoPermission(const CAIAction& action) {
     return (action.m_flags & CAIAction::FLAG_FROM_HOST) != 0 ? 1 : 0;
 }
 
+// An area or loading-screen name from a script becomes part of a resource's path: it must pass
+// the resource manager's check first. An empty name passes (none).
+static bool MoveNameAllowed(const CString& name, int16_t actionId) {
+    if (name.IsEmpty() || dimmIsSafeResourceName(name)) return true;
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Action %d refused the resource name \"%s\"", actionId,
+                 static_cast<const char*>(name));
+    return false;
+}
+
 // A party member leaving the arena's gathering area for another ends the gathering there.
 static void LeaveGathering(const CGameSprite& creature, const CString& areaName) {
     CVanGame* game = Game();
@@ -348,6 +358,8 @@ static void ViewTowards(CGameSprite& creature, const CString& areaName, const CP
 
 int16_t CGameSprite::LeaveAreaLUA() {
     const CAIAction action(m_curAction);
+    if (!MoveNameAllowed(action.m_string1, action.m_actionId) || !MoveNameAllowed(action.m_string2, action.m_actionId))
+        return ACTION_ERROR;
     LeaveGathering(*this, action.m_string1);
     CVanGame* game = Game();
     if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) {
@@ -362,6 +374,7 @@ int16_t CGameSprite::LeaveAreaLUA() {
 
 int16_t CGameSprite::LeaveAreaLUAEntry() {
     const CAIAction action(m_curAction);
+    if (!MoveNameAllowed(action.m_string1, action.m_actionId)) return ACTION_ERROR;
     CVanGame* game = Game();
     if (game == nullptr) return ACTION_ERROR;
     LeaveGathering(*this, action.m_string1);

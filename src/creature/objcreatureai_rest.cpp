@@ -1,5 +1,7 @@
 // Resting: in one call a creature's fatigue is gone, its spells are ready again and the items it
 // carries (bags' contents too) that recharge by resting have their charges back.
+#include <algorithm>
+
 #include "app/ckorvanquorin.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
@@ -102,7 +104,9 @@ int16_t CGameSprite::Rest(int restoreSpells, int autosave) {
         fatigue->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
         Queue(new CMessageAddEffect(fatigue, CMessage::SEND, 0, m_id, m_id));
     }
-    std::erase(m_portraitIcons, PORTRAIT_ICON_RESTED_AWAY);
+    if (auto icon = std::find(m_portraitIcons.begin(), m_portraitIcons.end(), PORTRAIT_ICON_RESTED_AWAY);
+        icon != m_portraitIcons.end())
+        m_portraitIcons.erase(icon);
     m_baseStats.m_fatigue = 0;
     CVanGame* game = Game();
     if (game != nullptr) m_nLastRestTime = game->m_worldTimer.m_gameTime;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "StoreWriter.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
+#include "effect/cgameeffect_rest.h"
 #include "net/cmessageworld.h"
 
 namespace {
@@ -160,4 +162,21 @@ TEST_F(Resting, OnlyTheProtagonistsRestWithBothFlagsSavesAutomatically) {
     m_game->m_bExpansionCampaign = 1;
     m_resting->Rest(1, 1);
     EXPECT_EQ(Queued<CMessageSaveGame>().back()->m_slot, CVanGame::SAVESLOT_AUTO_QMA);
+}
+
+TEST_F(Resting, TheRestEffectRestsTheCreatureWithItsSpells) {
+    m_resting->m_typeAI.m_class = CAIObjectType::C_MAGE;
+    const int wizard1 = CGameSprite::SpellLevelIndex(1, 0);
+    m_resting->m_memorizedSpells[wizard1].AddTail(Memorized("SPWI101", 0));
+    MageCapacity(0, 1);
+    m_resting->m_baseStats.m_fatigue = 9;
+    Item_effect_st record;
+    CGameEffect::ClearItemEffect(&record, CGameEffectRest::OPCODE);
+    std::unique_ptr<CGameEffect> rest(
+        CGameEffect::DecodeEffect(&record, m_resting->m_pos, m_resting->m_id, CPoint(-1, -1), -1));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->ApplyEffect(m_resting), 1);
+    EXPECT_EQ(m_resting->m_baseStats.m_fatigue, 0);
+    EXPECT_EQ(Entries(wizard1).front().second, 1u);
+    EXPECT_EQ(rest->m_done, 1);
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "LogCapture.h"
 #include "SpriteWorldTest.h"
 #include "area/cgametrigger.h"
 #include "script/caiutil.h"
@@ -128,4 +130,20 @@ TEST(EntriesCell, ACellReadsItsWholeNumbersAndWhatIsNoNumberReadsZero) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CGameSprite::EntriesCellPoint(c.cell), c.point) << c.cell;
+}
+
+TEST_F(PartyTravel, AScriptedMoveRefusesAreaAndPictureNamesThatAreNoResourceNames) {
+    CGameSprite* traveller = m_party.front();
+    CLogCapture log;
+    for (const auto& names : {std::pair<const char*, const char*>{"../AR02", ""}, {OTHER, "a/b"}}) {
+        CAIAction move(CAIAction::LEAVEAREALUA, ENTRANCE_POINT, 0, 0);
+        move.m_string1 = names.first;
+        move.m_string2 = names.second;
+        EXPECT_EQ(Execute(traveller, move), CGameAIBase::ACTION_ERROR) << names.first << " " << names.second;
+        EXPECT_EQ(traveller->m_pArea, m_area);
+    }
+    CAIAction entry(int16_t(350), CPoint(-1, -1), 0, 0);
+    entry.m_string1 = "..\\AR02";
+    EXPECT_EQ(Execute(traveller, entry), CGameAIBase::ACTION_ERROR);
+    EXPECT_TRUE(log.HasPart("refused the resource name"));
 }
