@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TalkWorldTest.h"
+#include "creature/citem.h"
 #include "net/cmessageai.h"
 #include "net/cmessageitem.h"
 #include "script/caiscript.h"
@@ -104,4 +105,31 @@ TEST_F(PartyMembership, AMemberJoiningAgainOnlyRenewsItsDialogue) {
     EXPECT_EQ(Run(m_members[1], Action(CAIAction::JOINPARTY), nullptr), CGameAIBase::ACTION_ERROR);
     EXPECT_EQ(m_game->m_nCharacters, 2);
     EXPECT_EQ(m_members[1]->m_dialog, CResRef("MULTIG")) << "a script name the table does not list";
+}
+
+TEST_F(PartyMembership, ALargePortraitMissingInItsLFormIsTakenInItsMForm) {
+    Party(1);
+    ServeImage("NPCM", 1, std::vector<unsigned char>(64, 0));
+    CResRef("NPCL").GetResRef(m_listener->m_baseStats.m_portraitLarge);
+    CResRef("NOBODYL").GetResRef(m_speaker->m_baseStats.m_portraitLarge);
+    Run(m_listener, Action(CAIAction::JOINPARTY), nullptr);
+    Run(m_speaker, Action(CAIAction::JOINPARTY), nullptr);
+    EXPECT_EQ(CResRef(m_listener->m_baseStats.m_portraitLarge), CResRef("NPCM"));
+    EXPECT_EQ(CResRef(m_speaker->m_baseStats.m_portraitLarge), CResRef("NOBODYL")) << "without an M form either";
+}
+
+TEST_F(PartyMembership, ALivingLeaverHandsWhatTheStoryNeedsToTheProtagonist) {
+    Party(2);
+    ServeItem("KEYSTONE", CGameSprite::ITEM_FLAG_CRITICAL);
+    ServeItem("APPLE", CGameSprite::ITEM_FLAG_DROPPABLE);
+    CGameSprite* leaver = m_members[1];
+    leaver->m_equipment.m_items[20] = new CItem(CResRef("KEYSTONE"), 0, 0, 0, 0, 0);
+    leaver->m_equipment.m_items[21] = new CItem(CResRef("APPLE"), 0, 0, 0, 0, 0);
+    Run(leaver, Action(CAIAction::LEAVEPARTY), nullptr);
+    std::vector<CResRef> handed;
+    for (CMessageAddItem* message : Queued<CMessageAddItem>()) {
+        EXPECT_EQ(message->m_targetId, m_members[0]->m_id);
+        handed.push_back(message->m_item->GetResRef());
+    }
+    EXPECT_EQ(handed, std::vector<CResRef>{CResRef("KEYSTONE")});
 }
