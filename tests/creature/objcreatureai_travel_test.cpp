@@ -147,3 +147,16 @@ TEST_F(PartyTravel, AScriptedMoveRefusesAreaAndPictureNamesThatAreNoResourceName
     EXPECT_EQ(Execute(traveller, entry), CGameAIBase::ACTION_ERROR);
     EXPECT_TRUE(log.HasPart("refused the resource name"));
 }
+
+TEST_F(PartyTravel, AScriptedMovesFacingIsTakenAmongTheSixteen) {
+    CGameSprite* traveller = m_party.front();
+    traveller->m_bGlobal = 1;
+    for (const int32_t facing : {110, 350}) {
+        SCOPED_TRACE(facing);
+        CAIAction move(CAIAction::LEAVEAREALUA, ENTRANCE_POINT, facing, 0);
+        move.m_string1 = OTHER;
+        EXPECT_EQ(Execute(traveller, move), CGameAIBase::ACTION_DONE);
+        EXPECT_EQ(traveller->m_pArea, m_other);
+        EXPECT_EQ(traveller->m_nDirection, facing & 15);
+    }
+}
