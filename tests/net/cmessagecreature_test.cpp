@@ -474,3 +474,24 @@ TEST_F(SpriteUpdateAreas, AFamiliarAlwaysFollowsTheProtagonist) {
         << "it stands by the protagonist, not at the point sent";
     EXPECT_LE(std::abs(m_copy->m_pos.y - protagonist->m_pos.y), 4 * CPathSearch::GRID_SQUARE_SIZEY);
 }
+
+// A global creature in no area is placed in the named area, loaded here for it, on the open cell
+// nearest the point sent.
+TEST_F(SpriteUpdateAreas, AGlobalCreatureInNoAreaIsPlacedInTheNamedAreaLoadedForIt) {
+    m_id = m_copy->m_id;
+    m_copy->m_bGlobal = 1;
+    m_copy->RemoveFromArea();
+    ASSERT_TRUE(Alive());
+    ASSERT_EQ(m_copy->m_pArea, nullptr);
+    ServeAreaLayout("LAYOUT2");
+    ServeArea("AR0200", "LAYOUT2");
+    auto update = Naming("AR0200", CMessageSpriteUpdate::FLAG_AREA | CMessageSpriteUpdate::FLAG_POSITION);
+    update->m_pos = CPoint(40, 30);
+    update->Run();
+    CGameArea* loaded = m_game->GetArea(CString("AR0200"));
+    ASSERT_NE(loaded, nullptr) << "loaded for it";
+    EXPECT_EQ(m_copy->m_pArea, loaded);
+    EXPECT_EQ(m_copy->m_pos, CPoint(2 * CPathSearch::GRID_SQUARE_SIZEX + 8, 2 * CPathSearch::GRID_SQUARE_SIZEY + 6))
+        << "the centre of the cell under the point";
+    EXPECT_EQ(m_game->m_bPartyAreaTransition, 0);
+}
