@@ -13,6 +13,7 @@
 #include "effect/cgameeffectfile.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
+#include "net/cmessagecombat.h"
 #include "net/cmessagetext.h"
 #include "net/cmessageworld.h"
 #include "object/cgameaibase.h"
@@ -116,6 +117,10 @@ void Cast(CGameAIBase& object, const CGameEffect& effect) {
             CAIAction cast(CAIAction::FORCESPELL, object.m_typeAI, effect.m_param1, 0, 0);
             cast.m_string1 = effect.m_resource.GetResRefStr();
             Post(new CMessageInsertAction(cast, object.m_id, effect.m_sourceId));
+        } else {
+            // An effect that names no target is aimed at the object it reached.
+            const int32_t target = effect.m_targetId != -1 ? effect.m_targetId : object.m_id;
+            Post(new CMessageFireSpell(effect.m_resource, target, effect.m_sourceId, effect.m_sourceId));
         }
         return;
     }

@@ -54,8 +54,9 @@ void Summon(CGameObject& object, const CGameEffect& effect);
 void RandomSummon(CGameAIBase& object, const CGameEffect& effect);
 // Casting (146 at the object, 148 at the effect's target point). With parameter 2 of 0 the
 // effect's source gets the forced cast at the front of its queue; 148 with another parameter 2
-// makes the object itself cast at the point at once. 146 with another parameter 2 needs a
-// fire-spell message that does not exist yet: nothing happens.
+// makes the object itself cast at the point at once; 146 with another parameter 2 makes the
+// source cast at once at the effect's target object (the object itself when it names none)
+// through a fire-spell message.
 void Cast(CGameAIBase& object, const CGameEffect& effect);
 // Clean air (273): every machine clears the lingering projectiles and effects of the object's
 // area with the effect's resource as cleaning table. Nothing without an area.

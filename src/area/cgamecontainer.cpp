@@ -13,6 +13,7 @@
 #include "area/careatrap.h"
 #include "area/cgamearea.h"
 #include "creature/citem.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessagecontainer.h"
@@ -23,6 +24,9 @@
 #include "script/caiscript.h"
 
 namespace {
+
+// The action bar's refresh for whatever state it shows.
+constexpr int32_t TOOLBAR_ANY_STATE = 255;
 
 // A cell of a random-treasure table read as a 16-bit number ("%hi"); no number reads 0.
 uint16_t Cell16(const C2DArray& table, int column, int row) {
@@ -165,16 +169,33 @@ bool CGameContainer::CompressTime(uint32_t ticks) {
 }
 
 bool CGameContainer::ClearPile() {
+    CVanGame* game = Game();
+    bool stayed = false;
     POSITION pos = m_lstItems.GetHeadPosition();
     while (pos != nullptr) {
         const POSITION current = pos;
         CItem* item = m_lstItems.GetNext(pos);
-        if (item != nullptr && (item->GetFlagsFile() & ITEM_FILE_FLAG_KEPT) != 0) continue;
+        if (item != nullptr && item->GetItemType() == CStore::ITEM_TYPE_BAG && game != nullptr) {
+            // What the bag holds and would be kept on the ground comes out into the pile.
+            const bool emptied = game->EmptyBagStore(item->GetResRef(), m_id, [&](const CItem& held) {
+                if ((held.GetFlagsFile() & ITEM_FILE_FLAG_KEPT) == 0) return;
+                Post(new CMessageContainerAddItem(&held, SLOT_APPEND, 0, m_id, m_id));
+                stayed = true;
+            });
+            if (!emptied) {
+                stayed = true;
+                continue;
+            }
+        }
+        if (item != nullptr && (item->GetFlagsFile() & ITEM_FILE_FLAG_KEPT) != 0) {
+            stayed = true;
+            continue;
+        }
         m_lstItems.RemoveAt(current);
         delete item;
     }
     RefreshRenderPile();
-    return !m_lstItems.IsEmpty();
+    return stayed;
 }
 
 void CGameContainer::MarshalMessage(uint8_t** data, uint32_t* size) {
@@ -363,6 +384,7 @@ void CGameContainer::TakeCreatureItems(CGameSprite* creature, int which) {
         if (adds) Post(new CMessageContainerAddItem(item, SLOT_APPEND, 1, m_id, m_id));
         Post(new CMessageRemoveItem(static_cast<int16_t>(slot), m_id, creature->m_id));
     }
+    creature->UpdateToolbar(TOOLBAR_ANY_STATE);
 }
 
 uint32_t CGameContainer::TakeAllGold() {

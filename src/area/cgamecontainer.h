@@ -89,9 +89,10 @@ class CGameContainer : public CGameAIBase {
     // Highlights" and the AI tick runs.
     void AIUpdate() override;
     // Time passing while the area was away. A ground pile without FLAG_NEVER_CLEARED left
-    // longer than PILE_LIFETIME ticks is cleared: bags give up the kept items of their stores,
-    // and only items whose item file has ITEM_FILE_FLAG_KEPT stay. False when nothing stayed:
-    // the pile is then marked for removal.
+    // longer than PILE_LIFETIME ticks is cleared: a bag first gives up its store (each entry one
+    // unit less; those whose item file has ITEM_FILE_FLAG_KEPT are added to the pile), and only
+    // items whose item file has ITEM_FILE_FLAG_KEPT stay; a bag whose store a client cannot have
+    // stays too. False when nothing stayed: the pile is then marked for removal.
     bool CompressTime(uint32_t ticks) override;
     CRect GetBounding() override { return m_rBounding; }
     virtual const CPoint* GetPoly() { return m_polygon.empty() ? nullptr : m_polygon.data(); }
@@ -201,7 +202,7 @@ class CGameContainer : public CGameAIBase {
     // item whose file is droppable and whose own flags do not forbid dropping, the fist never.
     // Each is added to the container where the messages run (by this machine only outside a
     // session or on its host) and taken out of the creature's slot; a quick-item or quick-weapon
-    // slot's button is emptied.
+    // slot's button is emptied. The creature's action bar is shown again afterwards.
     void TakeCreatureItems(CGameSprite* creature, int which);
     static constexpr uint32_t ITEM_FILE_DROPPABLE = 0x4;
     static constexpr uint32_t ITEM_UNDROPPABLE = 0x8;

@@ -1,7 +1,14 @@
 #include "creature/cobjectmarker.h"
 
+#include <cstdlib>
+
+#include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
 #include "object/cgameobjectarray.h"
+#include "video/QuVidPal.h"
 
 CObjectMarker::CObjectMarker(uint8_t healthBar) : m_bHealthBar(healthBar) { m_objectType = TYPE_OBJECT_MARKER; }
 
@@ -39,7 +46,120 @@ void CMarker::SetType(uint8_t type) {
     }
 }
 
-void CMarker::AsynchronousUpdate() {
+namespace {
+
+constexpr uint32_t INPUT_MODE_DIALOG = 0x182;
+constexpr uint32_t INPUT_MODE_DIALOG_LOCKED = 0x502;
+// How near the centre of the view a creature in a conversation stands to count as talking.
+constexpr int32_t CENTRE_REACH_X = 15;
+constexpr int32_t CENTRE_REACH_Y = 11;
+constexpr uint32_t UNSELECTABLE_KEEPS_COLOUR = 0x4;
+// Portrait refreshes after the talking stops.
+constexpr uint8_t PORTRAIT_REFRESHES = 2;
+
+uint32_t Red(uint32_t colour) { return colour & 0xFF; }
+uint32_t Green(uint32_t colour) { return (colour >> 8) & 0xFF; }
+uint32_t Blue(uint32_t colour) { return (colour >> 16) & 0xFF; }
+uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) { return red | green << 8 | blue << 16; }
+
+template <class F> uint32_t EachChannel(uint32_t colour, F change) {
+    return Rgb(change(Red(colour)) & 0xFF, change(Green(colour)) & 0xFF, change(Blue(colour)) & 0xFF);
+}
+
+bool InCombat(const CGameArea* area) {
+    return area != nullptr && (area->m_battleSongCounter > CGameArea::BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE ||
+                               area->m_combatCounter > 0);
+}
+
+// Whether the creature stands at the centre of the view while a conversation holds the input.
+bool AtConversationCentre(const CGameSprite& sprite, const CVanGame& game) {
+    const uint32_t mode = game.m_cGameSave.m_inputMode;
+    if ((mode != INPUT_MODE_DIALOG && mode != INPUT_MODE_DIALOG_LOCKED) || sprite.m_pArea == nullptr) return false;
+    const CVantorix& view = sprite.m_pArea->m_cVantorix;
+    int32_t x = 0;
+    int32_t y = 0;
+    view.GetViewPosition(x, y);
+    const CPoint centre(x + view.m_rectViewPort.Width() / 2, y + view.m_rectViewPort.Height() / 2);
+    return std::abs(sprite.m_pos.x - centre.x) <= CENTRE_REACH_X &&
+           std::abs(sprite.m_pos.y - centre.y) <= CENTRE_REACH_Y;
+}
+
+} // namespace
+
+uint32_t CMarker::SideColor(const CGameSprite& sprite) {
+    const CVanGame* game = Game();
+    const uint8_t side = sprite.m_liveTypeAI.m_enemyAlly;
+    const uint32_t state = sprite.GetActiveStats().GetGeneralState();
+    if (sprite.m_bMoraleFailure != 0 || (state & CGameSprite::STATE_PANIC) != 0 ||
+        ((state & CGameSprite::STATE_BERSERK) != 0 && sprite.m_bMoraleBerserk != 0))
+        return PC_MORALE_FAILURE_COLOR;
+    if (side == CAIObjectType::EA_GOODBUTBLUE) return NEUTRAL_COLOR;
+    if (side == CAIObjectType::EA_GOODBUTRED) return ENEMY_COLOR;
+    if (side <= CAIObjectType::EA_GOODCUTOFF) {
+        const bool circles = game != nullptr && game->m_options.m_bColorCircles != 0 &&
+                             !(InCombat(sprite.m_pArea) && game->m_options.m_nCombatUI > 1);
+        const uint32_t personal =
+            CVidPalette::RANGE_COLORS[sprite.m_baseStats.m_colors[CCreatureFileHeader::COLOR_MAIN_CLOTH]];
+        if (sprite.m_bSelected != 0) {
+            if (circles) return EachChannel(personal, [](uint32_t c) { return (7 * c + 765) / 10; });
+            return PC_SELECTED_COLOR;
+        }
+        const bool foreign = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() &&
+                             sprite.m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+        if (foreign) return PC_NONECONTROLED_COLOR;
+        if (sprite.m_nUnselectableCountdown != 0 && (sprite.m_unselectableFlags & UNSELECTABLE_KEEPS_COLOUR) == 0)
+            return PC_NONECONTROLED_COLOR;
+        if (circles) return EachChannel(personal, [](uint32_t c) { return static_cast<uint32_t>(c * 0.8); });
+        const uint32_t correction =
+            game != nullptr ? static_cast<uint32_t>(game->m_options.m_nBrightnessCorrection) : 0;
+        return ((128 - 7 * correction) & 0xFF) << 8;
+    }
+    if (side == CAIObjectType::EA_ARENAPC) return PC_NONECONTROLED_COLOR;
+    if (side < CAIObjectType::EA_EVILCUTOFF) return NEUTRAL_COLOR;
+    if (side == CAIObjectType::EA_EVILBUTGREEN) return PC_COLOR;
+    if (side == CAIObjectType::EA_EVILBUTBLUE) return NEUTRAL_COLOR;
+    return ENEMY_COLOR;
+}
+
+void CMarker::AsynchronousUpdate(CGameSprite* sprite) {
     for (uint8_t& countdown : m_showCountdown)
         if (countdown > 0) --countdown;
+    if (sprite == nullptr) return;
+    CVanGame* game = Game();
+
+    const bool talking = (game != nullptr && AtConversationCentre(*sprite, *game)) || sprite->m_nTalkingCounter > 0;
+    m_bTalking = talking ? 1 : 0;
+    if (talking) {
+        m_rgbColor = TALKING_COLOR;
+        if (sprite->Orderable(0) != 0 && game != nullptr) {
+            game->UpdatePortrait(static_cast<short>(game->GetCharacterPortraitNum(sprite->m_id)), 1);
+            sprite->m_nPortraitRefreshCountdown = PORTRAIT_REFRESHES;
+        }
+    } else {
+        m_rgbColor = SideColor(*sprite);
+    }
+
+    const bool exempt = (game != nullptr && game->m_timeStopCasterId == sprite->m_id) ||
+                        sprite->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) != 0;
+    if (!exempt && game != nullptr && game->m_nTimeStop > 0) {
+        const uint32_t grey = (Red(m_rgbColor) + Green(m_rgbColor) + Blue(m_rgbColor)) >> 2;
+        m_rgbColor = grey * 0x010101;
+    }
+
+    if (sprite->m_nTalkingCounter <= 0 && sprite->m_nPortraitRefreshCountdown != 0) {
+        --sprite->m_nPortraitRefreshCountdown;
+        if (game != nullptr) game->UpdatePortrait(static_cast<short>(game->GetCharacterPortraitNum(sprite->m_id)), 1);
+    }
+
+    const CGameArea* area = sprite->m_pArea;
+    if (area != nullptr && g_pKorvanQuorin != nullptr &&
+        (area->m_iPicked == sprite->m_id || area->m_iPickedTarget == sprite->m_id)) {
+        const uint32_t u = g_pKorvanQuorin->m_nFrameCount % PICKED_FLASH_PERIOD;
+        m_rgbColor = EachChannel(m_rgbColor, [u](uint32_t c) {
+            if (u < 5) return c * u / 5;
+            if (u < 10) return c + (255 - c) * (u - 5) / 5;
+            if (u < 15) return 255 - (255 - c) * (u - 10) / 5;
+            return c - c * (u - 15) / 5;
+        });
+    }
 }

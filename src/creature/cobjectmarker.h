@@ -17,6 +17,8 @@
 #include "core/list_p.h"
 #include "object/cgameobject.h"
 
+class CGameSprite;
+
 class CMarker {
   public:
     static constexpr uint8_t RETICLE = 0;
@@ -26,15 +28,25 @@ class CMarker {
     // the ellipse again once none remain. A withdrawal with no request left changes nothing:
     // the count never goes below 0. Any other type is ignored.
     void SetType(uint8_t type);
-    // One tick: each show countdown above 0 drops by one.
-    void AsynchronousUpdate();
+    // One tick for the creature's marker: each show countdown above 0 drops by one, and the
+    // colour follows the creature: white while it talks (or stands at the centre of a
+    // conversation), then by its morale, side, selection and controller, greyed during a time
+    // stop it is not exempt from, and flashing while the pointer is on it. A null creature only
+    // counts down.
+    void AsynchronousUpdate(CGameSprite* sprite);
     // Whether either show countdown still runs.
     bool Showing() const { return m_showCountdown[0] > 0 || m_showCountdown[1] > 0; }
 
     // Colours, 0x00BBGGRR.
     static constexpr uint32_t PC_COLOR = 0x008000;
+    static constexpr uint32_t PC_SELECTED_COLOR = 0x00FA00;
     static constexpr uint32_t ENEMY_COLOR = 0x2000FF;
     static constexpr uint32_t NEUTRAL_COLOR = 0xFFFF40;
+    static constexpr uint32_t TALKING_COLOR = 0xFFFFFF;
+    static constexpr uint32_t PC_MORALE_FAILURE_COLOR = 0x00FFFF;
+    static constexpr uint32_t PC_NONECONTROLED_COLOR = 0xC66473;
+    // Updates per flash cycle of a creature under the pointer.
+    static constexpr uint16_t PICKED_FLASH_PERIOD = 20;
 
     uint8_t m_type = ELLIPSE;
     // The colour the marker and the creature's locator arrow are drawn in; 0 (black) until the
@@ -42,6 +54,11 @@ class CMarker {
     uint32_t m_rgbColor = 0;
     int32_t m_nReticleRequests = 0;
     uint8_t m_showCountdown[2] = {0, 0};
+    uint8_t m_bTalking = 0; // the creature talks: the figure pulses
+
+  private:
+    // The colour of the creature's side and state, before the time stop and the flash.
+    static uint32_t SideColor(const CGameSprite& sprite);
 };
 
 class CObjectMarker : public CGameObject {

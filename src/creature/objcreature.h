@@ -1162,8 +1162,12 @@ class CGameSprite : public CGameAIBase {
     // SetCurrAction's release: the request on the old target is withdrawn (when it resolves and
     // marker updates apply) and the target id becomes -1 in every case.
     void ReleaseTarget();
-    // The creature's own marker: the reticle requests on it and its show countdowns.
+    // The creature's own marker: the reticle requests on it, its show countdowns and its colour.
     CMarker m_marker;
+    // Above 0 while the creature speaks a voice line; its marker then shows it talking.
+    int32_t m_nTalkingCounter = 0;
+    // Portrait refreshes still owed after the creature stopped talking.
+    uint8_t m_nPortraitRefreshCountdown = 0;
     // The general type of the current and the start identity from the live one.
     void ResetAITypeLive();
     int32_t m_targetId = -1;

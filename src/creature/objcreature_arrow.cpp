@@ -8,6 +8,7 @@
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
 #include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "video/QuVideo.h"
@@ -92,6 +93,10 @@ bool CGameSprite::LocatorPlacement(const CRect& visible, const CRect& port, int3
 void CGameSprite::RenderDamageArrow(CGameArea* area, CVidMode* mode) {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr || area == nullptr || mode == nullptr) return;
+    // In a deathmatch the arrows point only to this player's own creatures.
+    if (game->m_cGameSave.m_bDeathmatch != 0 && g_pKorvanQuorin->IsMultiplayer() &&
+        m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer)
+        return;
     if (game->m_bInCutSceneMode != 0 || game->m_nInterfaceState == INPUT_MODE_CUTSCENE ||
         game->m_nInterfaceState == INPUT_MODE_CUTSCENE_LITE)
         return;

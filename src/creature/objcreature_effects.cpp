@@ -11,6 +11,7 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "fx/cvisualeffect.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessagecombat.h"
@@ -284,6 +285,7 @@ uint32_t CGameSprite::GetCarriedWeight() const {
 void CGameSprite::AddVVC(const CResRef& name) {
     if (std::find(m_stateOverlays.begin(), m_stateOverlays.end(), name) == m_stateOverlays.end())
         m_stateOverlays.push_back(name);
+    if (CVisualEffect* holder = CVisualEffect::FindByHandle(m_visualEffectId)) holder->CheckAndAdd(name);
 }
 
 int CGameSprite::Rebuild(bool& immunitiesChanged) {
@@ -462,6 +464,7 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
             AddVVC(CResRef("SPMAGGLO"));
         if (live.m_cSpellTrapLevelDecrementing.IsAnySet()) AddVVC(CResRef("SPMAGGLO"));
     }
+    if (CVisualEffect* holder = CVisualEffect::FindByHandle(m_visualEffectId)) holder->SetRenderMask();
 
     // The fog of war follows what the creature reveals.
     if (m_pArea != nullptr) {
@@ -568,6 +571,8 @@ int CGameSprite::HandleEffects() {
         m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LAYONHANDSAMOUNT, GetLayOnHandsAmount());
         ResetAIType();
         m_stateOverlays.clear();
+        // The animations the effects attach come back as the effects attach them again.
+        if (CVisualEffect* holder = CVisualEffect::FindByHandle(m_visualEffectId)) holder->SetAllDelete();
         m_bonusStats.BonusInit();
         equipped = m_equippedEffects.HandleList(this);
         const bool equippedRepass = m_equippedEffects.m_repass != 0;

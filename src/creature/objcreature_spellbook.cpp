@@ -2,6 +2,7 @@
 // and index, and the spontaneous casters' castings, which are copies of each known spell.
 #include <vector>
 
+#include "creature/cbuttondata.h"
 #include "creature/objcreature.h"
 
 namespace {
@@ -9,6 +10,8 @@ namespace {
 using CMemorizedList = CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>;
 
 constexpr uint32_t CASTABLE = 0x1;
+// The action bar's refresh for whatever state it shows.
+constexpr int32_t TOOLBAR_ANY_STATE = 255;
 
 CMemorizedList* LevelList(CMemorizedList* lists, uint16_t book, int level) {
     if (level < 0) return nullptr;
@@ -37,8 +40,9 @@ int CountCastable(CMemorizedList* list, const CResRef& spell) {
     return count;
 }
 
-// One castable copy of every distinct spell is spent, the named one left alone with skip.
-void SpendOneOfEach(CMemorizedList* list, const CResRef& spell, int skip) {
+// One castable copy of every distinct spell is spent, the named one left alone with skip; the
+// quick spell buttons show one use less of each, and the action bar is shown again.
+void SpendOneOfEach(CGameSprite& creature, CMemorizedList* list, const CResRef& spell, int skip) {
     if (list == nullptr) return;
     std::vector<CResRef> handled;
     for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
@@ -52,7 +56,12 @@ void SpendOneOfEach(CMemorizedList* list, const CResRef& spell, int skip) {
         if (seen) continue;
         handled.push_back(entryName);
         entry->m_flags &= ~CASTABLE;
+        CAbilityId spent;
+        spent.m_type = CAbilityId::TYPE_SPELL;
+        spent.m_res = entryName;
+        creature.CheckQuickLists(spent, -1, 0, 0);
     }
+    if (!list->IsEmpty()) creature.UpdateToolbar(TOOLBAR_ANY_STATE);
 }
 
 constexpr uint16_t PRIEST_BOOK = 0;
@@ -77,9 +86,9 @@ int CGameSprite::ShamanSpellCount(int level, const CResRef& spell) {
 }
 
 void CGameSprite::SorcererSpellDecrement(int level, const CResRef& spell, int skip) {
-    SpendOneOfEach(LevelList(m_memorizedSpells, MAGE_BOOK, level - 1), spell, skip);
+    SpendOneOfEach(*this, LevelList(m_memorizedSpells, MAGE_BOOK, level - 1), spell, skip);
 }
 
 void CGameSprite::ShamanSpellDecrement(int level, const CResRef& spell, int skip) {
-    SpendOneOfEach(LevelList(m_memorizedSpells, PRIEST_BOOK, level - 1), spell, skip);
+    SpendOneOfEach(*this, LevelList(m_memorizedSpells, PRIEST_BOOK, level - 1), spell, skip);
 }

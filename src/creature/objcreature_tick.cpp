@@ -234,7 +234,7 @@ void CGameSprite::AIUpdate() {
 
     // The cursor, the marker's show countdowns and the party's infravision.
     m_bUnderCursor = m_pArea->m_iPicked == m_id ? 1 : 0;
-    m_marker.AsynchronousUpdate();
+    m_marker.AsynchronousUpdate(this);
     UpdateInfravision();
 
     // Paused: only the party count is followed.

@@ -24,9 +24,11 @@ constexpr unsigned int SPLSTATE_HIDE_HIT_POINTS = 35;
 
 bool CGameSprite::DetailsVisible() const {
     if (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() || m_bControlledLocally != 0) return true;
+    const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    // A deathmatch hides every other player's creatures, even from the host.
+    if (game != nullptr && game->m_cGameSave.m_bDeathmatch != 0) return false;
     const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
     if (network.m_bHosting != 0) return true;
-    const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 0);
     if (game == nullptr || slot < 0 || slot >= CMultiplayerSettings::MAX_PLAYERS) return false;
     const CGamePermission& held = game->m_multiplayerSettings.m_playerPermissions[slot];

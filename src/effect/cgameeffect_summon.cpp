@@ -9,9 +9,13 @@
 #include "area/cpathsearch.h"
 #include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
+#include "fx/cprojectile.h"
+#include "fx/cvisualeffect.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagecreature.h"
+#include "net/cmessagevef.h"
 #include "object/cgameobjectarray.h"
 #include "rules/c2darray.h"
 #include "rules/cruletables.h"
@@ -73,7 +77,14 @@ CGameEffectSummon::CVisualTiming CGameEffectSummon::VisualTiming(const CResRef& 
 
 void CGameEffectSummon::ApplyVisualEffect(const CResRef& visual, const CPoint& cell, CGameSprite* creature,
                                           CGameArea* area) {
-    if (area == nullptr || creature == nullptr || visual == CResRef()) return;
+    if (area == nullptr || creature == nullptr) return;
+    if (visual == CResRef()) {
+        CProjectile* projectile = CProjectile::DecodeProjectile(PROJECTILE_NO_VISUAL, creature);
+        Post(new CMessageFireProjectile(projectile->m_projectileType, creature->m_id, CPoint(0, 0),
+                                        PROJECTILE_NO_VISUAL_HEIGHT, creature->m_id, creature->m_id));
+        projectile->Fire(area, creature->m_id, creature->m_id, CPoint(0, 0), 0, 0);
+        return;
+    }
     const CVisualTiming timing = VisualTiming(visual);
     const uint32_t now = Now();
     if (CGameEffect* hold = Timed(OPCODE_SUMMON_DISABLE, EFFECTTYPE_EXPIRE, static_cast<int32_t>(now) + timing.stun)) {
@@ -93,7 +104,18 @@ void CGameEffectSummon::ApplyVisualEffect(const CResRef& visual, const CPoint& c
             creature->AddEffect(flash, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
         }
     }
-    (void)cell;
+    ApplyVisualEffectArea(visual,
+                          CPoint(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY),
+                          creature, area);
+}
+
+void CGameEffectSummon::ApplyVisualEffectArea(const CResRef& visual, const CPoint& point, CGameSprite* creature,
+                                              CGameArea* area) {
+    if (area == nullptr || creature == nullptr) return;
+    CPoint at = point;
+    CVisualEffect::Load(visual.GetResRefStr(), area, at, creature->m_id, at, VISUAL_HEIGHT, 0, -1);
+    Post(new CMessageStartVEF(visual, area->m_resRef.GetResRefStr(), point, point, VISUAL_HEIGHT, creature->m_id,
+                              creature->m_id));
 }
 
 CGameEffect* CGameEffectSummon::Copy() { return CopyAs<CGameEffectSummon>(0); }

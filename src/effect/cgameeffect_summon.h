@@ -23,12 +23,23 @@ class CGameEffectSummon : public CGameEffect {
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() override;
 
-    // The summoning visual of a creature just made at the search-map cell: the creature cannot
-    // act for the visual's stun time (a summon-disable effect until then) and, for a visual
-    // with a delay, flashes once it is over (a visual-effect effect waiting until then). Nothing
-    // without an area or a creature. The delay and stun of each named visual, in ticks; a name
-    // not listed has neither.
+    // The projectile that stands for a summoning without a named visual, and the height at
+    // which a summoning visual plays.
+    static constexpr uint16_t PROJECTILE_NO_VISUAL = 144;
+    static constexpr int32_t PROJECTILE_NO_VISUAL_HEIGHT = 30;
+    static constexpr int32_t VISUAL_HEIGHT = 32;
+
+    // The summoning visual of a creature just made at the search-map cell. Without a visual
+    // name the creature fires the plain summoning projectile at itself (here and, through a
+    // message, on the other machines) and nothing else happens. Otherwise the creature cannot
+    // act for the visual's stun time (a summon-disable effect until then), flashes once the
+    // visual's delay is over (a visual-effect effect waiting until then), and the visual plays
+    // at the cell's corner here and on the other machines. Nothing without an area or a
+    // creature. The delay and stun of each named visual, in ticks; a name not listed has neither.
     static void ApplyVisualEffect(const CResRef& visual, const CPoint& cell, CGameSprite* creature, CGameArea* area);
+    // The visual at the area point for the creature, here and on the other machines.
+    static void ApplyVisualEffectArea(const CResRef& visual, const CPoint& point, CGameSprite* creature,
+                                      CGameArea* area);
     struct CVisualTiming {
         const char* name;
         int32_t delay;

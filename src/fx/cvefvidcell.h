@@ -60,4 +60,8 @@ class CVEFVidCell : public CGameObject {
     uint8_t m_bPlayAllSequences = 0;
     int32_t m_startCount = 0;
     int32_t m_frame = 0; // the frame shown, in its sequence
+    // The render-mask word of the animation (0 until a priority table gives one) and the mask
+    // of its owner, which the owner hands down.
+    uint32_t m_renderMask = 0;
+    uint32_t m_parentRenderMask = 0;
 };

@@ -179,6 +179,36 @@ void CVisualEffect::Move(const CPoint& target) {
     m_pos.y = ((3 * static_cast<int64_t>(m_exactY)) / 4) >> 10;
 }
 
+int CVisualEffect::CheckAndAdd(const CResRef& name) {
+    for (POSITION pos = m_lstVidCells.GetHeadPosition(); pos != nullptr;) {
+        CVEFVidCell* cell = ResolveCell(m_lstVidCells.GetNext(pos));
+        if (cell == nullptr) continue;
+        const bool named = cell->m_vvcName.IsValid() ? cell->m_vvcName == name : cell->m_mainBam == name;
+        if (!named) continue;
+        cell->m_sequenceFlags &= ~CVEFVidCell::SEQUENCE_REMOVE;
+        m_renderMask |= cell->m_renderMask;
+        return 1;
+    }
+    if (m_pArea == nullptr) return 1;
+    const int before = m_lstVidCells.GetCount();
+    StartAnimation(name, 0);
+    if (m_lstVidCells.GetCount() > before)
+        if (const CVEFVidCell* cell = ResolveCell(m_lstVidCells.GetTail())) m_renderMask |= cell->m_renderMask;
+    return 0;
+}
+
+void CVisualEffect::SetAllDelete() {
+    m_renderMask = 0;
+    for (POSITION pos = m_lstVidCells.GetHeadPosition(); pos != nullptr;)
+        if (CVEFVidCell* cell = ResolveCell(m_lstVidCells.GetNext(pos)))
+            cell->m_sequenceFlags |= CVEFVidCell::SEQUENCE_REMOVE;
+}
+
+void CVisualEffect::SetRenderMask() {
+    for (POSITION pos = m_lstVidCells.GetHeadPosition(); pos != nullptr;)
+        if (CVEFVidCell* cell = ResolveCell(m_lstVidCells.GetNext(pos))) cell->m_parentRenderMask = m_renderMask;
+}
+
 void CVisualEffect::StartAnimation(const CResRef& name, uint32_t flags) {
     CVEFVidCell* cell = nullptr;
     if (dimmResourceExists(name.GetResRefStr(), TYPE_VVC))

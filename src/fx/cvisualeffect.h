@@ -77,6 +77,15 @@ class CVisualEffect : public CGameObject {
     // object is kept when the table refuses the handle). The caller must not use it afterwards.
     void Destroy();
 
+    // An animation of that name (its VVC, or for a bare BAM its BAM) runs in the effect: one
+    // marked for removal is kept, and any other is started at the effect's position. 1 when it
+    // ran already or the effect is in no area, 0 when it was started (or could not be).
+    int CheckAndAdd(const CResRef& name);
+    // Marks every animation for removal and forgets the render mask: the owner's effects attach
+    // again what they still show (CheckAndAdd).
+    void SetAllDelete();
+    // Hands the render mask down to every animation.
+    void SetRenderMask();
     // One update: the target, the move, the animations, the due components, and the end.
     void AIUpdate() override;
     // One step toward the point at the effect's speed.
@@ -97,6 +106,7 @@ class CVisualEffect : public CGameObject {
     int32_t m_exactY = 0;
     CPoint m_lastPos = CPoint(0, 0);
     int32_t m_updateCount = 0;
+    uint32_t m_renderMask = 0; // the render masks of the animations attached
 
   private:
     // Makes the animation a component names (a VVC, else a BAM), in the effect's area.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/ckorvanquorin.h"
+#include "game/vangame.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ void CGamePermission::SetAll(uint8_t value) { std::memset(m_permissions, value, 
 
 uint8_t CGamePermission::GetSinglePermission(int kind) const {
     if (kind < 0 || kind >= TOTAL_PERMISSIONS) return 0;
+    // In a deathmatch everyone may do everything but read the others' character records.
+    const CVanGame* game = Game();
+    if (game != nullptr && game->m_cGameSave.m_bDeathmatch != 0) return kind == CHAR_RECORDS ? 0 : 1;
     if (!SessionOpen()) return 1;
     return m_permissions[kind];
 }

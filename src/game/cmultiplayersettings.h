@@ -22,8 +22,9 @@ class CGamePermission {
 
     // Every flag set to value (0 or 1).
     void SetAll(uint8_t value);
-    // The flag as the rules read it: 1 for every kind while no session is open, otherwise
-    // the stored flag; 0 for a kind out of range.
+    // The flag as the rules read it: in a deathmatch game 1 for every kind but CHAR_RECORDS;
+    // otherwise 1 for every kind while no session is open, else the stored flag; 0 for a kind
+    // out of range.
     uint8_t GetSinglePermission(int kind) const;
 
     uint8_t m_permissions[TOTAL_PERMISSIONS] = {};

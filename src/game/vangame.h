@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,9 @@ class CGameSave {
     void SetInputMode(uint32_t mode) { m_inputMode = mode; }
     uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
     int16_t m_curFormation = CAIGroup::FORMATION_T; // the party's current formation
+    // A deathmatch game: the host runs one, and a joining client must run the same. Permissions,
+    // locator arrows and the details of other players' creatures follow it.
+    int32_t m_bDeathmatch = 0;
 };
 
 class CAIScriptFile;
@@ -396,14 +400,14 @@ class CVanGame {
     void UpdatePartyToExpansionPack(int flagA, int flagB, int baseXP);
     // The expansion move has been made for this game.
     int32_t m_bExpansionStarted = 0;
-    // The party's end begins (not in a deathmatch game or in a visible area with flag 0x10):
+    // The party's end begins (not in a deathmatch game, m_cGameSave.m_bDeathmatch, or in a
+    // visible area with flag 0x10):
     // the input is held as in a cut scene, the pointer becomes cursor 0, and the area update
     // counts TERMINATION_COUNTDOWN updates down.
     void ReadyCharacterTerminationSequence();
     static constexpr int32_t TERMINATION_COUNTDOWN = 90;
     static constexpr uint32_t AREA_FLAG_NO_TERMINATION = 0x10;
     int32_t m_bTerminationSequence = 0;
-    int32_t m_bDeathmatch = 0;
     // Sends every global creature (not a party member) that is in the area named from to the
     // area named to, at the point ((0, 0): where each stands); nothing when a name is empty.
     void MoveGlobals(const CString& from, const CString& to, const CPoint& point, int issuer);
@@ -440,6 +444,11 @@ class CVanGame {
     // One unit of the item's first entry loses amount charges of ability charge (never below
     // 1) and goes back as an entry of its own. 1 when an entry was found.
     int DrainItemInStore(const CResRef& store, const CResRef& item, int amount, int charge);
+    // A bag in a ground pile that is being cleared gives up its store: in a bag store every
+    // entry loses one unit after visit is called with the entry as an item. A client changes nothing here and sends
+    // each removal (from the container) to the host instead. False when a client cannot have the store from the host
+    // (the session is then closed): the bag should stay.
+    bool EmptyBagStore(const CResRef& store, int32_t containerId, const std::function<void(const CItem&)>& visit);
     std::unique_ptr<CStore> m_serverStores[MAX_SERVER_STORES];
     uint8_t m_serverStoreRefs[MAX_SERVER_STORES] = {};
 

@@ -124,7 +124,8 @@ void CVanGame::UpdatePartyToExpansionPack(int, int, int) {
 
 void CVanGame::ReadyCharacterTerminationSequence() {
     CGameArea* visible = GetVisibleArea();
-    if (m_bDeathmatch != 0 || (visible != nullptr && (visible->m_header.m_areaFlags & AREA_FLAG_NO_TERMINATION) != 0))
+    if (m_cGameSave.m_bDeathmatch != 0 ||
+        (visible != nullptr && (visible->m_header.m_areaFlags & AREA_FLAG_NO_TERMINATION) != 0))
         return;
     m_bTerminationSequence = 1;
     m_cGameSave.SetInputMode(INTERFACE_STATE_CUTSCENE);

@@ -258,3 +258,32 @@ int CVanGame::DrainItemInStore(const CResRef& store, const CResRef& itemName, in
     }
     return 1;
 }
+
+bool CVanGame::EmptyBagStore(const CResRef& store, int32_t containerId,
+                             const std::function<void(const CItem&)>& visit) {
+    CStoreWork work(*this, store);
+    if (!work.Begin(false)) return false;
+    if (!work.m_copy.IsBag()) return true;
+    // The host changes its held copy and single play the working one; a client only tells.
+    const bool client = work.m_role == CStoreRole::CLIENT;
+    CStore* local = client ? nullptr : work.Hosting() ? GetServerStore(store) : &work.m_copy;
+    if (client)
+        work.BeforeChange();
+    else if (local == nullptr)
+        return true;
+    CStore& visited = local != nullptr ? *local : work.m_copy;
+    for (int index = 0; index < visited.GetItemCount(); ++index) {
+        const CStoreFileItem entry = *visited.GetPointerToItem(index);
+        const CItem item(entry.m_itemId, entry.m_usageCount[0], entry.m_usageCount[1], entry.m_usageCount[2],
+                         entry.m_wear, entry.m_flags);
+        visit(item);
+        if (local == nullptr) {
+            Post(new CMessageStoreRemoveItem(store, entry.m_itemId, 0, containerId, -1));
+        } else {
+            local->RemoveItem(index, 0);
+            work.m_bChanged = true;
+        }
+    }
+    if (client) CStore::InvalidateStore(store);
+    return true;
+}

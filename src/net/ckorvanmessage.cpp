@@ -62,8 +62,7 @@ bool CKorvanMessage::VersionServer(CString player) {
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     data.push_back(game != nullptr && game->m_bExpansionCampaign != 0 ? 1 : 0);
     PutInt32(data, CQuorin::TIMER_UPDATES_PER_SECOND);
-    // The session knows no deathmatch games.
-    data.push_back(0);
+    data.push_back(game != nullptr && game->m_cGameSave.m_bDeathmatch != 0 ? 1 : 0);
     m_outgoing.push_back({player, std::move(data)});
     return true;
 }

@@ -13,6 +13,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
+#include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile.h"
@@ -21,6 +22,7 @@
 #include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
+#include "script/caiaction.h"
 
 CMessageAddEffect::~CMessageAddEffect() { delete m_effect; }
 
@@ -548,12 +550,34 @@ void CMessageSpriteUpdate::Run() {
         m_hitPoints = creature->m_baseStats.m_hitPoints;
         m_maxHitPoints = static_cast<int16_t>(active.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS));
     }
+    if ((m_flags & FLAG_AREA) == 0)
+        m_area = creature->m_pArea != nullptr ? creature->m_pArea->m_resRef.GetResRefStr() : CString(NO_AREA);
+
+    CVanGame* game = Game();
+    if (m_area == CString(NO_AREA)) {
+        LeaveArea(*creature, game);
+        RefreshCreature(*creature);
+        return;
+    }
+    // A familiar always follows the protagonist.
+    if (game != nullptr && game->m_lstFamiliars.Find(creature->m_id) != nullptr) {
+        const CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist());
+        if (protagonist != nullptr && protagonist->m_pArea != nullptr) {
+            const CString there = protagonist->m_pArea->m_resRef.GetResRefStr();
+            if (there.CompareNoCase(m_area) != 0) {
+                m_area = there;
+                m_pos = protagonist->m_pos;
+            }
+        }
+    }
+    CGameArea* area = game != nullptr ? game->GetArea(m_area) : nullptr;
 
     creature->m_derivedStats.SetGeneralState(m_state);
     if ((creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
         (m_state & CGameSprite::STATE_DEAD) == 0)
         creature->m_baseStats.m_generalState &= ~CGameSprite::STATE_DEAD;
 
+    if (game != nullptr && (area == nullptr || area != creature->m_pArea)) MoveBetweenAreas(*creature, *game, area);
     if (creature->m_pArea != nullptr) ApplyMovement(*creature);
 
     creature->m_baseStats.m_hitPoints = m_hitPoints;
@@ -606,12 +630,79 @@ void CMessageSpriteUpdate::Run() {
             const int shift = 8 * (byte % 4);
             word = (word & ~(0xFFu << shift)) | static_cast<uint32_t>(m_spellStates[byte]) << shift;
         }
+    RefreshCreature(*creature);
+}
+
+void CMessageSpriteUpdate::RefreshCreature(CGameSprite& creature) {
     if (auto* engine = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine())) {
         engine->UpdateCharacterStatus(m_targetId);
         engine->UpdatePersonalItemStatus(m_targetId);
     }
-    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TRANSLUCENT, m_translucency);
-    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_IMMUNITYTOBACKSTAB, m_backstabImmunity);
+    creature.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TRANSLUCENT, m_translucency);
+    creature.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_IMMUNITYTOBACKSTAB, m_backstabImmunity);
+}
+
+namespace {
+
+// The view leaves a shown area that holds no party member any more for the area given (none:
+// it only stops being shown).
+void HandOverView(CVanGame& game, CGameArea* to) {
+    CGameArea* shown = game.GetVisibleArea();
+    if (shown == nullptr || shown->m_nPartyCount != 0) return;
+    game.UnselectAll();
+    shown->m_iPicked = -1;
+    shown->m_bPicked = 0;
+    shown->m_nToolTip = 0;
+    uint8_t slot = CVanGame::MAX_AREAS;
+    for (uint8_t index = 0; index < CVanGame::MAX_AREAS && to != nullptr; ++index)
+        if (game.m_gameAreas[index] == to) slot = index;
+    // Showing another area deactivates this one itself.
+    if (slot != CVanGame::MAX_AREAS && to != shown) {
+        game.SetVisibleArea(slot);
+        return;
+    }
+    shown->OnDeactivation();
+    if (slot != CVanGame::MAX_AREAS) game.SetVisibleArea(slot);
+}
+
+} // namespace
+
+void CMessageSpriteUpdate::LeaveArea(CGameSprite& creature, CVanGame* game) {
+    // The removal is this update's own: it announces nothing back.
+    if (game != nullptr) game->m_bPartyAreaTransition = 1;
+    const int32_t destroy = creature.m_bDestroyOnRemoval;
+    if (creature.m_bGlobal == 0) creature.m_bDestroyOnRemoval = 0;
+    if (creature.m_pArea != nullptr) creature.RemoveFromArea();
+    if (creature.m_bGlobal == 0) creature.m_bDestroyOnRemoval = destroy;
+    if (game == nullptr) return;
+    game->m_bPartyAreaTransition = 0;
+    const CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist());
+    HandOverView(*game, protagonist != nullptr ? protagonist->m_pArea : nullptr);
+}
+
+void CMessageSpriteUpdate::MoveBetweenAreas(CGameSprite& creature, CVanGame& game, CGameArea* area) {
+    if (!dimmResourceExists(m_area, CGameArea::RESOURCE_TYPE_AREA)) return;
+    if (creature.m_bGlobal == 0) {
+        creature.JumpToArea(m_area, m_pos, 0, 0, 1, creature.m_pos);
+        return;
+    }
+    if (creature.m_pArea != nullptr) {
+        creature.ClearActions(0);
+        creature.m_bNewResponsePending = 1;
+        // The second number makes the move load the area here rather than ask the host.
+        CAIAction leave(CAIAction::LEAVEAREALUA, m_pos, 0, 1);
+        leave.m_string1 = m_area;
+        creature.SetCurrAction(leave);
+        creature.ExecuteAction();
+        HandOverView(game, creature.m_pArea);
+        return;
+    }
+    if (area == nullptr) {
+        if (game.LoadArea(m_area) < 0) return;
+        area = game.GetArea(m_area);
+        if (area == nullptr) return;
+    }
+    creature.PlaceInArea(area, m_pos, m_facing);
 }
 
 void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {

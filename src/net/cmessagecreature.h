@@ -16,6 +16,8 @@
 
 class CGameEffect;
 class CGameSprite;
+class CGameArea;
+class CVanGame;
 
 // Subtype 1 (the comm type it is given; every sender uses SEND): hands the effect to the target
 // (AddEffect on the timed list, with the force flag, resolved at once). The message owns the
@@ -169,8 +171,11 @@ class CMessageSpriteUpdate : public CMessage {
     // or longer than its groups, counts beyond the limits above, an area name longer than a
     // resource name, or a creature the control table does not know.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length);
-    // On a machine that does not control the creature: its statistics, sides, icons and spell
-    // states, and its walk or stand within its area, as the controlling machine sees them.
+    // On a machine that does not control the creature: its area, its statistics, sides, icons and
+    // spell states, and its walk or stand within its area, as the controlling machine sees them.
+    // An update naming no area takes the creature out of its area without deleting it (the view
+    // moving to the protagonist's area when no party member is left in the shown one); one naming
+    // another existing area moves it there (a familiar always to the protagonist's area and point).
     void Run() override;
 
     uint16_t m_flags = 0;
@@ -200,6 +205,14 @@ class CMessageSpriteUpdate : public CMessage {
     // drift more than a cell apart, a stander put on its point when it is more than a cell off
     // (exactly for a full update), and the pace of the walk.
     void ApplyMovement(CGameSprite& creature);
+    // Out of its area, kept alive, announcing nothing back.
+    void LeaveArea(CGameSprite& creature, CVanGame* game);
+    // Into the named area when such an area exists: a creature that is not global jumps there; a
+    // global one in an area leaves through the leave-area action loading it here, and one in no
+    // area is placed at the nearest open cell once the area is loaded.
+    void MoveBetweenAreas(CGameSprite& creature, CVanGame& game, CGameArea* area);
+    // The screens' view of the creature, its translucency and backstab immunity.
+    void RefreshCreature(CGameSprite& creature);
 };
 
 // Subtype 72 (SEND): a global creature goes to the area of that name at the point

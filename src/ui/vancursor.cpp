@@ -5,6 +5,7 @@
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
+#include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 #include "ui/uislicedrect.h"
 #include "video/QuVideo.h"
@@ -16,7 +17,6 @@ constexpr unsigned int STRREF_CTRL_PREFIX = 0xF003A3;
 constexpr unsigned short NO_BINDING = 0xFFFF;
 
 CVidMode* VidMode() { return g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr; }
-
 
 void ClearPointerDrawn() {
     if (g_pQuorin != nullptr) g_pQuorin->m_bPointerDrawn = 0;
@@ -246,9 +246,10 @@ void CVanCursor::SetToolTip(const unsigned int& reference, const CString& text) 
     m_cToolTip.SetTextRef(reference, text);
     const bool touch = g_pQuorin != nullptr && g_pQuorin->IsTouchUI();
     CVanGame* game = Game();
-    // The world screen's object highlighting would show its own labels; it does not exist
-    // yet, so it is never on.
-    if (!touch && !m_cToolTip.m_sText.IsEmpty() && game != nullptr)
+    // While the world screen highlights its objects they show their own labels.
+    const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    const bool highlighting = world != nullptr && world->HighlightEnabled();
+    if (!touch && !highlighting && !m_cToolTip.m_sText.IsEmpty() && game != nullptr)
         game->m_nCurrentCursor = static_cast<uint8_t>(CURSOR_TOOLTIP);
 }
 

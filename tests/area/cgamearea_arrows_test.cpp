@@ -11,6 +11,7 @@
 #include "ImageWriters.h"
 #include "SpriteWorldTest.h"
 #include "area/cgamearea.h"
+#include "creature/cobjectmarker.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
@@ -225,6 +226,40 @@ TEST_F(DamageArrows, TheArrowIsTintedByTheMarkerOrTheHurtFlash) {
     m_member->m_nPulseFlash = 40;
     m_member->m_pulseColor = 0x0000FF; // red
     EXPECT_EQ(At(Draw(300, VIEW + 30), 62, 30), Tinted(0xFFFFFF, 0x0000FF));
+}
+
+// The marker's update colours it by the member's side and state, and the arrow follows: the
+// party's green, the selected green, the yellow of a failed morale.
+TEST_F(DamageArrows, TheArrowTakesTheColourTheMarkersUpdateGivesIt) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        uint32_t colour;
+    } cases[] = {
+        {"a member", [] {}, CMarker::PC_COLOR},
+        {"selected", [this] { m_member->m_bSelected = 1; }, CMarker::PC_SELECTED_COLOR},
+        {"morale failed", [this] { m_member->m_bMoraleFailure = 1; }, CMarker::PC_MORALE_FAILURE_COLOR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_member->m_bSelected = 0;
+        m_member->m_bMoraleFailure = 0;
+        c.change();
+        m_member->m_marker.AsynchronousUpdate(m_member);
+        EXPECT_EQ(m_member->m_marker.m_rgbColor, c.colour);
+        EXPECT_EQ(At(Draw(300, VIEW + 30), 62, 30), Tinted(0xFFFFFF, c.colour));
+    }
+}
+
+// In a deathmatch the arrows point only to this player's own creatures.
+TEST_F(DamageArrows, ADeathmatchShowsNoArrowOfAnotherPlayersCreature) {
+    OpenSession(false);
+    m_member->m_remotePlayerID = HOST_PLAYER;
+    EXPECT_GT(Lit(Draw(300, VIEW + 30)), 0) << "no deathmatch: every member's arrow";
+    m_game->m_cGameSave.m_bDeathmatch = 1;
+    EXPECT_EQ(Lit(Draw(300, VIEW + 30)), 0);
+    m_member->m_remotePlayerID = CLIENT_PLAYER;
+    EXPECT_GT(Lit(Draw(300, VIEW + 30)), 0) << "this player's own";
 }
 
 // Zoomed out, the arrow keeps its size and lands where the zoom puts the edge point: the point

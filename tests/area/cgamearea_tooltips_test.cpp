@@ -12,6 +12,7 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
+#include "ui/vancursor.h"
 #include "video/QuVideo.h"
 
 namespace {
@@ -134,4 +135,25 @@ TEST_F(CreatureTooltips, TheUpdateShowsThemOnlyWhileTheHighlightIsHeldOverTheVie
     m_area->AIUpdate();
     EXPECT_EQ(Floating(), Texts{"Shown"});
     m_app->m_bTouchUI = 0;
+}
+
+// While the highlight shows every creature's label, setting a tooltip fills the pointer's text
+// but no longer asks for the tooltip pointer; without the highlight it does.
+TEST_F(CreatureTooltips, TheHighlightKeepsTheTooltipPointerAway) {
+    CGameSprite* creature = Named("Shown", CPoint(5, 5));
+    CVanCursor& cursor = *m_app->m_pObjectCursor;
+    m_game->m_nCurrentCursor = CVanGame::CURSOR_POINTER;
+    creature->SetCharacterToolTip();
+    EXPECT_STREQ(cursor.m_cToolTip.m_sText, "Shown");
+    EXPECT_EQ(m_game->m_nCurrentCursor, CVanGame::CURSOR_POINTER);
+
+    World().m_bHighlightEnabled = 0;
+    creature->SetCharacterToolTip();
+    EXPECT_EQ(m_game->m_nCurrentCursor, CVanCursor::CURSOR_TOOLTIP);
+
+    m_game->m_nCurrentCursor = CVanGame::CURSOR_POINTER;
+    World().m_bHighlightEnabled = 1;
+    m_app->m_pActiveEngine = nullptr;
+    creature->SetCharacterToolTip();
+    EXPECT_EQ(m_game->m_nCurrentCursor, CVanCursor::CURSOR_TOOLTIP) << "the highlight of a screen not shown";
 }

@@ -19,9 +19,13 @@
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_summon.h"
 #include "effect/cgameeffectfile.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagecombat.h"
+#include "net/cmessagecreature.h"
 #include "net/cmessagetext.h"
+#include "net/cmessagevef.h"
 
 namespace {
 
@@ -390,6 +394,90 @@ TEST_F(ContainerEffects, ASummonedCreatureAppearsNearThePointAndOnlyATimedOneIsT
     }
 }
 
+// The summoning visual: without a name the creature fires the plain summoning projectile at
+// itself, here and for the other machines, and is not held; with a name it is held for the
+// visual's stun, flashes after its delay, and the visual starts at its cell here and elsewhere.
+TEST_F(ContainerEffects, ASummonedCreatureShowsItsSummoningVisual) {
+    CCreatureWriter writer;
+    writer.m_header.m_stats.m_hitPoints = 10;
+    writer.m_header.m_stats.m_maxHitPointsBase = 10;
+    const std::vector<uint8_t> image = writer.Build();
+    Serve("IMP", 1009, std::string(image.begin(), image.end()));
+    const auto summon = [&](const char* visual) -> CGameSprite* {
+        std::vector<int> before;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;)
+            before.push_back(m_area->m_lVertSortFront.GetNext(pos));
+        CGameEffect* effect = Effect(67);
+        effect->m_resource = CResRef("IMP");
+        effect->m_resource2 = CResRef(visual);
+        effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+        effect->m_targetPoint = CPoint(330, 130);
+        DropMessages();
+        m_chest->AddEffect(effect, 0, 0, 0);
+        m_area->SortLists();
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            const int id = m_area->m_lVertSortFront.GetNext(pos);
+            if (std::find(before.begin(), before.end(), id) == before.end()) return CGameSprite::FindByHandle(id);
+        }
+        return nullptr;
+    };
+
+    CGameSprite* plain = summon("");
+    ASSERT_NE(plain, nullptr);
+    const std::vector<CMessageFireProjectile*> fired = Queued<CMessageFireProjectile>();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0]->m_projectileNumber, CGameEffectSummon::PROJECTILE_NO_VISUAL);
+    EXPECT_EQ(fired[0]->m_target, plain->m_id);
+    EXPECT_EQ(fired[0]->m_targetId, plain->m_id);
+    EXPECT_EQ(fired[0]->m_point, CPoint(0, 0));
+    EXPECT_EQ(fired[0]->m_height, CGameEffectSummon::PROJECTILE_NO_VISUAL_HEIGHT);
+    EXPECT_TRUE(Queued<CMessageStartVEF>().empty());
+    EXPECT_EQ(plain->m_timedEffects.GetCount(), 0) << "nothing holds it";
+
+    CGameSprite* held = summon("SPMONSUM");
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(Queued<CMessageFireProjectile>().empty());
+    std::vector<int32_t> opcodes;
+    for (POSITION pos = held->m_timedEffects.GetHeadPosition(); pos != nullptr;)
+        opcodes.push_back(held->m_timedEffects.GetNext(pos)->m_opcode);
+    EXPECT_EQ(opcodes, (std::vector<int32_t>{CGameEffectSummon::OPCODE_SUMMON_DISABLE,
+                                             CGameEffectSummon::OPCODE_VISUAL_EFFECT}));
+
+    // The visual is announced to the other machines only.
+    OpenSession(true);
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    CGameSprite* named = summon("SPMONSUM");
+    ASSERT_NE(named, nullptr);
+    std::vector<std::vector<uint8_t>> sent;
+    for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        if (out.m_data.size() > 3 && out.m_data[2] == CMessageStartVEF::MSG_SUBTYPE) sent.push_back(out.m_data);
+    ASSERT_EQ(sent.size(), 1u);
+    CMessageStartVEF started(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
+    ASSERT_TRUE(started.UnmarshalMessage(sent[0].data() + 3, static_cast<uint32_t>(sent[0].size() - 3), 0));
+    EXPECT_EQ(started.m_effect, CResRef("SPMONSUM"));
+    EXPECT_EQ(started.m_area, m_area->m_resRef.GetResRefStr());
+    EXPECT_EQ(started.m_position, named->m_pos) << "the corner of its cell";
+    EXPECT_EQ(started.m_destination, named->m_pos);
+    EXPECT_EQ(started.m_height, CGameEffectSummon::VISUAL_HEIGHT);
+    EXPECT_EQ(started.m_targetId, named->m_id);
+}
+
+// Casting at once (146 with parameter 2 not 0): the source is told to cast the spell at the
+// effect's target, the container itself when the effect names none.
+TEST_F(ContainerEffects, ACastAtOnceMakesTheSourceFireTheSpellAtTheContainer) {
+    CGameEffect* cast = Effect(146);
+    cast->m_resource = CResRef("SPWI112");
+    cast->m_param2 = 1;
+    cast->m_sourceId = m_leader->m_id;
+    m_chest->AddEffect(cast, 0, 0, 0);
+    EXPECT_TRUE(Queued<CMessageInsertAction>().empty());
+    const std::vector<CMessageFireSpell*> fired = Queued<CMessageFireSpell>();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0]->m_spell, CResRef("SPWI112"));
+    EXPECT_EQ(fired[0]->m_spellTargetId, m_chest->m_id);
+    EXPECT_EQ(fired[0]->m_targetId, m_leader->m_id) << "the caster is the message's target";
+}
+
 // A random summon from a container draws its creatures from the summoning table until the count
 // is used up (a creature worth no experience still counts one), on the side the table asks:
 // a container counts as evil, so its own side is the enemy's and the other side the party's.
@@ -433,8 +521,9 @@ TEST_F(ContainerEffects, ARandomSummonDrawsCreaturesUntilItsCountIsUsedUp) {
             for (POSITION pos = creature->m_timedEffects.GetHeadPosition(); pos != nullptr;) {
                 const CGameEffect* effect = creature->m_timedEffects.GetNext(pos);
                 opcodes.push_back(effect->m_opcode);
-                if (effect->m_opcode == CGameEffectSummon::OPCODE_SUMMON_DISABLE)
+                if (effect->m_opcode == CGameEffectSummon::OPCODE_SUMMON_DISABLE) {
                     EXPECT_EQ(effect->m_duration, static_cast<int32_t>(m_game->m_worldTimer.m_gameTime) + 28);
+                }
             }
             EXPECT_EQ(opcodes, (std::vector<int32_t>{CGameEffectSummon::OPCODE_SUMMON_DISABLE,
                                                      CGameEffectSummon::OPCODE_VISUAL_EFFECT}))

@@ -8,10 +8,12 @@
 
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
+#include "StoreWriter.h"
 #include "WorldTest.h"
 #include "area/careafilecodec.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "net/cmessagecontainer.h"
 #include "net/cmessageitem.h"
@@ -208,6 +210,56 @@ TEST_F(Containers, ADayOldPileIsClearedDownToItsKeptItems) {
             EXPECT_FALSE(Exists(id)) << "its next update removes it";
         }
     }
+}
+
+// A bag on a day-old pile gives up its store first: every entry one unit less, and what the
+// ground keeps comes out into the pile, even when the bag itself goes. A client that cannot have
+// the store from the host leaves the bag where it lies.
+TEST_F(Containers, ABagOnADayOldPileGivesUpWhatTheGroundKeeps) {
+    ServeItemFile("BAG01", {.type = CStore::ITEM_TYPE_BAG});
+    const auto serveBag = [](std::vector<CStoreEntryRecord> entries) {
+        CStoreFileRecord store;
+        store.kind = CStore::STORE_KIND_BAG;
+        store.entries = std::move(entries);
+        const std::vector<unsigned char> bytes = WriteStore(store);
+        Serve("BAG01", CStore::RESOURCE_TYPE, std::string(bytes.begin(), bytes.end()));
+    };
+    CStoreEntryRecord plot;
+    plot.item = "PLOT01";
+    plot.stock = 2;
+    CStoreEntryRecord sword;
+    sword.item = "SW1H01";
+    serveBag({plot, sword});
+
+    CGameContainer* pile = Pile({Item("BAG01")});
+    EXPECT_TRUE(pile->CompressTime(CGameContainer::PILE_LIFETIME + 1)) << "something kept came out of the bag";
+    EXPECT_TRUE(Names(*pile).empty()) << "the bag itself is not kept";
+    const std::vector<CMessageContainerAddItem*> added = Queued<CMessageContainerAddItem>();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->m_targetId, pile->m_id);
+    ASSERT_NE(added[0]->m_item, nullptr);
+    EXPECT_EQ(added[0]->m_item->GetResRef(), CResRef("PLOT01"));
+    const CStore after(CResRef("BAG01"));
+    ASSERT_EQ(after.GetItemCount(), 2);
+    EXPECT_EQ(after.GetItemNumInStock(0), 1u) << "written back one unit less";
+    EXPECT_EQ(after.GetItemNumInStock(1), 0u);
+    pile->RemoveFromArea();
+
+    DropMessages();
+    serveBag({sword});
+    pile = Pile({Item("BAG01")});
+    EXPECT_FALSE(pile->CompressTime(CGameContainer::PILE_LIFETIME + 1)) << "nothing in the bag is kept";
+    EXPECT_TRUE(Queued<CMessageContainerAddItem>().empty());
+    pile->RemoveFromArea();
+
+    OpenSession(false);
+    serveBag({plot});
+    CStore::InvalidateStore(CResRef("BAG01"));
+    pile = Pile({Item("BAG01")});
+    EXPECT_TRUE(pile->CompressTime(CGameContainer::PILE_LIFETIME + 1));
+    EXPECT_EQ(Names(*pile), std::vector<std::string>{"BAG01"}) << "the host never sent the store";
+    EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 0) << "the session is closed";
+    pile->RemoveFromArea();
 }
 
 TEST_F(Containers, ANewPileCountsAsKeptWhenEmptyUntilItsFirstUpdate) {

@@ -1,8 +1,11 @@
 #include "GameDataWriters.h"
+#include "ImageWriters.h"
 #include "RuleTextWriters.h"
 #include "SpriteWorldTest.h"
 #include "creature/citem.h"
 #include "effect/cgameeffect.h"
+#include "fx/cvefvidcell.h"
+#include "fx/cvisualeffect.h"
 #include "game/cvariablehash.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
@@ -607,6 +610,42 @@ TEST_F(Effects, SpellProtectionsGlowUnlessPreventedOrDead) {
             glows.emplace_back(static_cast<const char*>(name.GetResRefStr()));
         EXPECT_EQ(glows, c.glows) << c.what;
     }
+}
+
+// The creature's holder of attached animations keeps, after a rebuild, only the glows the
+// protections in force attach again.
+TEST_F(Effects, ARebuildKeepsOnlyTheAttachedAnimationsTheEffectsAttachAgain) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = frame.height = 1;
+    frame.pixels = {1};
+    bam.AddCycle({bam.AddFrame(frame)});
+    const CImageBytes bytes = bam.Build();
+    for (const char* name : {"SPTURNI2", "OLDGLOW"})
+        Serve(name, CVisualEffect::TYPE_BAM,
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    CGameSprite* sprite = Subject();
+    auto* holder = new CVisualEffect();
+    CPoint at = sprite->m_pos;
+    ASSERT_TRUE(holder->Activate(m_area, at, 0, CGameObject::LIST_FRONT));
+    sprite->m_visualEffectId = holder->m_id;
+    holder->CheckAndAdd(CResRef("OLDGLOW"));
+    holder->CheckAndAdd(CResRef("SPTURNI2"));
+    ASSERT_EQ(holder->m_lstVidCells.GetCount(), 2);
+    sprite->AddEffect(new CScriptedEffect(
+                          [](CGameSprite* creature, int) { creature->m_derivedStats.m_cBounceProjectile.AddTail(5); }),
+                      CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
+    Rebuild(sprite);
+    std::vector<std::string> kept;
+    for (POSITION pos = holder->m_lstVidCells.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = nullptr;
+        ASSERT_EQ(CGameObjectArray::GetShare(holder->m_lstVidCells.GetNext(pos), &object), CGameObjectArray::SUCCESS);
+        const auto* cell = dynamic_cast<CVEFVidCell*>(object);
+        ASSERT_NE(cell, nullptr);
+        if ((cell->m_sequenceFlags & CVEFVidCell::SEQUENCE_REMOVE) == 0)
+            kept.emplace_back(static_cast<const char*>(cell->m_mainBam.GetResRefStr()));
+    }
+    EXPECT_EQ(kept, std::vector<std::string>{"SPTURNI2"});
 }
 
 TEST_F(Effects, TheLastEyeThatMatchesStopsTheEffectAndBecomesASpellImmunity) {

@@ -168,3 +168,22 @@ TEST_F(CharacterToolTip, AnotherPlayersMemberHidesItsHitPointsFromPlayersWithout
     EXPECT_TRUE(m_creature->DetailsVisible());
     EXPECT_EQ(Tip().text, "30/30");
 }
+
+// A deathmatch hides every other player's creature's details, from the host too, while the
+// permissions grant everything but the character records.
+TEST_F(CharacterToolTip, ADeathmatchHidesAnotherPlayersDetailsEvenFromTheHost) {
+    JoinParty(m_creature);
+    OpenSession(true);
+    m_creature->m_bControlledLocally = 0;
+    m_game->m_cGameSave.m_bDeathmatch = 1;
+    EXPECT_FALSE(m_creature->DetailsVisible());
+    EXPECT_EQ(Tip().reference, m_short);
+    m_creature->m_bControlledLocally = 1;
+    EXPECT_TRUE(m_creature->DetailsVisible()) << "this player's own";
+
+    CGamePermission none;
+    for (int kind = 0; kind < CGamePermission::TOTAL_PERMISSIONS; ++kind)
+        EXPECT_EQ(none.GetSinglePermission(kind), kind == CGamePermission::CHAR_RECORDS ? 0 : 1) << kind;
+    m_game->m_cGameSave.m_bDeathmatch = 0;
+    EXPECT_EQ(none.GetSinglePermission(CGamePermission::LEADER), 0) << "a session's stored flags otherwise";
+}

@@ -548,6 +548,34 @@ TEST_F(CreatureControl, SpontaneousCastingsAreCountedAndSpentBySpellName) {
     EXPECT_EQ(creature.GetMemorizedSpellPriest(7, 0), nullptr);
 }
 
+// A spent casting shows on the quick spell buttons: each spell that loses a copy counts one use
+// less there, and a button of another spell or of an item keeps its count.
+TEST_F(CreatureControl, SpendingCastingsLowersTheQuickSpellButtonsOfTheSpellsSpent) {
+    CGameSprite creature;
+    Memorize(creature, MAGE_BOOK, 2, {"SPELLA", "SPELLB", "SPELLA"});
+    const auto button = [](int16_t type, const char* name, int16_t count) {
+        CButtonData data;
+        data.m_abilityId.m_type = type;
+        data.m_abilityId.m_res = CResRef(name);
+        data.m_count = count;
+        return data;
+    };
+    creature.m_quickSpellButtons[0] = button(CAbilityId::TYPE_SPELL, "SPELLA", 2);
+    creature.m_quickSpellButtons[1] = button(CAbilityId::TYPE_SPELL, "SPELLB", 1);
+    creature.m_quickSpellButtons[2] = button(CAbilityId::TYPE_SPELL, "SPELLC", 4);
+    creature.m_quickItemButtons[0] = button(CAbilityId::TYPE_ITEM, "SPELLA", 3);
+
+    creature.SorcererSpellDecrement(3, CResRef(), 0);
+    EXPECT_EQ(creature.m_quickSpellButtons[0].m_count, 1);
+    EXPECT_EQ(creature.m_quickSpellButtons[1].m_count, 0);
+    EXPECT_EQ(creature.m_quickSpellButtons[2].m_count, 4) << "not a spell of the level";
+    EXPECT_EQ(creature.m_quickItemButtons[0].m_count, 3) << "an item of the same name";
+
+    creature.SorcererSpellDecrement(3, CResRef("SPELLA"), 1);
+    EXPECT_EQ(creature.m_quickSpellButtons[0].m_count, 1) << "the skipped spell is not spent";
+    EXPECT_EQ(creature.m_quickSpellButtons[1].m_count, 0) << "nothing castable was left of it";
+}
+
 TEST_F(CreatureControl, TheDriverBindsAMasterAndHoldsTheCutScenePaceEvenWhereAnotherMachineRunsThePuppet) {
     OpenSession(true);
     CGameSprite* master = Good();

@@ -193,7 +193,7 @@ TEST_F(TargetTracking, APlayersOrderShowsTheTargetsMarkerForFifteenUpdates) {
     EXPECT_EQ(target->m_marker.m_showCountdown[1], 14);
     int shownUpdates = 1;
     while (target->m_marker.Showing() && shownUpdates < 100) {
-        target->m_marker.AsynchronousUpdate();
+        target->m_marker.AsynchronousUpdate(target);
         ++shownUpdates;
     }
     EXPECT_EQ(shownUpdates, 15);

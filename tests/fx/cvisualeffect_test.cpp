@@ -216,3 +216,41 @@ TEST_F(VisualEffects, TheStartMessageTravelsAndStartsTheEffectInTheNamedArea) {
 }
 
 } // namespace
+
+// A creature's holder keeps only what its effects attach again: every rebuild marks all its
+// animations for removal, CheckAndAdd keeps one that runs (never a second copy) or starts one
+// that does not, and the render mask goes down to every animation that stays.
+TEST_F(VisualEffects, AHolderKeepsOnlyTheAnimationsAttachedAgain) {
+    const int32_t id = Load("LOOPY", CPoint(50, 60));
+    CVisualEffect* holder = Effect(id);
+    ASSERT_EQ(Cells(id), 1);
+    EXPECT_EQ(holder->CheckAndAdd(CResRef("LOOPY")), 1) << "it runs already";
+    EXPECT_EQ(Cells(id), 1);
+    EXPECT_EQ(holder->CheckAndAdd(CResRef("SPARK")), 0) << "a bare BAM started";
+    ASSERT_EQ(Cells(id), 2);
+    EXPECT_EQ(holder->CheckAndAdd(CResRef("SPARK")), 1) << "found by its BAM";
+    EXPECT_EQ(holder->CheckAndAdd(CResRef("NOTHING")), 0);
+    EXPECT_EQ(Cells(id), 2) << "nothing of that name to start";
+
+    auto* loopy = dynamic_cast<CVEFVidCell*>(Find(holder->m_lstVidCells.GetHead()));
+    auto* spark = dynamic_cast<CVEFVidCell*>(Find(holder->m_lstVidCells.GetTail()));
+    ASSERT_NE(loopy, nullptr);
+    ASSERT_NE(spark, nullptr);
+    loopy->m_renderMask = 0x4;
+    holder->m_renderMask = 0x9;
+    holder->SetAllDelete();
+    EXPECT_EQ(holder->m_renderMask, 0u);
+    EXPECT_NE(loopy->m_sequenceFlags & CVEFVidCell::SEQUENCE_REMOVE, 0u);
+    EXPECT_NE(spark->m_sequenceFlags & CVEFVidCell::SEQUENCE_REMOVE, 0u);
+    EXPECT_EQ(holder->CheckAndAdd(CResRef("LOOPY")), 1);
+    EXPECT_EQ(loopy->m_sequenceFlags & CVEFVidCell::SEQUENCE_REMOVE, 0u) << "attached again";
+    EXPECT_EQ(holder->m_renderMask, 0x4u) << "its mask joins the holder's";
+    holder->SetRenderMask();
+    EXPECT_EQ(loopy->m_parentRenderMask, 0x4u);
+    ASSERT_TRUE(Update(id));
+    EXPECT_EQ(Cells(id), 1) << "the animation not attached again is gone";
+
+    CVisualEffect unplaced;
+    EXPECT_EQ(unplaced.CheckAndAdd(CResRef("LOOPY")), 1) << "in no area nothing starts";
+    EXPECT_EQ(unplaced.m_lstVidCells.GetCount(), 0);
+}

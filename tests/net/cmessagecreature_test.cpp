@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "LogCapture.h"
 #include "SpriteWorldTest.h"
+#include "area/cpathsearch.h"
 #include "effect/cgameeffect.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
@@ -403,4 +406,93 @@ TEST_F(AddEffectWire, MessagesThatCannotBeRunHereAreRefusedWhole) {
     orphan.MarshalMessage(&data, &length);
     EXPECT_EQ(length, 0u);
     EXPECT_EQ(data, nullptr);
+}
+
+// -- Sprite updates that carry a creature between areas
+
+namespace {
+
+// A creature the host controls, as a client sees it, and an update about it made here.
+class SpriteUpdateAreas : public CSpriteWorldTest {
+  protected:
+    void SetUp() override {
+        CSpriteWorldTest::SetUp();
+        OpenSession(false);
+        m_copy = Creature(CPoint(10, 10));
+        m_copy->m_remotePlayerID = HOST_PLAYER;
+        m_copy->m_baseStats.m_hitPoints = 10;
+    }
+    std::unique_ptr<CMessageSpriteUpdate> Naming(const char* area, uint16_t flags = CMessageSpriteUpdate::FLAG_AREA) {
+        auto update = std::make_unique<CMessageSpriteUpdate>(nullptr, m_copy->m_id, m_copy->m_id);
+        update->m_flags = flags;
+        update->m_area = area;
+        return update;
+    }
+    bool Alive() const { return CGameSprite::FindByHandle(m_id) != nullptr; }
+    CGameSprite* m_copy = nullptr;
+    int32_t m_id = -1;
+};
+
+} // namespace
+
+TEST_F(SpriteUpdateAreas, AnUpdateNamingNoAreaTakesTheCreatureOutWithoutEndingIt) {
+    m_id = m_copy->m_id;
+    Naming(CMessageSpriteUpdate::NO_AREA)->Run();
+    ASSERT_TRUE(Alive()) << "kept, though leaving its area would end a creature of the area";
+    EXPECT_EQ(m_copy->m_pArea, nullptr);
+    EXPECT_EQ(m_copy->m_bDestroyOnRemoval, 1) << "its own flag is back";
+    EXPECT_TRUE(Queued<CMessageSpriteUpdate>().empty()) << "the removal announces nothing back";
+    EXPECT_EQ(m_game->m_bPartyAreaTransition, 0);
+}
+
+TEST_F(SpriteUpdateAreas, AnUpdateNamingAnotherAreaSendsTheCreatureThereWhenSuchAnAreaExists) {
+    m_id = m_copy->m_id;
+    CGameArea* home = m_copy->m_pArea;
+    Naming("NOSUCH")->Run();
+    EXPECT_EQ(m_copy->m_pArea, home) << "no such area: the creature stays";
+
+    ServeAreaLayout("LAYOUT2");
+    ServeArea("AR0200", "LAYOUT2");
+    auto update = Naming("AR0200", CMessageSpriteUpdate::FLAG_AREA | CMessageSpriteUpdate::FLAG_POSITION);
+    update->m_pos = CPoint(40, 30);
+    update->Run();
+    ASSERT_TRUE(Alive());
+    EXPECT_EQ(m_copy->m_pArea, nullptr) << "on its way to an area not loaded here";
+    ASSERT_EQ(m_game->m_moveList.GetCount(), 1);
+    EXPECT_EQ(m_game->m_moveList.GetHead()->m_area, CResRef("AR0200"));
+    EXPECT_EQ(m_game->m_moveList.GetHead()->m_id, m_id);
+}
+
+TEST_F(SpriteUpdateAreas, AFamiliarAlwaysFollowsTheProtagonist) {
+    CGameSprite* protagonist = Creature(CPoint(20, 12), PC);
+    m_game->m_characterFixedOrder[0] = protagonist->m_id;
+    m_game->m_lstFamiliars.AddTail(m_copy->m_id);
+    auto update = Naming("AR9999", CMessageSpriteUpdate::FLAG_AREA | CMessageSpriteUpdate::FLAG_POSITION);
+    update->m_pos = CPoint(5, 5);
+    update->Run();
+    EXPECT_EQ(m_copy->m_pArea, protagonist->m_pArea);
+    EXPECT_LE(std::abs(m_copy->m_pos.x - protagonist->m_pos.x), 4 * CPathSearch::GRID_SQUARE_SIZEX)
+        << "it stands by the protagonist, not at the point sent";
+    EXPECT_LE(std::abs(m_copy->m_pos.y - protagonist->m_pos.y), 4 * CPathSearch::GRID_SQUARE_SIZEY);
+}
+
+// A global creature in no area is placed in the named area, loaded here for it, on the open cell
+// nearest the point sent.
+TEST_F(SpriteUpdateAreas, AGlobalCreatureInNoAreaIsPlacedInTheNamedAreaLoadedForIt) {
+    m_id = m_copy->m_id;
+    m_copy->m_bGlobal = 1;
+    m_copy->RemoveFromArea();
+    ASSERT_TRUE(Alive());
+    ASSERT_EQ(m_copy->m_pArea, nullptr);
+    ServeAreaLayout("LAYOUT2");
+    ServeArea("AR0200", "LAYOUT2");
+    auto update = Naming("AR0200", CMessageSpriteUpdate::FLAG_AREA | CMessageSpriteUpdate::FLAG_POSITION);
+    update->m_pos = CPoint(40, 30);
+    update->Run();
+    CGameArea* loaded = m_game->GetArea(CString("AR0200"));
+    ASSERT_NE(loaded, nullptr) << "loaded for it";
+    EXPECT_EQ(m_copy->m_pArea, loaded);
+    EXPECT_EQ(m_copy->m_pos, CPoint(2 * CPathSearch::GRID_SQUARE_SIZEX + 8, 2 * CPathSearch::GRID_SQUARE_SIZEY + 6))
+        << "the centre of the cell under the point";
+    EXPECT_EQ(m_game->m_bPartyAreaTransition, 0);
 }
