@@ -1,5 +1,7 @@
 #include "creature/cderivedstats.h"
 
+#include "effect/cgameeffect.h"
+
 #include "creature/ccreaturefileheader.h"
 
 #include <algorithm>
@@ -532,6 +534,10 @@ void CDerivedStats::Reload(const CCreatureFileHeader& base) {
     }
     SetAtOffset(OFFSET_KIT, static_cast<int32_t>(base.GetKit()));
     SetGeneralState(base.m_generalState);
+    // Timed spell effects last their stored time until an effect changes these.
+    SetAtOffset(OFFSET_SPELLDURATIONMODMAGE, 100);
+    SetAtOffset(OFFSET_SPELLDURATIONMODPRIEST, 100);
+    m_spellDurationModOther = 100;
 }
 
 void CDerivedStats::ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records) {
@@ -579,5 +585,10 @@ CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus) {
     m_nSpellTraps += bonus.m_nSpellTraps;
     for (int button = 0; button < DISABLED_BUTTONS; ++button)
         if (bonus.m_disabledButtons[button] != 0) m_disabledButtons[button] = bonus.m_disabledButtons[button];
+    for (int type = 0; type < DISABLED_SPELL_TYPES; ++type)
+        if (bonus.m_disabledSpellTypes[type] != 0) m_disabledSpellTypes[type] = bonus.m_disabledSpellTypes[type];
+    for (const CImmunitiesItemTypeEquip& entry : bonus.m_cImmunitiesItemTypeEquip.m_entries)
+        m_cImmunitiesItemTypeEquip.Add(entry.m_itemType, entry.m_stringRef,
+                                       entry.m_effect != nullptr ? entry.m_effect->Copy() : nullptr);
     return *this;
 }

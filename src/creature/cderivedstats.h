@@ -13,6 +13,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "effect/ccontingencylist.h"
 #include "effect/cimmunitiesaitype.h"
+#include "effect/cimmunitiesitemtypeequip.h"
 #include "effect/cimmunitiesweapon.h"
 #include "effect/cselectivebonuslist.h"
 #include "effect/cpersistanteffect.h"
@@ -369,6 +370,28 @@ class CDerivedStats {
     CCreatureFileMemorizedSpellLevel m_memorization[MEMORIZATION_PRIEST_LEVELS + MEMORIZATION_MAGE_LEVELS] = {};
     // Copies the records, in the order above (a null entry: no record). Reload empties them.
     void ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records);
+
+    // -- What the spell and item actions read beside the statistics ----------------------------
+    // The levels at which the class casts wizard and priest spells: the class part's level plus
+    // the casting-level bonus (CASTINGLEVELBONUSMAGE, CASTINGLEVELBONUSCLERIC), summed in 8 bits;
+    // 1 for a class without such a part. A ranger casts 7 and a paladin 8 levels below their
+    // first (never below 1), unless engine mode 2 lets them cast at their full level.
+    uint8_t GetWizardLevelCast(unsigned char classId) const;
+    uint8_t GetPriestLevelCast(unsigned char classId) const;
+    // The duration percentage of timed effects of spells of type 5, which has no statistic of
+    // its own; Reload sets it, and the wizard and priest percentages (53, 54), to 100.
+    int32_t m_spellDurationModOther = 100;
+    // The books effects close: non-zero forbids casting from the wizard book, the priest book,
+    // the innate abilities, and (the fourth) every spell without header flag 0x4000.
+    static constexpr int DISABLED_SPELL_TYPES = 4;
+    static constexpr int DISABLED_SPELL_MAGE = 0;
+    static constexpr int DISABLED_SPELL_PRIEST = 1;
+    static constexpr int DISABLED_SPELL_INNATE = 2;
+    static constexpr int DISABLED_SPELL_CASTING = 3;
+    int32_t m_disabledSpellTypes[DISABLED_SPELL_TYPES] = {};
+    // The item types the creature may not use, each with the text that says so and the effect
+    // that made the entry (owned; may be null).
+    CImmunitiesItemTypeEquipList m_cImmunitiesItemTypeEquip;
 
   private:
     // The byte offset of the part's level field.

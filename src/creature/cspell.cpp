@@ -7,6 +7,8 @@ namespace {
 
 constexpr size_t HEADER_SIZE = 0x72;
 constexpr size_t HEADER_NAME = 0x08;
+constexpr size_t HEADER_CASTING_SOUND = 0x10;
+constexpr size_t HEADER_ANIMATION = 0x22;
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_TYPE = 0x1C;
 constexpr size_t HEADER_SCHOOL = 0x25;
@@ -96,4 +98,30 @@ CGameEffect* CSpell::GetAbilityEffect(int ability, int index, CGameObject* caste
     if (caster != nullptr && caster->GetObjectType() == CGameObject::TYPE_SPRITE)
         effect->m_casterLevel = static_cast<CGameSprite*>(caster)->GetCasterLevel(this, 1);
     return effect;
+}
+
+uint16_t CSpell::GetAnimationType() const { return HeaderAt(Demand(), HEADER_ANIMATION).U16(); }
+
+CResRef CSpell::GetCastingSound() const {
+    const unsigned char* header = Demand();
+    if (header == nullptr) return CResRef();
+    CByteReader reader = HeaderAt(header, HEADER_CASTING_SOUND);
+    char name[9] = {};
+    for (int i = 0; i < 8; ++i)
+        name[i] = static_cast<char>(reader.U8());
+    return CResRef(name);
+}
+
+int CSpell::GetCastingEffectNo() const {
+    if (Demand() == nullptr) return 0;
+    const int count = GetRes()->GetCastingEffectNo();
+    return count < 0 ? 0 : count;
+}
+
+CGameEffect* CSpell::GetCastingEffect(int index) const {
+    if (index < 0 || index >= GetCastingEffectNo()) return nullptr;
+    const Item_effect_st* stored = GetRes()->GetCastingEffect(index);
+    if (stored == nullptr) return nullptr;
+    Item_effect_st block = *stored;
+    return CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
 }

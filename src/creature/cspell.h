@@ -56,6 +56,16 @@ class CSpell : public CResHelper<CResSpell, 1006> {
     static uint16_t AbilityEffectCount(const Spell_ability_st* ability);
     static uint16_t AbilityProjectile(const Spell_ability_st* ability);
 
+    // The casting visuals of the header: the casting-animation number (0x22) and the casting
+    // sound (0x10); 0 and an empty name without a readable resource.
+    uint16_t GetAnimationType() const;
+    CResRef GetCastingSound() const;
+    // The number of casting effects (header 0x70; 0 without a readable resource), and a new
+    // effect (the caller owns it) made from casting effect index, the first blocks of the effect
+    // table; null for an index outside them.
+    int GetCastingEffectNo() const;
+    CGameEffect* GetCastingEffect(int index) const;
+
     // A new effect (the caller owns it) from effect index of ability: the block decoded by the
     // effect factory with the caster as source, marked with the spell's school, secondary
     // type, source type, name and header flags, and for a creature caster its caster level.

@@ -1,5 +1,4 @@
-// What a creature does for the spell actions: facing, sequences, caster level, visibility,
-// feedback events and the surged cast.
+// What a creature does for the spell actions: facing, sequences and the surged cast.
 #include <cstdlib>
 
 #include "creature/citem.h"
@@ -48,38 +47,6 @@ void CGameSprite::SetSequence(int16_t sequence) {
     m_nSequence = sequence;
     if (m_animation != nullptr) m_animation->SetSequence(sequence);
 }
-
-int16_t CGameSprite::GetCasterLevel(const CSpell* spell, int withWildMageChange) const {
-    if (spell == nullptr) return 1;
-    const CDerivedStats& stats = GetActiveStats();
-    const uint8_t classId = m_liveTypeAI.GetClass();
-    int level;
-    switch (spell->GetCasterType()) {
-    case CSpell::TYPE_PRIEST:
-        level = stats.GetPriestLevel(classId);
-        break;
-    case CSpell::TYPE_WIZARD:
-        level = stats.GetWizardLevel(classId);
-        if (withWildMageChange != 0 && (static_cast<uint32_t>(GetKitMask()) & KIT_WILDMAGE) != 0)
-            level += m_wildMageLevelChange;
-        break;
-    default:
-        level = stats.GetAverageLevel(classId);
-        break;
-    }
-    return static_cast<int16_t>(level < 1 ? 1 : level);
-}
-
-void CGameSprite::ForceVisible() {
-    m_generalState &= ~STATE_INVISIBLE;
-    m_baseStats.m_generalState &= ~STATE_INVISIBLE;
-    m_derivedStats.SetGeneralState(m_derivedStats.GetGeneralState() & ~STATE_INVISIBLE);
-    m_tempStats.SetGeneralState(m_tempStats.GetGeneralState() & ~STATE_INVISIBLE);
-}
-
-void CGameSprite::ApplyCastingEffect(CSpell*, const Spell_ability_st*, const CPoint&) {}
-
-void CGameSprite::ApplyCastingEffectPost(CSpell*, const Spell_ability_st*) {}
 
 void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier) {
     if (spell == nullptr) return;

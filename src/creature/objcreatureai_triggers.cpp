@@ -8,6 +8,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/citem.h"
+#include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
@@ -156,6 +157,7 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     m_bNewResponsePending = 0;
     m_nSearchPause = 0;
     m_bCastingStarted = 0;
+    ClearCastState();
     m_ptMoveDestination = CPoint(-1, -1);
     m_nCrossAreaChase = 0;
     m_bInReach = 0;
@@ -373,6 +375,15 @@ int CGameSprite::EvaluateStatusTrigger(const CAITrigger& trigger) {
                 if ((level.GetNext(pos)->m_flags & 0x1) != 0) return 1;
         }
         return 0;
+    // -- Spells the creature has ready or knows.
+    case CAITrigger::HAVESPELL:
+    case TRIGGER_KNOWS_SPELL: {
+        CString name = trigger.m_string1;
+        if (name.IsEmpty()) DecodeSpell(int1, name);
+        if (!dimmIsSafeResourceName(name)) return 0;
+        return trigger.m_triggerId == CAITrigger::HAVESPELL ? HaveSpell(name) : HaveKnownSpell(name);
+    }
+    // -- End of spells.
     case CAITrigger::NUMTIMESTALKEDTO:
         return static_cast<int32_t>(m_nTimesTalkedTo) == int1 ? 1 : 0;
     case CAITrigger::NUMTIMESTALKEDTOGT:

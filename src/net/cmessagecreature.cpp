@@ -888,6 +888,49 @@ void CMessageAnimationChange::Run() {
     if (creature != nullptr) creature->TakeAnimation(m_animationId);
 }
 
+CMessageColorChange::CMessageColorChange(const uint8_t* colors, uint8_t recolor, int32_t callerId, int32_t targetId)
+    : CMessage(callerId, targetId), m_recolor(recolor) {
+    if (colors != nullptr)
+        for (int slot = 0; slot < COLORS; ++slot)
+            m_colors[slot] = colors[slot];
+}
+
+void CMessageColorChange::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    out.insert(out.end(), m_colors, m_colors + COLORS);
+    out.push_back(m_recolor);
+    HandOver(out, data, length);
+}
+
+bool CMessageColorChange::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    uint8_t colors[COLORS];
+    for (uint8_t& color : colors)
+        color = reader.U8();
+    const uint8_t recolor = reader.U8();
+    if (reader.Failed() || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    std::copy(colors, colors + COLORS, m_colors);
+    m_recolor = recolor;
+    return true;
+}
+
+void CMessageColorChange::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    for (int slot = 0; slot < COLORS; ++slot)
+        creature->m_baseStats.m_colors[slot] = m_colors[slot];
+    if (m_recolor != 1 || creature->m_animation == nullptr) return;
+    for (int slot = 0; slot < COLORS; ++slot)
+        creature->m_animation->SetColorRange(slot, m_colors[slot]);
+}
+
 void CMessageColorReset::MarshalMessage(uint8_t** data, uint32_t* length) {
     *data = nullptr;
     *length = 0;

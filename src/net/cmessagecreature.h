@@ -288,6 +288,29 @@ class CMessageAnimationChange : public CMessage {
     uint16_t m_animationId;
 };
 
+// Subtype 206 (BROADCAST_OTHERS): the creature's seven colour bytes, and with the flag 1 its
+// animation's seven body ranges set to them, on the other machines. Wire form: the creature's
+// head, the seven colour bytes, the flag byte.
+class CMessageColorChange : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 206;
+    static constexpr uint32_t WIRE_LENGTH = 16;
+    static constexpr int COLORS = 7;
+
+    CMessageColorChange(const uint8_t* colors, uint8_t recolor, int32_t callerId, int32_t targetId);
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // Nothing (length 0) for a creature that is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and names a
+    // creature the control table knows.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    void Run() override;
+
+    uint8_t m_colors[COLORS] = {};
+    uint8_t m_recolor = 0;
+};
+
 // Subtype 10 (BROADCAST_OTHERS): the creature's colours go back to its base colours, without
 // colour effects, on the other machines. Wire form: the creature's head only.
 class CMessageColorReset : public CMessage {

@@ -38,6 +38,11 @@ struct CSpellFile {
     uint16_t type = 1;
     uint16_t level = 1;
     std::vector<CSpellAbility> abilities;
+    // The casting visuals: the casting-animation number, the casting sound and the casting
+    // effects (the first blocks of the effect table).
+    uint16_t animation = 0;
+    std::string castingSound = {};
+    std::vector<CEffectBlock> castingEffects;
 };
 
 // The item variant: a 56-byte ability. The three fields first are what the item uses read (the
@@ -101,25 +106,29 @@ inline void WriteItemAbility(CByteWriter& out, const CItemAbility& a, uint16_t f
 
 // Header fields both formats share: signature, name, flags and type, the table offsets.
 inline void WriteHeader(CByteWriter& out, const char* signature, uint32_t name, uint32_t flags, uint16_t type,
-                        uint16_t level, size_t abilityCount, size_t abilitySize) {
+                        uint16_t level, size_t abilityCount, size_t abilitySize, uint16_t animation = 0,
+                        const std::string& sound = {}, size_t castingEffects = 0) {
     const size_t effectOffset = HEADER_SIZE + abilityCount * abilitySize;
-    out.Fixed(signature, 4).Fixed("V1  ", 4).U32(name).U32(0).Zeros(8).U32(flags).U16(type);
-    out.Zeros(0x34 - 0x1E).U16(level).Zeros(0x64 - 0x36);
+    out.Fixed(signature, 4).Fixed("V1  ", 4).U32(name).U32(0).Fixed(sound, 8).U32(flags).U16(type);
+    out.Zeros(0x22 - 0x1E).U16(animation).Zeros(0x34 - 0x24).U16(level).Zeros(0x64 - 0x36);
     out.U32(static_cast<uint32_t>(HEADER_SIZE)).U16(static_cast<uint16_t>(abilityCount));
-    out.U32(static_cast<uint32_t>(effectOffset)).U16(0).U16(0);
+    out.U32(static_cast<uint32_t>(effectOffset)).U16(0).U16(static_cast<uint16_t>(castingEffects));
 }
 
 } // namespace spellwriter
 
 inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
     CByteWriter out;
-    spellwriter::WriteHeader(out, "SPL ", file.name, file.flags, file.type, file.level, file.abilities.size(), 40);
-    uint16_t first = 0;
+    spellwriter::WriteHeader(out, "SPL ", file.name, file.flags, file.type, file.level, file.abilities.size(), 40,
+                             file.animation, file.castingSound, file.castingEffects.size());
+    uint16_t first = static_cast<uint16_t>(file.castingEffects.size());
     for (const CSpellAbility& ability : file.abilities) {
         out.Zeros(0x0C).U8(ability.target).U8(0).U16(ability.range).U16(ability.minLevel).U16(ability.castingTime);
         out.Zeros(10).U16(static_cast<uint16_t>(ability.effects.size())).U16(first).Zeros(4).U16(ability.projectile);
         first = static_cast<uint16_t>(first + ability.effects.size());
     }
+    for (const CEffectBlock& effect : file.castingEffects)
+        spellwriter::WriteBlock(out, effect);
     for (const CSpellAbility& ability : file.abilities)
         for (const CEffectBlock& effect : ability.effects)
             spellwriter::WriteBlock(out, effect);
