@@ -534,10 +534,19 @@ void CDerivedStats::Reload(const CCreatureFileHeader& base) {
     }
     SetAtOffset(OFFSET_KIT, static_cast<int32_t>(base.GetKit()));
     SetGeneralState(base.m_generalState);
-    // Timed spell effects last their stored time until an effect changes these.
-    SetAtOffset(OFFSET_SPELLDURATIONMODMAGE, 100);
-    SetAtOffset(OFFSET_SPELLDURATIONMODPRIEST, 100);
-    m_spellDurationModOther = 100;
+    // Spell durations are percentages: a creature casts at full length until an effect says
+    // otherwise.
+    SetAtOffset(OFFSET_SPELLDURATIONMODMAGE, FULL_DURATION);
+    SetAtOffset(OFFSET_SPELLDURATIONMODPRIEST, FULL_DURATION);
+    SetSpellDurationModOther(FULL_DURATION);
+}
+
+int16_t CDerivedStats::GetSpellDurationModOther() const {
+    return static_cast<int16_t>(ReadU16(SPELL_DURATION_MOD_OTHER_AT));
+}
+
+void CDerivedStats::SetSpellDurationModOther(int16_t percent) {
+    WriteU16(SPELL_DURATION_MOD_OTHER_AT, static_cast<uint16_t>(percent));
 }
 
 void CDerivedStats::ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records) {
@@ -573,6 +582,8 @@ CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus) {
         if (add != 0)
             SetAtOffset(id, static_cast<int32_t>(static_cast<uint32_t>(GetAtOffset(id)) + static_cast<uint32_t>(add)));
     }
+    SetSpellDurationModOther(
+        static_cast<int16_t>(static_cast<uint16_t>(GetSpellDurationModOther() + bonus.GetSpellDurationModOther())));
     SetGeneralState(GetGeneralState() | bonus.GetGeneralState());
     m_extState |= bonus.m_extState;
     for (int word = 0; word < SPELL_STATES / 32; ++word)

@@ -301,6 +301,12 @@ class CDerivedStats {
     // replaces the time with it, any other mode caps the time at it.
     int GetCastingTime(int abilityCastingTime) const;
     int32_t m_mentalSpeedMode = 0;
+    // The duration percentage of spells of the type that is neither wizard nor priest (5); a
+    // field of the block without a statistic id. Reload sets it and the two spell-duration
+    // statistics to FULL_DURATION; += adds it.
+    static constexpr int16_t FULL_DURATION = 100;
+    int16_t GetSpellDurationModOther() const;
+    void SetSpellDurationModOther(int16_t percent);
     // Colour ranges that states force on the animation, each range x 256 + colour slot (0..6).
     std::vector<uint16_t> m_appliedColorRanges;
 
@@ -378,9 +384,6 @@ class CDerivedStats {
     // first (never below 1), unless engine mode 2 lets them cast at their full level.
     uint8_t GetWizardLevelCast(unsigned char classId) const;
     uint8_t GetPriestLevelCast(unsigned char classId) const;
-    // The duration percentage of timed effects of spells of type 5, which has no statistic of
-    // its own; Reload sets it, and the wizard and priest percentages (53, 54), to 100.
-    int32_t m_spellDurationModOther = 100;
     // The books effects close: non-zero forbids casting from the wizard book, the priest book,
     // the innate abilities, and (the fourth) every spell without header flag 0x4000.
     static constexpr int DISABLED_SPELL_TYPES = 4;
@@ -394,6 +397,7 @@ class CDerivedStats {
     CImmunitiesItemTypeEquipList m_cImmunitiesItemTypeEquip;
 
   private:
+    static constexpr int SPELL_DURATION_MOD_OTHER_AT = 0x0C2;
     // The byte offset of the part's level field.
     static int LevelFieldOffset(unsigned char classId, unsigned char part);
     uint16_t ReadU16(int offset) const;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "animation/objanimation.h"
@@ -20,6 +21,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "creature/cobjectmarker.h"
+#include "creature/cspell.h"
 #include "effect/cgameeffectlist.h"
 #include "effect/cpersistanteffect.h"
 #include "object/cgameaibase.h"
@@ -205,6 +207,19 @@ class CGameSprite : public CGameAIBase {
     // after skipping skip matches; equippedOnly counts only slots outside the personal
     // inventory, selectedWeaponOnly only the selected weapon. -1 when none.
     int16_t FindItemPersonal(const CString& name, int skip, int equippedOnly, int selectedWeaponOnly) const;
+    // -- Bags (objcreature_bags.cpp): carried items of type 36, whose contents are the store of
+    // the bag item's name, reached through the session's store operations; bags in slot order.
+    // The slot of the bag that holds the n-th copy (n at least 1; only identified copies with
+    // identifiedOnly) of the item; -1 when the bags hold fewer.
+    int16_t FindItemBags(const CString& name, int n, int identifiedOnly) const;
+    // The copies of the item in every bag.
+    int32_t CountItemBags(const CString& name) const;
+    // Takes up to count copies out of the bags (bagSlot -1: bag by bag, each asked for what is
+    // still missing, at most 0xFFFE at a time; else only that slot's bag); the number taken.
+    int32_t TakeItemBags(const CString& name, int count, int16_t bagSlot) const;
+    // The first bag whose copy of the item can be drained of amount charges of ability 0..2
+    // drains it: 1, or 0 when none holds the item.
+    int DrainChargesFromBags(const CString& name, int amount, int16_t ability) const;
     // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
     int IsDeadOutsideArea() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
 
@@ -424,11 +439,45 @@ class CGameSprite : public CGameAIBase {
     // Ends the creature's invisibility: a visible-again effect (opcode 136) goes to it while its
     // active state is invisible; nothing otherwise.
     void ForceVisible();
-    // The casting sound and glow when the cast begins, and the casting effects of the spell
-    // delivered by their target kind; nothing without a spell or an ability.
+    // Ends the creature's sanctuary: a dispelling effect (opcode 160) goes to it while its active
+    // statistics hold sanctuary; nothing otherwise.
+    void RemoveSanctuary();
+    // -- The spell actions (objcreatureai_spell.cpp; the cast's steps are in the casting block
+    // below): a memorised spell cast at an object
+    // (SPELL; SPELLNODEC without using a copy) or at the action's point (SPELLPOINT,
+    // SPELLPOINTNODEC). Each tick turns, approaches, waits for the previous casting round, loads
+    // the spell (using up its memorised copy), shows the casting for its casting time and then
+    // releases it: failure rolls, feedback, the wild surge, the projectile with the ability's
+    // effects by target kind, and the cast triggers within hearing. ACTION_NORMAL or
+    // ACTION_INTERRUPTABLE while it runs, ACTION_DONE or ACTION_ERROR when it ends.
+    int16_t Spell(CGameAIBase* target);
+    int16_t SpellPoint();
+    // Whether the point lies within the range (plus 2 cells) of the ability the creature's
+    // caster level chooses; an unlimited range always does. 0 without a spell or an ability.
+    int CheckCastingRange(CSpell* spell, const CPoint& point);
+    // Whether a disturbed caster loses its spell: by the concentration mode of the rule tables,
+    // always in mode 0, else a d20 with luck or Constitution against the spell's level and 15
+    // or the damage taken.
+    bool ConcentrationFailed();
+    // The spell of the cast in progress and the caster level fixed for it; dropped when the
+    // current action changes.
+    std::unique_ptr<CSpell> m_pSpellInHand;
+    int16_t m_castCasterLevel = 1;
+
+    // When the cast begins: the casting sound of the spell's school (casting animations 9..16,
+    // "CHA_" with the voice, priest or wizard and the school), the casting glow or sparkles
+    // until 4 ticks after the casting time (not while invisible or with "Disable Casting
+    // Glows"), and the spell's casting effects handed out by their target kind. Nothing
+    // without a spell or an ability.
     void ApplyCastingEffect(CSpell* spell, const Spell_ability_st* ability, const CPoint& target);
-    // The spell's own casting sound when the cast frame comes; nothing without both.
+    // When the cast is released: the spell's own casting sound, in place of the one playing.
     void ApplyCastingEffectPost(CSpell* spell, const Spell_ability_st* ability);
+    // Plays the sound on the casting sound object (channel 4, at the creature) and on the
+    // other machines.
+    void PlayCastingSound(const CResRef& name, bool stopFirst);
+    // Hands out one casting effect by its target kind; the effect is owned by its receiver.
+    void DeliverCastingEffect(CGameEffect* effect);
+    CSound m_sndCasting;
     // ==== Feedback lines (objcreature_feedback.cpp): every line of combat and status feedback
     // about the creature, by feedback id. ====
     static constexpr uint32_t FEEDBACK_BACKSTAB = 1;
@@ -2416,10 +2465,6 @@ class CGameSprite : public CGameAIBase {
     // The least wizard (kind 1) or priest (kind 2) caster level of a spell level; 1 for any
     // other kind.
     static int16_t GetMinCasterLevel(int spellLevel, int kind);
-    // Whether the point lies within the range of the ability the creature's caster level (with
-    // the wild mage's variation) picks: cells of 16 x 12 pixels, (range + 2)^2 against the
-    // squared cell distance; 0xFFFF is anywhere. 0 without an ability for the level.
-    int CheckCastingRange(CSpell* spell, const CPoint& point);
     // About 15 pixels from the creature toward the point; (0, 0) for the creature's own
     // position, which gives no direction.
     void ApproximateHandOffset(CPoint& out, const CPoint& point) const;
@@ -2430,26 +2475,12 @@ class CGameSprite : public CGameAIBase {
     // stored rolls.
     uint8_t WildMageLevelRoll() const { return m_rolls[7]; }
     static constexpr int16_t SOUND_CHANNEL_CASTING = 4;
-    static constexpr uint16_t OPCODE_CASTING_GLOW = 140;
-    static constexpr uint16_t OPCODE_SPARKLE = 41;
+    // -- The cast's own steps (objcreatureai_spell.cpp).
     static constexpr uint16_t OPCODE_FORCE_VISIBLE = 136;
     static constexpr uint16_t OPCODE_DISPEL_SANCTUARY = 160;
     static constexpr uint16_t OPCODE_VISUAL_SPELL_HIT = 141;
     static constexpr uint16_t OPCODE_CHAOS_SHIELD = 299;
-    CSound m_sndCasting; // the casting sound object: a new casting sound replaces the one playing
 
-    // -- Spellcasting actions.
-    // SPELL and SPELLNODEC: one tick of the cast at the target (null for none): turn, approach,
-    // wait for the previous casting round, load the spell (using up its memorised copy unless
-    // NODEC), the casting time with its sequences, then the release: failure rolls, feedback,
-    // wild surge, the projectile with the ability's effects, the extra targets and the triggers.
-    int16_t Spell(CGameAIBase* target);
-    // SPELLPOINT and SPELLPOINTNODEC: the same at the action's point.
-    int16_t SpellPoint();
-    // Whether a disturbed caster loses its spell: by the concentration mode of the rule tables,
-    // always in mode 0, else a d20 with luck or Constitution against the spell's level or the
-    // damage taken.
-    bool ConcentrationFailed();
     // Hands one effect of a released ability (or item ability) on by its target kind: to the
     // caster, into the projectile, to the party, the area or a group; owned by its receiver
     // afterwards (deleted when nothing takes it). target is null at a point.
@@ -2457,9 +2488,6 @@ class CGameSprite : public CGameAIBase {
     // The spell-cast trigger (to everyone within hearing, the area's and at an object the
     // game's script object) and the spell-target trigger to the target.
     void AnnounceSpellCast(CSpell& spell, CGameAIBase* target);
-    // What the current action's cast keeps: the spell in hand (owned) and its caster level.
-    CSpell* m_pSpellInHand = nullptr;
-    int16_t m_nCastCasterLevel = 1;
     // Spell header flags the cast reads, and spell types read apart.
     static constexpr uint32_t SPELL_FLAG_BREAKS_INVISIBILITY = 0x200 | 0x400;
     static constexpr uint32_t SPELL_FLAG_NO_SIGHT = 0x800;
@@ -2546,8 +2574,6 @@ class CGameSprite : public CGameAIBase {
     int16_t BattleSong();
     // LAYHANDS: ACTION_DONE.
     int16_t LayHands(CGameSprite*) { return ACTION_DONE; }
-    // Ends sanctuary: a dispel effect (opcode 160) while the active statistics hold it.
-    void RemoveSanctuary();
     // The new visual range (its low byte), the party member's sight moved with it; the old one.
     uint8_t SetVisualRange(int16_t range);
     // Whether this creature lets the game be saved now (1, reason -1) or not (0 with the reason's

@@ -13,6 +13,7 @@
 #include "game/vangame.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagelooks.h"
 
 namespace {
 

@@ -655,9 +655,39 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
     }
 }
 
+void CMessageMoveGlobal::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    const int size = std::min(m_area.GetLength(), 8);
+    out.push_back(static_cast<uint8_t>(size));
+    const char* name = m_area;
+    out.insert(out.end(), name, name + size);
+    PutWire<int32_t>(out, m_point.x);
+    PutWire<int32_t>(out, m_point.y);
+    HandOver(out, data, length);
+}
+
+bool CMessageMoveGlobal::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    const int32_t target = UnmarshalObjectRef(reader);
+    const uint8_t size = reader.U8();
+    if (size > 8) return false;
+    char name[9] = {};
+    reader.Read(name, size);
+    const auto x = static_cast<int32_t>(reader.U32());
+    const auto y = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || reader.Remaining() != 0 || target == -1) return false;
+    m_targetId = target;
+    m_area = CString(name);
+    m_point = CPoint(x, y);
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageMoveGlobal::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr) return;
+    if (creature == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Global move")) return;
     creature->LeaveAreaGlobal(m_area, m_point);
 }
 
@@ -872,63 +902,22 @@ void CMessageAnimationChange::MarshalMessage(uint8_t** data, uint32_t* length) {
     HandOver(out, data, length);
 }
 
-bool CMessageAnimationChange::UnmarshalMessage(const uint8_t* body, uint32_t length) {
-    if (length != WIRE_LENGTH) return false;
+bool CMessageAnimationChange::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
     CByteReader reader(body, length);
     const int32_t handle = UnmarshalObjectRef(reader);
     const uint16_t animation = reader.U16();
     if (reader.Failed() || handle == -1) return false;
     m_targetId = m_callerId = handle;
     m_animationId = animation;
+    m_senderPlayerId = senderPlayerId;
     return true;
 }
 
 void CMessageAnimationChange::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature != nullptr) creature->TakeAnimation(m_animationId);
-}
-
-CMessageColorChange::CMessageColorChange(const uint8_t* colors, uint8_t recolor, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_recolor(recolor) {
-    if (colors != nullptr)
-        for (int slot = 0; slot < COLORS; ++slot)
-            m_colors[slot] = colors[slot];
-}
-
-void CMessageColorChange::MarshalMessage(uint8_t** data, uint32_t* length) {
-    *data = nullptr;
-    *length = 0;
-    if (FindCreature(m_targetId) == nullptr) return;
-    std::vector<uint8_t> out;
-    MarshalObjectRef(out, m_targetId);
-    out.insert(out.end(), m_colors, m_colors + COLORS);
-    out.push_back(m_recolor);
-    HandOver(out, data, length);
-}
-
-bool CMessageColorChange::UnmarshalMessage(const uint8_t* body, uint32_t length) {
-    if (length != WIRE_LENGTH) return false;
-    CByteReader reader(body, length);
-    const int32_t handle = UnmarshalObjectRef(reader);
-    uint8_t colors[COLORS];
-    for (uint8_t& color : colors)
-        color = reader.U8();
-    const uint8_t recolor = reader.U8();
-    if (reader.Failed() || handle == -1) return false;
-    m_targetId = m_callerId = handle;
-    std::copy(colors, colors + COLORS, m_colors);
-    m_recolor = recolor;
-    return true;
-}
-
-void CMessageColorChange::Run() {
-    CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr) return;
-    for (int slot = 0; slot < COLORS; ++slot)
-        creature->m_baseStats.m_colors[slot] = m_colors[slot];
-    if (m_recolor != 1 || creature->m_animation == nullptr) return;
-    for (int slot = 0; slot < COLORS; ++slot)
-        creature->m_animation->SetColorRange(slot, m_colors[slot]);
+    if (creature == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Animation change")) return;
+    creature->TakeAnimation(m_animationId);
 }
 
 void CMessageColorReset::MarshalMessage(uint8_t** data, uint32_t* length) {

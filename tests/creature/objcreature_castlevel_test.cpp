@@ -12,6 +12,9 @@ namespace {
 class CastLevel : public CCastTest {
   protected:
     static constexpr uint32_t KIT_WILD_MAGE = 0x80000000u;
+    // The glow of casting animations 9..16 and the sparkles of 17..34.
+    static constexpr uint16_t OPCODE_CASTING_GLOW = 140;
+    static constexpr uint16_t OPCODE_SPARKLE = 41;
     void SetUp() override {
         CCastTest::SetUp();
         caster = Caster(CPoint(10, 10));
@@ -133,7 +136,7 @@ TEST_F(CastLevel, TheCastingSoundNamesTheSpeakerTheBookAndTheAnimation) {
 
 TEST_F(CastLevel, TheCastingBeginsWithSoundGlowAndCastingEffects) {
     CSpellFile file = OneEffect(WIZARD, 1);
-    file.animation = 10;
+    file.castingAnimation = 10;
     file.abilities[0].castingTime = 3;
     file.castingEffects = {CEffectBlock{17, 1, 7, 1, 0}, CEffectBlock{17, 2, 8, 1, 0}};
     file.castingSound = "SPELLEND";
@@ -146,7 +149,7 @@ TEST_F(CastLevel, TheCastingBeginsWithSoundGlowAndCastingEffects) {
     m_game->m_worldTimer.m_gameTime = 500;
     caster->ApplyCastingEffect(&spell, spell.GetAbility(0), CPoint(300, 300));
     EXPECT_EQ(CString("CHA_MM08"), CastingSound());
-    const auto glows = EffectsOf(CGameSprite::OPCODE_CASTING_GLOW);
+    const auto glows = EffectsOf(OPCODE_CASTING_GLOW);
     ASSERT_EQ(1u, glows.size());
     EXPECT_EQ(10, glows[0]->m_effect->m_param2);
     EXPECT_EQ(CGameEffect::EFFECTTYPE_EXPIRE, glows[0]->m_effect->m_timing);
@@ -166,19 +169,19 @@ TEST_F(CastLevel, TheCastingBeginsWithSoundGlowAndCastingEffects) {
     caster->m_derivedStats.SetGeneralState(CGameSprite::STATE_INVISIBLE);
     caster->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MENTALSPEED, 1);
     caster->ApplyCastingEffect(&spell, spell.GetAbility(0), CPoint(300, 300));
-    EXPECT_TRUE(EffectsOf(CGameSprite::OPCODE_CASTING_GLOW).empty());
+    EXPECT_TRUE(EffectsOf(OPCODE_CASTING_GLOW).empty());
     EXPECT_EQ(CString("CHA_SM08"), CastingSound());
     EXPECT_EQ(1u, EffectsOf(17).size());
     DropMessages();
     caster->m_derivedStats.SetGeneralState(0);
     m_game->m_options.m_bDisableCastingGlows = 1;
     caster->ApplyCastingEffect(&spell, spell.GetAbility(0), CPoint(300, 300));
-    EXPECT_TRUE(EffectsOf(CGameSprite::OPCODE_CASTING_GLOW).empty());
+    EXPECT_TRUE(EffectsOf(OPCODE_CASTING_GLOW).empty());
 }
 
 TEST_F(CastLevel, AnimationFiveGivesNoSoundOrGlowButItsCastingEffectsStillApply) {
     CSpellFile file = OneEffect(WIZARD, 1);
-    file.animation = 5;
+    file.castingAnimation = 5;
     file.abilities[0].castingTime = 4;
     file.castingEffects = {CEffectBlock{17, 1, 7, 1, 0}};
     ServeSpell("SPFIVE", file);
@@ -187,17 +190,17 @@ TEST_F(CastLevel, AnimationFiveGivesNoSoundOrGlowButItsCastingEffectsStillApply)
     ServeWave("CHA_MM05");
     caster->ApplyCastingEffect(&spell, spell.GetAbility(0), CPoint(0, 0));
     EXPECT_TRUE(CastingSound().IsEmpty());
-    EXPECT_TRUE(EffectsOf(CGameSprite::OPCODE_CASTING_GLOW).empty());
-    EXPECT_TRUE(EffectsOf(CGameSprite::OPCODE_SPARKLE).empty());
+    EXPECT_TRUE(EffectsOf(OPCODE_CASTING_GLOW).empty());
+    EXPECT_TRUE(EffectsOf(OPCODE_SPARKLE).empty());
     EXPECT_EQ(1u, EffectsOf(17).size());
     // A sparkle animation glows through the sparkle opcode.
     DropMessages();
-    file.animation = 21;
+    file.castingAnimation = 21;
     ServeSpell("SPSPARK", file);
     CSpell sparkle{CResRef("SPSPARK")};
     sparkle.Demand();
     caster->ApplyCastingEffect(&sparkle, sparkle.GetAbility(0), CPoint(0, 0));
-    const auto sparks = EffectsOf(CGameSprite::OPCODE_SPARKLE);
+    const auto sparks = EffectsOf(OPCODE_SPARKLE);
     ASSERT_EQ(1u, sparks.size());
     EXPECT_EQ(5, sparks[0]->m_effect->m_param1);
     EXPECT_EQ(3, sparks[0]->m_effect->m_param2);

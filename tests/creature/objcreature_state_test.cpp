@@ -11,6 +11,7 @@
 
 #include "effect/cgameeffect.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagelooks.h"
 
 namespace {
 
@@ -127,9 +128,10 @@ TEST_F(StateActions, TheColourChangeTravelsWholeAndAShortOneIsRefused) {
     uint32_t length = 0;
     out.MarshalMessage(&data, &length);
     ASSERT_EQ(CMessageColorChange::WIRE_LENGTH, length);
-    CMessageColorChange in(nullptr, 0, -1, -1);
-    EXPECT_FALSE(in.UnmarshalMessage(data, length - 1));
-    ASSERT_TRUE(in.UnmarshalMessage(data, length));
+    const uint8_t none[7] = {};
+    CMessageColorChange in(none, 0, -1, -1);
+    EXPECT_FALSE(in.UnmarshalMessage(data, length - 1, HOST_PLAYER));
+    ASSERT_TRUE(in.UnmarshalMessage(data, length, HOST_PLAYER));
     delete[] data;
     EXPECT_EQ(copy->m_id, in.m_targetId);
     in.Run();

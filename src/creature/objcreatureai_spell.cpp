@@ -1,7 +1,12 @@
-// The spellcasting actions: a cast at an object or a point, tick by tick, from turning and
-// approaching through the casting round to the release with its failure rolls, wild surge,
-// projectile, effects, extra targets and triggers.
+// The creature's spell actions: a memorised spell cast at an object (SPELL, SPELLNODEC) or at a
+// point (SPELLPOINT, SPELLPOINTNODEC). One cast runs over successive ticks: turn, approach
+// into range and sight, wait for the previous casting round, load the spell and use up its
+// memorised copy, show the casting for the casting time, then release it: failure rolls,
+// feedback, the wild surge, the projectile with the ability's effects, the extra targets and the
+// cast triggers.
 #include <SDL_log.h>
+
+#include <memory>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -92,8 +97,7 @@ void CGameSprite::CGameSpriteGameStats::RecordSpellUse(const CResRef& spell) {
 }
 
 void CGameSprite::ClearCastState() {
-    delete m_pSpellInHand;
-    m_pSpellInHand = nullptr;
+    m_pSpellInHand.reset();
     m_pItemInHand = nullptr;
     m_bCastingHold = 0;
 }
@@ -277,8 +281,7 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
 
     if (load) {
         // 11. and 12.
-        delete m_pSpellInHand;
-        m_pSpellInHand = new CSpell(CResRef(name));
+        m_pSpellInHand = std::make_unique<CSpell>(CResRef(name));
         CSpell& inHand = *m_pSpellInHand;
         m_gameStats.RecordSpellUse(inHand.GetResRef());
         if (inHand.Demand() == nullptr) return ACTION_ERROR;
@@ -289,8 +292,7 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
             }
         } else {
             const auto refuse = [this]() {
-                delete m_pSpellInHand;
-                m_pSpellInHand = nullptr;
+                m_pSpellInHand.reset();
                 return ACTION_ERROR;
             };
             if ((flags & SPELL_FLAG_NOT_IN_COMBAT) != 0 && AreaInCombat(m_pArea)) {
@@ -314,16 +316,16 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
     if (m_pSpellInHand == nullptr)
         return m_typeAI.m_enemyAlly > CAIObjectType::EA_GOODCUTOFF ? ACTION_NORMAL : ACTION_INTERRUPTABLE;
     CSpell& inHand = *m_pSpellInHand;
-    if (m_bCastingStarted == 0) m_nCastCasterLevel = GetCasterLevel(&inHand, 1);
+    if (m_bCastingStarted == 0) m_castCasterLevel = GetCasterLevel(&inHand, 1);
     int abilityIndex = -1;
-    const Spell_ability_st* ability = AbilityForLevel(inHand, m_nCastCasterLevel, abilityIndex);
+    const Spell_ability_st* ability = AbilityForLevel(inHand, m_castCasterLevel, abilityIndex);
     if (ability == nullptr) return ACTION_ERROR;
     if (m_bCastingStarted == 0) {
         ApplyCastingEffect(&inHand, ability, target->m_pos);
         m_bCastingStarted = 1;
         const int16_t plain = GetCasterLevel(&inHand, 0);
-        if (m_nCastCasterLevel != plain)
-            FeedBack(FEEDBACK_WILDMAGE_LEVEL, m_nCastCasterLevel - plain, 0, 0, 0xFFFFFFFF, 0, CString());
+        if (m_castCasterLevel != plain)
+            FeedBack(FEEDBACK_WILDMAGE_LEVEL, m_castCasterLevel - plain, 0, 0, 0xFFFFFFFF, 0, CString());
     }
     const int time = 10 * GetActiveStats().GetCastingTime(CSpell::AbilityCastingTime(ability));
     if (m_nCastingCounter < time) {
@@ -393,12 +395,10 @@ int16_t CGameSprite::SpellPoint() {
     }
     if (load) {
         m_gameStats.RecordSpellUse(CResRef(name));
-        delete m_pSpellInHand;
-        m_pSpellInHand = new CSpell(CResRef(name));
+        m_pSpellInHand = std::make_unique<CSpell>(CResRef(name));
         CSpell& inHand = *m_pSpellInHand;
         const auto refuse = [this]() {
-            delete m_pSpellInHand;
-            m_pSpellInHand = nullptr;
+            m_pSpellInHand.reset();
             return ACTION_ERROR;
         };
         if (inHand.Demand() == nullptr) return refuse();
@@ -425,15 +425,15 @@ int16_t CGameSprite::SpellPoint() {
     if (m_pSpellInHand == nullptr)
         return m_typeAI.m_enemyAlly > CAIObjectType::EA_GOODCUTOFF ? ACTION_NORMAL : ACTION_INTERRUPTABLE;
     CSpell& inHand = *m_pSpellInHand;
-    if (m_nCastingCounter == 0) m_nCastCasterLevel = GetCasterLevel(&inHand, 1);
+    if (m_nCastingCounter == 0) m_castCasterLevel = GetCasterLevel(&inHand, 1);
     int abilityIndex = -1;
-    const Spell_ability_st* ability = AbilityForLevel(inHand, m_nCastCasterLevel, abilityIndex);
+    const Spell_ability_st* ability = AbilityForLevel(inHand, m_castCasterLevel, abilityIndex);
     if (ability == nullptr) return ACTION_ERROR;
     if (m_nCastingCounter == 0) {
         ApplyCastingEffect(&inHand, ability, point);
         const int16_t plain = GetCasterLevel(&inHand, 0);
-        if (m_nCastCasterLevel != plain)
-            FeedBack(FEEDBACK_WILDMAGE_LEVEL, m_nCastCasterLevel - plain, 0, 0, 0xFFFFFFFF, 0, CString());
+        if (m_castCasterLevel != plain)
+            FeedBack(FEEDBACK_WILDMAGE_LEVEL, m_castCasterLevel - plain, 0, 0, 0xFFFFFFFF, 0, CString());
     }
     const int time = 10 * GetActiveStats().GetCastingTime(CSpell::AbilityCastingTime(ability));
     if (m_nCastingCounter < time) {
@@ -537,7 +537,7 @@ int16_t CGameSprite::ReleaseSpell(CGameAIBase* target, const CPoint& point, cons
     const uint16_t count = CSpell::AbilityEffectCount(ability);
     const int32_t percent = type == CSpell::TYPE_WIZARD   ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODMAGE)
                             : type == CSpell::TYPE_PRIEST ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODPRIEST)
-                            : type == SPELL_TYPE_OWN_DURATION ? stats.m_spellDurationModOther
+                            : type == SPELL_TYPE_OWN_DURATION ? stats.GetSpellDurationModOther()
                                                               : -1;
     for (int index = 0; index < count; ++index) {
         CGameEffect* effect = spell.GetAbilityEffect(abilityIndex, index, this);
@@ -546,7 +546,7 @@ int16_t CGameSprite::ReleaseSpell(CGameAIBase* target, const CPoint& point, cons
         effect->m_sourceId = m_id;
         effect->m_targetId = targetId;
         effect->m_targetPoint = point;
-        effect->m_casterLevel = m_nCastCasterLevel;
+        effect->m_casterLevel = m_castCasterLevel;
         if (effect->m_timing == CGameEffect::EFFECTTYPE_TIME && percent >= 0) {
             // Durations are whole ticks: an unsigned product and division keep large ones whole.
             const uint64_t scaled = static_cast<uint64_t>(static_cast<uint32_t>(effect->m_duration)) *
