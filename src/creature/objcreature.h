@@ -2476,6 +2476,12 @@ class CGameSprite : public CGameAIBase {
     uint8_t WildMageLevelRoll() const { return m_rolls[7]; }
     static constexpr int16_t SOUND_CHANNEL_CASTING = 4;
     // -- The cast's own steps (objcreatureai_spell.cpp).
+    // The kinds of spells the statistics' disabled spell types forbid, by index: the wizard book,
+    // the priest book, the innate abilities, and every spell without header flag 0x4000.
+    static constexpr int DISABLED_SPELL_MAGE = 0;
+    static constexpr int DISABLED_SPELL_PRIEST = 1;
+    static constexpr int DISABLED_SPELL_INNATE = 2;
+    static constexpr int DISABLED_SPELL_CASTING = 3;
     static constexpr uint16_t OPCODE_FORCE_VISIBLE = 136;
     static constexpr uint16_t OPCODE_DISPEL_SANCTUARY = 160;
     static constexpr uint16_t OPCODE_VISUAL_SPELL_HIT = 141;

@@ -294,14 +294,14 @@ int CGameSprite::HaveSpell(const CString& name) {
     const CDerivedStats& stats = GetActiveStats();
     const uint32_t flags = spell.GetItemFlags();
     if ((stats.GetGeneralState() & STATE_SILENCED) != 0 && (flags & SPELL_FLAG_SILENCED) == 0) return 0;
-    if (stats.m_disabledSpellTypes[CDerivedStats::DISABLED_SPELL_CASTING] != 0 && (flags & SPELL_FLAG_NO_FAILURE) == 0)
+    if (stats.m_disabledSpellTypes[DISABLED_SPELL_CASTING] != 0 && (flags & SPELL_FLAG_NO_FAILURE) == 0)
         return 0;
     uint16_t book = 0;
     int level = 0;
     if (!SpellBookLevel(spell.GetCasterType(), spell.GetLevel(), book, level)) return 0;
-    const int disabled = book == PRIEST_BOOK ? CDerivedStats::DISABLED_SPELL_PRIEST
-                         : book == MAGE_BOOK ? CDerivedStats::DISABLED_SPELL_MAGE
-                                             : CDerivedStats::DISABLED_SPELL_INNATE;
+    const int disabled = book == PRIEST_BOOK ? DISABLED_SPELL_PRIEST
+                         : book == MAGE_BOOK ? DISABLED_SPELL_MAGE
+                                             : DISABLED_SPELL_INNATE;
     if (stats.m_disabledSpellTypes[disabled] != 0) return 0;
     const int at = Index(book, level);
     for (POSITION pos = m_memorizedSpells[at].GetHeadPosition(); pos != nullptr;) {

@@ -248,7 +248,7 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
     // 7.
     const CDerivedStats& stats = GetActiveStats();
     if ((stats.GetGeneralState() & STATE_SILENCED) != 0 && (flags & SPELL_FLAG_SILENCED) == 0) return ACTION_ERROR;
-    if (stats.m_disabledSpellTypes[CDerivedStats::DISABLED_SPELL_CASTING] != 0 && (flags & SPELL_FLAG_NO_FAILURE) == 0)
+    if (stats.m_disabledSpellTypes[DISABLED_SPELL_CASTING] != 0 && (flags & SPELL_FLAG_NO_FAILURE) == 0)
         return ACTION_ERROR;
 
     bool load = false;
@@ -304,9 +304,9 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
             int level = 0;
             // A spell of level 0 or below lies in no book: there is no copy to use up.
             if (!SpellBookLevel(inHand.GetCasterType(), inHand.GetLevel(), book, level)) return refuse();
-            if (stats.m_disabledSpellTypes[book == 0   ? CDerivedStats::DISABLED_SPELL_PRIEST
-                                           : book == 1 ? CDerivedStats::DISABLED_SPELL_MAGE
-                                                       : CDerivedStats::DISABLED_SPELL_INNATE] != 0)
+            if (stats.m_disabledSpellTypes[book == 0   ? DISABLED_SPELL_PRIEST
+                                           : book == 1 ? DISABLED_SPELL_MAGE
+                                                       : DISABLED_SPELL_INNATE] != 0)
                 return refuse();
             if (!UseUpMemorizedSpell(inHand, book, level)) return refuse();
         }
@@ -371,7 +371,7 @@ int16_t CGameSprite::SpellPoint() {
     const CDerivedStats& stats = GetActiveStats();
     if (m_pSpellInHand == nullptr) {
         if ((stats.GetGeneralState() & STATE_SILENCED) != 0 && (flags & SPELL_FLAG_SILENCED) == 0) return ACTION_ERROR;
-        if (stats.m_disabledSpellTypes[CDerivedStats::DISABLED_SPELL_CASTING] != 0 &&
+        if (stats.m_disabledSpellTypes[DISABLED_SPELL_CASTING] != 0 &&
             (flags & SPELL_FLAG_NO_FAILURE) == 0)
             return ACTION_ERROR;
     }
@@ -414,9 +414,9 @@ int16_t CGameSprite::SpellPoint() {
             uint16_t book = 0;
             int level = 0;
             if (!SpellBookLevel(inHand.GetCasterType(), inHand.GetLevel(), book, level)) return refuse();
-            if (stats.m_disabledSpellTypes[book == 0   ? CDerivedStats::DISABLED_SPELL_PRIEST
-                                           : book == 1 ? CDerivedStats::DISABLED_SPELL_MAGE
-                                                       : CDerivedStats::DISABLED_SPELL_INNATE] != 0)
+            if (stats.m_disabledSpellTypes[book == 0   ? DISABLED_SPELL_PRIEST
+                                           : book == 1 ? DISABLED_SPELL_MAGE
+                                                       : DISABLED_SPELL_INNATE] != 0)
                 return refuse();
             if (!UseUpMemorizedSpell(inHand, book, level)) return refuse();
         }

@@ -183,6 +183,12 @@ bool CMessageAddEffect::UnmarshalMessage(const uint8_t* message, uint32_t length
     }
     CGameEffect* effect =
         CGameEffect::DecodeEffect(&block, CPoint(sourceX, sourceY), source, CPoint(targetX, targetY), -1);
+    if (effect == nullptr) {
+        SDL_Log("Effect from player %d refused: opcode %u has no effect", senderPlayerId,
+                static_cast<unsigned>(block.m_bytes[CGameEffect::ITEM_EFFECT_OPCODE] |
+                                      block.m_bytes[CGameEffect::ITEM_EFFECT_OPCODE + 1] << 8));
+        return false;
+    }
     effect->m_projectile = projectile;
     effect->m_school = school;
     effect->m_casterLevel = casterLevel;
@@ -948,7 +954,9 @@ void CMessageColorReset::Run() {
 
 CMessageColorUpdate::CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
     : CMessage(callerId, targetId) {
-    if (creature != nullptr) m_colorRanges = creature->m_derivedStats.m_appliedColorRanges;
+    if (creature == nullptr) return;
+    for (const CColorRange& entry : creature->m_derivedStats.m_colorRanges.m_entries)
+        m_colorRanges.push_back(static_cast<uint16_t>(entry.m_color << 8 | entry.m_range));
 }
 
 void CMessageColorUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {

@@ -108,9 +108,9 @@ TEST_F(SpellBooks, HaveSpellAnswersForReadyCopiesThatMayBeCastNow) {
     EXPECT_EQ(0, mage->HaveSpell("SPWI101"));
     EXPECT_EQ(1, mage->HaveSpell("SPQUIET"));
     mage->m_derivedStats.SetGeneralState(0);
-    mage->m_derivedStats.m_disabledSpellTypes[CDerivedStats::DISABLED_SPELL_MAGE] = 1;
+    mage->m_derivedStats.m_disabledSpellTypes[CGameSprite::DISABLED_SPELL_MAGE] = 1;
     EXPECT_EQ(0, mage->HaveSpell("SPWI101"));
-    mage->m_derivedStats.m_disabledSpellTypes[CDerivedStats::DISABLED_SPELL_MAGE] = 0;
+    mage->m_derivedStats.m_disabledSpellTypes[CGameSprite::DISABLED_SPELL_MAGE] = 0;
 
     // The status trigger reads the same, by name or by spell number.
     CAITrigger byName(CAITrigger::HAVESPELL, 0);

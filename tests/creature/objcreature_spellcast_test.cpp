@@ -109,7 +109,7 @@ TEST_F(SpellCast, WithoutAReadyCopyOnlyTheNoDecodeCastGoesOn) {
     EXPECT_EQ(CGameAIBase::ACTION_DONE, RunOut(caster));
     EXPECT_EQ(1u, Fired().size());
     // A closed book keeps even a ready copy.
-    caster->m_derivedStats.m_disabledSpellTypes[CDerivedStats::DISABLED_SPELL_MAGE] = 1;
+    caster->m_derivedStats.m_disabledSpellTypes[CGameSprite::DISABLED_SPELL_MAGE] = 1;
     Memorize(caster, BOOK_MAGE, 0, "SPWI101");
     EXPECT_EQ(CGameAIBase::ACTION_ERROR, Cast(CAIAction::SPELL, "SPWI101", target));
     EXPECT_EQ((std::vector<uint32_t>{0, 1}), ReadyBits(caster, BOOK_MAGE, 0));

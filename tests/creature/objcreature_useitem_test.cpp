@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "effect/cgameeffect.h"
+#include "net/cmessagetext.h"
 
 namespace {
 
@@ -104,6 +105,29 @@ TEST_F(UseItem, ADrainedItemFailsWithoutWalkingAndAChargelessAbilityNeverDrains)
     user->SetCurrAction(UseAt(CAIAction::USEITEM, target, SLOT_MISC));
     EXPECT_EQ(0, TicksToUse());
     EXPECT_EQ(0, stone->GetUsageCount(0));
+}
+
+TEST_F(UseItem, AForbiddenItemTypeIsRefusedWithItsLineAndOtherTypesStillWork) {
+    ServeTool("POTN01", 9);
+    ServeTool("ROD01", 35);
+    // The restriction carries an effect of its own: the look-up's copy of it must not leak.
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, 17);
+    CGameEffect* made = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    user->m_derivedStats.m_cImmunitiesItemTypeEquip.AddTail(CImmunitiesItemTypeEquip{9, 1234, made});
+    Give(user, SLOT_MISC, "POTN01");
+    user->SetCurrAction(UseAt(CAIAction::USEITEM, target, SLOT_MISC));
+    EXPECT_EQ(CGameAIBase::ACTION_ERROR, Tick(user));
+    EXPECT_TRUE(Fired().empty());
+    bool said = false;
+    for (CMessageDisplayTextRef* message : Queued<CMessageDisplayTextRef>())
+        said = said || message->m_textRef == static_cast<int32_t>(CGameSprite::TEXT_ITEM_TYPE_FORBIDDEN);
+    EXPECT_TRUE(said) << "the forbidden type's line";
+    DropMessages();
+    Give(user, SLOT_MISC, "ROD01");
+    user->m_nCastingCounter = -1;
+    user->SetCurrAction(UseAt(CAIAction::USEITEM, target, SLOT_MISC));
+    EXPECT_EQ(20, TicksToUse()) << "another type is not on the list";
 }
 
 TEST_F(UseItem, AUseSpendsOneChargeAndFiresTheAbilitysProjectileWithItsEffects) {

@@ -159,7 +159,7 @@ TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRe
     m_creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_ARMORCLASS, 4);
     m_creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
     m_creature->m_portraitIcons = {39, 5};
-    m_creature->m_derivedStats.SetSpellState(200, true);
+    m_creature->m_derivedStats.SetSpellState(200);
     m_creature->m_nDirection = 6;
     const std::vector<uint8_t> body = Update();
     ASSERT_FALSE(body.empty());
@@ -372,6 +372,7 @@ TEST_F(AddEffectWire, MessagesThatCannotBeRunHereAreRefusedWhole) {
         {"an unknown target", [](std::vector<uint8_t>& w, int32_t&) { w[3 + 4] ^= 0x40; }, true},
         {"a target controlled elsewhere", [this](std::vector<uint8_t>&, int32_t&) { OpenSession(true); }, true},
         {"an unknown source", [](std::vector<uint8_t>& w, int32_t&) { w[w.size() - 12] ^= 0x40; }, true},
+        {"an opcode no effect has", [](std::vector<uint8_t>& w, int32_t&) { w[3 + 8 + 1] = 0x7F; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

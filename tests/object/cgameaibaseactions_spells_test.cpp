@@ -671,7 +671,7 @@ TEST_F(SpellCasting, SpellsOfTheFifthTypeTakeTheirOwnDurationPercentage) {
 TEST_F(SpellCasting, ALoadedCreatureCastsAtFullDuration) {
     CDerivedStats stats;
     CCreatureFileHeader header{};
-    stats.Reload(header);
+    stats.Reload(&header, nullptr, nullptr);
     EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODMAGE), 100);
     EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODPRIEST), 100);
     EXPECT_EQ(stats.GetSpellDurationModOther(), 100);
