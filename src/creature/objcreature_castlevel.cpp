@@ -105,8 +105,8 @@ CString CGameSprite::CastingSoundName(int castingTime, uint8_t gender, uint16_t 
 void CGameSprite::ApproximateHandOffset(CPoint& out, const CPoint& point) const {
     const int32_t dx = point.x - m_pos.x;
     const int32_t dy = point.y - m_pos.y;
-    const float length = std::sqrt(static_cast<float>(dx) * static_cast<float>(dx) +
-                                   static_cast<float>(dy) * static_cast<float>(dy));
+    const float length =
+        std::sqrt(static_cast<float>(dx) * static_cast<float>(dx) + static_cast<float>(dy) * static_cast<float>(dy));
     const int32_t distance = static_cast<int32_t>(length);
     // A point this close gives no direction: the hand stays where the creature is.
     if (distance == 0) {

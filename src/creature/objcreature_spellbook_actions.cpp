@@ -107,8 +107,7 @@ int RemoveKnown(CKnownList* lists, uint16_t book, const CResRef& name, int level
     return 0;
 }
 
-int Unmemorize(CMemorizedList* lists, CCreatureFileMemorizedSpellLevel** records, uint16_t book, int level,
-               int index) {
+int Unmemorize(CMemorizedList* lists, CCreatureFileMemorizedSpellLevel** records, uint16_t book, int level, int index) {
     const int at = Index(book, level);
     if (at < 0 || index < 0) return 0;
     POSITION pos = lists[at].FindIndex(index);
@@ -294,8 +293,7 @@ int CGameSprite::HaveSpell(const CString& name) {
     const CDerivedStats& stats = GetActiveStats();
     const uint32_t flags = spell.GetItemFlags();
     if ((stats.GetGeneralState() & STATE_SILENCED) != 0 && (flags & SPELL_FLAG_SILENCED) == 0) return 0;
-    if (stats.m_disabledSpellTypes[DISABLED_SPELL_CASTING] != 0 && (flags & SPELL_FLAG_NO_FAILURE) == 0)
-        return 0;
+    if (stats.m_disabledSpellTypes[DISABLED_SPELL_CASTING] != 0 && (flags & SPELL_FLAG_NO_FAILURE) == 0) return 0;
     uint16_t book = 0;
     int level = 0;
     if (!SpellBookLevel(spell.GetCasterType(), spell.GetLevel(), book, level)) return 0;

@@ -108,8 +108,8 @@ bool CGameSprite::ConcentrationFailed() {
     if (mode == 0) return true;
     const int32_t roll = static_cast<int32_t>(((Random() & 0x7FFF) * 5) >> 13);
     const CDerivedStats& stats = GetActiveStats();
-    const int32_t bonus =
-        (mode & 0x1) != 0 ? stats.GetAtOffset(CDerivedStats::OFFSET_LUCK) : stats.GetAtOffset(CDerivedStats::OFFSET_CON) / 2 - 5;
+    const int32_t bonus = (mode & 0x1) != 0 ? stats.GetAtOffset(CDerivedStats::OFFSET_LUCK)
+                                            : stats.GetAtOffset(CDerivedStats::OFFSET_CON) / 2 - 5;
     const int32_t level = m_pSpellInHand != nullptr ? m_pSpellInHand->GetLevel() : 0;
     const int32_t threshold = level + ((mode & 0x2) != 0 ? 15 : m_nLastDamage);
     return roll + bonus <= threshold;
@@ -236,7 +236,8 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
                 game->m_groupTargetId = -1;
             }
             AutoPause(AUTOPAUSE_TARGET);
-            Post(new CMessageSetTrigger(CAITrigger(CAITrigger::TARGETUNREACHABLE, m_curAction.m_object, 0), m_id, m_id));
+            Post(
+                new CMessageSetTrigger(CAITrigger(CAITrigger::TARGETUNREACHABLE, m_curAction.m_object, 0), m_id, m_id));
             return ACTION_ERROR;
         }
     }
@@ -371,8 +372,7 @@ int16_t CGameSprite::SpellPoint() {
     const CDerivedStats& stats = GetActiveStats();
     if (m_pSpellInHand == nullptr) {
         if ((stats.GetGeneralState() & STATE_SILENCED) != 0 && (flags & SPELL_FLAG_SILENCED) == 0) return ACTION_ERROR;
-        if (stats.m_disabledSpellTypes[DISABLED_SPELL_CASTING] != 0 &&
-            (flags & SPELL_FLAG_NO_FAILURE) == 0)
+        if (stats.m_disabledSpellTypes[DISABLED_SPELL_CASTING] != 0 && (flags & SPELL_FLAG_NO_FAILURE) == 0)
             return ACTION_ERROR;
     }
     // The approach runs on every tick.
@@ -469,12 +469,13 @@ int16_t CGameSprite::ReleaseSpell(CGameAIBase* target, const CPoint& point, cons
     const int32_t roll = static_cast<int32_t>(((Random() & 0x7FFF) * 25) >> 13);
     bool failure = false;
     if ((flags & SPELL_FLAG_NO_FAILURE) == 0 && !cutScene) {
-        const int32_t chance = type == CSpell::TYPE_WIZARD   ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLFAILUREMAGE)
-                               : type == CSpell::TYPE_PRIEST ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLFAILUREPRIEST)
-                                                             : stats.GetAtOffset(CDerivedStats::OFFSET_SPELLFAILUREINNATE);
+        const int32_t chance = type == CSpell::TYPE_WIZARD ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLFAILUREMAGE)
+                               : type == CSpell::TYPE_PRIEST
+                                   ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLFAILUREPRIEST)
+                                   : stats.GetAtOffset(CDerivedStats::OFFSET_SPELLFAILUREINNATE);
         if (chance > roll) {
             FeedBack(stats.GetAtOffset(CDerivedStats::OFFSET_DEADMAGIC) != 0 ? FEEDBACK_SPELLFAILED_CASTFAILUREDEAD
-                                                                            : FEEDBACK_SPELLFAILED_CASTFAILURE,
+                                                                             : FEEDBACK_SPELLFAILED_CASTFAILURE,
                      0, 0, 0, 0xFFFFFFFF, 0, CString());
             failure = true;
         }
@@ -528,15 +529,17 @@ int16_t CGameSprite::ReleaseSpell(CGameAIBase* target, const CPoint& point, cons
         }
     }
 
-    const uint16_t number =
-        !atPoint && CSpell::AbilityRange(ability) == CSpell::RANGE_UNLIMITED ? 0xFFFF : CSpell::AbilityProjectile(ability);
+    const uint16_t number = !atPoint && CSpell::AbilityRange(ability) == CSpell::RANGE_UNLIMITED
+                                ? 0xFFFF
+                                : CSpell::AbilityProjectile(ability);
     RemovePreparedProjectile();
     m_pPreparedProjectile = CProjectile::DecodeProjectile(number, this);
     CProjectile* projectile = m_pPreparedProjectile;
     const int32_t targetId = atPoint ? -1 : target->m_id;
     const uint16_t count = CSpell::AbilityEffectCount(ability);
-    const int32_t percent = type == CSpell::TYPE_WIZARD   ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODMAGE)
-                            : type == CSpell::TYPE_PRIEST ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODPRIEST)
+    const int32_t percent = type == CSpell::TYPE_WIZARD ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODMAGE)
+                            : type == CSpell::TYPE_PRIEST
+                                ? stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODPRIEST)
                             : type == SPELL_TYPE_OWN_DURATION ? stats.GetSpellDurationModOther()
                                                               : -1;
     for (int index = 0; index < count; ++index) {

@@ -43,14 +43,14 @@ TEST_F(CastLevel, AWildMagesVariationMovesItsWizardLevelButNeverBelowTheSpellLev
         int16_t expected;
     };
     const Case cases[] = {
-        {7, 0, &third, 1, 5},  // 7 - 10 = -3: the least level of a third-level spell
-        {7, 0, &third, 0, 7},  // the plain level
-        {7, 1, &third, 1, 9},  // 7 + 2
-        {7, 2, &third, 1, 7},  // a cell that is no number changes nothing
-        {0, 0, &first, 1, 4},  // level 0 counts as 1: row 0, + 3
-        {1, 1, &first, 1, 1},  // 1 - 1 = 0, but never below 1 for a first-level spell
+        {7, 0, &third, 1, 5},   // 7 - 10 = -3: the least level of a third-level spell
+        {7, 0, &third, 0, 7},   // the plain level
+        {7, 1, &third, 1, 9},   // 7 + 2
+        {7, 2, &third, 1, 7},   // a cell that is no number changes nothing
+        {0, 0, &first, 1, 4},   // level 0 counts as 1: row 0, + 3
+        {1, 1, &first, 1, 1},   // 1 - 1 = 0, but never below 1 for a first-level spell
         {30, 0, &first, 1, 30}, // past the rows: the default value 0
-        {2, 9, &first, 1, 2},  // past the columns: the default value 0
+        {2, 9, &first, 1, 2},   // past the columns: the default value 0
     };
     caster->m_baseStats.SetKit(KIT_WILD_MAGE);
     for (const Case& c : cases) {

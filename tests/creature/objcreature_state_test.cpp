@@ -187,9 +187,17 @@ TEST_F(StateActions, TheSaveCheckGivesItsReasons) {
     };
     const Case cases[] = {
         {"idle", [](CGameSprite*) {}, 1, true, 0xFFFFFFFF},
-        {"visible enemy", [](CGameSprite* c) { c->m_typeAI.m_enemyAlly = 255; c->m_nVisibleCountdown = 5; }, 1,
-         false, CGameSprite::REASON_ENEMY_NEAR},
-        {"visible enemy unchecked", [](CGameSprite* c) { c->m_typeAI.m_enemyAlly = 255; c->m_nVisibleCountdown = 5; },
+        {"visible enemy",
+         [](CGameSprite* c) {
+             c->m_typeAI.m_enemyAlly = 255;
+             c->m_nVisibleCountdown = 5;
+         },
+         1, false, CGameSprite::REASON_ENEMY_NEAR},
+        {"visible enemy unchecked",
+         [](CGameSprite* c) {
+             c->m_typeAI.m_enemyAlly = 255;
+             c->m_nVisibleCountdown = 5;
+         },
          0, true, 0xFFFFFFFF},
         {"petrified enemy",
          [](CGameSprite* c) {
@@ -199,8 +207,9 @@ TEST_F(StateActions, TheSaveCheckGivesItsReasons) {
          },
          1, true, 0xFFFFFFFF},
         {"in a conversation", [](CGameSprite* c) { c->m_bInDialog = 1; }, 0, false, CGameSprite::REASON_BUSY},
-        {"walking without interruption", [](CGameSprite* c) { c->m_curAction.m_actionId = CAIAction::MOVETOPOINTNOINTERRUPT; },
-         0, false, CGameSprite::REASON_BUSY},
+        {"walking without interruption",
+         [](CGameSprite* c) { c->m_curAction.m_actionId = CAIAction::MOVETOPOINTNOINTERRUPT; }, 0, false,
+         CGameSprite::REASON_BUSY},
         {"announced dialogue", [](CGameSprite* c) { c->m_nAnnouncedActionId = 198; }, 0, false,
          CGameSprite::REASON_BUSY},
         {"escaping to an area",
@@ -211,11 +220,17 @@ TEST_F(StateActions, TheSaveCheckGivesItsReasons) {
          0, false, CGameSprite::REASON_BUSY},
         {"no interrupt", [](CGameSprite* c) { c->m_baseStats.m_flags |= CGameSprite::FLAG_NO_INTERRUPT; }, 0, false,
          CGameSprite::REASON_BUSY},
-        {"puppet master", [](CGameSprite* c) { c->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID, 3); },
-         0, false, CGameSprite::REASON_BUSY},
+        {"puppet master",
+         [](CGameSprite* c) { c->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID, 3); }, 0, false,
+         CGameSprite::REASON_BUSY},
         {"panicking stranger", [](CGameSprite* c) { c->m_derivedStats.SetGeneralState(CGameSprite::STATE_PANIC); }, 0,
          true, 0xFFFFFFFF},
-        {"imprisoned", [](CGameSprite* c) { c->m_bInDialog = 1; c->m_activeImprisonment = 0; }, 0, true, 0xFFFFFFFF},
+        {"imprisoned",
+         [](CGameSprite* c) {
+             c->m_bInDialog = 1;
+             c->m_activeImprisonment = 0;
+         },
+         0, true, 0xFFFFFFFF},
     };
     int n = 0;
     for (const Case& c : cases) {

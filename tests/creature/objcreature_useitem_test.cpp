@@ -20,7 +20,8 @@ class UseItem : public CCastTest {
         target = Creature(CPoint(10, 13), 255);
     }
     static CAIAction UseAt(int16_t id, const CGameObject* at, int32_t slot, const char* name = "") {
-        const CAIObjectType selector = at != nullptr ? CAIObjectType(0, 0, 0, 0, 0, 0, 0, at->m_id) : CAIObjectType::NOONE;
+        const CAIObjectType selector =
+            at != nullptr ? CAIObjectType(0, 0, 0, 0, 0, 0, 0, at->m_id) : CAIObjectType::NOONE;
         CAIAction action(id, selector, slot, 0, 0);
         action.m_string1 = name;
         return action;
@@ -67,7 +68,8 @@ TEST_F(UseItem, AnItemOfTypeNineIsUsedAtOnceButAtAPointAfterTwentyTicks) {
         SCOPED_TRACE(testing::Message() << c.item << (c.atPoint ? " at a point" : ""));
         Give(user, SLOT_MISC, c.item);
         user->m_nCastingCounter = -1;
-        CAIAction action = c.atPoint ? UseAt(CAIAction::USEITEMPOINT, nullptr, SLOT_MISC) : UseAt(CAIAction::USEITEM, target, SLOT_MISC);
+        CAIAction action = c.atPoint ? UseAt(CAIAction::USEITEMPOINT, nullptr, SLOT_MISC)
+                                     : UseAt(CAIAction::USEITEM, target, SLOT_MISC);
         action.m_point = target->m_pos;
         user->SetCurrAction(action);
         EXPECT_EQ(c.tick, TicksToUse());
