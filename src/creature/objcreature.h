@@ -2495,7 +2495,6 @@ class CGameSprite : public CGameAIBase {
     // game's script object) and the spell-target trigger to the target.
     void AnnounceSpellCast(CSpell& spell, CGameAIBase* target);
     // Spell header flags the cast reads, and spell types read apart.
-    static constexpr uint32_t SPELL_FLAG_BREAKS_INVISIBILITY = 0x200 | 0x400;
     static constexpr uint32_t SPELL_FLAG_NO_SIGHT = 0x800;
     static constexpr uint32_t SPELL_FLAG_OUTDOORS = 0x2000;
     static constexpr uint32_t SPELL_FLAG_NO_FAILURE = 0x4000;

@@ -115,7 +115,8 @@ int16_t CGameSprite::UseItem(CGameAIBase* target) {
                 game->m_groupTargetId = -1;
             }
             AutoPause(AUTOPAUSE_TARGET);
-            Post(new CMessageSetTrigger(CAITrigger(CAITrigger::TARGETUNREACHABLE, m_curAction.m_object, 0), m_id, m_id));
+            Post(
+                new CMessageSetTrigger(CAITrigger(CAITrigger::TARGETUNREACHABLE, m_curAction.m_object, 0), m_id, m_id));
             return ACTION_ERROR;
         }
     }
@@ -124,13 +125,14 @@ int16_t CGameSprite::UseItem(CGameAIBase* target) {
     CGameEffect* immunity = nullptr;
     if (GetActiveStats().m_cImmunitiesItemTypeEquip.OnList(item->GetItemType(), reason, immunity)) {
         delete immunity;
-        Post(new CMessageDisplayTextRef(static_cast<int32_t>(GetNameRef()), static_cast<int32_t>(TEXT_ITEM_TYPE_FORBIDDEN),
-                                        GetNameColor(), FEEDBACK_TEXT_COLOR, -1, 0, 0, 1, m_id, m_id));
+        Post(new CMessageDisplayTextRef(static_cast<int32_t>(GetNameRef()),
+                                        static_cast<int32_t>(TEXT_ITEM_TYPE_FORBIDDEN), GetNameColor(),
+                                        FEEDBACK_TEXT_COLOR, -1, 0, 0, 1, m_id, m_id));
         return ACTION_ERROR;
     }
     // 6.
-    if (fields.m_depletion == CItemAbilityFields::DEPLETION_UNUSABLE && item->GetUsageCount(m_nItemInHandAbility) == 0 &&
-        fields.m_charges != 0) {
+    if (fields.m_depletion == CItemAbilityFields::DEPLETION_UNUSABLE &&
+        item->GetUsageCount(m_nItemInHandAbility) == 0 && fields.m_charges != 0) {
         FeedBack(FEEDBACK_ITEM_DRAINED, 0, 0, 0, 0xFFFFFFFF, 0, CString());
         CAITrigger unusable(CAITrigger::UNUSABLE, 0);
         unusable.m_string1 = item->GetResRef().GetResRefStr();
@@ -143,14 +145,15 @@ int16_t CGameSprite::UseItem(CGameAIBase* target) {
     if (!unlimited) {
         const CPoint a = CellOf(m_pos);
         const CPoint t = CellOf(target->m_pos);
-        const int64_t distance = static_cast<int64_t>(a.x - t.x) * (a.x - t.x) + static_cast<int64_t>(a.y - t.y) * (a.y - t.y);
+        const int64_t distance =
+            static_cast<int64_t>(a.x - t.x) * (a.x - t.x) + static_cast<int64_t>(a.y - t.y) * (a.y - t.y);
         int32_t extra = Footprint(GetPersonalSpace());
         if (creature != nullptr) extra += Footprint(creature->GetPersonalSpace()) - 1;
         // Small footprints give no reach of their own, not the wrapped 255 cells.
         if (extra < 0) extra = 0;
         const int64_t reach = static_cast<int64_t>(fields.m_range) + 1 + (extra & 0xFF);
-        bool inReach = reach * reach >= distance ||
-                       (m_bInReach != 0 && (reach + RANGE_FUDGE) * (reach + RANGE_FUDGE) >= distance);
+        bool inReach =
+            reach * reach >= distance || (m_bInReach != 0 && (reach + RANGE_FUDGE) * (reach + RANGE_FUDGE) >= distance);
         if (inReach && creature != nullptr)
             inReach = m_pArea != nullptr &&
                       m_pArea->CheckLOS(target->m_pos, m_pos, GetVisibleTerrainTable(), 0, GetVisualRange()) != 0;
@@ -210,8 +213,8 @@ int16_t CGameSprite::UseItemPoint() {
     }
     CItem* item = m_pItemInHand;
     const CItemAbilityFields fields = CItemAbilityFields::Of(*item->GetAbility(m_nItemInHandAbility));
-    if (fields.m_depletion == CItemAbilityFields::DEPLETION_UNUSABLE && item->GetUsageCount(m_nItemInHandAbility) == 0 &&
-        fields.m_charges != 0) {
+    if (fields.m_depletion == CItemAbilityFields::DEPLETION_UNUSABLE &&
+        item->GetUsageCount(m_nItemInHandAbility) == 0 && fields.m_charges != 0) {
         FeedBack(FEEDBACK_ITEM_DRAINED, 0, 0, 0, 0xFFFFFFFF, 0, CString());
         CAITrigger unusable(CAITrigger::UNUSABLE, 0);
         unusable.m_string1 = item->GetResRef().GetResRefStr();
@@ -222,14 +225,15 @@ int16_t CGameSprite::UseItemPoint() {
     const CPoint point = m_curAction.m_point;
     const CPoint a = CellOf(m_pos);
     const CPoint t = CellOf(point);
-    const int64_t distance = static_cast<int64_t>(a.x - t.x) * (a.x - t.x) + static_cast<int64_t>(a.y - t.y) * (a.y - t.y);
+    const int64_t distance =
+        static_cast<int64_t>(a.x - t.x) * (a.x - t.x) + static_cast<int64_t>(a.y - t.y) * (a.y - t.y);
     const int32_t extra = Footprint(GetPersonalSpace());
     const int64_t reach = static_cast<int64_t>(fields.m_range) + 1 + (extra < 0 ? 0 : (extra & 0xFF));
-    bool inReach = reach * reach >= distance ||
-                   (m_bInReach != 0 && (reach + RANGE_FUDGE) * (reach + RANGE_FUDGE) >= distance);
+    bool inReach =
+        reach * reach >= distance || (m_bInReach != 0 && (reach + RANGE_FUDGE) * (reach + RANGE_FUDGE) >= distance);
     if (inReach)
-        inReach = m_pArea != nullptr &&
-                  m_pArea->CheckLOS(point, m_pos, GetVisibleTerrainTable(), 0, GetVisualRange()) != 0;
+        inReach =
+            m_pArea != nullptr && m_pArea->CheckLOS(point, m_pos, GetVisibleTerrainTable(), 0, GetVisualRange()) != 0;
     if (!inReach) {
         const int16_t approach = MoveToPoint(point);
         return approach == ACTION_DONE ? ACTION_INTERRUPTABLE : approach;
@@ -306,8 +310,8 @@ int16_t CGameSprite::UseItemRelease(CGameAIBase* target, const CPoint& point, co
 
     uint8_t sequence = 0;
     const CVanGame* game = Game();
-    if (game != nullptr &&
-        CRuleTables::ReadItemUseSequence(game->m_ruleTables.m_itemAnimation, item->GetResRef().GetResRefStr(), sequence))
+    if (game != nullptr && CRuleTables::ReadItemUseSequence(game->m_ruleTables.m_itemAnimation,
+                                                            item->GetResRef().GetResRefStr(), sequence))
         Post(new CMessageSetSequence(sequence, m_id, m_id));
 
     const int32_t left = static_cast<int32_t>(item->GetUsageCount(abilityIndex)) - 1;

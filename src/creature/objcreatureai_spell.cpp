@@ -287,7 +287,7 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
         m_gameStats.RecordSpellUse(inHand.GetResRef());
         if (inHand.Demand() == nullptr) return ACTION_ERROR;
         if (m_curAction.m_actionId == CAIAction::SPELLNODEC) {
-            if ((flags & SPELL_FLAG_BREAKS_INVISIBILITY) != 0) {
+            if ((flags & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) {
                 ForceVisible();
                 RemoveSanctuary();
             }
@@ -300,7 +300,7 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
                 FeedBack(FEEDBACK_SPELLFAILED_COMBAT, 0, 0, 0, 0xFFFFFFFF, 0, CString());
                 return refuse();
             }
-            if ((flags & SPELL_FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
+            if ((flags & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
             uint16_t book = 0;
             int level = 0;
             // A spell of level 0 or below lies in no book: there is no copy to use up.
@@ -404,13 +404,13 @@ int16_t CGameSprite::SpellPoint() {
         if (inHand.Demand() == nullptr) return refuse();
         const uint32_t inHandFlags = inHand.GetItemFlags();
         if (m_curAction.m_actionId == CAIAction::SPELLPOINTNODEC) {
-            if ((inHandFlags & SPELL_FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
+            if ((inHandFlags & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
         } else {
             if ((inHandFlags & SPELL_FLAG_NOT_IN_COMBAT) != 0 && AreaInCombat(m_pArea)) {
                 FeedBack(FEEDBACK_SPELLFAILED_COMBAT, 0, 0, 0, 0xFFFFFFFF, 0, CString());
                 return refuse();
             }
-            if ((inHandFlags & SPELL_FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
+            if ((inHandFlags & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
             uint16_t book = 0;
             int level = 0;
             if (!SpellBookLevel(inHand.GetCasterType(), inHand.GetLevel(), book, level)) return refuse();

@@ -7,8 +7,8 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
-#include "creature/citem.h"
 #include "core/QuDimm.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"

@@ -80,8 +80,8 @@ TEST_F(SpellCast, TheBookLevelOfASpellIsCappedByItsBook) {
         uint16_t book;
         int bookLevel;
     };
-    const Case cases[] = {{PRIEST, 8, BOOK_PRIEST, 6}, {PRIEST, 9, BOOK_PRIEST, 6},  {PRIEST, 3, BOOK_PRIEST, 2},
-                          {WIZARD, 10, BOOK_MAGE, 8},  {WIZARD, 9, BOOK_MAGE, 8},     {INNATE, 1, BOOK_INNATE, 0},
+    const Case cases[] = {{PRIEST, 8, BOOK_PRIEST, 6}, {PRIEST, 9, BOOK_PRIEST, 6}, {PRIEST, 3, BOOK_PRIEST, 2},
+                          {WIZARD, 10, BOOK_MAGE, 8},  {WIZARD, 9, BOOK_MAGE, 8},   {INNATE, 1, BOOK_INNATE, 0},
                           {INNATE, 5, BOOK_INNATE, 0}, {7, 2, BOOK_INNATE, 0}};
     int n = 0;
     for (const Case& c : cases) {
@@ -191,18 +191,16 @@ TEST_F(SpellCast, TheFailureRollDrawsOnceAndAFailedReleaseEndsTheCast) {
         uint32_t feedback;
         int16_t result;
     };
-    for (const Case& c : {Case{CAIAction::SPELLNODEC, 0, CGameSprite::FEEDBACK_SPELLFAILED_CASTFAILURE,
-                               CGameAIBase::ACTION_DONE},
-                          Case{CAIAction::SPELLNODEC, 1, CGameSprite::FEEDBACK_SPELLFAILED_CASTFAILUREDEAD,
-                               CGameAIBase::ACTION_DONE},
-                          Case{CAIAction::SPELLPOINTNODEC, 0, CGameSprite::FEEDBACK_SPELLFAILED_CASTFAILURE,
-                               CGameAIBase::ACTION_ERROR}}) {
+    for (const Case& c :
+         {Case{CAIAction::SPELLNODEC, 0, CGameSprite::FEEDBACK_SPELLFAILED_CASTFAILURE, CGameAIBase::ACTION_DONE},
+          Case{CAIAction::SPELLNODEC, 1, CGameSprite::FEEDBACK_SPELLFAILED_CASTFAILUREDEAD, CGameAIBase::ACTION_DONE},
+          Case{CAIAction::SPELLPOINTNODEC, 0, CGameSprite::FEEDBACK_SPELLFAILED_CASTFAILURE,
+               CGameAIBase::ACTION_ERROR}}) {
         SCOPED_TRACE(c.id);
         caster->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_DEADMAGIC, c.deadMagic);
         ForgetFeedback(caster);
-        caster->SetCurrAction(c.id == CAIAction::SPELLNODEC
-                                  ? CastAt(c.id, target, "SPWI101")
-                                  : CastAtPoint(c.id, CPoint(168, 200), "SPWI101"));
+        caster->SetCurrAction(c.id == CAIAction::SPELLNODEC ? CastAt(c.id, target, "SPWI101")
+                                                            : CastAtPoint(c.id, CPoint(168, 200), "SPWI101"));
         caster->m_nCastingCounter = -1;
         EXPECT_EQ(c.result, RunOut(caster));
         EXPECT_TRUE(Fired().empty());
@@ -242,8 +240,9 @@ TEST_F(SpellCast, AChaosShieldAvertsTheSurgeAndLosesAPointOfEveryShield) {
         caster->m_timedEffects.AddTail(shield);
     }
     EXPECT_EQ(CGameAIBase::ACTION_DONE, Cast(CAIAction::SPELLNODEC, "SPWI101", target));
-    EXPECT_EQ((std::vector<uint32_t>{CGameSprite::FEEDBACK_SPELL, CGameSprite::FEEDBACK_WILDSURGE_AVERTED_CHAOS_SHIELD}),
-              FeedbackIds(caster));
+    EXPECT_EQ(
+        (std::vector<uint32_t>{CGameSprite::FEEDBACK_SPELL, CGameSprite::FEEDBACK_WILDSURGE_AVERTED_CHAOS_SHIELD}),
+        FeedbackIds(caster));
     std::vector<int32_t> left;
     for (POSITION pos = caster->m_timedEffects.GetHeadPosition(); pos != nullptr;)
         left.push_back(caster->m_timedEffects.GetNext(pos)->m_param1);
