@@ -1,12 +1,18 @@
 // A fight with a hostile item: arbitrary bytes as an item file (abilities of any range, dice,
 // damage type, launcher kind and effect indices) wielded by a creature against another, through
 // the weapon choice, a whole attack round of swings (hit, damage and the charges), the damage roll
-// on its own and the used-up check; and arbitrary bytes as the round schedules. Input: the ability
-// index (u8), the slots the item goes in (u8: bit 0 the shield slot too, bit 1 an ammunition
-// slot, bit 2 a weapon slot as well, bit 3 the created-weapon slot instead), the number of attacks
-// (i16), the attacker's luck (i8), an item length (u16) and that many bytes of the item file; the
-// rest is the schedule bitmap, served for every number of attacks.
+// on its own and the used-up check; then arbitrary bytes as a spell file (abilities of any range,
+// level, speed, target kind and effect indices) cast at the other creature and at its point, with
+// and without a memorised copy, and the item used there (its ability, at the other and at its
+// point); and arbitrary bytes as the round schedules. Input: the ability index (u8), the slots
+// the item goes in (u8: bit 0 the shield slot too, bit 1 an ammunition slot, bit 2 a weapon slot
+// as well, bit 3 the created-weapon slot instead), the number of attacks (i16), the attacker's
+// luck (i8), an item length (u16) and that many bytes of the item file, the casts and uses to
+// run (u8: bits 0..3 SPELL, SPELLNODEC, SPELLPOINT, SPELLPOINTNODEC, bits 4 and 5 USEITEM and
+// USEITEMPOINT, bit 6 a disturbance on every tick), a spell length (u16) and that many bytes of
+// the spell file; the rest is the schedule bitmap, served for every number of attacks.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "CreatureWorld.h"
@@ -26,6 +32,9 @@ volatile uint32_t g_sink;
 // Folds a value into the sink; unsigned, so that any sum wraps without undefined behaviour.
 void Sink(int64_t value) { g_sink = g_sink + static_cast<uint32_t>(value); }
 constexpr int TYPE_ITEM = 1005;
+constexpr int TYPE_SPELL = 1006;
+// Ticks one cast or use may run; a long casting time is cut short there.
+constexpr int CAST_TICKS = 60;
 constexpr int TYPE_BITMAP = 1;
 
 void ServeBytes(const char* name, int type, std::string& bytes) {
@@ -56,14 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto luck = static_cast<int8_t>(reader.U8());
     const uint16_t itemLength = reader.U16();
     const uint8_t* itemBytes = reader.Bytes(itemLength);
+    const uint8_t casts = reader.U8();
+    const uint16_t spellLength = reader.U16();
+    const uint8_t* spellBytes = reader.Bytes(spellLength);
     if (reader.Failed()) return 0;
     // Copies of exactly the given bytes, so that any read past them is caught.
     std::string item = itemBytes != nullptr ? std::string(reinterpret_cast<const char*>(itemBytes), itemLength) : "";
+    std::string spell =
+        spellBytes != nullptr ? std::string(reinterpret_cast<const char*>(spellBytes), spellLength) : "";
     const size_t rest = reader.Remaining();
     const uint8_t* scheduleBytes = reader.Bytes(rest);
     std::string schedule =
         scheduleBytes != nullptr ? std::string(reinterpret_cast<const char*>(scheduleBytes), rest) : "";
     ServeBytes("FUZZITM", TYPE_ITEM, item);
+    ServeBytes("FUZZSPL", TYPE_SPELL, spell);
     for (const char* name : {"RNDBASE1", "RNDBASE2", "RNDBASE3", "RNDBASE4", "RNDBASE5"})
         ServeBytes(name, TYPE_BITMAP, schedule);
 
@@ -113,6 +128,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Sink(attacker->CheckIfUsedUp(static_cast<int16_t>(weaponSlot), ability));
     g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+
+    // A ready copy in every book and level, wherever the spell's type and level look.
+    for (auto& level : attacker->m_memorizedSpells) {
+        auto* entry = new CCreatureFileMemorizedSpell{};
+        std::memcpy(entry->m_spellId, "FUZZSPL", 7);
+        entry->m_flags = 1;
+        level.AddTail(entry);
+    }
+    static constexpr int16_t ACTIONS[] = {CAIAction::SPELL,           CAIAction::SPELLNODEC, CAIAction::SPELLPOINT,
+                                          CAIAction::SPELLPOINTNODEC, CAIAction::USEITEM,    CAIAction::USEITEMPOINT};
+    for (int n = 0; n < 6; ++n) {
+        if ((casts & (1 << n)) == 0) continue;
+        const bool use = ACTIONS[n] == CAIAction::USEITEM || ACTIONS[n] == CAIAction::USEITEMPOINT;
+        CAIAction action(ACTIONS[n], CAIObjectType(0, 0, 0, 0, 0, 0, 0, defender->m_id), use ? weaponSlot : 0,
+                         use ? ability : 0, 0);
+        if (!use) action.m_string1 = "FUZZSPL";
+        action.m_point = defender->m_pos;
+        attacker->m_nCastingCounter = -1;
+        attacker->SetCurrAction(action);
+        for (int tick = 0; tick < CAST_TICKS; ++tick) {
+            if (attacker->m_nCastingCounter >= 0 && ++attacker->m_nCastingCounter > 99 && attacker->m_bCastingHold == 0)
+                attacker->m_nCastingCounter = -1;
+            attacker->m_bDisturbed = (casts & 0x40) != 0 ? 1 : 0;
+            const int16_t result = attacker->ExecuteAction();
+            ++attacker->m_actionTickCount;
+            Sink(result);
+            g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+            if (result == CGameAIBase::ACTION_DONE || result == CGameAIBase::ACTION_ERROR) break;
+        }
+    }
 
     for (CGameSprite* sprite : {attacker, defender})
         sprite->RemoveFromArea();

@@ -2,7 +2,8 @@
 // the C library's number parsing (strtoll, strtoull, strtod), held at the 32-bit or float
 // bounds, the two-number form n*m by its parts, and the forms P_n and NAME,count; a
 // difference traps. The cell's first word also stands in a kit list table, whose kit cells must
-// read as the hexadecimal reader reads them, the default value outside the table. Sanitizers
+// read as the hexadecimal reader reads them, the default value outside the table; so do a wild
+// mage's level-change cells (decimal) and an item-use sequence cell (its first character). Sanitizers
 // catch any read past the cell's terminating zero.
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
@@ -156,6 +157,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pointX != CRuleCell::Decimal(text)) __builtin_trap();
     const char* point = std::strchr(text, '.');
     if (pointY != (point != nullptr ? CRuleCell::Decimal(point + 1) : 0)) __builtin_trap();
+    // A wild mage's level table and an item-use table holding the same word: the level change
+    // reads the cell (or the default outside the table) as a decimal number, the use sequence is
+    // the first character of a cell that is neither empty nor the default.
+    const std::string levelText = "2DA V1.0\n" + token + "\nA B\n1 " + token + " 3\n2 -2 " + token + "\n";
+    C2DArray levels;
+    levels.LoadText(levelText.c_str(), levelText.size());
+    for (const int row : {0, 1, 2, -1, INT_MAX, INT_MIN}) {
+        for (const int column : {0, 1, 2, -1, INT_MAX}) {
+            const bool inside = row >= 0 && row < levels.m_rowCount && column >= 0 && column < levels.m_columnCount;
+            const CString& stored = inside ? levels.GetAtPoint(CPoint(column, row)) : levels.m_defaultValue;
+            int32_t variation = 0x5A5A5A5A, expectedVariation = 0x5A5A5A5A;
+            const bool read = CRuleTables::ReadWildMageLevelChange(levels, row, column, variation);
+            if (read != CRuleCell::ReadDecimal(stored, expectedVariation) || variation != expectedVariation)
+                __builtin_trap();
+        }
+    }
+    const std::string useText = "2DA V1.0\n*\nSEQUENCE OTHER\nWAND01 " + token + " x\nROD01 * " + token + "\n";
+    C2DArray uses;
+    uses.LoadText(useText.c_str(), useText.size());
+    for (const char* item : {"WAND01", "ROD01", "NONE"}) {
+        uint8_t sequence = 0xA5;
+        const bool found = CRuleTables::ReadItemUseSequence(uses, CString(item), sequence);
+        const CString& stored = uses.GetAt(CRuleTables::ITEM_SEQUENCE, CString(item));
+        const bool expected = stored != uses.m_defaultValue && !stored.IsEmpty();
+        if (found != expected) __builtin_trap();
+        if (found ? sequence != static_cast<uint8_t>(static_cast<const char*>(stored)[0]) : sequence != 0xA5)
+            __builtin_trap();
+    }
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

@@ -88,6 +88,7 @@ CGameSprite::~CGameSprite() {
     DropPath();
     DropSearchRequest();
     delete m_pPreparedProjectile;
+    ClearCastState();
     while (!m_feedback.IsEmpty())
         delete m_feedback.RemoveHead();
     while (!m_deferredFeedback.IsEmpty())

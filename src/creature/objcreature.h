@@ -430,17 +430,20 @@ class CGameSprite : public CGameAIBase {
     int16_t GetDirection(const CPoint& to) const;
     // The current sequence becomes sequence, on the animation too.
     void SetSequence(int16_t sequence);
-    // The level at which the creature casts the spell: the priest level for a priest spell,
-    // the wizard level for a wizard spell, the average level otherwise (of the class of its
-    // live identity), at least 1; 1 for a null spell. A wild mage's random level change is
-    // added with withWildMageChange once the effect processing rolls it (m_wildMageLevelChange).
-    int16_t GetCasterLevel(const CSpell* spell, int withWildMageChange) const;
-    // Ends the creature's invisibility: the invisible bit leaves its state words.
+    // The level at which the creature casts the spell (objcreature_castlevel.cpp): the priest
+    // casting level for a priest spell, the wizard casting level for a wizard spell, the average
+    // level otherwise (of the class of its current identity), at least 1; 1 for a null spell.
+    // With withVariation a wild mage's wizard level moves by the "LVLModWM" cell of its level and
+    // level roll, never below the least level of the spell's level.
+    int16_t GetCasterLevel(const CSpell* spell, int withVariation) const;
+    // Ends the creature's invisibility: a visible-again effect (opcode 136) goes to it while its
+    // active state is invisible; nothing otherwise.
     void ForceVisible();
-    // Ends the creature's sanctuary (a permanent dispelling effect sent to itself); nothing
-    // without one.
+    // Ends the creature's sanctuary: a dispelling effect (opcode 160) goes to it while its active
+    // statistics hold sanctuary; nothing otherwise.
     void RemoveSanctuary();
-    // -- The spell actions (objcreatureai_spell.cpp): a memorised spell cast at an object
+    // -- The spell actions (objcreatureai_spell.cpp; the cast's steps are in the casting block
+    // below): a memorised spell cast at an object
     // (SPELL; SPELLNODEC without using a copy) or at the action's point (SPELLPOINT,
     // SPELLPOINTNODEC). Each tick turns, approaches, waits for the previous casting round, loads
     // the spell (using up its memorised copy), shows the casting for its casting time and then
@@ -452,22 +455,15 @@ class CGameSprite : public CGameAIBase {
     // Whether the point lies within the range (plus 2 cells) of the ability the creature's
     // caster level chooses; an unlimited range always does. 0 without a spell or an ability.
     int CheckCastingRange(CSpell* spell, const CPoint& point);
-    // Whether a disturbance breaks the cast in hand: always, as long as the game has no
-    // concentration rule.
-    bool ConcentrationFailed() const;
+    // Whether a disturbed caster loses its spell: by the concentration mode of the rule tables,
+    // always in mode 0, else a d20 with luck or Constitution against the spell's level and 15
+    // or the damage taken.
+    bool ConcentrationFailed();
     // The spell of the cast in progress and the caster level fixed for it; dropped when the
     // current action changes.
     std::unique_ptr<CSpell> m_pSpellInHand;
     int16_t m_castCasterLevel = 1;
 
-  private:
-    int16_t CastSpell(CGameAIBase* target, const CPoint& point);
-    // Uses up the first ready memorised copy of the spell in its book and level (a sorcerer's or
-    // shaman's slot instead); false when none is ready.
-    bool UseMemorizedSpell(CSpell& spell);
-    void DeliverSpellEffect(CGameEffect* effect, CProjectile* projectile, CGameAIBase* target, bool atPoint);
-
-  public:
     // When the cast begins: the casting sound of the spell's school (casting animations 9..16,
     // "CHA_" with the voice, priest or wizard and the school), the casting glow or sparkles
     // until 4 ticks after the casting time (not while invisible or with "Disable Casting
@@ -616,9 +612,12 @@ class CGameSprite : public CGameAIBase {
     // The name of the party member in slot -2 - ref of a party-slot reference (-2..-7); empty
     // when the slot holds nobody.
     static CString PartySlotName(uint32_t ref);
-    // Plays a sound resource at the creature on this machine (channel 14, fire and forget);
-    // nothing for a resource the resource manager does not know.
-    void PlaySound(const CResRef& resource, int);
+    // Plays a sound resource on the creature and tells the other machines (channel 14 in the
+    // message unless the voice takes it). asVoice: on the creature's voice sound and channel,
+    // unless the voice already plays that resource; otherwise a fire-and-forget sound on channel
+    // 14 at the creature. Nothing plays for a resource the resource manager does not know; the
+    // message goes out in every case.
+    void PlaySound(const CResRef& resource, int asVoice);
     // On this machine only: the line "name: text" of two string references in the message
     // log of the world screen (a party-slot reference -2..-7 names that member); the text's
     // sound plays at the creature on channel 14. A text that is empty after trimming shows
@@ -655,8 +654,6 @@ class CGameSprite : public CGameAIBase {
     int16_t m_nSequence = SEQ_READY;
     // The 0..19 surge roll the effect processing draws anew; 0 surges a wild mage's cast.
     uint8_t m_surgeRoll = 1;
-    // The wild mage's random change of its casting level.
-    int16_t m_wildMageLevelChange = 0;
 
     // -- Presence in areas: entering and leaving, global and local creatures, the search-map
     // footprint guard (objcreature_presence.cpp).
@@ -1014,9 +1011,11 @@ class CGameSprite : public CGameAIBase {
     // The trigger pass on the creature's reaction tick (put off while busy off screen, at most
     // MAX_NONALERT_PERIOD times, never during an alert), then the next action for an idle one.
     void MainActionPicking();
-    // Whether the creature stands in the area on screen, inside the view widened by margin
-    // pixels on every side.
-    bool OnScreen(int32_t margin = 0) const;
+    // Whether the creature shows on the screen: it stands in the area on screen on an explored
+    // square of the fog map (an area without one hides nothing) and the animation's drawn
+    // bounds, of the current frame with useCurrentFrame or else the largest, overlap the view.
+    // An animation without frames counts as the point it stands on.
+    bool OnScreen(int useCurrentFrame = 0);
     // The current hit points over a party member's head ("?/?" while they are hidden); with
     // force regardless of the "HP Over Head" option. The text it would show is returned (empty
     // when nothing is shown).
@@ -1310,6 +1309,8 @@ class CGameSprite : public CGameAIBase {
         // Counts one use of the weapon among the four most used (a new one takes the place of
         // the least used).
         void RecordWeaponUse(const CResRef& weapon);
+        // The same for a spell cast, among the four most cast spells.
+        void RecordSpellUse(const CResRef& spell);
     };
     CGameSpriteGameStats m_gameStats;
     uint16_t m_quickWeaponSlots[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -2653,6 +2654,164 @@ class CGameSprite : public CGameAIBase {
     // the automatic save. ACTION_DONE.
     int16_t Rest(int restoreSpells, int autosave);
     // ==== End of talking, the party, travel, reputation and rest. ====
+    // ==== Casting, spell books, item use and state actions (objcreature_castlevel.cpp,
+    // objcreature_spellcast.cpp, objcreature_spellbook_actions.cpp, objcreature_useitem.cpp,
+    // objcreature_state.cpp). Action handlers answer a result of ExecuteAction. ====
+    // -- Caster levels, casting range, casting sounds and glows.
+    // The least wizard (kind 1) or priest (kind 2) caster level of a spell level; 1 for any
+    // other kind.
+    static int16_t GetMinCasterLevel(int spellLevel, int kind);
+    // About 15 pixels from the creature toward the point; (0, 0) for the creature's own
+    // position, which gives no direction.
+    void ApproximateHandOffset(CPoint& out, const CPoint& point) const;
+    // The casting sound "CHA_" + gender or speed letter + book letter + the number of the
+    // casting animation (9..16); empty for another animation number.
+    static CString CastingSoundName(int castingTime, uint8_t gender, uint16_t casterType, uint16_t animation);
+    // The wild mage's level roll: the column of its "LVLModWM" row, drawn anew with the other
+    // stored rolls.
+    uint8_t WildMageLevelRoll() const { return m_rolls[7]; }
+    static constexpr int16_t SOUND_CHANNEL_CASTING = 4;
+    // -- The cast's own steps (objcreatureai_spell.cpp).
+    // The kinds of spells the statistics' disabled spell types forbid, by index: the wizard book,
+    // the priest book, the innate abilities, and every spell without header flag 0x4000.
+    static constexpr int DISABLED_SPELL_MAGE = 0;
+    static constexpr int DISABLED_SPELL_PRIEST = 1;
+    static constexpr int DISABLED_SPELL_INNATE = 2;
+    static constexpr int DISABLED_SPELL_CASTING = 3;
+    static constexpr uint16_t OPCODE_FORCE_VISIBLE = 136;
+    static constexpr uint16_t OPCODE_VISUAL_SPELL_HIT = 141;
+    static constexpr uint16_t OPCODE_CHAOS_SHIELD = 299;
+
+    // Hands one effect of a released ability (or item ability) on by its target kind: to the
+    // caster, into the projectile, to the party, the area or a group; owned by its receiver
+    // afterwards (deleted when nothing takes it). target is null at a point.
+    void DeliverCastEffect(CGameEffect* effect, CGameAIBase* target, CProjectile* projectile);
+    // The spell-cast trigger (to everyone within hearing, the area's and at an object the
+    // game's script object) and the spell-target trigger to the target.
+    void AnnounceSpellCast(CSpell& spell, CGameAIBase* target);
+    // Spell header flags the cast reads, and spell types read apart.
+    static constexpr uint32_t SPELL_FLAG_NO_SIGHT = 0x800;
+    static constexpr uint32_t SPELL_FLAG_OUTDOORS = 0x2000;
+    static constexpr uint32_t SPELL_FLAG_NO_FAILURE = 0x4000;
+    static constexpr uint32_t SPELL_FLAG_NO_SURGE = 0x8000;
+    static constexpr uint32_t SPELL_FLAG_NOT_IN_COMBAT = 0x10000;
+    static constexpr uint32_t SPELL_FLAG_IGNORES_INVISIBILITY = 0x01000000;
+    static constexpr uint32_t SPELL_FLAG_SILENCED = 0x02000000;
+    static constexpr uint16_t SPELL_TYPE_NO_BOOK = 4;
+    static constexpr uint16_t SPELL_TYPE_OWN_DURATION = 5;
+    static constexpr uint32_t AUTOPAUSE_WILD_SURGE = 512;
+    static constexpr uint8_t CLASS_SORCERER = 19;
+    static constexpr uint8_t CLASS_SHAMAN = 21;
+
+    // -- Spell-book operations.
+    // Forget every known and memorised spell of a book.
+    void RemoveAllSpellsMage();
+    void RemoveAllSpellsPriest();
+    void RemoveAllSpellsInnate();
+    // Make every memorised entry of a book ready again (wizard and priest levels up to their
+    // capacity; a sorcerer's or shaman's all).
+    void MemorizeAllSpellsMage();
+    void MemorizeAllSpellsPriest();
+    void MemorizeAllSpellsInnate();
+    // Clear the memorised entries of a book, keeping the known spells.
+    void UnmemorizeAllSpellsMage();
+    void UnmemorizeAllSpellsPriest();
+    void UnmemorizeAllSpellsInnate();
+    // Uses up one ready copy of the named spell. ACTION_DONE, or ACTION_ERROR when none is ready
+    // (a spell of level 0 or below has no copy).
+    int16_t RemoveSpell(const CString& name);
+    // REMOVESPELL: the current action's spell.
+    int16_t RemoveSpell();
+    // 1 when the creature knows the spell (its book and level), else 0.
+    int HaveKnownSpell(const CString& name);
+    // 1 when a ready copy may be cast now (not silenced or barred unless the spell allows it),
+    // else 0.
+    int HaveSpell(const CString& name);
+    // The per-level operations of the books (levels 0-based); 0 where there is no such entry.
+    CCreatureFileMemorizedSpell* GetMemorizedSpellInnate(int level, int index);
+    CCreatureFileKnownSpell* GetKnownSpellMage(int level, int index);
+    CCreatureFileKnownSpell* GetKnownSpellPriest(int level, int index);
+    CCreatureFileKnownSpell* GetKnownSpellInnate(int level, int index);
+    int RemoveKnownSpellMage(const CResRef& name, int level);
+    int RemoveKnownSpellPriest(const CResRef& name, int level);
+    int RemoveKnownSpellInnate(const CResRef& name, int level);
+    int UnmemorizeSpellMage(int level, int index);
+    int UnmemorizeSpellPriest(int level, int index);
+    int UnmemorizeSpellInnate(int level, int index);
+    // The book (0 priest, 1 wizard, 2 innate) and 0-based level a spell of that type and level
+    // is kept at; false for a level of 0 or below, which no book holds.
+    static bool SpellBookLevel(uint16_t casterType, int spellLevel, uint16_t& book, int& level);
+    // Uses up the ready entry of the spell at the book's level: a shaman's priest and a
+    // sorcerer's wizard spell take a slot, any other clears the entry's ready bit and tells the
+    // quick buttons. False when no ready entry has the name.
+    bool UseUpMemorizedSpell(const CSpell& spell, uint16_t book, int level);
+
+    // -- Item use actions.
+    // USEITEM: one tick of using ability (second integer) of the item the first string names
+    // (else in the slot of the first integer) at the target; ACTION_ERROR for a slot outside
+    // 0..38.
+    int16_t UseItem(CGameAIBase* target);
+    // USEITEMPOINT: the same at the action's point.
+    int16_t UseItemPoint();
+    // The item being used: the item in a slot (not owned; cleared with the action and when the
+    // inventory moves it), its slot and the ability index.
+    CItem* m_pItemInHand = nullptr;
+    int16_t m_nItemInHandSlot = -1;
+    int16_t m_nItemInHandAbility = 0;
+    static constexpr uint32_t TEXT_ITEM_TYPE_FORBIDDEN = 9382;
+    static constexpr uint16_t ITEM_TYPE_NO_WAIT = 9;
+    static constexpr int16_t ITEM_USE_WAIT = 20;
+
+    // -- Creature state actions.
+    // CHANGEANIMATION and CHANGEANIMATIONNOEFFECT: a new creature of the first string's file
+    // takes the creature's place (a party member stays beside it; anyone else leaves, also when
+    // the file is missing).
+    int16_t ChangeAnimation();
+    // Actions 270 and 285: the creature takes on the target's looks and name.
+    int16_t PolymorphCopy(CGameSprite* target);
+    // BATTLESONG: the bard's song (modal state 1) or another's (5); ACTION_ERROR for the group's
+    // leader while the cursor waits for a target.
+    int16_t BattleSong();
+    // LAYHANDS: ACTION_DONE.
+    int16_t LayHands(CGameSprite*) { return ACTION_DONE; }
+    // The new visual range (its low byte), the party member's sight moved with it; the old one.
+    uint8_t SetVisualRange(int16_t range);
+    // Whether this creature lets the game be saved now (1, reason -1) or not (0 with the reason's
+    // string reference): busy, blocked, a puppet master, a party member out of its mind, or with
+    // checkEnemies a visible enemy.
+    bool CanSaveGame(uint32_t& reason, int, int checkEnemies) override;
+    // Does nothing.
+    void MultiPlayerUpdateObject() {}
+    // The mixer channel the creature's voice speaks on.
+    int GetChannel() const;
+    // The status trigger that answers whether the creature knows a spell.
+    static constexpr int16_t TRIGGER_KNOWS_SPELL = 0x4102;
+    static constexpr uint32_t REASON_ENEMY_NEAR = 0xF0037D;
+    static constexpr uint32_t REASON_BUSY = 0xF00378;
+    static constexpr uint32_t REASON_OUT_OF_MIND = 0xF0037E;
+    static constexpr int16_t SOUND_CHANNEL_STRING = 14;
+    static constexpr int SOUND_CHANNEL_VOICE_PARTY = 5;
+    static constexpr int SOUND_CHANNEL_VOICE = 6;
+    CSound m_sndVoice; // the voice the creature speaks its sounds with
+
+  private:
+    // The cast's shared steps (objcreature_spellcast.cpp).
+    int16_t ReleaseSpell(CGameAIBase* target, const CPoint& point, const Spell_ability_st* ability, int abilityIndex,
+                         int16_t sequence, bool atPoint);
+    void EndVisibilityAndSanctuaryByEffect();
+    // A permanent effect of the opcode from the creature to itself, by message.
+    void SendSelfEffect(uint16_t opcode);
+    // The item lookup of the use (objcreature_useitem.cpp): by name or by slot; false when there
+    // is no such item or ability.
+    bool LookUpItemInHand(bool checkSecondName);
+    int16_t UseItemRelease(CGameAIBase* target, const CPoint& point, const Item_ability_st* ability, bool atPoint,
+                           bool unlimited);
+    void RefreshQuickItem();
+
+  public:
+    // Forgets what the current action's cast and use kept (SetCurrAction).
+    void ClearCastState();
+    // ==== End of casting, spell books, item use and state actions. ====
 
   private:
     // Reader steps (objcreature_file.cpp).

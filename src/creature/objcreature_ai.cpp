@@ -105,17 +105,6 @@ void CGameSprite::NullActionProcess() {
     }
 }
 
-bool CGameSprite::OnScreen(int32_t margin) const {
-    CVanGame* game = TheGame();
-    if (m_pArea == nullptr || game == nullptr || game->GetVisibleArea() != m_pArea) return false;
-    const CVantorix& view = m_pArea->m_cVantorix;
-    const CPoint& corner = view.m_ptCurrentPosition;
-    const CRect& port = view.m_rectViewPort;
-    return m_pos.x + margin >= corner.x && m_pos.y + margin >= corner.y &&
-           m_pos.x - margin < corner.x + (port.right - port.left) &&
-           m_pos.y - margin < corner.y + (port.bottom - port.top);
-}
-
 void CGameSprite::MainActionPicking() {
     const int overrideOnly = m_nCommandPause > 0 || m_nCommandPauseOrder > 0 || (m_commandHold & 0x7) != 0 ? 1 : 0;
     const uint32_t rate = REACTION_RATE;

@@ -1,5 +1,5 @@
-// What a creature does for the spell actions: facing, sequences, caster level, visibility and
-// sanctuary, the casting sound, glow and effects, feedback events and the surged cast.
+// What a creature does for the spell actions: facing, sequences, the casting sound, glow and
+// effects, and the surged cast.
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,15 +17,16 @@
 
 namespace {
 
-// The opcodes of the casting glows and of ending a sanctuary.
+// The opcodes of the casting glows.
 constexpr uint16_t OPCODE_CASTING_GLOW = 140;
 constexpr uint16_t OPCODE_SPARKLE = 41;
-constexpr uint16_t OPCODE_DISPEL_SANCTUARY = 160;
 // Casting animations 9..16 are the glows of the schools, with a casting sound each.
 constexpr uint16_t GLOW_FIRST = 9;
 constexpr uint16_t GLOW_LAST = 16;
 // The sound channel of casting sounds.
 constexpr int CASTING_SOUND_CHANNEL = 4;
+// The automatic-speed switch of the casting glows.
+constexpr int AUTOMATED_CASTING_GLOWS = 5;
 // Effect flag of an effect handed to a group.
 constexpr uint32_t EFFECT_FLAG_GROUP = 0x4;
 
@@ -117,44 +118,6 @@ void CGameSprite::SetSequence(int16_t sequence) {
     if (m_animation != nullptr) m_animation->SetSequence(sequence);
 }
 
-int16_t CGameSprite::GetCasterLevel(const CSpell* spell, int withWildMageChange) const {
-    if (spell == nullptr) return 1;
-    const CDerivedStats& stats = GetActiveStats();
-    const uint8_t classId = m_liveTypeAI.GetClass();
-    int level;
-    switch (spell->GetCasterType()) {
-    case CSpell::TYPE_PRIEST:
-        level = stats.GetPriestLevel(classId);
-        break;
-    case CSpell::TYPE_WIZARD:
-        level = stats.GetWizardLevel(classId);
-        if (withWildMageChange != 0 && (static_cast<uint32_t>(GetKitMask()) & KIT_WILDMAGE) != 0)
-            level += m_wildMageLevelChange;
-        break;
-    default:
-        level = stats.GetAverageLevel(classId);
-        break;
-    }
-    return static_cast<int16_t>(level < 1 ? 1 : level);
-}
-
-void CGameSprite::ForceVisible() {
-    m_generalState &= ~STATE_INVISIBLE;
-    m_baseStats.m_generalState &= ~STATE_INVISIBLE;
-    m_derivedStats.SetGeneralState(m_derivedStats.GetGeneralState() & ~STATE_INVISIBLE);
-    m_tempStats.SetGeneralState(m_tempStats.GetGeneralState() & ~STATE_INVISIBLE);
-}
-
-void CGameSprite::RemoveSanctuary() {
-    if (GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_SANCTUARY) == 0) return;
-    Item_effect_st block;
-    CGameEffect::ClearItemEffect(&block, OPCODE_DISPEL_SANCTUARY);
-    CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), m_id, CPoint(-1, -1), -1);
-    if (effect == nullptr) return;
-    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
-    Post(new CMessageAddEffect(effect, CMessage::SEND, 0, m_id, m_id));
-}
-
 void CGameSprite::PlayCastingSound(const CResRef& name, bool stopFirst) {
     if (stopFirst) m_sndCasting.Stop();
     m_sndCasting.SetChannel(CASTING_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(m_pArea));
@@ -167,15 +130,8 @@ void CGameSprite::ApplyCastingEffect(CSpell* spell, const Spell_ability_st* abil
     if (spell == nullptr || ability == nullptr) return;
     const int32_t time = GetActiveStats().GetCastingTime(CSpell::AbilityCastingTime(ability));
     const uint16_t animation = spell->GetAnimationType();
-    if (time > 0 && animation >= GLOW_FIRST && animation <= GLOW_LAST) {
-        static constexpr const char* SCHOOL_SOUND[] = {"07", "08", "05", "02", "01", "03", "06", "04"};
-        const uint8_t sex = m_baseStats.m_sex;
-        const char voice = time <= 2 ? 'S' : (sex == 2 ? 'F' : (sex == 3 || sex == 4 ? 'S' : 'M'));
-        const char kind = spell->GetCasterType() == CSpell::TYPE_PRIEST ? 'P' : 'M';
-        CString name;
-        name.Format("CHA_%c%c%s", voice, kind, SCHOOL_SOUND[animation - GLOW_FIRST]);
-        PlayCastingSound(CResRef(name), false);
-    }
+    const CString sound = CastingSoundName(time, m_baseStats.m_sex, spell->GetCasterType(), animation);
+    if (time > 0 && !sound.IsEmpty()) PlayCastingSound(CResRef(sound), false);
 
     // The glow lasts the casting time and four ticks more.
     Item_effect_st block;
@@ -191,7 +147,9 @@ void CGameSprite::ApplyCastingEffect(CSpell* spell, const Spell_ability_st* abil
     }
     const CVanGame* game = Game();
     const bool invisible = (GetActiveStats().GetGeneralState() & STATE_INVISIBLE) != 0;
-    const bool disabled = game != nullptr && game->m_options.m_bDisableCastingGlows != 0;
+    // The glows are among the effects the session turns off while the game runs slowly.
+    const bool disabled = game != nullptr && (game->m_options.m_automatedState[AUTOMATED_CASTING_GLOWS] != 0 ||
+                                              game->m_options.m_bDisableCastingGlows != 0);
     if (glows && !invisible && !disabled) {
         CGameEffect* glow = CGameEffect::DecodeEffect(&block, point, m_id, CPoint(-1, -1), -1);
         if (glow != nullptr) {

@@ -225,6 +225,7 @@ void CGameSprite::RunEffectCycle(int& result, bool& immunitiesChanged) {
     for (int i = 7; i < 9; ++i)
         m_rolls[i] = Draw(20);
     std::copy(m_rolls, m_rolls + 5, m_savingThrowRolls);
+    m_surgeRoll = m_rolls[8];
 
     bool encumbranceChanged = false;
     const bool member = game != nullptr && game->GetCharacterPortraitNum(m_id) != -1;

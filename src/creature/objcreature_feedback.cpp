@@ -190,15 +190,6 @@ CString CGameSprite::PartySlotName(uint32_t ref) {
     return member != nullptr ? member->GetName(0) : CString();
 }
 
-void CGameSprite::PlaySound(const CResRef& resource, int) {
-    CSound sound;
-    sound.SetResRef(resource, 1, 1);
-    if (sound.GetRes() == nullptr) return;
-    sound.SetFireForget(1);
-    sound.SetChannel(STRING_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(m_pArea));
-    sound.Play(m_pos.x, m_pos.y, 0, 0);
-}
-
 void CGameSprite::DisplayTextRef(uint32_t nameRef, uint32_t textRef, uint32_t, uint32_t textColor) {
     const CString name = IsPartySlotReference(nameRef) ? PartySlotName(nameRef)
                          : nameRef == NO_REFERENCE     ? CString()

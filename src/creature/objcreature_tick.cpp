@@ -41,10 +41,6 @@ bool VisibilityParity(const CGameSprite& sprite, uint32_t worldTime) {
     return (worldTime & CGameObject::VISIBLE_DELAY) == (id & CGameObject::VISIBLE_DELAY);
 }
 
-// How far around its position a creature counts as drawn, until animations report their own
-// effect rectangles.
-constexpr int32_t DRAWN_MARGIN = 64;
-
 // Input modes in which creatures keep quiet.
 bool QuietInputMode(uint32_t mode) { return mode == 386 || mode == 1282 || mode == 65902 || mode == 196974; }
 
@@ -117,7 +113,7 @@ bool CGameSprite::DoAIUpdate(uint8_t, int counter) {
         if (m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
         return true;
     }
-    if (OnScreen(DRAWN_MARGIN) && m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
+    if (OnScreen(0) && m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
     return true;
 }
 

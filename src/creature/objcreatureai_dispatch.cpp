@@ -238,9 +238,6 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         return EquipRanged();
     case 242:
         return Ally();
-    case 20:
-        creatureObject();
-        return ACTION_DONE;
     case 22:
     case 180:
     case 208:
@@ -426,10 +423,6 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         }
         return ACTION_DONE;
     }
-    case 270:
-    case 285:
-        // The copied form arrives with the creature state actions.
-        return ACTION_ERROR;
     case 274:
     case 289:
         m_baseStats.SetKit(static_cast<uint32_t>(action.m_int1));
@@ -479,10 +472,32 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         if (object == nullptr) return ACTION_ERROR;
         return JumpToPoint(object->m_pos, 1, 0, 0, 0);
     }
+    // -- Casting, spell books, item use and state actions (the spell actions are above).
+    case CAIAction::USEITEM:
+        return UseItem(scriptableObject());
+    case CAIAction::USEITEMPOINT:
+        return UseItemPoint();
+    case CAIAction::REMOVESPELL:
+        if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
+        return RemoveSpell();
+    case CAIAction::CHANGEANIMATION:
+    case CAIAction::CHANGEANIMATIONNOEFFECT:
+        return ChangeAnimation();
+    case 270:
+    case 285: {
+        CGameSprite* target = creatureObject();
+        if (target == nullptr) return ACTION_ERROR;
+        return PolymorphCopy(target);
+    }
+    case CAIAction::BATTLESONG:
+        return BattleSong();
+    case CAIAction::LAYHANDS:
+        return LayHands(creatureObject());
     case 471:
         if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
-        // The creature's own sounds by name arrive with its presentation.
-        return ACTION_ERROR;
+        PlaySound(CResRef(action.m_string1), 1);
+        return ACTION_DONE;
+    // -- End of casting, spell books, item use and state actions.
     // -- Talking, the party, travel and rest.
     case CAIAction::DIALOGUE:
     case 265: {

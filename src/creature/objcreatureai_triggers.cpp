@@ -7,6 +7,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/QuDimm.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -157,7 +158,7 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     m_nSearchPause = 0;
     m_nDialogWaitingState = DIALOG_WAITING_NONE;
     m_bCastingStarted = 0;
-    m_pSpellInHand.reset();
+    ClearCastState();
     m_ptMoveDestination = CPoint(-1, -1);
     m_nCrossAreaChase = 0;
     m_bInReach = 0;
@@ -382,6 +383,15 @@ int CGameSprite::EvaluateStatusTrigger(const CAITrigger& trigger) {
                 if ((level.GetNext(pos)->m_flags & 0x1) != 0) return 1;
         }
         return 0;
+    // -- Spells the creature has ready or knows.
+    case CAITrigger::HAVESPELL:
+    case TRIGGER_KNOWS_SPELL: {
+        CString name = trigger.m_string1;
+        if (name.IsEmpty()) DecodeSpell(int1, name);
+        if (!dimmIsSafeResourceName(name)) return 0;
+        return trigger.m_triggerId == CAITrigger::HAVESPELL ? HaveSpell(name) : HaveKnownSpell(name);
+    }
+    // -- End of spells.
     case CAITrigger::NUMTIMESTALKEDTO:
         return static_cast<int32_t>(m_nTimesTalkedTo) == int1 ? 1 : 0;
     case CAITrigger::NUMTIMESTALKEDTOGT:

@@ -98,7 +98,12 @@ CGameEffect* CGameEffectForceVisible::Copy() { return CopyAs<CGameEffectForceVis
 int CGameEffectForceVisible::ApplyEffect(CGameSprite* creature) {
     m_done = 1;
     if (creature == nullptr) return 1;
-    creature->ForceVisible();
+    // The invisible bit leaves every state word at once, so that nothing this tick still sees it.
+    const uint32_t visible = ~CGameSprite::STATE_INVISIBLE;
+    creature->m_generalState &= visible;
+    creature->m_baseStats.m_generalState &= visible;
+    creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() & visible);
+    creature->m_tempStats.SetGeneralState(creature->m_tempStats.GetGeneralState() & visible);
     EndEffectsOfType(*creature, OPCODE_INVISIBLE, 0);
     return 1;
 }

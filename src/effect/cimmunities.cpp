@@ -44,3 +44,15 @@ template <class Entry> void CImmunitiesEquipList<Entry>::ClearAll() {
 
 template class CImmunitiesEquipList<CImmunitiesItemEquip>;
 template class CImmunitiesEquipList<CImmunitiesItemTypeEquip>;
+
+bool CImmunitiesItemTypeEquipList::OnList(uint32_t type, uint32_t& strRef, CGameEffect*& effect) const {
+    for (const CImmunitiesItemTypeEquip& entry : Entries()) {
+        if (entry.m_type != type) continue;
+        strRef = entry.m_strRef;
+        effect = entry.m_effect != nullptr ? entry.m_effect->Copy() : nullptr;
+        return true;
+    }
+    strRef = 0xFFFFFFFF;
+    effect = nullptr;
+    return false;
+}

@@ -121,7 +121,13 @@ template <class Entry> class CImmunitiesEquipList {
 };
 
 class CImmunitiesItemEquipList : public CImmunitiesEquipList<CImmunitiesItemEquip> {};
-class CImmunitiesItemTypeEquipList : public CImmunitiesEquipList<CImmunitiesItemTypeEquip> {};
+class CImmunitiesItemTypeEquipList : public CImmunitiesEquipList<CImmunitiesItemTypeEquip> {
+  public:
+    // Whether the item type is listed: then strRef is the first such record's text and effect a
+    // new copy of its effect (the caller owns it; null when the record has none). Otherwise
+    // false, strRef 0xFFFFFFFF and effect null.
+    bool OnList(uint32_t type, uint32_t& strRef, CGameEffect*& effect) const;
+};
 
 // A spell the creature is immune to or turns back: its resource, the string reference shown when
 // it does (-1 none) and whether the entry covers every kind of source.

@@ -1072,6 +1072,15 @@ class CRuleTables {
     // hexadecimal: the table's default value for a row or column outside the table (a row past
     // the signed 32-bit range included), 0 for a cell that holds no hexadecimal number.
     static uint32_t GetKitListValue(const C2DArray& kits, uint32_t row, int16_t column);
+    // The wild mage's level change: the cell at row (the caster level - 1) and column (the level
+    // roll) of a table shaped as "LVLModWM", read as a decimal number into variation. The
+    // table's default value stands for a row or column outside it. False, variation untouched,
+    // when the cell holds no number.
+    static bool ReadWildMageLevelChange(const C2DArray& table, int row, int column, int32_t& variation);
+    // The sequence an item's use plays: the cell of column ITEM_SEQUENCE at the item's row of a
+    // table shaped as "ITEMANIM", whose first character's code is the sequence. False when the
+    // cell is the table's default value (no row, no column, or the default written out) or empty.
+    static bool ReadItemUseSequence(const C2DArray& table, const CString& item, uint8_t& sequence);
 
     static constexpr int16_t PICKXPBONUS = 0;
     static constexpr int16_t DISARMXPBONUS = 1;

@@ -38,10 +38,11 @@ struct CSpellFile {
     uint16_t type = 1;
     uint16_t level = 1;
     std::vector<CSpellAbility> abilities;
+    // The casting visuals: the casting-animation number, the casting sound, the school and the
+    // casting effects (the first blocks of the effect table).
     std::string castingSound;
     uint16_t castingAnimation = 0;
     uint8_t school = 0;
-    // The first blocks of the effect table.
     std::vector<CEffectBlock> castingEffects;
 };
 
@@ -110,19 +111,21 @@ inline void WriteItemAbility(CByteWriter& out, const CItemAbility& a, uint16_t f
 
 // Header fields both formats share: signature, name, flags and type, the table offsets.
 inline void WriteHeader(CByteWriter& out, const char* signature, uint32_t name, uint32_t flags, uint16_t type,
-                        uint16_t level, size_t abilityCount, size_t abilitySize) {
+                        uint16_t level, size_t abilityCount, size_t abilitySize, uint16_t animation = 0,
+                        const std::string& sound = {}, size_t castingEffects = 0) {
     const size_t effectOffset = HEADER_SIZE + abilityCount * abilitySize;
-    out.Fixed(signature, 4).Fixed("V1  ", 4).U32(name).U32(0).Zeros(8).U32(flags).U16(type);
-    out.Zeros(0x34 - 0x1E).U16(level).Zeros(0x64 - 0x36);
+    out.Fixed(signature, 4).Fixed("V1  ", 4).U32(name).U32(0).Fixed(sound, 8).U32(flags).U16(type);
+    out.Zeros(0x22 - 0x1E).U16(animation).Zeros(0x34 - 0x24).U16(level).Zeros(0x64 - 0x36);
     out.U32(static_cast<uint32_t>(HEADER_SIZE)).U16(static_cast<uint16_t>(abilityCount));
-    out.U32(static_cast<uint32_t>(effectOffset)).U16(0).U16(0);
+    out.U32(static_cast<uint32_t>(effectOffset)).U16(0).U16(static_cast<uint16_t>(castingEffects));
 }
 
 } // namespace spellwriter
 
 inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
     CByteWriter out;
-    spellwriter::WriteHeader(out, "SPL ", file.name, file.flags, file.type, file.level, file.abilities.size(), 40);
+    spellwriter::WriteHeader(out, "SPL ", file.name, file.flags, file.type, file.level, file.abilities.size(), 40,
+                             file.castingAnimation, file.castingSound, file.castingEffects.size());
     uint16_t first = static_cast<uint16_t>(file.castingEffects.size());
     for (const CSpellAbility& ability : file.abilities) {
         out.Zeros(0x0C).U8(ability.target).U8(0).U16(ability.range).U16(ability.minLevel).U16(ability.castingTime);
@@ -135,13 +138,7 @@ inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
         for (const CEffectBlock& effect : ability.effects)
             spellwriter::WriteBlock(out, effect);
     std::vector<unsigned char> bytes = out.Data();
-    for (size_t i = 0; i < 8 && i < file.castingSound.size(); ++i)
-        bytes[0x10 + i] = static_cast<unsigned char>(file.castingSound[i]);
-    bytes[0x22] = static_cast<unsigned char>(file.castingAnimation);
-    bytes[0x23] = static_cast<unsigned char>(file.castingAnimation >> 8);
     bytes[0x25] = file.school;
-    bytes[0x70] = static_cast<unsigned char>(file.castingEffects.size());
-    bytes[0x71] = static_cast<unsigned char>(file.castingEffects.size() >> 8);
     return bytes;
 }
 

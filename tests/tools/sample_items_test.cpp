@@ -1,6 +1,6 @@
-// The sample's item and round-schedule descriptions: good ones read back through the engine's
-// item and animation readers, bad ones refused with the file, the line and what is wrong; and a
-// creature's weapon line.
+// The sample's item, spell and round-schedule descriptions: good ones read back through the
+// engine's item, spell and animation readers, bad ones refused with the file, the line and what is
+// wrong; and a creature's weapon and spell lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,9 @@
 #include "WorldTest.h"
 #include "animation/objanimation.h"
 #include "creature/citem.h"
+#include "creature/cspell.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "sample_creatures.h"
 #include "sample_items.h"
 
@@ -109,4 +111,74 @@ TEST_F(SampleItem, ACreatureWieldsItsWeapon) {
     EXPECT_EQ(creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_ARMORCLASS), 3);
     EXPECT_FALSE(BuildTextCreature("hp 5\nweapon NOSUCH\n", "H.cre.txt", {}, error, {"SW1H01"}).has_value());
     EXPECT_EQ(error, "H.cre.txt:2: the weapon NOSUCH is no items/<name>.itm.txt");
+}
+
+TEST_F(SampleItem, ASpellDescriptionBecomesTheSpellItSays) {
+    std::string error;
+    const auto bytes = BuildTextSpell("# a bolt\nname 20\ntype 1\nlevel 2\nflags 0x4000\n"
+                                      "ability 1 30 1 0 1\neffect 12 2 6 0x80000 1 0\n"
+                                      "ability 4 0xFFFF 5 3 7\neffect 17 1 -3 0 0 60\neffect 139 2 0 0 1 0\n",
+                                      "B.spl.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("SPWI201", 1006, *bytes);
+    CSpell spell{CResRef("SPWI201")};
+    ASSERT_NE(spell.Demand(), nullptr);
+    EXPECT_EQ(spell.GetGenericName(), 20u);
+    EXPECT_EQ(spell.GetCasterType(), CSpell::TYPE_WIZARD);
+    EXPECT_EQ(spell.GetLevel(), 2);
+    EXPECT_EQ(spell.GetItemFlags(), 0x4000u);
+    ASSERT_EQ(spell.GetAbilityCount(), 2);
+    const Spell_ability_st* second = spell.GetAbility(1);
+    EXPECT_EQ(CSpell::AbilityTargetType(second), 4);
+    EXPECT_EQ(CSpell::AbilityRange(second), 0xFFFF);
+    EXPECT_EQ(CSpell::AbilityMinLevel(second), 5);
+    EXPECT_EQ(CSpell::AbilityCastingTime(second), 3);
+    EXPECT_EQ(CSpell::AbilityProjectile(second), 7);
+    EXPECT_EQ(CSpell::AbilityEffectCount(second), 2) << "effects belong to the ability above them";
+    CGameEffect* bolt = spell.GetAbilityEffect(0, 0, nullptr);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->m_opcode, 12);
+    EXPECT_EQ(bolt->m_target, 2);
+    EXPECT_EQ(bolt->m_param1, 6);
+    EXPECT_EQ(bolt->m_param2, 0x80000);
+    delete bolt;
+    CGameEffect* timed = spell.GetAbilityEffect(1, 0, nullptr);
+    ASSERT_NE(timed, nullptr);
+    EXPECT_EQ(timed->m_param1, -3);
+    EXPECT_EQ(timed->m_duration, 60);
+    delete timed;
+}
+
+TEST(SampleSpellText, ABadDescriptionNamesItsFileAndLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"type 1\n", "S.spl.txt: a spell has at least one ability"},
+        {"effect 12 2 6 0 1 0\n", "S.spl.txt:1: an effect line follows the ability"},
+        {"ability 1 30 1 0\n", "S.spl.txt:1: an ability line is"},
+        {"ability 256 30 1 0 1\n", "S.spl.txt:1: an ability line is"},
+        {"ability 1 30 1 0 1\neffect 12 2 6 0 1\n", "S.spl.txt:2: an effect line is"},
+        {"level 1\nlevel 2\n", "S.spl.txt:2: \"level\" is given twice"},
+        {"school 3\n", "S.spl.txt:1: expected name, type, level, flags, ability or effect"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(BuildTextSpell(c.text, "S.spl.txt", error).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
+TEST_F(SampleItem, ACreatureKnowsAndHasMemorisedItsSpell) {
+    std::string error;
+    const auto image = BuildTextCreature("hp 5\nclass 1\nspell spwi101\n", "W.cre.txt", {}, error, {}, {"SPWI101"});
+    ASSERT_TRUE(image.has_value()) << error;
+    ServeBytes("SPWI101", 1006, *BuildTextSpell("type 1\nlevel 1\nability 1 30 1 0 1\n", "B.spl.txt", error));
+    auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                     CPoint(10, 10), 0, 0);
+    creature->AddToArea(m_area, CPoint(10, 10), 0, CGameObject::LIST_FRONT);
+    EXPECT_EQ(creature->HaveKnownSpell("SPWI101"), 1);
+    EXPECT_EQ(creature->HaveSpell("SPWI101"), 1);
+    EXPECT_FALSE(BuildTextCreature("hp 5\nspell NOSUCH\n", "W.cre.txt", {}, error, {}, {"SPWI101"}).has_value());
+    EXPECT_EQ(error, "W.cre.txt:2: the spell NOSUCH is no spells/<name>.spl.txt");
 }

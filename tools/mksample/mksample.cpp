@@ -30,6 +30,8 @@
 //                            sample/README.md), each built into the effect file <name> (type 1016)
 //   items/                   items described as text, <name>.itm.txt, each built into the item
 //                            <name> (type 1005)
+//   spells/                  spells described as text, <name>.spl.txt, each built into the spell
+//                            <name> (type 1006)
 //   schedules/               attack-round schedules as text, <name>.rnd.txt, each built into the
 //                            bitmap <name> (type 1)
 // Anything else in the source folder (home/, README.md) is not part of the installation.
@@ -88,6 +90,8 @@ const char* const EFFECT_FOLDER = "effects";
 const uint16_t TYPE_EFFECT = 1016;
 const char* const ITEM_FOLDER = "items";
 const uint16_t TYPE_ITEM = 1005;
+const char* const SPELL_FOLDER = "spells";
+const uint16_t TYPE_SPELL = 1006;
 const char* const SCHEDULE_FOLDER = "schedules";
 // A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
 const int TILE_SIDE = 64;
@@ -983,9 +987,11 @@ bool CollectDescribed(const fs::path& folder, const char* suffix, const char* wh
     return true;
 }
 
-// The items of the item folder and the round schedules of the schedule folder.
+// The items of the item folder, the spells of the spell folder and the round schedules of the
+// schedule folder.
 bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResource>& resources) {
     return CollectDescribed(source / ITEM_FOLDER, ".itm.txt", "an item", TYPE_ITEM, BuildTextItem, resources) &&
+           CollectDescribed(source / SPELL_FOLDER, ".spl.txt", "a spell", TYPE_SPELL, BuildTextSpell, resources) &&
            CollectDescribed(source / SCHEDULE_FOLDER, ".rnd.txt", "a round schedule", TYPE_BITMAP, BuildTextSchedule,
                             resources);
 }
@@ -995,12 +1001,14 @@ bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResourc
 bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& resources) {
     std::vector<std::string> scripts;
     std::vector<std::string> items;
+    std::vector<std::string> spells;
     for (const CSampleResource& resource : resources) {
         if (resource.type == TYPE_SCRIPT) scripts.push_back(resource.name);
         if (resource.type == TYPE_ITEM) items.push_back(resource.name);
+        if (resource.type == TYPE_SPELL) spells.push_back(resource.name);
     }
     const auto build = [&](const std::string& text, const std::string& where, std::string& error) {
-        return BuildTextCreature(text, where, scripts, error, items);
+        return BuildTextCreature(text, where, scripts, error, items, spells);
     };
     return CollectDescribed(source / CREATURE_FOLDER, ".cre.txt", "a creature", TYPE_CREATURE, build, resources);
 }

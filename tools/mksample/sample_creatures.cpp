@@ -25,7 +25,8 @@ std::optional<long> Number(const std::string& text, long low, long high) {
 
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
                                                       const std::vector<std::string>& scripts, std::string& error,
-                                                      const std::vector<std::string>& items) {
+                                                      const std::vector<std::string>& items,
+                                                      const std::vector<std::string>& spells) {
     CCreatureWriter writer;
     CCreatureFileHeader& stats = writer.m_header.m_stats;
     CCreatureFileIdentity& identity = writer.m_header.m_identity;
@@ -74,6 +75,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             // The first weapon slot (slot-table word 9), selected.
             writer.Item(9, CreatureItem(name));
             writer.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
+        } else if (keyword == "spell") {
+            const std::string name = Upper(value);
+            if (!IsResourceName(name)) return fail("a spell line is \"spell <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(spells.begin(), spells.end(), name) == spells.end())
+                return fail("the spell " + name + " is no spells/<name>.spl.txt");
+            // The wizard book (1), level 1 (0 in the file): known and memorised once.
+            writer.Known(name, 0, 1).Memorized(0, 1, {name});
         } else if (keyword == "attacks" || keyword == "thac0" || keyword == "ac") {
             const std::optional<long> number = Number(value, 0, keyword == "attacks" ? 10 : 127);
             if (!number)
@@ -94,7 +102,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                            "alignment, script, scriptname, weapon, attacks, thac0 or ac, not \"" +
+                            "alignment, script, scriptname, weapon, spell, attacks, thac0 or ac, not \"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");

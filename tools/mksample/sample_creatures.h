@@ -20,9 +20,12 @@
 //   attacks <0 to 10>            the attacks a round (6 to 10 half attacks: 0.5 to 4.5)
 //   thac0 <0 to 127>             the to-hit number against armour class 0
 //   ac <0 to 127>                the armour class
+//   spell <resource name>        a wizard spell of level 1 the creature knows and has memorised
+//                                once (a spell of the sample); at most once
 // Answers the image, or nullopt with error set to "<fileName>:<line>: what is wrong" (or
 // "<fileName>: ..." for a missing hit-point line). scripts lists the names a script line may use,
-// items those a weapon line may use.
+// items those a weapon line may use, spells those a spell line may use.
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
                                                       const std::vector<std::string>& scripts, std::string& error,
-                                                      const std::vector<std::string>& items = {});
+                                                      const std::vector<std::string>& items = {},
+                                                      const std::vector<std::string>& spells = {});

@@ -149,3 +149,83 @@ std::optional<std::vector<uint8_t>> BuildTextSchedule(const std::string& text, c
     rows[0].resize(SCHEDULE_TICKS, '.');
     return WriteRoundSchedule(rows);
 }
+
+std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, const std::string& fileName,
+                                                   std::string& error) {
+    CSpellFile file;
+    std::set<std::string> given;
+    CSourceLines lines(text, fileName);
+    std::string line;
+    std::string where;
+    while (lines.Next(line, where)) {
+        const std::vector<std::string> fields = SourceWords(line);
+        if (fields.empty() || fields[0][0] == '#') continue;
+        const std::string& keyword = fields[0];
+        const auto fail = [&](const std::string& what) {
+            error = where + what;
+            return std::nullopt;
+        };
+        if (keyword != "ability" && keyword != "effect" && !given.insert(keyword).second)
+            return fail("\"" + keyword + "\" is given twice");
+        const std::string value = fields.size() == 2 ? fields[1] : std::string();
+        if (keyword == "name") {
+            const auto name = Number(value, 0, 0x7FFFFFFF);
+            if (!name) return fail("a name line is \"name <string reference>\"");
+            file.name = static_cast<uint32_t>(*name);
+        } else if (keyword == "type" || keyword == "level") {
+            const auto number = Number(value, 0, 65535);
+            if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 65535>\"");
+            (keyword == "type" ? file.type : file.level) = static_cast<uint16_t>(*number);
+        } else if (keyword == "flags") {
+            const auto flags = Number(value, 0, 0xFFFFFFFFLL);
+            if (!flags) return fail("a flags line is \"flags <0 to 4294967295>\"");
+            file.flags = static_cast<uint32_t>(*flags);
+        } else if (keyword == "ability") {
+            const char* form = "an ability line is \"ability <target kind 0 to 255> <range> <least level> <speed> "
+                               "<projectile>\"";
+            if (fields.size() != 6) return fail(form);
+            if (file.abilities.size() >= MAX_ABILITIES) return fail("a spell has at most 8 abilities");
+            const auto target = Number(fields[1], 0, 255);
+            const auto range = Number(fields[2], 0, 65535);
+            const auto least = Number(fields[3], 0, 65535);
+            const auto speed = Number(fields[4], 0, 65535);
+            const auto projectile = Number(fields[5], 0, 65535);
+            if (!target || !range || !least || !speed || !projectile) return fail(form);
+            CSpellAbility ability;
+            ability.target = static_cast<uint8_t>(*target);
+            ability.range = static_cast<uint16_t>(*range);
+            ability.minLevel = static_cast<uint16_t>(*least);
+            ability.castingTime = static_cast<uint16_t>(*speed);
+            ability.projectile = static_cast<uint16_t>(*projectile);
+            file.abilities.push_back(ability);
+        } else if (keyword == "effect") {
+            const char* form = "an effect line is \"effect <opcode> <target kind 0 to 255> <param1> <param2> "
+                               "<timing> <duration>\"";
+            if (fields.size() != 7) return fail(form);
+            if (file.abilities.empty()) return fail("an effect line follows the ability it belongs to");
+            const auto opcode = Number(fields[1], 0, 65535);
+            const auto target = Number(fields[2], 0, 255);
+            const auto first = Number(fields[3], -0x80000000LL, 0xFFFFFFFFLL);
+            const auto second = Number(fields[4], -0x80000000LL, 0xFFFFFFFFLL);
+            const auto timing = Number(fields[5], 0, 65535);
+            const auto duration = Number(fields[6], 0, 0xFFFFFFFFLL);
+            if (!opcode || !target || !first || !second || !timing || !duration) return fail(form);
+            CEffectBlock effect;
+            effect.opcode = static_cast<uint16_t>(*opcode);
+            effect.target = static_cast<uint8_t>(*target);
+            effect.param1 = static_cast<int32_t>(static_cast<uint32_t>(*first));
+            effect.param2 = static_cast<int32_t>(static_cast<uint32_t>(*second));
+            effect.timing = static_cast<uint16_t>(*timing);
+            effect.duration = static_cast<uint32_t>(*duration);
+            file.abilities.back().effects.push_back(effect);
+        } else {
+            return fail("expected name, type, level, flags, ability or effect, not \"" + line + "\"");
+        }
+    }
+    if (file.abilities.empty()) {
+        error = fileName + ": a spell has at least one ability (\"ability <target kind> <range> <least level> "
+                           "<speed> <projectile>\")";
+        return std::nullopt;
+    }
+    return WriteSpell(file);
+}

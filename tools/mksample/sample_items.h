@@ -1,5 +1,6 @@
-// The sample's items and round schedules as text: an item file ("ITM V1  ") through the test
-// kit's item writer, and a round-schedule bitmap through its schedule writer.
+// The sample's items, spells and round schedules as text: an item file ("ITM V1  ") and a spell
+// file ("SPL V1  ") through the test kit's item writer, and a round-schedule bitmap through its
+// schedule writer.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,23 @@
 // "<fileName>:<line>: what is wrong".
 std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const std::string& fileName,
                                                   std::string& error);
+
+// Reads a spell description, one "<keyword> <values>" line each ("#" lines and empty lines are
+// skipped):
+//   name <string reference>      the spell's name
+//   type <0 to 65535>            1 a wizard spell, 2 a priest spell, any other an innate ability
+//   level <0 to 65535>           the spell level
+//   flags <0 to 4294967295>      the header flags, decimal or 0x hexadecimal
+//   ability <target kind> <range> <least level> <speed> <projectile>
+//                                one ability (at most 8, at least 1): target kind 0 to 255, range
+//                                in cells and the least caster level 0 to 65535, casting speed 0
+//                                to 65535, projectile number 0 to 65535
+//   effect <opcode> <target kind> <param1> <param2> <timing> <duration>
+//                                an effect of the ability above it (parameters 32-bit, signed or
+//                                not; timing 0 to 65535; duration 0 to 4294967295)
+// name, type, level and flags at most once. Answers the spell file, or nullopt with error set.
+std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, const std::string& fileName,
+                                                   std::string& error);
 
 // Reads a round schedule: 11 rows ("#" lines and empty lines are skipped) of 1 to 101
 // characters, one for each tick, a hex digit 0-9 or a-f the frame type or '.' a pause. Answers the
