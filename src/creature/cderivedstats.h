@@ -356,6 +356,11 @@ class CDerivedStats {
     CApplyEffectList m_meleeEffects;
     // The spell a successful backstab casts on the victim; empty for none.
     CResRef m_backstabSpell;
+    // The spell a battle song casts on the singer each period (empty: the built-in song) and the
+    // duration in ticks of the built-in song's effects.
+    static constexpr uint16_t SONG_DURATION_DEFAULT = 100;
+    CResRef m_songResource;
+    uint16_t m_songDuration = SONG_DURATION_DEFAULT;
     // The sum of the values of the critical entries of that kind (0 hits, 1 misses) that serve a
     // swing of that hand, item type and ability type, entries of value 0 left out.
     int GetCriticalValue(int offhand, int itemType, int abilityType, int kind) const;

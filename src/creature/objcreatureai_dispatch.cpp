@@ -475,6 +475,37 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
         // The creature's own sounds by name arrive with its presentation.
         return ACTION_ERROR;
+    // -- Thief skills, doors and item transfer.
+    case CAIAction::FINDTRAPS:
+        return FindTraps();
+    case CAIAction::HIDE:
+        return Hide();
+    case CAIAction::REMOVETRAPS:
+        return RemoveTraps(scriptableObject());
+    case CAIAction::PICKLOCK:
+        return PickLock(scriptableObject());
+    case CAIAction::PICKPOCKETS:
+        return PickPockets(creatureObject());
+    case CAIAction::BASHDOOR:
+        return BashDoor(scriptableObject());
+    case CAIAction::USEDOOR:
+        return UseDoor();
+    case CAIAction::EQUIPITEM:
+        return EquipItem();
+    case CAIAction::GIVEITEM:
+        return GiveItem(creatureObject());
+    case CAIAction::USECONTAINER:
+        return UseContainer();
+    case CAIAction::DROPINVENTORY:
+        return DropInventory(0, 0);
+    case CAIAction::STARTSTORE:
+        return StartStore(creatureObject());
+    case 257:
+        if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
+        return PickUpItem();
+    case 258:
+        return FillSlot();
+    // -- End of thief skills, doors and item transfer.
     case 350:
         return LeaveAreaLUAEntry();
     case CAIAction::JUMPTOPOINT:
