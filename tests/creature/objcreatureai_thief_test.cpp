@@ -112,7 +112,7 @@ TEST_F(Thieving, AFailedDisarmFarShortSetsTheTrapOffWhichLeavesADoorOrChestUnles
             object = chest;
             trap = &chest->m_trap;
         } else {
-            CGameTrigger* region = TrapRegion(CRect(near.x - 8, near.y - 6, near.x + 8, near.y + 6), 100);
+            CGameTrigger* region = TrapRegion(CRect(near.x - 16, near.y - 12, near.x + 16, near.y + 12), 100);
             object = region;
             trap = &region->m_trap;
             fired = CAITrigger::ENTERED;
@@ -164,7 +164,7 @@ TEST_F(Thieving, ThiefExperienceGoesOnlyToThePartysSideAndOutsideTheTableItIsThe
         int16_t level;
         int32_t expected;
     };
-    const Case cases[] = {{PC, 1, DISARM_XP_LEVEL_1}, {15, 2, 80}, {16, 1, 0}, {PC, 3, XP_DEFAULT}, {PC, 0, XP_DEFAULT}};
+    const Case cases[] = {{PC, 1, DISARM_XP_LEVEL_1}, {15, 2, 80}, {16, 1, 0}, {PC, 9, XP_DEFAULT}, {PC, 0, XP_DEFAULT}};
     for (const Case& c : cases) {
         CGameSprite* thief = Thief(CPoint(30, 30), 90, c.enemyAlly);
         thief->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LEVEL1, c.level);
@@ -198,7 +198,9 @@ TEST_F(Thieving, PickingALockFailsAtOrBelowItsDifficultyAndALockOf100ShowsItsOwn
         ASSERT_FALSE(thief->m_feedback.IsEmpty());
         const CGameSprite::CFeedbackEvent* last = thief->m_feedback.GetTail();
         EXPECT_EQ(last->m_code, c.line);
-        if (c.line == CGameSprite::FEEDBACK_LOCK_UNPICKABLE) EXPECT_EQ(last->m_stringRef, LOCK_TEXT);
+        if (c.line == CGameSprite::FEEDBACK_LOCK_UNPICKABLE) {
+            EXPECT_EQ(last->m_stringRef, LOCK_TEXT);
+        }
         EXPECT_EQ(Queued<CMessageUnlock>().size(), c.opened ? 1u : 0u);
         thief->RemoveFromArea();
     }
