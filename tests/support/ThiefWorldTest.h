@@ -114,6 +114,16 @@ class CThiefWorldTest : public CCrowdWorldTest {
         ServeItem(name, fileFlags);
         return new CItem(CResRef(name), 1, 0, 0, 0, flags);
     }
+    // The same for an item of that item type.
+    static CItem* TypedItem(const char* name, uint16_t type, uint32_t fileFlags = DROPPABLE) {
+        std::vector<unsigned char> bytes = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
+        PokeU32(bytes, ITEM_FLAGS_OFFSET, fileFlags);
+        bytes[ITEM_TYPE_OFFSET] = static_cast<unsigned char>(type & 0xFF);
+        bytes[ITEM_TYPE_OFFSET + 1] = static_cast<unsigned char>(type >> 8);
+        Serve(name, ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return new CItem(CResRef(name), 1, 0, 0, 0, 0);
+    }
+    static constexpr size_t ITEM_TYPE_OFFSET = 0x1C;
     static void Give(CGameSprite* sprite, int16_t slot, CItem* item) {
         delete sprite->m_equipment.m_items[slot];
         sprite->m_equipment.m_items[slot] = item;
