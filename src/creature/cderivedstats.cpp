@@ -1,305 +1,517 @@
 #include "creature/cderivedstats.h"
 
-#include "creature/ccreaturefileheader.h"
+#include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstring>
-
-#include "app/ckorvanquorin.h"
-#include "game/vangame.h"
-#include "script/caiobjecttype.h"
+#include <utility>
 
 namespace {
 
-enum CFieldType : uint8_t { FIELD_NONE, FIELD_S16, FIELD_U16, FIELD_S32, FIELD_U32 };
+enum CFieldType : uint8_t { S16, U16, S32, U32, REF };
+// How += combines a field: not at all (effects set it in the main block), by sum, by union, or as
+// attacks codes.
+enum CCombine : uint8_t { NONE, ADD, OR, ATT };
+// How CheckLimits bounds it: not, signed range, unsigned range, ability range (the lower bound 1
+// with IGNOREDRAINDEATH).
+enum CLimit : uint8_t { NOLIM, SIGNED, UNSIGNED, ABILITY };
+// Where Reload takes it from: the creature file (a byte, a signed byte, a word, a double word, the
+// two kit halves), or its load value, or nowhere (it keeps its value).
+enum CLoad : uint8_t { VALUE, KEPT, U8, S8, W16, W32, KITSRC };
+enum CBonus : uint8_t { BVALUE, BKEPT };
 
 struct CStatField {
+    int16_t id; // 0: a field without an id
     uint16_t offset;
     CFieldType type;
+    CCombine combine;
+    CLimit limit;
+    int32_t low;
+    int32_t high;
+    CLoad load;
+    uint16_t fileOffset;
+    int32_t loadValue;
+    CBonus bonus;
+    int32_t bonusValue;
 };
 
-// The field of each statistic id, indexed by id.
-constexpr CStatField STAT_FIELDS[CDerivedStats::MAX_STAT_ID + 1] = {
-    {0, FIELD_NONE},    // 0
-    {0x004, FIELD_S16}, // 1 MAXHITPOINTS
-    {0x006, FIELD_S16}, // 2 ARMORCLASS
-    {0x008, FIELD_S16}, // 3 ACCRUSHINGMOD
-    {0x00A, FIELD_S16}, // 4 ACMISSILEMOD
-    {0x00C, FIELD_S16}, // 5 ACPIERCINGMOD
-    {0x00E, FIELD_S16}, // 6 ACSLASHINGMOD
-    {0x010, FIELD_S16}, // 7 THAC0
-    {0x012, FIELD_S16}, // 8 NUMBEROFATTACKS
-    {0x014, FIELD_S16}, // 9 SAVEVSDEATH
-    {0x016, FIELD_S16}, // 10 SAVEVSWANDS
-    {0x018, FIELD_S16}, // 11 SAVEVSPOLY
-    {0x01A, FIELD_S16}, // 12 SAVEVSBREATH
-    {0x01C, FIELD_S16}, // 13 SAVEVSSPELL
-    {0x01E, FIELD_S16}, // 14 RESISTFIRE
-    {0x020, FIELD_S16}, // 15 RESISTCOLD
-    {0x022, FIELD_S16}, // 16 RESISTELECTRICITY
-    {0x024, FIELD_S16}, // 17 RESISTACID
-    {0x026, FIELD_S16}, // 18 RESISTMAGIC
-    {0x028, FIELD_S16}, // 19 RESISTMAGICFIRE
-    {0x02A, FIELD_S16}, // 20 RESISTMAGICCOLD
-    {0x02C, FIELD_S16}, // 21 RESISTSLASHING
-    {0x02E, FIELD_S16}, // 22 RESISTCRUSHING
-    {0x030, FIELD_S16}, // 23 RESISTPIERCING
-    {0x032, FIELD_S16}, // 24 RESISTMISSILE
-    {0x034, FIELD_S16}, // 25 LORE
-    {0x036, FIELD_S16}, // 26 LOCKPICKING
-    {0x038, FIELD_S16}, // 27 MOVESILENTLY
-    {0x03A, FIELD_S16}, // 28 TRAPS
-    {0x03C, FIELD_S16}, // 29 PICKPOCKET
-    {0x03E, FIELD_S16}, // 30 FATIGUE
-    {0x040, FIELD_S16}, // 31 INTOXICATION
-    {0x042, FIELD_S16}, // 32 LUCK
-    {0x044, FIELD_S16}, // 33 TRACKING
-    {0x046, FIELD_U16}, // 34 LEVEL1
-    {0x04C, FIELD_S16}, // 35 SEX
-    {0x04E, FIELD_S16}, // 36 STR
-    {0x050, FIELD_S16}, // 37 STREXTRA
-    {0x052, FIELD_S16}, // 38 INT
-    {0x054, FIELD_S16}, // 39 WIS
-    {0x056, FIELD_S16}, // 40 DEX
-    {0x058, FIELD_S16}, // 41 CON
-    {0x05A, FIELD_S16}, // 42 CHR
-    {0x05C, FIELD_U32}, // 43 XPVALUE
-    {0x060, FIELD_U32}, // 44 XP
-    {0x064, FIELD_U32}, // 45 GOLD
-    {0x068, FIELD_U32}, // 46 MORALEBREAK
-    {0x06C, FIELD_U32}, // 47 MORALERECOVERYTIME
-    {0x070, FIELD_S16}, // 48 REPUTATION
-    {0x072, FIELD_S16}, // 49 HATEDRACE
-    {0x080, FIELD_S16}, // 50 DAMAGEBONUS
-    {0x082, FIELD_S16}, // 51 SPELLFAILUREMAGE
-    {0x084, FIELD_S16}, // 52 SPELLFAILUREPRIEST
-    {0x086, FIELD_S16}, // 53 SPELLDURATIONMODMAGE
-    {0x088, FIELD_S16}, // 54 SPELLDURATIONMODPRIEST
-    {0x08A, FIELD_S16}, // 55 TURNUNDEADLEVEL
-    {0x08C, FIELD_S16}, // 56 BACKSTABDAMAGEMULTIPLIER
-    {0x08E, FIELD_S16}, // 57 LAYONHANDSAMOUNT
-    {0x090, FIELD_S32}, // 58 HELD
-    {0x094, FIELD_S32}, // 59 POLYMORPHED
-    {0x0B8, FIELD_S16}, // 60 TRANSLUCENT
-    {0x098, FIELD_S32}, // 61 IDENTIFYMODE
-    {0x09C, FIELD_S32}, // 62 ENTANGLE
-    {0x0A0, FIELD_S32}, // 63 SANCTUARY
-    {0x0A4, FIELD_S32}, // 64 MINORGLOBE
-    {0x0A8, FIELD_S32}, // 65 SHIELDGLOBE
-    {0x0AC, FIELD_S32}, // 66 GREASE
-    {0x0B0, FIELD_S32}, // 67 WEB
-    {0x048, FIELD_U16}, // 68 LEVEL2
-    {0x04A, FIELD_U16}, // 69 LEVEL3
-    {0x0B4, FIELD_S32}, // 70 CASTERHOLD
-    {0x0BA, FIELD_S16}, // 71 ENCUMBERANCE
-    {0x0BC, FIELD_S16}, // 72 MISSILETHAC0BONUS
-    {0x0BE, FIELD_S16}, // 73 MAGICDAMAGERESISTANCE
-    {0x0C0, FIELD_S16}, // 74 RESISTPOISON
-    {0x0C4, FIELD_S32}, // 75 DONOTJUMP
-    {0x0C8, FIELD_S32}, // 76 AURACLEANSING
-    {0x0D0, FIELD_S16}, // 77 MENTALSPEED
-    {0x0D2, FIELD_S16}, // 78 PHYSICALSPEED
-    {0x0D4, FIELD_S16}, // 79 CASTINGLEVELBONUSMAGE
-    {0x0D6, FIELD_S16}, // 80 CASTINGLEVELBONUSCLERIC
-    {0x0D8, FIELD_S32}, // 81 SEEINVISIBLE
-    {0x0DC, FIELD_S32}, // 82 IGNOREDIALOGPAUSE
-    {0x0E0, FIELD_S32}, // 83 MINHITPOINTS
-    {0x0E4, FIELD_S32}, // 84 THAC0BONUSRIGHT
-    {0x0E8, FIELD_S32}, // 85 THAC0BONUSLEFT
-    {0x0EC, FIELD_S32}, // 86 DAMAGEBONUSRIGHT
-    {0x0F0, FIELD_S32}, // 87 DAMAGEBONUSLEFT
-    {0x0F4, FIELD_S32}, // 88 STONESKINS
-    {0x0F8, FIELD_S32}, // 89 PROFICIENCYBASTARDSWORD
-    {0x0FC, FIELD_S32}, // 90 PROFICIENCYLONGSWORD
-    {0x100, FIELD_S32}, // 91 PROFICIENCYSHORTSWORD
-    {0x104, FIELD_S32}, // 92 PROFICIENCYAXE
-    {0x108, FIELD_S32}, // 93 PROFICIENCYTWOHANDEDSWORD
-    {0x10C, FIELD_S32}, // 94 PROFICIENCYKATANA
-    {0x110, FIELD_S32}, // 95 PROFICIENCYSCIMITARWAKISASHININJATO
-    {0x114, FIELD_S32}, // 96 PROFICIENCYDAGGER
-    {0x118, FIELD_S32}, // 97 PROFICIENCYWARHAMMER
-    {0x11C, FIELD_S32}, // 98 PROFICIENCYSPEAR
-    {0x120, FIELD_S32}, // 99 PROFICIENCYHALBERD
-    {0x124, FIELD_S32}, // 100 PROFICIENCYFLAILMORNINGSTAR
-    {0x128, FIELD_S32}, // 101 PROFICIENCYMACE
-    {0x12C, FIELD_S32}, // 102 PROFICIENCYQUARTERSTAFF
-    {0x130, FIELD_S32}, // 103 PROFICIENCYCROSSBOW
-    {0x134, FIELD_S32}, // 104 PROFICIENCYLONGBOW
-    {0x138, FIELD_S32}, // 105 PROFICIENCYSHORTBOW
-    {0x13C, FIELD_S32}, // 106 PROFICIENCYDART
-    {0x140, FIELD_S32}, // 107 PROFICIENCYSLING
-    {0x144, FIELD_S32}, // 108 PROFICIENCYBLACKJACK
-    {0x148, FIELD_S32}, // 109 PROFICIENCYGUN
-    {0x14C, FIELD_S32}, // 110 PROFICIENCYMARTIALARTS
-    {0x150, FIELD_S32}, // 111 PROFICIENCY2HANDED
-    {0x154, FIELD_S32}, // 112 PROFICIENCYSWORDANDSHIELD
-    {0x158, FIELD_S32}, // 113 PROFICIENCYSINGLEWEAPON
-    {0x15C, FIELD_S32}, // 114 PROFICIENCY2WEAPON
-    {0x160, FIELD_S32}, // 115 PROFICIENCYCLUB
-    {0x164, FIELD_S32}, // 116 EXTRAPROFICIENCY2
-    {0x168, FIELD_S32}, // 117 EXTRAPROFICIENCY3
-    {0x16C, FIELD_S32}, // 118 EXTRAPROFICIENCY4
-    {0x170, FIELD_S32}, // 119 EXTRAPROFICIENCY5
-    {0x174, FIELD_S32}, // 120 EXTRAPROFICIENCY6
-    {0x178, FIELD_S32}, // 121 EXTRAPROFICIENCY7
-    {0x17C, FIELD_S32}, // 122 EXTRAPROFICIENCY8
-    {0x180, FIELD_S32}, // 123 EXTRAPROFICIENCY9
-    {0x184, FIELD_S32}, // 124 EXTRAPROFICIENCY10
-    {0x188, FIELD_S32}, // 125 EXTRAPROFICIENCY11
-    {0x18C, FIELD_S32}, // 126 EXTRAPROFICIENCY12
-    {0x190, FIELD_S32}, // 127 EXTRAPROFICIENCY13
-    {0x194, FIELD_S32}, // 128 EXTRAPROFICIENCY14
-    {0x198, FIELD_S32}, // 129 EXTRAPROFICIENCY15
-    {0x19C, FIELD_S32}, // 130 EXTRAPROFICIENCY16
-    {0x1A0, FIELD_S32}, // 131 EXTRAPROFICIENCY17
-    {0x1A4, FIELD_S32}, // 132 EXTRAPROFICIENCY18
-    {0x1A8, FIELD_S32}, // 133 EXTRAPROFICIENCY19
-    {0x1AC, FIELD_S32}, // 134 EXTRAPROFICIENCY20
-    {0x074, FIELD_S32}, // 135 HIDEINSHADOWS
-    {0x078, FIELD_S32}, // 136 DETECTILLUSIONS
-    {0x07C, FIELD_S32}, // 137 SETTRAPS
-    {0x1B0, FIELD_S32}, // 138 PUPPETMASTERID
-    {0x1B4, FIELD_S32}, // 139 PUPPETMASTERTYPE
-    {0x1B8, FIELD_S32}, // 140 PUPPETTYPE
-    {0x1BC, FIELD_S32}, // 141 PUPPETID
-    {0x1C0, FIELD_S32}, // 142 CHECKFORBERSERK
-    {0x1C4, FIELD_S32}, // 143 BERSERKSTAGE1
-    {0x1C8, FIELD_S32}, // 144 BERSERKSTAGE2
-    {0x1CC, FIELD_S32}, // 145 DAMAGELUCK
-    {0, FIELD_NONE},    // 146
-    {0x1E0, FIELD_S32}, // 147 VISUALRANGE
-    {0x1E4, FIELD_S32}, // 148 EXPLORE
-    {0x1E8, FIELD_S32}, // 149 THRULLCHARM
-    {0x1EC, FIELD_S32}, // 150 SUMMONDISABLE
-    {0x1F4, FIELD_S16}, // 151 HITBONUS
-    {0x224, FIELD_U32}, // 152 KIT
-    {0x228, FIELD_S32}, // 153 FORCESURGE
-    {0x22C, FIELD_S32}, // 154 SURGEMOD
-    {0x230, FIELD_S32}, // 155 IMPROVEDHASTE
-    {0x234, FIELD_S32}, // 156 SCRIPTINGSTATE1
-    {0x238, FIELD_S32}, // 157 SCRIPTINGSTATE2
-    {0x23C, FIELD_S32}, // 158 SCRIPTINGSTATE3
-    {0x240, FIELD_S32}, // 159 SCRIPTINGSTATE4
-    {0x244, FIELD_S32}, // 160 SCRIPTINGSTATE5
-    {0x248, FIELD_S32}, // 161 SCRIPTINGSTATE6
-    {0x24C, FIELD_S32}, // 162 SCRIPTINGSTATE7
-    {0x250, FIELD_S32}, // 163 SCRIPTINGSTATE8
-    {0x254, FIELD_S32}, // 164 SCRIPTINGSTATE9
-    {0x258, FIELD_S32}, // 165 SCRIPTINGSTATE10
-    {0x25C, FIELD_S32}, // 166 MELEETHAC0BONUS
-    {0x260, FIELD_S32}, // 167 MELEEDAMAGEBONUS
-    {0x264, FIELD_S32}, // 168 MISSILEDAMAGEBONUS
-    {0x268, FIELD_S32}, // 169 DISABLECIRCLE
-    {0x26C, FIELD_S32}, // 170 FISTTHAC0BONUS
-    {0x270, FIELD_S32}, // 171 FISTDAMAGEBONUS
-    {0x274, FIELD_S32}, // 172 CLASSSTRINGOVERRIDEMIXED
-    {0x278, FIELD_S32}, // 173 CLASSSTRINGOVERRIDELOWER
-    {0x280, FIELD_S32}, // 174 PREVENTSPELLPROTECTIONEFFECTS
-    {0x284, FIELD_S32}, // 175 IMMUNITYTOBACKSTAB
-    {0x288, FIELD_S32}, // 176 LOCKPICKINGMTPBONUS
-    {0x28C, FIELD_S32}, // 177 MOVESILENTLYMTPBONUS
-    {0x290, FIELD_S32}, // 178 TRAPSMTPBONUS
-    {0x294, FIELD_S32}, // 179 PICKPOCKETMTPBONUS
-    {0x298, FIELD_S32}, // 180 HIDEINSHADOWSMTPBONUS
-    {0x29C, FIELD_S32}, // 181 DETECTILLUSIONSMTPBONUS
-    {0x2A0, FIELD_S32}, // 182 SETTRAPSMTPBONUS
-    {0x2A4, FIELD_S32}, // 183 PREVENTAISLOWDOWN
-    {0x2A8, FIELD_S32}, // 184 EXISTANCEDELAYOVERRIDE
-    {0x2AC, FIELD_S32}, // 185 ANIMATIONONLYHASTE
-    {0x2B0, FIELD_S32}, // 186 NOPERMANENTDEATH
-    {0x2B4, FIELD_S32}, // 187 IMMUNETOTURNUNDEAD
-    {0x1F0, FIELD_S32}, // 188 SUMMONDISABLEACTION
-    {0x2B8, FIELD_S32}, // 189 CHAOSSHIELD
-    {0x2BC, FIELD_S32}, // 190 NPCBUMP
-    {0x2C0, FIELD_S32}, // 191 USEANYITEM
-    {0x2C4, FIELD_S32}, // 192 ASSASSINATE
-    {0x2C8, FIELD_S32}, // 193 SEXCHANGED
-    {0x2CC, FIELD_S32}, // 194 SPELLFAILUREINNATE
-    {0x2D0, FIELD_S32}, // 195 IMMUNETORACKING
-    {0x2D4, FIELD_S32}, // 196 DEADMAGIC
-    {0x2D8, FIELD_S32}, // 197 IMMUNETOTIMESTOP
-    {0x2DC, FIELD_S32}, // 198 IMMUNETOSEQUESTER
-    {0x2E0, FIELD_S32}, // 199 STONESKINSGOLEM
-    {0x2E4, FIELD_S32}, // 200 LEVELDRAIN
-    {0x2E8, FIELD_S32}, // 201 DONOTDRAW
-    {0x2EC, FIELD_S32}, // 202 IGNOREDRAINDEATH
-};
+template <class T> constexpr CFieldType TypeOf() {
+    if constexpr (std::is_same_v<T, int16_t>) return S16;
+    if constexpr (std::is_same_v<T, uint16_t>) return U16;
+    if constexpr (std::is_same_v<T, int32_t>) return S32;
+    if constexpr (std::is_same_v<T, uint32_t>) return U32;
+    static_assert(std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> ||
+                      std::is_same_v<T, uint32_t> || std::is_same_v<T, CResRef>,
+                  "a stat block field is a 16- or 32-bit number or a resource name");
+    return REF;
+}
 
-constexpr int LEVEL1_OFFSET = 0x046;
-constexpr int LEVEL2_OFFSET = 0x048;
-constexpr int LEVEL3_OFFSET = 0x04A;
-constexpr int CLASS_STRING_OVERRIDE_VALUE_MIXED_OFFSET = 0x27C;
-constexpr int CLASS_STRING_OVERRIDE_VALUE_LOWER_OFFSET = 0x27E;
+constexpr int32_t ANY = INT32_MAX;
 
-// Which level (1, 2 or 3; 0 none) each kind of part of a class reads: warrior, wizard, rogue,
-// priest. Indexed by class id 0 to 21; ids from 22 up read row 0.
-constexpr uint8_t KIND_LEVELS[22][4] = {
-    {0, 1, 0, 1}, // 0 and 22 up
-    {0, 1, 0, 0}, // mage
-    {1, 0, 0, 0}, // fighter
-    {0, 0, 0, 1}, // cleric
-    {0, 0, 1, 0}, // thief
-    {0, 0, 1, 0}, // bard
-    {1, 0, 0, 0}, // paladin
-    {1, 2, 0, 0}, // fighter-mage
-    {1, 0, 0, 2}, // fighter-cleric
-    {1, 0, 2, 0}, // fighter-thief
-    {1, 2, 3, 0}, // fighter-mage-thief
-    {0, 0, 0, 1}, // druid
-    {1, 0, 0, 0}, // ranger
-    {0, 1, 2, 0}, // mage-thief
-    {0, 2, 0, 1}, // cleric-mage
-    {0, 0, 2, 1}, // cleric-thief
-    {1, 0, 0, 2}, // fighter-druid
-    {1, 2, 0, 3}, // fighter-mage-cleric
-    {2, 0, 0, 1}, // cleric-ranger
-    {0, 1, 0, 0}, // sorcerer
-    {1, 0, 1, 0}, // monk
-    {0, 0, 0, 1}, // shaman
-};
-enum CLevelKind { KIND_WARRIOR, KIND_WIZARD, KIND_ROGUE, KIND_PRIEST };
+// Every field of the block: id, member, offset, how += combines it, its limit and range, where
+// Reload takes it from (and the file offset or the load value), and its value after BonusInit.
+// clang-format off
+#define QU_STAT_FIELDS(X) \
+    X(0,   m_generalState,            0x000, NONE, NOLIM,    0,    0,   W32, 0x020,   0, BVALUE, 0) \
+    X(1,   m_maxHitPoints,            0x004, ADD,  SIGNED,   1,  ANY,   W16, 0x026,   0, BVALUE, 0) \
+    X(2,   m_armorClass,              0x006, ADD,  SIGNED, -20,   20,   W16, 0x048,   0, BVALUE, 0) \
+    X(3,   m_acCrushingMod,           0x008, ADD,  SIGNED, -20,   20,   W16, 0x04A,   0, BVALUE, 0) \
+    X(4,   m_acMissileMod,            0x00A, ADD,  SIGNED, -20,   20,   W16, 0x04C,   0, BVALUE, 0) \
+    X(5,   m_acPiercingMod,           0x00C, ADD,  SIGNED, -20,   20,   W16, 0x04E,   0, BVALUE, 0) \
+    X(6,   m_acSlashingMod,           0x00E, ADD,  SIGNED, -20,   20,   W16, 0x050,   0, BVALUE, 0) \
+    X(7,   m_thac0,                   0x010, ADD,  SIGNED, -255, 255,   S8,  0x052,   0, BVALUE, 0) \
+    X(8,   m_numberOfAttacks,         0x012, ATT,  SIGNED,   0,   10,   U8,  0x053,   0, BVALUE, 0) \
+    X(9,   m_saveVsDeath,             0x014, ADD,  SIGNED, -20,   20,   U8,  0x054,   0, BVALUE, 0) \
+    X(10,  m_saveVsWands,             0x016, ADD,  SIGNED, -20,   20,   U8,  0x055,   0, BVALUE, 0) \
+    X(11,  m_saveVsPoly,              0x018, ADD,  SIGNED, -20,   20,   U8,  0x056,   0, BVALUE, 0) \
+    X(12,  m_saveVsBreath,            0x01A, ADD,  SIGNED, -20,   20,   U8,  0x057,   0, BVALUE, 0) \
+    X(13,  m_saveVsSpell,             0x01C, ADD,  SIGNED, -20,   20,   U8,  0x058,   0, BVALUE, 0) \
+    X(14,  m_resistFire,              0x01E, ADD,  SIGNED, -128, 127,   S8,  0x059,   0, BVALUE, 0) \
+    X(15,  m_resistCold,              0x020, ADD,  SIGNED, -128, 127,   S8,  0x05A,   0, BVALUE, 0) \
+    X(16,  m_resistElectricity,       0x022, ADD,  SIGNED, -128, 127,   S8,  0x05B,   0, BVALUE, 0) \
+    X(17,  m_resistAcid,              0x024, ADD,  SIGNED, -128, 127,   S8,  0x05C,   0, BVALUE, 0) \
+    X(18,  m_resistMagic,             0x026, ADD,  SIGNED, -128, 127,   S8,  0x05D,   0, BVALUE, 0) \
+    X(19,  m_resistMagicFire,         0x028, ADD,  SIGNED, -128, 127,   S8,  0x05E,   0, BVALUE, 0) \
+    X(20,  m_resistMagicCold,         0x02A, ADD,  SIGNED, -128, 127,   S8,  0x05F,   0, BVALUE, 0) \
+    X(21,  m_resistSlashing,          0x02C, ADD,  SIGNED, -128, 100,   S8,  0x060,   0, BVALUE, 0) \
+    X(22,  m_resistCrushing,          0x02E, ADD,  SIGNED, -128, 100,   S8,  0x061,   0, BVALUE, 0) \
+    X(23,  m_resistPiercing,          0x030, ADD,  SIGNED, -128, 100,   S8,  0x062,   0, BVALUE, 0) \
+    X(24,  m_resistMissile,           0x032, ADD,  SIGNED, -128, 100,   S8,  0x063,   0, BVALUE, 0) \
+    X(25,  m_lore,                    0x034, ADD,  SIGNED, -100, 255,   U8,  0x066,   0, BVALUE, 0) \
+    X(26,  m_lockPicking,             0x036, ADD,  SIGNED,   0,  255,   U8,  0x067,   0, BVALUE, 0) \
+    X(27,  m_moveSilently,            0x038, ADD,  SIGNED,   0,  255,   U8,  0x068,   0, BVALUE, 0) \
+    X(28,  m_traps,                   0x03A, ADD,  SIGNED,   0,  255,   U8,  0x069,   0, BVALUE, 0) \
+    X(29,  m_pickPocket,              0x03C, ADD,  SIGNED,   0,  255,   U8,  0x06A,   0, BVALUE, 0) \
+    X(30,  m_fatigue,                 0x03E, ADD,  SIGNED,   0,  100,   U8,  0x06B,   0, BVALUE, 0) \
+    X(31,  m_intoxication,            0x040, ADD,  SIGNED,   0,  100,   U8,  0x06C,   0, BVALUE, 0) \
+    X(32,  m_luck,                    0x042, ADD,  SIGNED, -20,   20,   S8,  0x06D,   0, BVALUE, 0) \
+    X(33,  m_tracking,                0x044, ADD,  SIGNED,   0,  255,   U8,  0x083,   0, BVALUE, 0) \
+    X(34,  m_level1,                  0x046, ADD,  UNSIGNED, 0,   50,   U8,  0x234,   0, BVALUE, 0) \
+    X(68,  m_level2,                  0x048, ADD,  UNSIGNED, 0,   50,   U8,  0x235,   0, BVALUE, 0) \
+    X(69,  m_level3,                  0x04A, ADD,  UNSIGNED, 0,   50,   U8,  0x236,   0, BVALUE, 0) \
+    X(35,  m_sex,                     0x04C, NONE, NOLIM,    0,    0,   U8,  0x237,   0, BVALUE, 0) \
+    X(36,  m_STR,                     0x04E, ADD,  ABILITY,  0,   25,   U8,  0x238,   0, BVALUE, 0) \
+    X(37,  m_STRExtra,                0x050, ADD,  SIGNED,   0,  100,   U8,  0x239,   0, BVALUE, 0) \
+    X(38,  m_INT,                     0x052, ADD,  ABILITY,  0,   25,   U8,  0x23A,   0, BVALUE, 0) \
+    X(39,  m_WIS,                     0x054, ADD,  ABILITY,  0,   25,   U8,  0x23B,   0, BVALUE, 0) \
+    X(40,  m_DEX,                     0x056, ADD,  ABILITY,  0,   25,   U8,  0x23C,   0, BVALUE, 0) \
+    X(41,  m_CON,                     0x058, ADD,  ABILITY,  0,   25,   U8,  0x23D,   0, BVALUE, 0) \
+    X(42,  m_CHR,                     0x05A, ADD,  ABILITY,  0,   25,   U8,  0x23E,   0, BVALUE, 0) \
+    X(43,  m_xpValue,                 0x05C, ADD,  NOLIM,    0,    0,   W32, 0x014,   0, BVALUE, 0) \
+    X(44,  m_xp,                      0x060, ADD,  NOLIM,    0,    0,   W32, 0x018,   0, BVALUE, 0) \
+    X(45,  m_gold,                    0x064, ADD,  NOLIM,    0,    0,   W32, 0x01C,   0, BVALUE, 0) \
+    X(46,  m_moraleBreak,             0x068, ADD,  UNSIGNED, 0,   20,   U8,  0x240,   0, BVALUE, 0) \
+    X(47,  m_moraleRecoveryTime,      0x06C, ADD,  NOLIM,    0,    0,   W16, 0x242,   0, BVALUE, 0) \
+    X(48,  m_reputation,              0x070, ADD,  UNSIGNED, 10, 200,   U8,  0x044,   0, BVALUE, 0) \
+    X(49,  m_hatedRace,               0x072, NONE, NOLIM,    0,    0,   U8,  0x241,   0, BVALUE, 0) \
+    X(135, m_hideInShadows,           0x074, ADD,  SIGNED,   0,  255,   U8,  0x045,   0, BVALUE, 0) \
+    X(136, m_detectIllusions,         0x078, ADD,  SIGNED,   0,  255,   U8,  0x064,   0, BVALUE, 0) \
+    X(137, m_setTraps,                0x07C, ADD,  SIGNED,   0,  255,   U8,  0x065,   0, BVALUE, 0) \
+    X(50,  m_damageBonus,             0x080, ADD,  SIGNED, -128, 127,   VALUE, 0,     0, BVALUE, 0) \
+    X(51,  m_spellFailureMage,        0x082, ADD,  SIGNED,   0,  100,   VALUE, 0,     0, BVALUE, 0) \
+    X(52,  m_spellFailurePriest,      0x084, ADD,  SIGNED,   0,  100,   VALUE, 0,     0, BVALUE, 0) \
+    X(53,  m_spellDurationModMage,    0x086, ADD,  SIGNED,   0,  ANY,   VALUE, 0,   100, BVALUE, 0) \
+    X(54,  m_spellDurationModPriest,  0x088, ADD,  SIGNED,   0,  ANY,   VALUE, 0,   100, BVALUE, 0) \
+    X(55,  m_turnUndeadLevel,         0x08A, ADD,  SIGNED,   0,  ANY,   VALUE, 0,     0, BVALUE, 0) \
+    X(56,  m_backstabDamageMultiplier, 0x08C, ADD, SIGNED,   0,  ANY,   KEPT,  0,     0, BVALUE, 0) \
+    X(57,  m_layOnHandsAmount,        0x08E, ADD,  SIGNED,   0,  ANY,   KEPT,  0,     0, BVALUE, 0) \
+    X(58,  m_held,                    0x090, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(59,  m_polymorphed,             0x094, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(61,  m_identifyMode,            0x098, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(62,  m_entangle,                0x09C, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(63,  m_sanctuary,               0x0A0, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(64,  m_minorGlobe,              0x0A4, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(65,  m_shieldGlobe,             0x0A8, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(66,  m_grease,                  0x0AC, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(67,  m_web,                     0x0B0, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(70,  m_casterHold,              0x0B4, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(60,  m_translucent,             0x0B8, ADD,  UNSIGNED, 0,  255,   U8,  0x07E,   0, BVALUE, 0) \
+    X(71,  m_encumberance,            0x0BA, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(72,  m_missileTHAC0Bonus,       0x0BC, ADD,  SIGNED, -255, 255,   VALUE, 0,     0, BVALUE, 0) \
+    X(73,  m_magicDamageResistance,   0x0BE, ADD,  SIGNED, -128, 127,   VALUE, 0,     0, BVALUE, 0) \
+    X(74,  m_resistPoison,            0x0C0, ADD,  SIGNED, -128, 127,   VALUE, 0,     0, BVALUE, 0) \
+    X(0,   m_spellDurationModOther,   0x0C2, ADD,  SIGNED,   0,  ANY,   VALUE, 0,   100, BVALUE, 0) \
+    X(75,  m_doNotJump,               0x0C4, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(76,  m_auraCleansing,           0x0C8, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(0,   m_mentalSpeedMode,         0x0CC, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(77,  m_mentalSpeed,             0x0D0, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(78,  m_physicalSpeed,           0x0D2, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(79,  m_castingLevelBonusMage,   0x0D4, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(80,  m_castingLevelBonusCleric, 0x0D6, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(81,  m_seeInvisible,            0x0D8, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(82,  m_ignoreDialogPause,       0x0DC, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(83,  m_minHitPoints,            0x0E0, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(84,  m_THAC0BonusRight,         0x0E4, ADD,  SIGNED, -255, 255,   VALUE, 0,     0, BVALUE, 0) \
+    X(85,  m_THAC0BonusLeft,          0x0E8, ADD,  SIGNED, -255, 255,   VALUE, 0,     0, BVALUE, 0) \
+    X(86,  m_damageBonusRight,        0x0EC, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(87,  m_damageBonusLeft,         0x0F0, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(88,  m_stoneSkins,              0x0F4, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    QU_PROFICIENCY(89,  0)  QU_PROFICIENCY(90,  1)  QU_PROFICIENCY(91,  2)  QU_PROFICIENCY(92,  3) \
+    QU_PROFICIENCY(93,  4)  QU_PROFICIENCY(94,  5)  QU_PROFICIENCY(95,  6)  QU_PROFICIENCY(96,  7) \
+    QU_PROFICIENCY(97,  8)  QU_PROFICIENCY(98,  9)  QU_PROFICIENCY(99,  10) QU_PROFICIENCY(100, 11) \
+    QU_PROFICIENCY(101, 12) QU_PROFICIENCY(102, 13) QU_PROFICIENCY(103, 14) QU_PROFICIENCY(104, 15) \
+    QU_PROFICIENCY(105, 16) QU_PROFICIENCY(106, 17) QU_PROFICIENCY(107, 18) QU_PROFICIENCY(108, 19) \
+    QU_PROFICIENCY(109, 20) QU_PROFICIENCY(110, 21) QU_PROFICIENCY(111, 22) QU_PROFICIENCY(112, 23) \
+    QU_PROFICIENCY(113, 24) QU_PROFICIENCY(114, 25) QU_PROFICIENCY(115, 26) \
+    QU_EXTRA(116, 0)  QU_EXTRA(117, 1)  QU_EXTRA(118, 2)  QU_EXTRA(119, 3)  QU_EXTRA(120, 4) \
+    QU_EXTRA(121, 5)  QU_EXTRA(122, 6)  QU_EXTRA(123, 7)  QU_EXTRA(124, 8)  QU_EXTRA(125, 9) \
+    QU_EXTRA(126, 10) QU_EXTRA(127, 11) QU_EXTRA(128, 12) QU_EXTRA(129, 13) QU_EXTRA(130, 14) \
+    QU_EXTRA(131, 15) QU_EXTRA(132, 16) QU_EXTRA(133, 17) QU_EXTRA(134, 18) \
+    X(138, m_puppetMasterId,          0x1B0, NONE, NOLIM,    0,    0,   VALUE, 0,    -1, BVALUE, 0) \
+    X(139, m_puppetMasterType,        0x1B4, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(140, m_puppetType,              0x1B8, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(141, m_puppetId,                0x1BC, NONE, NOLIM,    0,    0,   VALUE, 0,    -1, BVALUE, 0) \
+    X(142, m_checkForBerserk,         0x1C0, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(143, m_berserkStage1,           0x1C4, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(144, m_berserkStage2,           0x1C8, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(145, m_damageLuck,              0x1CC, ADD,  SIGNED, -20,   20,   VALUE, 0,     0, BVALUE, 0) \
+    X(0,   m_bardSongSpell,           0x1D0, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(0,   m_backstabSpell,           0x1D8, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(147, m_visualRange,             0x1E0, ADD,  SIGNED,   1,   24,   VALUE, 0,    14, BVALUE, 0) \
+    X(148, m_explore,                 0x1E4, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(149, m_thrullCharm,             0x1E8, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(150, m_summonDisable,           0x1EC, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(188, m_summonDisableAction,     0x1F0, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(151, m_hitBonus,                0x1F4, ADD,  SIGNED, -128, 127,   VALUE, 0,     0, BVALUE, 0) \
+    QU_DAMAGEMOD(0) QU_DAMAGEMOD(1) QU_DAMAGEMOD(2) QU_DAMAGEMOD(3) QU_DAMAGEMOD(4) QU_DAMAGEMOD(5) \
+    QU_DAMAGEMOD(6) QU_DAMAGEMOD(7) QU_DAMAGEMOD(8) QU_DAMAGEMOD(9) QU_DAMAGEMOD(10) \
+    QU_SCHOOLMOD(0) QU_SCHOOLMOD(1) QU_SCHOOLMOD(2) QU_SCHOOLMOD(3) QU_SCHOOLMOD(4) QU_SCHOOLMOD(5) \
+    QU_SCHOOLMOD(6) QU_SCHOOLMOD(7) QU_SCHOOLMOD(8) QU_SCHOOLMOD(9) QU_SCHOOLMOD(10) QU_SCHOOLMOD(11) \
+    X(152, m_kit,                     0x224, NONE, NOLIM,    0,    0,   KITSRC, 0x244, 0, BVALUE, 0x4000) \
+    X(153, m_forceSurge,              0x228, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(154, m_surgeMod,                0x22C, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(155, m_improvedHaste,           0x230, NONE, NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    QU_SCRIPTING(156, 0) QU_SCRIPTING(157, 1) QU_SCRIPTING(158, 2) QU_SCRIPTING(159, 3) QU_SCRIPTING(160, 4) \
+    QU_SCRIPTING(161, 5) QU_SCRIPTING(162, 6) QU_SCRIPTING(163, 7) QU_SCRIPTING(164, 8) QU_SCRIPTING(165, 9) \
+    X(166, m_meleeTHAC0Bonus,         0x25C, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(167, m_meleeDamageBonus,        0x260, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(168, m_missileDamageBonus,      0x264, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(169, m_disableCircle,           0x268, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(170, m_fistTHAC0Bonus,          0x26C, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(171, m_fistDamageBonus,         0x270, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(172, m_classStringOverrideMixed, 0x274, NONE, NOLIM,   0,    0,   VALUE, 0,    -1, BVALUE, -1) \
+    X(173, m_classStringOverrideLower, 0x278, NONE, NOLIM,   0,    0,   VALUE, 0,    -1, BVALUE, -1) \
+    X(0,   m_classStringOverrideValueMixed, 0x27C, NONE, NOLIM, 0, 0,   VALUE, 0,     0, BKEPT,  0) \
+    X(0,   m_classStringOverrideValueLower, 0x27E, NONE, NOLIM, 0, 0,   VALUE, 0,     0, BKEPT,  0) \
+    X(174, m_preventSpellProtectionEffects, 0x280, OR, NOLIM, 0,   0,   VALUE, 0,     0, BVALUE, 0) \
+    X(175, m_immunityToBackstab,      0x284, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(176, m_lockPickingMTPBonus,     0x288, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(177, m_moveSilentlyMTPBonus,    0x28C, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(178, m_trapsMTPBonus,           0x290, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(179, m_pickPocketMTPBonus,      0x294, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(180, m_hideInShadowsMTPBonus,   0x298, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(181, m_detectIllusionsMTPBonus, 0x29C, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(182, m_setTrapsMTPBonus,        0x2A0, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(183, m_preventAISlowDown,       0x2A4, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(184, m_existanceDelayOverride,  0x2A8, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(185, m_animationOnlyHaste,      0x2AC, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(186, m_noPermanentDeath,        0x2B0, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(187, m_immuneToTurnUndead,      0x2B4, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(189, m_chaosShield,             0x2B8, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(190, m_npcBump,                 0x2BC, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(191, m_useAnyItem,              0x2C0, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(192, m_assassinate,             0x2C4, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(193, m_sexChanged,              0x2C8, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(194, m_spellFailureInnate,      0x2CC, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(195, m_immuneToRacking,         0x2D0, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(196, m_deadMagic,               0x2D4, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(197, m_immuneToTimeStop,        0x2D8, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(198, m_immuneToSequester,       0x2DC, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(199, m_stoneSkinsGolem,         0x2E0, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(200, m_levelDrain,              0x2E4, ADD,  NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(201, m_doNotDraw,               0x2E8, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0) \
+    X(202, m_ignoreDrainDeath,        0x2EC, OR,   NOLIM,    0,    0,   VALUE, 0,     0, BVALUE, 0)
+#define QU_PROFICIENCY(id, i) \
+    X(id, m_proficiencies[i], 0x0F8 + 4 * (i), ADD, NOLIM, 0, 0, VALUE, 0, 0, BVALUE, 0)
+#define QU_EXTRA(id, i) \
+    X(id, m_extraProficiencies[i], 0x164 + 4 * (i), ADD, NOLIM, 0, 0, VALUE, 0, 0, BVALUE, 0)
+#define QU_DAMAGEMOD(i) \
+    X(0, m_damageModPercent[i], 0x1F6 + 2 * (i), ADD, NOLIM, 0, 0, VALUE, 0, 0, BVALUE, 0)
+#define QU_SCHOOLMOD(i) \
+    X(0, m_saveVsSchoolMod[i], 0x20C + 2 * (i), ADD, NOLIM, 0, 0, VALUE, 0, 0, BVALUE, 0)
+#define QU_SCRIPTING(id, i) \
+    X(id, m_scriptingState[i], 0x234 + 4 * (i), ADD, NOLIM, 0, 0, VALUE, 0, 0, BVALUE, 0)
+// clang-format on
 
-bool IsTwoPartClass(unsigned char classId) {
-    switch (classId) {
-    case CAIObjectType::C_FIGHTER_MAGE:
-    case CAIObjectType::C_FIGHTER_CLERIC:
-    case CAIObjectType::C_FIGHTER_THIEF:
-    case CAIObjectType::C_MAGE_THIEF:
-    case CAIObjectType::C_CLERIC_MAGE:
-    case CAIObjectType::C_CLERIC_THIEF:
-    case CAIObjectType::C_FIGHTER_DRUID:
-    case CAIObjectType::C_CLERIC_RANGER:
-        return true;
-    default:
-        return false;
+#define QU_FIELD_TYPE(member) TypeOf<std::remove_cvref_t<decltype(std::declval<CDerivedStatsBlock&>().member)>>()
+
+// The layout is the wire form: every field at its offset.
+#define X(id, member, offset, ...)                                                                                     \
+    static_assert(offsetof(CDerivedStatsBlock, member) == (offset), "stat block field " #member " moved");
+QU_STAT_FIELDS(X)
+#undef X
+
+#define X(id, member, offset, combine, limit, low, high, load, fileOffset, loadValue, bonus, bonusValue)               \
+    CStatField{id,    offset,    QU_FIELD_TYPE(member), combine, limit, low, high, load, fileOffset, loadValue,        \
+               bonus, bonusValue},
+constexpr CStatField FIELDS[] = {QU_STAT_FIELDS(X)};
+#undef X
+
+// The row of each id, -1 for none.
+constexpr std::array<int16_t, CDerivedStats::MAX_STAT_ID + 1> ROW_OF_ID = [] {
+    std::array<int16_t, CDerivedStats::MAX_STAT_ID + 1> rows{};
+    rows.fill(-1);
+    for (size_t row = 0; row < std::size(FIELDS); ++row)
+        if (FIELDS[row].id > 0) rows[static_cast<size_t>(FIELDS[row].id)] = static_cast<int16_t>(row);
+    return rows;
+}();
+
+// Every id but CRITICALHITBONUS has exactly one field, and the fields cover the block end to end.
+constexpr bool CheckTable() {
+    int count[CDerivedStats::MAX_STAT_ID + 1] = {};
+    uint32_t next = 0;
+    for (const CStatField& field : FIELDS) {
+        if (field.id < 0 || field.id > CDerivedStats::MAX_STAT_ID) return false;
+        if (field.id > 0) ++count[field.id];
+        if (field.offset != next) return false;
+        next += field.type == REF ? 8 : field.type == S16 || field.type == U16 ? 2 : 4;
+    }
+    if (next != CDerivedStats::STAT_BLOCK_SIZE) return false;
+    for (int id = 1; id <= CDerivedStats::MAX_STAT_ID; ++id)
+        if (count[id] != (id == CDerivedStats::OFFSET_CRITICALHITBONUS ? 0 : 1)) return false;
+    return true;
+}
+static_assert(CheckTable(), "every stat id has one field and the fields fill the block");
+
+// Spell states behind the bits of the extended state word.
+constexpr uint8_t EXTSTATE_BITS[32] = {12, 13, 14, 15, 48, 49, 50, 51, 52, 53, 54,  39, 35, 33, 40, 255,
+                                       37, 38, 41, 42, 43, 44, 34, 45, 46, 47, 116, 36, 0,  0,  0,  0};
+// SetExtState addresses the table from this entry on.
+constexpr unsigned int EXTSTATE_SET_BASE = 18;
+constexpr unsigned int EXTSTATE_SET_LAST = 13;
+
+constexpr uint32_t STATE_DEAD = 0x800;
+constexpr uint32_t STATE_DEAD_KEPT = 0xFC0;
+constexpr uint16_t NIGHTMARE_MARKER = 0x7D;
+constexpr uint16_t KIT_HIGH = 0x244;
+constexpr uint16_t KIT_LOW = 0x246;
+// The creature's statistics block starts at this file offset.
+constexpr uint16_t HEADER_START = 8;
+
+uint32_t ReadBits(const uint8_t* at, CFieldType type) {
+    if (type == S16 || type == U16) {
+        uint16_t value;
+        memcpy(&value, at, 2);
+        return value;
+    }
+    uint32_t value;
+    memcpy(&value, at, 4);
+    return value;
+}
+
+void WriteBits(uint8_t* at, CFieldType type, uint32_t bits) {
+    if (type == S16 || type == U16) {
+        const auto value = static_cast<uint16_t>(bits);
+        memcpy(at, &value, 2);
+    } else {
+        memcpy(at, &bits, 4);
     }
 }
 
-bool IsThreePartClass(unsigned char classId) {
-    return classId == CAIObjectType::C_FIGHTER_MAGE_THIEF || classId == CAIObjectType::C_FIGHTER_MAGE_CLERIC;
+// The field's value as a signed number of its width.
+int32_t ReadSigned(const uint8_t* at, CFieldType type) {
+    const uint32_t bits = ReadBits(at, type);
+    return type == S16 || type == U16 ? static_cast<int16_t>(bits) : static_cast<int32_t>(bits);
 }
 
-bool IsPlayerClass(unsigned char classId) {
-    return classId >= CAIObjectType::C_MAGE && classId <= CAIObjectType::C_SHAMAN;
+uint32_t FileBytes(const uint8_t* header, uint16_t fileOffset, int width) {
+    uint32_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value |= static_cast<uint32_t>(header[fileOffset - HEADER_START + i]) << (8 * i);
+    return value;
 }
 
 } // namespace
 
 CDerivedStats::CDerivedStats() : m_statBlock{} {
-    SetAtOffset(OFFSET_KIT, 0x4000);
-    SetAtOffset(OFFSET_CLASSSTRINGOVERRIDEMIXED, -1);
-    SetAtOffset(OFFSET_CLASSSTRINGOVERRIDELOWER, -1);
-    // Nobody controls a creature's mind until an effect makes it a puppet.
-    SetAtOffset(OFFSET_PUPPETMASTERID, -1);
+    BonusInit();
+    DefaultMemorization();
 }
 
-uint16_t CDerivedStats::ReadU16(int offset) const {
-    return static_cast<uint16_t>(m_statBlock[offset] | m_statBlock[offset + 1] << 8);
+CDerivedStats::CDerivedStats(const CCreatureFileHeader* header,
+                             const CCreatureFileMemorizedSpellLevel* const* mageLevels,
+                             const CCreatureFileMemorizedSpellLevel* const* priestLevels)
+    : m_statBlock{} {
+    Reload(header, mageLevels, priestLevels);
 }
 
-void CDerivedStats::WriteU16(int offset, uint16_t value) {
-    m_statBlock[offset] = static_cast<uint8_t>(value);
-    m_statBlock[offset + 1] = static_cast<uint8_t>(value >> 8);
+void CDerivedStats::ClearLists() {
+    m_cImmunitiesProjectile.RemoveAll();
+    m_cImmunitiesEffect.ClearAll();
+    m_cImmunitiesAIType.ClearAll();
+    m_cImmunitiesSpellLevel.ClearAll();
+    m_weaponImmunities.ClearAll();
+    m_toHitBonusList.ClearAll();
+    m_damageBonusList.ClearAll();
+    m_cImmunitiesItemEquip.ClearAll();
+    m_cImmunitiesItemTypeEquip.ClearAll();
+    m_cBounceProjectile.RemoveAll();
+    m_cBounceEffect.ClearAll();
+    m_cBounceSpellLevel.ClearAll();
+    m_cBounceSpellLevelDecrementing.ClearAll();
+    m_cImmunitiesSpellLevelDecrementing.ClearAll();
+    m_cImmunitiesSchool.RemoveAll();
+    m_cImmunitiesSecondaryType.RemoveAll();
+    m_cBounceSchool.RemoveAll();
+    m_cBounceSecondaryType.RemoveAll();
+    m_cImmunitiesItemEquip2.ClearAll();
+    m_cImmunitiesItemTypeEquip2.ClearAll();
+    m_cImmunitiesSpell.ClearAll();
+    m_cBounceSpell.ClearAll();
+    m_cImmunitiesSchoolDecrementing.ClearAll();
+    m_cImmunitiesSecondaryTypeDecrementing.ClearAll();
+    m_cBounceSchoolDecrementing.ClearAll();
+    m_cBounceSecondaryTypeDecrementing.ClearAll();
+    m_contingencyList.ClearAll();
+    m_persistantEffects.ClearAll();
+    m_cSpellTrapLevelDecrementing.ClearAll();
+    m_sequencerList.ClearAll();
+    m_colorRanges.ClearAll();
+    m_colorEffects.ClearAll();
+    m_meleeEffects.ClearAll();
+    m_rangeEffects.ClearAll();
+    m_protectionList.ClearAll();
+    m_selectiveWeaponTypes.ClearAll();
+    m_criticalEntryList.ClearAll();
+}
+
+void CDerivedStats::DefaultMemorization() {
+    for (int level = 0; level < MEMORIZATION_PRIEST_LEVELS; ++level) {
+        m_memorization[level] = CCreatureFileMemorizedSpellLevel{};
+        m_memorization[level].m_spellLevel = static_cast<uint16_t>(level + 1);
+    }
+    for (int level = 0; level < MEMORIZATION_MAGE_LEVELS; ++level) {
+        CCreatureFileMemorizedSpellLevel& record = m_memorization[MEMORIZATION_PRIEST_LEVELS + level];
+        record = CCreatureFileMemorizedSpellLevel{};
+        record.m_spellLevel = static_cast<uint16_t>(level + 1);
+    }
+}
+
+void CDerivedStats::Reload(const CCreatureFileHeader* header, const CCreatureFileMemorizedSpellLevel* const* mageLevels,
+                           const CCreatureFileMemorizedSpellLevel* const* priestLevels) {
+    static const CCreatureFileHeader EMPTY{};
+    const auto* file = reinterpret_cast<const uint8_t*>(header != nullptr ? header : &EMPTY);
+    auto* block = reinterpret_cast<uint8_t*>(&m_statBlock);
+    for (const CStatField& field : FIELDS) {
+        uint8_t* at = block + field.offset;
+        switch (field.load) {
+        case VALUE:
+            if (field.type == REF)
+                memset(at, 0, 8);
+            else
+                WriteBits(at, field.type, static_cast<uint32_t>(field.loadValue));
+            break;
+        case KEPT:
+            break;
+        case U8:
+            WriteBits(at, field.type, FileBytes(file, field.fileOffset, 1));
+            break;
+        case S8:
+            WriteBits(at, field.type, static_cast<uint32_t>(static_cast<int8_t>(FileBytes(file, field.fileOffset, 1))));
+            break;
+        case W16:
+            WriteBits(at, field.type, FileBytes(file, field.fileOffset, 2));
+            break;
+        case W32:
+            WriteBits(at, field.type, FileBytes(file, field.fileOffset, 4));
+            break;
+        case KITSRC:
+            WriteBits(at, field.type, FileBytes(file, KIT_HIGH, 2) << 16 | FileBytes(file, KIT_LOW, 2));
+            break;
+        }
+    }
+    // A nightmare creature strikes once more in every two rounds.
+    const int16_t attacks = m_statBlock.m_numberOfAttacks;
+    if (FileBytes(file, NIGHTMARE_MARKER, 1) != 0 && ((attacks >= 1 && attacks <= 4) || (attacks >= 6 && attacks <= 9)))
+        m_statBlock.m_numberOfAttacks = static_cast<int16_t>(attacks + 1);
+
+    ClearLists();
+    std::fill(std::begin(m_spellStates), std::end(m_spellStates), 0u);
+    DefaultMemorization();
+    for (int level = 0; level < MEMORIZATION_MAGE_LEVELS; ++level)
+        if (mageLevels != nullptr && mageLevels[level] != nullptr)
+            m_memorization[MEMORIZATION_PRIEST_LEVELS + level] = *mageLevels[level];
+    for (int level = 0; level < MEMORIZATION_PRIEST_LEVELS; ++level)
+        if (priestLevels != nullptr && priestLevels[level] != nullptr) m_memorization[level] = *priestLevels[level];
+    std::fill(std::begin(m_disabledButtons), std::end(m_disabledButtons), 0);
+    std::fill(std::begin(m_disabledSpellTypes), std::end(m_disabledSpellTypes), 0);
+}
+
+void CDerivedStats::BonusInit() {
+    auto* block = reinterpret_cast<uint8_t*>(&m_statBlock);
+    for (const CStatField& field : FIELDS) {
+        if (field.bonus == BKEPT) continue;
+        if (field.type == REF)
+            memset(block + field.offset, 0, 8);
+        else
+            WriteBits(block + field.offset, field.type, static_cast<uint32_t>(field.bonusValue));
+    }
+    ClearLists();
+    DefaultMemorization();
+    std::fill(std::begin(m_spellStates), std::end(m_spellStates), 0u);
+}
+
+CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus) {
+    auto* block = reinterpret_cast<uint8_t*>(&m_statBlock);
+    const auto* other = reinterpret_cast<const uint8_t*>(&bonus.m_statBlock);
+    for (const CStatField& field : FIELDS) {
+        uint8_t* at = block + field.offset;
+        const uint8_t* from = other + field.offset;
+        switch (field.combine) {
+        case NONE:
+            break;
+        case ADD:
+            WriteBits(at, field.type, ReadBits(at, field.type) + ReadBits(from, field.type));
+            break;
+        case OR:
+            WriteBits(at, field.type, ReadBits(at, field.type) | ReadBits(from, field.type));
+            break;
+        case ATT:
+            WriteBits(at, field.type,
+                      static_cast<uint16_t>(NumAttacksFloatToShort(
+                          NumAttacksShortToFloat(static_cast<short>(ReadSigned(at, field.type))) +
+                          NumAttacksShortToFloat(static_cast<short>(ReadSigned(from, field.type))))));
+            break;
+        }
+    }
+    for (int word = 0; word < SPELL_STATES / 32; ++word)
+        m_spellStates[word] |= bonus.m_spellStates[word];
+    CheckLimits();
+    return *this;
+}
+
+void CDerivedStats::CheckLimits() {
+    if ((m_statBlock.m_generalState & STATE_DEAD) != 0) m_statBlock.m_generalState &= STATE_DEAD_KEPT;
+    const int32_t abilityLow = m_statBlock.m_ignoreDrainDeath != 0 ? 1 : 0;
+    auto* block = reinterpret_cast<uint8_t*>(&m_statBlock);
+    for (const CStatField& field : FIELDS) {
+        uint8_t* at = block + field.offset;
+        switch (field.limit) {
+        case NOLIM:
+            break;
+        case SIGNED:
+        case ABILITY: {
+            const int32_t low = field.limit == ABILITY ? abilityLow : field.low;
+            const int32_t value = ReadSigned(at, field.type);
+            if (value < low)
+                WriteBits(at, field.type, static_cast<uint32_t>(low));
+            else if (value > field.high)
+                WriteBits(at, field.type, static_cast<uint32_t>(field.high));
+            break;
+        }
+        case UNSIGNED: {
+            // A negative number counts as a large one here and becomes the upper bound.
+            const uint32_t value = ReadBits(at, field.type);
+            if (value < static_cast<uint32_t>(field.low))
+                WriteBits(at, field.type, static_cast<uint32_t>(field.low));
+            else if (value > static_cast<uint32_t>(field.high))
+                WriteBits(at, field.type, static_cast<uint32_t>(field.high));
+            break;
+        }
+        }
+    }
 }
 
 int32_t CDerivedStats::GetAtOffset(short id) const {
@@ -308,235 +520,57 @@ int32_t CDerivedStats::GetAtOffset(short id) const {
         int32_t sum = 0;
         for (const CCriticalEntry& entry : m_criticalEntryList.m_entries)
             if (entry.m_kind == CCriticalEntry::KIND_HIT && entry.m_abilityType == 0 && entry.m_itemType == 0 &&
-                entry.m_hand != CCriticalEntry::OFFHAND)
+                entry.m_value != 0 && entry.m_hand != CCriticalEntry::OFFHAND)
                 sum += entry.m_value;
         return sum;
     }
-    const CStatField field = STAT_FIELDS[id];
-    const uint8_t* bytes = m_statBlock + field.offset;
-    switch (field.type) {
-    case FIELD_S16:
-        return static_cast<int16_t>(ReadU16(field.offset));
-    case FIELD_U16:
-        return ReadU16(field.offset);
-    case FIELD_S32:
-    case FIELD_U32:
-        return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                    static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-    case FIELD_NONE:
-        break;
-    }
-    return 0;
+    const CStatField& field = FIELDS[ROW_OF_ID[static_cast<size_t>(id)]];
+    const auto* at = reinterpret_cast<const uint8_t*>(&m_statBlock) + field.offset;
+    const uint32_t bits = ReadBits(at, field.type);
+    return field.type == S16 ? static_cast<int16_t>(bits) : static_cast<int32_t>(bits);
 }
 
 void CDerivedStats::SetAtOffset(short id, int32_t value) {
-    if (id < 1 || id > MAX_STAT_ID) return;
-    const CStatField field = STAT_FIELDS[id];
-    const uint32_t bits = static_cast<uint32_t>(value);
-    switch (field.type) {
-    case FIELD_S16:
-    case FIELD_U16:
-        WriteU16(field.offset, static_cast<uint16_t>(bits));
-        break;
-    case FIELD_S32:
-    case FIELD_U32:
-        WriteU16(field.offset, static_cast<uint16_t>(bits));
-        WriteU16(field.offset + 2, static_cast<uint16_t>(bits >> 16));
-        break;
-    case FIELD_NONE:
-        break;
+    if (id < 1 || id > MAX_STAT_ID || id == OFFSET_CRITICALHITBONUS) return;
+    const CStatField& field = FIELDS[ROW_OF_ID[static_cast<size_t>(id)]];
+    WriteBits(reinterpret_cast<uint8_t*>(&m_statBlock) + field.offset, field.type, static_cast<uint32_t>(value));
+}
+
+void CDerivedStats::Marshal(uint8_t** data, int* size) const {
+    *data = new uint8_t[STAT_BLOCK_SIZE];
+    memcpy(*data, &m_statBlock, STAT_BLOCK_SIZE);
+    *size = STAT_BLOCK_SIZE;
+}
+
+bool CDerivedStats::Unmarshal(const uint8_t* data, int size) {
+    if (data == nullptr || size < STAT_BLOCK_SIZE) {
+        SDL_Log("A stat block of %d bytes refused: it takes %d", data == nullptr ? 0 : size, STAT_BLOCK_SIZE);
+        return false;
     }
+    memcpy(&m_statBlock, data, STAT_BLOCK_SIZE);
+    return true;
 }
 
-uint16_t CDerivedStats::GetClassStringOverrideValueMixed() const {
-    return ReadU16(CLASS_STRING_OVERRIDE_VALUE_MIXED_OFFSET);
-}
-
-uint16_t CDerivedStats::GetClassStringOverrideValueLower() const {
-    return ReadU16(CLASS_STRING_OVERRIDE_VALUE_LOWER_OFFSET);
-}
-
-void CDerivedStats::SetClassStringOverrideValueMixed(uint16_t classId) {
-    WriteU16(CLASS_STRING_OVERRIDE_VALUE_MIXED_OFFSET, classId);
-}
-
-void CDerivedStats::SetClassStringOverrideValueLower(uint16_t classId) {
-    WriteU16(CLASS_STRING_OVERRIDE_VALUE_LOWER_OFFSET, classId);
-}
-
-int CDerivedStats::LevelFieldOffset(unsigned char classId, unsigned char part) {
-    switch (classId) {
-    case CAIObjectType::C_FIGHTER_MAGE:
-    case CAIObjectType::C_CLERIC_MAGE:
-        return part == CAIObjectType::C_MAGE ? LEVEL2_OFFSET : LEVEL1_OFFSET;
-    case CAIObjectType::C_FIGHTER_CLERIC:
-        return part == CAIObjectType::C_CLERIC ? LEVEL2_OFFSET : LEVEL1_OFFSET;
-    case CAIObjectType::C_FIGHTER_THIEF:
-    case CAIObjectType::C_MAGE_THIEF:
-    case CAIObjectType::C_CLERIC_THIEF:
-        return part == CAIObjectType::C_THIEF ? LEVEL2_OFFSET : LEVEL1_OFFSET;
-    case CAIObjectType::C_FIGHTER_MAGE_THIEF:
-        if (part == CAIObjectType::C_MAGE) return LEVEL2_OFFSET;
-        return part == CAIObjectType::C_THIEF ? LEVEL3_OFFSET : LEVEL1_OFFSET;
-    case CAIObjectType::C_FIGHTER_DRUID:
-        return part == CAIObjectType::C_CLERIC || part == CAIObjectType::C_DRUID ? LEVEL2_OFFSET : LEVEL1_OFFSET;
-    case CAIObjectType::C_FIGHTER_MAGE_CLERIC:
-        if (part == CAIObjectType::C_MAGE) return LEVEL2_OFFSET;
-        return part == CAIObjectType::C_CLERIC ? LEVEL3_OFFSET : LEVEL1_OFFSET;
-    case CAIObjectType::C_CLERIC_RANGER:
-        return part == CAIObjectType::C_FIGHTER || part == CAIObjectType::C_RANGER ? LEVEL2_OFFSET : LEVEL1_OFFSET;
-    default:
-        return LEVEL1_OFFSET;
+float CDerivedStats::NumAttacksShortToFloat(short code) {
+    if (code < 0) {
+        if (code == SHRT_MIN || -code > 10) return 0.0f;
+        return -NumAttacksShortToFloat(static_cast<short>(-code));
     }
+    if (code <= 5) return static_cast<float>(code);
+    if (code <= 10) return static_cast<float>(code) - 5.5f;
+    return 0.0f;
 }
 
-uint8_t CDerivedStats::GetLevel(unsigned char classId, unsigned char part) const {
-    return static_cast<uint8_t>(ReadU16(LevelFieldOffset(classId, part)));
-}
-
-void CDerivedStats::SetLevel(unsigned char classId, unsigned char part, unsigned char level) {
-    WriteU16(LevelFieldOffset(classId, part), level);
-}
-
-int16_t CDerivedStats::GetAverageLevel(unsigned char classId) const {
-    const int level1 = ReadU16(LEVEL1_OFFSET);
-    const int level2 = ReadU16(LEVEL2_OFFSET);
-    const int level3 = ReadU16(LEVEL3_OFFSET);
-    if (IsTwoPartClass(classId)) return static_cast<int16_t>((level1 + level2 + 1) / 2);
-    if (IsThreePartClass(classId)) {
-        const int sum = level1 + level2 + level3;
-        return static_cast<int16_t>(sum / 3 + (sum % 3 != 0 ? 1 : 0));
+short CDerivedStats::NumAttacksFloatToShort(float attacks) {
+    if (attacks > 5.0f) return 5;
+    if (attacks < -5.0f) return -5;
+    const float magnitude = attacks < 0.0f ? -attacks : attacks;
+    short code = 0;
+    for (short whole = 0; whole <= 5; ++whole) {
+        if (magnitude == static_cast<float>(whole)) code = whole;
+        if (whole < 5 && magnitude == static_cast<float>(whole) + 0.5f) code = static_cast<short>(whole + 6);
     }
-    if (!IsPlayerClass(classId) && level1 == 0) return static_cast<int16_t>(level2);
-    return static_cast<int16_t>(level1);
-}
-
-int16_t CDerivedStats::GetMaximumLevel(unsigned char classId) const {
-    const uint16_t level1 = ReadU16(LEVEL1_OFFSET);
-    const uint16_t level2 = ReadU16(LEVEL2_OFFSET);
-    const uint16_t level3 = ReadU16(LEVEL3_OFFSET);
-    if (IsTwoPartClass(classId)) return static_cast<int16_t>(std::max(level1, level2));
-    if (IsThreePartClass(classId)) return static_cast<int16_t>(std::max({level1, level2, level3}));
-    return static_cast<int16_t>(level1);
-}
-
-uint32_t CDerivedStats::GetXP(unsigned char classId, unsigned char part, unsigned char active,
-                              unsigned char inactive) const {
-    const uint32_t xp = static_cast<uint32_t>(GetAtOffset(OFFSET_XP));
-    if (IsThreePartClass(classId)) return xp / 3;
-    if (!IsTwoPartClass(classId)) return xp;
-    if (classId == active) return xp / 2;
-    if (active == part) return xp;
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr) return 0;
-    return static_cast<uint32_t>(game->m_ruleTables.GetNextLevelXP(inactive, GetLevel(classId, inactive)));
-}
-
-namespace {
-
-uint8_t KindLevel(const CDerivedStats& stats, unsigned char classId, int kind) {
-    const uint8_t level = KIND_LEVELS[classId <= CAIObjectType::C_SHAMAN ? classId : 0][kind];
-    if (level == 0) return 0;
-    return static_cast<uint8_t>(stats.GetAtOffset(level == 1   ? CDerivedStats::OFFSET_LEVEL1
-                                                  : level == 2 ? CDerivedStats::OFFSET_LEVEL2
-                                                               : CDerivedStats::OFFSET_LEVEL3));
-}
-
-} // namespace
-
-uint8_t CDerivedStats::GetWarriorLevel(unsigned char classId) const { return KindLevel(*this, classId, KIND_WARRIOR); }
-
-uint8_t CDerivedStats::GetWizardLevel(unsigned char classId) const { return KindLevel(*this, classId, KIND_WIZARD); }
-
-uint8_t CDerivedStats::GetRogueLevel(unsigned char classId) const { return KindLevel(*this, classId, KIND_ROGUE); }
-
-uint8_t CDerivedStats::GetPriestLevel(unsigned char classId) const { return KindLevel(*this, classId, KIND_PRIEST); }
-
-uint8_t CDerivedStats::GetClassLevel(unsigned char classId, unsigned char kind) const {
-    switch (kind) {
-    case 3:
-        return GetPriestLevel(classId);
-    case 4:
-        return GetRogueLevel(classId);
-    case 1:
-        return GetWizardLevel(classId);
-    default:
-        return GetWarriorLevel(classId);
-    }
-}
-
-uint32_t CDerivedStats::GetGeneralState() const {
-    return static_cast<uint32_t>(m_statBlock[0]) | static_cast<uint32_t>(m_statBlock[1]) << 8 |
-           static_cast<uint32_t>(m_statBlock[2]) << 16 | static_cast<uint32_t>(m_statBlock[3]) << 24;
-}
-
-void CDerivedStats::SetGeneralState(uint32_t state) {
-    for (int byte = 0; byte < 4; ++byte)
-        m_statBlock[byte] = static_cast<uint8_t>(state >> (8 * byte));
-}
-
-bool CDerivedStats::GetSpellState(unsigned int state) const {
-    if (state >= static_cast<unsigned int>(SPELL_STATES)) return false;
-    return (m_spellStates[state / 32] >> (state % 32) & 1) != 0;
-}
-
-void CDerivedStats::SetSpellState(unsigned int state, bool set) {
-    if (state >= static_cast<unsigned int>(SPELL_STATES)) return;
-    const uint32_t bit = 1u << (state % 32);
-    if (set)
-        m_spellStates[state / 32] |= bit;
-    else
-        m_spellStates[state / 32] &= ~bit;
-}
-
-namespace {
-
-// Where Reload takes a statistic from: its file offset, width in bytes and whether the file
-// stores it signed.
-struct CStatSource {
-    short id;
-    uint16_t offset;
-    uint8_t width;
-    bool isSigned;
-};
-
-constexpr CStatSource STAT_SOURCES[] = {
-    {1, 0x26, 2, true},    {2, 0x48, 2, true},    {3, 0x4A, 2, true},    {4, 0x4C, 2, true},    {5, 0x4E, 2, true},
-    {6, 0x50, 2, true},    {7, 0x52, 1, true},    {8, 0x53, 1, false},   {9, 0x54, 1, false},   {10, 0x55, 1, false},
-    {11, 0x56, 1, false},  {12, 0x57, 1, false},  {13, 0x58, 1, false},  {14, 0x59, 1, true},   {15, 0x5A, 1, true},
-    {16, 0x5B, 1, true},   {17, 0x5C, 1, true},   {18, 0x5D, 1, true},   {19, 0x5E, 1, true},   {20, 0x5F, 1, true},
-    {21, 0x60, 1, true},   {22, 0x61, 1, true},   {23, 0x62, 1, true},   {24, 0x63, 1, true},   {25, 0x66, 1, false},
-    {26, 0x67, 1, false},  {27, 0x68, 1, false},  {28, 0x69, 1, false},  {29, 0x6A, 1, false},  {30, 0x6B, 1, false},
-    {31, 0x6C, 1, false},  {32, 0x6D, 1, true},   {33, 0x83, 1, false},  {34, 0x234, 1, false}, {35, 0x237, 1, false},
-    {36, 0x238, 1, false}, {37, 0x239, 1, false}, {38, 0x23A, 1, false}, {39, 0x23B, 1, false}, {40, 0x23C, 1, false},
-    {41, 0x23D, 1, false}, {42, 0x23E, 1, false}, {43, 0x14, 4, false},  {44, 0x18, 4, false},  {45, 0x1C, 4, false},
-    {46, 0x240, 1, false}, {47, 0x242, 2, false}, {48, 0x44, 1, false},  {49, 0x241, 1, false}, {60, 0x7E, 1, false},
-    {68, 0x235, 1, false}, {69, 0x236, 1, false}, {135, 0x45, 1, false}, {136, 0x64, 1, false}, {137, 0x65, 1, false},
-};
-
-} // namespace
-
-void CDerivedStats::Reload(const CCreatureFileHeader& base) {
-    *this = CDerivedStats();
-    // The statistics block starts at file offset 8.
-    const uint8_t* block = reinterpret_cast<const uint8_t*>(&base);
-    for (const CStatSource& source : STAT_SOURCES) {
-        const uint8_t* at = block + (source.offset - 8);
-        uint32_t raw = 0;
-        for (int i = 0; i < source.width; ++i)
-            raw |= static_cast<uint32_t>(at[i]) << (8 * i);
-        int32_t value = static_cast<int32_t>(raw);
-        if (source.isSigned && source.width == 1) value = static_cast<int8_t>(raw);
-        if (source.isSigned && source.width == 2) value = static_cast<int16_t>(raw);
-        SetAtOffset(source.id, value);
-    }
-    SetAtOffset(OFFSET_KIT, static_cast<int32_t>(base.GetKit()));
-    SetGeneralState(base.m_generalState);
-}
-
-void CDerivedStats::ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records) {
-    for (int level = 0; level < MEMORIZATION_PRIEST_LEVELS + MEMORIZATION_MAGE_LEVELS; ++level)
-        m_memorization[level] = records[level] != nullptr ? *records[level] : CCreatureFileMemorizedSpellLevel{};
+    return attacks < 0.0f ? static_cast<short>(-code) : code;
 }
 
 int CDerivedStats::GetCriticalValue(int offhand, int itemType, int abilityType, int kind) const {
@@ -546,9 +580,15 @@ int CDerivedStats::GetCriticalValue(int offhand, int itemType, int abilityType, 
     return sum;
 }
 
+int CDerivedStats::GetFalseColor(unsigned char slot) const {
+    for (const CColorRange& entry : m_colorRanges.m_entries)
+        if (entry.m_range == slot) return entry.m_color;
+    return -1;
+}
+
 int CDerivedStats::GetCastingTime(int abilityCastingTime) const {
-    const int speed = GetAtOffset(OFFSET_MENTALSPEED);
-    switch (m_mentalSpeedMode) {
+    const int speed = m_statBlock.m_mentalSpeed;
+    switch (m_statBlock.m_mentalSpeedMode) {
     case 0:
         return abilityCastingTime > speed ? abilityCastingTime - speed : 0;
     case 1:
@@ -558,26 +598,36 @@ int CDerivedStats::GetCastingTime(int abilityCastingTime) const {
     }
 }
 
-CDerivedStats& CDerivedStats::operator+=(const CDerivedStats& bonus) {
-    for (short id = 1; id <= MAX_STAT_ID; ++id) {
-        // The fresh block's "no kit" and "no override" markers are no amounts.
-        if (id == OFFSET_KIT || id == OFFSET_CLASSSTRINGOVERRIDEMIXED || id == OFFSET_CLASSSTRINGOVERRIDELOWER)
-            continue;
-        const int32_t add = bonus.GetAtOffset(id);
-        if (add != 0)
-            SetAtOffset(id, static_cast<int32_t>(static_cast<uint32_t>(GetAtOffset(id)) + static_cast<uint32_t>(add)));
-    }
-    SetGeneralState(GetGeneralState() | bonus.GetGeneralState());
-    m_extState |= bonus.m_extState;
-    for (int word = 0; word < SPELL_STATES / 32; ++word)
-        m_spellStates[word] |= bonus.m_spellStates[word];
-    m_appliedColorRanges.insert(m_appliedColorRanges.end(), bonus.m_appliedColorRanges.begin(),
-                                bonus.m_appliedColorRanges.end());
-    m_spellImmunities.insert(m_spellImmunities.end(), bonus.m_spellImmunities.begin(), bonus.m_spellImmunities.end());
-    m_nBounceProtections += bonus.m_nBounceProtections;
-    m_nSpellProtections += bonus.m_nSpellProtections;
-    m_nSpellTraps += bonus.m_nSpellTraps;
-    for (int button = 0; button < DISABLED_BUTTONS; ++button)
-        if (bonus.m_disabledButtons[button] != 0) m_disabledButtons[button] = bonus.m_disabledButtons[button];
-    return *this;
+int CDerivedStats::SetSpellState(unsigned int state) {
+    if (state >= static_cast<unsigned int>(SPELL_STATES)) return 0;
+    const uint32_t bit = 1u << (state % 32);
+    if ((m_spellStates[state / 32] & bit) != 0) return 0;
+    m_spellStates[state / 32] |= bit;
+    return 1;
+}
+
+int CDerivedStats::GetSpellState(unsigned int state) const {
+    if (state >= static_cast<unsigned int>(SPELL_STATES)) return 0;
+    return (m_spellStates[state / 32] >> (state % 32) & 1) != 0 ? 1 : 0;
+}
+
+int CDerivedStats::ResetSpellState(unsigned int state) {
+    if (state >= static_cast<unsigned int>(SPELL_STATES)) return 0;
+    const uint32_t bit = 1u << (state % 32);
+    if ((m_spellStates[state / 32] & bit) == 0) return 0;
+    m_spellStates[state / 32] &= ~bit;
+    return 1;
+}
+
+uint32_t CDerivedStats::GetExtState() const {
+    uint32_t word = 0;
+    for (int bit = 0; bit < 32; ++bit)
+        if (GetSpellState(EXTSTATE_BITS[bit]) != 0) word |= 1u << bit;
+    return word;
+}
+
+void CDerivedStats::SetExtState(unsigned int index) {
+    // The table has 32 entries: an index past 13 would read beyond it.
+    if (index > EXTSTATE_SET_LAST) return;
+    SetSpellState(EXTSTATE_BITS[index + EXTSTATE_SET_BASE]);
 }

@@ -1,21 +1,204 @@
-// CDerivedStats: a creature's statistics block, the numbers the rules read. For now it holds the
-// 752-byte stat block (the state word and the 202 statistics that scripts and effects number
-// 1 to 202, in their stored widths) and the level, experience and class-level questions of the
-// class model. The lists that effects fill, the memorization limits and the spell states arrive
-// with the creature rules. A creature keeps a main block and a temporary copy (CGameSprite).
-// Main thread only.
+// CDerivedStats: a creature's statistics block, the numbers the rules read. A block holds the
+// 752-byte stat block (the state word and the 202 statistics that scripts and effects number 1 to
+// 202, in their stored widths, and the few fields without an id), the lists that effects fill
+// while the block is rebuilt (immunities, bounces, bonuses against kinds of creatures, colours,
+// contingencies, critical entries, the regenerated engines), copies of the creature's spell
+// memorization records, the disabled buttons and spell types, and the 256 spell states; and the
+// class model's questions on levels, experience shares and caster levels.
+//
+// A creature keeps three blocks (CGameSprite): the main block, rebuilt on every effect pass by
+// Reload, the effects and += of the bonus block (BonusInit, then the effects that add); and the
+// temporary copy queries read while the rebuild runs. The lists are made once with the block and
+// only ever emptied and refilled. The stat block travels between machines as its 752 bytes
+// (Marshal, Unmarshal). Main thread only.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <type_traits>
 
 #include "core/QuUtil.h"
 #include "creature/ccreaturefileheader.h"
+#include "effect/ccolorranges.h"
 #include "effect/ccontingencylist.h"
+#include "effect/cimmunities.h"
 #include "effect/cimmunitiesaitype.h"
 #include "effect/cimmunitiesweapon.h"
-#include "effect/cselectivebonuslist.h"
 #include "effect/cpersistanteffect.h"
+#include "effect/cselectivebonuslist.h"
+
+// The stat block, field by field: little-endian, naturally aligned, no padding. Each comment gives
+// the field's byte offset and its stat id (none for the fields without one). The block is also the
+// wire form, so the layout is checked field by field in cderivedstats.cpp.
+struct CDerivedStatsBlock {
+    uint32_t m_generalState;            // 0x000 state bits
+    int16_t m_maxHitPoints;             // 0x004 1
+    int16_t m_armorClass;               // 0x006 2
+    int16_t m_acCrushingMod;            // 0x008 3
+    int16_t m_acMissileMod;             // 0x00A 4
+    int16_t m_acPiercingMod;            // 0x00C 5
+    int16_t m_acSlashingMod;            // 0x00E 6
+    int16_t m_thac0;                    // 0x010 7
+    int16_t m_numberOfAttacks;          // 0x012 8, an attacks code (NumAttacksShortToFloat)
+    int16_t m_saveVsDeath;              // 0x014 9
+    int16_t m_saveVsWands;              // 0x016 10
+    int16_t m_saveVsPoly;               // 0x018 11
+    int16_t m_saveVsBreath;             // 0x01A 12
+    int16_t m_saveVsSpell;              // 0x01C 13
+    int16_t m_resistFire;               // 0x01E 14
+    int16_t m_resistCold;               // 0x020 15
+    int16_t m_resistElectricity;        // 0x022 16
+    int16_t m_resistAcid;               // 0x024 17
+    int16_t m_resistMagic;              // 0x026 18
+    int16_t m_resistMagicFire;          // 0x028 19
+    int16_t m_resistMagicCold;          // 0x02A 20
+    int16_t m_resistSlashing;           // 0x02C 21
+    int16_t m_resistCrushing;           // 0x02E 22
+    int16_t m_resistPiercing;           // 0x030 23
+    int16_t m_resistMissile;            // 0x032 24
+    int16_t m_lore;                     // 0x034 25
+    int16_t m_lockPicking;              // 0x036 26
+    int16_t m_moveSilently;             // 0x038 27
+    int16_t m_traps;                    // 0x03A 28
+    int16_t m_pickPocket;               // 0x03C 29
+    int16_t m_fatigue;                  // 0x03E 30
+    int16_t m_intoxication;             // 0x040 31
+    int16_t m_luck;                     // 0x042 32
+    int16_t m_tracking;                 // 0x044 33
+    uint16_t m_level1;                  // 0x046 34
+    uint16_t m_level2;                  // 0x048 68
+    uint16_t m_level3;                  // 0x04A 69
+    int16_t m_sex;                      // 0x04C 35
+    int16_t m_STR;                      // 0x04E 36
+    int16_t m_STRExtra;                 // 0x050 37
+    int16_t m_INT;                      // 0x052 38
+    int16_t m_WIS;                      // 0x054 39
+    int16_t m_DEX;                      // 0x056 40
+    int16_t m_CON;                      // 0x058 41
+    int16_t m_CHR;                      // 0x05A 42
+    uint32_t m_xpValue;                 // 0x05C 43
+    uint32_t m_xp;                      // 0x060 44
+    uint32_t m_gold;                    // 0x064 45
+    uint32_t m_moraleBreak;             // 0x068 46
+    uint32_t m_moraleRecoveryTime;      // 0x06C 47
+    int16_t m_reputation;               // 0x070 48
+    int16_t m_hatedRace;                // 0x072 49
+    int32_t m_hideInShadows;            // 0x074 135
+    int32_t m_detectIllusions;          // 0x078 136
+    int32_t m_setTraps;                 // 0x07C 137
+    int16_t m_damageBonus;              // 0x080 50
+    int16_t m_spellFailureMage;         // 0x082 51
+    int16_t m_spellFailurePriest;       // 0x084 52
+    int16_t m_spellDurationModMage;     // 0x086 53
+    int16_t m_spellDurationModPriest;   // 0x088 54
+    int16_t m_turnUndeadLevel;          // 0x08A 55
+    int16_t m_backstabDamageMultiplier; // 0x08C 56
+    int16_t m_layOnHandsAmount;         // 0x08E 57
+    int32_t m_held;                     // 0x090 58
+    int32_t m_polymorphed;              // 0x094 59
+    int32_t m_identifyMode;             // 0x098 61
+    int32_t m_entangle;                 // 0x09C 62
+    int32_t m_sanctuary;                // 0x0A0 63
+    int32_t m_minorGlobe;               // 0x0A4 64
+    int32_t m_shieldGlobe;              // 0x0A8 65
+    int32_t m_grease;                   // 0x0AC 66
+    int32_t m_web;                      // 0x0B0 67
+    int32_t m_casterHold;               // 0x0B4 70
+    int16_t m_translucent;              // 0x0B8 60
+    int16_t m_encumberance;             // 0x0BA 71
+    int16_t m_missileTHAC0Bonus;        // 0x0BC 72
+    int16_t m_magicDamageResistance;    // 0x0BE 73
+    int16_t m_resistPoison;             // 0x0C0 74
+    // 0x0C2 a third spell-duration modifier in percent, beside the mage's and the priest's.
+    int16_t m_spellDurationModOther;
+    int32_t m_doNotJump;     // 0x0C4 75
+    int32_t m_auraCleansing; // 0x0C8 76
+    // 0x0CC how MENTALSPEED changes casting times: 0 subtracts, 1 replaces, any other caps.
+    int32_t m_mentalSpeedMode;
+    int16_t m_mentalSpeed;             // 0x0D0 77
+    int16_t m_physicalSpeed;           // 0x0D2 78
+    int16_t m_castingLevelBonusMage;   // 0x0D4 79
+    int16_t m_castingLevelBonusCleric; // 0x0D6 80
+    int32_t m_seeInvisible;            // 0x0D8 81
+    int32_t m_ignoreDialogPause;       // 0x0DC 82
+    int32_t m_minHitPoints;            // 0x0E0 83
+    int32_t m_THAC0BonusRight;         // 0x0E4 84
+    int32_t m_THAC0BonusLeft;          // 0x0E8 85
+    int32_t m_damageBonusRight;        // 0x0EC 86
+    int32_t m_damageBonusLeft;         // 0x0F0 87
+    int32_t m_stoneSkins;              // 0x0F4 88
+    int32_t m_proficiencies[27];       // 0x0F8 89 (bastard sword) .. 115 (club)
+    int32_t m_extraProficiencies[19];  // 0x164 116 .. 134
+    int32_t m_puppetMasterId;          // 0x1B0 138, -1 none
+    int32_t m_puppetMasterType;        // 0x1B4 139
+    int32_t m_puppetType;              // 0x1B8 140
+    int32_t m_puppetId;                // 0x1BC 141, -1 none
+    int32_t m_checkForBerserk;         // 0x1C0 142
+    int32_t m_berserkStage1;           // 0x1C4 143
+    int32_t m_berserkStage2;           // 0x1C8 144
+    int32_t m_damageLuck;              // 0x1CC 145
+    CResRef m_bardSongSpell;           // 0x1D0
+    CResRef m_backstabSpell;           // 0x1D8 cast on a backstab's victim
+    int32_t m_visualRange;             // 0x1E0 147
+    int32_t m_explore;                 // 0x1E4 148
+    int32_t m_thrullCharm;             // 0x1E8 149
+    int32_t m_summonDisable;           // 0x1EC 150
+    int32_t m_summonDisableAction;     // 0x1F0 188
+    int16_t m_hitBonus;                // 0x1F4 151
+    // 0x1F6 incoming damage changed in percent: index 0 all damage, 1..10 one damage type each.
+    int16_t m_damageModPercent[11];
+    // 0x20C saving-throw modifiers by spell school 0..11.
+    int16_t m_saveVsSchoolMod[12];
+    uint32_t m_kit;                     // 0x224 152
+    int32_t m_forceSurge;               // 0x228 153
+    int32_t m_surgeMod;                 // 0x22C 154
+    int32_t m_improvedHaste;            // 0x230 155
+    int32_t m_scriptingState[10];       // 0x234 156 .. 165
+    int32_t m_meleeTHAC0Bonus;          // 0x25C 166
+    int32_t m_meleeDamageBonus;         // 0x260 167
+    int32_t m_missileDamageBonus;       // 0x264 168
+    int32_t m_disableCircle;            // 0x268 169
+    int32_t m_fistTHAC0Bonus;           // 0x26C 170
+    int32_t m_fistDamageBonus;          // 0x270 171
+    int32_t m_classStringOverrideMixed; // 0x274 172, a string reference; -1 none
+    int32_t m_classStringOverrideLower; // 0x278 173
+    // 0x27C, 0x27E the class ids the two class-name overrides apply to (0 every class).
+    uint16_t m_classStringOverrideValueMixed;
+    uint16_t m_classStringOverrideValueLower;
+    int32_t m_preventSpellProtectionEffects; // 0x280 174
+    int32_t m_immunityToBackstab;            // 0x284 175
+    int32_t m_lockPickingMTPBonus;           // 0x288 176
+    int32_t m_moveSilentlyMTPBonus;          // 0x28C 177
+    int32_t m_trapsMTPBonus;                 // 0x290 178
+    int32_t m_pickPocketMTPBonus;            // 0x294 179
+    int32_t m_hideInShadowsMTPBonus;         // 0x298 180
+    int32_t m_detectIllusionsMTPBonus;       // 0x29C 181
+    int32_t m_setTrapsMTPBonus;              // 0x2A0 182
+    int32_t m_preventAISlowDown;             // 0x2A4 183
+    int32_t m_existanceDelayOverride;        // 0x2A8 184
+    int32_t m_animationOnlyHaste;            // 0x2AC 185
+    int32_t m_noPermanentDeath;              // 0x2B0 186
+    int32_t m_immuneToTurnUndead;            // 0x2B4 187
+    int32_t m_chaosShield;                   // 0x2B8 189
+    int32_t m_npcBump;                       // 0x2BC 190
+    int32_t m_useAnyItem;                    // 0x2C0 191
+    int32_t m_assassinate;                   // 0x2C4 192
+    int32_t m_sexChanged;                    // 0x2C8 193
+    int32_t m_spellFailureInnate;            // 0x2CC 194
+    int32_t m_immuneToRacking;               // 0x2D0 195
+    int32_t m_deadMagic;                     // 0x2D4 196
+    int32_t m_immuneToTimeStop;              // 0x2D8 197
+    int32_t m_immuneToSequester;             // 0x2DC 198
+    int32_t m_stoneSkinsGolem;               // 0x2E0 199
+    int32_t m_levelDrain;                    // 0x2E4 200
+    int32_t m_doNotDraw;                     // 0x2E8 201
+    int32_t m_ignoreDrainDeath;              // 0x2EC 202
+};
+static_assert(sizeof(CDerivedStatsBlock) == 752, "the stat block is 752 bytes");
+static_assert(std::is_standard_layout_v<CDerivedStatsBlock> && std::is_trivially_copyable_v<CDerivedStatsBlock>,
+              "the stat block is copied as bytes");
+static_assert(std::endian::native == std::endian::little, "the stat block is stored little-endian");
 
 class CDerivedStats {
   public:
@@ -226,27 +409,83 @@ class CDerivedStats {
     static constexpr short OFFSET_DONOTDRAW = 201;
     static constexpr short OFFSET_IGNOREDRAINDEATH = 202;
 
-    // An empty block, as a fresh bonus block is: every statistic 0 except KIT 0x4000 (no kit)
-    // and the two class-name overrides -1 (none); the two override class ids 0.
+    // An empty block, as BonusInit leaves it; the memorization records the default ones (level
+    // index n, the rest 0); no disabled buttons or spell types, no spell states.
     CDerivedStats();
+    // The lists, then Reload from the three sources.
+    CDerivedStats(const CCreatureFileHeader* header, const CCreatureFileMemorizedSpellLevel* const* mageLevels,
+                  const CCreatureFileMemorizedSpellLevel* const* priestLevels);
+    // Copies everything: the stat block, every list by its own assignment, the memorization
+    // records, the button and spell-type flags and the spell states.
+    CDerivedStats(const CDerivedStats& other) = default;
+    CDerivedStats& operator=(const CDerivedStats& other) = default;
+    ~CDerivedStats() = default;
 
+    // -- Building the block ---------------------------------------------------------------------
+    // Loads the block from a creature's statistics block (the file's bytes 0x008..0x26F): every
+    // statistic the file holds (signed bytes sign-extended, the others zero-extended; KIT from
+    // the two kit halves; the attacks code one higher for codes 1..4 and 6..9 when the nightmare
+    // marker at 0x7D is set), every other field its load value (VISUALRANGE 14, the three
+    // duration modifiers 100, no puppets, no class-name overrides); BACKSTABDAMAGEMULTIPLIER and
+    // LAYONHANDSAMOUNT keep theirs. Empties every list, the spell states and the button and
+    // spell-type flags. The mage records (levels 1..9) and the priest records (levels 1..7) are
+    // copied from the arrays, a null entry (or a null array) giving the default record. A null
+    // header loads nothing from the file (its fields read 0).
+    void Reload(const CCreatureFileHeader* header, const CCreatureFileMemorizedSpellLevel* const* mageLevels,
+                const CCreatureFileMemorizedSpellLevel* const* priestLevels);
+    // Resets the block as an empty bonus block: every statistic 0 but KIT 0x4000 and the two
+    // class-name overrides -1, both resource names empty; the two override class ids stay. Every
+    // list is emptied, the memorization records become the default ones, the spell states are
+    // cleared; the button and spell-type flags stay.
+    void BonusInit();
+    // Adds a bonus block field by field (sums in the field's width, unions, the attacks codes'
+    // sum; the fields effects set directly are left alone), unites the spell states and then
+    // runs CheckLimits. Lists, memorization records and flags are not combined.
+    CDerivedStats& operator+=(const CDerivedStats& bonus);
+    // Clamps the fields to their ranges, in this order: a dead state word keeps only its bits
+    // 0xFC0; every bounded field (reputation 10..200, morale break up to 20, translucency up to
+    // 255 and the levels up to 50 compared unsigned, so a negative value becomes the upper
+    // bound); the six abilities to 1..25 with IGNOREDRAINDEATH, else 0..25, exceptional strength
+    // 0..100; at least 1 maximum hit point, visual range 1..24.
+    void CheckLimits();
+
+    // -- Statistics by id -------------------------------------------------------------------------
     // The statistic with that id: 16-bit fields sign-extended except the three level fields,
     // which are zero-extended, 32-bit fields as stored. 0 for any id outside 1..202.
-    // CRITICALHITBONUS has no field: it sums the critical-hit entries that serve any hand, item
-    // type and ability type.
+    // CRITICALHITBONUS has no field: it sums the critical-hit bonuses that serve any hand and any
+    // weapon and ability (kind 0, both qualifiers 0, not the off hand's).
     int32_t GetAtOffset(short id) const;
     // Stores value in the field of that id, cut to the field's width. Ids without a field
     // change nothing.
     void SetAtOffset(short id, int32_t value);
 
+    // The 752 bytes of the stat block as they travel: a new array the caller frees with delete[],
+    // and its size.
+    void Marshal(uint8_t** data, int* size) const;
+    // Copies a received stat block over this one. Fewer than 752 bytes (or null) are refused with
+    // a logged error and the block is left as it was; false then. Bytes beyond 752 are ignored.
+    bool Unmarshal(const uint8_t* data, int size);
+
+    // The attacks code of NUMBEROFATTACKS and the attacks per round: codes 0..5 are that many, 6..10
+    // are 0.5 .. 4.5, a negative code the negative of its positive; codes above 10 (and -32768)
+    // are 0. The other way: above 5 is 5, below -5 is -5, a value that is neither whole nor a
+    // half is 0.
+    static float NumAttacksShortToFloat(short code);
+    static short NumAttacksFloatToShort(float attacks);
+
     // The class ids the class-name overrides (CLASSSTRINGOVERRIDEMIXED, CLASSSTRINGOVERRIDELOWER)
     // apply to; 0 is every class.
-    uint16_t GetClassStringOverrideValueMixed() const;
-    uint16_t GetClassStringOverrideValueLower() const;
-    void SetClassStringOverrideValueMixed(uint16_t classId);
-    void SetClassStringOverrideValueLower(uint16_t classId);
+    uint16_t GetClassStringOverrideValueMixed() const { return m_statBlock.m_classStringOverrideValueMixed; }
+    uint16_t GetClassStringOverrideValueLower() const { return m_statBlock.m_classStringOverrideValueLower; }
+    void SetClassStringOverrideValueMixed(uint16_t classId) { m_statBlock.m_classStringOverrideValueMixed = classId; }
+    void SetClassStringOverrideValueLower(uint16_t classId) { m_statBlock.m_classStringOverrideValueLower = classId; }
+    // The duration percentage of spells of the type that is neither wizard nor priest (5); a
+    // field of the block without a statistic id, loaded as FULL_DURATION and added by +=.
+    static constexpr int16_t FULL_DURATION = 100;
+    int16_t GetSpellDurationModOther() const { return m_statBlock.m_spellDurationModOther; }
+    void SetSpellDurationModOther(int16_t percent) { m_statBlock.m_spellDurationModOther = percent; }
 
-    // -- Levels and experience of the class model --------------------------------------------
+    // -- Levels and experience of the class model (cderivedstats_levels.cpp) ------------------
     // A class part's level field: LEVEL2 for the second part of a combination (the mage of 7,
     // 10, 14 and 17, the cleric of 8, the thief of 9, 13 and 15, the cleric or druid of 16, the
     // fighter or ranger of 18), LEVEL3 for the third (the thief of 10, the cleric of 17), LEVEL1
@@ -256,6 +495,8 @@ class CDerivedStats {
     uint8_t GetLevel(unsigned char classId, unsigned char part) const;
     // Stores level, zero-extended, in the part's level field.
     void SetLevel(unsigned char classId, unsigned char part, unsigned char level);
+    // Points out at the part's level field.
+    void GetLevelField(unsigned char classId, unsigned char part, unsigned short*& out);
     // Single class: LEVEL1; two parts: their average rounded up; three parts: the average plus
     // 1 when the division leaves a remainder; class 0 and 22 up: LEVEL1, or LEVEL2 when LEVEL1
     // is 0.
@@ -276,108 +517,114 @@ class CDerivedStats {
     uint8_t GetPriestLevel(unsigned char classId) const;
     // kind 3 priest, 4 rogue, 1 wizard, any other warrior.
     uint8_t GetClassLevel(unsigned char classId, unsigned char kind) const;
+    // The level spells are cast at: the wizard or priest part's level plus CASTINGLEVELBONUSMAGE
+    // or CASTINGLEVELBONUSCLERIC (in 8 bits), 1 for a class that casts no such spells; a ranger
+    // casts priest spells at its level + bonus - 7 and a paladin at - 8 (at least 1), at their
+    // whole level in the game variant 2. A bard casts as a wizard of its level.
+    uint8_t GetWizardLevelCast(unsigned char classId) const;
+    uint8_t GetPriestLevelCast(unsigned char classId) const;
 
-    // -- Loading from the creature file.
-    // Fills the block from a creature's statistics block: the state word and every statistic
-    // the file holds (the natural armour class and byte 0x82 are no statistics of their own;
-    // KIT is the two kit halves). The other statistics become 0, KIT's neighbours as a fresh
-    // block has them. The spell capacities of the memorization records join with the spell
-    // books.
-    void Reload(const CCreatureFileHeader& base);
-    // Resets the block to a fresh bonus block.
-    void BonusInit() { *this = CDerivedStats(); }
-    // Adds a bonus block into this one: every statistic 1..202 by its sum (cut to the field's
-    // width), the state words and spell states by their union, the bonus block's list entries
-    // appended. The bonus block's KIT and class-name overrides, which a fresh block holds as
-    // "none", are not added.
-    CDerivedStats& operator+=(const CDerivedStats& bonus);
-
-    // The stat block, little-endian, as it travels between machines.
-    uint8_t m_statBlock[STAT_BLOCK_SIZE];
-
+    // -- Effects' look-ups ------------------------------------------------------------------------
+    // The sum of the values of the critical entries of that kind (0 hits, 1 misses) that serve a
+    // swing of that hand, item type and ability type, entries of value 0 left out.
+    int GetCriticalValue(int offhand, int itemType, int abilityType, int kind) const;
+    // The replacement colour of the first colour-range entry of that selector; -1 when none.
+    int GetFalseColor(unsigned char slot) const;
     // The casting time (in rounds of ten ticks) of an ability's casting time after the mental
     // speed (MENTALSPEED) as m_mentalSpeedMode applies it: 0 subtracts it (never below 0), 1
     // replaces the time with it, any other mode caps the time at it.
     int GetCastingTime(int abilityCastingTime) const;
-    int32_t m_mentalSpeedMode = 0;
-    // Colour ranges that states force on the animation, each range x 256 + colour slot (0..6).
-    std::vector<uint16_t> m_appliedColorRanges;
 
-    // -- State words and spell states --------------------------------------------------------
+    // -- State word and spell states ----------------------------------------------------------
     static constexpr int SPELL_STATES = 256;
     // The 32-bit general state word, the block's first field.
-    uint32_t GetGeneralState() const;
-    void SetGeneralState(uint32_t state);
-    // The extended state word (set by effects).
-    uint32_t GetExtState() const { return m_extState; }
-    // Whether spell state bit state (0..255) is set; false for any other number.
-    bool GetSpellState(unsigned int state) const;
-    // Sets or clears spell state bit state; numbers outside 0..255 change nothing.
-    void SetSpellState(unsigned int state, bool set);
-    uint32_t m_extState = 0;
-    // The spell states, 32 to a word, effects set them while the block is rebuilt.
-    uint32_t m_spellStates[SPELL_STATES / 32] = {};
-    // The kinds of creatures that cannot find this one in their searches (effects fill it).
-    CImmunitiesAIType m_cImmunitiesAIType;
-    // The spells (resource names) the creature is immune to.
-    std::vector<CResRef> m_spellImmunities;
-    // The spell protections in force, by how the creature shows them: entries that turn spells
-    // back (projectile, effect, level, school, secondary-type and spell bounces, decrementing
-    // school and secondary-type bounces, decrementing secondary-type immunity), entries that
-    // block spells (decrementing level, school, secondary-type and decrementing school
-    // immunities), and spell traps. Effects count their entries in while the block is rebuilt.
-    int32_t m_nBounceProtections = 0;
-    int32_t m_nSpellProtections = 0;
-    int32_t m_nSpellTraps = 0;
-    // The action-bar buttons effects switch off, by button number (0 is the stealth button);
-    // non-zero for a disabled button. Rebuilt with the block.
-    static constexpr int DISABLED_BUTTONS = 16;
-    int32_t m_disabledButtons[DISABLED_BUTTONS] = {};
-    // The contingencies and the sequencers the creature carries.
-    CContingencyList m_contingencyList;
-    CContingencyList m_sequencerList;
-    // The engines the effects make anew on each rebuild (poison, disease, regeneration,
-    // repeating and push-pull); a reload or a fresh bonus block empties it, an assignment copies
-    // its engines and keeps the pass count of the block assigned to.
-    CPersistantEffectListRegenerated m_persistantEffects;
+    uint32_t GetGeneralState() const { return m_statBlock.m_generalState; }
+    void SetGeneralState(uint32_t state) { m_statBlock.m_generalState = state; }
+    // Spell state n (0..255): set gives 1 when it was clear and sets it; test gives 1 when set;
+    // reset gives 1 when it was set and clears it. Any other n gives 0 and changes nothing.
+    int SetSpellState(unsigned int state);
+    int GetSpellState(unsigned int state) const;
+    int ResetSpellState(unsigned int state);
+    // The extended state word: bit i is the spell state entry i of the extended-state table
+    // names (bits 28..31 all name spell state 0).
+    uint32_t GetExtState() const;
+    // Sets the spell state behind extended-state bit index + 18. An index above 13 does nothing.
+    void SetExtState(unsigned int index);
 
-    // -- What combat reads, filled by effects while the block is rebuilt (a fresh block has them
-    // empty).
-    // To-hit and damage bonuses against kinds of targets, and armour-class bonuses against kinds
-    // of attackers.
+    // -- Members, in this order -------------------------------------------------------------------
+    CDerivedStatsBlock m_statBlock;
+
+    // The lists effects fill while the block is rebuilt. Immunities and bounces:
+    CImmunitiesProjectile m_cImmunitiesProjectile;
+    CImmunitiesEffect m_cImmunitiesEffect;
+    // The kinds of creatures that cannot find this one in their searches.
+    CImmunitiesAIType m_cImmunitiesAIType;
+    CImmunitiesSpellLevel m_cImmunitiesSpellLevel;
+    // The weapons that cannot harm the creature.
+    CImmunitiesWeapon m_weaponImmunities;
+    // To-hit and damage bonuses against kinds of targets.
     CSelectiveBonusList m_toHitBonusList;
     CSelectiveBonusList m_damageBonusList;
-    CSelectiveBonusList m_protectionList;
-    // The critical ranges and spells, the weapons that cannot harm the creature, the entries that
-    // make its weapons count as other kinds, and the effects its melee hits pass on.
-    CCriticalEntryList m_criticalEntryList;
-    CImmunitiesWeapon m_weaponImmunities;
-    CSelectiveWeaponTypeList m_selectiveWeaponTypes;
-    CApplyEffectList m_meleeEffects;
-    // The spell a successful backstab casts on the victim; empty for none.
-    CResRef m_backstabSpell;
-    // The spell a battle song casts on the singer each period (empty: the built-in song) and the
-    // duration in ticks of the built-in song's effects.
-    static constexpr uint16_t SONG_DURATION_DEFAULT = 100;
-    CResRef m_songResource;
-    uint16_t m_songDuration = SONG_DURATION_DEFAULT;
-    // The sum of the values of the critical entries of that kind (0 hits, 1 misses) that serve a
-    // swing of that hand, item type and ability type, entries of value 0 left out.
-    int GetCriticalValue(int offhand, int itemType, int abilityType, int kind) const;
+    // Items and item types the creature may not equip: the restrictions without and with a second
+    // parameter.
+    CImmunitiesItemEquipList m_cImmunitiesItemEquip;
+    CImmunitiesItemTypeEquipList m_cImmunitiesItemTypeEquip;
+    CImmunitiesProjectile m_cBounceProjectile;
+    CImmunitiesEffect m_cBounceEffect;
+    CImmunitiesSpellLevel m_cBounceSpellLevel;
+    CImmunitiesSpellLevelDecrementing m_cBounceSpellLevelDecrementing;
+    CImmunitiesSpellLevelDecrementing m_cImmunitiesSpellLevelDecrementing;
+    CImmunitiesSchoolAndSecondary m_cImmunitiesSchool;
+    CImmunitiesSchoolAndSecondary m_cImmunitiesSecondaryType;
+    CImmunitiesSchoolAndSecondary m_cBounceSchool;
+    CImmunitiesSchoolAndSecondary m_cBounceSecondaryType;
+    CImmunitiesItemEquipList m_cImmunitiesItemEquip2;
+    CImmunitiesItemTypeEquipList m_cImmunitiesItemTypeEquip2;
+    CImmunitiesSpellList m_cImmunitiesSpell;
+    CImmunitiesSpellList m_cBounceSpell;
+    CImmunitiesSchoolAndSecondaryDecrementing m_cImmunitiesSchoolDecrementing;
+    CImmunitiesSchoolAndSecondaryDecrementing m_cImmunitiesSecondaryTypeDecrementing;
+    CImmunitiesSchoolAndSecondaryDecrementing m_cBounceSchoolDecrementing;
+    CImmunitiesSchoolAndSecondaryDecrementing m_cBounceSecondaryTypeDecrementing;
+    // The contingencies the creature carries.
+    CContingencyList m_contingencyList;
+    // The engines the effects make anew on each rebuild (poison, disease, regeneration,
+    // repeating and push-pull); emptying and assignment keep the list's own pass count.
+    CPersistantEffectListRegenerated m_persistantEffects;
+    CImmunitiesSpellLevelDecrementing m_cSpellTrapLevelDecrementing;
+    CContingencyList m_sequencerList;
+    // The recolouring effects have laid on the creature.
+    CColorRanges m_colorRanges;
+    CColorEffects m_colorEffects;
 
-    // -- Spell capacities ----------------------------------------------------------------------
+    // Copies of the creature's memorization records, priest levels 1..7 then wizard levels 1..9
+    // (MEMORIZATION_PRIEST_LEVELS + level - 1 is wizard level). A copy's m_count is the level's
+    // capacity, the number of spells that may be memorised there, which effects change while the
+    // block is rebuilt.
     static constexpr int MEMORIZATION_PRIEST_LEVELS = 7;
     static constexpr int MEMORIZATION_MAGE_LEVELS = 9;
-    // Copies of the creature's memorization records, priest levels 1..7 then wizard levels 1..9;
-    // all zero for a missing record. A copy's m_count is the level's capacity, the number of
-    // spells that may be memorised there, which effects change while the block is rebuilt.
-    CCreatureFileMemorizedSpellLevel m_memorization[MEMORIZATION_PRIEST_LEVELS + MEMORIZATION_MAGE_LEVELS] = {};
-    // Copies the records, in the order above (a null entry: no record). Reload empties them.
-    void ReloadMemorization(const CCreatureFileMemorizedSpellLevel* const* records);
+    CCreatureFileMemorizedSpellLevel m_memorization[MEMORIZATION_PRIEST_LEVELS + MEMORIZATION_MAGE_LEVELS];
+
+    // The action-bar buttons effects switch off, by button number (0 is the stealth button), and
+    // the kinds of spells effects forbid; non-zero for disabled.
+    static constexpr int DISABLED_BUTTONS = 16;
+    static constexpr int DISABLED_SPELL_TYPES = 4;
+    int32_t m_disabledButtons[DISABLED_BUTTONS] = {};
+    int32_t m_disabledSpellTypes[DISABLED_SPELL_TYPES] = {};
+
+    // What combat reads. Effects the creature's melee and ranged hits pass on; armour-class
+    // bonuses against kinds of attackers; the entries that make its weapons count as other kinds;
+    // the critical ranges and spells.
+    CApplyEffectList m_meleeEffects;
+    CApplyEffectList m_rangeEffects;
+    CSelectiveBonusList m_protectionList;
+    CSelectiveWeaponTypeList m_selectiveWeaponTypes;
+    CCriticalEntryList m_criticalEntryList;
+
+    // The spell states, 32 to a word: state n is bit n % 32 of word n / 32.
+    uint32_t m_spellStates[SPELL_STATES / 32] = {};
 
   private:
-    // The byte offset of the part's level field.
-    static int LevelFieldOffset(unsigned char classId, unsigned char part);
-    uint16_t ReadU16(int offset) const;
-    void WriteU16(int offset, uint16_t value);
+    void ClearLists();
+    void DefaultMemorization();
 };

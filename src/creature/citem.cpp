@@ -15,7 +15,9 @@ constexpr size_t HEADER_IDENTIFIED_NAME = 0x0C;
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_ITEM_TYPE = 0x1C;
 constexpr size_t HEADER_ANIMATION = 0x22;
+constexpr size_t HEADER_BASE_VALUE = 0x34;
 constexpr size_t HEADER_MAX_STACK = 0x38;
+constexpr size_t HEADER_LORE = 0x42;
 constexpr size_t HEADER_ITEM_ICON = 0x3A;
 constexpr size_t HEADER_NOT_USABLE_BY = 0x1E;
 constexpr size_t HEADER_PROFICIENCY = 0x31;
@@ -77,6 +79,16 @@ uint16_t CItem::GetMaxUsageCount(int ability) const {
 void CItem::Recharge() {
     for (int ability = 0; ability < USE_COUNTS; ++ability)
         SetUsageCount(ability, GetMaxUsageCount(ability));
+}
+
+uint32_t CItem::GetBaseValue() const {
+    CByteReader header = Header(HEADER_BASE_VALUE);
+    return header.U32();
+}
+
+uint16_t CItem::GetLoreValue() const {
+    CByteReader header = Header(HEADER_LORE);
+    return header.U16();
 }
 
 uint32_t CItem::GetWeight() const {

@@ -75,6 +75,10 @@ class CItem : public CResHelper<CResItem, 1005> {
     CItem(const CItem& other);
     CItem& operator=(const CItem&) = delete;
 
+    // The price of one item of the file in gold (header offset 0x34), and the lore needed to
+    // identify it (0x42; 0: always identified); 0 without a readable resource.
+    uint32_t GetBaseValue() const;
+    uint16_t GetLoreValue() const;
     // The weight of one item of the file (header offset 0x4C); 0 without a readable resource.
     uint32_t GetWeight() const;
     // The item file's flags word (header offset 0x18); 0 without a readable resource.

@@ -1,12 +1,16 @@
 #include "creature/cspell.h"
 
+#include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "game/vangame.h"
 
 namespace {
 
 constexpr size_t HEADER_SIZE = 0x72;
 constexpr size_t HEADER_NAME = 0x08;
+constexpr size_t HEADER_CASTING_SOUND = 0x10;
+constexpr size_t HEADER_ANIMATION = 0x22;
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_TYPE = 0x1C;
 constexpr size_t HEADER_SCHOOL = 0x25;
@@ -52,6 +56,29 @@ uint32_t CSpell::GetGenericName() const { return HeaderAt(Demand(), HEADER_NAME)
 uint32_t CSpell::GetItemFlags() const { return HeaderAt(Demand(), HEADER_FLAGS).U32(); }
 uint8_t CSpell::GetSchool() const { return HeaderAt(Demand(), HEADER_SCHOOL).U8(); }
 uint8_t CSpell::GetSecondaryType() const { return HeaderAt(Demand(), HEADER_SECONDARY_TYPE).U8(); }
+uint16_t CSpell::GetAnimationType() const { return HeaderAt(Demand(), HEADER_ANIMATION).U16(); }
+
+CResRef CSpell::GetCastingSound() const {
+    CByteReader reader = HeaderAt(Demand(), HEADER_CASTING_SOUND);
+    uint8_t name[8];
+    if (!reader.Read(name, sizeof(name))) return CResRef();
+    CResRef sound(name);
+    sound.MakeUpper();
+    return sound;
+}
+
+int CSpell::GetCastingEffectNo() const {
+    if (Demand() == nullptr) return 0;
+    return GetRes()->GetCastingEffectNo();
+}
+
+CGameEffect* CSpell::GetCastingEffect(int index) const {
+    if (index < 0 || index >= GetCastingEffectNo()) return nullptr;
+    const Item_effect_st* stored = GetRes()->GetCastingEffect(index);
+    if (stored == nullptr) return nullptr;
+    Item_effect_st block = *stored; // the factory may rewrite its dice word
+    return CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+}
 
 int CSpell::GetAbilityCount() const {
     if (Demand() == nullptr) return 0;
@@ -93,7 +120,17 @@ CGameEffect* CSpell::GetAbilityEffect(int ability, int index, CGameObject* caste
     effect->m_sourceType = SOURCE_SPELL;
     effect->m_sourceRes = GetResRef();
     effect->m_sourceFlags = GetItemFlags();
-    if (caster != nullptr && caster->GetObjectType() == CGameObject::TYPE_SPRITE)
-        effect->m_casterLevel = static_cast<CGameSprite*>(caster)->GetCasterLevel(this, 1);
+    if (caster != nullptr && caster->GetObjectType() == CGameObject::TYPE_SPRITE) {
+        const CGameSprite* creature = static_cast<CGameSprite*>(caster);
+        // A specialist's own school is harder to resist.
+        const CVanGame* game = Game();
+        if (effect->m_school != 0 && game != nullptr &&
+            game->m_ruleTables.MapCharacterSpecializationToSchool(creature->m_baseStats.GetKit() & 0xFFFF) ==
+                effect->m_school)
+            effect->m_saveBonus -= SPECIALIST_SAVE_PENALTY;
+        effect->m_casterLevel = creature->GetCasterLevel(this, 1);
+    } else if (caster != nullptr) {
+        effect->m_casterLevel = 1;
+    }
     return effect;
 }

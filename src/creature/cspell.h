@@ -27,6 +27,8 @@ class CSpell : public CResHelper<CResSpell, 1006> {
     static constexpr uint16_t RANGE_UNLIMITED = 0xFFFF;
     // Effect source type of spells.
     static constexpr int32_t SOURCE_SPELL = 1;
+    // What a specialist caster takes off the saving throws against its own school's effects.
+    static constexpr int32_t SPECIALIST_SAVE_PENALTY = 2;
 
     CSpell() = default;
     // A handle on the spell of that name; an unknown name leaves it unbound.
@@ -42,6 +44,14 @@ class CSpell : public CResHelper<CResSpell, 1006> {
     uint32_t GetItemFlags() const;
     uint8_t GetSchool() const;
     uint8_t GetSecondaryType() const;
+    // The casting animation (header 0x22) and the sound played when the cast is released
+    // (0x10, upper case); 0 and empty without a readable resource.
+    uint16_t GetAnimationType() const;
+    CResRef GetCastingSound() const;
+    // The casting effects: the first blocks of the effect table; GetCastingEffect makes a new
+    // effect (the caller owns it) of block index, null outside 0..count - 1.
+    int GetCastingEffectNo() const;
+    CGameEffect* GetCastingEffect(int index) const;
 
     // The number of abilities; 0 without a readable resource.
     int GetAbilityCount() const;
@@ -58,7 +68,9 @@ class CSpell : public CResHelper<CResSpell, 1006> {
 
     // A new effect (the caller owns it) from effect index of ability: the block decoded by the
     // effect factory with the caster as source, marked with the spell's school, secondary
-    // type, source type, name and header flags, and for a creature caster its caster level.
+    // type, source type, name and header flags, and for a creature caster its caster level
+    // (and, when the creature specialises in the effect's school, a save bonus lowered by
+    // SPECIALIST_SAVE_PENALTY); any other caster gives caster level 1.
     // Null when the spell, the ability or the effect entry is missing.
     CGameEffect* GetAbilityEffect(int ability, int index, CGameObject* caster) const;
 };

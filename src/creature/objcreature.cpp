@@ -76,6 +76,9 @@ CGameSprite::CGameSprite()
     m_objectType = TYPE_SPRITE;
     // A flier searches with the walking costs until its animation gives it others.
     std::copy(DEFAULT_TERRAIN_TABLE, DEFAULT_TERRAIN_TABLE + 16, m_flightTerrainTable);
+    // The statistics of the empty creature file: nobody's puppet, the load values in force.
+    m_derivedStats.Reload(&m_baseStats, nullptr, nullptr);
+    m_tempStats = m_derivedStats;
 }
 
 CGameSprite::~CGameSprite() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "animation/objanimation.h"
@@ -20,6 +21,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
 #include "creature/cobjectmarker.h"
+#include "creature/cspell.h"
 #include "effect/cgameeffectlist.h"
 #include "effect/cpersistanteffect.h"
 #include "object/cgameaibase.h"
@@ -205,6 +207,19 @@ class CGameSprite : public CGameAIBase {
     // after skipping skip matches; equippedOnly counts only slots outside the personal
     // inventory, selectedWeaponOnly only the selected weapon. -1 when none.
     int16_t FindItemPersonal(const CString& name, int skip, int equippedOnly, int selectedWeaponOnly) const;
+    // -- Bags (objcreature_bags.cpp): carried items of type 36, whose contents are the store of
+    // the bag item's name, reached through the session's store operations; bags in slot order.
+    // The slot of the bag that holds the n-th copy (n at least 1; only identified copies with
+    // identifiedOnly) of the item; -1 when the bags hold fewer.
+    int16_t FindItemBags(const CString& name, int n, int identifiedOnly) const;
+    // The copies of the item in every bag.
+    int32_t CountItemBags(const CString& name) const;
+    // Takes up to count copies out of the bags (bagSlot -1: bag by bag, each asked for what is
+    // still missing, at most 0xFFFE at a time; else only that slot's bag); the number taken.
+    int32_t TakeItemBags(const CString& name, int count, int16_t bagSlot) const;
+    // The first bag whose copy of the item can be drained of amount charges of ability 0..2
+    // drains it: 1, or 0 when none holds the item.
+    int DrainChargesFromBags(const CString& name, int amount, int16_t ability) const;
     // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
     int IsDeadOutsideArea() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
 
@@ -422,11 +437,51 @@ class CGameSprite : public CGameAIBase {
     int16_t GetCasterLevel(const CSpell* spell, int withWildMageChange) const;
     // Ends the creature's invisibility: the invisible bit leaves its state words.
     void ForceVisible();
-    // The glow and sound of the casting hands, first when the cast begins and then when the
-    // creature enters the cast sequence. The casting visuals belong to the creature's
-    // presentation, which draws none yet: both show nothing for now.
+    // Ends the creature's sanctuary (a permanent dispelling effect sent to itself); nothing
+    // without one.
+    void RemoveSanctuary();
+    // -- The spell actions (objcreatureai_spell.cpp): a memorised spell cast at an object
+    // (SPELL; SPELLNODEC without using a copy) or at the action's point (SPELLPOINT,
+    // SPELLPOINTNODEC). Each tick turns, approaches, waits for the previous casting round, loads
+    // the spell (using up its memorised copy), shows the casting for its casting time and then
+    // releases it: failure rolls, feedback, the wild surge, the projectile with the ability's
+    // effects by target kind, and the cast triggers within hearing. ACTION_NORMAL or
+    // ACTION_INTERRUPTABLE while it runs, ACTION_DONE or ACTION_ERROR when it ends.
+    int16_t Spell(CGameAIBase* target);
+    int16_t SpellPoint();
+    // Whether the point lies within the range (plus 2 cells) of the ability the creature's
+    // caster level chooses; an unlimited range always does. 0 without a spell or an ability.
+    int CheckCastingRange(CSpell* spell, const CPoint& point);
+    // Whether a disturbance breaks the cast in hand: always, as long as the game has no
+    // concentration rule.
+    bool ConcentrationFailed() const;
+    // The spell of the cast in progress and the caster level fixed for it; dropped when the
+    // current action changes.
+    std::unique_ptr<CSpell> m_pSpellInHand;
+    int16_t m_castCasterLevel = 1;
+
+  private:
+    int16_t CastSpell(CGameAIBase* target, const CPoint& point);
+    // Uses up the first ready memorised copy of the spell in its book and level (a sorcerer's or
+    // shaman's slot instead); false when none is ready.
+    bool UseMemorizedSpell(CSpell& spell);
+    void DeliverSpellEffect(CGameEffect* effect, CProjectile* projectile, CGameAIBase* target, bool atPoint);
+
+  public:
+    // When the cast begins: the casting sound of the spell's school (casting animations 9..16,
+    // "CHA_" with the voice, priest or wizard and the school), the casting glow or sparkles
+    // until 4 ticks after the casting time (not while invisible or with "Disable Casting
+    // Glows"), and the spell's casting effects handed out by their target kind. Nothing
+    // without a spell or an ability.
     void ApplyCastingEffect(CSpell* spell, const Spell_ability_st* ability, const CPoint& target);
+    // When the cast is released: the spell's own casting sound, in place of the one playing.
     void ApplyCastingEffectPost(CSpell* spell, const Spell_ability_st* ability);
+    // Plays the sound on the casting sound object (channel 4, at the creature) and on the
+    // other machines.
+    void PlayCastingSound(const CResRef& name, bool stopFirst);
+    // Hands out one casting effect by its target kind; the effect is owned by its receiver.
+    void DeliverCastingEffect(CGameEffect* effect);
+    CSound m_sndCasting;
     // ==== Feedback lines (objcreature_feedback.cpp): every line of combat and status feedback
     // about the creature, by feedback id. ====
     static constexpr uint32_t FEEDBACK_BACKSTAB = 1;

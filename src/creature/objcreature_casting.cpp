@@ -1,11 +1,79 @@
-// What a creature does for the spell actions: facing, sequences, caster level, visibility,
-// feedback events and the surged cast.
+// What a creature does for the spell actions: facing, sequences, caster level, visibility and
+// sanctuary, the casting sound, glow and effects, feedback events and the surged cast.
+#include <algorithm>
 #include <cstdlib>
 
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/citem.h"
 #include "creature/cspell.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
+#include "net/cmessagecreature.h"
 #include "object/cwildsurge.h"
+
+namespace {
+
+// The opcodes of the casting glows and of ending a sanctuary.
+constexpr uint16_t OPCODE_CASTING_GLOW = 140;
+constexpr uint16_t OPCODE_SPARKLE = 41;
+constexpr uint16_t OPCODE_DISPEL_SANCTUARY = 160;
+// Casting animations 9..16 are the glows of the schools, with a casting sound each.
+constexpr uint16_t GLOW_FIRST = 9;
+constexpr uint16_t GLOW_LAST = 16;
+// The sound channel of casting sounds.
+constexpr int CASTING_SOUND_CHANNEL = 4;
+// Effect flag of an effect handed to a group.
+constexpr uint32_t EFFECT_FLAG_GROUP = 0x4;
+
+// The two parameters of an item effect block.
+void PutEffectParameters(Item_effect_st& block, int32_t first, int32_t second) {
+    for (int i = 0; i < 4; ++i) {
+        block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM1 + i] =
+            static_cast<uint8_t>(static_cast<uint32_t>(first) >> (8 * i));
+        block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM2 + i] =
+            static_cast<uint8_t>(static_cast<uint32_t>(second) >> (8 * i));
+    }
+}
+
+// The sparkle colour (first parameter) of the sparkle animations 17..34.
+int32_t SparkleColour(uint16_t animation) {
+    switch (animation) {
+    case 17:
+    case 19:
+    case 26:
+    case 28:
+        return 2;
+    case 18:
+    case 27:
+        return 1;
+    case 20:
+    case 29:
+        return 4;
+    case 21:
+    case 30:
+        return 5;
+    case 22:
+    case 31:
+        return 11;
+    case 23:
+    case 32:
+        return 6;
+    case 24:
+    case 33:
+        return 7;
+    case 25:
+    case 34:
+        return 8;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
 
 int16_t CGameSprite::GetDirection(const CPoint& from, const CPoint& to) {
     const int dx = std::abs(to.x - from.x);
@@ -77,9 +145,111 @@ void CGameSprite::ForceVisible() {
     m_tempStats.SetGeneralState(m_tempStats.GetGeneralState() & ~STATE_INVISIBLE);
 }
 
-void CGameSprite::ApplyCastingEffect(CSpell*, const Spell_ability_st*, const CPoint&) {}
+void CGameSprite::RemoveSanctuary() {
+    if (GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_SANCTUARY) == 0) return;
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, OPCODE_DISPEL_SANCTUARY);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), m_id, CPoint(-1, -1), -1);
+    if (effect == nullptr) return;
+    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+    Post(new CMessageAddEffect(effect, CMessage::SEND, 0, m_id, m_id));
+}
 
-void CGameSprite::ApplyCastingEffectPost(CSpell*, const Spell_ability_st*) {}
+void CGameSprite::PlayCastingSound(const CResRef& name, bool stopFirst) {
+    if (stopFirst) m_sndCasting.Stop();
+    m_sndCasting.SetChannel(CASTING_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(m_pArea));
+    m_sndCasting.SetResRef(name, 1, 1);
+    m_sndCasting.Play(m_pos.x, m_pos.y, 0, 0);
+    Post(new CMessagePlaySoundRef(name, CASTING_SOUND_CHANNEL, 1, m_id, m_id));
+}
+
+void CGameSprite::ApplyCastingEffect(CSpell* spell, const Spell_ability_st* ability, const CPoint& point) {
+    if (spell == nullptr || ability == nullptr) return;
+    const int32_t time = GetActiveStats().GetCastingTime(CSpell::AbilityCastingTime(ability));
+    const uint16_t animation = spell->GetAnimationType();
+    if (time > 0 && animation >= GLOW_FIRST && animation <= GLOW_LAST) {
+        static constexpr const char* SCHOOL_SOUND[] = {"07", "08", "05", "02", "01", "03", "06", "04"};
+        const uint8_t sex = m_baseStats.m_sex;
+        const char voice = time <= 2 ? 'S' : (sex == 2 ? 'F' : (sex == 3 || sex == 4 ? 'S' : 'M'));
+        const char kind = spell->GetCasterType() == CSpell::TYPE_PRIEST ? 'P' : 'M';
+        CString name;
+        name.Format("CHA_%c%c%s", voice, kind, SCHOOL_SOUND[animation - GLOW_FIRST]);
+        PlayCastingSound(CResRef(name), false);
+    }
+
+    // The glow lasts the casting time and four ticks more.
+    Item_effect_st block;
+    bool glows = true;
+    if (animation >= GLOW_FIRST && animation <= GLOW_LAST) {
+        CGameEffect::ClearItemEffect(&block, OPCODE_CASTING_GLOW);
+        PutEffectParameters(block, 0, animation);
+    } else if (const int32_t colour = SparkleColour(animation); colour != -1) {
+        CGameEffect::ClearItemEffect(&block, OPCODE_SPARKLE);
+        PutEffectParameters(block, colour, 3);
+    } else {
+        glows = false;
+    }
+    const CVanGame* game = Game();
+    const bool invisible = (GetActiveStats().GetGeneralState() & STATE_INVISIBLE) != 0;
+    const bool disabled = game != nullptr && game->m_options.m_bDisableCastingGlows != 0;
+    if (glows && !invisible && !disabled) {
+        CGameEffect* glow = CGameEffect::DecodeEffect(&block, point, m_id, CPoint(-1, -1), -1);
+        if (glow != nullptr) {
+            const uint32_t now = game != nullptr ? game->m_worldTimer.m_gameTime : 0;
+            glow->m_timing = CGameEffect::EFFECTTYPE_EXPIRE;
+            glow->m_duration = static_cast<int32_t>(now + 10 * static_cast<uint32_t>(std::max(time, 0)) + 4);
+            Post(new CMessageAddEffect(glow, CMessage::SEND, 0, m_id, m_id));
+        }
+    }
+
+    for (int index = 0; index < spell->GetCastingEffectNo(); ++index) {
+        CGameEffect* effect = spell->GetCastingEffect(index);
+        if (effect == nullptr) continue;
+        effect->m_sourcePoint = m_pos;
+        effect->m_targetPoint = m_pos;
+        effect->m_sourceId = m_id;
+        effect->m_targetId = m_id;
+        DeliverCastingEffect(effect);
+    }
+}
+
+void CGameSprite::DeliverCastingEffect(CGameEffect* effect) {
+    CVanGame* game = Game();
+    CGameArea* area = m_pArea;
+    switch (effect->m_target) {
+    case 1:
+    case 9:
+        Post(new CMessageAddEffect(effect, CMessage::SEND, 0, m_id, m_id));
+        return;
+    case 3:
+        effect->m_flags |= EFFECT_FLAG_GROUP;
+        ApplyEffectToParty(effect);
+        break;
+    case 4:
+    case 5:
+    case 8:
+        effect->m_flags |= EFFECT_FLAG_GROUP;
+        if (area != nullptr)
+            area->ApplyEffect(effect, effect->m_target == 5 ? 1 : 0, 0, 0, effect->m_target == 8 ? this : nullptr);
+        break;
+    case 6:
+    case 7:
+        effect->m_flags |= EFFECT_FLAG_GROUP;
+        if (effect->m_target == 6 && game != nullptr && game->GetCharacterPortraitNum(m_id) != -1)
+            ApplyEffectToParty(effect);
+        else if (area != nullptr)
+            area->ApplyEffect(effect, 0, 1, GetAIType()->m_specifics, nullptr);
+        break;
+    default:
+        break;
+    }
+    delete effect;
+}
+
+void CGameSprite::ApplyCastingEffectPost(CSpell* spell, const Spell_ability_st* ability) {
+    if (spell == nullptr || ability == nullptr) return;
+    PlayCastingSound(spell->GetCastingSound(), true);
+}
 
 void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier) {
     if (spell == nullptr) return;

@@ -76,7 +76,7 @@ bool CGameSprite::QuickLoad(const uint8_t* data, int size) {
     }
     std::memcpy(m_scriptName, identity.m_scriptName, sizeof m_scriptName);
 
-    m_derivedStats.Reload(m_baseStats);
+    m_derivedStats.Reload(&m_baseStats, m_memorization + PRIEST_LEVELS, m_memorization);
     m_tempStats = m_derivedStats;
     UnmarshalScripts();
     UnmarshalStrRefs();
@@ -95,8 +95,7 @@ void CGameSprite::CheckLoadState() {
     if ((state & STATE_SLEEPING) != 0) {
         SetSequence(SEQ_SLEEP);
         // Shown lying: the whole sequence has been played.
-        if (m_animation != nullptr)
-            m_animation->ToEndOfSequence();
+        if (m_animation != nullptr) m_animation->ToEndOfSequence();
     }
     if ((state & STATE_STONE_GREY) != 0 && m_animation != nullptr)
         m_animation->SetColorEffectAll(0, TINT_STONE_GREY, 1);
@@ -110,7 +109,7 @@ void CGameSprite::CheckLoadState() {
         if (m_animation == nullptr || !m_animation->GetFalseColor()) continue;
         m_bColorRefresh = 1;
         for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot) {
-            m_derivedStats.m_appliedColorRanges.push_back(static_cast<uint16_t>(still.range * 256 + slot));
+            m_derivedStats.m_colorRanges.AddTail(CColorRange{static_cast<uint8_t>(slot), still.range});
             m_animation->SetColorRange(slot, still.range);
         }
     }

@@ -136,8 +136,8 @@ int32_t CGameSprite::Backstab(int16_t& damage, CItem* weapon, int16_t targetFaci
         }
         const int16_t applied = std::max<int16_t>(multiplier, 1);
         damage = Saturate16(static_cast<int64_t>(damage) * applied);
-        if (stats.m_backstabSpell.IsValid())
-            PostStaticCharge(target, stats.GetRogueLevel(classId), stats.m_backstabSpell);
+        if (stats.m_statBlock.m_backstabSpell.IsValid())
+            PostStaticCharge(target, stats.GetRogueLevel(classId), stats.m_statBlock.m_backstabSpell);
         FeedBack(FEEDBACK_BACKSTAB, 0, 0, 0, 0xFFFFFFFF, 0, CString());
         return applied;
     }
@@ -158,7 +158,8 @@ int32_t CGameSprite::Backstab(int16_t& damage, CItem* weapon, int16_t targetFaci
         extra += combat::RollDie(6, luck);
     damage = Saturate16(static_cast<int64_t>(damage) + extra);
     const int crippling = game->m_ruleTables.GetCripplingStrike(*GetAIType(), live, GetKit());
-    if (stats.m_backstabSpell.IsValid()) PostStaticCharge(target, crippling + 1, stats.m_backstabSpell);
+    if (stats.m_statBlock.m_backstabSpell.IsValid())
+        PostStaticCharge(target, crippling + 1, stats.m_statBlock.m_backstabSpell);
     PostStaticCharge(target, crippling + 1, CResRef(SNEAK_ATTACK_SPELL));
     FeedBack(FEEDBACK_SNEAK_ATTACK, crippling, 0, 0, 0xFFFFFFFF, 0, CString());
     return static_cast<int32_t>(extra);

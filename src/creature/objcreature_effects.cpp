@@ -428,7 +428,7 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
         if (still != 0) {
             m_bColorRangesChanged = 1;
             for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot) {
-                m_derivedStats.m_appliedColorRanges.push_back(static_cast<uint16_t>(still * 256 + slot));
+                m_derivedStats.m_colorRanges.AddTail(CColorRange{static_cast<uint8_t>(slot), still});
                 m_animation->SetColorRange(slot, still);
             }
             if (still == CVidPalette::ICE) m_animation->SetColorRangeAll(still);
@@ -437,22 +437,30 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
 
     if (m_pArea != nullptr && here) {
         m_bSpriteUpdateOwed = 1;
-        const auto ranges = static_cast<int32_t>(m_derivedStats.m_appliedColorRanges.size());
-        if (ranges != m_nSentColorRanges || m_nSentColorEffects != 0) {
+        const int32_t ranges = m_derivedStats.m_colorRanges.GetCount();
+        const int32_t effects = m_derivedStats.m_colorEffects.GetCount();
+        if (ranges != m_nSentColorRanges || effects != m_nSentColorEffects) {
             Send(new CMessageColorUpdate(this, m_id, m_id));
             m_nSentColorRanges = ranges;
-            m_nSentColorEffects = 0;
+            m_nSentColorEffects = effects;
         }
     }
 
     // Glows of the spell protections in force.
     if (m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_PREVENTSPELLPROTECTIONEFFECTS) == 0 &&
         (state & STATE_DEAD) == 0 && here) {
-        if (m_derivedStats.m_nBounceProtections > 0 ||
-            m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_CHAOSSHIELD) > 0)
-            AddVVC(CResRef("SPTURNI2"));
-        if (m_derivedStats.m_nSpellProtections > 0) AddVVC(CResRef("SPMAGGLO"));
-        if (m_derivedStats.m_nSpellTraps > 0) AddVVC(CResRef("SPMAGGLO"));
+        const CDerivedStats& live = m_derivedStats;
+        const bool bounces = !live.m_cBounceProjectile.IsEmpty() || !live.m_cBounceEffect.IsEmpty() ||
+                             live.m_cBounceSpellLevel.IsAnySet() || live.m_cBounceSpellLevelDecrementing.IsAnySet() ||
+                             !live.m_cBounceSchool.IsEmpty() || !live.m_cBounceSecondaryType.IsEmpty() ||
+                             !live.m_cBounceSpell.IsEmpty() || !live.m_cBounceSchoolDecrementing.IsEmpty() ||
+                             !live.m_cBounceSecondaryTypeDecrementing.IsEmpty() ||
+                             !live.m_cImmunitiesSecondaryTypeDecrementing.IsEmpty();
+        if (bounces || live.GetAtOffset(CDerivedStats::OFFSET_CHAOSSHIELD) > 0) AddVVC(CResRef("SPTURNI2"));
+        if (live.m_cImmunitiesSpellLevelDecrementing.IsAnySet() || !live.m_cImmunitiesSchool.IsEmpty() ||
+            !live.m_cImmunitiesSecondaryType.IsEmpty() || !live.m_cImmunitiesSchoolDecrementing.IsEmpty())
+            AddVVC(CResRef("SPMAGGLO"));
+        if (live.m_cSpellTrapLevelDecrementing.IsAnySet()) AddVVC(CResRef("SPMAGGLO"));
     }
 
     // The fog of war follows what the creature reveals.
@@ -552,8 +560,7 @@ int CGameSprite::HandleEffects() {
     do {
         // The floor of the class level that construction puts under the maximum stays.
         const int32_t maxHitPoints = m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS);
-        m_derivedStats.Reload(m_baseStats);
-        m_derivedStats.ReloadMemorization(m_memorization);
+        m_derivedStats.Reload(&m_baseStats, m_memorization + PRIEST_LEVELS, m_memorization);
         if (maxHitPoints > m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS))
             m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, maxHitPoints);
         m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TURNUNDEADLEVEL, GetTurnUndeadLevel());

@@ -273,8 +273,7 @@ int CGameSprite::Unmarshal(const uint8_t* data, int size, uint16_t facing) {
     memcpy(m_scriptName, identity.m_scriptName, sizeof m_scriptName);
 
     ReadSpells(data, imageSize, identity);
-    m_derivedStats.Reload(m_baseStats);
-    m_derivedStats.ReloadMemorization(m_memorization);
+    m_derivedStats.Reload(&m_baseStats, m_memorization + PRIEST_LEVELS, m_memorization);
 
     const size_t effectSize =
         m_baseStats.m_effectVersion != 0 ? CGameEffectList::RECORD_SIZE : CGameEffectList::ITEM_EFFECT_SIZE;
@@ -298,8 +297,7 @@ int CGameSprite::Unmarshal(const uint8_t* data, int size, uint16_t facing) {
 
     m_bReading = 0;
     m_dialog = CResRef(identity.m_dialog);
-    m_derivedStats.Reload(m_baseStats);
-    m_derivedStats.ReloadMemorization(m_memorization);
+    m_derivedStats.Reload(&m_baseStats, m_memorization + PRIEST_LEVELS, m_memorization);
     m_tempStats = m_derivedStats;
     m_bonusStats.BonusInit();
     m_generalState = m_derivedStats.GetGeneralState();

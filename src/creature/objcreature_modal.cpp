@@ -102,8 +102,8 @@ void CGameSprite::NoticeSecretDoors() {
             door->SetDrawPoly(SEARCH_HIGHLIGHT);
             continue;
         }
-        const int64_t difficulty =
-            door->m_detectionDifficulty == 0 ? SECRET_DIFFICULTY_DEFAULT : static_cast<int64_t>(door->m_detectionDifficulty);
+        const int64_t difficulty = door->m_detectionDifficulty == 0 ? SECRET_DIFFICULTY_DEFAULT
+                                                                    : static_cast<int64_t>(door->m_detectionDifficulty);
         if (chance <= roll + difficulty - 101) continue;
         PlaySound(CResRef("ACT_09"), 0);
         door->SetDrawPoly(SEARCH_HIGHLIGHT);
@@ -118,8 +118,8 @@ void CGameSprite::SingBattleSong() {
     if (InCutScene(game)) return;
     FeedBack(FEEDBACK_BATTLESONGBEGIN, 0, 0, 0, 0xFFFFFFFF, 0, CString());
     const CDerivedStats& stats = GetActiveStats();
-    if (stats.m_songResource != CResRef()) {
-        FireSpell(stats.m_songResource, this, 0, 0xFFFFFFFF, nullptr, 1, 0);
+    if (stats.m_statBlock.m_bardSongSpell != CResRef()) {
+        FireSpell(stats.m_statBlock.m_bardSongSpell, this, 0, 0xFFFFFFFF, nullptr, 1, 0);
         return;
     }
     if (dimmResourceExists(BUILT_IN_SONG_SPELL, SPELL_RESOURCE_TYPE)) {
@@ -127,7 +127,8 @@ void CGameSprite::SingBattleSong() {
         return;
     }
     if (game == nullptr) return;
-    const uint32_t expiry = game->m_worldTimer.m_gameTime + stats.m_songDuration;
+    // The built-in song lasts the block's third duration figure, in ticks (100 after a reload).
+    const uint32_t expiry = game->m_worldTimer.m_gameTime + static_cast<uint16_t>(stats.GetSpellDurationModOther());
     CGameEffect* effects[] = {
         MakeEffect(OPCODE_PORTRAIT_ICON, 0, PORTRAIT_ICON_SONG, CGameEffect::EFFECTTYPE_EXPIRE, expiry),
         MakeEffect(OPCODE_MORALE, 10, 0, CGameEffect::EFFECTTYPE_EXPIRE, expiry),
@@ -246,10 +247,9 @@ void CGameSprite::KeepStealth() {
     const int32_t roll = combat::RollDie(100, -stats.GetAtOffset(CDerivedStats::OFFSET_LUCK)) + 1;
     bool hidden = roll != 100 && stats.m_disabledButtons[0] == 0;
     if (hidden) {
-        const int32_t enemy = m_pArea != nullptr
-                                  ? m_pArea->GetNearest(m_id, m_typeAI.GetEnemyOf(), GetVisualRange(),
-                                                        GetVisibleTerrainTable(), 1, 1, 0, 0, 0)
-                                  : -1;
+        const int32_t enemy = m_pArea != nullptr ? m_pArea->GetNearest(m_id, m_typeAI.GetEnemyOf(), GetVisualRange(),
+                                                                       GetVisibleTerrainTable(), 1, 1, 0, 0, 0)
+                                                 : -1;
         const int32_t skill = (stats.GetAtOffset(CDerivedStats::OFFSET_MOVESILENTLY) +
                                stats.GetAtOffset(CDerivedStats::OFFSET_HIDEINSHADOWS)) /
                               2;

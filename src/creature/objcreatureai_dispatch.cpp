@@ -260,6 +260,12 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
     case 206:
         face(action.m_int1);
         return ACTION_DONE;
+    case CAIAction::SPELL:
+    case CAIAction::SPELLNODEC:
+        return Spell(scriptableObject());
+    case CAIAction::SPELLPOINT:
+    case CAIAction::SPELLPOINTNODEC:
+        return SpellPoint();
     case CAIAction::SETINTERRUPT:
         if (action.m_int1 == 0)
             m_baseStats.m_flags |= FLAG_NO_INTERRUPT;
@@ -373,7 +379,9 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         m_dialogInterrupt = static_cast<uint8_t>(action.m_int1);
         return ACTION_DONE;
     case CAIAction::MAKEUNSELECTABLE:
-        m_nUnselectableCountdown = action.m_int1 * 15;
+        // Seconds into ticks, held within the countdown's range rather than overflowing.
+        m_nUnselectableCountdown =
+            static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(action.m_int1) * 15, INT32_MIN, INT32_MAX));
         m_unselectableFlags = action.m_int2;
         return ACTION_DONE;
     case 221:

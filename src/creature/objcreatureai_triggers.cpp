@@ -154,6 +154,7 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     m_bNewResponsePending = 0;
     m_nSearchPause = 0;
     m_bCastingStarted = 0;
+    m_pSpellInHand.reset();
     m_ptMoveDestination = CPoint(-1, -1);
     m_nCrossAreaChase = 0;
     m_bInReach = 0;
@@ -201,21 +202,28 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
 
 void CGameSprite::DropUnfinishedContingency(const CString& spell) {
     const CResRef name(spell);
-    for (CContingencyList CDerivedStats::*list : {&CDerivedStats::m_contingencyList, &CDerivedStats::m_sequencerList}) {
-        CContingencyList& live = m_derivedStats.*list;
-        const auto found = std::find_if(live.begin(), live.end(), [&](const CContingency& record) {
-            return (record.m_flags & CContingency::FLAG_UNFINISHED) != 0 && record.m_effect != nullptr &&
-                   record.m_effect->m_sourceRes == name;
-        });
-        if (found == live.end()) continue;
-        CGameEffect* effect = found->m_effect;
-        // The copy kept during a rebuild must not go on naming the effect deleted here.
-        CContingencyList& kept = m_tempStats.*list;
-        kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                  [effect](const CContingency& record) { return record.m_effect == effect; }),
-                   kept.end());
-        live.erase(found);
-        if (!m_timedEffects.Remove(effect, this, 1)) m_equippedEffects.Remove(effect, this, 1);
+    // The record keeps a copy of its effect: the effect to remove is the first one equal to it.
+    const auto removeEqual = [this](CGameEffectList& list, const CGameEffect& copy) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            CGameEffect* effect = list.GetNext(pos);
+            if (effect->Compare(copy, 1) != 0) {
+                list.Remove(effect, this, 1);
+                return;
+            }
+        }
+    };
+    for (CContingencyList CDerivedStats::*member :
+         {&CDerivedStats::m_contingencyList, &CDerivedStats::m_sequencerList}) {
+        CContingencyList& live = m_derivedStats.*member;
+        for (size_t index = 0; index < live.GetCount(); ++index) {
+            const CContingency& record = live.GetAt(index);
+            if ((record.m_flags & CContingency::FLAG_USE_ONCE) == 0 || record.m_ownerEffect.m_sourceRes != name)
+                continue;
+            removeEqual(m_timedEffects, record.m_ownerEffect);
+            removeEqual(m_equippedEffects, record.m_ownerEffect);
+            live.RemoveAt(index);
+            break;
+        }
     }
 }
 

@@ -1,21 +1,61 @@
-// CContingency and CContingencyList: the contingencies and sequencers a creature carries, held
-// by its statistics. A record names the effect that holds the stored spells; that effect belongs
-// to one of the creature's effect lists, so the record does not own it. Records are values: the
-// lists copy with the statistics block. Main thread only.
+// CContingency and CContingencyList: the spells a creature carries for later, held in its
+// statistics: contingencies (waiting for a trigger) and sequencers (released together by an
+// effect). Each entry keeps a copy of the effect that made it, so the entry and its effect can be
+// found again; the effect itself stays on the creature's effect list. The list owns its entries
+// (ClearAll deletes them); assignment makes a deep copy in the same order. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-class CGameEffect;
+#include "core/QuUtil.h"
+#include "effect/cgameeffect.h"
+#include "script/caiobjecttype.h"
+#include "script/caitrigger.h"
 
 struct CContingency {
-    // Bit 0: the record is still being made (the spell that makes it has not been cast to its
-    // end).
-    static constexpr uint32_t FLAG_UNFINISHED = 0x1;
+    // Bits of m_flags: consumed once it has fired; cast by the maker of the entry (when it still
+    // exists); cast quietly (no cast line, no glow); cast at any distance.
+    static constexpr uint32_t FLAG_USE_ONCE = 0x1;
+    static constexpr uint32_t FLAG_SOURCE_CASTS = 0x2;
+    static constexpr uint32_t FLAG_QUIET_CAST = 0x4;
+    static constexpr uint32_t FLAG_NO_RANGE_CHECK = 0x8;
 
+    // No trigger, no spells, the empty selector, a default effect, every number 0.
+    CContingency();
+    CContingency(const CContingency& other);
+    CContingency& operator=(const CContingency& other);
+
+    CAITrigger m_trigger;
+    CResRef m_spell1;
+    CResRef m_spell2;
+    CResRef m_spell3;
+    CAIObjectType m_target; // whom the spells go to, resolved for the creature when it fires
     uint32_t m_flags = 0;
-    CGameEffect* m_effect = nullptr; // the holding effect; its source resource names the spell
+    CGameEffect m_ownerEffect; // a copy of the effect that made the entry
+    int32_t m_targetText = 0;
+    int32_t m_conditionText = 0;
+    uint32_t m_lastMatchTime = 0; // the game tick it last reacted to a trigger without going
 };
 
-class CContingencyList : public std::vector<CContingency> {};
+class CContingencyList {
+  public:
+    CContingencyList() = default;
+    CContingencyList(const CContingencyList& other) { *this = other; }
+    CContingencyList& operator=(const CContingencyList& other);
+    ~CContingencyList() = default;
+
+    // Appends a copy of the entry.
+    void AddTail(const CContingency& entry) { m_entries.push_back(std::make_unique<CContingency>(entry)); }
+    // Deletes the entry at index (0 first); an index outside the list deletes nothing.
+    void RemoveAt(size_t index);
+    void ClearAll() { m_entries.clear(); }
+    bool IsEmpty() const { return m_entries.empty(); }
+    size_t GetCount() const { return m_entries.size(); }
+    CContingency& GetAt(size_t index) { return *m_entries[index]; }
+    const CContingency& GetAt(size_t index) const { return *m_entries[index]; }
+
+  private:
+    std::vector<std::unique_ptr<CContingency>> m_entries;
+};

@@ -126,7 +126,9 @@ int CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* creature) {
 CGameEffect* CGameEffectImmunitySpell::Copy() { return CopyAs<CGameEffectImmunitySpell>(0); }
 
 int CGameEffectImmunitySpell::ApplyEffect(CGameSprite* creature) {
-    if (creature != nullptr) creature->m_derivedStats.m_spellImmunities.push_back(m_resource);
+    if (creature != nullptr)
+        creature->m_derivedStats.m_cImmunitiesSpell.AddTail(
+            CImmunitySpell{m_resource, m_param1 != 0 ? m_param1 : -1, 0});
     return 1;
 }
 
@@ -146,6 +148,6 @@ int CGameEffectSevenEyes::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr || game == nullptr) return 1;
     const int state = game->m_ruleTables.SevenEyesState(m_param2);
     if (state >= 0 && state < CDerivedStats::SPELL_STATES)
-        creature->m_derivedStats.SetSpellState(static_cast<unsigned int>(state), true);
+        creature->m_derivedStats.SetSpellState(static_cast<unsigned int>(state));
     return 1;
 }

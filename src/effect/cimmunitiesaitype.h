@@ -17,6 +17,7 @@ class CImmunitiesAIType {
         m_entries.push_back(copy);
     }
     void RemoveAll() { m_entries.clear(); }
+    void ClearAll() { m_entries.clear(); }
     bool IsEmpty() const { return m_entries.empty(); }
     // True when the identity matches an entry (selector matching without options).
     bool OnList(const CAIObjectType& identity) const {

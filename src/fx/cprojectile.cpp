@@ -1,9 +1,13 @@
 #include "fx/cprojectile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "area/cgamedoor.h"
+#include "area/cgametrigger.h"
 #include "core/ByteReader.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
@@ -186,10 +190,80 @@ void CProjectile::ReadHeader(const uint8_t* data, size_t size) {
     m_bSkipCaster = (m_behaviourFlags & BEHAVIOUR_SKIP_CASTER) != 0 ? 1 : 0;
 }
 
-void CProjectile::GetStart(int32_t objectId, CPoint& point, uint8_t) {
+void CProjectile::GetStart(int32_t objectId, CPoint& point, uint8_t raise) {
     CGameObject* object = FindObject(objectId);
-    if (object == nullptr || object->GetObjectType() == TYPE_TILED_OBJECT) return;
-    point = object->m_pos;
+    if (object == nullptr) return;
+    switch (object->GetObjectType()) {
+    case TYPE_CONTAINER:
+        point = static_cast<CGameContainer*>(object)->m_trap.m_origin;
+        return;
+    case TYPE_DOOR:
+        // A door keeps its launch point as two unsigned 16-bit coordinates.
+        point = CPoint(static_cast<uint16_t>(static_cast<CGameDoor*>(object)->m_trap.m_origin.x),
+                       static_cast<uint16_t>(static_cast<CGameDoor*>(object)->m_trap.m_origin.y));
+        return;
+    case TYPE_TRIGGER:
+        point = static_cast<CGameTrigger*>(object)->m_trap.m_origin;
+        return;
+    case TYPE_TILED_OBJECT:
+        return;
+    default:
+        point = object->m_pos;
+        break;
+    }
+    if (raise == 0 || object->GetObjectType() != TYPE_SPRITE) return;
+    // A creature casts from the edge of its footprint in the direction it faces.
+    const CGameSprite* creature = static_cast<CGameSprite*>(object);
+    if (creature->m_animation == nullptr) return;
+    const CRect ellipse = creature->m_animation->GetEllipseRect();
+    const int32_t a = ellipse.right;
+    const int32_t b = ellipse.bottom;
+    const auto p = static_cast<int16_t>(a * a);
+    const auto q = static_cast<int16_t>(b * b);
+    const int32_t divisor = std::max<int32_t>(static_cast<int16_t>(p + q), 1);
+    const int32_t t = 2 * static_cast<int16_t>(std::sqrt(static_cast<float>(p * q / divisor)));
+    switch (creature->m_nDirection) {
+    case 0:
+    case 1:
+        point.y += b >> 1;
+        break;
+    case 2:
+    case 3:
+        point.x -= t;
+        point.y += t;
+        break;
+    case 4:
+    case 5:
+        point.x -= 2 * a;
+        point.y += 1;
+        break;
+    case 6:
+    case 7:
+        point.x -= t;
+        point.y -= t;
+        break;
+    case 8:
+    case 9:
+        point.y -= 2 * b;
+        break;
+    case 10:
+    case 11:
+        point.x += t;
+        point.y -= t;
+        break;
+    case 12:
+    case 13:
+        point.x += 2 * a;
+        point.y += 1;
+        break;
+    case 14:
+    case 15:
+        point.x += t;
+        point.y += t;
+        break;
+    default:
+        break;
+    }
 }
 
 void CProjectile::AddEffect(CGameEffect* effect) {

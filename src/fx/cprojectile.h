@@ -41,8 +41,10 @@ class CProjectile : public CGameObject {
     // A new projectile of that number for the caster (which may be null); never null. Its
     // projectile type is number - 1 (number 14 counts as 4).
     static CProjectile* DecodeProjectile(uint16_t number, CGameAIBase* caster);
-    // Where projectiles leave an object: its position (a creature's, a container's, a door's,
-    // a region's); the point is left as it is for an object that does not resolve.
+    // Where projectiles leave an object: the launch point of a container, door or region, the
+    // position of any other object (a tiled object and an object that does not resolve leave
+    // the point as it is); with raise, a creature's point moves to the edge of its footprint in
+    // the direction it faces.
     static void GetStart(int32_t objectId, CPoint& point, uint8_t raise);
 
     // Deletes the effects still carried.

@@ -1,20 +1,106 @@
-// CVisualEffect: a visual effect standing in an area as a game object (a glow, a cloud, a
-// spell's lingering picture). A creature may own one by handle. For now an effect is only
-// placed and ended; its picture file and drawing arrive with the visual effects. Main thread
-// only.
+// CVisualEffect: an invisible game object that plays a timed score of components: at given
+// update counts it starts effect animations (CVEFVidCell), starts further visual effects or
+// plays sounds. The score comes from a VEF resource (type 1020), read through the bounded
+// reader; when no VEF of the name exists, the effect is a plain holder of one animation (a VVC
+// resource, else a bare BAM). It moves toward its target point, may follow a target object,
+// and ends once it has nothing left to play (unless it is persistent). A creature may own one by
+// handle and end it with Destroy. Main thread only.
 #pragma once
 
+#include <cstdint>
+
+#include "core/QuUtil.h"
+#include "core/base.h"
+#include "core/list_p.h"
+#include "core/strcore.h"
 #include "object/cgameobject.h"
+
+class CGameArea;
+
+// One pending component of a score.
+struct CVEFEvent {
+    int32_t m_start = 0; // the update count at which it fires
+    uint32_t m_reserved = 0;
+    int32_t m_interval = 0; // above 0: it fires again every interval
+    uint32_t m_type = 0;    // KIND_ANIMATION, KIND_EFFECT, anything else a sound
+    CResRef m_resRef;
+    uint32_t m_flags = 0; // bit 0: the animation plays all the sequences of its BAM
+};
 
 class CVisualEffect : public CGameObject {
   public:
-    // An effect outside every area, registered in the object table.
+    // The update rate the animations' frame rates are measured against.
+    static constexpr int32_t MAX_FRAME_RATE = 30;
+    // Kinds of components.
+    static constexpr uint32_t KIND_ANIMATION = 1;
+    static constexpr uint32_t KIND_EFFECT = 2;
+    // Flags: persistent (never ends on its own, time compression leaves it); animations that
+    // follow the height take the effect's; it ends once its target cannot be found.
+    static constexpr uint32_t FLAG_PERSISTENT = 0x1;
+    static constexpr uint32_t FLAG_HEIGHT = 0x2;
+    static constexpr uint32_t FLAG_NEEDS_TARGET = 0x4;
+    // Resource types tried by Load, in order.
+    static constexpr int TYPE_VEF = 1020;
+    static constexpr int TYPE_VVC = 1019;
+    static constexpr int TYPE_BAM = 1000;
+    // The size of a component record and of the header read.
+    static constexpr size_t COMPONENT_SIZE = 224;
+    static constexpr size_t VEF_HEADER_SIZE = 0x18;
+    // The most components a score keeps (a damaged count reads no further than its bytes).
+    static constexpr uint32_t MAX_COMPONENTS = 4096;
+    // The sound channel of the components' sounds.
+    static constexpr int SOUND_CHANNEL = 15;
+
+    // An effect with nothing to play, in no area and not registered; its flags hold FLAG_HEIGHT.
     CVisualEffect();
-    ~CVisualEffect() override = default;
+    // Deletes every animation whose handle still resolves and leaves the area.
+    ~CVisualEffect() override;
+
+    // Starts the visual effect of that name (a VEF, else a VVC, else a BAM) in the area at the
+    // position, aiming at the target point ((-1, -1): the position) and the target object;
+    // with follow and a target it follows the target and ends without it; speed -1 jumps to the
+    // target point, 0 stays, N moves N pixels an update. The new effect's handle, or -1 when
+    // no such resource exists, a VEF cannot be read, or the object table is full.
+    static int32_t Load(CString name, CGameArea* area, CPoint& position, int32_t targetId, const CPoint& targetPoint,
+                        int32_t height, int32_t follow, int32_t speed);
+    // Reads the components of a VEF image, list A then list B, in file order; false (nothing
+    // kept) for an image whose header is cut short. A list reaching past the image is read up to
+    // its last whole record.
+    bool ReadVEF(const uint8_t* data, size_t size);
+    // Registers the effect and places it in the area's list at the point and height; an effect
+    // the table refuses deletes itself (false).
+    bool Activate(CGameArea* area, const CPoint& position, int32_t height, uint8_t listType);
 
     // The visual effect a handle names; null for -1, a stale handle or another kind of object.
     static CVisualEffect* FindByHandle(int32_t handle);
     // Ends the effect: it leaves its area, its handle is released and the object deleted (the
     // object is kept when the table refuses the handle). The caller must not use it afterwards.
     void Destroy();
+
+    // One update: the target, the move, the animations, the due components, and the end.
+    void AIUpdate() override;
+    // One step toward the point at the effect's speed.
+    void Move(const CPoint& target);
+    // A visual effect never keeps the game from being saved.
+    bool CanSaveGame(uint32_t& reason, int, int) override;
+    // Time skipped ends an effect that is not persistent.
+    bool CompressTime(uint32_t ticks) override;
+
+    int32_t m_bFollowTarget = 0;
+    int32_t m_speed = -1;
+    uint32_t m_flags = FLAG_HEIGHT;
+    CList<int32_t, int32_t> m_lstVidCells; // handles of the running animations, in start order
+    CList<CVEFEvent, const CVEFEvent&> m_lstEvents;
+    CPoint m_targetPoint = CPoint(0, 0);
+    int32_t m_targetId = -1;
+    int32_t m_exactX = 0;
+    int32_t m_exactY = 0;
+    CPoint m_lastPos = CPoint(0, 0);
+    int32_t m_updateCount = 0;
+
+  private:
+    // Makes the animation a component names (a VVC, else a BAM), in the effect's area.
+    void StartAnimation(const CResRef& name, uint32_t flags);
+    // Leaves the area, releases the handle and deletes the effect.
+    void End();
 };

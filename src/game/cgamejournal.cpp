@@ -5,9 +5,16 @@
 #include "app/ckorvanquorin.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
 
 namespace {
 
+bool InSession() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cNetwork.m_bSessionOpen == 1; }
+bool Hosting() { return InSession() && g_pKorvanQuorin->m_cNetwork.m_bHosting == 1; }
+// The client is applying a change the host announced.
+bool Applying() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cKorvanMessage.m_bApplyingJournal != 0; }
+CKorvanMessage& Messages() { return g_pKorvanQuorin->m_cKorvanMessage; }
 
 // The "CHAPTER" global (0 when it is missing or there is no game), not clamped.
 int32_t CurrentChapter() {
@@ -21,9 +28,22 @@ int32_t CurrentChapter() {
 
 void CGameJournal::AddEntry(uint32_t text, uint16_t type) {
     const CVanGame* game = Game();
-    const int32_t chapter = std::clamp<int32_t>(CurrentChapter(), 0, LAST_CHAPTER);
-    m_entries.push_back(
-        {text, type, game != nullptr ? game->m_worldTimer.m_gameTime : 0, static_cast<uint8_t>(chapter)});
+    AddEntry(text, CurrentChapter(), static_cast<int32_t>(game != nullptr ? game->m_worldTimer.m_gameTime : 0), type);
+}
+
+void CGameJournal::AddEntry(uint32_t text, int32_t chapter, int32_t time, uint16_t type) {
+    chapter = std::clamp<int32_t>(chapter, 0, LAST_CHAPTER);
+    if (InSession()) {
+        if (Hosting()) {
+            if (Applying()) return;
+            Messages().AnnounceJournalEntry(text, chapter, time, type);
+        } else if (!Applying()) {
+            // The entry comes back with the host's announcement.
+            Messages().SendJournalEntryToServer(text, chapter, time, type);
+            return;
+        }
+    }
+    m_entries.push_back({text, type, static_cast<uint32_t>(time), static_cast<uint8_t>(chapter)});
 }
 
 int CGameJournal::Find(uint32_t text, int lastChapter) const {
@@ -45,9 +65,20 @@ void CGameJournal::SetQuestDone(uint32_t text) {
     if (found == -1) return;
     CJournalEntry& entry = m_entries[static_cast<size_t>(found)];
     if (entry.m_type == TYPE_QUEST) entry.m_type = TYPE_DONE;
+    if (!InSession()) return;
+    if (Hosting())
+        Messages().AnnounceJournalSetQuestDone(text);
+    else if (!Applying())
+        Messages().SendJournalSetQuestDoneToServer(text);
 }
 
 void CGameJournal::DeleteEntry(uint32_t text) {
+    if (InSession()) {
+        if (Hosting())
+            Messages().AnnounceJournalDeleteEntry(text);
+        else if (!Applying())
+            Messages().SendJournalDeleteEntryToServer(text);
+    }
     const int found = Find(text, LAST_CHAPTER);
     if (found != -1) m_entries.erase(m_entries.begin() + found);
 }

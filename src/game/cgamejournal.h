@@ -1,6 +1,8 @@
 // CGameJournal: the party's journal, as far as the game adds to it and scripts change it:
 // entries of a string reference, a type and the chapter they were written in, in the order they
-// were added. Main thread only.
+// were added. In a network session the host announces every change to the others; a client
+// sends its additions to the host and sees them when the announcement comes back (its quest
+// marks and deletions it makes at once). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,8 @@ class CGameJournal {
 
     // Appends an entry, stamped with the game time now and the current chapter.
     void AddEntry(uint32_t text, uint16_t type);
+    // Appends an entry of that chapter (clamped to 0..LAST_CHAPTER) and time.
+    void AddEntry(uint32_t text, int32_t chapter, int32_t time, uint16_t type);
     // The first open quest (TYPE_QUEST exactly) of that text in the chapters up to the current
     // one becomes finished (TYPE_DONE). The search stops at the first entry of that text, so an
     // entry of another type shadows later ones; nothing when none matches or the chapter is

@@ -14,6 +14,7 @@
 #include "effect/cgameeffect.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageitem.h"
+#include "net/cmessagetext.h"
 #include "object/cgameaibase.h"
 #include "object/cgameaigame.h"
 #include "rules/crulecells.h"
@@ -99,6 +100,7 @@ void CVanGame::DestroyGame() {
     m_lstFamiliars.RemoveAll();
     m_moveList.ClearAll();
     m_moveListDelayed.ClearAll();
+    ClearServerStores();
     m_nFamiliarSummonerSlot = 0;
     m_bPartyAreaTransition = 0;
     m_iContainerUser = -1;
@@ -158,10 +160,105 @@ void CVanGame::AddPartyXP(uint32_t xp) {
     }
 }
 
-void CVanGame::FeedBack(uint32_t code, uint32_t stringRef) {
-    m_feedback.AddTail(CFeedbackLine{code, stringRef});
+namespace {
+
+// The engine strings of the party's feedback lines.
+constexpr uint32_t TEXT_GOLD_GAINED = 0xF00077;
+constexpr uint32_t TEXT_GOLD_LOST = 0xF00093;
+constexpr uint32_t TEXT_XP_GAINED = 0xF00076;
+constexpr uint32_t TEXT_XP_LOST = 0xF00092;
+constexpr uint32_t TEXT_REPUTATION_GAINED = 0xF00079;
+constexpr uint32_t TEXT_REPUTATION_LOST = 0xF00095;
+constexpr uint32_t TEXT_ITEM_GAINED = 0xF00078;
+constexpr uint32_t TEXT_ITEM_LOST = 0xF00094;
+constexpr uint32_t TEXT_ITEM_DROPPED = 0xF00084;
+constexpr uint32_t TEXT_WORLDMAP_UPDATE = 0xF000CD;
+constexpr uint32_t TEXT_WIZARD_SPELLS_DISABLED = 0xF000CC;
+constexpr uint32_t TEXT_PRIEST_SPELLS_DISABLED = 0xF000A5;
+constexpr uint32_t FEEDBACK_COLOR = 0x00C8FFC8;
+// The option bit that lets the party's feedback show.
+constexpr uint32_t EFFECT_TEXT_PARTY = 0x10;
+constexpr int SOUND_CHANNEL = 14;
+
+CString Fetch(uint32_t reference, CSound* sound = nullptr) {
+    STR_RES text;
+    if (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->m_cTlkTable.Fetch(reference, text, 0)) return CString();
+    if (sound != nullptr) *sound = text.cSound;
+    return text.szText;
+}
+
+void Show(const CString& text) {
+    if (g_pKorvanQuorin == nullptr) return;
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+        new CMessageDisplayText(CString(), text, FEEDBACK_COLOR, FEEDBACK_COLOR, -1, 0, 1, -1, -1), 0);
+}
+
+void ShowRef(uint32_t reference, int32_t creature) {
+    if (g_pKorvanQuorin == nullptr) return;
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageDisplayTextRef(-1, static_cast<int32_t>(reference),
+                                                                             FEEDBACK_COLOR, FEEDBACK_COLOR, -1, 0, 1,
+                                                                             0, creature, creature),
+                                                  0);
+}
+
+} // namespace
+
+void CVanGame::FeedBack(uint32_t code, uint32_t value) {
+    m_feedback.AddTail(CFeedbackLine{code, value});
     while (m_feedback.GetCount() > FEEDBACK_KEPT)
         m_feedback.RemoveHead();
+    if ((m_options.m_nEffectTextLevel & EFFECT_TEXT_PARTY) == 0) return;
+    const auto amount = static_cast<int32_t>(value);
+    switch (code) {
+    case FEEDBACK_GOLD:
+    case FEEDBACK_EXPERIENCE:
+    case FEEDBACK_REPUTATION: {
+        if (amount == 0) return;
+        const bool gain = amount > 0;
+        const uint32_t reference = code == FEEDBACK_GOLD ? (gain ? TEXT_GOLD_GAINED : TEXT_GOLD_LOST)
+                                   : code == FEEDBACK_EXPERIENCE
+                                       ? (gain ? TEXT_XP_GAINED : TEXT_XP_LOST)
+                                       : (gain ? TEXT_REPUTATION_GAINED : TEXT_REPUTATION_LOST);
+        CSound sound;
+        const CString text = Fetch(reference, &sound);
+        CString number;
+        number.Format("%lld", static_cast<long long>(gain ? int64_t(amount) : -int64_t(amount)));
+        if (sound.GetRes() != nullptr) {
+            if (sound.m_bLooping == 0) sound.SetFireForget(1);
+            CGameArea* visible = GetVisibleArea();
+            sound.SetChannel(SOUND_CHANNEL, reinterpret_cast<uintptr_t>(visible));
+            sound.Play(0);
+        }
+        if (text.IsEmpty())
+            Show(number);
+        else
+            Show(text + (code == FEEDBACK_REPUTATION ? ":" : ": ") + number);
+        return;
+    }
+    case FEEDBACK_ITEMGAINED:
+    case FEEDBACK_ITEMLOST:
+    case FEEDBACK_INVENTORYFULL_ITEMDROPPED: {
+        if (g_pKorvanQuorin == nullptr) return;
+        g_pKorvanQuorin->m_cTlkTable.m_tokens["ITEM"] = Fetch(value);
+        const uint32_t reference = code == FEEDBACK_ITEMGAINED ? TEXT_ITEM_GAINED
+                                   : code == FEEDBACK_ITEMLOST ? TEXT_ITEM_LOST
+                                                               : TEXT_ITEM_DROPPED;
+        Show(Fetch(reference));
+        return;
+    }
+    case FEEDBACK_WORLDMAP_UPDATE:
+        ShowRef(TEXT_WORLDMAP_UPDATE, -1);
+        return;
+    case FEEDBACK_WIZARD_SPELLS_DISABLED:
+    case FEEDBACK_PRIEST_SPELLS_DISABLED:
+        ShowRef(code == FEEDBACK_WIZARD_SPELLS_DISABLED ? TEXT_WIZARD_SPELLS_DISABLED : TEXT_PRIEST_SPELLS_DISABLED,
+                amount);
+        return;
+    default:
+        // Time passed and journal lines come with the world timer's time texts and the
+        // journal's popups.
+        return;
+    }
 }
 
 void CVanGame::SendExperience(CGameSprite& member, int32_t amount) {

@@ -15,6 +15,7 @@
 #include "core/list_p.h"
 #include "core/strcore.h"
 #include "creature/caigroup.h"
+#include "creature/cstore.h"
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
 #include "game/cmovelist.h"
@@ -321,6 +322,8 @@ class CVanGame {
     CPartyLocation m_partyLocations[MAX_PARTY];
     // While set in a cut-scene, Escape breaks the cut-scene.
     int32_t m_bCutSceneBreak = 0;
+    // Set while a script makes the party rest.
+    int32_t m_bScriptedRest = 0;
     // The save slot a script asked for; -1 for none. The save screen writes it.
     int32_t m_nRequestedSaveSlot = -1;
     // The chapter a script moved the story to and the text screen to show for it; -1 while none
@@ -348,12 +351,27 @@ class CVanGame {
     int GetAveragePartyLevel() const;
     // Sends the member a permanent experience effect of that amount, itself as the issuer.
     static void SendExperience(CGameSprite& member, int32_t amount);
-    // Party feedback codes: an item the party gained or lost.
+    // Party feedback kinds.
+    static constexpr uint32_t FEEDBACK_GOLD = 1;
+    static constexpr uint32_t FEEDBACK_EXPERIENCE = 2;
     static constexpr uint32_t FEEDBACK_ITEMGAINED = 3;
     static constexpr uint32_t FEEDBACK_ITEMLOST = 4;
-    // Reports a party event with the string reference it names (an item's name). Until the
-    // feedback texts arrive the events are kept, newest last, up to FEEDBACK_KEPT of them.
-    void FeedBack(uint32_t code, uint32_t stringRef);
+    static constexpr uint32_t FEEDBACK_REPUTATION = 5;
+    static constexpr uint32_t FEEDBACK_TIMEPASSEDJOURNEY = 6;
+    static constexpr uint32_t FEEDBACK_TIMEPASSEDREST = 7;
+    static constexpr uint32_t FEEDBACK_INVENTORYFULL_ITEMDROPPED = 8;
+    static constexpr uint32_t FEEDBACK_JOURNAL_UPDATE = 9;
+    static constexpr uint32_t FEEDBACK_WORLDMAP_UPDATE = 10;
+    static constexpr uint32_t FEEDBACK_WIZARD_SPELLS_DISABLED = 11;
+    static constexpr uint32_t FEEDBACK_PRIEST_SPELLS_DISABLED = 12;
+    static constexpr uint32_t FEEDBACK_JOURNAL_UPDATE_NOPOPUP = 13;
+    // Reports a party event in the message log, for every machine, when the feedback option
+    // bit 0x10 is set: gold, experience and reputation as their text and the amount (with the
+    // text's sound), an item gained, lost or dropped as its text with the item's name (value: the
+    // name's string reference) in the token "ITEM", the world map's update, and a disabled
+    // spell book for the creature value. Times passed and journal updates show nothing yet.
+    // Every request is kept, newest last, up to FEEDBACK_KEPT of them, whatever the option.
+    void FeedBack(uint32_t code, uint32_t value);
     struct CFeedbackLine {
         uint32_t m_code;
         uint32_t m_stringRef;
@@ -369,6 +387,70 @@ class CVanGame {
     void AddDisposableItem(CItem* item);
     // The items taken over so far, oldest first.
     const std::vector<std::unique_ptr<CItem>>& GetDisposableItems() const { return m_disposableItems; }
+
+    // -- Rest, the move into the expansion, the party's end and global moves (vangame_rest.cpp).
+    // The party rests one period of eight hours in single play and on the host: world time
+    // advances by CRuleTables::TIME_RESTING (with the time feedback), a stay in an inn costs
+    // roomCost gold, and every party member and familiar is told to rest: a heal of hpPerRest
+    // hit points, the REST action and the rested trigger, which the visible area's and the
+    // game's script objects hear too. A client leaves the rest to the host. 1.
+    int RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
+    // The trigger every resting object is sent.
+    static constexpr int16_t TRIGGER_RESTED = 147;
+    // Brings the party to the expansion once: the expansion flag is set every time; the first
+    // time also the variable "INQMA" and the story flags the expansion starts with, every
+    // member below the expansion's starting experience is raised to it (with "XPGiven" and the
+    // experience feedback of the total), and a party without "AMUL27" in its slots or bags gives
+    // one to the protagonist.
+    void UpdatePartyToExpansionPack(int flagA, int flagB, int baseXP);
+    // The expansion move has been made for this game.
+    int32_t m_bExpansionStarted = 0;
+    // The party's end begins (not in a deathmatch game or in a visible area with flag 0x10):
+    // the input is held as in a cut scene, the pointer becomes cursor 0, and the area update
+    // counts TERMINATION_COUNTDOWN updates down.
+    void ReadyCharacterTerminationSequence();
+    static constexpr int32_t TERMINATION_COUNTDOWN = 90;
+    static constexpr uint32_t AREA_FLAG_NO_TERMINATION = 0x10;
+    int32_t m_bTerminationSequence = 0;
+    int32_t m_bDeathmatch = 0;
+    // Sends every global creature (not a party member) that is in the area named from to the
+    // area named to, at the point ((0, 0): where each stands); nothing when a name is empty.
+    void MoveGlobals(const CString& from, const CString& to, const CPoint& point, int issuer);
+
+    // -- Stores (vangame_stores.cpp). A store's contents live in its resource: an operation
+    // loads the store, changes it and writes it back. In a network session the host is the
+    // authority: it holds the stores some machine uses in its server stores and applies every
+    // change to them, while a client tells the other machines of its change (store messages)
+    // and marks its own copy stale.
+    static constexpr int MAX_SERVER_STORES = 12;
+    // Takes a hold on a store: a held one counts one more (written back first with refresh);
+    // otherwise the first free slot takes it, loaded from its resource with its empty entries
+    // dropped. A name without a store, or a full cache, holds nothing.
+    void DemandServerStore(const CResRef& store, int refresh);
+    // Lets go of a hold: the last one writes the store back and frees its slot.
+    void ReleaseServerStore(const CResRef& store);
+    // The held store of that name, or null.
+    CStore* GetServerStore(const CResRef& store) const;
+    // Writes every held store back into its resource (before a save).
+    void MarshalServerStores();
+    // Drops every held store without writing it (the game ends).
+    void ClearServerStores();
+    // The stock of every entry of the item (only identified ones with identifiedOnly).
+    int FindItemInStore(const CResRef& store, const CResRef& item, int identifiedOnly);
+    // Takes up to count units of the item, entry by entry; TAKE_ALL empties every entry of it.
+    // The units taken on this machine (a client counts none, nor does TAKE_ALL).
+    static constexpr int TAKE_ALL = 0xFFFF;
+    int16_t TakeItemFromStore(const CResRef& store, const CResRef& item, int count);
+    // Adds an item with every charge count at count and those instance flags: its entry's stock
+    // becomes count, or infinite for count 0. 1, or 0 when the item or the store cannot be had.
+    int SetItemToStore(const CResRef& store, const CResRef& item, int count, int flags);
+    // Sets the store's sell and buy markups. 1, or 0 when the store cannot be had.
+    int ChangeMarkupStore(const CResRef& store, int sellMarkup, int buyMarkup);
+    // One unit of the item's first entry loses amount charges of ability charge (never below
+    // 1) and goes back as an entry of its own. 1 when an entry was found.
+    int DrainItemInStore(const CResRef& store, const CResRef& item, int amount, int charge);
+    std::unique_ptr<CStore> m_serverStores[MAX_SERVER_STORES];
+    uint8_t m_serverStoreRefs[MAX_SERVER_STORES] = {};
 
     // -- Exported characters.
     // The folder exported characters are written to.
@@ -560,10 +642,13 @@ class CVanGame {
     // or -1 (logged) when every slot is taken, there is no such resource or the area does not
     // load (CGameArea::Unmarshal), in which case nothing is kept of it.
     int LoadArea(const CString& name);
+    // Kept creatures (m_lstGlobalCreatures) that stand in no area and were sent to this one
+    // (their recorded area) enter it where they were sent; LoadArea calls it.
+    void PlaceKeptCreatures(CGameArea* area);
     // Makes the loaded area in the slot the one the world screen shows: the area shown before is
     // deactivated and this one activated (CGameArea::OnActivation). Nothing for an empty slot.
     void SetVisibleArea(uint8_t slot);
-    // Writes every loaded area back into its resource (CGameArea::Marshal) and packs the
+    // Writes the held stores and every loaded area back into their resources (CGameArea::Marshal) and packs the
     // temporary override, where those images are kept, into the area archive at path
     // (dimmCompressResources: written beside it and renamed over it). False when an area could
     // not be written or the archive not packed (logged); a previous archive then stays.

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "animation/objanimation.h"
 #include "area/cgamearea.h"
 #include "core/QuDimm.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
 
 const char* const CVanGame::AREA_ARCHIVE = "KORVAN.SAV";
@@ -55,6 +57,7 @@ int CVanGame::LoadArea(const CString& name) {
     m_gameAreas[slot] = area;
     // Creatures that were sent here while the area was away arrive before its spawn runs.
     m_moveList.CheckLoad(area);
+    PlaceKeptCreatures(area);
     // A freshly loaded area runs its spawn file's enter event once it holds its slot, so the
     // creatures it makes find their area through the session. An area restored from a saved
     // game comes back through RestoreAreas with its creatures and spawns nothing.
@@ -62,6 +65,17 @@ int CVanGame::LoadArea(const CString& name) {
     // Ground piles carried here while the area was away are placed now.
     area->PlaceTransitionPiles();
     return slot;
+}
+
+void CVanGame::PlaceKeptCreatures(CGameArea* area) {
+    if (area == nullptr) return;
+    for (POSITION pos = m_lstGlobalCreatures.GetHeadPosition(); pos != nullptr;) {
+        CGameSprite* creature = CGameSprite::FindByHandle(m_lstGlobalCreatures.GetNext(pos));
+        if (creature == nullptr || creature->m_pArea != nullptr || creature->m_currentArea != area->m_resRef) continue;
+        const bool lies = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
+                          creature->m_animation != nullptr && creature->m_animation->CanLieDown();
+        creature->AddToArea(area, creature->m_pos, 0, lies ? CGameObject::LIST_BACK : CGameObject::LIST_FRONT);
+    }
 }
 
 void CVanGame::SetVisibleArea(uint8_t slot) {
@@ -73,6 +87,8 @@ void CVanGame::SetVisibleArea(uint8_t slot) {
 }
 
 bool CVanGame::SaveAreas(const CString& path) {
+    // Held stores are written into their resources, which the archive then takes along.
+    MarshalServerStores();
     for (CGameArea* area : m_gameAreas) {
         if (area == nullptr) continue;
         if (area->Marshal() == 0) {

@@ -271,6 +271,70 @@ class CKorvanMessage {
     // Set while an announced note is applied: the notes then change locally instead of sending.
     uint8_t m_bInAreaMapNote = 0;
 
+    // -- Resources a client fetches from the host (ckorvanmessage_resources.cpp): a demand
+    // ('R', 'D': u32 type, the name's characters) and the host's reply ('R', 'R': u8 name length
+    // n of at most 8, the name, u32 type, u32 size s, the s bytes).
+    static constexpr uint8_t MSG_TYPE_RESOURCE = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_RESOURCE_DEMAND = 'D';
+    static constexpr uint8_t MSG_SUBTYPE_RESOURCE_REPLY = 'R';
+    // Client of an open session: with send, asks the host for the resource; with wait, answers
+    // whether the host's reply has been stored. The transport hands replies over between
+    // frames, so the wait ends at once: true when the reply is already here ("Got resource"),
+    // false otherwise ("Failed to get resource from host"). Without wait, true once the demand
+    // was sent. False on the host, outside a session and without a known host.
+    bool DemandResourceFromServer(const CString& name, uint32_t type, uint8_t send, uint8_t wait, uint8_t tempOverride);
+    // Host: a client's demand (message with its 3-byte header). Only from a player of the
+    // session, only for a store (which the host then holds for the client) or a world map,
+    // with a name of 1 to 8 characters; the reply goes to that player. Anything else is refused
+    // and logged. True when a reply was sent.
+    bool OnResourceDemanded(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Client: the host's reply (with its header), stored as the resource's bytes (a copy;
+    // tagged with the temporary override with tempOverride). Only from the host, only whole
+    // (the size within the message, the name at most 8 characters) and only for an area, game,
+    // store or world map; anything else is refused and logged. True when stored.
+    bool OnResourceReply(int senderPlayerId, const uint8_t* message, uint32_t length, uint8_t tempOverride);
+    // A reply as it travels, read whole (header first): false when it is cut short, has bytes
+    // left over, or a name longer than 8 characters. data points into the message.
+    struct CResourceReply {
+        CString m_name;
+        uint32_t m_type = 0;
+        const uint8_t* m_data = nullptr;
+        uint32_t m_size = 0;
+    };
+    static bool ReadResourceReply(const uint8_t* message, uint32_t length, CResourceReply& out);
+    // The demands sent and not yet answered, and those answered since (name and type).
+    struct CResourceDemand {
+        CResRef m_name;
+        uint32_t m_type = 0;
+        bool m_bReplied = false;
+    };
+    std::vector<CResourceDemand> m_resourceDemands;
+
+    // -- Journal changes between machines (ckorvanmessage_journal.cpp): an entry (u32 string
+    // reference, i32 chapter, i32 time, u16 type), a quest marked done or an entry deleted (u32
+    // string reference each), sent by a client to the host and announced by the host to all.
+    static constexpr uint8_t MSG_TYPE_JOURNAL = 'j';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ADD_ENTRY = 'E';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE = 'A';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_SET_DONE = 'd';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_SETDONE = 'D';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_DELETE_ENTRY = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_DELETEENTRY = 'R';
+    // Client of an open session with a known host: the change for the host. True when queued.
+    bool SendJournalEntryToServer(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
+    bool SendJournalSetQuestDoneToServer(uint32_t strref);
+    bool SendJournalDeleteEntryToServer(uint32_t strref);
+    // Host of an open session: the change for every player. True when queued.
+    bool AnnounceJournalEntry(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
+    bool AnnounceJournalSetQuestDone(uint32_t strref);
+    bool AnnounceJournalDeleteEntry(uint32_t strref);
+    // A journal message arrived (header first). A request is taken on the host from a player of
+    // the session, an announcement on a client only from the host (an entry only when its text
+    // exists here), whole or not at all; anything else is refused and logged. True when applied.
+    bool OnJournalMessage(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Set while a client applies a journal change the host announced.
+    uint8_t m_bApplyingJournal = 0;
+
     CChatBuffer m_cChatBuffer;
     uint8_t m_bSessionClosing; // the session is closing
     uint8_t m_bSessionClosed;  // the session has closed

@@ -655,9 +655,39 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
     }
 }
 
+void CMessageMoveGlobal::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    const int size = std::min(m_area.GetLength(), 8);
+    out.push_back(static_cast<uint8_t>(size));
+    const char* name = m_area;
+    out.insert(out.end(), name, name + size);
+    PutWire<int32_t>(out, m_point.x);
+    PutWire<int32_t>(out, m_point.y);
+    HandOver(out, data, length);
+}
+
+bool CMessageMoveGlobal::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    const int32_t target = UnmarshalObjectRef(reader);
+    const uint8_t size = reader.U8();
+    if (size > 8) return false;
+    char name[9] = {};
+    reader.Read(name, size);
+    const auto x = static_cast<int32_t>(reader.U32());
+    const auto y = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || reader.Remaining() != 0 || target == -1) return false;
+    m_targetId = target;
+    m_area = CString(name);
+    m_point = CPoint(x, y);
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageMoveGlobal::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr) return;
+    if (creature == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Global move")) return;
     creature->LeaveAreaGlobal(m_area, m_point);
 }
 
@@ -872,20 +902,22 @@ void CMessageAnimationChange::MarshalMessage(uint8_t** data, uint32_t* length) {
     HandOver(out, data, length);
 }
 
-bool CMessageAnimationChange::UnmarshalMessage(const uint8_t* body, uint32_t length) {
-    if (length != WIRE_LENGTH) return false;
+bool CMessageAnimationChange::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
     CByteReader reader(body, length);
     const int32_t handle = UnmarshalObjectRef(reader);
     const uint16_t animation = reader.U16();
     if (reader.Failed() || handle == -1) return false;
     m_targetId = m_callerId = handle;
     m_animationId = animation;
+    m_senderPlayerId = senderPlayerId;
     return true;
 }
 
 void CMessageAnimationChange::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature != nullptr) creature->TakeAnimation(m_animationId);
+    if (creature == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Animation change")) return;
+    creature->TakeAnimation(m_animationId);
 }
 
 void CMessageColorReset::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -916,7 +948,9 @@ void CMessageColorReset::Run() {
 
 CMessageColorUpdate::CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
     : CMessage(callerId, targetId) {
-    if (creature != nullptr) m_colorRanges = creature->m_derivedStats.m_appliedColorRanges;
+    if (creature == nullptr) return;
+    for (const CColorRange& entry : creature->m_derivedStats.m_colorRanges.m_entries)
+        m_colorRanges.push_back(static_cast<uint16_t>(entry.m_color << 8 | entry.m_range));
 }
 
 void CMessageColorUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {

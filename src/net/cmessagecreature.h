@@ -204,8 +204,12 @@ class CMessageSpriteUpdate : public CMessage {
 
 // Subtype 72 (SEND): a global creature goes to the area of that name at the point
 // (CGameSprite::LeaveAreaGlobal): placed there when the area is loaded (in the same area only
-// moved), its footprint going with it; otherwise it leaves its area and waits for that one. A
+// moved), its footprint going with it; otherwise it leaves its area and waits in the session's
+// list of kept creatures, which places it when that area loads (CVanGame::PlaceKeptCreatures). A
 // target that is no creature or not global changes nothing.
+//
+// Wire form: the creature's head (MarshalObjectRef), u8 n and the area's name (at most 8), i32 x,
+// i32 y. From another machine it runs only for the host or the creature's controller.
 class CMessageMoveGlobal : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 72;
@@ -214,10 +218,15 @@ class CMessageMoveGlobal : public CMessage {
         : CMessage(callerId, targetId), m_area(area), m_point(point) {}
     int16_t GetCommType() const override { return SEND; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is whole with a
+    // name of at most 8 characters and names a creature this machine knows.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     CString m_area;
     CPoint m_point;
+    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 69 (BROADCAST_OTHERS: it never runs where it was built): the creature became global
@@ -281,11 +290,14 @@ class CMessageAnimationChange : public CMessage {
     // Nothing (length 0) for a creature that is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and names a
-    // creature the control table knows.
-    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    // creature the control table knows. The sender is kept for Run.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId = 0);
+    // The creature takes the animation; from another machine only when it is the host or
+    // controls the creature (else dropped with a log line).
     void Run() override;
 
     uint16_t m_animationId;
+    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 10 (BROADCAST_OTHERS): the creature's colours go back to its base colours, without

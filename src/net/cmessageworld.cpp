@@ -1,10 +1,13 @@
 #include "net/cmessageworld.h"
 
+#include <vector>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobject.h"
 #include "screens/vanscreenworld.h"
@@ -193,9 +196,58 @@ void HoldInput(CVanGame& game, CScreenWorld* world) {
 
 } // namespace
 
+namespace {
+
+void MarshalFlag(int32_t target, uint8_t flag, uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, target);
+    out.push_back(flag);
+    HandOver(out, data, length);
+}
+
+// The flag message's body: the target (-1 when unknown here) and the flag.
+bool UnmarshalFlag(const uint8_t* body, uint32_t length, uint32_t expected, int32_t& target, uint8_t& flag) {
+    if (body == nullptr || length != expected) return false;
+    CByteReader reader(body, length);
+    target = UnmarshalObjectRef(reader);
+    flag = reader.U8();
+    return reader.Ok();
+}
+
+} // namespace
+
+void CMessageCutSceneModeStatus::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalFlag(m_targetId, m_on, data, length);
+}
+
+bool CMessageCutSceneModeStatus::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    int32_t target = -1;
+    uint8_t on = 0;
+    if (!UnmarshalFlag(body, length, WIRE_LENGTH, target, on)) return false;
+    m_targetId = target;
+    m_on = on;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageCutSceneLite::MarshalMessage(uint8_t** data, uint32_t* length) {
+    MarshalFlag(m_targetId, m_on, data, length);
+}
+
+bool CMessageCutSceneLite::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    int32_t target = -1;
+    uint8_t on = 0;
+    if (!UnmarshalFlag(body, length, WIRE_LENGTH, target, on) || target == -1) return false;
+    m_targetId = target;
+    m_on = on;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageCutSceneModeStatus::Run() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, FindObject(m_targetId), "Cut-scene mode")) return;
     CScreenWorld* world = WorldScreen();
     if (m_on == 0) {
         if (game->m_cGameSave.m_inputMode == CVanGame::INTERFACE_STATE_CUTSCENE) SetInputMode(*game, INPUT_MODE_NORMAL);
@@ -215,6 +267,7 @@ void CMessageCutSceneModeStatus::Run() {
 void CMessageCutSceneLite::Run() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, FindObject(m_targetId), "Light cut-scene mode")) return;
     if (m_on == 0) {
         if (game->m_cGameSave.m_inputMode == INPUT_MODE_LITE) SetInputMode(*game, INPUT_MODE_NORMAL);
         return;
@@ -248,7 +301,12 @@ void CMessageSetAreaScript::Run() {
 }
 
 void CMessageSetWorldmap::Run() {
-    if (CVanGame* game = Game()) game->m_worldMap.SetResRef(m_worldMap);
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    // A client reads the host's copy of the map; it takes what it holds when none came.
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting())
+        g_pKorvanQuorin->m_cKorvanMessage.DemandResourceFromServer(m_worldMap.GetResRefStr(), WORLDMAP_TYPE, 1, 1, 0);
+    game->m_worldMap.SetResRef(m_worldMap);
 }
 
 void CMessageSetCampaign::Run() {

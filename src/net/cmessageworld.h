@@ -255,9 +255,12 @@ class CMessageScreenShake : public CMessage {
 // resumes a paused game on the host or in single play, holds the input in the cut-scene mode,
 // resets the cursor and the edge scroll and brings the world screen forward; leaving gives the
 // input back when the cut scene held it. Runs whether or not the target is known here.
+// Wire form (9 bytes): the target's head (MarshalObjectRef), u8 on. From another machine it runs
+// only for the host or the target's controller (only the host when the target is unknown here).
 class CMessageCutSceneModeStatus : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 15;
+    static constexpr uint32_t WIRE_LENGTH = 9;
     // The countdown that starts with a cut scene.
     static constexpr int32_t CUTSCENE_COUNTDOWN = 45;
 
@@ -265,9 +268,14 @@ class CMessageCutSceneModeStatus : public CMessage {
         : CMessage(callerId, targetId), m_on(on) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is exactly
+    // WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     uint8_t m_on;
+    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 123 (BROADCAST_FORCED): the light cut-scene mode, which holds the input but neither
@@ -277,12 +285,18 @@ class CMessageCutSceneLite : public CMessage {
     static constexpr uint8_t MSG_SUBTYPE = 123;
     static constexpr uint32_t INPUT_MODE_LITE = 0x3016E;
 
+    static constexpr uint32_t WIRE_LENGTH = 9;
+
     CMessageCutSceneLite(uint8_t on, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_on(on) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // Wire form as the cut-scene mode's; a target this machine does not know refuses it.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     uint8_t m_on;
+    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 129 (BROADCAST_FORCED): the script object of the visible area takes the script of that
@@ -305,10 +319,11 @@ class CMessageSetAreaScript : public CMessage {
 };
 
 // Subtype 136 (BROADCAST_FORCED): every machine reads the world map of that resource into the
-// session's world map.
+// session's world map; a client first asks the host for its copy of the resource.
 class CMessageSetWorldmap : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 136;
+    static constexpr uint32_t WORLDMAP_TYPE = 1015;
 
     CMessageSetWorldmap(const CResRef& worldMap, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_worldMap(worldMap) {}

@@ -470,6 +470,16 @@ class CGameAIBase : public CGameObject {
     int16_t DisplayString(CGameAIBase* speaker);
     // 311: shows the line above the speaker and runs until the line is over (100 updates).
     int16_t DisplayStringWait(CGameAIBase* speaker);
+    // 292: every party member that holds the item of the first string (in its slots or its
+    // bags) speaks the line (DisplayString); the last one's result, ACTION_ERROR when nobody
+    // holds it.
+    int16_t PartyHoldersSpeak();
+    // -- Visual effects (cgameaibaseactions_visual.cpp). 272: the effect of the first string at
+    // the point, in this object's area (the visible one for the game's script object); 273: at
+    // the target's position in the visible area. Both tell the other machines, naming this
+    // object's area. ACTION_ERROR without an area (or, for 273, a target).
+    int16_t CreateVisualEffect();
+    int16_t CreateVisualEffectObject(CGameAIBase* target);
     // 249: the partner's name, race, class and gendered words (and the token table's rows) become
     // the string table's tokens. ACTION_ERROR without a partner.
     int16_t SetGabber(CGameSprite* partner);
@@ -637,6 +647,10 @@ class CGameAIBase : public CGameObject {
 
     // Experience awards and global sums (cgameaibaseactions_experience.cpp).
     int16_t AddExperiencePartyGlobal();
+    // Store stock (362, 363): the stock of an item of an existing store; 0 or less removes all
+    // the store holds, a negative count to add is ACTION_ERROR, as is a missing store or item.
+    int16_t RemoveStoreItem();
+    int16_t AddStoreItem();
     int16_t AddXP2DA();
     int16_t AddGlobals();
 

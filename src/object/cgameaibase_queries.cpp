@@ -87,20 +87,25 @@ int CGameAIBase::PartyHasItem(const CResRef& item) {
         // A member that is gone ends the search.
         if (member == nullptr) return 0;
         if (member->GetObjectType() != TYPE_SPRITE) continue;
-        if (static_cast<CGameSprite*>(member)->FindItemPersonal(name, 0, 0, 0) != -1) return 1;
+        const CGameSprite* creature = static_cast<CGameSprite*>(member);
+        if (creature->FindItemPersonal(name, 0, 0, 0) != -1 || creature->FindItemBags(name, 0, 0) != -1) return 1;
     }
     return 0;
 }
 
-int CGameAIBase::SubtractPartyItemUse(const CResRef& item, int16_t uses, int16_t) {
+int CGameAIBase::SubtractPartyItemUse(const CResRef& item, int16_t uses, int16_t second) {
     CVanGame* game = Game();
     if (game == nullptr || !item.IsValid() || uses <= 0) return 0;
     const CString name = item.GetResRefStr();
     for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
         CGameObject* member = Lookup(game->m_characterPortraits[slot]);
         if (member == nullptr || member->GetObjectType() != TYPE_SPRITE) continue;
-        const int16_t itemSlot = static_cast<CGameSprite*>(member)->FindItemPersonal(name, 0, 0, 0);
-        if (itemSlot == -1) continue;
+        const CGameSprite* creature = static_cast<CGameSprite*>(member);
+        const int16_t itemSlot = creature->FindItemPersonal(name, 0, 0, 0);
+        if (itemSlot == -1) {
+            if (creature->DrainChargesFromBags(name, uses, second) != 0) return 1;
+            continue;
+        }
         Post(new CMessageUseItemCharges(itemSlot, static_cast<uint16_t>(uses), m_id, member->m_id));
         return 1;
     }

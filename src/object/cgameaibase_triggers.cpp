@@ -471,7 +471,11 @@ int CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger) {
             CGameSprite* creature = AsCreature(member);
             if (creature == nullptr) return false;
             const int16_t slot = creature->FindItemPersonal(trigger.m_string1, 0, 0, 0);
-            if (slot == -1) return false;
+            if (slot == -1) {
+                if (creature->FindItemBags(trigger.m_string1, 0, 1) == -1) return false;
+                result = 1;
+                return true;
+            }
             result = static_cast<int>(creature->m_equipment.m_items[slot]->GetFlags() & CItem::FLAG_IDENTIFIED);
             return true;
         });
@@ -482,10 +486,14 @@ int CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger) {
     case CAITrigger::NUMITEMSPARTYLT: {
         if (game == nullptr) return 0;
         int64_t count = 0;
+        // In a conversation the bags count too.
+        const uint32_t mode = game->m_cGameSave.m_inputMode;
+        const bool bags = mode == CMachineStates::INPUT_MODE_LEAD || mode == CMachineStates::INPUT_MODE_OTHER;
         for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
             CGameSprite* creature = AsCreature(Lookup(game->m_characterPortraits[slot]));
             if (creature == nullptr) return 0;
             count += creature->CountItemPersonal(trigger.m_string1);
+            if (bags) count += creature->CountItemBags(trigger.m_string1);
         }
         return Compare(count, int1, static_cast<CCompare>(id - CAITrigger::NUMITEMSPARTY));
     }
@@ -696,7 +704,10 @@ int CGameAIBase::EvaluateStatusTrigger(const CAITrigger& trigger) {
         const uint32_t flags = static_cast<uint32_t>(int1);
         if (CGameSprite* creature = AsCreature(o)) {
             if (int1 != 0) return creature->HasItemWithFlag(flags, int2) ? 1 : 0;
-            return creature->FindItemPersonal(trigger.m_string1, 0, 0, 0) != -1 ? 1 : 0;
+            return creature->FindItemPersonal(trigger.m_string1, 0, 0, 0) != -1 ||
+                           creature->FindItemBags(trigger.m_string1, 0, 0) != -1
+                       ? 1
+                       : 0;
         }
         if (o->GetObjectType() == TYPE_CONTAINER) {
             const CGameContainer* container = static_cast<CGameContainer*>(o);

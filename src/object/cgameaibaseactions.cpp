@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
@@ -14,7 +15,10 @@
 #include "area/cgamestatic.h"
 #include "area/cgametiledobject.h"
 #include "area/cgametrigger.h"
+#include "core/QuDimm.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
+#include "game/vangame.h"
 
 namespace {
 
@@ -184,6 +188,25 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
 
         none(CAIAction::DESTROYITEM, [](CGameAIBase& self, CGameObject*) { return self.DestroyItem(); });
 
+        // Visual effects.
+        none(272, [](CGameAIBase& self, CGameObject*) { return self.CreateVisualEffect(); });
+        typed(273, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
+            return self.CreateVisualEffectObject(static_cast<CGameAIBase*>(target));
+        });
+
+        // Store stock and markups.
+        none(CAIAction::REMOVESTOREITEM, [](CGameAIBase& self, CGameObject*) { return self.RemoveStoreItem(); });
+        none(CAIAction::ADDSTOREITEM, [](CGameAIBase& self, CGameObject*) { return self.AddStoreItem(); });
+        none(CAIAction::CHANGESTOREMARKUP, [](CGameAIBase& self, CGameObject*) -> int16_t {
+            CVanGame* game = Game();
+            const CString& store = self.m_curAction.m_string1;
+            if (game == nullptr || store.IsEmpty() || !dimmResourceExists(store, CStore::RESOURCE_TYPE))
+                return ACTION_ERROR;
+            game->ChangeMarkupStore(CResRef(store), static_cast<uint16_t>(self.m_curAction.m_int1),
+                                    static_cast<uint16_t>(self.m_curAction.m_int2));
+            return ACTION_DONE;
+        });
+
         // Experience and global sums.
         none(CAIAction::ADDEXPERIENCEPARTYGLOBAL,
              [](CGameAIBase& self, CGameObject*) { return self.AddExperiencePartyGlobal(); });
@@ -254,8 +277,9 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         for (int16_t id : {int16_t(321), int16_t(330), int16_t(331), int16_t(332), int16_t(333)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.AreaTypeAndFlags(); });
         none(CAIAction::SETMASTERAREA, [](CGameAIBase& self, CGameObject*) { return self.SetMasterArea(); });
-        for (int16_t id : {CAIAction::REPUTATIONSET, CAIAction::REPUTATIONINC, CAIAction::ADDEXPERIENCEPARTY,
-                           int16_t(236), int16_t(387), int16_t(406)})
+        for (int16_t id :
+             {CAIAction::REPUTATIONSET, CAIAction::REPUTATIONINC, CAIAction::ADDEXPERIENCEPARTY, int16_t(236),
+              int16_t(387), int16_t(406), int16_t(343), int16_t(230), int16_t(366), int16_t(310)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.PartyAndSession(); });
         none(CAIAction::SAVEGAME, [](CGameAIBase& self, CGameObject*) { return self.SaveGame(); });
         for (int16_t id : {int16_t(237), int16_t(326)})
@@ -287,7 +311,8 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         for (int16_t id :
              {CAIAction::SETENCOUNTERPROBABILITY, int16_t(357), int16_t(367), int16_t(372), int16_t(373), int16_t(374)})
             none(id, [](CGameAIBase& self, CGameObject*) { return self.WorldMapAction(); });
-        none(CAIAction::ADDMAPNOTE, [](CGameAIBase& self, CGameObject*) { return self.AddMapNote(); });
+        for (int16_t id : {CAIAction::ADDMAPNOTE, CAIAction::REMOVEMAPNOTE})
+            none(id, [](CGameAIBase& self, CGameObject*) { return self.AddMapNote(); });
 
         // Resurrection points and global moves.
         for (int16_t id : {int16_t(303), int16_t(304), int16_t(305)})
@@ -313,6 +338,7 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         typed(311, TYPE_AIBASE, [](CGameAIBase& self, CGameObject* target) {
             return self.DisplayStringWait(static_cast<CGameAIBase*>(target));
         });
+        none(292, [](CGameAIBase& self, CGameObject*) { return self.PartyHoldersSpeak(); });
         typed(249, TYPE_SPRITE,
               [](CGameAIBase& self, CGameObject* target) { return self.SetGabber(static_cast<CGameSprite*>(target)); });
         for (int16_t id : {int16_t(361), int16_t(408)})

@@ -167,10 +167,9 @@ int16_t CGameAIBase::DestroyItem() {
     const CString& name = m_curAction.m_string1;
     switch (GetObjectType()) {
     case TYPE_SPRITE: {
-        // Bags arrive with the stores that hold their contents.
         CGameSprite& creature = static_cast<CGameSprite&>(*this);
         const int16_t slot = creature.FindItemPersonal(name, 0, 0, 0);
-        if (slot < 0) return ACTION_ERROR;
+        if (slot < 0) return creature.TakeItemBags(name, 1, -1) > 0 ? ACTION_DONE : ACTION_ERROR;
         creature.Unequip(slot, 0);
         delete creature.m_equipment.m_items[slot];
         creature.m_equipment.m_items[slot] = nullptr;

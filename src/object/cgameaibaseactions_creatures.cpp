@@ -16,7 +16,10 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile.h"
+#include "fx/cvisualeffect.h"
 #include "game/vangame.h"
+#include "net/cmessagelooks.h"
+#include "net/cmessagevef.h"
 #include "object/cgameobjectarray.h"
 #include "rules/cruletables.h"
 
@@ -32,6 +35,9 @@ constexpr uint32_t AMBUSH_REST_PERIODS = 6;
 // Action 238 looks for a spot once in this many runs.
 constexpr int16_t EDGE_SEARCH_PERIOD = 20;
 constexpr int EDGE_STEP = 10;
+// The visual effect of a creature that arrives by magic, and the footprint its spot is found for.
+constexpr const char* ARRIVAL_EFFECT = "SPDIMNDR";
+constexpr uint8_t ARRIVAL_EFFECT_SPACE = 3;
 
 CGameSprite* AsCreature(CGameObject* object) {
     return object != nullptr && object->GetObjectType() == CGameObject::TYPE_SPRITE ? static_cast<CGameSprite*>(object)
@@ -94,7 +100,8 @@ int16_t CGameAIBase::PlaceCreature(const CResRef& name, CPoint point, CGameArea*
     CGameSprite* creature = BuildCreature(name, point, m_curAction.m_int1);
     if (creature == nullptr) return ACTION_ERROR;
     CGameSprite* modelCreature = AsCreature(model);
-    if ((id == 250 || id == 295) && modelCreature != nullptr) TakeLooks(*creature, *modelCreature);
+    const bool looks = (id == 250 || id == 295) && modelCreature != nullptr;
+    if (looks) TakeLooks(*creature, *modelCreature);
 
     const uint8_t space = creature->GetPersonalSpace();
     const CPoint start(point.x / CPathSearch::GRID_SQUARE_SIZEX, point.y / CPathSearch::GRID_SQUARE_SIZEY);
@@ -117,9 +124,18 @@ int16_t CGameAIBase::PlaceCreature(const CResRef& name, CPoint point, CGameArea*
     char scriptName[sizeof(creature->m_scriptName) + 1] = {};
     for (size_t i = 0; i < sizeof(creature->m_scriptName) && creature->m_scriptName[i] != '\0'; ++i)
         scriptName[i] = creature->m_scriptName[i];
-    area->AddNamedObject(CString(scriptName), creature->m_id);
-
     const bool byObject = id == 227 || id == 232 || id == 233 || id == 238 || id == 250 || id == 252 || id == 295;
+    // The other machines make the creature from its file: they learn of the looks it took.
+    if (looks && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer()) {
+        Post(new CMessageAnimationChange(static_cast<uint16_t>(creature->m_baseStats.m_animationType), creature->m_id,
+                                         creature->m_id));
+        Post(new CMessageColorChange(modelCreature->m_baseStats.m_colors, 1, creature->m_id, creature->m_id));
+    }
+    if (byObject && !m_curAction.m_string2.IsEmpty()) {
+        CPoint at = creature->m_pos;
+        CVisualEffect::Load(m_curAction.m_string2, area, at, -1, CPoint(-1, -1), 0, 0, -1);
+    }
+    area->AddNamedObject(CString(scriptName), creature->m_id);
     if (!byObject && GetObjectType() == TYPE_CONTAINER &&
         IsAmbushScript(static_cast<CGameContainer*>(this)->m_scriptRes)) {
         CVanGame* game = Game();
@@ -142,6 +158,14 @@ int16_t CGameAIBase::CreateCreature() {
     }
     if (point.x == -1 && point.y == -1) CProjectile::GetStart(m_id, point, 1);
     if (m_pArea == nullptr) return ACTION_ERROR;
+    // The effect plays where the creature is to come, before it exists.
+    if ((id == 231 && m_actionTickCount == 0) || id == 7 || id == 228 || id == 323) {
+        const CString effect = id == 231 ? CString(ARRIVAL_EFFECT) : m_curAction.m_string2;
+        CPoint at = point;
+        const int32_t started = CVisualEffect::Load(effect, m_pArea, at, m_id, point, 0, 0, -1);
+        if (id == 231 || started != -1)
+            Post(new CMessageStartVEF(CResRef(effect), m_pArea->m_resRef.GetResRefStr(), point, point, 0, m_id, m_id));
+    }
     return PlaceCreature(CResRef(name), point, m_pArea, nullptr);
 }
 
@@ -222,6 +246,17 @@ int16_t CGameAIBase::CreateCreatureObject(CGameAIBase* target) {
     if (id == 295) point = m_curAction.m_point;
     if (area == nullptr) return ACTION_ERROR;
     const CResRef name(m_curAction.m_string1);
+    if (id == 232 && m_actionTickCount == 0 && m_pArea != nullptr) {
+        // The arrival effect has a spot of its own, apart from the creature's cell.
+        const CPoint start(point.x / CPathSearch::GRID_SQUARE_SIZEX, point.y / CPathSearch::GRID_SQUARE_SIZEY);
+        const CPoint cell =
+            area->m_searchBitmap.GetNearestOpenSquare(start, GetTerrainTable(), ARRIVAL_EFFECT_SPACE, -1);
+        CPoint at(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY);
+        const CPoint spot = at;
+        CVisualEffect::Load(ARRIVAL_EFFECT, m_pArea, at, m_id, spot, 0, 0, -1);
+        Post(
+            new CMessageStartVEF(CResRef(ARRIVAL_EFFECT), m_pArea->m_resRef.GetResRefStr(), spot, spot, 0, m_id, m_id));
+    }
     if (id == 233 || id == 238) {
         if (m_curAction.m_int2 == 0) {
             CGameSprite* probe = BuildCreature(name, point, 0);

@@ -1,8 +1,9 @@
-// Experience awards to the party, from a variable or from the experience table by the party's
-// level, and the sum of two globals.
+// Store stock, experience awards to the party, from a variable or from the experience table by
+// the party's level, and the sum of two globals.
 #include "object/cgameaibase.h"
 
 #include "app/ckorvanquorin.h"
+#include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
@@ -12,8 +13,36 @@ namespace {
 
 // The column the table falls back on when the party's level has no amount.
 constexpr const char* ANY_LEVEL_COLUMN = "0";
+constexpr int STORE_RESOURCE_TYPE = 1014;
+constexpr int ITEM_RESOURCE_TYPE = 1005;
+
+// Both the store and the item the action names exist.
+bool StoreAndItemExist(const CAIAction& action) {
+    return !action.m_string1.IsEmpty() && !action.m_string2.IsEmpty() &&
+           dimmResourceExists(action.m_string1, STORE_RESOURCE_TYPE) &&
+           dimmResourceExists(action.m_string2, ITEM_RESOURCE_TYPE);
+}
 
 } // namespace
+
+int16_t CGameAIBase::RemoveStoreItem() {
+    CVanGame* game = Game();
+    if (game == nullptr || !StoreAndItemExist(m_curAction)) return ACTION_ERROR;
+    const CResRef store(m_curAction.m_string1);
+    const CResRef item(m_curAction.m_string2);
+    int count = m_curAction.m_int1;
+    if (count <= 0) count = game->FindItemInStore(store, item, 0);
+    game->TakeItemFromStore(store, item, count);
+    return ACTION_DONE;
+}
+
+int16_t CGameAIBase::AddStoreItem() {
+    CVanGame* game = Game();
+    if (game == nullptr || !StoreAndItemExist(m_curAction) || m_curAction.m_int1 < 0) return ACTION_ERROR;
+    game->SetItemToStore(CResRef(m_curAction.m_string1), CResRef(m_curAction.m_string2), m_curAction.m_int1,
+                         m_curAction.m_int2);
+    return ACTION_DONE;
+}
 
 int16_t CGameAIBase::AddExperiencePartyGlobal() {
     CVanGame* game = Game();

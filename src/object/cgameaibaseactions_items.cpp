@@ -141,6 +141,16 @@ int16_t CGameAIBase::TakePartyItem() {
             if (id == CAIAction::TAKEPARTYITEMALL || (id == CAIAction::TAKEPARTYITEMNUM && wanted > 0)) continue;
             return ACTION_DONE;
         }
+        // The slots are exhausted: the bags give what is still wanted.
+        const bool bags = id == CAIAction::TAKEPARTYITEMALL || (id == CAIAction::TAKEPARTYITEMNUM && wanted > 0) ||
+                          (id != CAIAction::TAKEPARTYITEMNUM && !takenFromSlot);
+        if (!bags) continue;
+        const int32_t fromBags = member->TakeItemBags(name, wanted, -1);
+        if (fromBags > 0) {
+            PlaceItem(new CItem(CResRef(name), 1, 0, 0, 0, 0), 1, 1, static_cast<unsigned>(fromBags), 1);
+            wanted -= fromBags;
+            if (id == CAIAction::TAKEPARTYITEMNUM && wanted <= 0) return ACTION_DONE;
+        }
     }
     return wanted > 0 && !takenFromSlot ? ACTION_ERROR : ACTION_DONE;
 }
@@ -164,6 +174,17 @@ int16_t CGameAIBase::TakePartyItemList() {
                 copy->Recharge();
                 PlaceItem(copy, 1, 1, 1, 0);
                 if (limited && --limit == 0) return ACTION_DONE;
+            }
+            // Without a limit the bags are asked for as many as a 16-bit count holds.
+            const int32_t fromBags = member->TakeItemBags(name, limited ? static_cast<uint16_t>(limit) : 0xFFFF, -1);
+            if (fromBags > 0) {
+                CItem* item = new CItem(CResRef(name), 1, 0, 0, 0, 0);
+                item->Recharge();
+                PlaceItem(item, 1, 1, static_cast<unsigned>(fromBags), 0);
+                if (limited) {
+                    limit -= fromBags;
+                    if (limit <= 0) return ACTION_DONE;
+                }
             }
         }
     }

@@ -95,9 +95,7 @@ int DurationPercent(CGameAIBase& caster, const CSpell& spell) {
     case CSpell::TYPE_PRIEST:
         return stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODPRIEST);
     case SPELL_TYPE_OWN_DURATION:
-        // The effect framework keeps this modifier beside the statistics; until then casts of
-        // this type keep their durations.
-        return 100;
+        return stats.GetSpellDurationModOther();
     default:
         return 100;
     }
@@ -301,7 +299,10 @@ void StartCasting(CGameSprite& creature, CSpell& spell, const Spell_ability_st* 
         creature.FeedBack(CGameSprite::FEEDBACK_WILDMAGE_LEVEL, casterLevel - plainLevel, 0, 0, 0xFFFFFFFF, 0,
                           CString());
     creature.ApplyCastingEffect(&spell, ability, point);
-    if ((spell.GetItemFlags() & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) creature.ForceVisible();
+    if ((spell.GetItemFlags() & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) {
+        creature.ForceVisible();
+        creature.RemoveSanctuary();
+    }
 }
 
 // The spell a force action names and its caster level (at least 1).

@@ -85,6 +85,20 @@ int16_t CGameAIBase::DisplayString(CGameAIBase* speaker) {
     return ACTION_DONE;
 }
 
+int16_t CGameAIBase::PartyHoldersSpeak() {
+    CVanGame* game = Game();
+    if (game == nullptr) return ACTION_ERROR;
+    const CString name = m_curAction.m_string1;
+    int16_t result = ACTION_ERROR;
+    for (int slot = 0; slot < game->m_nCharacters && slot < CVanGame::MAX_PARTY; ++slot) {
+        CGameSprite* member = game->GetPartyMember(slot);
+        if (member == nullptr) continue;
+        if (member->FindItemPersonal(name, 0, 0, 0) != -1 || member->FindItemBags(name, 0, 0) != -1)
+            result = DisplayString(member);
+    }
+    return result;
+}
+
 int16_t CGameAIBase::DisplayStringWait(CGameAIBase* speaker) {
     if (speaker == nullptr) return ACTION_ERROR;
     if (m_actionTickCount <= 0) {

@@ -122,14 +122,35 @@ int16_t CGameAIBase::PartyAndSession() {
     case CAIAction::REPUTATIONINC:
         // A script's huge increment keeps its low 16 bits, as the adjustment's width does, without
         // overflowing on the way.
-        game->ReputationAdjustment(
-            static_cast<int16_t>(static_cast<uint32_t>(int1) * CVanGame::REPUTATION_MULTIPLIER), 0);
+        game->ReputationAdjustment(static_cast<int16_t>(static_cast<uint32_t>(int1) * CVanGame::REPUTATION_MULTIPLIER),
+                                   0);
         break;
     case CAIAction::ADDEXPERIENCEPARTY:
         game->AddPartyXP(static_cast<uint32_t>(int1));
         break;
     case 236:
         game->StorePartyLocations(0);
+        break;
+    case 343:
+        game->UpdatePartyToExpansionPack(0, 0, -1);
+        break;
+    case 230:
+        // A scripted rest: the encounter check and the rest's own switches know it.
+        game->m_bScriptedRest = 1;
+        game->RestParty(255, m_curAction.m_int2 + 1, m_curAction.m_int1 != 0 ? 1 : 0, m_curAction.m_int3 == 0 ? 1 : 0,
+                        m_curAction.m_int1);
+        game->m_bScriptedRest = 0;
+        break;
+    case 366: {
+        if (CGameArea* visible = game->GetVisibleArea()) visible->m_header.m_areaFlags = 0;
+        if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pEngineWorld != nullptr)
+            g_pKorvanQuorin->m_pEngineWorld->m_nTerminationValue = int1;
+        game->ReadyCharacterTerminationSequence();
+        break;
+    }
+    case 310:
+        if (m_curAction.m_string1.IsEmpty() || m_curAction.m_string2.IsEmpty()) return ACTION_ERROR;
+        game->MoveGlobals(m_curAction.m_string1, m_curAction.m_string2, m_curAction.m_point, m_id);
         break;
     case 387:
         // Sets the switch and ends as failed, which stops the rest of the response.

@@ -52,7 +52,10 @@ int16_t CGameAIBase::AddMapNote() {
     } else if (CVanGame* game = Game()) {
         area = game->GetVisibleArea();
     }
-    if (area != nullptr)
+    if (area == nullptr) return ACTION_DONE;
+    if (m_curAction.m_actionId == CAIAction::REMOVEMAPNOTE)
+        area->m_cGameAreaNotes.RemoveTextFromNote(static_cast<uint32_t>(m_curAction.m_int1), m_curAction.m_point);
+    else
         area->m_cGameAreaNotes.AddPredefinedNote(static_cast<uint32_t>(m_curAction.m_int1),
                                                  static_cast<uint32_t>(m_curAction.m_int2), m_curAction.m_point, 1);
     return ACTION_DONE;

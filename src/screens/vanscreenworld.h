@@ -190,6 +190,8 @@ class CScreenWorld : public CKorvanEngine {
     void OnKeyUp(int count) override;
     CKeyInfo m_keys[1] = {CKeyInfo(KEY_HIGHLIGHT, 0, 0)};
     int m_keyFlags[1] = {0};
+    // The value a script gave the party's end (how the world screen ends the game).
+    int32_t m_nTerminationValue = 0;
     // -- Settings scripts change. The object whose movement the view follows (-1: none), and the
     // banter hold-back and state-display override, each a time and a flag, which the banter and
     // state timers read.

@@ -519,14 +519,14 @@ TEST_F(Effects, StoneAndIceColourTheAnimationFromThePassAfterTheState) {
         Rebuild(sprite);
         for (uint8_t range : sprite->m_animation->m_colorRanges)
             EXPECT_EQ(range, c.colour);
-        EXPECT_EQ(sprite->m_derivedStats.m_appliedColorRanges.size(), 7u);
+        EXPECT_EQ(sprite->m_derivedStats.m_colorRanges.GetCount(), 7);
         EXPECT_EQ(sprite->m_bColorRangesChanged, 1);
         // Ended, the colours of the creature return.
         sprite->m_timedEffects.DeleteAll();
         Rebuild(sprite);
         Rebuild(sprite);
         EXPECT_EQ(sprite->m_animation->m_colorRanges[2], 5);
-        EXPECT_TRUE(sprite->m_derivedStats.m_appliedColorRanges.empty());
+        EXPECT_TRUE(sprite->m_derivedStats.m_colorRanges.IsEmpty());
     }
 }
 
@@ -538,18 +538,59 @@ TEST_F(Effects, SpellProtectionsGlowUnlessPreventedOrDead) {
     };
     const Case cases[] = {
         {"nothing", [](CDerivedStats&) {}, {}},
-        {"bounce", [](CDerivedStats& s) { ++s.m_nBounceProtections; }, {"SPTURNI2"}},
+        {"projectile bounce", [](CDerivedStats& s) { s.m_cBounceProjectile.AddTail(5); }, {"SPTURNI2"}},
+        {"effect bounce", [](CDerivedStats& s) { s.m_cBounceEffect.AddTail(new CGameEffect()); }, {"SPTURNI2"}},
+        {"level bounce", [](CDerivedStats& s) { s.m_cBounceSpellLevel.m_levels[9] = 1; }, {"SPTURNI2"}},
+        {"level bounce with uses",
+         [](CDerivedStats& s) { s.m_cBounceSpellLevelDecrementing.m_levels[1].m_active = 1; },
+         {"SPTURNI2"}},
+        {"school bounce", [](CDerivedStats& s) { s.m_cBounceSchool.AddTail(2); }, {"SPTURNI2"}},
+        {"secondary bounce", [](CDerivedStats& s) { s.m_cBounceSecondaryType.AddTail(2); }, {"SPTURNI2"}},
+        {"spell bounce",
+         [](CDerivedStats& s) { s.m_cBounceSpell.AddTail(CImmunitySpell{CResRef("SPWI101")}); },
+         {"SPTURNI2"}},
+        {"school bounce with uses",
+         [](CDerivedStats& s) {
+             s.m_cBounceSchoolDecrementing.AddTail({2, 1});
+         },
+         {"SPTURNI2"}},
+        {"secondary bounce with uses",
+         [](CDerivedStats& s) {
+             s.m_cBounceSecondaryTypeDecrementing.AddTail({2, 1});
+         },
+         {"SPTURNI2"}},
+        {"secondary immunity with uses",
+         [](CDerivedStats& s) {
+             s.m_cImmunitiesSecondaryTypeDecrementing.AddTail({2, 1});
+         },
+         {"SPTURNI2"}},
         {"chaos shield", [](CDerivedStats& s) { s.SetAtOffset(CDerivedStats::OFFSET_CHAOSSHIELD, 1); }, {"SPTURNI2"}},
-        {"immunity and trap", [](CDerivedStats& s) { ++s.m_nSpellProtections, ++s.m_nSpellTraps; }, {"SPMAGGLO"}},
+        {"level immunity with uses",
+         [](CDerivedStats& s) { s.m_cImmunitiesSpellLevelDecrementing.m_levels[0].m_active = 1; },
+         {"SPMAGGLO"}},
+        {"school immunity", [](CDerivedStats& s) { s.m_cImmunitiesSchool.AddTail(1); }, {"SPMAGGLO"}},
+        {"secondary immunity", [](CDerivedStats& s) { s.m_cImmunitiesSecondaryType.AddTail(1); }, {"SPMAGGLO"}},
+        {"school immunity with uses",
+         [](CDerivedStats& s) {
+             s.m_cImmunitiesSchoolDecrementing.AddTail({1, 2});
+         },
+         {"SPMAGGLO"}},
+        {"immunity and trap",
+         [](CDerivedStats& s) {
+             s.m_cImmunitiesSchool.AddTail(1);
+             s.m_cSpellTrapLevelDecrementing.m_levels[3].m_active = 1;
+         },
+         {"SPMAGGLO"}},
+        {"a plain level immunity", [](CDerivedStats& s) { s.m_cImmunitiesSpellLevel.m_levels[2] = 1; }, {}},
         {"prevented",
          [](CDerivedStats& s) {
-             ++s.m_nBounceProtections;
+             s.m_cBounceProjectile.AddTail(5);
              s.SetAtOffset(CDerivedStats::OFFSET_PREVENTSPELLPROTECTIONEFFECTS, 1);
          },
          {}},
         {"dead",
          [](CDerivedStats& s) {
-             ++s.m_nSpellProtections;
+             s.m_cImmunitiesSchool.AddTail(1);
              s.SetGeneralState(s.GetGeneralState() | CGameSprite::STATE_DEAD);
          },
          {}},

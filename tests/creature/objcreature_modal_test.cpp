@@ -65,7 +65,7 @@ TEST_F(Modal, ASilencedBardIsMuteWhileAnyOtherSingerSingsTheBuiltInSong) {
         JoinParty(listener);
         singer->m_nModalState = c.state;
         singer->m_derivedStats.SetGeneralState(CGameSprite::STATE_SILENCED);
-        singer->m_derivedStats.m_songDuration = 60;
+        singer->m_derivedStats.SetSpellDurationModOther(60);
         DropMessages();
         Period(singer);
         const auto effects = EffectsFor(listener->m_id);

@@ -525,6 +525,7 @@ TEST_F(CreaturePresence, LeavingEndsTheOwnedEffectTheConversationAndThePuppetLin
     puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID, master->m_id);
     puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERTYPE, 1);
     auto* effect = new CVisualEffect();
+    ASSERT_TRUE(effect->Activate(nullptr, CPoint(0, 0), 0, CGameObject::LIST_FRONT));
     const int32_t effectId = effect->m_id;
     puppet->m_visualEffectId = effectId;
     CScreenWorld* world = m_app->GetEngineWorld();

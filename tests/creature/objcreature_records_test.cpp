@@ -380,7 +380,7 @@ TEST_F(CreatureRecords, TheSavedStateShowsInPoseAndColours) {
         creature->m_animation->m_bFalseColor = true;
         creature->SetSequence(CGameSprite::SEQ_READY);
         creature->m_animationRunning = 1;
-        creature->m_derivedStats.m_appliedColorRanges.clear();
+        creature->m_derivedStats.m_colorRanges.ClearAll();
         creature->m_baseStats.m_generalState = c.state;
         creature->CheckLoadState();
         EXPECT_EQ(creature->m_nSequence, c.sequence);
@@ -388,11 +388,12 @@ TEST_F(CreatureRecords, TheSavedStateShowsInPoseAndColours) {
         EXPECT_EQ(creature->m_animation->m_colorEffect, c.tint);
         EXPECT_EQ(creature->m_animationRunning, c.range != 0 ? 0 : 1);
         if (c.range != 0) {
-            ASSERT_EQ(creature->m_derivedStats.m_appliedColorRanges.size(), 7u);
-            EXPECT_EQ(creature->m_derivedStats.m_appliedColorRanges[6], c.range * 256 + 6);
+            ASSERT_EQ(creature->m_derivedStats.m_colorRanges.GetCount(), 7);
+            EXPECT_EQ(creature->m_derivedStats.m_colorRanges.m_entries[6].m_range, 6);
+            EXPECT_EQ(creature->m_derivedStats.m_colorRanges.m_entries[6].m_color, c.range);
             EXPECT_EQ(creature->m_animation->m_colorRanges[3], c.range);
         } else {
-            EXPECT_TRUE(creature->m_derivedStats.m_appliedColorRanges.empty());
+            EXPECT_TRUE(creature->m_derivedStats.m_colorRanges.IsEmpty());
         }
     }
 }

@@ -89,12 +89,17 @@ TEST_F(CreatureTriggers, TheSearchCountStartsLowerForALuckyCreature) {
 
 TEST_F(CreatureTriggers, AnUnfinishedSpellTakesItsHalfMadeContingencyWithIt) {
     CGameSprite* caster = Creature(CPoint(10, 10));
-    // The effect of a record and the record, in the list of the statistics.
+    // The effect of a record (told apart by its first parameter) and the record with a copy of it.
+    int32_t made = 0;
     auto record = [&](CContingencyList& list, const char* source, uint32_t flags, uint8_t effectList) {
         auto* effect = new CGameEffect();
         effect->m_sourceRes = CResRef(source);
+        effect->m_param1 = ++made;
+        CContingency entry;
+        entry.m_flags = flags;
+        entry.m_ownerEffect = *effect;
         caster->AddEffect(effect, effectList, 0, 0);
-        list.push_back(CContingency{flags, effect});
+        list.AddTail(entry);
     };
     CContingencyList& contingencies = caster->m_derivedStats.m_contingencyList;
     CContingencyList& sequencers = caster->m_derivedStats.m_sequencerList;
@@ -110,20 +115,21 @@ TEST_F(CreatureTriggers, AnUnfinishedSpellTakesItsHalfMadeContingencyWithIt) {
     // A spell that finished removes nothing.
     caster->SetCurrAction(spell);
     caster->SetCurrAction(Action(CAIAction::MOVETOPOINT));
-    EXPECT_EQ(contingencies.size(), 4u);
+    EXPECT_EQ(contingencies.GetCount(), 4u);
 
     caster->SetCurrAction(spell);
     caster->m_lastActionReturn = CGameAIBase::ACTION_NORMAL;
     caster->SetCurrAction(Action(CAIAction::MOVETOPOINT));
-    ASSERT_EQ(contingencies.size(), 3u);
-    EXPECT_EQ(contingencies[0].m_flags, 0u);
-    EXPECT_EQ(contingencies[1].m_effect->m_sourceRes, CResRef("SPWI617A"));
-    EXPECT_EQ(contingencies[2].m_effect->m_sourceRes, CResRef("SPWI617"));
-    EXPECT_TRUE(sequencers.empty());
-    EXPECT_EQ(caster->m_equippedEffects.GetCount(), 0);
-    EXPECT_EQ(caster->m_timedEffects.GetCount(), 3);
-    EXPECT_EQ(caster->m_tempStats.m_contingencyList.size(), 3u);
-    EXPECT_TRUE(caster->m_tempStats.m_sequencerList.empty());
+    ASSERT_EQ(contingencies.GetCount(), 3u);
+    EXPECT_EQ(contingencies.GetAt(0).m_flags, 0u);
+    EXPECT_EQ(contingencies.GetAt(1).m_ownerEffect.m_sourceRes, CResRef("SPWI617A"));
+    EXPECT_EQ(contingencies.GetAt(2).m_ownerEffect.m_param1, 4);
+    EXPECT_TRUE(sequencers.IsEmpty());
+    EXPECT_EQ(caster->m_equippedEffects.GetCount(), 0) << "the third record's effect";
+    ASSERT_EQ(caster->m_timedEffects.GetCount(), 3);
+    for (POSITION pos = caster->m_timedEffects.GetHeadPosition(); pos != nullptr;)
+        EXPECT_NE(caster->m_timedEffects.GetNext(pos)->m_param1, 5) << "the sequencer's effect went";
+    EXPECT_EQ(caster->m_tempStats.m_contingencyList.GetCount(), 4u) << "the copy holds copies of its own";
 }
 
 TEST_F(CreatureTriggers, StealthLastsThroughAMoveButNotAnAttack) {
@@ -420,12 +426,9 @@ TEST_F(CreatureTriggers, ADisabledButtonAnswersItsFlagWordAndNoButtonOutsideTheB
         EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CGameSprite::TRIGGER_BUTTON_DISABLED, c.button)),
                   c.expected)
             << c.button;
-    // The flags are rebuilt with the statistics: a bonus block's disabled button joins them.
-    CDerivedStats bonus;
-    bonus.m_disabledButtons[4] = 1;
-    creature->m_derivedStats += bonus;
-    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CGameSprite::TRIGGER_BUTTON_DISABLED, 4)), 1);
-    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CGameSprite::TRIGGER_BUTTON_DISABLED, 15)), 7);
+    // The flags are rebuilt with the statistics.
+    creature->m_derivedStats.Reload(&creature->m_baseStats, nullptr, nullptr);
+    EXPECT_EQ(creature->EvaluateStatusTrigger(CAITrigger(CGameSprite::TRIGGER_BUTTON_DISABLED, 15)), 0);
 }
 
 TEST_F(CreatureTriggers, InteractingWithMatchesTheLastInteractedObjectByItsIdentity) {

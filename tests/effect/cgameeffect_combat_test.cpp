@@ -110,7 +110,7 @@ TEST_F(CombatEffects, TheFirstBerserkStageStrengthensOnceAndMarksTheStage) {
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 45);
     EXPECT_EQ(victim->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS), 55);
     // The next rebuild starts from the file's block again.
-    victim->m_derivedStats.Reload(victim->m_baseStats);
+    victim->m_derivedStats.Reload(&victim->m_baseStats, nullptr, nullptr);
     stage.ApplyEffect(victim);
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 45) << "the current hit points rise once";
     EXPECT_EQ(victim->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS), 55);

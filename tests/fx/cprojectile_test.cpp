@@ -1,4 +1,8 @@
 #include "../object/ActionTest.h"
+#include "animation/objanimation.h"
+#include "area/cgamecontainer.h"
+#include "area/cgamedoor.h"
+#include "area/cgametrigger.h"
 #include "creature/cobjectmarker.h"
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile.h"
@@ -116,6 +120,55 @@ TEST_F(Projectiles, AFlightWhoseTargetLeftEndsWithoutDelivery) {
     EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
     CGameObject* gone = nullptr;
     EXPECT_NE(CGameObjectArray::SUCCESS, CGameObjectArray::GetShare(id, &gone));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Projectiles, ProjectilesLeaveDoorsContainersAndRegionsFromTheirLaunchPoints) {
+    CGameDoor* door = Make<CGameDoor>(CPoint(10, 10));
+    door->m_trap.m_origin = CPoint(0x1FFFF, 44); // kept as 16 bits
+    CGameContainer* chest = Make<CGameContainer>(CPoint(20, 20));
+    chest->m_trap.m_origin = CPoint(55, 66);
+    CGameTrigger* region = Make<CGameTrigger>(CPoint(30, 30));
+    region->m_trap.m_origin = CPoint(77, 88);
+    CGameAIBase* other = Make<CGameAIBase>(CPoint(99, 98));
+    struct Case {
+        int32_t id;
+        CPoint start;
+    } cases[] = {{door->m_id, CPoint(0xFFFF, 44)},
+                 {chest->m_id, CPoint(55, 66)},
+                 {region->m_id, CPoint(77, 88)},
+                 {other->m_id, CPoint(99, 98)},
+                 {-1, CPoint(1, 2)}};
+    for (const Case& c : cases) {
+        CPoint point(1, 2);
+        CProjectile::GetStart(c.id, point, 1);
+        EXPECT_EQ(point, c.start) << c.id;
+    }
+}
+
+TEST_F(Projectiles, ACreatureCastsFromTheEdgeItFaces) {
+    CGameSprite* caster = MakeCreature(CPoint(200, 200));
+    caster->m_animation = CGameAnimationType::SetAnimationType(0x1000, nullptr, 0);
+    caster->m_animation->m_ellipseRect = CRect(-16, -12, 16, 12);
+    struct Case {
+        int16_t direction;
+        CPoint start;
+    } cases[] = {{0, CPoint(200, 206)},
+                 {8, CPoint(200, 176)},
+                 {4, CPoint(168, 201)},
+                 {12, CPoint(232, 201)},
+                 {2, CPoint(182, 218)}}; // t = 2 sqrt(256 x 144 / 400) = 18
+    for (const Case& c : cases) {
+        caster->m_nDirection = c.direction;
+        CPoint point;
+        CProjectile::GetStart(caster->m_id, point, 1);
+        EXPECT_EQ(point, c.start) << c.direction;
+        CProjectile::GetStart(caster->m_id, point, 0);
+        EXPECT_EQ(point, CPoint(200, 200)) << "without raise, its position";
+    }
 }
 
 } // namespace

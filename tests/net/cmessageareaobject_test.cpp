@@ -2,6 +2,9 @@
 // those from another machine act only for the host or the object's controlling player, on the
 // right kind of object, and only on the bits their operation may change.
 #include "net/cmessageareaobject.h"
+#include "net/cmessagelooks.h"
+#include "net/cmessagestore.h"
+#include "net/cmessagevef.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +362,16 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"escape area", CMessageEscapeArea::MSG_SUBTYPE},
         {"stop escape area", CMessageStopEscapeArea::MSG_SUBTYPE},
         {"make global", CMessageMakeGlobal::MSG_SUBTYPE},
+        {"store add item", CMessageStoreAddItem::MSG_SUBTYPE},
+        {"store remove item", CMessageStoreRemoveItem::MSG_SUBTYPE},
+        {"store markup", CMessageChangeStoreMarkup::MSG_SUBTYPE},
+        {"store demand", CMessageStoreDemand::MSG_SUBTYPE_DEMAND},
+        {"store release", CMessageStoreDemand::MSG_SUBTYPE_RELEASE},
+        {"start visual effect", CMessageStartVEF::MSG_SUBTYPE},
+        {"colour change", CMessageColorChange::MSG_SUBTYPE},
+        {"global move", CMessageMoveGlobal::MSG_SUBTYPE},
+        {"cut-scene mode", CMessageCutSceneModeStatus::MSG_SUBTYPE},
+        {"light cut-scene mode", CMessageCutSceneLite::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {

@@ -159,7 +159,7 @@ TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRe
     m_creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_ARMORCLASS, 4);
     m_creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_ENEMY;
     m_creature->m_portraitIcons = {39, 5};
-    m_creature->m_derivedStats.SetSpellState(200, true);
+    m_creature->m_derivedStats.SetSpellState(200);
     m_creature->m_nDirection = 6;
     const std::vector<uint8_t> body = Update();
     ASSERT_FALSE(body.empty());

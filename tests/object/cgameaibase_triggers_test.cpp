@@ -501,8 +501,10 @@ TEST_F(Triggers, ObjectsItemsAndSlots) {
     Give(self, 25, "POTION");
     Give(self, 12, "ARROW");
     self->m_equipment.m_selectedWeapon = 12;
-    self->m_derivedStats.SetSpellState(255, true);
-    self->m_derivedStats.m_extState = 0x30;
+    self->m_derivedStats.SetSpellState(255);
+    // Extended-state bits 4 and 5 are spell states 48 and 49.
+    self->m_derivedStats.SetSpellState(48);
+    self->m_derivedStats.SetSpellState(49);
     self->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PROFICIENCYLONGSWORD, 3);
     self->m_baseStats.SetKit(0x40010002);
     self->m_typeAI.m_name = "HERO";

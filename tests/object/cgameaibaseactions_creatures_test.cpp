@@ -1,14 +1,19 @@
 #include "ActionTest.h"
 #include "CreatureWriter.h"
 #include "ImageWriters.h"
+#include "VisualEffectWriter.h"
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
+#include "fx/cvisualeffect.h"
 #include "game/cvariablehash.h"
+#include "net/cmessagelooks.h"
+#include "net/cmessagevef.h"
 #include "rules/cruletables.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,6 +278,117 @@ TEST_F(CreatureCreation, AnArrivalByMagicDisablesTheCreatureBriefly) {
         EXPECT_EQ(CPoint(2, 2), effect->m_sourcePoint);
     }
     EXPECT_TRUE(found);
+}
+
+// The visual effects of creation: a script's own effect and the arrival effect "SPDIMNDR".
+class CreationEffects : public CreatureCreation {
+  protected:
+    void SetUp() override {
+        CreatureCreation::SetUp();
+        CVvcFile loop;
+        loop.bam = "SPARK";
+        loop.sequenceFlags = 0x1;
+        for (const char* name : {"SPDIMNDR", "GLOW"}) {
+            const std::vector<unsigned char> bytes = WriteVvc(loop);
+            Serve(name, CVisualEffect::TYPE_VVC,
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        }
+        OpenSession(true);
+    }
+    // The visual effects standing in the area, and where.
+    std::vector<CPoint> Effects() {
+        m_area->SortLists();
+        std::vector<CPoint> found;
+        for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) ==
+                    CGameObjectArray::SUCCESS &&
+                dynamic_cast<CVisualEffect*>(object) != nullptr)
+                found.push_back(object->m_pos);
+        }
+        return found;
+    }
+    // The bodies of the messages of that subtype sent to the other machines.
+    std::vector<std::vector<uint8_t>> Sent(uint8_t subtype) const {
+        std::vector<std::vector<uint8_t>> found;
+        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+            if (out.m_data.size() > 3 && out.m_data[1] == 'C' && out.m_data[2] == subtype)
+                found.emplace_back(out.m_data.begin() + 3, out.m_data.end());
+        return found;
+    }
+    static std::unique_ptr<CMessageStartVEF> Read(const std::vector<uint8_t>& body) {
+        auto message = std::make_unique<CMessageStartVEF>(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
+        EXPECT_TRUE(message->UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()), 0));
+        return message;
+    }
+};
+
+TEST_F(CreationEffects, AScriptsEffectPlaysAtThePointAndIsToldOnlyWhenItStarted) {
+    CRemovalRecorder* actor = Make<CRemovalRecorder>(CPoint(100, 100));
+    CAIAction create = Create(CAIAction::CREATECREATURE, CPoint(35, 25));
+    create.m_string2 = "GLOW";
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, create));
+    EXPECT_EQ(Effects(), std::vector<CPoint>{CPoint(35, 25)}) << "at the requested point, not the cell";
+    ASSERT_EQ(Sent(CMessageStartVEF::MSG_SUBTYPE).size(), 1u);
+    EXPECT_EQ(Read(Sent(CMessageStartVEF::MSG_SUBTYPE)[0])->m_effect, CResRef("GLOW"));
+    create.m_string2 = "NOSUCH";
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, create));
+    EXPECT_EQ(Sent(CMessageStartVEF::MSG_SUBTYPE).size(), 1u) << "nothing started, nothing told";
+}
+
+TEST_F(CreationEffects, AnArrivalByMagicPlaysItsEffectOnTheFirstRunOnly) {
+    CRemovalRecorder* actor = Make<CRemovalRecorder>(CPoint(100, 100));
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, Create(231, CPoint(35, 25))));
+    EXPECT_EQ(Effects().size(), 1u);
+    ASSERT_EQ(Sent(CMessageStartVEF::MSG_SUBTYPE).size(), 1u);
+    const auto told = Read(Sent(CMessageStartVEF::MSG_SUBTYPE)[0]);
+    EXPECT_EQ(told->m_effect, CResRef("SPDIMNDR"));
+    EXPECT_EQ(told->m_area, CString("AR0100"));
+    CAIAction again = Create(231, CPoint(35, 25));
+    actor->SetCurrAction(again);
+    actor->m_actionTickCount = 1;
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, actor->ExecuteAction());
+    EXPECT_EQ(Sent(CMessageStartVEF::MSG_SUBTYPE).size(), 1u) << "a later run plays none";
+
+    // 232: the effect has its own open spot near the target.
+    CGameSprite* target = MakeCreature(CPoint(200, 200));
+    const size_t before = Effects().size();
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, Create(232, CPoint(0, 0), "GOBLIN", target->m_id)));
+    const std::vector<CPoint> now = Effects();
+    ASSERT_EQ(now.size(), before + 1);
+    EXPECT_EQ(Read(Sent(CMessageStartVEF::MSG_SUBTYPE).back())->m_position.x % 16, 0) << "a cell's corner";
+}
+
+TEST_F(CreationEffects, AnEffectAtTheNewCreatureOfAnObjectIsNotTold) {
+    CRemovalRecorder* actor = Make<CRemovalRecorder>(CPoint(100, 100));
+    CGameSprite* target = MakeCreature(CPoint(200, 200));
+    CAIAction create = Create(227, CPoint(0, 0), "GOBLIN", target->m_id);
+    create.m_string2 = "GLOW";
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, create));
+    CGameSprite* creature = Named("GOBLIN1");
+    ASSERT_NE(creature, nullptr);
+    EXPECT_EQ(Effects(), std::vector<CPoint>{creature->m_pos});
+    EXPECT_TRUE(Sent(CMessageStartVEF::MSG_SUBTYPE).empty());
+}
+
+TEST_F(CreationEffects, TakenLooksAreToldToTheOtherMachines) {
+    CRemovalRecorder* actor = Make<CRemovalRecorder>(CPoint(100, 100));
+    CGameSprite* model = MakeCreature(CPoint(200, 200));
+    model->m_baseStats.m_colors[6] = 99;
+    model->m_animation = CGameAnimationType::SetAnimationType(0x7100, model->m_baseStats.m_colors, 3);
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, Create(295, CPoint(64, 48), "GOBLIN", model->m_id)));
+    ASSERT_EQ(Sent(CMessageAnimationChange::MSG_SUBTYPE).size(), 1u);
+    ASSERT_EQ(Sent(CMessageColorChange::MSG_SUBTYPE).size(), 1u);
+    const std::vector<uint8_t> colors = Sent(CMessageColorChange::MSG_SUBTYPE)[0];
+    ASSERT_EQ(colors.size(), CMessageColorChange::WIRE_LENGTH);
+    EXPECT_EQ(colors[8 + 6], 99);
+    EXPECT_EQ(colors[15], 1) << "applied at once";
+    const std::vector<uint8_t> animation = Sent(CMessageAnimationChange::MSG_SUBTYPE)[0];
+    EXPECT_EQ(animation[8] | animation[9] << 8, 0x7100);
+    // Without looks to take nothing is told.
+    CRemovalRecorder* door = Make<CRemovalRecorder>(CPoint(300, 300));
+    ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, Create(295, CPoint(64, 48), "GOBLIN", door->m_id)));
+    EXPECT_EQ(Sent(CMessageAnimationChange::MSG_SUBTYPE).size(), 1u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "effect/cgameeffect.h"
 #include "fx/cprojectile.h"
 #include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagetext.h"
 #include "object/cwildsurge.h"
@@ -589,3 +590,143 @@ TEST_F(ItemFiring, MissingTargetsAndAbilitiesAreRefusedAndPointsDropTheTargetGro
 }
 
 } // namespace
+
+namespace {
+
+// The effect messages of one opcode, in queue order.
+std::vector<CGameEffect*> EffectsOf(const std::vector<CMessageAddEffect*>& messages, uint16_t opcode) {
+    std::vector<CGameEffect*> found;
+    for (CMessageAddEffect* message : messages)
+        if (message->m_effect != nullptr && message->m_effect->m_opcode == opcode) found.push_back(message->m_effect);
+    return found;
+}
+
+} // namespace
+
+TEST_F(SpellCasting, ASpecialistsOwnSchoolIsHarderToResist) {
+    CSpellFile file = OneEffect(2);
+    file.abilities[0].effects[0].saveBonus = 1;
+    file.school = 6; // invocation
+    ServeSpell("SPSCHOOL", file);
+    file.school = 0;
+    ServeSpell("SPPLAIN", file);
+    CGameSprite* invoker = Caster(CPoint(100, 100));
+    invoker->m_baseStats.SetKit(0x800);
+    CGameSprite* abjurer = Caster(CPoint(100, 100));
+    abjurer->m_baseStats.SetKit(0x40);
+    CGameAIBase* door = Make<CGameAIBase>(CPoint(50, 50));
+    struct Case {
+        const char* spell;
+        CGameObject* caster;
+        int32_t saveBonus;
+        int32_t level;
+    } cases[] = {{"SPSCHOOL", invoker, -1, 1},
+                 {"SPSCHOOL", abjurer, 1, 1},
+                 {"SPPLAIN", invoker, 1, 1},
+                 {"SPSCHOOL", door, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spell);
+        CSpell spell{CResRef(c.spell)};
+        CGameEffect* effect = spell.GetAbilityEffect(0, 0, c.caster);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->m_saveBonus, c.saveBonus);
+        EXPECT_EQ(effect->m_casterLevel, c.level);
+        delete effect;
+    }
+}
+
+TEST_F(SpellCasting, ARevealingSpellEndsTheCastersSanctuary) {
+    CSpellFile file = OneEffect(2);
+    file.flags = 0x400;
+    ServeSpell("SPREVEAL", file);
+    CGameSprite* target = MakeCreature(CPoint(100, 160));
+    for (int32_t sanctuary : {1, 0}) {
+        SCOPED_TRACE(sanctuary);
+        CGameSprite* caster = Caster(CPoint(100, 100));
+        caster->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_SANCTUARY, sanctuary);
+        EXPECT_EQ(Execute(caster, Cast(CAIAction::FORCESPELL, target->m_id, "SPREVEAL")), CGameAIBase::ACTION_DONE);
+        const std::vector<CGameEffect*> dispels = EffectsOf(Queued<CMessageAddEffect>(), 160);
+        ASSERT_EQ(dispels.size(), static_cast<size_t>(sanctuary));
+        if (sanctuary != 0) {
+            EXPECT_EQ(dispels[0]->m_timing, CGameEffect::EFFECTTYPE_PERMANENT);
+        }
+        DropMessages();
+    }
+}
+
+TEST_F(SpellCasting, SpellsOfTheFifthTypeTakeTheirOwnDurationPercentage) {
+    CSpellFile file = OneEffect(1, 5);
+    file.abilities[0].effects[0].timing = CGameEffect::EFFECTTYPE_TIME;
+    file.abilities[0].effects[0].duration = 60;
+    ServeSpell("SPOTHER", file);
+    CGameSprite* caster = Caster(CPoint(100, 100));
+    caster->m_derivedStats.SetSpellDurationModOther(50);
+    caster->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODMAGE, 300);
+    ASSERT_EQ(caster->FireSpell(CResRef("SPOTHER"), caster, 0, 0xFFFFFFFF, nullptr, 0, 1), CGameAIBase::ACTION_DONE);
+    const std::vector<CGameEffect*> effects = EffectsOf(Queued<CMessageAddEffect>(), 17);
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->m_duration, 30);
+}
+
+TEST_F(SpellCasting, ALoadedCreatureCastsAtFullDuration) {
+    CDerivedStats stats;
+    CCreatureFileHeader header{};
+    stats.Reload(&header, nullptr, nullptr);
+    EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODMAGE), 100);
+    EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_SPELLDURATIONMODPRIEST), 100);
+    EXPECT_EQ(stats.GetSpellDurationModOther(), 100);
+    CDerivedStats bonus;
+    bonus.SetSpellDurationModOther(-20);
+    stats += bonus;
+    EXPECT_EQ(stats.GetSpellDurationModOther(), 80);
+}
+
+TEST_F(SpellCasting, TheCastBeginsWithTheSchoolsSoundGlowAndCastingEffects) {
+    CSpellFile file = OneEffect(2, CSpell::TYPE_PRIEST);
+    file.abilities[0].castingTime = 3;
+    file.castingAnimation = 11;
+    file.castingSound = "CAS_P01";
+    file.castingEffects = {CEffectBlock{17, 1, 2, 0, 0, 0}, CEffectBlock{17, 2, 3, 0, 0, 0}};
+    ServeSpell("SPGLOW", file);
+    CGameSprite* caster = Caster(CPoint(100, 100));
+    caster->m_baseStats.m_sex = 2;
+    CSpell spell{CResRef("SPGLOW")};
+    caster->ApplyCastingEffect(&spell, spell.GetAbility(0), CPoint(120, 130));
+    const std::vector<CGameEffect*> glows = EffectsOf(Queued<CMessageAddEffect>(), 140);
+    ASSERT_EQ(glows.size(), 1u);
+    EXPECT_EQ(glows[0]->m_param2, 11);
+    EXPECT_EQ(glows[0]->m_timing, CGameEffect::EFFECTTYPE_EXPIRE);
+    EXPECT_EQ(glows[0]->m_duration, static_cast<int32_t>(m_game->m_worldTimer.m_gameTime + 34));
+    EXPECT_EQ(glows[0]->m_sourcePoint, CPoint(120, 130));
+    const std::vector<CGameEffect*> casting = EffectsOf(Queued<CMessageAddEffect>(), 17);
+    ASSERT_EQ(casting.size(), 1u) << "the self effect reaches the caster; the projectile's is dropped";
+    EXPECT_EQ(casting[0]->m_param1, 2);
+    DropMessages();
+
+    // Invisible: no glow.
+    caster->m_derivedStats.SetGeneralState(CGameSprite::STATE_INVISIBLE);
+    caster->ApplyCastingEffect(&spell, spell.GetAbility(0), CPoint(120, 130));
+    EXPECT_TRUE(EffectsOf(Queued<CMessageAddEffect>(), 140).empty());
+    DropMessages();
+    caster->ApplyCastingEffect(nullptr, nullptr, CPoint());
+    EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+
+    // The sounds are told to the other machines by name: "CHA_" with the voice, the kind and
+    // the school when the cast begins, the spell's own sound when it is released.
+    OpenSession(true);
+    auto soundsSent = [&] {
+        std::vector<std::string> names;
+        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+            if (out.m_data.size() == 3 + CMessagePlaySoundRef::WIRE_LENGTH &&
+                out.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE)
+                names.emplace_back(reinterpret_cast<const char*>(out.m_data.data() + 11), 8);
+        return names;
+    };
+    CGameSprite* host = Caster(CPoint(100, 100)); // made in the session: controlled here
+    host->m_baseStats.m_sex = 2;
+    host->ApplyCastingEffect(&spell, spell.GetAbility(0), CPoint(120, 130));
+    host->ApplyCastingEffectPost(&spell, spell.GetAbility(0));
+    ASSERT_EQ(soundsSent().size(), 2u);
+    EXPECT_EQ(soundsSent()[0].substr(0, 8), std::string("CHA_FP05")) << "a female priest, animation 11";
+    EXPECT_EQ(soundsSent()[1].substr(0, 7), std::string("CAS_P01"));
+}

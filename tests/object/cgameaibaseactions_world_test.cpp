@@ -6,7 +6,10 @@
 #include "ActionTest.h"
 #include "game/cvariablehash.h"
 #include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
+#include "rules/cruletables.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -414,4 +417,58 @@ TEST_F(WorldActions, TheViewScrollsFromItsCentre) {
     // The message's end is the view's centre; the view scrolls its top-left corner there.
     EXPECT_EQ(m_app->m_pEngineWorld->m_scroll.m_end, CPoint(900 - 320, 700 - 240));
     EXPECT_EQ(m_area->m_cVantorix.m_nScrollSpeed, 2 * 30 / 24);
+}
+
+TEST_F(WorldActions, AScriptedRestRestsThePartyWithTheActionsValues) {
+    CGameSprite* member = MakeCreature(CPoint(100, 100), CAIObjectType::EA_PC);
+    m_game->m_characterPortraits[m_game->m_nCharacters++] = member->m_id;
+    m_game->m_nPartyGold = 50;
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(10, 10));
+    const uint32_t before = m_game->m_worldTimer.m_gameTime;
+    EXPECT_EQ(Execute(actor, Action(230, -1, 20, 5, 0)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, before + static_cast<uint32_t>(CRuleTables::TIME_RESTING));
+    EXPECT_EQ(m_game->m_nPartyGold, 30u) << "the first integer is the room's price";
+    ASSERT_EQ(Queued<CMessageAddEffect>().size(), 1u);
+    EXPECT_EQ(Queued<CMessageAddEffect>()[0]->m_effect->m_param1, 6) << "the second integer + 1 hit points";
+    EXPECT_EQ(m_game->m_bScriptedRest, 0) << "the switch is set only while the rest runs";
+}
+
+TEST_F(WorldActions, ThePartysEndClearsTheVisibleAreasFlagsAndKeepsTheScriptsValue) {
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(10, 10));
+    m_area->m_header.m_areaFlags = 0x10;
+    EXPECT_EQ(Execute(actor, Action(366, -1, 7)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(m_area->m_header.m_areaFlags, 0u);
+    EXPECT_EQ(m_app->m_pEngineWorld->m_nTerminationValue, 7);
+    EXPECT_EQ(m_game->m_nPartyTerminationCountdown, CVanGame::TERMINATION_COUNTDOWN) << "flag 0x10 went first";
+}
+
+TEST_F(WorldActions, TheExpansionMoveAndGlobalMovesRunFromScripts) {
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(10, 10));
+    EXPECT_EQ(Execute(actor, Action(343)), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(m_game->m_bExpansionCampaign, 1);
+
+    CGameSprite* kept = MakeCreature(CPoint(50, 50));
+    kept->MakeGlobal(false);
+    CAIAction move = Action(310);
+    move.m_string1 = "AR0100";
+    EXPECT_EQ(Execute(actor, move), CGameAIBase::ACTION_ERROR) << "no destination";
+    move.m_string2 = "AR0300";
+    move.m_point = CPoint(400, 300);
+    EXPECT_EQ(Execute(actor, move), CGameAIBase::ACTION_DONE);
+    ASSERT_EQ(Queued<CMessageMoveGlobal>().size(), 1u);
+    EXPECT_EQ(Queued<CMessageMoveGlobal>()[0]->m_targetId, kept->m_id);
+    EXPECT_EQ(Queued<CMessageMoveGlobal>()[0]->m_callerId, actor->m_id);
+    EXPECT_EQ(Queued<CMessageMoveGlobal>()[0]->m_point, CPoint(400, 300));
+}
+
+TEST_F(WorldActions, RemoveMapNoteIsAnActionOfTheNotesOfTheVisibleArea) {
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(10, 10));
+    CAIAction add = Action(CAIAction::ADDMAPNOTE, -1, 4711, 2);
+    add.m_point = CPoint(200, 150);
+    ASSERT_EQ(Execute(actor, add), CGameAIBase::ACTION_DONE);
+    CAIAction remove = Action(CAIAction::REMOVEMAPNOTE, -1, static_cast<int32_t>(CGameAreaNotes::NEW_STRREF));
+    remove.m_point = CPoint(200, 150);
+    EXPECT_EQ(Execute(actor, remove), CGameAIBase::ACTION_DONE);
+    // Notes change by text only once the map has set them up; a note kept for it stays.
+    EXPECT_EQ(m_area->m_cGameAreaNotes.m_lNotes.size(), 1u);
 }

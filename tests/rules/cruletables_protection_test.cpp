@@ -116,7 +116,7 @@ TEST_F(SpellProtection, StatisticsIdentitiesAndCallerValues) {
     target.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_STR, 18);
     target.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, 18);
     target.m_baseStats.m_hitPoints = 5;
-    target.m_derivedStats.SetSpellState(5, true);
+    target.m_derivedStats.SetSpellState(5);
     target.m_typeAI = target.m_liveTypeAI;
     caster.m_typeAI = caster.m_liveTypeAI;
     target.m_typeAI.m_alignment = 0x12; // lawful neutral
@@ -143,7 +143,7 @@ TEST_F(SpellProtection, StatisticsIdentitiesAndCallerValues) {
     EXPECT_EQ(rules.IsProtectedFromSpell(2, &target, nullptr, 0), 0) << "-3 compares as 0xFFFFFFFD";
     caster.m_typeAI.m_alignment = 0x13; // lawful evil: the good-evil parts differ
     EXPECT_EQ(rules.IsProtectedFromSpell(13, &target, &caster, 0), 0);
-    target.m_derivedStats.SetSpellState(5, false);
+    target.m_derivedStats.ResetSpellState(5);
     EXPECT_EQ(rules.IsProtectedFromSpell(11, &target, nullptr, 0), 0);
 }
 
@@ -211,7 +211,7 @@ TEST_F(SpellProtection, SevenEyesRowsFromTheBottomUp) {
                           .Text());
     const CRuleTables& rules = Rules();
     CGameSprite& creature = Character(1);
-    creature.m_derivedStats.SetSpellState(10, true);
+    creature.m_derivedStats.SetSpellState(10);
     struct Case {
         unsigned int opcode, parameter2;
         const char* source;
@@ -228,7 +228,7 @@ TEST_F(SpellProtection, SevenEyesRowsFromTheBottomUp) {
         EXPECT_EQ(rules.SevenEyesImmunity(&creature, c.opcode, c.parameter2, c.source, message), c.row) << c.opcode;
         EXPECT_EQ(message, c.message) << "the last row visited gives the message";
     }
-    creature.m_derivedStats.SetSpellState(11, true);
+    creature.m_derivedStats.SetSpellState(11);
     int message = 0;
     EXPECT_EQ(rules.SevenEyesImmunity(&creature, 12, 9, "", message), 1) << "0x0c is any opcode-12 effect";
     EXPECT_EQ(rules.SevenEyesImmunity(&creature, 12, 3, "", message), 1) << "rows 0 and 1 match: the later wins";

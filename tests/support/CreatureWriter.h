@@ -80,6 +80,28 @@ class CCreatureWriter {
     enum Section { KNOWN, MEMORIZATION, MEMORIZED, SLOTS, ITEMS, EFFECTS, SECTIONS };
     uint32_t m_at[SECTIONS] = {};
 
+    // Gives every byte of the statistics block (file offsets 0x008..0x26F) a value that tells its
+    // offset: the byte at file offset o holds o below 0x100 and (o & 0xFF) | 0x80 from 0x100 on.
+    // Every number the statistics read from the file (the bytes up to 0x83 and from 0x234 to
+    // 0x247) is then its own, and a field read from a neighbouring offset shows.
+    CCreatureWriter& DistinctStatistics() {
+        auto* bytes = reinterpret_cast<uint8_t*>(&m_header.m_stats);
+        for (size_t i = 0; i < sizeof m_header.m_stats; ++i) {
+            const size_t offset = i + 8;
+            bytes[i] = static_cast<uint8_t>(offset < 0x100 ? offset : (offset & 0xFF) | 0x80);
+        }
+        return *this;
+    }
+    // The value a test finds at a file offset after DistinctStatistics: width bytes, little-endian.
+    static uint32_t DistinctValue(size_t offset, int width) {
+        uint32_t value = 0;
+        for (int i = width - 1; i >= 0; --i) {
+            const size_t at = offset + static_cast<size_t>(i);
+            value = value << 8 | static_cast<uint8_t>(at < 0x100 ? at : (at & 0xFF) | 0x80);
+        }
+        return value;
+    }
+
     // A known spell, a memorization record with its spells (appended to the memorized spells).
     CCreatureWriter& Known(std::string_view name, uint16_t level, uint16_t book) {
         CCreatureFileKnownSpell spell{};

@@ -38,6 +38,11 @@ struct CSpellFile {
     uint16_t type = 1;
     uint16_t level = 1;
     std::vector<CSpellAbility> abilities;
+    std::string castingSound;
+    uint16_t castingAnimation = 0;
+    uint8_t school = 0;
+    // The first blocks of the effect table.
+    std::vector<CEffectBlock> castingEffects;
 };
 
 // The item variant: a 56-byte ability. The three fields first are what the item uses read (the
@@ -68,12 +73,16 @@ struct CItemAbility {
 // A whole item file: the header fields the rules read, the abilities and the equipping effects
 // (written first in the effect table).
 struct CItemFile {
+    uint32_t unidentifiedName = 0; // string references
+    uint32_t identifiedName = 0;
     uint32_t flags = 0; // 0x02 two-handed, 0x04 droppable, 0x10 cursed, 0x40, 0x2000, 0x2000000
-    uint16_t type = 0;  // 12 a shield, 15 a bow, 20 a large sword, 5 arrows, ...
+    uint16_t type = 0;  // 12 a shield, 15 a bow, 20 a large sword, 5 arrows, 9 a potion, ...
     uint32_t notUsableBy = 0;
     uint8_t proficiency = 0; // the proficiency statistic it trains (89..134)
     std::string usedUp = {};
+    uint32_t baseValue = 0; // the price before a store's markups
     uint16_t maxStack = 1;
+    uint16_t lore = 0; // the lore needed to identify it
     uint32_t enchantment = 0;
     std::vector<CItemAbility> abilities;
     std::vector<CEffectBlock> equipping;
@@ -114,24 +123,35 @@ inline void WriteHeader(CByteWriter& out, const char* signature, uint32_t name, 
 inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
     CByteWriter out;
     spellwriter::WriteHeader(out, "SPL ", file.name, file.flags, file.type, file.level, file.abilities.size(), 40);
-    uint16_t first = 0;
+    uint16_t first = static_cast<uint16_t>(file.castingEffects.size());
     for (const CSpellAbility& ability : file.abilities) {
         out.Zeros(0x0C).U8(ability.target).U8(0).U16(ability.range).U16(ability.minLevel).U16(ability.castingTime);
         out.Zeros(10).U16(static_cast<uint16_t>(ability.effects.size())).U16(first).Zeros(4).U16(ability.projectile);
         first = static_cast<uint16_t>(first + ability.effects.size());
     }
+    for (const CEffectBlock& effect : file.castingEffects)
+        spellwriter::WriteBlock(out, effect);
     for (const CSpellAbility& ability : file.abilities)
         for (const CEffectBlock& effect : ability.effects)
             spellwriter::WriteBlock(out, effect);
-    return out.Data();
+    std::vector<unsigned char> bytes = out.Data();
+    for (size_t i = 0; i < 8 && i < file.castingSound.size(); ++i)
+        bytes[0x10 + i] = static_cast<unsigned char>(file.castingSound[i]);
+    bytes[0x22] = static_cast<unsigned char>(file.castingAnimation);
+    bytes[0x23] = static_cast<unsigned char>(file.castingAnimation >> 8);
+    bytes[0x25] = file.school;
+    bytes[0x70] = static_cast<unsigned char>(file.castingEffects.size());
+    bytes[0x71] = static_cast<unsigned char>(file.castingEffects.size() >> 8);
+    return bytes;
 }
 
 inline std::vector<unsigned char> WriteItem(const CItemFile& file) {
     const size_t effectOffset = spellwriter::HEADER_SIZE + file.abilities.size() * 56;
     CByteWriter out;
-    out.Fixed("ITM ", 4).Fixed("V1  ", 4).U32(0).U32(0).Fixed(file.usedUp, 8).U32(file.flags).U16(file.type);
-    out.U32(file.notUsableBy).Zeros(0x31 - 0x22).U8(file.proficiency).Zeros(0x38 - 0x32).U16(file.maxStack);
-    out.Zeros(0x60 - 0x3A).U32(file.enchantment);
+    out.Fixed("ITM ", 4).Fixed("V1  ", 4).U32(file.unidentifiedName).U32(file.identifiedName);
+    out.Fixed(file.usedUp, 8).U32(file.flags).U16(file.type);
+    out.U32(file.notUsableBy).Zeros(0x31 - 0x22).U8(file.proficiency).Zeros(0x34 - 0x32).U32(file.baseValue);
+    out.U16(file.maxStack).Zeros(0x42 - 0x3A).U16(file.lore).Zeros(0x60 - 0x44).U32(file.enchantment);
     out.U32(static_cast<uint32_t>(spellwriter::HEADER_SIZE)).U16(static_cast<uint16_t>(file.abilities.size()));
     out.U32(static_cast<uint32_t>(effectOffset)).U16(0).U16(static_cast<uint16_t>(file.equipping.size()));
     uint16_t first = static_cast<uint16_t>(file.equipping.size());

@@ -1,0 +1,71 @@
+// Reads arbitrary bytes as a message from another machine that starts a visual effect, gives
+// a creature new looks, switches the cut-scene modes, or sends a kept creature to another area. The first byte chooses
+// the message; the rest is its body, taken whole or not at all.
+#include <cstdint>
+
+#include "net/cmessagecreature.h"
+#include "net/cmessagelooks.h"
+#include "net/cmessagevef.h"
+#include "net/cmessageworld.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t* body = data + 1;
+    const auto length = static_cast<uint32_t>(size - 1);
+    volatile uint32_t sink = 0;
+    switch (data[0] % 6) {
+    case 0: {
+        CMessageStartVEF message(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
+        if (message.UnmarshalMessage(body, length, 7)) {
+            if (message.m_area.GetLength() > 8) __builtin_trap();
+            sink = sink ^ static_cast<uint32_t>(message.m_position.x) ^ static_cast<uint32_t>(message.m_height);
+        }
+        break;
+    }
+    case 1: {
+        CMessageAnimationChange message(0, -1, 5);
+        if (message.UnmarshalMessage(body, length, 7))
+            sink = sink ^ message.m_animationId;
+        else if (message.m_targetId != 5)
+            __builtin_trap();
+        break;
+    }
+    case 3: {
+        CMessageCutSceneModeStatus message(0, -1, 5);
+        if (message.UnmarshalMessage(body, length, 7))
+            sink = sink ^ message.m_on;
+        else if (message.m_targetId != 5)
+            __builtin_trap();
+        break;
+    }
+    case 5: {
+        CMessageMoveGlobal message("", CPoint(), -1, 5);
+        if (message.UnmarshalMessage(body, length, 7)) {
+            if (message.m_area.GetLength() > 8) __builtin_trap();
+            sink = sink ^ static_cast<uint32_t>(message.m_point.x);
+        } else if (message.m_targetId != 5) {
+            __builtin_trap();
+        }
+        break;
+    }
+    case 4: {
+        CMessageCutSceneLite message(0, -1, 5);
+        if (message.UnmarshalMessage(body, length, 7))
+            sink = sink ^ message.m_on;
+        else if (message.m_targetId != 5)
+            __builtin_trap();
+        break;
+    }
+    default: {
+        const uint8_t none[7] = {};
+        CMessageColorChange message(none, 0, -1, 5);
+        if (message.UnmarshalMessage(body, length, 7))
+            sink = sink ^ message.m_colors[6];
+        else if (message.m_targetId != 5)
+            __builtin_trap();
+        break;
+    }
+    }
+    (void)sink;
+    return 0;
+}

@@ -1,0 +1,76 @@
+// A creature's bags: carried items whose contents are a store named like the bag item, reached
+// through the game session's store operations.
+#include "creature/objcreature.h"
+
+#include <algorithm>
+
+#include "app/ckorvanquorin.h"
+#include "creature/citem.h"
+#include "creature/cstore.h"
+#include "game/vangame.h"
+
+namespace {
+
+// Calls visit(slot, store name, item name) for every bag in slot order until it answers true.
+template <class F> void EachBag(const CGameSpriteEquipment& equipment, const CString& name, F visit) {
+    CString wanted = name;
+    wanted.MakeUpper();
+    const CResRef item(wanted);
+    for (int16_t slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        const CItem* bag = equipment.m_items[slot];
+        if (bag == nullptr || bag->GetItemType() != CStore::ITEM_TYPE_BAG) continue;
+        if (visit(slot, bag->GetResRef(), item)) return;
+    }
+}
+
+} // namespace
+
+int16_t CGameSprite::FindItemBags(const CString& name, int n, int identifiedOnly) const {
+    CVanGame* game = Game();
+    if (game == nullptr) return -1;
+    int remaining = std::max(n, 1);
+    int16_t found = -1;
+    EachBag(m_equipment, name, [&](int16_t slot, const CResRef& store, const CResRef& item) {
+        remaining -= game->FindItemInStore(store, item, identifiedOnly);
+        if (remaining > 0) return false;
+        found = slot;
+        return true;
+    });
+    return found;
+}
+
+int32_t CGameSprite::CountItemBags(const CString& name) const {
+    CVanGame* game = Game();
+    if (game == nullptr) return 0;
+    int64_t total = 0;
+    EachBag(m_equipment, name, [&](int16_t, const CResRef& store, const CResRef& item) {
+        total += game->FindItemInStore(store, item, 0);
+        return false;
+    });
+    return static_cast<int32_t>(std::min<int64_t>(total, 0x7FFFFFFF));
+}
+
+int32_t CGameSprite::TakeItemBags(const CString& name, int count, int16_t bagSlot) const {
+    CVanGame* game = Game();
+    if (game == nullptr || count <= 0) return 0;
+    int32_t taken = 0;
+    EachBag(m_equipment, name, [&](int16_t slot, const CResRef& store, const CResRef& item) {
+        if (bagSlot != -1 && slot != bagSlot) return false;
+        // A store reads 0xFFFF as "empty every entry" and counts none of it: the bags are asked
+        // for copies they count.
+        taken += game->TakeItemFromStore(store, item, std::min(count - taken, CVanGame::TAKE_ALL - 1));
+        return bagSlot != -1 || taken >= count;
+    });
+    return taken;
+}
+
+int CGameSprite::DrainChargesFromBags(const CString& name, int amount, int16_t ability) const {
+    CVanGame* game = Game();
+    if (game == nullptr) return 0;
+    int drained = 0;
+    EachBag(m_equipment, name, [&](int16_t, const CResRef& store, const CResRef& item) {
+        drained = game->DrainItemInStore(store, item, amount, ability);
+        return drained != 0;
+    });
+    return drained;
+}

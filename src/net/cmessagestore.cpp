@@ -1,0 +1,173 @@
+#include "net/cmessagestore.h"
+
+#include <SDL.h>
+
+#include "app/ckorvanquorin.h"
+#include "core/ByteReader.h"
+#include "creature/citem.h"
+#include "creature/cstore.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/cmessageareaobject.h"
+
+namespace {
+
+void PutName(std::vector<uint8_t>& out, const CResRef& name) {
+    const unsigned char* bytes = name.GetResRef();
+    out.insert(out.end(), bytes, bytes + 8);
+}
+
+CResRef ReadName(CByteReader& reader) {
+    uint8_t bytes[8];
+    reader.Read(bytes, sizeof(bytes));
+    CResRef name(bytes);
+    name.MakeUpper();
+    return name;
+}
+
+bool InSession() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cNetwork.m_bSessionOpen == 1; }
+bool Hosting() { return InSession() && g_pKorvanQuorin->m_cNetwork.m_bHosting == 1; }
+
+// The store a change applies to on this machine: the host's server store; a client's copy is
+// only marked stale.
+CStore* ServerStore(const CResRef& name) {
+    CVanGame* game = Game();
+    if (game == nullptr) return nullptr;
+    if (InSession() && !Hosting()) {
+        CStore::InvalidateStore(name);
+        return nullptr;
+    }
+    return game->GetServerStore(name);
+}
+
+} // namespace
+
+bool StoreMessageAccepted(int32_t senderPlayerId, const char* what) {
+    if (senderPlayerId == 0 || !InSession()) return true;
+    const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    const int32_t hostId = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    if (network.m_bHosting == 1) {
+        if (senderPlayerId > 0 && network.FindPlayerLocationByID(senderPlayerId, 0) != -1) return true;
+    } else if (hostId > 0 && senderPlayerId == hostId) {
+        return true;
+    }
+    SDL_Log("%s from player %d dropped: the player may not change stores here", what, senderPlayerId);
+    return false;
+}
+
+CMessageStoreAddItem::CMessageStoreAddItem(const CResRef& store, const CResRef& item, uint16_t wear,
+                                           const uint16_t charges[3], uint32_t itemFlags, uint32_t addFlags,
+                                           int32_t callerId, int32_t targetId)
+    : CMessage(callerId, targetId), m_store(store), m_item(item),
+      m_wear(wear), m_charges{charges[0], charges[1], charges[2]}, m_itemFlags(itemFlags), m_addFlags(addFlags) {}
+
+void CMessageStoreAddItem::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutName(out, m_store);
+    PutName(out, m_item);
+    PutWire<uint16_t>(out, m_wear);
+    for (uint16_t charge : m_charges)
+        PutWire<uint16_t>(out, charge);
+    PutWire<uint32_t>(out, m_itemFlags);
+    PutWire<uint32_t>(out, m_addFlags);
+    HandOver(out, data, length);
+}
+
+bool CMessageStoreAddItem::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    m_store = ReadName(reader);
+    m_item = ReadName(reader);
+    m_wear = reader.U16();
+    for (uint16_t& charge : m_charges)
+        charge = reader.U16();
+    m_itemFlags = reader.U32();
+    m_addFlags = reader.U32();
+    m_senderPlayerId = senderPlayerId;
+    return reader.Ok();
+}
+
+void CMessageStoreAddItem::Run() {
+    if (!StoreMessageAccepted(m_senderPlayerId, "Store item")) return;
+    CStore* store = ServerStore(m_store);
+    if (store == nullptr) return;
+    CItem item(m_item, m_charges[0], m_charges[1], m_charges[2], m_wear, m_itemFlags);
+    store->AddItemExt(item, m_addFlags);
+}
+
+void CMessageStoreRemoveItem::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutName(out, m_store);
+    PutName(out, m_item);
+    PutWire<int32_t>(out, m_removeAll);
+    HandOver(out, data, length);
+}
+
+bool CMessageStoreRemoveItem::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    m_store = ReadName(reader);
+    m_item = ReadName(reader);
+    m_removeAll = static_cast<int32_t>(reader.U32());
+    m_senderPlayerId = senderPlayerId;
+    return reader.Ok();
+}
+
+void CMessageStoreRemoveItem::Run() {
+    if (!StoreMessageAccepted(m_senderPlayerId, "Store removal")) return;
+    CStore* store = ServerStore(m_store);
+    if (store == nullptr) return;
+    const int32_t index = store->GetItemIndex(m_item, 0, m_removeAll & 1);
+    if (index == CStore::NOT_FOUND) return;
+    store->RemoveItem(index, m_removeAll);
+    store->CompressItems();
+}
+
+void CMessageChangeStoreMarkup::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutName(out, m_store);
+    PutWire<int32_t>(out, m_sellMarkup);
+    PutWire<int32_t>(out, m_buyMarkup);
+    HandOver(out, data, length);
+}
+
+bool CMessageChangeStoreMarkup::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    m_store = ReadName(reader);
+    m_sellMarkup = static_cast<int32_t>(reader.U32());
+    m_buyMarkup = static_cast<int32_t>(reader.U32());
+    m_senderPlayerId = senderPlayerId;
+    return reader.Ok();
+}
+
+void CMessageChangeStoreMarkup::Run() {
+    if (!StoreMessageAccepted(m_senderPlayerId, "Store markup")) return;
+    CStore* store = ServerStore(m_store);
+    if (store == nullptr) return;
+    store->SetMarkups(static_cast<uint32_t>(m_sellMarkup), static_cast<uint32_t>(m_buyMarkup));
+}
+
+void CMessageStoreDemand::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    PutName(out, m_store);
+    HandOver(out, data, length);
+}
+
+bool CMessageStoreDemand::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    m_store = ReadName(reader);
+    m_senderPlayerId = senderPlayerId;
+    return reader.Ok();
+}
+
+void CMessageStoreDemand::Run() {
+    if (!StoreMessageAccepted(m_senderPlayerId, m_bRelease ? "Store release" : "Store demand")) return;
+    CVanGame* game = Game();
+    if (game == nullptr || !Hosting()) return;
+    if (m_bRelease)
+        game->ReleaseServerStore(m_store);
+    else
+        game->DemandServerStore(m_store, 0);
+}

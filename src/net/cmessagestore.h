@@ -1,0 +1,112 @@
+// The game-state messages of stores. The host keeps the copy of a store that counts (its server
+// store, CVanGame::GetServerStore) while some machine uses it; clients work on their own copy
+// of the store's resource. A stock or markup change goes to every machine: the host applies it
+// to its server store, a client marks its copy stale (CStore::InvalidateStore) so that its next
+// reader fetches the store again. Demand and release messages tell the host to hold a store
+// and to let it go. A store travels by its 8-byte resource name (NUL-padded, no length byte).
+//
+// From another machine a store message is taken on the host from any player of the session and
+// on a client only from the host; anything else is dropped with a log line. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/QuUtil.h"
+#include "net/cmessage.h"
+
+// Whether a store message from that player may act here (0: made on this machine).
+bool StoreMessageAccepted(int32_t senderPlayerId, const char* what);
+
+// Subtype 160 (BROADCAST_FORCED_OTHERS): an item joins the store's stock through
+// CStore::AddItemExt with the add flags. Wire form (32 bytes): the store's name, the item as a
+// creature-file item (name, u16 wear, three u16 charges, u32 flags), u32 add flags.
+class CMessageStoreAddItem : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 160;
+    static constexpr uint32_t WIRE_LENGTH = 32;
+
+    CMessageStoreAddItem(const CResRef& store, const CResRef& item, uint16_t wear, const uint16_t charges[3],
+                         uint32_t itemFlags, uint32_t addFlags, int32_t callerId, int32_t targetId);
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is exactly
+    // WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    void Run() override;
+
+    CResRef m_store;
+    CResRef m_item;
+    uint16_t m_wear;
+    uint16_t m_charges[3];
+    uint32_t m_itemFlags;
+    uint32_t m_addFlags;
+    int32_t m_senderPlayerId = 0;
+};
+
+// Subtype 161 (BROADCAST_FORCED_OTHERS): one unit of the store's first entry of the item goes
+// (with remove-all the whole entry); the host then drops its empty entries. Wire form (20
+// bytes): the store's name, the item's name, i32 remove-all.
+class CMessageStoreRemoveItem : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 161;
+    static constexpr uint32_t WIRE_LENGTH = 20;
+
+    CMessageStoreRemoveItem(const CResRef& store, const CResRef& item, int32_t removeAll, int32_t callerId,
+                            int32_t targetId)
+        : CMessage(callerId, targetId), m_store(store), m_item(item), m_removeAll(removeAll) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    void Run() override;
+
+    CResRef m_store;
+    CResRef m_item;
+    int32_t m_removeAll;
+    int32_t m_senderPlayerId = 0;
+};
+
+// Subtype 134 (BROADCAST_FORCED): the store's sell and buy markups. Wire form (16 bytes): the
+// store's name, i32 sell markup, i32 buy markup.
+class CMessageChangeStoreMarkup : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 134;
+    static constexpr uint32_t WIRE_LENGTH = 16;
+
+    CMessageChangeStoreMarkup(const CResRef& store, int32_t sellMarkup, int32_t buyMarkup, int32_t callerId,
+                              int32_t targetId)
+        : CMessage(callerId, targetId), m_store(store), m_sellMarkup(sellMarkup), m_buyMarkup(buyMarkup) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    void Run() override;
+
+    CResRef m_store;
+    int32_t m_sellMarkup;
+    int32_t m_buyMarkup;
+    int32_t m_senderPlayerId = 0;
+};
+
+// Subtypes 116 and 96 (BROADCAST_FORCED): on the host, the store is held for a machine that
+// uses it (CVanGame::DemandServerStore) or let go (CVanGame::ReleaseServerStore). Wire form (8
+// bytes): the store's name.
+class CMessageStoreDemand : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE_DEMAND = 116;
+    static constexpr uint8_t MSG_SUBTYPE_RELEASE = 96;
+    static constexpr uint32_t WIRE_LENGTH = 8;
+
+    CMessageStoreDemand(const CResRef& store, bool release, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_store(store), m_bRelease(release) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return m_bRelease ? MSG_SUBTYPE_RELEASE : MSG_SUBTYPE_DEMAND; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    void Run() override;
+
+    CResRef m_store;
+    bool m_bRelease;
+    int32_t m_senderPlayerId = 0;
+};

@@ -1,0 +1,45 @@
+// The game-state message that starts a visual effect on the other machines: the machine that
+// started it locally tells the others, which start the same effect in their copy of the area.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "core/QuUtil.h"
+#include "core/base.h"
+#include "core/strcore.h"
+#include "net/cmessage.h"
+
+// Subtype 86 (BROADCAST_OTHERS): the visual effect of that name starts in the named area at the
+// position, aiming at the destination, at the height, for the originating object (the target);
+// nothing where that area is not loaded. From another machine it runs only for the host or the
+// player who controls the originating object (an object the receiver does not know: only the
+// host).
+//
+// Wire form: the originating object's head (MarshalObjectRef), u8 n and the effect's name (at
+// most 8), u8 m and the area's name (at most 8), i32 x and y of the position and of the
+// destination, i16 height.
+class CMessageStartVEF : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 86;
+
+    CMessageStartVEF(const CResRef& effect, const CString& area, const CPoint& position, const CPoint& destination,
+                     int16_t height, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_effect(effect), m_area(area), m_position(position),
+          m_destination(destination), m_height(height) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId; false, with
+    // nothing kept, unless it is whole with names of at most 8 characters. An originating object
+    // the receiver does not know becomes -1.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    void Run() override;
+
+    CResRef m_effect;
+    CString m_area;
+    CPoint m_position;
+    CPoint m_destination;
+    int16_t m_height;
+    int32_t m_senderPlayerId = 0;
+};

@@ -1,0 +1,218 @@
+#include "ImageWriters.h"
+#include "LogCapture.h"
+#include "VisualEffectWriter.h"
+#include "WorldTest.h"
+#include "creature/objcreature.h"
+#include "fx/cvefvidcell.h"
+#include "fx/cvisualeffect.h"
+#include "net/cmessagevef.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class VisualEffects : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        // A BAM of one cycle of three frames.
+        CBamWriter bam;
+        CBamFrame frame;
+        frame.width = frame.height = 1;
+        frame.pixels = {1};
+        const uint16_t f = bam.AddFrame(frame);
+        bam.AddCycle({f, f, f});
+        const CImageBytes bytes = bam.Build();
+        for (const char* name : {"SPARK", "BOTH", "ALL"})
+            Serve(name, CVisualEffect::TYPE_BAM, View(bytes));
+        CVvcFile loop;
+        loop.bam = "SPARK";
+        loop.sequenceFlags = CVEFVidCell::SEQUENCE_LOOP;
+        ServeVvc("LOOPY", loop);
+        ServeVvc("BOTH", loop);
+        ServeVvc("ALL", loop);
+        CVvcFile timed;
+        timed.bam = "SPARK";
+        timed.duration = 4;
+        timed.offsetX = 10;
+        timed.sequenceFlags = CVEFVidCell::SEQUENCE_LOOP;
+        ServeVvc("TIMED", timed);
+        ServeVef("ALL", {{0, 0, 1, "LOOPY"}});
+    }
+    static std::string_view View(const std::vector<unsigned char>& bytes) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    static void ServeVvc(const char* name, const CVvcFile& file) {
+        const auto bytes = WriteVvc(file);
+        Serve(name, CVisualEffect::TYPE_VVC, View(bytes));
+    }
+    static void ServeVef(const char* name, const std::vector<CVefComponent>& a,
+                         const std::vector<CVefComponent>& b = {}) {
+        const auto bytes = WriteVef(a, b);
+        Serve(name, CVisualEffect::TYPE_VEF, View(bytes));
+    }
+    int32_t Load(const char* name, CPoint at, int32_t target = -1, CPoint aim = CPoint(-1, -1), int follow = 0,
+                 int speed = -1) {
+        return CVisualEffect::Load(name, m_area, at, target, aim, 0, follow, speed);
+    }
+    static CVisualEffect* Effect(int32_t id) { return CVisualEffect::FindByHandle(id); }
+    // Runs the effect's updates; false once it has ended.
+    static bool Update(int32_t id, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            CVisualEffect* effect = Effect(id);
+            if (effect == nullptr) return false;
+            effect->AIUpdate();
+        }
+        return Effect(id) != nullptr;
+    }
+    static CGameObject* Find(int32_t id) {
+        CGameObject* object = nullptr;
+        return CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS ? object : nullptr;
+    }
+    static int Cells(int32_t id) { return Effect(id) != nullptr ? Effect(id)->m_lstVidCells.GetCount() : -1; }
+};
+
+TEST_F(VisualEffects, LoadPrefersAScoreThenAVvcThenABam) {
+    const int32_t all = Load("all", CPoint(50, 60));
+    ASSERT_NE(all, -1);
+    EXPECT_EQ(Cells(all), 0) << "a score starts its animations as it plays";
+    EXPECT_EQ(Effect(all)->m_lstEvents.GetCount(), 1);
+    const int32_t both = Load("BOTH", CPoint(50, 60));
+    ASSERT_EQ(Cells(both), 1);
+    CVEFVidCell* cell = dynamic_cast<CVEFVidCell*>(Find(Effect(both)->m_lstVidCells.GetHead()));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->m_kind, CVEFVidCell::KIND_VVC);
+    const int32_t spark = Load("SPARK", CPoint(50, 60));
+    ASSERT_EQ(Cells(spark), 1);
+    EXPECT_EQ(dynamic_cast<CVEFVidCell*>(Find(Effect(spark)->m_lstVidCells.GetHead()))->m_kind, CVEFVidCell::KIND_BAM);
+    EXPECT_EQ(Load("NOTHING", CPoint(50, 60)), -1);
+    EXPECT_EQ(Effect(all)->m_pos, CPoint(50, 60));
+    EXPECT_EQ(Effect(all)->m_pArea, m_area);
+}
+
+TEST_F(VisualEffects, TheTargetPointAndFollowing) {
+    const int32_t still = Load("LOOPY", CPoint(50, 60));
+    EXPECT_EQ(Effect(still)->m_targetPoint, CPoint(50, 60)) << "(-1, -1) aims at the start";
+    const int32_t lonely = Load("LOOPY", CPoint(50, 60), -1, CPoint(-1, -1), 1);
+    EXPECT_EQ(Effect(lonely)->m_bFollowTarget, 0) << "nobody to follow";
+
+    CGameSprite* creature = Make<CGameSprite>(CPoint(200, 120));
+    const int32_t holder = Load("LOOPY", CPoint(50, 60), creature->m_id, CPoint(-1, -1), 1);
+    ASSERT_TRUE(Update(holder));
+    EXPECT_EQ(creature->m_visualEffectId, holder) << "the creature had no holder";
+    EXPECT_EQ(Effect(holder)->m_pos, CPoint(200, 120)) << "speed -1 sits on the target";
+    const int32_t second = Load("LOOPY", CPoint(50, 60), creature->m_id, CPoint(-1, -1), 1);
+    EXPECT_FALSE(Update(second)) << "another effect holds the creature's animations";
+    creature->m_visualEffectId = -1;
+    CGameObjectArray::Delete(creature->m_id);
+    creature->RemoveFromArea();
+    delete creature;
+    EXPECT_FALSE(Update(holder)) << "a follower ends with its target";
+}
+
+TEST_F(VisualEffects, SpeedZeroOnlyRoundsThePositionThroughTheExactCoordinates) {
+    const int32_t id = Load("LOOPY", CPoint(20, 10), -1, CPoint(400, 300), 0, 0);
+    ASSERT_TRUE(Update(id));
+    EXPECT_EQ(Effect(id)->m_pos, CPoint(20, 9));
+    const int32_t walker = Load("LOOPY", CPoint(0, 0), -1, CPoint(300, 0), 0, 10);
+    ASSERT_TRUE(Update(walker, 3));
+    EXPECT_EQ(Effect(walker)->m_pos, CPoint(30, 0));
+}
+
+TEST_F(VisualEffects, ComponentsFireAtTheirCountAndRepeat) {
+    ServeVef("SCORE", {{0, 0, 1, "LOOPY"}, {5, 10, 1, "LOOPY"}});
+    const int32_t id = Load("SCORE", CPoint(50, 60));
+    ASSERT_TRUE(Update(id));
+    EXPECT_EQ(Cells(id), 1) << "start 0 fires on the first update";
+    ASSERT_TRUE(Update(id, 5));
+    EXPECT_EQ(Cells(id), 2) << "update 5";
+    ASSERT_TRUE(Update(id, 10));
+    EXPECT_EQ(Cells(id), 3) << "update 15";
+    EXPECT_EQ(Effect(id)->m_lstEvents.GetCount(), 1) << "the repeating component stays";
+}
+
+TEST_F(VisualEffects, AScoreWithNothingEndsAtOnceAndTimedAnimationsEndTheEffect) {
+    ServeVef("EMPTY", {});
+    EXPECT_FALSE(Update(Load("EMPTY", CPoint(50, 60))));
+    ServeVef("BRIEF", {{0, 0, 1, "TIMED"}});
+    const int32_t id = Load("BRIEF", CPoint(50, 60));
+    ASSERT_TRUE(Update(id));
+    ASSERT_EQ(Cells(id), 1);
+    const int32_t cell = Effect(id)->m_lstVidCells.GetHead();
+    EXPECT_EQ(Find(cell)->m_pos, CPoint(60, 60)) << "at the offset";
+    EXPECT_TRUE(Update(id, 4));
+    EXPECT_FALSE(Update(id)) << "past update 4 the animation and the effect end";
+    EXPECT_EQ(Find(cell), nullptr);
+    // A bare BAM stands at its last frame on update 4, as its three frames advance every
+    // second update.
+    const int32_t spark = Load("SPARK", CPoint(50, 60));
+    EXPECT_TRUE(Update(spark, 4));
+    EXPECT_FALSE(Update(spark));
+}
+
+TEST_F(VisualEffects, NestedEffectsStartHereAndAreAnnouncedOnePerComponent) {
+    OpenSession(true);
+    CGameAIBase* origin = Make<CGameAIBase>(CPoint(10, 10));
+    ServeVef("NEST", {{0, 0, 2, "LOOPY"}}, {{0, 0, 2, "SPARK"}});
+    m_area->SortLists();
+    const int before = m_area->m_lVertSortFront.GetCount();
+    const int32_t id = Load("NEST", CPoint(50, 60), origin->m_id, CPoint(70, 80));
+    ASSERT_FALSE(Update(id)) << "its work was handed on";
+    m_area->SortLists();
+    EXPECT_EQ(m_area->m_lVertSortFront.GetCount(), before + 4) << "two effects with an animation each";
+    std::vector<std::vector<uint8_t>> sent;
+    for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        if (out.m_data.size() > 3 && out.m_data[2] == CMessageStartVEF::MSG_SUBTYPE) sent.push_back(out.m_data);
+    ASSERT_EQ(sent.size(), 2u);
+    CMessageStartVEF second(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
+    ASSERT_TRUE(second.UnmarshalMessage(sent[1].data() + 3, static_cast<uint32_t>(sent[1].size() - 3), 0));
+    EXPECT_EQ(second.m_effect, CResRef("SPARK"));
+    EXPECT_EQ(second.m_area, CString("AR0100"));
+    EXPECT_EQ(second.m_destination, CPoint(70, 80));
+}
+
+TEST_F(VisualEffects, AScoreReachingPastItsBytesReadsWholeComponentsOnly) {
+    std::vector<unsigned char> bytes = WriteVef({{0, 0, 1, "LOOPY"}, {0, 0, 1, "LOOPY"}});
+    PokeU32(bytes, 0x0C, 0xFFFFFFFF);
+    bytes.resize(bytes.size() - 10);
+    Serve("CUT", CVisualEffect::TYPE_VEF, View(bytes));
+    const int32_t id = Load("CUT", CPoint(0, 0));
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(Effect(id)->m_lstEvents.GetCount(), 1);
+    bytes.resize(0x10);
+    Serve("SHORT", CVisualEffect::TYPE_VEF, View(bytes));
+    EXPECT_EQ(Load("SHORT", CPoint(0, 0)), -1) << "the header is cut";
+}
+
+TEST_F(VisualEffects, TheStartMessageTravelsAndStartsTheEffectInTheNamedArea) {
+    CMessageStartVEF message(CResRef("LOOPY"), "AR0100", CPoint(5, 6), CPoint(7, 8), 32, -1, -1);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    message.MarshalMessage(&data, &length);
+    CMessageStartVEF back(CResRef(), "", CPoint(), CPoint(), 0, -1, 5);
+    ASSERT_TRUE(back.UnmarshalMessage(data, length, 0));
+    EXPECT_FALSE(back.UnmarshalMessage(data, length - 1, 0));
+    std::vector<uint8_t> overlong(data, data + length);
+    overlong[8] = 9; // a name of nine characters
+    EXPECT_FALSE(back.UnmarshalMessage(overlong.data(), length, 0));
+    delete[] data;
+    EXPECT_EQ(back.m_effect, CResRef("LOOPY"));
+    EXPECT_EQ(back.m_position, CPoint(5, 6));
+    EXPECT_EQ(back.m_height, 32);
+    EXPECT_EQ(back.m_targetId, -1);
+    const int before = m_area->m_lVertSortFront.GetCount();
+    back.Run();
+    m_area->SortLists();
+    EXPECT_EQ(m_area->m_lVertSortFront.GetCount(), before + 2) << "the effect and its animation";
+
+    OpenSession(false);
+    back.m_senderPlayerId = 55;
+    CLogCapture log;
+    back.Run();
+    EXPECT_TRUE(log.HasPart("Visual effect from player 55 dropped"));
+}
+
+} // namespace

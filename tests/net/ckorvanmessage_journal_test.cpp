@@ -1,0 +1,155 @@
+#include "LogCapture.h"
+#include "TestTree.h"
+#include "TlkWriter.h"
+#include "WorldTest.h"
+#include "creature/objcreature.h"
+#include "game/cgamejournal.h"
+#include "net/ckorvanmessage.h"
+#include "net/cmessagecreature.h"
+#include "net/cmessageworld.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class JournalBetweenMachines : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        CTlkWriter tlk;
+        tlk.AddText("");
+        m_quest = tlk.AddText("Find the ring");
+        m_silent = tlk.AddText("");
+        ASSERT_TRUE(
+            m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
+    }
+    // The journal messages queued for the other machines, header first.
+    std::vector<std::vector<uint8_t>> Sent() const {
+        std::vector<std::vector<uint8_t>> found;
+        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+            if (out.m_data.size() > 3 && out.m_data[1] == CKorvanMessage::MSG_TYPE_JOURNAL) found.push_back(out.m_data);
+        return found;
+    }
+    CGameJournal& Journal() { return m_game->m_cJournal; }
+    CTestTree m_tree;
+    uint32_t m_quest = 0, m_silent = 0;
+};
+
+TEST_F(JournalBetweenMachines, TheHostAnnouncesAndAddsAClientOnlyAsks) {
+    OpenSession(true);
+    Journal().AddEntry(m_quest, CGameJournal::TYPE_QUEST);
+    EXPECT_EQ(Journal().m_entries.size(), 1u);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_ANNOUNCE);
+    EXPECT_EQ(Sent()[0].size(), 3u + 14u);
+    const std::vector<uint8_t> announcement = Sent()[0];
+
+    Journal().m_entries.clear();
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    OpenSession(false);
+    Journal().AddEntry(m_quest, CGameJournal::TYPE_QUEST);
+    EXPECT_TRUE(Journal().m_entries.empty()) << "it comes back with the host's announcement";
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_ADD_ENTRY);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, announcement.data(), announcement.size()));
+    ASSERT_EQ(Journal().m_entries.size(), 1u);
+    EXPECT_EQ(Journal().m_entries[0].m_text, m_quest);
+    EXPECT_EQ(Sent().size(), 1u) << "applying an announcement sends nothing";
+}
+
+TEST_F(JournalBetweenMachines, OnlyTheHostsAnnouncementsAndThePlayersRequestsAreTaken) {
+    OpenSession(false);
+    std::vector<uint8_t> announcement = {0xFF, 'j', 'A'};
+    for (uint32_t value : {m_quest, 0u, 0u})
+        for (int i = 0; i < 4; ++i)
+            announcement.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    announcement.push_back(1);
+    announcement.push_back(0);
+    CLogCapture log;
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnJournalMessage(CLIENT_PLAYER, announcement.data(), announcement.size()));
+    EXPECT_TRUE(log.HasPart("Journal change from player"));
+    std::vector<uint8_t> cut(announcement.begin(), announcement.end() - 1);
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, cut.data(), cut.size()));
+    std::vector<uint8_t> silent = announcement;
+    silent[3] = static_cast<uint8_t>(m_silent);
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, silent.data(), silent.size()))
+        << "a text this machine lacks";
+    EXPECT_TRUE(Journal().m_entries.empty());
+
+    // On the host a player's request is added and announced.
+    OpenSession(true);
+    announcement[2] = CKorvanMessage::MSG_SUBTYPE_JOURNAL_ADD_ENTRY;
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnJournalMessage(55, announcement.data(), announcement.size()));
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(CLIENT_PLAYER, announcement.data(), announcement.size()));
+    EXPECT_EQ(Journal().m_entries.size(), 1u);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_ANNOUNCE);
+}
+
+TEST_F(JournalBetweenMachines, QuestMarksAndDeletionsApplyAtOnceAndTravel) {
+    Journal().AddEntry(m_quest, CGameJournal::TYPE_QUEST);
+    OpenSession(false);
+    Journal().SetQuestDone(m_quest);
+    EXPECT_EQ(Journal().m_entries[0].m_type, CGameJournal::TYPE_DONE) << "marked at once";
+    Journal().DeleteEntry(m_quest);
+    EXPECT_TRUE(Journal().m_entries.empty()) << "removed at once";
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[0][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_SET_DONE);
+    EXPECT_EQ(Sent()[1][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_DELETE_ENTRY);
+    EXPECT_EQ(Sent()[1].size(), 3u + 4u);
+}
+
+TEST(CutSceneWire, TheModeAndTheLightModeTravelAsTheirFlag) {
+    CMessageCutSceneModeStatus mode(1, -1, -1);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    mode.MarshalMessage(&data, &length);
+    ASSERT_EQ(length, CMessageCutSceneModeStatus::WIRE_LENGTH);
+    CMessageCutSceneModeStatus back(0, -1, 5);
+    ASSERT_TRUE(back.UnmarshalMessage(data, length, 0)) << "an unknown target is still taken";
+    EXPECT_EQ(back.m_on, 1);
+    EXPECT_EQ(back.m_targetId, -1);
+    EXPECT_FALSE(back.UnmarshalMessage(data, length - 1, 0));
+    CMessageCutSceneLite lite(0, -1, 5);
+    EXPECT_FALSE(lite.UnmarshalMessage(data, length, 0)) << "the light mode needs a target it knows";
+    EXPECT_EQ(lite.m_targetId, 5);
+    delete[] data;
+}
+
+} // namespace
+
+namespace {
+
+class GlobalMoveWire : public CWorldTest {};
+
+TEST_F(GlobalMoveWire, AMoveTravelsToTheControllerAndRunsOnlyForTheHost) {
+    CGameSprite* creature = Make<CGameSprite>(CPoint(50, 50));
+    creature->MakeGlobal(false);
+    OpenSession(false);
+    // The client knows the creature by the host's handle.
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, 77, creature->m_id, 1);
+    CMessageMoveGlobal move("AR0777", CPoint(300, 200), -1, creature->m_id);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    move.MarshalMessage(&data, &length);
+    CMessageMoveGlobal back("", CPoint(), -1, -1);
+    ASSERT_TRUE(back.UnmarshalMessage(data, length, HOST_PLAYER));
+    EXPECT_FALSE(back.UnmarshalMessage(data, length - 1, HOST_PLAYER));
+    std::vector<uint8_t> overlong(data, data + length);
+    overlong[8] = 9;
+    EXPECT_FALSE(back.UnmarshalMessage(overlong.data(), length, HOST_PLAYER));
+    delete[] data;
+    EXPECT_EQ(back.m_targetId, creature->m_id);
+    EXPECT_EQ(back.m_area, CString("AR0777"));
+    EXPECT_EQ(back.m_point, CPoint(300, 200));
+    back.m_senderPlayerId = 55;
+    back.Run();
+    EXPECT_NE(creature->m_currentArea, CResRef("AR0777")) << "a stranger's move is dropped";
+    back.m_senderPlayerId = HOST_PLAYER;
+    back.Run();
+    EXPECT_EQ(creature->m_currentArea, CResRef("AR0777"));
+}
+
+} // namespace
