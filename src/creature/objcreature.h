@@ -40,6 +40,7 @@ class CSpell;
 class CWeaponIdentification;
 struct CWildSurge;
 class CVariableHash;
+class CGameContainer;
 class CGameTrigger;
 class CMoveList;
 struct CSavedGamePartyCreature;
@@ -220,6 +221,12 @@ class CGameSprite : public CGameAIBase {
     // The first bag whose copy of the item can be drained of amount charges of ability 0..2
     // drains it: 1, or 0 when none holds the item.
     int DrainChargesFromBags(const CString& name, int amount, int16_t ability) const;
+    // An item of that name taken out of the first bag that yields one (the caller owns it); null
+    // when no bag holds one.
+    CItem* GetItemBags(const CString& name) const;
+    // Whether the item GetItemBags would take out may leave its owner (ItemMovable), read
+    // without taking it; false when no bag holds one.
+    bool BagItemMovable(const CString& name) const;
     // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
     int IsDeadOutsideArea() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
 
@@ -2300,7 +2307,8 @@ class CGameSprite : public CGameAIBase {
     // ACTION_ERROR without a pile or for slot -1; ACTION_DONE otherwise (nothing for the fist, an
     // empty slot, an undroppable item).
     int16_t DropItem(int16_t slot, const CPoint& point);
-    // DROPITEM (9): the current action's item (its first string) dropped at its point.
+    // DROPITEM (9): the current action's item (its first string) dropped at its point, out of a
+    // carried bag when no slot holds it (DropItemFromBags).
     int16_t DropItem();
     // False (the item marked identified) while the selected weapon is cursed.
     bool CanChangeWeapon();
@@ -2554,6 +2562,13 @@ class CGameSprite : public CGameAIBase {
     // movable item passes to the pile (and the session); an unmovable one stays the caller's.
     // ACTION_ERROR for a null item or without a pile, else ACTION_DONE.
     int16_t DropItem(CItem* item, const CPoint& point);
+    // The pile DropItem(item, point) drops on, made where there is none; null when none can be
+    // had.
+    CGameContainer* DropPile(const CPoint& point);
+    // DROPITEM's bag form: the named item, when only a carried bag holds it, out of the bag onto
+    // the pile at the point. An unmovable one (or one without a pile to go to) stays in its bag:
+    // ACTION_ERROR.
+    int16_t DropItemFromBags(const CString& name, const CPoint& point);
     // DROPINVENTORY and the party's drops: every movable item (only the critical ones with
     // criticalOnly, only slots 15..34 with carriedOnly) and the gold go onto the creature's
     // ground pile. ACTION_ERROR, nothing moved, when the pile cannot be had; else ACTION_DONE.
@@ -2622,7 +2637,6 @@ class CGameSprite : public CGameAIBase {
 
   public:
     // ==== End of thief skills, doors, item transfer and the modal states. ====
-
 
   private:
     // Reader steps (objcreature_file.cpp).

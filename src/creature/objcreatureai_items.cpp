@@ -67,29 +67,39 @@ bool CGameSprite::ItemMovable(const CItem& item) {
            (item.m_flags & CGameContainer::ITEM_UNDROPPABLE) == 0;
 }
 
+CGameContainer* CGameSprite::DropPile(const CPoint& point) {
+    if (point.x == -1 && point.y == -1) {
+        CVanGame* game = Game();
+        return game != nullptr ? PileOf(game->GetGroundPile(m_id)) : nullptr;
+    }
+    if (m_pArea == nullptr) return nullptr;
+    const int32_t id = m_pArea->GetGroundPile(point);
+    if (id != -1) return PileOf(id);
+    auto* pile = new CGameContainer(m_pArea, CRect(point.x - 10, point.y - 10, point.x + 10, point.y + 10));
+    if (pile->m_id == -1) {
+        // The object table is full: the pile cannot stand in the area.
+        delete pile;
+        return nullptr;
+    }
+    return pile;
+}
+
 int16_t CGameSprite::DropItem(CItem* item, const CPoint& point) {
     if (item == nullptr) return ACTION_ERROR;
-    CVanGame* game = Game();
-    CGameContainer* pile = nullptr;
-    if (point.x == -1 && point.y == -1) {
-        if (game == nullptr) return ACTION_ERROR;
-        pile = PileOf(game->GetGroundPile(m_id));
-    } else {
-        if (m_pArea == nullptr) return ACTION_ERROR;
-        const int32_t id = m_pArea->GetGroundPile(point);
-        if (id != -1) {
-            pile = PileOf(id);
-        } else {
-            pile = new CGameContainer(m_pArea, CRect(point.x - 10, point.y - 10, point.x + 10, point.y + 10));
-            if (pile->m_id == -1) {
-                // The object table is full: the pile cannot stand in the area.
-                delete pile;
-                pile = nullptr;
-            }
-        }
-    }
+    CGameContainer* pile = DropPile(point);
     if (pile == nullptr) return ACTION_ERROR;
     if (ItemMovable(*item)) pile->PlaceItemInBlankSlot(item, 1, CGameContainer::SLOT_APPEND, 1);
+    return ACTION_DONE;
+}
+
+int16_t CGameSprite::DropItemFromBags(const CString& name, const CPoint& point) {
+    // What cannot go down is never taken out, so nothing is lost between the bag and the pile.
+    if (!BagItemMovable(name)) return ACTION_ERROR;
+    CGameContainer* pile = DropPile(point);
+    if (pile == nullptr) return ACTION_ERROR;
+    CItem* item = GetItemBags(name);
+    if (item == nullptr) return ACTION_ERROR;
+    pile->PlaceItemInBlankSlot(item, 1, CGameContainer::SLOT_APPEND, 1);
     return ACTION_DONE;
 }
 
@@ -272,13 +282,19 @@ int16_t CGameSprite::GiveItem(CGameSprite* recipient) {
         recipient->m_activeImprisonment == 0)
         return ACTION_ERROR;
     const int16_t slot = FindItemPersonal(m_curAction.m_string1, 0, 0, 0);
-    // Items inside carried bags are given with the bag stores.
-    if (slot == -1) return ACTION_ERROR;
-    CItem* item = m_equipment.m_items[slot];
-    Unequip(slot, 0);
-    m_equipment.m_items[slot] = nullptr;
+    CItem* item = nullptr;
+    if (slot != -1) {
+        item = m_equipment.m_items[slot];
+        Unequip(slot, 0);
+        m_equipment.m_items[slot] = nullptr;
+    } else {
+        // One out of a carried bag leaves every slot as it is.
+        item = GetItemBags(m_curAction.m_string1);
+        if (item == nullptr) return ACTION_ERROR;
+    }
     CVanGame* game = Game();
-    if (game != nullptr && recipient->IsPartyMember()) game->FeedBack(CVanGame::FEEDBACK_ITEMGAINED, item->GetGenericName());
+    if (game != nullptr && recipient->IsPartyMember())
+        game->FeedBack(CVanGame::FEEDBACK_ITEMGAINED, item->GetGenericName());
     CItem* copy = new CItem(item->GetResRef(), item->m_useCount1, item->m_useCount2, item->m_useCount3, item->m_wear,
                             item->m_flags);
     if (game != nullptr)

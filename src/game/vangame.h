@@ -449,6 +449,9 @@ class CVanGame {
     // One unit of the item's first entry loses amount charges of ability charge (never below
     // 1) and goes back as an entry of its own. 1 when an entry was found.
     int DrainItemInStore(const CResRef& store, const CResRef& item, int amount, int charge);
+    // Takes one unit of the first entry of the item that has stock and gives it as a new item the
+    // caller owns; null when the store holds none (or a client cannot have the store).
+    CItem* GetItemFromStore(const CResRef& store, const CResRef& item);
     std::unique_ptr<CStore> m_serverStores[MAX_SERVER_STORES];
     uint8_t m_serverStoreRefs[MAX_SERVER_STORES] = {};
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "StoreWriter.h"
 #include "ThiefWorldTest.h"
+#include "creature/cstore.h"
 #include "net/cmessagetext.h"
 #include "screens/vanscreenworld.h"
 
@@ -26,6 +28,27 @@ class Items : public CThiefWorldTest {
                 items.emplace_back(static_cast<const char*>(message->m_item->GetResRef().GetResRefStr()),
                                    message->m_item->m_useCount1);
         return items;
+    }
+    // Serves a bag store holding the items (name, units of 3 charges each).
+    static void ServeBag(const char* name, const std::vector<std::pair<const char*, uint32_t>>& items) {
+        CStoreFileRecord bag;
+        bag.kind = CStore::STORE_KIND_BAG;
+        for (const auto& [item, units] : items) {
+            CStoreEntryRecord entry;
+            entry.item = item;
+            entry.stock = units;
+            entry.usage[0] = 3;
+            bag.entries.push_back(entry);
+        }
+        const std::vector<unsigned char> bytes = WriteStore(bag);
+        Serve(name, CStore::RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    static uint32_t InBag(const char* bag, const char* item) {
+        CStore store{CResRef(bag)};
+        uint32_t total = 0;
+        for (int index = 0; index < store.GetItemCount(); ++index)
+            if (store.GetItemId(index) == CResRef(item)) total += store.GetItemNumInStock(index);
+        return total;
     }
     // A creature carrying an item in each of the slots.
     CGameSprite* Carrier(const std::vector<int16_t>& slots, uint32_t fileFlags = DROPPABLE) {
@@ -205,6 +228,52 @@ TEST_F(Items, GivingSendsTheItemToTheRecipientsMachineAndEmptiesTheSlot) {
     EXPECT_EQ(added[0]->m_item->GetResRef(), CResRef("GEM01"));
     EXPECT_EQ(m_game->m_feedback.GetTail().m_code, CVanGame::FEEDBACK_ITEMGAINED);
     EXPECT_EQ(Act(giver, give), CGameAIBase::ACTION_ERROR) << "nothing left to give";
+}
+
+TEST_F(Items, AnItemFoundOnlyInACarriedBagIsGivenOutOfTheBagAndNoSlotChanges) {
+    CGameSprite* giver = Thief(CPoint(30, 30));
+    CGameSprite* recipient = Thief(CPoint(31, 30));
+    Give(giver, 20, TypedItem("BAGA", CStore::ITEM_TYPE_BAG));
+    Give(giver, 21, Item("RING01"));
+    ServeItem("GEM01", DROPPABLE);
+    ServeBag("BAGA", {{"GEM01", 2}});
+
+    const std::vector<CItem*> before(giver->m_equipment.m_items,
+                                     giver->m_equipment.m_items + CGameSpriteEquipment::SLOTS);
+    CAIAction give = At(CAIAction::GIVEITEM, recipient);
+    give.m_string1 = "GEM01";
+    EXPECT_EQ(Act(giver, give), CGameAIBase::ACTION_DONE);
+    const auto added = Queued<CMessageAddItem>();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->m_targetId, recipient->m_id);
+    EXPECT_EQ(added[0]->m_item->GetResRef(), CResRef("GEM01"));
+    EXPECT_EQ(added[0]->m_item->m_useCount1, 3);
+    EXPECT_EQ(InBag("BAGA", "GEM01"), 1u) << "one unit left the bag";
+    EXPECT_EQ(std::vector<CItem*>(giver->m_equipment.m_items, giver->m_equipment.m_items + CGameSpriteEquipment::SLOTS),
+              before);
+    EXPECT_EQ(Act(giver, give), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Act(giver, give), CGameAIBase::ACTION_ERROR) << "the bag is empty";
+}
+
+// An item that may not be dropped stays in its bag instead of being lost on the way.
+TEST_F(Items, DroppingOutOfABagMovesADroppableItemAndLeavesAnUndroppableOneInTheBag) {
+    CGameSprite* carrier = Thief(CPoint(30, 30));
+    Give(carrier, 20, TypedItem("BAGA", CStore::ITEM_TYPE_BAG));
+    ServeItem("GEM01", DROPPABLE);
+    ServeItem("CURSED", 0);
+    ServeBag("BAGA", {{"GEM01", 1}, {"CURSED", 1}});
+    CAIAction drop(CAIAction::DROPITEM, CPoint(-1, -1), 0, 0);
+    drop.m_string1 = "GEM01";
+    EXPECT_EQ(Act(carrier, drop), CGameAIBase::ACTION_DONE);
+    EXPECT_EQ(Dropped(), (std::vector<std::pair<std::string, uint16_t>>{{"GEM01", 3}}));
+    EXPECT_EQ(InBag("BAGA", "GEM01"), 0u);
+    DropMessages();
+    drop.m_string1 = "CURSED";
+    EXPECT_EQ(Act(carrier, drop), CGameAIBase::ACTION_ERROR);
+    EXPECT_TRUE(Dropped().empty());
+    EXPECT_EQ(InBag("BAGA", "CURSED"), 1u);
+    drop.m_string1 = "NOTHERE";
+    EXPECT_EQ(Act(carrier, drop), CGameAIBase::ACTION_ERROR);
 }
 
 TEST_F(Items, AStoreOpensForAPartyMemberAndItsNameMustBeAResourceName) {
