@@ -190,6 +190,28 @@ TEST_F(Items, SurrenderModeThreeTakesTheShieldAndWeaponsButNotTheArmour) {
     EXPECT_TRUE(Queued<CMessageRemoveItem>().empty());
 }
 
+// The message runs on every machine; from a peer it counts only when the peer controls the taker.
+TEST_F(Items, ATakeItemsMessageFromAPeerMakesOnlyATakerThePeerControlsTakeAnything) {
+    CGameSprite* source = Carrier({20});
+    CGameSprite* taker = Thief(CPoint(40, 40));
+    CMessageTakeCreatureItems(1, taker->m_id, source->m_id).Run();
+    EXPECT_EQ(Queued<CMessageRemoveItem>().size(), 1u) << "a creature takes as a container does";
+    OpenSession(true);
+    taker->m_remotePlayerID = CLIENT_PLAYER;
+    source->m_remotePlayerID = HOST_PLAYER; // its removal is handled here
+    struct Case {
+        int32_t sender;
+        size_t removed;
+    };
+    for (const Case& c : {Case{HOST_PLAYER, 0}, Case{CLIENT_PLAYER, 1}}) {
+        DropMessages();
+        CMessageTakeCreatureItems message(1, taker->m_id, source->m_id);
+        message.m_senderPlayerId = c.sender;
+        message.Run();
+        EXPECT_EQ(Queued<CMessageRemoveItem>().size(), c.removed) << c.sender;
+    }
+}
+
 TEST_F(Items, FillingAWeaponSlotOfAPartyMemberNeverTakesFromTheQuickSlots) {
     CGameSprite* member = Thief(CPoint(30, 30));
     JoinParty(member);
