@@ -25,15 +25,29 @@
 // u8: the leader, threat, ward or object) in an area whose border is the map's edge. The
 // creature must stay on the search map except in the air, and flee points and escape targets
 // inside the area.
+//
+// Thieving: a fourth block, after the crowd input, runs one of the actions of thieves, doors and
+// item transfer (a u8 picks it) against a door, a container, a region or a second creature (a u8
+// picks the target and the modal state kept meanwhile), with the first integer (i32), the skill
+// level (u8) and the two strings, over a door, a region and a container made of bare records (the
+// record bytes follow, each its record's size, and also serve as the vertex and item tables).
+// Locks, traps and items read from the records must never be reached out of range, and the
+// creature stays on the search map.
 #include <SDL.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "app/ckorvanquorin.h"
+#include "area/careafile.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
+#include "area/cgamedoor.h"
+#include "area/cgametrigger.h"
 #include "area/cpathsearch.h"
 #include "core/ByteReader.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -269,6 +283,127 @@ void RunCrowd(CGameArea* area, CByteReader& reader) {
     area->m_cVantorix.m_ptCurrentPosition = CPoint(0, 0);
 }
 
+// ---- Thieving.
+
+constexpr int16_t THIEF_ACTIONS[] = {CAIAction::REMOVETRAPS,
+                                     CAIAction::PICKLOCK,
+                                     CAIAction::BASHDOOR,
+                                     CAIAction::USEDOOR,
+                                     CAIAction::PICKPOCKETS,
+                                     CAIAction::HIDE,
+                                     CAIAction::FINDTRAPS,
+                                     CAIAction::USECONTAINER,
+                                     257,
+                                     258,
+                                     CAIAction::GIVEITEM,
+                                     CAIAction::DROPINVENTORY,
+                                     CAIAction::EQUIPITEM,
+                                     CAIAction::STARTSTORE,
+                                     CAIAction::DROPITEM,
+                                     CAIAction::OPENDOOR,
+                                     CAIAction::CLOSEDOOR};
+constexpr size_t THIEF_ACTION_KINDS = sizeof(THIEF_ACTIONS) / sizeof(THIEF_ACTIONS[0]);
+constexpr int THIEF_TICKS = 24;
+
+template <class T> bool ReadRecord(CByteReader& reader, T& record) {
+    const uint8_t* bytes = reader.Bytes(sizeof(T));
+    if (bytes == nullptr) return false;
+    std::memcpy(&record, bytes, sizeof(T));
+    return true;
+}
+
+void RunThief(CGameArea* area, CByteReader& reader) {
+    const uint8_t kind = reader.U8();
+    const uint8_t target = reader.U8();
+    CAIAction action;
+    action.m_actionId = THIEF_ACTIONS[kind % THIEF_ACTION_KINDS];
+    action.m_int1 = static_cast<int32_t>(reader.U32());
+    const uint8_t skill = reader.U8();
+    action.m_string1 = ReadString(reader);
+    action.m_string2 = ReadString(reader);
+    CAreaFileDoorObject doorRecord;
+    CAreaFileTriggerObject regionRecord;
+    CAreaFileContainer chestRecord;
+    if (reader.Failed() || !ReadRecord(reader, doorRecord) || !ReadRecord(reader, regionRecord) ||
+        !ReadRecord(reader, chestRecord))
+        return;
+    // The three records, one after the other, are also the vertex and item tables.
+    std::vector<uint8_t> table(sizeof doorRecord + sizeof regionRecord + sizeof chestRecord);
+    std::memcpy(table.data(), &doorRecord, sizeof doorRecord);
+    std::memcpy(table.data() + sizeof doorRecord, &regionRecord, sizeof regionRecord);
+    std::memcpy(table.data() + sizeof doorRecord + sizeof regionRecord, &chestRecord, sizeof chestRecord);
+    std::vector<CAreaPoint> vertices(table.size() / sizeof(CAreaPoint));
+    std::memcpy(vertices.data(), table.data(), vertices.size() * sizeof(CAreaPoint));
+    std::vector<CCreatureFileItem> items(table.size() / sizeof(CCreatureFileItem));
+    std::memcpy(items.data(), table.data(), items.size() * sizeof(CCreatureFileItem));
+    const auto vertexCount = static_cast<uint16_t>(vertices.size());
+
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_worldTimer.m_active = 1;
+    area->m_cVantorix.m_areaSize = CSize(MAP_CELLS * 16, MAP_CELLS * 12);
+    auto* door = new CGameDoor(area, &doorRecord, vertices.data(), vertexCount);
+    auto* region = new CGameTrigger(area, &regionRecord, vertices.data(), vertexCount);
+    auto* chest = new CGameContainer(area, &chestRecord, vertices.data(), vertexCount, items.data(),
+                                     static_cast<uint32_t>(items.size()));
+    std::vector<int32_t> made;
+    for (CGameObject* object : std::initializer_list<CGameObject*>{door, region, chest}) {
+        if (object->m_id == -1) {
+            delete object;
+            continue;
+        }
+        made.push_back(object->m_id);
+    }
+    CGameSprite* thief = Place(area, CPoint(12, 12));
+    CGameSprite* mark = Place(area, CPoint(13, 12));
+    area->SortLists();
+    for (short stat : {CDerivedStats::OFFSET_LOCKPICKING, CDerivedStats::OFFSET_TRAPS, CDerivedStats::OFFSET_PICKPOCKET,
+                       CDerivedStats::OFFSET_MOVESILENTLY, CDerivedStats::OFFSET_HIDEINSHADOWS,
+                       CDerivedStats::OFFSET_TURNUNDEADLEVEL})
+        thief->m_derivedStats.SetAtOffset(stat, skill);
+    thief->m_baseStats.m_gold = static_cast<uint32_t>(action.m_int1);
+    mark->m_baseStats.m_gold = static_cast<uint32_t>(action.m_int1) >> 8;
+    for (int16_t slot : {int16_t{9}, int16_t{15}, int16_t{20}, int16_t{35}}) {
+        thief->m_equipment.m_items[slot] = new CItem(CResRef(action.m_string1), 1, 0, 0, 0, 0);
+        mark->m_equipment.m_items[slot] = new CItem(CResRef(action.m_string2), 1, 0, 0, 0, 0);
+    }
+    thief->m_nModalState = static_cast<uint8_t>((target >> 2) % 6);
+    // The target: the door, the region, the container or the other creature.
+    const int32_t targets[] = {made.size() > 0 ? made[0] : -1, made.size() > 1 ? made[1] : -1,
+                               made.size() > 2 ? made[2] : -1, mark->m_id};
+    const int32_t targetId = targets[target & 3];
+    action.m_object = CAIObjectType(0, 0, 0, 0, 0, 0, 0, targetId);
+    if (action.m_actionId == CAIAction::USEDOOR || action.m_actionId == CAIAction::USECONTAINER)
+        action.m_int1 = targetId;
+    const int32_t id = thief->m_id;
+    const int32_t markId = mark->m_id;
+    thief->SetCurrAction(action);
+
+    for (int tick = 0; tick < THIEF_TICKS; ++tick) {
+        if (!Alive(id, thief)) break;
+        SearchThreadMain();
+        thief->m_nNormalizedTicks = static_cast<uint32_t>(tick * 50);
+        thief->AIUpdate();
+        g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
+        if (!Alive(id, thief)) break;
+        if (thief->m_pArea == area && !area->m_searchBitmap.Contains(CGameSprite::CellOf(thief->m_pos)))
+            __builtin_trap();
+        g_sink = g_sink + thief->m_lastActionReturn + thief->m_nModalState;
+    }
+    for (const int32_t objectId : made) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(objectId, &object) == 0 && object != nullptr) object->RemoveFromArea();
+    }
+    if (Alive(id, thief) && thief->m_pArea != nullptr) thief->RemoveFromArea();
+    if (Alive(markId, mark) && mark->m_pArea != nullptr) mark->RemoveFromArea();
+    SearchThreadMain();
+    // Doors mark their cells in the search map: the next input starts on an open one.
+    static uint8_t plain[MAP_CELLS * MAP_CELLS];
+    for (uint8_t& pixel : plain)
+        pixel = 1;
+    area->m_searchBitmap.SetPixels(area, plain, MAP_CELLS, MAP_CELLS, 4);
+    area->m_cVantorix.m_areaSize = CSize(0, 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -375,6 +510,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (jump) {
         RunCrowd(area, reader);
+        g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+        CGameObjectArray::Clean();
+        RunThief(area, reader);
         g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
         CGameObjectArray::Clean();
     }

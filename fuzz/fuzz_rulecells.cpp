@@ -3,8 +3,9 @@
 // bounds, the two-number form n*m by its parts, and the forms P_n and NAME,count; a
 // difference traps. The cell's first word also stands in a kit list table, whose kit cells must
 // read as the hexadecimal reader reads them, the default value outside the table; so do a wild
-// mage's level-change cells (decimal) and an item-use sequence cell (its first character). Sanitizers
-// catch any read past the cell's terminating zero.
+// mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
+// same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
+// experience by level). Sanitizers catch any read past the cell's terminating zero.
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
 #include "rules/cruletables.h"
@@ -20,6 +21,8 @@
 #include <string>
 
 namespace {
+
+volatile uint32_t g_cellSink;
 
 // What the decimal reader must give: strtoll's number held at the 32-bit bounds.
 bool ExpectedDecimal(const char* text, int32_t& value) {
@@ -185,6 +188,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (found ? sequence != static_cast<uint8_t>(static_cast<const char*>(stored)[0]) : sequence != 0xA5)
             __builtin_trap();
     }
+    // The thieving tables: the pick-pocket options (three rows cut to 8 bits), the steal skill
+    // of every slot and the thief's experience by level, their cells and default value the
+    // cell's first word. A cell reads as its decimal number (0 for one that is none), a point
+    // outside the table as the default value.
+    const int32_t number = CRuleCell::Decimal(token.c_str());
+    const auto expect = [&](const C2DArray& table, const CPoint& point) {
+        const CString& stored = table.GetAtPoint(point);
+        const int32_t value = table.GetAtLong(point);
+        if (value != CRuleCell::Decimal(stored)) __builtin_trap();
+        if (stored == token.c_str() && value != number) __builtin_trap();
+        return value;
+    };
+    const std::string pickPocketText = "2DA V1.0\n0\n VALUE\nATTACK " + token + "\nNOTICE " + token + "\nREVEAL 1\n";
+    C2DArray pickPocket;
+    pickPocket.LoadText(pickPocketText.c_str(), pickPocketText.size());
+    uint8_t options[CRuleTables::PICKPOCKET_OPTION_COUNT] = {0xA5, 0xA5, 0xA5};
+    CRuleTables::ReadPickPocketOptions(pickPocket, options);
+    for (int option = 0; option < CRuleTables::PICKPOCKET_OPTION_COUNT; ++option)
+        if (options[option] != static_cast<uint8_t>(expect(pickPocket, CPoint(0, option)))) __builtin_trap();
+    const std::string stealText = "2DA V1.0\n" + token + "\n SKILL\nS0 " + token + "\nS1 0\n";
+    C2DArray steal;
+    steal.LoadText(stealText.c_str(), stealText.size());
+    for (const int32_t slot : {0, 1, 2, 38, -1, 0x7FFFFFFF})
+        g_cellSink = g_cellSink + static_cast<uint32_t>(expect(steal, CPoint(0, slot)));
+    const std::string bonusText = "2DA V1.0\n" + token + "\n L1 L2\nPICK " + token + " 5\nDISARM 7 " + token + "\n";
+    C2DArray bonus;
+    bonus.LoadText(bonusText.c_str(), bonusText.size());
+    for (const int32_t level : {-1, 0, 1, 2, 254})
+        for (const int32_t row : {0, 1})
+            g_cellSink = g_cellSink + static_cast<uint32_t>(expect(bonus, CPoint(level, row)));
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

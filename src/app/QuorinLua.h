@@ -118,6 +118,11 @@ int Vantorix_CreatureCell(lua_State* L);
 // that script name (case ignored) in the visible area; nil without a visible area or such a
 // creature there. A name that is no string raises an error. Automation only.
 int Vantorix_CreatureHitPoints(lua_State* L);
+// Lua: Vantorix_DoorState(scriptName) answers whether the door of that script name (blanks and
+// case ignored) in the visible area stands open and whether it is locked, and its flags; nil
+// without a visible area or such a door there. A name that is no string raises an error.
+// Automation only.
+int Vantorix_DoorState(lua_State* L);
 // Lua: Vantorix_MessageLog() answers the lines of the world screen's message log, oldest first,
 // as a table of strings (empty without a world screen). Automation only.
 int Vantorix_MessageLog(lua_State* L);

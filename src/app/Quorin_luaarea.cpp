@@ -7,9 +7,11 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cgamedoor.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
+#include "object/cgameobjectarray.h"
 #include "screens/vanscreenworld.h"
 
 namespace {
@@ -187,6 +189,25 @@ int Vantorix_CreatureHitPoints(lua_State* L) {
     }
     lua_pushinteger(L, creature->m_baseStats.m_hitPoints);
     return 1;
+}
+
+int Vantorix_DoorState(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_DoorState(scriptName)");
+    CGameArea* area = VisibleArea();
+    const CVariable* entry =
+        area != nullptr ? area->m_namedCreatures.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 1))))
+                        : nullptr;
+    CGameObject* object = nullptr;
+    if (entry == nullptr || CGameObjectArray::GetShare(entry->m_intValue, &object) != CGameObjectArray::SUCCESS ||
+        object == nullptr || object->GetObjectType() != CGameObject::TYPE_DOOR) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const auto* door = static_cast<const CGameDoor*>(object);
+    lua_pushboolean(L, (door->m_dwFlags & CGameDoor::FLAG_OPEN) != 0 ? 1 : 0);
+    lua_pushboolean(L, (door->m_dwFlags & CGameDoor::FLAG_LOCKED) != 0 ? 1 : 0);
+    lua_pushinteger(L, static_cast<lua_Integer>(door->m_dwFlags));
+    return 3;
 }
 
 int Vantorix_MessageLog(lua_State* L) {

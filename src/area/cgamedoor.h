@@ -29,6 +29,7 @@ class CGameDoor : public CGameAIBase {
     // The same bit as the triggers read it: an armed trap keeps its outline when it fires.
     static constexpr uint32_t FLAG_KEEP_OUTLINE = FLAG_RESET_TRAP;
     static constexpr uint32_t FLAG_DETECTABLE = 0x8;
+    static constexpr uint32_t FLAG_BASHED = 0x10; // forced open by strength
     static constexpr uint32_t FLAG_SECRET = 0x80; // hidden until found
     static constexpr uint32_t FLAG_FOUND = 0x100;
     static constexpr uint32_t FLAG_SEE_THROUGH = 0x200; // the closed doorway does not block sight

@@ -40,6 +40,7 @@ class CSpell;
 class CWeaponIdentification;
 struct CWildSurge;
 class CVariableHash;
+class CGameContainer;
 class CGameTrigger;
 class CMoveList;
 struct CSavedGamePartyCreature;
@@ -220,6 +221,12 @@ class CGameSprite : public CGameAIBase {
     // The first bag whose copy of the item can be drained of amount charges of ability 0..2
     // drains it: 1, or 0 when none holds the item.
     int DrainChargesFromBags(const CString& name, int amount, int16_t ability) const;
+    // An item of that name taken out of the first bag that yields one (the caller owns it); null
+    // when no bag holds one.
+    CItem* GetItemBags(const CString& name) const;
+    // Whether the item GetItemBags would take out may leave its owner (ItemMovable), read
+    // without taking it; false when no bag holds one.
+    bool BagItemMovable(const CString& name) const;
     // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
     int IsDeadOutsideArea() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
 
@@ -2305,7 +2312,8 @@ class CGameSprite : public CGameAIBase {
     // ACTION_ERROR without a pile or for slot -1; ACTION_DONE otherwise (nothing for the fist, an
     // empty slot, an undroppable item).
     int16_t DropItem(int16_t slot, const CPoint& point);
-    // DROPITEM (9): the current action's item (its first string) dropped at its point.
+    // DROPITEM (9): the current action's item (its first string) dropped at its point, out of a
+    // carried bag when no slot holds it (DropItemFromBags).
     int16_t DropItem();
     // False (the item marked identified) while the selected weapon is cursed.
     bool CanChangeWeapon();
@@ -2561,22 +2569,13 @@ class CGameSprite : public CGameAIBase {
     // Puts every memorised list into order: by the spells' names, castable copies first among
     // equal names; an entry whose spell does not exist is dropped.
     void SortMemorizedSpells();
-    // Drops the movable items (with criticalOnly only critical ones, with carriedOnly only slots
-    // 15..34) and the gold (as "MISC07") on the creature's ground pile. ACTION_ERROR without a
-    // pile, before anything moved; ACTION_DONE otherwise (nothing in no area).
-    int16_t DropInventory(uint8_t criticalOnly, int carriedOnly);
     // The default party scripts of a joiner: a character made in character creation, any other.
     static constexpr const char* SCRIPT_DEFAULT_CREATED = "DPLAYER3";
     static constexpr const char* SCRIPT_DEFAULT_JOINER = "DPLAYER2";
     static constexpr const char* SCRIPT_CLASS_FALLBACK = "DEFAULT";
     static constexpr const char* SCRIPT_LEAVER = "WTASIGHT";
-    // Item flags: critical (file), may not be dropped (instance).
+    // The item file flag of a critical item.
     static constexpr uint32_t ITEM_FLAG_CRITICAL = 0x1;
-    static constexpr uint32_t ITEM_FLAG_DROPPABLE = 0x4;
-    static constexpr uint32_t ITEM_INSTANCE_UNDROPPABLE = 0x8;
-    // Whether the item may leave the creature: droppable by its file, not held back by its
-    // instance.
-    static bool MovableItem(const CItem& item);
     // The game time of a death, for a creature whose flag FLAG_DEATH_TIME_KEPT is set.
     uint32_t m_nDeathTime = 0;
 
@@ -2812,6 +2811,176 @@ class CGameSprite : public CGameAIBase {
     // Forgets what the current action's cast and use kept (SetCurrAction).
     void ClearCastState();
     // ==== End of casting, spell books, item use and state actions. ====
+    // ==== Thief skills, picking pockets, doors, item transfer, the modal states and turning undead
+    // (objcreatureai_thief.cpp, objcreatureai_door.cpp, objcreatureai_items.cpp,
+    // objcreature_modal.cpp, objcreature_senses.cpp). Handlers the dispatcher routes to answer a
+    // result of ExecuteAction; whatever another object or machine must see goes by message. ====
+    // Ranges of the random parts of the disarm, lock-pick and bash rolls.
+    static constexpr int32_t REMOVE_TRAPS_RANDOM_FACTOR = 10;
+    static constexpr int32_t PICK_LOCKS_RANDOM_FACTOR = 10;
+    static constexpr int32_t BREAK_DOORS_RANDOM_FACTOR = 10;
+    // A failed disarm that falls short by more than this sets the trap off.
+    static constexpr int32_t TRIGGER_THRESHOLD = 25;
+    // Stealth is checked every HIDE_FREQUENCY modal periods; a hide's invisibility lasts
+    // HIDE_FREQUENCY x 100 ticks.
+    static constexpr int32_t HIDE_FREQUENCY = 3;
+    // One successful theft in PICKPOCKET_GOLDPROBABILITY by a thief outside the party takes 1 to
+    // PICKPOCKET_GOLDAMOUNT gold from the victim instead of the item.
+    static constexpr int32_t PICKPOCKET_GOLDPROBABILITY = 3;
+    static constexpr int32_t PICKPOCKET_GOLDAMOUNT = 5;
+    // The remaining modal states (m_nModalState).
+    static constexpr uint8_t MODAL_BATTLESONG = 1; // a bard's song, silenced by silence
+    static constexpr uint8_t MODAL_FIND_TRAPS = 2;
+    static constexpr uint8_t MODAL_TURN_UNDEAD = 4;
+    static constexpr uint8_t MODAL_SONG = 5; // anyone else's song
+    // The states under which CheckModal applies nothing: confused, dead, helpless, stunned,
+    // panicking, berserk, asleep.
+    static constexpr uint32_t MODAL_BLOCKING_STATES = 0x80000000u | 0x800 | 0x20 | 0x8 | 0x4 | 0x2 | 0x1;
+    // The action bar's stealth button, which a successful hide highlights.
+    static constexpr int32_t BUTTON_STEALTH = 11;
+    // Outline ticks of what a search finds.
+    static constexpr int16_t SEARCH_HIGHLIGHT = 400;
+    // Auto-pause reason of a trap found.
+    static constexpr uint32_t AUTOPAUSE_TRAP = 0x400;
+    // Portrait icons of the song and of a turned paladin.
+    static constexpr int32_t PORTRAIT_ICON_SONG = 40;
+    static constexpr int32_t PORTRAIT_ICON_TURNED = 36;
+    // Opcodes these handlers build.
+    static constexpr uint16_t OPCODE_DEATH = 13;
+    static constexpr uint16_t OPCODE_INVISIBLE = 20;
+    static constexpr uint16_t OPCODE_MORALE = 23;
+    static constexpr uint16_t OPCODE_PANIC = 24;
+    static constexpr uint16_t OPCODE_IMMUNITY_TO_EFFECT = 101;
+    static constexpr uint16_t OPCODE_PORTRAIT_ICON = 142;
+    static constexpr uint16_t OPCODE_REMOVE_PANIC = 161;
+    static constexpr uint16_t OPCODE_APPLY_EFFECT = 177;
+    static constexpr uint16_t OPCODE_DISPEL_SCHOOL = 220;
+    static constexpr uint16_t OPCODE_CHARM = 241;
+    // The gold item and the largest amount one item holds; a larger purse is dropped in items of
+    // GOLD_ITEM_SPLIT.
+    static constexpr const char* GOLD_ITEM = "MISC07";
+    static constexpr uint32_t GOLD_ITEM_MAX = 0xFFFF;
+    static constexpr uint32_t GOLD_ITEM_SPLIT = 50000;
+    // Engine strings: a locked container without its key, a store refused to a stranger.
+    static constexpr uint32_t STRREF_CONTAINER_LOCKED = 0xF00512;
+    static constexpr uint32_t STRREF_STORE_REFUSED = 0xF003E0;
+
+    // -- Thief skills (objcreatureai_thief.cpp).
+    // FINDTRAPS: the find-traps modal state after its line. ACTION_ERROR, changing nothing, for
+    // the group's leader while the cursor waits for a target.
+    int16_t FindTraps();
+    // HIDE: one roll against the light and the hide skills; success enters stealth with a short
+    // invisibility, failure leaves any modal state and greys the stealth button. ACTION_DONE.
+    int16_t Hide();
+    // REMOVETRAPS: walks up to the door, container or region (null: ACTION_ERROR) and rolls
+    // against its armed trap once; a failure short by more than TRIGGER_THRESHOLD sets it off.
+    // ACTION_DONE after the roll (also without an armed trap), else the walk's result.
+    int16_t RemoveTraps(CGameAIBase* target);
+    // PICKLOCK: walks up to the door or container (null: ACTION_ERROR; ACTION_ERROR when the walk
+    // ends out of reach) and rolls against its lock once. ACTION_DONE after the roll.
+    int16_t PickLock(CGameAIBase* target);
+    // PICKPOCKETS: walks up to the victim until it is within 2 cells and in sight, then steals
+    // one item it may take (or, for a thief outside the party, a little gold). ACTION_ERROR for a
+    // missing, absent, hostile or trading victim, a disabled button or a full pack.
+    int16_t PickPockets(CGameSprite* victim);
+    // Set by a successful hide or stealth check, cleared by a failed one.
+    int32_t m_bHiddenInShadows = 0;
+
+    // -- Doors (objcreatureai_door.cpp).
+    // BASHDOOR: walks within 3 cells of the door's nearer approach point (a container's
+    // position) and forces the lock by strength; a bashed door opens. ACTION_ERROR without a door
+    // or container, else ACTION_DONE or the walk's result.
+    int16_t BashDoor(CGameAIBase* target);
+    // USEDOOR: a selected party member orderable here within RANGE_DOOR of the door (the first
+    // integer) opens or closes it, and every other member of the group stops. ACTION_DONE (also
+    // when it may not or is too far), ACTION_INTERRUPTABLE after the first tick, ACTION_ERROR
+    // for a door or group list that is gone.
+    int16_t UseDoor();
+
+    // -- Item transfer (objcreatureai_items.cpp).
+    // Whether an item may leave its owner: its file is droppable (0x4) and the instance is not
+    // marked undroppable (0x8).
+    static bool ItemMovable(const CItem& item);
+    // Drops an item that is in no slot on the ground pile at the point ((-1, -1): the creature's
+    // own, made when there is none; elsewhere the area's pile there or a new 20 x 20 one). A
+    // movable item passes to the pile (and the session); an unmovable one stays the caller's.
+    // ACTION_ERROR for a null item or without a pile, else ACTION_DONE.
+    int16_t DropItem(CItem* item, const CPoint& point);
+    // The pile DropItem(item, point) drops on, made where there is none; null when none can be
+    // had.
+    CGameContainer* DropPile(const CPoint& point);
+    // DROPITEM's bag form: the named item, when only a carried bag holds it, out of the bag onto
+    // the pile at the point. An unmovable one (or one without a pile to go to) stays in its bag:
+    // ACTION_ERROR.
+    int16_t DropItemFromBags(const CString& name, const CPoint& point);
+    // DROPINVENTORY and the party's drops: every movable item (only the critical ones with
+    // criticalOnly, only slots 15..34 with carriedOnly) and the gold go onto the creature's
+    // ground pile. ACTION_ERROR, nothing moved, when the pile cannot be had; else ACTION_DONE.
+    int16_t DropInventory(uint8_t criticalOnly, int carriedOnly);
+    // USECONTAINER: a selected party member orderable here opens the container of the first
+    // integer within RANGE_TRIGGER (a locked one only with its key in the party) and the panel
+    // shows it. ACTION_DONE, ACTION_INTERRUPTABLE after the first tick, ACTION_ERROR when the
+    // container is gone.
+    int16_t UseContainer();
+    // EQUIPITEM: the equipping effects of the named item applied (first integer 0) or removed
+    // where it lies. ACTION_ERROR when the creature carries no such item.
+    int16_t EquipItem();
+    // Action 258: the first pack item that fits the slot of the first integer is swapped into
+    // it. ACTION_DONE; a slot outside the equipment changes nothing.
+    int16_t FillSlot();
+    // Action 257: walks up to the container (the object, or the first in sight holding the
+    // item) and takes the named item. ACTION_ERROR when no container holds it.
+    int16_t PickUpItem();
+    // GIVEITEM: the named item goes from the creature's slots to the recipient's machine.
+    // ACTION_ERROR for a missing or absent recipient or an item the creature does not carry.
+    int16_t GiveItem(CGameSprite* recipient);
+    // STARTSTORE: the store of the first string opens between this creature and the customer,
+    // a party member; anyone else is refused by a line. ACTION_ERROR without a customer.
+    int16_t StartStore(CGameSprite* customer);
+    // The items the mode selects (0 all, 1 the pack 18..34, 2 worn, quiver, quick and weapon
+    // slots, 3 the shield and weapons, 4 the quick items; any other none) move from source to
+    // this creature: a copy by message once per session, the source's slot by message.
+    void TakeCreatureItems(CGameSprite* source, int mode);
+    // Nothing takes an item from an object this way. ACTION_DONE.
+    int16_t GetItem(CGameAIBase*) { return ACTION_DONE; }
+    // The quick-weapon button of weapon slot 34 + index (1..4), or quick-item button index - 5
+    // (5..7), made anew from its slot's item; other indices change nothing.
+    void UpdateQuickItemData(int16_t index);
+
+    // -- The modal states and turning undead (objcreature_modal.cpp).
+    // One turning attempt on the target: destroyed (charmed by an evil turner) by a turner 5
+    // levels above it, turned to flee at or above its level. 1 when attempted, 0 for an immune
+    // or allied target; one draw is made either way.
+    int TryToTurn(CGameSprite* target);
+    // The light at the creature's spot against night: 0 at the night colour, 50 in full light,
+    // negative in deeper darkness.
+    int8_t InDark();
+    // The percent chance the creature notices a secret door, by class and race; 100 while it
+    // searches for traps.
+    int GetSecretDoorDetection() const;
+
+  private:
+    // Whether the creature leads the selection while the cursor waits for a target.
+    bool LeaderPicksTarget() const;
+    // An invisible creature shows itself before it acts (an effect to itself).
+    void RevealToAct();
+    // Raises the trigger, caused by this creature, on the object by message.
+    void RaiseTriggerOn(const CGameAIBase& object, int16_t triggerId);
+    // The experience of a thief's success for the party (row of "XPBonus" by level).
+    void ThiefExperience(int16_t row);
+    // An effect of the opcode from a cleared item-effect block, this creature its source.
+    CGameEffect* MakeEffect(uint16_t opcode, int32_t param1, int32_t param2, uint16_t timing, uint32_t duration);
+    // Sends the effect (owned) to the creature by message.
+    void SendEffect(CGameEffect* effect, int32_t targetId);
+    // The steps of CheckModal.
+    void NoticeSecretDoors();
+    void SingBattleSong();
+    void SearchForTraps();
+    void KeepStealth();
+    void TurnUndead();
+
+  public:
+    // ==== End of thief skills, doors, item transfer and the modal states. ====
 
   private:
     // Reader steps (objcreature_file.cpp).

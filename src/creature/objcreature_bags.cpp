@@ -74,3 +74,30 @@ int CGameSprite::DrainChargesFromBags(const CString& name, int amount, int16_t a
     });
     return drained;
 }
+
+CItem* CGameSprite::GetItemBags(const CString& name) const {
+    CVanGame* game = Game();
+    if (game == nullptr) return nullptr;
+    CItem* found = nullptr;
+    EachBag(m_equipment, name, [&](int16_t, const CResRef& store, const CResRef& item) {
+        found = game->GetItemFromStore(store, item);
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool CGameSprite::BagItemMovable(const CString& name) const {
+    const int16_t slot = FindItemBags(name, 1, 0);
+    if (slot == -1) return false;
+    CString wanted = name;
+    wanted.MakeUpper();
+    const CResRef item(wanted);
+    // Finding the bag brought its resource up to date (a host writes its held copy back first).
+    CStore bag(m_equipment.m_items[slot]->GetResRef());
+    for (int index = 0; index < bag.GetItemCount(); ++index) {
+        if (bag.GetItemId(index) != item || bag.GetItemNumInStock(index) == 0) continue;
+        CItem unit(CResRef(), 0, 0, 0, 0, 0);
+        return bag.GetItem(index, unit) != 0 && ItemMovable(unit);
+    }
+    return false;
+}

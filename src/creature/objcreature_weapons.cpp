@@ -664,6 +664,6 @@ int16_t CGameSprite::DropItem(int16_t slot, const CPoint& point) {
 
 int16_t CGameSprite::DropItem() {
     const int16_t slot = FindItemPersonal(m_curAction.m_string1, 0, 0, 0);
-    if (slot == -1) return ACTION_ERROR;
+    if (slot == -1) return DropItemFromBags(m_curAction.m_string1, m_curAction.m_point);
     return DropItem(slot, m_curAction.m_point);
 }

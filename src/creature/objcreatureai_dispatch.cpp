@@ -545,6 +545,37 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
     case CAIAction::RESTNOSPELLS:
         return Rest(0, 0);
     // -- End of talking, the party, travel and rest.
+    // -- Thief skills, doors and item transfer.
+    case CAIAction::FINDTRAPS:
+        return FindTraps();
+    case CAIAction::HIDE:
+        return Hide();
+    case CAIAction::REMOVETRAPS:
+        return RemoveTraps(scriptableObject());
+    case CAIAction::PICKLOCK:
+        return PickLock(scriptableObject());
+    case CAIAction::PICKPOCKETS:
+        return PickPockets(creatureObject());
+    case CAIAction::BASHDOOR:
+        return BashDoor(scriptableObject());
+    case CAIAction::USEDOOR:
+        return UseDoor();
+    case CAIAction::EQUIPITEM:
+        return EquipItem();
+    case CAIAction::GIVEITEM:
+        return GiveItem(creatureObject());
+    case CAIAction::USECONTAINER:
+        return UseContainer();
+    case CAIAction::DROPINVENTORY:
+        return DropInventory(0, 0);
+    case CAIAction::STARTSTORE:
+        return StartStore(creatureObject());
+    case 257:
+        if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
+        return PickUpItem();
+    case 258:
+        return FillSlot();
+    // -- End of thief skills, doors and item transfer.
     case 350:
         return LeaveAreaLUAEntry();
     case CAIAction::JUMPTOPOINT:

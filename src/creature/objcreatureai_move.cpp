@@ -34,7 +34,6 @@ constexpr int32_t REFRESH_RESTART = 30;
 constexpr int32_t REFRESH_START = 15;
 // The area edge: an impassable destination there is still worth walking to again.
 constexpr int16_t TERRAIN_EDGE = 14;
-constexpr uint8_t MODAL_TURN_UNDEAD = 4;
 
 // A uniform draw 0..n - 1 from the creature's dice.
 int32_t Draw(int32_t n) {

@@ -57,10 +57,6 @@ constexpr const char* GOLD_ITEM = "MISC07";
 
 } // namespace
 
-bool CGameSprite::MovableItem(const CItem& item) {
-    return (item.GetFlagsFile() & ITEM_FLAG_DROPPABLE) != 0 && (item.m_flags & ITEM_INSTANCE_UNDROPPABLE) == 0;
-}
-
 std::vector<CButtonData> CGameSprite::GetItemUsages(int16_t slot, int, int16_t firstAbility) {
     std::vector<CButtonData> buttons;
     if (slot < 0 || slot >= CGameSpriteEquipment::SLOTS || firstAbility < 0) return buttons;
@@ -72,51 +68,6 @@ std::vector<CButtonData> CGameSprite::GetItemUsages(int16_t slot, int, int16_t f
         if (button.m_abilityId.m_type == CAbilityId::TYPE_ITEM) buttons.push_back(button);
     }
     return buttons;
-}
-
-int16_t CGameSprite::DropInventory(uint8_t criticalOnly, int carriedOnly) {
-    if (m_pArea == nullptr) return ACTION_DONE;
-    CVanGame* game = Game();
-    if (game == nullptr) return ACTION_ERROR;
-    CGameContainer* pile = nullptr;
-    const auto fetchPile = [&]() {
-        if (pile != nullptr) return true;
-        CGameObject* object = nullptr;
-        const int32_t id = game->GetGroundPile(m_id);
-        if (id == -1 || CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS || object == nullptr ||
-            object->GetObjectType() != TYPE_CONTAINER)
-            return false;
-        pile = static_cast<CGameContainer*>(object);
-        return true;
-    };
-    bool dropped = false;
-    for (int16_t slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
-        CItem* item = m_equipment.m_items[slot];
-        if (slot == CGameSpriteEquipment::SLOT_FIST || item == nullptr || !MovableItem(*item)) continue;
-        if (criticalOnly != 0 && (item->GetFlagsFile() & ITEM_FLAG_CRITICAL) == 0) continue;
-        if (carriedOnly != 0 && (slot < CGameSpriteEquipment::SLOT_MISC || slot > SLOT_CREATED_WEAPON)) continue;
-        if (!fetchPile()) return ACTION_ERROR;
-        Unequip(slot, 0);
-        m_equipment.m_items[slot] = nullptr;
-        pile->PlaceItemInBlankSlot(item, 1, 0x7FFF, 1);
-        dropped = true;
-    }
-    const uint32_t gold = m_baseStats.m_gold;
-    if (gold != 0) {
-        if (!fetchPile()) return ACTION_ERROR;
-        // The gold item counts its pieces in 16 bits; a larger purse drops that many.
-        pile->PlaceItemInBlankSlot(new CItem(CResRef(GOLD_ITEM), static_cast<uint16_t>(gold), 0, 0, 0, 0), 1, 0x7FFF,
-                                   1);
-        m_baseStats.m_gold = 0;
-        m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_GOLD, 0);
-    }
-    if (!dropped && gold == 0) return ACTION_DONE;
-    if (Multiplayer() && ControlledHere()) Post(new CMessageSpriteEquipment(this, m_id, m_id));
-    for (CButtonData& button : m_quickWeaponButtons)
-        button = CButtonData();
-    for (CButtonData& button : m_quickItemButtons)
-        button = CButtonData();
-    return ACTION_DONE;
 }
 
 void CGameSprite::SortMemorizedSpells() {
@@ -421,7 +372,7 @@ int16_t CGameSprite::GivePartyAllEquipment() {
     if (game == nullptr) return ACTION_DONE;
     for (int16_t slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
         CItem* item = m_equipment.m_items[slot];
-        if (slot == CGameSpriteEquipment::SLOT_FIST || item == nullptr || !MovableItem(*item)) continue;
+        if (slot == CGameSpriteEquipment::SLOT_FIST || item == nullptr || !ItemMovable(*item)) continue;
         Unequip(slot, 0);
         m_equipment.m_items[slot] = nullptr;
         bool taken = false;

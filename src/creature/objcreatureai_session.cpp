@@ -27,11 +27,6 @@ bool QuietMode(uint32_t mode) {
            mode == CGameSprite::INPUT_MODE_NO_ENCUMBRANCE || mode == CGameSprite::INPUT_MODE_QUIET_C;
 }
 
-// The state bits under which a creature applies no modal state.
-constexpr uint32_t MODAL_BLOCKING_STATES = 0x80000000u | CGameSprite::STATE_DEAD | 0x20 | 0x8 |
-                                           CGameSprite::STATE_PANIC | CGameSprite::STATE_BERSERK |
-                                           CGameSprite::STATE_SLEEPING;
-
 } // namespace
 
 void CGameSprite::GatherPartyInArena() {
@@ -120,8 +115,25 @@ void CGameSprite::CheckModal() {
     if (game != nullptr && game->m_nTimeStop > 0 && game->m_timeStopCasterId != m_id &&
         GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) == 0)
         return;
-    // The periodic effects of the states (song, trap search, stealth, turning) come with the
-    // modal actions.
+    // Party members notice secret doors whatever they keep up.
+    if (IsPartyMember()) NoticeSecretDoors();
+    switch (m_nModalState) {
+    case MODAL_BATTLESONG:
+    case MODAL_SONG:
+        SingBattleSong();
+        break;
+    case MODAL_FIND_TRAPS:
+        SearchForTraps();
+        break;
+    case MODAL_STEALTH:
+        KeepStealth();
+        break;
+    case MODAL_TURN_UNDEAD:
+        TurnUndead();
+        break;
+    default:
+        break;
+    }
 }
 
 // -- What the effect pass tells the other machines.

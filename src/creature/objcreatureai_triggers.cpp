@@ -129,8 +129,6 @@ void CGameSprite::CGameSpriteGameStats::RecordKill(const CGameSprite& victim) {
     m_gameKillsXP += victim.m_baseStats.m_xpValue;
 }
 
-void CGameSprite::SetModalState(uint8_t state, int) { m_nModalState = state; }
-
 void CGameSprite::CheckStatsChange() {
     if (m_baseStats.m_hitPoints > m_nLastHitPoints) m_nLastHitPoints = m_baseStats.m_hitPoints;
 }

@@ -276,6 +276,16 @@ class CVanGame {
     uint32_t m_nPartyKills = 0;
     // The object whose items the world screen's container panel shows; -1 for none.
     int32_t m_iContainerUser = -1;
+    // The container a party member opened for the container panel; -1 for none.
+    int32_t m_iContainer = -1;
+    // -- Which item may go into which equipment slot (vangame_items.cpp).
+    // Whether the item fits the creature's slot by its item type: the worn slots each take their
+    // kind, the off hand a shield or a one-handed melee weapon, the quiver ammunition, the quick
+    // slots items with an ability to use, the weapon slots weapons (one launcher of each kind,
+    // none beside an off-hand weapon), the pack anything and the fist nothing. 1 when it fits;
+    // 0 with reason the engine string of the refusal (0xF00028 for a slot outside 0..38). A
+    // null item fits every slot but the fist.
+    int CheckItemSlot(CGameSprite* creature, int16_t slot, CItem*& item, uint32_t& reason);
     // -- Multiplayer control of objects.
     // Which machine controls each object; the object table registers and forgets objects in it.
     CGameRemoteObjectArray m_remoteObjectArray{CGameRemoteObjectArray::DEFAULT_BUCKETS};
@@ -449,6 +459,9 @@ class CVanGame {
     // each removal (from the container) to the host instead. False when a client cannot have the store from the host
     // (the session is then closed): the bag should stay.
     bool EmptyBagStore(const CResRef& store, int32_t containerId, const std::function<void(const CItem&)>& visit);
+    // Takes one unit of the first entry of the item that has stock and gives it as a new item the
+    // caller owns; null when the store holds none (or a client cannot have the store).
+    CItem* GetItemFromStore(const CResRef& store, const CResRef& item);
     std::unique_ptr<CStore> m_serverStores[MAX_SERVER_STORES];
     uint8_t m_serverStoreRefs[MAX_SERVER_STORES] = {};
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "app/ckorvanquorin.h"
 #include "creature/citem.h"
@@ -286,4 +287,27 @@ bool CVanGame::EmptyBagStore(const CResRef& store, int32_t containerId,
     }
     if (client) CStore::InvalidateStore(store);
     return true;
+}
+
+CItem* CVanGame::GetItemFromStore(const CResRef& store, const CResRef& itemName) {
+    CStoreWork work(*this, store);
+    if (!work.Begin(false)) return nullptr;
+    // An entry left without stock in the copy gives nothing: only a unit that is there is taken.
+    int index = 0;
+    for (; index < work.m_copy.GetItemCount(); ++index)
+        if (work.m_copy.GetItemId(index) == itemName && work.m_copy.GetItemNumInStock(index) > 0) break;
+    if (index == work.m_copy.GetItemCount()) return nullptr;
+    auto unit = std::make_unique<CItem>(CResRef(), 0, 0, 0, 0, 0);
+    if (work.m_copy.GetItem(index, *unit) == 0) return nullptr;
+    if (work.Networked()) {
+        work.BeforeChange();
+        Post(new CMessageStoreRemoveItem(store, itemName, 0, -1, -1));
+    }
+    if (CStore* target = work.Changed()) {
+        const int32_t at = target == &work.m_copy ? index : target->GetItemIndex(itemName, 0, 0);
+        if (at != CStore::NOT_FOUND) target->RemoveItem(at, 0);
+        target->CompressItems();
+        work.m_bChanged = true;
+    }
+    return unit.release();
 }

@@ -1,11 +1,17 @@
 #include "net/cmessageitem.h"
 
+#include <SDL_log.h>
+
+#include <vector>
+
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
+#include "core/ByteReader.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessageareaobject.h"
 
 CMessageAddItem::CMessageAddItem(CItem* item, int32_t callerId, int32_t targetId)
     : CMessage(callerId, targetId), m_item(item) {}
@@ -131,9 +137,40 @@ void CMessagePartyGold::Run() {
         engine->UpdatePartyGoldStatus();
 }
 
+void CMessageTakeCreatureItems::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_callerId);
+    MarshalObjectRef(out, m_targetId);
+    PutWire<int32_t>(out, m_which);
+    HandOver(out, data, length);
+}
+
+bool CMessageTakeCreatureItems::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t taker = UnmarshalObjectRef(reader);
+    const int32_t source = UnmarshalObjectRef(reader);
+    const auto which = static_cast<int32_t>(reader.U32());
+    if (reader.Failed()) return false;
+    m_callerId = taker;
+    m_targetId = source;
+    m_which = which;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageTakeCreatureItems::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     CGameObject* taker = FindObject(m_callerId);
-    if (creature == nullptr || taker == nullptr || taker->GetObjectType() != CGameObject::TYPE_CONTAINER) return;
-    static_cast<CGameContainer*>(taker)->TakeCreatureItems(creature, m_which);
+    if (creature == nullptr || taker == nullptr) return;
+    // A peer may only make a taker it controls take anything.
+    if (m_senderPlayerId != 0 && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() &&
+        taker->m_remotePlayerID != m_senderPlayerId) {
+        SDL_Log("Take-items from player %d dropped: the player does not control the taker", m_senderPlayerId);
+        return;
+    }
+    if (taker->GetObjectType() == CGameObject::TYPE_CONTAINER)
+        static_cast<CGameContainer*>(taker)->TakeCreatureItems(creature, m_which);
+    else if (taker->GetObjectType() == CGameObject::TYPE_SPRITE)
+        static_cast<CGameSprite*>(taker)->TakeCreatureItems(creature, m_which);
 }

@@ -39,19 +39,28 @@ class CMessageRemoveItem : public CMessage {
 };
 
 // Subtype 143 (BROADCAST_FORCED, every machine): the target creature's equipment goes to the
-// caller, a container (CGameContainer::TakeCreatureItems with the argument). A caller or target of
-// another kind changes nothing.
+// caller, a container (CGameContainer::TakeCreatureItems with the argument) or a creature
+// (CGameSprite::TakeCreatureItems). A caller or target of another kind changes nothing, and one
+// from another machine changes nothing unless its player controls the taker.
+//
+// Wire form: the taker's head and the target's head (MarshalObjectRef), i32 mode.
 class CMessageTakeCreatureItems : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 143;
+    static constexpr uint32_t WIRE_LENGTH = 20;
 
     CMessageTakeCreatureItems(int32_t which, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_which(which) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
+    // nothing changed, unless it is exactly WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 
     int32_t m_which;
+    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
 // Subtype 36 (SEND): the item in the target creature's slot gives uses of its first ability (a

@@ -61,13 +61,17 @@ CRuleTables::~CRuleTables() {
     delete[] m_summoningTables;
 }
 
+void CRuleTables::ReadPickPocketOptions(const C2DArray& table, uint8_t (&options)[PICKPOCKET_OPTION_COUNT]) {
+    for (int option = 0; option < PICKPOCKET_OPTION_COUNT; ++option)
+        options[option] = static_cast<uint8_t>(table.GetAtLong(CPoint(0, option)));
+}
+
 void CRuleTables::LoadDerived() {
     CVanGame::SAVESLOT_NUMBER = m_savename.m_rowCount;
 
     C2DArray pickPocket;
     pickPocket.Load(CResRef(PICKPOCKET_SETTINGS));
-    for (int option = 0; option < PICKPOCKET_OPTION_COUNT; ++option)
-        m_pickPocketOptions[option] = static_cast<uint8_t>(pickPocket.GetAtLong(CPoint(0, option)));
+    ReadPickPocketOptions(pickPocket, m_pickPocketOptions);
 
     C2DArray concentration;
     concentration.Load(CResRef(CONCENTRATION_SETTINGS));

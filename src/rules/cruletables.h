@@ -1440,6 +1440,8 @@ class CRuleTables {
     // Values taken from other tables at construction.
     // PPOPTION_ indexed: column 0 of the pick-pocket table's first three rows, cut to 8 bits.
     uint8_t m_pickPocketOptions[PICKPOCKET_OPTION_COUNT];
+    // Reads those options from a pick-pocket table; a cell that is no number reads 0.
+    static void ReadPickPocketOptions(const C2DArray& table, uint8_t (&options)[PICKPOCKET_OPTION_COUNT]);
     int32_t m_concentrationMode;
     // String reference of each damage type's name.
     int32_t m_damageTypeStrrefs[DAMAGE_TYPE_COUNT];

@@ -172,4 +172,21 @@ void CScreenWorld::StopContainer() {
     m_bContainerPanelOpen = 0;
 }
 
+void CScreenWorld::StartContainer() {
+    if (m_bContainerPanelOpen != 0) return;
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetActiveEngine() == this) {
+        uiPop("WORLD_ACTIONBAR");
+        uiPush("WORLD_CONTAINER");
+    }
+    m_bContainerPanelOpen = 1;
+}
+
+void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& customer, const CResRef& store, int,
+                              int, int) {
+    m_pendingStore.m_store = store;
+    m_pendingStore.m_owner = owner;
+    m_pendingStore.m_customer = customer;
+    m_bStorePending = 1;
+}
+
 void CScreenWorld::ClearMenus() { StopContainer(); }

@@ -12,6 +12,7 @@
 #include "core/base.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
+#include "script/caiobjecttype.h"
 
 class CAITrigger;
 class CGameArea;
@@ -115,6 +116,21 @@ class CScreenWorld : public CKorvanEngine {
     // Closes the container panel: while this screen is the active engine its menu gives way to
     // the action bar. Nothing when the panel is closed.
     void StopContainer();
+    // Opens the container panel for the game's open container (CVanGame::m_iContainer, used by
+    // m_iContainerUser): while this screen is the active engine the action bar gives way to the
+    // panel's menu.
+    void StartContainer();
+    // A store opened between an owner and a customer (their identities) on the store of that
+    // name; the flags say how the store screen shows it. The request waits here for the store
+    // screen, which reads and clears it.
+    void StartStore(const CAIObjectType& owner, const CAIObjectType& customer, const CResRef& store, int, int, int);
+    struct CStoreRequest {
+        CResRef m_store;
+        CAIObjectType m_owner;
+        CAIObjectType m_customer;
+    };
+    CStoreRequest m_pendingStore;
+    uint8_t m_bStorePending = 0;
     // Closes the panels that would stand over a cut scene: the container panel (the cheat
     // console and the pick-party panel are not built).
     void ClearMenus();

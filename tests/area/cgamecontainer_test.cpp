@@ -12,6 +12,7 @@
 #include "WorldTest.h"
 #include "area/careafilecodec.h"
 #include "area/cgamecontainer.h"
+#include "area/cgamedoor.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
@@ -402,10 +403,10 @@ TEST_F(Containers, TakingACreaturesItemsMovesOnlyTheDroppableOnesOfTheSlotsAsked
         EXPECT_NE(slots[21], nullptr);
         EXPECT_NE(slots[22], nullptr);
     }
-    // Only a container takes; another object asking changes nothing.
+    // Only a container or a creature takes; another object asking changes nothing.
     auto* creature = Make<CGameSprite>(CPoint(100, 60));
     creature->m_equipment.m_items[1] = new CItem(CResRef("DROP01"), 1, 0, 0, 0, 0);
-    auto* other = Make<CGameSprite>(CPoint(120, 60));
+    auto* other = Make<CGameDoor>(CPoint(120, 60));
     DropMessages();
     CMessageTakeCreatureItems(0, other->m_id, creature->m_id).Run();
     EXPECT_TRUE(Queued<CMessageRemoveItem>().empty());

@@ -195,8 +195,8 @@ TEST_F(CreatureDispatch, ResetAITypeRestoresTheBaseTypeButTheLiveGeneralStays) {
 }
 
 TEST_F(CreatureDispatch, RoutedIdsWithoutTheirHandlerFailAndOthersReachTheGenericDispatch) {
-    // FINDTRAPS is the creature's own, not built yet; 475 and -4 are no action at all.
-    for (int16_t id : {int16_t(13), int16_t(475), int16_t(-4)})
+    // 470 is the creature's own, not built yet; 475 and -4 are no action at all.
+    for (int16_t id : {int16_t(470), int16_t(475), int16_t(-4)})
         EXPECT_EQ(Run(Action(id)), CGameAIBase::ACTION_ERROR) << id;
     // ENEMY is the creature's own: it turns hostile.
     EXPECT_EQ(Run(Action(CAIAction::ENEMY)), CGameAIBase::ACTION_DONE);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TalkWorldTest.h"
+#include "area/cgamecontainer.h"
 #include "creature/citem.h"
 #include "net/cmessageai.h"
 #include "net/cmessageitem.h"
@@ -121,7 +122,7 @@ TEST_F(PartyMembership, ALargePortraitMissingInItsLFormIsTakenInItsMForm) {
 TEST_F(PartyMembership, ALivingLeaverHandsWhatTheStoryNeedsToTheProtagonist) {
     Party(2);
     ServeItem("KEYSTONE", CGameSprite::ITEM_FLAG_CRITICAL);
-    ServeItem("APPLE", CGameSprite::ITEM_FLAG_DROPPABLE);
+    ServeItem("APPLE", CGameContainer::ITEM_FILE_DROPPABLE);
     CGameSprite* leaver = m_members[1];
     leaver->m_equipment.m_items[20] = new CItem(CResRef("KEYSTONE"), 0, 0, 0, 0, 0);
     leaver->m_equipment.m_items[21] = new CItem(CResRef("APPLE"), 0, 0, 0, 0, 0);

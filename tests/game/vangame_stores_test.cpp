@@ -3,12 +3,14 @@
 #include "WorldTest.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
+#include "creature/citem.h"
 #include "creature/cstore.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagestore.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -107,6 +109,34 @@ TEST_F(SessionStores, DrainingPutsTheSpentUnitBackAsAnEntryOfItsOwn) {
     EXPECT_EQ(store.GetItemNumInStock(1), 1u);
     EXPECT_EQ(store.GetPointerToItem(1)->m_usageCount[0], 2) << "5 charges less 3";
     EXPECT_EQ(m_game->DrainItemInStore(SHOP, CResRef("NONE"), 3, 0), 0);
+}
+
+// One unit leaves the first entry that has stock; an entry emptied but kept gives nothing.
+TEST_F(SessionStores, GettingAnItemTakesOneUnitOfTheFirstEntryInStock) {
+    CStoreFileRecord file;
+    file.kind = CStore::STORE_KIND_BAG;
+    file.entries = {Entry("SWORD", 0), Entry("SWORD", 1), Entry("WAND", 2)};
+    file.entries[1].usage[0] = 7;
+    file.entries[1].flags = CItem::FLAG_IDENTIFIED;
+    ServeStore("SHOP", file);
+    std::unique_ptr<CItem> sword(m_game->GetItemFromStore(SHOP, SWORD));
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->GetResRef(), SWORD);
+    EXPECT_EQ(sword->GetUsageCount(0), 7) << "the unit of the stocked entry";
+    EXPECT_NE(sword->m_flags & CItem::FLAG_IDENTIFIED, 0u);
+    EXPECT_EQ(Stock("SWORD"), 0);
+    EXPECT_EQ(Stock("WAND"), 2);
+    EXPECT_EQ(m_game->GetItemFromStore(SHOP, SWORD), nullptr) << "none left";
+    EXPECT_EQ(m_game->GetItemFromStore(CResRef("NOSTORE"), SWORD), nullptr);
+
+    // The host takes the unit from its held copy and tells the others once.
+    OpenSession(true);
+    m_game->DemandServerStore(SHOP, 0);
+    std::unique_ptr<CItem> wand(m_game->GetItemFromStore(SHOP, CResRef("WAND")));
+    ASSERT_NE(wand, nullptr);
+    EXPECT_EQ(Sent('C', CMessageStoreRemoveItem::MSG_SUBTYPE).size(), 1u);
+    ASSERT_NE(m_game->GetServerStore(SHOP), nullptr);
+    EXPECT_EQ(m_game->GetServerStore(SHOP)->GetItemNumInStock(0), 1u);
 }
 
 TEST_F(SessionStores, TheCacheHoldsByCountAndTheLastReleaseWritesBack) {

@@ -135,6 +135,13 @@ TEST_F(CRuleTablesRegistryTest, PickPocketOptionsReadColumnZeroOrTheDefaultCutTo
     EXPECT_EQ(tables.m_pickPocketOptions[CRuleTables::PPOPTION_REPORT_FAILURE], 0xFF);
     EXPECT_EQ(tables.m_pickPocketOptions[CRuleTables::PPOPTION_BREAK_INVISIBILITY], 263 & 0xFF);
     EXPECT_EQ(tables.m_concentrationMode, -70000);
+
+    // A cell that is no number reads 0.
+    Serve2DA("PPBEHAVE", C2DAWriter("x", {"VALUE"}).Row("TURN_HOSTILE", {"yes"}).Row("REPORT", {"2"}).Text());
+    CRuleTables words;
+    EXPECT_EQ(words.m_pickPocketOptions[CRuleTables::PPOPTION_TURN_HOSTILE], 0);
+    EXPECT_EQ(words.m_pickPocketOptions[CRuleTables::PPOPTION_REPORT_FAILURE], 2);
+    EXPECT_EQ(words.m_pickPocketOptions[CRuleTables::PPOPTION_BREAK_INVISIBILITY], 0);
 }
 
 TEST_F(CRuleTablesRegistryTest, DamageTypesReadColumnThreeOfTheirFirstSixteenRows) {

@@ -621,6 +621,9 @@ struct CTextArea {
     struct CDoor {
         std::string name;
         int column, row, secondary;
+        // With a lock line the area also holds the door as an object of that script name:
+        // closed, locked at that difficulty when it is above 0, blocking its tile's cells.
+        std::optional<int> lock;
     };
     std::vector<CDoor> doors;
     std::optional<CRect> explored; // area pixels whose fog tiles are saved as explored
@@ -717,14 +720,18 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             }
             area.waterCells.emplace_back(*x, *y);
         } else if (keyword == "door") {
-            std::optional<int> x = fields.size() == 5 ? ParseNumber(fields[2], 0, 255) : std::nullopt;
-            std::optional<int> y = fields.size() == 5 ? ParseNumber(fields[3], 0, 255) : std::nullopt;
-            std::optional<int> tile = fields.size() == 5 ? ParseNumber(fields[4], 0, 32767) : std::nullopt;
-            if (!x || !y || !tile || !IsResourceName(fields[1]) || fields[1].size() > 8) {
-                Fail(where + "a door line is \"door <name> <column> <row> <tile of its other state>\"");
+            const bool sized = fields.size() == 5 || (fields.size() == 7 && fields[5] == "lock");
+            std::optional<int> x = sized ? ParseNumber(fields[2], 0, 255) : std::nullopt;
+            std::optional<int> y = sized ? ParseNumber(fields[3], 0, 255) : std::nullopt;
+            std::optional<int> tile = sized ? ParseNumber(fields[4], 0, 32767) : std::nullopt;
+            std::optional<int> lock = fields.size() == 7 ? ParseNumber(fields[6], 0, 100) : std::nullopt;
+            if (!x || !y || !tile || (fields.size() == 7 && !lock) || !IsResourceName(fields[1]) ||
+                fields[1].size() > 8) {
+                Fail(where + "a door line is \"door <name> <column> <row> <tile of its other state> [lock <0 to "
+                             "100>]\"");
                 return std::nullopt;
             }
-            area.doors.push_back(CTextArea::CDoor{Upper(fields[1]), *x, *y, *tile});
+            area.doors.push_back(CTextArea::CDoor{Upper(fields[1]), *x, *y, *tile, lock});
         } else if (keyword == "searchcells") {
             std::optional<int> v[5];
             for (int i = 0; i < 5; ++i)
@@ -876,6 +883,37 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
                             static_cast<char>(bits[static_cast<size_t>(tile / 8)] | (1 << (tile % 8)));
                     }
             writer.Explored(bits);
+        }
+        for (const CTextArea::CDoor& door : area->doors) {
+            if (!door.lock) continue;
+            // The door's tile is its outline in both states; the closed door blocks the tile's
+            // cells and is worked from the cell right of the tile's middle.
+            const int left = door.column * TILE_SIDE, top = door.row * TILE_SIDE;
+            const int right = left + TILE_SIDE - 1, bottom = top + TILE_SIDE - 1;
+            CAreaFileDoorObject record{};
+            std::memcpy(record.m_scriptName, door.name.data(), door.name.size());
+            PutName(record.m_doorId, door.name);
+            record.m_flags = *door.lock > 0 ? 0x2 : 0;
+            record.m_lockDifficulty = static_cast<uint32_t>(*door.lock);
+            const uint16_t box[4] = {static_cast<uint16_t>(left), static_cast<uint16_t>(top),
+                                     static_cast<uint16_t>(right), static_cast<uint16_t>(bottom)};
+            std::memcpy(record.m_openBox, box, sizeof box);
+            std::memcpy(record.m_closedBox, box, sizeof box);
+            const int approachX = right + CELL_WIDTH, approachY = top + TILE_SIDE / 2;
+            const uint16_t walk[4] = {static_cast<uint16_t>(approachX), static_cast<uint16_t>(approachY),
+                                      static_cast<uint16_t>(approachX), static_cast<uint16_t>(approachY)};
+            std::memcpy(record.m_walkPoints, walk, sizeof walk);
+            record.m_lockpickString = 0xFFFFFFFF;
+            const std::vector<CAreaPoint> outline = {
+                CAreaPoint{static_cast<uint16_t>(left), static_cast<uint16_t>(top)},
+                CAreaPoint{static_cast<uint16_t>(right), static_cast<uint16_t>(top)},
+                CAreaPoint{static_cast<uint16_t>(right), static_cast<uint16_t>(bottom)},
+                CAreaPoint{static_cast<uint16_t>(left), static_cast<uint16_t>(bottom)}};
+            std::vector<CAreaPoint> cells;
+            for (int y = top / CELL_HEIGHT; y <= bottom / CELL_HEIGHT; ++y)
+                for (int x = left / CELL_WIDTH; x <= right / CELL_WIDTH; ++x)
+                    cells.push_back(CAreaPoint{static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
+            writer.Door(record, outline, outline, {}, cells);
         }
         PutName(writer.Header().m_areaScript, area->script);
         writer.Header().m_areaType = area->type;
