@@ -235,6 +235,7 @@ int16_t CGameSprite::CastSpell(CGameAIBase* target, const CPoint& point) {
     if (m_nCastingCounter == 0 && !begun) {
         // The spell comes into hand, and a memorised copy is used up.
         m_pSpellInHand = std::make_unique<CSpell>(CResRef(name));
+        m_gameStats.RecordSpellUse(CResRef(name));
         CSpell& spell = *m_pSpellInHand;
         if (spell.Demand() == nullptr) return ACTION_ERROR;
         if (useCopy) {

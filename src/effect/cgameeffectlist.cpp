@@ -130,6 +130,14 @@ bool CGameEffectList::HasEffectFromSourceRes(const CResRef& source) const {
     return false;
 }
 
+bool CGameEffectList::IsTypeOnList(int32_t opcode, int32_t param2) const {
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        const CGameEffect* effect = GetNext(pos);
+        if (effect->m_opcode == opcode && (param2 == -1 || effect->m_param2 == param2)) return true;
+    }
+    return false;
+}
+
 int CGameEffectList::RemoveAllOfType(CGameSprite* creature, int32_t opcode, int32_t param2) {
     int removed = 0;
     for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
