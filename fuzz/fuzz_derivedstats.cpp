@@ -10,12 +10,12 @@
 
 namespace {
 
-volatile int32_t g_sink;
+volatile uint32_t g_sink;
 
 void ReadEveryId(const CDerivedStats& stats) {
     for (int id = -1; id <= CDerivedStats::MAX_STAT_ID + 1; ++id)
-        g_sink = g_sink + stats.GetAtOffset(static_cast<short>(id));
-    g_sink = g_sink + static_cast<int32_t>(stats.GetExtState());
+        g_sink = g_sink + static_cast<uint32_t>(stats.GetAtOffset(static_cast<short>(id)));
+    g_sink = g_sink + stats.GetExtState();
 }
 
 } // namespace
