@@ -2437,7 +2437,6 @@ class CGameSprite : public CGameAIBase {
     void BattleMusic(CGameSprite* target);
     void BattleCry();
 
-
   public:
     // ==== End of combat. ====
 

@@ -4,6 +4,9 @@
 
 #include "WorldTest.h"
 #include "creature/objcreature.h"
+#include "game/csavedgamepartycreature.h"
+
+#include <cstring>
 
 namespace {
 
@@ -129,4 +132,43 @@ TEST_F(GameStatsSprite, FavouriteWeaponCountsStopAtTheirLargestValue) {
     EXPECT_EQ(stats.m_favoriteWeapons[1].m_res, CResRef("AX1H01")) << "the lowest count is replaced";
     stats.GetFavouriteWeapon(favourite);
     EXPECT_EQ(favourite, CResRef("AX1H01"));
+}
+
+TEST_F(GameStatsSprite, TheSavedRecordCarriesEveryCounterAndAZeroStrongestKillIsNone) {
+    CGameStatsSprite stats;
+    stats.m_strongestKillName = 77;
+    stats.m_experienceGained = 500;
+    stats.m_timeInParty = 9000;
+    stats.m_joinTime = 1234;
+    stats.m_inParty = 1;
+    stats.m_chapterKillsXP = 600;
+    stats.m_chapterKillsCount = 3;
+    stats.m_gameKillsXP = 900;
+    stats.m_gameKillsCount = 5;
+    stats.m_favoriteSpells[3] = {CResRef("SPWI112"), 32767};
+    stats.m_favoriteWeapons[0] = {CResRef("SW1H01"), 4};
+    CSavedGamePartyCreature record{};
+    stats.Marshal(record);
+    EXPECT_EQ(record.m_favoriteSpellsCount[3], 32767);
+    EXPECT_EQ(std::memcmp(record.m_favoriteSpells[3], "SPWI112", 7), 0);
+    CGameStatsSprite read;
+    read.Unmarshal(record);
+    EXPECT_EQ(read.m_strongestKillName, 77u);
+    EXPECT_EQ(read.m_experienceGained, 500u);
+    EXPECT_EQ(read.m_timeInParty, 9000u);
+    EXPECT_EQ(read.m_joinTime, 1234u);
+    EXPECT_EQ(read.m_inParty, 1);
+    EXPECT_EQ(read.m_chapterKillsXP, 600u);
+    EXPECT_EQ(read.m_chapterKillsCount, 3u);
+    EXPECT_EQ(read.m_gameKillsXP, 900u);
+    EXPECT_EQ(read.m_gameKillsCount, 5u);
+    EXPECT_EQ(read.m_favoriteSpells[3].m_res, CResRef("SPWI112"));
+    EXPECT_EQ(read.m_favoriteSpells[3].m_count, 32767);
+    EXPECT_EQ(read.m_favoriteWeapons[0].m_res, CResRef("SW1H01"));
+    EXPECT_EQ(read.m_favoriteWeapons[0].m_count, 4);
+
+    record.m_strongestKillName = 0;
+    read.Unmarshal(record);
+    EXPECT_EQ(read.m_strongestKillName, CGameStatsSprite::NO_KILL);
+    EXPECT_EQ(record.m_strongestKillName, CGameStatsSprite::NO_KILL) << "the kept record says none too";
 }

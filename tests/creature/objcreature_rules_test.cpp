@@ -178,3 +178,25 @@ TEST_F(CreatureRuleTexts, RecordScreenLinesShowValuesAndDifferences) {
     EXPECT_TRUE(lua_isnil(g_lua, -1)) << "the table is left alone";
     lua_pop(g_lua, 2);
 }
+
+TEST_F(CreatureRuleTexts, AKitDescriptionTellsBothClassesOfADualClassedCreature) {
+    const uint32_t fighter = Text("The fighter.");
+    const uint32_t cleric = Text("The cleric.");
+    EngineText(0xF00404, "still learning");
+    C2DAWriter table("*", {"ID", "KITID", "NAME", "DESC", "UPPER", "BIO", "FALLEN", "BRIEF", "NOTICE"});
+    const auto row = [&](const char* name, const char* classId, uint32_t description) {
+        table.Row(name, {classId, "16384", "0", std::to_string(description), "0", "0", "0", "0", "0"});
+    };
+    row("FIGHTER", "2", fighter);
+    row("CLERIC", "3", cleric);
+    Serve2DA("CLASTEXT", table.Text());
+    Game();
+    EXPECT_EQ(std::string(Character(T::C_FIGHTER).GetKitDescription()), "The fighter.");
+    CGameSprite& dual = Character(T::C_FIGHTER_CLERIC);
+    dual.m_baseStats.m_flags = CCreatureFileHeader::FLAG_ORIGINAL_FIGHTER;
+    Levels(dual.m_derivedStats, 7, 3); // fighter 7, cleric 3
+    EXPECT_EQ(std::string(dual.GetKitDescription()), "The cleric.\n\n(still learning)\nThe fighter.");
+    Levels(dual.m_derivedStats, 7, 8);
+    EXPECT_EQ(std::string(dual.GetKitDescription()), "The cleric.\n\nThe fighter.")
+        << "the new class has passed the old one";
+}
