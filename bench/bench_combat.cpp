@@ -6,20 +6,14 @@
 // fastest and the mean milliseconds of one tick, the mean's share of the 33 ms frame and the ratio
 // to a plain reference (the 200 cell distances of the pairs). Each fails unless it did the work:
 // hits landed and hit points fell.
-#include "animation/objanimation.h"
-#include "app/ckorvanquorin.h"
-#include "area/cgamearea.h"
 #include "creature/citem.h"
-#include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
-#include "game/vangame.h"
-#include "object/cgameobjectarray.h"
 #include "script/caiutil.h"
 
+#include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "ImageWriters.h"
 #include "SpellWriter.h"
-#include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,11 +30,9 @@ constexpr int PAIRS = 100;
 constexpr int TICKS = 200;
 constexpr int ROLLS = 2000;
 
-CPoint Centre(const CPoint& cell) { return CPoint(16 * cell.x + 8, 12 * cell.y + 6); }
-
-class CFightWorld {
+class CFightWorld : public CBenchCreatureWorld {
   public:
-    CFightWorld() {
+    CFightWorld() : CBenchCreatureWorld(CELLS) {
         CItemFile sword;
         sword.type = 20;
         CItemAbility slash;
@@ -60,15 +52,6 @@ class CFightWorld {
         }
         Serve("RNDBASE5", 1, WriteRoundSchedule(std::vector<std::string>(11, row)));
 
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
-        m_area = new CGameArea(0);
-        m_area->m_bAreaLoaded = 1;
-        m_game->m_gameAreas[1] = m_area; // not the visible one: nothing is drawn or heard
-        std::vector<uint8_t> pixels(static_cast<size_t>(CELLS) * CELLS, 1);
-        m_area->m_searchBitmap.SetPixels(m_area, pixels.data(), CELLS, CELLS, 4);
-        m_area->m_cVantorix.m_areaSize = CSize(CELLS * 16, CELLS * 12);
         for (int i = 0; i < PAIRS; ++i) {
             const CPoint cell(4 + 8 * (i % 12), 4 + 8 * (i / 12));
             CGameSprite* a = Place(cell, 2);
@@ -86,26 +69,19 @@ class CFightWorld {
         }
         m_area->SortLists();
     }
-    ~CFightWorld() { CGameObjectArray::Clean(); }
-
     static void Serve(const char* name, int type, const std::vector<unsigned char>& bytes) {
         CTextResources::Serve(name, type, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     CGameSprite* Place(const CPoint& cell, uint8_t enemyAlly) {
-        auto* sprite = new CGameSprite();
-        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
-        sprite->m_animation = new CGameAnimationType();
-        for (CAIObjectType* type : {&sprite->m_typeAI, &sprite->m_liveTypeAI, &sprite->m_startTypeAI})
-            type->m_enemyAlly = enemyAlly;
-        sprite->m_baseStats.m_hitPoints = 30000;
-        sprite->m_baseStats.m_maxHitPointsBase = 30000;
-        sprite->SetAtOffset(CDerivedStats::OFFSET_NUMBEROFATTACKS, 5, 0);
-        sprite->SetAtOffset(CDerivedStats::OFFSET_THAC0, 10, 0);
-        sprite->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON] = new CItem(CResRef("SW1H01"), 0, 0, 0, 0, 0);
-        sprite->m_equipment.m_selectedWeapon = CGameSpriteEquipment::SLOT_WEAPON;
-        sprite->AddToArea(m_area, Centre(cell), 0, CGameObject::LIST_FRONT);
-        return sprite;
+        return CBenchCreatureWorld::Place(cell, enemyAlly, [](CGameSprite& sprite) {
+            sprite.m_baseStats.m_hitPoints = 30000;
+            sprite.m_baseStats.m_maxHitPointsBase = 30000;
+            sprite.SetAtOffset(CDerivedStats::OFFSET_NUMBEROFATTACKS, 5, 0);
+            sprite.SetAtOffset(CDerivedStats::OFFSET_THAC0, 10, 0);
+            sprite.m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON] = new CItem(CResRef("SW1H01"), 0, 0, 0, 0, 0);
+            sprite.m_equipment.m_selectedWeapon = CGameSpriteEquipment::SLOT_WEAPON;
+        });
     }
 
     void Tick() {
@@ -120,10 +96,6 @@ class CFightWorld {
         return wounds;
     }
 
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
     std::vector<CGameSprite*> m_fighters;
 };
 

@@ -6,15 +6,8 @@
 // reference (200 counters stepped per update), and the timer and script passes per creature AI
 // update (about 1/15 and 1/16). The benchmark fails unless the AI ran, the timers were counted
 // down and the scripts were passed.
-#include "animation/objanimation.h"
-#include "app/ckorvanquorin.h"
-#include "area/cgamearea.h"
-#include "creature/objcreature.h"
-#include "game/vangame.h"
-#include "object/cgameobjectarray.h"
-
+#include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
-#include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,18 +34,10 @@ class CCountingSprite : public CGameSprite {
     long m_passes = 0;
 };
 
-class CAIWorld {
+class CAIWorld : public CBenchCreatureWorld {
   public:
-    CAIWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
+    CAIWorld() : CBenchCreatureWorld(CELLS) {
         m_game->m_worldTimer.m_gameTime = 100;
-        m_area = new CGameArea(0);
-        m_area->m_bAreaLoaded = 1;
-        m_game->m_gameAreas[1] = m_area; // not the visible one: nothing is drawn or heard
-        std::vector<uint8_t> pixels(static_cast<size_t>(CELLS) * CELLS, 1);
-        m_area->m_searchBitmap.SetPixels(m_area, pixels.data(), CELLS, CELLS, 4);
         for (int i = 0; i < CREATURES; ++i) {
             auto* sprite = new CCountingSprite();
             CGameObjectArray::Add(&sprite->m_id, sprite, 0);
@@ -65,7 +50,6 @@ class CAIWorld {
         }
         m_area->SortLists();
     }
-    ~CAIWorld() { CGameObjectArray::Clean(); }
 
     // Idle creatures are given a short wait now and then, so the action step has work.
     void Update() {
@@ -102,10 +86,6 @@ class CAIWorld {
         return total;
     }
 
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
     std::vector<CCountingSprite*> m_sprites;
 };
 

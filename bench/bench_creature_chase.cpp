@@ -6,17 +6,11 @@
 // (the 50 cell distances to the target worked out per tick), and the path requests the chasers
 // made. The benchmark fails unless every chaser asked for a path, or when any chaser asked more
 // than once in eight ticks.
-#include "animation/objanimation.h"
-#include "app/ckorvanquorin.h"
-#include "area/cgamearea.h"
 #include "area/cpathsearch.h"
-#include "creature/objcreature.h"
-#include "game/vangame.h"
-#include "object/cgameobjectarray.h"
 #include "script/caiutil.h"
 
+#include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
-#include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +24,6 @@ namespace {
 constexpr int32_t CELLS = 120;
 constexpr int CHASERS = 50;
 constexpr int TICKS = 300;
-
-CPoint Centre(const CPoint& cell) { return CPoint(16 * cell.x + 8, 12 * cell.y + 6); }
 
 // The target's round: a square of 40 cells a side, one cell every other tick.
 CPoint RoundCell(int tick) {
@@ -49,26 +41,21 @@ CPoint RoundCell(int tick) {
     }
 }
 
-class CChaseWorld {
-  public:
-    CChaseWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
-        m_area = new CGameArea(0);
-        m_area->m_bAreaLoaded = 1;
-        m_game->m_gameAreas[1] = m_area; // not the visible one: nothing is drawn or heard
-        // Open ground (terrain 1) with three walls (terrain 0) the chasers must go round.
-        std::vector<uint8_t> pixels(static_cast<size_t>(CELLS) * CELLS, 1);
-        for (int y = 20; y < 100; ++y) {
-            pixels[static_cast<size_t>(y) * CELLS + 30] = 0;
-            pixels[static_cast<size_t>(y) * CELLS + 50] = 0;
-        }
-        for (int x = 55; x < 105; ++x)
-            pixels[static_cast<size_t>(60) * CELLS + x] = 0;
-        m_area->m_searchBitmap.SetPixels(m_area, pixels.data(), CELLS, CELLS, 4);
-        m_area->m_cVantorix.m_areaSize = CSize(CELLS * 16, CELLS * 12);
+// Open ground (terrain 1) with three walls (terrain 0) the chasers must go round.
+std::vector<uint8_t> ChaseTerrain() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(CELLS) * CELLS, 1);
+    for (int y = 20; y < 100; ++y) {
+        pixels[static_cast<size_t>(y) * CELLS + 30] = 0;
+        pixels[static_cast<size_t>(y) * CELLS + 50] = 0;
+    }
+    for (int x = 55; x < 105; ++x)
+        pixels[static_cast<size_t>(60) * CELLS + x] = 0;
+    return pixels;
+}
 
+class CChaseWorld : public CBenchCreatureWorld {
+  public:
+    CChaseWorld() : CBenchCreatureWorld(CELLS, ChaseTerrain()) {
         m_target = Place(RoundCell(0));
         for (int i = 0; i < CHASERS; ++i) {
             CGameSprite* chaser = Place(CPoint(2 + 2 * (i % 10), 10 + 20 * (i / 10)));
@@ -79,16 +66,7 @@ class CChaseWorld {
         m_requests.assign(CHASERS, 0);
         m_area->SortLists();
     }
-    ~CChaseWorld() { CGameObjectArray::Clean(); }
-
-    CGameSprite* Place(const CPoint& cell) {
-        auto* sprite = new CGameSprite();
-        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
-        sprite->m_animation = new CGameAnimationType();
-        sprite->m_typeAI.m_enemyAlly = 255;
-        sprite->AddToArea(m_area, Centre(cell), 0, CGameObject::LIST_FRONT);
-        return sprite;
-    }
+    CGameSprite* Place(const CPoint& cell) { return CBenchCreatureWorld::Place(cell, 255); }
 
     void Tick(int tick) {
         SearchThreadMain();
@@ -104,10 +82,6 @@ class CChaseWorld {
         m_app.m_cMessageHandler.ClearMessages();
     }
 
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
     CGameSprite* m_target = nullptr;
     std::vector<CGameSprite*> m_chasers;
     std::vector<long> m_requests;

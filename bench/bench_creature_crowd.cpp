@@ -9,18 +9,12 @@
 // creature found by a linear scan of the 300 positions), and the worst searches' milliseconds.
 // The benchmark fails unless the berserkers queued attacks, the fleers found flee points, the
 // wander search asked exactly 2,000 cell costs and the flight gave up after its 1,000 tries.
-#include "animation/objanimation.h"
-#include "app/ckorvanquorin.h"
-#include "area/cgamearea.h"
 #include "area/cpathsearch.h"
 #include "creature/citem.h"
-#include "creature/objcreature.h"
-#include "game/vangame.h"
-#include "object/cgameobjectarray.h"
 
+#include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "SpellWriter.h"
-#include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,30 +34,24 @@ constexpr int FLEERS = 33;
 constexpr int TICKS = 200;
 constexpr int ITEM_TYPE = 1005;
 
-CPoint Centre(const CPoint& cell) { return CPoint(16 * cell.x + 8, 12 * cell.y + 6); }
+// Open ground, and walls (terrain 0) round one open cell for the wander search's worst case:
+// every target it draws is out of its range and on a wall.
+std::vector<uint8_t> CrowdTerrain() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(CELLS) * CELLS, 1);
+    for (int y = 100; y < CELLS; ++y)
+        for (int x = 100; x < CELLS; ++x)
+            if (x != 130 || y != 130) pixels[static_cast<size_t>(y) * CELLS + x] = 0;
+    return pixels;
+}
 
-class CCrowdWorld {
+class CCrowdWorld : public CBenchCreatureWorld {
   public:
-    CCrowdWorld() {
+    CCrowdWorld() : CBenchCreatureWorld(CELLS, CrowdTerrain()) {
         CItemAbility melee;
         melee.range = 1;
         const std::vector<unsigned char> bytes = WriteItemWithAbilities({melee});
         CTextResources::Serve("CLUB", ITEM_TYPE,
                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
-        m_area = new CGameArea(0);
-        m_area->m_bAreaLoaded = 1;
-        m_game->m_gameAreas[1] = m_area; // not the visible one: nothing is drawn or heard
-        // Open ground, and walls (terrain 0) round one open cell for the wander search's worst
-        // case: every target it draws is out of its range and on a wall.
-        std::vector<uint8_t> pixels(static_cast<size_t>(CELLS) * CELLS, 1);
-        for (int y = 100; y < CELLS; ++y)
-            for (int x = 100; x < CELLS; ++x)
-                if (x != 130 || y != 130) pixels[static_cast<size_t>(y) * CELLS + x] = 0;
-        m_area->m_searchBitmap.SetPixels(m_area, pixels.data(), CELLS, CELLS, 4);
-        m_area->m_cVantorix.m_areaSize = CSize(CELLS * 16, CELLS * 12);
         m_area->m_cVantorix.m_rectViewPort = CRect(0, 0, 800, 600);
 
         m_threat = Place(CPoint(60, 60), 255);
@@ -98,20 +86,10 @@ class CCrowdWorld {
         m_flier->m_animation->SetListType(CGameObject::LIST_FLIGHT);
         m_area->SortLists();
     }
-    ~CCrowdWorld() {
-        CGameSprite::RANDOM = nullptr;
-        CGameObjectArray::Clean();
-    }
+    ~CCrowdWorld() { CGameSprite::RANDOM = nullptr; }
 
     CGameSprite* Place(const CPoint& cell, uint8_t side) {
-        auto* sprite = new CGameSprite();
-        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
-        sprite->m_animation = new CGameAnimationType();
-        for (CAIObjectType* type : {&sprite->m_typeAI, &sprite->m_liveTypeAI, &sprite->m_startTypeAI})
-            type->m_enemyAlly = side;
-        sprite->m_visualRange = 14;
-        sprite->AddToArea(m_area, Centre(cell), 0, CGameObject::LIST_FRONT);
-        return sprite;
+        return CBenchCreatureWorld::Place(cell, side, [](CGameSprite& sprite) { sprite.m_visualRange = 14; });
     }
     static void Arm(CGameSprite* sprite) {
         sprite->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON] = new CItem(CResRef("CLUB"), 1, 0, 0, 0, 0);
@@ -135,10 +113,6 @@ class CCrowdWorld {
         m_app.m_cMessageHandler.ClearMessages();
     }
 
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
     CGameSprite* m_threat = nullptr;
     CGameSprite* m_pocket = nullptr;
     CGameSprite* m_flier = nullptr;

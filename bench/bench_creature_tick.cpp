@@ -4,15 +4,8 @@
 // 3 ms, a share below 0.09), and its ratio to a plain reference, which moves 200 points one
 // fixed-point step each. The benchmark fails unless the walkers moved and bystanders were
 // bumped.
-#include "animation/objanimation.h"
-#include "app/ckorvanquorin.h"
-#include "area/cgamearea.h"
-#include "creature/objcreature.h"
-#include "game/vangame.h"
-#include "object/cgameobjectarray.h"
-
+#include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
-#include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,18 +33,10 @@ struct CPointStep {
     int32_t x, y, vx, vy;
 };
 
-class CCreatureWorld {
+class CCreatureWorld : public CBenchCreatureWorld {
   public:
-    CCreatureWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
+    CCreatureWorld() : CBenchCreatureWorld(CELLS) {
         m_game->m_worldTimer.m_gameTime = 100;
-        m_area = new CGameArea(0);
-        m_area->m_bAreaLoaded = 1;
-        m_game->m_gameAreas[1] = m_area; // not the visible one: nothing is drawn or heard
-        std::vector<uint8_t> pixels(static_cast<size_t>(CELLS) * CELLS, 1);
-        m_area->m_searchBitmap.SetPixels(m_area, pixels.data(), CELLS, CELLS, 4);
         srand(3);
         for (int i = 0; i < WALKERS; ++i) {
             const int32_t row = 4 + 3 * i;
@@ -63,7 +48,6 @@ class CCreatureWorld {
             Place(CPoint(10 + 6 * (i % 50), 200 + 10 * (i / 50) + rand() % 5));
         m_area->SortLists();
     }
-    ~CCreatureWorld() { CGameObjectArray::Clean(); }
 
     CGameSprite* Place(const CPoint& cell) {
         auto* sprite = new CGameSprite();
@@ -103,10 +87,6 @@ class CCreatureWorld {
         return bumped;
     }
 
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
-    CGameArea* m_area = nullptr;
     std::vector<CGameSprite*> m_free, m_pushers, m_bystanders;
 };
 

@@ -150,6 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
+    // An entrance cell "x.y": its parts read as decimal cells.
+    int32_t pointX = 0x5A5A5A5A, pointY = 0x5A5A5A5A;
+    CRuleCell::ReadPointPair(text, pointX, pointY);
+    if (pointX != CRuleCell::Decimal(text)) __builtin_trap();
+    const char* point = std::strchr(text, '.');
+    if (pointY != (point != nullptr ? CRuleCell::Decimal(point + 1) : 0)) __builtin_trap();
+
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;
     const bool isReal = CRuleCell::ReadFloat(text, real);

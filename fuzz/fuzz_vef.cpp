@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a visual effect's score and as an effect animation's description:
 // the components of a VEF, list A then list B, and the fields of a VVC. No read may pass the
-// bytes, and a score keeps at most its whole records.
+// bytes, and each list of a score keeps at most the whole records the bytes hold.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     volatile uint32_t sink = 0;
     CVisualEffect effect;
     if (effect.ReadVEF(image, size)) {
-        if (static_cast<size_t>(effect.m_lstEvents.GetCount()) * CVisualEffect::COMPONENT_SIZE > size) __builtin_trap();
+        // Each of the two lists holds whole records of the bytes; they may share them.
+        if (static_cast<size_t>(effect.m_lstEvents.GetCount()) * CVisualEffect::COMPONENT_SIZE > 2 * size)
+            __builtin_trap();
         for (POSITION pos = effect.m_lstEvents.GetHeadPosition(); pos != nullptr;) {
             const CVEFEvent& event = effect.m_lstEvents.GetNext(pos);
             sink = sink ^ static_cast<uint32_t>(event.m_start) ^ event.m_type ^ event.m_flags;

@@ -540,6 +540,9 @@ class CGameArea {
     // world time then (CVanGame::StoreAreaOnLeaving).
     uint8_t m_bStored = 0;
     uint32_t m_nStoredTime = 0;
+    // Whether creatures may enter the area: set when it is made, cleared on a machine of a
+    // session while the deletion of the area is being agreed.
+    uint8_t m_bOpen = 1;
     // The loading bar: bytes more progress; first 1 starts a new bar, so that both the progress
     // message (multiplayer, at most once a second) and the music pump (at most every 250 ms) go
     // out at once.

@@ -227,8 +227,8 @@ void CGameArea::ForceChaseCode() {
         if (multiplayer && creature->m_bControlledLocally == 0) continue;
         const CAIAction action(creature->m_curAction);
         if (action.m_actionId == CAIAction::LEAVEAREALUA) {
-            creature->LeaveAreaLUA(action.m_string1, action.m_point, static_cast<int16_t>(action.m_int1),
-                                   CResRef(action.m_string2), action.m_int2);
+            creature->LeaveAreaLUA(action.m_string1, action.m_point, static_cast<int16_t>(action.m_int1 & 15),
+                                   CResRef(action.m_string2), CGameSprite::HonouredNoPermission(action));
         } else if (action.m_actionId == CAIAction::ESCAPEAREA && !action.m_string1.IsEmpty()) {
             g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageStopEscapeArea(id, id), 0);
             creature->m_bEscapingArea = 0;

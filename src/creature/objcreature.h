@@ -2481,6 +2481,199 @@ class CGameSprite : public CGameAIBase {
     CString GetExperienceEntry(int part);
     // ==== End of the rule queries. ====
 
+  public:
+    // ==== Talking, joining and leaving the party, party travel, reputation, happiness and rest
+    // (objcreatureai_dialog.cpp, objcreatureai_party.cpp, objcreatureai_travel.cpp,
+    // objcreature_abilities.cpp, objcreature_happiness.cpp, objcreatureai_rest.cpp). ====
+    // -- Conversations.
+    // How a talk with a creature another machine controls stands: nothing asked, waiting for the
+    // other machine, started there, refused there. A new action starts at DIALOG_WAITING_NONE.
+    static constexpr int32_t DIALOG_WAITING_NONE = 0;
+    static constexpr int32_t DIALOG_WAITING_WAIT = 1;
+    static constexpr int32_t DIALOG_WAITING_SUCEEDED = 2;
+    static constexpr int32_t DIALOG_WAITING_FAILED = 3;
+    int32_t m_nDialogWaitingState = DIALOG_WAITING_NONE;
+    // Bits of a dialogue file's flags that make it run without pausing the game.
+    static constexpr uint32_t DIALOG_FLAGS_NO_PAUSE = 0x7;
+    // Creature flags: made in character creation, fallen paladin, fallen ranger, joined a party.
+    static constexpr uint32_t FLAG_CREATED_CHARACTER = 0x800;
+    static constexpr uint32_t FLAG_FALLEN_PALADIN = 0x200;
+    static constexpr uint32_t FLAG_FALLEN_RANGER = 0x400;
+    static constexpr uint32_t FLAG_JOINED_PARTY = 0x8000;
+    static constexpr uint32_t FLAG_DEATH_TIME_KEPT = 0x2;
+    static constexpr uint32_t STATE_STUNNED = 0x8;
+    // Voice-set slots of conversations and of a companion's mood.
+    static constexpr uint8_t SOUND_INITIAL_MEETING = 1;
+    static constexpr uint8_t SOUND_HAPPY = 3;
+    static constexpr uint8_t SOUND_UNHAPPY_ANNOYED = 4;
+    static constexpr uint8_t SOUND_UNHAPPY_SERIOUS = 5;
+    static constexpr uint8_t SOUND_UNHAPPY_BREAKING_POINT = 6;
+    static constexpr uint8_t SOUND_SELECT_COMMON = 21;
+    static constexpr uint8_t SOUND_HOSTILE_DIALOG = 33;
+    static constexpr uint8_t SOUND_DEFAULT_DIALOG = 34;
+    // Texts PlayerDialog shows: the target has nothing to say, the host refuses the talk.
+    static constexpr uint32_t STRREF_NOTHING_TO_SAY = 0xF00041;
+    static constexpr uint32_t STRREF_DIALOG_NOT_PERMITTED = 0xF00468;
+    // The dialogue files of a character made in character creation outside the party: the one
+    // whose flags decide the pause, and the one it talks through.
+    static constexpr const char* DIALOG_PAUSE_TEST_FILE = "MULTIG";
+    static constexpr const char* DIALOG_CREATED_CHARACTER = "MULTIJ";
+    // The effect that keeps a companion from breaking with the party, and the one that ends a
+    // sanctuary.
+    static constexpr uint16_t OPCODE_IGNORE_REPUTATION_BREAK = 360;
+    static constexpr uint16_t OPCODE_DISPEL_SANCTUARY = 160;
+    // STARTDIALOG and its variants (137, 198, 266, 267, 293, 294, 334): talks to the target where
+    // both stand (see the definition for the file, the pause and the waits). ACTION_DONE once the
+    // talk started, ACTION_NORMAL while it waits, ACTION_ERROR when it cannot start.
+    int16_t StartDialog(CGameSprite* target);
+    // DIALOGUE (8) and 265: walks into talking reach and sight, then talks (a speaker without a
+    // path talks from where it stands when the target is in sight). ACTION_INTERRUPTABLE while
+    // walking.
+    int16_t Dialogue(CGameSprite* target);
+    // PLAYERDIALOG (139): the player's member talks to the target in the target's dialogue.
+    int16_t PlayerDialog(CGameSprite* target);
+    // INTERACT (168): the creature starts its interaction dialogue with the target.
+    int16_t Interact(CGameSprite* target);
+    // SETDIALOG (138): the current action's first string becomes the dialogue file (the other
+    // machines are told). ACTION_DONE.
+    int16_t SetDialog();
+    // Whether the creature may speak: not when absent, silenced, asleep (unless its animation is
+    // one of the sleepers 0x4000..0x43FF), dead (with checkDead 0), helpless or held, or when it
+    // may not be interrupted for a conversation. reason gets -1.
+    bool CanSpeak(int checkDead, uint32_t& reason);
+    // Plays the conversation greeting of other: its initial-meeting voice when this creature is
+    // content enough (happiness above the breaking boundary, or kept from breaking); in a
+    // session the voice goes to every machine.
+    void PlayDialogSound(CGameSprite* other);
+    // The number of set entries of the voice-set slot (a SOUND_ constant).
+    int GetNumSounds(uint8_t slot) const;
+    // The voice-set entry a line of the slot plays: one of its set entries at random; -1 when
+    // none is set.
+    int16_t GetSound(uint8_t slot) const;
+    // The play length of a voice-set entry in ticks: 0, as the mixer reports no lengths.
+    int32_t GetLength(int16_t sound) const;
+    // Whether an effect of the opcode lies on either effect list.
+    bool HasEffectOfType(uint16_t opcode) const;
+    // The talking reach of two footprints, in cells: one cell past the halves beyond both
+    // centres, the halves of footprints of 1 and less counting nothing.
+    static int32_t TalkingReach(uint8_t personalSpace, uint8_t otherPersonalSpace);
+
+    // -- Party membership.
+    // JOINPARTY (19, takeOverName false) and JOINPARTYOVERRIDE (382, true): the creature joins
+    // the party, or the overflow list with a full party (see the definition). ACTION_ERROR in no
+    // area or for a member, whose dialogue only is renewed; else ACTION_DONE.
+    int16_t JoinParty(bool takeOverName);
+    // LEAVEPARTY (21), and the party's other ways of losing a member: the creature leaves the
+    // party, the overflow list, the allies or the familiars and becomes a creature of the world
+    // (see the definition). ACTION_DONE.
+    int16_t LeaveParty();
+    // The end of a move from the overflow list into a freed party slot.
+    void PostMoveCharacterFromOverflowToParty();
+    // Action 409: the class script becomes the class's default party script again. ACTION_DONE.
+    int16_t ResetAIScript();
+    // Action 224: every movable item goes to the first party member that takes it, else to the
+    // ground. ACTION_DONE.
+    int16_t GivePartyAllEquipment();
+    // The buttons of the abilities of the slot's item from firstAbility on that a quick button
+    // can use (kind is the button kind, 3 for quick items); empty for an empty slot.
+    std::vector<CButtonData> GetItemUsages(int16_t slot, int kind, int16_t firstAbility);
+    // Puts every memorised list into order: by the spells' names, castable copies first among
+    // equal names; an entry whose spell does not exist is dropped.
+    void SortMemorizedSpells();
+    // Drops the movable items (with criticalOnly only critical ones, with carriedOnly only slots
+    // 15..34) and the gold (as "MISC07") on the creature's ground pile. ACTION_ERROR without a
+    // pile, before anything moved; ACTION_DONE otherwise (nothing in no area).
+    int16_t DropInventory(uint8_t criticalOnly, int carriedOnly);
+    // The default party scripts of a joiner: a character made in character creation, any other.
+    static constexpr const char* SCRIPT_DEFAULT_CREATED = "DPLAYER3";
+    static constexpr const char* SCRIPT_DEFAULT_JOINER = "DPLAYER2";
+    static constexpr const char* SCRIPT_CLASS_FALLBACK = "DEFAULT";
+    static constexpr const char* SCRIPT_LEAVER = "WTASIGHT";
+    // Item flags: critical (file), may not be dropped (instance).
+    static constexpr uint32_t ITEM_FLAG_CRITICAL = 0x1;
+    static constexpr uint32_t ITEM_FLAG_DROPPABLE = 0x4;
+    static constexpr uint32_t ITEM_INSTANCE_UNDROPPABLE = 0x8;
+    // Whether the item may leave the creature: droppable by its file, not held back by its
+    // instance.
+    static bool MovableItem(const CItem& item);
+    // The game time of a death, for a creature whose flag FLAG_DEATH_TIME_KEPT is set.
+    uint32_t m_nDeathTime = 0;
+
+    // -- Class and kit abilities.
+    // The abilities the class's table (the fallen table for a fallen paladin or ranger) grants
+    // for the last n levels of the creature's level in that class (all of them for -1): "AP_"
+    // spells cast on itself, "GA_" innate abilities learnt. Nothing for a class it does not have.
+    void AddClassAbilities(uint8_t classId, int16_t levels, int message);
+    // The same levels withdrawn: the spells' effects taken off, the abilities forgotten.
+    void RemoveClassAbilities(uint8_t classId, int16_t levels);
+    // The abilities of the levels the creature has above those of earlier, granted or withdrawn,
+    // class table by class table.
+    void AddNewSpecialAbilities(CDerivedStats& earlier, int message);
+    void RemoveNewSpecialAbilities(CDerivedStats& earlier);
+
+    // -- Party travel.
+    // How far (squared, the vertical distance counted 4/3) a companion may stand from an exit and
+    // still be with the party, how near someone must stand to a travel region, and to an exit at
+    // the edge.
+    static constexpr int32_t RANGE_PARTY = 65536;
+    static constexpr int32_t RANGE_TRIGGER = 4096;
+    static constexpr int32_t RANGE_EDGE = 36864;
+    // A travel region's flags: the whole party must gather, the region is switched off.
+    static constexpr uint32_t REGION_PARTY_REQUIRED = 0x4;
+    static constexpr uint32_t REGION_DEACTIVATED = 0x100;
+    // The warnings: a companion's machine refuses, a store is open, a familiar alone cannot open
+    // an area, the party must gather, no permission.
+    static constexpr uint32_t STRREF_TRAVEL_MACHINE_BUSY = 0xF0002C;
+    static constexpr uint32_t STRREF_TRAVEL_STORE_OPEN = 0xF0002D;
+    static constexpr uint32_t STRREF_TRAVEL_FAMILIAR_ALONE = 0xF003DF;
+    static constexpr uint32_t STRREF_GATHER_WARNING = 0xF003EC;
+    static constexpr uint32_t STRREF_NO_PERMISSION = 0xF00335;
+    // The distance measure of travel: dx squared plus 16 dy squared over 9.
+    static int64_t TravelDistance(const CPoint& a, const CPoint& b);
+    // LEAVEAREA (91): the party leaves by the edge and the world map opens (see the definition).
+    int16_t LeaveArea();
+    // LEAVEAREANAME (93): the party walks into the travel region named by the first integer and
+    // arrives at its entry point in the region's area, in formation.
+    int16_t LeaveAreaName();
+    // The warnings travel shows (its sound first when it has one) and the lines without one.
+    void ShowTravelWarning(uint32_t reference);
+    // The no-permission flag of a scripted move as the action carries it: honoured outside a
+    // session, on the host for an action of its own, and on a client only for an action the host
+    // sent; the host decides every other move.
+    static int HonouredNoPermission(const CAIAction& action);
+    // The point of an entries-table cell "x.y": the whole numbers before and after the first
+    // point; a part that does not begin with a number reads 0.
+    static CPoint EntriesCellPoint(const CString& cell);
+
+    // -- Reputation and happiness.
+    static constexpr int16_t REPUTATION_CUTOFF_PALADIN = 70;
+    static constexpr int16_t REPUTATION_CUTOFF_RANGER = 70;
+    static constexpr int16_t HAPPY_HAPPY_BOUNDARY = 80;
+    static constexpr int16_t UNHAPPY_ANNOYED_BOUNDARY = -80;
+    static constexpr int16_t UNHAPPY_ANGRY_BOUNDARY = -160;
+    static constexpr int16_t UNHAPPY_BREAKING_BOUNDARY = -300;
+    // The reputation argument that means the creature's own.
+    static constexpr int OWN_REPUTATION = 0xFFFF;
+    // A paladin or a ranger made in character creation falls from its class below the cutoff
+    // (see the definition). reputation is the party's, or OWN_REPUTATION.
+    void CheckReputation(int reputation);
+    // Now and then, and soon after a change of its happiness, a companion says its mood; at the
+    // breaking point it leaves (see the definition).
+    void CheckHappiness();
+    int16_t m_nPreviousHappiness = 0;
+    uint8_t m_bHappinessChanged = 0;
+
+    // -- Resting.
+    static constexpr int32_t PORTRAIT_ICON_RESTED_AWAY = 39;
+    // Bit of an item ability's byte 39: it recharges by resting.
+    static constexpr uint8_t ABILITY_RECHARGES = 0x08;
+    // REST (96: restoreSpells 1) and RESTNOSPELLS (243: 0), the rest effect, a wild surge and a
+    // new character (autosave 1): fatigue gone, spells ready again (by class), the items that
+    // recharge by resting recharged, bags too; the protagonist's rest with both flags asks for
+    // the automatic save. ACTION_DONE.
+    int16_t Rest(int restoreSpells, int autosave);
+    // ==== End of talking, the party, travel, reputation and rest. ====
+
   private:
     // Reader steps (objcreature_file.cpp).
     void ReadColors();

@@ -11,6 +11,7 @@
 #include "area/cgametrigger.h"
 #include "area/cpathsearch.h"
 #include "audio/QuSoundMixer.h"
+#include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -18,6 +19,7 @@
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "object/cgameobjectarray.h"
+#include "rules/crulecells.h"
 #include "screens/vanscreenworld.h"
 #include "screens/vanscreenworldmap.h"
 #include "script/caiutil.h"
@@ -253,6 +255,8 @@ int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t 
             break;
         }
     }
+    // An area whose deletion a session is agreeing on takes nobody in meanwhile.
+    if (target != nullptr && local && target->m_bOpen == 0) return ACTION_NORMAL;
     app.m_cKorvanMessage.CleanLeaveAreaLuaRequest();
     if (Multiplayer() && app.GetActiveEngine() != nullptr && app.GetActiveEngine() == app.GetEngineWorldMap() &&
         app.GetEngineWorld() != nullptr)
@@ -319,26 +323,69 @@ int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t 
     return ACTION_DONE;
 }
 
+int CGameSprite::HonouredNoPermission(const CAIAction& action) {
+    if (action.m_int2 == 0) return 0;
+    if (!Multiplayer()) return 1;
+    // A machine may skip the host's permission only for a move the host itself ordered.
+    if (g_pQuorin->IsHosting()) return (action.m_flags & CAIAction::FLAG_FROM_PEER) == 0 ? 1 : 0;
+    return (action.m_flags & CAIAction::FLAG_FROM_HOST) != 0 ? 1 : 0;
+}
+
+// An area or loading-screen name from a script becomes part of a resource's path: it must pass
+// the resource manager's check first. An empty name passes (none).
+static bool MoveNameAllowed(const CString& name, int16_t actionId) {
+    if (name.IsEmpty() || dimmIsSafeResourceName(name)) return true;
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Action %d refused the resource name \"%s\"", actionId,
+                 static_cast<const char*>(name));
+    return false;
+}
+
+// A party member leaving the arena's gathering area for another ends the gathering there.
+static void LeaveGathering(const CGameSprite& creature, const CString& areaName) {
+    CVanGame* game = Game();
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (game == nullptr || world == nullptr || game->GetCharacterPortraitNum(creature.m_id) == -1) return;
+    if (creature.m_pArea == nullptr || creature.m_pArea->m_resRef != CScreenWorld::GATHER_AREA) return;
+    if (areaName.CompareNoCase(CScreenWorld::GATHER_AREA) != 0) world->m_bGatherParty = 0;
+}
+
+// A move within the creature's own area shows the destination in the middle of the view.
+static void ViewTowards(CGameSprite& creature, const CString& areaName, const CPoint& dest) {
+    if (creature.m_pArea == nullptr || creature.m_pArea->m_resRef != areaName) return;
+    const CRect& port = creature.m_pArea->m_cVantorix.m_rectViewPort;
+    creature.MoveView(CPoint(dest.x - port.Width() / 2, dest.y - port.Height() / 2), -1);
+}
+
 int16_t CGameSprite::LeaveAreaLUA() {
     const CAIAction action(m_curAction);
-    return LeaveAreaLUA(action.m_string1, action.m_point, static_cast<int16_t>(action.m_int1),
-                        CResRef(action.m_string2), action.m_int2);
+    if (!MoveNameAllowed(action.m_string1, action.m_actionId) || !MoveNameAllowed(action.m_string2, action.m_actionId))
+        return ACTION_ERROR;
+    LeaveGathering(*this, action.m_string1);
+    CVanGame* game = Game();
+    if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) {
+        const CString file = game->m_ruleTables.GetJoinDialogFile(ScriptNameText(m_scriptName));
+        m_dialog = CResRef(file == game->m_ruleTables.m_postDialog.m_defaultValue ? CString("MULTIG") : file);
+    }
+    ViewTowards(*this, action.m_string1, action.m_point);
+    // A facing outside the sixteen would send the free-cell search past its table.
+    return LeaveAreaLUA(action.m_string1, action.m_point, static_cast<int16_t>(action.m_int1 & 15),
+                        CResRef(action.m_string2), HonouredNoPermission(action));
 }
 
 int16_t CGameSprite::LeaveAreaLUAEntry() {
     const CAIAction action(m_curAction);
+    if (!MoveNameAllowed(action.m_string1, action.m_actionId)) return ACTION_ERROR;
     CVanGame* game = Game();
     if (game == nullptr) return ACTION_ERROR;
-    // The entrance is a cell "x.y" of the entries table, by entry name and area name.
-    const CString cell = game->m_ruleTables.m_entries.GetAt(action.m_string2, action.m_string1);
-    const int dot = cell.Find('.');
-    int x = 0, y = 0;
-    if (dot >= 0) {
-        std::sscanf(static_cast<const char*>(cell.Left(dot)), "%d", &x);
-        std::sscanf(static_cast<const char*>(cell.Mid(dot + 1)), "%d", &y);
-    }
+    LeaveGathering(*this, action.m_string1);
+    // The entrance is a cell "x.y" of the entries table, by entry name and area name; what does
+    // not read as a number reads 0.
+    const CPoint entrance = EntriesCellPoint(game->m_ruleTables.m_entries.GetAt(action.m_string2, action.m_string1));
+    const int x = entrance.x;
+    const int y = entrance.y;
+    ViewTowards(*this, action.m_string1, entrance);
     // Each arrives at its own place of the formation, facing the way it goes.
-    const int16_t facing = static_cast<int16_t>(action.m_int1);
+    const int16_t facing = static_cast<int16_t>(action.m_int1 & 15);
     const int16_t formation = Multiplayer() ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation;
     const int16_t angle = static_cast<int16_t>(((facing + 8) * 360 / 16) % 360);
     int count = 0;
@@ -349,7 +396,14 @@ int16_t CGameSprite::LeaveAreaLUAEntry() {
     delete[] offsets;
     const CPoint dest(x + offset.x / CAIGroup::OFFSET_MULTIPLIER * CPathSearch::GRID_SQUARE_SIZEX,
                       y + offset.y / CAIGroup::OFFSET_MULTIPLIER * CPathSearch::GRID_SQUARE_SIZEY);
-    return LeaveAreaLUA(action.m_string1, dest, facing, CResRef(), action.m_int2);
+    return LeaveAreaLUA(action.m_string1, dest, facing, CResRef(), HonouredNoPermission(action));
+}
+
+CPoint CGameSprite::EntriesCellPoint(const CString& cell) {
+    int32_t x = 0;
+    int32_t y = 0;
+    CRuleCell::ReadPointPair(cell, x, y);
+    return CPoint(x, y);
 }
 
 void CGameSprite::LeaveAreaGlobal(const CString& areaName, const CPoint& point) {

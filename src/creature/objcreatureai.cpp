@@ -206,6 +206,7 @@ void CGameSprite::RunAIDriver() {
         else if (m_nDialogWait <= 1)
             Post(new CMessageSetDialogWait(DIALOG_WAIT, -1, m_id, m_id));
     }
+    CheckHappiness();
     CheckForBerserkStage2();
     CheckExpiredWeapons();
     CheckCutSceneStateOverride();

@@ -483,6 +483,53 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
         // The creature's own sounds by name arrive with its presentation.
         return ACTION_ERROR;
+    // -- Talking, the party, travel and rest.
+    case CAIAction::DIALOGUE:
+    case 265: {
+        CGameSprite* target = creatureObject();
+        if (target == nullptr) return ACTION_ERROR;
+        return Dialogue(target);
+    }
+    case CAIAction::STARTDIALOG:
+    case CAIAction::STARTDIALOGNOSET:
+    case 266:
+    case 267:
+    case 293:
+    case 294:
+    case CAIAction::STARTDIALOGNONAME: {
+        // The dialogue named by the action becomes a resource looked up by name.
+        if (id != CAIAction::STARTDIALOGNOSET && id != 267 && !NameAllowed(action.m_string1, id)) return ACTION_ERROR;
+        CGameSprite* target = creatureObject();
+        if ((target == nullptr || target->m_pArea == nullptr) && game != nullptr)
+            target = FindByHandle(game->GetProtagonist());
+        return StartDialog(target);
+    }
+    case CAIAction::SETDIALOG:
+        if (!NameAllowed(action.m_string1, id)) return ACTION_ERROR;
+        return SetDialog();
+    case CAIAction::PLAYERDIALOG:
+        return PlayerDialog(creatureObject());
+    case CAIAction::INTERACT:
+        return Interact(creatureObject());
+    case CAIAction::JOINPARTY:
+        return JoinParty(false);
+    case CAIAction::JOINPARTYOVERRIDE:
+        return JoinParty(true);
+    case CAIAction::LEAVEPARTY:
+        return LeaveParty();
+    case 409:
+        return ResetAIScript();
+    case 224:
+        return GivePartyAllEquipment();
+    case CAIAction::LEAVEAREA:
+        return LeaveArea();
+    case CAIAction::LEAVEAREANAME:
+        return LeaveAreaName();
+    case CAIAction::REST:
+        return Rest(1, 0);
+    case CAIAction::RESTNOSPELLS:
+        return Rest(0, 0);
+    // -- End of talking, the party, travel and rest.
     case 350:
         return LeaveAreaLUAEntry();
     case CAIAction::JUMPTOPOINT:

@@ -59,8 +59,8 @@ int16_t CGameSprite::EscapeArea(CGameAIBase* target) {
 
     Post(new CMessageEscapeArea(m_id, m_id));
     m_bEscapingArea = 1;
-    // A party member that escapes leaves the party first; leaving the party arrives with party
-    // membership.
+    // A party member that escapes leaves the party first.
+    if (const CVanGame* game = Game(); game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) LeaveParty();
 
     if (id == CAIAction::ESCAPEAREADESTROY) {
         if (static_cast<int64_t>(m_actionTickCount) >= static_cast<int64_t>(action.m_int1) * 15) return EscapeFinish();

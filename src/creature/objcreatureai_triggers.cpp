@@ -148,6 +148,7 @@ void CGameSprite::SetCurrAction(const CAIAction& action) {
     m_actionTickCount = 0;
     m_bNewResponsePending = 0;
     m_nSearchPause = 0;
+    m_nDialogWaitingState = DIALOG_WAITING_NONE;
     m_bCastingStarted = 0;
     m_pSpellInHand.reset();
     m_ptMoveDestination = CPoint(-1, -1);

@@ -308,7 +308,6 @@
     X(CGameEffectHighLevelAbility)                                                                                     \
     X(CGameEffectStoneSkinsGolem)                                                                                      \
     X(CGameEffectDoNotDraw)                                                                                            \
-    X(CGameEffectRest)                                                                                                 \
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectImmunitySpellKSR)                                                                                     \
     X(CGameEffectUsability)                                                                                            \

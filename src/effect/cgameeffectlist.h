@@ -72,7 +72,7 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     int RemoveAllEffectsFromSourceRes(const CResRef& source);
     // Whether an effect of the list comes from the source resource.
     bool HasEffectFromSourceRes(const CResRef& source) const;
-    // Whether an effect of that opcode is in the list (with param2 other than -1, one whose
+    // Whether an effect of the opcode lies on the list (with param2 other than -1, only one whose
     // second parameter is param2).
     bool IsTypeOnList(int32_t opcode, int32_t param2) const;
     // Deletes every effect and empties the list.

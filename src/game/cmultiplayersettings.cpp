@@ -102,3 +102,21 @@ void CMultiplayerSettings::OnDropPlayer(int playerId) {
         if (m_characterStatus[c] == CHARSTATUS_CREATING_CHARACTER) m_characterStatus[c] = CHARSTATUS_NO_CHARACTER;
     }
 }
+
+void CMultiplayerSettings::SetCharacterControlledByPlayer(int slot, int32_t playerId, uint8_t, uint8_t) {
+    if (slot < 0 || slot >= MAX_CHARACTERS) return;
+    m_characterControllers[slot] = playerId;
+}
+
+void CMultiplayerSettings::SignalCharacterStatus(int slot, uint8_t signal, uint8_t, uint8_t) {
+    if (slot < 0 || slot >= MAX_CHARACTERS) return;
+    if (signal == CHARSTATUS_SIGNAL_IMPORTED) m_characterStatus[slot] = CHARSTATUS_CHARACTER;
+    if (signal == CHARSTATUS_SIGNAL_DELETED) m_characterStatus[slot] = CHARSTATUS_NO_CHARACTER;
+}
+
+void CMultiplayerSettings::SetCharacterReady(int slot, uint8_t ready, uint8_t sendNow) {
+    if (!SessionOpen() || slot < 0 || slot >= MAX_CHARACTERS) return;
+    m_characterReady[slot] = ready != 0 ? 1 : 0;
+    if (HostOfSession() && sendNow != 0 && g_pKorvanQuorin != nullptr)
+        g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients("");
+}

@@ -38,6 +38,9 @@ class CMultiplayerSettings {
     static constexpr uint8_t CHARSTATUS_CHARACTER = 1;
     static constexpr uint8_t CHARSTATUS_CREATING_CHARACTER = 2;
     static constexpr uint8_t IMPORT_ALL = 7;
+    // Status signals of a character slot: a character came in, or went.
+    static constexpr uint8_t CHARSTATUS_SIGNAL_IMPORTED = 11;
+    static constexpr uint8_t CHARSTATUS_SIGNAL_DELETED = 12;
     // The size of the settings block Marshal writes.
     static constexpr int DATA_SIZE = 242;
 
@@ -64,6 +67,16 @@ class CMultiplayerSettings {
     // host's player (0 when there is no host), a character still being created going back
     // to no character.
     void OnDropPlayer(int playerId);
+
+    // The character slot (0..5) is controlled by the player (0: nobody). Other slots change
+    // nothing.
+    void SetCharacterControlledByPlayer(int slot, int32_t playerId, uint8_t, uint8_t);
+    // A status signal for the character slot: CHARSTATUS_SIGNAL_IMPORTED makes it hold a
+    // character, CHARSTATUS_SIGNAL_DELETED none; other signals and slots change nothing.
+    void SignalCharacterStatus(int slot, uint8_t signal, uint8_t, uint8_t);
+    // In a session: the character slot is ready (non-zero) or not; the host with sendNow sends
+    // the whole settings to every client at once. Nothing outside a session.
+    void SetCharacterReady(int slot, uint8_t ready, uint8_t sendNow);
 
     CGamePermission m_playerPermissions[MAX_PLAYERS];
     CGamePermission m_defaultPermissions;

@@ -359,6 +359,10 @@ void CVanGame::ReputationAdjustment(int16_t delta, int) {
     m_nReputation = static_cast<int16_t>(value < REPUTATION_MIN   ? REPUTATION_MIN
                                          : value > REPUTATION_MAX ? REPUTATION_MAX
                                                                   : value);
+    // A paladin or ranger of the party may fall below its class's cutoff.
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot)
+        if (CGameSprite* member = CGameSprite::FindByHandle(m_characterPortraits[slot]))
+            member->CheckReputation(m_nReputation);
 }
 
 void CVanGame::ChangeReputation(int16_t category) {

@@ -11,6 +11,7 @@
 #include "area/careafile.h"
 #include "area/cpathsearch.h"
 #include "area/vantileset.h"
+#include "audio/QuSound.h"
 #include "core/QuUtil.h"
 #include "core/list_p.h"
 #include "core/strcore.h"
@@ -662,6 +663,41 @@ class CVanGame {
     int32_t m_bPathSearchFullBudget = 1;
     std::unique_ptr<CPathNode*[]> m_pPathNodeMap;
     std::unique_ptr<CPathSearch> m_pPathSearch;
+
+    // -- Joining and leaving the party, permissions and the automatic save (vangame_roster.cpp).
+    // The loading bar's share of filling the caches of a newly loaded area.
+    static constexpr uint32_t PROGRESSBAR_CACHING_ADDITIONAL = 3000000;
+    // Joins the creature at the portrait position (-1 or above 5: after the last member) and in
+    // the first free join-order slot; it leaves the allies, familiars and global lists first and
+    // takes the banter dialogue of its script name as its second dialogue. False, changing
+    // nothing, for a party member or a full party; false for -1 or a handle that names no
+    // creature (after the lists were left).
+    bool AddCharacterToParty(int32_t id, int16_t position);
+    // Takes the creature out of its portrait slot (the later ones move up, the join-order slot is
+    // freed, the selection lets it go and its time with the party is recorded; with keepAsGlobal
+    // it heads the global list) or, when it has none, out of the overflow list (fromOverflow
+    // set). False when it is in neither, or when its handle names no creature (its join-order
+    // slot is freed all the same).
+    bool RemoveCharacterFromParty(int32_t id, bool& fromOverflow, int keepAsGlobal);
+    // The multiplayer permission of the local player: always 1 outside a session, every kind
+    // but CHAR_RECORDS in host mode, otherwise the player slot's; 0 for a player without a slot.
+    uint8_t GetLocalPermission(int kind) const;
+    // The name of the save of a save-name table row: the string of its first column, with the
+    // time of day added for the final saves. Empty for a row the table does not have.
+    CString GetSaveGameName(int row, int slotChoice) const;
+    // The save SaveGame writes.
+    CString m_saveGameName;
+    // Writes the loaded areas into the area archive of the save folder m_saveGameName (a plain
+    // name of letters, digits, blanks, '-' and '_'; any other is refused and logged). The game
+    // file, the screenshot and the portraits are the saved-game writer's, which does not exist
+    // yet. True when the archive was written.
+    bool SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pictures, uint8_t share);
+    // The voice of the gather and no-permission warnings of party travel, which neither repeats
+    // while it plays.
+    CSound m_travelWarningSound;
+    // The caption the loading screen shows under a picture: one text for every picture.
+    static constexpr uint32_t PARCHMENT_CAPTION = 0xF0051C;
+    uint32_t GetParchmentCaption(const CString&) const { return PARCHMENT_CAPTION; }
 
   private:
     std::vector<std::unique_ptr<CItem>> m_disposableItems;

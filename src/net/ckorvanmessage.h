@@ -271,6 +271,67 @@ class CKorvanMessage {
     // Set while an announced note is applied: the notes then change locally instead of sending.
     uint8_t m_bInAreaMapNote = 0;
 
+    // -- Conversations, party travel and the party's order (ckorvanmessage_party.cpp). A client
+    // asks the host once and then polls: later calls answer "pending" until the host's reply,
+    // taken only from the host's player and whole, gives its byte once.
+    static constexpr uint8_t MSG_TYPE_DIALOG = 'D';
+    static constexpr uint8_t MSG_SUBTYPE_DIALOG_PERMIT_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_DIALOG_PERMIT_REPLY = 'r';
+    static constexpr uint8_t DIALOG_REFUSED = 0;
+    static constexpr uint8_t DIALOG_PERMITTED = 1;
+    static constexpr uint8_t DIALOG_REQUESTPENDING = 2;
+    static constexpr uint8_t DIALOG_NOT_PERMITTED = 3;
+    // Whether a conversation may start now: 0 outside a session. On the host 0 while a
+    // conversation is shown or the input mode is a conversation's, DIALOG_NOT_PERMITTED while
+    // another player holds the conversation lock, otherwise the local player takes the lock and
+    // the answer is DIALOG_PERMITTED. On a client 0 without a known host; else the request (one
+    // byte, playerInitiated) goes to the host and the answer is DIALOG_REQUESTPENDING until the
+    // reply has come.
+    uint8_t SendDialogRequestToServer(uint8_t playerInitiated);
+    bool OnDialogReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Frees the conversation lock (the conversation ended).
+    void ReleaseDialogLock() { m_dialogLockHolder = 0; }
+    int32_t m_dialogLockHolder = 0; // the player whose conversation runs; 0 for none
+    uint8_t m_bDialogRequestPending = 0;
+    uint8_t m_bDialogReplyReceived = 0;
+    uint8_t m_nDialogReply = 0;
+
+    static constexpr uint8_t MSG_TYPE_LEAVEAREANAME = 'x';
+    static constexpr uint8_t MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REPLY = 'r';
+    static constexpr uint8_t LEAVEAREANAME_REFUSED = 0;
+    static constexpr uint8_t LEAVEAREANAME_GRANTED = 1;
+    static constexpr uint8_t LEAVEAREANAME_REQUESTPENDING = 2;
+    static constexpr uint8_t LEAVEAREANAME_DONTCARE = 3;
+    // The party's travel through a region that wants the whole party: 0 outside a session. On
+    // the host 0 while a conversation holds the input, otherwise LEAVEAREANAME_DONTCARE (the host
+    // moves the party itself; carrying the move out on every machine is the session's and not
+    // built). On a client 0 without a known host; else the request (the creature's and the
+    // region's controlling player and id there, the area's name) goes to the host, answered
+    // LEAVEAREANAME_REQUESTPENDING until the reply came.
+    uint8_t SendLeaveAreaNameRequestToServer(int objectId, int regionId, const CString& area);
+    bool OnLeaveAreaNameReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length);
+    void CleanLeaveAreaNameRequest();
+    uint8_t m_bLeaveAreaNameRequestPending = 0;
+    uint8_t m_bLeaveAreaNameReplyReceived = 0;
+    uint8_t m_nLeaveAreaNameReply = 0;
+
+    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_REQUEST = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_MAPWORLD_ANNOUNCE = 'A';
+    // Client: asks the host to open the world map for the side left by (a 32-bit direction).
+    // Host: tells every player that the map opens (status byte, player, direction). True when
+    // queued.
+    bool SendMapWorldRequestToServer(int direction);
+    bool SendMapWorldAnnounceStatus(uint8_t status, int playerId, int direction);
+
+    static constexpr uint8_t MSG_TYPE_PARTY = 'P';
+    static constexpr uint8_t MSG_SUBTYPE_PARTY_ORDER_REQUEST = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_CHARACTER_SLOT = 'c';
+    // Client: asks the host for the party's order after a change of the party. True when queued.
+    bool CharacterPartyOrderRequest();
+    // Host: the character slot's controller, status and ready flag for every player. True when
+    // queued; false for a slot outside 0..5.
+    bool BroadcastUpdateCharacterSlot(uint8_t, int slot, uint8_t);
     // -- Resources a client fetches from the host (ckorvanmessage_resources.cpp): a demand
     // ('R', 'D': u32 type, the name's characters) and the host's reply ('R', 'R': u8 name length
     // n of at most 8, the name, u32 type, u32 size s, the s bytes).

@@ -80,7 +80,17 @@ void CMessageAddAction::Run() {
     if (!PeerMayAct()) return;
     CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
-    object->AddAction(m_action);
+    // Where an action came from is what the messages say, never what it carries.
+    CAIAction action(m_action);
+    action.m_flags &= ~(CAIAction::FLAG_FROM_HOST | CAIAction::FLAG_FROM_PEER);
+    if (m_senderPlayerId != -1) {
+        const CNetwork* network = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cNetwork : nullptr;
+        const int32_t host = network != nullptr && network->m_nHostSlot != CNetwork::NO_HOST
+                                 ? network->GetRawPlayerID(network->m_nHostSlot)
+                                 : 0;
+        action.m_flags |= host > 0 && m_senderPlayerId == host ? CAIAction::FLAG_FROM_HOST : CAIAction::FLAG_FROM_PEER;
+    }
+    object->AddAction(action);
     object->m_bNewResponsePending = 1;
 }
 

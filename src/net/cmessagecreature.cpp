@@ -183,6 +183,12 @@ bool CMessageAddEffect::UnmarshalMessage(const uint8_t* message, uint32_t length
     }
     CGameEffect* effect =
         CGameEffect::DecodeEffect(&block, CPoint(sourceX, sourceY), source, CPoint(targetX, targetY), -1);
+    if (effect == nullptr) {
+        SDL_Log("Effect from player %d refused: opcode %u has no effect", senderPlayerId,
+                static_cast<unsigned>(block.m_bytes[CGameEffect::ITEM_EFFECT_OPCODE] |
+                                      block.m_bytes[CGameEffect::ITEM_EFFECT_OPCODE + 1] << 8));
+        return false;
+    }
     effect->m_projectile = projectile;
     effect->m_school = school;
     effect->m_casterLevel = casterLevel;

@@ -1,5 +1,14 @@
 #include "net/cmessagedialog.h"
 
+#include <SDL_log.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/ByteReader.h"
+#include "core/QuDimm.h"
+#include "net/cmessageareaobject.h"
+
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -102,4 +111,100 @@ void CMessageUpdateMachineState::Run() {
     const int slot = CMachineStates::SlotOf(m_targetId);
     if (slot < 0 || slot >= CMachineStates::SLOTS) return;
     game->m_machineStates.m_modes[slot] = m_state;
+}
+
+void CMessageClearDialogActions::Run() {
+    if (CGameSprite* creature = FindCreature(m_targetId)) creature->ClearDialogActions();
+}
+
+void CMessageSetNumTimesTalkedTo::Run() {
+    if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_nTimesTalkedTo = m_count;
+}
+
+void CMessageSetDialogResRef::Run() {
+    if (CGameSprite* creature = FindCreature(m_targetId)) creature->m_dialog = m_dialog;
+}
+
+void CMessageNonControlledDialogStart::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    MarshalObjectRef(out, m_speakerId);
+    const CString name = m_dialogFile.Left(8);
+    out.push_back(static_cast<uint8_t>(name.GetLength()));
+    for (int i = 0; i < name.GetLength(); ++i)
+        out.push_back(static_cast<uint8_t>(name[i]));
+    HandOver(out, data, length);
+}
+
+bool CMessageNonControlledDialogStart::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    CByteReader reader(body, length);
+    const int32_t target = UnmarshalObjectRef(reader);
+    const int32_t speaker = UnmarshalObjectRef(reader);
+    const uint8_t size = reader.U8();
+    if (reader.Failed() || size > 8) return false;
+    char name[9] = {};
+    const uint8_t* bytes = reader.Bytes(size);
+    if (reader.Failed() || reader.Remaining() != 0) return false;
+    if (size > 0) std::memcpy(name, bytes, size);
+    if (size > 0 && !dimmIsSafeResourceName(name)) return false;
+    m_targetId = target;
+    m_speakerId = speaker;
+    m_callerId = speaker;
+    m_dialogFile = name;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageNonControlledDialogStart::Run() {
+    CGameSprite* target = FindCreature(m_targetId);
+    CGameSprite* speaker = FindCreature(m_speakerId);
+    if (target == nullptr || speaker == nullptr) return;
+    // The speaker is the other machine's creature: only its controller may make it talk.
+    if (m_senderPlayerId != 0 && speaker->m_remotePlayerID != m_senderPlayerId) {
+        SDL_Log("Conversation from player %d with %d refused: the speaker %d is not the sender's", m_senderPlayerId,
+                m_targetId, m_speakerId);
+        return;
+    }
+    CScreenWorld* world = World();
+    const int started = world != nullptr ? world->StartDialog(target, speaker, 0, 0, CString(), 0, 0) : 0;
+    if (g_pKorvanQuorin == nullptr) return;
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+        new CMessageNonControlledDialogReturn(started != 0 ? 1 : 0, target->m_id, speaker->m_id), 0);
+}
+
+void CMessageNonControlledDialogReturn::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    MarshalObjectRef(out, m_callerId);
+    out.push_back(m_succeeded);
+    HandOver(out, data, length);
+}
+
+bool CMessageNonControlledDialogReturn::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t speaker = UnmarshalObjectRef(reader);
+    const int32_t answerer = UnmarshalObjectRef(reader);
+    const uint8_t succeeded = reader.U8();
+    if (reader.Failed() || succeeded > 1) return false;
+    m_targetId = speaker;
+    m_callerId = answerer;
+    m_succeeded = succeeded;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageNonControlledDialogReturn::Run() {
+    CGameSprite* speaker = FindCreature(m_targetId);
+    if (speaker == nullptr || speaker->m_nDialogWaitingState != CGameSprite::DIALOG_WAITING_WAIT) return;
+    if (m_senderPlayerId != 0) {
+        CGameObject* answerer = FindObject(m_callerId);
+        if (answerer == nullptr || answerer->m_remotePlayerID != m_senderPlayerId) {
+            SDL_Log("Conversation answer from player %d for %d refused: %d is not the sender's", m_senderPlayerId,
+                    m_targetId, m_callerId);
+            return;
+        }
+    }
+    speaker->m_nDialogWaitingState =
+        m_succeeded != 0 ? CGameSprite::DIALOG_WAITING_SUCEEDED : CGameSprite::DIALOG_WAITING_FAILED;
 }

@@ -150,3 +150,98 @@ class CMessageUpdateMachineState : public CMessage {
 
     uint32_t m_state;
 };
+
+// -- Starting conversations: what the dialogue actions of creatures send.
+
+// Subtype 6 (SEND): the creature drops a dialogue action of its own
+// (CGameSprite::ClearDialogActions) where it is controlled.
+class CMessageClearDialogActions : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 6;
+    CMessageClearDialogActions(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+};
+
+// Subtype 215 (BROADCAST_FORCED): the creature's count of conversations on every machine.
+class CMessageSetNumTimesTalkedTo : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 215;
+    CMessageSetNumTimesTalkedTo(uint32_t count, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_count(count) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint32_t m_count;
+};
+
+// Subtype 214 (BROADCAST_OTHERS): the creature's dialogue file on the other machines.
+class CMessageSetDialogResRef : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 214;
+    CMessageSetDialogResRef(const CResRef& dialog, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_dialog(dialog) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    CResRef m_dialog;
+};
+
+// Subtype 93 (SEND): a creature of this machine (the target) is spoken to by a creature another
+// machine controls (the speaker), in a dialogue that does not pause the game. Where the target
+// is controlled the world screen starts the conversation with the target as the first creature
+// and the speaker as the owner of the dialogue, and the speaker's machine hears how it went
+// (CMessageNonControlledDialogReturn). The dialogue file is carried for the record: the world
+// screen takes the speaker's own.
+//
+// Wire form: the target's and the speaker's heads (MarshalObjectRef), the file as a length byte
+// and at most 8 characters.
+class CMessageNonControlledDialogStart : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 93;
+    CMessageNonControlledDialogStart(const CString& dialogFile, int32_t speakerId, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_dialogFile(dialogFile), m_speakerId(speakerId) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
+    // nothing changed, for a body cut short or too long, or a file name that is longer than 8
+    // characters or fails the resource manager's name check.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    // Starts the conversation when the target and the speaker are creatures and, for a message
+    // from another machine, the sender is the player who controls the speaker (a refusal is
+    // logged); then answers the speaker's machine.
+    void Run() override;
+
+    CString m_dialogFile;
+    int32_t m_speakerId;
+    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
+};
+
+// Subtype 216 (SEND): how a conversation the target asked another machine for went: the
+// speaker's dialogue waiting state becomes DIALOG_WAITING_SUCEEDED (flag 1) or
+// DIALOG_WAITING_FAILED (0).
+//
+// Wire form: the speaker's and the answering creature's heads, the flag byte.
+class CMessageNonControlledDialogReturn : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 216;
+    static constexpr uint32_t WIRE_LENGTH = 17;
+    CMessageNonControlledDialogReturn(uint8_t succeeded, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_succeeded(succeeded) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes with a flag of 0
+    // or 1.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    // Only a creature that waits for the answer takes it; from another machine only the player
+    // who controls the answering creature may send it.
+    void Run() override;
+
+    uint8_t m_succeeded;
+    int32_t m_senderPlayerId = 0;
+};

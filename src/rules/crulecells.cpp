@@ -199,3 +199,13 @@ int32_t CRuleCell::ReadItemCount(const char* text, size_t& nameLength) {
     nameLength = static_cast<size_t>(comma - text);
     return comma[1] == '\0' ? 1 : Decimal(comma + 1);
 }
+
+void CRuleCell::ReadPointPair(const char* text, int32_t& x, int32_t& y) {
+    x = 0;
+    y = 0;
+    if (text == nullptr) return;
+    // The decimal reader stops at the point, so the whole text reads as its first part.
+    x = Decimal(text);
+    const char* point = std::strchr(text, '.');
+    if (point != nullptr) y = Decimal(point + 1);
+}

@@ -59,4 +59,8 @@ class CRuleCell {
     // and the count, 1 when there is no comma or nothing after it, else the decimal number
     // after the comma (0 without digits). A null text is an empty name of count 1.
     static int32_t ReadItemCount(const char* text, size_t& nameLength);
+    // "x.y" (an entrance point): the decimal numbers before and after the first point, each 0
+    // when that part does not begin with a number (y also without a point). A null text is
+    // (0, 0).
+    static void ReadPointPair(const char* text, int32_t& x, int32_t& y);
 };

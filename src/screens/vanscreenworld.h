@@ -13,8 +13,28 @@
 #include "core/list_s.h"
 #include "core/strcore.h"
 
+class CAITrigger;
 class CGameArea;
 class CGameDialogSprite;
+class CGameSprite;
+
+// A reaction voice line waiting in the world screen's queue: how long it plays (with its delay),
+// who speaks it, the voice-set sound, a flag and the trigger it carries (owned; null for none),
+// which the speaker receives with the breaking-point line.
+class CDeathSound {
+  public:
+    CDeathSound(int32_t playLength, int32_t speakerId, int16_t soundIndex, int32_t flag, CAITrigger* record);
+    // Frees the carried trigger.
+    ~CDeathSound();
+    CDeathSound(const CDeathSound&) = delete;
+    CDeathSound& operator=(const CDeathSound&) = delete;
+
+    int32_t m_nPlayLength;
+    int32_t m_speakerId;
+    int16_t m_soundIndex;
+    int32_t m_flag;
+    CAITrigger* m_pRecord;
+};
 
 class CScreenWorld : public CKorvanEngine {
   public:
@@ -248,6 +268,22 @@ class CScreenWorld : public CKorvanEngine {
     // or end button.
     void OnDialogReplyClick(int32_t index);
     void StepDialog();
+
+    // A conversation between two creatures: the file is overrideFile when not empty, else the
+    // second creature's interaction dialogue (its second dialogue) with useInteractionFile, else
+    // its own dialogue; the second creature owns the conversation and the first is spoken to.
+    // The player's order and the script's extra value are kept for the conversation
+    // (m_bPlayerInitiatedDialog, m_nDialogExtraValue). 0 when either creature is missing, the file
+    // is empty, or the dialogue does not start.
+    int StartDialog(CGameSprite* first, CGameSprite* second, uint8_t playerInitiated, uint8_t useInteractionFile,
+                    const CString& overrideFile, int nameless, int extraValue);
+    uint8_t m_bPlayerInitiatedDialog = 0;
+    int32_t m_nDialogExtraValue = 0;
+    // The size of the area view a newly shown area gets: the size of the visible area's view port
+    // (or 0 x 0 without a visible area).
+    CSize GetNewViewSize() const;
+    // The reaction voice lines waiting to be spoken, oldest first (the screen owns them).
+    std::vector<std::unique_ptr<CDeathSound>> m_lDeathSounds;
 
     // The conversation in use: the world screen's own object or one of a creature's; null when
     // that creature is gone.

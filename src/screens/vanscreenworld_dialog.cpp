@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessagedialog.h"
 #include "object/cgamedialog.h"
+#include "script/caitrigger.h"
 
 namespace {
 
@@ -86,6 +88,7 @@ void CScreenWorld::EndDialog(int, int) {
     }
     m_bLeadingDialog = 0;
     m_nPostDialogCountdown = POST_DIALOG_COUNTDOWN;
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.ReleaseDialogLock();
     if (game == nullptr) return;
     game->m_cGameSave.SetInputMode(CGameDialogSprite::INPUT_MODE_NONE);
     Send(new CMessageUpdateMachineState(CGameDialogSprite::INPUT_MODE_NONE, initiator, initiator));
@@ -115,3 +118,28 @@ void CScreenWorld::StepDialog() {
     conversation->SetResponseMarker(m_nChosenReply);
     conversation->SetUpdateScroll();
 }
+
+int CScreenWorld::StartDialog(CGameSprite* first, CGameSprite* second, uint8_t playerInitiated,
+                              uint8_t useInteractionFile, const CString& overrideFile, int nameless, int extraValue) {
+    if (first == nullptr || second == nullptr) return 0;
+    const CResRef file = !overrideFile.IsEmpty()   ? CResRef(overrideFile)
+                         : useInteractionFile != 0 ? second->m_secondDialog
+                                                   : second->m_dialog;
+    if (!file.IsValid()) return 0;
+    m_bPlayerInitiatedDialog = playerInitiated;
+    m_nDialogExtraValue = extraValue;
+    return StartDialog(file, first->m_id, second->m_id, 0, nameless);
+}
+
+CSize CScreenWorld::GetNewViewSize() const {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr;
+    if (visible == nullptr) return CSize(0, 0);
+    const CRect& port = visible->m_cVantorix.m_rectViewPort;
+    return CSize(port.Width(), port.Height());
+}
+
+CDeathSound::CDeathSound(int32_t playLength, int32_t speakerId, int16_t soundIndex, int32_t flag, CAITrigger* record)
+    : m_nPlayLength(playLength), m_speakerId(speakerId), m_soundIndex(soundIndex), m_flag(flag), m_pRecord(record) {}
+
+CDeathSound::~CDeathSound() { delete m_pRecord; }

@@ -244,6 +244,11 @@ class CAIAction {
     // Flags word: the action was handed on by the object that ran it to the object its actor
     // names.
     static constexpr uint32_t FLAG_HANDED_OVER = 0x1;
+    // The action arrived from the host's machine, or from another player's: the multiplayer
+    // messages mark it, so that a move may skip the host's permission only when the host ordered
+    // it.
+    static constexpr uint32_t FLAG_FROM_HOST = 0x2;
+    static constexpr uint32_t FLAG_FROM_PEER = 0x4;
 
     // The empty action: built at program start.
     static const CAIAction NULL_ACTION;

@@ -202,3 +202,20 @@ TEST_F(Escaping, ADestinationWithAPathInItsNameIsRefused) {
     EXPECT_TRUE(log.HasPart("refused"));
     EXPECT_EQ(CGameSprite::CellOf(runner->m_pos), CPoint(40, 40));
 }
+
+TEST_F(Escaping, AnEscapingPartyMemberLeavesThePartyOnItsFirstTick) {
+    CGameSprite* protagonist = Runner(CPoint(30, 30), CAIObjectType::EA_PC);
+    CGameSprite* member = Runner(CPoint(40, 40), CAIObjectType::EA_PC);
+    m_game->m_characterPortraits[0] = protagonist->m_id;
+    m_game->m_characterPortraits[1] = member->m_id;
+    m_game->m_characterFixedOrder[0] = protagonist->m_id;
+    m_game->m_nCharacters = 2;
+    m_area->m_nPartyCount = 2;
+
+    EXPECT_EQ(Execute(member, Escape(CAIAction::ESCAPEAREA)), CGameAIBase::ACTION_NORMAL);
+    EXPECT_EQ(m_game->GetCharacterPortraitNum(member->m_id), -1);
+    EXPECT_EQ(m_game->m_nCharacters, 1);
+    EXPECT_EQ(member->m_typeAI.m_enemyAlly, CAIObjectType::EA_NEUTRAL) << "it is a creature of the world again";
+    EXPECT_EQ(m_game->GetCharacterPortraitNum(protagonist->m_id), 0);
+    EXPECT_EQ(member->m_bEscapingArea, 1) << "and goes on escaping";
+}

@@ -372,6 +372,7 @@ TEST_F(AddEffectWire, MessagesThatCannotBeRunHereAreRefusedWhole) {
         {"an unknown target", [](std::vector<uint8_t>& w, int32_t&) { w[3 + 4] ^= 0x40; }, true},
         {"a target controlled elsewhere", [this](std::vector<uint8_t>&, int32_t&) { OpenSession(true); }, true},
         {"an unknown source", [](std::vector<uint8_t>& w, int32_t&) { w[w.size() - 12] ^= 0x40; }, true},
+        {"an opcode no effect has", [](std::vector<uint8_t>& w, int32_t&) { w[3 + 8 + 1] = 0x7F; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

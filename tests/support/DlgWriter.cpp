@@ -118,3 +118,9 @@ std::vector<unsigned char> CDlgWriter::Build() {
     }
     return out.Data();
 }
+
+std::vector<unsigned char> WriteGreetingDialog(uint32_t text, uint32_t flags) {
+    CDlgWriter writer;
+    writer.State(text, "True()").EndReply().Flags(flags);
+    return writer.Build();
+}

@@ -80,3 +80,11 @@ class CDlgWriter {
     uint32_t m_flags = 0;
     CLayout m_layout;
 };
+
+// A dialogue of one state saying text, which always starts ("True()", so the reader needs that
+// trigger's name) and is ended by its end button, with the header's flags: 0
+// pauses the game, any of bits 0..2 lets it run without pausing. The dialogue of the lone
+// characters ("MULTIG", "MULTIJ") and of the conversation tests.
+std::vector<unsigned char> WriteGreetingDialog(uint32_t text, uint32_t flags = 0);
+// The flag that lets a dialogue run without pausing the game.
+constexpr uint32_t DIALOG_NO_PAUSE = 0x1;

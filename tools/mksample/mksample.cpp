@@ -216,18 +216,6 @@ std::optional<CTlkWriter> ParseStringTable(const std::string& text, const std::s
     return table;
 }
 
-bool IsResourceName(const std::string& name) {
-    if (name.empty() || name.size() > 8) return false;
-    return std::all_of(name.begin(), name.end(),
-                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; });
-}
-
-std::string Upper(std::string text) {
-    for (char& ch : text)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
-
 std::string Lower(std::string text) {
     for (char& ch : text)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -649,12 +637,8 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
     std::string where;
     bool typeGiven = false;
     while (lines.Next(line, where)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        std::string word;
-        while (words >> word)
-            fields.push_back(word);
+        const std::vector<std::string> fields = SourceWords(line);
+        if (fields.empty() || fields[0][0] == '#') continue;
         const std::string& keyword = fields[0];
         const auto once = [&](bool given) {
             if (given) Fail(where + "\"" + keyword + "\" is given twice");
@@ -1009,64 +993,21 @@ bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResourc
 // The creature descriptions of the creature folder, each built into the creature of its name;
 // a script a creature names must be among the resources already collected.
 bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& resources) {
-    std::vector<fs::path> sources;
-    if (!ListSources(source / CREATURE_FOLDER, sources)) return false;
     std::vector<std::string> scripts;
     std::vector<std::string> items;
     for (const CSampleResource& resource : resources) {
         if (resource.type == TYPE_SCRIPT) scripts.push_back(resource.name);
         if (resource.type == TYPE_ITEM) items.push_back(resource.name);
     }
-    for (const fs::path& path : sources) {
-        const std::string fileName = path.filename().string();
-        const size_t dot = fileName.find('.');
-        const std::string stem = fileName.substr(0, dot);
-        if (dot == std::string::npos || Lower(fileName.substr(dot)) != ".cre.txt" || !IsResourceName(stem)) {
-            Fail(path.string() + ": a creature is <name>.cre.txt, the name 1 to 8 letters, digits or underscores");
-            return false;
-        }
-        std::optional<std::string> text = ReadWholeFile(path);
-        if (!text) {
-            Fail("cannot read " + path.string());
-            return false;
-        }
-        std::string error;
-        std::optional<std::vector<uint8_t>> image = BuildTextCreature(*text, path.string(), scripts, error, items);
-        if (!image) {
-            Fail(error);
-            return false;
-        }
-        resources.push_back(CSampleResource{Upper(stem), TYPE_CREATURE, Bytes(*image), path});
-    }
-    return true;
+    const auto build = [&](const std::string& text, const std::string& where, std::string& error) {
+        return BuildTextCreature(text, where, scripts, error, items);
+    };
+    return CollectDescribed(source / CREATURE_FOLDER, ".cre.txt", "a creature", TYPE_CREATURE, build, resources);
 }
 
 // The effect descriptions of the effect folder, each built into the effect file of its name.
 bool CollectEffects(const fs::path& source, std::vector<CSampleResource>& resources) {
-    std::vector<fs::path> sources;
-    if (!ListSources(source / EFFECT_FOLDER, sources)) return false;
-    for (const fs::path& path : sources) {
-        const std::string fileName = path.filename().string();
-        const size_t dot = fileName.find('.');
-        const std::string stem = fileName.substr(0, dot);
-        if (dot == std::string::npos || Lower(fileName.substr(dot)) != ".eff.txt" || !IsResourceName(stem)) {
-            Fail(path.string() + ": an effect is <name>.eff.txt, the name 1 to 8 letters, digits or underscores");
-            return false;
-        }
-        std::optional<std::string> text = ReadWholeFile(path);
-        if (!text) {
-            Fail("cannot read " + path.string());
-            return false;
-        }
-        std::string error;
-        std::optional<std::vector<unsigned char>> file = BuildTextEffect(*text, path.string(), error);
-        if (!file) {
-            Fail(error);
-            return false;
-        }
-        resources.push_back(CSampleResource{Upper(stem), TYPE_EFFECT, std::string(file->begin(), file->end()), path});
-    }
-    return true;
+    return CollectDescribed(source / EFFECT_FOLDER, ".eff.txt", "an effect", TYPE_EFFECT, BuildTextEffect, resources);
 }
 
 // Every file of the resource folders, sorted by type and name so the archive is the same

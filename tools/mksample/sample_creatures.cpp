@@ -21,18 +21,6 @@ std::optional<long> Number(const std::string& text, long low, long high) {
     return value;
 }
 
-bool IsScriptName(const std::string& name) {
-    return !name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), [](char ch) {
-        return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_';
-    });
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
-    return text;
-}
-
 } // namespace
 
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
@@ -50,11 +38,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
     std::string line;
     std::string where;
     while (lines.Next(line, where)) {
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        std::string word;
-        while (words >> word)
-            fields.push_back(word);
+        const std::vector<std::string> fields = SourceWords(line);
         if (fields.empty() || fields[0][0] == '#') continue;
         const std::string& keyword = fields[0];
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
@@ -78,13 +62,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             stats.m_level[0] = static_cast<uint8_t>(*level);
         } else if (keyword == "script") {
             const std::string name = Upper(value);
-            if (!IsScriptName(name)) return fail("a script line is \"script <name of 1 to 8 letters, digits or _>\"");
+            if (!IsResourceName(name)) return fail("a script line is \"script <name of 1 to 8 letters, digits or _>\"");
             if (std::find(scripts.begin(), scripts.end(), name) == scripts.end())
                 return fail("the script " + name + " is no scripts/<name>.baf");
             std::memcpy(stats.m_scripts[0], name.data(), name.size());
         } else if (keyword == "weapon") {
             const std::string name = Upper(value);
-            if (!IsScriptName(name)) return fail("a weapon line is \"weapon <name of 1 to 8 letters, digits or _>\"");
+            if (!IsResourceName(name)) return fail("a weapon line is \"weapon <name of 1 to 8 letters, digits or _>\"");
             if (std::find(items.begin(), items.end(), name) == items.end())
                 return fail("the weapon " + name + " is no items/<name>.itm.txt");
             // The first weapon slot (slot-table word 9), selected.

@@ -23,18 +23,6 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
     return value;
 }
 
-bool IsResourceName(const std::string& name) {
-    return !name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), [](char ch) {
-        return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_';
-    });
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
-    return text;
-}
-
 constexpr long long INT_LOW = -2147483648LL;
 constexpr long long INT_HIGH = 2147483647LL;
 
@@ -49,11 +37,7 @@ std::optional<std::vector<unsigned char>> BuildTextEffect(const std::string& tex
     std::string line;
     std::string where;
     while (lines.Next(line, where)) {
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        std::string word;
-        while (words >> word)
-            fields.push_back(word);
+        const std::vector<std::string> fields = SourceWords(line);
         if (fields.empty() || fields[0][0] == '#') continue;
         const std::string& keyword = fields[0];
         const auto fail = [&](const std::string& what) {

@@ -58,11 +58,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
     std::string line;
     std::string where;
     while (lines.Next(line, where)) {
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        std::string word;
-        while (words >> word)
-            fields.push_back(word);
+        const std::vector<std::string> fields = SourceWords(line);
         if (fields.empty() || fields[0][0] == '#') continue;
         const std::string& keyword = fields[0];
         const auto fail = [&](const std::string& what) {

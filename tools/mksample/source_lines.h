@@ -3,8 +3,11 @@
 // start with.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
+#include <vector>
 
 class CSourceLines {
   public:
@@ -25,3 +28,26 @@ class CSourceLines {
     std::string m_fileName;
     int m_lineNumber = 0;
 };
+
+// The words of a line, split at white space.
+inline std::vector<std::string> SourceWords(const std::string& line) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    std::string word;
+    while (words >> word)
+        fields.push_back(word);
+    return fields;
+}
+
+// A resource name: 1 to 8 letters, digits or underscores.
+inline bool IsResourceName(const std::string& name) {
+    return !name.empty() && name.size() <= 8 && std::all_of(name.begin(), name.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_';
+    });
+}
+
+inline std::string Upper(std::string text) {
+    for (char& ch : text)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
