@@ -80,6 +80,12 @@ class CVantorix {
     uint8_t m_dayNightMode[2] = {MODE_DAY, MODE_DAY};
     uint32_t m_rgbRainColor = RGB_DAY_RAINCOLOR;
     uint16_t m_areaType = 0;
+    // The area's type bits that decide whether the global tint falls on a creature's light: an
+    // outdoor light, unless the area brings its own and the lighting flags say it is in use.
+    static constexpr uint16_t TYPE_OUTDOOR_LIGHT = 0x02;
+    static constexpr uint16_t TYPE_OWN_LIGHT = 0x40;
+    static constexpr uint8_t LIGHTING_OWN = 0x02;
+    uint8_t m_nLightingFlags = 0;
     uint8_t m_nLightState = MODE_DAY; // which light map is in use
     uint8_t m_nDayWeight = 255;
 

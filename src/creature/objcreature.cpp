@@ -19,19 +19,16 @@ namespace {
 // Slots of the creature's local variable table.
 constexpr int32_t LOCAL_VARIABLE_SLOTS = 16;
 
-// Where SetAtOffset writes a statistic in the base block: its offset in the creature file, its
-// width in bytes and whether the file holds it signed.
+// Where SetAtOffset writes a statistic in the base block: its offset in the creature file and
+// its width in bytes.
 struct CBaseField {
     uint16_t offset;
     uint8_t width;
-    bool isSigned;
 };
 
 bool BaseField(uint32_t stat, CBaseField& field) {
-    auto at = [&field, stat](uint16_t offset, uint8_t width) {
-        // THAC0, the resistances and luck are signed bytes.
-        const bool isSigned = stat == 7 || (stat >= 14 && stat <= 24) || stat == 32;
-        field = CBaseField{offset, width, isSigned};
+    auto at = [&field](uint16_t offset, uint8_t width) {
+        field = CBaseField{offset, width};
         return true;
     };
     if (stat == 1) return at(0x26, 2);
@@ -161,15 +158,9 @@ int16_t CGameSprite::SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode) {
     memcpy(&stored, at, field.width);
     const uint32_t result = mode == 1 ? stored + value : value;
     memcpy(at, &result, field.width);
-    // With no effects applied yet, the rebuild that follows a base change gives each statistic
-    // its base field again. Statistics 2 and 55 are not loaded from the fields they write.
-    if (stat != 2 && stat != 55) {
-        int64_t loaded = 0;
-        memcpy(&loaded, at, field.width);
-        if (field.isSigned) loaded = static_cast<int8_t>(loaded);
-        m_derivedStats.SetAtOffset(static_cast<short>(stat), static_cast<int32_t>(loaded));
-        m_tempStats.SetAtOffset(static_cast<short>(stat), static_cast<int32_t>(loaded));
-    }
+    // The statistics in force follow through a rebuild from the changed base.
+    m_bEffectsChanged = 1;
+    ProcessEffectList(1);
     return ACTION_DONE;
 }
 

@@ -20,6 +20,7 @@
 #include "creature/ccreaturefile.h"
 #include "creature/ccreaturefileheader.h"
 #include "creature/cderivedstats.h"
+#include "creature/cgamestatssprite.h"
 #include "creature/cobjectmarker.h"
 #include "creature/cspell.h"
 #include "effect/cgameeffectlist.h"
@@ -201,8 +202,8 @@ class CGameSprite : public CGameAIBase {
     // general type.
     void ResetAIType();
     // Changes a base statistic (the ids whose fields the creature file holds, at the field's
-    // width): mode 1 adds, any other mode replaces; the derived statistics the field loads follow.
-    // ACTION_DONE; ACTION_ERROR and no change for any other id.
+    // width): mode 1 adds, any other mode replaces; the effects are then processed again, so the
+    // statistics the field loads follow. ACTION_DONE; ACTION_ERROR and no change for any other id.
     int16_t SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode);
     // The slot (0..38) of the first item, in slot order, of that resource name (case ignored),
     // after skipping skip matches; equippedOnly counts only slots outside the personal
@@ -1296,30 +1297,10 @@ class CGameSprite : public CGameAIBase {
     void CheckLoadState();
     int32_t m_bColorRefresh = 0; // the animation's colours are to be set again
 
-    // What a party member's record keeps besides its file.
-    struct CGameSpriteGameStats {
-        uint32_t m_strongestKillName = 0xFFFFFFFF;
-        uint32_t m_experienceGained = 0;
-        uint32_t m_timeInParty = 0;
-        uint32_t m_joinTime = 0;
-        uint8_t m_inParty = 0;
-        uint32_t m_chapterKillsXP = 0;
-        uint32_t m_chapterKillsCount = 0;
-        uint32_t m_gameKillsXP = 0;
-        uint32_t m_gameKillsCount = 0;
-        CResRef m_favoriteSpells[4];
-        uint16_t m_favoriteSpellsCount[4] = {};
-        CResRef m_favoriteWeapons[4];
-        uint16_t m_favoriteWeaponsCount[4] = {};
-        // Counts a kill in the chapter's and the game's tallies with the victim's experience value.
-        void RecordKill(const CGameSprite& victim);
-        // Counts one use of the weapon among the four most used (a new one takes the place of
-        // the least used).
-        void RecordWeaponUse(const CResRef& weapon);
-        // The same for a spell cast, among the four most cast spells.
-        void RecordSpellUse(const CResRef& spell);
-    };
-    CGameSpriteGameStats m_gameStats;
+    // What a party member's record keeps besides its file: kills, time in the party, favourite
+    // spells and weapons.
+    using CGameSpriteGameStats = CGameStatsSprite;
+    CGameStatsSprite m_gameStats;
     uint16_t m_quickWeaponSlots[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     uint16_t m_quickWeaponAbilities[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     CResRef m_quickSpells[3];
@@ -2470,6 +2451,47 @@ class CGameSprite : public CGameAIBase {
   public:
     // ==== End of combat. ====
 
+    // ==== Rule queries of scripts and screens (objcreature_rules.cpp, objcreature_experience.cpp).
+    // The thief skill of that index (0 pick pockets, 1 open locks, 2 find traps, 3 move
+    // silently, 4 hide in shadows, 5 detect illusion, 6 set traps) from the base byte of the
+    // creature file, with its race and Dexterity bonus unless baseOnly; 7 is stealth, the
+    // average of move silently and hide in shadows; any other index 0. The second argument has
+    // no effect.
+    int GetSkillValue(unsigned char skill, unsigned char, int baseOnly);
+    // Stores the base byte of skills 0..6; other indexes do nothing.
+    void SetSkillValue(unsigned char skill, unsigned char value);
+    // The engine string references of a skill's name and help; -1 above 7.
+    static int32_t GetSkillName(unsigned char skill);
+    static int32_t GetSkillHelp(unsigned char skill);
+    // Carrying capacity by Strength and exceptional strength.
+    int GetMaxEncumbrance() const;
+    // The light on the creature against night: 50 in full light, 0 at the night colour,
+    // negative darker than night. Callers scale chances by (100 - value) / 100.
+    int8_t InDark();
+    // The percent chance to notice a secret door, by class group and race; 100 while looking
+    // for traps.
+    int GetSecretDoorDetection() const;
+    // 0 asleep, 1 with infravision in the state word, else the race's infravision feature.
+    int CanSeeInfra();
+    // The record screens' lines: "name: current" or "name: current (+difference)"; the name
+    // and a "+" a proficiency pip (1..19, empty otherwise; also into the Lua table on top of
+    // the stack); "name: +bonus"; the engine string of a resistance statistic (-1 for others);
+    // the class and kit description (both classes of a dual-classed creature).
+    CString GetSavingThrow(unsigned int name, int base, int current);
+    CString GetWeaponProficiency(int pips, unsigned int name, unsigned int);
+    CString GetAbilityBonus(int bonus, unsigned int name);
+    static int32_t GetResistanceString(short stat);
+    CString GetKitDescription();
+    // The class of the part nearest to its next level (a dual-classed creature's active
+    // class, a single class itself).
+    uint8_t GetClassClosestToLeveling();
+    // The experience summary of the record screen, also written into the Lua table on top of
+    // the stack ("classlevel" with each part, "level" with the current level, its experience
+    // and the experience of the next level); and one part's text of it.
+    CString GetExperience();
+    CString GetExperienceEntry(int part);
+    // ==== End of the rule queries. ====
+
   public:
     // ==== Talking, joining and leaving the party, party travel, reputation, happiness and rest
     // (objcreatureai_dialog.cpp, objcreatureai_party.cpp, objcreatureai_travel.cpp,
@@ -2952,12 +2974,6 @@ class CGameSprite : public CGameAIBase {
     // levels above it, turned to flee at or above its level. 1 when attempted, 0 for an immune
     // or allied target; one draw is made either way.
     int TryToTurn(CGameSprite* target);
-    // The light at the creature's spot against night: 0 at the night colour, 50 in full light,
-    // negative in deeper darkness.
-    int8_t InDark();
-    // The percent chance the creature notices a secret door, by class and race; 100 while it
-    // searches for traps.
-    int GetSecretDoorDetection() const;
 
   private:
     // Whether the creature leads the selection while the cursor waits for a target.

@@ -102,22 +102,7 @@ void CGameSprite::Marshal(SSavedGamePartyCreatureReferenceWrapper& wrapper, uint
         record.m_quickItemSlots[i] = m_quickItemSlots[i];
         record.m_quickItemAbilities[i] = m_quickItemAbilities[i];
     }
-    const CGameSpriteGameStats& stats = m_gameStats;
-    record.m_strongestKillName = stats.m_strongestKillName;
-    record.m_experienceGained = stats.m_experienceGained;
-    record.m_timeInParty = stats.m_timeInParty;
-    record.m_joinTime = stats.m_joinTime;
-    record.m_inParty = stats.m_inParty;
-    record.m_chapterKillsXP = stats.m_chapterKillsXP;
-    record.m_chapterKillsCount = stats.m_chapterKillsCount;
-    record.m_gameKillsXP = stats.m_gameKillsXP;
-    record.m_gameKillsCount = stats.m_gameKillsCount;
-    for (int i = 0; i < 4; ++i) {
-        stats.m_favoriteSpells[i].GetResRef(record.m_favoriteSpells[i]);
-        record.m_favoriteSpellsCount[i] = stats.m_favoriteSpellsCount[i];
-        stats.m_favoriteWeapons[i].GetResRef(record.m_favoriteWeapons[i]);
-        record.m_favoriteWeaponsCount[i] = stats.m_favoriteWeaponsCount[i];
-    }
+    m_gameStats.Marshal(record);
     record.m_happiness = m_nHappiness;
     std::copy(std::begin(m_interactions), std::end(m_interactions), record.m_interactions);
 
@@ -167,23 +152,7 @@ void CGameSprite::Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea
     m_nHappiness = record->m_happiness;
     std::copy(std::begin(record->m_interactions), std::end(record->m_interactions), m_interactions);
     // No strongest foe yet is -1, also in the record that is kept.
-    if (record->m_strongestKillName == 0) record->m_strongestKillName = NO_STRING;
-    CGameSpriteGameStats& stats = m_gameStats;
-    stats.m_strongestKillName = record->m_strongestKillName;
-    stats.m_experienceGained = record->m_experienceGained;
-    stats.m_timeInParty = record->m_timeInParty;
-    stats.m_joinTime = record->m_joinTime;
-    stats.m_inParty = record->m_inParty;
-    stats.m_chapterKillsXP = record->m_chapterKillsXP;
-    stats.m_chapterKillsCount = record->m_chapterKillsCount;
-    stats.m_gameKillsXP = record->m_gameKillsXP;
-    stats.m_gameKillsCount = record->m_gameKillsCount;
-    for (int i = 0; i < 4; ++i) {
-        stats.m_favoriteSpells[i] = CResRef(FieldText(record->m_favoriteSpells[i], 8));
-        stats.m_favoriteSpellsCount[i] = record->m_favoriteSpellsCount[i];
-        stats.m_favoriteWeapons[i] = CResRef(FieldText(record->m_favoriteWeapons[i], 8));
-        stats.m_favoriteWeaponsCount[i] = record->m_favoriteWeaponsCount[i];
-    }
+    m_gameStats.Unmarshal(*record);
     m_voiceSet = CResRef(FieldText(record->m_voiceSet, 8));
     m_resRefFirstLetter = static_cast<char>(record->m_resRefFirstLetter);
 

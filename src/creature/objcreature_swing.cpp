@@ -95,20 +95,6 @@ const char* SwingVariant(uint16_t type) {
 
 const Item_ability_st CGameSprite::DEFAULT_ATTACK = MakeDefaultAttack();
 
-void CGameSprite::CGameSpriteGameStats::RecordWeaponUse(const CResRef& weapon) {
-    int least = 0;
-    for (int n = 0; n < 4; ++n) {
-        if (m_favoriteWeapons[n] == weapon && weapon.IsValid()) {
-            if (m_favoriteWeaponsCount[n] < UINT16_MAX) ++m_favoriteWeaponsCount[n];
-            return;
-        }
-        if (m_favoriteWeaponsCount[n] < m_favoriteWeaponsCount[least]) least = n;
-    }
-    if (!weapon.IsValid()) return;
-    m_favoriteWeapons[least] = weapon;
-    m_favoriteWeaponsCount[least] = 1;
-}
-
 void CGameSprite::DecodeSwingSound(CItem* weapon, CItem* launcher) {
     m_lastSwingSound = CString();
     if ((GetActiveStats().GetGeneralState() & STATE_SILENCED) != 0 || weapon == nullptr) return;

@@ -142,12 +142,6 @@ static void SetAllegiance(CGameSprite& creature, uint8_t allegiance) {
     creature.m_startTypeAI.m_enemyAlly = allegiance;
 }
 
-static void RecordJoin(CGameSprite& creature, const CVanGame& game) {
-    if (creature.m_gameStats.m_inParty != 0) return;
-    creature.m_gameStats.m_joinTime = game.m_worldTimer.m_gameTime;
-    creature.m_gameStats.m_inParty = 1;
-}
-
 // The host gives the character slots that hold the creature to no player, as imported (or
 // deleted) characters, ready or not.
 static void UpdateCharacterSlots(CVanGame& game, int32_t id, bool joined) {
@@ -204,7 +198,7 @@ int16_t CGameSprite::JoinParty(bool takeOverName) {
             if (dimmResourceExists(medium, RESOURCE_TYPE_BITMAP))
                 CResRef(medium).GetResRef(m_baseStats.m_portraitLarge);
         }
-        RecordJoin(*this, *game);
+        m_gameStats.RecordJoinParty();
         Post(new CMessageVisibilityMapMove(1, m_id, m_id));
         common();
         for (int slot = 0; slot < 3; ++slot) {
@@ -354,7 +348,7 @@ void CGameSprite::PostMoveCharacterFromOverflowToParty() {
     Post(new CMessageVisibilityMapMove(1, m_id, m_id));
     m_bEffectsChanged = 1;
     if (Multiplayer()) g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderRequest();
-    RecordJoin(*this, *game);
+    m_gameStats.RecordJoinParty();
     if (Hosting()) UpdateCharacterSlots(*game, m_id, true);
     Select();
     game->SelectToolbar();

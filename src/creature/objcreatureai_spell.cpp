@@ -82,20 +82,6 @@ bool AreaInCombat(const CGameArea* area) {
 
 } // namespace
 
-void CGameSprite::CGameSpriteGameStats::RecordSpellUse(const CResRef& spell) {
-    int least = 0;
-    for (int n = 0; n < 4; ++n) {
-        if (m_favoriteSpells[n] == spell && spell.IsValid()) {
-            if (m_favoriteSpellsCount[n] < UINT16_MAX) ++m_favoriteSpellsCount[n];
-            return;
-        }
-        if (m_favoriteSpellsCount[n] < m_favoriteSpellsCount[least]) least = n;
-    }
-    if (!spell.IsValid()) return;
-    m_favoriteSpells[least] = spell;
-    m_favoriteSpellsCount[least] = 1;
-}
-
 void CGameSprite::ClearCastState() {
     m_pSpellInHand.reset();
     m_pItemInHand = nullptr;

@@ -122,13 +122,6 @@ bool PartyMember(const CVanGame* game, int32_t id) {
 
 } // namespace
 
-void CGameSprite::CGameSpriteGameStats::RecordKill(const CGameSprite& victim) {
-    ++m_chapterKillsCount;
-    ++m_gameKillsCount;
-    m_chapterKillsXP += victim.m_baseStats.m_xpValue;
-    m_gameKillsXP += victim.m_baseStats.m_xpValue;
-}
-
 void CGameSprite::CheckStatsChange() {
     if (m_baseStats.m_hitPoints > m_nLastHitPoints) m_nLastHitPoints = m_baseStats.m_hitPoints;
 }

@@ -71,10 +71,7 @@ bool CVanGame::RemoveCharacterFromParty(int32_t id, bool& fromOverflow, int keep
     CGameSprite* creature = CGameSprite::FindByHandle(id);
     if (creature == nullptr) return false;
     m_group.Remove(creature);
-    if (creature->m_gameStats.m_inParty != 0) {
-        creature->m_gameStats.m_timeInParty += m_worldTimer.m_gameTime - creature->m_gameStats.m_joinTime;
-        creature->m_gameStats.m_inParty = 0;
-    }
+    creature->m_gameStats.RecordLeaveParty();
     for (int k = position; k < m_nCharacters - 1; ++k)
         m_characterPortraits[k] = m_characterPortraits[k + 1];
     if (keepAsGlobal != 0) m_lstGlobalCreatures.AddHead(id);

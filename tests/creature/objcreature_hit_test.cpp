@@ -75,8 +75,9 @@ TEST_F(Hit, LuckRaisesTheSumButNotPastTwenty) {
 }
 
 TEST_F(Hit, ACriticalValueWidensTheCriticalRangeUnlessTheTargetAvertsIt) {
-    AddCritical(attacker, CCriticalEntry::KIND_HIT, 2);
+    // After the base change: its rebuild empties what effects filled.
     Stat(attacker, CDerivedStats::OFFSET_THAC0, 40);
+    AddCritical(attacker, CCriticalEntry::KIND_HIT, 2);
     int critical = 0;
     EXPECT_FALSE(Roll(17, critical));
     EXPECT_TRUE(Roll(18, critical)) << "a critical hits whatever the armour";

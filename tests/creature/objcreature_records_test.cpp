@@ -99,8 +99,8 @@ TEST_F(CreatureRecords, ThePartyRecordPlacesTheCreatureWhereItStood) {
     creature->m_nHappiness = -7;
     creature->m_interactions[23] = 5;
     creature->m_quickSpells[1] = "SPWI112";
-    creature->m_gameStats.m_favoriteWeapons[2] = "SW1H01";
-    creature->m_gameStats.m_favoriteWeaponsCount[2] = 9;
+    creature->m_gameStats.m_favoriteWeapons[2].m_res = "SW1H01";
+    creature->m_gameStats.m_favoriteWeapons[2].m_count = 9;
     creature->m_voiceSet = "KELSEY";
     creature->m_bSelected = 1;
     creature->m_nDirection = 6;
@@ -125,8 +125,8 @@ TEST_F(CreatureRecords, ThePartyRecordPlacesTheCreatureWhereItStood) {
     EXPECT_EQ(read->m_nHappiness, -7);
     EXPECT_EQ(read->m_interactions[23], 5u);
     EXPECT_EQ(read->m_quickSpells[1], CResRef("SPWI112"));
-    EXPECT_EQ(read->m_gameStats.m_favoriteWeapons[2], CResRef("SW1H01"));
-    EXPECT_EQ(read->m_gameStats.m_favoriteWeaponsCount[2], 9);
+    EXPECT_EQ(read->m_gameStats.m_favoriteWeapons[2].m_res, CResRef("SW1H01"));
+    EXPECT_EQ(read->m_gameStats.m_favoriteWeapons[2].m_count, 9);
     EXPECT_EQ(read->m_voiceSet, CResRef("KELSEY"));
     EXPECT_EQ(read->m_bSelected, 1);
     // No strongest foe is -1, in the record too.

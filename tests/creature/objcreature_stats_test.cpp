@@ -22,7 +22,7 @@ TEST_F(CreatureActions, SetAtOffsetWritesTheBaseFieldOfTheStatistic) {
     };
     const Case cases[] = {
         {1, 40, 0, 40},          {1, 5, 1, 45},               // replace, then add
-        {42, 300, 0, 44},        {36, 18, 0, 18},             // 8-bit fields keep the low byte
+        {42, 300, 0, 25},        {36, 18, 0, 18},             // 44, the low byte, bounded by the rebuild
         {43, 123456, 0, 123456}, {45, 0xFFFFFFFF, 1, 0xFFFF}, // 32-bit fields; gold 0x10000 - 1
         {48, 12, 0, 12},         {68, 9, 0, 9},
         {69, 3, 0, 3},           {34, 7, 0, 7},
@@ -33,6 +33,7 @@ TEST_F(CreatureActions, SetAtOffsetWritesTheBaseFieldOfTheStatistic) {
         EXPECT_EQ(creature->SetAtOffset(c.stat, c.value, c.mode), CGameAIBase::ACTION_DONE) << c.stat;
         EXPECT_EQ(creature->GetActiveStats().GetAtOffset(static_cast<int16_t>(c.stat)), c.read) << c.stat;
     }
+    EXPECT_EQ(creature->m_baseStats.m_CHR, 300 & 0xFF) << "the file keeps the low byte";
     // Statistic 2 writes the natural armour class, not the field statistic 2 loads from.
     creature->m_baseStats.m_armorClassEffective = 6;
     creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_ARMORCLASS, 6);

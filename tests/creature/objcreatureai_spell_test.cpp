@@ -89,6 +89,11 @@ TEST_F(CreatureSpells, AMemorisedSpellIsUsedUpAndReleasedAtTheEndOfItsCastingTim
     EXPECT_EQ(Cast(CAIAction::SPELL, "SPWI201"), CGameAIBase::ACTION_ERROR) << "no ready copy is left";
     m_caster->m_nCastingCounter = -1;
     EXPECT_EQ(Cast(CAIAction::SPELLNODEC, "SPWI201"), CGameAIBase::ACTION_DONE) << "no copy is needed";
+    // Every loading of the spell counts as a use, the one refused for want of a copy too.
+    CResRef favourite;
+    m_caster->m_gameStats.GetFavouriteSpell(favourite);
+    EXPECT_EQ(favourite, CResRef("SPWI201"));
+    EXPECT_EQ(m_caster->m_gameStats.m_favoriteSpells[0].m_count, 3);
 }
 
 TEST_F(CreatureSpells, APriestSpellAboveLevelSevenIsLookedForAtSeven) {

@@ -280,12 +280,15 @@ TEST_F(CreatureTriggers, AKilledVictimsOwnReputationValueAndItsKillAreRecorded) 
     CGameSprite* victim = Creature(CPoint(30, 30), CAIObjectType::EA_ENEMY);
     victim->m_baseStats.m_reputationLossIfKilled = -3;
     victim->m_baseStats.m_xpValue = 250;
+    victim->m_baseStats.m_name = 4711;
+    victim->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_XPVALUE, 250);
     CAIObjectType selector = victim->m_typeAI;
     selector.m_instance = victim->m_id;
     Raise(killer, CAITrigger::KILLED, selector);
     EXPECT_EQ(m_game->m_nReputation, 97);
     EXPECT_EQ(killer->m_gameStats.m_gameKillsCount, 1u);
     EXPECT_EQ(killer->m_gameStats.m_gameKillsXP, 250u);
+    EXPECT_EQ(killer->m_gameStats.m_strongestKillName, 4711u);
     // Every machine learns whom it killed last.
     std::vector<CMessageSetLastObject*> sent = Queued<CMessageSetLastObject>();
     ASSERT_EQ(sent.size(), 1u);
