@@ -19,10 +19,19 @@
 
 namespace {
 
-// The shared node pool remembers whose search it last held and how many entries that search
-// wrote, so that searcher can forget its node map cell by cell instead of clearing all of it.
-const CPathSearch* g_poolUser = nullptr;
-int32_t g_poolWritten = 0;
+// The g of a cell without a node this search; every real g is smaller.
+constexpr int32_t G_UNVISITED = INT32_MAX;
+
+// The step from a node's cell to its parent's, by the index (j + 1) * 3 + (i + 1) of the
+// neighbour (i, j) the node is of its parent (columns i, rows from the top j).
+constexpr int32_t ParentStep(int32_t index) {
+    // Rows from the top go down as row numbers go up: the parent lies j rows up and i columns left.
+    return (index / 3 - 1) * CPathSearch::GRID_ACTUALX - (index % 3 - 1);
+}
+// The kind-0 occupant bits of eight dynamic bytes read as one word.
+constexpr uint64_t KIND0_BYTES = 0x0101010101010101ull * CSearchBitmap::OCCUPANT_KIND0;
+constexpr int32_t PARENT_STEP[9] = {ParentStep(0), ParentStep(1), ParentStep(2), ParentStep(3), ParentStep(4),
+                                    ParentStep(5), ParentStep(6), ParentStep(7), ParentStep(8)};
 
 // Copies count entries into a new array; null for none or when memory fails.
 template <class T> T* CopyList(const T* from, uint8_t count) {
@@ -98,13 +107,15 @@ void CPathSearch::SetNodeLimits(int32_t nodes) {
 }
 
 CPathSearch::CPathSearch(CPathNode** nodeMap)
-    : m_pNodeMap(nodeMap), m_pCostCache(new (std::nothrow) uint16_t[GRID_CELLS]()),
-      m_pHeapKeys(new (std::nothrow) CHeapKey[OPEN_LIST_ENTRIES]) {
+    : m_pNodeMap(nodeMap), m_pCells(new (std::nothrow) uint16_t[GRID_CELLS]()),
+      m_pCellG(new (std::nothrow) int32_t[GRID_CELLS]), m_pHeapPlace(new (std::nothrow) int32_t[GRID_CELLS]),
+      m_pParentStep(new (std::nothrow) uint8_t[GRID_CELLS]), m_pTileStamp(new (std::nothrow) uint32_t[TILES]()),
+      // One entry past the largest heap for the mark after the top.
+      m_pHeapKeys(new (std::nothrow) uint64_t[OPEN_LIST_ENTRIES + 1]) {
     if (m_nInstances++ == 0) {
         SetNodeLimits(KVGetPrivateProfileInt("Program Options", "Path Search Nodes", NODES_DEFAULT));
         const int32_t capacity = std::min(CSearchRequest::MAXNODES / 2, GRID_CELLS);
         delete[] m_nodeList;
-        g_poolUser = nullptr;
         m_nodeList = new (std::nothrow) CPathNode[capacity]();
         m_nNodeList = m_nodeList != nullptr ? capacity : 0;
     }
@@ -112,7 +123,6 @@ CPathSearch::CPathSearch(CPathNode** nodeMap)
 
 CPathSearch::~CPathSearch() {
     FreePath();
-    if (g_poolUser == this) g_poolUser = nullptr;
     if (--m_nInstances == 0) {
         delete[] m_nodeList;
         m_nodeList = nullptr;
@@ -165,61 +175,135 @@ int32_t CPathSearch::EstimateCost(int32_t cell, const int32_t* goalCells, int32_
     return any ? COST_MINIMUM * COST_SCALE_ESTIMATE * best : ESTIMATE_NO_GOAL;
 }
 
-inline void CPathSearch::SiftUp(int32_t index, CPathNode* node) {
-    // The key is taken from the node, not read back from the slot: a slot written field by
-    // field and read whole at once stalls the processor.
-    const CHeapKey key{node->m_f, node->m_g, node};
-    // Among equal f the deeper node, with the larger g, comes out first.
+inline void CPathSearch::SiftUp(int32_t index, uint64_t key) {
+    int32_t* const place = m_pHeapPlace.get();
+    const uint64_t order = key >> KEY_H_SHIFT;
     while (index > 1) {
         const int32_t up = index / 2;
-        const CHeapKey parent = m_pHeapKeys[up];
-        if (parent.f < key.f || (parent.f == key.f && parent.g > key.g)) break;
+        const uint64_t parent = m_pHeapKeys[up];
+        if ((parent >> KEY_H_SHIFT) < order) break;
         m_pHeapKeys[index] = parent;
-        parent.node->m_nHeapIndex = index;
+        place[parent & KEY_CELL] = index;
         index = up;
     }
     m_pHeapKeys[index] = key;
-    node->m_nHeapIndex = index;
+    place[key & KEY_CELL] = index;
 }
 
-inline void CPathSearch::InsertOpenList(CPathNode* node) {
-    node->m_bOpen = 1;
-    SiftUp(++m_nHeapTop, node);
+inline void CPathSearch::InsertOpenList(uint64_t key) {
+    SiftUp(++m_nHeapTop, key);
+    m_pHeapKeys[m_nHeapTop + 1] = UINT64_MAX;
 }
 
-inline CPathNode* CPathSearch::PopOpenList() {
-    CPathNode* root = m_pHeapKeys[1].node;
-    const CHeapKey last = m_pHeapKeys[m_nHeapTop];
-    --m_nHeapTop;
-    int32_t index = 1;
-    if (m_nHeapTop > 0) {
+inline uint64_t CPathSearch::PopOpenList() {
+    int32_t* const place = m_pHeapPlace.get();
+    uint64_t* const keys = m_pHeapKeys.get();
+    const uint64_t root = keys[1];
+    const uint64_t last = keys[m_nHeapTop];
+    keys[m_nHeapTop] = UINT64_MAX;
+    const int32_t top = --m_nHeapTop;
+    if (top > 0) {
+        const uint64_t lastF = last >> KEY_F_SHIFT;
+        int32_t index = 1;
         for (;;) {
             int32_t child = index * 2;
-            if (child > m_nHeapTop) break;
-            if (child + 1 <= m_nHeapTop && m_pHeapKeys[child + 1].f < m_pHeapKeys[child].f) ++child;
-            if (m_pHeapKeys[child].f >= last.f) break;
-            m_pHeapKeys[index] = m_pHeapKeys[child];
-            m_pHeapKeys[index].node->m_nHeapIndex = index;
+            if (child > top) break;
+            // The right child is taken only when its f is smaller; past the top it never is.
+            child += (keys[child + 1] >> KEY_F_SHIFT) < (keys[child] >> KEY_F_SHIFT) ? 1 : 0;
+            const uint64_t moved = keys[child];
+            if ((moved >> KEY_F_SHIFT) >= lastF) break;
+            keys[index] = moved;
+            place[moved & KEY_CELL] = index;
             index = child;
         }
-        m_pHeapKeys[index] = last;
-        last.node->m_nHeapIndex = index;
+        keys[index] = last;
+        place[last & KEY_CELL] = index;
     }
-    root->m_bOpen = 0;
+    place[root & KEY_CELL] = 0;
     return root;
 }
 
-inline uint8_t CPathSearch::Cost(int32_t cell, int32_t x, int32_t y, CSearchBitmap* map, int bumpable) {
-    const uint16_t generation = m_nCostGeneration;
-    uint16_t& cached = m_pCostCache[cell];
-    if ((cached >> 8) != generation)
-        cached = static_cast<uint16_t>(generation << 8 | map->SnapshotCellCost(x, y, bumpable));
-    return static_cast<uint8_t>(cached);
+void CPathSearch::FillTile(int32_t tile, CSearchBitmap* map, int bumpable) {
+    int32_t* const cellG = m_pCellG.get();
+    uint16_t* const cells = m_pCells.get();
+    const int32_t rowFirst = (tile / TILES_PER_ROW) << TILE_SHIFT;
+    const int32_t columnFirst = (tile % TILES_PER_ROW) << TILE_SHIFT;
+    const uint8_t* const live = map->m_pDynamic;
+    const uint8_t* const pixels = map->m_pPixels;
+    const uint8_t* const snapshot = map->m_pSnapshotDynamic;
+    const uint8_t* const pixelCost = map->m_snapshotPixelCost;
+    const int32_t width = map->m_size.cx, height = map->m_size.cy;
+    // Only a mover standing on its own cell is asked for whole tiles at once: larger ones cost
+    // a footprint per cell, and the party's side a fog-of-war lookup.
+    const bool quick = map->m_bSnapshotQuick;
+    for (int32_t row = rowFirst; row < rowFirst + TILE_SIDE; ++row) {
+        const int32_t y = GRID_ACTUALY - 1 - row;
+        uint16_t* const entries = cells + row * GRID_ACTUALX + columnFirst;
+        std::fill(cellG + row * GRID_ACTUALX + columnFirst, cellG + row * GRID_ACTUALX + columnFirst + TILE_SIDE,
+                  G_UNVISITED);
+        if (y < height && columnFirst + TILE_SIDE <= width) {
+            // The whole stretch lies on the map: its bytes are read a word at a time, and only
+            // a stretch with something in its snapshot bytes asks cell by cell.
+            const size_t index = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(columnFirst);
+            uint64_t liveBytes = 0, snapshotBytes = 0;
+            if (live != nullptr) std::memcpy(&liveBytes, live + index, TILE_SIDE);
+            // A kind-0 occupant on the live map beside a diagonal step makes the step dearer,
+            // even when the snapshot lifted that occupant: the mover would brush past it.
+            const auto liveFlag = [liveBytes](int32_t k) {
+                return (liveBytes >> (8 * k) & CSearchBitmap::OCCUPANT_KIND0) != 0 ? CELL_LIVE_KIND0 : 0;
+            };
+            if (!quick) {
+                for (int32_t k = 0; k < TILE_SIDE; ++k)
+                    entries[k] = static_cast<uint16_t>(CELL_COST_LATER | liveFlag(k));
+                continue;
+            }
+            std::memcpy(&snapshotBytes, snapshot + index, TILE_SIDE);
+            for (int32_t k = 0; k < TILE_SIDE; ++k)
+                entries[k] = pixelCost[pixels[index + static_cast<size_t>(k)]];
+            if ((liveBytes & KIND0_BYTES) != 0) {
+                for (int32_t k = 0; k < TILE_SIDE; ++k)
+                    entries[k] = static_cast<uint16_t>(entries[k] | liveFlag(k));
+            }
+            if (snapshotBytes == 0) continue;
+            for (int32_t k = 0; k < TILE_SIDE; ++k) {
+                // SnapshotCellCost's own rule: a passable cell with something in its snapshot
+                // byte takes the full route.
+                if ((snapshotBytes >> (8 * k) & 0xFF) != 0 && (entries[k] & CELL_COST) != COST_IMPASSABLE)
+                    entries[k] = static_cast<uint16_t>((entries[k] & CELL_LIVE_KIND0) |
+                                                       map->SnapshotGetCost(CPoint(columnFirst + k, y), bumpable));
+            }
+            continue;
+        }
+        for (int32_t k = 0; k < TILE_SIDE; ++k) {
+            const int32_t x = columnFirst + k;
+            uint16_t entry = quick ? map->SnapshotCellCost(x, y, bumpable) : CELL_COST_LATER;
+            if (live != nullptr && x < width && y < height &&
+                (live[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] &
+                 CSearchBitmap::OCCUPANT_KIND0) != 0)
+                entry |= CELL_LIVE_KIND0;
+            entries[k] = entry;
+        }
+    }
+    m_pTileStamp[tile] = m_nGeneration;
+}
+
+inline void CPathSearch::EnsureTile(int32_t tile, CSearchBitmap* map, int bumpable) {
+    if (m_pTileStamp[tile] != m_nGeneration) FillTile(tile, map, bumpable);
+}
+
+uint16_t CPathSearch::ResolveCell(int32_t cell, CSearchBitmap* map, int bumpable) {
+    const CPoint at = CellPoint(cell);
+    const uint16_t entry =
+        static_cast<uint16_t>((m_pCells[cell] & CELL_LIVE_KIND0) | map->SnapshotCellCost(at.x, at.y, bumpable));
+    m_pCells[cell] = entry;
+    return entry;
 }
 
 uint8_t CPathSearch::Cost(int32_t cell, CSearchBitmap* map, int bumpable) {
-    const CPoint at = CellPoint(cell);
-    return Cost(cell, at.x, at.y, map, bumpable);
+    EnsureTile(TileOf(cell / GRID_ACTUALX, cell % GRID_ACTUALX), map, bumpable);
+    uint16_t entry = m_pCells[cell];
+    if ((entry & CELL_COST_LATER) != 0) entry = ResolveCell(cell, map, bumpable);
+    return static_cast<uint8_t>(entry & CELL_COST);
 }
 
 int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goalCount, int32_t minNodes,
@@ -230,12 +314,9 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     const auto onGrid = [](const CPoint& cell) {
         return cell.x >= 0 && cell.y >= 0 && cell.x < GRID_ACTUALX && cell.y < GRID_ACTUALY;
     };
-    if (map == nullptr || m_pCostCache == nullptr || m_pHeapKeys == nullptr || !onGrid(start)) return FINDPATH_FAILED;
-    // The g of each cell number's node, valid while the node map holds one: every node a
-    // search finds in its map it made itself, so one grid serves all searchers.
-    static const std::unique_ptr<int32_t[]> cellG(new (std::nothrow) int32_t[GRID_CELLS]);
-    if (cellG == nullptr) return FINDPATH_FAILED;
-    int32_t* const gridG = cellG.get();
+    if (map == nullptr || m_pCells == nullptr || m_pCellG == nullptr || m_pHeapPlace == nullptr ||
+        m_pParentStep == nullptr || m_pTileStamp == nullptr || m_pHeapKeys == nullptr || !onGrid(start))
+        return FINDPATH_FAILED;
     const int32_t softLimit = std::min(minNodes, GRID_CELLS);
     const int32_t hardLimit = std::min(maxNodes, GRID_CELLS);
 
@@ -248,26 +329,21 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     }
     // Without a goal every estimate is ESTIMATE_NO_GOAL, and g + h would overflow.
     if (goalRowColumn.empty()) return FINDPATH_NO_GOAL;
-    // EstimateCost of the cell at column x, row y from the top.
-    const auto estimate = [&goalRowColumn](int32_t x, int32_t y) {
-        const int32_t row = GRID_ACTUALY - 1 - y;
-        int32_t best = 0x19999999;
-        for (const CPoint& goal : goalRowColumn) {
+    // EstimateCost of the cell in that row (from the bottom) and column: below 5 x 7 x 320, so
+    // it fits the heap key's field.
+    const CPoint* const goalFirst = goalRowColumn.data();
+    const size_t goalsUsable = goalRowColumn.size();
+    const auto estimate = [goalFirst, goalsUsable](int32_t row, int32_t column) {
+        const auto octile = [row, column](const CPoint& goal) {
             const int32_t dr = std::abs(row - goal.x);
-            const int32_t dc = std::abs(x - goal.y);
-            best = std::min(best, 5 * std::abs(dr - dc) + 7 * std::min(dr, dc));
-        }
+            const int32_t dc = std::abs(column - goal.y);
+            return 5 * std::abs(dr - dc) + 7 * std::min(dr, dc);
+        };
+        int32_t best = std::min(0x19999999, octile(goalFirst[0]));
+        for (size_t i = 1; i < goalsUsable; ++i)
+            best = std::min(best, octile(goalFirst[i]));
         return COST_MINIMUM * COST_SCALE_ESTIMATE * best;
     };
-
-    const int32_t poolNeeded = std::max(hardLimit, 1);
-    if (m_nodeList == nullptr || m_nNodeList < poolNeeded) {
-        delete[] m_nodeList;
-        g_poolUser = nullptr;
-        m_nodeList = new (std::nothrow) CPathNode[poolNeeded]();
-        m_nNodeList = m_nodeList != nullptr ? poolNeeded : 0;
-        if (m_nodeList == nullptr) return FINDPATH_FAILED;
-    }
 
     CRect limits(0, 0, GRID_ACTUALX - 1, GRID_ACTUALY - 1);
     if (bounds != nullptr) {
@@ -278,29 +354,25 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     }
 
     m_nHeapTop = 0;
-    if (g_poolUser == this) {
-        // Entries skipped by that search hold an older cell or 0; clearing those is harmless.
-        for (int32_t i = 0; i < g_poolWritten; ++i)
-            m_pNodeMap[m_nodeList[i].m_nCell] = nullptr;
-    } else {
-        std::fill(m_pNodeMap, m_pNodeMap + GRID_CELLS, nullptr);
+    m_pHeapKeys[1] = UINT64_MAX;
+    // A new generation forgets every tile; the stamps are cleared when it wraps.
+    if (++m_nGeneration == 0) {
+        std::fill(m_pTileStamp.get(), m_pTileStamp.get() + TILES, 0u);
+        m_nGeneration = 1;
     }
-    g_poolUser = this;
-    g_poolWritten = 1;
-    // The cost cache keeps a search generation in each entry's high byte and the cost in its
-    // low byte. A new search only moves to the next generation, and clears the cache once
-    // every 255 searches.
-    if (++m_nCostGeneration > 0xFF) {
-        std::fill(m_pCostCache.get(), m_pCostCache.get() + GRID_CELLS, 0);
-        m_nCostGeneration = 1;
-    }
+    uint16_t* const cells = m_pCells.get();
+    int32_t* const cellG = m_pCellG.get();
+    int32_t* const heapPlace = m_pHeapPlace.get();
+    uint8_t* const parentSteps = m_pParentStep.get();
     const int32_t startCell = CellNumber(start);
-    CPathNode* first = &m_nodeList[0];
-    *first = CPathNode{nullptr, startCell, 0, estimate(start.x, start.y), 0, 0};
-    m_pNodeMap[startCell] = first;
-    gridG[startCell] = 0;
-    InsertOpenList(first);
-    CPathNode* best = first;
+    const int32_t startRow = GRID_ACTUALY - 1 - start.y;
+    EnsureTile(TileOf(startRow, start.x), map, bumpable);
+    const int32_t startH = estimate(startRow, start.x);
+    cellG[startCell] = 0;
+    InsertOpenList(HeapKey(startH, startH, startCell));
+    // The explored node of least estimate; on a tie the earlier one stays.
+    int32_t bestCell = startCell;
+    int32_t bestH = startH;
     int32_t used = 0;
     const CVanGame* game = Game();
     const bool fullBudget = game == nullptr || game->m_bPathSearchFullBudget != 0;
@@ -308,81 +380,98 @@ int CPathSearch::FindPath(const CPoint& start, const CPoint* goals, int16_t goal
     // budget; a node is taken (and a cheaper route counted) only below both limits that apply.
     const int32_t searchLimit = fullBudget ? std::max(softLimit, hardLimit) : softLimit;
     const int32_t limit = fullBudget ? hardLimit : std::min(softLimit, hardLimit);
-    const uint8_t* live = map->m_pDynamic;
-    const CSize mapSize = map->m_size;
-    // A kind-0 occupant on the live map beside a diagonal step makes the step dearer, even when
-    // the snapshot lifted that occupant: the mover would brush past it.
-    const auto occupiedLive = [&](int32_t x, int32_t y) {
-        if (live == nullptr || static_cast<uint32_t>(x) >= static_cast<uint32_t>(mapSize.cx) ||
-            static_cast<uint32_t>(y) >= static_cast<uint32_t>(mapSize.cy))
-            return false;
-        return (live[static_cast<size_t>(y) * static_cast<size_t>(mapSize.cx) + static_cast<size_t>(x)] &
-                CSearchBitmap::OCCUPANT_KIND0) != 0;
-    };
 
     while ((request == nullptr || request->m_state != CSearchRequest::STATE_STALE) && m_nHeapTop > 0 &&
            used < searchLimit) {
-        CPathNode* node = PopOpenList();
-        if (node->m_f == node->m_g) {
+        const uint64_t key = PopOpenList();
+        const int32_t here = static_cast<int32_t>(key & KEY_CELL);
+        const int32_t nodeH = static_cast<int32_t>(key >> KEY_H_SHIFT & KEY_H);
+        if (nodeH == 0) {
             m_nNodesUsed = used;
-            return BuildPathList(node, map, bumpable);
+            return BuildPathFromCell(here, startCell, map, bumpable);
         }
-        const int32_t here = node->m_nCell;
+        const int32_t nodeG = static_cast<int32_t>(key >> KEY_F_SHIFT) - nodeH;
+        const int32_t row = here / GRID_ACTUALX;
         const int32_t ax = here % GRID_ACTUALX;
-        const int32_t ay = GRID_ACTUALY - 1 - here / GRID_ACTUALX;
-        // Rows from the top and columns that stay within the limits, ascending.
-        const int32_t jLow = std::max(-1, limits.top - ay), jHigh = std::min(1, limits.bottom - ay);
-        const int32_t iLow = std::max(-1, limits.left - ax), iHigh = std::min(1, limits.right - ax);
-        const int32_t nodeG = node->m_g;
-        for (int32_t j = jLow; j <= jHigh; ++j) {
-            const int32_t y = ay + j;
-            // Row numbers count from the bottom, so a row further down the map is one lower.
-            const int32_t rowCell = here - j * GRID_ACTUALX;
-            for (int32_t i = iLow; i <= iHigh; ++i) {
-                if (i == 0 && j == 0) continue;
-                const int32_t x = ax + i;
-                const int32_t cell = rowCell + i;
-                const int32_t cost = Cost(cell, x, y, map, bumpable);
-                if (cost == COST_IMPASSABLE) continue;
-                int32_t step = 5 * cost;
-                if (i != 0 && j != 0) {
-                    step = 7 * cost;
-                    if (occupiedLive(x, ay) || occupiedLive(ax, y)) step += 4 * cost;
-                }
-                const int32_t g = nodeG + step;
-                CPathNode* next = m_pNodeMap[cell];
-                // Most neighbours are known; their g is read from the grid beside the node map
-                // rather than from nodes spread over the pool.
-                if (next != nullptr && g >= gridG[cell]) continue;
-                int32_t h;
-                if (next == nullptr) {
-                    // A new node and a cheaper route to a known one both cost budget, so the
-                    // limits bound the work and not only the nodes.
-                    if (++used >= limit) continue;
-                    next = &m_nodeList[used];
-                    g_poolWritten = used + 1;
-                    h = estimate(x, y);
-                    *next = CPathNode{nullptr, cell, 0, 0, 0, 0};
-                    m_pNodeMap[cell] = next;
-                } else {
-                    if (++used >= limit) continue;
-                    h = next->m_f - next->m_g;
-                }
-                gridG[cell] = g;
-                next->m_g = g;
-                next->m_pParent = node;
-                next->m_f = g + h;
+        const int32_t ay = GRID_ACTUALY - 1 - row;
+        // Tries the route through this node to a neighbour: straight, or diagonal with extra = 4
+        // when a cell beside the step holds a live kind-0 occupant.
+        const auto relax = [&](int32_t cell, int32_t cellRow, int32_t column, int32_t straight, int32_t extra,
+                               uint8_t parentStep) __attribute__((always_inline)) {
+            uint16_t entry = cells[cell];
+            if ((entry & CELL_COST_LATER) != 0) entry = ResolveCell(cell, map, bumpable);
+            const int32_t cost = entry & CELL_COST;
+            const int32_t step = (straight != 0 ? 5 : 7 + extra) * cost;
+            // An impassable cell takes the largest g, which no known or new cell lets through.
+            const int32_t g = cost == COST_IMPASSABLE ? G_UNVISITED : nodeG + step;
+            const int32_t known = cellG[cell];
+            if (g >= known) return;
+            // A new node and a cheaper route to a known one both cost budget, so the limits
+            // bound the work and not only the nodes.
+            if (++used >= limit) return;
+            cellG[cell] = g;
+            parentSteps[cell] = parentStep;
+            const int32_t place = known == G_UNVISITED ? 0 : heapPlace[cell];
+            if (place != 0) {
                 // A node whose cost dropped while it waits moves up to its new place.
-                if (next->m_bOpen != 0)
-                    SiftUp(next->m_nHeapIndex, next);
-                else
-                    InsertOpenList(next);
+                const int32_t h = static_cast<int32_t>(m_pHeapKeys[place] >> KEY_H_SHIFT & KEY_H);
+                SiftUp(place, HeapKey(g + h, h, cell));
+            } else {
+                // A new node, or a known one that left the heap and goes back in.
+                const int32_t h = estimate(cellRow, column);
+                InsertOpenList(HeapKey(g + h, h, cell));
+            }
+        };
+        // Neighbours in rows from the top ascending (row numbers from the bottom descending),
+        // columns ascending within each row.
+        if (ax > limits.left && ax < limits.right && ay > limits.top && ay < limits.bottom) {
+            // Within the limits all eight neighbours may be entered.
+            EnsureTile(TileOf(row + 1, ax - 1), map, bumpable);
+            EnsureTile(TileOf(row + 1, ax + 1), map, bumpable);
+            EnsureTile(TileOf(row - 1, ax - 1), map, bumpable);
+            EnsureTile(TileOf(row - 1, ax + 1), map, bumpable);
+            const int32_t up = cells[here + GRID_ACTUALX] & CELL_LIVE_KIND0;
+            const int32_t down = cells[here - GRID_ACTUALX] & CELL_LIVE_KIND0;
+            const int32_t west = cells[here - 1] & CELL_LIVE_KIND0;
+            const int32_t east = cells[here + 1] & CELL_LIVE_KIND0;
+            relax(here + GRID_ACTUALX - 1, row + 1, ax - 1, 0, (up | west) != 0 ? 4 : 0, 0);
+            relax(here + GRID_ACTUALX, row + 1, ax, 1, 0, 1);
+            relax(here + GRID_ACTUALX + 1, row + 1, ax + 1, 0, (up | east) != 0 ? 4 : 0, 2);
+            relax(here - 1, row, ax - 1, 1, 0, 3);
+            relax(here + 1, row, ax + 1, 1, 0, 5);
+            relax(here - GRID_ACTUALX - 1, row - 1, ax - 1, 0, (down | west) != 0 ? 4 : 0, 6);
+            relax(here - GRID_ACTUALX, row - 1, ax, 1, 0, 7);
+            relax(here - GRID_ACTUALX + 1, row - 1, ax + 1, 0, (down | east) != 0 ? 4 : 0, 8);
+        } else {
+            // On the edge of the limits (or outside them, as the start may be): only the
+            // neighbours within them, the cells beside a step looked at on the whole grid.
+            const int32_t jLow = std::max(-1, limits.top - ay), jHigh = std::min(1, limits.bottom - ay);
+            const int32_t iLow = std::max(-1, limits.left - ax), iHigh = std::min(1, limits.right - ax);
+            const int32_t rowLow = std::max(row - 1, 0), rowHigh = std::min(row + 1, GRID_ACTUALY - 1);
+            const int32_t columnLow = std::max(ax - 1, 0), columnHigh = std::min(ax + 1, GRID_ACTUALX - 1);
+            EnsureTile(TileOf(rowLow, columnLow), map, bumpable);
+            EnsureTile(TileOf(rowLow, columnHigh), map, bumpable);
+            EnsureTile(TileOf(rowHigh, columnLow), map, bumpable);
+            EnsureTile(TileOf(rowHigh, columnHigh), map, bumpable);
+            for (int32_t j = jLow; j <= jHigh; ++j) {
+                // Row numbers count from the bottom, so a row further down the map is one lower.
+                const int32_t rowCell = here - j * GRID_ACTUALX;
+                for (int32_t i = iLow; i <= iHigh; ++i) {
+                    if (i == 0 && j == 0) continue;
+                    const bool diagonal = i != 0 && j != 0;
+                    const bool brushes = diagonal && ((cells[here + i] | cells[rowCell]) & CELL_LIVE_KIND0) != 0;
+                    relax(rowCell + i, row - j, ax + i, diagonal ? 0 : 1, brushes ? 4 : 0,
+                          static_cast<uint8_t>((j + 1) * 3 + i + 1));
+                }
             }
         }
-        if (node->m_f - node->m_g < best->m_f - best->m_g) best = node;
+        if (nodeH < bestH) {
+            bestCell = here;
+            bestH = nodeH;
+        }
     }
     m_nNodesUsed = used;
-    return BuildPathList(best, map, bumpable) == 1 ? FINDPATH_PARTIAL : FINDPATH_FAILED;
+    return BuildPathFromCell(bestCell, startCell, map, bumpable) == 1 ? FINDPATH_PARTIAL : FINDPATH_FAILED;
 }
 
 int CPathSearch::BuildPathList(CPathNode* last, CSearchBitmap* map, int bumpable) {
@@ -396,6 +485,29 @@ int CPathSearch::BuildPathList(CPathNode* last, CSearchBitmap* map, int bumpable
     int32_t k = length;
     for (const CPathNode* node = last; node != nullptr; node = node->m_pParent)
         m_pPath[--k] = node->m_nCell;
+    return StraightenPath(map, bumpable);
+}
+
+int CPathSearch::BuildPathFromCell(int32_t last, int32_t startCell, CSearchBitmap* map, int bumpable) {
+    FreePath();
+    const uint8_t* const parentSteps = m_pParentStep.get();
+    int32_t length = 1;
+    for (int32_t cell = last; cell != startCell; cell += PARENT_STEP[parentSteps[cell]])
+        ++length;
+    m_pPath = new (std::nothrow) int32_t[static_cast<size_t>(length)];
+    if (m_pPath == nullptr) return FINDPATH_FAILED;
+    m_nPath = length;
+    int32_t cell = last;
+    for (int32_t k = length - 1; k > 0; --k) {
+        m_pPath[k] = cell;
+        cell += PARENT_STEP[parentSteps[cell]];
+    }
+    m_pPath[0] = cell;
+    return StraightenPath(map, bumpable);
+}
+
+int CPathSearch::StraightenPath(CSearchBitmap* map, int bumpable) {
+    const int32_t length = m_nPath;
     // A path of one or two cells has nothing between its ends to straighten.
     if (m_bSmooth == 0 || length < 3) return FINDPATH_GOAL;
 
@@ -409,7 +521,7 @@ int CPathSearch::BuildPathList(CPathNode* last, CSearchBitmap* map, int bumpable
     };
     uint8_t cost = Cost(m_pPath[length - 1], map, bumpable);
     int32_t step = m_pPath[length - 2] - m_pPath[length - 1];
-    for (k = length - 2; k >= 0; --k) {
+    for (int32_t k = length - 2; k >= 0; --k) {
         const int32_t d = m_pPath[k] - m_pPath[k + 1];
         if (d != step) {
             shift(k + 2);

@@ -133,8 +133,10 @@ class CPathSearch {
     static void SetNodeLimits(int32_t nodes);
 
     // nodeMap holds GRID_CELLS entries; it is the caller's and outlives the searcher, which
-    // keeps its own open list of OPEN_LIST_ENTRIES entries. The first live searcher reads "Path Search Nodes" (section
-    // "Program Options") into the node limits and allocates the shared node pool.
+    // keeps its own open list of OPEN_LIST_ENTRIES entries and its own grids by cell number,
+    // where FindPath keeps its nodes (the node map and the pool are left as they are). The
+    // first live searcher reads "Path Search Nodes" (section "Program Options") into the node
+    // limits and allocates the shared node pool.
     explicit CPathSearch(CPathNode** nodeMap);
     ~CPathSearch();
     CPathSearch(const CPathSearch&) = delete;
@@ -181,32 +183,70 @@ class CPathSearch {
     static inline int32_t m_nInstances = 0;
 
   private:
-    void InsertOpenList(CPathNode* node);
-    CPathNode* PopOpenList();
-    // Moves node, which is at or goes to index, up the heap to its place by its f and g.
-    void SiftUp(int32_t index, CPathNode* node);
-    // The snapshot cost of a cell (on the grid), once per search; x and y are its column and
-    // row from the top.
-    uint8_t Cost(int32_t cell, int32_t x, int32_t y, CSearchBitmap* map, int bumpable);
+    // The open list: a binary heap from index 1 of keys that pack a node's f, its estimate h
+    // (f - g) and its cell, f in the high bits. Among equal f the deeper node, with the larger g
+    // and so the smaller h, comes out first, so f and h compare as one number when a key moves
+    // up; a key moving down compares by f alone. The entry after the top always holds the
+    // largest key, so that a lone left child needs no test.
+    static constexpr int32_t KEY_H_SHIFT = 17;
+    static constexpr int32_t KEY_F_SHIFT = 34;
+    static constexpr uint64_t KEY_CELL = (uint64_t{1} << KEY_H_SHIFT) - 1;
+    static constexpr uint64_t KEY_H = (uint64_t{1} << (KEY_F_SHIFT - KEY_H_SHIFT)) - 1;
+    static uint64_t HeapKey(int32_t f, int32_t h, int32_t cell) {
+        return static_cast<uint64_t>(f) << KEY_F_SHIFT | static_cast<uint64_t>(h) << KEY_H_SHIFT |
+               static_cast<uint64_t>(cell);
+    }
+    void InsertOpenList(uint64_t key);
+    uint64_t PopOpenList();
+    // Moves key, which is at or goes to index, up the heap to its place.
+    void SiftUp(int32_t index, uint64_t key);
+    // The snapshot cost of a cell (on the grid), worked out once per search.
     uint8_t Cost(int32_t cell, CSearchBitmap* map, int bumpable);
+    // Makes the cell entries of the tile current for this search; see m_pCells.
+    void EnsureTile(int32_t tile, CSearchBitmap* map, int bumpable);
+    void FillTile(int32_t tile, CSearchBitmap* map, int bumpable);
+    // The entry of a cell whose cost was left for later: its snapshot cost filled in.
+    uint16_t ResolveCell(int32_t cell, CSearchBitmap* map, int bumpable);
+    // The path from the search's start to the cell last by the parent steps the search kept;
+    // as BuildPathList.
+    int BuildPathFromCell(int32_t last, int32_t startCell, CSearchBitmap* map, int bumpable);
+    // Straightens the path just built when m_bSmooth is set; FINDPATH_GOAL.
+    int StraightenPath(CSearchBitmap* map, int bumpable);
     // Straightens the stretch of the path in window (end, middle, start positions) whose cells
     // cost cost.
     void SmoothPath(int32_t* window, uint8_t cost, CSearchBitmap* map, int bumpable);
 
+    // Cells are filled in tiles of 4 x 4 cell numbers (80 x 80 tiles): a tile is taken in the
+    // first time the search comes near it, so the inner loop asks once per node whether its
+    // neighbours are known instead of once per neighbour.
+    static constexpr int32_t TILE_SHIFT = 2;
+    static constexpr int32_t TILE_SIDE = 1 << TILE_SHIFT;
+    static constexpr int32_t TILES_PER_ROW = GRID_ACTUALX >> TILE_SHIFT;
+    static constexpr int32_t TILES = TILES_PER_ROW * (GRID_ACTUALY >> TILE_SHIFT);
+    static int32_t TileOf(int32_t row, int32_t column) {
+        return (row >> TILE_SHIFT) * TILES_PER_ROW + (column >> TILE_SHIFT);
+    }
+    // A cell entry: the snapshot cost in the low byte, CELL_LIVE_KIND0 when a kind-0 occupant
+    // stands on the cell in the live layer, CELL_COST_LATER when the cost is not worked out yet
+    // (a mover whose cost is dearer to find is asked only for the cells the search looks at).
+    static constexpr uint16_t CELL_COST = 0x00FF;
+    static constexpr uint16_t CELL_LIVE_KIND0 = 0x0100;
+    static constexpr uint16_t CELL_COST_LATER = 0x0200;
+
     CPathNode** m_pNodeMap;
     int32_t m_nHeapTop = 0;
-    // The cost of each cell number: a search generation in the high byte, the cost in the low
-    // byte; an entry of an older generation is not yet known in this search.
-    std::unique_ptr<uint16_t[]> m_pCostCache;
-    uint16_t m_nCostGeneration = 0;
-    // The open list, a binary heap from index 1: each entry holds its node with the node's f and
-    // g beside it, so that the heap orders its entries without visiting the nodes.
-    struct CHeapKey {
-        int32_t f;
-        int32_t g;
-        CPathNode* node;
-    };
-    std::unique_ptr<CHeapKey[]> m_pHeapKeys;
+    // A search keeps its nodes in grids by cell number rather than in the node pool: the g of
+    // each cell's node (G_UNVISITED without one), its place in the heap (0 once it left it) and
+    // the step to its parent, so that the search touches a few bytes per cell instead of a
+    // node record and a node map entry. The g grid and the cell entries are valid in a tile
+    // whose stamp is this search's generation; filling a tile marks its cells unvisited.
+    std::unique_ptr<uint16_t[]> m_pCells;
+    std::unique_ptr<int32_t[]> m_pCellG;
+    std::unique_ptr<int32_t[]> m_pHeapPlace;
+    std::unique_ptr<uint8_t[]> m_pParentStep;
+    std::unique_ptr<uint32_t[]> m_pTileStamp;
+    uint32_t m_nGeneration = 1;
+    std::unique_ptr<uint64_t[]> m_pHeapKeys;
 };
 
 // Serves the game session's queued requests until both queues are empty; called once at the
