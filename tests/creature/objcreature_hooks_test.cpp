@@ -89,6 +89,9 @@ TEST_F(CreatureHooks, AnUnseenInactiveDeadOrCirclelessCreatureIsNeverUnderTheCur
 }
 
 TEST_F(CreatureHooks, LightningStrikesByTheArmourAndOnlyInsideTheView) {
+    // The application seeds the shared generator from the clock; a fixed seed keeps the counts
+    // below the same from one run to the next.
+    srand(7);
     m_area->m_cVantorix.InitViewPort(CRect(0, 0, 640, 480));
     // The spell is cast on behalf of the area's script object.
     m_area->m_areaAIId = Make<CScriptedObject>()->m_id;
