@@ -2766,6 +2766,11 @@ class CGameSprite : public CGameAIBase {
     // sorcerer's wizard spell take a slot, any other clears the entry's ready bit and tells the
     // quick buttons. False when no ready entry has the name.
     bool UseUpMemorizedSpell(const CSpell& spell, uint16_t book, int level);
+    // What casting a spell by its memorised copy asks before the casting: not in combat for a
+    // spell that forbids it (with the feedback), the end of invisibility and sanctuary for one
+    // that breaks them, a book of the spell's level that no effect closed, and the copy used up.
+    // False when the cast is refused.
+    bool TakeSpellCopy(const CSpell& spell, uint32_t flags, const CDerivedStats& stats);
 
     // -- Item use actions.
     // USEITEM: one tick of using ability (second integer) of the item the first string names

@@ -82,6 +82,23 @@ bool AreaInCombat(const CGameArea* area) {
 
 } // namespace
 
+bool CGameSprite::TakeSpellCopy(const CSpell& spell, uint32_t flags, const CDerivedStats& stats) {
+    if ((flags & SPELL_FLAG_NOT_IN_COMBAT) != 0 && AreaInCombat(m_pArea)) {
+        FeedBack(FEEDBACK_SPELLFAILED_COMBAT, 0, 0, 0, 0xFFFFFFFF, 0, CString());
+        return false;
+    }
+    if ((flags & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
+    uint16_t book = 0;
+    int level = 0;
+    // A spell of level 0 or below lies in no book: there is no copy to use up.
+    if (!SpellBookLevel(spell.GetCasterType(), spell.GetLevel(), book, level)) return false;
+    if (stats.m_disabledSpellTypes[book == 0   ? DISABLED_SPELL_PRIEST
+                                   : book == 1 ? DISABLED_SPELL_MAGE
+                                               : DISABLED_SPELL_INNATE] != 0)
+        return false;
+    return UseUpMemorizedSpell(spell, book, level);
+}
+
 void CGameSprite::ClearCastState() {
     m_pSpellInHand.reset();
     m_pItemInHand = nullptr;
@@ -282,20 +299,7 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
                 m_pSpellInHand.reset();
                 return ACTION_ERROR;
             };
-            if ((flags & SPELL_FLAG_NOT_IN_COMBAT) != 0 && AreaInCombat(m_pArea)) {
-                FeedBack(FEEDBACK_SPELLFAILED_COMBAT, 0, 0, 0, 0xFFFFFFFF, 0, CString());
-                return refuse();
-            }
-            if ((flags & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
-            uint16_t book = 0;
-            int level = 0;
-            // A spell of level 0 or below lies in no book: there is no copy to use up.
-            if (!SpellBookLevel(inHand.GetCasterType(), inHand.GetLevel(), book, level)) return refuse();
-            if (stats.m_disabledSpellTypes[book == 0   ? DISABLED_SPELL_PRIEST
-                                           : book == 1 ? DISABLED_SPELL_MAGE
-                                                       : DISABLED_SPELL_INNATE] != 0)
-                return refuse();
-            if (!UseUpMemorizedSpell(inHand, book, level)) return refuse();
+            if (!TakeSpellCopy(inHand, flags, stats)) return refuse();
         }
     }
 
@@ -392,19 +396,7 @@ int16_t CGameSprite::SpellPoint() {
         if (m_curAction.m_actionId == CAIAction::SPELLPOINTNODEC) {
             if ((inHandFlags & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
         } else {
-            if ((inHandFlags & SPELL_FLAG_NOT_IN_COMBAT) != 0 && AreaInCombat(m_pArea)) {
-                FeedBack(FEEDBACK_SPELLFAILED_COMBAT, 0, 0, 0, 0xFFFFFFFF, 0, CString());
-                return refuse();
-            }
-            if ((inHandFlags & CSpell::FLAG_BREAKS_INVISIBILITY) != 0) EndVisibilityAndSanctuaryByEffect();
-            uint16_t book = 0;
-            int level = 0;
-            if (!SpellBookLevel(inHand.GetCasterType(), inHand.GetLevel(), book, level)) return refuse();
-            if (stats.m_disabledSpellTypes[book == 0   ? DISABLED_SPELL_PRIEST
-                                           : book == 1 ? DISABLED_SPELL_MAGE
-                                                       : DISABLED_SPELL_INNATE] != 0)
-                return refuse();
-            if (!UseUpMemorizedSpell(inHand, book, level)) return refuse();
+            if (!TakeSpellCopy(inHand, inHandFlags, stats)) return refuse();
         }
     }
 

@@ -79,6 +79,20 @@ void CGameSprite::ShowTravelWarning(uint32_t reference) {
     if (world != nullptr) world->DisplayText(CString(), text.szText, -1, 0);
 }
 
+// Whether a party member lets the party travel: the actor only without a store open, another
+// member also only while its machine may take part. The warning is shown when it does not.
+static bool LetsPartyTravel(CGameSprite& actor, CVanGame& game, const CGameSprite& member) {
+    if (&member != &actor && !game.m_machineStates.CheckValidForDialog(member.m_id)) {
+        actor.ShowTravelWarning(CGameSprite::STRREF_TRAVEL_MACHINE_BUSY);
+        return false;
+    }
+    if (member.m_bInStore != 0) {
+        actor.ShowTravelWarning(CGameSprite::STRREF_TRAVEL_STORE_OPEN);
+        return false;
+    }
+    return true;
+}
+
 // The presence test of a companion against the point; noAreaPasses lets a familiar in no area
 // count as present.
 static Presence CompanionPresence(CGameSprite& actor, CGameSprite& companion, const CPoint& point, bool noAreaPasses) {
@@ -115,20 +129,10 @@ int16_t CGameSprite::LeaveArea() {
         CGameSprite* companion = Companion(id);
         if (companion == nullptr) continue;
         if (id == m_id) {
-            if (m_bInStore != 0) {
-                ShowTravelWarning(STRREF_TRAVEL_STORE_OPEN);
-                return ACTION_ERROR;
-            }
+            if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
             continue;
         }
-        if (!game->m_machineStates.CheckValidForDialog(id)) {
-            ShowTravelWarning(STRREF_TRAVEL_MACHINE_BUSY);
-            return ACTION_ERROR;
-        }
-        if (companion->m_bInStore != 0) {
-            ShowTravelWarning(STRREF_TRAVEL_STORE_OPEN);
-            return ACTION_ERROR;
-        }
+        if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
         const Presence presence = CompanionPresence(*this, *companion, exit, false);
         if (presence == Presence::SKIPPED) continue;
         if (presence != Presence::PRESENT) return absent(presence, *companion);
@@ -288,21 +292,11 @@ int16_t CGameSprite::LeaveAreaName() {
             CGameSprite* companion = Companion(id);
             if (companion == nullptr) continue;
             if (id == m_id) {
-                if (m_bInStore != 0) {
-                    ShowTravelWarning(STRREF_TRAVEL_STORE_OPEN);
-                    return ACTION_ERROR;
-                }
+                if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
                 continue;
             }
             if (companion->m_groupTriggerId != regionId) continue;
-            if (!game->m_machineStates.CheckValidForDialog(id)) {
-                ShowTravelWarning(STRREF_TRAVEL_MACHINE_BUSY);
-                return ACTION_ERROR;
-            }
-            if (companion->m_bInStore != 0) {
-                ShowTravelWarning(STRREF_TRAVEL_STORE_OPEN);
-                return ACTION_ERROR;
-            }
+            if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
             const Presence presence = CompanionPresence(*this, *companion, at, false);
             if (presence == Presence::SKIPPED) continue;
             if (presence != Presence::PRESENT) return ACTION_ERROR;
@@ -329,20 +323,10 @@ int16_t CGameSprite::LeaveAreaName() {
             CGameSprite* companion = Companion(id);
             if (companion == nullptr) continue;
             if (id == m_id) {
-                if (m_bInStore != 0) {
-                    ShowTravelWarning(STRREF_TRAVEL_STORE_OPEN);
-                    return ACTION_ERROR;
-                }
+                if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
                 continue;
             }
-            if (!game->m_machineStates.CheckValidForDialog(id)) {
-                ShowTravelWarning(STRREF_TRAVEL_MACHINE_BUSY);
-                return ACTION_ERROR;
-            }
-            if (companion->m_bInStore != 0) {
-                ShowTravelWarning(STRREF_TRAVEL_STORE_OPEN);
-                return ACTION_ERROR;
-            }
+            if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
             const Presence presence = CompanionPresence(*this, *companion, at, false);
             if (presence == Presence::SKIPPED) continue;
             if (presence != Presence::PRESENT) {
