@@ -603,12 +603,7 @@ class ChasingAcross : public MovingTo {
     static constexpr const char* OTHER = "AR0200";
     void SetUp() override {
         MovingTo::SetUp();
-        m_other = new CGameArea(1);
-        m_other->m_resRef = OTHER;
-        m_other->m_bAreaLoaded = 1;
-        std::vector<uint8_t> pixels(static_cast<size_t>(OPEN_MAP_CELLS) * OPEN_MAP_CELLS, OPEN_TERRAIN);
-        m_other->m_searchBitmap.SetPixels(m_other, pixels.data(), OPEN_MAP_CELLS, OPEN_MAP_CELLS, 4);
-        m_game->m_gameAreas[1] = m_other;
+        m_other = OtherArea(OTHER);
         m_region = Make<CGameTrigger>(Centre(CPoint(40, 10)), CGameObject::LIST_BACK);
         m_region->m_triggerType = 2;
         m_region->m_rBounding = CRect(39 * 16, 9 * 12, 42 * 16, 12 * 12);

@@ -24,19 +24,7 @@ class PartyTravel : public CSpriteWorldTest {
   protected:
     void SetUp() override {
         CSpriteWorldTest::SetUp();
-        m_other = new CGameArea(1);
-        m_other->m_resRef = OTHER;
-        m_other->m_bAreaLoaded = 1;
-        std::vector<uint8_t> pixels(static_cast<size_t>(OPEN_MAP_CELLS) * OPEN_MAP_CELLS, OPEN_TERRAIN);
-        m_other->m_searchBitmap.SetPixels(m_other, pixels.data(), OPEN_MAP_CELLS, OPEN_MAP_CELLS, 4);
-        auto* entrance = new CAreaFileCharacterEntryPoint();
-        std::memset(entrance, 0, sizeof(*entrance));
-        std::strcpy(entrance->m_name, ENTRANCE);
-        entrance->m_posX = static_cast<uint16_t>(ENTRANCE_POINT.x);
-        entrance->m_posY = static_cast<uint16_t>(ENTRANCE_POINT.y);
-        entrance->m_orientation = 12;
-        m_other->m_entryPoints.AddTail(entrance);
-        m_game->m_gameAreas[1] = m_other;
+        m_other = OtherArea(OTHER, ENTRANCE, ENTRANCE_POINT);
         for (const CPoint& cell : {CPoint(20, 20), CPoint(22, 20)}) {
             CGameSprite* member = Creature(cell, CAIObjectType::EA_PC);
             m_game->AddCharacterToParty(member->m_id, -1);

@@ -6,9 +6,11 @@
 
 #include "WorldTest.h"
 #include "animation/objanimation.h"
+#include "area/careafile.h"
 #include "area/cpathsearch.h"
 #include "creature/objcreature.h"
 
+#include <cstring>
 #include <vector>
 
 class CTestAnimation : public CGameAnimationType {
@@ -61,6 +63,26 @@ class CSpriteWorldTest : public CWorldTest {
         sprite->m_bBumpable = sprite->CheckBumpable();
         sprite->AddObjectSearch(0);
         return sprite;
+    }
+    // A second loaded area of that name in the session's slot 1, open ground of the world's size,
+    // with an entry point of that name at the point (facing 12) when one is named.
+    CGameArea* OtherArea(const char* name, const char* entrance = nullptr, const CPoint& at = CPoint(0, 0)) {
+        auto* other = new CGameArea(1);
+        other->m_resRef = name;
+        other->m_bAreaLoaded = 1;
+        std::vector<uint8_t> pixels(static_cast<size_t>(OPEN_MAP_CELLS) * OPEN_MAP_CELLS, OPEN_TERRAIN);
+        other->m_searchBitmap.SetPixels(other, pixels.data(), OPEN_MAP_CELLS, OPEN_MAP_CELLS, 4);
+        if (entrance != nullptr) {
+            auto* point = new CAreaFileCharacterEntryPoint();
+            std::memset(point, 0, sizeof(*point));
+            std::strncpy(point->m_name, entrance, sizeof(point->m_name) - 1);
+            point->m_posX = static_cast<uint16_t>(at.x);
+            point->m_posY = static_cast<uint16_t>(at.y);
+            point->m_orientation = 12;
+            other->m_entryPoints.AddTail(point);
+        }
+        m_game->m_gameAreas[1] = other;
+        return other;
     }
     // Makes the creature a member of the party.
     void JoinParty(CGameSprite* sprite) { m_game->m_characterPortraits[m_game->m_nCharacters++] = sprite->m_id; }
