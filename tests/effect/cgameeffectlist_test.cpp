@@ -55,13 +55,13 @@ TEST_F(EffectList, HandlingStopsResolvingAfterARefusalAndDropsFinishedEffects) {
     // 1 resolved and finished (removed), 2 refused and asked for a repass, 3 never resolved.
     EXPECT_EQ(log, (std::vector<int32_t>{1, -1, 2}));
     EXPECT_EQ(list.GetCount(), 2);
-    EXPECT_EQ(list.m_repass, 1);
+    EXPECT_EQ(list.m_repassRequested, 1);
 
     std::vector<int32_t> quiet;
     CGameEffectList calm;
     calm.AddTail(new CTellingEffect(4, 1, false, false, quiet));
     EXPECT_TRUE(calm.HandleList(nullptr));
-    EXPECT_EQ(calm.m_repass, 0);
+    EXPECT_EQ(calm.m_repassRequested, 0);
 }
 
 TEST_F(EffectList, AnImprisonedCreatureResolvesOnlyWhatCanFreeItOrCountsAway) {
