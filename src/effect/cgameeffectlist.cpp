@@ -6,10 +6,10 @@
 
 #include <SDL.h>
 
+#include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffectfile.h"
-#include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 
 CGameEffectList::~CGameEffectList() { DeleteAll(); }
@@ -202,8 +202,8 @@ int CGameEffectList::RemoveAllOfSchool(CGameSprite* creature, unsigned int schoo
     return RemoveAllOfKind(creature, &CGameEffectBase::m_school, school, skipPosition, maxPower, removedAny);
 }
 
-int CGameEffectList::RemoveAllOfSecondaryType(CGameSprite* creature, unsigned int secondaryType,
-                                              POSITION skipPosition, int maxPower, int& removedAny) {
+int CGameEffectList::RemoveAllOfSecondaryType(CGameSprite* creature, unsigned int secondaryType, POSITION skipPosition,
+                                              int maxPower, int& removedAny) {
     return RemoveAllOfKind(creature, &CGameEffectBase::m_secondaryType, secondaryType, skipPosition, maxPower,
                            removedAny);
 }
@@ -213,8 +213,8 @@ int CGameEffectList::RemoveOneOfSchool(CGameSprite* creature, unsigned int schoo
     return RemoveOneOfKind(creature, &CGameEffectBase::m_school, school, skipPosition, maxPower, removedAny);
 }
 
-int CGameEffectList::RemoveOneOfSecondaryType(CGameSprite* creature, unsigned int secondaryType,
-                                              POSITION skipPosition, int maxPower, int& removedAny) {
+int CGameEffectList::RemoveOneOfSecondaryType(CGameSprite* creature, unsigned int secondaryType, POSITION skipPosition,
+                                              int maxPower, int& removedAny) {
     return RemoveOneOfKind(creature, &CGameEffectBase::m_secondaryType, secondaryType, skipPosition, maxPower,
                            removedAny);
 }

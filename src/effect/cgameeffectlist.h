@@ -61,15 +61,15 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     // a removed entry was of opcode 112 (a created weapon); removedAny says whether any went.
     int RemoveAllOfSchool(CGameSprite* creature, unsigned int school, POSITION skipPosition, int maxPower,
                           int& removedAny);
-    int RemoveAllOfSecondaryType(CGameSprite* creature, unsigned int secondaryType, POSITION skipPosition,
-                                 int maxPower, int& removedAny);
+    int RemoveAllOfSecondaryType(CGameSprite* creature, unsigned int secondaryType, POSITION skipPosition, int maxPower,
+                                 int& removedAny);
     // The entries of the one spell of the school (secondary type) with the highest power in
     // 1..maxPower (the first such in list order): all of that spell's entries up to maxPower,
     // whatever their timing. Results as above.
     int RemoveOneOfSchool(CGameSprite* creature, unsigned int school, POSITION skipPosition, int maxPower,
                           int& removedAny);
-    int RemoveOneOfSecondaryType(CGameSprite* creature, unsigned int secondaryType, POSITION skipPosition,
-                                 int maxPower, int& removedAny);
+    int RemoveOneOfSecondaryType(CGameSprite* creature, unsigned int secondaryType, POSITION skipPosition, int maxPower,
+                                 int& removedAny);
     // Every entry, with onlyDispellable only those of flag bit 0, with dispelCheck only those the
     // roll (0..99 from a dispel) beats against the entry's caster level and dispelLevel. The
     // second form spares timing 9 and weighs the levels its own way.
