@@ -28,7 +28,12 @@ void CGameEffectList::Unmarshal(const uint8_t* data, unsigned int length, CGameS
             CGameEffectBase record;
             in.Read(&record, RECORD_SIZE);
             CGameEffect* effect = CGameEffect::DecodeEffectFromBase(&record);
-            if (effect != nullptr) AddTail(effect);
+            if (effect == nullptr) continue;
+            // A delay saved before it ended keeps the duration that follows it (0 in older files).
+            int32_t savedDuration = 0;
+            memcpy(&savedDuration, record.m_reserved, sizeof savedDuration);
+            if (savedDuration != 0) effect->m_savedDuration = savedDuration;
+            AddTail(effect);
         } else {
             // The factory may mend the block's dice word: a copy, so the caller's bytes stay.
             Item_effect_st block;
@@ -63,6 +68,8 @@ int CGameEffectList::Marshal(uint8_t** out, unsigned char fullRecords, int onlyT
             // Neither is ever stored: the mark belongs to the delivery at hand.
             record.m_hitKind = 0;
             memset(record.m_reserved, 0, sizeof record.m_reserved);
+            if (effect->m_timing == CGameEffect::EFFECTTYPE_STARTEDDELAYTIME)
+                memcpy(record.m_reserved, &effect->m_savedDuration, sizeof effect->m_savedDuration);
             memcpy(at, &record, RECORD_SIZE);
         } else {
             const std::unique_ptr<Item_effect_st> block(effect->GetItemEffect());

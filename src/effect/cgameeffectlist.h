@@ -39,7 +39,9 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     // A new buffer (the caller frees it with delete[]) holding the chosen effects in list order:
     // with onlyTiming9 those of timing 9 alone (whatever skipEquipped says), else with
     // skipEquipped all but those of timing 2, else all. fullRecords non-zero writes each as its
-    // 264-byte record as it stands (the run-time mark and reserved bytes as zero), 0 as its
+    // 264-byte record as it stands (the run-time mark and reserved bytes as zero, but for the
+    // saved duration of a started delay-then-timed effect in the word at 204, which Unmarshal
+    // reads back when it is not 0), 0 as its
     // 48-byte block (GetItemEffect). Returns the byte count; with nothing chosen 0 and a null
     // buffer.
     int Marshal(uint8_t** out, unsigned char fullRecords, int onlyTiming9, int skipEquipped) const;

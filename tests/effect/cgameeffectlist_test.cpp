@@ -249,3 +249,28 @@ TEST_F(EffectList, AStoredListReadsItsFirst32767EntriesAndSaysSo) {
 }
 
 } // namespace
+
+TEST_F(EffectList, ADelaySavedBeforeItEndsKeepsTheDurationThatFollowsIt) {
+    CGameEffectList list;
+    CGameEffect* delayed = OfTiming(CGameEffect::EFFECTTYPE_STARTEDDELAYTIME, 1);
+    delayed->m_savedDuration = 4;
+    CGameEffect* expiring = OfTiming(CGameEffect::EFFECTTYPE_EXPIRE, 2);
+    expiring->m_savedDuration = 9;
+    list.AddTail(delayed);
+    list.AddTail(expiring);
+    uint8_t* bytes = nullptr;
+    const int size = list.Marshal(&bytes, 1, 0, 0);
+    ASSERT_EQ(size, 528);
+    int32_t word = 0;
+    memcpy(&word, bytes + 204, sizeof word);
+    EXPECT_EQ(word, 4);
+    memcpy(&word, bytes + 264 + 204, sizeof word);
+    EXPECT_EQ(word, 0);
+    CGameEffectList back;
+    back.Unmarshal(bytes, static_cast<unsigned int>(size), nullptr, 1);
+    delete[] bytes;
+    ASSERT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(back.GetHead()->m_savedDuration, 4);
+    EXPECT_EQ(back.GetTail()->m_savedDuration, 0);
+    EXPECT_EQ(back.GetHead()->m_reserved[0], 0);
+}
