@@ -231,11 +231,12 @@ void CGameEffectList::RemoveAllEffects(CGameSprite* creature, POSITION skipPosit
     RemoveWhere(creature, skipPosition, false, [&](const CGameEffect& effect) {
         if (onlyDispellable != 0 && (effect.m_flags & 1) == 0) return false;
         if (dispelCheck == 0) return true;
-        const int level = effect.m_casterLevel;
+        // Wide enough for any stored caster level.
+        const int64_t level = effect.m_casterLevel;
         // A caster above the dispeller weighs twice as much per level.
-        const int threshold = static_cast<unsigned int>(dispelLevel) < static_cast<unsigned int>(level)
-                                  ? 50 + 10 * (level - dispelLevel)
-                                  : 50 + 5 * (level - dispelLevel);
+        const int64_t threshold = static_cast<unsigned int>(dispelLevel) < static_cast<uint32_t>(level)
+                                      ? 50 + 10 * (level - dispelLevel)
+                                      : 50 + 5 * (level - dispelLevel);
         return dispelRoll != 0 && (dispelRoll > 99 || dispelRoll > threshold);
     });
     m_posNext = nullptr;
@@ -248,7 +249,7 @@ void CGameEffectList::RemoveAllEffectsIgnoreMoreThenPermanent(CGameSprite* creat
         if (effect.m_timing == CGameEffect::EFFECTTYPE_MORETHANPERMANENT) return false;
         if (onlyDispellable != 0 && (effect.m_flags & 1) == 0) return false;
         if (dispelCheck == 0) return true;
-        return dispelRoll > 50 + 5 * (effect.m_casterLevel - dispelLevel);
+        return dispelRoll > 50 + 5 * (int64_t{effect.m_casterLevel} - dispelLevel);
     });
     m_posNext = nullptr;
 }
