@@ -3,7 +3,9 @@
 // deleting a plain effect from the same blocks, so the ratio is what choosing the class costs
 // (the table is indexed, so it must not grow with the opcode). UnmarshalList: reading a stored
 // list of 70 effect records into effects; reference: copying the 70 records. The factory fails
-// unless every block made an effect, the list unless it read all 70.
+// unless every block made an effect, the list unless it read all 70. DueCheck: the per-tick
+// check of 200 creatures' timed lists of 12 running effects each with nothing due; reference: the
+// same comparisons over a plain array of the expiry ticks. It fails if any list answered due.
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffectlist.h"
 
@@ -100,5 +102,43 @@ void UnmarshalList(benchmark::State& state) {
 
 } // namespace
 
+void DueCheck(benchmark::State& state) {
+    constexpr int CREATURES = 200;
+    constexpr int EFFECTS = 12;
+    constexpr uint32_t NOW = 5000;
+    std::vector<CGameEffectList> lists(CREATURES);
+    std::vector<uint32_t> expiries;
+    for (CGameEffectList& list : lists) {
+        for (int i = 0; i < EFFECTS; ++i) {
+            auto* effect = new CGameEffect();
+            effect->m_timing = i % 3 == 0 ? CGameEffect::EFFECTTYPE_PERMANENT : CGameEffect::EFFECTTYPE_EXPIRE;
+            effect->m_duration = static_cast<int32_t>(NOW + 100 + i);
+            list.AddTail(effect);
+            expiries.push_back(static_cast<uint32_t>(effect->m_duration));
+        }
+    }
+    CBenchRatio ratio;
+    long due = 0;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            for (CGameEffectList& list : lists)
+                due += list.CheckEffects(NOW);
+        });
+        ratio.Reference([&] {
+            long reached = 0;
+            for (uint32_t expiry : expiries)
+                reached += expiry <= NOW ? 1 : 0;
+            benchmark::DoNotOptimize(reached);
+        });
+    }
+    if (due != 0) {
+        state.SkipWithError("an effect was due");
+        return;
+    }
+    ratio.Report(state, "ratio_to_plain_comparisons");
+    state.SetItemsProcessed(state.iterations() * CREATURES);
+}
+
 BENCHMARK(FactoryAndDelete)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UnmarshalList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DueCheck)->Unit(benchmark::kMicrosecond);

@@ -135,8 +135,8 @@ void CGameSprite::AddClassAbilities(uint8_t classId, int16_t levels, int message
 void CGameSprite::RemoveClassAbilities(uint8_t classId, int16_t levels) {
     ForTableCells(*this, classId, levels, [&](const CString& prefix, const CResRef& spell) {
         if (prefix == "AP_") {
-            m_timedEffects.RemoveAllEffectsFromSourceRes(spell);
-            m_equippedEffects.RemoveAllEffectsFromSourceRes(spell);
+            m_timedEffects.RemoveAllEffectsFromSourceRes(this, nullptr, spell);
+            m_equippedEffects.RemoveAllEffectsFromSourceRes(this, nullptr, spell);
         } else if (prefix == "GA_") {
             RemoveSpecialAbility(spell);
         }

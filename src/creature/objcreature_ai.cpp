@@ -312,7 +312,7 @@ void CGameSprite::CheckCutSceneStateOverride() {
         // given back whole.
         if (m_timedEffects.HasEffectFromSourceRes(CResRef(SHAPE_CHANGE_SOURCE))) {
             FireSpell(CResRef(SHAPE_CHANGE_SLAY), this, 0, 0xFFFFFFFF, nullptr, 0, 0);
-            m_timedEffects.RemoveAllEffectsFromSourceRes(CResRef(SHAPE_CHANGE_SOURCE));
+            m_timedEffects.RemoveAllEffectsFromSourceRes(this, nullptr, CResRef(SHAPE_CHANGE_SOURCE));
             RemoveSpecialAbility(CResRef(SHAPE_CHANGE_ABILITY));
             AddSpecialAbility(CResRef(SHAPE_CHANGE_ABILITY), 0);
         }

@@ -79,8 +79,8 @@ void CGameSprite::CheckSevenEyes(CGameEffect*& effect) {
     Send(new CMessageDisplayTextRef(static_cast<int32_t>(GetNameRef()), message, GetNameColor(), SEVEN_EYES_TEXT_COLOR,
                                     -1, 0, 0, 1, m_id, m_id));
     // The eye that stopped the effect is used up.
-    m_equippedEffects.RemoveAllOfType(this, CGameEffectSevenEyes::OPCODE, row);
-    m_timedEffects.RemoveAllOfType(this, CGameEffectSevenEyes::OPCODE, row);
+    m_equippedEffects.RemoveAllOfType(this, CGameEffectSevenEyes::OPCODE, nullptr, row, CResRef(), 0);
+    m_timedEffects.RemoveAllOfType(this, CGameEffectSevenEyes::OPCODE, nullptr, row, CResRef(), 0);
 
     Item_effect_st block;
     CGameEffect::ClearItemEffect(&block, static_cast<uint16_t>(CGameEffectImmunitySpell::OPCODE));
@@ -576,10 +576,10 @@ int CGameSprite::HandleEffects() {
         if (CVisualEffect* holder = CVisualEffect::FindByHandle(m_visualEffectId)) holder->SetAllDelete();
         m_bonusStats.BonusInit();
         equipped = m_equippedEffects.HandleList(this);
-        const bool equippedRepass = m_equippedEffects.m_repass != 0;
+        const bool equippedRepass = m_equippedEffects.m_repassRequested != 0;
         timed = m_timedEffects.HandleList(this);
         m_derivedStats += m_bonusStats;
-        if (!equippedRepass && m_timedEffects.m_repass == 0) break;
+        if (!equippedRepass && m_timedEffects.m_repassRequested == 0) break;
     } while (true);
     CheckCutSceneStateOverride();
     return equipped && timed ? 1 : 0;

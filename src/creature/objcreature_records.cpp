@@ -207,8 +207,8 @@ void CGameSprite::Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea
     m_startTypeAI.GetActiveInactiveClasses(active, inactive);
     if (inactive == 2 && active != inactive && (active == 1 || active == 3 || active == 11) &&
         (m_baseStats.m_kitLow & 0x1) != 0) {
-        m_timedEffects.RemoveAllEffectsFromSourceRes(CResRef(DUAL_CLASS_ABILITY));
-        m_equippedEffects.RemoveAllEffectsFromSourceRes(CResRef(DUAL_CLASS_ABILITY));
+        m_timedEffects.RemoveAllEffectsFromSourceRes(this, nullptr, CResRef(DUAL_CLASS_ABILITY));
+        m_equippedEffects.RemoveAllEffectsFromSourceRes(this, nullptr, CResRef(DUAL_CLASS_ABILITY));
     }
 
     // A large portrait named with "L" that does not exist may exist with "M".

@@ -133,11 +133,21 @@ class CGameEffect : public CGameEffectBase {
     // Applies the effect to the creature it is on; 1 when it took hold. An opcode whose class
     // has no behaviour yet changes nothing when applied.
     virtual int ApplyEffect(CGameSprite* creature);
-    // One resolution during a rebuild of the creature's statistics: an expiring effect (timing
-    // EXPIRE or a started delay) whose time has come is done without applying; any other is
-    // applied. The result of the application (1 for an expired effect): a list stops resolving
-    // after the first 0.
+    // One resolution during a rebuild of the creature's statistics, which advances the timing
+    // mode: timed (0) and precise (10) effects start their expiry and apply; delayed ones (3, 4,
+    // 5) start their delay and wait as 6, 7, 8; a started delay whose tick is reached runs OnAdd
+    // and DisplayString and becomes expiring (with the saved duration), permanent or
+    // while-equipped, then applies; an expiring effect whose tick is reached is done without
+    // applying; every other mode applies. The application's result (a list stops resolving after
+    // the first 0), 1 while waiting or once expired, 0 on a creature still NOT_SPRITE.
     virtual int ResolveEffect(CGameSprite* creature);
+    // The one-effect form of CGameEffectList::CheckEffects: timed and precise effects start
+    // their expiry (0); a started delay or an expiring effect answers 1 once its tick is reached.
+    int CheckExpiration();
+    // The ticks of a duration in game seconds: at most MAX_DURATION_SECONDS x 15, which fits a
+    // signed 32-bit value; a negative duration counts as 0.
+    static uint32_t DurationTicks(int32_t seconds);
+    static constexpr int32_t MAX_DURATION_SECONDS = 0x8888888;
     // Add-time work of the opcode once CheckAdd accepted the effect (or a forced add), the
     // class's own part of it, and the work when a creature is read with the effect in the old
     // block form. Opcodes that have any override these; the plain effect has none.

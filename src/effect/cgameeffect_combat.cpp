@@ -28,7 +28,7 @@ int16_t Saturated(int64_t value) { return static_cast<int16_t>(std::clamp<int64_
 void EndEffectsOfType(CGameSprite& creature, int32_t opcode, int32_t param2) {
     for (CGameEffectList* list : {&creature.m_timedEffects, &creature.m_equippedEffects}) {
         if (creature.m_derivedStatsReady != 0) {
-            list->RemoveAllOfType(&creature, opcode, param2);
+            list->RemoveAllOfType(&creature, opcode, nullptr, param2, CResRef(), 0);
             continue;
         }
         for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {

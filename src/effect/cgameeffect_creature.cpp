@@ -9,6 +9,7 @@
 #include "effect/cgameeffect.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
+#include "script/caiobjecttype.h"
 
 namespace {
 
@@ -19,13 +20,48 @@ uint32_t WorldTime() {
 
 } // namespace
 
+uint32_t CGameEffect::DurationTicks(int32_t seconds) {
+    // A negative duration would end up almost 2^32 ticks away early in a game: it counts as none.
+    if (seconds < 0) return 0;
+    return static_cast<uint32_t>(std::min(seconds, MAX_DURATION_SECONDS)) * 15;
+}
+
 int CGameEffect::ResolveEffect(CGameSprite* creature) {
+    // A creature that has not been given its identity yet is left alone entirely.
+    if (creature != nullptr && creature->m_typeAI.Equal(CAIObjectType::NOT_SPRITE)) return 0;
+    const uint32_t now = WorldTime();
     switch (m_timing) {
+    case EFFECTTYPE_TIME:
+        m_timing = EFFECTTYPE_EXPIRE;
+        m_duration = static_cast<int32_t>(DurationTicks(m_duration) + now);
+        break;
+    case EFFECTTYPE_DELAYTIME:
+    case EFFECTTYPE_DELAYPERMANENT:
+    case EFFECTTYPE_DELAYEQUIPED:
+        m_timing += EFFECTTYPE_STARTEDDELAYTIME - EFFECTTYPE_DELAYTIME;
+        m_duration = static_cast<int32_t>(DurationTicks(m_duration) + now);
+        return 1;
     case EFFECTTYPE_STARTEDDELAYTIME:
+        if (now < static_cast<uint32_t>(m_duration)) return 1;
+        m_timing = EFFECTTYPE_EXPIRE;
+        m_savedDuration = static_cast<int32_t>(DurationTicks(m_savedDuration) / 15);
+        m_duration = static_cast<int32_t>(static_cast<uint32_t>(m_savedDuration) * 15 + now);
+        OnAdd(creature);
+        DisplayString(creature);
+        break;
     case EFFECTTYPE_STARTEDDELAYPERMANENT:
     case EFFECTTYPE_STARTEDDELAYEQUIPED:
+        if (now < static_cast<uint32_t>(m_duration)) return 1;
+        m_timing = m_timing == EFFECTTYPE_STARTEDDELAYPERMANENT ? EFFECTTYPE_PERMANENT : EFFECTTYPE_EQUIPED;
+        OnAdd(creature);
+        DisplayString(creature);
+        break;
+    case EFFECTTYPE_TIMEPRECISE:
+        m_timing = EFFECTTYPE_EXPIRE;
+        m_duration = static_cast<int32_t>(static_cast<uint32_t>(m_duration) + now);
+        break;
     case EFFECTTYPE_EXPIRE:
-        if (static_cast<uint32_t>(m_duration) <= WorldTime()) {
+        if (now >= static_cast<uint32_t>(m_duration)) {
             m_done = 1;
             return 1;
         }
@@ -34,6 +70,27 @@ int CGameEffect::ResolveEffect(CGameSprite* creature) {
         break;
     }
     return ApplyEffect(creature);
+}
+
+int CGameEffect::CheckExpiration() {
+    const uint32_t now = WorldTime();
+    switch (m_timing) {
+    case EFFECTTYPE_TIME:
+        m_timing = EFFECTTYPE_EXPIRE;
+        m_duration = static_cast<int32_t>(DurationTicks(m_duration) + now);
+        return 0;
+    case EFFECTTYPE_TIMEPRECISE:
+        m_timing = EFFECTTYPE_EXPIRE;
+        m_duration = static_cast<int32_t>(static_cast<uint32_t>(m_duration) + now);
+        return 0;
+    case EFFECTTYPE_STARTEDDELAYTIME:
+    case EFFECTTYPE_STARTEDDELAYPERMANENT:
+    case EFFECTTYPE_STARTEDDELAYEQUIPED:
+    case EFFECTTYPE_EXPIRE:
+        return now >= static_cast<uint32_t>(m_duration) ? 1 : 0;
+    default:
+        return 0;
+    }
 }
 
 void CGameEffect::OnAdd(CGameSprite*) {}

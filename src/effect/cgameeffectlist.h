@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/list_p.h"
 #include "effect/cgameeffect.h"
@@ -38,43 +39,89 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     // A new buffer (the caller frees it with delete[]) holding the chosen effects in list order:
     // with onlyTiming9 those of timing 9 alone (whatever skipEquipped says), else with
     // skipEquipped all but those of timing 2, else all. fullRecords non-zero writes each as its
-    // 264-byte record as it stands (the run-time mark and reserved bytes as zero), 0 as its
+    // 264-byte record as it stands (the run-time mark and reserved bytes as zero, but for the
+    // saved duration of a started delay-then-timed effect in the word at 204, which Unmarshal
+    // reads back when it is not 0), 0 as its
     // 48-byte block (GetItemEffect). Returns the byte count; with nothing chosen 0 and a null
     // buffer.
     int Marshal(uint8_t** out, unsigned char fullRecords, int onlyTiming9, int skipEquipped) const;
-    // Takes that effect (compared by address) out of the list and deletes it; false, nothing
-    // deleted, when the list does not hold it. The creature and the removal flag are kept for
-    // the effect framework's removal handling.
-    bool Remove(CGameEffect* effect, CGameSprite*, int);
-    // Removes and deletes every effect of that opcode; how many went.
+    // Removes the first entry equal to effect by value (CGameEffect::Compare, the source fields
+    // too with alsoSource): unlinked, given OnRemove on the creature, deleted. effect itself stays
+    // the caller's unless it is that entry. 1 when one went, else 0.
+    int Remove(CGameEffect* effect, CGameSprite* creature, int alsoSource);
+    // Removes and deletes every effect of that opcode, without OnRemove (for what is never
+    // stored); how many went.
     int RemoveAllOfType(int32_t opcode);
-    // The same for effects of that opcode whose second parameter is param2 (-1: any), each
-    // given its OnRemove on the creature before it goes; how many went.
-    int RemoveAllOfType(CGameSprite* creature, int32_t opcode, int32_t param2);
 
-    // Resolves the effects in list order onto the creature (an imprisoned creature, one whose
-    // not-imprisoned presence flag is clear, only opcodes 212, 213 and 233); after the first
-    // resolution that answers 0 none further is resolved. Every finished effect (done) leaves
-    // the list, gets OnRemove and is deleted. m_repass becomes whether any resolved effect asks
-    // for the rebuild to run again (m_forceRepass). True when every resolution answered 1.
-    bool HandleList(CGameSprite* creature);
-    // Whether an effect is due at world time now: first every timed effect (timing TIME)
-    // becomes an expiring one, its expiry min(duration, 0x8888888) x 15 + now, and every
-    // precise one (TIMEPRECISE) one expiring at duration + now; then 1 for the first effect of
-    // timing 6, 7, 8 or EXPIRE whose expiry (duration) is not after now. The walk ends there,
-    // so effects behind it are turned on a later call. 0 when none is due. Allocates nothing.
+    // The removal families. Each entry removed is unlinked, given OnRemove on the creature and
+    // deleted; the entry at skipPosition (the effect whose work calls, or null) is never touched.
+    // A walk of the list in progress then goes on after the calling effect with what is left
+    // (RemoveAllOf..., RemoveOneOf...) or ends after it (RemoveAllEffects...). Entries an
+    // OnRemove takes out are never visited.
+    //
+    // Every entry of the school (secondary type) of power up to maxPower, sparing timing 9. 1 when
+    // a removed entry was of opcode 112 (a created weapon); removedAny says whether any went.
+    int RemoveAllOfSchool(CGameSprite* creature, unsigned int school, POSITION skipPosition, int maxPower,
+                          int& removedAny);
+    int RemoveAllOfSecondaryType(CGameSprite* creature, unsigned int secondaryType, POSITION skipPosition, int maxPower,
+                                 int& removedAny);
+    // The entries of the one spell of the school (secondary type) with the highest power in
+    // 1..maxPower (the first such in list order): all of that spell's entries up to maxPower,
+    // whatever their timing. Results as above.
+    int RemoveOneOfSchool(CGameSprite* creature, unsigned int school, POSITION skipPosition, int maxPower,
+                          int& removedAny);
+    int RemoveOneOfSecondaryType(CGameSprite* creature, unsigned int secondaryType, POSITION skipPosition, int maxPower,
+                                 int& removedAny);
+    // Every entry, with onlyDispellable only those of flag bit 0, with dispelCheck only those the
+    // roll (0..99 from a dispel) beats against the entry's caster level and dispelLevel. The
+    // second form spares timing 9 and weighs the levels its own way.
+    void RemoveAllEffects(CGameSprite* creature, POSITION skipPosition, int onlyDispellable, int dispelCheck,
+                          unsigned char dispelRoll, unsigned char dispelLevel);
+    void RemoveAllEffectsIgnoreMoreThenPermanent(CGameSprite* creature, POSITION skipPosition, int onlyDispellable,
+                                                 int dispelCheck, unsigned char dispelRoll, unsigned char dispelLevel);
+    // Every entry whose source resource is source (case ignored, as resource names are); how
+    // many went.
+    int RemoveAllEffectsFromSourceRes(CGameSprite* creature, POSITION skipPosition, const CResRef& source);
+    // Every entry of the opcode with that second parameter (-1 any) and resource (empty any),
+    // sparing timing 9 with keepTiming9, and every opcode-177 wrapper whose effect file holds
+    // such an effect (that effect's OnRemove runs before the wrapper's); how many went.
+    int RemoveAllOfType(CGameSprite* creature, int32_t opcode, POSITION skipPosition, int32_t param2,
+                        const CResRef& resource, int keepTiming9);
+    // The first entry RemoveAllOfType would remove, a wrapper with its own OnRemove alone. 1 when
+    // one went.
+    int RemoveOneOfType(CGameSprite* creature, int32_t opcode, POSITION skipPosition, int32_t param2,
+                        const CResRef& resource);
+
+    // One pass resolving the effects in list order onto the creature (an imprisoned creature,
+    // one whose not-imprisoned presence flag is clear, only opcodes 212, 213 and 233: the others
+    // stay as they are, done or not); after the first resolution that answers 0 none further is
+    // resolved. Every other finished effect (done) leaves the list, gets OnRemove and is deleted.
+    // The walk goes on from m_posNext as the effects' work leaves it, and ends after the current
+    // effect when that work ran a pass of its own over the list. m_repassRequested becomes
+    // whether any visited effect asks for the rebuild to run again (m_forceRepass). 1 when every
+    // resolution answered non-zero.
+    int HandleList(CGameSprite* creature);
+    // Whether an effect is due at world time now: timed and precise effects start their expiry
+    // on the way (CGameEffect::CheckExpiration); 1 at the first started delay or expiring effect
+    // whose tick is reached, and the walk ends there, so effects behind it are turned on a later
+    // call. 0 when none is due. Allocates nothing.
     int CheckEffects(uint32_t now);
+    // Removes (unlinked, OnRemove, deleted) every started-delay-then-timed (6) or expiring
+    // effect whose tick lies within ticks of the world time; no other mode.
+    void FakeExpireCheck(CGameSprite* creature, int ticks);
 
     // Set by HandleList when an effect asked for another rebuild.
-    int32_t m_repass = 0;
-    // Removes and deletes every effect whose source resource is source (case ignored, as
-    // resource names are); how many went.
-    int RemoveAllEffectsFromSourceRes(const CResRef& source);
+    int32_t m_repassRequested = 0;
+    // During a walk, the entry to visit next and the one being resolved; null outside a walk.
+    POSITION m_posNext = nullptr;
+    POSITION m_posCurrent = nullptr;
+
     // Whether an effect of the list comes from the source resource.
     bool HasEffectFromSourceRes(const CResRef& source) const;
     // Whether an effect of the opcode lies on the list (with param2 other than -1, only one whose
-    // second parameter is param2).
+    // second parameter is param2), and the first such.
     bool IsTypeOnList(int32_t opcode, int32_t param2) const;
+    CGameEffect* GetTypeOnList(int32_t opcode, int32_t param2) const;
     // Deletes every effect and empties the list.
     void DeleteAll();
     // Changes the first parameter of every effect of that opcode (with matchParam2, only those
@@ -82,4 +129,24 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     // MORETHANPERMANENT): relative non-zero adds amount, else sets it. Whether any effect matched.
     bool ModifyAllOfType(uint16_t opcode, int amount, int relative, uint32_t param2, int matchParam2,
                          int permanentOnly);
+
+  private:
+    // Unlinks the entry, moving every walk position on it past it first, then runs the
+    // effect's OnRemove (which may change the list) and deletes it.
+    void RemoveEntry(POSITION pos, CGameSprite* creature);
+    // Removes every entry but skipPosition that test picks, visiting the list once with a
+    // cursor that removals made by OnRemove keep valid; stops after the first with onlyOne.
+    // How many went.
+    template <typename Test> int RemoveWhere(CGameSprite* creature, POSITION skipPosition, bool onlyOne, Test test);
+    // The school and secondary-type families, told apart by the field they read.
+    int RemoveAllOfKind(CGameSprite* creature, int32_t CGameEffectBase::*field, unsigned int kind,
+                        POSITION skipPosition, int maxPower, int& removedAny);
+    int RemoveOneOfKind(CGameSprite* creature, int32_t CGameEffectBase::*field, unsigned int kind,
+                        POSITION skipPosition, int maxPower, int& removedAny);
+    // Walk repair: a walk at skipPosition goes on after it with what is left.
+    void ContinueAfter(POSITION skipPosition);
+    // Cursors of the removal walks under way (nested ones included).
+    std::vector<POSITION*> m_cursors;
+    // Set when the entry a walk is resolving left the list during its own work.
+    bool m_currentRemoved = false;
 };

@@ -12,8 +12,8 @@
 #include "WorldTest.h"
 #include "audio/QuSoundMixer.h"
 #include "effect/cgameeffect_combat.h"
-#include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_opcodes.h"
+#include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_summon.h"
 
 namespace {
@@ -392,9 +392,9 @@ std::vector<CTableRow> Table() {
     };
     // The combat opcodes' classes (cgameeffect_combat.h).
     const std::vector<CTableRow> combat = {
-        {12, &typeid(CGameEffectDamage)},          {136, &typeid(CGameEffectForceVisible)},
+        {12, &typeid(CGameEffectDamage)},           {136, &typeid(CGameEffectForceVisible)},
         {160, &typeid(CGameEffectDispelSanctuary)}, {233, &typeid(CGameEffectProficiency)},
-        {246, &typeid(CGameEffectBerserkStage1)},  {333, &typeid(CGameEffectStaticCharge)},
+        {246, &typeid(CGameEffectBerserkStage1)},   {333, &typeid(CGameEffectStaticCharge)},
     };
     rows.insert(rows.end(), combat.begin(), combat.end());
     return rows;

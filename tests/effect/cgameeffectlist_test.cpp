@@ -55,13 +55,13 @@ TEST_F(EffectList, HandlingStopsResolvingAfterARefusalAndDropsFinishedEffects) {
     // 1 resolved and finished (removed), 2 refused and asked for a repass, 3 never resolved.
     EXPECT_EQ(log, (std::vector<int32_t>{1, -1, 2}));
     EXPECT_EQ(list.GetCount(), 2);
-    EXPECT_EQ(list.m_repass, 1);
+    EXPECT_EQ(list.m_repassRequested, 1);
 
     std::vector<int32_t> quiet;
     CGameEffectList calm;
     calm.AddTail(new CTellingEffect(4, 1, false, false, quiet));
     EXPECT_TRUE(calm.HandleList(nullptr));
-    EXPECT_EQ(calm.m_repass, 0);
+    EXPECT_EQ(calm.m_repassRequested, 0);
 }
 
 TEST_F(EffectList, AnImprisonedCreatureResolvesOnlyWhatCanFreeItOrCountsAway) {
@@ -249,3 +249,28 @@ TEST_F(EffectList, AStoredListReadsItsFirst32767EntriesAndSaysSo) {
 }
 
 } // namespace
+
+TEST_F(EffectList, ADelaySavedBeforeItEndsKeepsTheDurationThatFollowsIt) {
+    CGameEffectList list;
+    CGameEffect* delayed = OfTiming(CGameEffect::EFFECTTYPE_STARTEDDELAYTIME, 1);
+    delayed->m_savedDuration = 4;
+    CGameEffect* expiring = OfTiming(CGameEffect::EFFECTTYPE_EXPIRE, 2);
+    expiring->m_savedDuration = 9;
+    list.AddTail(delayed);
+    list.AddTail(expiring);
+    uint8_t* bytes = nullptr;
+    const int size = list.Marshal(&bytes, 1, 0, 0);
+    ASSERT_EQ(size, 528);
+    int32_t word = 0;
+    memcpy(&word, bytes + 204, sizeof word);
+    EXPECT_EQ(word, 4);
+    memcpy(&word, bytes + 264 + 204, sizeof word);
+    EXPECT_EQ(word, 0);
+    CGameEffectList back;
+    back.Unmarshal(bytes, static_cast<unsigned int>(size), nullptr, 1);
+    delete[] bytes;
+    ASSERT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(back.GetHead()->m_savedDuration, 4);
+    EXPECT_EQ(back.GetTail()->m_savedDuration, 0);
+    EXPECT_EQ(back.GetHead()->m_reserved[0], 0);
+}
