@@ -2824,12 +2824,24 @@ class CGameSprite : public CGameAIBase {
     // The cast's shared steps (objcreature_spellcast.cpp).
     int16_t ReleaseSpell(CGameAIBase* target, const CPoint& point, const Spell_ability_st* ability, int abilityIndex,
                          int16_t sequence, bool atPoint);
+    // The casting time of the ability in hand: while it runs, a disturbed caster's concentration
+    // may fail (result ACTION_DONE, with the feedback), and the conjuring then the cast sequence
+    // play (result ACTION_NORMAL); true then. False once the time has run out: the spell goes.
+    bool CastingTimeRuns(CSpell& inHand, const Spell_ability_st* ability, int16_t sequence, int16_t& result);
     void EndVisibilityAndSanctuaryByEffect();
     // A permanent effect of the opcode from the creature to itself, by message.
     void SendSelfEffect(uint16_t opcode);
     // The item lookup of the use (objcreature_useitem.cpp): by name or by slot; false when there
     // is no such item or ability.
     bool LookUpItemInHand(bool checkSecondName);
+    // The item in hand of the current use: the one already in hand after the first tick (its
+    // ability from the action), else looked up; false for a slot outside the equipment, or no
+    // such item or ability.
+    bool TakeItemInHand(bool checkSecondName);
+    // A creature target that is invisible or in sanctuary, which the actor cannot see: the
+    // feedback, the party group's target let go, the automatic pause and TARGETUNREACHABLE;
+    // true then. False for a target in plain sight.
+    bool RefuseUnseenTarget(const CGameSprite& creature);
     int16_t UseItemRelease(CGameAIBase* target, const CPoint& point, const Item_ability_st* ability, bool atPoint,
                            bool unlimited);
     void RefreshQuickItem();

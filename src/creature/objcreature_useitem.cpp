@@ -82,44 +82,31 @@ void CGameSprite::RefreshQuickItem() {
     UpdateToolbar(0xFF);
 }
 
+bool CGameSprite::TakeItemInHand(bool checkSecondName) {
+    // A slot outside the equipment names nothing, on every tick.
+    if (m_curAction.m_string1.IsEmpty() &&
+        (m_curAction.m_int1 < 0 || m_curAction.m_int1 >= CGameSpriteEquipment::SLOTS))
+        return false;
+    if (m_actionTickCount == 0) m_pItemInHand = nullptr;
+    if (m_pItemInHand == nullptr) return LookUpItemInHand(checkSecondName);
+    m_nItemInHandAbility = static_cast<int16_t>(m_curAction.m_int2);
+    return m_pItemInHand->GetAbility(m_nItemInHandAbility) != nullptr;
+}
+
 int16_t CGameSprite::UseItem(CGameAIBase* target) {
     // 1. to 3.
     m_nItemInHandAbility = 0;
     if (target == nullptr) return ACTION_ERROR;
     CGameSprite* creature = AsCreature(target);
     if (creature != nullptr && !creature->FullyActive()) return ACTION_ERROR;
-    // A slot outside the equipment names nothing, on every tick.
-    if (m_curAction.m_string1.IsEmpty() &&
-        (m_curAction.m_int1 < 0 || m_curAction.m_int1 >= CGameSpriteEquipment::SLOTS))
-        return ACTION_ERROR;
-    if (m_actionTickCount == 0) m_pItemInHand = nullptr;
-    if (m_pItemInHand != nullptr) {
-        m_nItemInHandAbility = static_cast<int16_t>(m_curAction.m_int2);
-        if (m_pItemInHand->GetAbility(m_nItemInHandAbility) == nullptr) return ACTION_ERROR;
-    } else if (!LookUpItemInHand(true)) {
-        return ACTION_ERROR;
-    }
+    if (!TakeItemInHand(true)) return ACTION_ERROR;
     CItem* item = m_pItemInHand;
     const CItemAbilityFields fields = CItemAbilityFields::Of(*item->GetAbility(m_nItemInHandAbility));
 
     // 4.
     if (creature != nullptr && creature != this && (fields.m_flags & ABILITY_FLAG_STOPPED_BY_INVISIBILITY) != 0 &&
-        !GetCanSeeInvisible()) {
-        const CDerivedStats& seen = creature->GetActiveStats();
-        if ((seen.GetGeneralState() & (STATE_INVISIBLE | STATE_IMPROVED_INVISIBLE)) != 0 ||
-            seen.GetAtOffset(CDerivedStats::OFFSET_SANCTUARY) != 0) {
-            FeedBack(FEEDBACK_SPELLABORTED_TARGETINVISIBLEORSANCTUARY, 0, 0, 0, 0xFFFFFFFF, 0, CString());
-            CVanGame* game = Game();
-            if (game != nullptr && game->m_groupTargetId == target->m_id) {
-                game->m_groupTargetPoint = CPoint(-1, -1);
-                game->m_groupTargetId = -1;
-            }
-            AutoPause(AUTOPAUSE_TARGET);
-            Post(
-                new CMessageSetTrigger(CAITrigger(CAITrigger::TARGETUNREACHABLE, m_curAction.m_object, 0), m_id, m_id));
-            return ACTION_ERROR;
-        }
-    }
+        !GetCanSeeInvisible() && RefuseUnseenTarget(*creature))
+        return ACTION_ERROR;
     // 5.
     uint32_t reason = 0xFFFFFFFF;
     CGameEffect* immunity = nullptr;
@@ -201,16 +188,7 @@ int16_t CGameSprite::UseItem(CGameAIBase* target) {
 
 int16_t CGameSprite::UseItemPoint() {
     m_nItemInHandAbility = 0;
-    if (m_curAction.m_string1.IsEmpty() &&
-        (m_curAction.m_int1 < 0 || m_curAction.m_int1 >= CGameSpriteEquipment::SLOTS))
-        return ACTION_ERROR;
-    if (m_actionTickCount == 0) m_pItemInHand = nullptr;
-    if (m_pItemInHand != nullptr) {
-        m_nItemInHandAbility = static_cast<int16_t>(m_curAction.m_int2);
-        if (m_pItemInHand->GetAbility(m_nItemInHandAbility) == nullptr) return ACTION_ERROR;
-    } else if (!LookUpItemInHand(false)) {
-        return ACTION_ERROR;
-    }
+    if (!TakeItemInHand(false)) return ACTION_ERROR;
     CItem* item = m_pItemInHand;
     const CItemAbilityFields fields = CItemAbilityFields::Of(*item->GetAbility(m_nItemInHandAbility));
     if (fields.m_depletion == CItemAbilityFields::DEPLETION_UNUSABLE &&

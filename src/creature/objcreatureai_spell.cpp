@@ -99,6 +99,43 @@ bool CGameSprite::TakeSpellCopy(const CSpell& spell, uint32_t flags, const CDeri
     return UseUpMemorizedSpell(spell, book, level);
 }
 
+bool CGameSprite::RefuseUnseenTarget(const CGameSprite& creature) {
+    const CDerivedStats& seen = creature.GetActiveStats();
+    if ((seen.GetGeneralState() & (STATE_INVISIBLE | STATE_IMPROVED_INVISIBLE)) == 0 &&
+        seen.GetAtOffset(CDerivedStats::OFFSET_SANCTUARY) == 0)
+        return false;
+    FeedBack(FEEDBACK_SPELLABORTED_TARGETINVISIBLEORSANCTUARY, 0, 0, 0, 0xFFFFFFFF, 0, CString());
+    CVanGame* game = Game();
+    if (game != nullptr && game->m_groupTargetId == creature.m_id) {
+        game->m_groupTargetPoint = CPoint(-1, -1);
+        game->m_groupTargetId = -1;
+    }
+    AutoPause(AUTOPAUSE_TARGET);
+    Post(new CMessageSetTrigger(CAITrigger(CAITrigger::TARGETUNREACHABLE, m_curAction.m_object, 0), m_id, m_id));
+    return true;
+}
+
+bool CGameSprite::CastingTimeRuns(CSpell& inHand, const Spell_ability_st* ability, int16_t sequence, int16_t& result) {
+    const int time = 10 * GetActiveStats().GetCastingTime(CSpell::AbilityCastingTime(ability));
+    if (m_nCastingCounter >= time) return false;
+    result = ACTION_NORMAL;
+    if (m_bDisturbed != 0 && ConcentrationFailed()) {
+        FeedBack(FEEDBACK_SPELLFAILED_CASTFAILURE, 0, 0, 0, 0xFFFFFFFF, 0, CString());
+        result = ACTION_DONE;
+        return true;
+    }
+    const int frame = m_animation != nullptr ? m_animation->GetCastFrame() : 0;
+    if (sequence != SEQ_CONJURE && m_nCastingCounter < time - frame) {
+        Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_CONJURE), m_id, m_id));
+        return true;
+    }
+    if (sequence != SEQ_CAST && m_nCastingCounter >= time - frame) {
+        Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_CAST), m_id, m_id));
+        ApplyCastingEffectPost(&inHand, ability);
+    }
+    return true;
+}
+
 void CGameSprite::ClearCastState() {
     m_pSpellInHand.reset();
     m_pItemInHand = nullptr;
@@ -228,22 +265,8 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
 
     // 5. A target the caster cannot see is no target.
     if (creature != nullptr && creature != this && (flags & SPELL_FLAG_IGNORES_INVISIBILITY) == 0 &&
-        !GetCanSeeInvisible()) {
-        const CDerivedStats& seen = creature->GetActiveStats();
-        if ((seen.GetGeneralState() & (STATE_INVISIBLE | STATE_IMPROVED_INVISIBLE)) != 0 ||
-            seen.GetAtOffset(CDerivedStats::OFFSET_SANCTUARY) != 0) {
-            FeedBack(FEEDBACK_SPELLABORTED_TARGETINVISIBLEORSANCTUARY, 0, 0, 0, 0xFFFFFFFF, 0, CString());
-            CVanGame* game = Game();
-            if (game != nullptr && game->m_groupTargetId == target->m_id) {
-                game->m_groupTargetPoint = CPoint(-1, -1);
-                game->m_groupTargetId = -1;
-            }
-            AutoPause(AUTOPAUSE_TARGET);
-            Post(
-                new CMessageSetTrigger(CAITrigger(CAITrigger::TARGETUNREACHABLE, m_curAction.m_object, 0), m_id, m_id));
-            return ACTION_ERROR;
-        }
-    }
+        !GetCanSeeInvisible() && RefuseUnseenTarget(*creature))
+        return ACTION_ERROR;
     // 6.
     if (target != this && GetDirection(target->m_pos) != m_nDirection) {
         Post(new CMessageSetDirection(target->m_pos, m_id, m_id));
@@ -318,23 +341,8 @@ int16_t CGameSprite::Spell(CGameAIBase* target) {
         if (m_castCasterLevel != plain)
             FeedBack(FEEDBACK_WILDMAGE_LEVEL, m_castCasterLevel - plain, 0, 0, 0xFFFFFFFF, 0, CString());
     }
-    const int time = 10 * GetActiveStats().GetCastingTime(CSpell::AbilityCastingTime(ability));
-    if (m_nCastingCounter < time) {
-        if (m_bDisturbed != 0 && ConcentrationFailed()) {
-            FeedBack(FEEDBACK_SPELLFAILED_CASTFAILURE, 0, 0, 0, 0xFFFFFFFF, 0, CString());
-            return ACTION_DONE;
-        }
-        const int frame = m_animation != nullptr ? m_animation->GetCastFrame() : 0;
-        if (sequence != SEQ_CONJURE && m_nCastingCounter < time - frame) {
-            Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_CONJURE), m_id, m_id));
-            return ACTION_NORMAL;
-        }
-        if (sequence != SEQ_CAST && m_nCastingCounter >= time - frame) {
-            Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_CAST), m_id, m_id));
-            ApplyCastingEffectPost(&inHand, ability);
-        }
-        return ACTION_NORMAL;
-    }
+    int16_t during = ACTION_NORMAL;
+    if (CastingTimeRuns(inHand, ability, sequence, during)) return during;
     return ReleaseSpell(target, target->m_pos, ability, abilityIndex, sequence, false);
 }
 
@@ -413,23 +421,8 @@ int16_t CGameSprite::SpellPoint() {
         if (m_castCasterLevel != plain)
             FeedBack(FEEDBACK_WILDMAGE_LEVEL, m_castCasterLevel - plain, 0, 0, 0xFFFFFFFF, 0, CString());
     }
-    const int time = 10 * GetActiveStats().GetCastingTime(CSpell::AbilityCastingTime(ability));
-    if (m_nCastingCounter < time) {
-        if (m_bDisturbed != 0 && ConcentrationFailed()) {
-            FeedBack(FEEDBACK_SPELLFAILED_CASTFAILURE, 0, 0, 0, 0xFFFFFFFF, 0, CString());
-            return ACTION_DONE;
-        }
-        const int frame = m_animation != nullptr ? m_animation->GetCastFrame() : 0;
-        if (sequence != SEQ_CONJURE && m_nCastingCounter < time - frame) {
-            Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_CONJURE), m_id, m_id));
-            return ACTION_NORMAL;
-        }
-        if (sequence != SEQ_CAST && m_nCastingCounter >= time - frame) {
-            Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_CAST), m_id, m_id));
-            ApplyCastingEffectPost(&inHand, ability);
-        }
-        return ACTION_NORMAL;
-    }
+    int16_t during = ACTION_NORMAL;
+    if (CastingTimeRuns(inHand, ability, sequence, during)) return during;
     return ReleaseSpell(nullptr, point, ability, abilityIndex, sequence, true);
 }
 

@@ -128,11 +128,8 @@ int16_t CGameSprite::LeaveArea() {
         const int32_t id = game->m_characterPortraits[slot];
         CGameSprite* companion = Companion(id);
         if (companion == nullptr) continue;
-        if (id == m_id) {
-            if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
-            continue;
-        }
         if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
+        if (id == m_id) continue;
         const Presence presence = CompanionPresence(*this, *companion, exit, false);
         if (presence == Presence::SKIPPED) continue;
         if (presence != Presence::PRESENT) return absent(presence, *companion);
@@ -322,11 +319,8 @@ int16_t CGameSprite::LeaveAreaName() {
             const int32_t id = game->m_characterPortraits[slot];
             CGameSprite* companion = Companion(id);
             if (companion == nullptr) continue;
-            if (id == m_id) {
-                if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
-                continue;
-            }
             if (!LetsPartyTravel(*this, *game, *companion)) return ACTION_ERROR;
+            if (id == m_id) continue;
             const Presence presence = CompanionPresence(*this, *companion, at, false);
             if (presence == Presence::SKIPPED) continue;
             if (presence != Presence::PRESENT) {
