@@ -1,4 +1,5 @@
 #include "net/ckorvanmessage.h"
+#include "net/ckorvanmessage_wire.h"
 
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
@@ -15,15 +16,7 @@
 
 namespace {
 
-bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
-bool HostOfSession() { return SessionOpen() && g_pQuorin->IsHosting(); }
-
-std::vector<uint8_t> Header(uint8_t type, uint8_t subtype) { return {CNetwork::SPEC_MSG_FLAG_ENABLED, type, subtype}; }
-
-void PutInt32(std::vector<uint8_t>& data, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        data.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
+using namespace KorvanWire;
 
 } // namespace
 
@@ -235,12 +228,6 @@ bool CKorvanMessage::OnObjectControl(int senderPlayerId, const uint8_t* message,
 
 namespace {
 
-CString HostName() {
-    CString name;
-    if (g_pQuorin != nullptr) g_pQuorin->m_cNetwork.GetHostPlayerName(name);
-    return name;
-}
-
 void PutText8(std::vector<uint8_t>& data, const CString& text) {
     const int length = text.GetLength() < 255 ? text.GetLength() : 255;
     data.push_back(static_cast<uint8_t>(length));
@@ -373,13 +360,6 @@ int32_t LocalHandle(int32_t player, int32_t object) {
     int local = -1;
     if (game == nullptr || !game->m_remoteObjectArray.Find(player, object, local)) return -1;
     return local;
-}
-
-// The host's player id; 0 without a known host.
-int32_t HostPlayerId() {
-    if (g_pQuorin == nullptr) return 0;
-    const CNetwork& network = g_pQuorin->m_cNetwork;
-    return network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
 }
 
 bool HostPaused() {

@@ -1,6 +1,7 @@
 // Journal changes between machines: a client's additions, quest marks and deletions go to the
 // host, which announces every change to all players.
 #include "net/ckorvanmessage.h"
+#include "net/ckorvanmessage_wire.h"
 
 #include <SDL.h>
 
@@ -14,10 +15,10 @@
 
 namespace {
 
+using namespace KorvanWire;
+
 constexpr uint32_t ENTRY_LENGTH = 14;
 constexpr uint32_t REFERENCE_LENGTH = 4;
-
-bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 void PutU32(std::vector<uint8_t>& data, uint32_t value) {
     for (int i = 0; i < 4; ++i)

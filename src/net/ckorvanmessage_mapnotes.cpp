@@ -1,5 +1,6 @@
 // Map-note changes between the host and its clients.
 #include "net/ckorvanmessage.h"
+#include "net/ckorvanmessage_wire.h"
 
 #include <SDL.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+using namespace KorvanWire;
 
 void Put16(std::vector<uint8_t>& data, uint16_t value) {
     data.push_back(static_cast<uint8_t>(value));

@@ -7,6 +7,7 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "net/ckorvanmessage_wire.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "object/cmachinestates.h"
@@ -14,26 +15,7 @@
 
 namespace {
 
-bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
-bool HostOfSession() { return SessionOpen() && g_pQuorin->IsHosting(); }
-
-std::vector<uint8_t> Header(uint8_t type, uint8_t subtype) { return {CNetwork::SPEC_MSG_FLAG_ENABLED, type, subtype}; }
-
-void PutInt32(std::vector<uint8_t>& data, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        data.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-CString HostName() {
-    CString name;
-    if (g_pQuorin != nullptr) g_pQuorin->m_cNetwork.GetHostPlayerName(name);
-    return name;
-}
-
-int32_t HostPlayerId() {
-    const CNetwork& network = g_pQuorin->m_cNetwork;
-    return network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
-}
+using namespace KorvanWire;
 
 // The host's input is held by a conversation: one is shown, or its input mode is one.
 bool HostTalking() {

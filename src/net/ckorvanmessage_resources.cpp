@@ -1,6 +1,7 @@
 // Resources a client fetches from the host: stores and world maps the host holds the current
 // copy of, and the areas and game a joining client reads.
 #include "net/ckorvanmessage.h"
+#include "net/ckorvanmessage_wire.h"
 
 #include <SDL.h>
 
@@ -16,18 +17,13 @@
 
 namespace {
 
+using namespace KorvanWire;
+
 constexpr uint32_t TYPE_AREA = 1010;
 constexpr uint32_t TYPE_GAME = 1013;
 constexpr uint32_t TYPE_STORE = 1014;
 constexpr uint32_t TYPE_WORLDMAP = 1015;
 constexpr size_t MAX_NAME = 8;
-
-bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
-
-int32_t HostPlayerId() {
-    const CNetwork& network = g_pQuorin->m_cNetwork;
-    return network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
-}
 
 // A resource name as it travels: 1 to 8 characters that make a plain name.
 bool PlainName(const CString& name) {

@@ -1,0 +1,41 @@
+// What the session message files of CKorvanMessage share: whether a session is open and this
+// machine hosts it, who the host is, and the typed header and little-endian words of the raw
+// messages they build. Internal to src/net.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/Quorin.h"
+#include "core/strcore.h"
+#include "net/QuNetwork.h"
+
+namespace KorvanWire {
+
+inline bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+inline bool HostOfSession() { return SessionOpen() && g_pQuorin->IsHosting(); }
+
+// The host's name; empty without a known host.
+inline CString HostName() {
+    CString name;
+    if (g_pQuorin != nullptr) g_pQuorin->m_cNetwork.GetHostPlayerName(name);
+    return name;
+}
+
+// The host's player id; 0 without a known host.
+inline int32_t HostPlayerId() {
+    if (g_pQuorin == nullptr) return 0;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    return network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+}
+
+inline std::vector<uint8_t> Header(uint8_t type, uint8_t subtype) {
+    return {CNetwork::SPEC_MSG_FLAG_ENABLED, type, subtype};
+}
+
+inline void PutInt32(std::vector<uint8_t>& data, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        data.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+} // namespace KorvanWire
