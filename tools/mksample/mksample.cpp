@@ -643,9 +643,8 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
     std::string line;
     std::string where;
     bool typeGiven = false;
-    while (lines.Next(line, where)) {
-        const std::vector<std::string> fields = SourceWords(line);
-        if (fields.empty() || fields[0][0] == '#') continue;
+    std::vector<std::string> fields;
+    while (lines.NextWords(line, fields, where)) {
         const std::string& keyword = fields[0];
         const auto once = [&](bool given) {
             if (given) Fail(where + "\"" + keyword + "\" is given twice");

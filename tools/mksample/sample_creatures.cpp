@@ -38,9 +38,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
     CSourceLines lines(text, fileName);
     std::string line;
     std::string where;
-    while (lines.Next(line, where)) {
-        const std::vector<std::string> fields = SourceWords(line);
-        if (fields.empty() || fields[0][0] == '#') continue;
+    std::vector<std::string> fields;
+    while (lines.NextWords(line, fields, where)) {
         const std::string& keyword = fields[0];
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         const auto fail = [&](const std::string& what) {

@@ -36,9 +36,8 @@ std::optional<std::vector<unsigned char>> BuildTextEffect(const std::string& tex
     CSourceLines lines(text, fileName);
     std::string line;
     std::string where;
-    while (lines.Next(line, where)) {
-        const std::vector<std::string> fields = SourceWords(line);
-        if (fields.empty() || fields[0][0] == '#') continue;
+    std::vector<std::string> fields;
+    while (lines.NextWords(line, fields, where)) {
         const std::string& keyword = fields[0];
         const auto fail = [&](const std::string& what) {
             error = where + what;

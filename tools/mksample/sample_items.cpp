@@ -57,9 +57,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
     CSourceLines lines(text, fileName);
     std::string line;
     std::string where;
-    while (lines.Next(line, where)) {
-        const std::vector<std::string> fields = SourceWords(line);
-        if (fields.empty() || fields[0][0] == '#') continue;
+    std::vector<std::string> fields;
+    while (lines.NextWords(line, fields, where)) {
         const std::string& keyword = fields[0];
         const auto fail = [&](const std::string& what) {
             error = where + what;
@@ -157,9 +156,8 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
     CSourceLines lines(text, fileName);
     std::string line;
     std::string where;
-    while (lines.Next(line, where)) {
-        const std::vector<std::string> fields = SourceWords(line);
-        if (fields.empty() || fields[0][0] == '#') continue;
+    std::vector<std::string> fields;
+    while (lines.NextWords(line, fields, where)) {
         const std::string& keyword = fields[0];
         const auto fail = [&](const std::string& what) {
             error = where + what;

@@ -21,6 +21,10 @@ class CSourceLines {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     }
+    // The next line that holds any words into line, its words into fields and its prefix into
+    // where, passing over blank lines and lines whose first word begins with '#'; false at the
+    // end.
+    bool NextWords(std::string& line, std::vector<std::string>& fields, std::string& where);
     int LineNumber() const { return m_lineNumber; }
 
   private:
@@ -50,4 +54,12 @@ inline std::string Upper(std::string text) {
     for (char& ch : text)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return text;
+}
+
+inline bool CSourceLines::NextWords(std::string& line, std::vector<std::string>& fields, std::string& where) {
+    while (Next(line, where)) {
+        fields = SourceWords(line);
+        if (!fields.empty() && fields[0][0] != '#') return true;
+    }
+    return false;
 }
