@@ -135,6 +135,11 @@ void DueCheck(benchmark::State& state) {
         state.SkipWithError("an effect was due");
         return;
     }
+    // The same lists past their expiries: the check must see what is due, or it timed nothing.
+    if (lists.front().CheckEffects(NOW + 1000) == 0) {
+        state.SkipWithError("the check did not see an effect that is due");
+        return;
+    }
     ratio.Report(state, "ratio_to_plain_comparisons");
     state.SetItemsProcessed(state.iterations() * CREATURES);
 }
