@@ -62,6 +62,8 @@ struct COpcodeEffect {
     enum Route { FILE, ADD, ADD_NOW };
     CEffectRecordWriter record;
     Route route = FILE;
+    // The source object's handle of an added effect (a record carries none).
+    int32_t sourceId = -1;
 };
 
 struct COpcodeCheck {
@@ -84,7 +86,35 @@ struct COpcodeRow {
     bool reload = false;
     int passesAfterReload = 0;
     std::vector<COpcodeCheck> expect;
+
+    // The same row with one setting changed, for tables written row by row.
+    COpcodeRow& Creature(std::function<void(CCreatureWriter&)> change) {
+        creature = std::move(change);
+        return *this;
+    }
+    COpcodeRow& Live(std::function<void(COpcodeRun&)> change) {
+        live = std::move(change);
+        return *this;
+    }
+    COpcodeRow& Passes(int count) {
+        passes = count;
+        return *this;
+    }
+    COpcodeRow& ThenReload(int passesAfter) {
+        reload = true;
+        passesAfterReload = passesAfter;
+        return *this;
+    }
 };
+
+// A row of one pass on the default creature.
+inline COpcodeRow Row(std::string name, std::vector<COpcodeEffect> effects, std::vector<COpcodeCheck> expect) {
+    COpcodeRow row;
+    row.name = std::move(name);
+    row.effects = std::move(effects);
+    row.expect = std::move(expect);
+    return row;
+}
 
 // A record of the opcode with the pattern's three fields; the rest as the effect writer leaves it
 // (probability 100, no save).
@@ -103,6 +133,9 @@ inline COpcodeEffect FromFile(const CEffectRecordWriter& record) { return COpcod
 inline COpcodeEffect Added(const CEffectRecordWriter& record) { return COpcodeEffect{record, COpcodeEffect::ADD}; }
 inline COpcodeEffect AddedNow(const CEffectRecordWriter& record) {
     return COpcodeEffect{record, COpcodeEffect::ADD_NOW};
+}
+inline COpcodeEffect AddedBy(const CEffectRecordWriter& record, int32_t sourceId) {
+    return COpcodeEffect{record, COpcodeEffect::ADD, sourceId};
 }
 
 // -- Checks ------------------------------------------------------------------------------------
@@ -260,9 +293,11 @@ class COpcodeHarness : public CSpriteWorldTest {
         if (row.live) row.live(run);
         for (const COpcodeEffect& effect : row.effects)
             if (effect.route != COpcodeEffect::FILE)
-                if (CGameEffect* made = EffectOf(effect.record, run.sprite))
+                if (CGameEffect* made = EffectOf(effect.record, run.sprite)) {
+                    made->m_sourceId = effect.sourceId;
                     run.sprite->AddEffect(made, CGameAIBase::EFFECT_LIST_TIMED, 1,
                                           effect.route == COpcodeEffect::ADD_NOW ? 1 : 0);
+                }
         for (int i = 0; i < row.passes; ++i)
             run.cycles.push_back(Pass(run.sprite));
         if (row.reload) {
