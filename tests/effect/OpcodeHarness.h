@@ -199,6 +199,11 @@ COpcodeCheck Field(int32_t opcode, FIELD CGameEffectBase::*field, const char* na
             },
             expected};
 }
+// The creature's current hit points (its base statistics').
+inline COpcodeCheck HitPoints(int64_t expected) {
+    return {"hit points", [](const COpcodeRun& run) -> int64_t { return run.sprite->m_baseStats.m_hitPoints; },
+            expected};
+}
 // The rebuild cycles of the last pass: 1, or 2 when an effect's recompute flag repeated it.
 inline COpcodeCheck Cycles(int64_t expected) {
     return {"rebuild cycles of the last pass",

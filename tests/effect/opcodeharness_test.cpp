@@ -6,7 +6,7 @@ namespace {
 
 class OpcodeHarness : public COpcodeHarness {};
 
-int64_t HitPoints(const COpcodeRun& run) { return run.sprite->m_baseStats.m_hitPoints; }
+int64_t HitPointsOf(const COpcodeRun& run) { return HitPoints(0).read(run); }
 
 TEST_F(OpcodeHarness, RowsReachTheCreatureByFileOrByAddingAndRunThroughItsPass) {
     const auto wounded = [](CCreatureWriter& w) { w.m_header.m_stats.m_hitPoints = 10; };
@@ -18,7 +18,7 @@ TEST_F(OpcodeHarness, RowsReachTheCreatureByFileOrByAddingAndRunThroughItsPass) 
          1,
          false,
          0,
-         {Reads("hit points", HitPoints, 15), Listed(17, 0), Cycles(1)}},
+         {HitPoints(15), Listed(17, 0), Cycles(1)}},
         {"a heal added with immediate resolution acts before any pass",
          {AddedNow(OpcodeRecord(17, 4, 0, CGameEffect::EFFECTTYPE_PERMANENT))},
          wounded,
@@ -26,7 +26,7 @@ TEST_F(OpcodeHarness, RowsReachTheCreatureByFileOrByAddingAndRunThroughItsPass) 
          0,
          false,
          0,
-         {Reads("hit points", HitPoints, 14), Listed(17, 0)}},
+         {HitPoints(14), Listed(17, 0)}},
         {"a heal of another mode heals nothing but still ends",
          {Added(OpcodeRecord(17, 5, 3, CGameEffect::EFFECTTYPE_PERMANENT))},
          wounded,
@@ -34,7 +34,7 @@ TEST_F(OpcodeHarness, RowsReachTheCreatureByFileOrByAddingAndRunThroughItsPass) 
          2,
          false,
          0,
-         {Reads("hit points", HitPoints, 10), Listed(17, 0), Cycles(1)}},
+         {HitPoints(10), Listed(17, 0), Cycles(1)}},
     });
 }
 
@@ -50,12 +50,12 @@ TEST_F(OpcodeHarness, ACreatureReadBackKeepsItsTimedEffects) {
                                 true,
                                 1,
                                 {}});
-    EXPECT_EQ(HitPoints(run), 10) << "still waiting: no game time has passed";
+    EXPECT_EQ(HitPointsOf(run), 10) << "still waiting: no game time has passed";
     EXPECT_EQ(Field(17, &CGameEffectBase::m_timing, "timing", 0).read(run),
               CGameEffect::EFFECTTYPE_STARTEDDELAYPERMANENT);
     m_game->m_worldTimer.m_gameTime += 15;
     Pass(run.sprite);
-    EXPECT_EQ(HitPoints(run), 16);
+    EXPECT_EQ(HitPointsOf(run), 16);
     EXPECT_EQ(Listed(17, 0).read(run), 0);
 }
 
