@@ -163,6 +163,38 @@ TEST_F(Inventory, CountsWeightTypesAndInventorySlots) {
     EXPECT_EQ(total, 16);
 }
 
+TEST_F(Inventory, ItemTypesInUseCountTheFistAndWeaponsOnlyWhenSelected) {
+    struct Case {
+        int slot;
+        bool selected;
+        bool inUse;
+    };
+    const Case cases[] = {
+        {3, false, true},
+        {SLOT_FIST, false, false},
+        {SLOT_FIST, true, true},
+        {SLOT_AMMO, false, true},
+        {16, false, true},
+        {20, false, false},
+        {33, false, false},
+        {34, false, false},
+        {34, true, true},
+        {SLOT_WEAPON, false, false},
+        {SLOT_WEAPON + 3, true, true},
+    };
+    for (const Case& c : cases) {
+        for (CItem*& item : sprite->m_equipment.m_items) {
+            delete item;
+            item = nullptr;
+        }
+        Give(sprite, c.slot, POTION);
+        Wield(sprite, c.selected ? c.slot : SLOT_WEAPON + 1);
+        EXPECT_EQ(sprite->HasItemTypeEquiped(9, 1), c.inUse) << c.slot << " " << c.selected;
+        EXPECT_TRUE(sprite->HasItemTypeEquiped(9, 0)) << c.slot;
+        EXPECT_FALSE(sprite->HasItemTypeEquiped(2, 0)) << c.slot;
+    }
+}
+
 TEST_F(Inventory, SetItemFlagsChangesTheFirstMatchOnly) {
     CItem* first = Give(sprite, 18, POTION);
     CItem* second = Give(sprite, 19, POTION);
