@@ -5,7 +5,9 @@
 // creature's own handle) unless the first image asked for its cursor item to be ignored.
 // A few items and a treasure table are served from memory so that the item paths run. Then, in
 // a running game, the first creature goes through a few AI updates and effect passes (some with
-// its effects marked as changed, so they rebuild its statistics from what the image holds).
+// its effects marked as changed, so they rebuild its statistics from what the image holds), a
+// full unequip and equip, a rest, the books' sorting and priests' learning, and book and slot
+// operations at levels, indexes and slots taken from the input.
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -120,6 +122,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (sprite->m_derivedStatsReady != 1) abort();
     }
     g_sink = g_sink + static_cast<uint32_t>(sprite->m_derivedStats.GetGeneralState() + sprite->m_baseStats.m_hitPoints);
+
+    // The books and slots the image gave, worked on at levels, indexes and slots its first bytes
+    // choose (in and out of range).
+    sprite->UnequipAll(0);
+    sprite->EquipAll(0);
+    sprite->SetAllSpellsMemorized();
+    sprite->SortMemorizedSpells();
+    sprite->AddNewSpellsPriest();
+    for (size_t k = 0; k + 2 < size && k < 60; k += 3) {
+        const int level = static_cast<int8_t>(data[k]) % 12;
+        const int index = static_cast<int8_t>(data[k + 1]) % 8;
+        int memorized = -1;
+        const CCreatureFileKnownSpell* known = sprite->GetKnownSpellMage(level, index);
+        const CResRef name = known != nullptr ? CResRef(known->m_spellId) : CResRef("SWORD01");
+        switch (data[k + 2] % 10) {
+        case 0:
+            g_sink = g_sink + (sprite->MemorizeSpellMage(level, index, memorized) ? 1u : 0u);
+            break;
+        case 1:
+            g_sink = g_sink + (sprite->MemorizeSpellPriest(level, index, memorized) ? 1u : 0u);
+            break;
+        case 2:
+            g_sink = g_sink + (sprite->MemorizeSpellInnate(level, index, memorized) ? 1u : 0u);
+            break;
+        case 3:
+            g_sink = g_sink + (sprite->UnmemorizeSpellMage(level, index) ? 1u : 0u);
+            break;
+        case 4:
+            sprite->UnmemorizeAllOfResSpellPriest(level, name);
+            break;
+        case 5:
+            g_sink = g_sink + (sprite->RemoveKnownSpellMage(name, level) ? 1u : 0u);
+            break;
+        case 6:
+            sprite->SetMaxMemorizedSpellsPriest(level, index);
+            break;
+        case 7:
+            g_sink = g_sink + static_cast<uint32_t>(sprite->GetKnownSpellIndexInnate(name, level));
+            break;
+        case 8:
+            sprite->DestroyItemInSlot(static_cast<int16_t>(static_cast<int8_t>(data[k])), index & 1);
+            break;
+        default:
+            sprite->Unequip(static_cast<int16_t>(static_cast<int8_t>(data[k])), 0);
+            break;
+        }
+    }
+    sprite->SetAllSpellsMemorized();
+    sprite->SortMemorizedSpells();
+    g_sink = g_sink + static_cast<uint32_t>(sprite->m_equipment.m_selectedWeapon);
     sprite.reset();
     again.reset();
     // The messages the updates posted would only pile up.

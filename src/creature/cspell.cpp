@@ -13,6 +13,7 @@ constexpr size_t HEADER_CASTING_SOUND = 0x10;
 constexpr size_t HEADER_ANIMATION = 0x22;
 constexpr size_t HEADER_FLAGS = 0x18;
 constexpr size_t HEADER_TYPE = 0x1C;
+constexpr size_t HEADER_NOT_USABLE_BY = 0x1E;
 constexpr size_t HEADER_SCHOOL = 0x25;
 constexpr size_t HEADER_SECONDARY_TYPE = 0x27;
 constexpr size_t HEADER_LEVEL = 0x34;
@@ -54,6 +55,7 @@ uint16_t CSpell::GetCasterType() const { return HeaderAt(Demand(), HEADER_TYPE).
 uint16_t CSpell::GetLevel() const { return HeaderAt(Demand(), HEADER_LEVEL).U16(); }
 uint32_t CSpell::GetGenericName() const { return HeaderAt(Demand(), HEADER_NAME).U32(); }
 uint32_t CSpell::GetItemFlags() const { return HeaderAt(Demand(), HEADER_FLAGS).U32(); }
+uint32_t CSpell::GetNotUsableBy() const { return HeaderAt(Demand(), HEADER_NOT_USABLE_BY).U32(); }
 uint8_t CSpell::GetSchool() const { return HeaderAt(Demand(), HEADER_SCHOOL).U8(); }
 uint8_t CSpell::GetSecondaryType() const { return HeaderAt(Demand(), HEADER_SECONDARY_TYPE).U8(); }
 uint16_t CSpell::GetAnimationType() const { return HeaderAt(Demand(), HEADER_ANIMATION).U16(); }

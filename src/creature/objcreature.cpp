@@ -168,10 +168,13 @@ int16_t CGameSprite::FindItemPersonal(const CString& name, int skip, int equippe
     for (int16_t slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
         const CItem* item = m_equipment.m_items[slot];
         if (item == nullptr || item->GetResRef() != name) continue;
-        const bool inventory =
-            slot >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && slot <= CGameSpriteEquipment::SLOT_INVENTORY_LAST;
-        if (equippedOnly != 0 && inventory) continue;
-        if (selectedWeaponOnly != 0 && slot != m_equipment.m_selectedWeapon) continue;
+        // The magic weapon counts as carried, not as worn.
+        const bool carried =
+            slot >= CGameSpriteEquipment::SLOT_INVENTORY_FIRST && slot <= CGameSpriteEquipment::SLOT_LAST_MISC;
+        if (equippedOnly != 0 && carried) continue;
+        if (selectedWeaponOnly != 0 && slot >= CGameSpriteEquipment::SLOT_WEAPON &&
+            slot != m_equipment.m_selectedWeapon)
+            continue;
         if (skip-- > 0) continue;
         return slot;
     }
@@ -181,7 +184,8 @@ int16_t CGameSprite::FindItemPersonal(const CString& name, int skip, int equippe
 int32_t CGameSprite::CountItemPersonal(const CString& name) const {
     int32_t count = 0;
     for (const CItem* item : m_equipment.m_items) {
-        if (item != nullptr && !(item->GetResRef() != name)) ++count;
+        if (item == nullptr || item->GetResRef() != name) continue;
+        count += item->GetMaxStackable() > 1 ? item->GetUsageCount(0) : 1;
     }
     return count;
 }

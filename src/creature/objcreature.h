@@ -206,8 +206,9 @@ class CGameSprite : public CGameAIBase {
     // statistics the field loads follow. ACTION_DONE; ACTION_ERROR and no change for any other id.
     int16_t SetAtOffset(uint32_t stat, uint32_t value, uint32_t mode);
     // The slot (0..38) of the first item, in slot order, of that resource name (case ignored),
-    // after skipping skip matches; equippedOnly counts only slots outside the personal
-    // inventory, selectedWeaponOnly only the selected weapon. -1 when none.
+    // after skipping skip matches; equippedOnly leaves out the personal inventory and the magic
+    // weapon (18..34), selectedWeaponOnly the weapon slots 35..38 but the selected one. -1 when
+    // none.
     int16_t FindItemPersonal(const CString& name, int skip, int equippedOnly, int selectedWeaponOnly) const;
     // -- Bags (objcreature_bags.cpp): carried items of type 36, whose contents are the store of
     // the bag item's name, reached through the session's store operations; bags in slot order.
@@ -228,6 +229,15 @@ class CGameSprite : public CGameAIBase {
     // Whether the item GetItemBags would take out may leave its owner (ItemMovable), read
     // without taking it; false when no bag holds one.
     bool BagItemMovable(const CString& name) const;
+    // Puts an item into a carried bag (bagSlot -1: the first bag in slot order whose store takes
+    // it, else only that slot's bag): the store's result, 0 when no bag took it. The item stays
+    // the caller's.
+    int AddItemBags(CItem* item, int16_t bagSlot) const;
+    // Replaces oldName by newName in the bag of bagSlot: the store's result, 0 when that slot
+    // holds no bag.
+    int ReplaceItemBags(const CString& oldName, const CString& newName, int16_t bagSlot) const;
+    // Deletes every carried bag (unequipped first); a selected bag leaves the fist selected.
+    void RemoveBags();
     // Non-zero for a dead creature that stands in no area any more; 0 otherwise.
     int IsDeadOutsideArea() const { return IsDead() && m_pArea == nullptr ? 1 : 0; }
 
@@ -244,9 +254,28 @@ class CGameSprite : public CGameAIBase {
     // Whether it sees invisible creatures: by its derived see-invisible statistic, and always
     // while a cut-scene holds the interface.
     bool GetCanSeeInvisible() override;
-    // The number of items of that resource name (case ignored) in the creature's slots; each
-    // counts once until items read their stack size.
+    // The number of items of that resource name (case ignored) in the creature's slots: a
+    // stacking item counts its stack size (use count 0), any other one 1.
     int32_t CountItemPersonal(const CString& name) const;
+    // Whether a weapon slot 35..38 holds an item of that item type.
+    bool HasWeaponType(uint16_t type) const;
+    // SETITEMFLAGS: the first slot whose item the current action's string names gets the mask
+    // (first integer) set in its instance flags for a non-zero mode (second integer), cleared
+    // for 0. ACTION_DONE, or ACTION_ERROR when no item has the name.
+    int16_t SetItemFlags();
+    // used = the filled slots of the personal inventory (18..33), total = its size.
+    void GetNumInventoryPersonalSlots(int& used, int& total) const;
+    // The item file flag that keeps an item from DestroyItemInSlot when protection is asked.
+    static constexpr uint32_t ITEM_FLAG_PROTECTED = 0x01000000;
+    // Empties the slot (unequipped, the item handed to the session's disposable items, the other
+    // machines told, the most damaging melee weapon chosen for a selected one) unless respect is
+    // set and the item is protected, which leaves everything as it is; otherwise, even for an
+    // empty slot, every quick button of the slot is emptied and the action bar refreshed.
+    void DestroyItemInSlot(int16_t slot, int respect);
+    // The action-bar refresh after a change of items, spells or abilities: when this creature
+    // alone is selected and the bar shows no pick list (101..106, 111), it returns to its saved
+    // state.
+    void RefreshActionBar();
     // Whether an item in the slots has file flags holding every bit of flags; with skipFlagged,
     // items whose file flags have bit 0x1 are not considered.
     bool HasItemWithFlag(uint32_t flags, int skipFlagged) const;
@@ -338,9 +367,6 @@ class CGameSprite : public CGameAIBase {
     void UnmarshalStrRefs();
 
     // -- What the creature rules, combat and effects give the creature file for now.
-    // Appends a known spell of that name and level (0-based) to a list of a book.
-    void AddKnownSpell(const CResRef& name, int level, CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>& list,
-                       uint16_t book);
     // The monk's fist in the fist slot.
     void SetMonkAbilities();
     // The launcher a missile ability (type 2) needs, by its launcher kind (byte 16: 1 a bow,
@@ -360,6 +386,88 @@ class CGameSprite : public CGameAIBase {
     CTypedPtrList<CPtrList, CCreatureFileKnownSpell*> m_knownSpells[SPELL_LEVELS];
     CCreatureFileMemorizedSpellLevel* m_memorization[SPELL_LEVELS] = {};
     CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*> m_memorizedSpells[SPELL_LEVELS];
+
+    // -- The spell books (objcreature_spellbook.cpp). Levels are 0-based level indexes; a level
+    // outside the book (0..6 priest, 0..8 mage, 0 innate) finds nothing and changes nothing.
+    using CKnownSpellList = CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>;
+    using CMemorizedSpellList = CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>;
+    // Book types of the records and known entries.
+    static constexpr uint16_t BOOK_PRIEST = 0;
+    static constexpr uint16_t BOOK_MAGE = 1;
+    static constexpr uint16_t BOOK_INNATE = 2;
+    // Bit of a memorized entry's flags: the copy has not been spent.
+    static constexpr uint32_t MEMORIZED_CASTABLE = 0x1;
+    // The entry at index of a list; null outside it or without a list.
+    static CCreatureFileKnownSpell* GetKnownSpell(int index, CKnownSpellList* list);
+    static CCreatureFileMemorizedSpell* GetMemorizedSpell(int index, CMemorizedSpellList* list);
+    CCreatureFileKnownSpell* GetKnownSpellPriest(int level, int index);
+    CCreatureFileKnownSpell* GetKnownSpellMage(int level, int index);
+    CCreatureFileKnownSpell* GetKnownSpellInnate(int level, int index);
+    CCreatureFileMemorizedSpell* GetMemorizedSpellPriest(int level, int index);
+    CCreatureFileMemorizedSpell* GetMemorizedSpellMage(int level, int index);
+    CCreatureFileMemorizedSpell* GetMemorizedSpellInnate(int level, int index);
+    // Appends a spent copy of known entry knownIndex to the memorized list, its index written to
+    // memorizedIndex and the record's count raised. Refused (false, nothing changed) without a
+    // record, limit or known entry, when the limit's maximum has no room left (an innate limit,
+    // book type 2, always has), and for a sorcerer or shaman at a limit above level index 0.
+    bool MemorizeSpell(int knownIndex, int& memorizedIndex, CKnownSpellList* known, CMemorizedSpellList* memorized,
+                       CCreatureFileMemorizedSpellLevel* record, const CCreatureFileMemorizedSpellLevel* limit);
+    // The book forms: the priest and mage limits are the active statistics' records of the
+    // level, the innate limit the creature's own innate record.
+    bool MemorizeSpellPriest(int level, int knownIndex, int& memorizedIndex);
+    bool MemorizeSpellMage(int level, int knownIndex, int& memorizedIndex);
+    bool MemorizeSpellInnate(int level, int knownIndex, int& memorizedIndex);
+    // Removes and destroys memorized entry index and lowers the record's count (never below 0).
+    // False, nothing changed, without the entry or the record.
+    static bool UnmemorizeSpell(int index, CMemorizedSpellList* list, CCreatureFileMemorizedSpellLevel* record);
+    bool UnmemorizeSpellPriest(int level, int index);
+    bool UnmemorizeSpellMage(int level, int index);
+    bool UnmemorizeSpellInnate(int level, int index);
+    // Unmemorizes every copy of the spell at the level (nothing without a record).
+    void UnmemorizeAllOfResSpellPriest(int level, const CResRef& name);
+    void UnmemorizeAllOfResSpellMage(int level, const CResRef& name);
+    void UnmemorizeAllOfResSpellInnate(int level, const CResRef& name);
+    // The index of the first entry of the spell; -1 for none.
+    static int GetKnownSpellIndex(const CResRef& name, CKnownSpellList* list);
+    int GetKnownSpellIndexPriest(const CResRef& name, int level);
+    int GetKnownSpellIndexMage(const CResRef& name, int level);
+    int GetKnownSpellIndexInnate(const CResRef& name, int level);
+    static int GetMemorizedSpellIndexMage(const CResRef& name, CMemorizedSpellList* list);
+    // Removes and destroys the first known entry of the spell (memorized copies stay); false
+    // without one.
+    static bool RemoveKnownSpell(const CResRef& name, CKnownSpellList* list);
+    bool RemoveKnownSpellPriest(const CResRef& name, int level);
+    bool RemoveKnownSpellMage(const CResRef& name, int level);
+    bool RemoveKnownSpellInnate(const CResRef& name, int level);
+    // Sets both maxima of the level's record (created all zero when absent) and its level index;
+    // the book forms also set the book type, the generic form leaves it.
+    static void SetMaxMemorizedSpells(int level, int maximum, CCreatureFileMemorizedSpellLevel*& record);
+    void SetMaxMemorizedSpellsPriest(int level, int maximum);
+    void SetMaxMemorizedSpellsMage(int level, int maximum);
+    void SetMaxMemorizedSpellsInnate(int level, int maximum);
+    // Learns the spell: inserted in front of the first entry whose name text it does not sort
+    // after (a byte comparison), or at the end. False, nothing added, for a spell that cannot be
+    // read, a null list, or an entry of the same name met before the place it would go.
+    static bool AddKnownSpell(const CResRef& name, int level, CKnownSpellList* list, uint8_t type);
+    bool AddKnownSpellPriest(const CResRef& name, int level);
+    bool AddKnownSpellMage(const CResRef& name, int level);
+    bool AddKnownSpellInnate(const CResRef& name, int level);
+    // A cleric (a paladin without kit bit 0x10), druid or ranger learns every priest spell of the
+    // levels it can memorize that its alignment, its kind (spell bit 30 keeps a spell from
+    // clerics, bit 31 from druids) and, with "Cleric Ranger Spells", a cleric/ranger's ranger
+    // side allow.
+    void AddNewSpellsPriest();
+    // After a rest: the first maximum (main statistics) copies of each priest and mage level, and
+    // every innate copy, become castable; the others keep their state.
+    void SetAllSpellsMemorized();
+    // Puts every memorized list into order: by the spells' name texts, castable copies first
+    // among equal names, otherwise as they were; an entry whose spell does not exist is dropped.
+    // The records' counts stay.
+    void SortMemorizedSpells();
+    // Whether the kit mask marks the creature a specialist of school 1..10; false for others.
+    bool IsSpellSchool(uint8_t school) const;
+    // Whether it is a specialist mage of any school (school 9's bit alone makes none).
+    bool IsSpecialist() const;
 
     CResRef m_resRef;
     char m_resRefFirstLetter = '*';
@@ -651,14 +759,25 @@ class CGameSprite : public CGameAIBase {
     // Takes the effect (owned from now on) to the timed list (EFFECT_LIST_TIMED) or the
     // equipped list (EFFECT_LIST_EQUIPED); any other list deletes it. Processing the effects
     // arrives with the effect framework.
-    // The equipping effects of every item in use, the worn slots 0..9 and the selected weapon,
-    // removed or applied again (the creature takes on another's looks in between).
-    void UnequipAll(int);
-    void EquipAll(int);
-    // The equipping effects of the item in one slot (0..38) applied or removed; an empty slot
-    // or another number changes nothing.
-    void Equip(int16_t slot, int);
-    void Unequip(int16_t slot, int);
+    // -- Equipping (objcreature_equipment.cpp). The worn slots' order of a full equip.
+    static constexpr int16_t EQUIP_ORDER[10] = {6, 1, 9, 5, 7, 8, 0, 2, 3, 4};
+    // Every worn slot in EQUIP_ORDER, then the selected weapon and the launcher its selected
+    // ability takes from the weapon slots. EquipAll raises the equip-again request first;
+    // UnequipAll asks no appearance update and, paused with the effects pending, runs the effect
+    // pass at once.
+    void UnequipAll(int flag);
+    void EquipAll(int flag);
+    // The equipping effects of the item in a worn slot (0..9), the flag passed on; any other
+    // slot, an empty one or a number outside 0..38 changes nothing. Clears the equip-again
+    // request; when applying the item raised it again, the effects are marked pending.
+    void Equip(int16_t slot, int flag);
+    // Removes the effects of the item in a worn slot (with its appearance), or of the selected
+    // weapon in slots 11..14 and 34..38 together with its launcher, after which the fist is
+    // selected. Any other slot, an empty one or a number outside 0..38 changes nothing.
+    void Unequip(int16_t slot, int flag);
+    // Set by EquipAll, cleared by Equip: an item whose effects started a full re-equip while it
+    // was being equipped is equipped once more by the outermost call.
+    int32_t m_bEquipAgain = 0;
     int16_t m_nSequence = SEQ_READY;
     // The 0..19 surge roll the effect processing draws anew; 0 surges a wild mage's cast.
     uint8_t m_surgeRoll = 1;
@@ -2005,10 +2124,6 @@ class CGameSprite : public CGameAIBase {
 
     // -- The memorised spells of the books (objcreature_spellbook.cpp). Levels of the Count and
     // Decrement forms are 1-based, of the Get forms 0-based.
-    // The memorised entry at index of a wizard (0..8) or priest (0..6) level; null when there is
-    // none.
-    CCreatureFileMemorizedSpell* GetMemorizedSpellMage(int level, int index);
-    CCreatureFileMemorizedSpell* GetMemorizedSpellPriest(int level, int index);
     // The castable entries (bit 0x1) of a wizard (sorcerer) or priest (shaman) level named spell;
     // with an empty name the first castable entry names the spell. 0 outside the levels.
     int SorcererSpellCount(int level, const CResRef& spell);
@@ -2311,8 +2426,9 @@ class CGameSprite : public CGameAIBase {
     // takes its first parameter added, the dice its dice. False at opcode 318 or 324 or without one.
     bool FindDamageEffect(CItem* item, int ability, int effectCount, int32_t& bonus, int32_t& diceCount,
                           int32_t& diceSides);
-    // The quick buttons of an item ability (type 2, slot, ability) or a spell show delta more uses.
-    void CheckQuickLists(const CAbilityId& id, int16_t delta, int, int);
+    // The quick buttons of an item ability (type 2, slot, ability) or a spell show delta more uses
+    // (never below 0); with remove they are emptied.
+    void CheckQuickLists(const CAbilityId& id, int16_t delta, int remove, int);
     // Asks the action bar to show itself again when this creature leads the selection: for 255
     // unless it shows a weapon or ability choice (STATE_WEAPON_CONFIGURE..STATE_ABILITY_SELECT or
     // STATE_INTERNAL_LIST), else only when it shows that state.
@@ -2420,6 +2536,20 @@ class CGameSprite : public CGameAIBase {
     int32_t m_bAttackReevaluating = 0;
     int16_t m_nLastActionId = 0;
     int32_t m_nExpiryCountdown = 0; // updates to the next expiry scan
+    // Puts the effects of a ranged attack with ability of weapon into the projectile: the
+    // ammunition's (effect flag bit 31 set for identified ammunition, cleared otherwise), then
+    // those of its launcher's first ability and the copies of the ranged-attack effect list, each
+    // stamped with the creature as source and the target, and handed on by its target kind (see
+    // RouteProjectileEffect). Nothing without a projectile, the weapon or its ability.
+    void LoadProjectile(CProjectile* projectile, CItem* weapon, int16_t ability, const CPoint& targetPoint,
+                        int32_t targetId);
+    // Hands one stamped effect (owned from now on) on by its target kind: 1 the creature itself,
+    // 2 and 9 (with flag 0x8) the projectile, 3 the party, 4 the area's objects, 5 all but the
+    // party, 6 the party for a party member and else the creature's group, 7 the target's group
+    // (none once the target is gone), 8 all but the creature; 3..8 carry flag 0x4 and are deleted
+    // once applied. Other kinds are deleted, or go into the projectile with unroutedToProjectile.
+    void RouteProjectileEffect(CGameEffect* effect, CProjectile* projectile, int32_t targetId,
+                               bool unroutedToProjectile);
 
   private:
     // The steps of Swing and the helpers of the choice.
@@ -2435,8 +2565,6 @@ class CGameSprite : public CGameAIBase {
     void PostStaticCharge(CGameSprite* target, int32_t level, const CResRef& spell);
     void RemovePreparedProjectile();
     void SetProficiencyValue(int proficiency, int32_t value, int immediate, bool addWhenMissing, bool sendWhenMissing);
-    void LoadProjectile(CProjectile* projectile, CItem* weapon, int16_t ability, const CPoint& targetPoint,
-                        int32_t targetId);
     void ReportUnusable(const CString& name);
     bool AttackTargetFit(CGameSprite* target) const;
     bool MayBeAttacked(CGameSprite& target);
@@ -2588,9 +2716,6 @@ class CGameSprite : public CGameAIBase {
     // The buttons of the abilities of the slot's item from firstAbility on that a quick button
     // can use (kind is the button kind, 3 for quick items); empty for an empty slot.
     std::vector<CButtonData> GetItemUsages(int16_t slot, int kind, int16_t firstAbility);
-    // Puts every memorised list into order: by the spells' names, castable copies first among
-    // equal names; an entry whose spell does not exist is dropped.
-    void SortMemorizedSpells();
     // The default party scripts of a joiner: a character made in character creation, any other.
     static constexpr const char* SCRIPT_DEFAULT_CREATED = "DPLAYER3";
     static constexpr const char* SCRIPT_DEFAULT_JOINER = "DPLAYER2";
@@ -2748,17 +2873,6 @@ class CGameSprite : public CGameAIBase {
     // 1 when a ready copy may be cast now (not silenced or barred unless the spell allows it),
     // else 0.
     int HaveSpell(const CString& name);
-    // The per-level operations of the books (levels 0-based); 0 where there is no such entry.
-    CCreatureFileMemorizedSpell* GetMemorizedSpellInnate(int level, int index);
-    CCreatureFileKnownSpell* GetKnownSpellMage(int level, int index);
-    CCreatureFileKnownSpell* GetKnownSpellPriest(int level, int index);
-    CCreatureFileKnownSpell* GetKnownSpellInnate(int level, int index);
-    int RemoveKnownSpellMage(const CResRef& name, int level);
-    int RemoveKnownSpellPriest(const CResRef& name, int level);
-    int RemoveKnownSpellInnate(const CResRef& name, int level);
-    int UnmemorizeSpellMage(int level, int index);
-    int UnmemorizeSpellPriest(int level, int index);
-    int UnmemorizeSpellInnate(int level, int index);
     // The book (0 priest, 1 wizard, 2 innate) and 0-based level a spell of that type and level
     // is kept at; false for a level of 0 or below, which no book holds.
     static bool SpellBookLevel(uint16_t casterType, int spellLevel, uint16_t& book, int& level);

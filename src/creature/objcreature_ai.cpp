@@ -344,7 +344,10 @@ void CGameSprite::CheckCutSceneStateOverride() {
 
 void CGameSprite::AddSpecialAbility(const CResRef& name, int) {
     const int index = SpellLevelIndex(SPELL_BOOK_INNATE, 0);
-    AddKnownSpell(name, 0, m_knownSpells[index], SPELL_BOOK_INNATE);
+    auto* known = new CCreatureFileKnownSpell{};
+    name.GetResRef(known->m_spellId);
+    known->m_magicType = SPELL_BOOK_INNATE;
+    m_knownSpells[index].AddTail(known);
     auto* memorized = new CCreatureFileMemorizedSpell{};
     name.GetResRef(memorized->m_spellId);
     memorized->m_flags = 1;

@@ -86,6 +86,46 @@ CItem* CGameSprite::GetItemBags(const CString& name) const {
     return found;
 }
 
+int CGameSprite::AddItemBags(CItem* item, int16_t bagSlot) const {
+    CVanGame* game = Game();
+    if (game == nullptr || item == nullptr) return 0;
+    int added = 0;
+    EachBag(m_equipment, CString(), [&](int16_t slot, const CResRef& store, const CResRef&) {
+        if (bagSlot != -1 && slot != bagSlot) return false;
+        added = game->AddItemToStore(store, *item);
+        return added != 0 || bagSlot != -1;
+    });
+    return added;
+}
+
+int CGameSprite::ReplaceItemBags(const CString& oldName, const CString& newName, int16_t bagSlot) const {
+    CVanGame* game = Game();
+    if (game == nullptr) return 0;
+    CString wanted = newName;
+    wanted.MakeUpper();
+    int replaced = 0;
+    EachBag(m_equipment, oldName, [&](int16_t slot, const CResRef& store, const CResRef& item) {
+        if (slot != bagSlot) return false;
+        replaced = game->ReplaceItemInStore(store, item, CResRef(wanted));
+        return true;
+    });
+    return replaced;
+}
+
+void CGameSprite::RemoveBags() {
+    for (int16_t slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        CItem* bag = m_equipment.m_items[slot];
+        if (bag == nullptr || bag->GetItemType() != CStore::ITEM_TYPE_BAG) continue;
+        if (slot == m_equipment.m_selectedWeapon) {
+            m_equipment.m_selectedWeapon = static_cast<uint8_t>(CGameSpriteEquipment::SLOT_FIST);
+            m_equipment.m_selectedWeaponAbility = 0;
+        }
+        bag->Unequip(*this, slot, 0, 0);
+        delete bag;
+        m_equipment.m_items[slot] = nullptr;
+    }
+}
+
 bool CGameSprite::BagItemMovable(const CString& name) const {
     const int16_t slot = FindItemBags(name, 1, 0);
     if (slot == -1) return false;

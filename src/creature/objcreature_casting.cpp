@@ -218,35 +218,3 @@ void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& po
     else
         FireSpellPoint(spell->GetResRef(), point, 0, 0xFFFFFFFF, &surge, 1, 1);
 }
-
-namespace {
-
-// The slots whose items are in use: the worn slots and the selected weapon.
-template <class F> void ForEachItemInUse(CGameSpriteEquipment& equipment, F apply) {
-    for (int16_t slot = CGameSpriteEquipment::SLOT_AMULET; slot <= CGameSpriteEquipment::SLOT_SHIELD; ++slot)
-        if (equipment.m_items[slot] != nullptr) apply(slot, *equipment.m_items[slot]);
-    const int16_t weapon = equipment.m_selectedWeapon;
-    if (weapon > CGameSpriteEquipment::SLOT_SHIELD && weapon < CGameSpriteEquipment::SLOTS &&
-        equipment.m_items[weapon] != nullptr)
-        apply(weapon, *equipment.m_items[weapon]);
-}
-
-} // namespace
-
-void CGameSprite::UnequipAll(int) {
-    ForEachItemInUse(m_equipment, [this](int16_t slot, CItem& item) { item.Unequip(*this, slot, 0, 0); });
-}
-
-void CGameSprite::EquipAll(int) {
-    ForEachItemInUse(m_equipment, [this](int16_t slot, CItem& item) { item.Equip(*this, slot, 0); });
-}
-
-void CGameSprite::Equip(int16_t slot, int) {
-    if (slot < 0 || slot >= CGameSpriteEquipment::SLOTS || m_equipment.m_items[slot] == nullptr) return;
-    m_equipment.m_items[slot]->Equip(*this, slot, 0);
-}
-
-void CGameSprite::Unequip(int16_t slot, int) {
-    if (slot < 0 || slot >= CGameSpriteEquipment::SLOTS || m_equipment.m_items[slot] == nullptr) return;
-    m_equipment.m_items[slot]->Unequip(*this, slot, 0, 0);
-}

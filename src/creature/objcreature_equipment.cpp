@@ -6,8 +6,10 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "net/cmessagecombat.h"
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
+#include "screens/vanscreeninventory.h"
 
 namespace {
 
@@ -208,4 +210,136 @@ CItem* CGameSprite::GetLauncher(const Item_ability_st* ability, int16_t& slot) {
         return item;
     }
     return nullptr;
+}
+
+// -- Equipping ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t SLOT_QUIVER_LAST = 14;
+
+bool ValidSlot(int16_t slot) { return slot >= 0 && slot < CGameSpriteEquipment::SLOTS; }
+
+// Slots whose item takes effect only while it is the selected weapon (the fist apart, which
+// nothing unequips on its own).
+bool SelectableSlot(int16_t slot) {
+    return (slot >= CGameSpriteEquipment::SLOT_AMMO && slot <= SLOT_QUIVER_LAST) ||
+           (slot >= CGameSpriteEquipment::SLOT_LAST_MISC && slot < CGameSpriteEquipment::SLOTS);
+}
+
+// Calls apply(slot, item) for every worn slot in the full equip's order, then for the selected
+// weapon and the launcher its selected ability takes from the weapon slots.
+template <class F> void ForEachItemInUse(CGameSprite& creature, F apply) {
+    CGameSpriteEquipment& equipment = creature.m_equipment;
+    for (int16_t slot : CGameSprite::EQUIP_ORDER)
+        if (equipment.m_items[slot] != nullptr) apply(slot, *equipment.m_items[slot]);
+    const int16_t selected = equipment.m_selectedWeapon;
+    if (!ValidSlot(selected) || equipment.m_items[selected] == nullptr) return;
+    CItem& weapon = *equipment.m_items[selected];
+    apply(selected, weapon);
+    int16_t launcherSlot = 0;
+    if (CItem* launcher = creature.GetLauncher(weapon.GetAbility(equipment.m_selectedWeaponAbility), launcherSlot))
+        apply(launcherSlot, *launcher);
+}
+
+} // namespace
+
+void CGameSprite::EquipAll(int flag) {
+    m_bEquipAgain = 1;
+    ForEachItemInUse(*this, [this, flag](int16_t slot, CItem& item) { item.Equip(*this, slot, flag); });
+}
+
+void CGameSprite::UnequipAll(int flag) {
+    ForEachItemInUse(*this, [this, flag](int16_t slot, CItem& item) { item.Unequip(*this, slot, 0, flag); });
+    // A paused game shows the change at once; a running one on the next update.
+    const CVanGame* game = Game();
+    if (m_bEffectsChanged != 0 && game != nullptr && game->m_worldTimer.m_active == 0) ProcessEffectList(1);
+}
+
+void CGameSprite::Equip(int16_t slot, int flag) {
+    if (!ValidSlot(slot) || m_equipment.m_items[slot] == nullptr) return;
+    m_bEquipAgain = 0;
+    // Weapons, ammunition and the fist take effect through the weapon selection.
+    if (slot <= CGameSpriteEquipment::SLOT_SHIELD) m_equipment.m_items[slot]->Equip(*this, slot, flag);
+    if (m_bEquipAgain != 0) m_bEffectsChanged = 1;
+}
+
+void CGameSprite::Unequip(int16_t slot, int flag) {
+    if (!ValidSlot(slot) || m_equipment.m_items[slot] == nullptr) return;
+    if (slot <= CGameSpriteEquipment::SLOT_SHIELD) {
+        m_equipment.m_items[slot]->Unequip(*this, slot, 1, flag);
+        return;
+    }
+    if (!SelectableSlot(slot) || slot != m_equipment.m_selectedWeapon) return;
+    CItem* weapon = m_equipment.m_items[slot];
+    weapon->Unequip(*this, slot, 1, flag);
+    int16_t launcherSlot = 0;
+    if (CItem* launcher = GetLauncher(weapon->GetAbility(m_equipment.m_selectedWeaponAbility), launcherSlot))
+        launcher->Unequip(*this, launcherSlot, 1, flag);
+    SelectWeaponAbility(static_cast<uint8_t>(CGameSpriteEquipment::SLOT_FIST), 0, 0, 1);
+}
+
+// -- Searches ----------------------------------------------------------------------------------
+
+bool CGameSprite::HasWeaponType(uint16_t type) const {
+    for (int16_t slot = CGameSpriteEquipment::SLOT_WEAPON; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        const CItem* item = m_equipment.m_items[slot];
+        if (item != nullptr && item->GetItemType() == type) return true;
+    }
+    return false;
+}
+
+int16_t CGameSprite::SetItemFlags() {
+    const CResRef name(m_curAction.m_string1);
+    const uint32_t mask = static_cast<uint32_t>(m_curAction.m_int1);
+    for (CItem* item : m_equipment.m_items) {
+        if (item == nullptr || item->GetResRef() != name) continue;
+        if (m_curAction.m_int2 != 0)
+            item->m_flags |= mask;
+        else
+            item->m_flags &= ~mask;
+        return ACTION_DONE;
+    }
+    return ACTION_ERROR;
+}
+
+void CGameSprite::GetNumInventoryPersonalSlots(int& used, int& total) const {
+    total = CScreenInventory::PERSONAL_INVENTORY_SIZE;
+    used = 0;
+    for (int slot = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+         slot < CGameSpriteEquipment::SLOT_INVENTORY_FIRST + CScreenInventory::PERSONAL_INVENTORY_SIZE; ++slot)
+        if (m_equipment.m_items[slot] != nullptr) ++used;
+}
+
+// -- Losing an item ----------------------------------------------------------------------------
+
+void CGameSprite::DestroyItemInSlot(int16_t slot, int respect) {
+    if (!ValidSlot(slot)) return;
+    if (CItem* item = m_equipment.m_items[slot]) {
+        if (respect != 0 && (item->GetFlagsFile() & ITEM_FLAG_PROTECTED) != 0) return;
+        // The slot is empty before the item's effects go, so nothing re-equips it meanwhile.
+        m_equipment.m_items[slot] = nullptr;
+        item->Unequip(*this, slot, 1, 0);
+        if (CVanGame* game = Game())
+            game->AddDisposableItem(item);
+        else
+            delete item;
+        if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() && ControlledHere())
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSpriteEquipment(this, m_id, m_id), 0);
+        if (slot == m_equipment.m_selectedWeapon) EquipMostDamagingMelee();
+    }
+    CAbilityId id;
+    id.m_type = CAbilityId::TYPE_ITEM;
+    id.m_slot = slot;
+    for (int16_t ability = 0; ability < 3; ++ability) {
+        id.m_ability = ability;
+        CheckQuickLists(id, 0, 1, 0);
+    }
+    RefreshActionBar();
+}
+
+void CGameSprite::RefreshActionBar() {
+    CVanGame* game = Game();
+    if (game == nullptr || game->m_group.GetCount() != 1 || game->m_group.GetGroupLeader() != m_id) return;
+    if (!CVanButtonArray::IsPickList(game->m_buttonArray.m_nState)) game->m_buttonArray.ResetState();
 }

@@ -194,14 +194,6 @@ void CGameSprite::ReadColors() {
     }
 }
 
-void CGameSprite::AddKnownSpell(const CResRef& name, int, CTypedPtrList<CPtrList, CCreatureFileKnownSpell*>& list,
-                                uint16_t book) {
-    (void)book;
-    auto* spell = new CCreatureFileKnownSpell{};
-    name.GetResRef(spell->m_spellId);
-    list.AddTail(spell);
-}
-
 void CGameSprite::ReadSpells(const uint8_t* data, size_t size, const CCreatureFileIdentity& identity) {
     const uint32_t known =
         RecordsInside(size, identity.m_knownSpellsOffset, identity.m_knownSpellsCount, sizeof(CCreatureFileKnownSpell));
@@ -209,9 +201,8 @@ void CGameSprite::ReadSpells(const uint8_t* data, size_t size, const CCreatureFi
          ReadRecords<CCreatureFileKnownSpell>(data, size, identity.m_knownSpellsOffset, known)) {
         const int index = SpellLevelIndex(record.m_magicType, record.m_spellLevel);
         if (index < 0) continue; // another book, or a level the book does not have
-        AddKnownSpell(CResRef(record.m_spellId), record.m_spellLevel, m_knownSpells[index], record.m_magicType);
-        m_knownSpells[index].GetTail()->m_spellLevel = record.m_spellLevel;
-        m_knownSpells[index].GetTail()->m_magicType = record.m_magicType;
+        // Kept as the file holds them: learning would sort them and refuse unknown spells.
+        m_knownSpells[index].AddTail(new CCreatureFileKnownSpell(record));
     }
 
     const uint32_t levels = RecordsInside(size, identity.m_memorizationOffset, identity.m_memorizationCount,

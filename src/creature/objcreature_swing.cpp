@@ -208,13 +208,97 @@ void CGameSprite::IssueEffects(CItem* weapon, int abilityIndex, const CPoint& ta
     }
 }
 
+namespace {
+
+// Effect flag of an effect a projectile hands on to every object it reaches.
+constexpr uint32_t EFFECT_FLAG_PROJECTILE_AREA = 0x8;
+
+} // namespace
+
+void CGameSprite::RouteProjectileEffect(CGameEffect* effect, CProjectile* projectile, int32_t targetId,
+                                        bool unroutedToProjectile) {
+    const int32_t field = effect->m_target;
+    if (field == 1) {
+        Post(new CMessageAddEffect(effect, CMessage::SEND, 0, m_id, m_id));
+        return;
+    }
+    if (field == 2 || field == 9 || (unroutedToProjectile && (field <= 0 || field > 9))) {
+        if (field == 9) effect->m_flags |= EFFECT_FLAG_PROJECTILE_AREA;
+        projectile->AddEffect(effect);
+        return;
+    }
+    if (field >= 3 && field <= 8) {
+        effect->m_flags |= EFFECT_FLAG_AREA;
+        CVanGame* game = Game();
+        switch (field) {
+        case 3:
+            ApplyEffectToParty(effect);
+            break;
+        case 4:
+            if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 0, 0, 0, nullptr);
+            break;
+        case 5:
+            if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 1, 0, 0, nullptr);
+            break;
+        case 6:
+            if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1)
+                ApplyEffectToParty(effect);
+            else if (m_pArea != nullptr)
+                m_pArea->ApplyEffect(effect, 0, 1, GetAIType()->m_specifics, nullptr);
+            break;
+        case 7:
+            // The target's group, as a single-target item use gives it; a target that is gone
+            // has no group.
+            if (CGameSprite* target = FindByHandle(targetId); target != nullptr && m_pArea != nullptr)
+                m_pArea->ApplyEffect(effect, 0, 1, target->GetAIType()->m_specifics, nullptr);
+            break;
+        default:
+            if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 0, 0, 0, this);
+            break;
+        }
+    }
+    delete effect;
+}
+
 void CGameSprite::LoadProjectile(CProjectile* projectile, CItem* weapon, int16_t ability, const CPoint& targetPoint,
                                  int32_t targetId) {
     if (projectile == nullptr || weapon == nullptr) return;
-    IssueEffects(weapon, ability, targetPoint, targetId, projectile);
+    const Item_ability_st* record = weapon->GetAbility(ability);
+    if (record == nullptr) return;
+    const auto stamp = [&](CGameEffect* effect) {
+        effect->m_sourcePoint = m_pos;
+        effect->m_sourceId = m_id;
+        effect->m_targetId = targetId;
+        effect->m_targetPoint = targetPoint;
+    };
+    const int count = weapon->GetAbilityEffectCount(ability);
+    for (int n = 0; n < count; ++n) {
+        CGameEffect* effect = weapon->GetAbilityEffect(ability, n, this);
+        if (effect == nullptr) continue;
+        stamp(effect);
+        // Only the ammunition tells whether the shot is known for what it is.
+        if ((weapon->m_flags & CItem::FLAG_IDENTIFIED) != 0)
+            effect->m_flags |= EFFECT_FLAG_IDENTIFIED;
+        else
+            effect->m_flags &= ~EFFECT_FLAG_IDENTIFIED;
+        RouteProjectileEffect(effect, projectile, targetId, false);
+    }
     int16_t launcherSlot = 0;
-    if (CItem* launcher = GetLauncher(weapon->GetAbility(ability), launcherSlot))
-        IssueEffects(launcher, 0, targetPoint, targetId, projectile);
+    if (CItem* launcher = GetLauncher(record, launcherSlot)) {
+        const int launcherCount = launcher->GetAbilityEffectCount(0);
+        for (int n = 0; n < launcherCount; ++n) {
+            CGameEffect* effect = launcher->GetAbilityEffect(0, n, this);
+            if (effect == nullptr) continue;
+            stamp(effect);
+            RouteProjectileEffect(effect, projectile, targetId, false);
+        }
+    }
+    for (CGameEffect* entry : GetActiveStats().m_rangeEffects.Entries()) {
+        CGameEffect* copy = entry->Copy();
+        if (copy == nullptr) continue;
+        stamp(copy);
+        RouteProjectileEffect(copy, projectile, targetId, true);
+    }
 }
 
 void CGameSprite::ResolveDamageFrame(CGameSprite* target, CItem* weapon, int16_t slot, int abilityIndex,

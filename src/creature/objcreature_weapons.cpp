@@ -99,7 +99,7 @@ bool CGameSprite::FindDamageEffect(CItem* item, int ability, int effectCount, in
     return false;
 }
 
-void CGameSprite::CheckQuickLists(const CAbilityId& id, int16_t delta, int, int) {
+void CGameSprite::CheckQuickLists(const CAbilityId& id, int16_t delta, int remove, int) {
     const auto update = [&](CButtonData& button) {
         const CAbilityId& shown = button.m_abilityId;
         if (shown.m_type != id.m_type) return;
@@ -107,6 +107,8 @@ void CGameSprite::CheckQuickLists(const CAbilityId& id, int16_t delta, int, int)
             return;
         if (id.m_type == CAbilityId::TYPE_SPELL && shown.m_res != id.m_res) return;
         button.m_count = static_cast<int16_t>(std::max(0, button.m_count + delta));
+        // What the button named is gone: the button goes with it.
+        if (remove != 0) button = CButtonData();
     };
     for (CButtonData& button : m_quickWeaponButtons)
         update(button);

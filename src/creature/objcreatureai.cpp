@@ -347,16 +347,12 @@ void CGameSprite::OneTimeSetUp() {
     m_bSpriteUpdateOwed = 1;
     // A wild mage knows the spells of its kind from the start.
     if (GetKitMask() < 0) {
-        static constexpr uint16_t MAGE_BOOK = 1;
         const struct {
             const char* name;
             uint16_t level;
         } spells[] = {{"SPWI723", 6}, {"SPWI222", 1}, {"SPWI124", 0}};
         for (const auto& spell : spells) {
-            const int index = SpellLevelIndex(MAGE_BOOK, spell.level);
-            AddKnownSpell(CResRef(spell.name), spell.level, m_knownSpells[index], MAGE_BOOK);
-            m_knownSpells[index].GetTail()->m_spellLevel = spell.level;
-            m_knownSpells[index].GetTail()->m_magicType = MAGE_BOOK;
+            AddKnownSpellMage(CResRef(spell.name), spell.level);
         }
     }
     CVanGame* game = Game();

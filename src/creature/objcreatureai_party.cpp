@@ -70,46 +70,6 @@ std::vector<CButtonData> CGameSprite::GetItemUsages(int16_t slot, int, int16_t f
     return buttons;
 }
 
-void CGameSprite::SortMemorizedSpells() {
-    CTlkTable* strings = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cTlkTable : nullptr;
-    for (CTypedPtrList<CPtrList, CCreatureFileMemorizedSpell*>& list : m_memorizedSpells) {
-        struct CKeyed {
-            CCreatureFileMemorizedSpell* m_entry;
-            CString m_name;
-        };
-        std::vector<CKeyed> sorted;
-        while (!list.IsEmpty()) {
-            CCreatureFileMemorizedSpell* entry = list.RemoveHead();
-            CSpell spell{CResRef(entry->m_spellId)};
-            if (spell.Demand() == nullptr) {
-                delete entry;
-                continue;
-            }
-            CString name;
-            if (strings != nullptr) {
-                STR_RES text;
-                strings->Fetch(spell.GetGenericName(), text, 0);
-                name = text.szText;
-            }
-            // Behind the last entry that sorts before it, or that it equals unless it is
-            // castable and that one spent.
-            const bool castable = (entry->m_flags & 1) != 0;
-            size_t at = 0;
-            for (size_t i = sorted.size(); i > 0; --i) {
-                const CKeyed& other = sorted[i - 1];
-                const int order = std::strcmp(other.m_name, name);
-                if (order < 0 || (order == 0 && !(castable && (other.m_entry->m_flags & 1) == 0))) {
-                    at = i;
-                    break;
-                }
-            }
-            sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), CKeyed{entry, name});
-        }
-        for (const CKeyed& keyed : sorted)
-            list.AddTail(keyed.m_entry);
-    }
-}
-
 // The scripts of a party member: the class's default party script (or "DEFAULT") at the class
 // level, the created character's or the joiner's default script, and empty area, specifics, race
 // and general levels.

@@ -449,6 +449,13 @@ class CVanGame {
     // Adds an item with every charge count at count and those instance flags: its entry's stock
     // becomes count, or infinite for count 0. 1, or 0 when the item or the store cannot be had.
     int SetItemToStore(const CResRef& store, const CResRef& item, int count, int flags);
+    // Adds one copy of the item (its charges, wear and flags; the item stays the caller's) to the
+    // store's stock. 1, or 0 when the item has no resource or the store cannot be had.
+    int AddItemToStore(const CResRef& store, CItem& item);
+    // Takes one unit of the first stocked entry of oldItem out of the store and puts an item of
+    // newItem in its place with the unit's charges, wear and flags. 1, or 0 (nothing changed)
+    // when newItem names no item resource or the store holds no unit of oldItem.
+    int ReplaceItemInStore(const CResRef& store, const CResRef& oldItem, const CResRef& newItem);
     // Sets the store's sell and buy markups. 1, or 0 when the store cannot be had.
     int ChangeMarkupStore(const CResRef& store, int sellMarkup, int buyMarkup);
     // One unit of the item's first entry loses amount charges of ability charge (never below

@@ -221,6 +221,41 @@ int CVanGame::SetItemToStore(const CResRef& store, const CResRef& itemName, int 
     return 1;
 }
 
+int CVanGame::AddItemToStore(const CResRef& store, CItem& item) {
+    if (!item.GetResRef().IsValid()) return 0;
+    CStoreWork work(*this, store);
+    if (!work.Begin(false)) return 0;
+    if (work.Networked()) {
+        work.BeforeChange();
+        const uint16_t sent[3] = {item.m_useCount1, item.m_useCount2, item.m_useCount3};
+        Post(new CMessageStoreAddItem(store, item.GetResRef(), item.m_wear, sent, item.m_flags, 0, -1, -1));
+    }
+    if (CStore* target = work.Changed()) {
+        // The store merges into its own copy: the caller's item stays as it was.
+        CItem copy(item);
+        target->AddItem(copy);
+        work.m_bChanged = true;
+    }
+    return 1;
+}
+
+int CVanGame::ReplaceItemInStore(const CResRef& store, const CResRef& oldItem, const CResRef& newItem) {
+    // The new item is checked first, so that a bad name never costs the old one.
+    CItem replacement(newItem, 0, 0, 0, 0, 0);
+    if (!replacement.GetResRef().IsValid()) return 0;
+    std::unique_ptr<CItem> unit(GetItemFromStore(store, oldItem));
+    if (unit == nullptr) return 0;
+    replacement.m_useCount1 = unit->m_useCount1;
+    replacement.m_useCount2 = unit->m_useCount2;
+    replacement.m_useCount3 = unit->m_useCount3;
+    replacement.m_wear = unit->m_wear;
+    replacement.m_flags = unit->m_flags;
+    if (AddItemToStore(store, replacement) != 0) return 1;
+    // The store could not be had again: the unit goes back rather than being lost.
+    AddItemToStore(store, *unit);
+    return 0;
+}
+
 int CVanGame::ChangeMarkupStore(const CResRef& store, int sellMarkup, int buyMarkup) {
     CStoreWork work(*this, store);
     if (!work.Begin(false)) return 0;

@@ -11,6 +11,8 @@ class CScreenInventory : public CKorvanEngine {
   public:
     // The pause text that the inventory shows when it opens over a running world.
     static constexpr int STRREF_PAUSED = 15729083;
+    // The slots of a character's personal inventory (the creature's slots 18..33).
+    static constexpr int PERSONAL_INVENTORY_SIZE = 16;
 
     CScreenInventory();
     ~CScreenInventory() override;

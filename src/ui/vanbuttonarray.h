@@ -33,8 +33,17 @@ class CVanButtonArray {
         m_nState = state;
         UpdateState();
     }
+    // Whether the bar shows a pick list (a choice of weapons, spells, items or abilities, or an
+    // effect's list), which a change of the selected creature's items or spells leaves alone.
+    static bool IsPickList(int32_t state) {
+        return (state >= STATE_WEAPON_CONFIGURE && state <= STATE_ABILITY_SELECT) || state == STATE_INTERNAL_LIST;
+    }
+    // Returns the bar to its saved layout and rebuilds its buttons.
+    void ResetState() { SetState(m_nSavedState); }
 
     int32_t m_nSelectedButton;
     // The layout of orders the bar shows; STATE_NONE for none.
     int32_t m_nState = STATE_NONE;
+    // The layout ResetState returns to: the selected creature's own orders.
+    int32_t m_nSavedState = STATE_NONE;
 };

@@ -64,7 +64,11 @@ TEST_F(CreatureActions, FindItemPersonalSkipsMatchesAndFiltersBySlot) {
     EXPECT_EQ(creature->FindItemPersonal("RING01", 1, 0, 0), 20);
     EXPECT_EQ(creature->FindItemPersonal("RING01", 3, 0, 0), -1);
     EXPECT_EQ(creature->FindItemPersonal("RING01", 1, 1, 0), 35); // the inventory slot does not count
-    EXPECT_EQ(creature->FindItemPersonal("RING01", 0, 0, 1), 35);
+    // The selected-weapon filter passes over weapon slots but the selected one, nothing else.
+    EXPECT_EQ(creature->FindItemPersonal("RING01", 2, 0, 1), 35);
+    creature->m_equipment.m_selectedWeapon = 36;
+    EXPECT_EQ(creature->FindItemPersonal("RING01", 0, 0, 1), 2);
+    EXPECT_EQ(creature->FindItemPersonal("RING01", 2, 0, 1), -1);
     EXPECT_EQ(creature->FindItemPersonal("RING02", 0, 0, 0), -1);
 }
 

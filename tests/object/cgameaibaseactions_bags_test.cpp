@@ -88,6 +88,40 @@ TEST_F(Bags, FindCountTakeAndDrainGoBagByBag) {
     EXPECT_EQ(member->DrainChargesFromBags("NOTHERE", 1, 0), 0);
 }
 
+TEST_F(Bags, ItemsGoIntoTheFirstBagOrTheOneAskedForAndAreReplacedThere) {
+    ServeItemFile("RUBY", CItemFile{});
+    CGameSprite* member = Member(CPoint(200, 200));
+    Give(*member, 20, "BAGA");
+    Give(*member, 25, "BAGB");
+    Give(*member, 21, "GEM");
+    CItem ruby(CResRef("RUBY"), 3, 0, 0, 0, CItem::FLAG_IDENTIFIED);
+    EXPECT_EQ(member->AddItemBags(&ruby, -1), 1);
+    EXPECT_EQ(InBag("BAGA"), 3u) << "the first bag takes it";
+    EXPECT_EQ(member->AddItemBags(&ruby, 25), 1);
+    EXPECT_EQ(InBag("BAGB"), 4u);
+    EXPECT_EQ(member->AddItemBags(&ruby, 21), 0) << "that slot holds no bag";
+    EXPECT_EQ(ruby.m_useCount1, 3) << "the caller's item is left as it was";
+    CItem nothing(CResRef("NOSUCH"), 0, 0, 0, 0, 0);
+    EXPECT_EQ(member->AddItemBags(&nothing, -1), 0);
+
+    EXPECT_EQ(member->ReplaceItemBags("GEM", "RUBY", 25), 1);
+    EXPECT_EQ(member->CountItemBags("GEM"), 4) << "one gem of the second bag became a ruby";
+    EXPECT_EQ(member->CountItemBags("RUBY"), 3);
+    EXPECT_EQ(member->ReplaceItemBags("GEM", "NOSUCH", 25), 0) << "a bad name costs no gem";
+    EXPECT_EQ(member->CountItemBags("GEM"), 4);
+    EXPECT_EQ(member->ReplaceItemBags("GEM", "RUBY", 21), 0);
+    EXPECT_EQ(member->ReplaceItemBags("OPAL", "RUBY", 20), 0) << "the bag holds none";
+
+    // An import leaves every bag behind, a selected one with the fist chosen.
+    member->m_equipment.m_selectedWeapon = 25;
+    member->RemoveBags();
+    EXPECT_EQ(member->m_equipment.m_items[20], nullptr);
+    EXPECT_EQ(member->m_equipment.m_items[25], nullptr);
+    EXPECT_NE(member->m_equipment.m_items[21], nullptr);
+    EXPECT_EQ(member->m_equipment.m_selectedWeapon, CGameSpriteEquipment::SLOT_FIST);
+    EXPECT_EQ(member->m_equipment.m_selectedWeaponAbility, 0);
+}
+
 TEST_F(Bags, AskingForAll65535CopiesTakesAndCountsThem) {
     CGameSprite* member = Member(CPoint(200, 200));
     Give(*member, 20, "BAGB");

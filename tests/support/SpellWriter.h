@@ -37,6 +37,7 @@ struct CSpellFile {
     uint32_t flags = 0;
     uint16_t type = 1;
     uint16_t level = 1;
+    uint32_t notUsableBy = 0; // bit 30 keeps it from clerics, bit 31 from druids; alignment bits
     std::vector<CSpellAbility> abilities;
     // The casting visuals: the casting-animation number, the casting sound, the school and the
     // casting effects (the first blocks of the effect table).
@@ -139,6 +140,8 @@ inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
             spellwriter::WriteBlock(out, effect);
     std::vector<unsigned char> bytes = out.Data();
     bytes[0x25] = file.school;
+    for (size_t k = 0; k < 4; ++k)
+        bytes[0x1E + k] = static_cast<unsigned char>(file.notUsableBy >> (8 * k));
     return bytes;
 }
 
