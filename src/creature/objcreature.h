@@ -659,6 +659,10 @@ class CGameSprite : public CGameAIBase {
     // or another number changes nothing.
     void Equip(int16_t slot, int);
     void Unequip(int16_t slot, int);
+    // An item's Equip is at work on the creature (its re-entry guard), and a full re-equip was
+    // asked for meanwhile (the outermost Equip then draws its own item again).
+    int32_t m_bEquipping = 0;
+    int32_t m_bEquipAgain = 0;
     int16_t m_nSequence = SEQ_READY;
     // The 0..19 surge roll the effect processing draws anew; 0 surges a wild mage's cast.
     uint8_t m_surgeRoll = 1;

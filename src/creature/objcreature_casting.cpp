@@ -241,12 +241,12 @@ void CGameSprite::EquipAll(int) {
     ForEachItemInUse(m_equipment, [this](int16_t slot, CItem& item) { item.Equip(*this, slot, 0); });
 }
 
-void CGameSprite::Equip(int16_t slot, int) {
+void CGameSprite::Equip(int16_t slot, int animationOnly) {
     if (slot < 0 || slot >= CGameSpriteEquipment::SLOTS || m_equipment.m_items[slot] == nullptr) return;
-    m_equipment.m_items[slot]->Equip(*this, slot, 0);
+    m_equipment.m_items[slot]->Equip(*this, slot, animationOnly);
 }
 
-void CGameSprite::Unequip(int16_t slot, int) {
+void CGameSprite::Unequip(int16_t slot, int animationOnly) {
     if (slot < 0 || slot >= CGameSpriteEquipment::SLOTS || m_equipment.m_items[slot] == nullptr) return;
-    m_equipment.m_items[slot]->Unequip(*this, slot, 0, 0);
+    m_equipment.m_items[slot]->Unequip(*this, slot, 0, animationOnly);
 }

@@ -30,8 +30,8 @@ void PutItem(std::vector<uint8_t>& out, const CItem& item) {
     const CString name = item.GetResRef().GetResRefStr();
     out.push_back(static_cast<uint8_t>(name.GetLength()));
     out.insert(out.end(), static_cast<const char*>(name), static_cast<const char*>(name) + name.GetLength());
-    for (int ability = 0; ability < 3; ++ability)
-        Put<uint16_t>(out, item.GetUsageCount(ability));
+    for (const uint16_t count : {item.m_useCount1, item.m_useCount2, item.m_useCount3})
+        Put<uint16_t>(out, count);
     Put<uint16_t>(out, item.GetWear());
     Put<uint32_t>(out, item.GetFlags());
 }
