@@ -279,16 +279,15 @@ int CItem::GetAbilityCount() const {
     return m_nAbilities;
 }
 
+// Every item counts its pieces or charges in its own three counters, whatever abilities its file
+// has (the item actions, containers and messages move counts of plain items too); an ability
+// past the third shares the first counter.
 uint16_t CItem::GetUsageCount(int index) const {
-    if (index < 0) return 0;
-    const int count = GetAbilityCount();
-    if (index < count) {
-        if (index == 1) return m_useCount2;
-        if (index == 2) return m_useCount3;
-        return m_useCount1;
-    }
-    if (index == 0 && count == 0 && Stacks(*this)) return m_useCount1;
-    return 0;
+    if (index < 0 || !GetResRef().IsValid()) return 0;
+    if (index >= USE_COUNTS && index >= GetAbilityCount()) return 0;
+    if (index == 1) return m_useCount2;
+    if (index == 2) return m_useCount3;
+    return m_useCount1;
 }
 
 uint16_t CItem::GetMaxUsageCount(int index) const {
@@ -299,17 +298,13 @@ uint16_t CItem::GetMaxUsageCount(int index) const {
 void CItem::SetUsageCount(int index, uint16_t value) {
     if ((value & 0x8000) != 0) value = 0;
     if (index < 0) return;
-    const int count = GetAbilityCount();
-    if (index < count) {
-        if (index == 1)
-            m_useCount2 = value;
-        else if (index == 2)
-            m_useCount3 = value;
-        else
-            m_useCount1 = value;
-    } else if (index == 0 && count == 0 && Stacks(*this)) {
+    if (index >= USE_COUNTS && index >= GetAbilityCount()) return;
+    if (index == 1)
+        m_useCount2 = value;
+    else if (index == 2)
+        m_useCount3 = value;
+    else
         m_useCount1 = value;
-    }
 }
 
 void CItem::Recharge() {

@@ -177,13 +177,13 @@ class CItem : public CResHelper<CResItem, 1005> {
     // The header's number of abilities (cached); 0 with an empty name, the cached count with a
     // name but no resource.
     int GetAbilityCount() const;
-    // Usage counts by ability: 1 and 2 their own, every other index below the ability count
-    // usage count 0; usage count 0 of a stack without abilities; 0 otherwise.
+    // Usage counts by ability: 1 and 2 their own, 0 and every further index below the ability
+    // count usage count 0 (a stack's pieces); 0 for a negative index or one past both.
     uint16_t GetUsageCount(int index) const;
     // The charges of ability index of a non-stacking item; 0 otherwise.
     uint16_t GetMaxUsageCount(int index) const;
-    // Sets a usage count, mapped as GetUsageCount reads it; a value with bit 15 set is stored
-    // as 0.
+    // Sets a usage count, mapped as GetUsageCount reads it (another index changes nothing); a
+    // value with bit 15 set is stored as 0.
     void SetUsageCount(int index, uint16_t value);
     // Every usage count (abilities 0..2) set to its ability's charges.
     void Recharge();

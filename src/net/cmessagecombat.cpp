@@ -136,9 +136,10 @@ bool CMessageSpriteEquipment::UnmarshalMessage(const uint8_t* body, uint32_t len
     m_selectedWeapon = selected;
     m_selectedAbility = ability;
     m_ownsItems = true;
-    for (const CEntry& entry : entries)
-        m_items[entry.slot] =
-            new CItem(entry.name, entry.uses[0], entry.uses[1], entry.uses[2], entry.wear, entry.flags);
+    for (const CEntry& entry : entries) {
+        m_items[entry.slot] = new CItem(entry.name, entry.uses[0], entry.uses[1], entry.uses[2], 0, entry.flags);
+        m_items[entry.slot]->m_wear = entry.wear; // the sender's wear as it stores it
+    }
     return true;
 }
 

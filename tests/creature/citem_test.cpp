@@ -26,7 +26,15 @@ int Drawn() { return s_next < s_draws.size() ? s_draws[s_next++] : 0; }
 class CRecordingAnimation : public CTestAnimation {
   public:
     CRecordingAnimation() : CTestAnimation(8, 0, 3, CGameObject::LIST_FRONT) {}
-    void EquipArmor(char level, uint8_t*) override { m_calls.push_back(std::string("armor ") + level); }
+    void EquipArmor(char level, uint8_t*) override {
+        m_calls.push_back(std::string("armor ") + level);
+        // As an effect that changes the creature's looks would: a full re-equip is asked for.
+        if (m_raiseEquipAgain != nullptr) {
+            *m_raiseEquipAgain = 1;
+            m_raiseEquipAgain = nullptr;
+        }
+    }
+    int32_t* m_raiseEquipAgain = nullptr;
     void EquipHelmet(const CString& code, uint8_t*) override {
         m_calls.push_back("helmet " + std::string(static_cast<const char*>(code)));
     }
@@ -230,12 +238,16 @@ TEST_F(ItemTest, UsageCountsFollowTheAbilitiesAndStacks) {
     EXPECT_EQ(stack.GetWeight(), 36u);
     stack.SetUsageCount(0, 4);
     EXPECT_EQ(stack.GetUsageCount(0), 4);
+    // A plain item keeps its counts in its own counters; its weight is one piece's.
     ServeItemFile("PLAIN", Stack(1, 3));
     CItem plain(CResRef("PLAIN"), 12, 0, 0, 0, 0);
-    EXPECT_EQ(plain.GetUsageCount(0), 0);
+    EXPECT_EQ(plain.GetUsageCount(0), 12);
+    EXPECT_EQ(plain.GetUsageCount(3), 0);
     EXPECT_EQ(plain.GetWeight(), 3u);
     plain.SetUsageCount(0, 4);
-    EXPECT_EQ(plain.m_useCount1, 12);
+    EXPECT_EQ(plain.m_useCount1, 4);
+    plain.SetUsageCount(3, 9);
+    EXPECT_EQ(plain.m_useCount1, 4);
     // An absent ability (type 0) has no charges.
     CItemFile absent;
     absent.abilities = {Ability(0, 9)};
@@ -451,6 +463,17 @@ TEST_F(ItemTest, TheReentryGuardRedrawsAfterAnEquipAgainRequestAndSkipsNestedBoo
     EXPECT_EQ(creature->m_bEquipAgain, 0);
     EXPECT_EQ(creature->m_bEquipping, 0);
     EXPECT_EQ(animation->m_calls, std::vector<std::string>{"shield D1"});
+    // A full re-equip asked for while the outermost call works draws the item once more.
+    CItemFile robe;
+    robe.type = 2;
+    robe.animation = "2A";
+    ServeItemFile("ROBE", robe);
+    CItem worn(CResRef("ROBE"), 1, 0, 0, 0, 0);
+    animation->m_calls.clear();
+    animation->m_raiseEquipAgain = &creature->m_bEquipAgain;
+    worn.Equip(*creature, 1, 0);
+    EXPECT_EQ(animation->m_calls, (std::vector<std::string>{"armor 2", "armor 2"}));
+    EXPECT_EQ(creature->m_bEquipping, 0);
     // An outermost call on an instance without a resource object leaves the mark clear.
     CItem missing(CResRef("NOSUCH"), 1, 0, 0, 0, 0);
     missing.Equip(*creature, 9, 0);
