@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as a spell file through the spell handle: its header fields, every
-// ability's fields and every effect each ability makes. No read may pass the bytes.
+// Reads arbitrary bytes as a spell file through the spell handle: its header fields, the
+// ability a caster level chooses, the casting effects, every ability's fields and every effect
+// each ability makes. No read may pass the bytes.
 #include "app/Quorin.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -35,7 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dimmServiceFromMemory(res, bytes.data(), static_cast<int>(bytes.size()), false, true);
     {
         CSpell spell(CResRef("FUZZSPL"));
-        uint32_t sum = spell.GetCasterType() + spell.GetLevel() + spell.GetGenericName() + spell.GetItemFlags();
+        uint32_t sum = spell.GetCasterType() + spell.GetLevel() + spell.GetGenericName() + spell.GetItemFlags() +
+                       spell.GetDescription() + spell.GetNotUsableBy() + spell.GetNotUsableBy2() +
+                       static_cast<uint32_t>(spell.GetAbilityIndexForLevel(static_cast<int>(size % 40)));
+        unsigned char icon[8] = {};
+        sum += spell.GetIcon(icon) ? icon[0] : 0;
+        for (int index = -1; index <= spell.GetCastingEffectNo() && index < 64; ++index) {
+            CGameEffect* casting = spell.GetCastingEffect(index);
+            if (casting != nullptr) sum += static_cast<uint32_t>(casting->m_opcode);
+            delete casting;
+        }
         const int count = spell.GetAbilityCount();
         for (int ability = 0; ability < count && ability < 64; ++ability) {
             const Spell_ability_st* record = spell.GetAbility(ability);

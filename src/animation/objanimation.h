@@ -47,6 +47,17 @@ class CGameAnimationType {
     // all 0) and the facing AND 0xF; null for the family 0xF000, which has no animation.
     static CGameAnimationType* SetAnimationType(uint16_t id, const uint8_t* colors, uint16_t facing);
 
+    // The paper-doll layers a character animation changes when an item is put on or taken off:
+    // armour by its level character, helmet and shield by their codes, the weapon by its code,
+    // the item flags and the three attack animations' weights (in percent). The colours are the
+    // creature's seven colour choices. Animations without such layers keep these, which do
+    // nothing.
+    virtual void EquipArmor(char /*level*/, uint8_t* /*colours*/) {}
+    virtual void EquipHelmet(const CString& /*code*/, uint8_t* /*colours*/) {}
+    virtual void EquipShield(const CString& /*code*/, uint8_t* /*colours*/) {}
+    virtual void EquipWeapon(const CString& /*code*/, uint8_t* /*colours*/, uint32_t /*itemFlags*/,
+                             const uint16_t* /*attackWeights*/) {}
+
     // The personal space of a creature of this animation: its footprint on the search map, in
     // search-map squares. The animation types set their own; 3 until one does.
     virtual uint8_t GetPersonalSpace() const { return m_personalSpace; }

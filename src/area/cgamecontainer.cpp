@@ -446,14 +446,7 @@ void CGameContainer::Marshal(SAreaFileWrapper* out) const {
     while (pos != nullptr) {
         const CItem* item = m_lstItems.GetNext(pos);
         if (item == nullptr) continue;
-        CCreatureFileItem entry{};
-        item->GetResRef().GetResRef(entry.m_itemId);
-        entry.m_usageCount1 = item->GetUsageCount(0);
-        entry.m_usageCount2 = item->GetUsageCount(1);
-        entry.m_usageCount3 = item->GetUsageCount(2);
-        entry.m_wear = item->GetWear();
-        entry.m_flags = item->GetFlags();
-        out->m_items.push_back(entry);
+        out->m_items.push_back(item->GetItemFile());
     }
     record.m_itemCount = static_cast<uint32_t>(out->m_items.size());
     CAreaFileCodec::WriteBox(m_rBounding, record.m_box);

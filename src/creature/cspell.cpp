@@ -1,5 +1,7 @@
 #include "creature/cspell.h"
 
+#include <cstring>
+
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
@@ -17,6 +19,14 @@ constexpr size_t HEADER_NOT_USABLE_BY = 0x1E;
 constexpr size_t HEADER_SCHOOL = 0x25;
 constexpr size_t HEADER_SECONDARY_TYPE = 0x27;
 constexpr size_t HEADER_LEVEL = 0x34;
+constexpr size_t HEADER_NOT_USABLE_BY = 0x1E;
+constexpr size_t HEADER_KIT_1 = 0x29;
+constexpr size_t HEADER_KIT_2 = 0x2B;
+constexpr size_t HEADER_KIT_3 = 0x2D;
+constexpr size_t HEADER_KIT_4 = 0x2F;
+constexpr size_t HEADER_ICON = 0x3A;
+constexpr size_t HEADER_DESCRIPTION = 0x50;
+constexpr uint32_t NO_TEXT = 0xFFFFFFFFu;
 
 constexpr size_t ABILITY_TARGET = 0x0C;
 constexpr size_t ABILITY_RANGE = 0x0E;
@@ -53,7 +63,28 @@ CByteReader HeaderAt(const unsigned char* header, size_t offset) {
 
 uint16_t CSpell::GetCasterType() const { return HeaderAt(Demand(), HEADER_TYPE).U16(); }
 uint16_t CSpell::GetLevel() const { return HeaderAt(Demand(), HEADER_LEVEL).U16(); }
-uint32_t CSpell::GetGenericName() const { return HeaderAt(Demand(), HEADER_NAME).U32(); }
+uint32_t CSpell::GetGenericName() const {
+    const unsigned char* header = Demand();
+    return header != nullptr ? HeaderAt(header, HEADER_NAME).U32() : NO_TEXT;
+}
+uint32_t CSpell::GetDescription() const {
+    const unsigned char* header = Demand();
+    return header != nullptr ? HeaderAt(header, HEADER_DESCRIPTION).U32() : NO_TEXT;
+}
+uint32_t CSpell::GetNotUsableBy() const { return HeaderAt(Demand(), HEADER_NOT_USABLE_BY).U32(); }
+uint32_t CSpell::GetNotUsableBy2() const {
+    const unsigned char* header = Demand();
+    return static_cast<uint32_t>(HeaderAt(header, HEADER_KIT_1).U8()) << 24 |
+           static_cast<uint32_t>(HeaderAt(header, HEADER_KIT_2).U8()) << 16 |
+           static_cast<uint32_t>(HeaderAt(header, HEADER_KIT_3).U8()) << 8 | HeaderAt(header, HEADER_KIT_4).U8();
+}
+bool CSpell::GetIcon(unsigned char* buffer) const {
+    if (!GetResRef().IsValid()) return false;
+    CByteReader reader = HeaderAt(Demand(), HEADER_ICON);
+    uint8_t name[8];
+    if (buffer != nullptr && reader.Read(name, sizeof(name))) std::memcpy(buffer, name, sizeof(name));
+    return true;
+}
 uint32_t CSpell::GetItemFlags() const { return HeaderAt(Demand(), HEADER_FLAGS).U32(); }
 uint32_t CSpell::GetNotUsableBy() const { return HeaderAt(Demand(), HEADER_NOT_USABLE_BY).U32(); }
 uint8_t CSpell::GetSchool() const { return HeaderAt(Demand(), HEADER_SCHOOL).U8(); }
@@ -90,6 +121,22 @@ int CSpell::GetAbilityCount() const {
 const Spell_ability_st* CSpell::GetAbility(int index) const {
     if (index < 0 || index >= GetAbilityCount()) return nullptr;
     return GetRes()->GetAbility(index);
+}
+
+int CSpell::GetAbilityIndexForLevel(int casterLevel) const {
+    int chosen = -1;
+    const int count = GetAbilityCount();
+    for (int index = 0; index < count; ++index) {
+        const Spell_ability_st* ability = GetAbility(index);
+        if (ability == nullptr || AbilityMinLevel(ability) > casterLevel) break;
+        chosen = index;
+    }
+    return chosen;
+}
+
+const Spell_ability_st* CSpell::GetAbilityForLevel(int casterLevel) const {
+    const int index = GetAbilityIndexForLevel(casterLevel);
+    return index >= 0 ? GetAbility(index) : nullptr;
 }
 
 uint8_t CSpell::AbilityTargetType(const Spell_ability_st* ability) { return AbilityAt(ability, ABILITY_TARGET).U8(); }

@@ -1,6 +1,7 @@
 // CSpell: a handle on a spell resource (type 1006, bound by name), and the questions casting
-// asks of it: its type, level, name, header flags and its abilities (one per caster-level band)
-// with the effects each one makes. Every read goes through the bounded reader, so a damaged
+// asks of it: its type, level, name, description, icon, header flags, who may not learn it and
+// its abilities (one per caster-level band, chosen by caster level) with the effects each one
+// makes. Every read goes through the bounded reader, so a damaged
 // spell file answers 0 or null instead of reading past its bytes. Main thread only.
 #pragma once
 
@@ -37,10 +38,18 @@ class CSpell : public CResHelper<CResSpell, 1006> {
     // The parsed header, loading the resource when needed; null without a readable resource.
     const unsigned char* Demand() const;
 
-    // Header fields; 0 without a readable resource.
+    // Header fields; 0 without a readable resource (the name and description -1).
     uint16_t GetCasterType() const;
     uint16_t GetLevel() const;
     uint32_t GetGenericName() const;
+    uint32_t GetDescription() const;
+    // The classes and alignments that may not learn it (header 0x1E), and the kits (the bytes
+    // at 0x29, 0x2B, 0x2D, 0x2F packed high to low).
+    uint32_t GetNotUsableBy() const;
+    uint32_t GetNotUsableBy2() const;
+    // Copies the spell-book icon's 8 name bytes (header 0x3A) to buffer when the resource is
+    // there; false for a handle without a name.
+    bool GetIcon(unsigned char* buffer) const;
     uint32_t GetItemFlags() const;
     // The classes, kinds and alignments that may not learn it (header offset 0x1E).
     uint32_t GetNotUsableBy() const;
@@ -59,6 +68,11 @@ class CSpell : public CResHelper<CResSpell, 1006> {
     int GetAbilityCount() const;
     // Ability index (0..count - 1), kept by the resource; null without one.
     const Spell_ability_st* GetAbility(int index) const;
+    // The ability a caster of that level casts: walking the abilities in file order, the last
+    // one whose least caster level the caster reaches before the first it does not; -1 (null)
+    // when even the first needs more.
+    int GetAbilityIndexForLevel(int casterLevel) const;
+    const Spell_ability_st* GetAbilityForLevel(int casterLevel) const;
 
     // Fields of an ability record (all 0 for a null record).
     static uint8_t AbilityTargetType(const Spell_ability_st* ability);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <SDL.h>
+
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "core/QuDataTypes.h"
@@ -24,6 +26,11 @@ constexpr uint32_t ADD_EXT_CHANGE = 0x2;
 constexpr uint32_t ADD_EXT_INFINITE = 0x1;
 
 bool Stacks(const CItem& item) { return item.GetMaxStackable() > 1; }
+
+// The instance's own usage count j (0..2), as the store's entries keep it.
+uint16_t Count(const CItem& item, int j) {
+    return j == 0 ? item.m_useCount1 : j == 1 ? item.m_useCount2 : item.m_useCount3;
+}
 
 bool OnePiecePerUnit(const CItem& item) {
     const uint16_t type = item.GetItemType();
@@ -81,19 +88,45 @@ void CStore::SetResRef(const CResRef& name) {
     CByteReader image(data, res->m_nSize);
     if (!image.Read(m_signature, SIGNATURE_SIZE)) return;
     if (std::memcmp(m_signature, SIGNATURE, SIGNATURE_SIZE) != 0) return;
+    // Store images come from mods, saves and other machines: the header must be whole and
+    // every section must lie inside the image, or the store loads empty.
+    uint8_t header[HEADER_BLOCK_SIZE];
+    if (!image.Read(header, sizeof(header))) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Store %s: the image of %u bytes ends inside its header",
+                     static_cast<const char*>(name.GetResRefStr()), static_cast<unsigned>(res->m_nSize));
+        return;
+    }
+    const struct {
+        uint32_t at;
+        uint32_t recordSize;
+        const char* what;
+    } sections[] = {{ENTRIES_AT, ENTRY_SIZE, "item entries"},
+                    {TYPES_AT, 4, "bought types"},
+                    {DRINKS_AT, DRINK_SIZE, "drinks"},
+                    {SPELLS_AT, SPELL_SIZE, "spells"}};
+    for (const auto& section : sections) {
+        CByteReader fields(header, sizeof(header));
+        fields.Seek(section.at);
+        const uint64_t offset = fields.U32();
+        const uint64_t count = fields.U32();
+        if (count != 0 && offset + count * section.recordSize > res->m_nSize) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                         "Store %s: its %s (%llu at offset %llu) reach past the image of %u bytes; the store is "
+                         "loaded empty",
+                         static_cast<const char*>(name.GetResRefStr()), section.what,
+                         static_cast<unsigned long long>(count), static_cast<unsigned long long>(offset),
+                         static_cast<unsigned>(res->m_nSize));
+            return;
+        }
+    }
     m_bOverride = res->m_nOverrideIndex != -1 ? 1 : 0;
-    // A header cut short keeps what it has; the rest of the block reads as zero.
-    std::memset(m_header, 0, sizeof(m_header));
-    const size_t headerBytes = std::min<size_t>(image.Remaining(), sizeof(m_header));
-    image.Read(m_header, headerBytes);
+    std::memcpy(m_header, header, sizeof(m_header));
 
-    // Whole records only: a section reaching past the image is read up to its last whole
-    // record.
     auto section = [&](uint32_t at, uint32_t recordSize, auto&& take) {
         CByteReader reader(data, res->m_nSize);
         const uint32_t offset = HeaderU32(at);
         const uint32_t count = HeaderU32(at + 4);
-        if (!reader.Seek(offset)) return;
+        if (count == 0 || !reader.Seek(offset)) return;
         for (uint32_t i = 0; i < count && reader.Remaining() >= recordSize; ++i)
             take(reader);
     };
@@ -229,11 +262,13 @@ int CStore::GetItem(int index, CItem& item) {
     if (index < 0 || index >= GetItemCount()) return 0;
     const CStoreFileItem entry = m_items[static_cast<size_t>(index)];
     item.SetResRef(entry.m_itemId);
+    item.LoadUsability();
     uint16_t wear = entry.m_wear;
     if (entry.m_wear > WEAR_EXPIRY_BASE && static_cast<uint32_t>(entry.m_wear - WEAR_EXPIRY_BASE) <= CurrentHour()) {
         const CResRef usedUp = item.GetUsedUpItemId();
         if (usedUp.IsValid()) {
             item.SetResRef(usedUp);
+            item.LoadUsability();
             wear = 0;
         } else {
             CStoreFileItem& stored = m_items[static_cast<size_t>(index)];
@@ -246,10 +281,11 @@ int CStore::GetItem(int index, CItem& item) {
     item.m_wear = wear;
     item.m_flags = entry.m_flags;
     if (item.GetLoreValue() == 0 || (entry.m_nStoreFlags & ENTRY_INFINITE) != 0) item.m_flags |= CItem::FLAG_IDENTIFIED;
+    uint16_t* counts[3] = {&item.m_useCount1, &item.m_useCount2, &item.m_useCount3};
     for (int ability = 0; ability < 3; ++ability) {
         uint16_t count = entry.m_usageCount[ability];
         if (!IsBag() && count == 0) count = 1;
-        item.SetUsageCount(ability, count);
+        *counts[ability] = count;
     }
     return 1;
 }
@@ -266,13 +302,13 @@ int CStore::AddItem(CItem& item) {
             bool same = true;
             for (int ability = 0; ability < 3 && same; ++ability)
                 if (item.GetMaxUsageCount(ability) != 0 &&
-                    std::max<uint16_t>(1, entry.m_usageCount[ability]) != item.GetUsageCount(ability))
+                    std::max<uint16_t>(1, entry.m_usageCount[ability]) != Count(item, ability))
                     same = false;
             if (!same) continue;
         }
         if ((entry.m_nStoreFlags & ENTRY_INFINITE) == 0) {
             const uint32_t per = std::max<uint16_t>(1, entry.m_usageCount[0]);
-            const uint32_t units = stacks ? UnitsOf(item.GetUsageCount(0), per) : 1;
+            const uint32_t units = stacks ? UnitsOf(Count(item, 0), per) : 1;
             entry.m_nInStock =
                 static_cast<uint32_t>(std::min<uint64_t>(uint64_t(entry.m_nInStock) + units, 0xFFFFFFFFu));
             entry.m_wear = std::min(entry.m_wear, item.m_wear);
@@ -280,7 +316,7 @@ int CStore::AddItem(CItem& item) {
         }
         return static_cast<int>(index);
     }
-    const uint32_t pieces = stacks ? item.GetUsageCount(0) : 1;
+    const uint32_t pieces = stacks ? Count(item, 0) : 1;
     uint32_t per = 1;
     if (!bag && stacks && item.GetBaseValue() == 0) per = std::max<uint16_t>(1, item.GetMaxStackable());
     CStoreFileItem entry;
@@ -291,7 +327,7 @@ int CStore::AddItem(CItem& item) {
     entry.m_nInStock = UnitsOf(pieces, per);
     for (int ability = 0; ability < 3; ++ability) {
         const uint16_t maximum = item.GetMaxUsageCount(ability);
-        if (maximum != 0) entry.m_usageCount[ability] = bag ? item.GetUsageCount(ability) : maximum;
+        if (maximum != 0) entry.m_usageCount[ability] = bag ? Count(item, ability) : maximum;
     }
     if (OnePiecePerUnit(item)) {
         entry.m_usageCount[0] = 1;
@@ -308,7 +344,7 @@ int CStore::AddItemExt(CItem& item, uint32_t flags) {
         if ((flags & ADD_EXT_INFINITE) != 0)
             entry.m_nStoreFlags = ENTRY_INFINITE;
         else
-            entry.m_nInStock = item.GetUsageCount(0) / std::max<uint16_t>(1, entry.m_usageCount[0]);
+            entry.m_nInStock = Count(item, 0) / std::max<uint16_t>(1, entry.m_usageCount[0]);
     }
     return index;
 }
@@ -339,3 +375,135 @@ void CStore::CompressItems() {
                                  }),
                   m_items.end());
 }
+
+// -- Prices and trade.
+
+namespace {
+
+constexpr uint16_t TYPE_AMULET = 1;
+constexpr uint16_t TYPE_RING = 10;
+constexpr uint16_t TYPE_GEM = 34;
+constexpr uint32_t STORE_FLAG_IDENTIFIES_ALL = 0x80;
+constexpr uint32_t STORE_FLAG_FIXED_PRICES = 0x2000;
+constexpr short NEUTRAL_REPUTATION = 10;
+
+} // namespace
+
+uint32_t CStore::GetItemBuyValue(CItem& item, uint8_t charisma, short reputation) const {
+    if (!item.GetResRef().IsValid()) return 0;
+    uint64_t value = item.GetBaseValue();
+    if (Stacks(item)) {
+        value *= Count(item, 0);
+    } else {
+        uint64_t maximum = 0;
+        uint64_t current = 0;
+        for (int usage = 0; usage < 3; ++usage) {
+            const uint16_t most = item.GetMaxUsageCount(usage);
+            if (most == 0) continue;
+            maximum += most;
+            current += Count(item, usage);
+        }
+        if (maximum > 0) value = value * current / maximum;
+    }
+    unsigned int markup = GetSellMarkup();
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    const short standing = (HeaderU32(FLAGS_AT) & STORE_FLAG_FIXED_PRICES) != 0 ? NEUTRAL_REPUTATION : reputation;
+    if (game != nullptr) game->m_ruleTables.AdjustStoreMarkup(charisma, standing, markup);
+    // 64 bits: a dear item at a steep markup overflows 32.
+    const uint64_t price = std::min<uint64_t>(value * markup / 100, 0xFFFFFFFFu);
+    return static_cast<uint32_t>(std::max<uint64_t>(price, IsBag() ? 0 : 1));
+}
+
+uint32_t CStore::GetItemSellValue(CItem& item) const {
+    if (!item.GetResRef().IsValid()) return 0;
+    const uint32_t buyMarkup = GetBuyMarkup();
+    if ((item.m_flags & CItem::FLAG_IDENTIFIED) == 0) return std::min<uint32_t>(1, buyMarkup);
+    uint64_t value = item.GetBaseValue();
+    if (value == 0) return 0;
+    const uint16_t type = item.GetItemType();
+    int64_t percent = buyMarkup;
+    if (type != TYPE_AMULET && type != TYPE_RING && type != TYPE_GEM) {
+        const int64_t floor = std::min<uint32_t>(buyMarkup, MINIMUM_MARKDOWN);
+        bool infinite = false;
+        uint64_t pieces = 0;
+        for (const CStoreFileItem& entry : m_items) {
+            if (entry.m_itemId != item.GetResRef()) continue;
+            if ((entry.m_nStoreFlags & ENTRY_INFINITE) != 0) {
+                infinite = true;
+                break;
+            }
+            pieces += static_cast<uint64_t>(entry.m_nInStock) *
+                      (Stacks(item) ? std::max<uint16_t>(1, entry.m_usageCount[0]) : 1);
+        }
+        if (infinite) {
+            percent = floor;
+        } else {
+            // Signed, with its floor: a large stock must not wrap the percentage round.
+            const uint64_t cut = std::min<uint64_t>(pieces * GetDepreciation(), uint64_t(1) << 40);
+            percent = std::max<int64_t>(floor, static_cast<int64_t>(buyMarkup) - static_cast<int64_t>(cut));
+        }
+    }
+    if (!Stacks(item)) {
+        uint64_t maximum = 0;
+        uint64_t current = 0;
+        for (int usage = 0; usage < 3; ++usage) {
+            const uint16_t most = item.GetMaxUsageCount(usage);
+            if (most == 0) continue;
+            const Item_ability_st* ability = item.GetAbility(usage);
+            const bool recharges = ability != nullptr &&
+                                   (CItemAbilityFields::Of(*ability).m_flags & CItemAbilityFields::FLAG_RECHARGES) != 0;
+            maximum += most;
+            current += recharges ? most : Count(item, usage);
+        }
+        if (maximum > 0) value = value * current / maximum;
+    }
+    const uint64_t price = std::min<uint64_t>(value * static_cast<uint64_t>(percent) / 100, 0xFFFFFFFFu);
+    return static_cast<uint32_t>(std::max<uint64_t>(price, IsBag() ? 0 : 1));
+}
+
+bool CStore::Buys(uint16_t type) const {
+    return std::find(m_boughtTypes.begin(), m_boughtTypes.end(), type) != m_boughtTypes.end();
+}
+
+bool CStore::IsValidSellType(CItem& item) const {
+    if (!item.GetResRef().IsValid()) return false;
+    const uint16_t type = item.GetItemType();
+    if (IsBag() && type == ITEM_TYPE_BAG) return false;
+    return Buys(type);
+}
+
+bool CStore::IsValidIdentifyType(CItem& item) const {
+    if (!item.GetResRef().IsValid()) return false;
+    const bool identifiable = (item.m_flags & CItem::FLAG_IDENTIFIED) == 0 && item.GetLoreValue() <= GetLore();
+    if ((HeaderU32(FLAGS_AT) & STORE_FLAG_IDENTIFIES_ALL) != 0 && identifiable) return true;
+    return Buys(item.GetItemType()) && identifiable;
+}
+
+int CStore::GetDrink(int index, uint32_t& name, uint32_t& price, uint32_t& rumourChance) const {
+    if (index < 0 || index >= static_cast<int>(m_drinks.size())) return 0;
+    CByteReader record(m_drinks[static_cast<size_t>(index)].data(), DRINK_SIZE);
+    record.Seek(8);
+    name = record.U32();
+    price = record.U32();
+    rumourChance = record.U32();
+    return 1;
+}
+
+int CStore::GetSpell(int index, CResRef& spell, uint32_t& price) const {
+    if (index < 0 || index >= static_cast<int>(m_spells.size())) return 0;
+    CByteReader record(m_spells[static_cast<size_t>(index)].data(), SPELL_SIZE);
+    uint8_t name[8];
+    record.Read(name, sizeof(name));
+    spell = CResRef(name);
+    price = record.U32();
+    return 1;
+}
+
+CStoreFile::CStoreFile(const CResRef& name) { SetResRef(name); }
+
+const uint8_t* CStoreFile::GetData() const {
+    CResStore* res = GetRes();
+    return res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
+}
+
+uint32_t CStoreFile::GetDataSize() const { return GetData() != nullptr ? GetRes()->m_nSize : 0; }

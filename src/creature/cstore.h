@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/QuDataTypes.h"
+#include "core/QuResGame.h"
 #include "core/QuUtil.h"
 
 class CItem;
@@ -57,8 +59,8 @@ class CStore {
     // Loads the store from its resource: the stock and the services are dropped first, the
     // name kept. With no resource, no readable image, or an image that does not begin with
     // "STORV1.0" (a stale "STOO" image included), the store stays empty and its header as
-    // before. Sections whose offset and count reach past the image are read as far as whole
-    // records lie inside it.
+    // before; so does an image cut inside its header or with a section whose offset and count
+    // reach past it, with a logged error.
     void SetResRef(const CResRef& name);
     // Writes the store as a "STORV1.0" image (header, entries, bought types, drinks, spells)
     // that becomes its resource's content (the resource is made when it does not exist yet).
@@ -116,6 +118,30 @@ class CStore {
     // Drops the entries with no stock that are not infinite.
     void CompressItems();
 
+    // -- Prices and trade.
+    // The floor of what a store pays, in percent of the value, however much it holds.
+    static constexpr uint32_t MINIMUM_MARKDOWN = 20;
+    uint32_t GetDepreciation() const { return HeaderU32(0x1C - 8); }
+    uint32_t GetLore() const { return HeaderU32(0x3C - 8); }
+    // What the party pays: the value (a stack's pieces, an item's remaining charges) at the sell
+    // markup as the charisma and reputation tables scale it (reputation 10 when the store's
+    // prices ignore it); at least 1, in a bag at least 0. 0 for an item without a name.
+    uint32_t GetItemBuyValue(CItem& item, uint8_t charisma, short reputation) const;
+    // What the store pays: 1 at most for an unidentified item, 0 for a worthless one; else the
+    // value at the buy markup (amulets, rings and gems), at min(markup, MINIMUM_MARKDOWN) when
+    // the store stocks it without end, or at the markup less the depreciation for each piece
+    // it holds, never below that floor; a charged item by its remaining charges (recharging
+    // ones count as full). At least 1, in a bag at least 0.
+    uint32_t GetItemSellValue(CItem& item) const;
+    // Whether the store buys the item (its type among the bought types; never a bag in a bag).
+    bool IsValidSellType(CItem& item) const;
+    // Whether the store identifies the item: an unidentified one its lore reaches, of a bought
+    // type or of any type when the store identifies everything.
+    bool IsValidIdentifyType(CItem& item) const;
+    // The drink or spell service at index: 1 and its values, 0 without one.
+    int GetDrink(int index, uint32_t& name, uint32_t& price, uint32_t& rumourChance) const;
+    int GetSpell(int index, CResRef& spell, uint32_t& price) const;
+
   private:
     uint32_t HeaderU32(uint32_t offset) const;
     void SetHeaderU32(uint32_t offset, uint32_t value);
@@ -124,6 +150,8 @@ class CStore {
     static constexpr uint32_t ENTRIES_AT = 0x34 - 8;
     static constexpr uint32_t DRINKS_AT = 0x4C - 8;
     static constexpr uint32_t SPELLS_AT = 0x70 - 8;
+    static constexpr uint32_t FLAGS_AT = 0x10 - 8;
+    bool Buys(uint16_t type) const;
     // The current game hour, as store expiry counts it.
     static uint32_t CurrentHour();
 
@@ -137,4 +165,13 @@ class CStore {
     // The loaded image came from an override (a store written back comes from the temporary
     // override).
     uint8_t m_bOverride = 0;
+};
+
+// The raw bytes of a store resource, as the multiplayer code sends a store to another machine.
+class CStoreFile : public CResHelper<CResStore, CStore::RESOURCE_TYPE> {
+  public:
+    explicit CStoreFile(const CResRef& name);
+    // The demanded image, or null; its size in bytes, 0 without one.
+    const uint8_t* GetData() const;
+    uint32_t GetDataSize() const;
 };

@@ -775,6 +775,8 @@ class CGameSprite : public CGameAIBase {
     // weapon in slots 11..14 and 34..38 together with its launcher, after which the fist is
     // selected. Any other slot, an empty one or a number outside 0..38 changes nothing.
     void Unequip(int16_t slot, int flag);
+    // An item's Equip is at work on the creature (its re-entry guard).
+    int32_t m_bEquipping = 0;
     // Set by EquipAll, cleared by Equip: an item whose effects started a full re-equip while it
     // was being equipped is equipped once more by the outermost call.
     int32_t m_bEquipAgain = 0;

@@ -18,18 +18,6 @@ constexpr uint8_t GENDER_FEMALE = 2;
 constexpr uint8_t GENDER_NEITHER = 3;
 constexpr uint8_t GENDER_OTHER = 4;
 
-// The last ability the caster level reaches; null when even the first needs more.
-const Spell_ability_st* AbilityForLevel(const CSpell& spell, int casterLevel) {
-    const Spell_ability_st* chosen = nullptr;
-    const int count = spell.GetAbilityCount();
-    for (int index = 0; index < count; ++index) {
-        const Spell_ability_st* ability = spell.GetAbility(index);
-        if (ability == nullptr || CSpell::AbilityMinLevel(ability) > casterLevel) break;
-        chosen = ability;
-    }
-    return chosen;
-}
-
 } // namespace
 
 int16_t CGameSprite::GetMinCasterLevel(int spellLevel, int kind) {
@@ -76,7 +64,7 @@ int CGameSprite::CheckCastingRange(CSpell* spell, const CPoint& point) {
         spell->Demand();
         level = GetCasterLevel(spell, 1);
     }
-    const Spell_ability_st* ability = spell != nullptr ? AbilityForLevel(*spell, level) : nullptr;
+    const Spell_ability_st* ability = spell != nullptr ? spell->GetAbilityForLevel(level) : nullptr;
     if (ability == nullptr) return 0;
     const int64_t range = CSpell::AbilityRange(ability);
     if (range == CSpell::RANGE_UNLIMITED) return 1;

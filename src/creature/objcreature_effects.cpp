@@ -277,8 +277,7 @@ uint32_t CGameSprite::GetCarriedWeight() const {
     uint32_t weight = 0;
     for (const CItem* item : m_equipment.m_items) {
         if (item == nullptr) continue;
-        const uint32_t count = item->GetMaxStackable() > 1 ? std::max<uint32_t>(item->GetUsageCount(0), 1) : 1;
-        weight += item->GetWeight() * count;
+        weight += item->GetWeight(); // a stack's weight counts its pieces
     }
     return weight;
 }

@@ -145,16 +145,7 @@ void CGameSpriteEquipment::Marshal(CCreatureFileEquipment* table, CCreatureFileI
     table->m_words[CCreatureFileEquipment::WORD_SELECTED_ABILITY] = 0;
 
     std::vector<CCreatureFileItem> records;
-    const auto record = [&records](const CItem& item) {
-        CCreatureFileItem out{};
-        item.GetResRef().GetResRef(out.m_itemId);
-        out.m_wear = item.GetWear();
-        out.m_usageCount1 = item.GetUsageCount(0);
-        out.m_usageCount2 = item.GetUsageCount(1);
-        out.m_usageCount3 = item.GetUsageCount(2);
-        out.m_flags = item.GetFlags();
-        records.push_back(out);
-    };
+    const auto record = [&records](const CItem& item) { records.push_back(item.GetItemFile()); };
     if (cursorItem != 0 && m_heldItem != nullptr) record(*m_heldItem);
     // The table's order: worn slots with the cloak, weapons, quivers, then slots 15..34.
     static constexpr int ORDER[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 17, 9, 10, 11, 12, 13, 14, 15, 16};

@@ -26,10 +26,13 @@ void Queue(CMessage* message) {
 // that animation code: heavier armour draws it more.
 constexpr const char* LIGHTNING_SPELL = "SpWi938";
 
-int StrikeChance(const CString& code) {
-    if (code.GetLength() < 2 || code[0] == 'W') return 30;
-    if (code[1] == '3') return 65;
-    if (code[1] == '4') return 100;
+// The armour's animation code: its first character in the high byte.
+int StrikeChance(uint16_t code) {
+    const char first = static_cast<char>(code >> 8);
+    const char second = static_cast<char>(code & 0xFF);
+    if (first == 0 || second == 0 || first == 'W') return 30;
+    if (second == '3') return 65;
+    if (second == '4') return 100;
     return 30;
 }
 
@@ -73,7 +76,7 @@ void CGameSprite::OnLightningStrike() {
     const int bottom = view.m_ptCurrentPosition.y + (view.m_rectViewPort.bottom - view.m_rectViewPort.top);
     if (m_pos.x < left || m_pos.x >= right || m_pos.y < top || m_pos.y >= bottom) return;
     const CItem* armor = m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR];
-    const int chance = StrikeChance(armor != nullptr ? armor->GetAnimationType() : CString());
+    const int chance = StrikeChance(armor != nullptr ? armor->GetAnimationType() : uint16_t{0});
     const int roll = ((rand() & 0x7FFF) * 25) >> 13; // 0..99
     if (roll >= chance) return;
     CAIAction strike(CAIAction::REALLYFORCESPELL, m_typeAI, 0, 0, 0);

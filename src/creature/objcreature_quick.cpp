@@ -105,12 +105,7 @@ void CGameSprite::InitQuickSpellData(const CResRef& spell, CButtonData& button) 
     CSpell handle(spell);
     if (handle.Demand() == nullptr) return;
     const int level = std::max<int>(1, GetCasterLevel(&handle, 1));
-    const Spell_ability_st* chosen = nullptr;
-    for (int index = 0; index < handle.GetAbilityCount(); ++index) {
-        const Spell_ability_st* ability = handle.GetAbility(index);
-        if (ability == nullptr || CSpell::AbilityMinLevel(ability) > level) break;
-        chosen = ability;
-    }
+    const Spell_ability_st* chosen = handle.GetAbilityForLevel(level);
     if (chosen == nullptr) return;
     button.m_icon = IconAt(chosen->m_bytes, sizeof chosen->m_bytes, SPELL_ABILITY_ICON);
     button.m_name = static_cast<int32_t>(handle.GetGenericName());

@@ -64,16 +64,8 @@ bool ActionSpellName(const CAIAction& action, CString& name) {
 
 // The last ability the caster level reaches and its index; null (index -1) when none does.
 const Spell_ability_st* AbilityForLevel(const CSpell& spell, int casterLevel, int& index) {
-    const Spell_ability_st* chosen = nullptr;
-    index = -1;
-    const int count = spell.GetAbilityCount();
-    for (int n = 0; n < count; ++n) {
-        const Spell_ability_st* ability = spell.GetAbility(n);
-        if (ability == nullptr || CSpell::AbilityMinLevel(ability) > casterLevel) break;
-        chosen = ability;
-        index = n;
-    }
-    return chosen;
+    index = spell.GetAbilityIndexForLevel(casterLevel);
+    return index >= 0 ? spell.GetAbility(index) : nullptr;
 }
 
 bool AreaInCombat(const CGameArea* area) {

@@ -440,6 +440,9 @@ class CVanGame {
     void MarshalServerStores();
     // Drops every held store without writing it (the game ends).
     void ClearServerStores();
+    // The tint drawn over an item's icon: empty for no item, "STORTIN2" for an unidentified one,
+    // empty otherwise (the usability tints arrive with the usability test).
+    CResRef GetItemTint(const CItem* item) const;
     // The stock of every entry of the item (only identified ones with identifiedOnly).
     int FindItemInStore(const CResRef& store, const CResRef& item, int identifiedOnly);
     // Takes up to count units of the item, entry by entry; TAKE_ALL empties every entry of it.

@@ -87,9 +87,9 @@ void CMessageSpriteEquipment::MarshalMessage(uint8_t** data, uint32_t* length) {
         out.push_back(static_cast<uint8_t>(name.GetLength()));
         for (int i = 0; i < name.GetLength(); ++i)
             out.push_back(static_cast<uint8_t>(name[i]));
-        PutWire<uint16_t>(out, item->GetUsageCount(0));
-        PutWire<uint16_t>(out, item->GetUsageCount(1));
-        PutWire<uint16_t>(out, item->GetUsageCount(2));
+        PutWire<uint16_t>(out, item->m_useCount1);
+        PutWire<uint16_t>(out, item->m_useCount2);
+        PutWire<uint16_t>(out, item->m_useCount3);
         PutWire<uint16_t>(out, item->GetWear());
         PutWire<uint32_t>(out, item->GetFlags());
     }
@@ -136,9 +136,10 @@ bool CMessageSpriteEquipment::UnmarshalMessage(const uint8_t* body, uint32_t len
     m_selectedWeapon = selected;
     m_selectedAbility = ability;
     m_ownsItems = true;
-    for (const CEntry& entry : entries)
-        m_items[entry.slot] =
-            new CItem(entry.name, entry.uses[0], entry.uses[1], entry.uses[2], entry.wear, entry.flags);
+    for (const CEntry& entry : entries) {
+        m_items[entry.slot] = new CItem(entry.name, entry.uses[0], entry.uses[1], entry.uses[2], 0, entry.flags);
+        m_items[entry.slot]->m_wear = entry.wear; // the sender's wear as it stores it
+    }
     return true;
 }
 
@@ -160,8 +161,8 @@ void CMessageSpriteEquipment::Run() {
         m_items[slot] = nullptr;
         if (mine == nullptr && theirs == nullptr) continue;
         if (mine != nullptr && theirs != nullptr && mine->GetResRef() == theirs->GetResRef() &&
-            mine->GetUsageCount(0) == theirs->GetUsageCount(0) && mine->GetUsageCount(1) == theirs->GetUsageCount(1) &&
-            mine->GetUsageCount(2) == theirs->GetUsageCount(2) && mine->GetWear() == theirs->GetWear() &&
+            mine->m_useCount1 == theirs->m_useCount1 && mine->m_useCount2 == theirs->m_useCount2 &&
+            mine->m_useCount3 == theirs->m_useCount3 && mine->GetWear() == theirs->GetWear() &&
             mine->GetFlags() == theirs->GetFlags()) {
             Dispose(mine);
             continue;

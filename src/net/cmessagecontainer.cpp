@@ -30,8 +30,8 @@ void PutItem(std::vector<uint8_t>& out, const CItem& item) {
     const CString name = item.GetResRef().GetResRefStr();
     out.push_back(static_cast<uint8_t>(name.GetLength()));
     out.insert(out.end(), static_cast<const char*>(name), static_cast<const char*>(name) + name.GetLength());
-    for (int ability = 0; ability < 3; ++ability)
-        Put<uint16_t>(out, item.GetUsageCount(ability));
+    for (const uint16_t count : {item.m_useCount1, item.m_useCount2, item.m_useCount3})
+        Put<uint16_t>(out, count);
     Put<uint16_t>(out, item.GetWear());
     Put<uint32_t>(out, item.GetFlags());
 }
@@ -124,9 +124,12 @@ void CMessageContainerItems::Run() {
     }
     container->CompressContainer();
     std::vector<CItem*> slots(m_receivedSlots, nullptr);
-    for (const CReceivedItem& item : m_received)
-        slots[static_cast<size_t>(item.m_slot)] = new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1],
-                                                            item.m_useCounts[2], item.m_wear, item.m_flags);
+    for (const CReceivedItem& item : m_received) {
+        auto* made =
+            new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2], 0, item.m_flags);
+        made->m_wear = item.m_wear; // the sender's wear as it stores it
+        slots[static_cast<size_t>(item.m_slot)] = made;
+    }
     for (size_t slot = 0; slot < slots.size(); ++slot)
         container->SetItem(static_cast<int16_t>(slot), slots[slot]);
 }
@@ -159,9 +162,10 @@ bool CMessageContainerAddItem::UnmarshalMessage(const uint8_t* body, uint32_t le
     if (present == 1 && !ReadItem(reader, item)) return false;
     if (reader.Remaining() != 0) return false;
     delete m_item;
-    m_item = present == 1 ? new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2],
-                                      item.m_wear, item.m_flags)
+    m_item = present == 1 ? new CItem(item.m_name, item.m_useCounts[0], item.m_useCounts[1], item.m_useCounts[2], 0,
+                                      item.m_flags)
                           : nullptr;
+    if (m_item != nullptr) m_item->m_wear = item.m_wear; // the sender's wear as it stores it
     m_targetId = m_callerId = container;
     m_slot = slot;
     m_compress = compress;

@@ -82,8 +82,7 @@ void CMessageTransformItem::Run() {
     CGameObject* object = FindObject(m_targetId);
     if (object == nullptr) return;
     auto transformed = [this](const CItem& old) {
-        return new CItem(m_newName, old.GetUsageCount(0), old.GetUsageCount(1), old.GetUsageCount(2), 0,
-                         old.GetFlags());
+        return new CItem(m_newName, old.m_useCount1, old.m_useCount2, old.m_useCount3, 0, old.GetFlags());
     };
     if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
         CGameSprite* creature = static_cast<CGameSprite*>(object);

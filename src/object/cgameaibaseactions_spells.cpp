@@ -73,16 +73,7 @@ CGameSprite* AsCreature(CGameObject* object) {
 }
 
 // The last ability whose minimum level the caster level reaches; -1 when none does.
-int ChooseAbility(const CSpell& spell, int casterLevel) {
-    int chosen = -1;
-    const int count = spell.GetAbilityCount();
-    for (int index = 0; index < count; ++index) {
-        const Spell_ability_st* ability = spell.GetAbility(index);
-        if (ability == nullptr || CSpell::AbilityMinLevel(ability) > casterLevel) break;
-        chosen = index;
-    }
-    return chosen;
-}
+int ChooseAbility(const CSpell& spell, int casterLevel) { return spell.GetAbilityIndexForLevel(casterLevel); }
 
 // The duration percentage of a creature's casts of a spell type.
 int DurationPercent(CGameAIBase& caster, const CSpell& spell) {

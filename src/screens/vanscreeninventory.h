@@ -27,6 +27,40 @@ class CScreenInventory : public CKorvanEngine {
     // colour is not used.
     void SetErrorString(int strref, uint32_t colour);
 
+    // The creature's equipment slot (0..38) of a slot button id 1..45; -1 for the ids without
+    // a slot and every other id. The weapons, quick items, worn slots, quivers and backpack
+    // keep their fixed places on the screen.
+    static constexpr int MapButtonIdToInventoryId(int id) {
+        if (id >= 1 && id <= 4) return 35 + (id - 1);
+        if (id >= 5 && id <= 7) return 15 + (id - 5);
+        if (id >= 15 && id <= 17) return 11 + (id - 15);
+        if (id >= 30 && id <= 45) return 18 + (id - 30);
+        switch (id) {
+        case 11:
+            return 1;
+        case 12:
+            return 5;
+        case 13:
+            return 6;
+        case 14:
+            return 0;
+        case 21:
+            return 2;
+        case 22:
+            return 7;
+        case 23:
+            return 8;
+        case 24:
+            return 4;
+        case 25:
+            return 3;
+        case 26:
+            return 9;
+        default:
+            return -1;
+        }
+    }
+
     // The item on the mouse cursor (owned; null for none). Whoever puts another item there
     // deletes the one it replaces.
     CItem* m_pTempItem = nullptr;

@@ -200,16 +200,17 @@ TEST_F(AreaObjects, APileGetsItsCellAsBoxAndContainersTakeTheirItemsAndTreasureT
     EXPECT_EQ(pile->GetBounding(), CRect(96, 48, 112, 60));
     EXPECT_TRUE(Holds(m_area->m_lVertSortBack, pile->m_id));
     ASSERT_EQ(pile->GetNumTrueItems(), 3) << "the sword and the table's two rows";
-    EXPECT_EQ(pile->m_lstItems.GetAt(pile->m_lstItems.FindIndex(2))->GetWear(), 7);
+    // Seven days of wear become an expiry hour; items needing no lore are identified.
+    EXPECT_EQ(pile->m_lstItems.GetAt(pile->m_lstItems.FindIndex(2))->GetWear(), 7 * 24 + 255);
 
     SAreaFileWrapper written;
     pile->Marshal(&written);
     ASSERT_EQ(written.m_items.size(), 3u);
     EXPECT_EQ(CResRef(written.m_items[0].m_itemId), CResRef("SW1H01"));
-    EXPECT_EQ(written.m_items[0].m_flags, 8u);
+    EXPECT_EQ(written.m_items[0].m_flags, 8u | CItem::FLAG_IDENTIFIED);
     EXPECT_EQ(CResRef(written.m_items[1].m_itemId), CResRef("GEM01"));
     EXPECT_EQ(written.m_items[1].m_usageCount1, 3);
-    EXPECT_EQ(written.m_items[1].m_flags, 2u);
+    EXPECT_EQ(written.m_items[1].m_flags, 2u | CItem::FLAG_IDENTIFIED);
     EXPECT_EQ(written.m_record.m_itemCount, 3u);
     EXPECT_EQ(std::vector<uint16_t>(written.m_record.m_box, written.m_record.m_box + 4),
               (std::vector<uint16_t>{96, 48, 111, 59}));

@@ -3,6 +3,8 @@
 // with the neutral values of a creature without an area record.
 #pragma once
 
+#include <algorithm>
+
 #include "CharacterTest.h"
 #include "CreatureWriter.h"
 #include "GameDataWriters.h"
@@ -36,6 +38,13 @@ class CCreatureFileTest : public CCharacterRulesTest {
         file.globalEffectCount = equipping;
         file.effectRecords = equipping;
         CWrittenAbilityFile written = WriteAbilityFile(file);
+        // The equipping effects as an item's are: while equipped, always applied, no save.
+        for (uint16_t k = 0; k < equipping; ++k) {
+            unsigned char* record = written.bytes.data() + written.effectOffset + 48 * k;
+            std::fill(record + 2, record + 48, 0);
+            record[0x0C] = 2;
+            record[0x12] = 100;
+        }
         if (abilities > 0) {
             written.bytes[written.abilityOffset] = abilityType;
             written.bytes[written.abilityOffset + 16] = launcherKind;

@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "SpellWriter.h"
 #include "StoreWriter.h"
 #include "WorldTest.h"
@@ -143,20 +144,43 @@ TEST_F(StoreTest, StaleMissingAndForeignImagesLeaveTheStoreEmpty) {
     EXPECT_EQ(CStore(CResRef("OLD")).GetItemCount(), 0);
 }
 
-TEST_F(StoreTest, SectionsReachingPastTheImageStopAtTheLastWholeRecord) {
+TEST_F(StoreTest, ASectionReachingPastTheImageLoadsTheStoreEmptyWithAnError) {
     CStoreFileRecord file;
+    file.sellMarkup = 140;
     file.entries = {Entry("SWORD", 1), Entry("WAND", 1), Entry("ARROW", 1)};
-    std::vector<unsigned char> bytes = WriteStore(file);
-    // A count far beyond the image, and the image cut inside the third entry.
-    PokeU32(bytes, 0x38, 0xFFFFFFFF);
-    bytes.resize(0x9C + 2 * 28 + 10);
-    Serve("CUT", STORE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    CStore store(CResRef("CUT"));
-    EXPECT_EQ(store.GetItemCount(), 2);
-    // An offset beyond the image reads nothing.
-    PokeU32(bytes, 0x34, 0x7FFFFFF0);
-    Serve("FAR", STORE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    EXPECT_EQ(CStore(CResRef("FAR")).GetItemCount(), 0);
+    file.boughtTypes = {1};
+    file.drinkNames = {5};
+    file.spellNames = {"SPPR101"};
+    const std::vector<unsigned char> whole = WriteStore(file);
+    struct Case {
+        const char* name;
+        size_t field; // 0: no change
+        uint32_t value;
+        size_t length; // 0: whole
+    };
+    // Entries, types, drinks and spells in turn: a count far beyond the image (whose product
+    // with the record size overflows 32 bits), an offset beyond it, the image cut inside the
+    // last section or inside the header.
+    const Case cases[] = {
+        {"COUNT", 0x38, 0xFFFFFFFF, 0},  {"TYPES", 0x30, 0x40000001, 0},  {"DRINKS", 0x50, 2, 0},
+        {"SPELLS", 0x70, 0x7FFFFFF0, 0}, {"CUT", 0, 0, whole.size() - 1}, {"SHORT", 0x38, 0, 0x40},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = whole;
+        if (c.field != 0 && c.field + 4 <= bytes.size()) PokeU32(bytes, c.field, c.value);
+        if (c.length != 0) bytes.resize(c.length);
+        Serve(c.name, STORE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        CLogCapture log;
+        CStore store(CResRef(c.name));
+        EXPECT_EQ(store.GetItemCount(), 0) << c.name;
+        EXPECT_EQ(store.GetSellMarkup(), 0u) << c.name;
+        uint32_t name = 0, price = 0, chance = 0;
+        EXPECT_EQ(store.GetDrink(0, name, price, chance), 0) << c.name;
+        EXPECT_TRUE(log.HasPart(std::string("Store ") + c.name)) << c.name;
+    }
+    // The whole image loads.
+    Serve("WHOLE", STORE_TYPE, std::string_view(reinterpret_cast<const char*>(whole.data()), whole.size()));
+    EXPECT_EQ(CStore(CResRef("WHOLE")).GetItemCount(), 3);
 }
 
 TEST_F(StoreTest, NumItemsCountsStockAndInfiniteEntriesByKind) {
@@ -289,6 +313,197 @@ TEST_F(StoreTest, GetItemIndexFindsByNameAndIdentification) {
     store.ReplaceItem(1, CResRef("WAND"));
     EXPECT_EQ(store.GetItemIndex(CResRef("WAND"), 0, 0), 1);
     EXPECT_EQ(store.GetItemNumInStock(1), 1u);
+}
+
+TEST_F(StoreTest, TheStorePaysLessForEachPieceItHoldsDownToItsFloor) {
+    CItemFile blade;
+    blade.baseValue = 100;
+    ServeItemFile("BLADE", blade);
+    CItemFile ring = blade;
+    ring.type = 10;
+    ServeItemFile("RING", ring);
+    struct Case {
+        uint32_t buyMarkup;
+        uint32_t stock;
+        uint32_t storeFlags;
+        uint32_t paid;
+    };
+    // 60 - 3 x 10 = 30 percent; 5 and 7 pieces reach the floor of 20 (7 would wrap round as an
+    // unsigned difference); a markup below the floor is its own floor; an infinite entry pays
+    // the floor however few it holds.
+    const Case cases[] = {{60, 0, 0, 60},
+                          {60, 3, 0, 30},
+                          {60, 5, 0, 20},
+                          {60, 7, 0, 20},
+                          {15, 3, 0, 15},
+                          {60, 1, CStore::ENTRY_INFINITE, 20},
+                          {10, 0, CStore::ENTRY_INFINITE, 10}};
+    for (const Case& c : cases) {
+        CStoreFileRecord file;
+        file.buyMarkup = c.buyMarkup;
+        file.depreciation = 10;
+        file.entries = {Entry("BLADE", c.stock, c.storeFlags), Entry("RING", 9)};
+        ServeStore("SMITH", file);
+        CStore store(CResRef("SMITH"));
+        CItem item(CResRef("BLADE"), 1, 0, 0, 0, 0);
+        EXPECT_EQ(store.GetItemSellValue(item), c.paid) << c.buyMarkup << " " << c.stock;
+        // Rings (like amulets and gems) always sell at the full markup.
+        CItem jewel(CResRef("RING"), 1, 0, 0, 0, 0);
+        EXPECT_EQ(store.GetItemSellValue(jewel), c.buyMarkup) << c.buyMarkup << " " << c.stock;
+    }
+}
+
+TEST_F(StoreTest, SellValuesOfUnidentifiedWorthlessAndChargedItems) {
+    CStoreFileRecord file;
+    file.buyMarkup = 50;
+    ServeStore("SMITH", file);
+    CStore store(CResRef("SMITH"));
+    CItemFile charged;
+    charged.baseValue = 500;
+    charged.abilities = {CItemAbility{}};
+    charged.abilities[0].type = 3;
+    charged.abilities[0].charges = 10;
+    ServeItemFile("WAND10", charged);
+    CItem wand(CResRef("WAND10"), 4, 0, 0, 0, 0);
+    EXPECT_EQ(store.GetItemSellValue(wand), 100u) << "500 x 4 / 10 = 200 at 50 percent";
+    // A recharging ability counts as full.
+    charged.abilities[0].flags = 0x800;
+    ServeItemFile("RODS", charged);
+    CItem rod(CResRef("RODS"), 4, 0, 0, 0, 0);
+    EXPECT_EQ(store.GetItemSellValue(rod), 250u);
+    charged.lore = 10;
+    ServeItemFile("HIDDEN", charged);
+    CItem hidden(CResRef("HIDDEN"), 4, 0, 0, 0, 0);
+    EXPECT_EQ(store.GetItemSellValue(hidden), 1u);
+    CItem worthless(CResRef("SWORD"), 1, 0, 0, 0, 0);
+    EXPECT_EQ(store.GetItemSellValue(worthless), 0u);
+    CItem none;
+    EXPECT_EQ(store.GetItemSellValue(none), 0u);
+    EXPECT_EQ(store.GetItemBuyValue(none, 10, 10), 0u);
+}
+
+TEST_F(StoreTest, BuyValuesScaleByCharismaReputationAndTheStoresFlag) {
+    std::vector<std::string> columns;
+    std::vector<std::string> reputation;
+    std::vector<std::string> charisma;
+    for (int k = 1; k <= 20; ++k) {
+        columns.push_back(std::to_string(k));
+        reputation.push_back(k == 10 ? "60" : "80");
+        charisma.push_back(k == 10 ? "40" : "70");
+    }
+    Serve2DA("REPMODST", C2DAWriter("0", columns).Row("MOD", reputation).Text());
+    Serve2DA("CHRMODST", C2DAWriter("0", columns).Row("MOD", charisma).Text());
+    m_game->m_ruleTables.m_reputationStoreMod.Load(CResRef("REPMODST"));
+    m_game->m_ruleTables.m_charismaStoreMod.Load(CResRef("CHRMODST"));
+    CItemFile blade;
+    blade.baseValue = 100;
+    ServeItemFile("BLADE", blade);
+    CItemFile charged = blade;
+    charged.abilities = {CItemAbility{}};
+    charged.abilities[0].type = 3;
+    charged.abilities[0].charges = 10;
+    ServeItemFile("WAND10", charged);
+    CItemFile worn = blade;
+    worn.baseValue = 0;
+    ServeItemFile("FREE", worn);
+    for (uint32_t kind : {0u, CStore::STORE_KIND_BAG}) {
+        CStoreFileRecord file;
+        file.kind = kind;
+        file.sellMarkup = 150;
+        ServeStore("SHOP", file);
+        CStore store(CResRef("SHOP"));
+        CItem item(CResRef("BLADE"), 1, 0, 0, 0, 0);
+        EXPECT_EQ(store.GetItemBuyValue(item, 10, 10), 150u); // (60 + 40) percent of 150
+        EXPECT_EQ(store.GetItemBuyValue(item, 12, 5), 225u);  // (80 + 70) percent
+        CItem arrows(CResRef("ARROW"), 12, 0, 0, 0, 0);       // base 3, 12 pieces
+        EXPECT_EQ(store.GetItemBuyValue(arrows, 10, 10), 54u);
+        CItem wand(CResRef("WAND10"), 5, 0, 0, 0, 0);
+        EXPECT_EQ(store.GetItemBuyValue(wand, 10, 10), 75u);
+        CItem free(CResRef("FREE"), 1, 0, 0, 0, 0);
+        EXPECT_EQ(store.GetItemBuyValue(free, 10, 10), kind == CStore::STORE_KIND_BAG ? 0u : 1u);
+    }
+    CStoreFileRecord fixed;
+    fixed.sellMarkup = 150;
+    fixed.flags = 0x2000;
+    ServeStore("FIXED", fixed);
+    CStore store(CResRef("FIXED"));
+    CItem item(CResRef("BLADE"), 1, 0, 0, 0, 0);
+    EXPECT_EQ(store.GetItemBuyValue(item, 10, 5), 150u) << "reputation counts as 10";
+    // A dear item at a steep markup does not wrap round 32 bits.
+    CItemFile crown;
+    crown.baseValue = 40000000;
+    ServeItemFile("CROWN", crown);
+    fixed.sellMarkup = 1000;
+    ServeStore("DEAR", fixed);
+    CItem dear(CResRef("CROWN"), 1, 0, 0, 0, 0);
+    EXPECT_EQ(CStore(CResRef("DEAR")).GetItemBuyValue(dear, 10, 10), 400000000u);
+}
+
+TEST_F(StoreTest, WhatAStoreBuysAndIdentifies) {
+    CItemFile bag;
+    bag.type = 36;
+    ServeItemFile("BAG", bag);
+    CItemFile hidden;
+    hidden.type = 20;
+    hidden.lore = 30;
+    ServeItemFile("HIDDEN", hidden);
+    hidden.lore = 90;
+    ServeItemFile("DEEP", hidden);
+    CStoreFileRecord file;
+    file.boughtTypes = {36, 20};
+    file.lore = 50;
+    ServeStore("SHOP", file);
+    file.kind = CStore::STORE_KIND_BAG;
+    ServeStore("SACK", file);
+    CItem sack(CResRef("BAG"), 1, 0, 0, 0, 0);
+    CItem unknown(CResRef("HIDDEN"), 1, 0, 0, 0, 0);
+    CItem deep(CResRef("DEEP"), 1, 0, 0, 0, 0);
+    CItem other(CResRef("SWORD"), 1, 0, 0, 0, 0);
+    CStore shop(CResRef("SHOP"));
+    EXPECT_TRUE(shop.IsValidSellType(sack));
+    EXPECT_FALSE(CStore(CResRef("SACK")).IsValidSellType(sack)) << "a bag takes no bag";
+    EXPECT_TRUE(shop.IsValidSellType(unknown));
+    EXPECT_FALSE(shop.IsValidSellType(other));
+    EXPECT_TRUE(shop.IsValidIdentifyType(unknown));
+    EXPECT_FALSE(shop.IsValidIdentifyType(deep)) << "beyond the store's lore";
+    unknown.m_flags |= CItem::FLAG_IDENTIFIED;
+    EXPECT_FALSE(shop.IsValidIdentifyType(unknown));
+    CItemFile ring;
+    ring.type = 10;
+    ring.lore = 10;
+    ServeItemFile("RING", ring);
+    CItem jewel(CResRef("RING"), 1, 0, 0, 0, 0);
+    EXPECT_FALSE(shop.IsValidIdentifyType(jewel));
+    file.kind = 0;
+    file.flags = 0x80;
+    ServeStore("SAGE", file);
+    EXPECT_TRUE(CStore(CResRef("SAGE")).IsValidIdentifyType(jewel)) << "identifies any type";
+}
+
+TEST_F(StoreTest, DrinksAndSpellsAreAnsweredByIndex) {
+    CStoreFileRecord file;
+    file.drinkNames = {77, 78};
+    file.spellNames = {"SPPR101"};
+    ServeStore("INN", file);
+    CStore inn(CResRef("INN"));
+    uint32_t name = 0, price = 0, chance = 0;
+    ASSERT_EQ(inn.GetDrink(1, name, price, chance), 1);
+    EXPECT_EQ(name, 78u);
+    EXPECT_EQ(price, 5u);
+    EXPECT_EQ(chance, 20u);
+    EXPECT_EQ(inn.GetDrink(2, name, price, chance), 0);
+    EXPECT_EQ(inn.GetDrink(-1, name, price, chance), 0);
+    CResRef spell;
+    ASSERT_EQ(inn.GetSpell(0, spell, price), 1);
+    EXPECT_EQ(spell, CResRef("SPPR101"));
+    EXPECT_EQ(price, 100u);
+    EXPECT_EQ(inn.GetSpell(1, spell, price), 0);
+    // The raw image for another machine.
+    const CStoreFile raw(CResRef("INN"));
+    ASSERT_NE(raw.GetData(), nullptr);
+    EXPECT_EQ(raw.GetDataSize(), static_cast<uint32_t>(WriteStore(file).size()));
+    EXPECT_EQ(std::memcmp(raw.GetData(), "STORV1.0", 8), 0);
+    EXPECT_EQ(CStoreFile(CResRef("NOINN")).GetDataSize(), 0u);
 }
 
 } // namespace

@@ -175,12 +175,13 @@ TEST_F(CreatureEquipment, TreasureTablesFillTheFirstFreeSlotsFromFifteen) {
     EXPECT_EQ(slots[17], "POTN01");
     EXPECT_EQ(slots[18], "(none)");
     EXPECT_EQ(slots[6], "(none)") << "no item of that name";
-    EXPECT_EQ(sprite->m_equipment.m_items[16]->GetUsageCount(0), 9);
+    EXPECT_EQ(sprite->m_equipment.m_items[16]->m_useCount1, 9);
     const CItem* potion = sprite->m_equipment.m_items[17];
-    EXPECT_EQ(potion->GetUsageCount(0), 5);
-    EXPECT_EQ(potion->GetUsageCount(2), 7);
-    EXPECT_EQ(potion->GetWear(), 2);
-    EXPECT_EQ(potion->GetFlags(), 8u);
+    EXPECT_EQ(potion->m_useCount1, 5);
+    EXPECT_EQ(potion->m_useCount3, 7);
+    // Two days of wear become an expiry hour; an item that needs no lore is identified.
+    EXPECT_EQ(potion->GetWear(), 2 * 24 + 0 + 255);
+    EXPECT_EQ(potion->GetFlags(), 8u | CItem::FLAG_IDENTIFIED);
 }
 
 TEST_F(CreatureEquipment, WritingAPartyMemberDestroysItsFireElementalAndAnotherPlayersBeltChangesOnlyTheImage) {

@@ -45,10 +45,11 @@ CCreatureWriter RichCreature() {
     memcpy(id.m_dialog, "DGUARD", 6);
     w.Known("SPPR101", 0, 0).Known("SPWI301", 2, 1).Known("SPIN100", 0, 2);
     w.Memorized(0, 0, {"SPPR101", "SPPR101"}).Memorized(2, 1, {"SPWI301"});
-    w.Item(0, CreatureItem("HELM01", 0, 3, 1))
-        .Item(9, CreatureItem("SWORD01", 5))
-        .Item(18, CreatureItem("POTN01", 2, 0, 0x8))
-        .Item(37, CreatureItem("GEM01"));
+    // As the engine writes them: wear as an expiry hour, items needing no lore identified.
+    w.Item(0, CreatureItem("HELM01", 0, 300, 1))
+        .Item(9, CreatureItem("SWORD01", 5, 0, 1))
+        .Item(18, CreatureItem("POTN01", 2, 0, 0x9))
+        .Item(37, CreatureItem("GEM01", 0, 0, 1));
     w.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
     // The reserved tails are zero, as the engine writes them: a read never keeps them.
     w.m_effects.push_back(CreatureEffect(12, 1));

@@ -110,7 +110,7 @@ TEST_F(CreatureHooks, LightningStrikesByTheArmourAndOnlyInsideTheView) {
             creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR] =
                 new CItem(CResRef("PLAT01"), 0, 0, 0, 0, 0);
             ASSERT_EQ(creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR]->GetAnimationType(),
-                      CString(c.code));
+                      (c.code[0] << 8) | c.code[1]);
         }
         const int strikes = Strikes(creature, 1000);
         EXPECT_GE(strikes, c.low) << (c.code != nullptr ? c.code : "none");

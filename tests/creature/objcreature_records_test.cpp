@@ -437,6 +437,7 @@ void ServeQuickItem(const char* name, uint8_t abilityType, uint8_t launcherKind,
     bytes[ability + 0x10] = launcherKind;
     bytes[ability + 0x22] = 5; // charged
     std::memcpy(bytes.data() + 0x08, &nameRef, 4);
+    std::memcpy(bytes.data() + 0x0C, &nameRef, 4); // identified at once: it needs no lore
     bytes[0x1C] = static_cast<unsigned char>(itemType);
     PutName(bytes, 0x3A, inventoryIcon);
     CTextResources::Serve(name, ITEM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -66,7 +66,7 @@ TEST_F(ContainerItems, ReceivedItemsReplaceTheCopysSlots) {
     ASSERT_EQ(copy->GetItemCount(), 3);
     ASSERT_NE(copy->GetItem(0), nullptr);
     EXPECT_EQ(CString(copy->GetItem(0)->GetResRef().GetResRefStr()), CString("SWORD"));
-    EXPECT_EQ(copy->GetItem(0)->GetWear(), 7);
+    EXPECT_EQ(copy->GetItem(0)->GetWear(), 7 * 24 + 255) << "the sender's expiry hour of seven days";
     EXPECT_EQ(copy->GetItem(0)->GetFlags() & CItem::FLAG_IDENTIFIED, CItem::FLAG_IDENTIFIED);
     EXPECT_EQ(copy->GetItem(1), nullptr);
     ASSERT_NE(copy->GetItem(2), nullptr);
@@ -213,7 +213,7 @@ TEST_F(ContainerItems, AnAddedItemTravelsWholeAndADamagedOneIsRefused) {
     EXPECT_EQ(received.m_item->GetResRef(), CResRef("POTION"));
     EXPECT_EQ(received.m_item->GetUsageCount(0), 3);
     EXPECT_EQ(received.m_item->GetUsageCount(1), 1);
-    EXPECT_EQ(received.m_item->GetWear(), 9);
+    EXPECT_EQ(received.m_item->GetWear(), 9 * 24 + 255) << "the sender's expiry hour of nine days";
     EXPECT_EQ(received.m_item->GetFlags(), CItem::FLAG_IDENTIFIED);
 
     for (size_t cut = 0; cut < body.size(); ++cut) {

@@ -49,8 +49,9 @@ class Triggers : public CActionTest {
             m_game->m_characterPortraits[m_game->m_nCharacters++] = member->m_id;
         }
     }
+    // An item that needs lore, so that it is identified only as its flags say.
     static CItem* NewItem(const char* name, uint32_t flags = 0) {
-        ServeItem(name);
+        ServeItem(name, 0, 10);
         return new CItem(CResRef(name), 1, 0, 0, 0, flags);
     }
     static void Give(CGameSprite* creature, int16_t slot, const char* item, uint32_t flags = 0) {

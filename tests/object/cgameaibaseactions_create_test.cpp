@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -121,7 +123,13 @@ TEST_F(CreateItems, EquippingCarriesTheItemsEquippingEffects) {
     CAbilityFile file;
     file.globalEffectCount = 1;
     file.effectRecords = 1;
-    const std::vector<unsigned char> bytes = WriteAbilityFile(file).bytes;
+    CWrittenAbilityFile written = WriteAbilityFile(file);
+    // An equipping effect as items have them: while equipped, always applied, no save.
+    unsigned char* record = written.bytes.data() + written.effectOffset;
+    std::fill(record + 2, record + 48, 0);
+    record[0x0C] = 2;
+    record[0x12] = 100;
+    const std::vector<unsigned char>& bytes = written.bytes;
     Serve("CLOAK", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     CGameAIBase* actor = Make<CGameAIBase>(CPoint(50, 50));
     CGameSprite* creature = MakeCreature(CPoint(100, 100));

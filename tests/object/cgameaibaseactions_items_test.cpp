@@ -154,7 +154,13 @@ TEST_F(PartyItems, CreatedItemsCarryTheirCharges) {
 TEST_F(PartyItems, TakingAListRechargesAndMakesUpTheShortfall) {
     CAbilityFile wand;
     wand.abilities = {{0, 0}, {0, 0}};
-    const std::vector<unsigned char> bytes = WriteAbilityFile(wand).bytes;
+    CWrittenAbilityFile written = WriteAbilityFile(wand);
+    // Charges of 7 and 9 (the written 0xA0A0 and 0xA1A1 have bit 15 set, which stores as 0).
+    for (const auto& [ability, charges] : {std::pair<size_t, uint8_t>{0, 7}, {1, 9}}) {
+        written.bytes[written.abilityOffset + 56 * ability + 0x22] = charges;
+        written.bytes[written.abilityOffset + 56 * ability + 0x23] = 0;
+    }
+    const std::vector<unsigned char>& bytes = written.bytes;
     Serve("WAND", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     ServeItem("GEM");
     Serve2DA("QUESTITM", C2DAWriter("gem", {"ITEM"}).Row("0", {"WAND"}).Row("1", {"SWORD"}).Text());
@@ -170,9 +176,9 @@ TEST_F(PartyItems, TakingAListRechargesAndMakesUpTheShortfall) {
     Pump();
     EXPECT_TRUE(Slots(*first).empty());
     EXPECT_TRUE(Slots(*second).empty());
-    // The wand's charges come from its abilities (0xA0A0 and 0xA1A1 in the written file).
-    EXPECT_EQ(Slots(*taker), (std::vector<std::string>{"30 GEM:0", "31 SWORD:0", "32 SWORD:0", "33 WAND:41120"}));
-    EXPECT_EQ(taker->m_equipment.m_items[33]->GetUsageCount(1), 0xA1A1);
+    // The wand's charges come from its abilities.
+    EXPECT_EQ(Slots(*taker), (std::vector<std::string>{"30 GEM:0", "31 SWORD:0", "32 SWORD:0", "33 WAND:7"}));
+    EXPECT_EQ(taker->m_equipment.m_items[33]->GetUsageCount(1), 9);
 
     Give(*second, 20, "SWORD", 1);
     Give(*second, 21, "SWORD", 1);
@@ -230,6 +236,7 @@ class ItemFeedback : public PartyItems {
     static void ServeNamedItem(const char* name, uint32_t nameRef) {
         std::vector<unsigned char> bytes = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
         PokeU32(bytes, 0x08, nameRef);
+        PokeU32(bytes, 0x0C, nameRef); // it needs no lore: identified at once
         Serve(name, ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     std::vector<std::pair<uint32_t, uint32_t>> Lines() const {

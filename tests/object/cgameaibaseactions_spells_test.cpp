@@ -561,6 +561,7 @@ TEST_F(ItemFiring, EffectsCarryTheIdentifiedMarkAndTheCasterMarkAtItself) {
     for (const Case& c : {Case{1, false, 0x80000000u}, Case{0, false, 0}, Case{0, true, 0x8}}) {
         SCOPED_TRACE(testing::Message() << c.itemFlags << " " << c.atItself);
         CItem ring(CResRef("RING"), 1, 0, 0, 0, c.itemFlags);
+        ring.m_flags = c.itemFlags; // as it stands, though a ring without lore is identified when made
         CGameSprite* user = Caster(CPoint(100, 100));
         CGameSprite* target = c.atItself ? user : MakeCreature(CPoint(100, 160));
         EXPECT_EQ(CGameAIBase::ACTION_DONE, user->FireItem(&ring, 0, target));

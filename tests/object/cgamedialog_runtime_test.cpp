@@ -69,6 +69,7 @@ TEST_F(Conversation, TheFirstHoldingStateByTriggerIndexIsShownWithItsReplies) {
 TEST_F(Conversation, TheSpeakerIsNamedAfterTheOwnerTheItemOrNobody) {
     std::vector<unsigned char> item = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
     PokeU32(item, 0x08, m_quest);
+    PokeU32(item, 0x0C, m_quest); // it needs no lore: identified at once
     Serve("SWORD", ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(item.data()), item.size()));
     CDlgWriter writer("SWORD");
     writer.State(m_hello, "True()").EndReply(m_no);

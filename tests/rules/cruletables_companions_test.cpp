@@ -127,7 +127,7 @@ TEST_F(Companions, StartEquipmentFillsItsSlotsOrTheInventory) {
     EXPECT_EQ(Held(creature, CGameSpriteEquipment::SLOT_ARMOR), "ARMOR1:1 identified");
     EXPECT_EQ(Held(creature, CGameSpriteEquipment::SLOT_RING_LEFT), "-");
     EXPECT_EQ(Held(creature, CGameSpriteEquipment::SLOT_AMMO), "ARROW1:20 identified");
-    EXPECT_EQ(Held(creature, CGameSpriteEquipment::SLOT_WEAPON), "SWORD2:1");
+    EXPECT_EQ(Held(creature, CGameSpriteEquipment::SLOT_WEAPON), "SWORD2:1 identified") << "it needs no lore";
     // A creature outside the party fills its inventory from slot 33 down.
     EXPECT_EQ(Held(creature, 33), "RING1:1 identified");
     EXPECT_EQ(Held(creature, 32), "SWORD1:1 identified");

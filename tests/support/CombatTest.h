@@ -121,10 +121,12 @@ class CCombatTest : public CSpriteWorldTest {
         Serve(name.c_str(), BITMAP_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
-    // Puts a new item of that resource in the slot (the old one deleted).
+    // Puts a new item of that resource in the slot (the old one deleted), with that first charge
+    // count even where a new stack would start at 1.
     static CItem* Give(CGameSprite* sprite, int slot, const char* name, uint16_t charges = 0) {
         delete sprite->m_equipment.m_items[slot];
         auto* item = new CItem(CResRef(name), charges, 0, 0, 0, 0);
+        item->m_useCount1 = charges;
         sprite->m_equipment.m_items[slot] = item;
         return item;
     }

@@ -21,6 +21,7 @@ struct CEffectBlock {
     int32_t diceSize = 0;
     std::string resource = {};
     int32_t special = 0;
+    uint8_t power = 0;
 };
 
 struct CSpellAbility {
@@ -30,6 +31,8 @@ struct CSpellAbility {
     uint16_t castingTime = 0;
     uint16_t projectile = 1;
     std::vector<CEffectBlock> effects;
+    uint16_t location = 0; // the action-bar list that offers it
+    std::string icon = {}; // its memorised-spell icon
 };
 
 struct CSpellFile {
@@ -37,7 +40,6 @@ struct CSpellFile {
     uint32_t flags = 0;
     uint16_t type = 1;
     uint16_t level = 1;
-    uint32_t notUsableBy = 0; // bit 30 keeps it from clerics, bit 31 from druids; alignment bits
     std::vector<CSpellAbility> abilities;
     // The casting visuals: the casting-animation number, the casting sound, the school and the
     // casting effects (the first blocks of the effect table).
@@ -45,16 +47,23 @@ struct CSpellFile {
     uint16_t castingAnimation = 0;
     uint8_t school = 0;
     std::vector<CEffectBlock> castingEffects;
+    // Who may not learn it (classes and alignments; kits as A<<24 | B<<16 | C<<8 | D, each byte
+    // stored apart), its secondary type, spell-book icon and description.
+    uint32_t notUsableBy = 0;
+    uint32_t kitMask = 0;
+    uint8_t secondaryType = 0;
+    std::string icon = {};
+    uint32_t description = 0;
 };
 
 // The item variant: a 56-byte ability. The three fields first are what the item uses read (the
 // range at 0x0E, the projectile at 0x2A, the effects counted at 0x1E from 0x20); the rest are
-// the attack's fields (type 0: no ability).
+// the attack's fields (type 0: no ability, so the default is a magical one).
 struct CItemAbility {
     uint16_t range = 1;
     uint16_t projectile = 1;
     std::vector<CEffectBlock> effects;
-    uint8_t type = 0; // 1 melee, 2 ranged, 4 launcher
+    uint8_t type = 3; // 1 melee, 2 ranged, 3 magical, 4 launcher; 0 counts as no ability
     uint8_t diceCount = 0;
     uint8_t diceSize = 0;
     int16_t damageBonus = 0;
@@ -70,6 +79,9 @@ struct CItemAbility {
     uint8_t alternativeDamageBonus = 0;
     uint8_t typeFlags = 0; // the byte after the type
     uint8_t targetType = 0;
+    uint8_t school = 0; // the school and secondary type its effects carry
+    uint8_t secondaryType = 0;
+    uint16_t attackWeights[3] = {0, 0, 0}; // the three melee attack animations, in percent
 };
 
 // A whole item file: the header fields the rules read, the abilities and the equipping effects
@@ -88,6 +100,18 @@ struct CItemFile {
     uint32_t enchantment = 0;
     std::vector<CItemAbility> abilities;
     std::vector<CEffectBlock> equipping;
+    // The paper-doll code (two characters), the minimum level and abilities, the kit mask
+    // (A<<24 | B<<16 | C<<8 | D, each byte stored apart), the pictures, the weight and the
+    // descriptions (string references).
+    std::string animation = {};
+    uint8_t minLevel = 0, minStr = 0, minStrBonus = 0, minInt = 0, minDex = 0, minWis = 0, minCon = 0, minChr = 0;
+    uint32_t kitMask = 0;
+    std::string icon = {};
+    std::string groundIcon = {};
+    std::string descriptionPicture = {};
+    uint32_t weight = 0;
+    uint32_t genericDescription = 0;
+    uint32_t identifiedDescription = 0;
 };
 
 namespace spellwriter {
@@ -95,7 +119,7 @@ namespace spellwriter {
 constexpr size_t HEADER_SIZE = 0x72;
 
 inline void WriteBlock(CByteWriter& out, const CEffectBlock& effect) {
-    out.U16(effect.opcode).U8(effect.target).U8(0).I32(effect.param1).I32(effect.param2).U16(effect.timing);
+    out.U16(effect.opcode).U8(effect.target).U8(effect.power).I32(effect.param1).I32(effect.param2).U16(effect.timing);
     out.U32(effect.duration).U8(100).U8(0).Fixed(effect.resource, 8).I32(effect.diceCount).I32(effect.diceSize);
     out.I32(0).I32(effect.saveBonus).I32(effect.special);
 }
@@ -104,10 +128,11 @@ inline void WriteBlock(CByteWriter& out, const CEffectBlock& effect) {
 inline void WriteItemAbility(CByteWriter& out, const CItemAbility& a, uint16_t first) {
     out.U8(a.type).U8(a.typeFlags).U8(0).U8(a.alternativeDiceSize).Zeros(8).U8(a.targetType).U8(0).U16(a.range);
     out.U8(a.launcherKind).U8(a.alternativeDiceCount).U8(a.speed).U8(a.alternativeDamageBonus);
-    out.U16(static_cast<uint16_t>(a.toHitBonus)).U8(a.diceSize).U8(0).U8(a.diceCount).U8(0);
+    out.U16(static_cast<uint16_t>(a.toHitBonus)).U8(a.diceSize).U8(a.school).U8(a.diceCount).U8(a.secondaryType);
     out.U16(static_cast<uint16_t>(a.damageBonus)).U16(a.damageType);
     out.U16(static_cast<uint16_t>(a.effects.size())).U16(first).U16(a.charges).U16(a.depletion).U32(a.flags);
-    out.U16(a.projectile).Zeros(56 - 0x2C);
+    out.U16(a.projectile).U16(a.attackWeights[0]).U16(a.attackWeights[1]).U16(a.attackWeights[2]);
+    out.Zeros(56 - 0x32);
 }
 
 // Header fields both formats share: signature, name, flags and type, the table offsets.
@@ -129,7 +154,14 @@ inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
                              file.castingAnimation, file.castingSound, file.castingEffects.size());
     uint16_t first = static_cast<uint16_t>(file.castingEffects.size());
     for (const CSpellAbility& ability : file.abilities) {
-        out.Zeros(0x0C).U8(ability.target).U8(0).U16(ability.range).U16(ability.minLevel).U16(ability.castingTime);
+        out.U16(0)
+            .U16(ability.location)
+            .Fixed(ability.icon, 8)
+            .U8(ability.target)
+            .U8(0)
+            .U16(ability.range)
+            .U16(ability.minLevel)
+            .U16(ability.castingTime);
         out.Zeros(10).U16(static_cast<uint16_t>(ability.effects.size())).U16(first).Zeros(4).U16(ability.projectile);
         first = static_cast<uint16_t>(first + ability.effects.size());
     }
@@ -140,8 +172,14 @@ inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
             spellwriter::WriteBlock(out, effect);
     std::vector<unsigned char> bytes = out.Data();
     bytes[0x25] = file.school;
-    for (size_t k = 0; k < 4; ++k)
+    bytes[0x27] = file.secondaryType;
+    for (int k = 0; k < 4; ++k) {
         bytes[0x1E + k] = static_cast<unsigned char>(file.notUsableBy >> (8 * k));
+        bytes[0x50 + k] = static_cast<unsigned char>(file.description >> (8 * k));
+        bytes[0x29 + 2 * k] = static_cast<unsigned char>(file.kitMask >> (24 - 8 * k));
+    }
+    for (size_t k = 0; k < 8 && k < file.icon.size(); ++k)
+        bytes[0x3A + k] = static_cast<unsigned char>(file.icon[k]);
     return bytes;
 }
 
@@ -150,8 +188,13 @@ inline std::vector<unsigned char> WriteItem(const CItemFile& file) {
     CByteWriter out;
     out.Fixed("ITM ", 4).Fixed("V1  ", 4).U32(file.unidentifiedName).U32(file.identifiedName);
     out.Fixed(file.usedUp, 8).U32(file.flags).U16(file.type);
-    out.U32(file.notUsableBy).Zeros(0x31 - 0x22).U8(file.proficiency).Zeros(0x34 - 0x32).U32(file.baseValue);
-    out.U16(file.maxStack).Zeros(0x42 - 0x3A).U16(file.lore).Zeros(0x60 - 0x44).U32(file.enchantment);
+    const auto kit = [&](int shift) { return static_cast<uint8_t>(file.kitMask >> shift); };
+    out.U32(file.notUsableBy).Fixed(file.animation, 2).U8(file.minLevel).U8(0).U8(file.minStr).U8(0);
+    out.U8(file.minStrBonus).U8(kit(24)).U8(file.minInt).U8(kit(16)).U8(file.minDex).U8(kit(8)).U8(file.minWis);
+    out.U8(kit(0)).U8(file.minCon).U8(file.proficiency).U8(file.minChr).U8(0).U32(file.baseValue);
+    out.U16(file.maxStack).Fixed(file.icon, 8).U16(file.lore).Fixed(file.groundIcon, 8).U32(file.weight);
+    out.U32(file.genericDescription).U32(file.identifiedDescription).Fixed(file.descriptionPicture, 8);
+    out.U32(file.enchantment);
     out.U32(static_cast<uint32_t>(spellwriter::HEADER_SIZE)).U16(static_cast<uint16_t>(file.abilities.size()));
     out.U32(static_cast<uint32_t>(effectOffset)).U16(0).U16(static_cast<uint16_t>(file.equipping.size()));
     uint16_t first = static_cast<uint16_t>(file.equipping.size());

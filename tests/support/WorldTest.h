@@ -173,13 +173,16 @@ class CWorldTest : public CRuleTablesTest {
     }
 
     // Serves an item resource whose file flags are flags (the rest of the header 0).
-    static void ServeItem(const char* name, uint32_t flags = 0) {
+    static void ServeItem(const char* name, uint32_t flags = 0, uint16_t lore = 0) {
         std::vector<unsigned char> bytes = WriteSignedFile("ITM ", "V1  ", ABILITY_FILE_HEADER_SIZE);
         PokeU32(bytes, ITEM_FLAGS_OFFSET, flags);
+        bytes[ITEM_LORE_OFFSET] = static_cast<unsigned char>(lore);
+        bytes[ITEM_LORE_OFFSET + 1] = static_cast<unsigned char>(lore >> 8);
         Serve(name, ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     static constexpr int ITEM_RESOURCE_TYPE = 1005;
     static constexpr size_t ITEM_FLAGS_OFFSET = 0x18;
+    static constexpr size_t ITEM_LORE_OFFSET = 0x42;
 
     // Runs the messages queued so far.
     void Pump() { m_app->m_cMessageHandler.AsynchronousUpdate(); }

@@ -10,6 +10,7 @@
 #include "animation/objanimation.h"
 #include "creature/citem.h"
 #include "creature/cspell.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "sample_creatures.h"
@@ -52,6 +53,68 @@ TEST_F(SampleItem, ADescriptionBecomesTheItemItSays) {
     EXPECT_EQ(shot.m_range, 10);
 }
 
+TEST_F(SampleItem, ADescriptionGivesTheItemsPriceLooksAndEquippingEffects) {
+    std::string error;
+    const auto bytes = BuildTextItem("type 10\nvalue 500\nweight 2\nname 30\nunusable 0x1000000\nstack 1\n"
+                                     "lore 15\nanimation 4W\nequip 0 1 2 0 2 0\nequip 6 1 -1 0 2 0\n",
+                                     "RING01.itm.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("RING01", 1005, *bytes);
+    CItem item(CResRef("RING01"), 1, 0, 0, 0, CItem::FLAG_IDENTIFIED);
+    EXPECT_EQ(item.GetBaseValue(), 500u);
+    EXPECT_EQ(item.GetWeight(), 2u);
+    EXPECT_EQ(item.GetGenericName(), 30u);
+    EXPECT_EQ(item.GetNotUsableBy(), 0x1000000u);
+    EXPECT_EQ(item.GetLoreValue(), 15);
+    EXPECT_EQ(item.GetAnimationType(), ('4' << 8) | 'W');
+    ASSERT_EQ(item.GetRes()->GetEquipedEffectNo(), 2);
+    Item_effect_st second = *item.GetRes()->GetEquipedEffect(1);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&second, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->m_opcode, 6);
+    EXPECT_EQ(effect->m_param1, -1);
+    EXPECT_EQ(effect->m_timing, 2u);
+    delete effect;
+}
+
+TEST_F(SampleItem, AStoreDescriptionBecomesTheStoreItSays) {
+    std::string error;
+    const auto bytes = BuildTextStore("# a smithy\nkind 0\nname 40\nflags 0x2000\nmarkups 150 50\ndepreciation 10\n"
+                                      "lore 25\nbuys 20 10\nstock sw1h01 2\nstock RING01 infinite\n",
+                                      "STORE01.sto.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("STORE01", 1014, *bytes);
+    ServeBytes("SW1H01", 1005, *BuildTextItem("type 20\nvalue 20\n", "SW.itm.txt", error));
+    CStore store(CResRef("STORE01"));
+    EXPECT_EQ(store.GetSellMarkup(), 150u);
+    EXPECT_EQ(store.GetBuyMarkup(), 50u);
+    EXPECT_EQ(store.GetDepreciation(), 10u);
+    EXPECT_EQ(store.GetLore(), 25u);
+    ASSERT_EQ(store.GetItemCount(), 2);
+    EXPECT_EQ(store.GetItemId(0), CResRef("SW1H01"));
+    EXPECT_EQ(store.GetItemNumInStock(0), 2u);
+    EXPECT_EQ(store.GetItemNumInStock(1), CStore::STOCK_INFINITE);
+    CItem sword(CResRef("SW1H01"), 1, 0, 0, 0, 0);
+    EXPECT_TRUE(store.IsValidSellType(sword));
+    EXPECT_EQ(store.GetItemSellValue(sword), 6u) << "50 less 2 x 10 percent of 20";
+
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"markups 150\n", "S.sto.txt:1: a markups line is"},
+        {"stock SW1H01 many\n", "S.sto.txt:1: a stock line is"},
+        {"stock LONGNAME1 2\n", "S.sto.txt:1: a stock line is"},
+        {"buys sword\n", "S.sto.txt:1: a buys line is"},
+        {"kind 1\nkind 2\n", "S.sto.txt:2: \"kind\" is given twice"},
+        {"rooms 4\n", "S.sto.txt:1: expected kind"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(BuildTextStore(c.text, "S.sto.txt", error).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
 TEST(SampleItemText, ABadDescriptionNamesItsFileAndLine) {
     const struct {
         const char* text;
@@ -64,7 +127,12 @@ TEST(SampleItemText, ABadDescriptionNamesItsFileAndLine) {
         {"ability melee 1x4 2 1 0\n", "I.itm.txt:1: an ability line is"},
         {"ability melee 1d4 9 1 0\n", "I.itm.txt:1: an ability line is"},
         {"ability melee 1d4 2 1\n", "I.itm.txt:1: an ability line is"},
-        {"weight 4\n", "I.itm.txt:1: expected type, flags, proficiency, ability or effect"},
+        {"colour 4\n", "I.itm.txt:1: expected type, flags, proficiency, ability"},
+        {"value -1\n", "I.itm.txt:1: a value line is"},
+        {"stack 70000\n", "I.itm.txt:1: a stack line is"},
+        {"animation 4\n", "I.itm.txt:1: an animation line is"},
+        {"equip 0 1 2 0 2\n", "I.itm.txt:1: an equip line is"},
+        {"lore 1\nlore 2\n", "I.itm.txt:2: \"lore\" is given twice"},
     };
     for (const auto& c : cases) {
         std::string error;

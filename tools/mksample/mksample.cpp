@@ -32,6 +32,8 @@
 //                            <name> (type 1005)
 //   spells/                  spells described as text, <name>.spl.txt, each built into the spell
 //                            <name> (type 1006)
+//   stores/                  stores described as text, <name>.sto.txt, each built into the store
+//                            <name> (type 1014)
 //   schedules/               attack-round schedules as text, <name>.rnd.txt, each built into the
 //                            bitmap <name> (type 1)
 // Anything else in the source folder (home/, README.md) is not part of the installation.
@@ -91,7 +93,9 @@ const uint16_t TYPE_EFFECT = 1016;
 const char* const ITEM_FOLDER = "items";
 const uint16_t TYPE_ITEM = 1005;
 const char* const SPELL_FOLDER = "spells";
+const char* const STORE_FOLDER = "stores";
 const uint16_t TYPE_SPELL = 1006;
+const uint16_t TYPE_STORE = 1014;
 const char* const SCHEDULE_FOLDER = "schedules";
 // A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
 const int TILE_SIDE = 64;
@@ -1029,6 +1033,7 @@ bool CollectDescribed(const fs::path& folder, const char* suffix, const char* wh
 bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResource>& resources) {
     return CollectDescribed(source / ITEM_FOLDER, ".itm.txt", "an item", TYPE_ITEM, BuildTextItem, resources) &&
            CollectDescribed(source / SPELL_FOLDER, ".spl.txt", "a spell", TYPE_SPELL, BuildTextSpell, resources) &&
+           CollectDescribed(source / STORE_FOLDER, ".sto.txt", "a store", TYPE_STORE, BuildTextStore, resources) &&
            CollectDescribed(source / SCHEDULE_FOLDER, ".rnd.txt", "a round schedule", TYPE_BITMAP, BuildTextSchedule,
                             resources);
 }

@@ -8,6 +8,7 @@
 
 #include "ImageWriters.h"
 #include "SpellWriter.h"
+#include "StoreWriter.h"
 
 namespace {
 
@@ -46,26 +47,27 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
 
 constexpr size_t MAX_ABILITIES = 8;
 
-// An ability's effect: "effect <opcode> <target kind> <param1> <param2> <timing> <duration>", the
-// same for spells and items.
+// An effect from the six words after its keyword: opcode, target kind, two parameters, timing
+// and duration; the same for spells' and items' abilities and items' equipping effects.
 const char* const EFFECT_FORM =
     "an effect line is \"effect <opcode> <target kind 0 to 255> <param1> <param2> <timing> <duration>\"";
-bool EffectLine(const std::vector<std::string>& fields, CEffectBlock& effect) {
-    if (fields.size() != 7) return false;
+std::optional<CEffectBlock> EffectOf(const std::vector<std::string>& fields) {
+    if (fields.size() != 7) return std::nullopt;
     const auto opcode = Number(fields[1], 0, 65535);
     const auto target = Number(fields[2], 0, 255);
     const auto first = Number(fields[3], -0x80000000LL, 0xFFFFFFFFLL);
     const auto second = Number(fields[4], -0x80000000LL, 0xFFFFFFFFLL);
     const auto timing = Number(fields[5], 0, 65535);
     const auto duration = Number(fields[6], 0, 0xFFFFFFFFLL);
-    if (!opcode || !target || !first || !second || !timing || !duration) return false;
+    if (!opcode || !target || !first || !second || !timing || !duration) return std::nullopt;
+    CEffectBlock effect;
     effect.opcode = static_cast<uint16_t>(*opcode);
     effect.target = static_cast<uint8_t>(*target);
     effect.param1 = static_cast<int32_t>(static_cast<uint32_t>(*first));
     effect.param2 = static_cast<int32_t>(static_cast<uint32_t>(*second));
     effect.timing = static_cast<uint16_t>(*timing);
     effect.duration = static_cast<uint32_t>(*duration);
-    return true;
+    return effect;
 }
 constexpr size_t SCHEDULE_ROWS = 11;
 constexpr size_t SCHEDULE_TICKS = 101;
@@ -86,7 +88,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "ability" && keyword != "effect" && !given.insert(keyword).second)
+        if (keyword != "ability" && keyword != "effect" && keyword != "equip" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         if (keyword == "type") {
@@ -140,11 +142,34 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             file.abilities.push_back(ability);
         } else if (keyword == "effect") {
             if (file.abilities.empty()) return fail("an effect line follows the ability it belongs to");
-            CEffectBlock effect;
-            if (!EffectLine(fields, effect)) return fail(EFFECT_FORM);
-            file.abilities.back().effects.push_back(effect);
+            const auto effect = EffectOf(fields);
+            if (!effect) return fail(EFFECT_FORM);
+            file.abilities.back().effects.push_back(*effect);
+        } else if (keyword == "value" || keyword == "weight" || keyword == "name" || keyword == "unusable") {
+            const auto number = Number(value, 0, 0xFFFFFFFFLL);
+            if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 4294967295>\"");
+            const auto field = static_cast<uint32_t>(*number);
+            if (keyword == "value") file.baseValue = field;
+            if (keyword == "weight") file.weight = field;
+            if (keyword == "unusable") file.notUsableBy = field;
+            if (keyword == "name") file.unidentifiedName = file.identifiedName = field;
+        } else if (keyword == "stack" || keyword == "lore") {
+            const auto number = Number(value, 0, 65535);
+            if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 65535>\"");
+            (keyword == "stack" ? file.maxStack : file.lore) = static_cast<uint16_t>(*number);
+        } else if (keyword == "animation") {
+            if (value.size() != 2) return fail("an animation line is \"animation <two characters>\"");
+            file.animation = value;
+        } else if (keyword == "equip") {
+            const char* form = "an equip line is \"equip <opcode> <target kind 0 to 255> <param1> <param2> <timing> "
+                               "<duration>\"";
+            const auto effect = EffectOf(fields);
+            if (!effect) return fail(form);
+            file.equipping.push_back(*effect);
         } else {
-            return fail("expected type, flags, proficiency, ability or effect, not \"" + line + "\"");
+            return fail("expected type, flags, proficiency, ability, effect, value, weight, name, unusable, stack, lore, "
+                        "animation or equip, not \"" +
+                        line + "\"");
         }
     }
     return WriteItem(file);
@@ -229,9 +254,9 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
             file.abilities.push_back(ability);
         } else if (keyword == "effect") {
             if (file.abilities.empty()) return fail("an effect line follows the ability it belongs to");
-            CEffectBlock effect;
-            if (!EffectLine(fields, effect)) return fail(EFFECT_FORM);
-            file.abilities.back().effects.push_back(effect);
+            const auto effect = EffectOf(fields);
+            if (!effect) return fail(EFFECT_FORM);
+            file.abilities.back().effects.push_back(*effect);
         } else {
             return fail("expected name, type, level, flags, ability or effect, not \"" + line + "\"");
         }
@@ -242,4 +267,67 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
         return std::nullopt;
     }
     return WriteSpell(file);
+}
+
+std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, const std::string& fileName,
+                                                   std::string& error) {
+    CStoreFileRecord file;
+    std::set<std::string> given;
+    CSourceLines lines(text, fileName);
+    std::string line;
+    std::string where;
+    std::vector<std::string> fields;
+    while (lines.NextWords(line, fields, where)) {
+        const std::string& keyword = fields[0];
+        const auto fail = [&](const std::string& what) {
+            error = where + what;
+            return std::nullopt;
+        };
+        if (keyword != "stock" && !given.insert(keyword).second) return fail("\"" + keyword + "\" is given twice");
+        const std::string value = fields.size() == 2 ? fields[1] : std::string();
+        if (keyword == "kind" || keyword == "name" || keyword == "flags" || keyword == "depreciation" ||
+            keyword == "lore") {
+            const auto number = Number(value, 0, 0xFFFFFFFFLL);
+            if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 4294967295>\"");
+            const auto field = static_cast<uint32_t>(*number);
+            if (keyword == "kind") file.kind = field;
+            if (keyword == "name") file.name = field;
+            if (keyword == "flags") file.flags = field;
+            if (keyword == "depreciation") file.depreciation = field;
+            if (keyword == "lore") file.lore = field;
+        } else if (keyword == "markups") {
+            const char* form = "a markups line is \"markups <sell percent> <buy percent>\"";
+            if (fields.size() != 3) return fail(form);
+            const auto sell = Number(fields[1], 0, 0xFFFFFFFFLL);
+            const auto buy = Number(fields[2], 0, 0xFFFFFFFFLL);
+            if (!sell || !buy) return fail(form);
+            file.sellMarkup = static_cast<uint32_t>(*sell);
+            file.buyMarkup = static_cast<uint32_t>(*buy);
+        } else if (keyword == "buys") {
+            if (fields.size() < 2) return fail("a buys line is \"buys <item type> ...\"");
+            for (size_t k = 1; k < fields.size(); ++k) {
+                const auto type = Number(fields[k], 0, 65535);
+                if (!type) return fail("a buys line is \"buys <item type 0 to 65535> ...\"");
+                file.boughtTypes.push_back(static_cast<uint32_t>(*type));
+            }
+        } else if (keyword == "stock") {
+            const char* form = "a stock line is \"stock <item> <units|infinite>\"";
+            if (fields.size() != 3 || fields[1].empty() || fields[1].size() > 8) return fail(form);
+            CStoreEntryRecord entry;
+            entry.item = fields[1];
+            std::transform(entry.item.begin(), entry.item.end(), entry.item.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+            if (fields[2] == "infinite") {
+                entry.storeFlags = 0x1;
+            } else {
+                const auto units = Number(fields[2], 0, 0xFFFFFFFFLL);
+                if (!units) return fail(form);
+                entry.stock = static_cast<uint32_t>(*units);
+            }
+            file.entries.push_back(entry);
+        } else {
+            return fail("expected kind, name, flags, markups, depreciation, lore, buys or stock, not \"" + line + "\"");
+        }
+    }
+    return WriteStore(file);
 }

@@ -17,8 +17,16 @@
 //                                one ability (at most 8): kind melee, ranged or launcher; n dice
 //                                of s sides (0 to 255) and a bonus (-32768 to 32767); damage
 //                                type 0 to 8; range 0 to 65535 cells; speed 0 to 255
-// type, flags and proficiency at most once. Answers the item file, or nullopt with error set to
-// "<fileName>:<line>: what is wrong".
+//   value <gold>, weight <n>     the base price and the weight of one piece
+//   name <string reference>      its name, identified or not
+//   unusable <mask>              the classes, races and alignments that may not use it
+//   stack <0 to 65535>           the largest stack (above 1: it stacks)
+//   lore <0 to 65535>            the lore needed to identify it (0: always identified)
+//   animation <two characters>   its paper-doll code
+//   equip <opcode> <target kind> <param1> <param2> <timing> <duration>
+//                                an equipping effect (any number, in order; as a spell's effect)
+// Every keyword but ability and equip at most once. Answers the item file, or nullopt with error
+// set to "<fileName>:<line>: what is wrong".
 std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const std::string& fileName,
                                                   std::string& error);
 
@@ -37,6 +45,21 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
 //                                not; timing 0 to 65535; duration 0 to 4294967295)
 // name, type, level and flags at most once. Answers the spell file, or nullopt with error set.
 std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, const std::string& fileName,
+                                                   std::string& error);
+
+// Reads a store description, one "<keyword> <values>" line each ("#" lines and empty lines are
+// skipped):
+//   kind <n>                     the store kind (5 a bag)
+//   name <string reference>      the store's name
+//   flags <n>                    the store flags, decimal or 0x hexadecimal
+//   markups <sell> <buy>         the percentages the party pays and the store pays
+//   depreciation <percent>       what the store pays less for each piece it holds
+//   lore <n>                     its identifying skill
+//   buys <item type> ...         the item types it buys
+//   stock <item> <units|infinite>  one stock entry (any number, in order)
+// Every keyword but stock at most once. Answers the store file ("STORV1.0"), or nullopt with
+// error set.
+std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, const std::string& fileName,
                                                    std::string& error);
 
 // Reads a round schedule: 11 rows ("#" lines and empty lines are skipped) of 1 to 101
