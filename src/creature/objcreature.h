@@ -23,6 +23,7 @@
 #include "creature/cgamestatssprite.h"
 #include "creature/cobjectmarker.h"
 #include "creature/cspell.h"
+#include "effect/cbouncelist.h"
 #include "effect/cgameeffectlist.h"
 #include "effect/cpersistanteffect.h"
 #include "object/cgameaibase.h"
@@ -487,6 +488,10 @@ class CGameSprite : public CGameAIBase {
     CGameAnimation m_animation;
     CGameEffectList m_timedEffects;
     CGameEffectList m_equippedEffects;
+    // Refusals of its protections waiting for its next update (CBounceList::Process).
+    CBounceList m_bounceList;
+    // The mirror images it shows (0..8), as the mirror-image visual message sets them.
+    uint8_t m_nMirrorImages = 0;
     CDerivedStats m_bonusStats;
     CString m_displayName;
     CResRef m_dialog;
@@ -509,6 +514,14 @@ class CGameSprite : public CGameAIBase {
         m_bInDialog = inDialog;
         m_dialogRole = role;
     }
+    // Whether it counts as talking: the speaker of a conversation, or busy with a conversation
+    // action (whatever that action's state).
+    int InDialog() const;
+    // A hostile act or another conversation interrupts the current one: its owner reacts as the
+    // dialogue's flags ask (0x1 turns hostile, 0x2 leaves, 0x4 refuses the interruption; quiet:
+    // the conversation just ends), another taking part leaves it, and a conversation action of
+    // the creature under way gives way to that reaction or a short wait.
+    void CheckForForcedDialogEnd(int quiet);
     // The name colour of its lines: the range colour of its major colour.
     uint32_t GetNameColor() const;
     // The index of the conversation object for a dialogue name: 0 for m_dialog, 1 for

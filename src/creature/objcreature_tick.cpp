@@ -186,6 +186,9 @@ void CGameSprite::AIUpdate() {
         }
     }
 
+    // What the protections refused since the last update is shown, worn down and sent back.
+    m_bounceList.Process(this);
+
     // The hourly schedule: present or away, half an hour ahead of the clock.
     if (running && (m_generalState & 0x880) == 0 && m_pArea != nullptr) Schedule(worldTime);
 

@@ -148,34 +148,72 @@ class CGameEffect : public CGameEffectBase {
     // signed 32-bit value; a negative duration counts as 0.
     static uint32_t DurationTicks(int32_t seconds);
     static constexpr int32_t MAX_DURATION_SECONDS = 0x8888888;
-    // Add-time work of the opcode once CheckAdd accepted the effect (or a forced add), the
-    // class's own part of it, and the work when a creature is read with the effect in the old
-    // block form. Opcodes that have any override these; the plain effect has none.
+    // Add-time work once CheckAdd accepted the effect (or a forced add): from a hostile source
+    // other than the creature, the battle song when either side is a player's, HITBY and
+    // ATTACKEDBY from the source and the forced-dialogue check of a talking creature (nothing at
+    // all, OnAddSpecific included, when that source has gone); then the class's own part,
+    // OnAddSpecific. And the work when a creature is read with the effect in the old block form.
     virtual void OnAdd(CGameSprite* creature);
     virtual void OnAddSpecific(CGameSprite* creature);
     virtual void OnLoad(CGameSprite* creature);
-    // The magic resistance and saving throw: 0 when the effect is stopped. A dispellable effect
-    // (flag 0x1) not ignoring resistance (flag 0x2) is resisted when the resistance roll is below
-    // the creature's RESISTMAGIC. Of the saves named by the low five bits of m_saveType the one
-    // with the lowest statistic counts (death, wands, polymorph, breath, spell on ties); the
-    // effect is saved against when its roll plus m_saveBonus reaches that statistic.
+    // The last test of CheckAdd: 0 when the effect is stopped. Poison (and the poisoned icon)
+    // does not pass mirror images (unless save type bit 24) nor stoneskins; magic resistance
+    // (RESISTMAGIC against the resistance roll) stops a dispellable effect (flag 0x1) that does
+    // not ignore it (flag 0x2), with one resisted line per delivery; a self-cast effect with
+    // flag 0x8 meets it in its own order; hit kinds 1 and 2 stop against save bits 0x400 and
+    // 0x800; with flag 0x4 an area evader (opcode 322) meets the second set of saves (bits 5-9).
+    // Of the saves named by the low five bits the one with the lowest statistic counts (death,
+    // wands, polymorph, breath, spell; -4 while invisible); the roll plus the save bonus, the
+    // specialist's 2, the school modifier (schools 0..11) and the bonus against the source's
+    // kind saves when it reaches that statistic. The first saving effect of a delivery marks its
+    // roll (bit 7) and shows the line the effect text level asks for; a dead creature none.
     virtual int CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
                           uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll);
     // Whether the class reads the block's words at 28 and 32 as dice (count and sides) rather
     // than as a level range. 0 here; the dice classes override it.
     virtual int UsesDice() const;
-    // The line for the player when the effect takes hold, and the work on leaving a list.
+    // The line for the player when the effect takes hold: with effect text level bit 3 and the
+    // creature in an area, the EFFTEXT text of the opcode (none for -1) under the creature's
+    // name, on every machine. And the work on leaving a list.
     virtual void DisplayString(CGameSprite* creature);
+    // Plays the sound at the creature on channel 14, here and (by message) on the other
+    // machines, stopping what the effect played before; a sound that does not loop plays fire
+    // and forget and its cached wave is released at once.
+    void PlaySound(const CResRef& sound, CGameSprite* creature);
     virtual void OnRemove(CGameSprite* creature);
 
     // Whether the effect takes hold on the creature, with the creature's stored rolls (five
     // saving throws 1..20 in the order death, wands, polymorph, breath, spell; the resistance and
-    // the probability roll 0..99). In order: the probability window (inclusive, m_probabilityLower
-    // to m_probabilityUpper), CGameSprite::CheckEffect, the saving throw (CheckSave). On
+    // the probability roll 0..99; bit 7 of a save or resistance roll marks its line as shown).
+    // In order: the probability window (inclusive, m_probabilityLower to m_probabilityUpper);
+    // unless the effect is self-cast or of secondary type 4, the bounces, the spell trap and the
+    // school and secondary-type immunities of the active statistics (the level ones, which read
+    // the low byte of the power as level 0..9, unless flag 0x4); the decrementing secondary-type
+    // immunity; the spell-level immunity (unless self-cast and not hostile); the spell immunity
+    // (whose text is worked out once, SpellImmunityText); a refusal so far queues a copy on the
+    // creature's bounce list with what the protection asks. Then CGameSprite::CheckEffect, the
+    // effect immunities and, for classes without dice, the level bounds against the highest
+    // class level (a lowest level above 65535 becomes 0), refusing silently; last CheckSave. On
     // acceptance an effect of timing 0, 1, 2, 9, 10 or EXPIRE has had OnAdd and DisplayString.
     // 1 accepted, 0 refused; the caller keeps the effect either way. A null creature refuses.
     int CheckAdd(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
                  uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll, uint8_t& probabilityRoll);
+
+    // Casts the spell at the creature (nothing for a null creature or a spell without
+    // abilities): the last ability, in file order, whose lowest level is at most casterLevel
+    // (else the first); each of its effects from this effect's source, aimed at m_targetId (the
+    // creature when -1, which it then becomes), with damageAmount (when not 0) as param1 of the
+    // damage effects (12); delivered by its target code: 1 by message, 2 and 9 on the ability's
+    // projectile, or straight to the creature without one or while a character screen is open
+    // (2 then ignores magic resistance, as it does when the projectile's target type takes the
+    // creature); 3 the party, 4 the creature's area, 5 the area without the party, 6 the party
+    // or the group by where the target stands, 7 the creature's group, 8 the area but the
+    // creature; any other none. The caster (the creature when the source is gone) tells the cast,
+    // and the projectile flies from projectileSourceId, here and on the other machines. Chains
+    // of spells fired by effects stop MAX_FIRE_DEPTH levels down, with a logged line.
+    void FireSpell(const CResRef& spell, CGameSprite* creature, uint32_t damageAmount, uint32_t casterLevel,
+                   int32_t projectileSourceId);
+    static constexpr int MAX_FIRE_DEPTH = 8;
 
     // Copies a stored record into this effect: every field but the run-time mark at 72 and the
     // reserved bytes at 204, which keep what this effect held; m_resource, m_resource2 and
@@ -247,6 +285,12 @@ class CGameEffect : public CGameEffectBase {
 
   private:
     void SetRecordDefaults();
+    // The text a spell immunity entry shows for this effect: 15728756 and 15728768 name the
+    // source (through the "RESOURCE" token) when a name is found, the item's for an item source
+    // (identified by flag bit 31), else the spell's, of its first seven letters, or of the item
+    // the source holds; without a name 15728756 becomes 15728755 and 15728768 none (-1), as does
+    // any other text.
+    uint32_t SpellImmunityText(CGameSprite* creature, uint32_t text) const;
 };
 
 // Jump to area (opcode 186): moves its creature to the area named by its resource, at its source

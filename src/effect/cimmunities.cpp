@@ -1,5 +1,7 @@
 #include "effect/cimmunities.h"
 
+#include <algorithm>
+
 #include "effect/cgameeffect.h"
 
 CImmunitiesEffect::CImmunitiesEffect(const CImmunitiesEffect& other) { *this = other; }
@@ -55,4 +57,35 @@ bool CImmunitiesItemTypeEquipList::OnList(uint32_t type, uint32_t& strRef, CGame
     strRef = 0xFFFFFFFF;
     effect = nullptr;
     return false;
+}
+
+int CImmunitiesProjectile::OnList(int32_t value) const {
+    return std::find(m_entries.begin(), m_entries.end(), value) != m_entries.end() ? 1 : 0;
+}
+
+int CImmunitiesEffect::OnList(const CGameEffect* effect) const {
+    if (effect == nullptr) return 0;
+    for (const CGameEffect* entry : m_entries) {
+        if (*entry == *effect) return 1;
+        if (entry->m_opcode != effect->m_opcode) continue;
+        if (entry->m_matchOpcodeOnly != 0) return 1;
+        if (entry->m_matchParam2 != 0 && entry->m_param2 == effect->m_param2) return 1;
+        if (entry->m_matchResource != 0 && entry->m_resource == effect->m_resource) return 1;
+        if (entry->m_matchParam1 != 0 && entry->m_param1 == effect->m_param1) return 1;
+    }
+    return 0;
+}
+
+CImmunitySpell* CImmunitiesSpellList::FindRes(const CResRef& spell, int onlyMarked) {
+    for (CImmunitySpell& entry : m_entries) {
+        if (onlyMarked != 0 && entry.m_flag == 0) continue;
+        if (entry.m_res == spell) return &entry;
+    }
+    return nullptr;
+}
+
+int CImmunitiesSchoolAndSecondaryDecrementing::OnList(uint32_t value) const {
+    for (const CSchoolAndSecondaryDecrementing& entry : m_entries)
+        if (static_cast<uint32_t>(entry.m_value) == value) return 1;
+    return 0;
 }

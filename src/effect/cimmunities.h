@@ -27,6 +27,8 @@ class CImmunitiesProjectile {
     void AddTail(int32_t value) { m_entries.push_back(value); }
     void RemoveAll() { m_entries.clear(); }
     bool IsEmpty() const { return m_entries.empty(); }
+    // Whether the value is listed.
+    int OnList(int32_t value) const;
     std::vector<int32_t> m_entries;
 };
 
@@ -45,6 +47,9 @@ class CImmunitiesEffect {
     void ClearAll();
     bool IsEmpty() const { return m_entries.empty(); }
     const std::vector<CGameEffect*>& Entries() const { return m_entries; }
+    // 1 when an entry equals the effect (CGameEffect::operator==), or has its opcode and a match
+    // flag that the effect meets: the opcode alone, or the same param2, param1 or resource.
+    int OnList(const CGameEffect* effect) const;
 
   private:
     std::vector<CGameEffect*> m_entries;
@@ -142,6 +147,10 @@ class CImmunitiesSpellList {
     void AddTail(const CImmunitySpell& entry) { m_entries.push_back(entry); }
     void ClearAll() { m_entries.clear(); }
     bool IsEmpty() const { return m_entries.empty(); }
+    // The first entry for the spell (with onlyMarked, among those covering every kind of
+    // source), still owned by the list; null when none. The caller may rewrite its text.
+    CImmunitySpell* FindRes(const CResRef& spell, int onlyMarked);
+    int OnList(const CResRef& spell, int onlyMarked) { return FindRes(spell, onlyMarked) != nullptr ? 1 : 0; }
     std::vector<CImmunitySpell> m_entries;
 };
 
@@ -156,5 +165,7 @@ class CImmunitiesSchoolAndSecondaryDecrementing {
     void AddTail(const CSchoolAndSecondaryDecrementing& entry) { m_entries.push_back(entry); }
     void ClearAll() { m_entries.clear(); }
     bool IsEmpty() const { return m_entries.empty(); }
+    // Whether an entry holds the value, whatever uses it has left.
+    int OnList(uint32_t value) const;
     std::vector<CSchoolAndSecondaryDecrementing> m_entries;
 };

@@ -183,6 +183,17 @@ bool CMessageAddEffect::UnmarshalMessage(const uint8_t* message, uint32_t length
                 sourceObject);
         return false;
     }
+    // Only the host speaks for every object; a peer may add effects only as the source it
+    // controls, and never past the adding checks.
+    const int32_t host = network->m_nHostSlot != CNetwork::NO_HOST ? network->GetRawPlayerID(network->m_nHostSlot) : 0;
+    const bool fromHost = host > 0 && senderPlayerId == host;
+    if (!fromHost) {
+        const CGameObject* sourceObject = source != -1 ? FindObject(source) : nullptr;
+        if (sourceObject == nullptr || sourceObject->m_remotePlayerID != senderPlayerId) {
+            SDL_Log("Effect from player %d refused: it does not control the effect's source", senderPlayerId);
+            return false;
+        }
+    }
     CGameEffect* effect =
         CGameEffect::DecodeEffect(&block, CPoint(sourceX, sourceY), source, CPoint(targetX, targetY), -1);
     if (effect == nullptr) {
@@ -201,7 +212,7 @@ bool CMessageAddEffect::UnmarshalMessage(const uint8_t* message, uint32_t length
     effect->m_sourceType = sourceType;
     delete m_effect;
     m_effect = effect;
-    m_force = force;
+    m_force = fromHost ? force : 0;
     m_targetId = target;
     m_callerId = target;
     return true;
@@ -797,6 +808,7 @@ void CMessageVisualEffect::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr || m_kind >= KINDS) return;
     creature->m_stateVisualPlaying[m_kind] = m_value != 0 ? 1 : 0;
+    if (m_kind == MIRROR_IMAGES) creature->m_nMirrorImages = m_value;
     if (m_kind != KIND_IMAGE) return;
     creature->m_bInvisibilityShown = m_value != 0 ? 1 : 0;
     if (m_value != 0) {

@@ -51,8 +51,9 @@ class CMessageAddEffect : public CMessage {
     // message owns it. False, with the message as it was, when the message is cut short or
     // longer than its fields, its resource name is longer than a resource name, the sender is
     // no player of the session, the target names no object here or one this machine does not
-    // control (the sender routes an effect to the target's controller), or a source is named
-    // that this machine does not know; each refusal but the short message is logged.
+    // control (the sender routes an effect to the target's controller), a source is named that
+    // this machine does not know, or a sender other than the host does not control the source;
+    // each refusal but the short message is logged. The force flag counts only from the host.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
     void Run() override;
 

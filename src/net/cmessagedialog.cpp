@@ -82,6 +82,11 @@ void CMessageSetInDialog::Run() {
     creature->SetDialogState(m_inDialog, m_role);
 }
 
+void CMessageCheckForForcedDialogEnd::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->CheckForForcedDialogEnd(m_quiet);
+}
+
 void CMessageSetInStore::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->SetStoreState(m_inStore);

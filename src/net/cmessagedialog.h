@@ -83,6 +83,21 @@ class CMessageSetInDialog : public CMessage {
     int16_t m_role;
 };
 
+// Subtype 92 (BROADCAST_FORCED): something interrupts the conversation the creature takes part
+// in; it checks whether the conversation must end (CGameSprite::CheckForForcedDialogEnd, quiet
+// when a new conversation makes room for itself).
+class CMessageCheckForForcedDialogEnd : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 92;
+    CMessageCheckForForcedDialogEnd(uint8_t quiet, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_quiet(quiet) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    uint8_t m_quiet;
+};
+
 // Subtype 98 (BROADCAST_FORCED): the creature trades (1) or not (0) on every machine
 // (CGameSprite::SetStoreState).
 class CMessageSetInStore : public CMessage {

@@ -511,6 +511,10 @@ class CRuleTables {
     // The spell state a row of SEVEN_EYES gives (its first column as a decimal number; the
     // table's default value, read so, outside it).
     int SevenEyesState(int row) const;
+    // The string reference EFFECT_TEXT gives an opcode's effect (column STRREF_STR, the row named
+    // by the opcode in decimal; the table's default cell for a missing row); -1 for none and for
+    // a cell that holds no decimal number.
+    int32_t GetEffectText(int32_t opcode) const;
 
     // Companion files, expansion tables and start equipment (cruletables_companions.cpp). The
     // expansion variants ("25" columns and tables) answer while the game's expansion flag

@@ -1,10 +1,13 @@
 // Spell flags, the spell-protection rows and their check, the seven-eyes immunities, statistic
-// names and values, and the relation codes that compare them.
+// names and values, the effect texts, and the relation codes that compare them.
 #include "rules/cruletables.h"
+
+#include <cstdio>
 
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "rules/crulecells.h"
 #include "rules/cruletables_parts.h"
 #include "script/caiobjecttype.h"
 
@@ -265,3 +268,11 @@ int CRuleTables::SevenEyesImmunity(CGameSprite* creature, unsigned int opcode, u
 }
 
 int CRuleTables::SevenEyesState(int row) const { return m_sevenEyes.GetAtLong(CPoint(SEVEN_EYES_COLUMN_STATE, row)); }
+
+int32_t CRuleTables::GetEffectText(int32_t opcode) const {
+    int32_t text = -1;
+    char row[16];
+    snprintf(row, sizeof row, "%d", opcode);
+    if (!CRuleCell::ReadDecimal(m_effectText.GetAt(STRREF_STR, CString(row)), text)) return -1;
+    return text;
+}

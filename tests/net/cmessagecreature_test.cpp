@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -351,6 +352,47 @@ TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
     received->Run();
     delete received;
     EXPECT_EQ(m_target->m_timedEffects.GetCount(), before + 1);
+}
+
+// A peer other than the host adds effects only as the source it controls, and cannot force them
+// past the adding checks.
+TEST_F(AddEffectWire, APeerSpeaksOnlyForItsOwnSourceAndOnlyTheHostForces) {
+    constexpr int32_t OTHER_PLAYER = 11;
+    constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
+    m_app->m_cNetwork.SetPlayer(2, OTHER_PLAYER, "other");
+    CGameSprite* theirs = Creature(CPoint(30, 10));
+    theirs->m_remotePlayerID = OTHER_PLAYER;
+    theirs->m_remoteObjectID = OTHER_REMOTE_ID;
+    m_game->m_remoteObjectArray.Add(OTHER_PLAYER, OTHER_REMOTE_ID, theirs->m_id, 0);
+    struct Case {
+        const char* name;
+        CGameSprite* source; // null: no source
+        int32_t sender;
+        bool accepted;
+        uint8_t force;
+    };
+    const Case cases[] = {
+        {"the host for anyone's source", nullptr, HOST_PLAYER, true, 1},
+        {"the host without a source", nullptr, HOST_PLAYER, true, 1},
+        {"a peer for its own source", theirs, OTHER_PLAYER, true, 0},
+        {"a peer for the host's source", m_source, OTHER_PLAYER, false, 0},
+        {"a peer without a source", nullptr, OTHER_PLAYER, false, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        CGameEffect* effect = Effect(99);
+        effect->m_sourceId = i == 0 ? m_source->m_id : (c.source != nullptr ? c.source->m_id : -1);
+        CMessageAddEffect sent(effect, CMessage::SEND, 1, effect->m_sourceId, m_target->m_id);
+        const std::vector<uint8_t> wire = Wire(sent);
+        CLogCapture log;
+        CMessageAddEffect received(nullptr, CMessage::SEND, 0, -1, -1);
+        EXPECT_EQ(received.UnmarshalMessage(wire.data(), static_cast<uint32_t>(wire.size()), c.sender), c.accepted);
+        EXPECT_EQ(log.Lines().empty(), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(received.m_force, c.force);
+        }
+    }
 }
 
 // Damaged messages and messages this machine must not run are refused whole.
