@@ -19,7 +19,6 @@ constexpr size_t HEADER_NOT_USABLE_BY = 0x1E;
 constexpr size_t HEADER_SCHOOL = 0x25;
 constexpr size_t HEADER_SECONDARY_TYPE = 0x27;
 constexpr size_t HEADER_LEVEL = 0x34;
-constexpr size_t HEADER_NOT_USABLE_BY = 0x1E;
 constexpr size_t HEADER_KIT_1 = 0x29;
 constexpr size_t HEADER_KIT_2 = 0x2B;
 constexpr size_t HEADER_KIT_3 = 0x2D;
@@ -86,7 +85,6 @@ bool CSpell::GetIcon(unsigned char* buffer) const {
     return true;
 }
 uint32_t CSpell::GetItemFlags() const { return HeaderAt(Demand(), HEADER_FLAGS).U32(); }
-uint32_t CSpell::GetNotUsableBy() const { return HeaderAt(Demand(), HEADER_NOT_USABLE_BY).U32(); }
 uint8_t CSpell::GetSchool() const { return HeaderAt(Demand(), HEADER_SCHOOL).U8(); }
 uint8_t CSpell::GetSecondaryType() const { return HeaderAt(Demand(), HEADER_SECONDARY_TYPE).U8(); }
 uint16_t CSpell::GetAnimationType() const { return HeaderAt(Demand(), HEADER_ANIMATION).U16(); }

@@ -51,8 +51,6 @@ class CSpell : public CResHelper<CResSpell, 1006> {
     // there; false for a handle without a name.
     bool GetIcon(unsigned char* buffer) const;
     uint32_t GetItemFlags() const;
-    // The classes, kinds and alignments that may not learn it (header offset 0x1E).
-    uint32_t GetNotUsableBy() const;
     uint8_t GetSchool() const;
     uint8_t GetSecondaryType() const;
     // The casting animation (header 0x22) and the sound played when the cast is released
