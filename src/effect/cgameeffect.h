@@ -148,19 +148,26 @@ class CGameEffect : public CGameEffectBase {
     // signed 32-bit value; a negative duration counts as 0.
     static uint32_t DurationTicks(int32_t seconds);
     static constexpr int32_t MAX_DURATION_SECONDS = 0x8888888;
-    // Add-time work of the opcode once CheckAdd accepted the effect (or a forced add), the
-    // class's own part of it, and the work when a creature is read with the effect in the old
-    // block form. Opcodes that have any override these; the plain effect has none.
+    // Add-time work of the opcode once CheckAdd accepted the effect (or a forced add), which
+    // here is the class's own part of it (OnAddSpecific), and the work when a creature is read
+    // with the effect in the old block form. Opcodes that have any override these; the plain
+    // effect has none.
     virtual void OnAdd(CGameSprite* creature);
     virtual void OnAddSpecific(CGameSprite* creature);
     virtual void OnLoad(CGameSprite* creature);
     // The magic resistance and saving throw: 0 when the effect is stopped. A dispellable effect
     // (flag 0x1) not ignoring resistance (flag 0x2) is resisted when the resistance roll is below
-    // the creature's RESISTMAGIC. Of the saves named by the low five bits of m_saveType the one
-    // with the lowest statistic counts (death, wands, polymorph, breath, spell on ties); the
-    // effect is saved against when its roll plus m_saveBonus reaches that statistic.
+    // the creature's RESISTMAGIC, and then bit 7 of resistRoll is set. Of the saves named by the low five bits of
+    // m_saveType the one with the lowest statistic counts (death, wands, polymorph, breath, spell on ties); the effect
+    // is saved against when its roll plus m_saveBonus reaches that statistic.
     virtual int CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
                           uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll);
+    // The one roll of every effect that rolls dice: count dice of size sides, each the
+    // creature's random source mod size plus adjust, held within 0..size - 1, plus 1. At most
+    // MAX_DICE dice are rolled (a record's count can be anything); none for a count or a size
+    // below 1. The sum is wide, so that no count or size overflows it.
+    static int64_t RollDice(int32_t count, int32_t size, int32_t adjust);
+    static constexpr int32_t MAX_DICE = 32767;
     // Whether the class reads the block's words at 28 and 32 as dice (count and sides) rather
     // than as a level range. 0 here; the dice classes override it.
     virtual int UsesDice() const;

@@ -93,7 +93,7 @@ int CGameEffect::CheckExpiration() {
     }
 }
 
-void CGameEffect::OnAdd(CGameSprite*) {}
+void CGameEffect::OnAdd(CGameSprite* creature) { OnAddSpecific(creature); }
 
 void CGameEffect::DisplayString(CGameSprite*) {}
 
@@ -127,8 +127,11 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
                            uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll) {
     const CDerivedStats& stats = creature->GetActiveStats();
     const int resist = resistRoll & 0x7F;
-    if ((m_flags & 0x2) == 0 && (m_flags & 0x1) != 0 && resist < stats.GetAtOffset(CDerivedStats::OFFSET_RESISTMAGIC))
+    if ((m_flags & 0x2) == 0 && (m_flags & 0x1) != 0 && resist < stats.GetAtOffset(CDerivedStats::OFFSET_RESISTMAGIC)) {
+        // Tells an override that magic resistance, not a save, stopped the effect.
+        resistRoll |= 0x80;
         return 0;
+    }
     struct Save {
         int32_t bit;
         short stat;
@@ -150,6 +153,17 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
         roll = save.roll & 0x7F;
     }
     return roll + m_saveBonus < threshold ? 1 : 0;
+}
+
+int64_t CGameEffect::RollDice(int32_t count, int32_t size, int32_t adjust) {
+    if (size < 1) return 0;
+    const int32_t dice = std::min(count, MAX_DICE);
+    int64_t sum = 0;
+    for (int32_t die = 0; die < dice; ++die) {
+        const int64_t roll = static_cast<int64_t>(CGameSprite::Random()) % size + adjust;
+        sum += std::clamp<int64_t>(roll, 0, size - 1) + 1;
+    }
+    return sum;
 }
 
 CGameEffect* CGameEffectHeal::Copy() { return CopyAs<CGameEffectHeal>(1); }

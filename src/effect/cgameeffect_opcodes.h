@@ -22,7 +22,6 @@
     X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectCON)                                                                                                  \
     X(CGameEffectCurePoison)                                                                                           \
-    X(CGameEffectDeath)                                                                                                \
     X(CGameEffectDefrost)                                                                                              \
     X(CGameEffectDEX)                                                                                                  \
     X(CGameEffectHaste)                                                                                                \
@@ -62,7 +61,6 @@
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
     X(CGameEffectThac0)                                                                                                \
-    X(CGameEffectSlay)                                                                                                 \
     X(CGameEffectAlignmentReversal)                                                                                    \
     X(CGameEffectAlignmentChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
@@ -207,7 +205,6 @@
     X(CGameEffectImmunitySecondaryType)                                                                                \
     X(CGameEffectBounceSpell)                                                                                          \
     X(CGameEffectMinHitPoints)                                                                                         \
-    X(CGameEffectPowerWordKill)                                                                                        \
     X(CGameEffectPowerWordStun)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectFreedom)                                                                                              \
@@ -234,7 +231,6 @@
     X(CGameEffectPushPull)                                                                                             \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
-    X(CGameEffectDisintegrate)                                                                                         \
     X(CGameEffectClairvoyance)                                                                                         \
     X(CGameEffectRemovePortraitIcon)                                                                                   \
     X(CGameEffectRemoveConfusion)                                                                                      \
