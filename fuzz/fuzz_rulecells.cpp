@@ -249,6 +249,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!CRuleCell::ReadDecimal(effects.GetAt(CRuleTables::STRREF_STR, row), expected)) expected = -1;
         if (CRuleTables::ReadEffectTextStrref(effects, opcode) != expected) __builtin_trap();
     }
+    // The class spell-ability table, rows by class id: strength's and dexterity's raise read its
+    // cells as decimal numbers, the default value outside the table and for a negative index.
+    const std::string abilityText = "2DA V1.0\n" + token + "\n DEX STR\n0 0 " + token + "\nFIGHTER " + token + " 8\n";
+    C2DArray abilities;
+    abilities.LoadText(abilityText.c_str(), abilityText.size());
+    for (const int32_t classId : {0, 1, 2, -1, 255, INT_MAX, INT_MIN})
+        for (const int16_t column :
+             {CRuleTables::CLASS_SPELL_COLUMN_DEX, CRuleTables::CLASS_SPELL_COLUMN_STR, int16_t{2}, int16_t{-1}})
+            g_cellSink = g_cellSink + static_cast<uint32_t>(expect(abilities, CPoint(column, classId)));
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

@@ -118,6 +118,11 @@ int Vantorix_CreatureCell(lua_State* L);
 // that script name (case ignored) in the visible area; nil without a visible area or such a
 // creature there. A name that is no string raises an error. Automation only.
 int Vantorix_CreatureHitPoints(lua_State* L);
+// Lua: Vantorix_CreatureStat(scriptName, id) answers the statistic of that id (1..202) the
+// creature of the visible area so named has now, and its base byte at the creature-file offset
+// given third (0x008..0x26F, unsigned) when one is given; nil for no such creature. An id or an
+// offset out of range is an error.
+int Vantorix_CreatureStat(lua_State* L);
 // Lua: Vantorix_DoorState(scriptName) answers whether the door of that script name (blanks and
 // case ignored) in the visible area stands open and whether it is locked, and its flags; nil
 // without a visible area or such a door there. A name that is no string raises an error.

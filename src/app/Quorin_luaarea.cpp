@@ -191,6 +191,30 @@ int Vantorix_CreatureHitPoints(lua_State* L) {
     return 1;
 }
 
+int Vantorix_CreatureStat(lua_State* L) {
+    constexpr lua_Integer FIRST_BASE_OFFSET = 0x008;
+    constexpr lua_Integer LAST_BASE_OFFSET = 0x26F;
+    const bool withBase = !lua_isnoneornil(L, 3);
+    if (!lua_isstring(L, 1) || !lua_isnumber(L, 2) || (withBase && !lua_isnumber(L, 3)))
+        return luaL_error(L, "Vantorix_CreatureStat(scriptName, id[, baseOffset])");
+    const lua_Integer id = lua_tointeger(L, 2);
+    if (id < 1 || id > CDerivedStats::MAX_STAT_ID) return luaL_error(L, "Vantorix_CreatureStat: id 1 to 202");
+    const lua_Integer offset = withBase ? lua_tointeger(L, 3) : FIRST_BASE_OFFSET;
+    if (offset < FIRST_BASE_OFFSET || offset > LAST_BASE_OFFSET)
+        return luaL_error(L, "Vantorix_CreatureStat: a base offset is 0x008 to 0x26F");
+    CGameArea* area = VisibleArea();
+    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, creature->GetActiveStats().GetAtOffset(static_cast<short>(id)));
+    if (!withBase) return 1;
+    static_assert(sizeof(CCreatureFileHeader) >= LAST_BASE_OFFSET + 1 - 8, "the base block covers the offsets");
+    lua_pushinteger(L, reinterpret_cast<const uint8_t*>(&creature->m_baseStats)[offset - 8]);
+    return 2;
+}
+
 int Vantorix_DoorState(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_DoorState(scriptName)");
     CGameArea* area = VisibleArea();

@@ -222,6 +222,11 @@ class CGameEffect : public CGameEffectBase {
     // record or an opcode without a class. The caller owns it.
     static CGameEffect* DecodeEffectFromBase(const CGameEffectBase* record);
 
+    // Plays the sound at the creature through the effect's own sound (what it played before is
+    // stopped): channel 14 in the creature's area, fire-and-forget unless the sound loops, and
+    // the same sound on the other machines by message. Nothing plays for a creature in no area.
+    void PlaySound(const CResRef& sound, CGameSprite* creature);
+
     int32_t m_sourceId;    // the object that made the effect; -1 none
     int32_t m_done;        // finished: the list removes it
     int32_t m_forceRepass; // finished after changing base statistics

@@ -16,46 +16,27 @@
     X(CGameEffectBerserk)                                                                                              \
     X(CGameEffectCalm)                                                                                                 \
     X(CGameEffectCharm)                                                                                                \
-    X(CGameEffectCHR)                                                                                                  \
     X(CGameEffectColorChange)                                                                                          \
     X(CGameEffectColorGlowSolid)                                                                                       \
     X(CGameEffectColorGlowPulse)                                                                                       \
-    X(CGameEffectCON)                                                                                                  \
     X(CGameEffectCurePoison)                                                                                           \
     X(CGameEffectDefrost)                                                                                              \
-    X(CGameEffectDEX)                                                                                                  \
     X(CGameEffectHaste)                                                                                                \
-    X(CGameEffectINT)                                                                                                  \
     X(CGameEffectInvisible)                                                                                            \
-    X(CGameEffectLore)                                                                                                 \
-    X(CGameEffectLuck)                                                                                                 \
-    X(CGameEffectMorale)                                                                                               \
     X(CGameEffectPanic)                                                                                                \
     X(CGameEffectPoison)                                                                                               \
     X(CGameEffectRemoveCurse)                                                                                          \
-    X(CGameEffectResistAcid)                                                                                           \
-    X(CGameEffectResistCold)                                                                                           \
-    X(CGameEffectResistElectricity)                                                                                    \
-    X(CGameEffectResistFire)                                                                                           \
-    X(CGameEffectResistMagic)                                                                                          \
     X(CGameEffectResurrect)                                                                                            \
-    X(CGameEffectSaveVsDeath)                                                                                          \
-    X(CGameEffectSaveVsWands)                                                                                          \
-    X(CGameEffectSaveVsPoly)                                                                                           \
-    X(CGameEffectSaveVsBreath)                                                                                         \
-    X(CGameEffectSaveVsSpell)                                                                                          \
     X(CGameEffectSilence)                                                                                              \
     X(CGameEffectSleep)                                                                                                \
     X(CGameEffectSlow)                                                                                                 \
     X(CGameEffectSparkle)                                                                                              \
     X(CGameEffectSpellMemorizationMage)                                                                                \
     X(CGameEffectStoneToFlesh)                                                                                         \
-    X(CGameEffectSTR)                                                                                                  \
     X(CGameEffectStun)                                                                                                 \
     X(CGameEffectUnstun)                                                                                               \
     X(CGameEffectVisible)                                                                                              \
     X(CGameEffectVocalize)                                                                                             \
-    X(CGameEffectWIS)                                                                                                  \
     X(CGameEffectSingleColorPulseAll)                                                                                  \
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
@@ -64,7 +45,6 @@
     X(CGameEffectAlignmentReversal)                                                                                    \
     X(CGameEffectAlignmentChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
-    X(CGameEffectSkillStealth)                                                                                         \
     X(CGameEffectCastingFailure)                                                                                       \
     X(CGameEffectColorGlowDissipate)                                                                                   \
     X(CGameEffectSpellMemorizationCleric)                                                                              \
@@ -88,20 +68,7 @@
     X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
     X(CGameEffectImmunityToProjectile)                                                                                 \
-    X(CGameEffectResistMagicFire)                                                                                      \
-    X(CGameEffectResistMagicCold)                                                                                      \
-    X(CGameEffectResistSlashing)                                                                                       \
-    X(CGameEffectResistCrushing)                                                                                       \
-    X(CGameEffectResistPiercing)                                                                                       \
-    X(CGameEffectResistMissile)                                                                                        \
-    X(CGameEffectSkillLockPicking)                                                                                     \
-    X(CGameEffectSkillTraps)                                                                                           \
-    X(CGameEffectSkillPickPocket)                                                                                      \
-    X(CGameEffectFatigue)                                                                                              \
-    X(CGameEffectIntoxication)                                                                                         \
-    X(CGameEffectSkillTracking)                                                                                        \
     X(CGameEffectLevel)                                                                                                \
-    X(CGameEffectSTRExtra)                                                                                             \
     X(CGameEffectRegeneration)                                                                                         \
     X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectProtectionFromCreature)                                                                               \
@@ -167,14 +134,12 @@
     X(CGameEffectRestoreMovementRate)                                                                                  \
     X(CGameEffectRemoveIntoxication)                                                                                   \
     X(CGameEffectPauseCaster)                                                                                          \
-    X(CGameEffectResistanceToMagic)                                                                                    \
     X(CGameEffectMissileTHAC0Bonus)                                                                                    \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectImmunityToPortraitIcon)                                                                               \
     X(CGameEffectDamageVisualEffect)                                                                                   \
     X(CGameEffectAddInnateAbility)                                                                                     \
     X(CGameEffectRemoveInnateAbility)                                                                                  \
-    X(CGameEffectResistanceToPoison)                                                                                   \
     X(CGameEffectPlaySound)                                                                                            \
     X(CGameEffectHoldCreatureSpell)                                                                                    \
     X(CGameEffectApplyEffect)                                                                                          \
@@ -251,7 +216,6 @@
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRememorizeSpell)                                                                                      \
     X(CGameEffectVisualRange)                                                                                          \
-    X(CGameEffectBackStabMod)                                                                                          \
     X(CGameEffectRandomDrop)                                                                                           \
     X(CGameEffectSetGlobal)                                                                                            \
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
@@ -310,15 +274,12 @@
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
     X(CGameEffectEvadeAreaOfEffect)                                                                                    \
-    X(CGameEffectTurnUndeadModifier)                                                                                   \
-    X(CGameEffectSavingThrowChange)                                                                                    \
     X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
     X(CGameEffectSetSpellState)                                                                                        \
     X(CGameEffectSlowPoison)                                                                                           \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectSpecificDamageMod)                                                                                    \
-    X(CGameEffectTurnUndead)                                                                                           \
     X(CGameEffectSevenEyesRun)                                                                                         \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectCannotSaveOrRest)                                                                                     \
@@ -329,7 +290,6 @@
     X(CGameEffectSwapHitpoints)                                                                                        \
     X(CGameEffectSelectiveEnchantmentBonus)                                                                            \
     X(CGameEffectOverrideWeaponType)                                                                                   \
-    X(CGameEffectSaveVsSchoolMod)                                                                                      \
     X(CGameEffectIgnoreReputationBreak)                                                                                \
     X(CGameEffectCriticalMissSpell)                                                                                    \
     X(CGameEffectCriticalMissModifier)                                                                                 \

@@ -15,6 +15,7 @@
 #include "effect/cgameeffect_death.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "effect/cgameeffect_rest.h"
+#include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
 
 namespace {
@@ -471,6 +472,8 @@ TEST_F(EffectTable, EveryClassCopiesItsRecordIntoAFreshObjectOfItsOwnClass) {
                                            .Param2(1)
                                            .Timing(CGameEffect::EFFECTTYPE_EXPIRE)
                                            .Duration(123456)
+                                           // Wider than the block's 8-bit probabilities.
+                                           .Probability(300, 400)
                                            .Resource("lower")
                                            .Resource2("second")
                                            .Resource3("third")
@@ -550,6 +553,46 @@ TEST_F(EffectTable, TheRandomSummonAndStoneSkinsCopiesReadTheirBlocksAsTheirRece
         std::unique_ptr<Item_effect_st> back(copy->GetItemEffect());
         EXPECT_EQ(memcmp(back->m_bytes + 28, block.m_bytes + 28, 8), 0) << c.opcode;
     }
+}
+
+TEST_F(EffectTable, ACopyLeavesTheSoundItsReceiverPlaysPlaying) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    dimmGetResObject(CResRef("HUM"), 4, true);
+    CSoundMixer& mixer = *m_app->m_pSoundMixer;
+    ASSERT_TRUE(mixer.Initialize(3, 6));
+    for (const CTableRow& row : Table()) {
+        if (row.made == nullptr) continue;
+        SCOPED_TRACE(row.opcode);
+        std::unique_ptr<CGameEffect> effect = Made(row.opcode);
+        effect->m_sound.SetResRef(CResRef("HUM"), 1, 1);
+        ASSERT_EQ(effect->m_sound.Play(0), 1);
+        std::unique_ptr<CGameEffect> copy(effect->Copy());
+        EXPECT_FALSE(copy->m_sound.IsSoundPlaying());
+        EXPECT_EQ(copy->m_sound.GetRes(), nullptr);
+        copy.reset();
+        EXPECT_TRUE(effect->m_sound.IsSoundPlaying()) << "deleting the copy stops nothing of the receiver's";
+        EXPECT_EQ(mixer.GetVoices().size(), 1u);
+    }
+    mixer.CleanUp();
+}
+
+TEST_F(EffectTable, TheDefaultEffectHoldsTheRecordDefaultsAndNothingElse) {
+    const CGameEffect plain;
+    // An all-zero signature (not "EFF V2.0"), probability 100 to 0, both points (-1, -1), slot -1,
+    // first application 1; every other byte zero.
+    const std::vector<unsigned char> expected = CEffectRecordWriter()
+                                                    .Probability(0, 100)
+                                                    .SourcePoint(-1, -1)
+                                                    .TargetPoint(-1, -1)
+                                                    .SourceSlot(-1)
+                                                    .FirstApplication(1)
+                                                    .Bytes();
+    EXPECT_EQ(RecordOf(plain), expected);
+    EXPECT_EQ(plain.m_sourceId, -1);
+    EXPECT_EQ(plain.m_targetId, -1);
+    EXPECT_EQ(plain.m_done + plain.m_forceRepass + plain.m_savedDuration, 0);
+    EXPECT_EQ(plain.m_matchOpcodeOnly + plain.m_matchParam1 + plain.m_matchParam2 + plain.m_matchResource, 0);
+    EXPECT_EQ(plain.m_sound.GetRes(), nullptr);
 }
 
 TEST_F(EffectTable, DeletingAnyEffectStopsTheSoundItPlays) {

@@ -64,7 +64,7 @@ TEST(SampleItemText, ABadDescriptionNamesItsFileAndLine) {
         {"ability melee 1x4 2 1 0\n", "I.itm.txt:1: an ability line is"},
         {"ability melee 1d4 9 1 0\n", "I.itm.txt:1: an ability line is"},
         {"ability melee 1d4 2 1\n", "I.itm.txt:1: an ability line is"},
-        {"weight 4\n", "I.itm.txt:1: expected type, flags, proficiency or ability"},
+        {"weight 4\n", "I.itm.txt:1: expected type, flags, proficiency, ability or effect"},
     };
     for (const auto& c : cases) {
         std::string error;

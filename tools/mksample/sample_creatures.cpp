@@ -35,6 +35,10 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                                       &identity.m_alignment};
     const char* const identityKeys[] = {"allegiance", "general", "race", "class", "specifics", "gender", "alignment"};
     std::set<std::string> given;
+    // The pack: slot-table words 18 to 33.
+    constexpr int INVENTORY_FIRST_WORD = 18;
+    constexpr int INVENTORY_WORDS = 16;
+    int carried = 0;
     CSourceLines lines(text, fileName);
     std::string line;
     std::string where;
@@ -46,7 +50,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             error = where + what;
             return std::nullopt;
         };
-        if (!given.insert(keyword).second) return fail("\"" + keyword + "\" is given twice");
+        if (keyword != "item" && !given.insert(keyword).second) return fail("\"" + keyword + "\" is given twice");
         if (keyword == "hp") {
             const std::optional<long> hp = Number(value, 1, 32767);
             if (!hp) return fail("a hp line is \"hp <1 to 32767>\"");
@@ -74,6 +78,14 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             // The first weapon slot (slot-table word 9), selected.
             writer.Item(9, CreatureItem(name));
             writer.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
+        } else if (keyword == "item") {
+            const std::string name = Upper(value);
+            if (!IsResourceName(name)) return fail("an item line is \"item <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(items.begin(), items.end(), name) == items.end())
+                return fail("the item " + name + " is no items/<name>.itm.txt");
+            // The pack's slots in order, from slot-table word 18.
+            if (carried == INVENTORY_WORDS) return fail("a creature carries at most 16 items");
+            writer.Item(INVENTORY_FIRST_WORD + carried++, CreatureItem(name));
         } else if (keyword == "spell") {
             const std::string name = Upper(value);
             if (!IsResourceName(name)) return fail("a spell line is \"spell <name of 1 to 8 letters, digits or _>\"");
@@ -101,7 +113,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                            "alignment, script, scriptname, weapon, spell, attacks, thac0 or ac, not \"" +
+                            "alignment, script, scriptname, weapon, item, spell, attacks, thac0 or ac, not \"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");

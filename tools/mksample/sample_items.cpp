@@ -45,6 +45,28 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
 }
 
 constexpr size_t MAX_ABILITIES = 8;
+
+// An ability's effect: "effect <opcode> <target kind> <param1> <param2> <timing> <duration>", the
+// same for spells and items.
+const char* const EFFECT_FORM =
+    "an effect line is \"effect <opcode> <target kind 0 to 255> <param1> <param2> <timing> <duration>\"";
+bool EffectLine(const std::vector<std::string>& fields, CEffectBlock& effect) {
+    if (fields.size() != 7) return false;
+    const auto opcode = Number(fields[1], 0, 65535);
+    const auto target = Number(fields[2], 0, 255);
+    const auto first = Number(fields[3], -0x80000000LL, 0xFFFFFFFFLL);
+    const auto second = Number(fields[4], -0x80000000LL, 0xFFFFFFFFLL);
+    const auto timing = Number(fields[5], 0, 65535);
+    const auto duration = Number(fields[6], 0, 0xFFFFFFFFLL);
+    if (!opcode || !target || !first || !second || !timing || !duration) return false;
+    effect.opcode = static_cast<uint16_t>(*opcode);
+    effect.target = static_cast<uint8_t>(*target);
+    effect.param1 = static_cast<int32_t>(static_cast<uint32_t>(*first));
+    effect.param2 = static_cast<int32_t>(static_cast<uint32_t>(*second));
+    effect.timing = static_cast<uint16_t>(*timing);
+    effect.duration = static_cast<uint32_t>(*duration);
+    return true;
+}
 constexpr size_t SCHEDULE_ROWS = 11;
 constexpr size_t SCHEDULE_TICKS = 101;
 
@@ -64,7 +86,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "ability" && !given.insert(keyword).second) return fail("\"" + keyword + "\" is given twice");
+        if (keyword != "ability" && keyword != "effect" && !given.insert(keyword).second)
+            return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         if (keyword == "type") {
             const auto type = Number(value, 0, 65535);
@@ -79,8 +102,9 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             if (!proficiency) return fail("a proficiency line is \"proficiency <0 to 255>\"");
             file.proficiency = static_cast<uint8_t>(*proficiency);
         } else if (keyword == "ability") {
-            const char* form = "an ability line is \"ability <melee|ranged|launcher> <n>d<s>[+b] <damage type 0 to 8> "
-                               "<range> <speed>\"";
+            const char* form =
+                "an ability line is \"ability <melee|ranged|launcher|magical> <n>d<s>[+b] <damage type 0 "
+                "to 8> <range> <speed>\"";
             if (fields.size() != 6) return fail(form);
             if (file.abilities.size() >= MAX_ABILITIES) return fail("an item has at most 8 abilities");
             CItemAbility ability;
@@ -90,6 +114,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
                 ability.type = 2;
             else if (fields[1] == "launcher")
                 ability.type = 4;
+            else if (fields[1] == "magical")
+                ability.type = 3;
             else
                 return fail(form);
             const std::string& dice = fields[2];
@@ -112,8 +138,13 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             ability.range = static_cast<uint16_t>(*range);
             ability.speed = static_cast<uint8_t>(*speed);
             file.abilities.push_back(ability);
+        } else if (keyword == "effect") {
+            if (file.abilities.empty()) return fail("an effect line follows the ability it belongs to");
+            CEffectBlock effect;
+            if (!EffectLine(fields, effect)) return fail(EFFECT_FORM);
+            file.abilities.back().effects.push_back(effect);
         } else {
-            return fail("expected type, flags, proficiency or ability, not \"" + line + "\"");
+            return fail("expected type, flags, proficiency, ability or effect, not \"" + line + "\"");
         }
     }
     return WriteItem(file);
@@ -197,24 +228,9 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
             ability.projectile = static_cast<uint16_t>(*projectile);
             file.abilities.push_back(ability);
         } else if (keyword == "effect") {
-            const char* form = "an effect line is \"effect <opcode> <target kind 0 to 255> <param1> <param2> "
-                               "<timing> <duration>\"";
-            if (fields.size() != 7) return fail(form);
             if (file.abilities.empty()) return fail("an effect line follows the ability it belongs to");
-            const auto opcode = Number(fields[1], 0, 65535);
-            const auto target = Number(fields[2], 0, 255);
-            const auto first = Number(fields[3], -0x80000000LL, 0xFFFFFFFFLL);
-            const auto second = Number(fields[4], -0x80000000LL, 0xFFFFFFFFLL);
-            const auto timing = Number(fields[5], 0, 65535);
-            const auto duration = Number(fields[6], 0, 0xFFFFFFFFLL);
-            if (!opcode || !target || !first || !second || !timing || !duration) return fail(form);
             CEffectBlock effect;
-            effect.opcode = static_cast<uint16_t>(*opcode);
-            effect.target = static_cast<uint8_t>(*target);
-            effect.param1 = static_cast<int32_t>(static_cast<uint32_t>(*first));
-            effect.param2 = static_cast<int32_t>(static_cast<uint32_t>(*second));
-            effect.timing = static_cast<uint16_t>(*timing);
-            effect.duration = static_cast<uint32_t>(*duration);
+            if (!EffectLine(fields, effect)) return fail(EFFECT_FORM);
             file.abilities.back().effects.push_back(effect);
         } else {
             return fail("expected name, type, level, flags, ability or effect, not \"" + line + "\"");

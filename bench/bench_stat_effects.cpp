@@ -1,0 +1,151 @@
+// The rebuild of creatures holding real stat modifiers. StatRebuild: one creature holding 70
+// modifier effects made by the factory (abilities, resistances, saves, skills, luck, backstab,
+// turning; while-equipped adds that stay listed) rebuilds its statistics; reference: copying its
+// 70 effect records. CrowdRebuild: 200 such creatures all rebuilt in one tick, against the 33 ms
+// frame; reference: copying all their records. Each fails unless every rebuild left the bonus
+// the effects add.
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+
+#include "BenchRatio.h"
+#include "TextResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int EFFECTS = 70;
+constexpr int CREATURES = 200;
+// The modifier opcodes the effects cycle through, each an add of 1 in its pattern.
+constexpr uint16_t OPCODES[] = {6,   10, 19, 49, 44, 15, 97,  27,  28, 29, 30, 84, 85, 86, 87, 88, 89, 166, 31,
+                                173, 33, 34, 35, 36, 37, 325, 346, 21, 93, 94, 59, 90, 91, 92, 95, 22, 263, 323};
+constexpr uint16_t CHARISMA = 6;
+
+class CStatWorld {
+  public:
+    CStatWorld() {
+        m_app.m_pObjectGame = new CVanGame();
+        m_game = m_app.m_pObjectGame;
+        m_game->m_worldTimer.m_active = 1;
+        m_game->m_worldTimer.m_gameTime = 1000;
+    }
+    ~CStatWorld() { CGameObjectArray::Clean(); }
+
+    // A creature with an identity of its own holding the 70 modifiers, its first pass done.
+    CGameSprite* Creature() {
+        auto* sprite = new CGameSprite();
+        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
+        sprite->m_typeAI.m_enemyAlly = 128;
+        sprite->m_typeAI.m_instance = sprite->m_id;
+        sprite->m_startTypeAI.Set(sprite->m_typeAI);
+        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
+        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
+        for (int i = 0; i < EFFECTS; ++i) {
+            Item_effect_st block;
+            CGameEffect::ClearItemEffect(&block, OPCODES[i % std::size(OPCODES)]);
+            block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM1] = 1;
+            block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = CGameEffect::EFFECTTYPE_EQUIPED;
+            sprite->AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1),
+                              CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        }
+        sprite->m_bEffectsChanged = 1;
+        sprite->ProcessEffectList(0);
+        return sprite;
+    }
+
+    CTextResources m_resources;
+    CKorvanQuorin m_app;
+    CVanGame* m_game = nullptr;
+};
+
+int CharismaEffects() {
+    int count = 0;
+    for (int i = 0; i < EFFECTS; ++i)
+        count += OPCODES[i % std::size(OPCODES)] == CHARISMA ? 1 : 0;
+    return count;
+}
+
+// Whether the creature's last rebuild resolved its modifiers: all listed, the charisma bonus theirs.
+bool Rebuilt(const CGameSprite* sprite) {
+    return sprite->m_equippedEffects.GetCount() == EFFECTS &&
+           sprite->m_bonusStats.GetAtOffset(CDerivedStats::OFFSET_CHR) == CharismaEffects();
+}
+
+void CopyRecords(CGameSprite* sprite, std::vector<CGameEffectBase>& records, size_t& at) {
+    for (POSITION pos = sprite->m_equippedEffects.GetHeadPosition(); pos != nullptr;)
+        std::memcpy(&records[at++], static_cast<const CGameEffectBase*>(sprite->m_equippedEffects.GetNext(pos)),
+                    sizeof(CGameEffectBase));
+}
+
+void StatRebuild(benchmark::State& state) {
+    CStatWorld world;
+    CGameSprite* sprite = world.Creature();
+    std::vector<CGameEffectBase> records(EFFECTS);
+    CBenchRatio ratio;
+    bool allRebuilt = true;
+    for (auto _ : state) {
+        sprite->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_CHR, 0);
+        ratio.Measured([&] {
+            sprite->m_bEffectsChanged = 1;
+            sprite->ProcessEffectList(0);
+        });
+        allRebuilt = allRebuilt && Rebuilt(sprite);
+        ratio.Reference([&] {
+            size_t at = 0;
+            CopyRecords(sprite, records, at);
+            benchmark::DoNotOptimize(records.data());
+        });
+    }
+    if (!allRebuilt) {
+        state.SkipWithError("a rebuild did not resolve the modifiers");
+        return;
+    }
+    ratio.Report(state, "ratio_to_record_copies");
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
+}
+
+void CrowdRebuild(benchmark::State& state) {
+    CStatWorld world;
+    std::vector<CGameSprite*> sprites;
+    for (int i = 0; i < CREATURES; ++i)
+        sprites.push_back(world.Creature());
+    std::vector<CGameEffectBase> records(static_cast<size_t>(EFFECTS) * CREATURES);
+    CBenchRatio ratio;
+    bool allRebuilt = true;
+    for (auto _ : state) {
+        for (CGameSprite* sprite : sprites)
+            sprite->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_CHR, 0);
+        ratio.Measured([&] {
+            for (CGameSprite* sprite : sprites) {
+                sprite->m_bEffectsChanged = 1;
+                sprite->ProcessEffectList(0);
+            }
+        });
+        for (const CGameSprite* sprite : sprites)
+            allRebuilt = allRebuilt && Rebuilt(sprite);
+        ratio.Reference([&] {
+            size_t at = 0;
+            for (CGameSprite* sprite : sprites)
+                CopyRecords(sprite, records, at);
+            benchmark::DoNotOptimize(records.data());
+        });
+    }
+    if (!allRebuilt) {
+        state.SkipWithError("a rebuild did not resolve the modifiers");
+        return;
+    }
+    ratio.Report(state, "ratio_to_record_copies");
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
+    state.SetItemsProcessed(state.iterations() * CREATURES);
+}
+
+} // namespace
+
+BENCHMARK(StatRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrowdRebuild)->Unit(benchmark::kMillisecond);

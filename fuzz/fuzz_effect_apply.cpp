@@ -1,0 +1,89 @@
+// Reads arbitrary bytes as effects given to a creature standing in an area: each entry is a
+// 264-byte effect record (read as a stored list of one) or a 48-byte item effect block (through
+// the factory), of any opcode, parameters, timing, dice and resources; each is added as a spell
+// or item would add it (some resolved at once), and the creature's effect pass then runs three
+// times. Sanitizers catch any read outside a buffer; the pass's limits must hold afterwards (the
+// abilities, exceptional strength, morale break and reputation), or the target traps.
+#include <cstdint>
+#include <cstring>
+
+#include "CreatureWorld.h"
+#include "core/ByteReader.h"
+#include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "effect/cgameeffectlist.h"
+#include "object/cgameobjectarray.h"
+
+namespace {
+
+constexpr size_t MAX_EFFECTS = 12;
+constexpr int PASSES = 3;
+constexpr size_t RECORD_SIZE = 264;
+constexpr size_t BLOCK_SIZE = 48;
+volatile int32_t g_sink;
+
+void CheckLimits(const CDerivedStats& stats) {
+    const int32_t floor = stats.GetAtOffset(CDerivedStats::OFFSET_IGNOREDRAINDEATH) != 0 ? 1 : 0;
+    for (short id : {CDerivedStats::OFFSET_STR, CDerivedStats::OFFSET_INT, CDerivedStats::OFFSET_WIS,
+                     CDerivedStats::OFFSET_DEX, CDerivedStats::OFFSET_CON, CDerivedStats::OFFSET_CHR}) {
+        const int32_t value = stats.GetAtOffset(id);
+        if (value < floor || value > 25) __builtin_trap();
+    }
+    const int32_t extra = stats.GetAtOffset(CDerivedStats::OFFSET_STREXTRA);
+    if (extra < 0 || extra > 100) __builtin_trap();
+    if (static_cast<uint32_t>(stats.GetAtOffset(CDerivedStats::OFFSET_MORALEBREAK)) > 20) __builtin_trap();
+    const int32_t reputation = stats.GetAtOffset(CDerivedStats::OFFSET_REPUTATION);
+    if (reputation < 10 || reputation > 200) __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CGameArea* area = fuzzworld::CreatureWorld();
+    static const uint8_t noImage[1] = {0};
+    auto* creature = new CGameSprite(noImage, 0, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(100, 100), 0, 0);
+    creature->AddToArea(area, CPoint(100, 100), 0, CGameObject::LIST_FRONT);
+    area->SortLists();
+    // A creature with an identity of its own takes effects (one still without any takes none).
+    creature->m_typeAI.m_instance = creature->m_id;
+    creature->m_startTypeAI.Set(creature->m_typeAI);
+    creature->m_liveTypeAI.Set(creature->m_typeAI);
+    const int32_t id = creature->m_id;
+
+    CByteReader in(data, size);
+    for (size_t i = 0; i < MAX_EFFECTS && !in.Failed(); ++i) {
+        const uint8_t kind = in.U8();
+        if (in.Failed()) break;
+        CGameEffect* effect = nullptr;
+        if ((kind & 1) != 0) {
+            uint8_t record[RECORD_SIZE];
+            if (!in.Read(record, sizeof record)) break;
+            CGameEffectList list;
+            list.Unmarshal(record, sizeof record, creature, 1);
+            if (!list.IsEmpty()) effect = list.RemoveHead();
+        } else {
+            Item_effect_st block;
+            if (!in.Read(block.m_bytes, BLOCK_SIZE)) break;
+            effect = CGameEffect::DecodeEffect(&block, CPoint(90, 90), -1, CPoint(100, 100), id);
+        }
+        if (effect == nullptr) continue;
+        g_sink = effect->m_opcode ^ effect->m_param1;
+        creature->AddEffect(effect, CGameAIBase::EFFECT_LIST_TIMED, 1, (kind & 2) != 0 ? 1 : 0);
+        // An effect may take its creature out of the world.
+        if (CGameSprite::FindByHandle(id) != creature) break;
+    }
+    for (int pass = 0; pass < PASSES && CGameSprite::FindByHandle(id) == creature; ++pass) {
+        creature->m_bEffectsChanged = 1;
+        creature->ProcessEffectList(0);
+        CheckLimits(creature->m_derivedStats);
+    }
+    area->SortLists();
+    if (CGameSprite::FindByHandle(id) == creature && creature->m_pArea != nullptr) creature->RemoveFromArea();
+    area->SortLists();
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_moveList.ClearAll();
+    game->m_moveListDelayed.ClearAll();
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    CGameObjectArray::Clean();
+    return 0;
+}
