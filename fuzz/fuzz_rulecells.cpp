@@ -5,8 +5,8 @@
 // read as the hexadecimal reader reads them, the default value outside the table; so do a wild
 // mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
-// experience by level), the damage types and the effect texts. Sanitizers catch any read past the cell's terminating
-// zero.
+// experience by level), the damage types and the effect texts. Sanitizers catch any read past
+// the cell's terminating zero.
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
 #include "rules/cruletables.h"

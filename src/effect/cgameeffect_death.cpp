@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/QuDimm.h"
@@ -57,6 +58,7 @@ constexpr uint8_t GENDER_EXTRACOUNT = 8;
 constexpr uint8_t GENDER_EXTRACOUNT_FIRST = 10;
 constexpr uint8_t GENDER_EXTRACOUNT_LAST = 18;
 constexpr const char* STATUE_DIALOG = "MULTIJ";
+constexpr int STATUE_COLOR_RANGES = 7;
 constexpr uint32_t KITLESS_FILTER = 9;
 
 CString ScriptName(const CGameSprite& creature) {
@@ -334,6 +336,10 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         SetState(*victim, m_param2 == KIND_STONE ? CGameSprite::STATE_PETRIFIED : CGameSprite::STATE_FROZEN, 0);
         hitPoints = 0;
         statue = true;
+        if (victim->m_animation != nullptr)
+            for (int range = 0; range < STATUE_COLOR_RANGES; ++range)
+                victim->m_animation->SetColorRange(range,
+                                                   m_param2 == KIND_STONE ? CVidPalette::STONE : CVidPalette::ICE);
         break;
     case KIND_STONE_SHATTER:
     case KIND_FROZEN_SHATTER:

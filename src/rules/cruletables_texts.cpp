@@ -304,8 +304,8 @@ void CRuleTables::ReadDamageTypes(const C2DArray& table, int32_t* strrefs, CResR
     const int rows = std::min<int>(table.m_rowCount, DAMAGE_TYPE_COUNT);
     for (int row = 0; row < rows; ++row) {
         strrefs[row] = table.GetAtLong(CPoint(3, row));
-        // A sound is played by name: a cell that is no resource name plays nothing.
+        // A sound is played by name: "*" or a cell that is no resource name plays nothing.
         const CString& name = table.GetAtPoint(CPoint(0, row));
-        sounds[row] = dimmIsSafeResourceName(name) ? CResRef(name) : CResRef();
+        sounds[row] = name != "*" && dimmIsSafeResourceName(name) ? CResRef(name) : CResRef();
     }
 }
