@@ -7,6 +7,7 @@
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
 // experience by level), the damage types and the effect texts. Sanitizers catch any read past
 // the cell's terminating zero.
+#include "core/QuDimm.h"
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
 #include "rules/cruletables.h"
@@ -233,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool inside = row < damageTypes.m_rowCount;
         if (strrefs[row] != (inside ? expect(damageTypes, CPoint(3, row)) : 0)) __builtin_trap();
         const CString name = sounds[row].GetResRefStr();
-        if (!name.IsEmpty() && (!inside || name.Find('*') >= 0)) __builtin_trap();
+        if (!name.IsEmpty() && (!inside || name == "*" || !dimmIsSafeResourceName(name))) __builtin_trap();
         g_cellSink = g_cellSink + static_cast<uint32_t>(name.GetLength());
     }
     const std::string effectText = "2DA V1.0\n" + token + "\n STRREF\n12 " + token + "\n13 -1\n";
