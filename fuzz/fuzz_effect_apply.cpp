@@ -2,8 +2,11 @@
 // 264-byte effect record (read as a stored list of one) or a 48-byte item effect block (through
 // the factory), of any opcode, parameters, timing, dice and resources; each is added as a spell
 // or item would add it (some resolved at once), and the creature's effect pass then runs three
-// times. Sanitizers catch any read outside a buffer; the pass's limits must hold afterwards (the
-// abilities, exceptional strength, morale break and reputation), or the target traps.
+// times. The entry's kind byte also picks its source (a handle that names nothing, or the
+// creature itself) and may leave the creature dead, a frozen or a stone statue before the effect
+// comes, as damage, death and the instant kills meet them. Sanitizers catch any read outside a
+// buffer; the pass's limits must hold afterwards (the abilities, exceptional strength, morale
+// break and reputation), or the target traps.
 #include <cstdint>
 #include <cstring>
 
@@ -20,6 +23,14 @@ constexpr size_t MAX_EFFECTS = 12;
 constexpr int PASSES = 3;
 constexpr size_t RECORD_SIZE = 264;
 constexpr size_t BLOCK_SIZE = 48;
+// Bits of an entry's kind byte beside the form (1) and the immediate resolution (2).
+constexpr uint8_t KIND_STALE_SOURCE = 0x4;
+constexpr uint8_t KIND_OWN_SOURCE = 0x8;
+constexpr uint8_t KIND_DEAD = 0x10;
+constexpr uint8_t KIND_FROZEN = 0x20;
+constexpr uint8_t KIND_STONE = 0x40;
+// A handle the object table never gives.
+constexpr int32_t STALE_HANDLE = 0x7FFF7FFF;
 volatile int32_t g_sink;
 
 void CheckLimits(const CDerivedStats& stats) {
@@ -68,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (effect == nullptr) continue;
         g_sink = effect->m_opcode ^ effect->m_param1;
+        if ((kind & KIND_STALE_SOURCE) != 0) effect->m_sourceId = STALE_HANDLE;
+        if ((kind & KIND_OWN_SOURCE) != 0) effect->m_sourceId = id;
+        const uint32_t state = ((kind & KIND_DEAD) != 0 ? 0x800u : 0u) | ((kind & KIND_FROZEN) != 0 ? 0x40u : 0u) |
+                               ((kind & KIND_STONE) != 0 ? 0x80u : 0u);
+        creature->m_baseStats.m_generalState |= state;
+        creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() | state);
         creature->AddEffect(effect, CGameAIBase::EFFECT_LIST_TIMED, 1, (kind & 2) != 0 ? 1 : 0);
         // An effect may take its creature out of the world.
         if (CGameSprite::FindByHandle(id) != creature) break;
@@ -76,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         creature->m_bEffectsChanged = 1;
         creature->ProcessEffectList(0);
         CheckLimits(creature->m_derivedStats);
+        g_sink = creature->m_baseStats.m_hitPoints;
     }
     area->SortLists();
     if (CGameSprite::FindByHandle(id) == creature && creature->m_pArea != nullptr) creature->RemoveFromArea();

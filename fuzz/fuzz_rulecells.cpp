@@ -5,7 +5,9 @@
 // read as the hexadecimal reader reads them, the default value outside the table; so do a wild
 // mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
-// experience by level). Sanitizers catch any read past the cell's terminating zero.
+// experience by level), the damage types and the effect texts. Sanitizers catch any read past
+// the cell's terminating zero.
+#include "core/QuDimm.h"
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
 #include "rules/cruletables.h"
@@ -219,6 +221,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const int32_t row : {0, 1})
             g_cellSink = g_cellSink + static_cast<uint32_t>(expect(bonus, CPoint(level, row)));
 
+    // The damage types and the effect texts: a hit sound is a resource name or nothing, a type
+    // name reads as its decimal cell; an effect-text row reads its decimal number or -1.
+    const std::string damageText =
+        "2DA V1.0\n" + token + "\n ID NAME GROUP STRREF\nFIRE " + token + " x y " + token + "\nPIERCING * x y 5\n";
+    C2DArray damageTypes;
+    damageTypes.LoadText(damageText.c_str(), damageText.size());
+    int32_t strrefs[CRuleTables::DAMAGE_TYPE_COUNT] = {};
+    CResRef sounds[CRuleTables::DAMAGE_TYPE_COUNT];
+    CRuleTables::ReadDamageTypes(damageTypes, strrefs, sounds);
+    for (int row = 0; row < CRuleTables::DAMAGE_TYPE_COUNT; ++row) {
+        const bool inside = row < damageTypes.m_rowCount;
+        if (strrefs[row] != (inside ? expect(damageTypes, CPoint(3, row)) : 0)) __builtin_trap();
+        const CString name = sounds[row].GetResRefStr();
+        if (!name.IsEmpty() && (!inside || name == "*" || !dimmIsSafeResourceName(name))) __builtin_trap();
+        g_cellSink = g_cellSink + static_cast<uint32_t>(name.GetLength());
+    }
+    const std::string effectText = "2DA V1.0\n" + token + "\n STRREF\n12 " + token + "\n13 -1\n";
+    C2DArray effects;
+    effects.LoadText(effectText.c_str(), effectText.size());
+    for (const int32_t opcode : {12, 13, 14, -1, INT_MIN}) {
+        const CString row = [opcode] {
+            CString text;
+            text.Format("%d", opcode);
+            return text;
+        }();
+        int32_t expected = -1;
+        if (!CRuleCell::ReadDecimal(effects.GetAt(CRuleTables::STRREF_STR, row), expected)) expected = -1;
+        if (CRuleTables::ReadEffectTextStrref(effects, opcode) != expected) __builtin_trap();
+    }
     // The class spell-ability table, rows by class id: strength's and dexterity's raise read its
     // cells as decimal numbers, the default value outside the table and for a negative index.
     const std::string abilityText = "2DA V1.0\n" + token + "\n DEX STR\n0 0 " + token + "\nFIGHTER " + token + " 8\n";

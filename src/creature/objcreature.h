@@ -1452,6 +1452,34 @@ class CGameSprite : public CGameAIBase {
     bool CompressTime(uint32_t ticks) override;
     int32_t m_weaponExpiryCountdown = 0; // ticks until a summoned weapon vanishes
     uint8_t m_spriteEffect = 0;          // the running sprite effect; 0 none
+    // The sprite effects a hit of a damage type starts on the creature, and their intensity.
+    static constexpr uint8_t EFFECT_FLAMES = 1;
+    static constexpr uint8_t EFFECT_SPARKS = 2;
+    static constexpr uint8_t EFFECT_COLD = 3;
+    static constexpr uint8_t EFFECT_ACID = 4;
+    static constexpr uint8_t INTENSITY_LOW = 0;
+    // Starts a sprite effect of that kind (an EFFECT_ constant) and intensity for length updates.
+    void StartSpriteEffect(uint8_t effect, uint8_t intensity, uint8_t length);
+    uint8_t m_spriteEffectIntensity = 0;
+    uint8_t m_spriteEffectLength = 0;
+    // Puts a blood spray on the creature (its blood list owns it) at a height above the ground,
+    // towards a direction 0..15, of a gush size (CBlood::GUSH_).
+    void AddBlood(int16_t height, int16_t direction, uint8_t gush);
+    // Updates the dead creature's visual effects stay after its death.
+    int32_t m_nDeadVisualCountdown = 0;
+    // Whether the creature is being read from its saved image (its effects wait meanwhile).
+    bool IsBeingLoaded() const { return m_bReading != 0; }
+    // The mirror images that stand for the creature (opcode 159 keeps the count).
+    int32_t m_nMirrorImages = 0;
+    // Ticks before poison damage plays the damage voice again.
+    int16_t m_nPoisonSoundCountdown = 0;
+    // The damage arrow and the portrait's flash after a hit: the flag and two countdowns.
+    int32_t m_bDamageIndicator = 0;
+    int16_t m_nDamageIndicatorTop = 0;
+    int16_t m_nDamageIndicatorBottom = 0;
+    // Voice slots of a hit: the damage voice and the badly-wounded voice.
+    static constexpr uint8_t SOUND_DAMAGE = 12;
+    static constexpr uint8_t SOUND_HURT = 14;
 
   private:
     // The constitution bonus of the hit points, the least maximum and death without hit points.

@@ -1,6 +1,7 @@
 // A creature entering and leaving areas: its list entry, its footprint on the search map, its
 // markers, its sight, the area's counters, its ready sound and its announcement to the other
 // machines; global creatures (kept by the session) and local ones (owned by their area).
+#include <algorithm>
 #include <cstring>
 
 #include "app/ckorvanquorin.h"
@@ -447,4 +448,17 @@ void CGameSprite::MarshalMessage(uint8_t** data, uint32_t* size) {
     out[at++] = m_startTypeAI.m_enemyAlly;
     *data = out;
     *size = at;
+}
+
+void CGameSprite::StartSpriteEffect(uint8_t effect, uint8_t intensity, uint8_t length) {
+    m_spriteEffect = effect;
+    m_spriteEffectIntensity = intensity;
+    m_spriteEffectLength = length;
+}
+
+void CGameSprite::AddBlood(int16_t height, int16_t direction, uint8_t gush) {
+    // A heavier gush (a smaller size number) runs longer.
+    constexpr int32_t UPDATES_PER_STEP = 10;
+    const int32_t life = std::max(1, CBlood::GUSH_LOW + 1 - static_cast<int32_t>(gush)) * UPDATES_PER_STEP;
+    m_lBlood.AddTail(new CBlood(life, gush, direction, height));
 }

@@ -169,6 +169,12 @@ class CGameEffect : public CGameEffectBase {
     // roll (bit 7) and shows the line the effect text level asks for; a dead creature none.
     virtual int CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
                           uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll);
+    // The one roll of every effect that rolls dice: count dice of size sides, each the
+    // creature's random source mod size plus adjust, held within 0..size - 1, plus 1. At most
+    // MAX_DICE dice are rolled (a record's count can be anything); none for a count or a size
+    // below 1. The sum is wide, so that no count or size overflows it.
+    static int64_t RollDice(int32_t count, int32_t size, int32_t adjust);
+    static constexpr int32_t MAX_DICE = 32767;
     // Whether the class reads the block's words at 28 and 32 as dice (count and sides) rather
     // than as a level range. 0 here; the dice classes override it.
     virtual int UsesDice() const;

@@ -40,57 +40,6 @@ void EndEffectsOfType(CGameSprite& creature, int32_t opcode, int32_t param2) {
 
 } // namespace
 
-// -- Damage -----------------------------------------------------------------------------------
-
-CGameEffect* CGameEffectDamage::Copy() { return CopyAs<CGameEffectDamage>(1); }
-
-int16_t CGameEffectDamage::Resisted(int32_t amount, uint32_t typeFlags, const CGameSprite& creature, int32_t& dealt) {
-    const CDerivedStats& stats = creature.GetActiveStats();
-    int32_t resistance = 0;
-    switch (typeFlags & 0xFFFF0000u) {
-    case TYPE_CRUSHING:
-    case TYPE_NONLETHAL:
-        resistance = stats.GetAtOffset(CDerivedStats::OFFSET_RESISTCRUSHING);
-        break;
-    case TYPE_PIERCING:
-        resistance = stats.GetAtOffset(CDerivedStats::OFFSET_RESISTPIERCING);
-        break;
-    case TYPE_MISSILE:
-        resistance = stats.GetAtOffset(CDerivedStats::OFFSET_RESISTMISSILE);
-        break;
-    case TYPE_SLASHING:
-        resistance = stats.GetAtOffset(CDerivedStats::OFFSET_RESISTSLASHING);
-        break;
-    default:
-        break;
-    }
-    // A resistance above 100 would heal; a negative one adds to the blow.
-    const int64_t resisted = static_cast<int64_t>(amount) - static_cast<int64_t>(amount) * resistance / 100;
-    dealt = static_cast<int32_t>(std::clamp<int64_t>(resisted, 0, INT32_MAX));
-    return Saturated(static_cast<int64_t>(creature.m_baseStats.m_hitPoints) - dealt);
-}
-
-int CGameEffectDamage::ApplyEffect(CGameSprite* creature) {
-    m_done = 1;
-    if (creature == nullptr || (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0) return 1;
-    const uint32_t type = static_cast<uint32_t>(m_param2) & 0xFFFF0000u;
-    int32_t dealt = 0;
-    const int16_t left = Resisted(m_param1, type, *creature, dealt);
-    if (dealt <= 0) return 1;
-    if (type == TYPE_NONLETHAL && left <= 0) {
-        Item_effect_st block;
-        ClearItemEffect(&block, OPCODE_SLEEP);
-        CGameEffect* sleep = DecodeEffect(&block, m_sourcePoint, m_sourceId, CPoint(-1, -1), creature->m_id);
-        sleep->m_timing = EFFECTTYPE_PERMANENT;
-        Post(new CMessageAddEffect(sleep, CMessage::SEND, 0, creature->m_id, creature->m_id));
-    } else {
-        creature->m_baseStats.m_hitPoints = left;
-    }
-    creature->m_bDisturbed = 1;
-    Post(new CMessageSetTrigger(CAITrigger(CGameSprite::TRIGGER_DAMAGED, dealt), creature->m_id, creature->m_id));
-    return 1;
-}
-
 // -- Force visible and dispel sanctuary --------------------------------------------------------
 
 CGameEffect* CGameEffectForceVisible::Copy() { return CopyAs<CGameEffectForceVisible>(0); }

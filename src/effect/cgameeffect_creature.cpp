@@ -465,6 +465,17 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
     return 0;
 }
 
+int64_t CGameEffect::RollDice(int32_t count, int32_t size, int32_t adjust) {
+    if (size < 1) return 0;
+    const int32_t dice = std::min(count, MAX_DICE);
+    int64_t sum = 0;
+    for (int32_t die = 0; die < dice; ++die) {
+        const int64_t roll = static_cast<int64_t>(CGameSprite::Random()) % size + adjust;
+        sum += std::clamp<int64_t>(roll, 0, size - 1) + 1;
+    }
+    return sum;
+}
+
 CGameEffect* CGameEffectHeal::Copy() { return CopyAs<CGameEffectHeal>(1); }
 
 int CGameEffectHeal::ApplyEffect(CGameSprite* creature) {

@@ -7,6 +7,7 @@
 #include "core/ByteReader.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_combat.h"
+#include "effect/cgameeffect_death.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_stats.h"

@@ -20,7 +20,6 @@
     X(CGameEffectColorGlowSolid)                                                                                       \
     X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectCurePoison)                                                                                           \
-    X(CGameEffectDeath)                                                                                                \
     X(CGameEffectDefrost)                                                                                              \
     X(CGameEffectHaste)                                                                                                \
     X(CGameEffectInvisible)                                                                                            \
@@ -43,7 +42,6 @@
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
     X(CGameEffectThac0)                                                                                                \
-    X(CGameEffectSlay)                                                                                                 \
     X(CGameEffectAlignmentReversal)                                                                                    \
     X(CGameEffectAlignmentChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
@@ -172,7 +170,6 @@
     X(CGameEffectImmunitySecondaryType)                                                                                \
     X(CGameEffectBounceSpell)                                                                                          \
     X(CGameEffectMinHitPoints)                                                                                         \
-    X(CGameEffectPowerWordKill)                                                                                        \
     X(CGameEffectPowerWordStun)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectFreedom)                                                                                              \
@@ -199,7 +196,6 @@
     X(CGameEffectPushPull)                                                                                             \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
-    X(CGameEffectDisintegrate)                                                                                         \
     X(CGameEffectClairvoyance)                                                                                         \
     X(CGameEffectRemovePortraitIcon)                                                                                   \
     X(CGameEffectRemoveConfusion)                                                                                      \

@@ -7,8 +7,16 @@
 
 class CBlood {
   public:
+    // Gush sizes, the heaviest first.
+    static constexpr uint8_t GUSH_HIGH = 3;
+    static constexpr uint8_t GUSH_MEDIUM = 4;
+    static constexpr uint8_t GUSH_LOW = 5;
+
     // A spray that lasts life updates.
     explicit CBlood(int32_t life = 0) : m_life(life) {}
+    // A spray of a gush size towards a direction 0..15 at a height, lasting life updates.
+    CBlood(int32_t life, uint8_t gush, int16_t direction, int16_t height)
+        : m_life(life), m_gush(gush), m_direction(direction), m_height(height) {}
     virtual ~CBlood() = default;
     CBlood(const CBlood&) = delete;
     CBlood& operator=(const CBlood&) = delete;
@@ -17,4 +25,7 @@ class CBlood {
     virtual bool AsynchronousUpdate() { return m_life-- > 0; }
 
     int32_t m_life;
+    uint8_t m_gush = GUSH_LOW;
+    int16_t m_direction = 0;
+    int16_t m_height = 0;
 };

@@ -6,6 +6,7 @@
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
@@ -131,6 +132,7 @@ void CMessageSetTrigger::Run() {
 }
 
 void CMessageSetVariable::Run() {
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, FindObject(m_targetId), "Variable")) return;
     CVariableHash* table = CGameAIBase::GetVariableTable(m_scope, FindObject(m_targetId));
     if (table == nullptr) return;
     const CString name = CVariableHash::StoredName(m_name);

@@ -94,6 +94,8 @@ class CMessageSetTrigger : public CMessage {
 // "GLOBAL", "LOCALS" (the target creature's), "MYAREA" (the target's area) or an area name,
 // compared exactly; the add flag 1 adds the value to an existing variable, anything else sets
 // it. A missing variable is created with the value; a scope without a table changes nothing.
+// One from another machine acts only for the host or the player who controls the target, so
+// that a peer cannot write the counters and variables of what it does not own.
 class CMessageSetVariable : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 53;
@@ -109,6 +111,8 @@ class CMessageSetVariable : public CMessage {
     CString m_name;
     int32_t m_value;
     uint8_t m_add;
+    // The player whose machine sent the message; 0 for one made here.
+    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 101 (BROADCAST_FORCED): a whole variable record (name, every number and the text) into

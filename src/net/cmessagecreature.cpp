@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <SDL.h>
 
@@ -16,6 +17,7 @@
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_death.h"
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -1139,4 +1141,34 @@ void CMessageColorUpdate::Run() {
 void CMessageVisibilityMapMove::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr) creature->MoveOnVisibilityMap(m_onMap != 0);
+}
+
+void CMessageSpriteDeath::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<int32_t>(out, m_kind);
+    HandOver(out, data, length);
+}
+
+bool CMessageSpriteDeath::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    const auto kind = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    m_kind = kind;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageSpriteDeath::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Death")) return;
+    const std::unique_ptr<CGameEffectDeath> death(
+        CGameEffectDeath::Make(m_kind, -1, creature->m_id, creature->m_pos, CPoint(-1, -1)));
+    death->ApplyEffect(creature);
 }

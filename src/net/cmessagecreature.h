@@ -376,6 +376,32 @@ class CMessageVisibilityMapMove : public CMessage {
     uint8_t m_onMap;
 };
 
+// Subtype 186 (BROADCAST_OTHERS): the creature died on the machine that controls it; the others
+// run the same death (a death effect of the kind applied to it at once). From another machine
+// it acts only for the creature's controlling player or the host, so that a peer cannot kill
+// what it does not own.
+//
+// Wire form: the creature's head (owner player, its id there), i32 death kind.
+class CMessageSpriteDeath : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 186;
+    static constexpr uint32_t WIRE_LENGTH = 12;
+
+    CMessageSpriteDeath(int32_t kind, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_kind(kind) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // The wire form above; nothing (length 0) when the creature is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes naming a
+    // creature this machine knows.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    void Run() override;
+
+    int32_t m_kind;
+    int32_t m_senderPlayerId = 0;
+};
+
 // Subtype 50 (SEND): the creature shows another animation sequence.
 class CMessageSetSequence : public CMessage {
   public:

@@ -93,9 +93,7 @@ void CRuleTables::LoadDerived() {
 
     C2DArray damageTypes;
     damageTypes.Load(CResRef(DAMAGETYPES));
-    const int damageRows = std::min<int>(damageTypes.m_rowCount, DAMAGE_TYPE_COUNT);
-    for (int row = 0; row < damageRows; ++row)
-        m_damageTypeStrrefs[row] = damageTypes.GetAtLong(CPoint(3, row));
+    ReadDamageTypes(damageTypes, m_damageTypeStrrefs, m_damageTypeSounds);
 
     C2DArray speech;
     speech.Load(CResRef(SPEECH));

@@ -1449,6 +1449,16 @@ class CRuleTables {
     int32_t m_concentrationMode;
     // String reference of each damage type's name.
     int32_t m_damageTypeStrrefs[DAMAGE_TYPE_COUNT];
+    // The hit sound of each damage type (column 0); an empty name for none.
+    CResRef m_damageTypeSounds[DAMAGE_TYPE_COUNT];
+    // The string reference in the "STRREF" column of the effect-text row of the opcode (the row
+    // named by the number in decimal); -1 for a missing row or a cell that is no number.
+    int32_t GetEffectTextStrref(int32_t opcode) const { return ReadEffectTextStrref(m_effectText, opcode); }
+    static int32_t ReadEffectTextStrref(const C2DArray& table, int32_t opcode);
+    // The damage-type rows of the table: each row's hit sound (column 0, an empty name where it
+    // is no resource name) and type-name reference (column 3), at most DAMAGE_TYPE_COUNT rows;
+    // the rest are left as they are.
+    static void ReadDamageTypes(const C2DArray& table, int32_t* strrefs, CResRef* sounds);
     // First sound entry and number of entries of each speech kind of a character sound set.
     int32_t m_speechFirst[SPEECH_KIND_COUNT];
     int32_t m_speechCount[SPEECH_KIND_COUNT];

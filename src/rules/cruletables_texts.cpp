@@ -3,6 +3,9 @@
 // descriptions of scripts, states, movies and spells as texts of the string table.
 #include "rules/cruletables.h"
 
+#include <algorithm>
+
+#include "core/QuDimm.h"
 #include "creature/cderivedstats.h"
 #include "creature/objcreature.h"
 #include "rules/cruletables_parts.h"
@@ -287,4 +290,22 @@ void CRuleTables::GetMovieDescription(const CString& name, CString& out) const {
 
 void CRuleTables::GetSpellDescription(const CString& name, CString& out) const {
     out = Text(static_cast<unsigned int>(Number(m_spellDescription.GetAt(DESCRIPTION, name))));
+}
+
+int32_t CRuleTables::ReadEffectTextStrref(const C2DArray& table, int32_t opcode) {
+    CString row;
+    row.Format("%d", static_cast<int>(opcode));
+    int32_t strref = -1;
+    if (!CRuleCell::ReadDecimal(table.GetAt(STRREF_STR, row), strref)) return -1;
+    return strref;
+}
+
+void CRuleTables::ReadDamageTypes(const C2DArray& table, int32_t* strrefs, CResRef* sounds) {
+    const int rows = std::min<int>(table.m_rowCount, DAMAGE_TYPE_COUNT);
+    for (int row = 0; row < rows; ++row) {
+        strrefs[row] = table.GetAtLong(CPoint(3, row));
+        // A sound is played by name: "*" or a cell that is no resource name plays nothing.
+        const CString& name = table.GetAtPoint(CPoint(0, row));
+        sounds[row] = name != "*" && dimmIsSafeResourceName(name) ? CResRef(name) : CResRef();
+    }
 }

@@ -121,6 +121,8 @@ TEST_F(Swing, AnImmuneTargetIsStillHitAndAttackedAndTheChargeIsSpent) {
 }
 
 TEST_F(Swing, AHitDeliversItsDamageToTheTarget) {
+    // Alive: a creature at 0 hit points only dies of a hit.
+    defender->m_baseStats.m_hitPoints = 30;
     Dice({}, 19);
     Round();
     const std::vector<CMessageAddEffect*> effects = Queued<CMessageAddEffect>();

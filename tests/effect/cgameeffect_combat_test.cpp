@@ -66,10 +66,10 @@ TEST_F(CombatEffects, DamageIsResistedByItsTypeAndRaisesTheDamageTrigger) {
     EXPECT_TRUE(Queued<CMessageSetTrigger>().empty()) << "no damage, no trigger";
 }
 
-TEST_F(CombatEffects, HitPointsHoldAtTheBottomOfTheirRange) {
-    victim->m_baseStats.m_hitPoints = -32000;
+TEST_F(CombatEffects, AHugeBlowKillsInsteadOfWrappingToLife) {
     Hurt(2000000000, CGameEffectDamage::TYPE_CRUSHING);
-    EXPECT_EQ(victim->m_baseStats.m_hitPoints, INT16_MIN);
+    EXPECT_LE(victim->m_baseStats.m_hitPoints, 0);
+    EXPECT_NE(victim->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u);
 }
 
 TEST_F(CombatEffects, ANonLethalBlowThatWouldKillPutsToSleepInstead) {
@@ -77,10 +77,8 @@ TEST_F(CombatEffects, ANonLethalBlowThatWouldKillPutsToSleepInstead) {
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 1);
     Hurt(5, CGameEffectDamage::TYPE_NONLETHAL);
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 1);
-    bool sleep = false;
-    for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
-        if (message->m_effect->m_opcode == CGameEffectDamage::OPCODE_SLEEP) sleep = true;
-    EXPECT_TRUE(sleep);
+    EXPECT_TRUE(victim->m_timedEffects.IsTypeOnList(CGameEffectDamage::OPCODE_SLEEP, -1));
+    EXPECT_EQ(victim->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u);
 }
 
 TEST_F(CombatEffects, ForceVisibleAndDispelSanctuaryEndTheirStates) {

@@ -12,6 +12,7 @@
 #include "WorldTest.h"
 #include "audio/QuSoundMixer.h"
 #include "effect/cgameeffect_combat.h"
+#include "effect/cgameeffect_death.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_stats.h"

@@ -162,6 +162,22 @@ TEST_F(CRuleTablesRegistryTest, DamageTypesReadColumnThreeOfTheirFirstSixteenRow
     EXPECT_EQ(narrow.m_damageTypeStrrefs[3], 0);
 }
 
+TEST_F(CRuleTablesRegistryTest, DamageTypesKeepTheirHitSoundsAndEffectTextsTheirStringReferences) {
+    Serve2DA("DMGTYPES", C2DAWriter("-1", {"ID", "NAME", "GROUP", "STRREF"})
+                             .Row("FIRE", {"hit_fire", "x", "y", "10"})
+                             .Row("PIERCING", {"*", "x", "y", "11"})
+                             .Row("SLASHING", {"../etc", "x", "y", "12"})
+                             .Text());
+    Serve2DA("EFFTEXT", C2DAWriter("-1", {"STRREF"}).Row("12", {"4000"}).Row("13", {"none"}).Text());
+    CRuleTables tables;
+    EXPECT_EQ(std::string(tables.m_damageTypeSounds[0].GetResRefStr()), "HIT_FIRE");
+    EXPECT_TRUE(tables.m_damageTypeSounds[1].GetResRefStr().IsEmpty()) << "\"*\" plays nothing";
+    EXPECT_TRUE(tables.m_damageTypeSounds[2].GetResRefStr().IsEmpty()) << "no resource name";
+    EXPECT_EQ(tables.GetEffectText(12), 4000);
+    EXPECT_EQ(tables.GetEffectText(13), -1) << "a cell that is no number";
+    EXPECT_EQ(tables.GetEffectText(99), -1) << "a missing row reads the default";
+}
+
 TEST_F(CRuleTablesRegistryTest, SpeechKindsTakeFirstAndCountAndANegativeEitherGivesZeroForBoth) {
     C2DAWriter speech("9", {"FIRST", "COUNT"});
     speech.Row("A", {"10", "3"}).Row("B", {"-1", "5"}).Row("C", {"4", "-2"}).Row("D", {"6"});

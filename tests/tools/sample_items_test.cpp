@@ -3,6 +3,8 @@
 // wrong; and a creature's weapon and spell lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -249,4 +251,21 @@ TEST_F(SampleItem, ACreatureKnowsAndHasMemorisedItsSpell) {
     EXPECT_EQ(creature->HaveSpell("SPWI101"), 1);
     EXPECT_FALSE(BuildTextCreature("hp 5\nspell NOSUCH\n", "W.cre.txt", {}, error, {}, {"SPWI101"}).has_value());
     EXPECT_EQ(error, "W.cre.txt:2: the spell NOSUCH is no spells/<name>.spl.txt");
+}
+
+TEST_F(SampleItem, ACreatureMemorisesASpellAsOftenAsGivenAndResistsFire) {
+    std::string error;
+    const auto image =
+        BuildTextCreature("hp 5\nspell SPWI101 2\nresistfire 50\n", "W.cre.txt", {}, error, {}, {"SPWI101"});
+    ASSERT_TRUE(image.has_value()) << error;
+    CCreatureFileHeader header{};
+    std::memcpy(&header, image->data() + 8, sizeof header);
+    EXPECT_EQ(header.m_resist[0], 50);
+    for (const char* text : {"hp 5\nspell SPWI101 0\n", "hp 5\nspell SPWI101 10\n", "hp 5\nresistfire 128\n",
+                             "hp 5\nresistfire -129\n", "hp 5\nresistfire fire\n"})
+        EXPECT_FALSE(BuildTextCreature(text, "W.cre.txt", {}, error, {}, {"SPWI101"}).has_value()) << text;
+    const auto negative = BuildTextCreature("hp 5\nresistfire -20\n", "W.cre.txt", {}, error, {}, {});
+    ASSERT_TRUE(negative.has_value()) << error;
+    std::memcpy(&header, negative->data() + 8, sizeof header);
+    EXPECT_EQ(header.m_resist[0], -20);
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "CreatureWriter.h"
 
@@ -87,12 +89,21 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (carried == INVENTORY_WORDS) return fail("a creature carries at most 16 items");
             writer.Item(INVENTORY_FIRST_WORD + carried++, CreatureItem(name));
         } else if (keyword == "spell") {
-            const std::string name = Upper(value);
-            if (!IsResourceName(name)) return fail("a spell line is \"spell <name of 1 to 8 letters, digits or _>\"");
+            // "spell <name>" memorises it once, "spell <name> <times>" that many times.
+            const std::string name = Upper(fields.size() >= 2 ? fields[1] : std::string());
+            const std::optional<long> times = fields.size() == 3 ? Number(fields[2], 1, 9) : std::optional<long>(1);
+            if (!IsResourceName(name) || fields.size() > 3 || !times)
+                return fail("a spell line is \"spell <name of 1 to 8 letters, digits or _> [<1 to 9 times>]\"");
             if (std::find(spells.begin(), spells.end(), name) == spells.end())
                 return fail("the spell " + name + " is no spells/<name>.spl.txt");
-            // The wizard book (1), level 1 (0 in the file): known and memorised once.
-            writer.Known(name, 0, 1).Memorized(0, 1, {name});
+            // The wizard book (1), level 1 (0 in the file): known, and memorised as often as given.
+            writer.Known(name, 0, 1).Memorized(0, 1, std::vector<std::string_view>(static_cast<size_t>(*times), name));
+        } else if (keyword == "resistfire") {
+            // The fire resistance in percent, a signed byte of the file (creature-file offset 0x59).
+            const bool negative = !value.empty() && value[0] == '-';
+            const std::optional<long> percent = Number(negative ? value.substr(1) : value, 0, negative ? 128 : 127);
+            if (!percent) return fail("a resistfire line is \"resistfire <-128 to 127>\"");
+            stats.m_resist[0] = static_cast<int8_t>(negative ? -*percent : *percent);
         } else if (keyword == "attacks" || keyword == "thac0" || keyword == "ac") {
             const std::optional<long> number = Number(value, 0, keyword == "attacks" ? 10 : 127);
             if (!number)
@@ -112,9 +123,10 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const auto* key = std::find_if(std::begin(identityKeys), std::end(identityKeys),
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
-                return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                            "alignment, script, scriptname, weapon, item, spell, attacks, thac0 or ac, not \"" +
-                            line + "\"");
+                return fail(
+                    "expected hp, name, level, allegiance, general, race, class, specifics, gender, "
+                    "alignment, script, scriptname, weapon, item, spell, resistfire, attacks, thac0 or ac, not \"" +
+                    line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");
             *identityBytes[key - std::begin(identityKeys)] = static_cast<uint8_t>(*byte);

@@ -1,6 +1,6 @@
 -- A spell cast under the real AI driver: the sample's spell range AREA04 makes, on entry, the
 -- wizard (sample/creatures/WIZARD.cre.txt), who has memorised the bolt SPWI101 (sample/spells: a
--- wizard spell of level 1 that deals 6 crushing damage through the instant projectile), and six
+-- wizard spell of level 1 that deals 6 fire damage through the instant projectile), and six
 -- cells away the hostile dummy (DUMMY.cre.txt, 40 hit points). His script WIZARD casts the bolt
 -- at the nearest enemy once.
 --

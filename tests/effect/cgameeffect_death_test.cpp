@@ -1,0 +1,329 @@
+// Death (opcode 13) and the kill bookkeeping: a second death, the kinds a party member may die
+// by, game over for the protagonist, statues and their shattering, the death counters and the
+// area counters; the instant kills by filter and by hit points; the death message of the other
+// machines and the sender checks of the messages a death sends.
+#include "CombatTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "effect/cgameeffect_combat.h"
+#include "effect/cgameeffect_death.h"
+#include "game/cvariablehash.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
+
+namespace {
+
+using Death = CGameEffectDeath;
+
+class DeathEffect : public CCombatTest {
+  protected:
+    void SetUp() override {
+        CCombatTest::SetUp();
+        m_game->m_options.m_gore = 1;
+        m_game->m_options.m_nDifficultyMultiplier = 0;
+        victim = Fighter(CPoint(10, 10), 255);
+        std::strncpy(victim->m_scriptName, "ORC1", sizeof(victim->m_scriptName));
+        Stat(victim, CDerivedStats::OFFSET_MAXHITPOINTS, 40);
+        victim->m_baseStats.m_hitPoints = 30;
+    }
+    void Kill(CGameSprite* creature, int32_t kind, int32_t killer = -1) {
+        creature->AddEffect(Death::Make(kind, killer, creature->m_id, CPoint(0, 0), CPoint(-1, -1)),
+                            CGameAIBase::EFFECT_LIST_TIMED, 0, 1);
+        Pump();
+    }
+    // A global variable's value; INT32_MIN when missing.
+    int32_t Global(const char* name) const {
+        CVariable* variable = m_game->m_variables.FindKey(CVariableHash::StoredName(name));
+        return variable != nullptr ? variable->m_intValue : INT32_MIN;
+    }
+    int32_t Local(CGameSprite* creature, const char* name) const {
+        CVariable* variable = creature->m_localVariables->FindKey(CVariableHash::StoredName(name));
+        return variable != nullptr ? variable->m_intValue : INT32_MIN;
+    }
+    void SetGlobal(const char* name, int32_t value) {
+        CVariable record;
+        record.SetName(CVariableHash::StoredName(name));
+        record.m_intValue = value;
+        m_game->m_variables.AddKey(record);
+    }
+    // Whether the creature has been given the order to leave the party.
+    static bool LeavesParty(CGameSprite* creature) {
+        const std::vector<int16_t> ids = QueuedIds(creature);
+        return std::find(ids.begin(), ids.end(), CAIAction::LEAVEPARTY) != ids.end();
+    }
+    // Makes the creature the party's member in the next slot, in fixed order too.
+    void Member(CGameSprite* creature) {
+        const int slot = m_game->m_nCharacters;
+        JoinParty(creature);
+        m_game->m_characterFixedOrder[slot] = creature->m_id;
+    }
+    CGameSprite* victim = nullptr;
+};
+
+TEST_F(DeathEffect, ANormalDeathLeavesABodyAndCountsOnce) {
+    Kill(victim, Death::KIND_NORMAL);
+    EXPECT_EQ(victim->m_baseStats.m_generalState & 0xF00u, CGameSprite::STATE_DEAD);
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, 0);
+    EXPECT_EQ(victim->m_typeAI.m_general, CAIObjectType::G_DEAD);
+    EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 1);
+    EXPECT_EQ(Local(victim, Death::KICKED_OUT), INT32_MIN) << "a body is no lasting end";
+    // A second death replays the animation only: no second count.
+    victim->SetSequence(CGameSprite::SEQ_READY);
+    Kill(victim, Death::KIND_CHUNKED);
+    EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 1);
+    EXPECT_EQ(victim->m_nSequence, CGameSprite::SEQ_DIE);
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, 0) << "the second kind is not applied";
+}
+
+TEST_F(DeathEffect, APartyMemberIsChunkedForGoodOnlyWhereTheDifficultyAllowsIt) {
+    CGameSprite* protagonist = Fighter(CPoint(4, 4), 2);
+    Member(protagonist);
+    Member(victim);
+    Kill(victim, Death::KIND_CHUNKED);
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, -10);
+    EXPECT_EQ(Local(victim, Death::KICKED_OUT), 1);
+    EXPECT_TRUE(LeavesParty(victim));
+
+    CGameSprite* easier = Fighter(CPoint(6, 6), 2);
+    Member(easier);
+    m_game->m_options.m_nDifficultyMultiplier = -25;
+    DropMessages();
+    Kill(easier, Death::KIND_CHUNKED);
+    EXPECT_EQ(easier->m_baseStats.m_hitPoints, 0) << "a normal death";
+    EXPECT_EQ(Local(easier, Death::KICKED_OUT), INT32_MIN);
+    EXPECT_FALSE(LeavesParty(easier));
+}
+
+TEST_F(DeathEffect, WithoutGoreADisintegrationKeepsTheBodyButEndsForGood) {
+    m_game->m_options.m_gore = 0;
+    Kill(victim, Death::KIND_DISINTEGRATED);
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, 0);
+    EXPECT_EQ(victim->m_baseStats.m_generalState & 0xF00u, CGameSprite::STATE_DEAD);
+    EXPECT_EQ(Local(victim, Death::KICKED_OUT), 1);
+}
+
+TEST_F(DeathEffect, TheProtagonistsDeathIsGameOverWithoutLeaving) {
+    Member(victim);
+    Kill(victim, Death::KIND_CHUNKED);
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, -10);
+    EXPECT_NE(m_game->m_bTerminationSequence, 0);
+    EXPECT_EQ(Local(victim, Death::KICKED_OUT), INT32_MIN);
+    EXPECT_FALSE(LeavesParty(victim));
+}
+
+TEST_F(DeathEffect, AFrozenStatueShattersAtTheNextHit) {
+    Kill(victim, Death::KIND_FROZEN);
+    EXPECT_EQ(victim->m_baseStats.m_generalState & 0xFC0u, CGameSprite::STATE_FROZEN);
+    EXPECT_EQ(victim->m_typeAI.m_general, CAIObjectType::G_FROZEN);
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, 0);
+    auto* hit = new CGameEffectDamage();
+    hit->m_opcode = CGameEffectDamage::OPCODE;
+    hit->m_param1 = 1;
+    victim->AddEffect(hit, CGameAIBase::EFFECT_LIST_TIMED, 0, 1);
+    Pump();
+    EXPECT_EQ(victim->m_baseStats.m_generalState & 0x9C0u, 0x900u) << "shattered";
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, -10);
+}
+
+TEST_F(DeathEffect, ANegativeCounterIsBroughtBackToZeroFirstAndThePlayerCounterFollows) {
+    CGameSprite* protagonist = Fighter(CPoint(4, 4), 2);
+    Member(protagonist);
+    Member(victim);
+    SetGlobal("SPRITE_IS_DEADORC1", -1);
+    SetGlobal("SPRITE_IS_DEADPLAYER1", 3);
+    Kill(victim, Death::KIND_NORMAL);
+    EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 1);
+    EXPECT_EQ(Global("SPRITE_IS_DEADPLAYER1"), 5) << "+2, as the first counter was sent";
+}
+
+TEST_F(DeathEffect, UndoingADeathCreatesAMissingCounterAtZero) {
+    Death::DeathNotice(victim, -1, 1);
+    Pump();
+    EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 0);
+    SetGlobal("SPRITE_IS_DEADORC1", 2);
+    Death::DeathNotice(victim, -1, 1);
+    Pump();
+    EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 1);
+}
+
+TEST_F(DeathEffect, TheGenderByteNamesTheAreaCounter) {
+    EXPECT_EQ(std::string(Death::ExtraCountName(8)), "EXTRACOUNT");
+    EXPECT_EQ(std::string(Death::ExtraCountName(10)), "EXTRACOUNT2");
+    EXPECT_EQ(std::string(Death::ExtraCountName(18)), "EXTRACOUNT10");
+    EXPECT_TRUE(Death::ExtraCountName(9).IsEmpty());
+    EXPECT_TRUE(Death::ExtraCountName(19).IsEmpty());
+    for (const char* name : {"EXTRACOUNT", "EXTRACOUNT2"}) {
+        CVariable record;
+        record.SetName(name);
+        record.m_intValue = 3;
+        m_area->m_variables.AddKey(record);
+    }
+    const auto count = [&](const char* name) { return m_area->m_variables.FindKey(name)->m_intValue; };
+    victim->m_typeAI.m_gender = 9;
+    Kill(victim, Death::KIND_NORMAL);
+    EXPECT_EQ(count("EXTRACOUNT"), 3);
+    EXPECT_EQ(count("EXTRACOUNT2"), 3);
+    CGameSprite* counted = Fighter(CPoint(14, 14), 255);
+    counted->m_typeAI.m_gender = 10;
+    Kill(counted, Death::KIND_NORMAL);
+    EXPECT_EQ(count("EXTRACOUNT2"), 2);
+}
+
+TEST_F(DeathEffect, TheKillerHearsOfItsKillAndTheVictimDies) {
+    CGameSprite* killer = Fighter(CPoint(12, 10), 2);
+    victim->m_baseStats.m_xpValue = 120;
+    DropMessages();
+    victim->AddEffect(Death::Make(Death::KIND_NORMAL, killer->m_id, victim->m_id, CPoint(0, 0), CPoint(-1, -1)),
+                      CGameAIBase::EFFECT_LIST_TIMED, 0, 1);
+    int32_t killed = -1;
+    bool died = false;
+    for (CMessageSetTrigger* message : Queued<CMessageSetTrigger>()) {
+        if (message->m_targetId == killer->m_id && message->m_trigger.m_triggerId == CAITrigger::KILLED)
+            killed = message->m_trigger.m_int1;
+        if (message->m_targetId == victim->m_id && message->m_trigger.m_triggerId == CAITrigger::DIE) died = true;
+    }
+    EXPECT_EQ(killed, 120) << "the victim's experience value";
+    EXPECT_TRUE(died);
+}
+
+TEST_F(DeathEffect, DeathEndsTheTimedEffectsButTheLastingOnes) {
+    for (uint32_t timing : {CGameEffect::EFFECTTYPE_PERMANENT, CGameEffect::EFFECTTYPE_MORETHANPERMANENT}) {
+        Item_effect_st block;
+        CGameEffect::ClearItemEffect(&block, 0);
+        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(0, 0), -1, CPoint(0, 0), victim->m_id);
+        effect->m_timing = timing;
+        victim->m_timedEffects.AddTail(effect);
+    }
+    Kill(victim, Death::KIND_NORMAL);
+    ASSERT_EQ(victim->m_timedEffects.GetCount(), 1);
+    EXPECT_EQ(victim->m_timedEffects.GetHead()->m_timing, CGameEffect::EFFECTTYPE_MORETHANPERMANENT);
+}
+
+// -- Instant kills.
+
+class InstantKill : public DeathEffect {
+  protected:
+    // Applies an effect of the opcode and parameters to a fresh creature; whether it died.
+    bool Dies(int32_t opcode, int32_t param1, int32_t param2, const CAIObjectType& type, int16_t hitPoints = 30,
+              uint32_t flags = 0, int32_t* kind = nullptr) {
+        CGameSprite* creature = Fighter(CPoint(16, 16), 255);
+        creature->m_typeAI = type;
+        creature->m_baseStats.m_hitPoints = hitPoints;
+        creature->m_baseStats.m_flags = flags;
+        Item_effect_st block;
+        CGameEffect::ClearItemEffect(&block, static_cast<uint16_t>(opcode));
+        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(0, 0), -1, CPoint(0, 0), creature->m_id);
+        effect->m_param1 = param1;
+        effect->m_param2 = param2;
+        EXPECT_EQ(effect->ApplyEffect(creature), 1);
+        EXPECT_EQ(effect->m_done, 1);
+        delete effect;
+        Pump();
+        const bool dead = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0;
+        if (kind != nullptr) *kind = creature->m_baseStats.m_hitPoints == -10 ? Death::KIND_DISINTEGRATED : 4;
+        return dead;
+    }
+    static CAIObjectType Type(uint8_t race, uint8_t alignment) {
+        CAIObjectType type;
+        type.m_enemyAlly = 255;
+        type.m_race = race;
+        type.m_alignment = alignment;
+        return type;
+    }
+};
+
+TEST_F(InstantKill, SlayPassesItsFilterOrKillsNothing) {
+    struct Case {
+        int32_t param1;
+        int32_t param2;
+        uint8_t race;
+        uint8_t alignment;
+        bool dies;
+    };
+    const Case cases[] = {
+        {0, 4, 7, 0x11, true},     {3, 4, 7, 0x11, false},   {7, 4, 7, 0x11, true},     {3, 8, 0, 0x23, true},
+        {3, 8, 0, 0x22, false},    {0x30, 8, 0, 0x31, true}, {0x30, 8, 0, 0x21, false}, {0x22, 8, 0, 0x22, true},
+        {0x22, 8, 0, 0x21, false}, {0, 0, 7, 0x11, false},   {0, 1, 7, 0x11, false},    {0, 10, 7, 0x11, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dies(CGameEffectSlay::OPCODE, c.param1, c.param2, Type(c.race, c.alignment)), c.dies)
+            << c.param1 << " by " << c.param2;
+}
+
+TEST_F(InstantKill, SlayByKitComparesTheJoinedWords) {
+    CGameSprite* creature = Fighter(CPoint(16, 16), 255);
+    creature->m_baseStats.m_kitHigh = 0;
+    creature->m_baseStats.m_kitLow = 0x4001;
+    CGameEffectSlay slay;
+    slay.m_param1 = 0x4001;
+    slay.m_param2 = 9;
+    EXPECT_TRUE(slay.Passes(*creature));
+    slay.m_param1 = 0x4002;
+    EXPECT_FALSE(slay.Passes(*creature));
+}
+
+TEST_F(InstantKill, DisintegrationLeavesABodyOnlyWhereSpecialDeathsAreForbidden) {
+    int32_t kind = -1;
+    EXPECT_TRUE(Dies(CGameEffectDisintegrate::OPCODE, 0, 4, Type(1, 0), 30, 0, &kind));
+    EXPECT_EQ(kind, Death::KIND_DISINTEGRATED);
+    EXPECT_TRUE(
+        Dies(CGameEffectDisintegrate::OPCODE, 0, 4, Type(1, 0), 30, CGameEffectDamage::FLAG_NO_SPECIAL_DEATH, &kind));
+    EXPECT_EQ(kind, Death::KIND_NORMAL);
+}
+
+TEST_F(InstantKill, PowerWordKillEndsOnlyFewerThanSixtyHitPoints) {
+    EXPECT_TRUE(Dies(CGameEffectPowerWordKill::OPCODE, 0, 0, Type(1, 0), 59));
+    EXPECT_FALSE(Dies(CGameEffectPowerWordKill::OPCODE, 0, 0, Type(1, 0), 60));
+}
+
+// -- The messages of a death.
+
+TEST_F(DeathEffect, ADeathFromAnotherMachineActsOnlyForTheController) {
+    OpenSession(true);
+    victim->m_remotePlayerID = CLIENT_PLAYER;
+    CMessageSpriteDeath foreign(Death::KIND_NORMAL, victim->m_id, victim->m_id);
+    foreign.m_senderPlayerId = 11;
+    foreign.Run();
+    EXPECT_EQ(victim->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u) << "a stranger cannot kill it";
+    CMessageSpriteDeath owner(Death::KIND_NORMAL, victim->m_id, victim->m_id);
+    owner.m_senderPlayerId = CLIENT_PLAYER;
+    owner.Run();
+    EXPECT_NE(victim->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u);
+
+    CMessageSetVariable counter("GLOBAL", "SPRITE_IS_DEADORC1", 5, 0, victim->m_id, victim->m_id);
+    counter.m_senderPlayerId = 11;
+    counter.Run();
+    EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), INT32_MIN);
+    counter.m_senderPlayerId = HOST_PLAYER;
+    counter.Run();
+    EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 5);
+}
+
+TEST_F(DeathEffect, TheDeathMessageCarriesTheKindOverTheWire) {
+    // The host's creature and this machine's copy of it.
+    constexpr int32_t REMOTE_ID = 0x00070005;
+    victim->m_remotePlayerID = HOST_PLAYER;
+    victim->m_remoteObjectID = REMOTE_ID;
+    CGameSprite* copy = Fighter(CPoint(20, 20), 255);
+    copy->m_remotePlayerID = HOST_PLAYER;
+    m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, copy->m_id, 0);
+    CMessageSpriteDeath sent(Death::KIND_FROZEN, victim->m_id, victim->m_id);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    sent.MarshalMessage(&data, &length);
+    ASSERT_EQ(length, CMessageSpriteDeath::WIRE_LENGTH);
+    CMessageSpriteDeath received(0, -1, -1);
+    EXPECT_TRUE(received.UnmarshalMessage(data, length, 0));
+    EXPECT_EQ(received.m_kind, Death::KIND_FROZEN);
+    EXPECT_EQ(received.m_targetId, copy->m_id);
+    EXPECT_FALSE(received.UnmarshalMessage(data, length - 1, 0));
+    delete[] data;
+}
+
+} // namespace
