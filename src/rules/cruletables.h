@@ -1451,9 +1451,7 @@ class CRuleTables {
     int32_t m_damageTypeStrrefs[DAMAGE_TYPE_COUNT];
     // The hit sound of each damage type (column 0); an empty name for none.
     CResRef m_damageTypeSounds[DAMAGE_TYPE_COUNT];
-    // The string reference in the "STRREF" column of the effect-text row of the opcode (the row
-    // named by the number in decimal); -1 for a missing row or a cell that is no number.
-    int32_t GetEffectTextStrref(int32_t opcode) const { return ReadEffectTextStrref(m_effectText, opcode); }
+    // GetEffectText's reading of a table.
     static int32_t ReadEffectTextStrref(const C2DArray& table, int32_t opcode);
     // The damage-type rows of the table: each row's hit sound (column 0, an empty name where it
     // is no resource name) and type-name reference (column 3), at most DAMAGE_TYPE_COUNT rows;

@@ -269,10 +269,4 @@ int CRuleTables::SevenEyesImmunity(CGameSprite* creature, unsigned int opcode, u
 
 int CRuleTables::SevenEyesState(int row) const { return m_sevenEyes.GetAtLong(CPoint(SEVEN_EYES_COLUMN_STATE, row)); }
 
-int32_t CRuleTables::GetEffectText(int32_t opcode) const {
-    int32_t text = -1;
-    char row[16];
-    snprintf(row, sizeof row, "%d", opcode);
-    if (!CRuleCell::ReadDecimal(m_effectText.GetAt(STRREF_STR, CString(row)), text)) return -1;
-    return text;
-}
+int32_t CRuleTables::GetEffectText(int32_t opcode) const { return ReadEffectTextStrref(m_effectText, opcode); }
