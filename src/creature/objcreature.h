@@ -1318,6 +1318,14 @@ class CGameSprite : public CGameAIBase {
     bool CompressTime(uint32_t ticks) override;
     int32_t m_weaponExpiryCountdown = 0; // ticks until a summoned weapon vanishes
     uint8_t m_spriteEffect = 0;          // the running sprite effect; 0 none
+    uint8_t m_spriteEffectIntensity = 0; // INTENSITY_ of the running sprite effect
+    uint8_t m_spriteEffectLength = 0;    // its length byte
+    // Sprite effects the creature's body shows, and their intensities.
+    static constexpr uint8_t EFFECT_FLAMES = 1;
+    static constexpr uint8_t EFFECT_SPARKS = 2;
+    static constexpr uint8_t INTENSITY_LOW = 0;
+    // Starts a sprite effect on the creature's body, replacing a running one.
+    void StartSpriteEffect(uint8_t type, uint8_t intensity, uint8_t length);
 
   private:
     // The constitution bonus of the hit points, the least maximum and death without hit points.

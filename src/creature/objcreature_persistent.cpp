@@ -11,3 +11,9 @@ int CGameSprite::HandlePersistantEffects(int ticks) {
     m_derivedStatsReady = ready;
     return 1;
 }
+
+void CGameSprite::StartSpriteEffect(uint8_t type, uint8_t intensity, uint8_t length) {
+    m_spriteEffect = type;
+    m_spriteEffectIntensity = intensity;
+    m_spriteEffectLength = length;
+}

@@ -8,6 +8,7 @@
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_opcodes.h"
+#include "effect/cgameeffect_persistent.h"
 #include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_summon.h"
 #include "game/vangame.h"

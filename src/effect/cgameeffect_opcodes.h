@@ -21,7 +21,6 @@
     X(CGameEffectColorGlowSolid)                                                                                       \
     X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectCON)                                                                                                  \
-    X(CGameEffectCurePoison)                                                                                           \
     X(CGameEffectDeath)                                                                                                \
     X(CGameEffectDefrost)                                                                                              \
     X(CGameEffectDEX)                                                                                                  \
@@ -32,7 +31,6 @@
     X(CGameEffectLuck)                                                                                                 \
     X(CGameEffectMorale)                                                                                               \
     X(CGameEffectPanic)                                                                                                \
-    X(CGameEffectPoison)                                                                                               \
     X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectResistAcid)                                                                                           \
     X(CGameEffectResistCold)                                                                                           \
@@ -57,7 +55,6 @@
     X(CGameEffectVisible)                                                                                              \
     X(CGameEffectVocalize)                                                                                             \
     X(CGameEffectWIS)                                                                                                  \
-    X(CGameEffectSingleColorPulseAll)                                                                                  \
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
@@ -68,12 +65,10 @@
     X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectSkillStealth)                                                                                         \
     X(CGameEffectCastingFailure)                                                                                       \
-    X(CGameEffectColorGlowDissipate)                                                                                   \
     X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectInfravision)                                                                                          \
     X(CGameEffectInfravisionOff)                                                                                       \
     X(CGameEffectBlur)                                                                                                 \
-    X(CGameEffectTranslucent)                                                                                          \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectNonDetection)                                                                                         \
     X(CGameEffectEndNonDetection)                                                                                      \
@@ -84,8 +79,6 @@
     X(CGameEffectCureBlindness)                                                                                        \
     X(CGameEffectFeebleMindedness)                                                                                     \
     X(CGameEffectCureFeebleMindedness)                                                                                 \
-    X(CGameEffectDisease)                                                                                              \
-    X(CGameEffectCureDisease)                                                                                          \
     X(CGameEffectDeafness)                                                                                             \
     X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
@@ -104,7 +97,6 @@
     X(CGameEffectSkillTracking)                                                                                        \
     X(CGameEffectLevel)                                                                                                \
     X(CGameEffectSTRExtra)                                                                                             \
-    X(CGameEffectRegeneration)                                                                                         \
     X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectProtectionFromCreature)                                                                               \
     X(CGameEffectImmunityToEffect)                                                                                     \
@@ -231,7 +223,6 @@
     X(CGameEffectTimeStop)                                                                                             \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
-    X(CGameEffectPushPull)                                                                                             \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectDisintegrate)                                                                                         \
@@ -264,7 +255,6 @@
     X(CGameEffectScreenShake)                                                                                          \
     X(CGameEffectUnpauseCaster)                                                                                        \
     X(CGameEffectSummonDisable)                                                                                        \
-    X(CGameEffectRepeatingApplyEffect)                                                                                 \
     X(CGameEffectCleanAir)                                                                                             \
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectHideInShadows)                                                                                        \
@@ -319,7 +309,6 @@
     X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
     X(CGameEffectSetSpellState)                                                                                        \
-    X(CGameEffectSlowPoison)                                                                                           \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectSpecificDamageMod)                                                                                    \
     X(CGameEffectTurnUndead)                                                                                           \

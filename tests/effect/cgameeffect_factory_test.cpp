@@ -13,6 +13,7 @@
 #include "audio/QuSoundMixer.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_opcodes.h"
+#include "effect/cgameeffect_persistent.h"
 #include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_summon.h"
 
