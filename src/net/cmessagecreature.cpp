@@ -16,6 +16,7 @@
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffectlist.h"
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -224,6 +225,14 @@ void CMessageSetSound::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr && m_slot < CGameSprite::SOUND_SLOTS)
         creature->m_baseStats.m_speech[m_slot] = static_cast<uint32_t>(m_stringRef);
+}
+
+void CMessageFakeExpireCheck::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    creature->m_equippedEffects.FakeExpireCheck(creature, m_span);
+    creature->m_timedEffects.FakeExpireCheck(creature, m_span);
+    creature->m_baseStats.m_morale = CGameSprite::MORALE_BASE;
 }
 
 void CMessageResetMorale::Run() {
