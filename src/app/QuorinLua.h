@@ -118,6 +118,9 @@ int Vantorix_CreatureCell(lua_State* L);
 // that script name (case ignored) in the visible area; nil without a visible area or such a
 // creature there. A name that is no string raises an error. Automation only.
 int Vantorix_CreatureHitPoints(lua_State* L);
+// Lua: Vantorix_WorldTime() answers the game's world time in ticks (15 a game second); nil
+// without a game. Automation only.
+int Vantorix_WorldTime(lua_State* L);
 // Lua: Vantorix_DoorState(scriptName) answers whether the door of that script name (blanks and
 // case ignored) in the visible area stands open and whether it is locked, and its flags; nil
 // without a visible area or such a door there. A name that is no string raises an error.
