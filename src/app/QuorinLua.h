@@ -123,6 +123,9 @@ int Vantorix_CreatureHitPoints(lua_State* L);
 // given third (0x008..0x26F, unsigned) when one is given; nil for no such creature. An id or an
 // offset out of range is an error.
 int Vantorix_CreatureStat(lua_State* L);
+// Lua: Vantorix_WorldTime() answers the game's world time in ticks (15 a game second); nil
+// without a game. Automation only.
+int Vantorix_WorldTime(lua_State* L);
 // Lua: Vantorix_DoorState(scriptName) answers whether the door of that script name (blanks and
 // case ignored) in the visible area stands open and whether it is locked, and its flags; nil
 // without a visible area or such a door there. A name that is no string raises an error.

@@ -215,6 +215,16 @@ int Vantorix_CreatureStat(lua_State* L) {
     return 2;
 }
 
+int Vantorix_WorldTime(lua_State* L) {
+    const CVanGame* game = Game();
+    if (game == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, static_cast<lua_Integer>(game->m_worldTimer.m_gameTime));
+    return 1;
+}
+
 int Vantorix_DoorState(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_DoorState(scriptName)");
     CGameArea* area = VisibleArea();

@@ -580,6 +580,11 @@ int16_t CGameSprite::ExecuteCreatureAction(int16_t id) {
         return LeaveAreaLUAEntry();
     case CAIAction::JUMPTOPOINT:
         return JumpToPoint();
+    case CAIAction::FAKEEXPIRECHECK:
+        // The target's effects that would end within the ticks go now.
+        if (CGameObject* target = GetTargetShareType(CGameObject::TYPE_SPRITE))
+            Post(new CMessageFakeExpireCheck(action.m_int1, m_id, target->m_id));
+        return ACTION_DONE;
     default:
         // A handler of a later part of the creature's behaviour: until it is built the scriptable
         // object's dispatch answers, which fails what it does not know.

@@ -13,6 +13,7 @@
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect_combat.h"
+#include "effect/cpersistanteffect.h"
 #include "fx/cblood.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -313,6 +314,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     case KIND_ELECTRIFIED:
         SetState(*victim, 0xA00, 0);
         hitPoints = -10;
+        CPersistantEffectBurningDeath::Start(victim, m_param2 == KIND_ELECTRIFIED);
         break;
     case KIND_CRUSHED:
         SetState(*victim, 0x900, 0);

@@ -19,12 +19,10 @@
     X(CGameEffectColorChange)                                                                                          \
     X(CGameEffectColorGlowSolid)                                                                                       \
     X(CGameEffectColorGlowPulse)                                                                                       \
-    X(CGameEffectCurePoison)                                                                                           \
     X(CGameEffectDefrost)                                                                                              \
     X(CGameEffectHaste)                                                                                                \
     X(CGameEffectInvisible)                                                                                            \
     X(CGameEffectPanic)                                                                                                \
-    X(CGameEffectPoison)                                                                                               \
     X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectResurrect)                                                                                            \
     X(CGameEffectSilence)                                                                                              \
@@ -37,7 +35,6 @@
     X(CGameEffectUnstun)                                                                                               \
     X(CGameEffectVisible)                                                                                              \
     X(CGameEffectVocalize)                                                                                             \
-    X(CGameEffectSingleColorPulseAll)                                                                                  \
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
@@ -46,12 +43,10 @@
     X(CGameEffectAlignmentChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectCastingFailure)                                                                                       \
-    X(CGameEffectColorGlowDissipate)                                                                                   \
     X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectInfravision)                                                                                          \
     X(CGameEffectInfravisionOff)                                                                                       \
     X(CGameEffectBlur)                                                                                                 \
-    X(CGameEffectTranslucent)                                                                                          \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectNonDetection)                                                                                         \
     X(CGameEffectEndNonDetection)                                                                                      \
@@ -62,14 +57,11 @@
     X(CGameEffectCureBlindness)                                                                                        \
     X(CGameEffectFeebleMindedness)                                                                                     \
     X(CGameEffectCureFeebleMindedness)                                                                                 \
-    X(CGameEffectDisease)                                                                                              \
-    X(CGameEffectCureDisease)                                                                                          \
     X(CGameEffectDeafness)                                                                                             \
     X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
     X(CGameEffectImmunityToProjectile)                                                                                 \
     X(CGameEffectLevel)                                                                                                \
-    X(CGameEffectRegeneration)                                                                                         \
     X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectProtectionFromCreature)                                                                               \
     X(CGameEffectImmunityToEffect)                                                                                     \
@@ -193,7 +185,6 @@
     X(CGameEffectTimeStop)                                                                                             \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
-    X(CGameEffectPushPull)                                                                                             \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectClairvoyance)                                                                                         \
@@ -224,7 +215,6 @@
     X(CGameEffectScreenShake)                                                                                          \
     X(CGameEffectUnpauseCaster)                                                                                        \
     X(CGameEffectSummonDisable)                                                                                        \
-    X(CGameEffectRepeatingApplyEffect)                                                                                 \
     X(CGameEffectCleanAir)                                                                                             \
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectHideInShadows)                                                                                        \
@@ -277,7 +267,6 @@
     X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
     X(CGameEffectSetSpellState)                                                                                        \
-    X(CGameEffectSlowPoison)                                                                                           \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectSpecificDamageMod)                                                                                    \
     X(CGameEffectSevenEyesRun)                                                                                         \

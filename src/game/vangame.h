@@ -60,6 +60,11 @@ class CTimerWorld {
     // they missed on their next updates.
     void AdvanceCurrentTime(uint32_t ticks) { m_gameTime += ticks; }
     void AddCurrentTime(uint32_t ticks) { m_gameTime += ticks; }
+    // A tick of game time, while it runs; the world screen's update gives it one every other
+    // update.
+    void Update() {
+        if (m_active != 0) ++m_gameTime;
+    }
 
     uint32_t m_gameTime = 0; // world time in ticks since the game began
     uint8_t m_active = 0;    // game time advances

@@ -18,6 +18,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_death.h"
+#include "effect/cgameeffectlist.h"
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -237,6 +238,14 @@ void CMessageSetSound::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature != nullptr && m_slot < CGameSprite::SOUND_SLOTS)
         creature->m_baseStats.m_speech[m_slot] = static_cast<uint32_t>(m_stringRef);
+}
+
+void CMessageFakeExpireCheck::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    creature->m_equippedEffects.FakeExpireCheck(creature, m_span);
+    creature->m_timedEffects.FakeExpireCheck(creature, m_span);
+    creature->m_baseStats.m_morale = CGameSprite::MORALE_BASE;
 }
 
 void CMessageResetMorale::Run() {

@@ -110,6 +110,22 @@ class CMessageResetMorale : public CMessage {
     int32_t m_moraleAI;
 };
 
+// Subtype 113 (SEND): the target creature's effects that would expire within the span (game
+// ticks) go at once, the equipped ones first, with their removal work; its base morale then
+// returns to CGameSprite::MORALE_BASE. Nothing for a target that is no creature.
+class CMessageFakeExpireCheck : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 113;
+
+    CMessageFakeExpireCheck(int32_t span, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_span(span) {}
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void Run() override;
+
+    int32_t m_span;
+};
+
 // Subtype 141 (BROADCAST_FORCED_OTHERS: the sender sets the flag itself): a scriptable object's
 // AI-disabled flag on the other machines.
 class CMessageDisableAI : public CMessage {

@@ -64,6 +64,10 @@ void CScreenWorld::AsynchronousUpdate(int) {
     else if (m_nHighlightCountdown > 0)
         --m_nHighlightCountdown;
     m_weather.Update();
+    // The clock moves on before the areas run, so what they do this tick sees its time: a tick
+    // every other update (15 ticks a game second against 30 updates a second), as the real-time
+    // count and the creatures of normal speed go.
+    if ((g_pKorvanQuorin->m_nFrameCount & 1) == 0) game->m_worldTimer.Update();
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
     }

@@ -230,6 +230,7 @@ class CAIAction {
     static constexpr int16_t RESTNOSPELLS = 243;
     static constexpr int16_t BATTLESONG = 296;
     static constexpr int16_t ADDMAPNOTE = 308;
+    static constexpr int16_t FAKEEXPIRECHECK = 322;
     static constexpr int16_t REMOVEMAPNOTE = 328;
     static constexpr int16_t STARTDIALOGNONAME = 334;
     static constexpr int16_t SETENCOUNTERPROBABILITY = 347;

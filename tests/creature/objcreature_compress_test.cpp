@@ -268,7 +268,7 @@ TEST_F(CreatureCompress, PersistentEnginesRunOverTheWholeSpanAndLeaveWhenTheyEnd
     creature->m_persistentEffects.AddTail(new CLoggingEngine(lasting, 0));
     creature->m_persistentEffects.AddTail(new CLoggingEngine(finishing, 1));
     auto* ended = new CLoggingEngine(removed, 0);
-    ended->m_remove = 1;
+    ended->m_removed = 1;
     creature->m_persistentEffects.AddTail(ended);
 
     // A minute moves only the timers.

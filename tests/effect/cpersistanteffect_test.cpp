@@ -10,32 +10,31 @@
 
 namespace {
 
-// What the engines of one test did: per engine number, the phases each run was stamped with and
-// the factors it was slowed by.
+// What the engines of one test did: per engine number, the tick counters each run was stamped
+// with.
 struct EngineLog {
-    std::vector<std::vector<int32_t>> phases;
-    std::vector<std::vector<int>> slowed;
+    std::vector<std::vector<int32_t>> stamps;
 };
 
 class CLoggedEngine : public CPersistantEffect {
   public:
-    CLoggedEngine(EngineLog& log, int16_t kind, int runs = 0) : m_log(log), m_number(log.phases.size()), m_runs(runs) {
-        m_kind = kind;
-        log.phases.emplace_back();
-        log.slowed.emplace_back();
+    CLoggedEngine(EngineLog& log, int16_t type, int runs = 0) : m_log(log), m_number(log.stamps.size()), m_runs(runs) {
+        m_type = type;
+        log.stamps.emplace_back();
     }
     void AIUpdate(CGameSprite*, int) override {
-        m_log.phases[m_number].push_back(m_phase);
-        if (m_runs != 0 && static_cast<int>(m_log.phases[m_number].size()) == m_runs) m_done = 1;
+        m_log.stamps[m_number].push_back(m_tickCounter);
+        if (m_runs != 0 && static_cast<int>(m_log.stamps[m_number].size()) == m_runs) m_done = 1;
     }
-    CPersistantEffect* Copy() const override { return new CLoggedEngine(m_log, m_kind, m_runs); }
-    void SlowPoison(int factor) override { m_log.slowed[m_number].push_back(factor); }
+    CPersistantEffect* Copy() const override { return new CLoggedEngine(m_log, m_type, m_runs); }
 
   private:
     EngineLog& m_log;
     size_t m_number;
     int m_runs;
 };
+
+using Stamps = std::vector<int32_t>;
 
 } // namespace
 
@@ -53,18 +52,20 @@ TEST(RegeneratedEngines, FinishedAndEndedEnginesLeaveTheList) {
     EXPECT_EQ(list.GetCount(), 2) << "ending deletes nothing yet";
     list.AIUpdate(nullptr, 1);
     EXPECT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(log.phases[0], std::vector<int32_t>{0});
-    EXPECT_EQ(log.phases[1], std::vector<int32_t>{0}) << "the ended engine did not run again";
-    EXPECT_EQ(log.phases[2], (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(log.stamps[0], Stamps{0});
+    EXPECT_EQ(log.stamps[1], Stamps{0}) << "the ended engine did not run again";
+    EXPECT_EQ(log.stamps[2], (Stamps{0, 1}));
 }
 
 // The rebuild of the statistics assigns a new list of engines: it takes copies and keeps its own
-// count, so the new engines go on from the pass number their predecessors had reached.
-TEST(RegeneratedEngines, AnAssignedListKeepsItsPassCountAndCopiesTheEngines) {
+// count, so the new engines go on from the pass number their predecessors had reached; emptying
+// the list keeps the count too.
+TEST(RegeneratedEngines, ThePassCountSurvivesClearingAndAssignment) {
     EngineLog log;
     CPersistantEffectListRegenerated running;
     running.AIUpdate(nullptr, 1);
     running.AIUpdate(nullptr, 1); // an empty list counts its passes too
+    EXPECT_EQ(running.m_passCounter, 2);
     CPersistantEffectListRegenerated rebuilt;
     rebuilt.AddTail(new CLoggedEngine(log, CPersistantEffect::KIND_POISON));
     rebuilt.m_passCounter = 40;
@@ -73,32 +74,133 @@ TEST(RegeneratedEngines, AnAssignedListKeepsItsPassCountAndCopiesTheEngines) {
     ASSERT_EQ(running.GetCount(), 1);
     EXPECT_NE(running.GetHead(), rebuilt.GetHead());
     running.AIUpdate(nullptr, 1);
+    running.ClearAll();
+    EXPECT_TRUE(running.IsEmpty());
+    EXPECT_EQ(running.m_passCounter, 3);
+    running.AddTail(new CLoggedEngine(log, CPersistantEffect::KIND_POISON));
+    running.AIUpdate(nullptr, 1);
     running = rebuilt;
     running.AIUpdate(nullptr, 1);
-    EXPECT_EQ(log.phases[1], std::vector<int32_t>{2});
-    EXPECT_EQ(log.phases[2], std::vector<int32_t>{3});
-    EXPECT_TRUE(log.phases[0].empty()) << "the rebuilt list's own engine never ran";
+    EXPECT_EQ(log.stamps[1], Stamps{2});
+    EXPECT_EQ(log.stamps[2], Stamps{3}) << "an engine made after clearing runs in the next pass's phase";
+    EXPECT_EQ(log.stamps[3], Stamps{4});
+    EXPECT_TRUE(log.stamps[0].empty()) << "the rebuilt list's own engine never ran";
     const CPersistantEffectListRegenerated copied(rebuilt);
     EXPECT_EQ(copied.m_passCounter, 0);
     EXPECT_EQ(copied.GetCount(), 1);
 }
 
-// Slowing reaches the running engines of the damage kind named; movement and unknown kinds, and
-// engines already ended, are left alone.
-TEST(RegeneratedEngines, SlowingReachesOnlyRunningDamageEnginesOfTheKind) {
+// An engine's run that adds another engine (an effect file that makes one) leaves the new engine
+// to the next pass: a file that repeats itself cannot hold one pass for ever.
+TEST(RegeneratedEngines, AnEngineAddedDuringAPassFirstRunsOnTheNext) {
     EngineLog log;
     CPersistantEffectListRegenerated list;
-    list.AddTail(new CLoggedEngine(log, CPersistantEffect::KIND_POISON));
-    auto* ended = new CLoggedEngine(log, CPersistantEffect::KIND_POISON);
-    ended->m_remove = 1;
+    class CAddingEngine : public CPersistantEffect {
+      public:
+        CAddingEngine(CPersistantEffectListRegenerated& list, EngineLog& log) : m_list(list), m_log(log) {}
+        void AIUpdate(CGameSprite*, int) override { m_list.AddTail(new CAddingEngine(m_list, m_log)); }
+
+      private:
+        CPersistantEffectListRegenerated& m_list;
+        EngineLog& m_log;
+    };
+    list.AddTail(new CAddingEngine(list, log));
+    list.AIUpdate(nullptr, 1);
+    EXPECT_EQ(list.GetCount(), 2);
+    list.AIUpdate(nullptr, 1);
+    EXPECT_EQ(list.GetCount(), 4);
+}
+
+// Slowing reaches the running engines of the damage kind named; movement and unknown kinds, and
+// engines already ended, are left alone. Both lists slow alike.
+TEST(RegeneratedEngines, SlowingReachesOnlyRunningDamageEnginesOfTheKind) {
+    auto damage = [](auto* engine) {
+        engine->m_mode = CPersistantEffectDamage::MODE_ONE_A_SECOND;
+        engine->m_amount = 8;
+        engine->m_period = 1;
+        return engine;
+    };
+    CPersistantEffectListRegenerated list;
+    CPersistantEffectDamage* kinds[] = {damage(new CPersistantEffectPoison()), damage(new CPersistantEffectDisease()),
+                                        damage(new CPersistantEffectRegeneration()),
+                                        damage(new CPersistantEffectApplyEffect())};
+    for (CPersistantEffectDamage* engine : kinds)
+        list.AddTail(engine);
+    auto* ended = damage(new CPersistantEffectPoison());
+    ended->m_removed = 1;
     list.AddTail(ended);
-    list.AddTail(new CLoggedEngine(log, CPersistantEffect::KIND_MOVEMENT));
-    list.AddTail(new CLoggedEngine(log, 9));
-    list.SlowPoison(CPersistantEffect::KIND_POISON, 2);
-    list.SlowPoison(CPersistantEffect::KIND_MOVEMENT, 3);
-    list.SlowPoison(9, 4);
-    EXPECT_EQ(log.slowed[0], std::vector<int>{2});
-    EXPECT_TRUE(log.slowed[1].empty());
-    EXPECT_TRUE(log.slowed[2].empty());
-    EXPECT_TRUE(log.slowed[3].empty());
+    auto* moved = damage(new CPersistantEffectPoison());
+    moved->m_type = CPersistantEffect::KIND_MOVEMENT; // a damage engine filed under the movement kind
+    list.AddTail(moved);
+    auto* odd = damage(new CPersistantEffectPoison());
+    odd->m_type = 9;
+    list.AddTail(odd);
+
+    for (CPersistantEffectDamage* engine : kinds)
+        list.SlowPoison(engine->m_type, 2);
+    list.SlowPoison(CPersistantEffect::KIND_MOVEMENT, 2);
+    list.SlowPoison(9, 2);
+    for (CPersistantEffectDamage* engine : kinds) {
+        EXPECT_EQ(engine->m_amount, 4) << engine->m_type;
+        EXPECT_EQ(engine->m_period, 2) << engine->m_type;
+    }
+    for (CPersistantEffectDamage* engine : {ended, moved, odd}) {
+        EXPECT_EQ(engine->m_amount, 8) << engine->m_type;
+        EXPECT_EQ(engine->m_period, 1) << engine->m_type;
+    }
+
+    CPersistantEffectList own;
+    auto* poison = damage(new CPersistantEffectPoison());
+    own.AddTail(poison);
+    own.SlowPoison(CPersistantEffect::KIND_POISON, 4);
+    EXPECT_EQ(poison->m_amount, 2);
+    own.RemoveAllOfType(CPersistantEffect::KIND_POISON);
+    own.SlowPoison(CPersistantEffect::KIND_POISON, 2);
+    EXPECT_EQ(poison->m_amount, 2) << "an ended engine is not slowed";
+    EXPECT_EQ(own.AIUpdate(nullptr, 1), 0) << "and leaves unrun";
+}
+
+// Slowing by a factor: mode 2 turns into a period of the factor dealing the amount divided, any
+// other mode divides the amount and stretches the period; a copy keeps every member.
+TEST(RegeneratedEngines, SlowingDividesTheAmountAndStretchesThePeriod) {
+    struct Case {
+        int16_t mode, amount, periodAmount, period;
+        int factor;
+        int16_t modeAfter, amountAfter, periodAmountAfter, periodAfter;
+    };
+    const Case cases[] = {
+        {CPersistantEffectDamage::MODE_AMOUNT_A_SECOND, -1, 5, 1, 2, CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD, -1,
+         2, 2},
+        {CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD, 6, 4, 3, 2, CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD, 3, 4,
+         6},
+        {CPersistantEffectDamage::MODE_ONE_A_SECOND, 1, 1, 1, 3, CPersistantEffectDamage::MODE_ONE_A_SECOND, 1, 1, 3},
+        {CPersistantEffectDamage::MODE_AMOUNT_A_SECOND, -1, 1, 1, 4, CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD, -1,
+         1, 4},
+        // A factor of 0 leaves the engine as it was.
+        {CPersistantEffectDamage::MODE_AMOUNT_A_SECOND, -1, 5, 1, 0, CPersistantEffectDamage::MODE_AMOUNT_A_SECOND, -1,
+         5, 1},
+    };
+    for (const Case& c : cases) {
+        CPersistantEffectPoison engine;
+        engine.m_mode = c.mode;
+        engine.m_amount = c.amount;
+        engine.m_periodAmount = c.periodAmount;
+        engine.m_period = c.period;
+        engine.SlowPoison(c.factor);
+        EXPECT_EQ(engine.m_mode, c.modeAfter) << c.mode << " by " << c.factor;
+        EXPECT_EQ(engine.m_amount, c.amountAfter) << c.mode << " by " << c.factor;
+        EXPECT_EQ(engine.m_periodAmount, c.periodAmountAfter) << c.mode << " by " << c.factor;
+        EXPECT_EQ(engine.m_period, c.periodAfter) << c.mode << " by " << c.factor;
+        engine.m_remaining = 77;
+        engine.m_periodCounter = 1;
+        engine.m_sourceId = 12;
+        const std::unique_ptr<CPersistantEffect> copy(engine.Copy());
+        const auto* poison = dynamic_cast<const CPersistantEffectPoison*>(copy.get());
+        ASSERT_NE(poison, nullptr);
+        EXPECT_EQ(poison->m_periodAmount, c.periodAmountAfter);
+        EXPECT_EQ(poison->m_mode, c.modeAfter);
+        EXPECT_EQ(poison->m_remaining, 77);
+        EXPECT_EQ(poison->m_periodCounter, 1);
+        EXPECT_EQ(poison->m_sourceId, 12);
+    }
 }

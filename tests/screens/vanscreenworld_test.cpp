@@ -57,6 +57,26 @@ TEST_F(WorldTick, TheWorldTickRunsTheGameScriptAndEveryArea) {
     EXPECT_EQ(script->m_nAIUpdateCount, 3);
 }
 
+// Game time moves on a tick every other update while it runs (15 ticks a game second against 30
+// updates a second), before the areas run, and stands while it is stopped.
+TEST_F(WorldTick, TheWorldClockMovesOnATickEveryOtherUpdateWhileItRuns) {
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    m_game->InitGame();
+    m_game->m_worldTimer.m_gameTime = 100;
+    m_game->m_worldTimer.StartTime();
+    for (int update = 0; update < 30; ++update) {
+        world->AsynchronousUpdate(0);
+        ++m_app->m_nFrameCount;
+    }
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, 115u);
+    m_game->m_worldTimer.StopTime();
+    for (int update = 0; update < 4; ++update) {
+        world->AsynchronousUpdate(0);
+        ++m_app->m_nFrameCount;
+    }
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, 115u);
+}
+
 // A scroll started on the world screen reaches the visible view: a positive speed counts frames
 // of a 24-frame second, a negative one (a share of the way) and 0 (a jump) pass unchanged.
 TEST_F(WorldTick, StartScrollGivesTheVisibleViewItsDestinationAndSpeed) {

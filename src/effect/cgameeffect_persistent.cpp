@@ -1,0 +1,269 @@
+// The opcodes that make per-tick engines, and the cures that end or slow them.
+#include "effect/cgameeffect_persistent.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "effect/cpersistanteffect.h"
+#include "game/vangame.h"
+
+namespace {
+
+uint32_t WorldTime() {
+    const CVanGame* game = Game();
+    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
+}
+
+int16_t Narrow(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
+
+// The ticks from now to the effect's expiry (negative once it is past).
+int32_t TicksLeft(const CGameEffect& effect) {
+    return static_cast<int32_t>(static_cast<uint32_t>(effect.m_duration) - WorldTime());
+}
+
+// The schedule the second parameter names, for the poison, disease, regeneration and repeating
+// engines. False for a form that makes no engine.
+bool Schedule(CPersistantEffectDamage& engine, const CGameEffect& effect, const CGameSprite* creature) {
+    switch (effect.m_param2) {
+    case 0:
+        engine.m_mode = CPersistantEffectDamage::MODE_ONE_A_SECOND;
+        engine.m_amount = Narrow(effect.m_param1);
+        return true;
+    case 1:
+        engine.m_mode = CPersistantEffectDamage::MODE_ONE_A_SECOND;
+        engine.m_amount = Narrow(static_cast<int64_t>(effect.m_param1) * creature->m_baseStats.m_hitPoints / 100);
+        return true;
+    case 2:
+        engine.m_mode = CPersistantEffectDamage::MODE_AMOUNT_A_SECOND;
+        engine.m_periodAmount = Narrow(effect.m_param1);
+        return true;
+    case 3:
+        engine.m_mode = CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD;
+        engine.m_period = Narrow(effect.m_param1);
+        engine.m_periodAmount = 1;
+        return true;
+    case 4:
+        engine.m_mode = CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD;
+        engine.m_period = Narrow(effect.m_param1);
+        engine.m_periodAmount = Narrow(effect.m_param3);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Append(CGameSprite* creature, CPersistantEffect* engine) {
+    creature->m_derivedStats.m_persistantEffects.AddTail(engine);
+}
+
+// Poison and regeneration share their forms; the poison acts for its source.
+template <class ENGINE> void StartDamageEngine(CGameEffect& effect, CGameSprite* creature, int32_t sourceId) {
+    auto* engine = new ENGINE();
+    if (!Schedule(*engine, effect, creature)) {
+        delete engine;
+        return;
+    }
+    engine->m_sourceId = sourceId;
+    if (effect.m_param4 != 0) engine->SlowPoison(effect.m_param4);
+    engine->m_remaining = TicksLeft(effect);
+    engine->SetPeriodCounter(effect.m_creationTime);
+    if (effect.m_special != 0) creature->AddPortraitIcon(effect.m_special);
+    Append(creature, engine);
+}
+
+} // namespace
+
+CGameEffect* CGameEffectCurePoison::Copy() { return CopyAs<CGameEffectCurePoison>(0); }
+CGameEffect* CGameEffectPoison::Copy() { return CopyAs<CGameEffectPoison>(0); }
+CGameEffect* CGameEffectSingleColorPulseAll::Copy() { return CopyAs<CGameEffectSingleColorPulseAll>(0); }
+CGameEffect* CGameEffectColorGlowDissipate::Copy() { return CopyAs<CGameEffectColorGlowDissipate>(0); }
+CGameEffect* CGameEffectTranslucent::Copy() { return CopyAs<CGameEffectTranslucent>(0); }
+CGameEffect* CGameEffectDisease::Copy() { return CopyAs<CGameEffectDisease>(0); }
+CGameEffect* CGameEffectCureDisease::Copy() { return CopyAs<CGameEffectCureDisease>(0); }
+CGameEffect* CGameEffectRegeneration::Copy() { return CopyAs<CGameEffectRegeneration>(0); }
+CGameEffect* CGameEffectPushPull::Copy() { return CopyAs<CGameEffectPushPull>(0); }
+CGameEffect* CGameEffectRepeatingApplyEffect::Copy() { return CopyAs<CGameEffectRepeatingApplyEffect>(0); }
+CGameEffect* CGameEffectSlowPoison::Copy() { return CopyAs<CGameEffectSlowPoison>(0); }
+
+int CGameEffectPoison::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() | STATE_POISONED);
+    StartDamageEngine<CPersistantEffectPoison>(*this, creature, m_sourceId);
+    return 1;
+}
+
+int CGameEffectRegeneration::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    StartDamageEngine<CPersistantEffectRegeneration>(*this, creature, -1);
+    return 1;
+}
+
+int CGameEffectDisease::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    if (m_param2 == 11 || m_param2 == 12) {
+        if (m_param1 <= 0) {
+            m_done = 1;
+            return 1;
+        }
+        auto* engine = new CPersistantEffectDisease();
+        engine->m_mode = static_cast<int16_t>(m_param2);
+        engine->m_amount = 6;
+        engine->m_period = 6;
+        if (m_resource.IsValid()) {
+            engine->m_resource = m_resource;
+        } else {
+            // The source's own spell with a "B" stands for the one cast each period.
+            engine->m_resource = m_sourceRes;
+            engine->m_resource += CString("B");
+        }
+        engine->m_sourceId = m_sourceId;
+        if (m_param4 != 0) engine->SlowPoison(m_param4);
+        engine->m_remaining = TicksLeft(*this);
+        engine->SetPeriodCounter(m_creationTime);
+        creature->m_derivedStats.SetSpellState(SPELL_STATE_DISEASE_SPELL);
+        Append(creature, engine);
+    } else if (m_param2 >= 0 && m_param2 <= 3) {
+        auto* engine = new CPersistantEffectDisease();
+        Schedule(*engine, *this, creature);
+        engine->m_sourceId = m_sourceId;
+        if (m_param4 != 0) engine->SlowPoison(m_param4);
+        engine->m_remaining = TicksLeft(*this);
+        if (m_param2 == 3) engine->SetPeriodCounter(m_creationTime);
+        Append(creature, engine);
+    }
+    creature->m_derivedStats.SetSpellState(SPELL_STATE_DISEASED);
+    return 1;
+}
+
+int CGameEffectRepeatingApplyEffect::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    auto* engine = new CPersistantEffectApplyEffect();
+    if (!Schedule(*engine, *this, creature) || m_param2 == 1) {
+        delete engine;
+        return 1;
+    }
+    engine->m_sourceId = m_sourceId;
+    engine->m_resource = m_resource;
+    // The engine keeps what it needs of this effect rather than the effect itself, which a cure
+    // or an early expiry in the same pass can delete before the engine runs.
+    engine->m_effectSourcePoint = m_sourcePoint;
+    engine->m_effectTargetPoint = m_targetPoint;
+    engine->m_effectSourceId = m_sourceId;
+    engine->m_effectTargetId = m_targetId;
+    if (m_param4 != 0) engine->SlowPoison(m_param4);
+    // Timings that never expire give an engine that lasts for good.
+    const bool expires = m_timing == EFFECTTYPE_TIME || m_timing == EFFECTTYPE_DELAYTIME ||
+                         m_timing == EFFECTTYPE_STARTEDDELAYTIME || m_timing == EFFECTTYPE_EXPIRE;
+    engine->m_remaining = expires ? TicksLeft(*this) : INT32_MAX;
+    engine->SetPeriodCounter(m_creationTime);
+    Append(creature, engine);
+    return 1;
+}
+
+int CGameEffectPushPull::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr || m_param1 == 0) return 1;
+    auto* engine = new CPersistantEffectMove();
+    engine->m_sourceId = m_sourceId;
+    engine->m_speed = m_param1;
+    switch (m_param2) {
+    case 2:
+        engine->m_mode = CPersistantEffectMove::MODE_AWAY;
+        engine->m_targetObjectId = m_sourceId;
+        engine->m_point = m_sourcePoint;
+        break;
+    case 3:
+        engine->m_mode = CPersistantEffectMove::MODE_TOWARD_AND_STOP;
+        engine->m_point = m_targetPoint;
+        break;
+    case 4:
+        engine->m_mode = CPersistantEffectMove::MODE_TOWARD_AND_STOP;
+        engine->m_targetObjectId = m_sourceId;
+        engine->m_point = m_sourcePoint;
+        break;
+    default:
+        engine->m_mode = CPersistantEffectMove::MODE_AWAY;
+        engine->m_point = m_targetPoint;
+        break;
+    }
+    Append(creature, engine);
+    return 1;
+}
+
+namespace {
+
+template <class ENGINE> void StartColor(const CGameEffect& effect, CGameSprite* creature, uint8_t effectType) {
+    auto* engine = new ENGINE();
+    engine->m_period = std::max<int16_t>(1, static_cast<int16_t>(static_cast<uint32_t>(effect.m_param2) >> 16));
+    for (int channel = 0; channel < 3; ++channel) {
+        const uint8_t target = static_cast<uint8_t>(static_cast<uint32_t>(effect.m_param1) >> (8 * (channel + 1)));
+        engine->m_color.m_channels[channel].m_target = target;
+        engine->m_color.m_channels[channel].m_current = effectType == 3 ? target : 0;
+    }
+    engine->m_effectType = effectType;
+    engine->m_clearAtEnd = 1;
+    engine->m_tickCounter = 0;
+    creature->m_persistentEffects.AddTail(engine);
+}
+
+} // namespace
+
+int CGameEffectSingleColorPulseAll::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    StartColor<CPersistantEffectColorEffect>(*this, creature, 1);
+    m_done = 1;
+    return 1;
+}
+
+int CGameEffectColorGlowDissipate::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    StartColor<CPersistantEffectColorEffectKSR>(*this, creature, 3);
+    m_done = 1;
+    return 1;
+}
+
+int CGameEffectTranslucent::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    if (m_param2 == 0) {
+        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TRANSLUCENT, std::clamp(m_param1, 0, 255));
+        return 1;
+    }
+    auto* engine = new CPersistantEffectFadeEffect();
+    engine->m_value = creature->m_baseStats.m_translucency;
+    engine->m_direction = Narrow(m_param2);
+    engine->m_step = Narrow(m_param1);
+    engine->m_tickCounter = 0;
+    creature->m_persistentEffects.AddTail(engine);
+    m_done = 1;
+    return 1;
+}
+
+int CGameEffectCurePoison::ApplyEffect(CGameSprite* creature) {
+    if (creature != nullptr) {
+        creature->m_persistentEffects.RemoveAllOfType(CPersistantEffect::KIND_POISON);
+        creature->m_derivedStats.m_persistantEffects.RemoveAllOfType(CPersistantEffect::KIND_POISON);
+        // The poisons would make their engines again at the next rebuild.
+        creature->m_timedEffects.RemoveAllOfType(creature, CGameEffectPoison::OPCODE, nullptr, -1, CResRef(), 0);
+        creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() &
+                                                 ~CGameEffectPoison::STATE_POISONED);
+    }
+    m_done = 1;
+    return 1;
+}
+
+int CGameEffectCureDisease::ApplyEffect(CGameSprite* creature) {
+    if (creature != nullptr) {
+        creature->m_persistentEffects.RemoveAllOfType(CPersistantEffect::KIND_DISEASE);
+        creature->m_derivedStats.m_persistantEffects.RemoveAllOfType(CPersistantEffect::KIND_DISEASE);
+        creature->m_timedEffects.RemoveAllOfType(creature, CGameEffectDisease::OPCODE, nullptr, -1, CResRef(), 0);
+    }
+    m_done = 1;
+    return 1;
+}
+
+int CGameEffectSlowPoison::ApplyEffect(CGameSprite* creature) {
+    if (creature != nullptr)
+        creature->m_derivedStats.m_persistantEffects.SlowPoison(CPersistantEffect::KIND_POISON, m_param1);
+    return 1;
+}
