@@ -85,8 +85,9 @@ TEST_F(Inventory, EquipAllVisitsTheWornSlotsInItsOrderThenTheSelectedWeaponAndIt
     Give(sprite, 20, WORN); // carried, never equipped
     Wield(sprite, SLOT_AMMO);
     sprite->EquipAll(0);
-    EXPECT_EQ(EffectSlots(), (std::vector<int>{6, 1, 9, 5, 7, 8, 0, 2, 3, 4, SLOT_AMMO, SLOT_WEAPON + 1}));
-    EXPECT_EQ(sprite->m_bEquipAgain, 1) << "a full equip raises the equip-again request";
+    // Beside the bow the off hand (slot 9) holds no weapon-hand item: only a shield would do.
+    EXPECT_EQ(EffectSlots(), (std::vector<int>{6, 1, 5, 7, 8, 0, 2, 3, 4, SLOT_AMMO, SLOT_WEAPON + 1}));
+    EXPECT_EQ(sprite->m_bEquipAgain, 0) << "each item's own equip takes the full re-equip's request back";
 
     // UnequipAll takes back exactly what EquipAll gave.
     sprite->UnequipAll(0);

@@ -369,6 +369,7 @@ class SpellImmunityTexts : public AddingEffects {
         CItemFile ring;
         ring.unidentifiedName = m_ringUnknown;
         ring.identifiedName = m_ringKnown;
+        ring.lore = 10; // an item of no lore is known at once
         ServeItemFile("RING01", ring);
         CSpellFile fireball;
         fireball.name = m_spellName;
