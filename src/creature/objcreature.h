@@ -490,7 +490,8 @@ class CGameSprite : public CGameAIBase {
     CGameEffectList m_equippedEffects;
     // Refusals of its protections waiting for its next update (CBounceList::Process).
     CBounceList m_bounceList;
-    // The mirror images it shows (0..8), as the mirror-image visual message sets them.
+    // The mirror images it shows (0..8), as the mirror-image visual message sets them; a hit
+    // that one of them takes uses one up.
     uint8_t m_nMirrorImages = 0;
     CDerivedStats m_bonusStats;
     CString m_displayName;
@@ -1469,8 +1470,6 @@ class CGameSprite : public CGameAIBase {
     int32_t m_nDeadVisualCountdown = 0;
     // Whether the creature is being read from its saved image (its effects wait meanwhile).
     bool IsBeingLoaded() const { return m_bReading != 0; }
-    // The mirror images that stand for the creature (opcode 159 keeps the count).
-    int32_t m_nMirrorImages = 0;
     // Ticks before poison damage plays the damage voice again.
     int16_t m_nPoisonSoundCountdown = 0;
     // The damage arrow and the portrait's flash after a hit: the flag and two countdowns.
