@@ -211,7 +211,14 @@ CGameEffect* CGameEffectDamage::Copy() { return CopyAs<CGameEffectDamage>(1); }
 void CGameEffectDamage::DecodeHitSound(unsigned int type, CGameSprite* victim) {
     if (victim == nullptr) return;
     const CItem* armour = victim->m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR];
-    const CString name = HitSoundName(type, armour != nullptr ? armour->GetAnimationType() : CString());
+    CString code;
+    if (armour != nullptr) {
+        // The armour's two paper-doll characters, the first in the high byte ("2A" .. "4A").
+        const uint16_t packed = armour->GetAnimationType();
+        const char characters[3] = {static_cast<char>(packed >> 8), static_cast<char>(packed & 0xFF), 0};
+        code = characters;
+    }
+    const CString name = HitSoundName(type, code);
     if (!name.IsEmpty()) PlayAt(*victim, CResRef(name));
 }
 

@@ -267,12 +267,8 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     CGameEffectList& timed = victim->m_timedEffects;
     timed.RemoveAllEffectsIgnoreMoreThenPermanent(victim, timed.m_posCurrent, 0, 0, 0, 0);
     timed.m_posNext = nullptr;
-    for (POSITION pos = victim->m_persistentEffects.GetHeadPosition(); pos != nullptr;) {
-        CPersistantEffect* engine = victim->m_persistentEffects.GetNext(pos);
-        if (engine != nullptr &&
-            (engine->m_kind == CPersistantEffect::KIND_POISON || engine->m_kind == CPersistantEffect::KIND_DISEASE))
-            engine->m_remove = 1;
-    }
+    victim->m_persistentEffects.RemoveAllOfType(CPersistantEffect::KIND_POISON);
+    victim->m_persistentEffects.RemoveAllOfType(CPersistantEffect::KIND_DISEASE);
     victim->m_derivedStats.m_persistantEffects.RemoveAllOfType(CPersistantEffect::KIND_POISON);
     victim->m_derivedStats.m_persistantEffects.RemoveAllOfType(CPersistantEffect::KIND_DISEASE);
     SetState(*victim, 0, STATE_ENDED_BY_DEATH);
