@@ -85,6 +85,12 @@ class PersistentEngines : public CSpriteWorldTest {
             if (r.opcode == opcode) ticks.push_back(r.tick);
         return ticks;
     }
+    std::vector<CReceived> Received(int32_t opcode) const {
+        std::vector<CReceived> received;
+        for (const CReceived& r : m_creature->m_received)
+            if (r.opcode == opcode) received.push_back(r);
+        return received;
+    }
     std::vector<int32_t> PointsOf(int32_t opcode) const {
         std::vector<int32_t> points;
         for (const CReceived& r : m_creature->m_received)
@@ -118,12 +124,11 @@ TEST_F(PersistentEngines, PoisonActsOneTickBeforeRegeneration) {
     EXPECT_EQ(TicksOf(DAMAGE), (TickList{13, 28, 43}));
     EXPECT_EQ(TicksOf(HEAL), (TickList{14, 29, 44}));
     EXPECT_EQ(PointsOf(DAMAGE), (Points{2, 2, 2}));
-    ASSERT_FALSE(m_creature->m_received.empty());
-    const CReceived& damage = m_creature->m_received.front();
+    const CReceived damage = Received(DAMAGE).front();
     EXPECT_EQ(static_cast<uint32_t>(damage.param2), 0x00200000u);
     EXPECT_EQ(damage.sourceId, 77);
     EXPECT_EQ(damage.targetId, m_creature->m_id);
-    const CReceived& heal = m_creature->m_received[1];
+    const CReceived heal = Received(HEAL).front();
     EXPECT_EQ(heal.param2, 0);
     EXPECT_EQ(heal.sourceId, -1);
     EXPECT_EQ(heal.targetId, -1);
@@ -217,14 +222,18 @@ TEST_F(PersistentEngines, ACompressedStepCountsItsSeconds) {
 TEST_F(PersistentEngines, ADiseaseRollsDiceByItsRemainingTimeEachPeriod) {
     auto* disease = Engine<CPersistantEffectDisease>(CPersistantEffectDamage::MODE_DISEASE_SPELL, 6, 1, 2, 900);
     disease->m_resource = "NOSPELL";
+    // Ten dice of six can kill, and a death ends the disease: the creature outlasts them.
+    m_creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, 1000);
+    m_creature->m_baseStats.m_hitPoints = 1000;
     Ticks(60);
     ASSERT_EQ(TicksOf(DAMAGE), (TickList{29, 59}));
-    const CReceived& first = m_creature->m_received[0];
+    const std::vector<CReceived> hits = Received(DAMAGE);
+    const CReceived& first = hits[0];
     EXPECT_EQ(static_cast<uint32_t>(first.param2), 0x00400000u);
     EXPECT_EQ(first.param1, 0);
     EXPECT_EQ(first.diceCount, (900 - 30) / 90 + 1);
     EXPECT_EQ(first.diceSize, 6);
-    EXPECT_EQ(m_creature->m_received[1].diceCount, (900 - 60) / 90 + 1);
+    EXPECT_EQ(hits[1].diceCount, (900 - 60) / 90 + 1);
 }
 
 // The opcodes make their engines from the effect: the form of the second parameter, the time
