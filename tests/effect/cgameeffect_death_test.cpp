@@ -13,6 +13,7 @@
 
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_death.h"
+#include "effect/cpersistanteffect.h"
 #include "game/cvariablehash.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
@@ -203,6 +204,28 @@ TEST_F(DeathEffect, DeathEndsTheTimedEffectsButTheLastingOnes) {
     Kill(victim, Death::KIND_NORMAL);
     ASSERT_EQ(victim->m_timedEffects.GetCount(), 1);
     EXPECT_EQ(victim->m_timedEffects.GetHead()->m_timing, CGameEffect::EFFECTTYPE_MORETHANPERMANENT);
+}
+
+// A burning or electric death leaves its engine on the body, which chars it pulse by pulse; the
+// other kinds none.
+TEST_F(DeathEffect, AFieryOrElectricDeathLeavesItsBurningEngine) {
+    struct Case {
+        int32_t kind;
+        bool fiery, electric;
+    };
+    for (const Case& c : {Case{Death::KIND_BURNING, true, false}, Case{Death::KIND_ELECTRIFIED, false, true},
+                          Case{Death::KIND_ACID, false, false}}) {
+        CGameSprite* creature = Fighter(CPoint(16, 16), 255);
+        Kill(creature, c.kind);
+        bool fiery = false, electric = false;
+        for (POSITION pos = creature->m_persistentEffects.GetHeadPosition(); pos != nullptr;) {
+            CPersistantEffect* engine = creature->m_persistentEffects.GetNext(pos);
+            fiery |= dynamic_cast<CPersistantEffectFireDeath*>(engine) != nullptr;
+            electric |= dynamic_cast<CPersistantEffectElectricDeath*>(engine) != nullptr;
+        }
+        EXPECT_EQ(fiery, c.fiery) << c.kind;
+        EXPECT_EQ(electric, c.electric) << c.kind;
+    }
 }
 
 // -- Instant kills.
