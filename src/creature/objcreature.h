@@ -2592,6 +2592,10 @@ class CGameSprite : public CGameAIBase {
     // once applied. Other kinds are deleted, or go into the projectile with unroutedToProjectile.
     void RouteProjectileEffect(CGameEffect* effect, CProjectile* projectile, int32_t targetId,
                                bool unroutedToProjectile);
+    // The area-wide target kinds 3..8 of an item's effect (flag 0x4 set; the caller still owns
+    // the effect): the party, the area's objects, all but the party, the party or the creature's
+    // group, the target's group (none once the target is gone), all but the creature.
+    void ApplyEffectToAreaField(CGameEffect* effect, int32_t field, int32_t targetId);
 
   private:
     // The steps of Swing and the helpers of the choice.

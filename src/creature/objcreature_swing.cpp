@@ -149,9 +149,7 @@ void CGameSprite::IssueAbilityEffects(CGameSprite* target, CItem* weapon, int ab
 void CGameSprite::IssueEffects(CItem* weapon, int abilityIndex, const CPoint& targetPoint, int32_t targetId,
                                CProjectile* projectile) {
     if (weapon == nullptr) return;
-    CGameSprite* target = FindByHandle(targetId);
     const int count = weapon->GetAbilityEffectCount(abilityIndex);
-    CVanGame* game = Game();
     for (int n = 0; n < count; ++n) {
         CGameEffect* effect = weapon->GetAbilityEffect(abilityIndex, n, this);
         if (effect == nullptr) continue;
@@ -175,36 +173,41 @@ void CGameSprite::IssueEffects(CItem* weapon, int abilityIndex, const CPoint& ta
                 Post(new CMessageAddEffect(effect, CMessage::SEND, 0, m_id, targetId));
             continue;
         }
-        if (field >= 3 && field <= 8) {
-            effect->m_flags |= EFFECT_FLAG_AREA;
-            switch (field) {
-            case 3:
-                ApplyEffectToParty(effect);
-                break;
-            case 4:
-                if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 0, 0, 0, nullptr);
-                break;
-            case 5:
-                if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 1, 0, 0, nullptr);
-                break;
-            case 6:
-                if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1)
-                    ApplyEffectToParty(effect);
-                else if (m_pArea != nullptr)
-                    m_pArea->ApplyEffect(effect, 0, 1, GetAIType()->m_specifics, nullptr);
-                break;
-            case 7:
-                if (m_pArea != nullptr && target != nullptr)
-                    m_pArea->ApplyEffect(effect, 0, 1, target->GetAIType()->m_specifics, nullptr);
-                break;
-            case 8:
-                if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 0, 0, 0, this);
-                break;
-            default:
-                break;
-            }
-        }
+        if (field >= 3 && field <= 8) ApplyEffectToAreaField(effect, field, targetId);
         delete effect;
+    }
+}
+
+void CGameSprite::ApplyEffectToAreaField(CGameEffect* effect, int32_t field, int32_t targetId) {
+    effect->m_flags |= EFFECT_FLAG_AREA;
+    CVanGame* game = Game();
+    switch (field) {
+    case 3:
+        ApplyEffectToParty(effect);
+        break;
+    case 4:
+        if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 0, 0, 0, nullptr);
+        break;
+    case 5:
+        if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 1, 0, 0, nullptr);
+        break;
+    case 6:
+        if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1)
+            ApplyEffectToParty(effect);
+        else if (m_pArea != nullptr)
+            m_pArea->ApplyEffect(effect, 0, 1, GetAIType()->m_specifics, nullptr);
+        break;
+    case 7:
+        // The target's group, as a single-target item use gives it; a target that is gone
+        // has no group.
+        if (CGameSprite* target = FindByHandle(targetId); target != nullptr && m_pArea != nullptr)
+            m_pArea->ApplyEffect(effect, 0, 1, target->GetAIType()->m_specifics, nullptr);
+        break;
+    case 8:
+        if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 0, 0, 0, this);
+        break;
+    default:
+        break;
     }
 }
 
@@ -227,36 +230,7 @@ void CGameSprite::RouteProjectileEffect(CGameEffect* effect, CProjectile* projec
         projectile->AddEffect(effect);
         return;
     }
-    if (field >= 3 && field <= 8) {
-        effect->m_flags |= EFFECT_FLAG_AREA;
-        CVanGame* game = Game();
-        switch (field) {
-        case 3:
-            ApplyEffectToParty(effect);
-            break;
-        case 4:
-            if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 0, 0, 0, nullptr);
-            break;
-        case 5:
-            if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 1, 0, 0, nullptr);
-            break;
-        case 6:
-            if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1)
-                ApplyEffectToParty(effect);
-            else if (m_pArea != nullptr)
-                m_pArea->ApplyEffect(effect, 0, 1, GetAIType()->m_specifics, nullptr);
-            break;
-        case 7:
-            // The target's group, as a single-target item use gives it; a target that is gone
-            // has no group.
-            if (CGameSprite* target = FindByHandle(targetId); target != nullptr && m_pArea != nullptr)
-                m_pArea->ApplyEffect(effect, 0, 1, target->GetAIType()->m_specifics, nullptr);
-            break;
-        default:
-            if (m_pArea != nullptr) m_pArea->ApplyEffect(effect, 0, 0, 0, this);
-            break;
-        }
-    }
+    if (field >= 3 && field <= 8) ApplyEffectToAreaField(effect, field, targetId);
     delete effect;
 }
 
