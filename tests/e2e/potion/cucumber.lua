@@ -5,8 +5,10 @@
 --
 -- The case reads, every frame, his strength and fire resistance as the rules see them and as his
 -- creature file holds them: strength 18 over an unchanged base while the first potion lasts, the
--- base again once it has run out, and the fire resistance raised in the base itself; then the
--- areas are saved and restored from the save, and the tester read back keeps the resistance.
+-- base again once it has run out, and the fire resistance raised in the base itself; the message
+-- log shows the strength potion's effect text ("EFFTEXT" row 44, the detailed effect text being
+-- the option's default); then the areas are saved and restored from the save, and the tester read
+-- back keeps the resistance.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -19,7 +21,10 @@ local STR_BASE, RESISTFIRE_BASE = 0x238, 0x59
 -- The script passes come within 16 AI updates; the strength lasts 3 seconds (45 game ticks).
 local FRAMES = 900
 
+local STRENGTH_TEXT = 'Strength changed'
+
 local baseStrength, baseFire = nil, nil
+local textSeen = false
 local strongAt, weakAgainAt, restoredAt = nil, nil, nil
 
 local function stat(id, offset)
@@ -39,11 +44,16 @@ e2e.run(function(frames)
 		return nil
 	end
 	local fire, fireBase = stat(RESISTFIRE, RESISTFIRE_BASE)
+	local lines = Vantorix_MessageLog()
+	for i = 1, #lines do
+		if lines[i]:find(STRENGTH_TEXT, 1, true) then textSeen = true end
+	end
 	if baseStrength == nil then
 		baseStrength, baseFire = strengthBase, fireBase
 		check(strength ~= 18, 'the tester was as strong as the potion before drinking it')
 	end
 	if restoredAt ~= nil then
+		check(textSeen, 'the strength potion showed no effect text in the message log')
 		check(fireBase == baseFire + 50 and fire == baseFire + 50,
 			string.format('read back, the fire resistance is %d over a base of %d', fire, fireBase))
 		return string.format('strength 18 over base %d from frame %d, the base again from frame %d; fire '
