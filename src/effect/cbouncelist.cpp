@@ -13,13 +13,6 @@ namespace {
 // The animation played once over a creature that sent something back.
 constexpr const char* BOUNCE_ANIMATION = "SPSTURNI";
 
-void Send(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else
-        delete message;
-}
-
 } // namespace
 
 void CBounceList::Add(CGameEffect* copy, int32_t amount, uint32_t counterOpcode, CGameObject* owner, int32_t absorbed,
@@ -93,7 +86,7 @@ void CBounceList::Process(CGameSprite* creature) {
                 const int32_t sourceId = projectile->m_sourceId;
                 const CPoint target = source->m_pos;
                 const int height = projectile->DetermineHeight(creature);
-                Send(new CMessageFireProjectile(projectile->m_projectileType, sourceId, target, height, creature->m_id,
+                CGameAIBase::Post(new CMessageFireProjectile(projectile->m_projectileType, sourceId, target, height, creature->m_id,
                                                 creature->m_id));
                 projectile->Fire(creature->m_pArea, creature->m_id, sourceId, target, height, 0);
                 bounced = true;

@@ -11,15 +11,6 @@
 
 namespace {
 
-// Hands a message to the application's handler; without an application it is dropped.
-void Post(CMessage* message) {
-    if (g_pKorvanQuorin == nullptr) {
-        delete message;
-        return;
-    }
-    g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-}
-
 int16_t Saturated(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
 // Ends the effects of an opcode (and second parameter, -1 any) on both lists of the creature,
@@ -141,6 +132,6 @@ int CGameEffectStaticCharge::ApplyEffect(CGameSprite* creature) {
     next->m_sourceId = m_sourceId;
     next->m_targetId = m_targetId;
     const int32_t target = m_targetId != -1 ? m_targetId : creature->m_id;
-    Post(new CMessageAddEffect(next, CMessage::SEND, 0, m_sourceId, target));
+    CGameAIBase::Post(new CMessageAddEffect(next, CMessage::SEND, 0, m_sourceId, target));
     return 1;
 }

@@ -154,13 +154,6 @@ constexpr uint8_t EFFECT_SOUND_CHANNEL = 14;
 
 bool NoName(uint32_t name) { return name == 0 || name == NO_TEXT; }
 
-void SendMessage(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else
-        delete message;
-}
-
 CGameObject* FindObject(int32_t handle) {
     CGameObject* object = nullptr;
     if (handle == -1 || CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
@@ -185,11 +178,11 @@ void CGameEffect::OnAdd(CGameSprite* creature) {
             (creature->ControlledByPlayer() || (caster != nullptr && caster->ControlledByPlayer())))
             creature->m_pArea->PlaySong(BATTLE_SONG, BATTLE_SONG_TRANSITION, 1);
         const CAIObjectType type = *source->GetAIType();
-        SendMessage(new CMessageSetTrigger(CAITrigger(CAITrigger::HITBY, type, 0), source->m_id, creature->m_id));
-        SendMessage(new CMessageSetTrigger(CAITrigger(CAITrigger::ATTACKEDBY, type, 0), source->m_id, creature->m_id));
+        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::HITBY, type, 0), source->m_id, creature->m_id));
+        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::ATTACKEDBY, type, 0), source->m_id, creature->m_id));
         if (type.m_enemyAlly <= CAIObjectType::EA_GOODCUTOFF &&
             (creature->InDialog() != 0 || creature->m_bInDialog != 0))
-            SendMessage(new CMessageCheckForForcedDialogEnd(0, source->m_id, creature->m_id));
+            CGameAIBase::Post(new CMessageCheckForForcedDialogEnd(0, source->m_id, creature->m_id));
     }
     OnAddSpecific(creature);
 }
@@ -200,14 +193,14 @@ void CGameEffect::DisplayString(CGameSprite* creature) {
     if (game == nullptr) return;
     const int32_t text = game->m_ruleTables.GetEffectText(m_opcode);
     if (text == -1) return;
-    SendMessage(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), text, creature->GetNameColor(),
+    CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), text, creature->GetNameColor(),
                                            FEEDBACK_COLOR, -1, 0, 0, 0, creature->m_id, creature->m_id));
 }
 
 void CGameEffect::PlaySound(const CResRef& sound, CGameSprite* creature) {
     m_sound.Stop();
     if (creature == nullptr) return;
-    SendMessage(new CMessagePlaySoundRef(sound, EFFECT_SOUND_CHANNEL, 1, creature->m_id, creature->m_id));
+    CGameAIBase::Post(new CMessagePlaySoundRef(sound, EFFECT_SOUND_CHANNEL, 1, creature->m_id, creature->m_id));
     m_sound.SetResRef(sound, 1, 1);
     const bool looping = m_sound.m_bLooping != 0;
     if (!looping) m_sound.SetFireForget(1);
@@ -389,7 +382,7 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
     }
     if (resisted && (flags & FLAG_RESISTIBLE) != 0) {
         if ((resistRoll & 0x80) == 0) {
-            SendMessage(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()),
+            CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()),
                                                    static_cast<int32_t>(TEXT_RESISTED), FEEDBACK_COLOR, FEEDBACK_COLOR,
                                                    -1, 0, 0, 1, creature->m_id, creature->m_id));
             resistRoll |= 0x80;
@@ -454,10 +447,10 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
             CString line = CKorvanEngine::FetchString(text);
             line += " : ";
             line += CString(std::to_string(total).c_str());
-            SendMessage(new CMessageDisplayText(creature->GetName(0), line, FEEDBACK_COLOR, FEEDBACK_COLOR, -1, 0, 0,
+            CGameAIBase::Post(new CMessageDisplayText(creature->GetName(0), line, FEEDBACK_COLOR, FEEDBACK_COLOR, -1, 0, 0,
                                                 creature->m_id, creature->m_id));
         } else if ((textLevel & TEXT_LEVEL_EFFECTS) != 0) {
-            SendMessage(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()),
+            CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()),
                                                    static_cast<int32_t>(text), FEEDBACK_COLOR, FEEDBACK_COLOR, -1, 0, 0,
                                                    1, creature->m_id, creature->m_id));
         }

@@ -24,14 +24,6 @@
 
 namespace {
 
-void Post(CMessage* message) {
-    if (g_pKorvanQuorin == nullptr) {
-        delete message;
-        return;
-    }
-    g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-}
-
 int16_t Saturated(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
 bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
@@ -123,7 +115,7 @@ CString Number(int64_t value) {
 // Plays the sound of a fetched line (or a hit sound) at the victim, here and on the others.
 void PlayAt(CGameSprite& victim, const CResRef& name) {
     if (!name.IsValid()) return;
-    Post(new CMessagePlaySoundRef(name, CGameEffectDamage::SOUND_CHANNEL, 1, victim.m_id, victim.m_id));
+    CGameAIBase::Post(new CMessagePlaySoundRef(name, CGameEffectDamage::SOUND_CHANNEL, 1, victim.m_id, victim.m_id));
     if (victim.m_pArea == nullptr) return;
     CSound sound;
     sound.SetResRef(name, 1, 1);
@@ -321,10 +313,10 @@ int CGameEffectDamage::ApplyEffect(CGameSprite* target) {
     if (type == TYPE_POISON) {
         if (victim->m_nPoisonSoundCountdown <= 0) {
             victim->m_nPoisonSoundCountdown = POISON_SOUND_COUNTDOWN;
-            Post(new CMessagePlaySound(1, 1, CGameSprite::SOUND_DAMAGE, victim->m_id, victim->m_id));
+            CGameAIBase::Post(new CMessagePlaySound(1, 1, CGameSprite::SOUND_DAMAGE, victim->m_id, victim->m_id));
         }
     } else if (feedback) {
-        Post(new CMessagePlaySound(1, 1, CGameSprite::SOUND_DAMAGE, victim->m_id, victim->m_id));
+        CGameAIBase::Post(new CMessagePlaySound(1, 1, CGameSprite::SOUND_DAMAGE, victim->m_id, victim->m_id));
     }
 
     int16_t& hitPoints = victim->m_baseStats.m_hitPoints;
@@ -348,7 +340,7 @@ int CGameEffectDamage::ApplyEffect(CGameSprite* target) {
         if (feedback)
             DisplayDamageAmount(victim, static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(rolled) - before,
                                                                              INT32_MIN, INT32_MAX)));
-        if (amount > 0) Post(new CMessageSetTrigger(CAITrigger(TRIGGER_DAMAGED, amount), victim->m_id, victim->m_id));
+        if (amount > 0) CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_DAMAGED, amount), victim->m_id, victim->m_id));
         hitPoints = Saturated(static_cast<int64_t>(hitPoints) - amount);
         break;
     }
@@ -428,7 +420,7 @@ int CGameEffectDamage::ApplyEffect(CGameSprite* target) {
             const bool sound =
                 oldPercent > BADLYWOUNDED || (static_cast<int64_t>(CGameSprite::Random() & 0x7FFF) * 5 / 16384) == 0;
             if (sound) {
-                Post(new CMessagePlaySound(1, 0, CGameSprite::SOUND_HURT, victim->m_id, victim->m_id));
+                CGameAIBase::Post(new CMessagePlaySound(1, 0, CGameSprite::SOUND_HURT, victim->m_id, victim->m_id));
                 victim->AutoPause(8);
             }
         }
@@ -458,7 +450,7 @@ void CGameEffectDamage::Drain(CGameSprite* victim, CGameSprite* other, int32_t l
         PutBlock16(&block, ITEM_EFFECT_TIMING, EFFECTTYPE_PERMANENT);
         PutBlock32(&block, ITEM_EFFECT_PARAM1, static_cast<uint32_t>(healed));
         CGameEffect* heal = DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), receiver);
-        Post(new CMessageAddEffect(heal, CMessage::SEND, 0, giver, receiver));
+        CGameAIBase::Post(new CMessageAddEffect(heal, CMessage::SEND, 0, giver, receiver));
         lost -= healed;
         if (lost == 0) return;
     }
@@ -483,7 +475,7 @@ void CGameEffectDamage::Drain(CGameSprite* victim, CGameSprite* other, int32_t l
     bonus->m_projectile = m_projectile;
     bonus->m_casterLevel = m_casterLevel;
     bonus->m_power = m_power;
-    Post(new CMessageAddEffect(bonus, CMessage::SEND, 0, receiver, receiver));
+    CGameAIBase::Post(new CMessageAddEffect(bonus, CMessage::SEND, 0, receiver, receiver));
 }
 
 int32_t CGameEffectDamage::BonusSeconds() const {
@@ -501,8 +493,8 @@ void CGameEffectDamage::OnAddSpecific(CGameSprite* creature) {
     if (source == nullptr) return;
     const CAIObjectType type = *source->GetAIType();
     const int32_t damageType = static_cast<int32_t>(static_cast<uint32_t>(m_param2) >> 16);
-    Post(new CMessageSetTrigger(CAITrigger(TRIGGER_HITBY, type, damageType), m_sourceId, creature->m_id));
-    Post(new CMessageSetTrigger(CAITrigger(TRIGGER_ATTACKEDBY, type, 0), m_sourceId, creature->m_id));
+    CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_HITBY, type, damageType), m_sourceId, creature->m_id));
+    CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_ATTACKEDBY, type, 0), m_sourceId, creature->m_id));
 }
 
 int CGameEffectDamage::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
@@ -514,7 +506,7 @@ int CGameEffectDamage::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint
         const int32_t images = creature->m_nMirrorImages;
         if (images > 0 && (m_saveType & SAVE_IGNORE_IMAGES) == 0 &&
             RandInt(images + 1, previous.GetAtOffset(CDerivedStats::OFFSET_LUCK)) != 0) {
-            Post(new CMessageVisualEffect(CMessageVisualEffect::MIRROR_IMAGES, static_cast<uint8_t>(images - 1),
+            CGameAIBase::Post(new CMessageVisualEffect(CMessageVisualEffect::MIRROR_IMAGES, static_cast<uint8_t>(images - 1),
                                           creature->m_id, creature->m_id));
             creature->m_nMirrorImages = images - 1;
             SetCount(*creature, OPCODE_MIRROR_IMAGE, images - 1);
@@ -598,7 +590,7 @@ void CGameEffectDamage::DisplayDamageAmount(CGameSprite* victim, int resisted) {
     CString text = line.szText;
     if (!whole) text.Format("%s (%d)", static_cast<const char*>(line.szText), static_cast<int>(amount));
     const uint32_t nameColor = CVidPalette::RANGE_COLORS[victim->m_baseStats.m_colors[0]];
-    Post(new CMessageDisplayText(speaker, text, nameColor, info != nullptr ? info->color : PLAIN_COLOR, -1, 0, 0,
+    CGameAIBase::Post(new CMessageDisplayText(speaker, text, nameColor, info != nullptr ? info->color : PLAIN_COLOR, -1, 0, 0,
                                  victim->m_id, victim->m_id));
 }
 
@@ -609,7 +601,7 @@ void CGameEffectDamage::DisplayString(CGameSprite* creature) {
     if ((level & EFFECT_TEXT_EFFECTS) == 0 || (level & EFFECT_TEXT_DETAILED) != 0) return;
     const int32_t strref = game->m_ruleTables.GetEffectText(m_opcode);
     if (strref == -1) return;
-    Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), strref,
+    CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), strref,
                                     CVidPalette::RANGE_COLORS[creature->m_baseStats.m_colors[0]], PLAIN_COLOR, -1, 0, 0,
                                     0, creature->m_id, creature->m_id));
 }

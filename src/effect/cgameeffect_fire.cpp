@@ -24,13 +24,6 @@ constexpr uint32_t DELIVERED_TO_MANY = 0x4;
 constexpr uint32_t DELIVERED_TO_ONE = 0x8;
 constexpr int32_t OPCODE_DAMAGE = 12;
 
-void Send(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else
-        delete message;
-}
-
 // While a character is being looked at or made, fired spells take hold at once.
 bool CharacterScreenActive() {
     if (g_pKorvanQuorin == nullptr) return false;
@@ -101,7 +94,7 @@ void CGameEffect::FireSpell(const CResRef& spell, CGameSprite* creature, uint32_
         case 1:
             effect->m_flags |= DELIVERED_TO_ONE;
             if (carried)
-                Send(new CMessageAddEffect(effect, CMessage::SEND, 0, m_sourceId, m_targetId));
+                CGameAIBase::Post(new CMessageAddEffect(effect, CMessage::SEND, 0, m_sourceId, m_targetId));
             else
                 direct(effect);
             break;
@@ -159,7 +152,7 @@ void CGameEffect::FireSpell(const CResRef& spell, CGameSprite* creature, uint32_
 
     if (projectile != nullptr) {
         const int height = projectile->DetermineHeight(creature);
-        Send(new CMessageFireProjectile(projectile->m_projectileType, m_targetId, creature->m_pos, height,
+        CGameAIBase::Post(new CMessageFireProjectile(projectile->m_projectileType, m_targetId, creature->m_pos, height,
                                         projectileSourceId, projectileSourceId));
         projectile->Fire(area, projectileSourceId, m_targetId, creature->m_pos, height, 0);
     }

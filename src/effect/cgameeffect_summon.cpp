@@ -22,13 +22,6 @@
 
 namespace {
 
-void Post(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else
-        delete message;
-}
-
 uint32_t Now() {
     const CVanGame* game = Game();
     return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
@@ -80,7 +73,7 @@ void CGameEffectSummon::ApplyVisualEffect(const CResRef& visual, const CPoint& c
     if (area == nullptr || creature == nullptr) return;
     if (visual == CResRef()) {
         CProjectile* projectile = CProjectile::DecodeProjectile(PROJECTILE_NO_VISUAL, creature);
-        Post(new CMessageFireProjectile(projectile->m_projectileType, creature->m_id, CPoint(0, 0),
+        CGameAIBase::Post(new CMessageFireProjectile(projectile->m_projectileType, creature->m_id, CPoint(0, 0),
                                         PROJECTILE_NO_VISUAL_HEIGHT, creature->m_id, creature->m_id));
         projectile->Fire(area, creature->m_id, creature->m_id, CPoint(0, 0), 0, 0);
         return;
@@ -114,7 +107,7 @@ void CGameEffectSummon::ApplyVisualEffectArea(const CResRef& visual, const CPoin
     if (area == nullptr || creature == nullptr) return;
     CPoint at = point;
     CVisualEffect::Load(visual.GetResRefStr(), area, at, creature->m_id, at, VISUAL_HEIGHT, 0, -1);
-    Post(new CMessageStartVEF(visual, area->m_resRef.GetResRefStr(), point, point, VISUAL_HEIGHT, creature->m_id,
+    CGameAIBase::Post(new CMessageStartVEF(visual, area->m_resRef.GetResRefStr(), point, point, VISUAL_HEIGHT, creature->m_id,
                               creature->m_id));
 }
 
@@ -223,11 +216,11 @@ int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
         const auto facing = static_cast<int16_t>((rand() >> 11) & 15);
         creature->m_nDirection = facing;
         creature->m_nNewDirection = facing;
-        Post(new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *source->GetAIType(), 0), source->m_id,
+        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *source->GetAIType(), 0), source->m_id,
                                     creature->m_id));
         if (m_param1 < 1) break;
     }
-    Post(new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, source->m_id, source->m_id));
+    CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, source->m_id, source->m_id));
     m_done = 1;
     return 1;
 }

@@ -22,13 +22,6 @@ constexpr int32_t EDGE_X = 33;
 constexpr int32_t EDGE_Y = 25;
 constexpr uint8_t GREY_CHARRED = CPersistantEffectBurningDeath::CHARRED;
 
-void Post(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else
-        delete message;
-}
-
 bool HeldByTimeStop(const CGameSprite* creature) {
     const CVanGame* game = Game();
     if (game == nullptr || game->m_nTimeStop == 0) return false;
@@ -39,7 +32,7 @@ bool HeldByTimeStop(const CGameSprite* creature) {
 // The die and twitch sequences are left as they are; every other one shows the blow.
 void ShowSequence(CGameSprite* creature, int16_t sequence) {
     if (creature->m_nSequence == CGameSprite::SEQ_DIE || creature->m_nSequence == CGameSprite::SEQ_TWITCH) return;
-    Post(new CMessageSetSequence(static_cast<uint8_t>(sequence), creature->m_id, creature->m_id));
+    CGameAIBase::Post(new CMessageSetSequence(static_cast<uint8_t>(sequence), creature->m_id, creature->m_id));
 }
 
 void SetColor(CGameSprite* creature, uint8_t type, uint32_t rgb) {
@@ -50,7 +43,7 @@ void SetColor(CGameSprite* creature, uint8_t type, uint32_t rgb) {
 
 void CPersistantEffect::PlaySound(const CResRef& sound, CGameSprite* creature) {
     if (creature == nullptr) return;
-    Post(new CMessagePlaySoundRef(sound, SOUND_CHANNEL, 1, creature->m_id, creature->m_id));
+    CGameAIBase::Post(new CMessagePlaySoundRef(sound, SOUND_CHANNEL, 1, creature->m_id, creature->m_id));
     CSound playing;
     playing.SetResRef(sound, 1, 1);
     if (playing.m_bLooping == 0) playing.SetFireForget(1);

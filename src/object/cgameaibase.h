@@ -573,9 +573,12 @@ class CGameAIBase : public CGameObject {
     // towards the object of that script name, and nearer.
     int InLineTowards(CAIObjectType& selector, const CString& name);
 
-  protected:
-    // Hands a message to the application's message handler (deleted without an application).
+  public:
+    // Hands a message to the application's message handler (deleted without an application):
+    // the one way objects and effects queue what they do for this and the other machines.
     static void Post(CMessage* message);
+
+  protected:
 
     // ProcessAI calls on the stack for this object, and whether the object removed itself
     // meanwhile: it is then destroyed when the outermost call returns, so no step of the tick
