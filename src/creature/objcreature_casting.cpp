@@ -1,6 +1,8 @@
 // What a creature does for the spell actions: facing, sequences, the casting sound, glow and
 // effects, and the surged cast.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/ckorvanquorin.h"
@@ -77,8 +79,9 @@ int32_t SparkleColour(uint16_t animation) {
 } // namespace
 
 int16_t CGameSprite::GetDirection(const CPoint& from, const CPoint& to) {
-    const int dx = std::abs(to.x - from.x);
-    const int dy = std::abs(to.y - from.y);
+    // Wide: effect records can aim at any point, and 27 times a large distance overflows 32 bits.
+    const int64_t dx = std::abs(static_cast<int64_t>(to.x) - from.x);
+    const int64_t dy = std::abs(static_cast<int64_t>(to.y) - from.y);
     if (to.x == from.x) {
         if (to.y > from.y) return 0;
         if (to.y < from.y) return 8;
@@ -107,8 +110,12 @@ int16_t CGameSprite::GetDirection(const CPoint& from, const CPoint& to) {
 }
 
 int16_t CGameSprite::GetDirection(const CPoint& to) const {
-    const CPoint from(m_pos.x, (4 * m_pos.y) / 3);
-    const CPoint scaled(to.x, (4 * to.y) / 3);
+    // Screen height to ground height, held to 32 bits for points far outside any area.
+    const auto ground = [](int32_t y) {
+        return static_cast<int32_t>(std::clamp<int64_t>(4 * static_cast<int64_t>(y) / 3, INT32_MIN, INT32_MAX));
+    };
+    const CPoint from(m_pos.x, ground(m_pos.y));
+    const CPoint scaled(to.x, ground(to.y));
     if (from.x == scaled.x && from.y == scaled.y) return to == m_pos ? m_nNewDirection : 0;
     return GetDirection(from, scaled);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <vector>
 
 #include "WorldTest.h"
@@ -41,6 +43,8 @@ TEST_F(CreatureTurning, TheDirectionFromTheOriginFallsInTheSectorOfTheTarget) {
         {{100, 10}, CGameSprite::DIR_E},     {{100, 40}, CGameSprite::DIR_SEE}, {{100, 100}, CGameSprite::DIR_SE},
         {{20, 100}, CGameSprite::DIR_SSE},   {{10, 100}, CGameSprite::DIR_S},   {{0, 100}, CGameSprite::DIR_S},
         {{-100, -100}, CGameSprite::DIR_NW},
+        // Points an effect can aim at far outside any area keep their sector.
+        {{INT32_MAX, INT32_MAX / 2}, CGameSprite::DIR_SEE}, {{INT32_MIN, INT32_MIN}, CGameSprite::DIR_NW},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CGameSprite::GetDirection(CPoint(0, 0), c.to), c.direction) << c.to.x << "," << c.to.y;
