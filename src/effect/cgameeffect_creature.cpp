@@ -430,7 +430,8 @@ int CGameEffect::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& w
             *save.roll |= 0x80;
         }
     }
-    int32_t total = roll + m_saveBonus;
+    // Wide: a record's save bonus can be any 32-bit number.
+    int64_t total = static_cast<int64_t>(roll) + m_saveBonus;
     const CVanGame* game = Game();
     if (m_school != 0 && game != nullptr &&
         game->m_ruleTables.MapCharacterSpecializationToSchool(creature->m_baseStats.GetKit() & 0xFFFF) == m_school)

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -635,6 +637,20 @@ TEST_F(SavingThrows, OneDeliveryTellsItsSaveOnceAndTheDeadSaveSilently) {
     EXPECT_TRUE(Queued<CMessageDisplayText>().empty());
     EXPECT_TRUE(Lines().empty());
     delete effect;
+}
+
+// A record's save bonus can be any number: the largest saves and the smallest fails, without
+// overflowing the total.
+TEST_F(SavingThrows, AnyRecordedSaveBonusCountsWithoutOverflow) {
+    Stats().SetAtOffset(CDerivedStats::OFFSET_SAVEVSSPELL, 10);
+    for (const auto& [bonus, applies] : {std::pair{INT32_MAX, 0}, std::pair{INT32_MIN, 1}}) {
+        CRolls rolls;
+        rolls.spell = 127;
+        CGameEffect* effect = Saving(0x1);
+        effect->m_saveBonus = bonus;
+        EXPECT_EQ(Save(effect, rolls), applies) << bonus;
+        delete effect;
+    }
 }
 
 TEST_F(SavingThrows, MagicResistanceStopsOnlyResistibleEffectsAndTellsItOnce) {
