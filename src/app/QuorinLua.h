@@ -134,6 +134,12 @@ int Vantorix_DoorState(lua_State* L);
 // Lua: Vantorix_MessageLog() answers the lines of the world screen's message log, oldest first,
 // as a table of strings (empty without a world screen). Automation only.
 int Vantorix_MessageLog(lua_State* L);
+// Lua: Vantorix_StorePrices(store, item) loads the store anew from its resource and answers what
+// the party pays for one identified piece of the item there (charisma and reputation 10), what
+// the store pays for it, and the units it has in stock (0 without an entry); nil when the store
+// does not load or the item has no resource. Names that are no strings raise an error.
+// Automation only.
+int Vantorix_StorePrices(lua_State* L);
 // Lua: Vantorix_AreaCreatureCount() answers the number of creatures in the visible area's
 // object lists as its last update sorted them (a creature added since counts from the area's
 // next update on), or nil without a visible area. Automation only.

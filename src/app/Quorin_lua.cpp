@@ -171,6 +171,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_WorldTime", Vantorix_WorldTime);
     lua_register(L, "Vantorix_DoorState", Vantorix_DoorState);
     lua_register(L, "Vantorix_MessageLog", Vantorix_MessageLog);
+    lua_register(L, "Vantorix_StorePrices", Vantorix_StorePrices);
     lua_register(L, "Vantorix_SaveAreas", Vantorix_SaveAreas);
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
 

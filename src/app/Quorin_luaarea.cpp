@@ -8,6 +8,9 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamedoor.h"
+#include "core/QuDimm.h"
+#include "creature/citem.h"
+#include "creature/cstore.h"
 #include "creature/objcreature.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -255,4 +258,27 @@ int Vantorix_MessageLog(lua_State* L) {
         lua_rawseti(L, -2, ++index);
     }
     return 1;
+}
+
+int Vantorix_StorePrices(lua_State* L) {
+    if (!lua_isstring(L, 1) || !lua_isstring(L, 2)) return luaL_error(L, "Vantorix_StorePrices(store, item)");
+    // A store of its own, read from the resource: what a script changed shows only once the
+    // store has been written back.
+    CStore store;
+    store.SetResRef(CResRef(lua_tostring(L, 1)));
+    constexpr int ITEM_RESOURCE_TYPE = 1005;
+    const CResRef name(lua_tostring(L, 2));
+    if (std::memcmp(store.GetSignature(), "STORV1.0", 8) != 0 || !name.IsValid() ||
+        !dimmResourceExists(name.GetResRefStr(), ITEM_RESOURCE_TYPE)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CItem item(name, 0, 0, 0, 0, CItem::FLAG_IDENTIFIED);
+    constexpr uint8_t NEUTRAL_CHARISMA = 10;
+    constexpr short NEUTRAL_REPUTATION = 10;
+    lua_pushinteger(L, static_cast<lua_Integer>(store.GetItemBuyValue(item, NEUTRAL_CHARISMA, NEUTRAL_REPUTATION)));
+    lua_pushinteger(L, static_cast<lua_Integer>(store.GetItemSellValue(item)));
+    const int32_t index = store.GetItemIndex(item.GetResRef(), 0, 0);
+    lua_pushinteger(L, index == CStore::NOT_FOUND ? 0 : static_cast<lua_Integer>(store.GetItemNumInStock(index)));
+    return 3;
 }
