@@ -356,6 +356,15 @@ TEST_F(DeathEffect, TheDeathMessageCarriesTheKindOverTheWire) {
     delete[] data;
 }
 
+// The item of slot 34 goes with its owner's death; an item that cannot be dropped elsewhere stays.
+TEST_F(DeathEffect, DeathDestroysTheItemOfSlotThirtyFour) {
+    Give(victim, 34, HELMET);
+    Give(victim, 35, HELMET);
+    Kill(victim, Death::KIND_NORMAL);
+    EXPECT_EQ(victim->m_equipment.m_items[34], nullptr);
+    EXPECT_NE(victim->m_equipment.m_items[35], nullptr) << "an item that is not dropped stays";
+}
+
 } // namespace
 
 // The messy kinds break the body apart: the new picture and colour kept in the stored data,
