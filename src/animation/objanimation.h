@@ -121,6 +121,12 @@ class CGameAnimationType {
     // of it that stands on the creature's position, for a creature height above the ground. The
     // base has no frames and leaves both as they are.
     virtual void CalculateFxRectMax(CRect& /*rect*/, CPoint& /*reference*/, int /*height*/) {}
+    // Whether nothing can kill a creature of this animation (spell-like animations can say so).
+    virtual bool IsInvulnerable() const { return false; }
+    // The colour of the body chunks of a gory death; NO_CHUNKS for an animation without them.
+    static constexpr uint8_t NO_CHUNKS = 255;
+    uint8_t GetColorChunks() const { return m_colorChunks; }
+    uint8_t m_colorChunks = 0;
 
     // -- Walking. The walking pace of slowed creatures.
     static constexpr uint8_t SLOW_MOVE_SCALE = 6;

@@ -1466,6 +1466,20 @@ class CGameSprite : public CGameAIBase {
     // Puts a blood spray on the creature (its blood list owns it) at a height above the ground,
     // towards a direction 0..15, of a gush size (CBlood::GUSH_).
     void AddBlood(int16_t height, int16_t direction, uint8_t gush);
+    // The body breaking apart at a death: SHATTER_ICE and SHATTER_STONE a heap of pieces and a
+    // shower of 10..25 flying ones, SHATTER_GORE a blood splash, seven flying blood pieces and the
+    // exploding spray, SHATTER_DISINTEGRATE the heap alone. The body is lifted to half its height
+    // to drop and bounce; the new picture and colour are kept in the stored data, so a reloaded
+    // creature keeps them. Outside an area only the lift happens; other kinds change nothing more.
+    static constexpr uint8_t SHATTER_ICE = 0;
+    static constexpr uint8_t SHATTER_STONE = 1;
+    static constexpr uint8_t SHATTER_GORE = 2;
+    static constexpr uint8_t SHATTER_DISINTEGRATE = 3;
+    void Shatter(uint8_t kind);
+    // Falling after Shatter: bouncing, the upward speed in pixels per tick, and the bounces left.
+    int32_t m_bBouncing = 0;
+    int32_t m_nVerticalSpeed = 0;
+    uint8_t m_nBouncesLeft = 3;
     // Updates the dead creature's visual effects stay after its death.
     int32_t m_nDeadVisualCountdown = 0;
     // Whether the creature is being read from its saved image (its effects wait meanwhile).
@@ -2690,6 +2704,8 @@ class CGameSprite : public CGameAIBase {
     // Voice-set slots of conversations and of a companion's mood.
     static constexpr uint8_t SOUND_INITIAL_MEETING = 1;
     static constexpr uint8_t SOUND_HAPPY = 3;
+    static constexpr uint8_t SOUND_REACT_TO_DIE_GENERAL = 28;
+    static constexpr uint8_t SOUND_REACT_TO_DIE_SPECIFIC = 29;
     static constexpr uint8_t SOUND_UNHAPPY_ANNOYED = 4;
     static constexpr uint8_t SOUND_UNHAPPY_SERIOUS = 5;
     static constexpr uint8_t SOUND_UNHAPPY_BREAKING_POINT = 6;

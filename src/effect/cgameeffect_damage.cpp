@@ -20,6 +20,7 @@
 #include "object/cgameobjectarray.h"
 #include "rules/cruletables.h"
 #include "screens/vanscreenworld.h"
+#include "ui/vancursor.h"
 #include "video/QuVidPal.h"
 
 namespace {
@@ -362,6 +363,11 @@ int CGameEffectDamage::ApplyEffect(CGameSprite* target) {
     victim->m_bDamageIndicator = 1;
     victim->m_nDamageIndicatorTop = DAMAGE_INDICATOR;
     victim->m_nDamageIndicatorBottom = DAMAGE_INDICATOR;
+    // A party member's tooltip shown under the pointer tells its hit points: it follows the hit.
+    const CVanCursor* cursor = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectCursor : nullptr;
+    if (cursor != nullptr && cursor->m_nCurrentCursor == CVanCursor::CURSOR_TOOLTIP && victim->m_pArea != nullptr &&
+        victim->m_pArea->m_iPicked == victim->m_id && victim->IsPartyMember())
+        victim->SetCharacterToolTip();
 
     DecodeHitSound(type, victim);
     const int32_t dealt = static_cast<int32_t>(oldHitPoints) - hitPoints;

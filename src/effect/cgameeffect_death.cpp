@@ -19,11 +19,13 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagedialog.h"
 #include "net/cmessagetext.h"
 #include "object/cgameobjectarray.h"
 #include "rules/cruletables.h"
+#include "screens/vanscreenworld.h"
 #include "script/caiaction.h"
 #include "script/caiobjecttype.h"
 #include "script/caiscript.h"
@@ -61,6 +63,15 @@ constexpr uint8_t GENDER_EXTRACOUNT_LAST = 18;
 constexpr const char* STATUE_DIALOG = "MULTIJ";
 constexpr int STATUE_COLOR_RANGES = 7;
 constexpr uint32_t KITLESS_FILTER = 9;
+constexpr const char* SOUND_GORE = "GORE";
+constexpr const char* SOUND_SHATTER = "SHATTER";
+
+// The body leaves the search map while it breaks apart, and its footprint comes back after.
+void Burst(CGameSprite& victim, uint8_t kind) {
+    victim.RemoveObjectSearch();
+    victim.Shatter(kind);
+    victim.AddObjectSearch(1);
+}
 
 CString ScriptName(const CGameSprite& creature) {
     char name[sizeof(creature.m_scriptName) + 1] = {};
@@ -232,6 +243,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     m_done = 1;
     CVanGame* game = Game();
     if (victim == nullptr) return 1;
+    if (victim->m_animation != nullptr && victim->m_animation->IsInvulnerable()) return 1;
     // Asked before OnDeath: a second death must not undo the first one's leaving of the allies.
     if ((victim->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0) {
         if (victim->m_nSequence == CGameSprite::SEQ_SLEEP)
@@ -245,6 +257,8 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     victim->AutoPause(0x10);
 
     const bool member = victim->IsPartyMember();
+    if (member && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->GetEngineWorld() != nullptr)
+        g_pKorvanQuorin->GetEngineWorld()->StartDeathReaction(ScriptName(*victim));
     const bool protagonist = game != nullptr && game->GetProtagonist() == victim->m_id;
     if (protagonist && (!Multiplayer() || Hosting())) game->ReadyCharacterTerminationSequence();
     victim->m_bColorRefresh = 1;
@@ -278,7 +292,10 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         victim->m_timedEffects.RemoveAllOfType(victim, OPCODE_MIN_HIT_POINTS, timed.m_posCurrent, -1, CResRef(), 0);
     if (victim->Orderable(0) != 0) {
         victim->Unselect();
-        if (game != nullptr) game->SelectToolbar();
+        if (game != nullptr) {
+            game->UpdatePortrait(static_cast<int16_t>(game->GetCharacterPortraitNum(victim->m_id)), 1);
+            game->SelectToolbar();
+        }
     }
 
     // The messy kinds: without gore a normal-looking death that still destroys the body; a
@@ -327,7 +344,13 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         SetState(*victim, 0x900, 0);
         hitPoints = -10;
         victim->SetSequence(CGameSprite::SEQ_DIE);
-        victim->AddBlood(0, static_cast<int16_t>(victim->GetDirection(m_sourcePoint)), CBlood::GUSH_HIGH);
+        if (victim->m_animation != nullptr && victim->m_animation->GetColorChunks() != CGameAnimationType::NO_CHUNKS) {
+            Post(new CMessagePlaySoundRef(CResRef(SOUND_GORE), CGameEffectDamage::SOUND_CHANNEL, 1, victim->m_id,
+                                          victim->m_id));
+            Burst(*victim, CGameSprite::SHATTER_GORE);
+        } else {
+            victim->AddBlood(0, static_cast<int16_t>(victim->GetDirection(m_sourcePoint)), CBlood::GUSH_HIGH);
+        }
         break;
     case KIND_STONE:
     case KIND_FROZEN:
@@ -344,8 +367,15 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     case KIND_DISINTEGRATED:
         SetState(*victim, 0x900, 0);
         hitPoints = -10;
-        if (m_param2 == KIND_DISINTEGRATED) victim->SetSequence(CGameSprite::SEQ_DIE);
         shatter = true;
+        if (m_param2 == KIND_DISINTEGRATED) {
+            victim->SetSequence(CGameSprite::SEQ_DIE);
+            Burst(*victim, CGameSprite::SHATTER_DISINTEGRATE);
+            break;
+        }
+        Post(new CMessagePlaySoundRef(CResRef(SOUND_SHATTER), CGameEffectDamage::SOUND_CHANNEL, 1, victim->m_id,
+                                      victim->m_id));
+        Burst(*victim, m_param2 == KIND_STONE_SHATTER ? CGameSprite::SHATTER_STONE : CGameSprite::SHATTER_ICE);
         break;
     default:
         break;
@@ -377,10 +407,13 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         Post(new CMessageSetDialogResRef(CResRef(STATUE_DIALOG), victim->m_id, victim->m_id));
 
     victim->UnequipAll(1);
+    victim->DestroyItemInSlot(INVENTORY_SLOT_DESTROYED, 0);
     victim->EquipAll(1);
     victim->m_curAction = CAIAction::NULL_ACTION;
     victim->DropPath();
     victim->DropSearchRequest();
+    if (game != nullptr && member)
+        game->UpdatePortrait(static_cast<int16_t>(game->GetCharacterPortraitNum(victim->m_id)), 1);
     victim->m_baseStats.m_morale = CGameSprite::MORALE_BASE;
     if (arena && member) Resurrect(*victim);
     return 0;

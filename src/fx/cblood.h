@@ -11,6 +11,8 @@ class CBlood {
     static constexpr uint8_t GUSH_HIGH = 3;
     static constexpr uint8_t GUSH_MEDIUM = 4;
     static constexpr uint8_t GUSH_LOW = 5;
+    // The spray in every direction of a body bursting apart.
+    static constexpr uint8_t EXPLODING_DEATH = 7;
 
     // A spray that lasts life updates.
     explicit CBlood(int32_t life = 0) : m_life(life) {}

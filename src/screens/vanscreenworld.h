@@ -300,6 +300,12 @@ class CScreenWorld : public CKorvanEngine {
     CSize GetNewViewSize() const;
     // The reaction voice lines waiting to be spoken, oldest first (the screen owns them).
     std::vector<std::unique_ptr<CDeathSound>> m_lDeathSounds;
+    // The party's comments on a death: behind a pause when nothing waits, every party member
+    // the death table gives a line of its own for the dead character, or else one member picked
+    // at random with a general line. Neither the dead character nor one that takes no orders
+    // speaks.
+    static constexpr int32_t DEATH_SOUND_DELAY = 36;
+    void StartDeathReaction(const CString& deadScriptName);
 
     // The conversation in use: the world screen's own object or one of a creature's; null when
     // that creature is gone.

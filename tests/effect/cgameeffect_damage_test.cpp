@@ -15,6 +15,7 @@
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagetext.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -403,6 +404,40 @@ TEST_F(DamageLines, WithoutANamedSourceTheLineIsThePlainForm) {
     DropMessages();
     Hurt(Make(6, Damage::TYPE_FIRE));
     EXPECT_TRUE(Lines().empty()) << "no detailed text, no line";
+}
+
+// The tooltip of a hurt party member under the pointer follows its hit points; another
+// creature under the pointer, or a pointer showing no tooltip, leaves the text alone.
+TEST_F(DamageEffect, AHurtPartyMemberUnderTheTooltipHasItsTooltipRebuilt) {
+    CVanCursor& cursor = *m_app->m_pObjectCursor;
+    struct Case {
+        const char* name;
+        bool member, picked, tooltip, rebuilt;
+    };
+    for (const Case& c :
+         {Case{"member under the tooltip", true, true, true, true}, Case{"not a member", false, true, true, false},
+          Case{"another object picked", true, false, true, false},
+          Case{"no tooltip shown", true, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* hurt = Fighter(CPoint(20, 20), c.member ? 2 : 255);
+        Stat(hurt, CDerivedStats::OFFSET_MAXHITPOINTS, 40);
+        hurt->m_baseStats.m_hitPoints = 30;
+        if (c.member) JoinParty(hurt);
+        m_area->m_iPicked = c.picked ? hurt->m_id : -1;
+        cursor.m_nCurrentCursor = c.tooltip ? CVanCursor::CURSOR_TOOLTIP : 0;
+        cursor.m_cToolTip.m_sText = "stale";
+        Hurt(Make(10, 0), hurt);
+        ASSERT_EQ(hurt->m_baseStats.m_hitPoints, 20);
+        uint32_t reference = 0;
+        CString expected;
+        hurt->GetCharacterToolTip(reference, expected);
+        if (c.rebuilt) {
+            EXPECT_STREQ(static_cast<const char*>(cursor.m_cToolTip.m_sText), static_cast<const char*>(expected));
+            EXPECT_STRNE(static_cast<const char*>(cursor.m_cToolTip.m_sText), "stale");
+        } else {
+            EXPECT_STREQ(static_cast<const char*>(cursor.m_cToolTip.m_sText), "stale");
+        }
+    }
 }
 
 } // namespace

@@ -11,12 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "animation/objanimation.h"
+#include "creature/cgamechunk.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_death.h"
 #include "effect/cpersistanteffect.h"
+#include "fx/cblood.h"
 #include "game/cvariablehash.h"
+#include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
+#include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
+#include "object/cgameobjectarray.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -349,4 +356,166 @@ TEST_F(DeathEffect, TheDeathMessageCarriesTheKindOverTheWire) {
     delete[] data;
 }
 
+// The item of slot 34 goes with its owner's death; an item that cannot be dropped elsewhere stays.
+TEST_F(DeathEffect, DeathDestroysTheItemOfSlotThirtyFour) {
+    Give(victim, 34, HELMET);
+    Give(victim, 35, HELMET);
+    Kill(victim, Death::KIND_NORMAL);
+    EXPECT_EQ(victim->m_equipment.m_items[34], nullptr);
+    EXPECT_NE(victim->m_equipment.m_items[35], nullptr) << "an item that is not dropped stays";
+}
+
 } // namespace
+
+// The messy kinds break the body apart: the new picture and colour kept in the stored data,
+// the flying pieces in the area, the sound and the blood. A gory death of an animation without
+// chunks only bleeds.
+class DeathBurst : public DeathEffect {
+  protected:
+    int Pieces() const {
+        int count = 0;
+        for (const CList<int32_t, int32_t>* list : {&m_area->m_lVertSortFront, &m_area->m_lVertSortFrontAdd})
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                CGameObject* object = nullptr;
+                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
+                    dynamic_cast<CGameChunk*>(object) != nullptr)
+                    ++count;
+            }
+        return count;
+    }
+    // The names of the sounds sent to the other machines, each followed by a space.
+    std::string SoundsSent() const {
+        std::string sounds;
+        for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing) {
+            if (sent.m_data.size() <= 2 || sent.m_data[2] != CMessagePlaySoundRef::MSG_SUBTYPE) continue;
+            for (const char* name : {"GORE", "SHATTER"}) {
+                const std::string text = name;
+                if (std::search(sent.m_data.begin(), sent.m_data.end(), text.begin(), text.end()) != sent.m_data.end())
+                    sounds += text + " ";
+            }
+        }
+        return sounds;
+    }
+    bool Bled(uint8_t gush) const {
+        for (POSITION pos = victim->m_lBlood.GetHeadPosition(); pos != nullptr;)
+            if (victim->m_lBlood.GetNext(pos)->m_gush == gush) return true;
+        return false;
+    }
+};
+
+TEST_F(DeathBurst, EachMessyKindBreaksTheBodyItsOwnWay) {
+    OpenSession(true);
+    struct Case {
+        const char* name;
+        int32_t kind;
+        uint8_t chunks;
+        uint32_t picture; // 0: unchanged
+        uint8_t colour;
+        int fewest, most;
+        const char* sound;
+        uint8_t blood; // 0: none of the two looked for
+    };
+    const uint32_t before = 0x6000;
+    for (const Case& c : {
+             Case{"gory", Death::KIND_CHUNKED, 0, 0x230, 70, 7, 7, "GORE ", CBlood::EXPLODING_DEATH},
+             Case{"gory, second code", Death::KIND_CHUNKED_2, 0, 0x230, 70, 7, 7, "GORE ", CBlood::EXPLODING_DEATH},
+             Case{"no chunks", Death::KIND_CHUNKED, CGameAnimationType::NO_CHUNKS, 0, 0, 0, 0, "", CBlood::GUSH_HIGH},
+             Case{"stone", Death::KIND_STONE_SHATTER, 0, 0x100, 72, 10, 25, "SHATTER ", 0},
+             Case{"ice", Death::KIND_FROZEN_SHATTER, 0, 0x100, 71, 10, 25, "SHATTER ", 0},
+             Case{"disintegrated", Death::KIND_DISINTEGRATED, 0, 0x100, 72, 0, 0, "", 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        victim = Fighter(CPoint(20, 20), 255);
+        victim->m_remotePlayerID = HOST_PLAYER;
+        victim->m_baseStats.m_hitPoints = 30;
+        victim->m_baseStats.m_animationType = before;
+        victim->m_animation->m_colorChunks = c.chunks;
+        const int piecesBefore = Pieces();
+        m_app->m_cKorvanMessage.m_outgoing.clear();
+        auto* death = Death::Make(c.kind, -1, victim->m_id, CPoint(0, 0), CPoint(-1, -1));
+        EXPECT_EQ(death->ApplyEffect(victim), 0);
+        delete death;
+        Pump();
+        EXPECT_EQ(SoundsSent(), c.sound);
+        EXPECT_EQ(victim->m_baseStats.m_hitPoints, -10);
+        EXPECT_EQ(victim->m_baseStats.m_animationType, c.picture != 0 ? c.picture : before);
+        if (c.picture != 0) {
+            EXPECT_EQ(
+                std::count(std::begin(victim->m_baseStats.m_colors), std::end(victim->m_baseStats.m_colors), c.colour),
+                7);
+            EXPECT_EQ(victim->m_bBouncing, 1) << "the body drops and bounces";
+            EXPECT_GE(victim->m_nVerticalSpeed, 3);
+            EXPECT_LE(victim->m_nVerticalSpeed, 9);
+        }
+        const int pieces = Pieces() - piecesBefore;
+        EXPECT_GE(pieces, c.fewest);
+        EXPECT_LE(pieces, c.most);
+        if (c.blood != 0) {
+            EXPECT_TRUE(Bled(c.blood));
+        }
+    }
+}
+
+TEST_F(DeathBurst, ABodyOutsideAnAreaIsOnlyLifted) {
+    CGameSprite lone;
+    lone.m_baseStats.m_animationType = 0x6000;
+    lone.Shatter(CGameSprite::SHATTER_GORE);
+    EXPECT_EQ(lone.m_baseStats.m_animationType, 0x6000u);
+    EXPECT_EQ(lone.m_bBouncing, 1);
+    EXPECT_TRUE(lone.m_lBlood.IsEmpty());
+}
+
+// An animation nothing can kill takes no death at all: no counter, no state, no hit points.
+class CUnkillableAnimation : public CGameAnimationType {
+  public:
+    bool IsInvulnerable() const override { return true; }
+};
+
+TEST_F(DeathEffect, AnInvulnerableAnimationTakesNoDeath) {
+    delete victim->m_animation.m_animation;
+    victim->m_animation = new CUnkillableAnimation();
+    auto* death = Death::Make(Death::KIND_CHUNKED, -1, victim->m_id, CPoint(0, 0), CPoint(-1, -1));
+    EXPECT_EQ(death->ApplyEffect(victim), 1);
+    EXPECT_EQ(death->m_done, 1);
+    delete death;
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, 30);
+    EXPECT_EQ(victim->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u);
+    EXPECT_NE(victim->m_typeAI.m_general, CAIObjectType::G_DEAD);
+}
+
+// A party member's death queues the party's comments behind a pause: the member the death
+// table gives a line for that death speaks it, and then no one else is picked.
+TEST_F(DeathEffect, APartyMembersDeathQueuesTheSpecificReactionBehindAPause) {
+    CGameSprite* friendOf = Fighter(CPoint(4, 4), 2);
+    std::strncpy(friendOf->m_scriptName, "pal1", sizeof(friendOf->m_scriptName));
+    CGameSprite* stranger = Fighter(CPoint(6, 4), 2);
+    std::strncpy(stranger->m_scriptName, "THIEF1", sizeof(stranger->m_scriptName));
+    Member(friendOf);
+    Member(stranger);
+    Member(victim);
+    const std::string table = "2DA V1.0\n0\n    orc1\nPAL1 1\nTHIEF1 0\n";
+    m_game->m_ruleTables.m_deathSounds.LoadText(table.data(), table.size());
+    Kill(victim, Death::KIND_NORMAL);
+    const auto& queue = m_app->m_pEngineWorld->m_lDeathSounds;
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0]->m_speakerId, -1) << "the pause first";
+    EXPECT_EQ(queue[0]->m_nPlayLength, CScreenWorld::DEATH_SOUND_DELAY);
+    EXPECT_EQ(queue[0]->m_flag, 1);
+    EXPECT_EQ(queue[1]->m_speakerId, friendOf->m_id);
+    EXPECT_EQ(queue[1]->m_flag, 0);
+
+    // The next death waits behind the first one's lines, with no second pause.
+    CGameSprite* second = Fighter(CPoint(8, 4), 2);
+    std::strncpy(second->m_scriptName, "ORC1", sizeof(second->m_scriptName));
+    Member(second);
+    Kill(second, Death::KIND_NORMAL);
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[2]->m_speakerId, friendOf->m_id);
+}
+
+TEST_F(DeathEffect, AStrangersDeathIsNotForThePartyToComment) {
+    CGameSprite* member = Fighter(CPoint(4, 4), 2);
+    Member(member);
+    Kill(victim, Death::KIND_NORMAL);
+    EXPECT_TRUE(m_app->m_pEngineWorld->m_lDeathSounds.empty());
+}
