@@ -34,14 +34,6 @@
 
 namespace {
 
-void Post(CMessage* message) {
-    if (g_pKorvanQuorin == nullptr) {
-        delete message;
-        return;
-    }
-    g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-}
-
 bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 bool Hosting() { return Multiplayer() && g_pKorvanQuorin->m_cNetwork.m_bHosting != 0; }
 
@@ -94,13 +86,13 @@ int32_t Count(CVanGame& game, const CString& name, int32_t step, int32_t caller)
         record.m_intValue = value;
         game.m_variables.AddKey(record);
         // The set message carries the value to the other machines; here it is already held.
-        Post(new CMessageSetVariable("GLOBAL", name, value, 0, caller, caller));
+        CGameAIBase::Post(new CMessageSetVariable("GLOBAL", name, value, 0, caller, caller));
         return value;
     }
     const int32_t held = variable->m_intValue;
     int32_t sent = step;
     if (held < 0) sent = step < 0 ? -held : step - held;
-    Post(new CMessageSetVariable("GLOBAL", name, sent, 1, caller, caller));
+    CGameAIBase::Post(new CMessageSetVariable("GLOBAL", name, sent, 1, caller, caller));
     return sent;
 }
 
@@ -133,9 +125,9 @@ void SetGeneral(CGameSprite& creature, uint8_t general) {
 
 // Takes the creature out of the game's party for good: "KickedOut" set, and a member leaves.
 void KickOut(CGameSprite& creature, bool member) {
-    Post(new CMessageSetVariable("LOCALS", CGameEffectDeath::KICKED_OUT, 1, 0, creature.m_id, creature.m_id));
+    CGameAIBase::Post(new CMessageSetVariable("LOCALS", CGameEffectDeath::KICKED_OUT, 1, 0, creature.m_id, creature.m_id));
     if (member)
-        Post(new CMessageAddAction(CAIAction(CAIAction::LEAVEPARTY, CPoint(-1, -1), 0, -1), creature.m_id,
+        CGameAIBase::Post(new CMessageAddAction(CAIAction(CAIAction::LEAVEPARTY, CPoint(-1, -1), 0, -1), creature.m_id,
                                    creature.m_id));
 }
 
@@ -185,7 +177,7 @@ void CGameEffectDeath::DisplayString(CGameSprite* creature) {
     if ((game->m_options.m_nEffectTextLevel & CGameEffectDamage::EFFECT_TEXT_EFFECTS) == 0) return;
     const int32_t strref = game->m_ruleTables.GetEffectText(m_opcode);
     if (strref == -1) return;
-    Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), strref,
+    CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), strref,
                                     CVidPalette::RANGE_COLORS[creature->m_baseStats.m_colors[0]], 0xBED7D7, -1, 0, 0, 0,
                                     creature->m_id, creature->m_id));
 }
@@ -197,14 +189,14 @@ void CGameEffectDeath::DeathNotice(CGameSprite* victim, int32_t killerId, int un
     const CAIObjectType type = *victim->GetAIType();
     if (undo == 0) {
         if (killerId == -1) {
-            Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, 0), victim->m_id, victim->m_id));
+            CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, 0), victim->m_id, victim->m_id));
         } else {
             if ((state & STATE_DEAD_OR_STATUE) == 0) {
-                Post(new CMessageSetLastObject(type, CAITrigger::KILLED, victim->m_id, killerId));
-                Post(new CMessageSetTrigger(CAITrigger(CAITrigger::KILLED, type, victim->m_baseStats.m_xpValue),
+                CGameAIBase::Post(new CMessageSetLastObject(type, CAITrigger::KILLED, victim->m_id, killerId));
+                CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::KILLED, type, victim->m_baseStats.m_xpValue),
                                             victim->m_id, killerId));
             }
-            Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, 0), killerId, victim->m_id));
+            CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, 0), killerId, victim->m_id));
         }
     }
     // A creature already dead or a statue is counted once.
@@ -223,7 +215,7 @@ void CGameEffectDeath::DeathNotice(CGameSprite* victim, int32_t killerId, int un
             victim->m_pArea != nullptr ? game->GetArea(victim->m_pArea->m_resRef.GetResRefStr()) : nullptr;
         if (!extra.IsEmpty() && area != nullptr &&
             area->m_variables.FindKey(CVariableHash::StoredName(extra)) != nullptr)
-            Post(new CMessageSetVariable(area->m_resRef.GetResRefStr(), extra, -second, 1, victim->m_id, victim->m_id));
+            CGameAIBase::Post(new CMessageSetVariable(area->m_resRef.GetResRefStr(), extra, -second, 1, victim->m_id, victim->m_id));
     }
     if (undo != 0) return;
     if (victim->m_pArea != nullptr) {
@@ -231,11 +223,11 @@ void CGameEffectDeath::DeathNotice(CGameSprite* victim, int32_t killerId, int un
         victim->m_pArea->GetAllInRange(victim->m_pos, CAIObjectType::ANYONE, victim->GetHelpRange(),
                                        victim->GetTerrainTable(), hearing, 0, 0);
         for (POSITION pos = hearing.GetHeadPosition(); pos != nullptr;)
-            Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIED, type, 0), victim->m_id, hearing.GetNext(pos)));
+            CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIED, type, 0), victim->m_id, hearing.GetNext(pos)));
     }
     if (victim->IsPartyMember())
         for (int member = 0; member < game->m_nCharacters; ++member)
-            Post(new CMessageSetTrigger(CAITrigger(TRIGGER_PARTY_MEMBER_DIED, type, 0), victim->m_id,
+            CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_PARTY_MEMBER_DIED, type, 0), victim->m_id,
                                         game->m_characterPortraits[member]));
 }
 
@@ -263,7 +255,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     if (protagonist && (!Multiplayer() || Hosting())) game->ReadyCharacterTerminationSequence();
     victim->m_bColorRefresh = 1;
     const bool gore = game != nullptr && game->m_options.m_gore != 0;
-    Post(new CMessagePlaySound(1, 0, gore ? CGameSprite::SOUND_DYING : CGameSprite::SOUND_DAMAGE, victim->m_id,
+    CGameAIBase::Post(new CMessagePlaySound(1, 0, gore ? CGameSprite::SOUND_DYING : CGameSprite::SOUND_DAMAGE, victim->m_id,
                                victim->m_id));
     victim->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_HELD, 0);
 
@@ -273,9 +265,9 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     EndEffects(*victim, OPCODE_PORTRAIT_ICON, ICON_STUNNED);
 
     const bool controlledHere = victim->ControlledHere();
-    if (Multiplayer() && controlledHere) Post(new CMessageSpriteDeath(m_param2, victim->m_id, victim->m_id));
+    if (Multiplayer() && controlledHere) CGameAIBase::Post(new CMessageSpriteDeath(m_param2, victim->m_id, victim->m_id));
     if (!Multiplayer() || controlledHere)
-        Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, *victim->GetAIType(), 0), victim->m_id, victim->m_id));
+        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, *victim->GetAIType(), 0), victim->m_id, victim->m_id));
 
     // Death ends every timed effect but the lasting ones, and the walk of the list with them.
     CGameEffectList& timed = victim->m_timedEffects;
@@ -345,7 +337,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         hitPoints = -10;
         victim->SetSequence(CGameSprite::SEQ_DIE);
         if (victim->m_animation != nullptr && victim->m_animation->GetColorChunks() != CGameAnimationType::NO_CHUNKS) {
-            Post(new CMessagePlaySoundRef(CResRef(SOUND_GORE), CGameEffectDamage::SOUND_CHANNEL, 1, victim->m_id,
+            CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_GORE), CGameEffectDamage::SOUND_CHANNEL, 1, victim->m_id,
                                           victim->m_id));
             Burst(*victim, CGameSprite::SHATTER_GORE);
         } else {
@@ -373,7 +365,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
             Burst(*victim, CGameSprite::SHATTER_DISINTEGRATE);
             break;
         }
-        Post(new CMessagePlaySoundRef(CResRef(SOUND_SHATTER), CGameEffectDamage::SOUND_CHANNEL, 1, victim->m_id,
+        CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_SHATTER), CGameEffectDamage::SOUND_CHANNEL, 1, victim->m_id,
                                       victim->m_id));
         Burst(*victim, m_param2 == KIND_STONE_SHATTER ? CGameSprite::SHATTER_STONE : CGameSprite::SHATTER_ICE);
         break;
@@ -402,9 +394,9 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     }
     if (member && controlledHere && victim->m_pArea != nullptr &&
         victim->m_pArea->m_visibility.IsCharacterIdOnMap(victim->m_id))
-        Post(new CMessageVisibilityMapMove(0, victim->m_id, victim->m_id));
+        CGameAIBase::Post(new CMessageVisibilityMapMove(0, victim->m_id, victim->m_id));
     if (member && statue && (victim->m_baseStats.m_flags & FLAG_STONE_DIALOG) != 0 && m_param2 == KIND_STONE)
-        Post(new CMessageSetDialogResRef(CResRef(STATUE_DIALOG), victim->m_id, victim->m_id));
+        CGameAIBase::Post(new CMessageSetDialogResRef(CResRef(STATUE_DIALOG), victim->m_id, victim->m_id));
 
     victim->UnequipAll(1);
     victim->DestroyItemInSlot(INVENTORY_SLOT_DESTROYED, 0);
