@@ -390,16 +390,18 @@ void CItem::SetAnimationType(uint8_t first, uint8_t second) {
     bytes[HEADER_ANIMATION + 1] = second;
 }
 
+CString CItem::GetAnimationCode() const {
+    const uint16_t packed = GetAnimationType();
+    const char characters[3] = {static_cast<char>(packed >> 8), static_cast<char>(packed & 0xFF), 0};
+    return CString(characters);
+}
+
 int CItem::TranslateAnimationType(CString& code, const CGameSprite* creature) const {
     code = "";
     const uint16_t packed = GetAnimationType();
     const char first = static_cast<char>(packed >> 8);
     const char second = static_cast<char>(packed & 0xFF);
-    CString both;
-    if (first != 0) {
-        both += first;
-        if (second != 0) both += second;
-    }
+    const CString both = GetAnimationCode();
     // Armour's level character, or "1" for the one body the variant mark does not match.
     auto armour = [&] {
         const bool variant = second == 'W';

@@ -213,6 +213,8 @@ class CItem : public CResHelper<CResItem, 1005> {
     int TranslateAnimationType(CString& code, const CGameSprite* creature) const;
     // The two animation code characters, the first in the high byte; 0 without a resource.
     uint16_t GetAnimationType() const;
+    // Those characters as text, ending at the first zero ("2A", "S", or empty).
+    CString GetAnimationCode() const;
     // Overwrites the code characters in the loaded resource: every instance sees the change.
     void SetAnimationType(uint8_t first, uint8_t second);
     // The inventory slot kind of the item.

@@ -204,13 +204,8 @@ CGameEffect* CGameEffectDamage::Copy() { return CopyAs<CGameEffectDamage>(1); }
 void CGameEffectDamage::DecodeHitSound(unsigned int type, CGameSprite* victim) {
     if (victim == nullptr) return;
     const CItem* armour = victim->m_equipment.m_items[CGameSpriteEquipment::SLOT_ARMOR];
-    CString code;
-    if (armour != nullptr) {
-        // The armour's two paper-doll characters, the first in the high byte ("2A" .. "4A").
-        const uint16_t packed = armour->GetAnimationType();
-        const char characters[3] = {static_cast<char>(packed >> 8), static_cast<char>(packed & 0xFF), 0};
-        code = characters;
-    }
+    // The armour's two paper-doll characters ("2A" .. "4A").
+    const CString code = armour != nullptr ? armour->GetAnimationCode() : CString();
     const CString name = HitSoundName(type, code);
     if (!name.IsEmpty()) PlayAt(*victim, CResRef(name));
 }
@@ -341,7 +336,8 @@ int CGameEffectDamage::ApplyEffect(CGameSprite* target) {
         if (feedback)
             DisplayDamageAmount(victim, static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(rolled) - before,
                                                                              INT32_MIN, INT32_MAX)));
-        if (amount > 0) CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_DAMAGED, amount), victim->m_id, victim->m_id));
+        if (amount > 0)
+            CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_DAMAGED, amount), victim->m_id, victim->m_id));
         hitPoints = Saturated(static_cast<int64_t>(hitPoints) - amount);
         break;
     }
@@ -512,8 +508,8 @@ int CGameEffectDamage::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint
         const int32_t images = creature->m_nMirrorImages;
         if (images > 0 && (m_saveType & SAVE_IGNORE_IMAGES) == 0 &&
             RandInt(images + 1, previous.GetAtOffset(CDerivedStats::OFFSET_LUCK)) != 0) {
-            CGameAIBase::Post(new CMessageVisualEffect(CMessageVisualEffect::MIRROR_IMAGES, static_cast<uint8_t>(images - 1),
-                                          creature->m_id, creature->m_id));
+            CGameAIBase::Post(new CMessageVisualEffect(
+                CMessageVisualEffect::MIRROR_IMAGES, static_cast<uint8_t>(images - 1), creature->m_id, creature->m_id));
             creature->m_nMirrorImages = images - 1;
             SetCount(*creature, OPCODE_MIRROR_IMAGE, images - 1);
             creature->m_bForceRebuild = 1;
@@ -596,8 +592,8 @@ void CGameEffectDamage::DisplayDamageAmount(CGameSprite* victim, int resisted) {
     CString text = line.szText;
     if (!whole) text.Format("%s (%d)", static_cast<const char*>(line.szText), static_cast<int>(amount));
     const uint32_t nameColor = CVidPalette::RANGE_COLORS[victim->m_baseStats.m_colors[0]];
-    CGameAIBase::Post(new CMessageDisplayText(speaker, text, nameColor, info != nullptr ? info->color : PLAIN_COLOR, -1, 0, 0,
-                                 victim->m_id, victim->m_id));
+    CGameAIBase::Post(new CMessageDisplayText(speaker, text, nameColor, info != nullptr ? info->color : PLAIN_COLOR, -1,
+                                              0, 0, victim->m_id, victim->m_id));
 }
 
 void CGameEffectDamage::DisplayString(CGameSprite* creature) {
@@ -608,6 +604,6 @@ void CGameEffectDamage::DisplayString(CGameSprite* creature) {
     const int32_t strref = game->m_ruleTables.GetEffectText(m_opcode);
     if (strref == -1) return;
     CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), strref,
-                                    CVidPalette::RANGE_COLORS[creature->m_baseStats.m_colors[0]], PLAIN_COLOR, -1, 0, 0,
-                                    0, creature->m_id, creature->m_id));
+                                                 CVidPalette::RANGE_COLORS[creature->m_baseStats.m_colors[0]],
+                                                 PLAIN_COLOR, -1, 0, 0, 0, creature->m_id, creature->m_id));
 }
