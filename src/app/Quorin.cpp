@@ -217,6 +217,8 @@ int CQuorin::InitInstance() {
 
 bool CQuorin::IsMultiplayer() const { return m_cNetwork.m_bSessionOpen == 1; }
 
+bool InMultiplayerSession() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+
 bool CQuorin::IsHosting() const { return m_cNetwork.m_bHosting == 1; }
 
 void CQuorin::ShowVirtualKeyboard(int) {

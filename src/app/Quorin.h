@@ -407,3 +407,6 @@ class CQuorin {
 // objects through g_pQuorin->AllocResObject when it is set and makes a plain CRes
 // otherwise (tools, tests and start-up before the application object exists).
 extern CQuorin* g_pQuorin;
+
+// Whether a multiplayer session is open; false before the application object exists.
+bool InMultiplayerSession();

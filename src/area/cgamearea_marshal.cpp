@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
@@ -23,9 +24,6 @@
 #include "object/cgameobjectarray.h"
 
 namespace {
-
-
-bool IsMultiplayerSession() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 
 // What one save collects, in the order the objects are met.
 struct CCollected {
@@ -141,7 +139,7 @@ void CGameArea::ProgressBarCallback(uint32_t bytes, uint8_t first) {
     bar.m_nActionProgress += static_cast<int32_t>(bytes);
     if (now - m_lastProgressSend >= PROGRESS_SEND_MS) {
         m_lastProgressSend = now;
-        if (IsMultiplayerSession())
+        if (InMultiplayerSession())
             g_pKorvanQuorin->m_cKorvanMessage.SendProgressBarStatus(
                 bar.m_nActionProgress, bar.m_nActionTarget, bar.m_bWaiting, bar.m_nWaitingReason, bar.m_bTimeoutActive,
                 static_cast<uint32_t>(bar.m_nTimeoutCounter));
@@ -178,7 +176,7 @@ void CGameArea::Marshal(uint8_t** data, int* size, uint8_t progress) {
         if (progress == 1) ProgressBarCallback(amount, 0);
     };
     // Only the machine that keeps the world writes areas.
-    if (IsMultiplayerSession() && !g_pKorvanQuorin->m_cNetwork.m_bHosting) {
+    if (InMultiplayerSession() && !g_pKorvanQuorin->m_cNetwork.m_bHosting) {
         advance(CVanGame::PROGRESSBAR_AREA_ADDITIONAL);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/inispawn.h"
@@ -36,8 +37,6 @@ CGameObject* Lookup(int32_t id) {
     if (CGameObjectArray::GetShare(id, &object) != CGameObjectArray::SUCCESS) return nullptr;
     return object;
 }
-
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 int32_t LocalPlayer() { return g_pQuorin != nullptr ? g_pQuorin->m_cNetwork.m_idLocalPlayer : 0; }
 
@@ -100,7 +99,7 @@ CGameAreaClairvoyanceEntry::CGameAreaClairvoyanceEntry(CPoint pos, int creatureI
 
 void CGameArea::AddClairvoyanceObject(CGameSprite* creature, CPoint point, int duration) {
     if (creature == nullptr) return;
-    if (Multiplayer() && creature->m_remotePlayerID == LocalPlayer())
+    if (InMultiplayerSession() && creature->m_remotePlayerID == LocalPlayer())
         Post(new CMessageAddClairvoyance(LocalPlayer(), point, duration, creature->m_id, creature->m_id));
     auto* entry = new CGameAreaClairvoyanceEntry(point, creature->m_id, creature->GetVisibleTerrainTable(), duration);
     m_lClairvoyance.AddTail(entry);
@@ -260,7 +259,8 @@ void CGameArea::StartMPSynchCounter(uint8_t kind, uint8_t value) {
 }
 
 bool CGameArea::TestMPSynchCounter() {
-    if (!Multiplayer() || (g_pQuorin != nullptr && g_pQuorin->IsHosting()) || m_mpSynchCounter <= 0) return false;
+    if (!InMultiplayerSession() || (g_pQuorin != nullptr && g_pQuorin->IsHosting()) || m_mpSynchCounter <= 0)
+        return false;
     if (m_mpSynchTimer >= 2) {
         --m_mpSynchTimer;
         return false;
@@ -308,7 +308,7 @@ int CGameArea::CanSaveGame(uint32_t& strref, int currentArea, int combat) {
 
 void CGameArea::CompressTime(uint32_t ticks) {
     m_combatCounter = 0;
-    const bool multiplayer = Multiplayer();
+    const bool multiplayer = InMultiplayerSession();
     const int32_t local = LocalPlayer();
     for (const int32_t id : TailFirst({&m_lVertSortFlight, &m_lVertSortFront, &m_lVertSortBack})) {
         CGameObject* object = nullptr;

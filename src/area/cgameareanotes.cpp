@@ -1,4 +1,5 @@
 #include "area/cgameareanotes.h"
+#include "app/Quorin.h"
 
 #include <SDL.h>
 
@@ -49,12 +50,12 @@ uint32_t AddUserEntry(const CString& text) {
     return table != nullptr ? table->AddUserEntry(text) : CGameAreaNotes::NEW_STRREF;
 }
 
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 CKorvanMessage* Messages() { return g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cKorvanMessage : nullptr; }
 // A client hands changes to the host unless it is applying one the host announced.
 bool ClientSending() {
     const CKorvanMessage* messages = Messages();
-    return Multiplayer() && !g_pQuorin->IsHosting() && (messages == nullptr || messages->m_bInAreaMapNote == 0);
+    return InMultiplayerSession() && !g_pQuorin->IsHosting() &&
+           (messages == nullptr || messages->m_bInAreaMapNote == 0);
 }
 
 int32_t g_fallbackButtonId = CGameAreaNotes::BUTTON_ID_BASE;
@@ -301,7 +302,7 @@ void CGameAreaNotes::Add() {
 }
 
 void CGameAreaNotes::Add(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags, uint32_t strref) {
-    if (Multiplayer()) {
+    if (InMultiplayerSession()) {
         CKorvanMessage* messages = Messages();
         if (g_pQuorin->IsHosting()) {
             if (strref == NEW_STRREF && !text.IsEmpty()) strref = AddUserEntry(text);
@@ -366,7 +367,7 @@ int CGameAreaNotes::DeleteANote(uint32_t id) {
     const int32_t index = FindById(id);
     if (index < 0) return 0;
     const CAreaUserNote& note = m_lNotes[static_cast<size_t>(index)];
-    if (Multiplayer()) {
+    if (InMultiplayerSession()) {
         CKorvanMessage* messages = Messages();
         if (g_pQuorin->IsHosting()) {
             if (messages != nullptr)
@@ -425,7 +426,7 @@ void CGameAreaNotes::AddPredefinedNote(uint32_t strref, uint32_t color, CPoint p
     note.m_strref = strref;
     note.m_buttonId = 0;
     m_lNotes.push_back(note);
-    if (Multiplayer()) {
+    if (InMultiplayerSession()) {
         CKorvanMessage* messages = Messages();
         if (messages == nullptr) return;
         if (g_pQuorin->IsHosting())

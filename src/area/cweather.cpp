@@ -1,4 +1,5 @@
 #include "area/cweather.h"
+#include "app/Quorin.h"
 
 #include <cstdlib>
 
@@ -35,9 +36,7 @@ bool WeatherOn() {
     return game != nullptr && game->m_options.m_bWeatherEnabled != 0;
 }
 
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
-
-bool Hosting() { return Multiplayer() && g_pQuorin->IsHosting(); }
+bool Hosting() { return InMultiplayerSession() && g_pQuorin->IsHosting(); }
 
 // A grey of that level in every channel.
 uint32_t Grey(uint32_t level) { return (level & 0xFF) * 0x010101u; }
@@ -442,7 +441,7 @@ void CWeather::UpdateStorm(bool rain) {
             m_nTransitionEndTime = now + T;
             m_nWeatherLevel = LEVEL_MEDIUM;
             show(LEVEL_MEDIUM, m_nLightning);
-        } else if (now % TICKS_PER_HOUR == 0 && !Multiplayer()) {
+        } else if (now % TICKS_PER_HOUR == 0 && !InMultiplayerSession()) {
             // Both rain and snow stay heavy longer by the rain probability.
             const uint16_t chance = master->m_header.m_rainProbability;
             if (chance != 0 && static_cast<uint32_t>(rand()) % 100 < chance) {

@@ -3,6 +3,7 @@
 // steps that take control away from scripts: morale failure and special states.
 #include <cstdlib>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -16,8 +17,6 @@ CAIAction CGameSprite::m_aiDoAction;
 namespace {
 
 CVanGame* TheGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 
 void Queue(CMessage* message) {
     if (g_pKorvanQuorin != nullptr)
@@ -139,7 +138,7 @@ CString CGameSprite::FloatingHP(int force, uint8_t life, uint8_t lifeAgain) {
     CVanGame* game = TheGame();
     if (game == nullptr || m_pArea == nullptr || game->GetCharacterPortraitNum(m_id) == -1) return CString();
     if (m_active == 0 || m_activeAI == 0 || m_activeImprisonment == 0) return CString();
-    if (Multiplayer() && m_bControlledLocally == 0) {
+    if (InMultiplayerSession() && m_bControlledLocally == 0) {
         const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
         const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 0);
         bool allowed = network.m_bHosting != 0;

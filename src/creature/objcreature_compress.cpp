@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/Quorin.h"
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -17,8 +18,6 @@
 #include "script/caitrigger.h"
 
 namespace {
-
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 constexpr uint32_t SPAN_TIMERS_ONLY = 900; // a minute: only the timers move on
 constexpr uint32_t SPAN_CORPSE = CTimerWorld::TIMESCALE_MSEC_PER_HOUR;
@@ -149,7 +148,7 @@ void CGameSprite::CompressSchedule(uint32_t now) {
 void CGameSprite::CompressPartyMember() {
     CVanGame* game = Game();
     if (game == nullptr) return;
-    const bool multiplayer = Multiplayer();
+    const bool multiplayer = InMultiplayerSession();
     const int32_t leaderId =
         multiplayer ? game->GetProtagonist() : (game->m_nCharacters > 0 ? game->m_characterPortraits[0] : -1);
     auto slotOf = [game, multiplayer](int32_t id) {

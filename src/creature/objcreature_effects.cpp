@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Quorin.h"
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -35,8 +36,6 @@ constexpr int32_t OPCODE_DEATH = 13;
 constexpr int32_t OPCODE_MEMORIZATION_MAGE = 42;
 constexpr int32_t OPCODE_FREEDOM = 212;
 constexpr int32_t PARAM2_HEAD_OF_LIST = 0x200;
-
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 
 void Send(CMessage* message) {
     if (g_pKorvanQuorin != nullptr)
@@ -142,7 +141,7 @@ void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int force, int re
 
 int CGameSprite::ProcessEffectList(int checkSpellLoss) {
     CVanGame* game = Game();
-    if (Multiplayer() && m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer) {
+    if (InMultiplayerSession() && m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer) {
         // Only the host sets up creatures nobody owns yet, while the game loads.
         const bool loading = game != nullptr && game->m_bInLoadGame != 0;
         if (!(m_remotePlayerID <= 0 && loading && g_pKorvanQuorin->m_cNetwork.m_bHosting != 0)) return 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "creature/citem.h"
@@ -28,8 +29,6 @@ constexpr uint32_t STATE_NO_LIFE = CGameSprite::STATE_DEAD | CGameSprite::STATE_
 constexpr uint8_t COLOR_RANDOM_FIRST = 200;
 constexpr uint8_t COLOR_NONE = 255;
 constexpr int32_t OPCODE_REMOVED_ON_WRITE = 186;
-
-bool IsMultiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 
 // The records of a section that lie wholly inside the image: count, cut at the image's end.
 uint32_t RecordsInside(size_t imageSize, uint32_t offset, uint32_t count, size_t recordSize) {
@@ -109,7 +108,8 @@ CGameSprite::CGameSprite(const uint8_t* data, int size, uint16_t spawnedMarker, 
 
 void CGameSprite::FinishConstruction() {
     if (m_animation != nullptr) m_animation->SetSequence(CGameAnimationType::SEQ_HEAD_TURN);
-    m_bControlledLocally = !IsMultiplayer() || m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer ? 1 : 0;
+    m_bControlledLocally =
+        !InMultiplayerSession() || m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer ? 1 : 0;
     m_baseStats.m_flags &= ~FLAG_BIT31;
 
     SettleHitPoints();
@@ -119,7 +119,7 @@ void CGameSprite::FinishConstruction() {
 
     // A creature whose large portrait is the protagonist's but for its last character shows
     // the replacement portrait the "Portrait" table gives for the protagonist's.
-    if (game == nullptr || IsMultiplayer() || CQuorin::ENGINE_MODE == 2) return;
+    if (game == nullptr || InMultiplayerSession() || CQuorin::ENGINE_MODE == 2) return;
     const CGameSprite* protagonist = FindByHandle(game->GetProtagonist());
     if (protagonist == nullptr) return;
     const CString mine = CResRef(m_baseStats.m_portraitLarge).GetResRefStr();
@@ -396,7 +396,7 @@ void CGameSprite::Marshal(uint8_t** data, int* size, uint16_t* facing, uint8_t f
 
     // Another player's creature that wears this belt is written as the other sex.
     const CItem* belt = m_equipment.m_items[CGameSpriteEquipment::SLOT_BELT];
-    if (IsMultiplayer() && m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer && belt != nullptr &&
+    if (InMultiplayerSession() && m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer && belt != nullptr &&
         !(belt->GetResRef() != CString("BELT05"))) {
         if (identity.m_gender == CAIObjectType::SEX_MALE)
             identity.m_gender = CAIObjectType::SEX_FEMALE;

@@ -3,6 +3,7 @@
 // how content it is, leaving the party at its breaking point.
 #include <memory>
 
+#include "app/Quorin.h"
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
@@ -14,8 +15,6 @@
 #include "script/caitrigger.h"
 
 namespace {
-
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr; }
 
@@ -69,7 +68,7 @@ void CGameSprite::CheckReputation(int reputation) {
         if (auto* engine = dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine()))
             engine->UpdateCharacterStatus(m_id);
     }
-    if (Multiplayer() && g_pKorvanQuorin != nullptr) {
+    if (InMultiplayerSession() && g_pKorvanQuorin != nullptr) {
         for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
             if (game->GetCharacterSlot(slot) == m_id)
                 g_pKorvanQuorin->m_cKorvanMessage.BroadcastUpdateCharacterSlot(0, slot, 0);

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgametrigger.h"
@@ -25,8 +26,6 @@
 #include "script/caiutil.h"
 
 namespace {
-
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 // The sound mixer's active area while none is.
 constexpr unsigned long NO_SOUND_AREA = static_cast<unsigned long>(-1);
@@ -59,7 +58,7 @@ void CGameSprite::MoveOntoArea(CGameArea* area, const CPoint& point, int16_t fac
         (m_baseStats.m_generalState & STATE_DEAD) != 0 && m_animation != nullptr && m_animation->CanLieDown();
     AddToArea(area, entry, 0, lies ? LIST_BACK : LIST_FRONT);
     SetFacing(static_cast<int16_t>(facing & 0xF));
-    if (!(m_pos == CPoint(-1, -1) && m_pArea == nullptr) && (!Multiplayer() || ControlledHere()))
+    if (!(m_pos == CPoint(-1, -1) && m_pArea == nullptr) && (!InMultiplayerSession() || ControlledHere()))
         Post(new CMessageSpriteUpdate(this, m_id, m_id));
     CVariable record;
     record.SetName(ScriptNameText(m_scriptName));
@@ -134,7 +133,7 @@ int16_t CGameSprite::JumpToArea(CString areaName, const CPoint& point, int16_t f
     }
     AddMoveEntry(game->m_moveList, areaName, point, facing, 0, fromPoint);
     LeaveAreaSurviving();
-    if (!Multiplayer() || ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    if (!InMultiplayerSession() || ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
     return ACTION_DONE;
 }
 
@@ -231,8 +230,8 @@ int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t 
     CVanGame* game = Game();
     if (game == nullptr || g_pKorvanQuorin == nullptr) return ACTION_ERROR;
     CKorvanQuorin& app = *g_pKorvanQuorin;
-    const bool askHost = noPermission == 0 && Multiplayer();
-    const bool local = !Multiplayer() || ControlledHere();
+    const bool askHost = noPermission == 0 && InMultiplayerSession();
+    const bool local = !InMultiplayerSession() || ControlledHere();
     CGameArea* target = game->GetArea(areaName);
     // The host moves the creature it granted the move to; this machine waits for the area.
     if (m_bTransitionGranted != 0) {
@@ -258,8 +257,8 @@ int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t 
     // An area whose deletion a session is agreeing on takes nobody in meanwhile.
     if (target != nullptr && local && target->m_bOpen == 0) return ACTION_NORMAL;
     app.m_cKorvanMessage.CleanLeaveAreaLuaRequest();
-    if (Multiplayer() && app.GetActiveEngine() != nullptr && app.GetActiveEngine() == app.GetEngineWorldMap() &&
-        app.GetEngineWorld() != nullptr)
+    if (InMultiplayerSession() && app.GetActiveEngine() != nullptr &&
+        app.GetActiveEngine() == app.GetEngineWorldMap() && app.GetEngineWorld() != nullptr)
         app.SelectEngine(app.GetEngineWorld());
     CSoundMixer* mixer = app.GetSoundMixer();
     CScreenWorld* world = app.GetEngineWorld();
@@ -325,7 +324,7 @@ int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t 
 
 int CGameSprite::HonouredNoPermission(const CAIAction& action) {
     if (action.m_int2 == 0) return 0;
-    if (!Multiplayer()) return 1;
+    if (!InMultiplayerSession()) return 1;
     // A machine may skip the host's permission only for a move the host itself ordered.
     if (g_pQuorin->IsHosting()) return (action.m_flags & CAIAction::FLAG_FROM_PEER) == 0 ? 1 : 0;
     return (action.m_flags & CAIAction::FLAG_FROM_HOST) != 0 ? 1 : 0;
@@ -386,7 +385,7 @@ int16_t CGameSprite::LeaveAreaLUAEntry() {
     ViewTowards(*this, action.m_string1, entrance);
     // Each arrives at its own place of the formation, facing the way it goes.
     const int16_t facing = static_cast<int16_t>(action.m_int1 & 15);
-    const int16_t formation = Multiplayer() ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation;
+    const int16_t formation = InMultiplayerSession() ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation;
     const int16_t angle = static_cast<int16_t>(((facing + 8) * 360 / 16) % 360);
     int count = 0;
     CPoint* offsets = game->m_group.GetOffsets(formation, angle, 1, &count);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cpathsearch.h"
@@ -19,8 +20,6 @@
 #include "screens/vanscreenworld.h"
 
 namespace {
-
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 // Whether this machine controls the object: always outside a multiplayer game.
 // The area variable a creature of that gender counts in; null for every other gender.
@@ -169,7 +168,7 @@ void CGameSprite::Announce() {
     uint32_t size = 0;
     MarshalMessage(&data, &size);
     g_pKorvanQuorin->m_cKorvanMessage.ObjectAdd(m_id, GetObjectType(), data, size);
-    if (Multiplayer() && ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
+    if (InMultiplayerSession() && ControlledHere()) Post(new CMessageSpriteUpdate(this, m_id, m_id));
     delete[] data;
 }
 
@@ -213,7 +212,8 @@ void CGameSprite::AddReplacementToArea(CGameArea* area, CPoint point, int height
     m_posVertList = listPosition;
     m_bInfravisionViewer = infravisionCounted;
     EnterAreaSteps(point, listType);
-    const bool arenaOther = Multiplayer() && Game() != nullptr && Game()->m_bArenaCampaign != 0 && !ControlledHere();
+    const bool arenaOther =
+        InMultiplayerSession() && Game() != nullptr && Game()->m_bArenaCampaign != 0 && !ControlledHere();
     if (!arenaOther) EnterAsPartyMember(point);
     if (!AnnouncementsHeld(true)) Announce();
     m_bEffectsChanged = 1;
@@ -310,7 +310,7 @@ void CGameSprite::RemoveFromArea() {
     if (m_bGlobal != 0) {
         const CPoint position = m_pos;
         CGameObject::RemoveFromArea();
-        if (Multiplayer() && ControlledHere() && game != nullptr && game->m_bInDestroyGame == 0 &&
+        if (InMultiplayerSession() && ControlledHere() && game != nullptr && game->m_bInDestroyGame == 0 &&
             game->m_bPartyAreaTransition == 0)
             Post(new CMessageSpriteUpdate(this, m_id, m_id));
         m_pos = position;
@@ -371,7 +371,7 @@ void CGameSprite::MakeGlobal(bool takeOverName) {
     }
     game->m_namedCreatures.AddKey(record);
     ReplaceProtagonistPortraits();
-    if (!Multiplayer() || ControlledHere()) Post(new CMessageMakeGlobal(m_id, m_id));
+    if (!InMultiplayerSession() || ControlledHere()) Post(new CMessageMakeGlobal(m_id, m_id));
 }
 
 void CGameSprite::ReplaceProtagonistPortraits() {

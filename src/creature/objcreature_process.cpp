@@ -2,6 +2,7 @@
 // and lying down or getting up between the area's drawing lists.
 #include <cstdlib>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
@@ -10,8 +11,6 @@
 #include "net/cmessagecreature.h"
 
 namespace {
-
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 
 constexpr short STAT_ARENA_SIGHT = 148;
 
@@ -53,7 +52,7 @@ void CGameSprite::ArenaSetUp() {
 }
 
 void CGameSprite::MultiplayerUpdate() {
-    if (!Multiplayer() || !ControlledHere()) return;
+    if (!InMultiplayerSession() || !ControlledHere()) return;
     CVanGame* game = Game();
     const bool inParty = game != nullptr && game->GetCharacterPortraitNum(m_id) != -1;
     const uint32_t count = static_cast<uint32_t>(m_nAIUpdateCount);

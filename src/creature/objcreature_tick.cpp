@@ -18,8 +18,6 @@ bool PartyMember(int32_t id) {
     return game != nullptr && game->GetCharacterPortraitNum(id) != -1;
 }
 
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cNetwork.m_bSessionOpen != 0; }
-
 // The party members standing in the area.
 uint8_t AreaPartyCount(const CGameArea* area) {
     const CVanGame* game = Game();
@@ -47,7 +45,7 @@ bool QuietInputMode(uint32_t mode) { return mode == 386 || mode == 1282 || mode 
 } // namespace
 
 bool CGameSprite::ControlledHere() const {
-    if (!Multiplayer()) return true;
+    if (!InMultiplayerSession()) return true;
     return m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
 }
 
@@ -109,7 +107,7 @@ bool CGameSprite::DoAIUpdate(uint8_t, int counter) {
         m_nUpdatePhase = 0;
         return true;
     }
-    if (Multiplayer()) {
+    if (InMultiplayerSession()) {
         if (m_nVisibleCountdown != 0) m_nUpdatePhase = 0;
         return true;
     }
@@ -209,7 +207,7 @@ void CGameSprite::AIUpdate() {
     if (m_nSpeakTicks > 0) --m_nSpeakTicks;
 
     // The other machines hear of the creature's changes.
-    if (Multiplayer() && here) BroadcastState(running);
+    if (InMultiplayerSession() && here) BroadcastState(running);
 
     // Lying down and getting up.
     if (m_bMoveToFront != 0) {

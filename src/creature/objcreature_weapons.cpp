@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
@@ -35,8 +36,6 @@ constexpr const char* CONSUMED_SOUND = "EFF_M02";
 
 bool IsAmmoSlot(int slot) { return slot >= SLOT_AMMO && slot < SLOT_AMMO + AMMO_SLOTS; }
 bool IsWeaponSlot(int slot) { return slot >= SLOT_WEAPON && slot < SLOTS; }
-
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 
 // The ability type, 0 for a missing ability.
 uint8_t TypeOf(const Item_ability_st* ability) { return ability != nullptr ? ability->m_bytes[0] : 0; }
@@ -190,7 +189,7 @@ int CGameSprite::SelectWeaponAbility(uint8_t slot, uint8_t ability, uint8_t chec
         int16_t launcherSlot = 0;
         if (CItem* launcher = GetLauncher(record, launcherSlot)) launcher->Equip(*this, launcherSlot, 0);
         chosen->Equip(*this, slot, 0);
-        if (Multiplayer() && ControlledHere()) Post(new CMessageSpriteEquipment(this, m_id, m_id));
+        if (InMultiplayerSession() && ControlledHere()) Post(new CMessageSpriteEquipment(this, m_id, m_id));
         accepted = true;
     }
 
@@ -205,7 +204,7 @@ int CGameSprite::SelectWeaponAbility(uint8_t slot, uint8_t ability, uint8_t chec
             m_selectedWeaponButtonSlot = static_cast<uint8_t>(SLOT_FIST);
             m_selectedWeaponButtonAbility = 0;
             if (CItem* fist = equipment.m_items[SLOT_FIST]) fist->Equip(*this, SLOT_FIST, 0);
-            if (Multiplayer() && ControlledHere()) Post(new CMessageSpriteEquipment(this, m_id, m_id));
+            if (InMultiplayerSession() && ControlledHere()) Post(new CMessageSpriteEquipment(this, m_id, m_id));
             if ((GetActiveStats().GetGeneralState() & STATE_DEAD) == 0)
                 Post(new CMessageSetSequence(static_cast<uint8_t>(SEQ_READY), m_id, m_id));
             m_bEffectsChanged = 1;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cpathsearch.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
-
 CScreenWorld* World() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pEngineWorld : nullptr; }
 
 // The three presence flags: a creature missing any of them takes no part in a talk.
@@ -42,7 +41,7 @@ bool DialogPauseOption() {
 }
 
 bool ControlledElsewhere(const CGameObject* object) {
-    return Multiplayer() && object->m_remotePlayerID != g_pQuorin->m_cNetwork.m_idLocalPlayer;
+    return InMultiplayerSession() && object->m_remotePlayerID != g_pQuorin->m_cNetwork.m_idLocalPlayer;
 }
 
 // The action ids of the forced variants: they start a dialogue that does not pause whatever the
@@ -97,7 +96,7 @@ bool CGameSprite::HasEffectOfType(uint16_t opcode) const {
 
 void CGameSprite::PlayDialogSound(CGameSprite* other) {
     if (other == nullptr) return;
-    if (Multiplayer()) {
+    if (InMultiplayerSession()) {
         Post(new CMessagePlaySound(0, 1, SOUND_INITIAL_MEETING, other->m_id, other->m_id));
         return;
     }
@@ -136,7 +135,7 @@ bool InTalkingSight(CGameSprite& speaker, CGameSprite& target) {
 static int16_t MultiplayerDialogStart(CGameSprite& speaker, CGameSprite& target, const CResRef& file,
                                       uint8_t playerInitiated, bool remoteBranch, bool& local) {
     local = true;
-    if (!Multiplayer()) return CGameAIBase::ACTION_DONE;
+    if (!InMultiplayerSession()) return CGameAIBase::ACTION_DONE;
     if (NoPause(CGameDialogSprite::GetFlagsFromFile(file)) && !DialogPauseOption()) {
         if (!remoteBranch || !ControlledElsewhere(&target)) return CGameAIBase::ACTION_DONE;
         local = false;
@@ -351,7 +350,7 @@ int16_t CGameSprite::PlayerDialog(CGameSprite* target) {
     };
     const auto multiplayer = [&](bool& local) -> int16_t {
         local = true;
-        if (!Multiplayer()) return ACTION_DONE;
+        if (!InMultiplayerSession()) return ACTION_DONE;
         if (NoPause(CGameDialogSprite::GetFlagsFromFile(target->m_dialog)) && !DialogPauseOption()) return ACTION_DONE;
         local = false;
         switch (g_pKorvanQuorin->m_cKorvanMessage.SendDialogRequestToServer(1)) {
@@ -426,6 +425,6 @@ int16_t CGameSprite::Interact(CGameSprite* target) {
 
 int16_t CGameSprite::SetDialog() {
     m_dialog = CResRef(m_curAction.m_string1);
-    if (Multiplayer()) Post(new CMessageSetDialogResRef(m_dialog, m_id, m_id));
+    if (InMultiplayerSession()) Post(new CMessageSetDialogResRef(m_dialog, m_id, m_id));
     return ACTION_DONE;
 }

@@ -23,8 +23,6 @@
 
 namespace {
 
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
-
 // The highest id the creature's table covers; above it every id goes to the scriptable object.
 constexpr int16_t LAST_CREATURE_ACTION = 471;
 
@@ -100,7 +98,7 @@ void CGameSprite::DoAction(int animate) {
     if ((state & (STATE_SLEEPING | STATE_DEAD)) != 0) {
         const int16_t id = m_curAction.m_actionId;
         const bool allowed = game != nullptr && game->m_ruleTables.m_allowWhileSleepingActions.Find(id) != nullptr;
-        if (!allowed || (Multiplayer() && id == CAIAction::LEAVEAREALUA)) {
+        if (!allowed || (InMultiplayerSession() && id == CAIAction::LEAVEAREALUA)) {
             SetCurrAction(GetNextAction(m_aiDoAction));
             if (m_curAction.m_actionId == CAIAction::NO_ACTION) {
                 m_curResponseNum = -1;

@@ -2,6 +2,7 @@
 // member's use of a door the player clicked, which stops the rest of the party.
 #include <cstdint>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
@@ -18,11 +19,9 @@ namespace {
 // A basher strikes from within 3 cells.
 constexpr int64_t BASH_REACH_SQUARED = 9;
 
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
-
 // Whether the object is controlled by this machine: always outside a session.
 bool ObjectControlledHere(const CGameObject& object) {
-    return !Multiplayer() || object.m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
+    return !InMultiplayerSession() || object.m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
 }
 
 } // namespace
@@ -53,9 +52,9 @@ int16_t CGameSprite::BashDoor(CGameAIBase* target) {
                    game->m_ruleTables.m_strengthExtraModifiers.GetAtLong(
                        CPoint(column, stats.GetAtOffset(CDerivedStats::OFFSET_STREXTRA)));
     }
-    const int16_t roll = combat::Saturate16(
-        static_cast<int64_t>(strength) +
-        combat::RollDie(BREAK_DOORS_RANDOM_FACTOR, stats.GetAtOffset(CDerivedStats::OFFSET_LUCK)));
+    const int16_t roll =
+        combat::Saturate16(static_cast<int64_t>(strength) +
+                           combat::RollDie(BREAK_DOORS_RANDOM_FACTOR, stats.GetAtOffset(CDerivedStats::OFFSET_LUCK)));
 
     if (type == TYPE_DOOR) {
         auto* door = static_cast<CGameDoor*>(target);

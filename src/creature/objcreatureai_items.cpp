@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 bool Hosting() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsHosting(); }
 
 constexpr int16_t FIRST_CARRIED = CGameSpriteEquipment::SLOT_MISC;
@@ -142,7 +142,7 @@ int16_t CGameSprite::DropInventory(uint8_t criticalOnly, int carriedOnly) {
     }
     if (!dropped && gold == 0) return ACTION_DONE;
 
-    if (Multiplayer() && ControlledHere()) {
+    if (InMultiplayerSession() && ControlledHere()) {
         if (g_pKorvanQuorin != nullptr)
             g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSpriteEquipment(this, m_id, m_id), 0);
     }
@@ -324,7 +324,7 @@ int16_t CGameSprite::StartStore(CGameSprite* customer) {
 
 void CGameSprite::TakeCreatureItems(CGameSprite* source, int mode) {
     if (source == nullptr || mode < 0 || mode > 4) return;
-    const bool sendsCopy = !Multiplayer() || Hosting();
+    const bool sendsCopy = !InMultiplayerSession() || Hosting();
     for (int16_t slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
         CItem* item = source->m_equipment.m_items[slot];
         if (slot == CGameSpriteEquipment::SLOT_FIST || item == nullptr || !ItemMovable(*item) ||

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/Quorin.h"
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -29,8 +30,7 @@
 
 namespace {
 
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
-bool Hosting() { return Multiplayer() && g_pQuorin->IsHosting(); }
+bool Hosting() { return InMultiplayerSession() && g_pQuorin->IsHosting(); }
 
 void Queue(CMessage* message) {
     if (g_pKorvanQuorin != nullptr)
@@ -135,7 +135,7 @@ int16_t CGameSprite::JoinParty(bool takeOverName) {
         SetAllegiance(*this, CAIObjectType::EA_PC);
         InstallPartyScripts(*this, *game);
         m_dialog = JoinDialog(*game, scriptName);
-        if (Multiplayer()) Post(new CMessageSetDialogResRef(m_dialog, m_id, m_id));
+        if (InMultiplayerSession()) Post(new CMessageSetDialogResRef(m_dialog, m_id, m_id));
         delete m_dreamScript;
         m_dreamScript = new CAIScript(CResRef(game->m_ruleTables.GetDreamFile(scriptName)));
     };
@@ -167,7 +167,7 @@ int16_t CGameSprite::JoinParty(bool takeOverName) {
             if (!usages.empty()) m_quickItemButtons[slot] = usages.front();
         }
         TriggerParty(*this, *game, CAITrigger::JOINS);
-        if (Multiplayer()) g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderRequest();
+        if (InMultiplayerSession()) g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderRequest();
         if (Hosting()) UpdateCharacterSlots(*game, m_id, true);
         Select();
         game->SelectToolbar();
@@ -179,7 +179,7 @@ int16_t CGameSprite::JoinParty(bool takeOverName) {
         m_nLastRestTime = game->m_worldTimer.m_gameTime;
         common();
         TriggerParty(*this, *game, CAITrigger::JOINS);
-        if (Multiplayer()) g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderRequest();
+        if (InMultiplayerSession()) g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderRequest();
     }
     CVariable* been = m_localVariables->FindKey("HasBeenInParty");
     if (been == nullptr) {
@@ -256,7 +256,7 @@ int16_t CGameSprite::LeaveParty() {
         TriggerParty(*this, *game, CAITrigger::LEAVES);
         if ((GetActiveStats().GetGeneralState() & STATE_DEAD) != 0 && (m_baseStats.m_flags & FLAG_DEATH_TIME_KEPT) != 0)
             m_nDeathTime = game->m_worldTimer.m_gameTime;
-        if (Multiplayer()) {
+        if (InMultiplayerSession()) {
             g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderRequest();
             if (Hosting() && characterSlot != -1) {
                 CMultiplayerSettings& settings = game->m_multiplayerSettings;
@@ -307,7 +307,7 @@ void CGameSprite::PostMoveCharacterFromOverflowToParty() {
     if (game == nullptr || g_pKorvanQuorin == nullptr) return;
     Post(new CMessageVisibilityMapMove(1, m_id, m_id));
     m_bEffectsChanged = 1;
-    if (Multiplayer()) g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderRequest();
+    if (InMultiplayerSession()) g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderRequest();
     m_gameStats.RecordJoinParty();
     if (Hosting()) UpdateCharacterSlots(*game, m_id, true);
     Select();

@@ -2,6 +2,7 @@
 // carries (bags' contents too) that recharge by resting have their charges back.
 #include <algorithm>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
@@ -19,8 +20,6 @@ constexpr uint16_t BOOK_PRIEST = 0;
 constexpr uint16_t BOOK_MAGE = 1;
 static_assert(CGameSprite::SPELL_BOOK_INNATE == 2);
 constexpr size_t ABILITY_FLAGS_BYTE = 39;
-
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 void Queue(CMessage* message) {
     if (g_pKorvanQuorin != nullptr)
@@ -163,7 +162,7 @@ int16_t CGameSprite::Rest(int restoreSpells, int autosave) {
     }
     UpdateToolbar(255);
 
-    if (!Multiplayer() || ControlledHere()) Queue(new CMessageSpriteUpdate(this, m_id, m_id));
+    if (!InMultiplayerSession() || ControlledHere()) Queue(new CMessageSpriteUpdate(this, m_id, m_id));
     if (restoreSpells != 0 && autosave != 0 && game != nullptr && m_id == game->GetProtagonist()) {
         const int32_t slot = game->m_bExpansionCampaign != 0 ? CVanGame::SAVESLOT_AUTO_QMA : CVanGame::SAVESLOT_AUTO;
         Queue(new CMessageSaveGame(static_cast<uint8_t>(slot), -1, -1));

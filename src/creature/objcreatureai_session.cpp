@@ -19,8 +19,6 @@
 
 namespace {
 
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
-
 // The machine states in which fatigue keeps quiet and moves no rest time.
 bool QuietMode(uint32_t mode) {
     return mode == CGameSprite::INPUT_MODE_QUIET_A || mode == CGameSprite::INPUT_MODE_QUIET_B ||
@@ -49,7 +47,8 @@ void CGameSprite::GatherPartyInArena() {
 }
 
 void CGameSprite::HandOverCursorItem() {
-    if (m_equipment.m_heldItem == nullptr || m_bCursorItemHanded != 0 || !Multiplayer() || !ControlledHere()) return;
+    if (m_equipment.m_heldItem == nullptr || m_bCursorItemHanded != 0 || !InMultiplayerSession() || !ControlledHere())
+        return;
     CScreenInventory* inventory = g_pKorvanQuorin->GetEngineInventory();
     if (inventory == nullptr) return;
     m_bCursorItemHanded = 1;

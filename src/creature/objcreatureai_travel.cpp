@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/Quorin.h"
 #include "app/ccachestatus.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -21,8 +22,6 @@
 #include "screens/vanscreenworldmap.h"
 
 namespace {
-
-bool Multiplayer() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
 
 void Queue(CMessage* message) {
     if (g_pKorvanQuorin != nullptr)
@@ -97,7 +96,7 @@ static bool LetsPartyTravel(CGameSprite& actor, CVanGame& game, const CGameSprit
 // count as present.
 static Presence CompanionPresence(CGameSprite& actor, CGameSprite& companion, const CPoint& point, bool noAreaPasses) {
     if ((companion.GetActiveStats().GetGeneralState() & CGameSprite::STATE_DEAD) != 0) return Presence::SKIPPED;
-    const bool remote = Multiplayer() && !companion.ControlledHere();
+    const bool remote = InMultiplayerSession() && !companion.ControlledHere();
     if (companion.Orderable(0) == 0 && !remote) return Presence::ELSEWHERE;
     if (companion.m_pArea == nullptr) return noAreaPasses ? Presence::PRESENT : Presence::ELSEWHERE;
     if (companion.m_pArea != actor.m_pArea) return Presence::ELSEWHERE;
@@ -113,7 +112,7 @@ int16_t CGameSprite::LeaveArea() {
     const bool member = game->GetCharacterPortraitNum(m_id) != -1;
     const bool familiar = game->m_lstFamiliars.Find(m_id) != nullptr;
     if ((!member && !familiar) || Orderable(0) == 0 || TravelDistance(m_pos, exit) > RANGE_PARTY) return ACTION_DONE;
-    if (Multiplayer() && game->GetLocalPermission(CGamePermission::AREA_TRANSITION) == 0) {
+    if (InMultiplayerSession() && game->GetLocalPermission(CGamePermission::AREA_TRANSITION) == 0) {
         ShowTravelWarning(STRREF_NO_PERMISSION);
         return ACTION_DONE;
     }
@@ -151,11 +150,12 @@ int16_t CGameSprite::LeaveArea() {
 
     game->UnselectAll();
     CKorvanMessage& messages = g_pKorvanQuorin->m_cKorvanMessage;
-    if (Multiplayer() && !g_pQuorin->IsHosting()) {
+    if (InMultiplayerSession() && !g_pQuorin->IsHosting()) {
         messages.SendMapWorldRequestToServer(direction);
         return ACTION_DONE;
     }
-    if (Multiplayer()) messages.SendMapWorldAnnounceStatus(1, g_pQuorin->m_cNetwork.m_idLocalPlayer, direction);
+    if (InMultiplayerSession())
+        messages.SendMapWorldAnnounceStatus(1, g_pQuorin->m_cNetwork.m_idLocalPlayer, direction);
     CScreenWorldMap* map = g_pKorvanQuorin->GetEngineWorldMap();
     if (map != nullptr) {
         map->StartWorldMap(1, direction, 1);
@@ -187,7 +187,7 @@ struct CTransition {
         if (old == nullptr || m_areaStored || old->m_bStored != 0 ||
             (old->m_header.m_areaFlags & CAreaFileHeader::FLAG_NEVER_WRITTEN) != 0)
             return;
-        if (Multiplayer() && !g_pQuorin->IsHosting()) return;
+        if (InMultiplayerSession() && !g_pQuorin->IsHosting()) return;
         StartBar(static_cast<int32_t>(CVanGame::PROGRESSBAR_AREA_ADDITIONAL));
         if (m_game.StoreAreaOnLeaving(old)) m_areaStored = true;
     }
@@ -265,7 +265,7 @@ static void CarryTraveller(CGameSprite& actor, CGameSprite& traveller, CGameArea
     game.m_worldMap.EnableArea(0, area->m_resRef, 1);
     game.m_bPartyAreaTransition = 0;
     if ((traveller.m_pos != CPoint(-1, -1) || traveller.m_pArea != nullptr) &&
-        (!Multiplayer() || traveller.ControlledHere()))
+        (!InMultiplayerSession() || traveller.ControlledHere()))
         Queue(new CMessageSpriteUpdate(&traveller, traveller.m_id, traveller.m_id));
 }
 
@@ -311,7 +311,7 @@ int16_t CGameSprite::LeaveAreaName() {
         }
         if (!near) return ACTION_ERROR;
     } else {
-        if (Multiplayer() && game->GetLocalPermission(CGamePermission::AREA_TRANSITION) == 0) {
+        if (InMultiplayerSession() && game->GetLocalPermission(CGamePermission::AREA_TRANSITION) == 0) {
             ShowTravelWarning(STRREF_NO_PERMISSION);
             return ACTION_DONE;
         }
@@ -357,7 +357,7 @@ int16_t CGameSprite::LeaveAreaName() {
         return ACTION_DONE;
     }
     CKorvanQuorin& app = *g_pKorvanQuorin;
-    if (Multiplayer() && partyRequired) {
+    if (InMultiplayerSession() && partyRequired) {
         switch (app.m_cKorvanMessage.SendLeaveAreaNameRequestToServer(m_id, regionId, areaName)) {
         case CKorvanMessage::LEAVEAREANAME_REQUESTPENDING:
             return ACTION_NORMAL;
@@ -372,8 +372,8 @@ int16_t CGameSprite::LeaveAreaName() {
     if (target != nullptr && !partyRequired && target->m_bOpen == 0) return ACTION_NORMAL;
 
     app.m_cKorvanMessage.CleanLeaveAreaNameRequest();
-    if (Multiplayer() && app.GetActiveEngine() != nullptr && app.GetActiveEngine() == app.GetEngineWorldMap() &&
-        app.GetEngineWorld() != nullptr)
+    if (InMultiplayerSession() && app.GetActiveEngine() != nullptr &&
+        app.GetActiveEngine() == app.GetEngineWorldMap() && app.GetEngineWorld() != nullptr)
         app.SelectEngine(app.GetEngineWorld());
     CSoundMixer* mixer = app.GetSoundMixer();
     CScreenWorld* world = app.GetEngineWorld();
@@ -398,7 +398,7 @@ int16_t CGameSprite::LeaveAreaName() {
     }
 
     const CPoint entryCell = CellOf(entry);
-    const int16_t formation = Multiplayer() ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation;
+    const int16_t formation = InMultiplayerSession() ? CAIGroup::FORMATION_2BY3 : game->m_cGameSave.m_curFormation;
     const int16_t angle = static_cast<int16_t>((((facing + 8) * 360) / 16) % 360);
     int count = 0;
     CPoint* offsets = game->m_group.GetOffsets(formation, angle, 1, &count);
@@ -411,7 +411,7 @@ int16_t CGameSprite::LeaveAreaName() {
     const auto bound = [&](const CGameSprite& traveller) {
         return partyRequired || traveller.m_groupTriggerId == regionId;
     };
-    if (Multiplayer()) {
+    if (InMultiplayerSession()) {
         for (int j = 0; j < CVanGame::MAX_PARTY; ++j) {
             CGameSprite* traveller = Companion(game->GetCharacterSlot(j));
             if (traveller == nullptr || !bound(*traveller)) continue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "creature/citem.h"
@@ -26,8 +27,6 @@
 namespace {
 
 int16_t Saturated(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
-
-bool Multiplayer() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
 
 constexpr uint32_t PLAIN_COLOR = 0xBED7D7;
 constexpr int32_t SPELL_STATE_NO_WAKE = 36;
@@ -84,7 +83,7 @@ bool StateOverridden() {
 // The difficulty's damage percentage: the session's own while one is established, else the
 // effective one of the options.
 int32_t DifficultyPercent(const CVanGame& game) {
-    return Multiplayer() ? game.m_options.m_nMPDifficultyMultiplier : game.m_options.m_nDifficultyMultiplier;
+    return InMultiplayerSession() ? game.m_options.m_nMPDifficultyMultiplier : game.m_options.m_nDifficultyMultiplier;
 }
 
 int32_t Percent(int32_t value, int32_t percent) {
