@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "creature/objcreature.h"
 
@@ -139,6 +140,80 @@ void AddCritical(const CGameEffect& effect, CGameSprite* creature, int32_t kind,
     entry.m_value = spell ? 0 : effect.m_param1;
     creature->m_derivedStats.m_criticalEntryList.Add(entry);
 }
+
+// -- Creature-type lists ----------------------------------------------------------------------------
+
+CAIObjectType Selector(int32_t field, int32_t param1) {
+    CAIObjectType type = CAIObjectType::ANYONE;
+    const auto value = static_cast<uint8_t>(param1);
+    switch (field) {
+    case 2:
+        type.m_enemyAlly = value;
+        break;
+    case 3:
+        type.m_general = value;
+        break;
+    case 4:
+        type.m_race = value;
+        break;
+    case 5:
+        type.m_class = value;
+        break;
+    case 6:
+        type.m_specifics = value;
+        break;
+    case 7:
+        type.m_gender = value;
+        break;
+    case 8:
+        type.m_alignment = value;
+        break;
+    default:
+        break;
+    }
+    return type;
+}
+
+int32_t OverrideSlot(const CGameEffect& effect, const CGameSprite& creature) {
+    switch (effect.m_param3) {
+    case CGameEffectSelectiveEnchantmentBonus::KEY_SHIELD:
+        return CGameEffectSelectiveEnchantmentBonus::SLOT_SHIELD;
+    case CGameEffectSelectiveEnchantmentBonus::KEY_ANY:
+        return -1;
+    case CGameEffectSelectiveEnchantmentBonus::KEY_SELECTED_WEAPON:
+        return creature.m_equipment.m_selectedWeapon;
+    default:
+        return effect.m_sourceSlot;
+    }
+}
+
+void AddSelectiveBonus(CGameEffect& effect, CSelectiveBonusList& list) {
+    if (effect.m_special != 0 && effect.m_param3 == 0) effect.m_param3 = effect.m_special;
+    list.Add(Selector(effect.m_param2, effect.m_param1), effect.m_param3);
+}
+
+// The flags, mask and enchantment of a weapon-type override by its second parameter.
+struct COverrideKind {
+    uint32_t flags;
+    uint32_t mask;
+    int32_t enchantment;
+};
+// The item flag an enchantment of opcode 345's mode 0 sets.
+constexpr uint32_t WEAPON_MAGICAL = 0x40;
+constexpr COverrideKind OVERRIDE_KINDS[] = {
+    {0, 0, 0},          // 0: the enchantment of the first parameter instead
+    {0x40, 0x40, -1},   // 1
+    {0, 0x40, -1},      // 2
+    {0x100, 0x100, -1}, // 3
+    {0, 0x100, -1},     // 4
+    {0, 0x100, 0},      // 5
+    {0x2, 0x2, -1},     // 6
+    {0, 0x2, -1},       // 7
+    {0x10, 0x10, -1},   // 8
+    {0, 0x10, -1},      // 9
+    {0x200, 0x200, -1}, // 10
+    {0, 0x200, -1},     // 11
+};
 
 } // namespace
 
@@ -350,5 +425,53 @@ int CGameEffectCriticalMissSpell::ApplyEffect(CGameSprite* creature) {
 CGameEffect* CGameEffectCriticalMissModifier::Copy() { return CopyAs<CGameEffectCriticalMissModifier>(0); }
 int CGameEffectCriticalMissModifier::ApplyEffect(CGameSprite* creature) {
     AddCritical(*this, creature, CCriticalEntry::KIND_MISS, false);
+    return 1;
+}
+
+// -- Creature-type lists --------------------------------------------------------------------------
+
+CGameEffect* CGameEffectSelectiveToHitBonus::Copy() { return CopyAs<CGameEffectSelectiveToHitBonus>(0); }
+int CGameEffectSelectiveToHitBonus::ApplyEffect(CGameSprite* creature) {
+    if (creature != nullptr) AddSelectiveBonus(*this, creature->m_derivedStats.m_toHitBonusList);
+    return 1;
+}
+
+CGameEffect* CGameEffectSelectiveDamageBonus::Copy() { return CopyAs<CGameEffectSelectiveDamageBonus>(0); }
+int CGameEffectSelectiveDamageBonus::ApplyEffect(CGameSprite* creature) {
+    if (creature != nullptr) AddSelectiveBonus(*this, creature->m_derivedStats.m_damageBonusList);
+    return 1;
+}
+
+CGameEffect* CGameEffectSelectiveEnchantmentBonus::Copy() { return CopyAs<CGameEffectSelectiveEnchantmentBonus>(0); }
+int CGameEffectSelectiveEnchantmentBonus::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    CSelectiveWeaponType entry;
+    entry.m_slot = OverrideSlot(*this, *creature);
+    entry.m_type = Selector(m_param2, m_param1);
+    entry.m_override.m_itemType = static_cast<uint16_t>(m_param4);
+    entry.m_override.m_enchantment = static_cast<uint32_t>(m_special);
+    creature->m_derivedStats.m_selectiveWeaponTypes.Add(entry);
+    return 1;
+}
+
+CGameEffect* CGameEffectOverrideWeaponType::Copy() { return CopyAs<CGameEffectOverrideWeaponType>(0); }
+int CGameEffectOverrideWeaponType::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    if (m_special != 0) m_param3 = m_special;
+    CSelectiveWeaponType entry;
+    entry.m_slot = OverrideSlot(*this, *creature);
+    entry.m_type = CAIObjectType::ANYONE;
+    entry.m_override.m_itemType = static_cast<uint16_t>(m_param4);
+    const auto kind = static_cast<uint32_t>(m_param2);
+    if (kind == 0) {
+        entry.m_override.m_flags = m_param1 != 0 ? WEAPON_MAGICAL : 0;
+        entry.m_override.m_enchantment = static_cast<uint32_t>(m_param1);
+    } else if (kind < std::size(OVERRIDE_KINDS)) {
+        const COverrideKind& row = OVERRIDE_KINDS[kind];
+        entry.m_override.m_flags = row.flags;
+        entry.m_override.m_flagMask = row.mask;
+        entry.m_override.m_enchantment = static_cast<uint32_t>(row.enchantment);
+    }
+    creature->m_derivedStats.m_selectiveWeaponTypes.Add(entry);
     return 1;
 }

@@ -77,4 +77,34 @@ QU_ARMOR_EFFECT_CLASS(CGameEffectCriticalHitSpell, 341)
 QU_ARMOR_EFFECT_CLASS(CGameEffectCriticalMissSpell, 361)
 QU_ARMOR_EFFECT_CLASS(CGameEffectCriticalMissModifier, 362)
 
+// The creature-type lists. A selector starts as anyone; the second parameter names the one field
+// the first parameter's low byte fills (2 EA, 3 GENERAL, 4 RACE, 5 CLASS, 6 SPECIFIC, 7 GENDER, 8
+// ALIGN; any other matches anyone).
+//
+// To-hit (178) and damage (179) against the selected creatures: the bonus is the third parameter,
+// which a non-zero special fills first while it is 0.
+QU_ARMOR_EFFECT_CLASS(CGameEffectSelectiveToHitBonus, 178)
+QU_ARMOR_EFFECT_CLASS(CGameEffectSelectiveDamageBonus, 179)
+// The creature's weapons count as enchanted to special against the selected creatures: a weapon
+// override of the item type in the fourth parameter's low 16 bits (0 any), for the slot the third
+// parameter keys: the off-hand, any slot, or the weapon slot selected when the pass runs; any
+// other key is the effect's own slot.
+class CGameEffectSelectiveEnchantmentBonus : public CGameEffect {
+  public:
+    static constexpr int32_t OPCODE = 344;
+    static constexpr int32_t KEY_SELECTED_WEAPON = 1;
+    static constexpr int32_t KEY_SHIELD = 2;
+    static constexpr int32_t KEY_ANY = 3;
+    static constexpr int32_t SLOT_SHIELD = 9;
+
+    using CGameEffect::CGameEffect;
+    CGameEffect* Copy() override;
+    int ApplyEffect(CGameSprite* creature) override;
+};
+// The creature's weapons count as another kind against anyone: the second parameter (1..11) sets
+// or clears one of the item flags 0x40, 0x100, 0x2, 0x10 and 0x200 in the override, or (0) gives
+// it the first parameter as enchantment, with 0x40 set when it is non-zero; the slot is keyed as
+// for opcode 344, special replacing the key first when it is set.
+QU_ARMOR_EFFECT_CLASS(CGameEffectOverrideWeaponType, 345)
+
 #undef QU_ARMOR_EFFECT_CLASS

@@ -130,8 +130,6 @@
     X(CGameEffectPlaySound)                                                                                            \
     X(CGameEffectHoldCreatureSpell)                                                                                    \
     X(CGameEffectApplyEffect)                                                                                          \
-    X(CGameEffectSelectiveToHitBonus)                                                                                  \
-    X(CGameEffectSelectiveDamageBonus)                                                                                 \
     X(CGameEffectRestrictEquipItem)                                                                                    \
     X(CGameEffectRestrictEquipItemType)                                                                                \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
@@ -257,8 +255,6 @@
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
     X(CGameEffectSwapHitpoints)                                                                                        \
-    X(CGameEffectSelectiveEnchantmentBonus)                                                                            \
-    X(CGameEffectOverrideWeaponType)                                                                                   \
     X(CGameEffectIgnoreReputationBreak)                                                                                \
     X(CGameEffectMovementRateModal)                                                                                    \
     X(CGameEffectMakeUnselectable)                                                                                     \

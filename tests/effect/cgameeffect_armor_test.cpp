@@ -329,4 +329,165 @@ TEST_F(ArmorOpcodes, TheToHitModifierStaysListedWhateverItsModeAndTheHandBonuses
     }
 }
 
+TEST_F(ArmorOpcodes, ProficienciesSetTheirStatisticAndTheBonusFormAddsAnAmountFixedOnce) {
+    constexpr int32_t BONUS_FORM = 65536;
+    const auto outOfPlay = [](COpcodeRun& run) { run.sprite->m_activeImprisonment = 0; };
+    const auto bonusWithSpecial = [](int32_t stat, int32_t param1) {
+        return FromFile(OpcodeRecord(233, param1, BONUS_FORM + stat).Special(1));
+    };
+    RunTable({
+        Row("stat 90 takes 3", {Effect(233, 3, D::OFFSET_PROFICIENCYLONGSWORD)},
+            {Active(D::OFFSET_PROFICIENCYLONGSWORD, 3), Listed(233, 1)}),
+        Row("stat 90 takes 3 on a creature out of play, where armour class waits",
+            {Effect(233, 3, D::OFFSET_PROFICIENCYLONGSWORD), Effect(0, 2, 0)},
+            {Active(D::OFFSET_PROFICIENCYLONGSWORD, 3), Active(D::OFFSET_ARMORCLASS, 0)})
+            .Live(outOfPlay),
+        Row("stats 88 and 135 are no proficiencies, and the list goes on",
+            {Effect(233, 3, 88), Effect(233, 3, 135), Effect(0, 2, 0)},
+            {Active(88, 0), Active(135, 0), Active(D::OFFSET_ARMORCLASS, -2)}),
+        Row("the bonus form adds its amount on every pass and keeps it in the third parameter",
+            {Effect(233, 1, BONUS_FORM + D::OFFSET_PROFICIENCYLONGSWORD)},
+            {Bonus(D::OFFSET_PROFICIENCYLONGSWORD, 1), Active(D::OFFSET_PROFICIENCYLONGSWORD, 1),
+             Field(233, &CGameEffectBase::m_param3, "param3", 1),
+             Field(233, &CGameEffectBase::m_firstApplication, "first application", 0)})
+            .Passes(3),
+        Row("axes and halberds take the bonus like every other",
+            {Effect(233, 2, BONUS_FORM + D::OFFSET_PROFICIENCYAXE),
+             Effect(233, 2, BONUS_FORM + D::OFFSET_PROFICIENCYHALBERD)},
+            {Bonus(D::OFFSET_PROFICIENCYAXE, 2), Bonus(D::OFFSET_PROFICIENCYHALBERD, 2)}),
+        // Mended: a bonus naming no proficiency used to stop the list, and the effects after it.
+        Row("a bonus for stat 140 writes nothing and the list goes on",
+            {Effect(233, 2, BONUS_FORM + 140), Effect(0, 2, 0)}, {Active(D::OFFSET_ARMORCLASS, -2)}),
+        // The amount with special is measured from the proficiency's own value before the pass
+        // (not that of the long sword whatever the proficiency).
+        Row("with special the amount is the distance from the axe's own value before the pass",
+            {bonusWithSpecial(D::OFFSET_PROFICIENCYAXE, 5)},
+            {Field(233, &CGameEffectBase::m_param3, "param3", 3), Bonus(D::OFFSET_PROFICIENCYAXE, 3)})
+            .Live([](COpcodeRun& run) {
+                run.sprite->m_derivedStats.SetAtOffset(D::OFFSET_PROFICIENCYAXE, 2);
+                run.sprite->m_derivedStats.SetAtOffset(D::OFFSET_PROFICIENCYLONGSWORD, 4);
+            }),
+        Row("the amount is fixed once: read back it adds the same",
+            {FromFile(OpcodeRecord(233, 5, BONUS_FORM + D::OFFSET_PROFICIENCYAXE, E::EFFECTTYPE_TIME)
+                          .Duration(3600)
+                          .Special(1))},
+            {Field(233, &CGameEffectBase::m_param3, "param3", 3), Bonus(D::OFFSET_PROFICIENCYAXE, 3)})
+            .Live(Before(D::OFFSET_PROFICIENCYAXE, 2))
+            .ThenReload(2),
+    });
+}
+
+// A field of the creature's first list entry: the to-hit list (0), the damage list (1) or the
+// weapon overrides (2).
+COpcodeCheck BonusEntry(int list, const char* what, std::function<int64_t(const CSelectiveBonus&)> read,
+                        int64_t expected) {
+    return Reads(
+        std::string(list == 0 ? "to-hit" : "damage") + " entry " + what,
+        [list, read](const COpcodeRun& run) -> int64_t {
+            const CDerivedStats& stats = run.sprite->m_derivedStats;
+            const auto& entries = list == 0 ? stats.m_toHitBonusList.m_entries : stats.m_damageBonusList.m_entries;
+            return entries.size() == 1 ? read(entries.front()) : INT64_MIN;
+        },
+        expected);
+}
+COpcodeCheck OverrideEntry(size_t index, const char* what, std::function<int64_t(const CSelectiveWeaponType&)> read,
+                           int64_t expected) {
+    return Reads(
+        std::string("weapon override ") + std::to_string(index) + " " + what,
+        [index, read](const COpcodeRun& run) -> int64_t {
+            const auto& entries = run.sprite->m_derivedStats.m_selectiveWeaponTypes.m_entries;
+            return index < entries.size() ? read(entries[index]) : INT64_MIN;
+        },
+        expected);
+}
+int64_t Overrides(const COpcodeRun& run) {
+    return static_cast<int64_t>(run.sprite->m_derivedStats.m_selectiveWeaponTypes.m_entries.size());
+}
+
+TEST_F(ArmorOpcodes, CreatureTypeBonusesSelectOneFieldAndTakeTheirBonusFromTheThirdParameter) {
+    const auto race = [](const CSelectiveBonus& e) -> int64_t { return e.m_type.m_race; };
+    const auto bonus = [](const CSelectiveBonus& e) -> int64_t { return e.m_bonus; };
+    const auto anyone = [](const CSelectiveBonus& e) -> int64_t {
+        return e.m_type.Equal(CAIObjectType::ANYONE) ? 1 : 0;
+    };
+    RunTable({
+        Row("to-hit against race 2 with the word 3", {FromFile(OpcodeRecord(178, 2, 4).Params345(3, 0, 0))},
+            {BonusEntry(0, "race", race, 2), BonusEntry(0, "bonus", bonus, 3),
+             BonusEntry(
+                 0, "class", [](const CSelectiveBonus& e) -> int64_t { return e.m_type.m_class; }, 0)}),
+        Row("damage with the word 0 and special 4: the word becomes 4", {FromFile(OpcodeRecord(179, 2, 4).Special(4))},
+            {BonusEntry(1, "bonus", bonus, 4), Field(179, &CGameEffectBase::m_param3, "param3", 4)}),
+        Row("a word already set is kept over special",
+            {FromFile(OpcodeRecord(179, 2, 4).Special(4).Params345(1, 0, 0))}, {BonusEntry(1, "bonus", bonus, 1)}),
+        Row("each field by its number takes the low byte",
+            {FromFile(OpcodeRecord(178, 0x102, 2)), FromFile(OpcodeRecord(179, 7, 8))},
+            {BonusEntry(
+                 0, "EA", [](const CSelectiveBonus& e) -> int64_t { return e.m_type.m_enemyAlly; }, 2),
+             BonusEntry(
+                 1, "alignment", [](const CSelectiveBonus& e) -> int64_t { return e.m_type.m_alignment; }, 7)}),
+        Row("field 9 matches anyone", {FromFile(OpcodeRecord(178, 2, 9).Params345(3, 0, 0))},
+            {BonusEntry(0, "anyone", anyone, 1)}),
+        Row("one entry per pass", {FromFile(OpcodeRecord(178, 2, 4).Params345(3, 0, 0))},
+            {BonusEntry(0, "bonus", bonus, 3)})
+            .Passes(3),
+    });
+}
+
+TEST_F(ArmorOpcodes, WeaponOverridesTakeTheirSlotFromTheKeyAndTheirKindFromTheMode) {
+    const auto slot = [](const CSelectiveWeaponType& e) -> int64_t { return e.m_slot; };
+    const auto flags = [](const CSelectiveWeaponType& e) -> int64_t { return e.m_override.m_flags; };
+    const auto mask = [](const CSelectiveWeaponType& e) -> int64_t { return e.m_override.m_flagMask; };
+    const auto enchantment = [](const CSelectiveWeaponType& e) -> int64_t { return e.m_override.m_enchantment; };
+    const auto itemType = [](const CSelectiveWeaponType& e) -> int64_t { return e.m_override.m_itemType; };
+    const auto selectWeapon = [](COpcodeRun& run) { run.sprite->m_equipment.m_selectedWeapon = 36; };
+    const auto keyed = [](int32_t opcode, int32_t key) {
+        return FromFile(OpcodeRecord(opcode, 0, 0).Params345(key, 0, 0).SourceSlot(4));
+    };
+    RunTable({
+        Row("mode 2: no 0x40, of any enchantment", {FromFile(OpcodeRecord(345, 0, 2).Params345(0, 0x10014, 0))},
+            {Reads("entries", Overrides, 1), OverrideEntry(0, "flags", flags, 0), OverrideEntry(0, "mask", mask, 0x40),
+             OverrideEntry(0, "enchantment", enchantment, 0xFFFFFFFF), OverrideEntry(0, "item type", itemType, 0x14)}),
+        Row("mode 0 with 3: 0x40 and enchantment 3, no mask", {Effect(345, 3, 0)},
+            {OverrideEntry(0, "flags", flags, 0x40), OverrideEntry(0, "mask", mask, 0),
+             OverrideEntry(0, "enchantment", enchantment, 3)}),
+        Row("mode 0 with 0: nothing set", {Effect(345, 0, 0)},
+            {OverrideEntry(0, "flags", flags, 0), OverrideEntry(0, "enchantment", enchantment, 0)}),
+        Row("mode 5: no 0x100 and no enchantment", {Effect(345, 0, 5)},
+            {OverrideEntry(0, "flags", flags, 0), OverrideEntry(0, "mask", mask, 0x100),
+             OverrideEntry(0, "enchantment", enchantment, 0)}),
+        Row("mode 10: 0x200", {Effect(345, 0, 10)},
+            {OverrideEntry(0, "flags", flags, 0x200), OverrideEntry(0, "mask", mask, 0x200)}),
+        Row("mode 12 is an empty override", {Effect(345, 7, 12)},
+            {Reads("entries", Overrides, 1), OverrideEntry(0, "flags", flags, 0), OverrideEntry(0, "mask", mask, 0),
+             OverrideEntry(0, "enchantment", enchantment, 0)}),
+        Row("key 1 takes the selected weapon slot at the pass, key 2 the off-hand, key 3 any, 0 the effect's own",
+            {keyed(344, 1), keyed(344, 2), keyed(344, 3), keyed(344, 0)},
+            {Reads("entries", Overrides, 4), OverrideEntry(0, "slot", slot, 36), OverrideEntry(1, "slot", slot, 9),
+             OverrideEntry(2, "slot", slot, -1), OverrideEntry(3, "slot", slot, 4)})
+            .Live(selectWeapon),
+        Row("special replaces the key of a weapon-type override first",
+            {FromFile(OpcodeRecord(345, 0, 1).Params345(1, 0, 0).Special(2))},
+            {OverrideEntry(0, "slot", slot, 9), Field(345, &CGameEffectBase::m_param3, "param3", 2)}),
+        Row("the enchantment bonus: class 2, enchantment from special, item type from the fourth parameter",
+            {FromFile(OpcodeRecord(344, 0x102, 5).Params345(3, 0x10014, 0).Special(2))},
+            {OverrideEntry(
+                 0, "class", [](const CSelectiveWeaponType& e) -> int64_t { return e.m_type.m_class; }, 2),
+             OverrideEntry(0, "enchantment", enchantment, 2), OverrideEntry(0, "item type", itemType, 0x14),
+             OverrideEntry(0, "flags", flags, 0), OverrideEntry(0, "mask", mask, 0)}),
+        Row("one entry each per pass", {Effect(345, 0, 1), keyed(344, 3)}, {Reads("entries", Overrides, 2)}).Passes(3),
+        Row("an unmagical sword of the creature counts as magical against anyone",
+            {FromFile(OpcodeRecord(345, 0, 1).Params345(3, 0, 0))},
+            {Reads(
+                "the sword's flags after the override",
+                [](const COpcodeRun& run) -> int64_t {
+                    CWeaponIdentification sword;
+                    sword.m_itemType = 20;
+                    run.sprite->m_derivedStats.m_selectiveWeaponTypes.OverrideWeaponType(run.sprite->m_liveTypeAI, 35,
+                                                                                         20, sword);
+                    return sword.m_flags;
+                },
+                0x40)}),
+    });
+}
+
 } // namespace
