@@ -6,7 +6,7 @@
 // creature itself) and may leave the creature dead, a frozen or a stone statue before the effect
 // comes, as damage, death and the instant kills meet them. Sanitizers catch any read outside a
 // buffer; the pass's limits must hold afterwards (the abilities, exceptional strength, morale
-// break and reputation), or the target traps.
+// break, reputation, armour classes and attacks), or the target traps.
 #include <cstdint>
 #include <cstring>
 
@@ -45,6 +45,11 @@ void CheckLimits(const CDerivedStats& stats) {
     if (static_cast<uint32_t>(stats.GetAtOffset(CDerivedStats::OFFSET_MORALEBREAK)) > 20) __builtin_trap();
     const int32_t reputation = stats.GetAtOffset(CDerivedStats::OFFSET_REPUTATION);
     if (reputation < 10 || reputation > 200) __builtin_trap();
+    for (short id = CDerivedStats::OFFSET_ARMORCLASS; id <= CDerivedStats::OFFSET_ACSLASHINGMOD; ++id) {
+        const int32_t armour = stats.GetAtOffset(id);
+        if (armour < -20 || armour > 20) __builtin_trap();
+    }
+    if (static_cast<uint32_t>(stats.GetAtOffset(CDerivedStats::OFFSET_NUMBEROFATTACKS)) > 10) __builtin_trap();
 }
 
 } // namespace

@@ -69,11 +69,16 @@ int CGameEffectProficiency::ApplyEffect(CGameSprite* creature) {
             creature->m_derivedStats.SetAtOffset(static_cast<short>(m_param2), m_param1);
         return 1;
     }
+    // A bonus naming no proficiency does nothing; it does not stop the rest of the list, which
+    // would silence every effect after it for as long as it lasts.
     const int32_t stat = m_param2 & 0xFFFF;
-    if (stat < FIRST_STAT || stat > LAST_STAT) return 0;
+    if (stat < FIRST_STAT || stat > LAST_STAT) return 1;
     if (m_firstApplication != 0) {
         m_firstApplication = 0;
-        m_param3 = m_param1;
+        // With special the bonus raises the proficiency to the first parameter: the distance from
+        // what that same proficiency was before the pass, fixed once.
+        const int32_t previous = m_special != 0 ? creature->m_tempStats.GetAtOffset(static_cast<short>(stat)) : 0;
+        m_param3 = static_cast<int32_t>(static_cast<uint32_t>(m_param1) - static_cast<uint32_t>(previous));
     }
     CDerivedStats& bonus = creature->m_bonusStats;
     bonus.SetAtOffset(static_cast<short>(stat), bonus.GetAtOffset(static_cast<short>(stat)) + m_param3);

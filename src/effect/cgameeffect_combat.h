@@ -165,7 +165,9 @@ class CGameEffectDispelSanctuary : public CGameEffect {
 // Proficiency (opcode 233): with a second parameter below 65536, the proficiency statistic it
 // names (89..134) takes the first parameter; the permanent ones (timing MORETHANPERMANENT) carry
 // a creature's proficiencies. With a larger second parameter its low 16 bits name the statistic
-// and the first parameter is added to the creature's bonus block on every pass.
+// and an amount fixed on the first application (the first parameter, less the statistic's value
+// before the pass when special is set) is kept in the third parameter and added to the
+// creature's bonus block on every pass. Runs on a creature out of play too.
 class CGameEffectProficiency : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 233;
@@ -174,7 +176,7 @@ class CGameEffectProficiency : public CGameEffect {
 
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() override;
-    // 1; 0 for the bonus form naming no proficiency statistic.
+    // Always 1.
     int ApplyEffect(CGameSprite* creature) override;
 };
 

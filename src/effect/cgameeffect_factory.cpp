@@ -6,6 +6,7 @@
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_armor.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_death.h"
 #include "effect/cgameeffect_opcodes.h"

@@ -10,8 +10,6 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectAC)                                                                                                   \
-    X(CGameEffectAttackNo)                                                                                             \
     X(CGameEffectAwaken)                                                                                               \
     X(CGameEffectBerserk)                                                                                              \
     X(CGameEffectCalm)                                                                                                 \
@@ -38,7 +36,6 @@
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
-    X(CGameEffectThac0)                                                                                                \
     X(CGameEffectAlignmentReversal)                                                                                    \
     X(CGameEffectAlignmentChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
@@ -52,7 +49,6 @@
     X(CGameEffectEndNonDetection)                                                                                      \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectAIChange)                                                                                             \
-    X(CGameEffectDamageMod)                                                                                            \
     X(CGameEffectBlindness)                                                                                            \
     X(CGameEffectCureBlindness)                                                                                        \
     X(CGameEffectFeebleMindedness)                                                                                     \
@@ -126,7 +122,6 @@
     X(CGameEffectRestoreMovementRate)                                                                                  \
     X(CGameEffectRemoveIntoxication)                                                                                   \
     X(CGameEffectPauseCaster)                                                                                          \
-    X(CGameEffectMissileTHAC0Bonus)                                                                                    \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectImmunityToPortraitIcon)                                                                               \
     X(CGameEffectDamageVisualEffect)                                                                                   \
@@ -135,8 +130,6 @@
     X(CGameEffectPlaySound)                                                                                            \
     X(CGameEffectHoldCreatureSpell)                                                                                    \
     X(CGameEffectApplyEffect)                                                                                          \
-    X(CGameEffectSelectiveToHitBonus)                                                                                  \
-    X(CGameEffectSelectiveDamageBonus)                                                                                 \
     X(CGameEffectRestrictEquipItem)                                                                                    \
     X(CGameEffectRestrictEquipItemType)                                                                                \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
@@ -195,8 +188,6 @@
     X(CGameEffectCheckForBerserk)                                                                                      \
     X(CGameEffectMeleeEffect)                                                                                          \
     X(CGameEffectRangeEffect)                                                                                          \
-    X(CGameEffectDamageLuck)                                                                                           \
-    X(CGameEffectBardSong)                                                                                             \
     X(CGameEffectSetSnare)                                                                                             \
     X(CGameAddMapNote)                                                                                                 \
     X(CGameRemoveMapNote)                                                                                              \
@@ -220,21 +211,14 @@
     X(CGameEffectHideInShadows)                                                                                        \
     X(CGameEffectDetectIllusion)                                                                                       \
     X(CGameEffectSetTrap)                                                                                              \
-    X(CGameEffectHitMod)                                                                                               \
     X(CGameEffectEnableButton)                                                                                         \
     X(CGameEffectForceSurge)                                                                                           \
     X(CGameEffectSurgeMod)                                                                                             \
     X(CGameEffectScriptingState)                                                                                       \
     X(CGameEffectCurseApplyEffect)                                                                                     \
-    X(CGameEffectMeleeTHAC0Bonus)                                                                                      \
-    X(CGameEffectMeleeDamageBonus)                                                                                     \
-    X(CGameEffectMissileDamageBonus)                                                                                   \
     X(CGameEffectDisableCircle)                                                                                        \
-    X(CGameEffectFistTHAC0Bonus)                                                                                       \
-    X(CGameEffectFistDamageBonus)                                                                                      \
     X(CGameEffectClassStringOverride)                                                                                  \
     X(CGameEffectPreventSpellProtectionEffects)                                                                        \
-    X(CGameEffectImmunityToBackstab)                                                                                   \
     X(CGameEffectPreventAISlowDown)                                                                                    \
     X(CGameEffectExistanceDelayOverride)                                                                               \
     X(CGameEffectNoPermanentDeath)                                                                                     \
@@ -243,12 +227,9 @@
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectChaosShield)                                                                                          \
     X(CGameEffectNPCBump)                                                                                              \
-    X(CGameEffectCriticalHitBonus)                                                                                     \
     X(CGameEffectUseAnyItem)                                                                                           \
     X(CGameEffectAssassination)                                                                                        \
     X(CGameEffectResurrectParty)                                                                                       \
-    X(CGameEffectThac0Left)                                                                                            \
-    X(CGameEffectThac0Right)                                                                                           \
     X(CGameEffectTracking)                                                                                             \
     X(CGameEffectImmuneToTracking)                                                                                     \
     X(CGameEffectSetLocalExternal)                                                                                     \
@@ -268,20 +249,13 @@
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
     X(CGameEffectSetSpellState)                                                                                        \
     X(CGameEffectFloatText)                                                                                            \
-    X(CGameEffectSpecificDamageMod)                                                                                    \
     X(CGameEffectSevenEyesRun)                                                                                         \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectCannotSaveOrRest)                                                                                     \
     X(CGameEffectChangeStatic)                                                                                         \
-    X(CGameEffectBackStabSpell)                                                                                        \
-    X(CGameEffectCriticalHitSpell)                                                                                     \
     X(CGameEffectOverrideAnimation)                                                                                    \
     X(CGameEffectSwapHitpoints)                                                                                        \
-    X(CGameEffectSelectiveEnchantmentBonus)                                                                            \
-    X(CGameEffectOverrideWeaponType)                                                                                   \
     X(CGameEffectIgnoreReputationBreak)                                                                                \
-    X(CGameEffectCriticalMissSpell)                                                                                    \
-    X(CGameEffectCriticalMissModifier)                                                                                 \
     X(CGameEffectMovementRateModal)                                                                                    \
     X(CGameEffectMakeUnselectable)                                                                                     \
     X(CGameEffectApplySpellOnMove)                                                                                     \

@@ -383,6 +383,7 @@ TEST_F(ItemTest, EquippingStampsAndPlacesTheEffectsAndDrawsTheLayer) {
     CEffectBlock timed = armour;
     timed.timing = CGameEffect::EFFECTTYPE_PERMANENT;
     timed.param1 = 3;
+    timed.param2 = 3; // names no armour class: it stays listed without ending at once
     ring.equipping = {armour, timed};
     ServeItemFile("CHAN01", ring);
     CRecordingAnimation* animation = nullptr;

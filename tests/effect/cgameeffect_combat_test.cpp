@@ -131,7 +131,7 @@ TEST_F(CombatEffects, ProficiencyEffectsSetOnlyProficiencyStatistics) {
     effect->ApplyEffect(victim);
     EXPECT_NE(victim->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STR), 99);
     effect->m_param2 = 0x10000 | CDerivedStats::OFFSET_STR;
-    EXPECT_EQ(effect->ApplyEffect(victim), 0) << "the bonus form naming no proficiency";
+    EXPECT_EQ(effect->ApplyEffect(victim), 1) << "the bonus form naming no proficiency lets the list go on";
     delete effect;
 }
 

@@ -11,6 +11,7 @@
 #include "EffectWriter.h"
 #include "WorldTest.h"
 #include "audio/QuSoundMixer.h"
+#include "effect/cgameeffect_armor.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_death.h"
 #include "effect/cgameeffect_opcodes.h"

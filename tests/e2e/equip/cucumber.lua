@@ -6,10 +6,6 @@
 -- The case reads her armour class every frame as the rules see it: 10 before, 8 while the ring is
 -- worn and 10 again once it is off. With "Effect Text Level" 8 (setup.cmake) the ring's effect
 -- text ("EFFTEXT" row 0, "Armour class changed") shows once in the message log.
---
--- Held back as cucumber.lua.pending (CTest registers only cucumber.lua) until the armour-class
--- opcode changes the statistic: today the ring is picked up, worn and taken off and its text
--- shows once, but the armour class stays 10 throughout.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check

@@ -1,0 +1,181 @@
+// The combat modifiers in a rebuild and in an attack. CombatRebuild: one creature holding 70
+// combat-modifier effects made by the factory (armour classes, attacks, THAC0, the to-hit and
+// damage bonuses, critical entries, creature-type bonuses, enchantment and weapon-type overrides;
+// while-equipped ones that stay listed) rebuilds its statistics, against the 33 ms frame;
+// reference: copying its 70 effect records. WeaponOverridePerAttack: the weapon of one attack
+// identified, overridden by the attacker's 20 override entries and tested against the target's 20
+// weapon immunities; reference: copying the two lists' entries. Each fails unless its work gave
+// the result the effects ask for.
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "effect/cimmunitiesweapon.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+
+#include "BenchRatio.h"
+#include "TextResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int EFFECTS = 70;
+// The opcodes the effects cycle through with their second parameter: each an add (or an entry)
+// of 1.
+struct COpcodeMode {
+    uint16_t opcode;
+    uint8_t param2;
+};
+constexpr COpcodeMode OPCODES[] = {{0, 0},   {0, 1},   {0, 2},   {0, 4},   {0, 8},   {1, 0},   {54, 0},
+                                   {73, 0},  {167, 0}, {278, 0}, {284, 0}, {285, 0}, {286, 0}, {288, 0},
+                                   {289, 0}, {305, 0}, {306, 0}, {250, 0}, {332, 3}, {301, 0}, {362, 0},
+                                   {178, 4}, {179, 4}, {344, 4}, {345, 1}};
+constexpr uint16_t ARMOR_CLASS = 0;
+constexpr uint16_t ENCHANTMENT = 344;
+constexpr uint16_t OVERRIDE = 345;
+
+class CCombatWorld {
+  public:
+    CCombatWorld() {
+        m_app.m_pObjectGame = new CVanGame();
+        m_game = m_app.m_pObjectGame;
+        m_game->m_worldTimer.m_active = 1;
+        m_game->m_worldTimer.m_gameTime = 1000;
+    }
+    ~CCombatWorld() { CGameObjectArray::Clean(); }
+
+    // A creature with an identity of its own holding the 70 modifiers, its first pass done.
+    CGameSprite* Creature() {
+        auto* sprite = new CGameSprite();
+        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
+        sprite->m_typeAI.m_enemyAlly = 128;
+        sprite->m_typeAI.m_instance = sprite->m_id;
+        sprite->m_startTypeAI.Set(sprite->m_typeAI);
+        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
+        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
+        for (int i = 0; i < EFFECTS; ++i) {
+            const COpcodeMode& kind = OPCODES[i % std::size(OPCODES)];
+            Item_effect_st block;
+            CGameEffect::ClearItemEffect(&block, kind.opcode);
+            block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM1] = 1;
+            block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM2] = kind.param2;
+            block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = CGameEffect::EFFECTTYPE_EQUIPED;
+            sprite->AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1),
+                              CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        }
+        sprite->m_bEffectsChanged = 1;
+        sprite->ProcessEffectList(0);
+        return sprite;
+    }
+
+    CTextResources m_resources;
+    CKorvanQuorin m_app;
+    CVanGame* m_game = nullptr;
+};
+
+int Count(uint16_t opcode, uint8_t param2) {
+    int count = 0;
+    for (int i = 0; i < EFFECTS; ++i) {
+        const COpcodeMode& kind = OPCODES[i % std::size(OPCODES)];
+        count += kind.opcode == opcode && kind.param2 == param2 ? 1 : 0;
+    }
+    return count;
+}
+
+// Whether the creature's last rebuild resolved its modifiers: all listed, the armour-class bonus
+// and the weapon overrides theirs.
+bool Rebuilt(const CGameSprite* sprite) {
+    return sprite->m_equippedEffects.GetCount() == EFFECTS &&
+           sprite->m_bonusStats.GetAtOffset(CDerivedStats::OFFSET_ARMORCLASS) == -Count(ARMOR_CLASS, 0) &&
+           static_cast<int>(sprite->m_derivedStats.m_selectiveWeaponTypes.m_entries.size()) ==
+               Count(ENCHANTMENT, 4) + Count(OVERRIDE, 1);
+}
+
+void CombatRebuild(benchmark::State& state) {
+    CCombatWorld world;
+    CGameSprite* sprite = world.Creature();
+    std::vector<CGameEffectBase> records(EFFECTS);
+    CBenchRatio ratio;
+    bool allRebuilt = true;
+    for (auto _ : state) {
+        sprite->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_ARMORCLASS, 0);
+        ratio.Measured([&] {
+            sprite->m_bEffectsChanged = 1;
+            sprite->ProcessEffectList(0);
+        });
+        allRebuilt = allRebuilt && Rebuilt(sprite);
+        ratio.Reference([&] {
+            size_t at = 0;
+            for (POSITION pos = sprite->m_equippedEffects.GetHeadPosition(); pos != nullptr;)
+                std::memcpy(&records[at++], static_cast<const CGameEffectBase*>(sprite->m_equippedEffects.GetNext(pos)),
+                            sizeof(CGameEffectBase));
+            benchmark::DoNotOptimize(records.data());
+        });
+    }
+    if (!allRebuilt) {
+        state.SkipWithError("a rebuild did not resolve the combat modifiers");
+        return;
+    }
+    ratio.Report(state, "ratio_to_record_copies");
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
+}
+
+constexpr int ENTRIES = 20;
+constexpr uint16_t SWORD = 20;
+
+void WeaponOverridePerAttack(benchmark::State& state) {
+    // Overrides of other item types and slots, and one that makes every weapon magical; immunities
+    // to other types, and one to every non-magical weapon, which the override gets past.
+    CSelectiveWeaponTypeList overrides;
+    CImmunitiesWeapon immunities;
+    for (int i = 0; i < ENTRIES; ++i) {
+        CSelectiveWeaponType entry;
+        entry.m_slot = i == 0 ? -1 : 36 + i % 3;
+        entry.m_override.m_itemType = static_cast<uint16_t>(i == 0 ? 0 : 21 + i);
+        entry.m_override.m_flags = 0x40;
+        entry.m_override.m_flagMask = 0x40;
+        overrides.Add(entry);
+        CWeaponIdentification immune;
+        immune.m_itemType = static_cast<uint16_t>(i == ENTRIES - 1 ? 0 : 21 + i);
+        immune.m_flagMask = 0x40;
+        immune.m_enchantment = 3;
+        immunities.Add(immune);
+    }
+    const CAIObjectType target(128, 1, 1, 2, 0, 1, 0x11);
+    std::vector<CSelectiveWeaponType> overrideCopy(ENTRIES);
+    std::vector<CWeaponIdentification> immunityCopy(ENTRIES);
+    CBenchRatio ratio;
+    bool allEffective = true;
+    for (auto _ : state) {
+        int effective = 0;
+        ratio.Measured([&] {
+            CWeaponIdentification sword;
+            sword.m_itemType = SWORD;
+            overrides.OverrideWeaponType(target, 35, SWORD, sword);
+            effective = immunities.OnList(sword) == 0 ? 1 : 0;
+            benchmark::DoNotOptimize(effective);
+        });
+        allEffective = allEffective && effective == 1;
+        ratio.Reference([&] {
+            std::copy(overrides.m_entries.begin(), overrides.m_entries.end(), overrideCopy.begin());
+            std::copy(immunities.m_entries.begin(), immunities.m_entries.end(), immunityCopy.begin());
+            benchmark::DoNotOptimize(overrideCopy.data());
+            benchmark::DoNotOptimize(immunityCopy.data());
+        });
+    }
+    if (!allEffective) {
+        state.SkipWithError("the overridden sword did not get past the immunities");
+        return;
+    }
+    ratio.Report(state, "ratio_to_list_copies");
+}
+
+} // namespace
+
+BENCHMARK(CombatRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(WeaponOverridePerAttack)->Unit(benchmark::kMicrosecond);
