@@ -91,14 +91,8 @@
     X(CGameEffectKnock)                                                                                                \
     X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectConfusion)                                                                                            \
-    X(CGameEffectNon_CumulativeAid)                                                                                    \
-    X(CGameEffectNon_CumulativeBless)                                                                                  \
-    X(CGameEffectNon_CumulativeChant)                                                                                  \
-    X(CGameEffectNon_CumulativeDrawUponHolyMight)                                                                      \
-    X(CGameEffectNon_CumulativeLuck)                                                                                   \
     X(CGameEffectPetrification)                                                                                        \
     X(CGameEffectPolymorph)                                                                                            \
-    X(CGameEffectNon_CumulativeChantBad)                                                                               \
     X(CGameEffectSetSequence)                                                                                          \
     X(CGameEffectDisplayString)                                                                                        \
     X(CGameEffectCastingGlow)                                                                                          \
@@ -149,7 +143,6 @@
     X(CGameEffectFindFamiliar)                                                                                         \
     X(CGameEffectSeeInvisible)                                                                                         \
     X(CGameEffectIgnoreDialogPause)                                                                                    \
-    X(CGameEffectHitPointsOnDeath)                                                                                     \
     X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectBounceProjectile)                                                                                     \
     X(CGameEffectBounceEffect)                                                                                         \
@@ -161,7 +154,6 @@
     X(CGameEffectImmunitySchool)                                                                                       \
     X(CGameEffectImmunitySecondaryType)                                                                                \
     X(CGameEffectBounceSpell)                                                                                          \
-    X(CGameEffectMinHitPoints)                                                                                         \
     X(CGameEffectPowerWordStun)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectFreedom)                                                                                              \
@@ -276,7 +268,6 @@
     X(CGameEffectBackStabSpell)                                                                                        \
     X(CGameEffectCriticalHitSpell)                                                                                     \
     X(CGameEffectOverrideAnimation)                                                                                    \
-    X(CGameEffectSwapHitpoints)                                                                                        \
     X(CGameEffectSelectiveEnchantmentBonus)                                                                            \
     X(CGameEffectOverrideWeaponType)                                                                                   \
     X(CGameEffectIgnoreReputationBreak)                                                                                \
@@ -296,17 +287,6 @@
     };
 QU_PLAIN_EFFECT_CLASSES(QU_DECLARE_PLAIN_EFFECT)
 #undef QU_DECLARE_PLAIN_EFFECT
-
-// Hit points (opcode 18): its block carries dice. The fresh mark is 1 on every effect the
-// factory or a copy makes; the class's application reads it and may clear it.
-class CGameEffectHitPoints : public CGameEffect {
-  public:
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() override;
-    int UsesDice() const override { return 1; }
-
-    int32_t m_fresh = 0;
-};
 
 // Stone skins (opcode 218): reads dice while its second parameter is not 0, else a level range.
 class CGameEffectStoneSkins : public CGameEffect {
