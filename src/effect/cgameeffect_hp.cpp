@@ -307,11 +307,12 @@ int CGameEffectHeal::ApplyEffect(CGameSprite* creature) {
     }
 
     if ((m_param2 & CURE) != 0) {
+        // The entry the list is applying is this heal, or the effect whose work gave it: it stays,
+        // and the walk ends after it.
         CGameEffectList& timed = creature->m_timedEffects;
-        const POSITION self =
-            timed.m_posCurrent != nullptr && timed.GetAt(timed.m_posCurrent) == this ? timed.m_posCurrent : nullptr;
-        timed.RemoveAllEffectsIgnoreMoreThenPermanent(creature, self, 0, 0, 0, 0);
-        timed.m_posNext = nullptr;
+        const POSITION walking = timed.m_posCurrent;
+        timed.RemoveAllEffectsIgnoreMoreThenPermanent(creature, walking, 0, 0, 0, 0);
+        if (walking != nullptr) timed.m_posNext = nullptr;
         for (int16_t kind : {CPersistantEffect::KIND_POISON, CPersistantEffect::KIND_DISEASE}) {
             creature->m_persistentEffects.RemoveAllOfType(kind);
             creature->m_derivedStats.m_persistantEffects.RemoveAllOfType(kind);

@@ -34,18 +34,14 @@ void Append(CGameSprite* creature, CPersistantEffect* engine) {
     creature->m_derivedStats.m_persistantEffects.AddTail(engine);
 }
 
-// The position of the effect in the list when the list's walk is applying it; else none.
-POSITION Walking(CGameEffectList& list, const CGameEffect* effect) {
-    return list.m_posCurrent != nullptr && list.GetAt(list.m_posCurrent) == effect ? list.m_posCurrent : nullptr;
-}
-
 // Every effect of the opcode (and second parameter, -1 any) off the equipped list and then the
-// timed list.
-void RemoveFromBoth(CGameSprite* creature, const CGameEffect* self, int32_t opcode, int32_t param2, bool timedFirst) {
+// timed list (or the other way). The entry a list is applying (the cure, or the effect whose
+// work gave it) stays.
+void RemoveFromBoth(CGameSprite* creature, int32_t opcode, int32_t param2, bool timedFirst) {
     CGameEffectList* lists[] = {&creature->m_equippedEffects, &creature->m_timedEffects};
     if (timedFirst) std::swap(lists[0], lists[1]);
     for (CGameEffectList* list : lists)
-        list->RemoveAllOfType(creature, opcode, Walking(*list, self), param2, CResRef(), 0);
+        list->RemoveAllOfType(creature, opcode, list->m_posCurrent, param2, CResRef(), 0);
 }
 
 } // namespace
@@ -270,10 +266,10 @@ int CGameEffectSlowPoison::ApplyEffect(CGameSprite* creature) {
 int CGameEffectCurePoison::ApplyEffect(CGameSprite* creature) {
     m_done = 1;
     if (creature == nullptr) return 1;
-    RemoveFromBoth(creature, this, CGameEffectPoison::OPCODE, -1, false);
+    RemoveFromBoth(creature, CGameEffectPoison::OPCODE, -1, false);
     creature->m_persistentEffects.RemoveAllOfType(CPersistantEffect::KIND_POISON);
     creature->m_derivedStats.m_persistantEffects.RemoveAllOfType(CPersistantEffect::KIND_POISON);
-    RemoveFromBoth(creature, this, OPCODE_PORTRAIT_ICON, ICON_POISONED, false);
+    RemoveFromBoth(creature, OPCODE_PORTRAIT_ICON, ICON_POISONED, false);
     creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() &
                                              ~CGameEffectPoison::STATE_POISONED);
     creature->m_baseStats.m_generalState &= ~CGameEffectPoison::STATE_POISONED;
@@ -283,11 +279,11 @@ int CGameEffectCurePoison::ApplyEffect(CGameSprite* creature) {
 int CGameEffectCureDisease::ApplyEffect(CGameSprite* creature) {
     m_done = 1;
     if (creature == nullptr) return 1;
-    RemoveFromBoth(creature, this, CGameEffectDisease::OPCODE, -1, false);
+    RemoveFromBoth(creature, CGameEffectDisease::OPCODE, -1, false);
     creature->m_persistentEffects.RemoveAllOfType(CPersistantEffect::KIND_DISEASE);
     creature->m_derivedStats.m_persistantEffects.RemoveAllOfType(CPersistantEffect::KIND_DISEASE);
     creature->m_baseStats.m_generalState &= ~STATE_FEEBLEMINDED;
     creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() & ~STATE_FEEBLEMINDED);
-    RemoveFromBoth(creature, this, OPCODE_FEEBLEMINDEDNESS, -1, true);
+    RemoveFromBoth(creature, OPCODE_FEEBLEMINDEDNESS, -1, true);
     return 1;
 }
