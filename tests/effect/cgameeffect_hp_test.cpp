@@ -457,3 +457,38 @@ TEST_F(HitPointOpcodes, AStaticChargeSendsItsNextChargeAfterThePause) {
         sprite->RemoveFromArea();
     }
 }
+
+namespace {
+
+// An effect whose work gives its creature a curing heal at once, as a spell it casts would.
+class CHealCaster : public CGameEffect {
+  public:
+    int ApplyEffect(CGameSprite* creature) override {
+        ++m_applied;
+        auto* heal = new CGameEffectHeal();
+        heal->m_opcode = Heal::OPCODE;
+        heal->m_param1 = 1;
+        heal->m_param2 = Heal::CURE;
+        heal->m_probabilityUpper = 100;
+        creature->AddEffect(heal, CGameAIBase::EFFECT_LIST_TIMED, 1, 1);
+        m_done = 0;
+        return 1;
+    }
+    CGameEffect* Copy() override { return nullptr; }
+    int m_applied = 0;
+};
+
+} // namespace
+
+TEST_F(HitPointOpcodes, ACureGivenByAnEffectsWorkSparesThatEffect) {
+    CGameSprite* sprite = Subject(5, 30);
+    auto* caster = new CHealCaster();
+    caster->m_timing = PERMANENT;
+    sprite->m_timedEffects.AddTail(caster);
+    Give(sprite, OpcodeRecord(CGameEffectCON::OPCODE, 1, 0, TIMED).Duration(100));
+    Pass(sprite);
+    ASSERT_EQ(sprite->m_timedEffects.GetCount(), 1);
+    EXPECT_EQ(sprite->m_timedEffects.GetHead(), caster);
+    EXPECT_EQ(caster->m_applied, 1);
+    EXPECT_EQ(sprite->m_baseStats.m_hitPoints, 6);
+}
