@@ -1075,6 +1075,8 @@ class CGameSprite : public CGameAIBase {
 
     int32_t m_bCheckVisibilityNow = 0;
     int32_t m_bSpriteUpdateOwed = 0; // the other machines are owed the creature's state
+    // The largest hit-point raise that counts once a pass, so far in this pass.
+    int32_t m_nonCumulativeHitPoints = 0;
     int32_t m_bPausedVisibilityChecked = 0;
     int32_t m_bEffectPassPending = 0;
     int32_t m_bMoveEffectsPending = 0;

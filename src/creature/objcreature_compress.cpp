@@ -12,6 +12,7 @@
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_hp.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
 #include "rules/cruletables.h"

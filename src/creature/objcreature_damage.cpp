@@ -10,6 +10,7 @@
 #include "creature/objcreature.h"
 #include "creature/objcreature_combat.h"
 #include "effect/cgameeffect_combat.h"
+#include "effect/cgameeffect_hp.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagetext.h"

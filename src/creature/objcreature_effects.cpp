@@ -12,6 +12,7 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_hp.h"
 #include "fx/cvisualeffect.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -560,11 +561,13 @@ int CGameSprite::HandleEffects() {
     bool equipped = true;
     bool timed = true;
     do {
-        // The floor of the class level that construction puts under the maximum stays.
-        const int32_t maxHitPoints = m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS);
         m_derivedStats.Reload(&m_baseStats, m_memorization + PRIEST_LEVELS, m_memorization);
-        if (maxHitPoints > m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS))
-            m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, maxHitPoints);
+        // The floor of the class level that construction puts under the maximum stays; what
+        // effects added to it last pass does not, or a raise for a time would never end.
+        const int32_t floor = m_derivedStats.GetAverageLevel(m_typeAI.GetClass());
+        if (floor > m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS))
+            m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, floor);
+        m_nonCumulativeHitPoints = 0;
         m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TURNUNDEADLEVEL, GetTurnUndeadLevel());
         m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER, GetBackstabDamageMultiplier());
         m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LAYONHANDSAMOUNT, GetLayOnHandsAmount());

@@ -310,21 +310,6 @@ class CGameEffectJumpToArea : public CGameEffect {
     int ApplyEffect(CGameSprite* creature) override;
 };
 
-// Heal (opcode 17): with second parameter 0 raises the creature's current hit points by the
-// first parameter, never above its maximum; done at once. Regeneration makes these. Its block
-// carries dice.
-class CGameEffectHeal : public CGameEffect {
-  public:
-    static constexpr int32_t OPCODE = 17;
-
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() override;
-    // Heals (second parameter 0 only; other modes heal nothing) and is done. 1. A dead
-    // creature is not healed.
-    int ApplyEffect(CGameSprite* creature) override;
-    int UsesDice() const override { return 1; }
-};
-
 // Set local variable (opcode 187): the creature's local variable named by the record's variable
 // name becomes the first parameter; done at once. The one effect a dead creature still takes.
 class CGameEffectSetLocalVariable : public CGameEffect {

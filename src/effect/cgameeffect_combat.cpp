@@ -105,38 +105,3 @@ int CGameEffectBerserkStage1::ApplyEffect(CGameSprite* creature) {
     stats.SetAtOffset(CDerivedStats::OFFSET_BERSERKSTAGE1, m_param2);
     return 1;
 }
-
-// -- Static charge -----------------------------------------------------------------------------
-
-CGameEffect* CGameEffectStaticCharge::Copy() { return CopyAs<CGameEffectStaticCharge>(1); }
-
-int CGameEffectStaticCharge::ApplyEffect(CGameSprite* creature) {
-    m_done = 1;
-    if (creature == nullptr || m_param1 <= 0 || (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0)
-        return 1;
-    if (!m_resource.IsValid()) {
-        CString name = m_sourceRes.GetResRefStr();
-        name += "B";
-        m_resource = CResRef(name);
-    }
-    CGameAIBase* caster = creature;
-    if (m_special == 0) {
-        CGameObject* source = nullptr;
-        if (CGameObjectArray::GetShare(m_sourceId, &source) == CGameObjectArray::SUCCESS && source != nullptr &&
-            (source->GetObjectType() & CGameObject::TYPE_AIBASE) != 0)
-            caster = static_cast<CGameAIBase*>(source);
-    }
-    caster->FireSpell(m_resource, creature, 0, 0xFFFFFFFF, nullptr, 0, 1);
-
-    if (m_param1 - 1 <= 0) return 1;
-    CGameEffect* next = Copy();
-    next->m_done = 0;
-    next->m_param1 = m_param1 - 1;
-    next->m_timing = EFFECTTYPE_DELAYPERMANENT;
-    next->m_duration = m_special != 0 ? m_special : DEFAULT_PAUSE;
-    next->m_sourceId = m_sourceId;
-    next->m_targetId = m_targetId;
-    const int32_t target = m_targetId != -1 ? m_targetId : creature->m_id;
-    CGameAIBase::Post(new CMessageAddEffect(next, CMessage::SEND, 0, m_sourceId, target));
-    return 1;
-}

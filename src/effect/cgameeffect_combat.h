@@ -195,20 +195,3 @@ class CGameEffectBerserkStage1 : public CGameEffect {
     CGameEffect* Copy() override;
     int ApplyEffect(CGameSprite* creature) override;
 };
-
-// Static charge (opcode 333): casts the spell of its resource at the creature once per charge
-// (the first parameter), one cast now and each further one after a pause of the special field
-// in seconds (0: 6). An empty resource names the source resource with "B" appended. The cast
-// comes from the source object when it is a scriptable object of the game, else from the
-// creature itself (always so when special is set). Done at once; the further charges follow as
-// delayed copies sent to the creature.
-class CGameEffectStaticCharge : public CGameEffect {
-  public:
-    static constexpr int32_t OPCODE = 333;
-    static constexpr int32_t DEFAULT_PAUSE = 6;
-
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() override;
-    int ApplyEffect(CGameSprite* creature) override;
-    int UsesDice() const override { return 1; }
-};

@@ -470,19 +470,6 @@ int64_t CGameEffect::RollDice(int32_t count, int32_t size, int32_t adjust) {
     return sum;
 }
 
-CGameEffect* CGameEffectHeal::Copy() { return CopyAs<CGameEffectHeal>(1); }
-
-int CGameEffectHeal::ApplyEffect(CGameSprite* creature) {
-    m_done = 1;
-    if (creature == nullptr || m_param2 != 0 || (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0)
-        return 1;
-    const int32_t most = creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS);
-    // A full heal carries 0x7FFFFFFF: the sum is taken wide.
-    const int64_t healed = std::min<int64_t>(static_cast<int64_t>(creature->m_baseStats.m_hitPoints) + m_param1, most);
-    if (healed > creature->m_baseStats.m_hitPoints) creature->m_baseStats.m_hitPoints = static_cast<int16_t>(healed);
-    return 1;
-}
-
 CGameEffect* CGameEffectSetLocalVariable::Copy() { return CopyAs<CGameEffectSetLocalVariable>(0); }
 
 int CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* creature) {

@@ -9,8 +9,10 @@
 #include "effect/cgameeffect_armor.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_death.h"
+#include "effect/cgameeffect_hp.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "effect/cgameeffect_persistent.h"
+#include "effect/cgameeffect_poison.h"
 #include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
@@ -487,12 +489,6 @@ CGameEffect* CGameEffect::DecodeEffectFromBase(const CGameEffectBase* record) {
     CGameEffect* NAME::Copy() { return CopyAs<NAME>(0); }
 QU_PLAIN_EFFECT_CLASSES(QU_DEFINE_PLAIN_COPY)
 #undef QU_DEFINE_PLAIN_COPY
-
-CGameEffect* CGameEffectHitPoints::Copy() {
-    CGameEffectHitPoints* copy = CopyAs<CGameEffectHitPoints>(1);
-    copy->m_fresh = 1;
-    return copy;
-}
 
 CGameEffect* CGameEffectRandomSummon::Copy() { return CopyAs<CGameEffectRandomSummon>(m_special); }
 

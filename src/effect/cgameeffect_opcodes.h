@@ -1,9 +1,9 @@
 // The opcode classes of the effect factory's table (cgameeffect_factory.cpp). Every one derives
 // directly from CGameEffect, is made by the factory through the block constructor and copies
 // itself through CGameEffect::CopyAs; what each does when applied comes with the opcode's own
-// behaviour. The classes here have none yet and keep every other operation of CGameEffect; a
-// class that gains behaviour leaves the list for a declaration of its own (as heal and the
-// others in cgameeffect.h have). Only CGameEffectHitPoints adds a member. Main thread only.
+// behaviour. The classes here have none yet, add no member and keep every other operation of
+// CGameEffect; a class that gains behaviour leaves the list for a declaration in its family's
+// header (cgameeffect_hp.h, cgameeffect_armor.h and the others). Main thread only.
 #pragma once
 
 #include "effect/cgameeffect.h"
@@ -87,14 +87,8 @@
     X(CGameEffectKnock)                                                                                                \
     X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectConfusion)                                                                                            \
-    X(CGameEffectNon_CumulativeAid)                                                                                    \
-    X(CGameEffectNon_CumulativeBless)                                                                                  \
-    X(CGameEffectNon_CumulativeChant)                                                                                  \
-    X(CGameEffectNon_CumulativeDrawUponHolyMight)                                                                      \
-    X(CGameEffectNon_CumulativeLuck)                                                                                   \
     X(CGameEffectPetrification)                                                                                        \
     X(CGameEffectPolymorph)                                                                                            \
-    X(CGameEffectNon_CumulativeChantBad)                                                                               \
     X(CGameEffectSetSequence)                                                                                          \
     X(CGameEffectDisplayString)                                                                                        \
     X(CGameEffectCastingGlow)                                                                                          \
@@ -142,7 +136,6 @@
     X(CGameEffectFindFamiliar)                                                                                         \
     X(CGameEffectSeeInvisible)                                                                                         \
     X(CGameEffectIgnoreDialogPause)                                                                                    \
-    X(CGameEffectHitPointsOnDeath)                                                                                     \
     X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectBounceProjectile)                                                                                     \
     X(CGameEffectBounceEffect)                                                                                         \
@@ -154,7 +147,6 @@
     X(CGameEffectImmunitySchool)                                                                                       \
     X(CGameEffectImmunitySecondaryType)                                                                                \
     X(CGameEffectBounceSpell)                                                                                          \
-    X(CGameEffectMinHitPoints)                                                                                         \
     X(CGameEffectPowerWordStun)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectFreedom)                                                                                              \
@@ -254,7 +246,6 @@
     X(CGameEffectCannotSaveOrRest)                                                                                     \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
-    X(CGameEffectSwapHitpoints)                                                                                        \
     X(CGameEffectIgnoreReputationBreak)                                                                                \
     X(CGameEffectMovementRateModal)                                                                                    \
     X(CGameEffectMakeUnselectable)                                                                                     \
@@ -270,17 +261,6 @@
     };
 QU_PLAIN_EFFECT_CLASSES(QU_DECLARE_PLAIN_EFFECT)
 #undef QU_DECLARE_PLAIN_EFFECT
-
-// Hit points (opcode 18): its block carries dice. The fresh mark is 1 on every effect the
-// factory or a copy makes; the class's application reads it and may clear it.
-class CGameEffectHitPoints : public CGameEffect {
-  public:
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() override;
-    int UsesDice() const override { return 1; }
-
-    int32_t m_fresh = 0;
-};
 
 // Stone skins (opcode 218): reads dice while its second parameter is not 0, else a level range.
 class CGameEffectStoneSkins : public CGameEffect {

@@ -1,4 +1,5 @@
-// The opcodes that make per-tick engines, and the cures that end or slow them.
+// The opcodes that make per-tick engines of their own: the looks, the push or pull and the
+// repeating effect file.
 #include "effect/cgameeffect_persistent.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ int32_t TicksLeft(const CGameEffect& effect) {
     return static_cast<int32_t>(static_cast<uint32_t>(effect.m_duration) - WorldTime());
 }
 
-// The schedule the second parameter names, for the poison, disease, regeneration and repeating
-// engines. False for a form that makes no engine.
+// The schedule the second parameter names, for the repeating engine. False for a form that makes
+// no engine.
 bool Schedule(CPersistantEffectDamage& engine, const CGameEffect& effect, const CGameSprite* creature) {
     switch (effect.m_param2) {
     case 0:
@@ -58,84 +59,13 @@ void Append(CGameSprite* creature, CPersistantEffect* engine) {
     creature->m_derivedStats.m_persistantEffects.AddTail(engine);
 }
 
-// Poison and regeneration share their forms; the poison acts for its source.
-template <class ENGINE> void StartDamageEngine(CGameEffect& effect, CGameSprite* creature, int32_t sourceId) {
-    auto* engine = new ENGINE();
-    if (!Schedule(*engine, effect, creature)) {
-        delete engine;
-        return;
-    }
-    engine->m_sourceId = sourceId;
-    if (effect.m_param4 != 0) engine->SlowPoison(effect.m_param4);
-    engine->m_remaining = TicksLeft(effect);
-    engine->SetPeriodCounter(effect.m_creationTime);
-    if (effect.m_special != 0) creature->AddPortraitIcon(effect.m_special);
-    Append(creature, engine);
-}
-
 } // namespace
 
-CGameEffect* CGameEffectCurePoison::Copy() { return CopyAs<CGameEffectCurePoison>(0); }
-CGameEffect* CGameEffectPoison::Copy() { return CopyAs<CGameEffectPoison>(0); }
 CGameEffect* CGameEffectSingleColorPulseAll::Copy() { return CopyAs<CGameEffectSingleColorPulseAll>(0); }
 CGameEffect* CGameEffectColorGlowDissipate::Copy() { return CopyAs<CGameEffectColorGlowDissipate>(0); }
 CGameEffect* CGameEffectTranslucent::Copy() { return CopyAs<CGameEffectTranslucent>(0); }
-CGameEffect* CGameEffectDisease::Copy() { return CopyAs<CGameEffectDisease>(0); }
-CGameEffect* CGameEffectCureDisease::Copy() { return CopyAs<CGameEffectCureDisease>(0); }
-CGameEffect* CGameEffectRegeneration::Copy() { return CopyAs<CGameEffectRegeneration>(0); }
 CGameEffect* CGameEffectPushPull::Copy() { return CopyAs<CGameEffectPushPull>(0); }
 CGameEffect* CGameEffectRepeatingApplyEffect::Copy() { return CopyAs<CGameEffectRepeatingApplyEffect>(0); }
-CGameEffect* CGameEffectSlowPoison::Copy() { return CopyAs<CGameEffectSlowPoison>(0); }
-
-int CGameEffectPoison::ApplyEffect(CGameSprite* creature) {
-    if (creature == nullptr) return 1;
-    creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() | STATE_POISONED);
-    StartDamageEngine<CPersistantEffectPoison>(*this, creature, m_sourceId);
-    return 1;
-}
-
-int CGameEffectRegeneration::ApplyEffect(CGameSprite* creature) {
-    if (creature == nullptr) return 1;
-    StartDamageEngine<CPersistantEffectRegeneration>(*this, creature, -1);
-    return 1;
-}
-
-int CGameEffectDisease::ApplyEffect(CGameSprite* creature) {
-    if (creature == nullptr) return 1;
-    if (m_param2 == 11 || m_param2 == 12) {
-        if (m_param1 <= 0) {
-            m_done = 1;
-            return 1;
-        }
-        auto* engine = new CPersistantEffectDisease();
-        engine->m_mode = static_cast<int16_t>(m_param2);
-        engine->m_amount = 6;
-        engine->m_period = 6;
-        if (m_resource.IsValid()) {
-            engine->m_resource = m_resource;
-        } else {
-            // The source's own spell with a "B" stands for the one cast each period.
-            engine->m_resource = m_sourceRes;
-            engine->m_resource += CString("B");
-        }
-        engine->m_sourceId = m_sourceId;
-        if (m_param4 != 0) engine->SlowPoison(m_param4);
-        engine->m_remaining = TicksLeft(*this);
-        engine->SetPeriodCounter(m_creationTime);
-        creature->m_derivedStats.SetSpellState(SPELL_STATE_DISEASE_SPELL);
-        Append(creature, engine);
-    } else if (m_param2 >= 0 && m_param2 <= 3) {
-        auto* engine = new CPersistantEffectDisease();
-        Schedule(*engine, *this, creature);
-        engine->m_sourceId = m_sourceId;
-        if (m_param4 != 0) engine->SlowPoison(m_param4);
-        engine->m_remaining = TicksLeft(*this);
-        if (m_param2 == 3) engine->SetPeriodCounter(m_creationTime);
-        Append(creature, engine);
-    }
-    creature->m_derivedStats.SetSpellState(SPELL_STATE_DISEASED);
-    return 1;
-}
 
 int CGameEffectRepeatingApplyEffect::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr) return 1;
@@ -236,34 +166,5 @@ int CGameEffectTranslucent::ApplyEffect(CGameSprite* creature) {
     engine->m_tickCounter = 0;
     creature->m_persistentEffects.AddTail(engine);
     m_done = 1;
-    return 1;
-}
-
-int CGameEffectCurePoison::ApplyEffect(CGameSprite* creature) {
-    if (creature != nullptr) {
-        creature->m_persistentEffects.RemoveAllOfType(CPersistantEffect::KIND_POISON);
-        creature->m_derivedStats.m_persistantEffects.RemoveAllOfType(CPersistantEffect::KIND_POISON);
-        // The poisons would make their engines again at the next rebuild.
-        creature->m_timedEffects.RemoveAllOfType(creature, CGameEffectPoison::OPCODE, nullptr, -1, CResRef(), 0);
-        creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() &
-                                                 ~CGameEffectPoison::STATE_POISONED);
-    }
-    m_done = 1;
-    return 1;
-}
-
-int CGameEffectCureDisease::ApplyEffect(CGameSprite* creature) {
-    if (creature != nullptr) {
-        creature->m_persistentEffects.RemoveAllOfType(CPersistantEffect::KIND_DISEASE);
-        creature->m_derivedStats.m_persistantEffects.RemoveAllOfType(CPersistantEffect::KIND_DISEASE);
-        creature->m_timedEffects.RemoveAllOfType(creature, CGameEffectDisease::OPCODE, nullptr, -1, CResRef(), 0);
-    }
-    m_done = 1;
-    return 1;
-}
-
-int CGameEffectSlowPoison::ApplyEffect(CGameSprite* creature) {
-    if (creature != nullptr)
-        creature->m_derivedStats.m_persistantEffects.SlowPoison(CPersistantEffect::KIND_POISON, m_param1);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_combat.h"
+#include "effect/cgameeffect_hp.h"
 #include "effect/cgameeffectfile.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"

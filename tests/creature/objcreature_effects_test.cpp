@@ -4,6 +4,7 @@
 #include "SpriteWorldTest.h"
 #include "creature/citem.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_hp.h"
 #include "fx/cvefvidcell.h"
 #include "fx/cvisualeffect.h"
 #include "game/cvariablehash.h"

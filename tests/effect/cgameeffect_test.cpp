@@ -10,6 +10,7 @@
 #include "EffectWriter.h"
 #include "WorldTest.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect_hp.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "script/caiobjecttype.h"
 

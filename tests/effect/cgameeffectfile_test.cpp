@@ -10,6 +10,7 @@
 #include "WorldTest.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "effect/cgameeffect_hp.h"
 
 namespace {
 

@@ -13,7 +13,9 @@
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "effect/cgameeffect_combat.h"
+#include "effect/cgameeffect_hp.h"
 #include "effect/cgameeffect_persistent.h"
+#include "effect/cgameeffect_poison.h"
 #include "effect/cpersistanteffect.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
@@ -300,7 +302,8 @@ TEST_F(PersistentEngines, CuresEndTheirKindAndSlowPoisonSlowsIt) {
         effect->ApplyEffect(m_creature);
         return effect->m_done;
     };
-    EXPECT_EQ(apply(329, 2), 0) << "slowing stays in force for the engines of the next rebuild";
+    // Slow poison acts once; the poisons themselves keep its factor for the engines to come.
+    EXPECT_EQ(apply(329, 2), 1);
     EXPECT_EQ(poison->m_periodAmount, 2);
     EXPECT_EQ(disease->m_periodAmount, 4);
     EXPECT_EQ(regeneration->m_periodAmount, 4);

@@ -7,6 +7,7 @@
 #include "ActionTest.h"
 #include "area/cgamedoor.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_hp.h"
 #include "net/cmessagecreature.h"
 
 namespace {
