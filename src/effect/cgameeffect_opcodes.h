@@ -60,12 +60,8 @@
     X(CGameEffectDeafness)                                                                                             \
     X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
-    X(CGameEffectImmunityToProjectile)                                                                                 \
     X(CGameEffectLevel)                                                                                                \
     X(CGameEffectDurationCasting)                                                                                      \
-    X(CGameEffectProtectionFromCreature)                                                                               \
-    X(CGameEffectImmunityToEffect)                                                                                     \
-    X(CGameEffectImmunityToSpellLevel)                                                                                 \
     X(CGameEffectName)                                                                                                 \
     X(CGameEffectXP)                                                                                                   \
     X(CGameEffectGold)                                                                                                 \
@@ -83,7 +79,6 @@
     X(CGameEffectShowArea)                                                                                             \
     X(CGameEffectShowCreatures)                                                                                        \
     X(CGameEffectMirrorImage)                                                                                          \
-    X(CGameEffectImmuneToWeapon)                                                                                       \
     X(CGameEffectVisualAnimationEffect)                                                                                \
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
@@ -137,8 +132,6 @@
     X(CGameEffectApplyEffect)                                                                                          \
     X(CGameEffectSelectiveToHitBonus)                                                                                  \
     X(CGameEffectSelectiveDamageBonus)                                                                                 \
-    X(CGameEffectRestrictEquipItem)                                                                                    \
-    X(CGameEffectRestrictEquipItemType)                                                                                \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
     X(CGameEffectApplyEffectEquipItemType)                                                                             \
     X(CGameEffectSetDoNotJump)                                                                                         \
@@ -151,16 +144,6 @@
     X(CGameEffectIgnoreDialogPause)                                                                                    \
     X(CGameEffectHitPointsOnDeath)                                                                                     \
     X(CGameEffectFamiliarBlock)                                                                                        \
-    X(CGameEffectBounceProjectile)                                                                                     \
-    X(CGameEffectBounceEffect)                                                                                         \
-    X(CGameEffectBounceLevel)                                                                                          \
-    X(CGameEffectBounceLevelDecrement)                                                                                 \
-    X(CGameEffectImmunityLevelDecrement)                                                                               \
-    X(CGameEffectBounceSchool)                                                                                         \
-    X(CGameEffectBounceSecondaryType)                                                                                  \
-    X(CGameEffectImmunitySchool)                                                                                       \
-    X(CGameEffectImmunitySecondaryType)                                                                                \
-    X(CGameEffectBounceSpell)                                                                                          \
     X(CGameEffectMinHitPoints)                                                                                         \
     X(CGameEffectPowerWordStun)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
@@ -170,16 +153,11 @@
     X(CGameEffectVisualEffect)                                                                                         \
     X(CGameEffectLevelDrain)                                                                                           \
     X(CGameEffectPowerWordSleep)                                                                                       \
-    X(CGameEffectProtectionCircle)                                                                                     \
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
-    X(CGameEffectImmunitySchoolDecrement)                                                                              \
     X(CGameEffectLevelRestoration)                                                                                     \
     X(CGameEffectRevealMagic)                                                                                          \
-    X(CGameEffectImmunitySecondaryTypeDecrement)                                                                       \
-    X(CGameEffectBounceSchoolDecrement)                                                                                \
-    X(CGameEffectBounceSecondaryTypeDecrement)                                                                         \
     X(CGameEffectDispelSchoolOne)                                                                                      \
     X(CGameEffectDispelSecondaryTypeOne)                                                                               \
     X(CGameEffectTimeStop)                                                                                             \
@@ -203,7 +181,6 @@
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
-    X(CGameEffectSpellTrapLevelDecrement)                                                                              \
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRememorizeSpell)                                                                                      \
     X(CGameEffectVisualRange)                                                                                          \
@@ -259,7 +236,6 @@
     X(CGameEffectStoneSkinsGolem)                                                                                      \
     X(CGameEffectDoNotDraw)                                                                                            \
     X(CGameEffectHaste2)                                                                                               \
-    X(CGameEffectImmunitySpellKSR)                                                                                     \
     X(CGameEffectUsability)                                                                                            \
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
