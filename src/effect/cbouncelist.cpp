@@ -71,6 +71,8 @@ void CBounceList::Process(CGameSprite* creature) {
             delete entry.m_projectile;
             continue;
         }
+        // The animation faces the last caster still there, whether or not its entry sent back.
+        facing = source->m_pos;
         if (entry.m_string != 0xFFFFFFFF)
             creature->DisplayTextRef(creature->GetNameRef(), entry.m_string, creature->GetNameColor(), TEXT_COLOR);
         if (entry.m_feedbackOnly == 0) {
@@ -90,7 +92,6 @@ void CBounceList::Process(CGameSprite* creature) {
                                                 creature->m_id));
                 projectile->Fire(creature->m_pArea, creature->m_id, sourceId, target, height, 0);
                 bounced = true;
-                facing = target;
             }
             if (entry.m_rememorize != 0) {
                 Item_effect_st block;

@@ -56,12 +56,8 @@
     X(CGameEffectDeafness)                                                                                             \
     X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
-    X(CGameEffectImmunityToProjectile)                                                                                 \
     X(CGameEffectLevel)                                                                                                \
     X(CGameEffectDurationCasting)                                                                                      \
-    X(CGameEffectProtectionFromCreature)                                                                               \
-    X(CGameEffectImmunityToEffect)                                                                                     \
-    X(CGameEffectImmunityToSpellLevel)                                                                                 \
     X(CGameEffectName)                                                                                                 \
     X(CGameEffectXP)                                                                                                   \
     X(CGameEffectGold)                                                                                                 \
@@ -79,7 +75,6 @@
     X(CGameEffectShowArea)                                                                                             \
     X(CGameEffectShowCreatures)                                                                                        \
     X(CGameEffectMirrorImage)                                                                                          \
-    X(CGameEffectImmuneToWeapon)                                                                                       \
     X(CGameEffectVisualAnimationEffect)                                                                                \
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
@@ -124,8 +119,6 @@
     X(CGameEffectPlaySound)                                                                                            \
     X(CGameEffectHoldCreatureSpell)                                                                                    \
     X(CGameEffectApplyEffect)                                                                                          \
-    X(CGameEffectRestrictEquipItem)                                                                                    \
-    X(CGameEffectRestrictEquipItemType)                                                                                \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
     X(CGameEffectApplyEffectEquipItemType)                                                                             \
     X(CGameEffectSetDoNotJump)                                                                                         \
@@ -137,16 +130,6 @@
     X(CGameEffectSeeInvisible)                                                                                         \
     X(CGameEffectIgnoreDialogPause)                                                                                    \
     X(CGameEffectFamiliarBlock)                                                                                        \
-    X(CGameEffectBounceProjectile)                                                                                     \
-    X(CGameEffectBounceEffect)                                                                                         \
-    X(CGameEffectBounceLevel)                                                                                          \
-    X(CGameEffectBounceLevelDecrement)                                                                                 \
-    X(CGameEffectImmunityLevelDecrement)                                                                               \
-    X(CGameEffectBounceSchool)                                                                                         \
-    X(CGameEffectBounceSecondaryType)                                                                                  \
-    X(CGameEffectImmunitySchool)                                                                                       \
-    X(CGameEffectImmunitySecondaryType)                                                                                \
-    X(CGameEffectBounceSpell)                                                                                          \
     X(CGameEffectPowerWordStun)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectFreedom)                                                                                              \
@@ -155,16 +138,11 @@
     X(CGameEffectVisualEffect)                                                                                         \
     X(CGameEffectLevelDrain)                                                                                           \
     X(CGameEffectPowerWordSleep)                                                                                       \
-    X(CGameEffectProtectionCircle)                                                                                     \
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
-    X(CGameEffectImmunitySchoolDecrement)                                                                              \
     X(CGameEffectLevelRestoration)                                                                                     \
     X(CGameEffectRevealMagic)                                                                                          \
-    X(CGameEffectImmunitySecondaryTypeDecrement)                                                                       \
-    X(CGameEffectBounceSchoolDecrement)                                                                                \
-    X(CGameEffectBounceSecondaryTypeDecrement)                                                                         \
     X(CGameEffectDispelSchoolOne)                                                                                      \
     X(CGameEffectDispelSecondaryTypeOne)                                                                               \
     X(CGameEffectTimeStop)                                                                                             \
@@ -186,7 +164,6 @@
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
-    X(CGameEffectSpellTrapLevelDecrement)                                                                              \
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRememorizeSpell)                                                                                      \
     X(CGameEffectVisualRange)                                                                                          \
@@ -232,7 +209,6 @@
     X(CGameEffectStoneSkinsGolem)                                                                                      \
     X(CGameEffectDoNotDraw)                                                                                            \
     X(CGameEffectHaste2)                                                                                               \
-    X(CGameEffectImmunitySpellKSR)                                                                                     \
     X(CGameEffectUsability)                                                                                            \
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \

@@ -9,8 +9,17 @@ CImmunitiesEffect::CImmunitiesEffect(const CImmunitiesEffect& other) { *this = o
 CImmunitiesEffect& CImmunitiesEffect::operator=(const CImmunitiesEffect& other) {
     if (this == &other) return *this;
     ClearAll();
-    for (CGameEffect* effect : other.m_entries)
-        AddTail(effect->Copy());
+    for (CGameEffect* effect : other.m_entries) {
+        // A copy starts with no match flags; the statistics a pass copies must still stop what
+        // the live ones stop, so the flags travel with the copy.
+        CGameEffect* copy = effect->Copy();
+        if (copy == nullptr) continue;
+        copy->m_matchOpcodeOnly = effect->m_matchOpcodeOnly;
+        copy->m_matchParam2 = effect->m_matchParam2;
+        copy->m_matchParam1 = effect->m_matchParam1;
+        copy->m_matchResource = effect->m_matchResource;
+        AddTail(copy);
+    }
     return *this;
 }
 
@@ -24,6 +33,16 @@ void CImmunitiesEffect::ClearAll() {
     for (CGameEffect* effect : m_entries)
         delete effect;
     m_entries.clear();
+}
+
+int CImmunitiesEffect::RemoveFirst(const CGameEffect& effect) {
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (!(**it == effect) || (*it)->m_sourceRes != effect.m_sourceRes) continue;
+        delete *it;
+        m_entries.erase(it);
+        return 1;
+    }
+    return 0;
 }
 
 template <class Entry>
@@ -46,6 +65,18 @@ template <class Entry> void CImmunitiesEquipList<Entry>::ClearAll() {
 
 template class CImmunitiesEquipList<CImmunitiesItemEquip>;
 template class CImmunitiesEquipList<CImmunitiesItemTypeEquip>;
+
+bool CImmunitiesItemEquipList::OnList(const CResRef& item, uint32_t& strRef, CGameEffect*& effect) const {
+    effect = nullptr;
+    for (const CImmunitiesItemEquip& entry : Entries()) {
+        if (!(entry.m_res == item)) continue;
+        strRef = entry.m_strRef;
+        effect = entry.m_effect != nullptr ? entry.m_effect->Copy() : nullptr;
+        return true;
+    }
+    strRef = 0xFFFFFFFF;
+    return false;
+}
 
 bool CImmunitiesItemTypeEquipList::OnList(uint32_t type, uint32_t& strRef, CGameEffect*& effect) const {
     for (const CImmunitiesItemTypeEquip& entry : Entries()) {

@@ -10,8 +10,8 @@
 // effect it holds is deleted through its virtual destructor); ClearAll empties a list, keeping the
 // storage it has grown so that the rebuild of every pass allocates nothing once the lists have
 // reached their size; assignment empties the list and appends a copy of every entry of the other
-// list (effects copied through their Copy). The two spell-level tables are ten entries by spell
-// level 0..9 rather than lists. Main thread only.
+// list (effects copied through their Copy, the effect lists' match flags kept). The two spell-level tables are ten
+// entries by spell level 0..9 rather than lists. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +50,9 @@ class CImmunitiesEffect {
     // 1 when an entry equals the effect (CGameEffect::operator==), or has its opcode and a match
     // flag that the effect meets: the opcode alone, or the same param2, param1 or resource.
     int OnList(const CGameEffect* effect) const;
+    // Deletes the first entry equal to the effect (CGameEffect::operator==) with the same source
+    // resource; 1 when one was found.
+    int RemoveFirst(const CGameEffect& effect);
 
   private:
     std::vector<CGameEffect*> m_entries;
@@ -125,7 +128,13 @@ template <class Entry> class CImmunitiesEquipList {
     std::vector<Entry> m_entries;
 };
 
-class CImmunitiesItemEquipList : public CImmunitiesEquipList<CImmunitiesItemEquip> {};
+class CImmunitiesItemEquipList : public CImmunitiesEquipList<CImmunitiesItemEquip> {
+  public:
+    // Whether the item (all eight characters) is listed: then strRef is the first such record's
+    // text and effect a new copy of its effect (the caller owns it; null when the record has
+    // none). Otherwise false, strRef 0xFFFFFFFF and effect null.
+    bool OnList(const CResRef& item, uint32_t& strRef, CGameEffect*& effect) const;
+};
 class CImmunitiesItemTypeEquipList : public CImmunitiesEquipList<CImmunitiesItemTypeEquip> {
   public:
     // Whether the item type is listed: then strRef is the first such record's text and effect a

@@ -46,6 +46,15 @@ bool SenderControls(int32_t handle, int32_t senderPlayerId) {
     return creature != nullptr && creature->m_remotePlayerID == senderPlayerId;
 }
 
+// The same, or the sender hosts the game and speaks for every object.
+bool SenderControlsOrHosts(int32_t handle, int32_t senderPlayerId) {
+    if (SenderControls(handle, senderPlayerId)) return true;
+    if (g_pKorvanQuorin == nullptr || CGameSprite::FindByHandle(handle) == nullptr) return false;
+    const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    return host > 0 && senderPlayerId == host;
+}
+
 } // namespace
 
 // -- Equipment ---------------------------------------------------------------------------------
@@ -274,7 +283,11 @@ bool CMessageWeaponImmumityUpdate::UnmarshalMessage(const uint8_t* body, uint32_
         static_cast<uint32_t>(size) / CWeaponIdentification::RECORD_SIZE > MAX_ENTRIES ||
         reader.Remaining() != static_cast<size_t>(size))
         return false;
-    if (target == -1 || !SenderControls(target, senderPlayerId)) return false;
+    if (target == -1 || !SenderControlsOrHosts(target, senderPlayerId)) {
+        SDL_Log("Weapon immunities from player %d refused: it controls neither the creature nor the game",
+                senderPlayerId);
+        return false;
+    }
     CImmunitiesWeapon list;
     list.Unmarshal(reader.Bytes(static_cast<size_t>(size)), static_cast<uint32_t>(size));
     m_immunities = list;

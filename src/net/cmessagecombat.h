@@ -92,7 +92,7 @@ class CMessageWeaponImmumityUpdate : public CMessage {
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False when cut short, overlong, of a length that is no whole number of records or above
-    // MAX_ENTRIES, or for a creature that is unknown here or not the sender's.
+    // MAX_ENTRIES, or for a creature unknown here or neither the sender's nor sent by the host.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
     // The creature's live weapon immunities become the message's.
     void Run() override;

@@ -883,7 +883,17 @@ bool CMessageFireProjectile::UnmarshalMessage(const uint8_t* body, uint32_t leng
     const int32_t y = static_cast<int32_t>(reader.U32());
     const int32_t height = static_cast<int32_t>(reader.U32());
     const CGameObject* object = FindObject(firer);
-    if (reader.Failed() || object == nullptr || object->m_remotePlayerID != senderPlayerId) return false;
+    if (reader.Failed() || object == nullptr) return false;
+    // Only the firer's controller, or the host that speaks for every object, fires for it.
+    int32_t host = 0;
+    if (g_pKorvanQuorin != nullptr) {
+        const CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+        host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    }
+    if (object->m_remotePlayerID != senderPlayerId && !(host > 0 && senderPlayerId == host)) {
+        SDL_Log("Projectile from player %d refused: it controls neither the firer nor the game", senderPlayerId);
+        return false;
+    }
     m_callerId = firer;
     m_targetId = firer;
     m_projectileNumber = number;

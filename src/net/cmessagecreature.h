@@ -483,7 +483,7 @@ class CMessageFireProjectile : public CMessage {
     // Nothing (length 0) when the firer is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the payload behind the typed header: false unless it is exactly WIRE_LENGTH bytes and
-    // the firer is known here and controlled by the sending player; a target unknown here
+    // the firer is known here and the sender controls it or hosts the game; a target unknown here
     // becomes -1 (the projectile flies to the point).
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     void Run() override;

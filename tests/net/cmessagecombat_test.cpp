@@ -143,3 +143,37 @@ TEST_F(CombatWire, AFiredProjectileCarriesItsNumberTargetPointAndHeight) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CombatWire, ImmunitiesAndProjectilesComeFromTheControllerOrTheHost) {
+    OpenSession(false);
+    constexpr int32_t THIRD_PLAYER = 11;
+    m_app->m_cNetwork.SetPlayer(2, THIRD_PLAYER, "third");
+    CWeaponIdentification entry;
+    entry.m_enchantment = 2;
+    sender->m_derivedStats.m_weaponImmunities.Add(entry);
+    CMessageWeaponImmumityUpdate immunities(sender, sender->m_id, sender->m_id);
+    const std::vector<uint8_t> list = Body(immunities);
+    CMessageFireProjectile fired(4, -1, CPoint(300, 200), 30, sender->m_id, sender->m_id);
+    const std::vector<uint8_t> shot = Body(fired);
+    for (int32_t player : {CLIENT_PLAYER, HOST_PLAYER, THIRD_PLAYER}) {
+        const bool accepted = player != THIRD_PLAYER;
+        CMessageWeaponImmumityUpdate received(nullptr, -1, -1);
+        EXPECT_EQ(received.UnmarshalMessage(list.data(), static_cast<uint32_t>(list.size()), player), accepted)
+            << player;
+        CMessageFireProjectile projectile(0, -1, CPoint(), 0, -1, -1);
+        EXPECT_EQ(projectile.UnmarshalMessage(shot.data(), static_cast<uint32_t>(shot.size()), player), accepted)
+            << player;
+    }
+    // Lengths: a cut or padded body is refused whoever sends it.
+    CMessageWeaponImmumityUpdate received(nullptr, -1, -1);
+    EXPECT_FALSE(received.UnmarshalMessage(list.data(), static_cast<uint32_t>(list.size() - 1), HOST_PLAYER));
+    std::vector<uint8_t> padded = list;
+    padded.push_back(0);
+    EXPECT_FALSE(received.UnmarshalMessage(padded.data(), static_cast<uint32_t>(padded.size()), HOST_PLAYER));
+    CMessageFireProjectile projectile(0, -1, CPoint(), 0, -1, -1);
+    EXPECT_FALSE(projectile.UnmarshalMessage(shot.data(), static_cast<uint32_t>(shot.size() - 1), HOST_PLAYER));
+}
+
+} // namespace
