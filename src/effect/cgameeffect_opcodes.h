@@ -21,11 +21,9 @@
     X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectDefrost)                                                                                              \
     X(CGameEffectHaste)                                                                                                \
-    X(CGameEffectInvisible)                                                                                            \
     X(CGameEffectPanic)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectResurrect)                                                                                            \
-    X(CGameEffectSilence)                                                                                              \
     X(CGameEffectSleep)                                                                                                \
     X(CGameEffectSlow)                                                                                                 \
     X(CGameEffectSparkle)                                                                                              \
@@ -46,18 +44,14 @@
     X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectInfravision)                                                                                          \
     X(CGameEffectInfravisionOff)                                                                                       \
-    X(CGameEffectBlur)                                                                                                 \
     X(CGameEffectUnsummon)                                                                                             \
-    X(CGameEffectNonDetection)                                                                                         \
     X(CGameEffectEndNonDetection)                                                                                      \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectAIChange)                                                                                             \
     X(CGameEffectDamageMod)                                                                                            \
-    X(CGameEffectBlindness)                                                                                            \
     X(CGameEffectCureBlindness)                                                                                        \
     X(CGameEffectFeebleMindedness)                                                                                     \
     X(CGameEffectCureFeebleMindedness)                                                                                 \
-    X(CGameEffectDeafness)                                                                                             \
     X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
     X(CGameEffectImmunityToProjectile)                                                                                 \
@@ -82,7 +76,6 @@
     X(CGameEffectDispelInvisible)                                                                                      \
     X(CGameEffectShowArea)                                                                                             \
     X(CGameEffectShowCreatures)                                                                                        \
-    X(CGameEffectMirrorImage)                                                                                          \
     X(CGameEffectImmuneToWeapon)                                                                                       \
     X(CGameEffectVisualAnimationEffect)                                                                                \
     X(CGameEffectCreateItem)                                                                                           \
@@ -114,13 +107,9 @@
     X(CGameEffectDetectTraps)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectPlayMovie)                                                                                            \
-    X(CGameEffectSanctuary)                                                                                            \
     X(CGameEffectEntangle)                                                                                             \
-    X(CGameEffectMinorGlobe)                                                                                           \
-    X(CGameEffectShieldGlobe)                                                                                          \
     X(CGameEffectWebHold)                                                                                              \
     X(CGameEffectGreasePool)                                                                                           \
-    X(CGameEffectMirrorImageRun)                                                                                       \
     X(CGameEffectRemovePanic)                                                                                          \
     X(CGameEffectRemoveHold)                                                                                           \
     X(CGameEffectRestoreMovementRate)                                                                                  \
@@ -241,7 +230,6 @@
     X(CGameEffectImmunityToVisualEffect)                                                                               \
     X(CGameEffectImmunityToTurnUndead)                                                                                 \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
-    X(CGameEffectChaosShield)                                                                                          \
     X(CGameEffectNPCBump)                                                                                              \
     X(CGameEffectCriticalHitBonus)                                                                                     \
     X(CGameEffectUseAnyItem)                                                                                           \
@@ -256,7 +244,6 @@
     X(CGameEffectWish)                                                                                                 \
     X(CGameEffectImmunityToSequester)                                                                                  \
     X(CGameEffectHighLevelAbility)                                                                                     \
-    X(CGameEffectStoneSkinsGolem)                                                                                      \
     X(CGameEffectDoNotDraw)                                                                                            \
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectImmunitySpellKSR)                                                                                     \
@@ -269,7 +256,6 @@
     X(CGameEffectSetSpellState)                                                                                        \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectSpecificDamageMod)                                                                                    \
-    X(CGameEffectSevenEyesRun)                                                                                         \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectCannotSaveOrRest)                                                                                     \
     X(CGameEffectChangeStatic)                                                                                         \
@@ -306,12 +292,4 @@ class CGameEffectHitPoints : public CGameEffect {
     int UsesDice() const override { return 1; }
 
     int32_t m_fresh = 0;
-};
-
-// Stone skins (opcode 218): reads dice while its second parameter is not 0, else a level range.
-class CGameEffectStoneSkins : public CGameEffect {
-  public:
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() override;
-    int UsesDice() const override { return m_param2; }
 };

@@ -13,9 +13,11 @@
 #include "audio/QuSoundMixer.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_death.h"
+#include "effect/cgameeffect_globe.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "effect/cgameeffect_persistent.h"
 #include "effect/cgameeffect_rest.h"
+#include "effect/cgameeffect_senses.h"
 #include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
 
