@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (message.UnmarshalMessage(body, length) || message.m_targetId != 5) __builtin_trap();
     } else {
         CMessageColorUpdate message(nullptr, 5, 5);
-        if (message.UnmarshalMessage(body, length) || !message.m_colorRanges.empty()) __builtin_trap();
-        sink = message.m_colorEffects.size();
+        if (message.UnmarshalMessage(body, length) || !message.m_colorRanges.IsEmpty()) __builtin_trap();
+        sink = static_cast<size_t>(message.m_colorEffects.GetCount());
     }
     (void)sink;
     return 0;

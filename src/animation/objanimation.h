@@ -178,6 +178,11 @@ class CGameAnimationType {
     }
     // No tint any more.
     virtual void ClearColorEffectsAll() { SetColorEffectAll(0, 0, 0); }
+    // Lays a colour effect of the kind (0 a tint, other kinds palette effects) with the packed
+    // colour and pulse period over one range of one layer (a range selector as the colour lists
+    // hold it: range 0..6 in the low four bits, the layer in the high four). The base has no
+    // palette ranges to lay it on and ignores it; the families with layers take it.
+    virtual void SetColorEffect(uint8_t /*type*/, uint8_t /*range*/, uint32_t /*rgb*/, uint8_t /*period*/) {}
     // Whether the animation draws with the creature's colour ranges (false colours).
     virtual bool GetFalseColor() const { return m_bFalseColor; }
     uint8_t m_colorEffectType = 0;

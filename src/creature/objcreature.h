@@ -2341,6 +2341,9 @@ class CGameSprite : public CGameAIBase {
     // Which state visuals (CMessageVisualEffect kinds) play on the creature; the effect pass
     // stops each whose cause is gone.
     uint8_t m_stateVisualPlaying[10] = {};
+    // Set while the state visuals' messages are to go out again even where the creature shows
+    // them already (for a machine that has not seen them); the effects that show one read it.
+    uint8_t m_bResendStateVisuals = 0;
     // Set during the effect pass that reading an image ends with: it rebuilds nothing.
     uint8_t m_bReadPass = 0;
     // The number of colour-effect entries last sent to the other machines (beside

@@ -347,18 +347,22 @@ class CGameEffectBerserkStage2 : public CGameEffect {
     int ApplyEffect(CGameSprite* creature) override;
 };
 
-// Seven eyes (opcode 335): one protective eye, the row of the seven-eyes table named by the
-// second parameter. While it lasts the creature has that row's spell state; the eye is used up
-// (the effect removed) when the row stops an effect.
+// Seven eyes (opcode 335): one protective eye, the spell state of the first parameter with the
+// innate ability of the resource; the second parameter names its row of the seven-eyes table,
+// and the eye is used up (the effect removed) when the row stops an effect.
 class CGameEffectSevenEyes : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 335;
 
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() override;
-    // Sets the row's spell state on the live statistics (nothing without a game or for a state
-    // outside 0..255). 1.
+    // Sets the spell state on the live statistics; a state another eye set in this pass (or one
+    // outside 0..255) ends this eye, so one eye of a kind holds at a time. The first pass gives
+    // the creature the innate ability afresh (removed, then added), ready once. 1.
     int ApplyEffect(CGameSprite* creature) override;
+    // Takes the innate ability back and lowers the eyes left of every eyes' visual (opcode 336)
+    // of the timed list, then of the equipped list, and has the creature's statistics rebuilt.
+    void OnRemove(CGameSprite* creature) override;
 };
 
 static_assert(sizeof(CGameEffectBase) == 264, "the effect record is 264 bytes");

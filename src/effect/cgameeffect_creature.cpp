@@ -13,6 +13,7 @@
 #include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_globe.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
@@ -506,10 +507,28 @@ int CGameEffectBerserkStage2::ApplyEffect(CGameSprite* creature) {
 CGameEffect* CGameEffectSevenEyes::Copy() { return CopyAs<CGameEffectSevenEyes>(0); }
 
 int CGameEffectSevenEyes::ApplyEffect(CGameSprite* creature) {
-    const CVanGame* game = Game();
-    if (creature == nullptr || game == nullptr) return 1;
-    const int state = game->m_ruleTables.SevenEyesState(m_param2);
-    if (state >= 0 && state < CDerivedStats::SPELL_STATES)
-        creature->m_derivedStats.SetSpellState(static_cast<unsigned int>(state));
+    if (creature == nullptr) return 1;
+    if (m_param1 < 0 || creature->m_derivedStats.SetSpellState(static_cast<unsigned int>(m_param1)) == 0) {
+        m_done = 1;
+        return 1;
+    }
+    if (m_firstApplication != 0) {
+        m_firstApplication = 0;
+        if (m_resource.IsValid()) {
+            creature->RemoveSpecialAbility(m_resource);
+            creature->AddSpecialAbility(m_resource, 0);
+        }
+    }
     return 1;
+}
+
+void CGameEffectSevenEyes::OnRemove(CGameSprite* creature) {
+    if (creature == nullptr) return;
+    if (m_resource.IsValid()) creature->RemoveSpecialAbility(m_resource);
+    for (CGameEffectList* list : {&creature->m_timedEffects, &creature->m_equippedEffects})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            CGameEffect* effect = list->GetNext(pos);
+            if (effect->m_opcode == CGameEffectSevenEyesRun::OPCODE) --effect->m_param1;
+        }
+    creature->m_bEffectsChanged = 1;
 }

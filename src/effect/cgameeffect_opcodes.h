@@ -19,11 +19,9 @@
     X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectDefrost)                                                                                              \
     X(CGameEffectHaste)                                                                                                \
-    X(CGameEffectInvisible)                                                                                            \
     X(CGameEffectPanic)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectResurrect)                                                                                            \
-    X(CGameEffectSilence)                                                                                              \
     X(CGameEffectSleep)                                                                                                \
     X(CGameEffectSlow)                                                                                                 \
     X(CGameEffectSparkle)                                                                                              \
@@ -43,17 +41,13 @@
     X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectInfravision)                                                                                          \
     X(CGameEffectInfravisionOff)                                                                                       \
-    X(CGameEffectBlur)                                                                                                 \
     X(CGameEffectUnsummon)                                                                                             \
-    X(CGameEffectNonDetection)                                                                                         \
     X(CGameEffectEndNonDetection)                                                                                      \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectAIChange)                                                                                             \
-    X(CGameEffectBlindness)                                                                                            \
     X(CGameEffectCureBlindness)                                                                                        \
     X(CGameEffectFeebleMindedness)                                                                                     \
     X(CGameEffectCureFeebleMindedness)                                                                                 \
-    X(CGameEffectDeafness)                                                                                             \
     X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
     X(CGameEffectLevel)                                                                                                \
@@ -74,7 +68,6 @@
     X(CGameEffectDispelInvisible)                                                                                      \
     X(CGameEffectShowArea)                                                                                             \
     X(CGameEffectShowCreatures)                                                                                        \
-    X(CGameEffectMirrorImage)                                                                                          \
     X(CGameEffectVisualAnimationEffect)                                                                                \
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
@@ -99,13 +92,9 @@
     X(CGameEffectDetectTraps)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectPlayMovie)                                                                                            \
-    X(CGameEffectSanctuary)                                                                                            \
     X(CGameEffectEntangle)                                                                                             \
-    X(CGameEffectMinorGlobe)                                                                                           \
-    X(CGameEffectShieldGlobe)                                                                                          \
     X(CGameEffectWebHold)                                                                                              \
     X(CGameEffectGreasePool)                                                                                           \
-    X(CGameEffectMirrorImageRun)                                                                                       \
     X(CGameEffectRemovePanic)                                                                                          \
     X(CGameEffectRemoveHold)                                                                                           \
     X(CGameEffectRestoreMovementRate)                                                                                  \
@@ -194,7 +183,6 @@
     X(CGameEffectImmunityToVisualEffect)                                                                               \
     X(CGameEffectImmunityToTurnUndead)                                                                                 \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
-    X(CGameEffectChaosShield)                                                                                          \
     X(CGameEffectNPCBump)                                                                                              \
     X(CGameEffectUseAnyItem)                                                                                           \
     X(CGameEffectAssassination)                                                                                        \
@@ -206,7 +194,6 @@
     X(CGameEffectWish)                                                                                                 \
     X(CGameEffectImmunityToSequester)                                                                                  \
     X(CGameEffectHighLevelAbility)                                                                                     \
-    X(CGameEffectStoneSkinsGolem)                                                                                      \
     X(CGameEffectDoNotDraw)                                                                                            \
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectUsability)                                                                                            \
@@ -217,7 +204,6 @@
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
     X(CGameEffectSetSpellState)                                                                                        \
     X(CGameEffectFloatText)                                                                                            \
-    X(CGameEffectSevenEyesRun)                                                                                         \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectCannotSaveOrRest)                                                                                     \
     X(CGameEffectChangeStatic)                                                                                         \
@@ -238,10 +224,7 @@
 QU_PLAIN_EFFECT_CLASSES(QU_DECLARE_PLAIN_EFFECT)
 #undef QU_DECLARE_PLAIN_EFFECT
 
-// Stone skins (opcode 218): reads dice while its second parameter is not 0, else a level range.
-class CGameEffectStoneSkins : public CGameEffect {
   public:
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() override;
-    int UsesDice() const override { return m_param2; }
 };

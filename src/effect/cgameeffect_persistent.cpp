@@ -156,7 +156,12 @@ int CGameEffectColorGlowDissipate::ApplyEffect(CGameSprite* creature) {
 int CGameEffectTranslucent::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr) return 1;
     if (m_param2 == 0) {
-        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TRANSLUCENT, std::clamp(m_param1, 0, 255));
+        const auto level = static_cast<uint8_t>(m_param1 & 0xFF);
+        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_TRANSLUCENT, level);
+        if (m_timing == EFFECTTYPE_PERMANENT) {
+            creature->m_baseStats.m_translucency = level;
+            m_done = 1;
+        }
         return 1;
     }
     auto* engine = new CPersistantEffectFadeEffect();

@@ -28,9 +28,10 @@ class CGameEffectColorGlowDissipate : public CGameEffect {
     int ApplyEffect(CGameSprite* creature) override;
 };
 
-// Translucency (opcode 66): with second parameter 0 the first parameter (0..255) is the
-// translucency while the effect lasts; otherwise a fade from the base translucency by the first
-// parameter a tick, up for second parameter 2 and down for any other.
+// Translucency (opcode 66): with second parameter 0 the low byte of the first parameter is the
+// translucency while the effect lasts (permanent: the base translucency takes it, and the effect
+// ends); otherwise a fade from the base translucency by the first parameter a tick, up for
+// second parameter 2 and down for any other, and the effect ends.
 class CGameEffectTranslucent : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 66;

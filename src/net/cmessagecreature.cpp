@@ -820,6 +820,13 @@ void CMessageVisualEffect::Run() {
     if (creature == nullptr || m_kind >= KINDS) return;
     creature->m_stateVisualPlaying[m_kind] = m_value != 0 ? 1 : 0;
     if (m_kind == MIRROR_IMAGES) creature->m_nMirrorImages = m_value;
+    if (m_kind == IMPROVED_INVISIBILITY) {
+        // One shown state for both kinds of invisibility; the improved bit holds in the
+        // statistics in force until the next pass says otherwise.
+        creature->m_bInvisibilityShown = m_value != 0 ? 1 : 0;
+        if (m_value != 0) creature->m_generalState |= CGameSprite::STATE_IMPROVED_INVISIBLE;
+        return;
+    }
     if (m_kind != KIND_IMAGE) return;
     creature->m_bInvisibilityShown = m_value != 0 ? 1 : 0;
     if (m_value != 0) {
@@ -1079,8 +1086,8 @@ void CMessageColorReset::Run() {
 CMessageColorUpdate::CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
     : CMessage(callerId, targetId) {
     if (creature == nullptr) return;
-    for (const CColorRange& entry : creature->m_derivedStats.m_colorRanges.m_entries)
-        m_colorRanges.push_back(static_cast<uint16_t>(entry.m_color << 8 | entry.m_range));
+    m_colorRanges = creature->m_derivedStats.m_colorRanges;
+    m_colorEffects = creature->m_derivedStats.m_colorEffects;
 }
 
 void CMessageColorUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -1089,72 +1096,45 @@ void CMessageColorUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {
     if (FindCreature(m_targetId) == nullptr) return;
     std::vector<uint8_t> out;
     MarshalObjectRef(out, m_targetId);
-    PutWire<int32_t>(out, static_cast<int32_t>(2 * m_colorRanges.size()));
-    for (uint16_t entry : m_colorRanges) {
-        out.push_back(static_cast<uint8_t>(entry & 0xFF));
-        out.push_back(static_cast<uint8_t>(entry >> 8));
-    }
-    PutWire<int32_t>(out, static_cast<int32_t>(COLOR_EFFECT_SIZE * m_colorEffects.size()));
-    for (const CColorEffect& effect : m_colorEffects) {
-        out.push_back(effect.m_type);
-        out.push_back(effect.m_slot);
-        out.push_back(0);
-        out.push_back(0);
-        PutWire<uint32_t>(out, effect.m_rgb);
-        out.push_back(effect.m_period);
-        out.insert(out.end(), 3, 0);
-    }
+    unsigned char* ranges = nullptr;
+    const unsigned int rangeBytes = m_colorRanges.Marshal(&ranges);
+    PutWire<int32_t>(out, static_cast<int32_t>(rangeBytes));
+    out.insert(out.end(), ranges, ranges + rangeBytes);
+    delete[] ranges;
+    unsigned char* effects = nullptr;
+    const unsigned int effectBytes = m_colorEffects.Marshal(&effects);
+    PutWire<int32_t>(out, static_cast<int32_t>(effectBytes));
+    out.insert(out.end(), effects, effects + effectBytes);
+    delete[] effects;
     HandOver(out, data, length);
 }
 
-bool CMessageColorUpdate::UnmarshalMessage(const uint8_t* body, uint32_t length) {
-    // The whole body is read before the creature is looked up: a body that is not whole is
-    // refused whoever it names.
+bool CMessageColorUpdate::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    // The whole body is read before the creature is looked up: a body whose lengths do not fit
+    // it is refused whoever it names.
+    if (body == nullptr) return false;
     CByteReader reader(body, length);
     const int32_t handle = UnmarshalObjectRef(reader);
-    const auto rangeBytes = static_cast<int64_t>(static_cast<int32_t>(reader.U32()));
-    if (reader.Failed() || rangeBytes < 0 || rangeBytes % 2 != 0) return false;
-    std::vector<uint16_t> ranges;
-    for (int64_t i = 0; i < rangeBytes / 2 && !reader.Failed(); ++i) {
-        const uint8_t slot = reader.U8();
-        const uint8_t colour = reader.U8();
-        if (slot >= CGameAnimationType::COLOR_COUNT) return false;
-        ranges.push_back(static_cast<uint16_t>(colour << 8 | slot));
-    }
-    const auto effectBytes = static_cast<int64_t>(static_cast<int32_t>(reader.U32()));
-    if (reader.Failed() || effectBytes < 0 || effectBytes % COLOR_EFFECT_SIZE != 0) return false;
-    std::vector<CColorEffect> effects;
-    for (int64_t i = 0; i < effectBytes / COLOR_EFFECT_SIZE && !reader.Failed(); ++i) {
-        CColorEffect effect{};
-        effect.m_type = reader.U8();
-        effect.m_slot = reader.U8();
-        reader.U16();
-        effect.m_rgb = reader.U32();
-        effect.m_period = reader.U8();
-        reader.U8();
-        reader.U16();
-        if (effect.m_slot >= CGameAnimationType::COLOR_COUNT) return false;
-        effects.push_back(effect);
-    }
+    const uint32_t rangeBytes = reader.U32();
+    const uint8_t* ranges = reader.Bytes(rangeBytes);
+    if (reader.Failed()) return false;
+    const uint32_t effectBytes = reader.U32();
+    const uint8_t* effects = reader.Bytes(effectBytes);
     if (reader.Failed() || reader.Remaining() != 0 || handle == -1) return false;
     m_targetId = m_callerId = handle;
-    m_colorRanges = std::move(ranges);
-    m_colorEffects = std::move(effects);
+    m_colorRanges.Unmarshal(ranges, rangeBytes);
+    m_colorEffects.Unmarshal(effects, effectBytes);
+    m_senderPlayerId = senderPlayerId;
     return true;
 }
 
 void CMessageColorUpdate::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr || creature->m_animation == nullptr) return;
-    CGameAnimationType* animation = creature->m_animation;
-    for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot)
-        animation->SetColorRange(slot, creature->m_baseStats.m_colors[slot]);
-    for (uint16_t entry : m_colorRanges)
-        animation->SetColorRange(entry & 0xFF, static_cast<uint8_t>(entry >> 8));
-    animation->ClearColorEffectsAll();
-    // The animation keeps one tint for all its parts: the last effect's holds.
-    for (const CColorEffect& effect : m_colorEffects)
-        animation->SetColorEffectAll(effect.m_type, effect.m_rgb, effect.m_period);
+    if (creature == nullptr || creature->m_animation == nullptr ||
+        !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Colour update"))
+        return;
+    m_colorRanges.Apply(creature);
+    m_colorEffects.Apply(creature);
 }
 
 void CMessageVisibilityMapMove::Run() {

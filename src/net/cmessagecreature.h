@@ -10,6 +10,7 @@
 #include "core/QuUtil.h"
 #include "core/base.h"
 #include "core/strcore.h"
+#include "effect/ccolorranges.h"
 #include "effect/cimmunitiesaitype.h"
 #include "net/cmessage.h"
 #include "script/caiobjecttype.h"
@@ -274,8 +275,10 @@ class CMessageMakeGlobal : public CMessage {
 
 // Subtype 70 (BROADCAST): a visual change of a creature on every machine. Kind KIND_IMAGE
 // shows the creature (value 0: its invisible state bit 0x10 is cleared) or hides it (value 1:
-// set), and records whether the invisibility visual is shown. Other kinds, and a target that is
-// no creature, change nothing.
+// set), and records whether the invisibility visual is shown; IMPROVED_INVISIBILITY records the
+// same shown state and with value 1 sets the improved bit 0x400000 of the state in force. Every
+// kind records whether it plays (mirror images: how many); a target that is no creature, or a
+// kind past the last, changes nothing.
 class CMessageVisualEffect : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 70;
@@ -345,36 +348,34 @@ class CMessageColorReset : public CMessage {
     void Run() override;
 };
 
-// Subtype 11 (BROADCAST_OTHERS): the colour overrides the creature's effects keep, applied over
-// its base colours on the other machines (its own lists there are not changed).
+// Subtype 11 (BROADCAST_OTHERS): the colour lists of the creature's live statistics (its colour
+// ranges and colour effects), replayed over its base colours on the other machines (their own
+// lists are not changed).
 //
-// Wire form: the creature's head, i32 a, a bytes of colour ranges (u8 slot, u8 colour each),
-// i32 b, b bytes of colour effects (12 each).
+// Wire form: the creature's head, i32 a, a bytes of the colour-range list's byte form, i32 b,
+// b bytes of the colour-effect list's byte form (CColorRanges, CColorEffects).
 class CMessageColorUpdate : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 11;
-    static constexpr uint32_t COLOR_EFFECT_SIZE = 12;
+    static constexpr uint32_t COLOR_EFFECT_SIZE = CColorEffects::ENTRY_SIZE;
 
-    // Copies the creature's colour ranges; a null creature carries none.
+    // Copies the creature's two colour lists; a null creature carries none.
     CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // Nothing (length 0) for a creature that is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    // False, with nothing changed, unless both lengths fit the body exactly, a is even and b a
-    // multiple of COLOR_EFFECT_SIZE, every slot is 0..6, and the creature is known.
-    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    // False, with nothing changed, unless the head and both lengths fit the body exactly and the
+    // creature is known; the lists read are appended to the message's own. The sender is kept
+    // for Run.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId = 0);
+    // Replays the ranges, then the effects, on the creature's animation; from another machine
+    // only when it is the host or controls the creature (else dropped with a log line).
     void Run() override;
 
-    // Each entry colour x 256 + slot, as CDerivedStats keeps them.
-    std::vector<uint16_t> m_colorRanges;
-    // The colour effects: type, slot, colour, period.
-    struct CColorEffect {
-        uint8_t m_type;
-        uint8_t m_slot;
-        uint32_t m_rgb;
-        uint8_t m_period;
-    };
-    std::vector<CColorEffect> m_colorEffects;
+    CColorRanges m_colorRanges;
+    CColorEffects m_colorEffects;
+    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 188 (BROADCAST): the creature is put on (1) or taken off (0) its area's visibility map

@@ -652,7 +652,10 @@ TEST_F(Effects, ARebuildKeepsOnlyTheAttachedAnimationsTheEffectsAttachAgain) {
 TEST_F(Effects, TheLastEyeThatMatchesStopsTheEffectAndBecomesASpellImmunity) {
     CGameSprite* sprite = Subject();
     for (int32_t row : {0, 1}) {
-        sprite->AddEffect(Plain(CGameEffectSevenEyes::OPCODE, row), CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
+        // Each eye carries its row's spell state, as the spells that give them do.
+        CGameEffect* eye = Plain(CGameEffectSevenEyes::OPCODE, row);
+        eye->m_param1 = 10 + row;
+        sprite->AddEffect(eye, CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
     }
     Rebuild(sprite);
     ASSERT_TRUE(sprite->m_derivedStats.GetSpellState(10));
@@ -787,20 +790,26 @@ TEST_F(EffectsToPeers, ColourChangesAndResetsReachTheOtherMachinesOnce) {
     CMessageColorUpdate in(nullptr, -1, -1);
     ASSERT_TRUE(in.UnmarshalMessage(updates[0].data(), static_cast<uint32_t>(updates[0].size())));
     EXPECT_EQ(in.m_targetId, m_copy->m_id);
-    ASSERT_EQ(in.m_colorRanges.size(), 7u);
-    EXPECT_EQ(in.m_colorRanges[2], 72 * 256 + 2);
+    ASSERT_EQ(in.m_colorRanges.GetCount(), 7);
+    EXPECT_EQ(in.m_colorRanges.m_entries[2].m_range, 2);
+    EXPECT_EQ(in.m_colorRanges.m_entries[2].m_color, 72);
     in.Run();
     EXPECT_EQ(m_copy->m_animation->m_colorRanges[2], 72);
-    // Cut or padded bodies and slots beyond the seven are refused.
+    // Cut or padded bodies, and lengths that do not fit the body, are refused.
     for (size_t cut = 0; cut < updates[0].size(); ++cut) {
         CMessageColorUpdate part(nullptr, 5, 5);
         EXPECT_FALSE(part.UnmarshalMessage(updates[0].data(), static_cast<uint32_t>(cut))) << cut;
         EXPECT_EQ(part.m_targetId, 5);
     }
-    std::vector<uint8_t> odd = updates[0];
-    odd[12] = 7;
-    CMessageColorUpdate badSlot(nullptr, 5, 5);
-    EXPECT_FALSE(badSlot.UnmarshalMessage(odd.data(), static_cast<uint32_t>(odd.size())));
+    std::vector<uint8_t> padded = updates[0];
+    padded.push_back(0);
+    CMessageColorUpdate longer(nullptr, 5, 5);
+    EXPECT_FALSE(longer.UnmarshalMessage(padded.data(), static_cast<uint32_t>(padded.size())));
+    std::vector<uint8_t> overlong = updates[0];
+    overlong[8] = 16; // the range list claims two more bytes than the body has
+    CMessageColorUpdate lying(nullptr, 5, 5);
+    EXPECT_FALSE(lying.UnmarshalMessage(overlong.data(), static_cast<uint32_t>(overlong.size())));
+    EXPECT_TRUE(lying.m_colorRanges.IsEmpty());
     m_app->m_cKorvanMessage.m_outgoing.clear();
     Rebuild(m_sprite);
     EXPECT_TRUE(Sent(CMessageColorUpdate::MSG_SUBTYPE).empty()) << "the same colours are not sent again";

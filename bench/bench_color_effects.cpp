@@ -1,0 +1,148 @@
+// The colour lists in the effect pass. SanctuaryCrowd: 50 creatures, each under a sanctuary (28
+// glow entries listed and 28 SetColorEffect calls on its animation), rebuilt in one tick against
+// the 33 ms frame; reference: filling the same 50 x 28 entries into plain lists. ColorUpdateBody:
+// marshalling and unmarshalling one creature's two lists (7 ranges, 28 effects) as the colour
+// update carries them; reference: copying the same bytes. Each fails unless the work was done.
+#include "animation/objanimation.h"
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "effect/ccolorranges.h"
+#include "effect/cgameeffect.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+
+#include "BenchRatio.h"
+#include "TextResources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int CREATURES = 50;
+constexpr int GLOW_ENTRIES = 28;
+constexpr uint16_t SANCTUARY = 153;
+
+// Counts the colour calls, so that the benchmark sees the pass reach the animation.
+class CCountingAnimation : public CGameAnimationType {
+  public:
+    void SetColorEffect(uint8_t, uint8_t, uint32_t, uint8_t) override { ++m_calls; }
+    int m_calls = 0;
+};
+
+class CColorWorld {
+  public:
+    CColorWorld() {
+        m_app.m_pObjectGame = new CVanGame();
+        m_game = m_app.m_pObjectGame;
+        m_game->m_worldTimer.m_active = 1;
+        m_game->m_worldTimer.m_gameTime = 1000;
+    }
+    ~CColorWorld() { CGameObjectArray::Clean(); }
+
+    CGameSprite* Creature() {
+        auto* sprite = new CGameSprite();
+        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
+        sprite->m_typeAI.m_enemyAlly = 128;
+        sprite->m_typeAI.m_instance = sprite->m_id;
+        sprite->m_startTypeAI.Set(sprite->m_typeAI);
+        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
+        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
+        delete sprite->m_animation;
+        sprite->m_animation = new CCountingAnimation();
+        Item_effect_st block;
+        CGameEffect::ClearItemEffect(&block, SANCTUARY);
+        block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = CGameEffect::EFFECTTYPE_EQUIPED;
+        sprite->AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1),
+                          CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        sprite->m_bEffectsChanged = 1;
+        sprite->ProcessEffectList(0);
+        return sprite;
+    }
+
+    CTextResources m_resources;
+    CKorvanQuorin m_app;
+    CVanGame* m_game = nullptr;
+};
+
+void SanctuaryCrowd(benchmark::State& state) {
+    CColorWorld world;
+    std::vector<CGameSprite*> sprites;
+    for (int i = 0; i < CREATURES; ++i)
+        sprites.push_back(world.Creature());
+    std::vector<CColorEffects> plain(CREATURES);
+    CBenchRatio ratio;
+    bool allGlowed = true;
+    for (auto _ : state) {
+        for (CGameSprite* sprite : sprites)
+            static_cast<CCountingAnimation*>(static_cast<CGameAnimationType*>(sprite->m_animation))->m_calls = 0;
+        ratio.Measured([&] {
+            for (CGameSprite* sprite : sprites) {
+                sprite->m_bEffectsChanged = 1;
+                sprite->ProcessEffectList(0);
+            }
+        });
+        for (CGameSprite* sprite : sprites)
+            allGlowed =
+                allGlowed && sprite->m_derivedStats.m_colorEffects.GetCount() == GLOW_ENTRIES &&
+                static_cast<CCountingAnimation*>(static_cast<CGameAnimationType*>(sprite->m_animation))->m_calls ==
+                    GLOW_ENTRIES;
+        ratio.Reference([&] {
+            for (CColorEffects& list : plain) {
+                list.ClearAll();
+                for (uint8_t range = 0; range < GLOW_ENTRIES; ++range)
+                    list.AddTail(CColorEffect{1, range, 0xA57200, 1});
+            }
+            benchmark::DoNotOptimize(plain.data());
+        });
+    }
+    if (!allGlowed) {
+        state.SkipWithError("a pass did not lay the sanctuary's glow");
+        return;
+    }
+    ratio.Report(state, "ratio_to_plain_lists");
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
+}
+BENCHMARK(SanctuaryCrowd)->Unit(benchmark::kMillisecond);
+
+void ColorUpdateBody(benchmark::State& state) {
+    CColorRanges ranges;
+    CColorEffects effects;
+    for (uint8_t range = 0; range < 7; ++range)
+        ranges.AddTail(CColorRange{range, 72});
+    for (uint8_t range = 0; range < GLOW_ENTRIES; ++range)
+        effects.AddTail(CColorEffect{1, range, 0xA57200, 1});
+    std::vector<uint8_t> copy(7 * 2 + GLOW_ENTRIES * 12);
+    CBenchRatio ratio;
+    bool allRead = true;
+    for (auto _ : state) {
+        CColorRanges readRanges;
+        CColorEffects readEffects;
+        ratio.Measured([&] {
+            unsigned char* rangeBytes = nullptr;
+            unsigned char* effectBytes = nullptr;
+            const unsigned int rangeLength = ranges.Marshal(&rangeBytes);
+            const unsigned int effectLength = effects.Marshal(&effectBytes);
+            readRanges.Unmarshal(rangeBytes, rangeLength);
+            readEffects.Unmarshal(effectBytes, effectLength);
+            delete[] rangeBytes;
+            delete[] effectBytes;
+        });
+        allRead = allRead && readRanges.GetCount() == 7 && readEffects.GetCount() == GLOW_ENTRIES;
+        ratio.Reference([&] {
+            std::memcpy(copy.data(), ranges.m_entries.data(), 7 * 2);
+            std::memcpy(copy.data() + 14, effects.m_entries.data(), GLOW_ENTRIES * 12);
+            benchmark::DoNotOptimize(copy.data());
+        });
+    }
+    if (!allRead) {
+        state.SkipWithError("the lists did not come back whole");
+        return;
+    }
+    ratio.Report(state, "ratio_to_byte_copy");
+}
+BENCHMARK(ColorUpdateBody);
+
+} // namespace

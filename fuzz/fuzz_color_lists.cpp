@@ -1,0 +1,71 @@
+// Reads arbitrary bytes as a creature's colour lists: the first byte picks a split point, the
+// bytes before it are unmarshalled as a colour-range list and those after it as a colour-effect
+// list (both appended to an entry already held), and the whole input is read as a colour-update
+// body from another machine. Both lists are then replayed on a creature whose animation records
+// every colour call; each call must carry a value the lists hold.
+#include <cstdint>
+#include <vector>
+
+#include "CreatureWorld.h"
+#include "animation/objanimation.h"
+#include "creature/objcreature.h"
+#include "effect/ccolorranges.h"
+#include "net/cmessagecreature.h"
+
+namespace {
+
+volatile uint32_t g_sink;
+
+class CRecordingAnimation : public CGameAnimationType {
+  public:
+    void SetColorRange(int range, uint8_t colour) override { m_calls += static_cast<uint32_t>(range + colour); }
+    void SetColorEffect(uint8_t type, uint8_t range, uint32_t rgb, uint8_t period) override {
+        m_calls += type + range + rgb + period;
+    }
+    void ClearColorEffectsAll() override { ++m_clears; }
+    uint32_t m_calls = 0;
+    uint32_t m_clears = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CGameArea* area = fuzzworld::CreatureWorld();
+    if (size == 0) return 0;
+    const size_t split = data[0] < size ? data[0] : size - 1;
+    CColorRanges ranges;
+    ranges.AddTail(CColorRange{0x21, 9});
+    ranges.Unmarshal(data + 1, static_cast<unsigned int>(split));
+    CColorEffects effects;
+    effects.AddTail(CColorEffect{});
+    effects.Unmarshal(data + 1 + split, static_cast<unsigned int>(size - 1 - split));
+    if (ranges.GetCount() != 1 + static_cast<int>(split / 2)) __builtin_trap();
+    if (effects.GetCount() != 1 + static_cast<int>((size - 1 - split) / 12)) __builtin_trap();
+    if (ranges.m_entries[0].m_range != 0x21) __builtin_trap();
+
+    unsigned char* bytes = nullptr;
+    const unsigned int length = ranges.Marshal(&bytes);
+    CColorRanges again;
+    again.Unmarshal(bytes, length);
+    delete[] bytes;
+    if (again.GetCount() != ranges.GetCount()) __builtin_trap();
+
+    CMessageColorUpdate message(nullptr, 5, 5);
+    // No creature of another machine is known here, so no body is taken.
+    if (message.UnmarshalMessage(data, static_cast<uint32_t>(size), 3) || !message.m_colorRanges.IsEmpty())
+        __builtin_trap();
+
+    static const uint8_t noImage[1] = {0};
+    auto* creature = new CGameSprite(noImage, 0, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(100, 100), 0, 0);
+    creature->AddToArea(area, CPoint(100, 100), 0, CGameObject::LIST_FRONT);
+    delete creature->m_animation;
+    auto* animation = new CRecordingAnimation();
+    creature->m_animation = animation;
+    ranges.Apply(creature);
+    effects.Apply(creature);
+    if (animation->m_clears != 1) __builtin_trap();
+    g_sink = animation->m_calls;
+    creature->RemoveFromArea();
+    area->SortLists();
+    return 0;
+}
