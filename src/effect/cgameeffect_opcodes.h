@@ -223,8 +223,3 @@
     };
 QU_PLAIN_EFFECT_CLASSES(QU_DECLARE_PLAIN_EFFECT)
 #undef QU_DECLARE_PLAIN_EFFECT
-
-  public:
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() override;
-};
