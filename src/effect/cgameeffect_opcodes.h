@@ -12,29 +12,18 @@
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
     X(CGameEffectAC)                                                                                                   \
     X(CGameEffectAttackNo)                                                                                             \
-    X(CGameEffectAwaken)                                                                                               \
-    X(CGameEffectBerserk)                                                                                              \
-    X(CGameEffectCalm)                                                                                                 \
-    X(CGameEffectCharm)                                                                                                \
     X(CGameEffectColorChange)                                                                                          \
     X(CGameEffectColorGlowSolid)                                                                                       \
     X(CGameEffectColorGlowPulse)                                                                                       \
-    X(CGameEffectDefrost)                                                                                              \
     X(CGameEffectHaste)                                                                                                \
     X(CGameEffectInvisible)                                                                                            \
-    X(CGameEffectPanic)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectResurrect)                                                                                            \
     X(CGameEffectSilence)                                                                                              \
-    X(CGameEffectSleep)                                                                                                \
     X(CGameEffectSlow)                                                                                                 \
     X(CGameEffectSparkle)                                                                                              \
     X(CGameEffectSpellMemorizationMage)                                                                                \
     X(CGameEffectStoneToFlesh)                                                                                         \
-    X(CGameEffectStun)                                                                                                 \
-    X(CGameEffectUnstun)                                                                                               \
-    X(CGameEffectVisible)                                                                                              \
-    X(CGameEffectVocalize)                                                                                             \
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
@@ -49,16 +38,11 @@
     X(CGameEffectBlur)                                                                                                 \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectNonDetection)                                                                                         \
-    X(CGameEffectEndNonDetection)                                                                                      \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectAIChange)                                                                                             \
     X(CGameEffectDamageMod)                                                                                            \
     X(CGameEffectBlindness)                                                                                            \
-    X(CGameEffectCureBlindness)                                                                                        \
-    X(CGameEffectFeebleMindedness)                                                                                     \
-    X(CGameEffectCureFeebleMindedness)                                                                                 \
     X(CGameEffectDeafness)                                                                                             \
-    X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
     X(CGameEffectImmunityToProjectile)                                                                                 \
     X(CGameEffectLevel)                                                                                                \
@@ -69,17 +53,14 @@
     X(CGameEffectName)                                                                                                 \
     X(CGameEffectXP)                                                                                                   \
     X(CGameEffectGold)                                                                                                 \
-    X(CGameEffectMoraleBreak)                                                                                          \
     X(CGameEffectPortrait)                                                                                             \
     X(CGameEffectReputation)                                                                                           \
-    X(CGameEffectHoldCreature)                                                                                         \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
     X(CGameEffectEquipWeapon)                                                                                          \
     X(CGameEffectDither)                                                                                               \
     X(CGameEffectDetectAlignment)                                                                                      \
-    X(CGameEffectDispelInvisible)                                                                                      \
     X(CGameEffectShowArea)                                                                                             \
     X(CGameEffectShowCreatures)                                                                                        \
     X(CGameEffectMirrorImage)                                                                                          \
@@ -90,7 +71,6 @@
     X(CGameEffectTeleport)                                                                                             \
     X(CGameEffectKnock)                                                                                                \
     X(CGameEffectMovementRate)                                                                                         \
-    X(CGameEffectConfusion)                                                                                            \
     X(CGameEffectNon_CumulativeAid)                                                                                    \
     X(CGameEffectNon_CumulativeBless)                                                                                  \
     X(CGameEffectNon_CumulativeChant)                                                                                  \
@@ -115,17 +95,9 @@
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectPlayMovie)                                                                                            \
     X(CGameEffectSanctuary)                                                                                            \
-    X(CGameEffectEntangle)                                                                                             \
     X(CGameEffectMinorGlobe)                                                                                           \
     X(CGameEffectShieldGlobe)                                                                                          \
-    X(CGameEffectWebHold)                                                                                              \
-    X(CGameEffectGreasePool)                                                                                           \
     X(CGameEffectMirrorImageRun)                                                                                       \
-    X(CGameEffectRemovePanic)                                                                                          \
-    X(CGameEffectRemoveHold)                                                                                           \
-    X(CGameEffectRestoreMovementRate)                                                                                  \
-    X(CGameEffectRemoveIntoxication)                                                                                   \
-    X(CGameEffectPauseCaster)                                                                                          \
     X(CGameEffectMissileTHAC0Bonus)                                                                                    \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectImmunityToPortraitIcon)                                                                               \
@@ -133,7 +105,6 @@
     X(CGameEffectAddInnateAbility)                                                                                     \
     X(CGameEffectRemoveInnateAbility)                                                                                  \
     X(CGameEffectPlaySound)                                                                                            \
-    X(CGameEffectHoldCreatureSpell)                                                                                    \
     X(CGameEffectApplyEffect)                                                                                          \
     X(CGameEffectSelectiveToHitBonus)                                                                                  \
     X(CGameEffectSelectiveDamageBonus)                                                                                 \
@@ -162,14 +133,11 @@
     X(CGameEffectImmunitySecondaryType)                                                                                \
     X(CGameEffectBounceSpell)                                                                                          \
     X(CGameEffectMinHitPoints)                                                                                         \
-    X(CGameEffectPowerWordStun)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
-    X(CGameEffectFreedom)                                                                                              \
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectSecondaryCastList)                                                                                    \
     X(CGameEffectVisualEffect)                                                                                         \
     X(CGameEffectLevelDrain)                                                                                           \
-    X(CGameEffectPowerWordSleep)                                                                                       \
     X(CGameEffectProtectionCircle)                                                                                     \
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
@@ -182,17 +150,14 @@
     X(CGameEffectBounceSecondaryTypeDecrement)                                                                         \
     X(CGameEffectDispelSchoolOne)                                                                                      \
     X(CGameEffectDispelSecondaryTypeOne)                                                                               \
-    X(CGameEffectTimeStop)                                                                                             \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectClairvoyance)                                                                                         \
     X(CGameEffectRemovePortraitIcon)                                                                                   \
-    X(CGameEffectRemoveConfusion)                                                                                      \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
     X(CGameEffectRemoveRandomSpell)                                                                                    \
-    X(CGameEffectCheckForBerserk)                                                                                      \
     X(CGameEffectMeleeEffect)                                                                                          \
     X(CGameEffectRangeEffect)                                                                                          \
     X(CGameEffectDamageLuck)                                                                                           \
@@ -213,7 +178,6 @@
     X(CGameEffectImmunityToDisplayString)                                                                              \
     X(CGameEffectExplore)                                                                                              \
     X(CGameEffectScreenShake)                                                                                          \
-    X(CGameEffectUnpauseCaster)                                                                                        \
     X(CGameEffectSummonDisable)                                                                                        \
     X(CGameEffectCleanAir)                                                                                             \
     X(CGameEffectRandomPhase)                                                                                          \
@@ -271,7 +235,6 @@
     X(CGameEffectSpecificDamageMod)                                                                                    \
     X(CGameEffectSevenEyesRun)                                                                                         \
     X(CGameEffectRemoveAllOfType)                                                                                      \
-    X(CGameEffectCannotSaveOrRest)                                                                                     \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectBackStabSpell)                                                                                        \
     X(CGameEffectCriticalHitSpell)                                                                                     \
