@@ -4,7 +4,8 @@
 // or item would add it (some resolved at once), and the creature's effect pass then runs three
 // times. The entry's kind byte also picks its source (a handle that names nothing, or the
 // creature itself) and may leave the creature dead, a frozen or a stone statue before the effect
-// comes, as damage, death and the instant kills meet them. Sanitizers catch any read outside a
+// comes, as damage, death and the instant kills meet them, or give it any allegiance, general
+// type, alignment and kit. Sanitizers catch any read outside a
 // buffer; the pass's limits must hold afterwards (the abilities, exceptional strength, morale
 // break, reputation, armour classes and attacks), or the target traps.
 #include <cstdint>
@@ -29,6 +30,9 @@ constexpr uint8_t KIND_OWN_SOURCE = 0x8;
 constexpr uint8_t KIND_DEAD = 0x10;
 constexpr uint8_t KIND_FROZEN = 0x20;
 constexpr uint8_t KIND_STONE = 0x40;
+// The entry first gives the creature another identity: allegiance, general type, alignment and
+// kit, any values at all (the holds and charms filter on them).
+constexpr uint8_t KIND_IDENTITY = 0x80;
 // A handle the object table never gives.
 constexpr int32_t STALE_HANDLE = 0x7FFF7FFF;
 volatile int32_t g_sink;
@@ -70,6 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < MAX_EFFECTS && !in.Failed(); ++i) {
         const uint8_t kind = in.U8();
         if (in.Failed()) break;
+        if ((kind & KIND_IDENTITY) != 0) {
+            const uint8_t enemyAlly = in.U8();
+            const uint8_t general = in.U8();
+            const uint8_t alignment = in.U8();
+            const uint32_t kit = in.U32();
+            if (in.Failed()) break;
+            for (CAIObjectType* type : {&creature->m_typeAI, &creature->m_startTypeAI, &creature->m_liveTypeAI}) {
+                type->m_enemyAlly = enemyAlly;
+                type->m_general = general;
+                type->m_alignment = alignment;
+            }
+            creature->m_baseStats.SetKit(kit);
+        }
         CGameEffect* effect = nullptr;
         if ((kind & 1) != 0) {
             uint8_t record[RECORD_SIZE];

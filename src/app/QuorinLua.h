@@ -123,6 +123,10 @@ int Vantorix_CreatureHitPoints(lua_State* L);
 // given third (0x008..0x26F, unsigned) when one is given; nil for no such creature. An id or an
 // offset out of range is an error.
 int Vantorix_CreatureStat(lua_State* L);
+// Lua: Vantorix_CreatureState(scriptName) answers the general state word of the statistics in
+// force of the creature of the visible area so named (0x1 sleeping, 0x20 helpless ...) and its
+// animation sequence; nil for no such creature. A name that is no string raises an error.
+int Vantorix_CreatureState(lua_State* L);
 // Lua: Vantorix_WorldTime() answers the game's world time in ticks (15 a game second); nil
 // without a game. Automation only.
 int Vantorix_WorldTime(lua_State* L);

@@ -2175,6 +2175,8 @@ class CGameSprite : public CGameAIBase {
     uint8_t m_bInvisibilityShown = 0;     // the invisibility visual is shown on it
     int32_t m_bOverlayChanged = 0;        // an effect put another overlay on it
     std::vector<int32_t> m_portraitIcons; // the state icons its portrait shows
+    // Whether the creature's animation moves: a petrifying hold and petrification stop it.
+    int32_t m_bAnimateFlag = 1;
 
     // The portrait shows the icon (once, however often it is added).
     void AddPortraitIcon(int32_t icon);

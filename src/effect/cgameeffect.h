@@ -334,16 +334,17 @@ class CGameEffectImmunitySpell : public CGameEffect {
     int ApplyEffect(CGameSprite* creature) override;
 };
 
-// Berserk, second stage (opcode 247): while it lasts the creature's BERSERKSTAGE2 statistic is
-// 1, so the first stage does not start it again.
+// Berserk, second stage (opcode 247): while it lasts the creature is berserk and its
+// BERSERKSTAGE2 statistic is the second parameter (1 from the first stage), so the first stage
+// does not start it again.
 class CGameEffectBerserkStage2 : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 247;
 
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() override;
-    // Sets BERSERKSTAGE2 of the live statistics to 1 and has the creature look again whether
-    // its berserk is active (CGameSprite::CheckBerserkActive). 1.
+    // Sets the berserk bit and BERSERKSTAGE2 of the live statistics and has the creature look
+    // again whether its berserk is active (CGameSprite::CheckBerserkActive). 1.
     int ApplyEffect(CGameSprite* creature) override;
 };
 

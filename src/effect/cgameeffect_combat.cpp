@@ -14,19 +14,11 @@ namespace {
 int16_t Saturated(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
 // Ends the effects of an opcode (and second parameter, -1 any) on both lists of the creature,
-// timed first. While a rebuild walks the lists they are only marked done, which takes them out
-// at the end of their resolution; removing them then would pull entries from under the walk.
+// timed first. The removal spares the entry each list is resolving (the calling effect) and keeps
+// its walk valid, so a list already walked this pass loses them now rather than one pass late.
 void EndEffectsOfType(CGameSprite& creature, int32_t opcode, int32_t param2) {
-    for (CGameEffectList* list : {&creature.m_timedEffects, &creature.m_equippedEffects}) {
-        if (creature.m_derivedStatsReady != 0) {
-            list->RemoveAllOfType(&creature, opcode, nullptr, param2, CResRef(), 0);
-            continue;
-        }
-        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-            CGameEffect* effect = list->GetNext(pos);
-            if (effect->m_opcode == opcode && (param2 == -1 || effect->m_param2 == param2)) effect->m_done = 1;
-        }
-    }
+    for (CGameEffectList* list : {&creature.m_timedEffects, &creature.m_equippedEffects})
+        list->RemoveAllOfType(&creature, opcode, list->m_posCurrent, param2, CResRef(), 0);
 }
 
 } // namespace

@@ -499,7 +499,9 @@ CGameEffect* CGameEffectBerserkStage2::Copy() { return CopyAs<CGameEffectBerserk
 
 int CGameEffectBerserkStage2::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr) return 1;
-    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BERSERKSTAGE2, 1);
+    CDerivedStats& stats = creature->m_derivedStats;
+    stats.SetGeneralState(stats.GetGeneralState() | CGameSprite::STATE_BERSERK);
+    stats.SetAtOffset(CDerivedStats::OFFSET_BERSERKSTAGE2, m_param2);
     creature->CheckBerserkActive();
     return 1;
 }

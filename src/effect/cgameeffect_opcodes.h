@@ -10,27 +10,16 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectAwaken)                                                                                               \
-    X(CGameEffectBerserk)                                                                                              \
-    X(CGameEffectCalm)                                                                                                 \
-    X(CGameEffectCharm)                                                                                                \
     X(CGameEffectColorChange)                                                                                          \
     X(CGameEffectColorGlowSolid)                                                                                       \
     X(CGameEffectColorGlowPulse)                                                                                       \
-    X(CGameEffectDefrost)                                                                                              \
     X(CGameEffectHaste)                                                                                                \
-    X(CGameEffectPanic)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectResurrect)                                                                                            \
-    X(CGameEffectSleep)                                                                                                \
     X(CGameEffectSlow)                                                                                                 \
     X(CGameEffectSparkle)                                                                                              \
     X(CGameEffectSpellMemorizationMage)                                                                                \
     X(CGameEffectStoneToFlesh)                                                                                         \
-    X(CGameEffectStun)                                                                                                 \
-    X(CGameEffectUnstun)                                                                                               \
-    X(CGameEffectVisible)                                                                                              \
-    X(CGameEffectVocalize)                                                                                             \
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
@@ -42,30 +31,22 @@
     X(CGameEffectInfravision)                                                                                          \
     X(CGameEffectInfravisionOff)                                                                                       \
     X(CGameEffectUnsummon)                                                                                             \
-    X(CGameEffectEndNonDetection)                                                                                      \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectAIChange)                                                                                             \
-    X(CGameEffectCureBlindness)                                                                                        \
-    X(CGameEffectFeebleMindedness)                                                                                     \
-    X(CGameEffectCureFeebleMindedness)                                                                                 \
-    X(CGameEffectCureDeafness)                                                                                         \
     X(CGameEffectSetAIScript)                                                                                          \
     X(CGameEffectLevel)                                                                                                \
     X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectName)                                                                                                 \
     X(CGameEffectXP)                                                                                                   \
     X(CGameEffectGold)                                                                                                 \
-    X(CGameEffectMoraleBreak)                                                                                          \
     X(CGameEffectPortrait)                                                                                             \
     X(CGameEffectReputation)                                                                                           \
-    X(CGameEffectHoldCreature)                                                                                         \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
     X(CGameEffectEquipWeapon)                                                                                          \
     X(CGameEffectDither)                                                                                               \
     X(CGameEffectDetectAlignment)                                                                                      \
-    X(CGameEffectDispelInvisible)                                                                                      \
     X(CGameEffectShowArea)                                                                                             \
     X(CGameEffectShowCreatures)                                                                                        \
     X(CGameEffectVisualAnimationEffect)                                                                                \
@@ -74,7 +55,6 @@
     X(CGameEffectTeleport)                                                                                             \
     X(CGameEffectKnock)                                                                                                \
     X(CGameEffectMovementRate)                                                                                         \
-    X(CGameEffectConfusion)                                                                                            \
     X(CGameEffectPetrification)                                                                                        \
     X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectSetSequence)                                                                                          \
@@ -92,21 +72,12 @@
     X(CGameEffectDetectTraps)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectPlayMovie)                                                                                            \
-    X(CGameEffectEntangle)                                                                                             \
-    X(CGameEffectWebHold)                                                                                              \
-    X(CGameEffectGreasePool)                                                                                           \
-    X(CGameEffectRemovePanic)                                                                                          \
-    X(CGameEffectRemoveHold)                                                                                           \
-    X(CGameEffectRestoreMovementRate)                                                                                  \
-    X(CGameEffectRemoveIntoxication)                                                                                   \
-    X(CGameEffectPauseCaster)                                                                                          \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectImmunityToPortraitIcon)                                                                               \
     X(CGameEffectDamageVisualEffect)                                                                                   \
     X(CGameEffectAddInnateAbility)                                                                                     \
     X(CGameEffectRemoveInnateAbility)                                                                                  \
     X(CGameEffectPlaySound)                                                                                            \
-    X(CGameEffectHoldCreatureSpell)                                                                                    \
     X(CGameEffectApplyEffect)                                                                                          \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
     X(CGameEffectApplyEffectEquipItemType)                                                                             \
@@ -119,14 +90,11 @@
     X(CGameEffectSeeInvisible)                                                                                         \
     X(CGameEffectIgnoreDialogPause)                                                                                    \
     X(CGameEffectFamiliarBlock)                                                                                        \
-    X(CGameEffectPowerWordStun)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
-    X(CGameEffectFreedom)                                                                                              \
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectSecondaryCastList)                                                                                    \
     X(CGameEffectVisualEffect)                                                                                         \
     X(CGameEffectLevelDrain)                                                                                           \
-    X(CGameEffectPowerWordSleep)                                                                                       \
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
@@ -134,17 +102,14 @@
     X(CGameEffectRevealMagic)                                                                                          \
     X(CGameEffectDispelSchoolOne)                                                                                      \
     X(CGameEffectDispelSecondaryTypeOne)                                                                               \
-    X(CGameEffectTimeStop)                                                                                             \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectClairvoyance)                                                                                         \
     X(CGameEffectRemovePortraitIcon)                                                                                   \
-    X(CGameEffectRemoveConfusion)                                                                                      \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
     X(CGameEffectRemoveRandomSpell)                                                                                    \
-    X(CGameEffectCheckForBerserk)                                                                                      \
     X(CGameEffectMeleeEffect)                                                                                          \
     X(CGameEffectRangeEffect)                                                                                          \
     X(CGameEffectSetSnare)                                                                                             \
@@ -162,7 +127,6 @@
     X(CGameEffectImmunityToDisplayString)                                                                              \
     X(CGameEffectExplore)                                                                                              \
     X(CGameEffectScreenShake)                                                                                          \
-    X(CGameEffectUnpauseCaster)                                                                                        \
     X(CGameEffectSummonDisable)                                                                                        \
     X(CGameEffectCleanAir)                                                                                             \
     X(CGameEffectRandomPhase)                                                                                          \
@@ -205,7 +169,6 @@
     X(CGameEffectSetSpellState)                                                                                        \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectRemoveAllOfType)                                                                                      \
-    X(CGameEffectCannotSaveOrRest)                                                                                     \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
     X(CGameEffectIgnoreReputationBreak)                                                                                \

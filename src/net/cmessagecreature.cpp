@@ -1171,3 +1171,57 @@ void CMessageSpriteDeath::Run() {
         CGameEffectDeath::Make(m_kind, -1, creature->m_id, creature->m_pos, CPoint(-1, -1)));
     death->ApplyEffect(creature);
 }
+
+void CMessageSetTimeStop::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    PutWire<int32_t>(out, m_ticks);
+    HandOver(out, data, length);
+}
+
+bool CMessageSetTimeStop::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t object = UnmarshalObjectRef(reader);
+    const auto ticks = static_cast<int32_t>(reader.U32());
+    if (reader.Failed()) return false;
+    m_targetId = m_callerId = object;
+    m_ticks = ticks;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageSetTimeStop::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    CVanGame* game = Game();
+    if (creature == nullptr || game == nullptr) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, creature, "Time stop")) return;
+    game->m_nTimeStop = m_ticks;
+    game->m_timeStopCasterId = creature->m_id;
+}
+
+void CMessageSetActiveImprisonment::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    out.push_back(m_active);
+    HandOver(out, data, length);
+}
+
+bool CMessageSetActiveImprisonment::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t object = UnmarshalObjectRef(reader);
+    const uint8_t active = reader.U8();
+    if (reader.Failed()) return false;
+    m_targetId = m_callerId = object;
+    m_active = active != 0 ? 1 : 0;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageSetActiveImprisonment::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, creature, "Imprisonment")) return;
+    creature->SetActiveImprisonment(m_active);
+}

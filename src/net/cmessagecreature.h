@@ -645,3 +645,51 @@ class CMessageStopFollow : public CMessage {
     int16_t GetCommType() const override { return SEND; }
     void Run() override;
 };
+
+// Subtype 85 (BROADCAST): time stops for every object but the creature for m_ticks ticks of the
+// world. From another machine it counts only when the host or the creature's controlling player
+// sent it, so that no peer can stop the time of creatures it does not run.
+//
+// Wire form: the creature's head and the ticks (i32).
+class CMessageSetTimeStop : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 85;
+    static constexpr uint32_t WIRE_LENGTH = 12;
+
+    CMessageSetTimeStop(int32_t ticks, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_ticks(ticks) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    // The game's time stop and the one creature it spares; nothing for a creature that is gone
+    // or a sender that does not control it.
+    void Run() override;
+
+    int32_t m_ticks;
+    int32_t m_senderPlayerId = 0;
+};
+
+// Subtype 108 (BROADCAST): the creature is taken out of play (m_active 0) or put back into it (1)
+// on every machine (CGameSprite::SetActiveImprisonment). From another machine only the host or
+// the creature's controlling player may send it.
+//
+// Wire form: the creature's head and the flag (u8).
+class CMessageSetActiveImprisonment : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 108;
+    static constexpr uint32_t WIRE_LENGTH = 9;
+
+    CMessageSetActiveImprisonment(int32_t callerId, int32_t targetId, uint8_t active)
+        : CMessage(callerId, targetId), m_active(active) {}
+    int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    void Run() override;
+
+    uint8_t m_active;
+    int32_t m_senderPlayerId = 0;
+};

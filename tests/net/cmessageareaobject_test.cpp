@@ -372,6 +372,8 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"global move", CMessageMoveGlobal::MSG_SUBTYPE},
         {"cut-scene mode", CMessageCutSceneModeStatus::MSG_SUBTYPE},
         {"light cut-scene mode", CMessageCutSceneLite::MSG_SUBTYPE},
+        {"time stop", CMessageSetTimeStop::MSG_SUBTYPE},
+        {"imprisonment", CMessageSetActiveImprisonment::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
