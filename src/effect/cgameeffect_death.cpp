@@ -15,6 +15,7 @@
 #include "effect/cgameeffect_combat.h"
 #include "effect/cpersistanteffect.h"
 #include "fx/cblood.h"
+#include "fx/csparkle.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -57,6 +58,28 @@ constexpr int STATUE_COLOR_RANGES = 7;
 constexpr uint32_t KITLESS_FILTER = 9;
 constexpr const char* SOUND_GORE = "GORE";
 constexpr const char* SOUND_SHATTER = "SHATTER";
+constexpr int SPARKLE_REACH = 50;
+// The fade heights are kept in 8 bits: a higher start would wrap them.
+constexpr int SPARKLE_HIGHEST = 255;
+
+// A statue bursts into two fans of sparkles of its stone or ice, one to either side, from
+// halfway up the body.
+void Sparkle(CGameSprite& victim, int16_t colour) {
+    if (victim.m_pArea == nullptr) return;
+    int height = 0;
+    if (victim.m_animation != nullptr) {
+        CRect frame;
+        CPoint reference;
+        victim.m_animation->CalculateFxRect(frame, reference, victim.m_posZ);
+        height = std::clamp(reference.y / 2, 0, SPARKLE_HIGHEST);
+    }
+    for (int side : {-1, 1}) {
+        auto* cluster =
+            new CSparkleCluster(colour, CSparkleCluster::TYPE_EXPLOSION, CSparkle::DEFAULT_CONJURE_DURATION);
+        cluster->m_ptReference = CPoint(victim.m_pos.x + side * SPARKLE_REACH, victim.m_pos.y);
+        cluster->AddToArea(victim.m_pArea, victim.m_pos, height, CGameObject::LIST_FRONT);
+    }
+}
 
 // The body leaves the search map while it breaks apart, and its footprint comes back after.
 void Burst(CGameSprite& victim, uint8_t kind) {
@@ -125,10 +148,11 @@ void SetGeneral(CGameSprite& creature, uint8_t general) {
 
 // Takes the creature out of the game's party for good: "KickedOut" set, and a member leaves.
 void KickOut(CGameSprite& creature, bool member) {
-    CGameAIBase::Post(new CMessageSetVariable("LOCALS", CGameEffectDeath::KICKED_OUT, 1, 0, creature.m_id, creature.m_id));
+    CGameAIBase::Post(
+        new CMessageSetVariable("LOCALS", CGameEffectDeath::KICKED_OUT, 1, 0, creature.m_id, creature.m_id));
     if (member)
         CGameAIBase::Post(new CMessageAddAction(CAIAction(CAIAction::LEAVEPARTY, CPoint(-1, -1), 0, -1), creature.m_id,
-                                   creature.m_id));
+                                                creature.m_id));
 }
 
 bool ArenaMode(const CVanGame& game) { return game.m_cGameSave.m_bDeathmatch != 0; }
@@ -178,8 +202,8 @@ void CGameEffectDeath::DisplayString(CGameSprite* creature) {
     const int32_t strref = game->m_ruleTables.GetEffectText(m_opcode);
     if (strref == -1) return;
     CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), strref,
-                                    CVidPalette::RANGE_COLORS[creature->m_baseStats.m_colors[0]], 0xBED7D7, -1, 0, 0, 0,
-                                    creature->m_id, creature->m_id));
+                                                 CVidPalette::RANGE_COLORS[creature->m_baseStats.m_colors[0]], 0xBED7D7,
+                                                 -1, 0, 0, 0, creature->m_id, creature->m_id));
 }
 
 void CGameEffectDeath::DeathNotice(CGameSprite* victim, int32_t killerId, int undo) {
@@ -193,8 +217,8 @@ void CGameEffectDeath::DeathNotice(CGameSprite* victim, int32_t killerId, int un
         } else {
             if ((state & STATE_DEAD_OR_STATUE) == 0) {
                 CGameAIBase::Post(new CMessageSetLastObject(type, CAITrigger::KILLED, victim->m_id, killerId));
-                CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::KILLED, type, victim->m_baseStats.m_xpValue),
-                                            victim->m_id, killerId));
+                CGameAIBase::Post(new CMessageSetTrigger(
+                    CAITrigger(CAITrigger::KILLED, type, victim->m_baseStats.m_xpValue), victim->m_id, killerId));
             }
             CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, 0), killerId, victim->m_id));
         }
@@ -215,7 +239,8 @@ void CGameEffectDeath::DeathNotice(CGameSprite* victim, int32_t killerId, int un
             victim->m_pArea != nullptr ? game->GetArea(victim->m_pArea->m_resRef.GetResRefStr()) : nullptr;
         if (!extra.IsEmpty() && area != nullptr &&
             area->m_variables.FindKey(CVariableHash::StoredName(extra)) != nullptr)
-            CGameAIBase::Post(new CMessageSetVariable(area->m_resRef.GetResRefStr(), extra, -second, 1, victim->m_id, victim->m_id));
+            CGameAIBase::Post(
+                new CMessageSetVariable(area->m_resRef.GetResRefStr(), extra, -second, 1, victim->m_id, victim->m_id));
     }
     if (undo != 0) return;
     if (victim->m_pArea != nullptr) {
@@ -223,12 +248,13 @@ void CGameEffectDeath::DeathNotice(CGameSprite* victim, int32_t killerId, int un
         victim->m_pArea->GetAllInRange(victim->m_pos, CAIObjectType::ANYONE, victim->GetHelpRange(),
                                        victim->GetTerrainTable(), hearing, 0, 0);
         for (POSITION pos = hearing.GetHeadPosition(); pos != nullptr;)
-            CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIED, type, 0), victim->m_id, hearing.GetNext(pos)));
+            CGameAIBase::Post(
+                new CMessageSetTrigger(CAITrigger(CAITrigger::DIED, type, 0), victim->m_id, hearing.GetNext(pos)));
     }
     if (victim->IsPartyMember())
         for (int member = 0; member < game->m_nCharacters; ++member)
             CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_PARTY_MEMBER_DIED, type, 0), victim->m_id,
-                                        game->m_characterPortraits[member]));
+                                                     game->m_characterPortraits[member]));
 }
 
 int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
@@ -255,8 +281,8 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     if (protagonist && (!Multiplayer() || Hosting())) game->ReadyCharacterTerminationSequence();
     victim->m_bColorRefresh = 1;
     const bool gore = game != nullptr && game->m_options.m_gore != 0;
-    CGameAIBase::Post(new CMessagePlaySound(1, 0, gore ? CGameSprite::SOUND_DYING : CGameSprite::SOUND_DAMAGE, victim->m_id,
-                               victim->m_id));
+    CGameAIBase::Post(new CMessagePlaySound(1, 0, gore ? CGameSprite::SOUND_DYING : CGameSprite::SOUND_DAMAGE,
+                                            victim->m_id, victim->m_id));
     victim->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_HELD, 0);
 
     for (int32_t opcode : {109, 175, 185, 45})
@@ -265,9 +291,11 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     EndEffects(*victim, OPCODE_PORTRAIT_ICON, ICON_STUNNED);
 
     const bool controlledHere = victim->ControlledHere();
-    if (Multiplayer() && controlledHere) CGameAIBase::Post(new CMessageSpriteDeath(m_param2, victim->m_id, victim->m_id));
+    if (Multiplayer() && controlledHere)
+        CGameAIBase::Post(new CMessageSpriteDeath(m_param2, victim->m_id, victim->m_id));
     if (!Multiplayer() || controlledHere)
-        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, *victim->GetAIType(), 0), victim->m_id, victim->m_id));
+        CGameAIBase::Post(
+            new CMessageSetTrigger(CAITrigger(CAITrigger::DIE, *victim->GetAIType(), 0), victim->m_id, victim->m_id));
 
     // Death ends every timed effect but the lasting ones, and the walk of the list with them.
     CGameEffectList& timed = victim->m_timedEffects;
@@ -337,8 +365,8 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         hitPoints = -10;
         victim->SetSequence(CGameSprite::SEQ_DIE);
         if (victim->m_animation != nullptr && victim->m_animation->GetColorChunks() != CGameAnimationType::NO_CHUNKS) {
-            CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_GORE), CGameEffectDamage::SOUND_CHANNEL, 1, victim->m_id,
-                                          victim->m_id));
+            CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_GORE), CGameEffectDamage::SOUND_CHANNEL, 1,
+                                                       victim->m_id, victim->m_id));
             Burst(*victim, CGameSprite::SHATTER_GORE);
         } else {
             victim->AddBlood(0, static_cast<int16_t>(victim->GetDirection(m_sourcePoint)), CBlood::GUSH_HIGH);
@@ -365,8 +393,9 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
             Burst(*victim, CGameSprite::SHATTER_DISINTEGRATE);
             break;
         }
-        CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_SHATTER), CGameEffectDamage::SOUND_CHANNEL, 1, victim->m_id,
-                                      victim->m_id));
+        CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_SHATTER), CGameEffectDamage::SOUND_CHANNEL, 1,
+                                                   victim->m_id, victim->m_id));
+        Sparkle(*victim, m_param2 == KIND_STONE_SHATTER ? CSparkle::COLORTYPE_STONE : CSparkle::COLORTYPE_ICE);
         Burst(*victim, m_param2 == KIND_STONE_SHATTER ? CGameSprite::SHATTER_STONE : CGameSprite::SHATTER_ICE);
         break;
     default:
