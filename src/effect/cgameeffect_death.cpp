@@ -316,6 +316,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
             game->UpdatePortrait(static_cast<int16_t>(game->GetCharacterPortraitNum(victim->m_id)), 1);
             game->SelectToolbar();
         }
+        if (controlledHere) victim->m_bSpriteUpdateOwed = 1;
     }
 
     // The messy kinds: without gore a normal-looking death that still destroys the body; a
@@ -402,6 +403,25 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         break;
     }
 
+    // Every kind that leaves no standing body lies down at the creature's next update: those
+    // without a dying sequence of their own twitch there, and no effect pass is owed any more.
+    switch (m_param2) {
+    case KIND_ACID:
+    case KIND_BURNING:
+    case KIND_CRUSHED:
+    case KIND_CHUNKED:
+    case KIND_STONE_SHATTER:
+    case KIND_FROZEN_SHATTER:
+    case KIND_ELECTRIFIED:
+    case KIND_DISINTEGRATED:
+    case KIND_CHUNKED_2:
+        victim->m_bTwitchWhenDead = 1;
+        victim->m_nDeadEffectTicks = 0;
+        break;
+    default:
+        break;
+    }
+
     const bool destroyed = hitPoints < -9 || permanent;
     if (destroyed && !protagonist && !arena) KickOut(*victim, member);
 
@@ -433,8 +453,13 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     victim->m_curAction = CAIAction::NULL_ACTION;
     victim->DropPath();
     victim->DropSearchRequest();
+    victim->m_bShowDestMarker = 0;
     if (game != nullptr && member)
         game->UpdatePortrait(static_cast<int16_t>(game->GetCharacterPortraitNum(victim->m_id)), 1);
+    // The other machines hear of the death at the next update, without the half second that
+    // changed effects otherwise wait to settle.
+    if (controlledHere) victim->m_bSpriteUpdateOwed = 1;
+    victim->m_bEffectsChanged = 0;
     victim->m_baseStats.m_morale = CGameSprite::MORALE_BASE;
     if (arena && member) Resurrect(*victim);
     return 0;

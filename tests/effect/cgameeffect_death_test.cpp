@@ -336,6 +336,54 @@ TEST_F(DeathEffect, ADeathFromAnotherMachineActsOnlyForTheController) {
     EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 5);
 }
 
+// A death leaves the creature ready for its next update: no walk marker, the other machines owed
+// its state at once (changed effects do not wait to settle), and a body that is destroyed twitches
+// where its kind plays no dying sequence of its own.
+TEST_F(DeathEffect, ADeathLeavesTheFlagsItsNextUpdateReads) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        int32_t twitch;
+        int16_t sequence; // after the next check for the dead
+    };
+    for (const Case& c : {Case{"acid", Death::KIND_ACID, 1, CGameSprite::SEQ_TWITCH},
+                          Case{"crushed", Death::KIND_CRUSHED, 1, CGameSprite::SEQ_TWITCH},
+                          Case{"chunked", Death::KIND_CHUNKED, 1, CGameSprite::SEQ_DIE},
+                          Case{"normal", Death::KIND_NORMAL, 0, CGameSprite::SEQ_DIE},
+                          Case{"frozen", Death::KIND_FROZEN, 0, CGameSprite::SEQ_READY}}) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* dying = Fighter(CPoint(12, 12), 255);
+        dying->m_baseStats.m_hitPoints = 30;
+        dying->SetSequence(CGameSprite::SEQ_READY);
+        dying->m_bShowDestMarker = 1;
+        dying->m_bEffectsChanged = 1;
+        dying->m_bSpriteUpdateOwed = 0;
+        dying->m_nDeadEffectTicks = 5;
+        auto* death = Death::Make(c.kind, -1, dying->m_id, CPoint(0, 0), CPoint(-1, -1));
+        EXPECT_EQ(death->ApplyEffect(dying), 0);
+        delete death;
+        EXPECT_EQ(dying->m_bShowDestMarker, 0);
+        EXPECT_EQ(dying->m_bEffectsChanged, 0);
+        EXPECT_EQ(dying->m_bSpriteUpdateOwed, 1);
+        EXPECT_EQ(dying->m_bTwitchWhenDead, c.twitch);
+        EXPECT_EQ(dying->m_nDeadEffectTicks, c.twitch != 0 ? 0 : 5);
+        dying->CheckForDead();
+        EXPECT_EQ(dying->m_nSequence, c.sequence);
+    }
+}
+
+TEST_F(DeathEffect, ACreatureControlledElsewhereOwesNoUpdate) {
+    OpenSession(true);
+    victim->m_remotePlayerID = CLIENT_PLAYER;
+    victim->m_bShowDestMarker = 1;
+    victim->m_bSpriteUpdateOwed = 0;
+    auto* death = Death::Make(Death::KIND_ACID, -1, victim->m_id, CPoint(0, 0), CPoint(-1, -1));
+    death->ApplyEffect(victim);
+    delete death;
+    EXPECT_EQ(victim->m_bSpriteUpdateOwed, 0);
+    EXPECT_EQ(victim->m_bShowDestMarker, 0);
+}
+
 TEST_F(DeathEffect, TheDeathMessageCarriesTheKindOverTheWire) {
     // The host's creature and this machine's copy of it.
     constexpr int32_t REMOTE_ID = 0x00070005;
