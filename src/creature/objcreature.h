@@ -480,7 +480,6 @@ class CGameSprite : public CGameAIBase {
     // The desired facing, which turning moves m_nDirection toward.
     int16_t m_nNewDirection = 0;
     // Five 1..20 values, two 0..99 and two 0..19, rolled at construction.
-    // The effect pass rolls them again before each rebuild; a running tick only the last two.
     uint8_t m_rolls[9] = {};
     // The constitution bonus included in the hit points.
     int32_t m_hpConBonus = 0;
