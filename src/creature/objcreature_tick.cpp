@@ -148,11 +148,9 @@ void CGameSprite::AIUpdate() {
             m_bPausedVisibilityChecked = 1;
         }
     } else {
-        // Dice for the effects, and the countdowns.
-        for (int i = 0; i < 5; ++i)
-            m_rolls[i] = static_cast<uint8_t>(1 + (((Random() & 0x7FFF) * 5) >> 13));
-        for (int i = 5; i < 7; ++i)
-            m_rolls[i] = static_cast<uint8_t>(((Random() & 0x7FFF) * 25) >> 13);
+        // The wild-magic dice, and the countdowns. The seven effect dice (five saves, two
+        // percentages) are the effect pass's own: drawn before each rebuild, they stay until the
+        // next one, so every effect of a delivery meets the same dice.
         for (int i = 7; i < 9; ++i)
             m_rolls[i] = static_cast<uint8_t>(((Random() & 0x7FFF) * 5) >> 13);
         m_bPausedVisibilityChecked = 0;

@@ -16,6 +16,7 @@
 #include "effect/cgameeffect_combat.h"
 #include "effect/cpersistanteffect.h"
 #include "fx/cblood.h"
+#include "fx/csparkle.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -57,6 +58,28 @@ constexpr int STATUE_COLOR_RANGES = 7;
 constexpr uint32_t KITLESS_FILTER = 9;
 constexpr const char* SOUND_GORE = "GORE";
 constexpr const char* SOUND_SHATTER = "SHATTER";
+constexpr int SPARKLE_REACH = 50;
+// The fade heights are kept in 8 bits: a higher start would wrap them.
+constexpr int SPARKLE_HIGHEST = 255;
+
+// A statue bursts into two fans of sparkles of its stone or ice, one to either side, from
+// halfway up the body.
+void Sparkle(CGameSprite& victim, int16_t colour) {
+    if (victim.m_pArea == nullptr) return;
+    int height = 0;
+    if (victim.m_animation != nullptr) {
+        CRect frame;
+        CPoint reference;
+        victim.m_animation->CalculateFxRect(frame, reference, victim.m_posZ);
+        height = std::clamp(reference.y / 2, 0, SPARKLE_HIGHEST);
+    }
+    for (int side : {-1, 1}) {
+        auto* cluster =
+            new CSparkleCluster(colour, CSparkleCluster::TYPE_EXPLOSION, CSparkle::DEFAULT_CONJURE_DURATION);
+        cluster->m_ptReference = CPoint(victim.m_pos.x + side * SPARKLE_REACH, victim.m_pos.y);
+        cluster->AddToArea(victim.m_pArea, victim.m_pos, height, CGameObject::LIST_FRONT);
+    }
+}
 
 // The body leaves the search map while it breaks apart, and its footprint comes back after.
 void Burst(CGameSprite& victim, uint8_t kind) {
@@ -293,6 +316,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
             game->UpdatePortrait(static_cast<int16_t>(game->GetCharacterPortraitNum(victim->m_id)), 1);
             game->SelectToolbar();
         }
+        if (controlledHere) victim->m_bSpriteUpdateOwed = 1;
     }
 
     // The messy kinds: without gore a normal-looking death that still destroys the body; a
@@ -372,7 +396,27 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         }
         CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_SHATTER), CGameEffectDamage::SOUND_CHANNEL, 1,
                                                    victim->m_id, victim->m_id));
+        Sparkle(*victim, m_param2 == KIND_STONE_SHATTER ? CSparkle::COLORTYPE_STONE : CSparkle::COLORTYPE_ICE);
         Burst(*victim, m_param2 == KIND_STONE_SHATTER ? CGameSprite::SHATTER_STONE : CGameSprite::SHATTER_ICE);
+        break;
+    default:
+        break;
+    }
+
+    // Every kind that leaves no standing body lies down at the creature's next update: those
+    // without a dying sequence of their own twitch there, and no effect pass is owed any more.
+    switch (m_param2) {
+    case KIND_ACID:
+    case KIND_BURNING:
+    case KIND_CRUSHED:
+    case KIND_CHUNKED:
+    case KIND_STONE_SHATTER:
+    case KIND_FROZEN_SHATTER:
+    case KIND_ELECTRIFIED:
+    case KIND_DISINTEGRATED:
+    case KIND_CHUNKED_2:
+        victim->m_bTwitchWhenDead = 1;
+        victim->m_nDeadEffectTicks = 0;
         break;
     default:
         break;
@@ -409,8 +453,13 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
     victim->m_curAction = CAIAction::NULL_ACTION;
     victim->DropPath();
     victim->DropSearchRequest();
+    victim->m_bShowDestMarker = 0;
     if (game != nullptr && member)
         game->UpdatePortrait(static_cast<int16_t>(game->GetCharacterPortraitNum(victim->m_id)), 1);
+    // The other machines hear of the death at the next update, without the half second that
+    // changed effects otherwise wait to settle.
+    if (controlledHere) victim->m_bSpriteUpdateOwed = 1;
+    victim->m_bEffectsChanged = 0;
     victim->m_baseStats.m_morale = CGameSprite::MORALE_BASE;
     if (arena && member) Resurrect(*victim);
     return 0;

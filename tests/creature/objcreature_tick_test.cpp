@@ -113,10 +113,35 @@ TEST_F(Tick, PausedTheAIStillRunsButDiceBumpsAndVisibilityWaitForTime) {
     m_game->m_worldTimer.StartTime();
     sprite->AIUpdate();
     EXPECT_EQ(sprite->m_nBumpCount, 4);
-    EXPECT_EQ(sprite->m_rolls[0], 20);
-    EXPECT_EQ(sprite->m_rolls[5], 99);
+    // A running tick rolls the wild-magic dice; the effect dice wait for the next effect pass.
+    EXPECT_TRUE(std::equal(rolls, rolls + 7, sprite->m_rolls));
+    EXPECT_EQ(sprite->m_rolls[7], 19);
     EXPECT_EQ(sprite->m_rolls[8], 19);
     EXPECT_EQ(sprite->m_bPausedVisibilityChecked, 0);
+}
+
+// The dice an effect meets when it is added are those the last effect pass drew, the saving
+// throws among them: ticks between passes do not roll them again.
+TEST_F(Tick, TheEffectDiceChangeOnlyWithAnEffectPass) {
+    CGameSprite* creature = Creature<CGameSprite>(FAR_CELL);
+    creature->m_AISpeed = CGameObject::AI_SPEED_HASTED;
+    int passes = 0;
+    for (int tick = 0; tick < 64; ++tick) {
+        uint8_t before[7];
+        std::copy(creature->m_rolls, creature->m_rolls + 7, before);
+        const uint8_t savesBefore[5] = {creature->m_savingThrowRolls[0], creature->m_savingThrowRolls[1],
+                                        creature->m_savingThrowRolls[2], creature->m_savingThrowRolls[3],
+                                        creature->m_savingThrowRolls[4]};
+        creature->AIUpdate();
+        EXPECT_TRUE(std::equal(creature->m_rolls, creature->m_rolls + 5, creature->m_savingThrowRolls))
+            << "the saves an effect is added with are the pass's, at tick " << tick;
+        const bool passed = !std::equal(savesBefore, savesBefore + 5, creature->m_savingThrowRolls);
+        if (passed) ++passes;
+        if (!passed) {
+            EXPECT_TRUE(std::equal(before, before + 7, creature->m_rolls)) << "no pass, no new dice at tick " << tick;
+        }
+    }
+    EXPECT_GT(passes, 0) << "the creature's own effect passes drew new dice";
 }
 
 TEST_F(Tick, TheExistenceVoiceOddsComeFromTheStatisticOrTheEngineMode) {

@@ -315,3 +315,47 @@ TEST_F(Items, AStoreOpensForAPartyMemberAndItsNameMustBeAResourceName) {
     EXPECT_EQ(Act(keeper, store), CGameAIBase::ACTION_ERROR);
     EXPECT_EQ(m_app->m_pEngineWorld->m_bStorePending, 0);
 }
+
+// The creature walks to a pile that holds the item and, in reach, takes it. A creature of the
+// party's side plans no path over ground the party has not explored: there it stays, asking for
+// no further path, while any other creature walks.
+TEST_F(Items, PickingUpAnItemWalksToThePileAndTakesIt) {
+    struct Case {
+        const char* name;
+        bool member;
+        uint8_t enemyAlly;
+        bool explored;
+        bool picks;
+    };
+    for (const Case& c : {Case{"a party member", true, PC, true, true},
+                          Case{"a neutral over unexplored ground", false, NEUTRAL, false, true},
+                          Case{"the party's side over unexplored ground", false, PC, false, false}}) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t tile = 0; tile < m_area->m_visibility.m_nTiles; ++tile)
+            m_area->m_visibility.m_pMap[tile] = c.explored ? 0x8001 : 0;
+        CGameSprite* picker = c.member ? Thief(CPoint(30, 30)) : Creature(CPoint(30, 30), c.enemyAlly);
+        auto* pile = new CGameContainer(m_area, CRect(16 * 45, 12 * 30, 16 * 45 + 16, 12 * 30 + 12));
+        pile->m_lstItems.AddTail(Item("RING01"));
+        m_area->SortLists();
+        const CPoint start = picker->m_pos;
+        picker->m_visualRange = 30;
+        CAIAction pick(257, CPoint(-1, -1), 0, 0);
+        pick.m_string1 = "RING01";
+        picker->AddAction(pick);
+        int ticks = 0;
+        for (; ticks < 300 && picker->FindItemPersonal("RING01", 0, 0, 0) == -1; ++ticks) {
+            picker->AIUpdate();
+            Frame();
+        }
+        EXPECT_EQ(picker->FindItemPersonal("RING01", 0, 0, 0) != -1, c.picks)
+            << "after " << ticks << " ticks at " << picker->m_pos.x << "," << picker->m_pos.y;
+        EXPECT_EQ(picker->m_pos.x > start.x + 16 * 10, c.picks) << "whether it walked to the pile";
+        EXPECT_EQ(pile->GetItemCount(), c.picks ? 0 : 1);
+        if (!c.picks) {
+            EXPECT_EQ(picker->m_curAction.m_actionId, 257) << "it keeps waiting for a way to the pile";
+            EXPECT_EQ(picker->m_pSearchRequest, nullptr) << "with no path asked for again";
+        }
+        picker->ClearActions(0);
+        picker->RemoveObjectSearch();
+    }
+}

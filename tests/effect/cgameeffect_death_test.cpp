@@ -17,6 +17,7 @@
 #include "effect/cgameeffect_death.h"
 #include "effect/cpersistanteffect.h"
 #include "fx/cblood.h"
+#include "fx/csparkle.h"
 #include "game/cvariablehash.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"
@@ -335,6 +336,54 @@ TEST_F(DeathEffect, ADeathFromAnotherMachineActsOnlyForTheController) {
     EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 5);
 }
 
+// A death leaves the creature ready for its next update: no walk marker, the other machines owed
+// its state at once (changed effects do not wait to settle), and a body that is destroyed twitches
+// where its kind plays no dying sequence of its own.
+TEST_F(DeathEffect, ADeathLeavesTheFlagsItsNextUpdateReads) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        int32_t twitch;
+        int16_t sequence; // after the next check for the dead
+    };
+    for (const Case& c : {Case{"acid", Death::KIND_ACID, 1, CGameSprite::SEQ_TWITCH},
+                          Case{"crushed", Death::KIND_CRUSHED, 1, CGameSprite::SEQ_TWITCH},
+                          Case{"chunked", Death::KIND_CHUNKED, 1, CGameSprite::SEQ_DIE},
+                          Case{"normal", Death::KIND_NORMAL, 0, CGameSprite::SEQ_DIE},
+                          Case{"frozen", Death::KIND_FROZEN, 0, CGameSprite::SEQ_READY}}) {
+        SCOPED_TRACE(c.name);
+        CGameSprite* dying = Fighter(CPoint(12, 12), 255);
+        dying->m_baseStats.m_hitPoints = 30;
+        dying->SetSequence(CGameSprite::SEQ_READY);
+        dying->m_bShowDestMarker = 1;
+        dying->m_bEffectsChanged = 1;
+        dying->m_bSpriteUpdateOwed = 0;
+        dying->m_nDeadEffectTicks = 5;
+        auto* death = Death::Make(c.kind, -1, dying->m_id, CPoint(0, 0), CPoint(-1, -1));
+        EXPECT_EQ(death->ApplyEffect(dying), 0);
+        delete death;
+        EXPECT_EQ(dying->m_bShowDestMarker, 0);
+        EXPECT_EQ(dying->m_bEffectsChanged, 0);
+        EXPECT_EQ(dying->m_bSpriteUpdateOwed, 1);
+        EXPECT_EQ(dying->m_bTwitchWhenDead, c.twitch);
+        EXPECT_EQ(dying->m_nDeadEffectTicks, c.twitch != 0 ? 0 : 5);
+        dying->CheckForDead();
+        EXPECT_EQ(dying->m_nSequence, c.sequence);
+    }
+}
+
+TEST_F(DeathEffect, ACreatureControlledElsewhereOwesNoUpdate) {
+    OpenSession(true);
+    victim->m_remotePlayerID = CLIENT_PLAYER;
+    victim->m_bShowDestMarker = 1;
+    victim->m_bSpriteUpdateOwed = 0;
+    auto* death = Death::Make(Death::KIND_ACID, -1, victim->m_id, CPoint(0, 0), CPoint(-1, -1));
+    death->ApplyEffect(victim);
+    delete death;
+    EXPECT_EQ(victim->m_bSpriteUpdateOwed, 0);
+    EXPECT_EQ(victim->m_bShowDestMarker, 0);
+}
+
 TEST_F(DeathEffect, TheDeathMessageCarriesTheKindOverTheWire) {
     // The host's creature and this machine's copy of it.
     constexpr int32_t REMOTE_ID = 0x00070005;
@@ -452,6 +501,62 @@ TEST_F(DeathBurst, EachMessyKindBreaksTheBodyItsOwnWay) {
         EXPECT_LE(pieces, c.most);
         if (c.blood != 0) {
             EXPECT_TRUE(Bled(c.blood));
+        }
+    }
+}
+
+// The clusters of sparkles standing in the area's lists (queued insertions too).
+static std::vector<CSparkleCluster*> Clusters(CGameArea* area) {
+    std::vector<CSparkleCluster*> found;
+    for (const CList<int32_t, int32_t>* list : {&area->m_lVertSortFront, &area->m_lVertSortFrontAdd})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS)
+                if (auto* cluster = dynamic_cast<CSparkleCluster*>(object)) found.push_back(cluster);
+        }
+    return found;
+}
+
+TEST_F(DeathBurst, AShatteredStatueBurstsIntoTwoFansOfItsStoneOrIce) {
+    // Stone is row 4 of the sparkle colours, ice row 3.
+    const char* table = "2DA V1.0\n0\n   A B C D E\n"
+                        "R0 RGB(1,1,1)\nR1 RGB(2,2,2)\nR2 RGB(3,3,3)\n"
+                        "R3 RGB(150,200,255) RGB(1,1,1) RGB(1,1,1) RGB(1,1,1) RGB(1,1,1)\n"
+                        "R4 RGB(128,128,128) RGB(1,1,1) RGB(1,1,1) RGB(1,1,1) RGB(1,1,1)\n";
+    m_game->m_ruleTables.m_sparkleColorFile.LoadText(table, std::strlen(table));
+    struct Case {
+        const char* name;
+        int32_t kind;
+        size_t clusters;
+        uint32_t colour;
+    };
+    for (const Case& c :
+         {Case{"stone", Death::KIND_STONE_SHATTER, 2, 0x808080u}, Case{"ice", Death::KIND_FROZEN_SHATTER, 2, 0xFFC896u},
+          Case{"chunked", Death::KIND_CHUNKED, 0, 0}, Case{"normal", Death::KIND_NORMAL, 0, 0},
+          Case{"disintegrated", Death::KIND_DISINTEGRATED, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CSparkleCluster*> before = Clusters(m_area);
+        victim = Fighter(CPoint(30, 30), 255);
+        victim->m_baseStats.m_hitPoints = 30;
+        const CPoint at = victim->m_pos;
+        auto* death = Death::Make(c.kind, -1, victim->m_id, CPoint(0, 0), CPoint(-1, -1));
+        death->ApplyEffect(victim);
+        delete death;
+        std::vector<CSparkleCluster*> made;
+        for (CSparkleCluster* cluster : Clusters(m_area))
+            if (std::find(before.begin(), before.end(), cluster) == before.end()) made.push_back(cluster);
+        ASSERT_EQ(made.size(), c.clusters);
+        std::vector<int32_t> sides;
+        for (CSparkleCluster* cluster : made) {
+            EXPECT_EQ(cluster->m_pos, at);
+            EXPECT_EQ(cluster->m_clusterType, CSparkleCluster::TYPE_EXPLOSION);
+            EXPECT_EQ(cluster->m_colours[0], c.colour);
+            EXPECT_EQ(cluster->m_particles.GetCount(), 42);
+            sides.push_back(cluster->m_ptReference.x - at.x);
+            EXPECT_EQ(cluster->m_ptReference.y, at.y);
+        }
+        if (sides.size() == 2) {
+            EXPECT_LT(sides[0] * sides[1], 0) << "one fan to either side";
         }
     }
 }

@@ -22,6 +22,7 @@ struct CEffectBlock {
     std::string resource = {};
     int32_t special = 0;
     uint8_t power = 0;
+    uint32_t saveType = 0; // the saving-throw bits (1 spell, 2 breath, 4 death, 8 wands, 16 polymorph)
 };
 
 struct CSpellAbility {
@@ -121,7 +122,7 @@ constexpr size_t HEADER_SIZE = 0x72;
 inline void WriteBlock(CByteWriter& out, const CEffectBlock& effect) {
     out.U16(effect.opcode).U8(effect.target).U8(effect.power).I32(effect.param1).I32(effect.param2).U16(effect.timing);
     out.U32(effect.duration).U8(100).U8(0).Fixed(effect.resource, 8).I32(effect.diceCount).I32(effect.diceSize);
-    out.I32(0).I32(effect.saveBonus).I32(effect.special);
+    out.U32(effect.saveType).I32(effect.saveBonus).I32(effect.special);
 }
 
 // One 56-byte item ability whose effects start at record first.

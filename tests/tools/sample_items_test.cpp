@@ -269,3 +269,73 @@ TEST_F(SampleItem, ACreatureMemorisesASpellAsOftenAsGivenAndResistsFire) {
     std::memcpy(&header, negative->data() + 8, sizeof header);
     EXPECT_EQ(header.m_resist[0], -20);
 }
+
+TEST_F(SampleItem, ACreatureKnowsEverySpellGivenAndTakesItsSavingThrows) {
+    std::string error;
+    const std::vector<std::string> spells = {"SPWI101", "SPWI104"};
+    const auto image = BuildTextCreature("hp 5\nclass 1\nspell SPWI101 2\nspell SPWI104\nsaves 1 2 3 4 5\n",
+                                         "W.cre.txt", {}, error, {}, spells);
+    ASSERT_TRUE(image.has_value()) << error;
+    for (const char* name : {"SPWI101", "SPWI104"})
+        ServeBytes(name, 1006, *BuildTextSpell("type 1\nlevel 1\nability 1 30 1 0 1\n", "B.spl.txt", error));
+    auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                     CPoint(10, 10), 0, 0);
+    creature->AddToArea(m_area, CPoint(10, 10), 0, CGameObject::LIST_FRONT);
+    for (const char* name : {"SPWI101", "SPWI104"}) {
+        EXPECT_EQ(creature->HaveKnownSpell(name), 1) << name;
+        EXPECT_EQ(creature->HaveSpell(name), 1) << name;
+    }
+    CCreatureFileHeader header{};
+    std::memcpy(&header, image->data() + 8, sizeof header);
+    EXPECT_EQ(std::vector<int>(std::begin(header.m_saveVs), std::end(header.m_saveVs)),
+              (std::vector<int>{1, 2, 3, 4, 5}));
+    const CDerivedStats& stats = creature->GetActiveStats();
+    EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_SAVEVSDEATH), 1);
+    EXPECT_EQ(stats.GetAtOffset(CDerivedStats::OFFSET_SAVEVSSPELL), 5);
+
+    // Without a saves line the creature saves against nothing.
+    const auto plain = BuildTextCreature("hp 5\n", "W.cre.txt", {}, error, {}, {});
+    ASSERT_TRUE(plain.has_value()) << error;
+    std::memcpy(&header, plain->data() + 8, sizeof header);
+    EXPECT_EQ(std::vector<int>(std::begin(header.m_saveVs), std::end(header.m_saveVs)),
+              (std::vector<int>{20, 20, 20, 20, 20}));
+
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"hp 5\nspell SPWI101\nspell spwi101 2\n", "W.cre.txt:3: the spell SPWI101 is given twice"},
+        {"hp 5\nsaves 1 2 3 4\n", "W.cre.txt:2: a saves line is"},
+        {"hp 5\nsaves 1 2 3 4 21\n", "W.cre.txt:2: a saves line is"},
+        {"hp 5\nsaves 1 2 3 4 5\nsaves 1 2 3 4 5\n", "W.cre.txt:3: \"saves\" is given twice"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(BuildTextCreature(c.text, "W.cre.txt", {}, error, {}, spells).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave: " << error;
+    }
+}
+
+TEST_F(SampleItem, AnEffectLineMayGiveTheSavingThrowItAllows) {
+    std::string error;
+    const auto bytes = BuildTextSpell("type 1\nability 1 30 1 0 1\neffect 12 2 6 0x80000 1 0 1\neffect 12 2 6 0 1 0\n",
+                                      "R.spl.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("SPWI104", 1006, *bytes);
+    CSpell spell{CResRef("SPWI104")};
+    ASSERT_NE(spell.Demand(), nullptr);
+    CGameEffect* saved = spell.GetAbilityEffect(0, 0, nullptr);
+    CGameEffect* plain = spell.GetAbilityEffect(0, 1, nullptr);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(saved->m_saveType, 1) << "against spells";
+    EXPECT_EQ(saved->m_param2, 0x80000);
+    EXPECT_EQ(plain->m_saveType, 0) << "no save without the field";
+    delete saved;
+    delete plain;
+    for (const char* text : {"type 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 1 2\n",
+                             "type 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 -1\n",
+                             "type 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 spell\n"}) {
+        EXPECT_FALSE(BuildTextSpell(text, "R.spl.txt", error).has_value()) << text;
+        EXPECT_EQ(error.rfind("R.spl.txt:3: an effect line is", 0), 0u) << error;
+    }
+}

@@ -41,6 +41,12 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
     constexpr int INVENTORY_FIRST_WORD = 18;
     constexpr int INVENTORY_WORDS = 16;
     int carried = 0;
+    // A creature without a saves line never makes a saving throw: the weakest save of all.
+    constexpr uint8_t NO_SAVE = 20;
+    std::fill(std::begin(stats.m_saveVs), std::end(stats.m_saveVs), NO_SAVE);
+    // The memorised wizard spells of level 1, each name as often as it is memorised.
+    std::vector<std::string> known;
+    std::vector<std::string> memorised;
     CSourceLines lines(text, fileName);
     std::string line;
     std::string where;
@@ -52,7 +58,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "item" && !given.insert(keyword).second) return fail("\"" + keyword + "\" is given twice");
+        if (keyword != "item" && keyword != "spell" && !given.insert(keyword).second)
+            return fail("\"" + keyword + "\" is given twice");
         if (keyword == "hp") {
             const std::optional<long> hp = Number(value, 1, 32767);
             if (!hp) return fail("a hp line is \"hp <1 to 32767>\"");
@@ -96,8 +103,20 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                 return fail("a spell line is \"spell <name of 1 to 8 letters, digits or _> [<1 to 9 times>]\"");
             if (std::find(spells.begin(), spells.end(), name) == spells.end())
                 return fail("the spell " + name + " is no spells/<name>.spl.txt");
-            // The wizard book (1), level 1 (0 in the file): known, and memorised as often as given.
-            writer.Known(name, 0, 1).Memorized(0, 1, std::vector<std::string_view>(static_cast<size_t>(*times), name));
+            if (std::find(known.begin(), known.end(), name) != known.end())
+                return fail("the spell " + name + " is given twice");
+            known.push_back(name);
+            memorised.insert(memorised.end(), static_cast<size_t>(*times), name);
+        } else if (keyword == "saves") {
+            // Death, wands, polymorph, breath and spells, at creature-file offsets 0x54 to 0x58.
+            if (fields.size() != 6)
+                return fail("a saves line is \"saves <death> <wands> <polymorph> <breath> <spell>\", each 0 to 20");
+            for (size_t i = 0; i < 5; ++i) {
+                const std::optional<long> save = Number(fields[i + 1], 0, 20);
+                if (!save)
+                    return fail("a saves line is \"saves <death> <wands> <polymorph> <breath> <spell>\", each 0 to 20");
+                stats.m_saveVs[i] = static_cast<uint8_t>(*save);
+            }
         } else if (keyword == "resistfire") {
             // The fire resistance in percent, a signed byte of the file (creature-file offset 0x59).
             const bool negative = !value.empty() && value[0] == '-';
@@ -125,7 +144,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail(
                     "expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                    "alignment, script, scriptname, weapon, item, spell, resistfire, attacks, thac0 or ac, not \"" +
+                    "alignment, script, scriptname, weapon, item, spell, saves, resistfire, attacks, thac0 or ac, not "
+                    "\"" +
                     line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");
@@ -135,6 +155,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
     if (given.count("hp") == 0) {
         error = fileName + ": a creature gives its hit points (\"hp <1 to 32767>\")";
         return std::nullopt;
+    }
+    // The wizard book (1), level 1 (0 in the file): every spell known, and one memorisation
+    // record of them all.
+    if (!known.empty()) {
+        for (const std::string& name : known)
+            writer.Known(name, 0, 1);
+        writer.Memorized(0, 1, std::vector<std::string_view>(memorised.begin(), memorised.end()));
     }
     return writer.Build();
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Reads a creature description, one "<keyword> <value>" line each ("#" lines and empty lines are
-// skipped), every keyword at most once:
+// skipped), every keyword but item and spell at most once:
 //   hp <1 to 32767>              hit points, current and base maximum (required)
 //   name <string reference>      the display name, a number of the string table
 //   level <1 to 100>             the first class level
@@ -20,8 +20,14 @@
 //   attacks <0 to 10>            the attacks a round (6 to 10 half attacks: 0.5 to 4.5)
 //   thac0 <0 to 127>             the to-hit number against armour class 0
 //   ac <0 to 127>                the armour class
-//   spell <resource name>        a wizard spell of level 1 the creature knows and has memorised
-//                                once (a spell of the sample); at most once
+//   spell <resource name> [<1 to 9 times>]
+//                                a wizard spell of level 1 the creature knows and has memorised
+//                                once or that many times (a spell of the sample); any number of
+//                                lines, each naming another spell
+//   saves <death> <wands> <polymorph> <breath> <spell>
+//                                the saving throws, 0 to 20 each: a roll of 1 to 20 at or above
+//                                one below 20 saves, and 20 allows no save; without the line
+//                                every one is 20
 // Answers the image, or nullopt with error set to "<fileName>:<line>: what is wrong" (or
 // "<fileName>: ..." for a missing hit-point line). scripts lists the names a script line may use,
 // items those a weapon line may use, spells those a spell line may use.

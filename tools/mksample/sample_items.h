@@ -23,7 +23,7 @@
 //   stack <0 to 65535>           the largest stack (above 1: it stacks)
 //   lore <0 to 65535>            the lore needed to identify it (0: always identified)
 //   animation <two characters>   its paper-doll code
-//   equip <opcode> <target kind> <param1> <param2> <timing> <duration>
+//   equip <opcode> <target kind> <param1> <param2> <timing> <duration> [<save type>]
 //                                an equipping effect (any number, in order; as a spell's effect)
 // Every keyword but ability and equip at most once. Answers the item file, or nullopt with error
 // set to "<fileName>:<line>: what is wrong".
@@ -40,9 +40,11 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
 //                                one ability (at most 8, at least 1): target kind 0 to 255, range
 //                                in cells and the least caster level 0 to 65535, casting speed 0
 //                                to 65535, projectile number 0 to 65535
-//   effect <opcode> <target kind> <param1> <param2> <timing> <duration>
+//   effect <opcode> <target kind> <param1> <param2> <timing> <duration> [<save type>]
 //                                an effect of the ability above it (parameters 32-bit, signed or
-//                                not; timing 0 to 65535; duration 0 to 4294967295)
+//                                not; timing 0 to 65535; duration 0 to 4294967295; the saving-throw
+//                                bits 0 to 4294967295, 1 spell, 2 breath, 4 death, 8 wands, 16
+//                                polymorph; without them the effect allows no save)
 // name, type, level and flags at most once. Answers the spell file, or nullopt with error set.
 std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, const std::string& fileName,
                                                    std::string& error);
