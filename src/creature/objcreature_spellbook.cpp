@@ -162,11 +162,13 @@ void RemoveUses(CGameSprite& creature, uint16_t book, int level, uint16_t n, boo
                                   : creature.ShamanSpellDecrement(level + 1, CResRef(), 1);
         return;
     }
+    // Without the level's record there is no count to keep: nothing is removed.
+    if (record == nullptr) return;
     int removed = 0;
     const auto take = [&](POSITION at, CCreatureFileMemorizedSpell* entry) {
         list.RemoveAt(at);
         delete entry;
-        if (record != nullptr && record->m_numSpells > 0) --record->m_numSpells;
+        if (record->m_numSpells > 0) --record->m_numSpells;
         ++removed;
     };
     for (POSITION pos = list.GetTailPosition(); pos != nullptr && removed < n;) {

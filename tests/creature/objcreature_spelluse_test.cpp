@@ -125,6 +125,12 @@ TEST_F(SpellUses, RemovingUsesTakesSpentCopiesFirstThenTheLastCastableAndItsButt
     caster->RemoveSpellsPriest(7, 1);
     caster->RemoveSpellsPriest(255, 1);
     EXPECT_EQ(Copies(BOOK_PRIEST, 6), "SPPR801:1 ");
+    // Nor does a level without its record.
+    const int seventh = CGameSprite::SpellLevelIndex(BOOK_PRIEST, 6);
+    delete caster->m_memorization[seventh];
+    caster->m_memorization[seventh] = nullptr;
+    caster->RemoveSpellsPriest(6, 1);
+    EXPECT_EQ(Copies(BOOK_PRIEST, 6), "SPPR801:1 ");
 }
 
 TEST_F(SpellUses, ASorcererAboveItsLoweredMaximumSpendsSlotsInsteadOfLosingCopies) {
