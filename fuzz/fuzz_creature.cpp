@@ -7,12 +7,14 @@
 // a running game, the first creature goes through a few AI updates and effect passes (some with
 // its effects marked as changed, so they rebuild its statistics from what the image holds), a
 // full unequip and equip, a rest, the books' sorting and priests' learning, and book and slot
-// operations at levels, indexes and slots taken from the input.
+// operations at levels, indexes and slots taken from the input; last the quick-button lists
+// and slot usages, and spell uses spent, given back and removed at levels the input picks.
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuResGame.h"
 #include "core/QuResText.h"
+#include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 
@@ -172,6 +174,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sprite->SetAllSpellsMemorized();
     sprite->SortMemorizedSpells();
     g_sink = g_sink + static_cast<uint32_t>(sprite->m_equipment.m_selectedWeapon);
+
+    // The quick buttons and spell uses over what the image holds: every list, every slot's
+    // usages, the quick weapons, and uses spent, given back and removed at chosen levels.
+    for (int kind = 0; kind <= 5; ++kind)
+        for (const CButtonData& button : sprite->GetQuickButtons(kind, 0))
+            g_sink = g_sink + static_cast<uint32_t>(button.m_count + button.m_abilityId.m_slot);
+    for (int16_t slot = -1; slot <= CGameSpriteEquipment::SLOTS; ++slot)
+        for (int kind = 1; kind <= 3; ++kind)
+            g_sink = g_sink + static_cast<uint32_t>(sprite->GetItemUsages(slot, kind, -1).size());
+    for (int index = 0; index < 4; ++index) {
+        CButtonData button;
+        sprite->GetQuickWeapon(index, button);
+        g_sink = g_sink + static_cast<uint32_t>(button.m_count);
+    }
+    for (size_t k = 0; k + 1 < size && k < 40; k += 2) {
+        const int level = static_cast<int8_t>(data[k]) % 12;
+        const CCreatureFileKnownSpell* known = sprite->GetKnownSpellMage(level, data[k + 1] % 4);
+        CSpell spell(known != nullptr ? CResRef(known->m_spellId) : CResRef("SWORD01"));
+        sprite->SetMemorizedFlag(&spell, data[k + 1] & 1);
+        sprite->RemoveSpellsMage(static_cast<uint8_t>(data[k]), data[k + 1] % 3);
+        sprite->RemoveSpellsPriest(static_cast<uint8_t>(data[k + 1]), data[k] % 3);
+        sprite->SorcererSpellRememorize(level, CResRef(), data[k] & 1);
+    }
     sprite.reset();
     again.reset();
     // The messages the updates posted would only pile up.

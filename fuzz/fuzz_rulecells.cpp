@@ -5,7 +5,7 @@
 // read as the hexadecimal reader reads them, the default value outside the table; so do a wild
 // mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
-// experience by level), the damage types and the effect texts. Sanitizers catch any read past
+// experience by level), the damage types, the effect texts and the concentration mode. Sanitizers catch any read past
 // the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
@@ -259,6 +259,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const int16_t column :
              {CRuleTables::CLASS_SPELL_COLUMN_DEX, CRuleTables::CLASS_SPELL_COLUMN_STR, int16_t{2}, int16_t{-1}})
             g_cellSink = g_cellSink + static_cast<uint32_t>(expect(abilities, CPoint(column, classId)));
+
+    // The concentration table: its one cell, the word, reads as a decimal mode (0 for none).
+    const std::string concentrationText = "2DA V1.0\n" + token + "\n VALUE\nMODE " + token + "\n";
+    C2DArray concentration;
+    concentration.LoadText(concentrationText.c_str(), concentrationText.size());
+    const CString& mode = concentration.GetAtPoint(CPoint(0, 0));
+    if (CRuleTables::ReadConcentrationMode(concentration) != CRuleCell::Decimal(mode)) __builtin_trap();
+    if (mode == token.c_str() && CRuleTables::ReadConcentrationMode(concentration) != number) __builtin_trap();
+    C2DArray noConcentration;
+    if (CRuleTables::ReadConcentrationMode(noConcentration) != CRuleCell::Decimal(noConcentration.m_defaultValue))
+        __builtin_trap();
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/QuUtil.h"
 
@@ -33,4 +34,11 @@ class CButtonData {
     CAbilityId m_abilityId;
     uint8_t m_bDisabled = 0;
     uint8_t m_bDisplayCount = 1;
+};
+
+// A built list of buttons, and how many of them came from the priest book (a spell list's first
+// buttons).
+class CGameButtonList : public std::vector<CButtonData> {
+  public:
+    int32_t m_nPriestButtons = 0;
 };

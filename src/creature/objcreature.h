@@ -2192,6 +2192,19 @@ class CGameSprite : public CGameAIBase {
     // named spell are left alone (an empty name names no spell, so every spell loses one).
     void SorcererSpellDecrement(int level, const CResRef& spell, int skip);
     void ShamanSpellDecrement(int level, const CResRef& spell, int skip);
+    // Gives one spent copy of every distinct spell of the level back (the same walk).
+    void SorcererSpellRememorize(int level, const CResRef& spell, int skip);
+    void ShamanSpellRememorize(int level, const CResRef& spell, int skip);
+    // Spends (restore 0) or gives back one use of the spell: the last castable (spent) copy of
+    // its book level (priest levels above 7 count as 7, mage above 9 as 9, innate as the one
+    // list), a spontaneous caster's whole slot of the level; the quick spells and the action bar
+    // hear of it even when no copy was found. A spell of level 0 or less finds no copy.
+    void SetMemorizedFlag(CSpell* spell, int restore);
+    // Takes n uses of a 0-based level away (a level outside the book changes nothing): spent
+    // copies first, then the last castable ones; a sorcerer (shaman) above the level's lowered
+    // maximum spends n slots instead.
+    void RemoveSpellsMage(uint8_t level, uint16_t n);
+    void RemoveSpellsPriest(uint8_t level, uint16_t n);
     // ==== End of control and status checks. ====
 
     // ==== Persistent effects (objcreature_persistent.cpp). ====
@@ -2389,7 +2402,90 @@ class CGameSprite : public CGameAIBase {
     // Whether the launcher fits a missile ability: with an item, that item is its launcher; with
     // none, the ability needs none or a weapon slot holds one. 1 or 0.
     int CheckLauncherType(const Item_ability_st* ability, CItem* item);
+    // The lists the action bar asks for, compared with an item ability's placement and a spell
+    // ability's location: weapon use, spells, item use, innate abilities.
+    static constexpr int QUICK_LIST_WEAPON = 1;
+    static constexpr int QUICK_LIST_SPELL = 2;
+    static constexpr int QUICK_LIST_ITEM = 3;
+    static constexpr int QUICK_LIST_INNATE = 4;
+    // The buttons of the slot's item for ability (or every ability for -1; a scroll offers only
+    // its first) that its identification state allows, of that placement: a launcher's ability
+    // gives one button per fitting ammunition in the quiver; a missile needs its launcher. For
+    // weapon use an empty slot answers with the fist, and a magic weapon stands in for the
+    // first weapon slot and leaves the others none. Empty for nothing usable or a slot above 38.
+    std::vector<CButtonData> GetItemUsages(int16_t slot, int kind, int16_t ability);
+    // A new list of the buttons of a kind: every usable item ability (outside the pack, and the
+    // quick-item slots while "Quick Item Mapping" is on), or every castable spell (priest book,
+    // mage book, innate list; one button per spell counting its copies) whose ability for the
+    // creature's level is of that kind. With firstOnly it stops at one button. The list's
+    // m_nPriestButtons counts the buttons of the priest book.
+    CGameButtonList GetQuickButtons(int kind, int firstOnly);
+    // A copy of the pick list an effect installed; empty for none.
+    std::vector<CButtonData> GetInternalButtonList() const;
+    // The pick list the secondary-cast-list effect installs (owned by that effect); null for none.
+    const std::vector<CButtonData>* m_pInternalButtonList = nullptr;
+    // The button shown for quick weapon 0..3: the magic weapon's first usage while there is one;
+    // else the stored button, refilled from its weapon slot (the fist for an empty one).
+    void GetQuickWeapon(int index, CButtonData& button);
+    // The chosen quick weapon's button ("NOICON", the fist slot, for none usable).
+    void GetSelectedWeaponButton(CButtonData& button);
+    // Chooses quick weapon index and selects it as the weapon (the targeting state back to a
+    // plain attack); while a magic weapon is held only the targeting state is reset.
+    void SetSelectedWeaponButton(int index);
+    // The chosen quick weapon: its slot and ability.
+    uint8_t m_nSelectedQuickWeaponSlot = CGameSpriteEquipment::SLOT_FIST;
+    uint8_t m_nSelectedQuickWeaponAbility = 0;
+    // Quick item (weapon) index's name and tool tip become its item's current name.
+    void CheckToolTipItem(int index);
+    void CheckToolTipWeapon(int index);
+    // Empties the quick spells of the spell (with substring, of every spell whose name contains
+    // its text) while this creature alone is selected; the bar leaves its spell choice then.
+    void RemoveSpellFromQuickList(const CResRef& spell, int substring);
+    // The quick weapon slots the rule tables give the creature's class, classes and kit.
+    int GetNumQuickWeaponSlots();
     // ==== End of quick buttons. ====
+
+    // ==== Readying what a button uses (objcreature_ready.cpp). ====
+    // Whether the scroll's learning effect (opcode 147) names a spell this mage or bard could
+    // write into its book: not barred by its kit, below its highest learnable level, not known
+    // yet and with room left on that level. A spell of no mage level (or none at all) may always
+    // be written. 0 for another effect, none, or a creature that is neither mage nor bard.
+    int CanWriteSpellScroll(const CGameEffect* effect);
+    // Sets up the session's targeting state for the readied ability's target type: a living
+    // (1) or dead (3) creature or a point (4) to pick, with the area-of-effect preview for 1 and
+    // 4 and the number of targets; none for 5, 6 and 7 (the action bar's button let go). 0 when
+    // the ability needs no target, 1 when it waits for one or nothing was set up (0, 2, >7).
+    int ReadyCursor();
+    // Readies quick item index (0..2) or a pick-list item button: in an area that forbids
+    // magic a party member gets the feedback and nothing more; after the targeting state, and
+    // unless noUse is set, target type 5 orders the item's use on the creature itself and 7
+    // uses it at once (ApplyItem).
+    void ReadyItem(int index, uint8_t noUse);
+    void ReadyItem(const CButtonData& button, uint8_t noUse);
+    // The same for quick spell index (0..2) or a spell button: 5 orders the cast on itself, 7
+    // casts it at once and spends a copy.
+    void ReadySpell(int index, uint8_t noUse);
+    void ReadySpell(const CButtonData& button, uint8_t noUse);
+    // Readies a spell by name with the ability the creature's first-class level reaches (no
+    // area check); nothing for a spell without one.
+    void ReadySpell(const CResRef& spell);
+    // Readies a button of the internal pick list; past the targeting state it acts by the
+    // button's type: 4 a forced cast order, 5 a cast at once, 3 a cast order that spends nothing.
+    void ReadyOffInternalList(const CButtonData& button, uint8_t noUse);
+    // Uses ability of the item in slot (which must still be that item) on the creature without a
+    // projectile: its effects go where their targets say, a charge is spent and the quick slots
+    // told. A drained ability gives the feedback and the trigger UNUSABLE instead.
+    void ApplyItem(const CResRef& item, int16_t slot, int16_t ability);
+    // Shows the area-of-effect preview of the ability at the creature while "Show AOE" is on.
+    void UpdateAOE(const CAbilityId& id);
+    // The projectile type of the ability at that caster level (for an item casting a spell
+    // through opcode 148, that spell's); 0 when none can be read.
+    uint16_t GetAbilityProjectileType(const CAbilityId& id, int casterLevel);
+    // ==== End of readying. ====
+    // The slot of the item the creature would identify with: of the usable items with uses left
+    // that the special-item table lists as identifying, the one of the lowest priority number
+    // (0 ends the search). -1 for none.
+    int16_t FindIdentifyItem();
 
     // ==== Combat: weapon proficiencies (objcreature_proficiency.cpp), weapon selection and
     // ammunition (objcreature_weapons.cpp), the to-hit roll and criticals (objcreature_hit.cpp),
@@ -2489,9 +2585,11 @@ class CGameSprite : public CGameAIBase {
     // takes its first parameter added, the dice its dice. False at opcode 318 or 324 or without one.
     bool FindDamageEffect(CItem* item, int ability, int effectCount, int32_t& bonus, int32_t& diceCount,
                           int32_t& diceSides);
-    // The quick buttons of an item ability (type 2, slot, ability) or a spell show delta more uses
-    // (never below 0); with remove they are emptied.
-    void CheckQuickLists(const CAbilityId& id, int16_t delta, int remove, int);
+    // The quick buttons of an ability (type, slot and ability equal; a spell's also by name) show
+    // delta more uses (never below 0), for a creature kept across areas or an ally only: the
+    // first matching quick weapon and quick item, emptied at 0 or with remove, and every
+    // matching quick spell, emptied with remove or, with clearSpellsAtZero, at 0.
+    void CheckQuickLists(const CAbilityId& id, int16_t delta, int remove, int clearSpellsAtZero);
     // Asks the action bar to show itself again when this creature leads the selection: for 255
     // unless it shows a weapon or ability choice (STATE_WEAPON_CONFIGURE..STATE_ABILITY_SELECT or
     // STATE_INTERNAL_LIST), else only when it shows that state.
@@ -2782,9 +2880,6 @@ class CGameSprite : public CGameAIBase {
     // Action 224: every movable item goes to the first party member that takes it, else to the
     // ground. ACTION_DONE.
     int16_t GivePartyAllEquipment();
-    // The buttons of the abilities of the slot's item from firstAbility on that a quick button
-    // can use (kind is the button kind, 3 for quick items); empty for an empty slot.
-    std::vector<CButtonData> GetItemUsages(int16_t slot, int kind, int16_t firstAbility);
     // The default party scripts of a joiner: a character made in character creation, any other.
     static constexpr const char* SCRIPT_DEFAULT_CREATED = "DPLAYER3";
     static constexpr const char* SCRIPT_DEFAULT_JOINER = "DPLAYER2";

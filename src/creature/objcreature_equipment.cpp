@@ -334,3 +334,23 @@ void CGameSprite::RefreshActionBar() {
     if (game == nullptr || game->m_group.GetCount() != 1 || game->m_group.GetGroupLeader() != m_id) return;
     if (!CVanButtonArray::IsPickList(game->m_buttonArray.m_nState)) game->m_buttonArray.ResetState();
 }
+
+int16_t CGameSprite::FindIdentifyItem() {
+    CVanGame* game = Game();
+    if (game == nullptr) return -1;
+    constexpr int IDENTIFY_KIND = 1;
+    int best = INT32_MAX;
+    int16_t found = -1;
+    for (int16_t slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        CItem* item = m_equipment.m_items[slot];
+        if (item == nullptr || item->GetUsageCount(0) == 0) continue;
+        uint32_t reason = 0xFFFFFFFF;
+        if (game->CheckItemUsable(this, item, reason, 0) == 0) continue;
+        const int priority = game->m_ruleTables.GetSpecialItemPriority(item->GetResRef(), IDENTIFY_KIND);
+        if (priority < 0 || priority >= best) continue;
+        found = slot;
+        best = priority;
+        if (priority == 0) break;
+    }
+    return found;
+}

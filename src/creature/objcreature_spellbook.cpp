@@ -42,14 +42,15 @@ int CountCastable(CMemorizedList* list, const CResRef& spell) {
     return count;
 }
 
-// One castable copy of every distinct spell is spent, the named one left alone with skip; the
-// quick spell buttons show one use less of each, and the action bar is shown again.
-void SpendOneOfEach(CGameSprite& creature, CMemorizedList* list, const CResRef& spell, int skip) {
+// One castable copy of every distinct spell is spent (with restore, one spent copy made
+// castable again), the named one left alone with skip; the quick spell buttons show one use
+// less (more) of each, and the action bar is rebuilt.
+void SpendOneOfEach(CGameSprite& creature, CMemorizedList* list, const CResRef& spell, int skip, bool restore) {
     if (list == nullptr) return;
     std::vector<CResRef> handled;
     for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
         CCreatureFileMemorizedSpell* entry = list->GetNext(pos);
-        if ((entry->m_flags & CASTABLE) == 0) continue;
+        if (((entry->m_flags & CASTABLE) != 0) == restore) continue;
         const CResRef entryName(entry->m_spellId);
         if (skip != 0 && entryName == spell) continue;
         bool seen = false;
@@ -57,13 +58,16 @@ void SpendOneOfEach(CGameSprite& creature, CMemorizedList* list, const CResRef& 
             seen = seen || name == entryName;
         if (seen) continue;
         handled.push_back(entryName);
-        entry->m_flags &= ~CASTABLE;
-        CAbilityId spent;
-        spent.m_type = CAbilityId::TYPE_SPELL;
-        spent.m_res = entryName;
-        creature.CheckQuickLists(spent, -1, 0, 0);
+        if (restore)
+            entry->m_flags |= CASTABLE;
+        else
+            entry->m_flags &= ~CASTABLE;
+        CAbilityId changed;
+        changed.m_type = CAbilityId::TYPE_SPELL;
+        changed.m_res = entryName;
+        creature.CheckQuickLists(changed, restore ? 1 : -1, 0, 0);
     }
-    if (!list->IsEmpty()) creature.UpdateToolbar(TOOLBAR_ANY_STATE);
+    if (!list->IsEmpty()) creature.RefreshActionBar();
 }
 
 constexpr uint16_t PRIEST_BOOK = 0;
@@ -80,11 +84,119 @@ int CGameSprite::ShamanSpellCount(int level, const CResRef& spell) {
 }
 
 void CGameSprite::SorcererSpellDecrement(int level, const CResRef& spell, int skip) {
-    SpendOneOfEach(*this, LevelList(m_memorizedSpells, MAGE_BOOK, level - 1), spell, skip);
+    SpendOneOfEach(*this, LevelList(m_memorizedSpells, MAGE_BOOK, level - 1), spell, skip, false);
 }
 
 void CGameSprite::ShamanSpellDecrement(int level, const CResRef& spell, int skip) {
-    SpendOneOfEach(*this, LevelList(m_memorizedSpells, PRIEST_BOOK, level - 1), spell, skip);
+    SpendOneOfEach(*this, LevelList(m_memorizedSpells, PRIEST_BOOK, level - 1), spell, skip, false);
+}
+
+void CGameSprite::SorcererSpellRememorize(int level, const CResRef& spell, int skip) {
+    SpendOneOfEach(*this, LevelList(m_memorizedSpells, MAGE_BOOK, level - 1), spell, skip, true);
+}
+
+void CGameSprite::ShamanSpellRememorize(int level, const CResRef& spell, int skip) {
+    SpendOneOfEach(*this, LevelList(m_memorizedSpells, PRIEST_BOOK, level - 1), spell, skip, true);
+}
+
+void CGameSprite::SetMemorizedFlag(CSpell* spell, int restore) {
+    if (spell == nullptr) return;
+    CAbilityId id;
+    id.m_type = CAbilityId::TYPE_SPELL;
+    id.m_res = spell->GetResRef();
+    uint16_t book = BOOK_INNATE;
+    int level = 0;
+    // A spell of no level (0 or less) has no book list: only the quick slots hear of it.
+    if (SpellBookLevel(spell->GetCasterType(), static_cast<int16_t>(spell->GetLevel()), book, level)) {
+        CMemorizedList* list = LevelList(m_memorizedSpells, book, level);
+        CCreatureFileMemorizedSpell* found = nullptr;
+        for (POSITION pos = list != nullptr ? list->GetTailPosition() : nullptr; pos != nullptr && found == nullptr;) {
+            CCreatureFileMemorizedSpell* entry = list->GetPrev(pos);
+            if (CResRef(entry->m_spellId) == id.m_res && ((entry->m_flags & CASTABLE) != 0) != (restore != 0))
+                found = entry;
+        }
+        if (found != nullptr) {
+            const uint8_t classId = m_typeAI.GetClass();
+            const bool shaman = book == PRIEST_BOOK && classId == CAIObjectType::C_SHAMAN;
+            const bool sorcerer = book == MAGE_BOOK && classId == CAIObjectType::C_SORCERER;
+            if (shaman || sorcerer) {
+                if (restore != 0)
+                    shaman ? ShamanSpellRememorize(level + 1, CResRef(), 1)
+                           : SorcererSpellRememorize(level + 1, CResRef(), 1);
+                else
+                    shaman ? ShamanSpellDecrement(level + 1, CResRef(), 1)
+                           : SorcererSpellDecrement(level + 1, CResRef(), 1);
+                RefreshActionBar();
+                return;
+            }
+            if (restore != 0)
+                found->m_flags |= CASTABLE;
+            else
+                found->m_flags &= ~CASTABLE;
+        }
+    }
+    // A restored use shows on the quick spells as the spontaneous restore shows it: one more.
+    CheckQuickLists(id, restore != 0 ? 1 : -1, 0, 0);
+    RefreshActionBar();
+}
+
+namespace {
+
+// Takes n uses of a level away: a spontaneous caster above its (lowered) maximum spends n slots;
+// any other loses spent copies first, then castable ones, whose quick buttons go at 0.
+void RemoveUses(CGameSprite& creature, uint16_t book, int level, uint16_t n, bool spontaneous) {
+    if (n == 0) return;
+    const int index = LevelList(creature.m_memorizedSpells, book, level) != nullptr
+                          ? CGameSprite::SpellLevelIndex(book, static_cast<uint16_t>(level))
+                          : -1;
+    if (index < 0) return;
+    CMemorizedList& list = creature.m_memorizedSpells[index];
+    CCreatureFileMemorizedSpellLevel* record = creature.m_memorization[index];
+    if (spontaneous) {
+        const int count = book == MAGE_BOOK ? creature.SorcererSpellCount(level + 1, CResRef())
+                                            : creature.ShamanSpellCount(level + 1, CResRef());
+        const int statIndex = book == MAGE_BOOK ? CDerivedStats::MEMORIZATION_PRIEST_LEVELS + level : level;
+        if (count > creature.m_derivedStats.m_memorization[statIndex].m_count)
+            for (int k = 0; k < n; ++k)
+                book == MAGE_BOOK ? creature.SorcererSpellDecrement(level + 1, CResRef(), 1)
+                                  : creature.ShamanSpellDecrement(level + 1, CResRef(), 1);
+        return;
+    }
+    // Without the level's record there is no count to keep: nothing is removed.
+    if (record == nullptr) return;
+    int removed = 0;
+    const auto take = [&](POSITION at, CCreatureFileMemorizedSpell* entry) {
+        list.RemoveAt(at);
+        delete entry;
+        if (record->m_numSpells > 0) --record->m_numSpells;
+        ++removed;
+    };
+    for (POSITION pos = list.GetTailPosition(); pos != nullptr && removed < n;) {
+        const POSITION here = pos;
+        CCreatureFileMemorizedSpell* entry = list.GetPrev(pos);
+        if ((entry->m_flags & CASTABLE) == 0) take(here, entry);
+    }
+    if (removed >= n) return;
+    for (POSITION pos = list.GetTailPosition(); pos != nullptr && removed < n;) {
+        const POSITION here = pos;
+        CCreatureFileMemorizedSpell* entry = list.GetPrev(pos);
+        CAbilityId id;
+        id.m_type = CAbilityId::TYPE_SPELL;
+        id.m_res = CResRef(entry->m_spellId);
+        creature.CheckQuickLists(id, -1, 0, 1);
+        take(here, entry);
+    }
+    creature.RefreshActionBar();
+}
+
+} // namespace
+
+void CGameSprite::RemoveSpellsMage(uint8_t level, uint16_t n) {
+    RemoveUses(*this, MAGE_BOOK, level, n, m_typeAI.GetClass() == CAIObjectType::C_SORCERER);
+}
+
+void CGameSprite::RemoveSpellsPriest(uint8_t level, uint16_t n) {
+    RemoveUses(*this, PRIEST_BOOK, level, n, m_typeAI.GetClass() == CAIObjectType::C_SHAMAN);
 }
 
 // -- Entries by index -------------------------------------------------------------------------

@@ -98,23 +98,38 @@ bool CGameSprite::FindDamageEffect(CItem* item, int ability, int effectCount, in
     return false;
 }
 
-void CGameSprite::CheckQuickLists(const CAbilityId& id, int16_t delta, int remove, int) {
-    const auto update = [&](CButtonData& button) {
+void CGameSprite::CheckQuickLists(const CAbilityId& id, int16_t delta, int remove, int clearSpellsAtZero) {
+    // Only creatures whose quick rows the player sees and keeps take part.
+    const CVanGame* game = Game();
+    if (game == nullptr || (m_bGlobal == 0 && !game->IsGlobalCreature(m_id) && game->m_allies.Find(m_id) == nullptr))
+        return;
+    // Item buttons match by slot and ability whatever item now lies there.
+    const auto matches = [&id](const CButtonData& button) {
         const CAbilityId& shown = button.m_abilityId;
-        if (shown.m_type != id.m_type) return;
-        if (id.m_type == CAbilityId::TYPE_ITEM && (shown.m_slot != id.m_slot || shown.m_ability != id.m_ability))
-            return;
-        if (id.m_type == CAbilityId::TYPE_SPELL && shown.m_res != id.m_res) return;
-        button.m_count = static_cast<int16_t>(std::max(0, button.m_count + delta));
-        // What the button named is gone: the button goes with it.
-        if (remove != 0) button = CButtonData();
+        return shown.m_type == id.m_type && shown.m_slot == id.m_slot && shown.m_ability == id.m_ability &&
+               (shown.m_type == CAbilityId::TYPE_ITEM || shown.m_res == id.m_res);
     };
-    for (CButtonData& button : m_quickWeaponButtons)
-        update(button);
-    for (CButtonData& button : m_quickItemButtons)
-        update(button);
-    for (CButtonData& button : m_quickSpellButtons)
-        update(button);
+    const auto count = [delta](CButtonData& button) {
+        button.m_count = static_cast<int16_t>(std::max(0, button.m_count + delta));
+    };
+    for (CButtonData& button : m_quickWeaponButtons) {
+        if (!matches(button)) continue;
+        count(button);
+        if (button.m_count == 0 || remove != 0) button = CButtonData();
+        break;
+    }
+    for (CButtonData& button : m_quickSpellButtons) {
+        if (!matches(button)) continue;
+        count(button);
+        // A spell spent to 0 keeps its button (it comes back on resting) unless asked.
+        if (remove != 0 || (clearSpellsAtZero != 0 && button.m_count == 0)) button = CButtonData();
+    }
+    for (CButtonData& button : m_quickItemButtons) {
+        if (!matches(button)) continue;
+        count(button);
+        if (button.m_count == 0 || remove != 0) button = CButtonData();
+        break;
+    }
 }
 
 void CGameSprite::UpdateToolbar(int32_t state) {

@@ -57,19 +57,6 @@ constexpr const char* GOLD_ITEM = "MISC07";
 
 } // namespace
 
-std::vector<CButtonData> CGameSprite::GetItemUsages(int16_t slot, int, int16_t firstAbility) {
-    std::vector<CButtonData> buttons;
-    if (slot < 0 || slot >= CGameSpriteEquipment::SLOTS || firstAbility < 0) return buttons;
-    CItem* item = m_equipment.m_items[slot];
-    if (item == nullptr) return buttons;
-    for (int ability = firstAbility; ability < item->GetAbilityCount(); ++ability) {
-        CButtonData button;
-        InitQuickItemData(slot, static_cast<int16_t>(ability), button);
-        if (button.m_abilityId.m_type == CAbilityId::TYPE_ITEM) buttons.push_back(button);
-    }
-    return buttons;
-}
-
 // The scripts of a party member: the class's default party script (or "DEFAULT") at the class
 // level, the created character's or the joiner's default script, and empty area, specifics, race
 // and general levels.
@@ -163,7 +150,7 @@ int16_t CGameSprite::JoinParty(bool takeOverName) {
         common();
         for (int slot = 0; slot < 3; ++slot) {
             const std::vector<CButtonData> usages =
-                GetItemUsages(static_cast<int16_t>(CGameSpriteEquipment::SLOT_MISC + slot), 3, 0);
+                GetItemUsages(static_cast<int16_t>(CGameSpriteEquipment::SLOT_MISC + slot), QUICK_LIST_ITEM, 0);
             if (!usages.empty()) m_quickItemButtons[slot] = usages.front();
         }
         TriggerParty(*this, *game, CAITrigger::JOINS);

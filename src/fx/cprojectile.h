@@ -65,6 +65,9 @@ class CProjectile : public CGameObject {
     // The target selector of projectiles that filter their targets; the base accepts anyone
     // and keeps no filter.
     virtual CAIObjectType GetTargetType() const { return CAIObjectType::ANYONE; }
+    // Draws the projectile's area-of-effect preview in the area's view; a projectile that
+    // strikes one target has no area to show.
+    virtual void GetPreview(CGameArea*) {}
     virtual void SetTargetType(const CAIObjectType&) {}
     // Hands the carried effects over: to the target object, except those of target type 9,
     // which go to the source; a target that cannot hold effects gets none. The list is empty

@@ -447,9 +447,27 @@ class CVanGame {
     void MarshalServerStores();
     // Drops every held store without writing it (the game ends).
     void ClearServerStores();
-    // The tint drawn over an item's icon: empty for no item, "STORTIN2" for an unidentified one,
-    // empty otherwise (the usability tints arrive with the usability test).
+    // The tint drawn over an item's icon for the party member selected on the active screen:
+    // empty for no item, "STORTIN2" for an unidentified one, "STORTINT" for one that member
+    // may not use, "STORTIN3" for a scroll it could write into its book while the option "Show
+    // Learnable Spells" is on, empty otherwise.
     CResRef GetItemTint(const CItem* item) const;
+    // -- Who may use an item (vangame_itemcheck.cpp). Refusals give 0 with strRef the engine
+    // string of the reason (0xF00029 not usable, 0xF00047 no such character); -1 otherwise.
+    // Whether the item's not-usable-by word bars the class id (fallen paladins and rangers by
+    // the creature-file flags 0x200 and 0x400 the fighters' bar too): non-zero when barred.
+    static int CheckItemNotUsableByClass(uint8_t classId, uint32_t notUsableBy, uint32_t creatureFlags);
+    // The class test: a single class by its class id; a dual-classed one (active and inactive
+    // classes differ) by the class id and either its usable inactive class or its active class.
+    static int CheckItemUsableByClass(CItem* item, uint8_t classId, uint8_t activeClass, uint8_t inactiveClass,
+                                      int inactiveUsable, uint32_t& strRef, uint32_t creatureFlags);
+    // Whether the creature may use the item: alignment, race and kit bars, the minimum (average)
+    // level and ability scores, and the class test; the use-any-item statistic lets it use
+    // everything. A null item is usable.
+    int CheckItemUsable(CGameSprite* creature, CItem* item, uint32_t& strRef, int) const;
+    // The same for the party member at that portrait position, which must also not be immune to
+    // equipping the item's type (that refusal leaves strRef as the creature test left it).
+    int CheckItemUsable(int16_t partyIndex, CItem* item, uint32_t& strRef, int) const;
     // The stock of every entry of the item (only identified ones with identifiedOnly).
     int FindItemInStore(const CResRef& store, const CResRef& item, int identifiedOnly);
     // Takes up to count units of the item, entry by entry; TAKE_ALL empties every entry of it.

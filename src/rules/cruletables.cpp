@@ -61,6 +61,10 @@ CRuleTables::~CRuleTables() {
     delete[] m_summoningTables;
 }
 
+int32_t CRuleTables::ReadConcentrationMode(const C2DArray& table) {
+    return table.GetAtLong(CPoint(0, CONCENTRATION_MODE));
+}
+
 void CRuleTables::ReadPickPocketOptions(const C2DArray& table, uint8_t (&options)[PICKPOCKET_OPTION_COUNT]) {
     for (int option = 0; option < PICKPOCKET_OPTION_COUNT; ++option)
         options[option] = static_cast<uint8_t>(table.GetAtLong(CPoint(0, option)));
@@ -75,7 +79,7 @@ void CRuleTables::LoadDerived() {
 
     C2DArray concentration;
     concentration.Load(CResRef(CONCENTRATION_SETTINGS));
-    m_concentrationMode = concentration.GetAtLong(CPoint(0, CONCENTRATION_MODE));
+    m_concentrationMode = ReadConcentrationMode(concentration);
 
     m_summoningTableCount = m_summoningTableNames.m_rowCount;
     if (m_summoningTableCount > 0) {

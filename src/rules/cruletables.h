@@ -1446,6 +1446,9 @@ class CRuleTables {
     uint8_t m_pickPocketOptions[PICKPOCKET_OPTION_COUNT];
     // Reads those options from a pick-pocket table; a cell that is no number reads 0.
     static void ReadPickPocketOptions(const C2DArray& table, uint8_t (&options)[PICKPOCKET_OPTION_COUNT]);
+    // The concentration mode of a "CONCENTR" table: its first cell as a decimal number (0, every
+    // disturbed caster broken off, for a missing table or cell).
+    static int32_t ReadConcentrationMode(const C2DArray& table);
     int32_t m_concentrationMode;
     // String reference of each damage type's name.
     int32_t m_damageTypeStrrefs[DAMAGE_TYPE_COUNT];

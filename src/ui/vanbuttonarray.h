@@ -14,6 +14,7 @@ class CVanButtonArray {
     static constexpr int32_t STATE_NONE = 0;
     // The states in which the bar offers a choice of weapons or abilities.
     static constexpr int32_t STATE_WEAPON_CONFIGURE = 101;
+    static constexpr int32_t STATE_SPELL_SELECT = 102; // the choice of a spell to cast
     static constexpr int32_t STATE_ABILITY_SELECT = 106;
     static constexpr int32_t STATE_INTERNAL_LIST = 111;
     // The orders of one selected creature by its class (1 mage .. 21 shaman, the class numbers),

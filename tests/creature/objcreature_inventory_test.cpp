@@ -215,6 +215,7 @@ TEST_F(Inventory, SetItemFlagsChangesTheFirstMatchOnly) {
 }
 
 TEST_F(Inventory, DestroyingAnItemEmptiesItsQuickButtonsUnlessItIsProtected) {
+    sprite->m_bGlobal = 1; // quick rows are kept for creatures the game keeps
     Give(sprite, 15, RELIC);
     Give(sprite, 16, POTION);
     sprite->m_quickItemButtons[0] = ItemButton(15, 0, 1);

@@ -552,6 +552,7 @@ TEST_F(CreatureControl, SpontaneousCastingsAreCountedAndSpentBySpellName) {
 // less there, and a button of another spell or of an item keeps its count.
 TEST_F(CreatureControl, SpendingCastingsLowersTheQuickSpellButtonsOfTheSpellsSpent) {
     CGameSprite creature;
+    creature.m_bGlobal = 1; // quick rows are kept for creatures the game keeps
     Memorize(creature, MAGE_BOOK, 2, {"SPELLA", "SPELLB", "SPELLA"});
     const auto button = [](int16_t type, const char* name, int16_t count) {
         CButtonData data;

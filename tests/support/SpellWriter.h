@@ -34,6 +34,7 @@ struct CSpellAbility {
     std::vector<CEffectBlock> effects;
     uint16_t location = 0; // the action-bar list that offers it
     std::string icon = {}; // its memorised-spell icon
+    uint8_t targetCount = 0;
 };
 
 struct CSpellFile {
@@ -83,6 +84,9 @@ struct CItemAbility {
     uint8_t school = 0; // the school and secondary type its effects carry
     uint8_t secondaryType = 0;
     uint16_t attackWeights[3] = {0, 0, 0}; // the three melee attack animations, in percent
+    uint8_t placement = 0;                 // the action-bar list that offers it (1 weapon, 3 item use)
+    std::string icon = {};                 // its use icon
+    uint8_t targetCount = 0;
 };
 
 // A whole item file: the header fields the rules read, the abilities and the equipping effects
@@ -127,7 +131,8 @@ inline void WriteBlock(CByteWriter& out, const CEffectBlock& effect) {
 
 // One 56-byte item ability whose effects start at record first.
 inline void WriteItemAbility(CByteWriter& out, const CItemAbility& a, uint16_t first) {
-    out.U8(a.type).U8(a.typeFlags).U8(0).U8(a.alternativeDiceSize).Zeros(8).U8(a.targetType).U8(0).U16(a.range);
+    out.U8(a.type).U8(a.typeFlags).U8(a.placement).U8(a.alternativeDiceSize).Fixed(a.icon, 8).U8(a.targetType);
+    out.U8(a.targetCount).U16(a.range);
     out.U8(a.launcherKind).U8(a.alternativeDiceCount).U8(a.speed).U8(a.alternativeDamageBonus);
     out.U16(static_cast<uint16_t>(a.toHitBonus)).U8(a.diceSize).U8(a.school).U8(a.diceCount).U8(a.secondaryType);
     out.U16(static_cast<uint16_t>(a.damageBonus)).U16(a.damageType);
@@ -159,7 +164,7 @@ inline std::vector<unsigned char> WriteSpell(const CSpellFile& file) {
             .U16(ability.location)
             .Fixed(ability.icon, 8)
             .U8(ability.target)
-            .U8(0)
+            .U8(ability.targetCount)
             .U16(ability.range)
             .U16(ability.minLevel)
             .U16(ability.castingTime);
