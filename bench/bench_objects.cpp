@@ -28,6 +28,9 @@ std::atomic<long> g_allocations{0};
 
 } // namespace
 
+// The replaced pair counts allocations; GCC's inliner pairs the static initialisers' new with
+// this free and warns of a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
     ++g_allocations;
     if (void* memory = std::malloc(size > 0 ? size : 1)) return memory;

@@ -7,6 +7,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_combat.h"
+#include "effect/cgameeffect_hp.h"
 #include "effect/cpersistanteffect.h"
 
 #include "BenchCreatureWorld.h"
