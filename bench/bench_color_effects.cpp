@@ -11,6 +11,7 @@
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
+#include "BenchEffectWorld.h"
 #include "BenchRatio.h"
 #include "TextResources.h"
 
@@ -32,39 +33,17 @@ class CCountingAnimation : public CGameAnimationType {
     int m_calls = 0;
 };
 
-class CColorWorld {
+class CColorWorld : public CBenchEffectWorld {
   public:
-    CColorWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
-        m_game->m_worldTimer.m_gameTime = 1000;
-    }
-    ~CColorWorld() { CGameObjectArray::Clean(); }
-
+    // A creature under sanctuary on a counting animation, its first pass done.
     CGameSprite* Creature() {
-        auto* sprite = new CGameSprite();
-        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
-        sprite->m_typeAI.m_enemyAlly = 128;
-        sprite->m_typeAI.m_instance = sprite->m_id;
-        sprite->m_startTypeAI.Set(sprite->m_typeAI);
-        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
-        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
+        CGameSprite* sprite = Bare();
         delete sprite->m_animation;
         sprite->m_animation = new CCountingAnimation();
-        Item_effect_st block;
-        CGameEffect::ClearItemEffect(&block, SANCTUARY);
-        block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = CGameEffect::EFFECTTYPE_EQUIPED;
-        sprite->AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1),
-                          CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
-        sprite->m_bEffectsChanged = 1;
-        sprite->ProcessEffectList(0);
+        GiveEquipped(sprite, SANCTUARY, 0);
+        Rebuild(sprite);
         return sprite;
     }
-
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
 };
 
 void SanctuaryCrowd(benchmark::State& state) {

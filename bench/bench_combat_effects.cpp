@@ -13,6 +13,7 @@
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
+#include "BenchEffectWorld.h"
 #include "BenchRatio.h"
 #include "TextResources.h"
 
@@ -39,43 +40,18 @@ constexpr uint16_t ARMOR_CLASS = 0;
 constexpr uint16_t ENCHANTMENT = 344;
 constexpr uint16_t OVERRIDE = 345;
 
-class CCombatWorld {
+class CCombatWorld : public CBenchEffectWorld {
   public:
-    CCombatWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
-        m_game->m_worldTimer.m_gameTime = 1000;
-    }
-    ~CCombatWorld() { CGameObjectArray::Clean(); }
-
-    // A creature with an identity of its own holding the 70 modifiers, its first pass done.
+    // A creature holding the 70 modifiers, its first pass done.
     CGameSprite* Creature() {
-        auto* sprite = new CGameSprite();
-        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
-        sprite->m_typeAI.m_enemyAlly = 128;
-        sprite->m_typeAI.m_instance = sprite->m_id;
-        sprite->m_startTypeAI.Set(sprite->m_typeAI);
-        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
-        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
+        CGameSprite* sprite = Bare();
         for (int i = 0; i < EFFECTS; ++i) {
             const COpcodeMode& kind = OPCODES[i % std::size(OPCODES)];
-            Item_effect_st block;
-            CGameEffect::ClearItemEffect(&block, kind.opcode);
-            block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM1] = 1;
-            block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM2] = kind.param2;
-            block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = CGameEffect::EFFECTTYPE_EQUIPED;
-            sprite->AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1),
-                              CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+            GiveEquipped(sprite, kind.opcode, 1, kind.param2);
         }
-        sprite->m_bEffectsChanged = 1;
-        sprite->ProcessEffectList(0);
+        Rebuild(sprite);
         return sprite;
     }
-
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
 };
 
 int Count(uint16_t opcode, uint8_t param2) {

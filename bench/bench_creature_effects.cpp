@@ -10,6 +10,8 @@
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
+#include "BenchAllocationCounter.h"
+#include "BenchEffectWorld.h"
 #include "BenchRatio.h"
 #include "TextResources.h"
 
@@ -20,21 +22,6 @@
 #include <cstring>
 #include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-// Every allocation of the program is counted, so the cheap pass can show it makes none.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -54,33 +41,14 @@ class CCountedEffect : public CGameEffect {
     static inline long s_resolutions = 0;
 };
 
-class CEffectWorld {
+class CEffectWorld : public CBenchEffectWorld {
   public:
-    CEffectWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
-        m_game->m_worldTimer.m_gameTime = 1000;
-    }
-    ~CEffectWorld() { CGameObjectArray::Clean(); }
-
-    // A creature with an identity of its own, its first pass done.
+    // A creature with no effects, its first pass done.
     CGameSprite* Creature() {
-        auto* sprite = new CGameSprite();
-        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
-        sprite->m_typeAI.m_enemyAlly = 128;
-        sprite->m_typeAI.m_instance = sprite->m_id;
-        sprite->m_startTypeAI.Set(sprite->m_typeAI);
-        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
-        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
-        sprite->m_bEffectsChanged = 1;
-        sprite->ProcessEffectList(0);
+        CGameSprite* sprite = Bare();
+        Rebuild(sprite);
         return sprite;
     }
-
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
 };
 
 void EffectRebuild(benchmark::State& state) {

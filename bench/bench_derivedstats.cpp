@@ -5,6 +5,7 @@
 // may) or if the rebuilt statistics are not the file's plus the bonus.
 #include "creature/cderivedstats.h"
 
+#include "BenchAllocationCounter.h"
 #include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -15,21 +16,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-// Kept out of line: inlined into a caller, the compiler takes the free for a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "object/cgameremoteobjectarray.h"
 #include "script/caiscript.h"
 
+#include "BenchAllocationCounter.h"
 #include "BenchRatio.h"
 #include "RuleTextWriters.h"
 #include "TextResources.h"
@@ -21,23 +22,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-// The replaced pair counts allocations; GCC's inliner pairs the static initialisers' new with
-// this free and warns of a mismatch that is not there.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size > 0 ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
 
 namespace {
 

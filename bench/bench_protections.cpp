@@ -13,6 +13,7 @@
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
+#include "BenchEffectWorld.h"
 #include "BenchRatio.h"
 #include "TextResources.h"
 
@@ -35,24 +36,11 @@ constexpr int32_t PROTECTION_OPCODES[][2] = {{101, 12}, {101, 24}, {120, 3}, {12
                                              {204, 5},  {102, 6},  {83, 9},  {197, 9}, {198, 25}, {100, 4}};
 constexpr uint16_t MODIFIERS[] = {6, 10, 19, 49, 27, 28, 29, 30, 33, 34, 35, 36, 37};
 
-class CProtectWorld {
+class CProtectWorld : public CBenchEffectWorld {
   public:
-    CProtectWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
-        m_game->m_worldTimer.m_gameTime = 1000;
-    }
-    ~CProtectWorld() { CGameObjectArray::Clean(); }
-
+    // A creature whose statistics count as built, with no effects yet.
     CGameSprite* Creature() {
-        auto* sprite = new CGameSprite();
-        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
-        sprite->m_typeAI.m_enemyAlly = 128;
-        sprite->m_typeAI.m_instance = sprite->m_id;
-        sprite->m_startTypeAI.Set(sprite->m_typeAI);
-        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
-        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
+        CGameSprite* sprite = Bare();
         sprite->m_derivedStatsReady = 1;
         return sprite;
     }
@@ -66,14 +54,6 @@ class CProtectWorld {
         effect->m_timing = CGameEffect::EFFECTTYPE_EQUIPED;
         sprite->AddEffect(effect, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
     }
-    static void Rebuild(CGameSprite* sprite) {
-        sprite->m_bEffectsChanged = 1;
-        sprite->ProcessEffectList(0);
-    }
-
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
 };
 
 void CopyRecords(const CGameEffectList& list, std::vector<CGameEffectBase>& records) {

@@ -10,6 +10,7 @@
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
+#include "BenchEffectWorld.h"
 #include "BenchRatio.h"
 #include "TextResources.h"
 
@@ -27,41 +28,16 @@ constexpr uint16_t OPCODES[] = {6,   10, 19, 49, 44, 15, 97,  27,  28, 29, 30, 8
                                 173, 33, 34, 35, 36, 37, 325, 346, 21, 93, 94, 59, 90, 91, 92, 95, 22, 263, 323};
 constexpr uint16_t CHARISMA = 6;
 
-class CStatWorld {
+class CStatWorld : public CBenchEffectWorld {
   public:
-    CStatWorld() {
-        m_app.m_pObjectGame = new CVanGame();
-        m_game = m_app.m_pObjectGame;
-        m_game->m_worldTimer.m_active = 1;
-        m_game->m_worldTimer.m_gameTime = 1000;
-    }
-    ~CStatWorld() { CGameObjectArray::Clean(); }
-
-    // A creature with an identity of its own holding the 70 modifiers, its first pass done.
+    // A creature holding the 70 modifiers, its first pass done.
     CGameSprite* Creature() {
-        auto* sprite = new CGameSprite();
-        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
-        sprite->m_typeAI.m_enemyAlly = 128;
-        sprite->m_typeAI.m_instance = sprite->m_id;
-        sprite->m_startTypeAI.Set(sprite->m_typeAI);
-        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
-        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
-        for (int i = 0; i < EFFECTS; ++i) {
-            Item_effect_st block;
-            CGameEffect::ClearItemEffect(&block, OPCODES[i % std::size(OPCODES)]);
-            block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM1] = 1;
-            block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = CGameEffect::EFFECTTYPE_EQUIPED;
-            sprite->AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1),
-                              CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
-        }
-        sprite->m_bEffectsChanged = 1;
-        sprite->ProcessEffectList(0);
+        CGameSprite* sprite = Bare();
+        for (int i = 0; i < EFFECTS; ++i)
+            GiveEquipped(sprite, OPCODES[i % std::size(OPCODES)]);
+        Rebuild(sprite);
         return sprite;
     }
-
-    CTextResources m_resources;
-    CKorvanQuorin m_app;
-    CVanGame* m_game = nullptr;
 };
 
 int CharismaEffects() {

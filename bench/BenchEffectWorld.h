@@ -1,0 +1,60 @@
+// The world of the effect benchmarks: a game session at world time 1000 with no area, where
+// creatures with an identity of their own take effects and run their effect passes. The object
+// table is emptied when the world goes.
+#pragma once
+
+#include "app/ckorvanquorin.h"
+#include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "game/vangame.h"
+#include "object/cgameobjectarray.h"
+
+#include "TextResources.h"
+
+#include <cstdint>
+
+class CBenchEffectWorld {
+  public:
+    CBenchEffectWorld() {
+        m_app.m_pObjectGame = new CVanGame();
+        m_game = m_app.m_pObjectGame;
+        m_game->m_worldTimer.m_active = 1;
+        m_game->m_worldTimer.m_gameTime = 1000;
+    }
+    ~CBenchEffectWorld() { CGameObjectArray::Clean(); }
+    CBenchEffectWorld(const CBenchEffectWorld&) = delete;
+    CBenchEffectWorld& operator=(const CBenchEffectWorld&) = delete;
+
+    // A creature of the neutral side with an identity of its own and no effects yet.
+    CGameSprite* Bare() {
+        auto* sprite = new CGameSprite();
+        CGameObjectArray::Add(&sprite->m_id, sprite, 0);
+        sprite->m_typeAI.m_enemyAlly = 128;
+        sprite->m_typeAI.m_instance = sprite->m_id;
+        sprite->m_startTypeAI.Set(sprite->m_typeAI);
+        sprite->m_liveTypeAI.Set(sprite->m_typeAI);
+        sprite->m_lastRegenerationTime = m_game->m_worldTimer.m_gameTime;
+        return sprite;
+    }
+
+    // Adds an equipped effect of the opcode whose two parameters' low bytes are given.
+    static void GiveEquipped(CGameSprite* sprite, uint16_t opcode, uint8_t param1 = 1, uint8_t param2 = 0) {
+        Item_effect_st block;
+        CGameEffect::ClearItemEffect(&block, opcode);
+        block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM1] = param1;
+        block.m_bytes[CGameEffect::ITEM_EFFECT_PARAM2] = param2;
+        block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = CGameEffect::EFFECTTYPE_EQUIPED;
+        sprite->AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1),
+                          CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+    }
+
+    // One effect pass, with the lists marked changed so that it rebuilds.
+    static void Rebuild(CGameSprite* sprite) {
+        sprite->m_bEffectsChanged = 1;
+        sprite->ProcessEffectList(0);
+    }
+
+    CTextResources m_resources;
+    CKorvanQuorin m_app;
+    CVanGame* m_game = nullptr;
+};
