@@ -155,6 +155,15 @@ int Vantorix_AreaCreatureCount(lua_State* L);
 // error, so no path outside the save folder can be named. Automation only.
 int Vantorix_SaveAreas(lua_State* L);
 int Vantorix_RestoreAreas(lua_State* L);
+// Lua: Vantorix_ReadyQuickItem(scriptName, index[, noUse]) has the party member of that script
+// name (case ignored) ready its quick item index (0 to 2) as the action bar's button does
+// (CGameSprite::ReadyItem, with the no-use flag when noUse is true), and answers true; false
+// when no party member has the name. Vantorix_QuickItem(scriptName, index) answers that quick
+// item's button: the item's resource name, the button's count, the uses the slot's item still
+// has and the ability's target type; nil for an empty button or no such party member. An index
+// outside 0 to 2 or arguments of the wrong kind raise an error. Automation only.
+int Vantorix_ReadyQuickItem(lua_State* L);
+int Vantorix_QuickItem(lua_State* L);
 
 // Lua's print: logs each argument that is a string or number as "LPRINT: %s" and every
 // other one as "Unable to convert arg %d a %s to string". Returns no Lua values.

@@ -175,6 +175,8 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_StorePrices", Vantorix_StorePrices);
     lua_register(L, "Vantorix_SaveAreas", Vantorix_SaveAreas);
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
+    lua_register(L, "Vantorix_ReadyQuickItem", Vantorix_ReadyQuickItem);
+    lua_register(L, "Vantorix_QuickItem", Vantorix_QuickItem);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;

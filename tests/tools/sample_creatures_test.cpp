@@ -63,7 +63,7 @@ TEST(SampleCreatureText, ABadDescriptionNamesItsFileAndLine) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"hp 0\n", "W.cre.txt:1: a hp line is \"hp <1 to 32767>\""},
+        {"hp 0\n", "W.cre.txt:1: a hp line is \"hp <1 to 32767> [<maximum, at least the current>]\""},
         {"hp 20\nhp 21\n", "W.cre.txt:2: \"hp\" is given twice"},
         {"# none\nname eleven\nhp 1\n", "W.cre.txt:2: a name line is \"name <string reference>\""},
         {"hp 5\nspecifics 256\n", "W.cre.txt:2: a specifics line is \"specifics <0 to 255>\""},
@@ -73,7 +73,8 @@ TEST(SampleCreatureText, ABadDescriptionNamesItsFileAndLine) {
         {"hp 5\nscript TOOLONGNAME\n", "W.cre.txt:2: a script line is \"script <name of 1 to 8"},
         {"hp 5\nscriptname\n", "W.cre.txt:2: a scriptname line is"},
         {"hp 5\ncolour red\n", "W.cre.txt:2: expected hp, name, level"},
-        {"hp 5 6\n", "W.cre.txt:1: a hp line is"},
+        {"hp 6 5\n", "W.cre.txt:1: a hp line is"},
+        {"hp 5 6 7\n", "W.cre.txt:1: a hp line is"},
         {"name 11\n", "W.cre.txt: a creature gives its hit points"},
     };
     for (const auto& c : cases) {

@@ -183,6 +183,60 @@ TEST_F(SampleItem, ACreatureWieldsItsWeapon) {
     EXPECT_EQ(error, "H.cre.txt:2: the weapon NOSUCH is no items/<name>.itm.txt");
 }
 
+TEST_F(SampleItem, AHurtCreatureCarriesItsQuickItemPotionAsAnItemButton) {
+    std::string error;
+    const auto potion = BuildTextItem("type 9\nstack 5\nability magical 0d0 0 0 0\nuse 5 1 1\neffect 17 1 8 0 1 0\n",
+                                      "P.itm.txt", error);
+    ASSERT_TRUE(potion.has_value()) << error;
+    ServeBytes("POTHEALQ", 1005, *potion);
+    ServeBytes("SW1H01", 1005, *BuildTextItem("type 20\nability melee 1d8 3 1 2\n", "SW.itm.txt", error));
+    const auto image = BuildTextCreature("hp 4 20\nquickitem POTHEALQ 2\nitem SW1H01\n", "D.cre.txt", {}, error,
+                                         {"POTHEALQ", "SW1H01"});
+    ASSERT_TRUE(image.has_value()) << error;
+    auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                     CPoint(10, 10), 0, 0);
+    creature->AddToArea(m_area, CPoint(10, 10), 0, CGameObject::LIST_FRONT);
+    EXPECT_EQ(creature->m_baseStats.m_hitPoints, 4);
+    EXPECT_EQ(creature->m_baseStats.m_maxHitPointsBase, 20);
+    // The quick item in the first quick-item slot with its uses, the next item line after it.
+    const CItem* quick = creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_MISC];
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->GetResRef(), CResRef("POTHEALQ"));
+    EXPECT_EQ(quick->GetUsageCount(0), 2);
+    const CItem* packed = creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_MISC + 1];
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(packed->GetResRef(), CResRef("SW1H01"));
+    // The use line makes the ability one of the item list's: used on the drinker by an order.
+    const std::vector<CButtonData> buttons =
+        creature->GetItemUsages(CGameSpriteEquipment::SLOT_MISC, CGameSprite::QUICK_LIST_ITEM, 0);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].m_abilityId.m_targetType, 5);
+    EXPECT_EQ(buttons[0].m_abilityId.m_slot, CGameSpriteEquipment::SLOT_MISC);
+    EXPECT_EQ(buttons[0].m_count, 2);
+    const CItemAbilityFields fields = CItemAbilityFields::Of(*quick->GetAbility(0));
+    EXPECT_EQ(fields.m_charges, 1);
+    EXPECT_EQ(fields.m_depletion, 1);
+
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"hp 5\nitem SW1H01\nquickitem POTHEALQ\n", "D.cre.txt:3: the quick items come before the pack's items"},
+        {"hp 5\nquickitem POTHEALQ\nquickitem POTHEALQ\nquickitem POTHEALQ\nquickitem POTHEALQ\n",
+         "D.cre.txt:5: a creature has 3 quick-item slots"},
+        {"hp 5\nquickitem POTHEALQ 0\n", "D.cre.txt:2: a quickitem line is"},
+        {"hp 5\nquickitem NOSUCH\n", "D.cre.txt:2: the item NOSUCH is no items/<name>.itm.txt"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(BuildTextCreature(c.text, "D.cre.txt", {}, error, {"POTHEALQ", "SW1H01"}).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave: " << error;
+    }
+    EXPECT_FALSE(BuildTextItem("type 9\nuse 5 1 1\n", "P.itm.txt", error).has_value());
+    EXPECT_EQ(error, "P.itm.txt:2: a use line follows the ability it belongs to");
+    EXPECT_FALSE(BuildTextItem("ability magical 0d0 0 0 0\nuse 5 1 4\n", "P.itm.txt", error).has_value());
+    EXPECT_EQ(error.rfind("P.itm.txt:2: a use line is", 0), 0u) << error;
+}
+
 TEST_F(SampleItem, ASpellDescriptionBecomesTheSpellItSays) {
     std::string error;
     const auto bytes = BuildTextSpell("# a bolt\nname 20\ntype 1\nlevel 2\nflags 0x4000\n"

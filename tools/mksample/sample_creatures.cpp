@@ -41,6 +41,9 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
     constexpr int INVENTORY_FIRST_WORD = 18;
     constexpr int INVENTORY_WORDS = 16;
     int carried = 0;
+    // The first three words of the pack are the quick-item slots.
+    constexpr int QUICK_ITEM_WORDS = 3;
+    bool packed = false;
     // A creature without a saves line never makes a saving throw: the weakest save of all.
     constexpr uint8_t NO_SAVE = 20;
     std::fill(std::begin(stats.m_saveVs), std::end(stats.m_saveVs), NO_SAVE);
@@ -58,13 +61,17 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "item" && keyword != "spell" && !given.insert(keyword).second)
+        if (keyword != "item" && keyword != "quickitem" && keyword != "spell" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         if (keyword == "hp") {
-            const std::optional<long> hp = Number(value, 1, 32767);
-            if (!hp) return fail("a hp line is \"hp <1 to 32767>\"");
+            // "hp <current>" for a creature unhurt, "hp <current> <maximum>" for a hurt one.
+            const std::optional<long> hp = fields.size() >= 2 ? Number(fields[1], 1, 32767) : std::nullopt;
+            const std::optional<long> most =
+                fields.size() == 3 && hp ? Number(fields[2], *hp, 32767) : (fields.size() == 2 ? hp : std::nullopt);
+            if (!hp || !most || fields.size() > 3)
+                return fail("a hp line is \"hp <1 to 32767> [<maximum, at least the current>]\"");
             stats.m_hitPoints = static_cast<int16_t>(*hp);
-            stats.m_maxHitPointsBase = static_cast<int16_t>(*hp);
+            stats.m_maxHitPointsBase = static_cast<int16_t>(*most);
         } else if (keyword == "name") {
             const std::optional<long> reference = Number(value, 0, 0x7FFFFFFF);
             if (!reference) return fail("a name line is \"name <string reference>\"");
@@ -87,6 +94,20 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             // The first weapon slot (slot-table word 9), selected.
             writer.Item(9, CreatureItem(name));
             writer.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
+        } else if (keyword == "quickitem") {
+            // "quickitem <name> [<count>]": the next quick-item slot (15 to 17, slot-table words 18
+            // to 20), holding count uses (a stack's size). The item lines fill the slots after the
+            // quick items, so every quick item comes first.
+            const std::string name = Upper(fields.size() >= 2 ? fields[1] : std::string());
+            const std::optional<long> count = fields.size() == 3 ? Number(fields[2], 1, 65535) : std::optional<long>(0);
+            if (!IsResourceName(name) || fields.size() > 3 || !count)
+                return fail(
+                    "a quickitem line is \"quickitem <name of 1 to 8 letters, digits or _> [<1 to 65535 uses>]\"");
+            if (std::find(items.begin(), items.end(), name) == items.end())
+                return fail("the item " + name + " is no items/<name>.itm.txt");
+            if (packed) return fail("the quick items come before the pack's items");
+            if (carried == QUICK_ITEM_WORDS) return fail("a creature has 3 quick-item slots");
+            writer.Item(INVENTORY_FIRST_WORD + carried++, CreatureItem(name, static_cast<uint16_t>(*count)));
         } else if (keyword == "item") {
             const std::string name = Upper(value);
             if (!IsResourceName(name)) return fail("an item line is \"item <name of 1 to 8 letters, digits or _>\"");
@@ -94,6 +115,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                 return fail("the item " + name + " is no items/<name>.itm.txt");
             // The pack's slots in order, from slot-table word 18.
             if (carried == INVENTORY_WORDS) return fail("a creature carries at most 16 items");
+            packed = true;
             writer.Item(INVENTORY_FIRST_WORD + carried++, CreatureItem(name));
         } else if (keyword == "spell") {
             // "spell <name>" memorises it once, "spell <name> <times>" that many times.
@@ -142,11 +164,11 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const auto* key = std::find_if(std::begin(identityKeys), std::end(identityKeys),
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
-                return fail(
-                    "expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                    "alignment, script, scriptname, weapon, item, spell, saves, resistfire, attacks, thac0 or ac, not "
-                    "\"" +
-                    line + "\"");
+                return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
+                            "alignment, script, scriptname, weapon, quickitem, item, spell, saves, resistfire, "
+                            "attacks, thac0 or ac, not "
+                            "\"" +
+                            line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");
             *identityBytes[key - std::begin(identityKeys)] = static_cast<uint8_t>(*byte);

@@ -91,7 +91,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "ability" && keyword != "effect" && keyword != "equip" && !given.insert(keyword).second)
+        if (keyword != "ability" && keyword != "effect" && keyword != "equip" && keyword != "use" &&
+            !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         if (keyword == "type") {
@@ -148,6 +149,23 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             const auto effect = EffectOf(fields);
             if (!effect) return fail(EFFECT_FORM);
             file.abilities.back().effects.push_back(*effect);
+        } else if (keyword == "use") {
+            // How the last ability is used from the action bar's item list: its target type (5
+            // the user itself, by an order; 7 at once), its charges and what happens once they
+            // are spent (1 the item vanishes, 3 it stays unusable).
+            const char* form = "a use line is \"use <target type 0 to 255> <charges 0 to 65535> <depletion 0 to 3>\"";
+            if (file.abilities.empty()) return fail("a use line follows the ability it belongs to");
+            if (fields.size() != 4) return fail(form);
+            const auto target = Number(fields[1], 0, 255);
+            const auto charges = Number(fields[2], 0, 65535);
+            const auto depletion = Number(fields[3], 0, 3);
+            if (!target || !charges || !depletion) return fail(form);
+            CItemAbility& ability = file.abilities.back();
+            constexpr uint8_t ITEM_USE_LIST = 3;
+            ability.placement = ITEM_USE_LIST;
+            ability.targetType = static_cast<uint8_t>(*target);
+            ability.charges = static_cast<uint16_t>(*charges);
+            ability.depletion = static_cast<uint16_t>(*depletion);
         } else if (keyword == "value" || keyword == "weight" || keyword == "name" || keyword == "unusable") {
             const auto number = Number(value, 0, 0xFFFFFFFFLL);
             if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 4294967295>\"");
@@ -171,7 +189,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             file.equipping.push_back(*effect);
         } else {
             return fail(
-                "expected type, flags, proficiency, ability, effect, value, weight, name, unusable, stack, lore, "
+                "expected type, flags, proficiency, ability, effect, use, value, weight, name, unusable, stack, lore, "
                 "animation or equip, not \"" +
                 line + "\"");
         }

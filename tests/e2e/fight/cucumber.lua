@@ -1,6 +1,7 @@
 -- A fight under the real AI driver: the sample's arena AREA02 makes, on entry, the fighter
--- (sample/creatures/FIGHTER.cre.txt, 10 hit points) and beside her the hostile swordsman
--- (HOSTILE.cre.txt), both with the sword SW1H01 (sample/items). His script HOSTILE attacks the
+-- (sample/creatures/FIGHTER.cre.txt, 400 hit points: no run of the dice kills her within the
+-- case's frames, so the case holds whatever the time-seeded draws) and beside her the hostile
+-- swordsman (HOSTILE.cre.txt), both with the sword SW1H01 (sample/items). His script HOSTILE attacks the
 -- nearest enemy; with five attacks a round (the round schedule RNDBASE5 of sample/schedules) and a
 -- THAC0 of 1 every roll but a natural 1 hits, so a hit lands within two rounds whatever the
 -- draws. Her script FIGHTER marks the first hit in the area variable FighterHit. With "Extra
