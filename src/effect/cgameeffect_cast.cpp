@@ -75,12 +75,13 @@ int CGameEffectDisableSpellType::ApplyEffect(CGameSprite* creature) {
     m_firstApplication = 0;
     uint32_t feedback = 0;
     int32_t text = 0;
-    if (m_param2 == 0 && OfAnyClass(*creature, {CAIObjectType::C_MAGE, CAIObjectType::C_SORCERER, CAIObjectType::C_BARD})) {
+    if (m_param2 == 0 &&
+        OfAnyClass(*creature, {CAIObjectType::C_MAGE, CAIObjectType::C_SORCERER, CAIObjectType::C_BARD})) {
         feedback = CVanGame::FEEDBACK_WIZARD_SPELLS_DISABLED;
         text = WIZARD_SPELLS_DISABLED_TEXT;
-    } else if (m_param2 == 1 && OfAnyClass(*creature, {CAIObjectType::C_CLERIC, CAIObjectType::C_DRUID,
-                                                        CAIObjectType::C_SHAMAN, CAIObjectType::C_PALADIN,
-                                                        CAIObjectType::C_RANGER})) {
+    } else if (m_param2 == 1 &&
+               OfAnyClass(*creature, {CAIObjectType::C_CLERIC, CAIObjectType::C_DRUID, CAIObjectType::C_SHAMAN,
+                                      CAIObjectType::C_PALADIN, CAIObjectType::C_RANGER})) {
         feedback = CVanGame::FEEDBACK_PRIEST_SPELLS_DISABLED;
         text = PRIEST_SPELLS_DISABLED_TEXT;
     }
@@ -128,11 +129,11 @@ int CGameEffectLearnSpell::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr || game == nullptr) return 1;
     CRuleTables& rules = game->m_ruleTables;
     const int32_t intelligence = creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_INT);
-    int32_t chance = rules.m_intelligenceModifiers.GetAtLong(
-        CPoint(CRuleTables::INTELLIGENCE_COLUMN_SPELL_LEARNING, intelligence));
+    int32_t chance =
+        rules.m_intelligenceModifiers.GetAtLong(CPoint(CRuleTables::INTELLIGENCE_COLUMN_SPELL_LEARNING, intelligence));
     int32_t roll = (rand() & 0x7FFF) * 25 / 8192;
-    const int32_t difficulty = InMultiplayerSession() ? game->m_options.m_nMPDifficultyMultiplier
-                                                      : game->m_options.m_nDifficultyMultiplier;
+    const int32_t difficulty =
+        InMultiplayerSession() ? game->m_options.m_nMPDifficultyMultiplier : game->m_options.m_nDifficultyMultiplier;
     if (difficulty < 0) roll = 1;
 
     CSpell spell(m_resource);
@@ -148,8 +149,8 @@ int CGameEffectLearnSpell::ApplyEffect(CGameSprite* creature) {
     }
     const uint16_t kit = creature->m_baseStats.m_kitLow;
     if (kit != NO_SPECIALISATION)
-        chance += rules.MapCharacterSpecializationToSchool(kit) == spell.GetSchool() ? SPECIALIST_BONUS
-                                                                                      : -SPECIALIST_BONUS;
+        chance +=
+            rules.MapCharacterSpecializationToSchool(kit) == spell.GetSchool() ? SPECIALIST_BONUS : -SPECIALIST_BONUS;
     const bool learned = roll <= chance;
     if (casterType == CASTER_WIZARD || casterType == CASTER_PRIEST) {
         if (!learned) return 1;
