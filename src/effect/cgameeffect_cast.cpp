@@ -114,7 +114,7 @@ int CGameEffectCastSpellPoint::ApplyEffect(CGameSprite* creature) {
     m_done = 1;
     if (creature == nullptr) return 1;
     if (m_param2 != 0) {
-        creature->FireSpellPoint(m_resource, m_targetPoint, 1, static_cast<uint32_t>(-1), nullptr, 1, 0);
+        creature->FireSpellPoint(m_resource, m_targetPoint, 1, static_cast<uint32_t>(-1), nullptr, 1, 1);
     } else {
         CAIAction cast(CAIAction::FORCESPELLPOINT, m_targetPoint, m_param1, 0);
         cast.m_string1 = m_resource.GetResRefStr();

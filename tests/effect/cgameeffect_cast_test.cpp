@@ -493,4 +493,34 @@ TEST_F(CastOpcodes, RememorisingRestoresExactlyOneSpell) {
     });
 }
 
+TEST_F(CastOpcodes, CastingAtAPointAtOnceKeepsToTheSpellsRange) {
+    // One ability of range 10 cells on projectile 5.
+    CSpellFile file;
+    file.type = WIZARD_SPELL;
+    CSpellAbility ability;
+    ability.range = 10;
+    ability.projectile = 5;
+    ability.target = 4;
+    file.abilities = {ability};
+    const std::vector<unsigned char> bytes = WriteSpell(file);
+    Serve("SPPNT1H", SPELL_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const CPoint centre = Centre(CPoint(20, 20));
+    struct Case {
+        const char* name;
+        CPoint point;
+        size_t fired;
+    };
+    for (const Case& c : {Case{"in range", CPoint(centre.x + 32, centre.y), 1},
+                          Case{"out of range", CPoint(centre.x + 640, centre.y), 0}}) {
+        DropMessages();
+        CEffectRecordWriter record = WithResource(OpcodeRecord(148, 0, 1, 1), "SPPNT1H");
+        record.TargetPoint(c.point.x, c.point.y);
+        const COpcodeRun run = Run(Row(c.name, {Added(record)}, {}));
+        EXPECT_EQ(Queued<CMessageFireProjectile>().size(), c.fired) << c.name;
+        EXPECT_TRUE(Queued<CMessageInsertAction>().empty()) << c.name;
+        run.sprite->RemoveFromArea();
+        m_area->SortLists();
+    }
+}
+
 } // namespace
