@@ -461,9 +461,25 @@ TEST_F(CastOpcodes, RememorisingRestoresExactlyOneSpell) {
             .Creature(OfClass(MAGE))
             .Live(wizard(3)),
         Row("a level it may not memorise still counts as the one", {Added(OpcodeRecord(261, 3, 0, 1))},
-            {Ready(MAGE_BOOK, 1, "100"), Ready(MAGE_BOOK, 0, "0")})
+            {Ready(MAGE_BOOK, 1, "100"), Ready(MAGE_BOOK, 0, "0"),
+             Reads(
+                 "the quick spell's uses",
+                 [](const COpcodeRun& run) -> int64_t { return run.sprite->m_quickSpellButtons[0].m_count; }, 1),
+             Reads(
+                 "the other quick spell's uses",
+                 [](const COpcodeRun& run) -> int64_t { return run.sprite->m_quickSpellButtons[1].m_count; }, 0)})
             .Creature(OfClass(MAGE))
-            .Live(wizard(0)),
+            .Live([wizard](const COpcodeRun& run) {
+                wizard(0)(run);
+                // Quick spells show for a creature the session keeps.
+                run.sprite->m_bGlobal = 1;
+                for (int slot : {0, 1}) {
+                    CButtonData& button = run.sprite->m_quickSpellButtons[slot];
+                    button.m_abilityId.m_type = CAbilityId::TYPE_SPELL;
+                    button.m_abilityId.m_res = CResRef(slot == 0 ? "SPWI202" : "SPWI203");
+                    button.m_count = 0;
+                }
+            }),
         Row("a level above the book starts at 9", {Added(OpcodeRecord(261, 20, 0, 1))},
             {Ready(MAGE_BOOK, 8, "1"), Ready(MAGE_BOOK, 0, "0")})
             .Creature(OfClass(MAGE))
