@@ -5,7 +5,8 @@
 // read as the hexadecimal reader reads them, the default value outside the table; so do a wild
 // mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
-// experience by level), the damage types, the effect texts and the concentration mode. Sanitizers catch any read past
+// experience by level), the damage types, the effect texts, the spell-learning chance and
+// experience and the concentration mode. Sanitizers catch any read past
 // the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
@@ -259,6 +260,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const int16_t column :
              {CRuleTables::CLASS_SPELL_COLUMN_DEX, CRuleTables::CLASS_SPELL_COLUMN_STR, int16_t{2}, int16_t{-1}})
             g_cellSink = g_cellSink + static_cast<uint32_t>(expect(abilities, CPoint(column, classId)));
+
+    // The learning tables: the intelligence's learning chance (rows by index) and the learning
+    // experience by level, read at any intelligence and any level a spell file can give.
+    const std::string learnText = "2DA V1.0\n" + token + "\n LEARN MAZE\n0 " + token + " 1\n1 50 " + token + "\n";
+    C2DArray learning;
+    learning.LoadText(learnText.c_str(), learnText.size());
+    for (const int32_t intelligence : {0, 1, 2, 25, -1, 255, INT_MAX})
+        g_cellSink = g_cellSink + static_cast<uint32_t>(expect(
+                                      learning, CPoint(CRuleTables::INTELLIGENCE_COLUMN_SPELL_LEARNING, intelligence)));
+    const std::string learnBonusText =
+        "2DA V1.0\n" + token + "\n 1 2\nPICK 1 2\nDISARM 3 4\nLEARN " + token + " " + token + "\n";
+    C2DArray learnBonus;
+    learnBonus.LoadText(learnBonusText.c_str(), learnBonusText.size());
+    for (const int32_t level : {1, 2, 3, 0, 10, 65535})
+        g_cellSink =
+            g_cellSink + static_cast<uint32_t>(expect(learnBonus, CPoint(level - 1, CRuleTables::LEARNXPBONUS)));
 
     // The concentration table: its one cell, the word, reads as a decimal mode (0 for none).
     const std::string concentrationText = "2DA V1.0\n" + token + "\n VALUE\nMODE " + token + "\n";

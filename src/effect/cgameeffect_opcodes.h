@@ -63,11 +63,6 @@
     X(CGameEffectVisualSpellHit)                                                                                       \
     X(CGameEffectPortraitIcon)                                                                                         \
     X(CGameEffectReplaceItem)                                                                                          \
-    X(CGameEffectDisableButton)                                                                                        \
-    X(CGameEffectDisableSpellType)                                                                                     \
-    X(CGameEffectCastSpell)                                                                                            \
-    X(CGameEffectLearnSpell)                                                                                           \
-    X(CGameEffectCastSpellPoint)                                                                                       \
     X(CGameEffectIdentify)                                                                                             \
     X(CGameEffectDetectTraps)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
@@ -75,8 +70,6 @@
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectImmunityToPortraitIcon)                                                                               \
     X(CGameEffectDamageVisualEffect)                                                                                   \
-    X(CGameEffectAddInnateAbility)                                                                                     \
-    X(CGameEffectRemoveInnateAbility)                                                                                  \
     X(CGameEffectPlaySound)                                                                                            \
     X(CGameEffectApplyEffect)                                                                                          \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
@@ -109,7 +102,6 @@
     X(CGameEffectClairvoyance)                                                                                         \
     X(CGameEffectRemovePortraitIcon)                                                                                   \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
-    X(CGameEffectRemoveRandomSpell)                                                                                    \
     X(CGameEffectMeleeEffect)                                                                                          \
     X(CGameEffectRangeEffect)                                                                                          \
     X(CGameEffectSetSnare)                                                                                             \
@@ -119,7 +111,6 @@
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
-    X(CGameEffectRememorizeSpell)                                                                                      \
     X(CGameEffectVisualRange)                                                                                          \
     X(CGameEffectRandomDrop)                                                                                           \
     X(CGameEffectSetGlobal)                                                                                            \
@@ -127,20 +118,17 @@
     X(CGameEffectImmunityToDisplayString)                                                                              \
     X(CGameEffectExplore)                                                                                              \
     X(CGameEffectScreenShake)                                                                                          \
-    X(CGameEffectSummonDisable)                                                                                        \
     X(CGameEffectCleanAir)                                                                                             \
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectHideInShadows)                                                                                        \
     X(CGameEffectDetectIllusion)                                                                                       \
     X(CGameEffectSetTrap)                                                                                              \
-    X(CGameEffectEnableButton)                                                                                         \
     X(CGameEffectForceSurge)                                                                                           \
     X(CGameEffectSurgeMod)                                                                                             \
     X(CGameEffectScriptingState)                                                                                       \
     X(CGameEffectCurseApplyEffect)                                                                                     \
     X(CGameEffectDisableCircle)                                                                                        \
     X(CGameEffectClassStringOverride)                                                                                  \
-    X(CGameEffectPreventSpellProtectionEffects)                                                                        \
     X(CGameEffectPreventAISlowDown)                                                                                    \
     X(CGameEffectExistanceDelayOverride)                                                                               \
     X(CGameEffectNoPermanentDeath)                                                                                     \

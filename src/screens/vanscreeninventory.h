@@ -26,6 +26,8 @@ class CScreenInventory : public CKorvanEngine {
     // sound played once on mixer channel 0. -1 and 0 clear the line without a sound. The
     // colour is not used.
     void SetErrorString(int strref, uint32_t colour);
+    // The message its next item swap shows (and clears); 0 for none.
+    int32_t m_pendingErrorString = 0;
 
     // The creature's equipment slot (0..38) of a slot button id 1..45; -1 for the ids without
     // a slot and every other id. The weapons, quick items, worn slots, quivers and backpack

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdint>
 #include <vector>
 
@@ -164,14 +166,18 @@ TEST_F(Bounces, ASpellTrapKeepsTheSpellAndGivesTheLevelBack) {
     CGameEffect* trap = Protection(259, 5, POWER);
     RebuildTarget();
     EXPECT_EQ(Refused(Spell(m_caster)), 1);
+    // A spent wizard spell of the trap's level, which the level given back makes ready.
+    auto* spent = new CCreatureFileMemorizedSpell{};
+    std::memcpy(spent->m_spellId, "SPWI301", 7);
+    m_target->m_memorizedSpells[CGameSprite::SpellLevelIndex(CGameSprite::BOOK_MAGE, POWER - 1)].AddTail(spent);
+    m_target->m_derivedStats.m_memorization[CDerivedStats::MEMORIZATION_PRIEST_LEVELS + POWER - 1].m_count = 1;
     DropMessages();
     m_target->m_bounceList.Process(m_target);
     EXPECT_EQ(trap->m_param1, 5 - POWER);
     EXPECT_TRUE(Queued<CMessageFireProjectile>().empty());
     EXPECT_TRUE(Queued<CMessageAddEffect>().empty()) << "nothing reaches the caster";
-    const CGameEffect* rememorize = m_target->m_timedEffects.GetTypeOnList(261, -1);
-    ASSERT_NE(rememorize, nullptr);
-    EXPECT_EQ(rememorize->m_param1, POWER);
+    EXPECT_EQ(spent->m_flags & CGameSprite::MEMORIZED_CASTABLE, CGameSprite::MEMORIZED_CASTABLE);
+    EXPECT_EQ(m_target->m_timedEffects.GetTypeOnList(261, -1), nullptr) << "the level came back at once";
     EXPECT_EQ(Animations(), 0);
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -500,14 +502,17 @@ TEST_F(AddingEffects, ProcessingShowsWearsDownSendsBackAndGivesTheSlotBack) {
     CGameEffect* trapped = FromCaster();
     EXPECT_EQ(Check(trapped), 0);
     delete trapped;
+    // A spent wizard spell of the trap's level, which the level given back makes ready.
+    auto* spent = new CCreatureFileMemorizedSpell{};
+    std::memcpy(spent->m_spellId, "SPWI301", 7);
+    m_target->m_memorizedSpells[CGameSprite::SpellLevelIndex(CGameSprite::BOOK_MAGE, POWER - 1)].AddTail(spent);
+    m_target->m_derivedStats.m_memorization[CDerivedStats::MEMORIZATION_PRIEST_LEVELS + POWER - 1].m_count = 1;
     DropMessages();
     m_target->m_bounceList.Process(m_target);
     EXPECT_EQ(m_target->m_timedEffects.GetTypeOnList(259, -1)->m_param1, 7 - POWER);
     EXPECT_TRUE(Queued<CMessageFireProjectile>().empty());
-    const CGameEffect* rememorize = m_target->m_timedEffects.GetTypeOnList(261, -1);
-    ASSERT_NE(rememorize, nullptr);
-    EXPECT_EQ(rememorize->m_param1, POWER);
-    EXPECT_EQ(rememorize->m_sourceId, m_target->m_id);
+    EXPECT_EQ(spent->m_flags & CGameSprite::MEMORIZED_CASTABLE, CGameSprite::MEMORIZED_CASTABLE);
+    EXPECT_EQ(m_target->m_timedEffects.GetTypeOnList(261, -1), nullptr) << "the level came back at once";
 }
 
 TEST_F(AddingEffects, AnEntryWhoseCasterLeftShowsNothingAndSendsNothing) {
