@@ -200,6 +200,24 @@ TEST_F(RaiseEffect, ResurrectingThePartySendsOneRaiseToEachMember) {
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 30);
 }
 
+// A heal that raises the dead first (0x10000) now brings the body back, and then heals it.
+TEST_F(RaiseEffect, AHealThatRaisesBringsTheDeadBackBeforeItHeals) {
+    Kill(victim, Death::KIND_NORMAL);
+    auto* heal = Effect<CGameEffectHeal>(CGameEffectHeal::MODE_ADD | CGameEffectHeal::RAISE_DEAD);
+    heal->m_param1 = 10;
+    Apply(victim, heal);
+    EXPECT_EQ(State(victim) & CGameSprite::STATE_DEAD, 0u);
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, 11);
+
+    // Without the bit the dead stay dead.
+    Kill(victim, Death::KIND_NORMAL);
+    auto* plain = Effect<CGameEffectHeal>(CGameEffectHeal::MODE_ADD);
+    plain->m_param1 = 10;
+    Apply(victim, plain);
+    EXPECT_NE(State(victim) & CGameSprite::STATE_DEAD, 0u);
+    EXPECT_EQ(victim->m_baseStats.m_hitPoints, 0);
+}
+
 // -- Stone.
 
 TEST_F(RaiseEffect, AStatueHasNoHitPointsNoScriptAndAFrozenIdentity) {
