@@ -309,6 +309,23 @@ TEST_F(RaiseEffect, APetrifyMessageActsOnlyFromTheControllerOrTheHost) {
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 1);
 }
 
+// A copy of a creature that another machine controls, turned back to flesh here, is drawn as
+// living again.
+TEST_F(RaiseEffect, ACopyTurnedBackToFleshIsDrawnAsLivingAgain) {
+    OpenSession(true);
+    CGameSprite* copy = Fighter(CPoint(20, 20), 255);
+    copy->m_remotePlayerID = CLIENT_PLAYER;
+    CGameEffectPetrification stone;
+    stone.ApplyEffect(copy);
+    ASSERT_EQ(copy->m_bAnimateFlag, 0);
+    DropMessages();
+    CGameEffectStoneToFlesh flesh;
+    flesh.ApplyEffect(copy);
+    EXPECT_TRUE(Queued<CMessageSpritePetrify>().empty());
+    EXPECT_EQ(copy->m_bAnimateFlag, 1);
+    EXPECT_EQ(copy->m_baseStats.m_generalState & CGameSprite::STATE_PETRIFIED, 0u);
+}
+
 TEST_F(RaiseEffect, ThePetrifyMessageCarriesItsFlagOverTheWire) {
     constexpr int32_t REMOTE_ID = 0x00070005;
     victim->m_remotePlayerID = HOST_PLAYER;
