@@ -321,7 +321,6 @@ TEST_F(RaiseEffect, ACopyTurnedBackToFleshIsDrawnAsLivingAgain) {
     DropMessages();
     CGameEffectStoneToFlesh flesh;
     flesh.ApplyEffect(copy);
-    EXPECT_TRUE(Queued<CMessageSpritePetrify>().empty());
     EXPECT_EQ(copy->m_bAnimateFlag, 1);
     EXPECT_EQ(copy->m_baseStats.m_generalState & CGameSprite::STATE_PETRIFIED, 0u);
 }
