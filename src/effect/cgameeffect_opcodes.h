@@ -15,11 +15,9 @@
     X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectHaste)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
-    X(CGameEffectResurrect)                                                                                            \
     X(CGameEffectSlow)                                                                                                 \
     X(CGameEffectSparkle)                                                                                              \
     X(CGameEffectSpellMemorizationMage)                                                                                \
-    X(CGameEffectStoneToFlesh)                                                                                         \
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
@@ -55,7 +53,6 @@
     X(CGameEffectTeleport)                                                                                             \
     X(CGameEffectKnock)                                                                                                \
     X(CGameEffectMovementRate)                                                                                         \
-    X(CGameEffectPetrification)                                                                                        \
     X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectSetSequence)                                                                                          \
     X(CGameEffectDisplayString)                                                                                        \
@@ -138,7 +135,6 @@
     X(CGameEffectNPCBump)                                                                                              \
     X(CGameEffectUseAnyItem)                                                                                           \
     X(CGameEffectAssassination)                                                                                        \
-    X(CGameEffectResurrectParty)                                                                                       \
     X(CGameEffectTracking)                                                                                             \
     X(CGameEffectImmuneToTracking)                                                                                     \
     X(CGameEffectSetLocalExternal)                                                                                     \

@@ -18,6 +18,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_death.h"
+#include "effect/cgameeffect_raise.h"
 #include "effect/cgameeffectlist.h"
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
@@ -1170,6 +1171,40 @@ void CMessageSpriteDeath::Run() {
     const std::unique_ptr<CGameEffectDeath> death(
         CGameEffectDeath::Make(m_kind, -1, creature->m_id, creature->m_pos, CPoint(-1, -1)));
     death->ApplyEffect(creature);
+}
+
+void CMessageSpritePetrify::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    out.push_back(m_petrify);
+    HandOver(out, data, length);
+}
+
+bool CMessageSpritePetrify::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr || length != WIRE_LENGTH) return false;
+    CByteReader reader(body, length);
+    const int32_t handle = UnmarshalObjectRef(reader);
+    const uint8_t petrify = reader.U8();
+    if (reader.Failed() || handle == -1) return false;
+    m_targetId = m_callerId = handle;
+    m_petrify = petrify;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageSpritePetrify::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Petrify")) return;
+    if (m_petrify == 1) {
+        CGameEffectPetrification stone;
+        stone.ApplyEffect(creature);
+    } else {
+        CGameEffectStoneToFlesh flesh;
+        flesh.ApplyEffect(creature);
+    }
 }
 
 void CMessageSetTimeStop::MarshalMessage(uint8_t** data, uint32_t* length) {

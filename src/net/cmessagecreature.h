@@ -419,6 +419,32 @@ class CMessageSpriteDeath : public CMessage {
     int32_t m_senderPlayerId = 0;
 };
 
+// Subtype 222 (BROADCAST_OTHERS): the creature turned to stone (flag 1) or back to flesh (any
+// other flag) on the machine that controls it; the others run the same petrification or stone to
+// flesh on it. From another machine it acts only for the creature's controlling player or the
+// host, so that a peer cannot turn to stone what it does not own.
+//
+// Wire form: the creature's head (owner player, its id there), u8 flag.
+class CMessageSpritePetrify : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 222;
+    static constexpr uint32_t WIRE_LENGTH = 9;
+
+    CMessageSpritePetrify(uint8_t petrify, int32_t callerId, int32_t targetId)
+        : CMessage(callerId, targetId), m_petrify(petrify) {}
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // The wire form above; nothing (length 0) when the creature is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes naming a
+    // creature this machine knows.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    void Run() override;
+
+    uint8_t m_petrify;
+    int32_t m_senderPlayerId = 0;
+};
+
 // Subtype 50 (SEND): the creature shows another animation sequence.
 class CMessageSetSequence : public CMessage {
   public:

@@ -23,6 +23,7 @@
 #include "effect/cgameeffect_persistent.h"
 #include "effect/cgameeffect_poison.h"
 #include "effect/cgameeffect_protect.h"
+#include "effect/cgameeffect_raise.h"
 #include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_senses.h"
 #include "effect/cgameeffect_stats.h"
