@@ -90,7 +90,12 @@ void CGameSprite::CheckSevenEyes(CGameEffect*& effect) {
     effect = CGameEffect::DecodeEffect(&block, m_pos, m_id, CPoint(-1, -1), -1);
 }
 
-void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int force, int resolve) {
+void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int addTime, int resolve) {
+    // CheckAdd does an admitted effect's add-time work (OnAdd, DisplayString) itself, timed to
+    // its timing mode; repeating it here would run OnAddSpecific twice. So addTime asks for
+    // nothing more, and above all it lets no refused effect in: immunities and bounces must
+    // hold against every opcode, and most opcodes add with it set.
+    (void)addTime;
     if (effect == nullptr) return;
     if (m_typeAI.Equal(CAIObjectType::NOT_SPRITE)) {
         delete effect;
@@ -99,14 +104,10 @@ void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int force, int re
     CheckSevenEyes(effect);
     const int accepted =
         effect->CheckAdd(this, m_rolls[0], m_rolls[1], m_rolls[2], m_rolls[3], m_rolls[4], m_rolls[5], m_rolls[6]);
-    if (accepted == 0 && force == 0) {
+    if (accepted == 0) {
         delete effect;
         effect = nullptr;
     } else {
-        if (accepted == 0) {
-            effect->OnAdd(this);
-            effect->DisplayString(this);
-        }
         m_bEffectsChanged = 1;
         if (resolve != 0) {
             m_tempStats = m_derivedStats;

@@ -87,6 +87,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             // The first weapon slot (slot-table word 9), selected.
             writer.Item(9, CreatureItem(name));
             writer.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
+        } else if (keyword == "ring") {
+            const std::string name = Upper(value);
+            if (!IsResourceName(name)) return fail("a ring line is \"ring <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(items.begin(), items.end(), name) == items.end())
+                return fail("the ring " + name + " is no items/<name>.itm.txt");
+            // Worn on the left hand (slot-table word 4), so its equipping effects hold from the start.
+            writer.Item(4, CreatureItem(name));
         } else if (keyword == "item") {
             const std::string name = Upper(value);
             if (!IsResourceName(name)) return fail("an item line is \"item <name of 1 to 8 letters, digits or _>\"");
@@ -142,11 +149,11 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const auto* key = std::find_if(std::begin(identityKeys), std::end(identityKeys),
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
-                return fail(
-                    "expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                    "alignment, script, scriptname, weapon, item, spell, saves, resistfire, attacks, thac0 or ac, not "
-                    "\"" +
-                    line + "\"");
+                return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
+                            "alignment, script, scriptname, weapon, ring, item, spell, saves, resistfire, attacks, "
+                            "thac0 or ac, not "
+                            "\"" +
+                            line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
             if (!byte) return fail("a " + keyword + " line is \"" + keyword + " <0 to 255>\"");
             *identityBytes[key - std::begin(identityKeys)] = static_cast<uint8_t>(*byte);
