@@ -336,9 +336,13 @@ TEST_F(AddEffectWire, TheReceiverMakesTheSameEffectForItsOwnTarget) {
     }
 }
 
-// Running a received effect puts it on the target's timed list, as a local one would be.
+// Running a received effect puts it on the target's timed list, as a local one would be. The
+// target's admission check still decides (the forced flag does not pass it), so the effect is one
+// it admits: no level bounds.
 TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
     CGameEffect* effect = Effect(99);
+    effect->m_minLevel = 0;
+    effect->m_maxLevel = 0;
     effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
     effect->m_probabilityLower = 0;
     effect->m_probabilityUpper = 100;

@@ -60,7 +60,11 @@ struct CWrittenAbilityFile {
 
 // Every byte of ability n other than its two fields is 0xA0 + n; every byte of effect
 // record k is 0x10 + k but the opcode's high byte, 0, so that each is an effect of a class
-// (opcode 0x10 + k).
+// (opcode 0x10 + k), and but the fields a creature's admission check reads, which take sound
+// values so that the effect can take hold: probability 100 to 0 and no saving throw.
+constexpr size_t EFFECT_RECORD_PROBABILITY_UPPER = 0x12;
+constexpr size_t EFFECT_RECORD_PROBABILITY_LOWER = 0x13;
+constexpr size_t EFFECT_RECORD_SAVE_TYPE = 0x24;
 inline CWrittenAbilityFile WriteAbilityFile(const CAbilityFile& file) {
     const size_t abilityOffset = ABILITY_FILE_HEADER_SIZE;
     const size_t effectOffset = abilityOffset + file.abilities.size() * file.abilitySize;
@@ -77,6 +81,9 @@ inline CWrittenAbilityFile WriteAbilityFile(const CAbilityFile& file) {
     for (size_t k = 0; k < file.effectRecords; ++k) {
         std::string record(EFFECT_RECORD_SIZE, static_cast<char>(0x10 + k));
         record[1] = 0;
+        record[EFFECT_RECORD_PROBABILITY_UPPER] = 100;
+        record[EFFECT_RECORD_PROBABILITY_LOWER] = 0;
+        std::fill_n(record.begin() + EFFECT_RECORD_SAVE_TYPE, 4, '\0');
         out.Bytes(record);
     }
     return {out.Data(), abilityOffset, effectOffset};

@@ -386,10 +386,47 @@ TEST_F(SampleItem, AnEffectLineMayGiveTheSavingThrowItAllows) {
     EXPECT_EQ(plain->m_saveType, 0) << "no save without the field";
     delete saved;
     delete plain;
-    for (const char* text : {"type 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 1 2\n",
+    for (const char* text : {"type 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 1 2 3\n",
+                             "type 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 1 256\n",
                              "type 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 -1\n",
                              "type 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 spell\n"}) {
         EXPECT_FALSE(BuildTextSpell(text, "R.spl.txt", error).has_value()) << text;
         EXPECT_EQ(error.rfind("R.spl.txt:3: an effect line is", 0), 0u) << error;
     }
+}
+
+TEST_F(SampleItem, AnEffectLineMayGiveItsPowerAndACreatureWearsItsRing) {
+    std::string error;
+    const auto spell =
+        BuildTextSpell("type 1\nlevel 1\nability 1 30 1 0 1\neffect 12 2 6 0 1 0 0 1\n", "T.spl.txt", error);
+    ASSERT_TRUE(spell.has_value()) << error;
+    ServeBytes("SPTURNT", 1006, *spell);
+    CSpell bolt{CResRef("SPTURNT")};
+    ASSERT_NE(bolt.Demand(), nullptr);
+    CGameEffect* effect = bolt.GetAbilityEffect(0, 0, nullptr);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->m_power, 1) << "the level a level protection matches";
+    EXPECT_EQ(effect->m_saveType, 0);
+    delete effect;
+
+    // A ring worn from the start: its equipping effect (armour class bettered by 2) is the
+    // creature's as soon as it is made.
+    const auto ring = BuildTextItem("type 10\nequip 0 1 2 0 2 0\n", "R.itm.txt", error);
+    ASSERT_TRUE(ring.has_value()) << error;
+    ServeBytes("RINGTRNT", 1005, *ring);
+    const auto image = BuildTextCreature("hp 5\nac 10\nring ringtrnt\n", "H.cre.txt", {}, error, {"RINGTRNT"});
+    ASSERT_TRUE(image.has_value()) << error;
+    auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                     CPoint(10, 10), 0, 0);
+    creature->AddToArea(m_area, CPoint(10, 10), 0, CGameObject::LIST_FRONT);
+    ASSERT_NE(creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_RING_LEFT], nullptr);
+    EXPECT_EQ(creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_RING_LEFT]->GetResRef(), CResRef("RINGTRNT"));
+    bool worn = false;
+    for (POSITION pos = creature->m_equippedEffects.GetHeadPosition(); pos != nullptr;) {
+        const CGameEffect* effect = creature->m_equippedEffects.GetNext(pos);
+        worn = worn || (effect->m_opcode == 0 && effect->m_param1 == 2);
+    }
+    EXPECT_TRUE(worn) << "the ring's armour class effect is on the equipped list";
+    EXPECT_FALSE(BuildTextCreature("hp 5\nring NOSUCH\n", "H.cre.txt", {}, error, {"RINGTRNT"}).has_value());
+    EXPECT_EQ(error, "H.cre.txt:2: the ring NOSUCH is no items/<name>.itm.txt");
 }

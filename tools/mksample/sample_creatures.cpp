@@ -108,6 +108,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (packed) return fail("the quick items come before the pack's items");
             if (carried == QUICK_ITEM_WORDS) return fail("a creature has 3 quick-item slots");
             writer.Item(INVENTORY_FIRST_WORD + carried++, CreatureItem(name, static_cast<uint16_t>(*count)));
+        } else if (keyword == "ring") {
+            const std::string name = Upper(value);
+            if (!IsResourceName(name)) return fail("a ring line is \"ring <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(items.begin(), items.end(), name) == items.end())
+                return fail("the ring " + name + " is no items/<name>.itm.txt");
+            // Worn on the left hand (slot-table word 4), so its equipping effects hold from the start.
+            writer.Item(4, CreatureItem(name));
         } else if (keyword == "item") {
             const std::string name = Upper(value);
             if (!IsResourceName(name)) return fail("an item line is \"item <name of 1 to 8 letters, digits or _>\"");
@@ -165,8 +172,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                            "alignment, script, scriptname, weapon, quickitem, item, spell, saves, resistfire, "
-                            "attacks, thac0 or ac, not "
+                            "alignment, script, scriptname, weapon, ring, quickitem, item, spell, saves, "
+                            "resistfire, attacks, thac0 or ac, not "
                             "\"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);

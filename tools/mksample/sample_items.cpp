@@ -47,22 +47,24 @@ std::optional<long long> Number(const std::string& text, long long low, long lon
 
 constexpr size_t MAX_ABILITIES = 8;
 
-// An effect from the six or seven words after its keyword: opcode, target kind, two parameters,
-// timing, duration and, optionally, the saving-throw bits; the same for spells' and items'
-// abilities and items' equipping effects.
+// An effect from the six to eight words after its keyword: opcode, target kind, two parameters,
+// timing, duration and, optionally, the saving-throw bits and then the power (the spell level that
+// level protections match); the same for spells' and items' abilities and items' equipping effects.
 const char* const EFFECT_FORM = "an effect line is \"effect <opcode> <target kind 0 to 255> <param1> <param2> <timing> "
-                                "<duration> [<save type 0 to 4294967295>]\"";
+                                "<duration> [<save type 0 to 4294967295> [<power 0 to 255>]]\"";
 std::optional<CEffectBlock> EffectOf(const std::vector<std::string>& fields) {
-    if (fields.size() != 7 && fields.size() != 8) return std::nullopt;
+    if (fields.size() < 7 || fields.size() > 9) return std::nullopt;
     const auto opcode = Number(fields[1], 0, 65535);
     const auto target = Number(fields[2], 0, 255);
     const auto first = Number(fields[3], -0x80000000LL, 0xFFFFFFFFLL);
     const auto second = Number(fields[4], -0x80000000LL, 0xFFFFFFFFLL);
     const auto timing = Number(fields[5], 0, 65535);
     const auto duration = Number(fields[6], 0, 0xFFFFFFFFLL);
-    const auto save = fields.size() == 8 ? Number(fields[7], 0, 0xFFFFFFFFLL) : std::optional<long long>(0);
-    if (!opcode || !target || !first || !second || !timing || !duration || !save) return std::nullopt;
+    const auto save = fields.size() >= 8 ? Number(fields[7], 0, 0xFFFFFFFFLL) : std::optional<long long>(0);
+    const auto power = fields.size() == 9 ? Number(fields[8], 0, 255) : std::optional<long long>(0);
+    if (!opcode || !target || !first || !second || !timing || !duration || !save || !power) return std::nullopt;
     CEffectBlock effect;
+    effect.power = static_cast<uint8_t>(*power);
     effect.saveType = static_cast<uint32_t>(*save);
     effect.opcode = static_cast<uint16_t>(*opcode);
     effect.target = static_cast<uint8_t>(*target);
@@ -183,7 +185,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             file.animation = value;
         } else if (keyword == "equip") {
             const char* form = "an equip line is \"equip <opcode> <target kind 0 to 255> <param1> <param2> <timing> "
-                               "<duration> [<save type>]\"";
+                               "<duration> [<save type> [<power>]]\"";
             const auto effect = EffectOf(fields);
             if (!effect) return fail(form);
             file.equipping.push_back(*effect);
