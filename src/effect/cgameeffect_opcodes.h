@@ -28,8 +28,6 @@
     X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectCastingFailure)                                                                                       \
     X(CGameEffectSpellMemorizationCleric)                                                                              \
-    X(CGameEffectInfravision)                                                                                          \
-    X(CGameEffectInfravisionOff)                                                                                       \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectAIChange)                                                                                             \
@@ -87,8 +85,6 @@
     X(CGameEffectPhysicalSpeed)                                                                                        \
     X(CGameEffectCastingLevelBonus)                                                                                    \
     X(CGameEffectFindFamiliar)                                                                                         \
-    X(CGameEffectSeeInvisible)                                                                                         \
-    X(CGameEffectIgnoreDialogPause)                                                                                    \
     X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
@@ -120,7 +116,6 @@
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRememorizeSpell)                                                                                      \
-    X(CGameEffectVisualRange)                                                                                          \
     X(CGameEffectRandomDrop)                                                                                           \
     X(CGameEffectSetGlobal)                                                                                            \
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
@@ -136,46 +131,27 @@
     X(CGameEffectEnableButton)                                                                                         \
     X(CGameEffectForceSurge)                                                                                           \
     X(CGameEffectSurgeMod)                                                                                             \
-    X(CGameEffectScriptingState)                                                                                       \
     X(CGameEffectCurseApplyEffect)                                                                                     \
     X(CGameEffectDisableCircle)                                                                                        \
-    X(CGameEffectClassStringOverride)                                                                                  \
     X(CGameEffectPreventSpellProtectionEffects)                                                                        \
-    X(CGameEffectPreventAISlowDown)                                                                                    \
-    X(CGameEffectExistanceDelayOverride)                                                                               \
-    X(CGameEffectNoPermanentDeath)                                                                                     \
     X(CGameEffectImmunityToVisualEffect)                                                                               \
-    X(CGameEffectImmunityToTurnUndead)                                                                                 \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
-    X(CGameEffectNPCBump)                                                                                              \
-    X(CGameEffectUseAnyItem)                                                                                           \
-    X(CGameEffectAssassination)                                                                                        \
     X(CGameEffectResurrectParty)                                                                                       \
     X(CGameEffectTracking)                                                                                             \
-    X(CGameEffectImmuneToTracking)                                                                                     \
     X(CGameEffectSetLocalExternal)                                                                                     \
-    X(CGameEffectImmunityToTimeStop)                                                                                   \
     X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectImmunityToSequester)                                                                                  \
-    X(CGameEffectHighLevelAbility)                                                                                     \
-    X(CGameEffectDoNotDraw)                                                                                            \
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectUsability)                                                                                            \
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
-    X(CGameEffectEvadeAreaOfEffect)                                                                                    \
     X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
-    X(CGameEffectSetSpellState)                                                                                        \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
-    X(CGameEffectIgnoreReputationBreak)                                                                                \
     X(CGameEffectMovementRateModal)                                                                                    \
-    X(CGameEffectMakeUnselectable)                                                                                     \
-    X(CGameEffectApplySpellOnMove)                                                                                     \
-    X(CGameEffectIgnoreDrainDeath)
+    X(CGameEffectApplySpellOnMove)
 // clang-format on
 
 #define QU_DECLARE_PLAIN_EFFECT(NAME)                                                                                  \
