@@ -22,6 +22,7 @@
 #include "effect/cgameeffect_senses.h"
 #include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
+#include "effect/cgameeffect_vars.h"
 #include "game/vangame.h"
 
 namespace {

@@ -23,22 +23,15 @@
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
-    X(CGameEffectAlignmentReversal)                                                                                    \
-    X(CGameEffectAlignmentChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectCastingFailure)                                                                                       \
     X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
-    X(CGameEffectAIChange)                                                                                             \
-    X(CGameEffectSetAIScript)                                                                                          \
     X(CGameEffectLevel)                                                                                                \
     X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectName)                                                                                                 \
-    X(CGameEffectXP)                                                                                                   \
-    X(CGameEffectGold)                                                                                                 \
     X(CGameEffectPortrait)                                                                                             \
-    X(CGameEffectReputation)                                                                                           \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
@@ -55,7 +48,6 @@
     X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectPetrification)                                                                                        \
     X(CGameEffectPolymorph)                                                                                            \
-    X(CGameEffectSetSequence)                                                                                          \
     X(CGameEffectDisplayString)                                                                                        \
     X(CGameEffectCastingGlow)                                                                                          \
     X(CGameEffectVisualSpellHit)                                                                                       \
@@ -117,7 +109,6 @@
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRememorizeSpell)                                                                                      \
     X(CGameEffectRandomDrop)                                                                                           \
-    X(CGameEffectSetGlobal)                                                                                            \
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
     X(CGameEffectImmunityToDisplayString)                                                                              \
     X(CGameEffectExplore)                                                                                              \
@@ -138,7 +129,6 @@
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectResurrectParty)                                                                                       \
     X(CGameEffectTracking)                                                                                             \
-    X(CGameEffectSetLocalExternal)                                                                                     \
     X(CGameEffectWish)                                                                                                 \
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectUsability)                                                                                            \

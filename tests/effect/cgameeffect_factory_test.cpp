@@ -27,6 +27,7 @@
 #include "effect/cgameeffect_senses.h"
 #include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
+#include "effect/cgameeffect_vars.h"
 
 namespace {
 
