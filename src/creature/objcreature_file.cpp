@@ -364,6 +364,8 @@ void CGameSprite::Marshal(uint8_t** data, int* size, uint16_t* facing, uint8_t f
     m_equipment.m_owner = this;
     m_equipment.Marshal(&table, &items, &itemCount, forSave, cursorItem);
 
+    // The local variables travel as carrier effects of the timed list.
+    if (m_localVariables != nullptr) m_localVariables->MarshalToCharacter(this);
     uint8_t* effects = nullptr;
     size_t effectBytes = 0;
     if (forSave != 0) {

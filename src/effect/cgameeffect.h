@@ -21,6 +21,7 @@
 
 class CGameSprite;
 class CAIObjectType;
+struct CVariable;
 
 // The effect record, exactly as stored (little-endian on every platform the game runs on).
 struct CGameEffectBase {
@@ -310,15 +311,23 @@ class CGameEffectJumpToArea : public CGameEffect {
     int ApplyEffect(CGameSprite* creature) override;
 };
 
-// Set local variable (opcode 187): the creature's local variable named by the record's variable
-// name becomes the first parameter; done at once. The one effect a dead creature still takes.
+// Set local variable (opcode 187): a whole local variable in the record (name in the 32 bytes of
+// the variable name, the words in the flags, the third parameter and the second, the value in
+// the first, the floating value in the fourth, the text in the three resource names). The
+// creature's local variables travel in saved games as such carriers (special not 0): a carrier
+// restores its variable only when the creature lacks one of that name, and stays listed. With
+// special 0 the variable is written over and the effect ends. The one effect a dead creature
+// still takes.
 class CGameEffectSetLocalVariable : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 187;
 
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() override;
-    // Sets the variable (an empty name sets nothing) and is done. 1.
+    // The variable of the record; its name is at most the 32 bytes of the record, terminated
+    // here whether the record ends it or not.
+    CVariable Variable() const;
+    // Stores the variable (an empty name stores nothing) and sets it on every machine. 1.
     int ApplyEffect(CGameSprite* creature) override;
 };
 

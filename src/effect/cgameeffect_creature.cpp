@@ -473,16 +473,32 @@ int64_t CGameEffect::RollDice(int32_t count, int32_t size, int32_t adjust) {
 
 CGameEffect* CGameEffectSetLocalVariable::Copy() { return CopyAs<CGameEffectSetLocalVariable>(0); }
 
-int CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* creature) {
-    m_done = 1;
+CVariable CGameEffectSetLocalVariable::Variable() const {
     char name[sizeof m_variableName + 1] = {};
     memcpy(name, m_variableName, sizeof m_variableName);
-    if (creature == nullptr || creature->m_localVariables == nullptr || name[0] == 0) return 1;
-    CVariable record;
-    record.SetName(CString(name));
-    if (CVariable* held = creature->m_localVariables->FindKey(CString(name))) record = *held;
-    record.m_intValue = m_param1;
-    creature->m_localVariables->AddKey(record);
+    CVariable variable;
+    variable.SetName(CString(name));
+    variable.m_wValue1 = static_cast<uint16_t>(m_flags);
+    variable.m_wValue2 = static_cast<uint16_t>(m_param3);
+    variable.m_dwValue = m_param2;
+    variable.m_intValue = m_param1;
+    variable.m_floatValue = static_cast<double>(m_param4);
+    const CString text = m_resource.GetResRefStr() + m_resource2.GetResRefStr() + m_resource3.GetResRefStr();
+    memcpy(variable.m_stringValue, static_cast<const char*>(text),
+           std::min<size_t>(static_cast<size_t>(text.GetLength()), sizeof variable.m_stringValue));
+    return variable;
+}
+
+int CGameEffectSetLocalVariable::ApplyEffect(CGameSprite* creature) {
+    const bool carrier = m_special != 0;
+    m_done = carrier ? 0 : 1;
+    if (creature == nullptr || creature->m_localVariables == nullptr) return 1;
+    CVariable variable = Variable();
+    if (!variable.InUse()) return 1;
+    if (carrier && creature->m_localVariables->FindKey(variable.GetName()) != nullptr) return 1;
+    creature->m_localVariables->AddKey(variable);
+    CGameAIBase::Post(
+        new CMessageSetVariable("LOCALS", variable.GetName(), m_param1, 0, creature->m_id, creature->m_id));
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_cure.h"
 #include "effect/cgameeffect_death.h"
+#include "effect/cgameeffect_flags.h"
 #include "effect/cgameeffect_globe.h"
 #include "effect/cgameeffect_hp.h"
 #include "effect/cgameeffect_mind.h"
@@ -23,6 +24,7 @@
 #include "effect/cgameeffect_senses.h"
 #include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
+#include "effect/cgameeffect_vars.h"
 #include "game/vangame.h"
 
 namespace {

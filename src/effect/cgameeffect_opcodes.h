@@ -21,24 +21,15 @@
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
-    X(CGameEffectAlignmentReversal)                                                                                    \
-    X(CGameEffectAlignmentChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectCastingFailure)                                                                                       \
     X(CGameEffectSpellMemorizationCleric)                                                                              \
-    X(CGameEffectInfravision)                                                                                          \
-    X(CGameEffectInfravisionOff)                                                                                       \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
-    X(CGameEffectAIChange)                                                                                             \
-    X(CGameEffectSetAIScript)                                                                                          \
     X(CGameEffectLevel)                                                                                                \
     X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectName)                                                                                                 \
-    X(CGameEffectXP)                                                                                                   \
-    X(CGameEffectGold)                                                                                                 \
     X(CGameEffectPortrait)                                                                                             \
-    X(CGameEffectReputation)                                                                                           \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
@@ -54,7 +45,6 @@
     X(CGameEffectKnock)                                                                                                \
     X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectPolymorph)                                                                                            \
-    X(CGameEffectSetSequence)                                                                                          \
     X(CGameEffectDisplayString)                                                                                        \
     X(CGameEffectCastingGlow)                                                                                          \
     X(CGameEffectVisualSpellHit)                                                                                       \
@@ -77,8 +67,6 @@
     X(CGameEffectPhysicalSpeed)                                                                                        \
     X(CGameEffectCastingLevelBonus)                                                                                    \
     X(CGameEffectFindFamiliar)                                                                                         \
-    X(CGameEffectSeeInvisible)                                                                                         \
-    X(CGameEffectIgnoreDialogPause)                                                                                    \
     X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
@@ -108,9 +96,7 @@
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
-    X(CGameEffectVisualRange)                                                                                          \
     X(CGameEffectRandomDrop)                                                                                           \
-    X(CGameEffectSetGlobal)                                                                                            \
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
     X(CGameEffectImmunityToDisplayString)                                                                              \
     X(CGameEffectExplore)                                                                                              \
@@ -122,44 +108,24 @@
     X(CGameEffectSetTrap)                                                                                              \
     X(CGameEffectForceSurge)                                                                                           \
     X(CGameEffectSurgeMod)                                                                                             \
-    X(CGameEffectScriptingState)                                                                                       \
     X(CGameEffectCurseApplyEffect)                                                                                     \
     X(CGameEffectDisableCircle)                                                                                        \
-    X(CGameEffectClassStringOverride)                                                                                  \
-    X(CGameEffectPreventAISlowDown)                                                                                    \
-    X(CGameEffectExistanceDelayOverride)                                                                               \
-    X(CGameEffectNoPermanentDeath)                                                                                     \
     X(CGameEffectImmunityToVisualEffect)                                                                               \
-    X(CGameEffectImmunityToTurnUndead)                                                                                 \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
-    X(CGameEffectNPCBump)                                                                                              \
-    X(CGameEffectUseAnyItem)                                                                                           \
-    X(CGameEffectAssassination)                                                                                        \
     X(CGameEffectTracking)                                                                                             \
-    X(CGameEffectImmuneToTracking)                                                                                     \
-    X(CGameEffectSetLocalExternal)                                                                                     \
-    X(CGameEffectImmunityToTimeStop)                                                                                   \
     X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectImmunityToSequester)                                                                                  \
-    X(CGameEffectHighLevelAbility)                                                                                     \
-    X(CGameEffectDoNotDraw)                                                                                            \
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectUsability)                                                                                            \
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
-    X(CGameEffectEvadeAreaOfEffect)                                                                                    \
     X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
-    X(CGameEffectSetSpellState)                                                                                        \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
-    X(CGameEffectIgnoreReputationBreak)                                                                                \
     X(CGameEffectMovementRateModal)                                                                                    \
-    X(CGameEffectMakeUnselectable)                                                                                     \
-    X(CGameEffectApplySpellOnMove)                                                                                     \
-    X(CGameEffectIgnoreDrainDeath)
+    X(CGameEffectApplySpellOnMove)
 // clang-format on
 
 #define QU_DECLARE_PLAIN_EFFECT(NAME)                                                                                  \

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
+#include "effect/cgameeffectlist.h"
+
 const int32_t CVariableHash::PRIME[34] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31,  37,  41,  43,  47,  53,  59,
                                           61, 67, 71, 73, 79, 83, 89, 91, 93, 97, 101, 103, 107, 113, 127, 131, 137};
 
@@ -113,4 +117,42 @@ void CVariableHash::ClearAll() {
 void CVariableHash::Marshal(std::vector<CVariable>& out) const {
     for (int32_t slot = 0; slot < m_nSlots; ++slot)
         if (m_pVariables[slot].InUse()) out.push_back(m_pVariables[slot]);
+}
+
+void CVariableHash::MarshalToCharacter(CGameSprite* creature) const {
+    if (creature == nullptr) return;
+    creature->m_timedEffects.RemoveAllOfType(creature, CGameEffectSetLocalVariable::OPCODE, nullptr, -1, CResRef(), 0);
+    constexpr size_t NAME_PART = 8;
+    for (int32_t slot = 0; slot < m_nSlots; ++slot) {
+        const CVariable& variable = m_pVariables[slot];
+        if (!variable.InUse()) continue;
+        auto* carrier = new CGameEffectSetLocalVariable();
+        memcpy(carrier->m_version, "EFF V2.0", sizeof carrier->m_version);
+        carrier->m_opcode = CGameEffectSetLocalVariable::OPCODE;
+        carrier->m_timing = CGameEffect::EFFECTTYPE_MORETHANPERMANENT;
+        carrier->m_special = 1;
+        carrier->m_probabilityUpper = 100;
+        carrier->m_probabilityLower = 0;
+        carrier->m_sourcePoint = CPoint(-1, -1);
+        carrier->m_targetPoint = CPoint(-1, -1);
+        carrier->m_param1 = variable.m_intValue;
+        carrier->m_param2 = variable.m_dwValue;
+        carrier->m_flags = variable.m_wValue1;
+        carrier->m_param3 = variable.m_wValue2;
+        // Whole values only: a value past the 32-bit range is held at its end.
+        const double number = variable.m_floatValue;
+        carrier->m_param4 = number != number                           ? 0
+                            : number >= static_cast<double>(INT32_MAX) ? INT32_MAX
+                            : number <= static_cast<double>(INT32_MIN) ? INT32_MIN
+                                                                       : static_cast<int32_t>(number);
+        memcpy(carrier->m_variableName, variable.m_name, sizeof carrier->m_variableName);
+        char text[sizeof variable.m_stringValue + 1] = {};
+        memcpy(text, variable.m_stringValue, sizeof variable.m_stringValue);
+        const CString whole(text);
+        CResRef* parts[] = {&carrier->m_resource, &carrier->m_resource2, &carrier->m_resource3};
+        for (size_t part = 0; part < 3; ++part)
+            if (static_cast<size_t>(whole.GetLength()) > part * NAME_PART)
+                *parts[part] = whole.Mid(static_cast<int>(part * NAME_PART), static_cast<int>(NAME_PART));
+        creature->m_timedEffects.AddTail(carrier);
+    }
 }

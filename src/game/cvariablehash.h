@@ -9,6 +9,8 @@
 
 #include "core/strcore.h"
 
+class CGameSprite;
+
 // One variable: an 84-byte record, stored as is in saved games and area files.
 struct CVariable {
     char m_name[32]; // upper case, no spaces, NUL-padded; 32 characters have no terminator
@@ -48,6 +50,11 @@ class CVariableHash {
     void Resize(int32_t slots);
     // Appends a copy of every variable held, in slot order (the order saved images keep).
     void Marshal(std::vector<CVariable>& out) const;
+    // Puts the variables on the creature as its saved game keeps them: the creature's opcode-187
+    // effects leave its timed list and one carrier effect per variable held takes their place
+    // (timing EFFECTTYPE_MORETHANPERMANENT, special 1; the text keeps its first 24 characters,
+    // the floating value its whole part).
+    void MarshalToCharacter(CGameSprite* creature) const;
     // Empties every slot; the slot count stays.
     void ClearAll();
     // The hash of a normalised name, modulo the slot count.

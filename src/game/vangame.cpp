@@ -365,6 +365,12 @@ void CVanGame::ReputationAdjustment(int16_t delta, int) {
             member->CheckReputation(m_nReputation);
 }
 
+void CVanGame::SetReputation(int16_t reputation, int) {
+    const int32_t tenths = static_cast<int32_t>(reputation) * REPUTATION_MULTIPLIER;
+    const int32_t target = std::clamp<int32_t>(tenths, REPUTATION_MIN, REPUTATION_MAX);
+    ReputationAdjustment(static_cast<int16_t>(target - m_nReputation), 0);
+}
+
 void CVanGame::ChangeReputation(int16_t category) {
     const int32_t row = m_nReputation / REPUTATION_MULTIPLIER - 1;
     const int32_t change = m_ruleTables.m_reputationMod.GetAtLong(CPoint(category, row));

@@ -312,6 +312,9 @@ class CVanGame {
     static constexpr int16_t REPUTATION_MAX = 200;
     // Adds delta (tenths) to the party reputation, kept within REPUTATION_MIN..REPUTATION_MAX.
     void ReputationAdjustment(int16_t delta, int);
+    // Sets the party reputation to reputation points as a player sees them (REPUTATION_MULTIPLIER
+    // tenths each), kept within REPUTATION_MIN..REPUTATION_MAX; the second argument is not used.
+    void SetReputation(int16_t reputation, int);
     // Kill categories of the reputation-change table's columns.
     static constexpr int16_t KILL_INNOCENT = 0;
     static constexpr int16_t KILL_FIST = 3;
