@@ -34,7 +34,6 @@
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectAIChange)                                                                                             \
     X(CGameEffectSetAIScript)                                                                                          \
-    X(CGameEffectLevel)                                                                                                \
     X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectName)                                                                                                 \
     X(CGameEffectXP)                                                                                                   \
@@ -94,11 +93,9 @@
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectSecondaryCastList)                                                                                    \
     X(CGameEffectVisualEffect)                                                                                         \
-    X(CGameEffectLevelDrain)                                                                                           \
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
-    X(CGameEffectLevelRestoration)                                                                                     \
     X(CGameEffectRevealMagic)                                                                                          \
     X(CGameEffectDispelSchoolOne)                                                                                      \
     X(CGameEffectDispelSecondaryTypeOne)                                                                               \
