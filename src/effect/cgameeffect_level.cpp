@@ -348,7 +348,7 @@ int CGameEffectLevel::ApplyEffect(CGameSprite* creature) {
     int64_t hitPoints = 0;
     int32_t experience = live.GetAtOffset(D::OFFSET_XP);
     if (levels != 0) {
-        experience = std::max(LoweredExperience(creature->m_tempStats, live, classId, active, inactive, levels), 0);
+        experience = std::max(LoweredExperience(live, live, classId, active, inactive, levels), 0);
         hitPoints = levels > 0
                         ? game->m_ruleTables.GetHitPoints(type, moved, unchanged, base.m_CON)
                         : -static_cast<int64_t>(game->m_ruleTables.GetHitPoints(type, unchanged, moved, base.m_CON));

@@ -26,9 +26,8 @@ constexpr uint32_t FOR_GOOD = CGameEffect::EFFECTTYPE_MORETHANPERMANENT;
 constexpr short MAX_HP = D::OFFSET_MAXHITPOINTS;
 // Every level of every class is worth this many hit points.
 constexpr int HIT_POINTS_PER_LEVEL = 6;
-// The base state words the two death kinds of a drain leave.
+// The dead bit of the base state word.
 constexpr uint32_t STATE_DEAD = 0x800;
-constexpr uint32_t STATE_DESTROYED = 0x900;
 
 class LevelOpcodes : public COpcodeHarness {
   protected:
@@ -134,35 +133,38 @@ TEST_F(LevelOpcodes, ADrainLowersTheLevelsAndWhatTheyGiveOnEveryPass) {
     });
 }
 
+// A drain for good that kills leaves the creature after a messy death and stays after a plain
+// one: what stays tells the kind.
 TEST_F(LevelOpcodes, ADrainOfEveryLevelOrOfTheLastHitPointsKills) {
     const uint8_t FM = T::C_FIGHTER_MAGE;
     const uint32_t PLAIN = Drain::FLAG_PLAIN_DEATH;
     RunTable({
-        Row("a fighter of 5 drained 5 is destroyed", {Added(DrainOf(5))},
-            {BaseState(STATE_DESTROYED, STATE_DESTROYED), Listed(Drain::OPCODE, 0)})
+        Row("a fighter of 5 drained 5 dies a messy death", {Added(DrainOf(5, FOR_GOOD))},
+            {BaseState(STATE_DEAD, STATE_DEAD), Listed(Drain::OPCODE, 0)})
             .Creature(Creature(T::C_FIGHTER, {5}))
             .Live(Named),
-        Row("one spared the messy deaths just dies", {Added(DrainOf(7))},
-            {BaseState(STATE_DESTROYED, STATE_DEAD), Listed(Drain::OPCODE, 0)})
+        Row("one spared the messy deaths dies plainly", {Added(DrainOf(7, FOR_GOOD))},
+            {BaseState(STATE_DEAD, STATE_DEAD), Listed(Drain::OPCODE, 1)})
             .Creature(Creature(T::C_FIGHTER, {5}, 40, PLAIN))
             .Live(Named),
-        Row("a plain death leaves a drain for good on the creature", {Added(DrainOf(7, FOR_GOOD))},
-            {BaseState(STATE_DESTROYED, STATE_DEAD), Listed(Drain::OPCODE, 1)})
+        Row("a drain for a time leaves after a plain death", {Added(DrainOf(7))},
+            {BaseState(STATE_DEAD, STATE_DEAD), Listed(Drain::OPCODE, 0)})
             .Creature(Creature(T::C_FIGHTER, {5}, 40, PLAIN))
             .Live(Named),
-        Row("a multi-class creature of 5 and 5 drained 5 dies", {Added(DrainOf(5))},
-            {BaseState(STATE_DESTROYED, STATE_DESTROYED)})
+        Row("a multi-class creature of 5 and 5 drained 5 dies", {Added(DrainOf(5, FOR_GOOD))},
+            {BaseState(STATE_DEAD, STATE_DEAD), Listed(Drain::OPCODE, 0)})
             .Creature(Creature(FM, {5, 5}))
             .Live(Named),
         Row("a dual-classed creature dies with its new class, whatever the old one's level", {Added(DrainOf(2))},
             {BaseState(STATE_DEAD, STATE_DEAD)})
             .Creature(Creature(FM, {2, 2}, 40, CCreatureFileHeader::FLAG_ORIGINAL_FIGHTER))
             .Live(Named),
-        Row("hit points that end at -2 die plainly", {Added(DrainOf(2))}, {BaseState(STATE_DESTROYED, STATE_DEAD)})
+        Row("hit points that end at -2 die plainly", {Added(DrainOf(2, FOR_GOOD))},
+            {BaseState(STATE_DEAD, STATE_DEAD), Listed(Drain::OPCODE, 1)})
             .Creature(Creature(T::C_FIGHTER, {5}, 10))
             .Live(Named),
-        Row("hit points that end at -10 are destroyed", {Added(DrainOf(2))},
-            {BaseState(STATE_DESTROYED, STATE_DESTROYED)})
+        Row("hit points that end at -10 die a messy death", {Added(DrainOf(2, FOR_GOOD))},
+            {BaseState(STATE_DEAD, STATE_DEAD), Listed(Drain::OPCODE, 0)})
             .Creature(Creature(T::C_FIGHTER, {5}, 2))
             .Live(Named),
         Row("a statue at no hit points is not killed", {Added(DrainOf(2))},
@@ -211,7 +213,7 @@ TEST_F(LevelOpcodes, RestorationEndsEveryDrainButGivesNoHitPointsBack) {
     COpcodeRun run = Run(drained);
     CGameSprite* sprite = run.sprite;
     ASSERT_EQ(sprite->m_derivedStats.GetAtOffset(D::OFFSET_LEVEL1), 2);
-    sprite->AddEffect(EffectOf(OpcodeRecord(CGameEffectLevelRestoration::OPCODE, 0, 0, TIMED), sprite),
+    sprite->AddEffect(EffectOf(OpcodeRecord(CGameEffectLevelRestoration::OPCODE, 0, 0, PERMANENT), sprite),
                       CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
     Pass(sprite);
     Pass(sprite);
