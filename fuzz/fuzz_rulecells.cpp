@@ -5,8 +5,8 @@
 // read as the hexadecimal reader reads them, the default value outside the table; so do a wild
 // mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
-// experience by level), the damage types, the effect texts, the spell-learning chance and
-// experience and the concentration mode. Sanitizers catch any read past
+// experience by level), the experience of any class level, the damage types, the effect texts,
+// the spell-learning chance and experience and the concentration mode. Sanitizers catch any read past
 // the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
@@ -221,6 +221,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const int32_t level : {-1, 0, 1, 2, 254})
         for (const int32_t row : {0, 1})
             g_cellSink = g_cellSink + static_cast<uint32_t>(expect(bonus, CPoint(level, row)));
+
+    // Experience by class and level ("XPLevel"): any level, 0 and below among them, reads its
+    // cell's decimal number or the default value.
+    const std::string xpText = "2DA V1.0\n" + token + "\n 1 2 3\nFIGHTER 0 " + token + " 4000\n";
+    C2DArray xpLevels;
+    xpLevels.LoadText(xpText.c_str(), xpText.size());
+    for (const int64_t level : {int64_t{-2}, int64_t{0}, int64_t{1}, int64_t{2}, int64_t{3}, int64_t{INT32_MAX} + 1})
+        for (const char* row : {"FIGHTER", "MAGE"}) {
+            const int32_t value = CRuleTables::ReadLevelXP(xpLevels, CString(row), level);
+            const bool inside = level >= 1 && level <= 3 && row[0] == 'F';
+            const CString& stored = inside ? xpLevels.GetAt(CString(std::to_string(level).c_str()), CString(row))
+                                           : xpLevels.m_defaultValue;
+            if (value != CRuleCell::Decimal(stored)) __builtin_trap();
+            g_cellSink = g_cellSink + static_cast<uint32_t>(value);
+        }
 
     // The damage types and the effect texts: a hit sound is a resource name or nothing, a type
     // name reads as its decimal cell; an effect-text row reads its decimal number or -1.

@@ -26,7 +26,6 @@
     X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
-    X(CGameEffectLevel)                                                                                                \
     X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectName)                                                                                                 \
     X(CGameEffectPortrait)                                                                                             \
@@ -72,11 +71,9 @@
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectSecondaryCastList)                                                                                    \
     X(CGameEffectVisualEffect)                                                                                         \
-    X(CGameEffectLevelDrain)                                                                                           \
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
-    X(CGameEffectLevelRestoration)                                                                                     \
     X(CGameEffectRevealMagic)                                                                                          \
     X(CGameEffectDispelSchoolOne)                                                                                      \
     X(CGameEffectDispelSecondaryTypeOne)                                                                               \

@@ -182,6 +182,12 @@ class CRuleTables {
     static constexpr int MAX_LEVEL = 255;
     // EXPERIENCE_LEVELS at (level, row key).
     int FindNextLevelXP(const CString& key, unsigned char level) const;
+    // EXPERIENCE_LEVELS of the single class at any level; a level the table lacks (0 and below
+    // among them) reads the table's default value.
+    int GetLevelXP(unsigned char part, int64_t level) const;
+    // The cell of the row at the level ("%d") read as a decimal number; the default value where
+    // the table has no such row or column.
+    static int ReadLevelXP(const C2DArray& levels, const CString& row, int64_t level);
     // The experience a single class needs for the level; 0 for every other class id.
     int GetNextLevelXP(unsigned char classId, unsigned char level) const;
     // Raises the part's level while its experience reaches the next level's cell; stops at a

@@ -66,6 +66,14 @@ int CRuleTables::FindNextLevelXP(const CString& key, unsigned char level) const 
     return Number(m_experienceLevels.GetAt(Key(level), key));
 }
 
+int CRuleTables::ReadLevelXP(const C2DArray& levels, const CString& row, int64_t level) {
+    return Number(levels.GetAt(Key(level), row));
+}
+
+int CRuleTables::GetLevelXP(unsigned char part, int64_t level) const {
+    return ReadLevelXP(m_experienceLevels, GetClassString(part, 0x4000), level);
+}
+
 int CRuleTables::GetNextLevelXP(unsigned char classId, unsigned char level) const {
     if (!IsSingleClass(classId)) return 0;
     return FindNextLevelXP(GetClassString(classId, 0x4000), level);
