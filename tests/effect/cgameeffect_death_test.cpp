@@ -46,21 +46,6 @@ class DeathEffect : public CCombatTest {
                             CGameAIBase::EFFECT_LIST_TIMED, 0, 1);
         Pump();
     }
-    // A global variable's value; INT32_MIN when missing.
-    int32_t Global(const char* name) const {
-        CVariable* variable = m_game->m_variables.FindKey(CVariableHash::StoredName(name));
-        return variable != nullptr ? variable->m_intValue : INT32_MIN;
-    }
-    int32_t Local(CGameSprite* creature, const char* name) const {
-        CVariable* variable = creature->m_localVariables->FindKey(CVariableHash::StoredName(name));
-        return variable != nullptr ? variable->m_intValue : INT32_MIN;
-    }
-    void SetGlobal(const char* name, int32_t value) {
-        CVariable record;
-        record.SetName(CVariableHash::StoredName(name));
-        record.m_intValue = value;
-        m_game->m_variables.AddKey(record);
-    }
     // Whether the creature has been given the order to leave the party.
     static bool LeavesParty(CGameSprite* creature) {
         const std::vector<int16_t> ids = QueuedIds(creature);

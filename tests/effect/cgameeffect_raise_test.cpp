@@ -52,20 +52,6 @@ class RaiseEffect : public CCombatTest {
         creature->AddEffect(effect, CGameAIBase::EFFECT_LIST_TIMED, 1, 1);
         Pump();
     }
-    int32_t Global(const char* name) const {
-        CVariable* variable = m_game->m_variables.FindKey(CVariableHash::StoredName(name));
-        return variable != nullptr ? variable->m_intValue : INT32_MIN;
-    }
-    int32_t Local(CGameSprite* creature, const char* name) const {
-        CVariable* variable = creature->m_localVariables->FindKey(CVariableHash::StoredName(name));
-        return variable != nullptr ? variable->m_intValue : INT32_MIN;
-    }
-    void SetGlobal(const char* name, int32_t value) {
-        CVariable record;
-        record.SetName(CVariableHash::StoredName(name));
-        record.m_intValue = value;
-        m_game->m_variables.AddKey(record);
-    }
     // Makes the creature the party's member in the next slot, in fixed order too.
     void Member(CGameSprite* creature) {
         const int slot = m_game->m_nCharacters;

@@ -10,6 +10,7 @@
 #include "area/cpathsearch.h"
 #include "creature/objcreature.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +87,21 @@ class CSpriteWorldTest : public CWorldTest {
     }
     // Makes the creature a member of the party.
     void JoinParty(CGameSprite* sprite) { m_game->m_characterPortraits[m_game->m_nCharacters++] = sprite->m_id; }
+    // A global or a creature's local variable's value; INT32_MIN when missing.
+    int32_t Global(const char* name) const {
+        CVariable* variable = m_game->m_variables.FindKey(CVariableHash::StoredName(name));
+        return variable != nullptr ? variable->m_intValue : INT32_MIN;
+    }
+    int32_t Local(CGameSprite* creature, const char* name) const {
+        CVariable* variable = creature->m_localVariables->FindKey(CVariableHash::StoredName(name));
+        return variable != nullptr ? variable->m_intValue : INT32_MIN;
+    }
+    void SetGlobal(const char* name, int32_t value) {
+        CVariable record;
+        record.SetName(CVariableHash::StoredName(name));
+        record.m_intValue = value;
+        m_game->m_variables.AddKey(record);
+    }
 
     static CPoint Centre(const CPoint& cell) { return CPoint(16 * cell.x + 8, 12 * cell.y + 6); }
     static int32_t Step(const CPoint& cell) { return CPathSearch::CellNumber(cell); }
