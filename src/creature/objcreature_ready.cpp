@@ -126,40 +126,29 @@ void OrderSelf(CGameSprite& creature, int16_t id, int32_t int1, int32_t int2, co
 
 } // namespace
 
-void CGameSprite::ReadyItem(int index, uint8_t noUse) {
-    if (index < 0 || index >= 3) return;
-    m_currentUseButton = m_quickItemButtons[index];
-    if (ReadyCursor() != 0 || noUse != 0) return;
-    const CAbilityId& readied = m_currentUseButton.m_abilityId;
-    if (readied.m_targetType == 5) {
-        ClearLastClick(Game());
-        OrderSelf(*this, CAIAction::USEITEM, readied.m_slot, readied.m_ability, CResRef());
-    } else if (readied.m_targetType == 7) {
-        ClearLastClick(Game());
-        ApplyItem(readied.m_res, readied.m_slot, readied.m_ability);
-    }
-}
-
-void CGameSprite::ReadyItem(const CButtonData& button, uint8_t noUse) {
-    m_currentUseButton = button;
-    CVanGame* game = Game();
-    if (m_pArea != nullptr && (m_pArea->m_header.m_areaFlags & CAreaFileHeader::FLAG_NO_MAGIC) != 0 &&
-        game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) {
-        FeedBack(FEEDBACK_NOSPELLSORITEMS, 0, 0, 0, 0xFFFFFFFF, 0, CString());
-        return;
-    }
-    if (ReadyCursor() != 0 || noUse != 0) return;
-    const CAbilityId& readied = m_currentUseButton.m_abilityId;
-    if (readied.m_targetType == 5) {
-        ClearLastClick(game);
-        OrderSelf(*this, CAIAction::USEITEM, readied.m_slot, readied.m_ability, CResRef());
-    } else if (readied.m_targetType == 7) {
-        ClearLastClick(game);
-        ApplyItem(readied.m_res, readied.m_slot, readied.m_ability);
-    }
-}
-
 namespace {
+
+// A party member in an area without magic is told so and readies nothing from a button.
+bool RefusedWithoutMagic(CGameSprite& creature) {
+    CVanGame* game = Game();
+    if (creature.m_pArea == nullptr || (creature.m_pArea->m_header.m_areaFlags & CAreaFileHeader::FLAG_NO_MAGIC) == 0 ||
+        game == nullptr || game->GetCharacterPortraitNum(creature.m_id) == -1)
+        return false;
+    creature.FeedBack(CGameSprite::FEEDBACK_NOSPELLSORITEMS, 0, 0, 0, 0xFFFFFFFF, 0, CString());
+    return true;
+}
+
+// The readied item used at once when it targets its user (5: an order to use it, 7: applied).
+void UseReadiedItem(CGameSprite& creature) {
+    const CAbilityId& readied = creature.m_currentUseButton.m_abilityId;
+    if (readied.m_targetType == 5) {
+        ClearLastClick(Game());
+        OrderSelf(creature, CAIAction::USEITEM, readied.m_slot, readied.m_ability, CResRef());
+    } else if (readied.m_targetType == 7) {
+        ClearLastClick(Game());
+        creature.ApplyItem(readied.m_res, readied.m_slot, readied.m_ability);
+    }
+}
 
 // The readied spell used at once: cast on the creature, one memorized copy spent.
 void CastAtOnce(CGameSprite& creature, const CResRef& resource) {
@@ -168,39 +157,42 @@ void CastAtOnce(CGameSprite& creature, const CResRef& resource) {
     creature.SetMemorizedFlag(&spell, 0);
 }
 
+// The readied spell used at once when it targets its caster (5: a SPELL order, 7: cast at once).
+void UseReadiedSpell(CGameSprite& creature) {
+    const CAbilityId& readied = creature.m_currentUseButton.m_abilityId;
+    if (readied.m_targetType == 5) {
+        ClearLastClick(Game());
+        OrderSelf(creature, CAIAction::SPELL, 0, 0, readied.m_res);
+    } else if (readied.m_targetType == 7) {
+        ClearLastClick(Game());
+        CastAtOnce(creature, readied.m_res);
+    }
+}
+
 } // namespace
+
+void CGameSprite::ReadyItem(int index, uint8_t noUse) {
+    if (index < 0 || index >= 3) return;
+    m_currentUseButton = m_quickItemButtons[index];
+    if (ReadyCursor() == 0 && noUse == 0) UseReadiedItem(*this);
+}
+
+void CGameSprite::ReadyItem(const CButtonData& button, uint8_t noUse) {
+    m_currentUseButton = button;
+    if (RefusedWithoutMagic(*this)) return;
+    if (ReadyCursor() == 0 && noUse == 0) UseReadiedItem(*this);
+}
 
 void CGameSprite::ReadySpell(int index, uint8_t noUse) {
     if (index < 0 || index >= 3) return;
     m_currentUseButton = m_quickSpellButtons[index];
-    if (ReadyCursor() != 0 || noUse != 0) return;
-    const CAbilityId& readied = m_currentUseButton.m_abilityId;
-    if (readied.m_targetType == 5) {
-        ClearLastClick(Game());
-        OrderSelf(*this, CAIAction::SPELL, 0, 0, readied.m_res);
-    } else if (readied.m_targetType == 7) {
-        ClearLastClick(Game());
-        CastAtOnce(*this, readied.m_res);
-    }
+    if (ReadyCursor() == 0 && noUse == 0) UseReadiedSpell(*this);
 }
 
 void CGameSprite::ReadySpell(const CButtonData& button, uint8_t noUse) {
     m_currentUseButton = button;
-    CVanGame* game = Game();
-    if (m_pArea != nullptr && (m_pArea->m_header.m_areaFlags & CAreaFileHeader::FLAG_NO_MAGIC) != 0 &&
-        game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) {
-        FeedBack(FEEDBACK_NOSPELLSORITEMS, 0, 0, 0, 0xFFFFFFFF, 0, CString());
-        return;
-    }
-    if (ReadyCursor() != 0 || noUse != 0) return;
-    const CAbilityId& readied = m_currentUseButton.m_abilityId;
-    if (readied.m_targetType == 5) {
-        ClearLastClick(game);
-        OrderSelf(*this, CAIAction::SPELL, 0, 0, readied.m_res);
-    } else if (readied.m_targetType == 7) {
-        ClearLastClick(game);
-        CastAtOnce(*this, readied.m_res);
-    }
+    if (RefusedWithoutMagic(*this)) return;
+    if (ReadyCursor() == 0 && noUse == 0) UseReadiedSpell(*this);
 }
 
 void CGameSprite::ReadySpell(const CResRef& resource) {
@@ -215,14 +207,7 @@ void CGameSprite::ReadySpell(const CResRef& resource) {
     readied.m_res = resource;
     readied.m_targetType = CSpell::AbilityTargetType(chosen);
     readied.m_targetCount = chosen->m_bytes[SPELL_ABILITY_TARGET_COUNT];
-    if (ReadyCursor() != 0) return;
-    if (readied.m_targetType == 5) {
-        ClearLastClick(Game());
-        OrderSelf(*this, CAIAction::SPELL, 0, 0, resource);
-    } else if (readied.m_targetType == 7) {
-        ClearLastClick(Game());
-        CastAtOnce(*this, resource);
-    }
+    if (ReadyCursor() == 0) UseReadiedSpell(*this);
 }
 
 void CGameSprite::ReadyOffInternalList(const CButtonData& button, uint8_t noUse) {
