@@ -6,12 +6,16 @@
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffectlist.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 
 #include "TextResources.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 class CBenchEffectWorld {
   public:
@@ -46,6 +50,14 @@ class CBenchEffectWorld {
         block.m_bytes[CGameEffect::ITEM_EFFECT_TIMING] = CGameEffect::EFFECTTYPE_EQUIPED;
         sprite->AddEffect(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1),
                           CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+    }
+
+    // Copies the list's effect records into records from at on (the benchmarks' reference work),
+    // no further than records reaches; at ends past the last one copied.
+    static void CopyRecords(const CGameEffectList& list, std::vector<CGameEffectBase>& records, size_t& at) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr && at < records.size();)
+            std::memcpy(&records[at++], static_cast<const CGameEffectBase*>(list.GetNext(pos)),
+                        sizeof(CGameEffectBase));
     }
 
     // One effect pass, with the lists marked changed so that it rebuilds.

@@ -80,16 +80,11 @@ void CombatRebuild(benchmark::State& state) {
     bool allRebuilt = true;
     for (auto _ : state) {
         sprite->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_ARMORCLASS, 0);
-        ratio.Measured([&] {
-            sprite->m_bEffectsChanged = 1;
-            sprite->ProcessEffectList(0);
-        });
+        ratio.Measured([&] { CBenchEffectWorld::Rebuild(sprite); });
         allRebuilt = allRebuilt && Rebuilt(sprite);
         ratio.Reference([&] {
             size_t at = 0;
-            for (POSITION pos = sprite->m_equippedEffects.GetHeadPosition(); pos != nullptr;)
-                std::memcpy(&records[at++], static_cast<const CGameEffectBase*>(sprite->m_equippedEffects.GetNext(pos)),
-                            sizeof(CGameEffectBase));
+            CBenchEffectWorld::CopyRecords(sprite->m_equippedEffects, records, at);
             benchmark::DoNotOptimize(records.data());
         });
     }

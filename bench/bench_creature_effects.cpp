@@ -69,17 +69,12 @@ void EffectRebuild(benchmark::State& state) {
     long resolutions = 0;
     for (auto _ : state) {
         const long before = CCountedEffect::s_resolutions;
-        ratio.Measured([&] {
-            sprite->m_bEffectsChanged = 1;
-            sprite->ProcessEffectList(0);
-        });
+        ratio.Measured([&] { CBenchEffectWorld::Rebuild(sprite); });
         resolutions += CCountedEffect::s_resolutions - before;
         ratio.Reference([&] {
-            int i = 0;
-            for (CGameEffectList* list : {&sprite->m_equippedEffects, &sprite->m_timedEffects})
-                for (POSITION pos = list->GetHeadPosition(); pos != nullptr; ++i)
-                    std::memcpy(&records[static_cast<size_t>(i)],
-                                static_cast<const CGameEffectBase*>(list->GetNext(pos)), sizeof(CGameEffectBase));
+            size_t at = 0;
+            for (const CGameEffectList* list : {&sprite->m_equippedEffects, &sprite->m_timedEffects})
+                CBenchEffectWorld::CopyRecords(*list, records, at);
             benchmark::DoNotOptimize(records.data());
         });
     }

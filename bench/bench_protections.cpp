@@ -56,12 +56,6 @@ class CProtectWorld : public CBenchEffectWorld {
     }
 };
 
-void CopyRecords(const CGameEffectList& list, std::vector<CGameEffectBase>& records) {
-    size_t at = 0;
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr && at < records.size();)
-        std::memcpy(&records[at++], static_cast<const CGameEffectBase*>(list.GetNext(pos)), sizeof(CGameEffectBase));
-}
-
 void ProtectionRebuild(benchmark::State& state) {
     CProtectWorld world;
     CGameSprite* sprite = world.Creature();
@@ -87,7 +81,8 @@ void ProtectionRebuild(benchmark::State& state) {
                   stats.m_cImmunitiesEffect.Entries().size() == 4 && stats.m_weaponImmunities.GetCount() == 4 &&
                   stats.m_cImmunitiesSpell.m_entries.size() == 2 && stats.m_cBounceEffect.Entries().size() == 2;
         ratio.Reference([&] {
-            CopyRecords(sprite->m_equippedEffects, records);
+            size_t at = 0;
+            CBenchEffectWorld::CopyRecords(sprite->m_equippedEffects, records, at);
             benchmark::DoNotOptimize(records.data());
         });
     }

@@ -53,12 +53,6 @@ bool Rebuilt(const CGameSprite* sprite) {
            sprite->m_bonusStats.GetAtOffset(CDerivedStats::OFFSET_CHR) == CharismaEffects();
 }
 
-void CopyRecords(CGameSprite* sprite, std::vector<CGameEffectBase>& records, size_t& at) {
-    for (POSITION pos = sprite->m_equippedEffects.GetHeadPosition(); pos != nullptr;)
-        std::memcpy(&records[at++], static_cast<const CGameEffectBase*>(sprite->m_equippedEffects.GetNext(pos)),
-                    sizeof(CGameEffectBase));
-}
-
 void StatRebuild(benchmark::State& state) {
     CStatWorld world;
     CGameSprite* sprite = world.Creature();
@@ -67,14 +61,11 @@ void StatRebuild(benchmark::State& state) {
     bool allRebuilt = true;
     for (auto _ : state) {
         sprite->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_CHR, 0);
-        ratio.Measured([&] {
-            sprite->m_bEffectsChanged = 1;
-            sprite->ProcessEffectList(0);
-        });
+        ratio.Measured([&] { CBenchEffectWorld::Rebuild(sprite); });
         allRebuilt = allRebuilt && Rebuilt(sprite);
         ratio.Reference([&] {
             size_t at = 0;
-            CopyRecords(sprite, records, at);
+            CBenchEffectWorld::CopyRecords(sprite->m_equippedEffects, records, at);
             benchmark::DoNotOptimize(records.data());
         });
     }
@@ -108,7 +99,7 @@ void CrowdRebuild(benchmark::State& state) {
         ratio.Reference([&] {
             size_t at = 0;
             for (CGameSprite* sprite : sprites)
-                CopyRecords(sprite, records, at);
+                CBenchEffectWorld::CopyRecords(sprite->m_equippedEffects, records, at);
             benchmark::DoNotOptimize(records.data());
         });
     }
