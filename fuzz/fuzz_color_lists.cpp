@@ -8,9 +8,12 @@
 
 #include "CreatureWorld.h"
 #include "animation/objanimation.h"
+#include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
 #include "effect/ccolorranges.h"
+#include "game/vangame.h"
 #include "net/cmessagecreature.h"
+#include "object/cgameobjectarray.h"
 
 namespace {
 
@@ -67,5 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_sink = animation->m_calls;
     creature->RemoveFromArea();
     area->SortLists();
+    // The creature and what it queued go with the input, as in the effect harness.
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_moveList.ClearAll();
+    game->m_moveListDelayed.ClearAll();
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    CGameObjectArray::Clean();
     return 0;
 }
