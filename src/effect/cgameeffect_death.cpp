@@ -140,9 +140,10 @@ void SetState(CGameSprite& creature, uint32_t set, uint32_t clear) {
     creature.m_generalState = (creature.m_generalState & ~clear) | set;
 }
 
+// The live type keeps what the creature was alive: raising it or turning it back to flesh copies
+// that general back into the current and reset types.
 void SetGeneral(CGameSprite& creature, uint8_t general) {
     creature.m_typeAI.m_general = general;
-    creature.m_liveTypeAI.m_general = general;
     creature.m_startTypeAI.m_general = general;
 }
 

@@ -256,8 +256,8 @@ int CGameEffectPetrification::ApplyEffect(CGameSprite* creature) {
     }
     CAIObjectType frozen = *creature->GetAIType();
     frozen.m_general = CAIObjectType::G_FROZEN;
+    // The live type keeps the living general, for stone to flesh to bring back.
     creature->SetAIType(frozen, 0, 0);
-    creature->m_liveTypeAI.m_general = CAIObjectType::G_FROZEN;
 
     if (!protagonist || arenaCampaign) {
         creature->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, new CAIScript(CResRef()));

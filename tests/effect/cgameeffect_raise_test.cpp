@@ -35,6 +35,11 @@ class RaiseEffect : public CCombatTest {
         Stat(victim, CDerivedStats::OFFSET_MAXHITPOINTS, 40);
         victim->m_baseStats.m_hitPoints = 30;
     }
+    // Gives the creature a living general in all its AI types, as a creature file does.
+    void Humanoid(CGameSprite* creature) {
+        creature->m_typeAI.m_general = creature->m_liveTypeAI.m_general = creature->m_startTypeAI.m_general =
+            CAIObjectType::G_HUMANOID;
+    }
     void Kill(CGameSprite* creature, int32_t kind) {
         creature->AddEffect(Death::Make(kind, -1, creature->m_id, CPoint(0, 0), CPoint(-1, -1)),
                             CGameAIBase::EFFECT_LIST_TIMED, 0, 1);
@@ -71,8 +76,10 @@ TEST_F(RaiseEffect, ResurrectingTheLivingChangesNoStateOrHitPoints) {
 }
 
 TEST_F(RaiseEffect, TheDeadRiseWithOneHitPointAndTheirCountGoesDown) {
+    Humanoid(victim);
     Kill(victim, Death::KIND_NORMAL);
     ASSERT_EQ(Global("SPRITE_IS_DEADORC1"), 1);
+    ASSERT_EQ(victim->m_typeAI.m_general, CAIObjectType::G_DEAD);
     victim->SetSequence(CGameSprite::SEQ_DIE);
     Apply(victim, Effect<CGameEffectResurrect>());
     EXPECT_EQ(State(victim) & CGameEffectResurrect::STATE_DEATHS, 0u);
@@ -80,6 +87,9 @@ TEST_F(RaiseEffect, TheDeadRiseWithOneHitPointAndTheirCountGoesDown) {
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 1);
     EXPECT_EQ(victim->m_nSequence, CGameSprite::SEQ_READY);
     EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 0);
+    // Scripts see the living again, not a body.
+    EXPECT_EQ(victim->m_typeAI.m_general, CAIObjectType::G_HUMANOID);
+    EXPECT_EQ(victim->m_startTypeAI.m_general, CAIObjectType::G_HUMANOID);
 
     // A count already spent is not taken below zero.
     Kill(victim, Death::KIND_NORMAL);
@@ -207,13 +217,14 @@ TEST_F(RaiseEffect, AHealThatRaisesBringsTheDeadBackBeforeItHeals) {
 // -- Stone.
 
 TEST_F(RaiseEffect, AStatueHasNoHitPointsNoScriptAndAFrozenIdentity) {
+    Humanoid(victim);
     victim->m_animation->m_bFalseColor = true;
     Apply(victim, Effect<CGameEffectPetrification>());
     EXPECT_EQ(State(victim) & 0xFC0u, CGameSprite::STATE_PETRIFIED) << "stone, not dead";
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 0);
     EXPECT_EQ(victim->m_bAnimateFlag, 0);
     EXPECT_EQ(victim->m_typeAI.m_general, CAIObjectType::G_FROZEN);
-    EXPECT_EQ(victim->m_liveTypeAI.m_general, CAIObjectType::G_FROZEN);
+    EXPECT_EQ(victim->m_liveTypeAI.m_general, CAIObjectType::G_HUMANOID) << "kept for stone to flesh";
     EXPECT_EQ(Local(victim, Death::KICKED_OUT), 1);
     EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 1) << "counted as a death";
     EXPECT_EQ(victim->m_bSpriteUpdateOwed, 1);
@@ -247,6 +258,7 @@ TEST_F(RaiseEffect, AnotherPetrifiedMemberLeavesThePartyWithTheStatueDialogue) {
 }
 
 TEST_F(RaiseEffect, StoneToFleshBringsTheStatueBackAndCountsItsDeathBack) {
+    Humanoid(victim);
     const uint8_t skin = victim->m_baseStats.m_colors[3];
     Apply(victim, Effect<CGameEffectPetrification>());
     ASSERT_EQ(Global("SPRITE_IS_DEADORC1"), 1);
@@ -258,6 +270,7 @@ TEST_F(RaiseEffect, StoneToFleshBringsTheStatueBackAndCountsItsDeathBack) {
     EXPECT_EQ(victim->m_bColorRefresh, 1);
     EXPECT_EQ(victim->m_baseStats.m_colors[3], skin);
     EXPECT_EQ(Global("SPRITE_IS_DEADORC1"), 0);
+    EXPECT_EQ(victim->m_typeAI.m_general, CAIObjectType::G_HUMANOID) << "no longer a frozen identity";
 
     // Flesh stays flesh.
     victim->m_baseStats.m_hitPoints = 12;
