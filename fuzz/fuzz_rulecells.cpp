@@ -6,7 +6,7 @@
 // mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
 // experience by level), the experience of any class level, the damage types, the effect texts,
-// the spell-learning chance and experience and the concentration mode. Sanitizers catch any read past
+// the spell-learning chance and experience, the concentration mode and the tracking texts. Sanitizers catch any read past
 // the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
@@ -311,5 +311,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::isnan(real) || std::isinf(real)) __builtin_trap();
     volatile float sink = CRuleCell::Float(text);
     (void)sink;
+    // The tracking table: an area's cell, "O_<n>" or a plain number, speaks string n unless n is
+    // -1 or the cell is no number; an area without a row reads the default value, the word too.
+    const std::string trackingText = "2DA V1.0\n" + token + "\n STRREF\nAR0100 " + token + "\nAR0101 O_" + token +
+                                     "\nAR0102 O_12\n";
+    C2DArray tracking;
+    tracking.LoadText(trackingText.c_str(), trackingText.size());
+    for (const char* area : {"AR0100", "AR0101", "AR0102", "NONE"}) {
+        int32_t strref = 0x5A5A5A5A;
+        bool verbatim = false;
+        const bool speaks = CRuleTables::ReadTrackingText(tracking, CString(area), strref, verbatim);
+        const CString& stored = tracking.GetAt(CRuleTables::STRREF_STR, CString(area));
+        const bool prefixed = std::strncmp(stored, "O_", 2) == 0;
+        int32_t expected = -1;
+        const bool number = CRuleCell::ReadDecimal(static_cast<const char*>(stored) + (prefixed ? 2 : 0), expected);
+        if (verbatim != prefixed || speaks != (number && expected != -1)) __builtin_trap();
+        if (speaks ? strref != expected : strref != 0x5A5A5A5A) __builtin_trap();
+    }
     return 0;
 }

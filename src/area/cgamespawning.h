@@ -94,6 +94,8 @@ class CGameSpawning : public CGameObject {
     CAreaFileRandomMonsterSpawningPoint m_header;
     uint8_t m_terrainTable[16];
     uint32_t m_weightSum; // the weights of the entries in use
+    // Ticks the spawn point stays shown as tracked; set by the tracking effect.
+    int32_t m_nTrackingCountdown = 0;
 
   private:
     // A creature of that resource made for this point (never null; its file may be missing).

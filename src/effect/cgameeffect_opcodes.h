@@ -33,15 +33,10 @@
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
     X(CGameEffectEquipWeapon)                                                                                          \
-    X(CGameEffectDither)                                                                                               \
-    X(CGameEffectDetectAlignment)                                                                                      \
-    X(CGameEffectShowArea)                                                                                             \
-    X(CGameEffectShowCreatures)                                                                                        \
     X(CGameEffectVisualAnimationEffect)                                                                                \
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
-    X(CGameEffectKnock)                                                                                                \
     X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectDisplayString)                                                                                        \
@@ -49,8 +44,6 @@
     X(CGameEffectVisualSpellHit)                                                                                       \
     X(CGameEffectPortraitIcon)                                                                                         \
     X(CGameEffectReplaceItem)                                                                                          \
-    X(CGameEffectIdentify)                                                                                             \
-    X(CGameEffectDetectTraps)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectPlayMovie)                                                                                            \
     X(CGameEffectDestroySelf)                                                                                          \
@@ -61,7 +54,6 @@
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
     X(CGameEffectApplyEffectEquipItemType)                                                                             \
     X(CGameEffectSetDoNotJump)                                                                                         \
-    X(CGameEffectAuraCleansing)                                                                                        \
     X(CGameEffectMentalSpeed)                                                                                          \
     X(CGameEffectPhysicalSpeed)                                                                                        \
     X(CGameEffectCastingLevelBonus)                                                                                    \
@@ -74,14 +66,12 @@
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
-    X(CGameEffectRevealMagic)                                                                                          \
     X(CGameEffectDispelSchoolOne)                                                                                      \
     X(CGameEffectDispelSecondaryTypeOne)                                                                               \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
-    X(CGameEffectClairvoyance)                                                                                         \
     X(CGameEffectRemovePortraitIcon)                                                                                   \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
     X(CGameEffectMeleeEffect)                                                                                          \
@@ -96,24 +86,17 @@
     X(CGameEffectRandomDrop)                                                                                           \
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
     X(CGameEffectImmunityToDisplayString)                                                                              \
-    X(CGameEffectExplore)                                                                                              \
     X(CGameEffectScreenShake)                                                                                          \
-    X(CGameEffectCleanAir)                                                                                             \
     X(CGameEffectRandomPhase)                                                                                          \
-    X(CGameEffectHideInShadows)                                                                                        \
-    X(CGameEffectDetectIllusion)                                                                                       \
     X(CGameEffectSetTrap)                                                                                              \
     X(CGameEffectForceSurge)                                                                                           \
     X(CGameEffectSurgeMod)                                                                                             \
     X(CGameEffectCurseApplyEffect)                                                                                     \
-    X(CGameEffectDisableCircle)                                                                                        \
     X(CGameEffectImmunityToVisualEffect)                                                                               \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
-    X(CGameEffectTracking)                                                                                             \
     X(CGameEffectWish)                                                                                                 \
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectUsability)                                                                                            \
-    X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
     X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \

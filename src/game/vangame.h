@@ -90,6 +90,7 @@ class CVanGame {
     static constexpr int MAX_PARTY = 6;
     // The string-table token that names the spell or item a protection turned away.
     static constexpr const char* TOKEN_RESOURCE = "RESOURCE";
+    static constexpr const char* TOKEN_CREATURE = "CREATURE";
     // The party reputation is kept as ten times the value shown.
     static constexpr int16_t REPUTATION_MULTIPLIER = 10;
     // m_nReputation before the party is set up.

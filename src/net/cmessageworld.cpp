@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include <SDL.h>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
+#include "core/QuDimm.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageareaobject.h"
@@ -98,9 +101,20 @@ void CMessageStartScroll::Run() {
     world->StartScroll(CPoint(m_end.x - half.x, m_end.y - half.y), m_speed);
 }
 
+namespace {
+
+CGameObject* Caller(int32_t handle) {
+    CGameObject* object = nullptr;
+    if (handle == -1 || CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
+    return object;
+}
+
+} // namespace
+
 void CMessageExploreArea::Run() {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr || m_area.IsEmpty()) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, Caller(m_callerId), "Explore area")) return;
     CGameArea* area = game->GetArea(m_area);
     if (area != nullptr) area->m_visibility.SetAreaExplored();
 }
@@ -337,6 +351,11 @@ void CMessageForceRandomEncounter::Run() {
 void CMessageCleanAir::Run() {
     CVanGame* game = Game();
     if (game == nullptr) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, Caller(m_callerId), "Clean air")) return;
+    if (m_table.IsValid() && !dimmIsSafeResourceName(m_table.GetResRefStr())) {
+        SDL_Log("Clean air: \"%s\" is no table name", static_cast<const char*>(m_table.GetResRefStr()));
+        return;
+    }
     CGameArea* area = game->GetArea(m_area.GetResRefStr());
     if (area != nullptr) area->CleanAir(m_table);
 }

@@ -98,9 +98,11 @@ class CMessageExploreArea : public CMessage {
         : CMessage(callerId, targetId), m_area(area) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // From another machine it counts only from the host or the player controlling the caller.
     void Run() override;
 
     CString m_area;
+    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
 // Subtypes 59 to 62 (BROADCAST_FORCED): one setting of the world screen on every machine, which
@@ -227,10 +229,13 @@ class CMessageCleanAir : public CMessage {
         : CMessage(callerId, targetId), m_area(area), m_table(table) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    // From another machine it counts only from the host or the player controlling the caller;
+    // a table that is no safe resource name cleans nothing.
     void Run() override;
 
     CResRef m_area;
     CResRef m_table;
+    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
 // Subtype 68 (BROADCAST_FORCED): the visible area's view shakes for the steps with the strength;

@@ -1007,6 +1007,11 @@ class CRuleTables {
     static const CString LEVELUP_ALIGN_ALL_GOOD;
     static const CString LEVELUP_ALIGN_ALL_EVIL;
     static const CString TRACKING_OVERRIDE;
+    // What the tracking table says of an area (its row, column STRREF): true with the string
+    // reference in text when it speaks, verbatim set for an "O_<n>" cell (string n shown as it
+    // is) and clear for a plain number (string n as the tracking line's <CREATURE>). False for
+    // -1, a cell that is no number, and an area without a row.
+    static bool ReadTrackingText(const C2DArray& table, const CString& area, int32_t& text, bool& verbatim);
     static const CString CLASS_LEVELUP_PREFIX;
 
     // Game time spans in ticks: 8 and 4 game hours.

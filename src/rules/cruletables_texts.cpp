@@ -309,3 +309,14 @@ void CRuleTables::ReadDamageTypes(const C2DArray& table, int32_t* strrefs, CResR
         sounds[row] = name != "*" && dimmIsSafeResourceName(name) ? CResRef(name) : CResRef();
     }
 }
+
+bool CRuleTables::ReadTrackingText(const C2DArray& table, const CString& area, int32_t& text, bool& verbatim) {
+    const CString& cell = table.GetAt(STRREF_STR, area);
+    const int prefix = TRACKING_OVERRIDE.GetLength();
+    verbatim = cell.GetLength() >= prefix && cell.Left(prefix) == TRACKING_OVERRIDE;
+    int32_t value = -1;
+    const CString number = verbatim ? cell.Mid(prefix) : cell;
+    if (!CRuleCell::ReadDecimal(number, value) || value == -1) return false;
+    text = value;
+    return true;
+}

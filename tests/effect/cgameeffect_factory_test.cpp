@@ -16,6 +16,7 @@
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_cure.h"
 #include "effect/cgameeffect_death.h"
+#include "effect/cgameeffect_detect.h"
 #include "effect/cgameeffect_flags.h"
 #include "effect/cgameeffect_globe.h"
 #include "effect/cgameeffect_hp.h"

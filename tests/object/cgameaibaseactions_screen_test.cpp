@@ -32,6 +32,16 @@ TEST_F(ScreenActions, ExploringMarksTheActorsLoadedAreaWhenTheMessageRuns) {
     CMessageExploreArea(CString(), actor->m_id, actor->m_id).Run();
     EXPECT_FALSE(AllExplored());
     EXPECT_EQ(m_area->m_visibility.m_pMap[0] & CVisibilityMap::EXPLORED_FLAG, 0);
+
+    // From another machine only the host or the actor's controller explores.
+    OpenSession(true);
+    CMessageExploreArea stranger(m_area->m_resRef.GetResRefStr(), actor->m_id, actor->m_id);
+    stranger.m_senderPlayerId = CLIENT_PLAYER;
+    stranger.Run();
+    EXPECT_FALSE(AllExplored()) << "a player controlling neither";
+    actor->m_remotePlayerID = CLIENT_PLAYER;
+    stranger.Run();
+    EXPECT_TRUE(AllExplored()) << "the actor's controller";
 }
 
 TEST_F(ScreenActions, WorldScreenSettingsReachTheScreenThroughTheirMessages) {
