@@ -10,16 +10,10 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectColorChange)                                                                                          \
-    X(CGameEffectColorGlowSolid)                                                                                       \
-    X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectHaste)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectSlow)                                                                                                 \
-    X(CGameEffectSparkle)                                                                                              \
     X(CGameEffectSpellMemorizationMage)                                                                                \
-    X(CGameEffectColorTintSolid)                                                                                       \
-    X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectCastingFailure)                                                                                       \
@@ -37,7 +31,6 @@
     X(CGameEffectDetectAlignment)                                                                                      \
     X(CGameEffectShowArea)                                                                                             \
     X(CGameEffectShowCreatures)                                                                                        \
-    X(CGameEffectVisualAnimationEffect)                                                                                \
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
@@ -45,18 +38,13 @@
     X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectDisplayString)                                                                                        \
-    X(CGameEffectCastingGlow)                                                                                          \
-    X(CGameEffectVisualSpellHit)                                                                                       \
     X(CGameEffectPortraitIcon)                                                                                         \
     X(CGameEffectReplaceItem)                                                                                          \
     X(CGameEffectIdentify)                                                                                             \
     X(CGameEffectDetectTraps)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
-    X(CGameEffectPlayMovie)                                                                                            \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectImmunityToPortraitIcon)                                                                               \
-    X(CGameEffectDamageVisualEffect)                                                                                   \
-    X(CGameEffectPlaySound)                                                                                            \
     X(CGameEffectApplyEffect)                                                                                          \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
     X(CGameEffectApplyEffectEquipItemType)                                                                             \
@@ -70,7 +58,6 @@
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectSecondaryCastList)                                                                                    \
-    X(CGameEffectVisualEffect)                                                                                         \
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
@@ -97,7 +84,6 @@
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
     X(CGameEffectImmunityToDisplayString)                                                                              \
     X(CGameEffectExplore)                                                                                              \
-    X(CGameEffectScreenShake)                                                                                          \
     X(CGameEffectCleanAir)                                                                                             \
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectHideInShadows)                                                                                        \
@@ -116,7 +102,6 @@
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
     X(CGameEffectApplySpell)                                                                                           \
-    X(CGameEffectVisualSpellHitKSR)                                                                                    \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \

@@ -20,6 +20,7 @@
 #include "effect/cgameeffect_globe.h"
 #include "effect/cgameeffect_hp.h"
 #include "effect/cgameeffect_level.h"
+#include "effect/cgameeffect_look.h"
 #include "effect/cgameeffect_mind.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "effect/cgameeffect_persistent.h"
