@@ -548,7 +548,9 @@ TEST_F(LookOpcodes, AMovieIsReadiedOnlyWhenItExistsOrTheTableOverridesIt) {
         CLogCapture log;
         const COpcodeRun run = Run(Row("movie", {Added(Look(152, 0, 0).Resource(c.movie))}, {}).Live(Fresh()));
         EXPECT_EQ(m_app->m_pEngineWorld->m_pendingMovie == CResRef(c.movie), c.readied);
-        if (!c.readied) EXPECT_FALSE(m_app->m_pEngineWorld->m_pendingMovie.IsValid());
+        if (!c.readied) {
+            EXPECT_FALSE(m_app->m_pEngineWorld->m_pendingMovie.IsValid());
+        }
         EXPECT_EQ(Listed(152, 0).read(run), 0);
         run.sprite->RemoveFromArea();
     }
