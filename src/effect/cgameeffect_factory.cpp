@@ -27,6 +27,7 @@
 #include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
 #include "effect/cgameeffect_vars.h"
+#include "effect/cgameeffect_words.h"
 #include "game/vangame.h"
 
 namespace {

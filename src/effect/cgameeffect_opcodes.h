@@ -21,8 +21,6 @@
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectDurationCasting)                                                                                      \
-    X(CGameEffectName)                                                                                                 \
-    X(CGameEffectPortrait)                                                                                             \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
@@ -37,14 +35,11 @@
     X(CGameEffectKnock)                                                                                                \
     X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectPolymorph)                                                                                            \
-    X(CGameEffectDisplayString)                                                                                        \
-    X(CGameEffectPortraitIcon)                                                                                         \
     X(CGameEffectReplaceItem)                                                                                          \
     X(CGameEffectIdentify)                                                                                             \
     X(CGameEffectDetectTraps)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectDestroySelf)                                                                                          \
-    X(CGameEffectImmunityToPortraitIcon)                                                                               \
     X(CGameEffectApplyEffect)                                                                                          \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
     X(CGameEffectApplyEffectEquipItemType)                                                                             \
@@ -69,20 +64,16 @@
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectClairvoyance)                                                                                         \
-    X(CGameEffectRemovePortraitIcon)                                                                                   \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
     X(CGameEffectMeleeEffect)                                                                                          \
     X(CGameEffectRangeEffect)                                                                                          \
     X(CGameEffectSetSnare)                                                                                             \
-    X(CGameAddMapNote)                                                                                                 \
-    X(CGameRemoveMapNote)                                                                                              \
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRandomDrop)                                                                                           \
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
-    X(CGameEffectImmunityToDisplayString)                                                                              \
     X(CGameEffectExplore)                                                                                              \
     X(CGameEffectCleanAir)                                                                                             \
     X(CGameEffectRandomPhase)                                                                                          \
@@ -93,7 +84,6 @@
     X(CGameEffectSurgeMod)                                                                                             \
     X(CGameEffectCurseApplyEffect)                                                                                     \
     X(CGameEffectDisableCircle)                                                                                        \
-    X(CGameEffectImmunityToVisualEffect)                                                                               \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectTracking)                                                                                             \
     X(CGameEffectWish)                                                                                                 \
@@ -102,7 +92,6 @@
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
     X(CGameEffectApplySpell)                                                                                           \
-    X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
