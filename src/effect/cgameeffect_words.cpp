@@ -219,7 +219,9 @@ int CGameEffectFloatText::ApplyEffect(CGameSprite* creature) {
     }
     if (creature->m_pArea != nullptr) {
         if (m_param4 == 0) m_param4 = 1;
-        const int32_t text = m_param3 + static_cast<int32_t>((static_cast<int64_t>(m_special) * Draw()) >> 15);
+        // Wraps as the 32-bit string reference does, whatever the record holds.
+        const auto offset = static_cast<uint32_t>((static_cast<int64_t>(m_special) * Draw()) >> 15);
+        const auto text = static_cast<int32_t>(static_cast<uint32_t>(m_param3) + offset);
         Say(creature, text, TEXT_COLOR, m_param4);
     }
     m_done = 1;

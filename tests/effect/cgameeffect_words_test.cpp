@@ -9,6 +9,7 @@
 #include "net/cmessageportrait.h"
 #include "net/cmessagetext.h"
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -282,6 +283,12 @@ TEST_F(WordOpcodes, FloatingTextShowsOnceOrCyclesThroughItsRangeWhileTheCycleLas
     EXPECT_EQ(Queued<CMessageDisplayTextRef>()[0]->m_textColor, 0xD7C8A0u);
     EXPECT_EQ(Queued<CMessageDisplayTextRef>()[0]->m_mode, 1) << "over the creature";
     EXPECT_EQ(Listed(330, 0).read(run), 0);
+    run.sprite->RemoveFromArea();
+
+    // A range that runs past the last string reference wraps as a reference does.
+    g_draw = 32767;
+    run = Run(Row("wrapping", {Added(Word(330, INT32_MAX, 0).Special(2))}, {}).Live(Fresh()));
+    EXPECT_EQ(Shown(), std::vector<int32_t>({INT32_MIN}));
     run.sprite->RemoveFromArea();
 
     // A cycle of the twelve default strings: the step comes 20 + (r * 5 >> 12) seconds later and
