@@ -43,7 +43,8 @@ class CCountingAnimation : public CGameAnimationType {
 
 constexpr uint16_t GLOW = 8;
 constexpr int32_t EVERY_RANGE = 255;
-constexpr uint32_t GLOW_COLOUR = 0xA57200;
+// Its top bit clear, as the glow's colour is the first parameter shifted arithmetically.
+constexpr uint32_t GLOW_COLOUR = 0x357200;
 
 class CColorWorld : public CBenchEffectWorld {
   public:
