@@ -472,6 +472,19 @@ TEST_F(LookOpcodes, VisualEffectsShowOnceOrStayAttachedToTheLiving) {
     EXPECT_EQ(Listed(215, 0).read(run), 0);
     run.sprite->RemoveFromArea();
 
+    // A name that could not stand as a file name shows nothing, at the creature or attached.
+    {
+        CLogCapture log;
+        run = Run(Row("unsafe at the creature", {Added(Look(215, 0, 0).Resource("..\\VIS"))}, {}).Live(Online()));
+        EXPECT_TRUE(SentVisuals().empty());
+        EXPECT_EQ(Listed(215, 0).read(run), 0);
+        EXPECT_TRUE(log.HasPart("..\\VIS"));
+        run.sprite->RemoveFromArea();
+        run = Run(Row("unsafe attached", {FromFile(Look(215, 0, 1).Resource("A/B"))}, {}).Live(Online()));
+        EXPECT_TRUE(run.sprite->m_stateOverlays.empty());
+        run.sprite->RemoveFromArea();
+    }
+
     // Another placement does nothing and stays.
     run = Run(Row("placement 3", {Added(Look(215, 0, 3).Resource("SPVISV"))}, {}).Live(Online()));
     EXPECT_TRUE(SentVisuals().empty());
