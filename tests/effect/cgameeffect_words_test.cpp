@@ -91,8 +91,9 @@ TEST_F(WordOpcodes, ATimedPortraitKeepsTheOldOneAndGivesItBackOnRemoval) {
     EXPECT_EQ(Portrait(run.sprite->m_baseStats.m_portraitSmall), "OLDV");
     run.sprite->RemoveFromArea();
 
-    // Permanent, large: done at once and kept.
-    run = Run(Row("permanent portrait", {Added(Word(107, 0, 1, PERMANENT).Resource("BIGV"))}, {Listed(107, 0)}));
+    // Permanent, large: done at once and kept, in a saved game too.
+    run = Run(Row("permanent portrait", {Added(Word(107, 0, 1, PERMANENT).Resource("BIGV"))}, {Listed(107, 0)})
+                  .ThenReload(1));
     EXPECT_EQ(Portrait(run.sprite->m_baseStats.m_portraitLarge), "BIGV");
     EXPECT_EQ(Listed(107, 0).read(run), 0);
     run.sprite->RemoveFromArea();
