@@ -1,10 +1,14 @@
 // Reads arbitrary bytes as a message from another machine that starts a visual effect, gives
 // a creature new looks, switches the cut-scene modes, or sends a kept creature to another area. The first byte chooses
 // the message; the rest is its body, taken whole or not at all.
+// A portrait taken must name one that can stand as a file name (or none).
 #include <cstdint>
+
+#include "core/QuDimm.h"
 
 #include "net/cmessagecreature.h"
 #include "net/cmessagelooks.h"
+#include "net/cmessageportrait.h"
 #include "net/cmessagevef.h"
 #include "net/cmessageworld.h"
 
@@ -13,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* body = data + 1;
     const auto length = static_cast<uint32_t>(size - 1);
     volatile uint32_t sink = 0;
-    switch (data[0] % 6) {
+    switch (data[0] % 8) {
     case 0: {
         CMessageStartVEF message(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
         if (message.UnmarshalMessage(body, length, 7)) {
@@ -54,6 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sink = sink ^ message.m_on;
         else if (message.m_targetId != 5)
             __builtin_trap();
+        break;
+    }
+    case 6:
+    case 7: {
+        CMessageSetPortraitSmall small(CResRef("KEEPV"), -1, 5);
+        CMessageSetPortraitLarge large(CResRef("KEEPV"), -1, 5);
+        CMessageSetPortrait& message = data[0] % 8 == 6 ? static_cast<CMessageSetPortrait&>(small) : large;
+        if (message.UnmarshalMessage(body, length, 7)) {
+            const CString name = message.m_portrait.GetResRefStr();
+            if (!name.IsEmpty() && !dimmIsSafeResourceName(name)) __builtin_trap();
+            sink = sink ^ static_cast<uint32_t>(name.GetLength());
+        } else if (message.m_targetId != 5 || !(message.m_portrait == CResRef("KEEPV"))) {
+            __builtin_trap();
+        }
         break;
     }
     default: {

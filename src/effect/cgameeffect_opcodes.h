@@ -10,16 +10,10 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectColorChange)                                                                                          \
-    X(CGameEffectColorGlowSolid)                                                                                       \
-    X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectHaste)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectSlow)                                                                                                 \
-    X(CGameEffectSparkle)                                                                                              \
     X(CGameEffectSpellMemorizationMage)                                                                                \
-    X(CGameEffectColorTintSolid)                                                                                       \
-    X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectCastingFailure)                                                                                       \
@@ -27,29 +21,18 @@
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectDurationCasting)                                                                                      \
-    X(CGameEffectName)                                                                                                 \
-    X(CGameEffectPortrait)                                                                                             \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
     X(CGameEffectEquipWeapon)                                                                                          \
-    X(CGameEffectVisualAnimationEffect)                                                                                \
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
     X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectPolymorph)                                                                                            \
-    X(CGameEffectDisplayString)                                                                                        \
-    X(CGameEffectCastingGlow)                                                                                          \
-    X(CGameEffectVisualSpellHit)                                                                                       \
-    X(CGameEffectPortraitIcon)                                                                                         \
     X(CGameEffectReplaceItem)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
-    X(CGameEffectPlayMovie)                                                                                            \
     X(CGameEffectDestroySelf)                                                                                          \
-    X(CGameEffectImmunityToPortraitIcon)                                                                               \
-    X(CGameEffectDamageVisualEffect)                                                                                   \
-    X(CGameEffectPlaySound)                                                                                            \
     X(CGameEffectApplyEffect)                                                                                          \
     X(CGameEffectApplyEffectEquipItem)                                                                                 \
     X(CGameEffectApplyEffectEquipItemType)                                                                             \
@@ -62,7 +45,6 @@
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectSecondaryCastList)                                                                                    \
-    X(CGameEffectVisualEffect)                                                                                         \
     X(CGameEffectDispelSchool)                                                                                         \
     X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
@@ -72,35 +54,27 @@
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
-    X(CGameEffectRemovePortraitIcon)                                                                                   \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
     X(CGameEffectMeleeEffect)                                                                                          \
     X(CGameEffectRangeEffect)                                                                                          \
     X(CGameEffectSetSnare)                                                                                             \
-    X(CGameAddMapNote)                                                                                                 \
-    X(CGameRemoveMapNote)                                                                                              \
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRandomDrop)                                                                                           \
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
-    X(CGameEffectImmunityToDisplayString)                                                                              \
-    X(CGameEffectScreenShake)                                                                                          \
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectSetTrap)                                                                                              \
     X(CGameEffectForceSurge)                                                                                           \
     X(CGameEffectSurgeMod)                                                                                             \
     X(CGameEffectCurseApplyEffect)                                                                                     \
-    X(CGameEffectImmunityToVisualEffect)                                                                               \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectWish)                                                                                                 \
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectUsability)                                                                                            \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
     X(CGameEffectApplySpell)                                                                                           \
-    X(CGameEffectVisualSpellHitKSR)                                                                                    \
-    X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \

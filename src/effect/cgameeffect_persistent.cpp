@@ -134,6 +134,8 @@ template <class ENGINE> void StartColor(const CGameEffect& effect, CGameSprite* 
     engine->m_effectType = effectType;
     engine->m_clearAtEnd = 1;
     engine->m_tickCounter = 0;
+    // The next pass starts the pulse from an animation without the glows of the last one.
+    creature->m_bColorEffectsChanged = 1;
     creature->m_persistentEffects.AddTail(engine);
 }
 

@@ -90,6 +90,8 @@ class CProjectile : public CGameObject {
     uint8_t m_bUseHeight = 0;
     int32_t m_bSkipCaster = 0;
     int16_t m_resourceKind = 0;
+    // The ticks a lasting projectile shows for (the casting glows take their effect's time left).
+    uint16_t m_duration = 0;
 
   protected:
     CProjectile();
@@ -113,6 +115,15 @@ class CProjectileBAM : public CProjectile {
     void Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& targetPoint, int height,
               int16_t value) override;
     void AIUpdate() override;
+    // Draws colour range 0..6 of the projectile's palette from the colour; another range changes
+    // nothing. 0xFFFF: the range keeps the animation's own colours.
+    void SetRange(uint16_t range, uint16_t colour) {
+        if (range < COLOR_RANGES) m_colorRanges[range] = colour;
+    }
+    static constexpr uint16_t COLOR_RANGES = 7;
+    static constexpr uint16_t OWN_COLORS = 0xFFFF;
+    uint16_t m_colorRanges[COLOR_RANGES] = {OWN_COLORS, OWN_COLORS, OWN_COLORS, OWN_COLORS,
+                                            OWN_COLORS, OWN_COLORS, OWN_COLORS};
 };
 
 class CProjectileArea : public CGameObject {

@@ -21,6 +21,7 @@
 #include "effect/cgameeffect_globe.h"
 #include "effect/cgameeffect_hp.h"
 #include "effect/cgameeffect_level.h"
+#include "effect/cgameeffect_look.h"
 #include "effect/cgameeffect_mind.h"
 #include "effect/cgameeffect_opcodes.h"
 #include "effect/cgameeffect_persistent.h"
@@ -32,6 +33,7 @@
 #include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
 #include "effect/cgameeffect_vars.h"
+#include "effect/cgameeffect_words.h"
 
 namespace {
 

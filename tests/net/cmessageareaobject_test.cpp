@@ -21,6 +21,7 @@
 #include "net/cmessagecontainer.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagedialog.h"
+#include "net/cmessageportrait.h"
 #include "net/cmessagetext.h"
 #include "net/cmessageworld.h"
 
@@ -374,6 +375,8 @@ TEST(MessageSubtypes, EveryMessageWithAWireFormHasItsOwnSubtype) {
         {"light cut-scene mode", CMessageCutSceneLite::MSG_SUBTYPE},
         {"time stop", CMessageSetTimeStop::MSG_SUBTYPE},
         {"imprisonment", CMessageSetActiveImprisonment::MSG_SUBTYPE},
+        {"small portrait", CMessageSetPortraitSmall::MSG_SUBTYPE},
+        {"large portrait", CMessageSetPortraitLarge::MSG_SUBTYPE},
     };
     std::map<uint8_t, const char*> seen;
     for (const auto& [name, subtype] : subtypes) {
