@@ -7,6 +7,7 @@
 #include "core/ByteReader.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_armor.h"
+#include "effect/cgameeffect_carry.h"
 #include "effect/cgameeffect_cast.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_cure.h"

@@ -57,9 +57,6 @@
     X(CGameEffectImmunityToPortraitIcon)                                                                               \
     X(CGameEffectDamageVisualEffect)                                                                                   \
     X(CGameEffectPlaySound)                                                                                            \
-    X(CGameEffectApplyEffect)                                                                                          \
-    X(CGameEffectApplyEffectEquipItem)                                                                                 \
-    X(CGameEffectApplyEffectEquipItemType)                                                                             \
     X(CGameEffectSetDoNotJump)                                                                                         \
     X(CGameEffectAuraCleansing)                                                                                        \
     X(CGameEffectMentalSpeed)                                                                                          \
@@ -84,8 +81,6 @@
     X(CGameEffectClairvoyance)                                                                                         \
     X(CGameEffectRemovePortraitIcon)                                                                                   \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
-    X(CGameEffectMeleeEffect)                                                                                          \
-    X(CGameEffectRangeEffect)                                                                                          \
     X(CGameEffectSetSnare)                                                                                             \
     X(CGameAddMapNote)                                                                                                 \
     X(CGameRemoveMapNote)                                                                                              \
@@ -105,17 +100,14 @@
     X(CGameEffectSetTrap)                                                                                              \
     X(CGameEffectForceSurge)                                                                                           \
     X(CGameEffectSurgeMod)                                                                                             \
-    X(CGameEffectCurseApplyEffect)                                                                                     \
     X(CGameEffectDisableCircle)                                                                                        \
     X(CGameEffectImmunityToVisualEffect)                                                                               \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectTracking)                                                                                             \
     X(CGameEffectWish)                                                                                                 \
     X(CGameEffectHaste2)                                                                                               \
-    X(CGameEffectUsability)                                                                                            \
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
-    X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
     X(CGameEffectFloatText)                                                                                            \
     X(CGameEffectRemoveAllOfType)                                                                                      \

@@ -12,6 +12,7 @@
 #include "WorldTest.h"
 #include "audio/QuSoundMixer.h"
 #include "effect/cgameeffect_armor.h"
+#include "effect/cgameeffect_carry.h"
 #include "effect/cgameeffect_cast.h"
 #include "effect/cgameeffect_combat.h"
 #include "effect/cgameeffect_cure.h"
