@@ -24,6 +24,7 @@
 #include "effect/cgameeffect_raise.h"
 #include "effect/cgameeffect_rest.h"
 #include "effect/cgameeffect_senses.h"
+#include "effect/cgameeffect_speed.h"
 #include "effect/cgameeffect_stats.h"
 #include "effect/cgameeffect_summon.h"
 #include "effect/cgameeffect_vars.h"

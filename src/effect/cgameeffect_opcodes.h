@@ -13,20 +13,14 @@
     X(CGameEffectColorChange)                                                                                          \
     X(CGameEffectColorGlowSolid)                                                                                       \
     X(CGameEffectColorGlowPulse)                                                                                       \
-    X(CGameEffectHaste)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
-    X(CGameEffectSlow)                                                                                                 \
     X(CGameEffectSparkle)                                                                                              \
-    X(CGameEffectSpellMemorizationMage)                                                                                \
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
-    X(CGameEffectCastingFailure)                                                                                       \
-    X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
-    X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectName)                                                                                                 \
     X(CGameEffectPortrait)                                                                                             \
     X(CGameEffectRetreatFrom)                                                                                          \
@@ -42,7 +36,6 @@
     X(CGameEffectDestroyItem)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
     X(CGameEffectKnock)                                                                                                \
-    X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectDisplayString)                                                                                        \
     X(CGameEffectCastingGlow)                                                                                          \
@@ -59,9 +52,6 @@
     X(CGameEffectPlaySound)                                                                                            \
     X(CGameEffectSetDoNotJump)                                                                                         \
     X(CGameEffectAuraCleansing)                                                                                        \
-    X(CGameEffectMentalSpeed)                                                                                          \
-    X(CGameEffectPhysicalSpeed)                                                                                        \
-    X(CGameEffectCastingLevelBonus)                                                                                    \
     X(CGameEffectFindFamiliar)                                                                                         \
     X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
@@ -98,14 +88,11 @@
     X(CGameEffectHideInShadows)                                                                                        \
     X(CGameEffectDetectIllusion)                                                                                       \
     X(CGameEffectSetTrap)                                                                                              \
-    X(CGameEffectForceSurge)                                                                                           \
-    X(CGameEffectSurgeMod)                                                                                             \
     X(CGameEffectDisableCircle)                                                                                        \
     X(CGameEffectImmunityToVisualEffect)                                                                               \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectTracking)                                                                                             \
     X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectChangeWeather)                                                                                        \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
@@ -113,7 +100,6 @@
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
-    X(CGameEffectMovementRateModal)                                                                                    \
     X(CGameEffectApplySpellOnMove)
 // clang-format on
 
