@@ -45,6 +45,27 @@ class CarryOpcodes : public COpcodeHarness {
         // The carried effect of most rows: constitution set to 18 for as long as it is applied.
         ServeEff("CONSETY", OpcodeRecord(CON, SET_CON_TO, 1));
     }
+    void ServeRuleTables() override {
+        COpcodeHarness::ServeRuleTables();
+        // Row 0: intelligence equal to the effect's value.
+        Serve2DA("SPLPROT", C2DAWriter("0", {"STAT", "VALUE", "RELATION"}).Row("0", {"38", "-1", "1"}).Text());
+    }
+    // A spell whose one ability gives its target an immunity to the marker's name (opcode 206),
+    // so that a cast of it shows.
+    static void ServeMarkerSpell(const char* name, const char* marker) {
+        CSpellFile spell;
+        CSpellAbility ability;
+        ability.projectile = 0;
+        CEffectBlock block;
+        block.opcode = 206;
+        block.target = 1;
+        block.timing = 1;
+        block.resource = marker;
+        ability.effects.push_back(block);
+        spell.abilities.push_back(ability);
+        const std::vector<unsigned char> bytes = WriteSpell(spell);
+        Serve(name, 1006, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
     static void ServeEff(const char* name, const CEffectRecordWriter& record) {
         const std::vector<unsigned char> bytes = EffectFile(record);
         Serve(name, EFF_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -487,4 +508,25 @@ TEST_F(CarryOpcodes, AnItemIsUsableOnlyWhenEveryUsabilityRecordAgrees) {
         EXPECT_EQ(m_game->CheckItemUsable(sprite, &item, reason, 0), c.usable) << c.item;
         EXPECT_EQ(reason, c.usable != 0 ? 0xFFFFFFFFu : 0xF00029u) << c.item;
     }
+}
+
+// 326 casts its spell when the spell-protection row holds for the creature (its value standing in
+// for the table's -1), and ends either way.
+TEST_F(CarryOpcodes, TheConditionalSpellIsCastOnlyWhereTheProtectionRowHolds) {
+    ServeMarkerSpell("SPCONDY", "MARKY");
+    const auto marked = [](const COpcodeRun& run) -> int64_t {
+        int64_t count = 0;
+        for (const CGameEffectList* list : {&run.sprite->m_timedEffects, &run.sprite->m_equippedEffects})
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                const CGameEffect* effect = list->GetNext(pos);
+                count += effect->m_opcode == 206 && effect->m_resource == CResRef("MARKY") ? 1 : 0;
+            }
+        return count;
+    };
+    const CEffectRecordWriter spell = OpcodeRecord(326, 10, 0).Resource("SPCONDY");
+    RunTable({
+        Row("intelligence 10: cast", {FromFile(spell)}, {Reads("marker", marked, 1), Listed(326, 0)}),
+        Row("intelligence 11 asked: not cast", {FromFile(OpcodeRecord(326, 11, 0).Resource("SPCONDY"))},
+            {Reads("marker", marked, 0), Listed(326, 0)}),
+    });
 }
