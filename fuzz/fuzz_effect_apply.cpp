@@ -7,12 +7,17 @@
 // comes, as damage, death and the instant kills meet them, or give it any allegiance, general
 // type, alignment and kit. Sanitizers catch any read outside a
 // buffer; the pass's limits must hold afterwards (the abilities, exceptional strength, morale
-// break, reputation, armour classes and attacks), or the target traps.
+// break, reputation, armour classes and attacks), or the target traps. Every 264-byte record of
+// the input is also served as the effect file "FZEFF" + its record index (0 to 11), so carriers
+// of effect files can name themselves or each other.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "CreatureWorld.h"
 #include "core/ByteReader.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffectlist.h"
@@ -36,6 +41,37 @@ constexpr uint8_t KIND_IDENTITY = 0x80;
 // A handle the object table never gives.
 constexpr int32_t STALE_HANDLE = 0x7FFF7FFF;
 volatile int32_t g_sink;
+constexpr int EFF_TYPE = 1016;
+
+// The name of the effect file of record index i.
+CResRef EffectFileName(size_t i) {
+    char name[9];
+    std::snprintf(name, sizeof name, "FZEFF%zu", i);
+    return CResRef(name);
+}
+
+// Serves the input's records as effect files; the resources are reset after each input.
+void ServeEffectFiles(const uint8_t* data, size_t size) {
+    static uint8_t files[MAX_EFFECTS][8 + RECORD_SIZE];
+    size_t records = 0;
+    CByteReader in(data, size);
+    for (size_t i = 0; i < MAX_EFFECTS && !in.Failed(); ++i) {
+        const uint8_t kind = in.U8();
+        if (in.Failed()) break;
+        if ((kind & KIND_IDENTITY) != 0 && !in.Skip(7)) break;
+        if ((kind & 1) == 0) {
+            if (!in.Skip(BLOCK_SIZE)) break;
+            continue;
+        }
+        std::memcpy(files[records], "EFF V2.0", 8);
+        if (!in.Read(files[records] + 8, RECORD_SIZE)) break;
+        ++records;
+    }
+    for (size_t i = 0; i < records; ++i) {
+        CRes* res = dimmGetResObject(EffectFileName(i), EFF_TYPE, true);
+        dimmServiceFromMemory(res, files[i], static_cast<int>(sizeof files[i]), false, true);
+    }
+}
 
 void CheckLimits(const CDerivedStats& stats) {
     const int32_t floor = stats.GetAtOffset(CDerivedStats::OFFSET_IGNOREDRAINDEATH) != 0 ? 1 : 0;
@@ -70,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     creature->m_liveTypeAI.Set(creature->m_typeAI);
     const int32_t id = creature->m_id;
 
+    ServeEffectFiles(data, size);
     CByteReader in(data, size);
     for (size_t i = 0; i < MAX_EFFECTS && !in.Failed(); ++i) {
         const uint8_t kind = in.U8();
@@ -125,5 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->m_moveListDelayed.ClearAll();
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
     CGameObjectArray::Clean();
+    dimmResetForTests();
     return 0;
 }

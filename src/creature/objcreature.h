@@ -2180,6 +2180,8 @@ class CGameSprite : public CGameAIBase {
 
     // The portrait shows the icon (once, however often it is added).
     void AddPortraitIcon(int32_t icon);
+    // The portrait no longer shows the icon (nothing when it does not).
+    void RemovePortraitIcon(int32_t icon);
     bool IsOnPortraitIconList(int32_t icon) const;
 
     // -- The memorised spells of the books (objcreature_spellbook.cpp). Levels of the Count and

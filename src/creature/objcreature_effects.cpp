@@ -13,6 +13,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_hp.h"
+#include "effect/cgameeffectnesting.h"
 #include "fx/cvisualeffect.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -96,6 +97,12 @@ void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int force, int re
         delete effect;
         return;
     }
+    // An effect resolved at once may add another at once: the one nesting limit of effects
+    // within effects refuses the step past it.
+    if (resolve != 0 && CGameEffectNesting::Full("Effect", effect->m_resource)) {
+        delete effect;
+        return;
+    }
     CheckSevenEyes(effect);
     const int accepted =
         effect->CheckAdd(this, m_rolls[0], m_rolls[1], m_rolls[2], m_rolls[3], m_rolls[4], m_rolls[5], m_rolls[6]);
@@ -110,7 +117,10 @@ void CGameSprite::AddEffect(CGameEffect* effect, uint8_t list, int force, int re
         m_bEffectsChanged = 1;
         if (resolve != 0) {
             m_tempStats = m_derivedStats;
-            effect->ResolveEffect(this);
+            {
+                const CGameEffectNesting level("Effect", effect->m_resource);
+                effect->ResolveEffect(this);
+            }
             if (effect->m_done != 0) {
                 delete effect;
                 return;

@@ -1,6 +1,7 @@
 // Who may order a creature, whether its will is its own, and the driver's per-tick status checks:
 // the cut-scene pace, the dialogue pause, the two berserk stages, a puppet's hold on its master and
 // the spells a creature can no longer hold.
+#include <algorithm>
 #include <cmath>
 
 #include "app/ckorvanquorin.h"
@@ -269,6 +270,10 @@ void CGameSprite::CheckSpellLoss() {
 
 void CGameSprite::AddPortraitIcon(int32_t icon) {
     if (!IsOnPortraitIconList(icon)) m_portraitIcons.push_back(icon);
+}
+
+void CGameSprite::RemovePortraitIcon(int32_t icon) {
+    m_portraitIcons.erase(std::remove(m_portraitIcons.begin(), m_portraitIcons.end(), icon), m_portraitIcons.end());
 }
 
 bool CGameSprite::IsOnPortraitIconList(int32_t icon) const {

@@ -8,6 +8,7 @@
 #include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffectnesting.h"
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
@@ -34,24 +35,15 @@ bool CharacterScreenActive() {
     return active == record || active == creation;
 }
 
-// Spells whose effects fire spells again (a spell firing itself at its own caster) would nest
-// without end: this many levels are enough for any real chain.
-int g_fireDepth = 0;
-
 } // namespace
 
 void CGameEffect::FireSpell(const CResRef& spell, CGameSprite* creature, uint32_t damageAmount, uint32_t casterLevel,
                             int32_t projectileSourceId) {
     if (creature == nullptr) return;
-    if (g_fireDepth >= MAX_FIRE_DEPTH) {
-        SDL_Log("Spell %s not fired: spells fired by effects nest deeper than %d", (const char*)spell.GetResRefStr(),
-                MAX_FIRE_DEPTH);
-        return;
-    }
-    struct Depth {
-        Depth() { ++g_fireDepth; }
-        ~Depth() { --g_fireDepth; }
-    } depth;
+    // Spells whose effects fire spells again (a spell firing itself at its own caster) would
+    // nest without end; the one nesting limit of effects within effects stops them.
+    const CGameEffectNesting level("Spell", spell);
+    if (!level.Entered()) return;
 
     if (m_targetId == -1) m_targetId = creature->m_id;
     CGameObject* source = nullptr;

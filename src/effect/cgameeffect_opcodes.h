@@ -10,17 +10,11 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectHaste)                                                                                                \
     X(CGameEffectRemoveCurse)                                                                                          \
-    X(CGameEffectSlow)                                                                                                 \
-    X(CGameEffectSpellMemorizationMage)                                                                                \
     X(CGameEffectAnimationChange)                                                                                      \
     X(CGameEffectDispelEffects)                                                                                        \
-    X(CGameEffectCastingFailure)                                                                                       \
-    X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
-    X(CGameEffectDurationCasting)                                                                                      \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
@@ -28,18 +22,11 @@
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
-    X(CGameEffectMovementRate)                                                                                         \
     X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectReplaceItem)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectDestroySelf)                                                                                          \
-    X(CGameEffectApplyEffect)                                                                                          \
-    X(CGameEffectApplyEffectEquipItem)                                                                                 \
-    X(CGameEffectApplyEffectEquipItemType)                                                                             \
     X(CGameEffectSetDoNotJump)                                                                                         \
-    X(CGameEffectMentalSpeed)                                                                                          \
-    X(CGameEffectPhysicalSpeed)                                                                                        \
-    X(CGameEffectCastingLevelBonus)                                                                                    \
     X(CGameEffectFindFamiliar)                                                                                         \
     X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
@@ -55,8 +42,6 @@
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
-    X(CGameEffectMeleeEffect)                                                                                          \
-    X(CGameEffectRangeEffect)                                                                                          \
     X(CGameEffectSetSnare)                                                                                             \
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
@@ -66,19 +51,12 @@
     X(CGameEffectRemoveSpellImmunity)                                                                                  \
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectSetTrap)                                                                                              \
-    X(CGameEffectForceSurge)                                                                                           \
-    X(CGameEffectSurgeMod)                                                                                             \
-    X(CGameEffectCurseApplyEffect)                                                                                     \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectHaste2)                                                                                               \
-    X(CGameEffectUsability)                                                                                            \
     X(CGameEffectRemoveEffectOfResource)                                                                               \
-    X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
-    X(CGameEffectMovementRateModal)                                                                                    \
     X(CGameEffectApplySpellOnMove)
 // clang-format on
 

@@ -24,17 +24,17 @@ int32_t TicksLeft(const CGameEffect& effect) {
     return static_cast<int32_t>(static_cast<uint32_t>(effect.m_duration) - WorldTime());
 }
 
-// The schedule the second parameter names, for the repeating engine. False for a form that makes
-// no engine.
-bool Schedule(CPersistantEffectDamage& engine, const CGameEffect& effect, const CGameSprite* creature) {
-    switch (effect.m_param2) {
+// The schedule the second parameter names, for the repeating engine: the mode, the amount, the
+// copies a firing (m_periodAmount) and the period. False for a form the engine does not know,
+// which gets an engine that ends at its first update and applies nothing.
+bool Schedule(CPersistantEffectDamage& engine, const CGameEffect& effect) {
+    engine.m_period = 1;
+    engine.m_periodAmount = 1;
+    engine.m_amount = 1;
+    switch (effect.m_param2 & 0xFFFF) {
     case 0:
         engine.m_mode = CPersistantEffectDamage::MODE_ONE_A_SECOND;
-        engine.m_amount = Narrow(effect.m_param1);
-        return true;
-    case 1:
-        engine.m_mode = CPersistantEffectDamage::MODE_ONE_A_SECOND;
-        engine.m_amount = Narrow(static_cast<int64_t>(effect.m_param1) * creature->m_baseStats.m_hitPoints / 100);
+        engine.m_amount = static_cast<int16_t>(effect.m_param1);
         return true;
     case 2:
         engine.m_mode = CPersistantEffectDamage::MODE_AMOUNT_A_SECOND;
@@ -43,7 +43,6 @@ bool Schedule(CPersistantEffectDamage& engine, const CGameEffect& effect, const 
     case 3:
         engine.m_mode = CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD;
         engine.m_period = Narrow(effect.m_param1);
-        engine.m_periodAmount = 1;
         return true;
     case 4:
         engine.m_mode = CPersistantEffectDamage::MODE_AMOUNT_A_PERIOD;
@@ -51,6 +50,8 @@ bool Schedule(CPersistantEffectDamage& engine, const CGameEffect& effect, const 
         engine.m_periodAmount = Narrow(effect.m_param3);
         return true;
     default:
+        engine.m_mode = CPersistantEffectDamage::MODE_ONE_A_SECOND;
+        engine.m_amount = -1;
         return false;
     }
 }
@@ -70,10 +71,7 @@ CGameEffect* CGameEffectRepeatingApplyEffect::Copy() { return CopyAs<CGameEffect
 int CGameEffectRepeatingApplyEffect::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr) return 1;
     auto* engine = new CPersistantEffectApplyEffect();
-    if (!Schedule(*engine, *this, creature) || m_param2 == 1) {
-        delete engine;
-        return 1;
-    }
+    const bool known = Schedule(*engine, *this);
     engine->m_sourceId = m_sourceId;
     engine->m_resource = m_resource;
     // The engine keeps what it needs of this effect rather than the effect itself, which a cure
@@ -82,12 +80,15 @@ int CGameEffectRepeatingApplyEffect::ApplyEffect(CGameSprite* creature) {
     engine->m_effectTargetPoint = m_targetPoint;
     engine->m_effectSourceId = m_sourceId;
     engine->m_effectTargetId = m_targetId;
-    if (m_param4 != 0) engine->SlowPoison(m_param4);
     // Timings that never expire give an engine that lasts for good.
     const bool expires = m_timing == EFFECTTYPE_TIME || m_timing == EFFECTTYPE_DELAYTIME ||
                          m_timing == EFFECTTYPE_STARTEDDELAYTIME || m_timing == EFFECTTYPE_EXPIRE;
-    engine->m_remaining = expires ? TicksLeft(*this) : INT32_MAX;
+    engine->m_remaining = !known ? 0 : expires ? TicksLeft(*this) : INT32_MAX;
+    // The phase comes from the unslowed period, so that an engine made again at the next rebuild
+    // goes on where its predecessor was.
     engine->SetPeriodCounter(m_creationTime);
+    if (m_param4 != 0) engine->SlowPoison(m_param4);
+    if (m_special != 0) creature->AddPortraitIcon(m_special);
     Append(creature, engine);
     return 1;
 }

@@ -54,8 +54,9 @@ class CGameEffectPushPull : public CGameEffect {
 // Repeating effect file (opcode 272): applies the effect file of its resource by the second
 // parameter (0: once a second while the first parameter is above 0; 2: the first parameter
 // times a second; 3: once every first-parameter seconds; 4: the third parameter times every
-// first-parameter seconds), slowed by a non-zero fourth parameter. Lasts as long as the effect,
-// or for good for a timing that does not expire.
+// first-parameter seconds), slowed by a non-zero fourth parameter; any other form gets an engine
+// that ends at its first update. Lasts as long as the effect, or for good for a timing that does
+// not expire; a non-zero special is the portrait icon it shows meanwhile.
 class CGameEffectRepeatingApplyEffect : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 272;

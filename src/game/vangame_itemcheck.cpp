@@ -5,6 +5,7 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_carry.h"
 #include "game/vangame.h"
 
 namespace {
@@ -119,8 +120,11 @@ int CVanGame::CheckItemUsable(CGameSprite* creature, CItem* item, uint32_t& strR
         return false;
     };
     bool usable = true;
-    // The item's usability effects would refuse here; the effect that tests them is not part of
-    // this build, so an item's usability list counts as empty.
+    // Every usability record of the item must let the creature use it.
+    for (POSITION pos = item->GetUsabilityList().GetHeadPosition(); pos != nullptr;) {
+        const auto* record = dynamic_cast<const CGameEffectUsability*>(item->GetUsabilityList().GetNext(pos));
+        if (record != nullptr && record->CheckUsability(creature) == 0) usable = refuse();
+    }
     const CAIObjectType& type = creature->m_typeAI;
     const uint32_t word = item->GetNotUsableBy();
     if (m_ruleTables.IsUsableByAlignment(word, type.m_alignment) == 0) usable = refuse();

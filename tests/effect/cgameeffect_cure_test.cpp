@@ -145,7 +145,8 @@ TEST_F(CureOpcodes, ThawAndRestoreSpeed) {
         Row("restore speed of a slowed walker", {Condition(126, 1), Condition(126, 2), CureOf(163)},
             {ListedWith(126, 1, 0), ListedWith(126, 2, 1)})
             .Live([](COpcodeRun& r) { r.sprite->m_equippedEffects.AddTail(new CSlowingProbe()); }),
-        Row("restore speed at the default pace removes nothing", {Condition(126, 1), CureOf(163)},
+        // The movement rate sets the default pace (8) itself.
+        Row("restore speed at the default pace removes nothing", {FromFile(OpcodeRecord(126, 8, 1)), CureOf(163)},
             {ListedWith(126, 1, 1), Listed(163, 0)}),
     });
 }
