@@ -14,14 +14,12 @@
     X(CGameEffectColorGlowSolid)                                                                                       \
     X(CGameEffectColorGlowPulse)                                                                                       \
     X(CGameEffectHaste)                                                                                                \
-    X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectSlow)                                                                                                 \
     X(CGameEffectSparkle)                                                                                              \
     X(CGameEffectSpellMemorizationMage)                                                                                \
     X(CGameEffectColorTintSolid)                                                                                       \
     X(CGameEffectColorLightSolid)                                                                                      \
     X(CGameEffectAnimationChange)                                                                                      \
-    X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectCastingFailure)                                                                                       \
     X(CGameEffectSpellMemorizationCleric)                                                                              \
     X(CGameEffectUnsummon)                                                                                             \
@@ -69,14 +67,9 @@
     X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
-    X(CGameEffectSecondaryCastList)                                                                                    \
     X(CGameEffectVisualEffect)                                                                                         \
-    X(CGameEffectDispelSchool)                                                                                         \
-    X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
     X(CGameEffectRevealMagic)                                                                                          \
-    X(CGameEffectDispelSchoolOne)                                                                                      \
-    X(CGameEffectDispelSecondaryTypeOne)                                                                               \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
@@ -86,7 +79,6 @@
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
     X(CGameEffectMeleeEffect)                                                                                          \
     X(CGameEffectRangeEffect)                                                                                          \
-    X(CGameEffectSetSnare)                                                                                             \
     X(CGameAddMapNote)                                                                                                 \
     X(CGameRemoveMapNote)                                                                                              \
     X(CGameEffectSequencerInstance)                                                                                    \
@@ -94,7 +86,6 @@
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRandomDrop)                                                                                           \
-    X(CGameEffectRemoveSpellImmunity)                                                                                  \
     X(CGameEffectImmunityToDisplayString)                                                                              \
     X(CGameEffectExplore)                                                                                              \
     X(CGameEffectScreenShake)                                                                                          \
@@ -102,7 +93,6 @@
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectHideInShadows)                                                                                        \
     X(CGameEffectDetectIllusion)                                                                                       \
-    X(CGameEffectSetTrap)                                                                                              \
     X(CGameEffectForceSurge)                                                                                           \
     X(CGameEffectSurgeMod)                                                                                             \
     X(CGameEffectCurseApplyEffect)                                                                                     \
@@ -114,15 +104,12 @@
     X(CGameEffectHaste2)                                                                                               \
     X(CGameEffectUsability)                                                                                            \
     X(CGameEffectChangeWeather)                                                                                        \
-    X(CGameEffectRemoveEffectOfResource)                                                                               \
     X(CGameEffectApplySpell)                                                                                           \
     X(CGameEffectVisualSpellHitKSR)                                                                                    \
     X(CGameEffectFloatText)                                                                                            \
-    X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)                                                                                    \
     X(CGameEffectMovementRateModal)                                                                                    \
-    X(CGameEffectApplySpellOnMove)
 // clang-format on
 
 #define QU_DECLARE_PLAIN_EFFECT(NAME)                                                                                  \
