@@ -6,8 +6,8 @@
 // mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
 // experience by level), the experience of any class level, the damage types, the effect texts,
-// the spell-learning chance and experience, the concentration mode and the tracking texts. Sanitizers catch any read past
-// the cell's terminating zero.
+// the spell-learning chance and experience, the dispel lines, the concentration mode and the
+// tracking texts. Sanitizers catch any read past the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
@@ -265,6 +265,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t expected = -1;
         if (!CRuleCell::ReadDecimal(effects.GetAt(CRuleTables::STRREF_STR, row), expected)) expected = -1;
         if (CRuleTables::ReadEffectTextStrref(effects, opcode) != expected) __builtin_trap();
+    }
+    // The dispel lines by school and by secondary type ("MSCHOOL", "MSECTYPE"), rows by index:
+    // column 0 reads as its decimal number, the default value outside the table (a negative
+    // row, a school or type past the last row).
+    const std::string removalText = "2DA V1.0\n" + token + "\n STRREF\n0 " + token + "\n1 7001\n";
+    C2DArray removal;
+    removal.LoadText(removalText.c_str(), removalText.size());
+    for (const int32_t row : {0, 1, 2, -1, INT_MAX, INT_MIN}) {
+        const bool inside = row >= 0 && row < removal.m_rowCount;
+        const CString& stored = inside ? removal.GetAtPoint(CPoint(0, row)) : removal.m_defaultValue;
+        const int32_t value = CRuleTables::ReadRemovalTextStrref(removal, row);
+        if (value != CRuleCell::Decimal(stored)) __builtin_trap();
+        if (row == 0 && stored == token.c_str() && value != number) __builtin_trap();
     }
     // The class spell-ability table, rows by class id: strength's and dexterity's raise read its
     // cells as decimal numbers, the default value outside the table and for a negative index.

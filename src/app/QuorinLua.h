@@ -127,6 +127,14 @@ int Vantorix_CreatureStat(lua_State* L);
 // force of the creature of the visible area so named (0x1 sleeping, 0x20 helpless ...) and its
 // animation sequence; nil for no such creature. A name that is no string raises an error.
 int Vantorix_CreatureState(lua_State* L);
+// Lua: Vantorix_CreatureSpells(scriptName) answers the wizard spells the creature of the visible
+// area so named knows, as a list of resource names in book order (level 1 first); nil for no
+// such creature. A name that is no string raises an error.
+int Vantorix_CreatureSpells(lua_State* L);
+// Lua: Vantorix_CreatureEffects(scriptName) answers the opcodes of the effects the creature of
+// the visible area so named holds, its timed list first, then its equipped list; nil for no such
+// creature. A name that is no string raises an error.
+int Vantorix_CreatureEffects(lua_State* L);
 // Lua: Vantorix_WorldTime() answers the game's world time in ticks (15 a game second); nil
 // without a game. Automation only.
 int Vantorix_WorldTime(lua_State* L);

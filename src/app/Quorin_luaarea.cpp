@@ -12,6 +12,7 @@
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffectlist.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
@@ -294,4 +295,43 @@ int Vantorix_StorePrices(lua_State* L) {
     const int32_t index = store.GetItemIndex(item.GetResRef(), 0, 0);
     lua_pushinteger(L, index == CStore::NOT_FOUND ? 0 : static_cast<lua_Integer>(store.GetItemNumInStock(index)));
     return 3;
+}
+
+int Vantorix_CreatureSpells(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureSpells(scriptName)");
+    CGameArea* area = VisibleArea();
+    CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    constexpr int WIZARD_LEVELS = 9;
+    lua_newtable(L);
+    lua_Integer count = 0;
+    for (int level = 0; level < WIZARD_LEVELS; ++level)
+        for (int index = 0;; ++index) {
+            const CCreatureFileKnownSpell* known = creature->GetKnownSpellMage(level, index);
+            if (known == nullptr) break;
+            lua_pushstring(L, static_cast<const char*>(CResRef(known->m_spellId).GetResRefStr()));
+            lua_rawseti(L, -2, static_cast<int>(++count));
+        }
+    return 1;
+}
+
+int Vantorix_CreatureEffects(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureEffects(scriptName)");
+    CGameArea* area = VisibleArea();
+    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_newtable(L);
+    lua_Integer count = 0;
+    for (const CGameEffectList* list : {&creature->m_timedEffects, &creature->m_equippedEffects})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            lua_pushinteger(L, list->GetNext(pos)->m_opcode);
+            lua_rawseti(L, -2, static_cast<int>(++count));
+        }
+    return 1;
 }

@@ -2424,8 +2424,9 @@ class CGameSprite : public CGameAIBase {
     CGameButtonList GetQuickButtons(int kind, int firstOnly);
     // A copy of the pick list an effect installed; empty for none.
     std::vector<CButtonData> GetInternalButtonList() const;
-    // The pick list the secondary-cast-list effect installs (owned by that effect); null for none.
-    const std::vector<CButtonData>* m_pInternalButtonList = nullptr;
+    // The pick list the secondary-cast-list effect installs, owned by the creature (a new list
+    // replaces the old one); null for none.
+    std::unique_ptr<CGameButtonList> m_pInternalButtonList;
     // The button shown for quick weapon 0..3: the magic weapon's first usage while there is one;
     // else the stored button, refilled from its weapon slot (the fist for an empty one).
     void GetQuickWeapon(int index, CButtonData& button);

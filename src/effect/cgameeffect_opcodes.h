@@ -10,9 +10,7 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectRemoveCurse)                                                                                          \
     X(CGameEffectAnimationChange)                                                                                      \
-    X(CGameEffectDispelEffects)                                                                                        \
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectRetreatFrom)                                                                                          \
@@ -31,33 +29,22 @@
     X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
-    X(CGameEffectSecondaryCastList)                                                                                    \
-    X(CGameEffectDispelSchool)                                                                                         \
-    X(CGameEffectDispelSecondaryType)                                                                                  \
     X(CGameEffectRandomTeleport)                                                                                       \
-    X(CGameEffectDispelSchoolOne)                                                                                      \
-    X(CGameEffectDispelSecondaryTypeOne)                                                                               \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
-    X(CGameEffectSetSnare)                                                                                             \
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRandomDrop)                                                                                           \
-    X(CGameEffectRemoveSpellImmunity)                                                                                  \
     X(CGameEffectRandomPhase)                                                                                          \
-    X(CGameEffectSetTrap)                                                                                              \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectRemoveEffectOfResource)                                                                               \
-    X(CGameEffectRemoveAllOfType)                                                                                      \
     X(CGameEffectChangeStatic)                                                                                         \
-    X(CGameEffectOverrideAnimation)                                                                                    \
-    X(CGameEffectApplySpellOnMove)
+    X(CGameEffectOverrideAnimation)
 // clang-format on
 
 #define QU_DECLARE_PLAIN_EFFECT(NAME)                                                                                  \

@@ -1467,6 +1467,9 @@ class CRuleTables {
     CResRef m_damageTypeSounds[DAMAGE_TYPE_COUNT];
     // GetEffectText's reading of a table.
     static int32_t ReadEffectTextStrref(const C2DArray& table, int32_t opcode);
+    // The line a dispel by school or secondary type shows ("MSCHOOL", "MSECTYPE"): column 0 of the
+    // row by index, read as a decimal number; the default value's outside the table.
+    static int32_t ReadRemovalTextStrref(const C2DArray& table, int32_t row);
     // The damage-type rows of the table: each row's hit sound (column 0, an empty name where it
     // is no resource name) and type-name reference (column 3), at most DAMAGE_TYPE_COUNT rows;
     // the rest are left as they are.

@@ -300,6 +300,10 @@ int32_t CRuleTables::ReadEffectTextStrref(const C2DArray& table, int32_t opcode)
     return strref;
 }
 
+int32_t CRuleTables::ReadRemovalTextStrref(const C2DArray& table, int32_t row) {
+    return table.GetAtLong(CPoint(0, row));
+}
+
 void CRuleTables::ReadDamageTypes(const C2DArray& table, int32_t* strrefs, CResRef* sounds) {
     const int rows = std::min<int>(table.m_rowCount, DAMAGE_TYPE_COUNT);
     for (int row = 0; row < rows; ++row) {

@@ -163,6 +163,12 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                 stats.m_thac0 = static_cast<int8_t>(*number);
             else
                 stats.m_armorClass = stats.m_armorClassEffective = static_cast<int16_t>(*number);
+        } else if (keyword == "intelligence") {
+            // The intelligence score (creature-file offset 0x23A), which sets how well the creature
+            // learns spells.
+            const std::optional<long> score = Number(value, 0, 25);
+            if (!score) return fail("an intelligence line is \"intelligence <0 to 25>\"");
+            stats.m_INT = static_cast<uint8_t>(*score);
         } else if (keyword == "scriptname") {
             if (value.empty() || value.size() > 31)
                 return fail("a scriptname line is \"scriptname <1 to 31 characters>\"");
@@ -173,7 +179,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
                             "alignment, script, scriptname, weapon, ring, quickitem, item, spell, saves, "
-                            "resistfire, attacks, thac0 or ac, not "
+                            "resistfire, attacks, thac0, ac or intelligence, not "
                             "\"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
