@@ -8,6 +8,7 @@
 // weapon immunities; reference: copying the two lists' entries. Each fails unless its work gave
 // the result the effects ask for.
 #include "app/ckorvanquorin.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cimmunitiesweapon.h"

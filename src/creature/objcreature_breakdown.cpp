@@ -2,6 +2,7 @@
 // THAC0 and damage texts, each line a source of the value), and the rating by which the
 // inventory tells whether an item would make the creature better or worse.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "app/Quorin.h"
@@ -9,6 +10,7 @@
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "creature/ccreaturefile.h"
+#include "creature/ccreaturefileheader.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
@@ -72,7 +74,8 @@ constexpr int32_t AC_SET_NATURAL = 16;
 constexpr int32_t THAC0_SET = 1;
 constexpr int32_t THAC0_PERCENT = 2;
 // Where a creature file keeps the armour class the record screen starts from.
-constexpr size_t CREATURE_FILE_ARMOR_CLASS = 0x48;
+constexpr size_t CREATURE_FILE_ARMOR_CLASS =
+    offsetof(CCreatureFileImageHeader, m_stats) + offsetof(CCreatureFileHeader, m_armorClassEffective);
 
 const CRuleTables* Rules() {
     const CVanGame* game = Game();
@@ -88,9 +91,11 @@ CString Label(unsigned int strref) { return CKorvanEngine::FetchString(strref); 
 const char* C(const CString& text) { return static_cast<const char*>(text); }
 
 // "<first>: <value>" with the sign the value's sign asks for: "%+d" for a positive one.
-CString Signed(const char* before, const CString& label, int32_t value, const char* after = "") {
+// Values are summed and negated in 64 bits: the statistics and cells are 32-bit words an effect
+// or a table may fill to their limits.
+CString Signed(const char* before, const CString& label, int64_t value, const char* after = "") {
     CString text;
-    text.Format(value > 0 ? "%s%s: %+d%s" : "%s%s: %d%s", before, C(label), value, after);
+    text.Format(value > 0 ? "%s%s: %+lld%s" : "%s%s: %lld%s", before, C(label), static_cast<long long>(value), after);
     return text;
 }
 
@@ -112,10 +117,10 @@ struct Lines {
 };
 
 // A THAC0 line of a to-hit bonus b: shown as the change -b.
-CString Thac0Line(const CString& label, int32_t bonus) { return Signed("\n", label, -bonus); }
+CString Thac0Line(const CString& label, int64_t bonus) { return Signed("\n", label, -bonus); }
 
 // A damage line of a bonus as it is.
-CString DamageLine(const CString& label, int32_t bonus) { return Signed("", label, bonus, "\n"); }
+CString DamageLine(const CString& label, int64_t bonus) { return Signed("", label, bonus, "\n"); }
 
 // The dice of an ability as the damage text shows them; false when it has no dice.
 bool DiceLine(const CString& name, const Fields& ability, CString& out) {
@@ -167,7 +172,7 @@ bool CreatureFileArmorClass(const CResRef& name, int32_t& out) {
 // The selected weapon's lines: its to-hit sources (S, the running sum, against stat 84), its
 // dice and damage bonuses, the off-hand weapon's, and the fighting style's.
 void WeaponBreakdown(CGameSprite& sprite, CItem* weapon, const CString& name, const Item_ability_st& ability,
-                     CItem* launcher, Lines& lines, CString& acText, int32_t itemDamage) {
+                     CItem* launcher, Lines& lines, CString& acText, int64_t itemDamage) {
     const CRuleTables* rules = Rules();
     CDerivedStats& stats = sprite.m_derivedStats;
     const CDerivedStats& bonus = sprite.m_bonusStats;
@@ -179,19 +184,20 @@ void WeaponBreakdown(CGameSprite& sprite, CItem* weapon, const CString& name, co
     const bool ranged = fields.m_type == Fields::TYPE_RANGED || fields.m_type == Fields::TYPE_LAUNCHER;
     const bool handToHand = weapon->GetItemType() == ITEM_TYPE_HANDTOHAND;
     const CString bonusLabel = Label(BONUS);
-    int32_t sum = 0;
+    int64_t sum = 0;
 
     if (handToHand) {
-        const int32_t fist = stats.GetAtOffset(D::OFFSET_FISTTHAC0BONUS);
+        const int64_t fist = stats.GetAtOffset(D::OFFSET_FISTTHAC0BONUS);
         CString line;
-        line.Format(fist > 0 ? "\n%s %s: %d" : "\n%s %s: %+d", C(name), C(bonusLabel), -fist);
+        line.Format(fist > 0 ? "\n%s %s: %lld" : "\n%s %s: %+lld", C(name), C(bonusLabel),
+                    static_cast<long long>(-fist));
         if (fist != 0) lines.mainThac0 += line;
         sum += fist;
     }
-    const int32_t strengthHit =
-        Cell(&CRuleTables::m_strengthModifiers, CRuleTables::STRENGTH_COLUMN_TO_HIT, stats.GetAtOffset(D::OFFSET_STR)) +
-        Cell(&CRuleTables::m_strengthExtraModifiers, CRuleTables::STRENGTH_COLUMN_TO_HIT,
-             stats.GetAtOffset(D::OFFSET_STREXTRA));
+    const int64_t strengthHit = int64_t{Cell(&CRuleTables::m_strengthModifiers, CRuleTables::STRENGTH_COLUMN_TO_HIT,
+                                             stats.GetAtOffset(D::OFFSET_STR))} +
+                                Cell(&CRuleTables::m_strengthExtraModifiers, CRuleTables::STRENGTH_COLUMN_TO_HIT,
+                                     stats.GetAtOffset(D::OFFSET_STREXTRA));
     if ((flags & (0x1 | 0x8)) != 0) {
         if (strengthHit != 0) lines.mainThac0 += Thac0Line(Label(STRENGTH_TO_HIT), strengthHit);
         sum += strengthHit;
@@ -202,7 +208,7 @@ void WeaponBreakdown(CGameSprite& sprite, CItem* weapon, const CString& name, co
         const int32_t missile = stats.GetAtOffset(D::OFFSET_MISSILETHAC0BONUS);
         if (dexterity != 0) lines.mainThac0 += Thac0Line(Label(DEXTERITY_MISSILE), dexterity);
         if (missile != 0) lines.mainThac0 += Thac0Line(Label(MISSILE), missile);
-        sum += dexterity + missile;
+        sum += int64_t{dexterity} + missile;
         if (launcher != nullptr) {
             if (fields.m_toHitBonus != 0) lines.mainThac0 += Thac0Line(name, fields.m_toHitBonus);
             sum += fields.m_toHitBonus;
@@ -213,9 +219,9 @@ void WeaponBreakdown(CGameSprite& sprite, CItem* weapon, const CString& name, co
     CItem* trained = launcher != nullptr ? launcher : weapon;
     const int32_t p = ItemProficiency(sprite, trained);
     const uint8_t classId = sprite.m_liveTypeAI.GetClass();
-    const int32_t proficiencyHit =
+    const int64_t proficiencyHit =
         p != 0 ? Cell(&CRuleTables::m_weaponSpecialization, CRuleTables::SPECIALIZATION_COLUMN_HIT, p)
-               : (rules != nullptr ? -rules->ClassZeroSkillTHAC0Bonus(classId, sprite.GetKit()) : 0);
+               : (rules != nullptr ? -int64_t{rules->ClassZeroSkillTHAC0Bonus(classId, sprite.GetKit())} : 0);
     if (proficiencyHit != 0) lines.mainThac0 += Thac0Line(Label(PROFICIENCY), proficiencyHit);
     sum += proficiencyHit;
     if (rules != nullptr) {
@@ -229,7 +235,7 @@ void WeaponBreakdown(CGameSprite& sprite, CItem* weapon, const CString& name, co
         if (shotFields.m_toHitBonus != 0)
             lines.mainThac0 += Thac0Line(Label(launcher->GetGenericName()), shotFields.m_toHitBonus);
         sum += shotFields.m_toHitBonus;
-    } else if (const int32_t rest = stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) - sum) {
+    } else if (const int64_t rest = stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) - sum) {
         lines.mainThac0 += Thac0Line(name, rest);
     }
 
@@ -255,7 +261,7 @@ void WeaponBreakdown(CGameSprite& sprite, CItem* weapon, const CString& name, co
     CItem* off = lines.offhandMode && (weapon->GetFlagsFile() & CGameSprite::ITEM_FLAG_SINGLE_WEAPON) == 0
                      ? equipment.m_items[SLOT_SHIELD]
                      : nullptr;
-    int32_t offSum = 0;
+    int64_t offSum = 0;
     if (off != nullptr) {
         const CString offName = Label(off->GetGenericName());
         const Item_ability_st* offAbility = off->GetAbility(0);
@@ -277,12 +283,12 @@ void WeaponBreakdown(CGameSprite& sprite, CItem* weapon, const CString& name, co
                     shotFields.m_damageBonus);
         lines.mainDamage += line;
     }
-    if (const int32_t rest = bonus.GetAtOffset(D::OFFSET_DAMAGEBONUS) - itemDamage)
+    if (const int64_t rest = bonus.GetAtOffset(D::OFFSET_DAMAGEBONUS) - itemDamage)
         lines.BothDamage(DamageLine(bonusLabel, rest));
     if (handToHand) {
         if (const int32_t fist = stats.GetAtOffset(D::OFFSET_FISTDAMAGEBONUS)) {
             CString line;
-            line.Format(fist > 0 ? "%s %s: %+d\n" : "%s %s: %d\n", C(name), C(bonusLabel), fist);
+            line.Format(fist > 0 ? "%s %s: %+d\n" : "%s %s: %d\n", C(name), C(bonusLabel), static_cast<int>(fist));
             lines.mainDamage += line;
         }
     }
@@ -311,20 +317,21 @@ void WeaponBreakdown(CGameSprite& sprite, CItem* weapon, const CString& name, co
         styleLeft = v[3];
     }
     if (lines.offhandMode) {
-        const int32_t mainTotal = sum - stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) - styleRight;
+        const int64_t mainTotal = sum - stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) - styleRight;
         CString line;
-        line.Format(mainTotal > 0 ? "\n%s-%s: %+d" : "\n%s-%s: %d", C(Label(MAIN_HAND)), C(name), mainTotal);
+        line.Format(mainTotal > 0 ? "\n%s-%s: %+lld" : "\n%s-%s: %lld", C(Label(MAIN_HAND)), C(name),
+                    static_cast<long long>(mainTotal));
         lines.mainThac0 += line;
         if (off != nullptr) {
-            const int32_t offTotal = offSum - stats.GetAtOffset(D::OFFSET_THAC0BONUSLEFT) - styleLeft;
-            line.Format(offTotal > 0 ? "\n%s-%s: %+d" : "\n%s-%s: %d", C(Label(off->GetGenericName())),
-                        C(Label(OFF_HAND)), offTotal);
+            const int64_t offTotal = offSum - stats.GetAtOffset(D::OFFSET_THAC0BONUSLEFT) - styleLeft;
+            line.Format(offTotal > 0 ? "\n%s-%s: %+lld" : "\n%s-%s: %lld", C(Label(off->GetGenericName())),
+                        C(Label(OFF_HAND)), static_cast<long long>(offTotal));
             lines.offThac0 += line;
         }
     }
     if ((flags & (0x1 | 0x4)) != 0) {
-        const int32_t strength = Cell(&CRuleTables::m_strengthModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
-                                      stats.GetAtOffset(D::OFFSET_STR)) +
+        const int64_t strength = int64_t{Cell(&CRuleTables::m_strengthModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
+                                              stats.GetAtOffset(D::OFFSET_STR))} +
                                  Cell(&CRuleTables::m_strengthExtraModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
                                       stats.GetAtOffset(D::OFFSET_STREXTRA));
         if (strength != 0) lines.BothDamage(DamageLine(Label(STRENGTH_DAMAGE), strength));
@@ -381,9 +388,10 @@ void CGameSprite::GetStatBreakdown(CString& acText, CString& hpText, CString& th
         const auto number = [&](const char* column) {
             return static_cast<int32_t>(strtol(C(table.GetAt(CString(column), row)), nullptr, 10));
         };
-        if (const int32_t perLevel = number("SIDES") * number("ROLLS") + number("MODIFIER")) {
+        if (const int64_t perLevel = int64_t{number("SIDES")} * number("ROLLS") + number("MODIFIER")) {
             CString line;
-            line.Format("\n%s %s: %+d", C(Label(CLASS_PREFIX)), C(Label(HIT_POINTS)), perLevel);
+            line.Format("\n%s %s: %+lld", C(Label(CLASS_PREFIX)), C(Label(HIT_POINTS)),
+                        static_cast<long long>(perLevel));
             hpText += line;
         }
         int constitution = 0;
@@ -422,8 +430,8 @@ void CGameSprite::GetStatBreakdown(CString& acText, CString& hpText, CString& th
     const bool hideOffhand = (weapon != nullptr && (weapon->GetFlagsFile() & blocking) != 0) ||
                              (launcher != nullptr && (launcher->GetFlagsFile() & blocking) != 0);
 
-    int32_t listedArmorClass = 0;
-    int32_t itemDamage = 0;
+    int64_t listedArmorClass = 0;
+    int64_t itemDamage = 0;
     int32_t lowestNatural = 65535;
     CString naturalLine;
     bool naturalSet = false;
@@ -431,7 +439,7 @@ void CGameSprite::GetStatBreakdown(CString& acText, CString& hpText, CString& th
     const auto itemEffects = [&](CItem* item, const CString& name) {
         ForEachEquippingEffect(item, [&](CGameEffect& effect) {
             if (effect.m_opcode == OPCODE_AC && effect.m_param2 == 0) {
-                acText += Signed("\n", name, -effect.m_param1);
+                acText += Signed("\n", name, -int64_t{effect.m_param1});
                 listedArmorClass -= effect.m_param1;
             } else if (effect.m_opcode == OPCODE_AC && effect.m_param2 == AC_SET_NATURAL) {
                 if (effect.m_param1 < lowestNatural) {
@@ -463,7 +471,7 @@ void CGameSprite::GetStatBreakdown(CString& acText, CString& hpText, CString& th
             if (effect.m_opcode == OPCODE_DAMAGE_MOD && effect.m_param2 == 0) itemDamage += effect.m_param1;
         });
     }
-    const int32_t itemDamageTotal = itemDamage;
+    const int64_t itemDamageTotal = itemDamage;
 
     for (int16_t slot = 0; slot < SLOTS; ++slot) {
         CItem* item = equipment.m_items[slot];
@@ -475,7 +483,7 @@ void CGameSprite::GetStatBreakdown(CString& acText, CString& hpText, CString& th
     }
 
     // What the effects give beyond the items' lines.
-    if (const int32_t rest = static_cast<int16_t>(bonus.GetAtOffset(D::OFFSET_ARMORCLASS)) - listedArmorClass)
+    if (const int64_t rest = static_cast<int16_t>(bonus.GetAtOffset(D::OFFSET_ARMORCLASS)) - listedArmorClass)
         acText += Signed("\n", Label(BONUS), rest);
     bool headed = false;
     for (int n = 0; n < 4; ++n) {
@@ -543,8 +551,10 @@ void CGameSprite::GetStatBreakdown(CString& acText, CString& hpText, CString& th
             baseThac0.Format("%s: %d", C(Label(THAC0)), effect->m_param1);
             thac0Power = effect->m_power;
         } else if (effect->m_param2 == THAC0_PERCENT) {
-            const auto scaled = static_cast<int32_t>(static_cast<float>(m_baseStats.m_thac0) *
-                                                     static_cast<float>(effect->m_param1) / 100.0f);
+            // Truncated as the float product is; a percentage beyond any THAC0 is held in range.
+            const float product =
+                static_cast<float>(m_baseStats.m_thac0) * static_cast<float>(effect->m_param1) / 100.0f;
+            const auto scaled = static_cast<int32_t>(std::clamp(product, -2147483520.0f, 2147483520.0f));
             baseThac0.Format("%s: %d", C(Label(THAC0)), scaled);
             thac0Power = effect->m_power;
         }

@@ -85,24 +85,27 @@ CString Fmt(const char* format, int value) {
 
 // The attacks code a plus w more attacks makes: w = -(k + 1) stands for k and a half, codes
 // above 5 being the half attacks 6 (0.5) .. 10 (4.5).
-int16_t AddAttacks(int32_t a, int32_t w) {
+int16_t AddAttacks(int64_t a, int64_t w) {
     if (w == 0) return static_cast<int16_t>(a);
     if (w > 0) {
-        if (a <= 5) return static_cast<int16_t>(std::min(5, a + w));
-        const int32_t sum = a + w;
+        if (a <= 5) return static_cast<int16_t>(std::min<int64_t>(5, a + w));
+        const int64_t sum = a + w;
         return static_cast<int16_t>(sum > 10 ? 5 : sum);
     }
     if (a <= 5) {
-        const int32_t sum = a + 5 - w;
+        const int64_t sum = a + 5 - w;
         return static_cast<int16_t>(sum > 10 ? 5 : sum);
     }
-    return static_cast<int16_t>(std::min(5, a - 6 - w));
+    return static_cast<int16_t>(std::min<int64_t>(5, a - 6 - w));
 }
 
 // Halving an attacks code b (half attacks as 6..10).
 int16_t Halve(int32_t b) { return static_cast<int16_t>(b / 2 + ((b & 1) != 0 ? 6 : 0)); }
 
 int16_t Wrap16(int32_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+
+// Sums of the 32-bit statistics and table cells wrap as the stored words do, never overflowing.
+int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint64_t>(value)); }
 
 } // namespace
 
@@ -149,27 +152,28 @@ void CGameSprite::CheckCombatStats() {
         return entry;
     };
     if (const int v = bonus.damageRight()) {
-        stats.SetAtOffset(D::OFFSET_DAMAGEBONUSRIGHT, stats.GetAtOffset(D::OFFSET_DAMAGEBONUSRIGHT) + v);
+        stats.SetAtOffset(D::OFFSET_DAMAGEBONUSRIGHT,
+                          Wrap32(int64_t{stats.GetAtOffset(D::OFFSET_DAMAGEBONUSRIGHT)} + v));
         m_damageTextRight += damageEntry(v);
     }
     if (const int v = bonus.damageLeft()) {
-        stats.SetAtOffset(D::OFFSET_DAMAGEBONUSLEFT, stats.GetAtOffset(D::OFFSET_DAMAGEBONUSLEFT) + v);
+        stats.SetAtOffset(D::OFFSET_DAMAGEBONUSLEFT, Wrap32(int64_t{stats.GetAtOffset(D::OFFSET_DAMAGEBONUSLEFT)} + v));
         m_damageTextLeft += damageEntry(v);
     }
     if (const int v = bonus.thac0Right()) {
-        stats.SetAtOffset(D::OFFSET_THAC0BONUSRIGHT, stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) - v);
+        stats.SetAtOffset(D::OFFSET_THAC0BONUSRIGHT, Wrap32(int64_t{stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT)} - v));
         m_toHitTextRight += toHitEntry(v);
     }
     if (const int v = bonus.thac0Left()) {
-        stats.SetAtOffset(D::OFFSET_THAC0BONUSLEFT, stats.GetAtOffset(D::OFFSET_THAC0BONUSLEFT) - v);
+        stats.SetAtOffset(D::OFFSET_THAC0BONUSLEFT, Wrap32(int64_t{stats.GetAtOffset(D::OFFSET_THAC0BONUSLEFT)} - v));
         m_toHitTextLeft += toHitEntry(v);
     }
     if (const int v = bonus.armorClass())
-        stats.SetAtOffset(D::OFFSET_ARMORCLASS, Wrap16(stats.GetAtOffset(D::OFFSET_ARMORCLASS) + v));
+        stats.SetAtOffset(D::OFFSET_ARMORCLASS, Wrap16(Wrap32(int64_t{stats.GetAtOffset(D::OFFSET_ARMORCLASS)} + v)));
     if (const int v = bonus.missileArmorClass())
-        stats.SetAtOffset(D::OFFSET_ACMISSILEMOD, stats.GetAtOffset(D::OFFSET_ACMISSILEMOD) + v);
+        stats.SetAtOffset(D::OFFSET_ACMISSILEMOD, Wrap32(int64_t{stats.GetAtOffset(D::OFFSET_ACMISSILEMOD)} + v));
     if (const int v = bonus.speed())
-        stats.SetAtOffset(D::OFFSET_PHYSICALSPEED, stats.GetAtOffset(D::OFFSET_PHYSICALSPEED) - v);
+        stats.SetAtOffset(D::OFFSET_PHYSICALSPEED, Wrap32(int64_t{stats.GetAtOffset(D::OFFSET_PHYSICALSPEED)} - v));
     if (const int v = bonus.criticalRoll()) {
         // Any attack with any weapon; the rebuild's Reload empties the list again.
         CCriticalEntry entry;
@@ -235,15 +239,15 @@ void CGameSprite::CheckCombatStatsWeapon(CItem* item, int offhand) {
             toHitText += Fmt("+Proficiency %d", -p);
         } else if (p == 0) {
             const int32_t z = rules != nullptr ? rules->ClassZeroSkillTHAC0Bonus(classId, kit) : 0;
-            t = Wrap16(t + z);
+            t = Wrap16(Wrap32(int64_t{t} + z));
             w = rules != nullptr && rules->ClassGetsSpecializationAPR(classId, kit) != 0
                     ? rules->GetClassAPRBonus(m_liveTypeAI, stats, 0)
                     : 0;
-            toHitText += Fmt("+Proficiency %d", -z);
+            toHitText += Fmt("+Proficiency %d", Wrap32(-int64_t{z}));
             d = 0;
         } else {
             const int32_t h = Cell(&CRuleTables::m_weaponSpecialization, CRuleTables::SPECIALIZATION_COLUMN_HIT, p);
-            t = Wrap16(t - h);
+            t = Wrap16(Wrap32(int64_t{t} - h));
             d = Wrap16(Cell(&CRuleTables::m_weaponSpecialization, CRuleTables::SPECIALIZATION_COLUMN_DAMAGE, p));
             damageText += Fmt("+Proficiency %d", d);
             w = rules != nullptr && rules->ClassGetsSpecializationAPR(classId, kit) == 1
@@ -264,10 +268,10 @@ void CGameSprite::CheckCombatStatsWeapon(CItem* item, int offhand) {
                                    stats.GetAtOffset(D::OFFSET_DEX));
             const int32_t missile = stats.GetAtOffset(D::OFFSET_MISSILETHAC0BONUS);
             toHitText += Fmt("+Dex %d", x);
-            t = Wrap16(t - (x + missile));
+            t = Wrap16(Wrap32(int64_t{t} - x - missile));
             toHitText += Fmt("+Missile %d", missile);
             const int32_t missileDamage = stats.GetAtOffset(D::OFFSET_MISSILEDAMAGEBONUS);
-            d = Wrap16(d + missileDamage);
+            d = Wrap16(Wrap32(int64_t{d} + missileDamage));
             damageText += Fmt("+Missile %d", missileDamage);
         }
         if (((fields.m_flags | launcherFlags) & FLAG_STRENGTH_TO_HIT) != 0) {
@@ -276,38 +280,38 @@ void CGameSprite::CheckCombatStatsWeapon(CItem* item, int offhand) {
             const int32_t e = Cell(&CRuleTables::m_strengthExtraModifiers, CRuleTables::STRENGTH_COLUMN_TO_HIT,
                                    stats.GetAtOffset(D::OFFSET_STREXTRA));
             toHitText += Fmt("+STR %d", s);
-            t = Wrap16(t - (s + e));
+            t = Wrap16(Wrap32(int64_t{t} - s - e));
             toHitText += Fmt("+STREX %d", e);
         }
         if (!IsRangedType(type)) {
             const int32_t melee = stats.GetAtOffset(D::OFFSET_MELEETHAC0BONUS);
-            t = Wrap16(t - melee);
+            t = Wrap16(Wrap32(int64_t{t} - melee));
             toHitText += Fmt("+Melee bonus %d", melee);
             const int32_t meleeDamage = stats.GetAtOffset(D::OFFSET_MELEEDAMAGEBONUS);
-            d = Wrap16(d + meleeDamage);
+            d = Wrap16(Wrap32(int64_t{d} + meleeDamage));
             damageText += Fmt("+Melee bonus %d", meleeDamage);
         }
         if (m_equipment.m_selectedWeapon == SLOT_FIST) {
             const int32_t fistHit = stats.GetAtOffset(D::OFFSET_FISTTHAC0BONUS);
-            t = Wrap16(t - fistHit);
+            t = Wrap16(Wrap32(int64_t{t} - fistHit));
             toHitText += Fmt("+Fist bonus %d", fistHit);
             const int32_t fistDamage = stats.GetAtOffset(D::OFFSET_FISTDAMAGEBONUS);
-            d = Wrap16(d + fistDamage);
+            d = Wrap16(Wrap32(int64_t{d} + fistDamage));
             damageText += Fmt("+Fist bonus %d", fistDamage);
         }
         const uint8_t proficiencyType =
             launcher != nullptr ? launcher->GetProficiencyType() : item->GetProficiencyType();
         const int32_t r = rules != nullptr ? rules->GetRaceTHAC0Bonus(proficiencyType, m_liveTypeAI.m_race) : 0;
         toHitText += Fmt("+Racial %d", r);
-        t = Wrap16(t - r);
+        t = Wrap16(Wrap32(int64_t{t} - r));
     }
 
     const short hitStat = offhand != 0 ? D::OFFSET_THAC0BONUSLEFT : D::OFFSET_THAC0BONUSRIGHT;
     const short damageStat = offhand != 0 ? D::OFFSET_DAMAGEBONUSLEFT : D::OFFSET_DAMAGEBONUSRIGHT;
     toHitText += Fmt("+Effects %d", stats.GetAtOffset(hitStat));
     damageText += Fmt("+Effects %d", stats.GetAtOffset(damageStat));
-    stats.SetAtOffset(hitStat, stats.GetAtOffset(hitStat) - t);
-    stats.SetAtOffset(damageStat, stats.GetAtOffset(damageStat) + d);
+    stats.SetAtOffset(hitStat, Wrap32(int64_t{stats.GetAtOffset(hitStat)} - t));
+    stats.SetAtOffset(damageStat, Wrap32(int64_t{stats.GetAtOffset(damageStat)} + d));
 
     const int32_t attacks = stats.GetAtOffset(D::OFFSET_NUMBEROFATTACKS);
     if (attacks == 0) return;
@@ -344,14 +348,16 @@ int32_t CGameSprite::GetTHAC0() {
         return 0;
     }
     const CDerivedStats& stats = GetActiveStats();
-    return static_cast<int16_t>(stats.GetAtOffset(D::OFFSET_THAC0)) - stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) -
-           static_cast<int16_t>(stats.GetAtOffset(D::OFFSET_HITBONUS));
+    return Wrap32(int64_t{static_cast<int16_t>(stats.GetAtOffset(D::OFFSET_THAC0))} -
+                  stats.GetAtOffset(D::OFFSET_THAC0BONUSRIGHT) -
+                  static_cast<int16_t>(stats.GetAtOffset(D::OFFSET_HITBONUS)));
 }
 
 int32_t CGameSprite::GetOffhandTHAC0() {
     const CDerivedStats& stats = GetActiveStats();
-    return static_cast<int16_t>(stats.GetAtOffset(D::OFFSET_THAC0)) - stats.GetAtOffset(D::OFFSET_THAC0BONUSLEFT) -
-           static_cast<int16_t>(stats.GetAtOffset(D::OFFSET_HITBONUS));
+    return Wrap32(int64_t{static_cast<int16_t>(stats.GetAtOffset(D::OFFSET_THAC0))} -
+                  stats.GetAtOffset(D::OFFSET_THAC0BONUSLEFT) -
+                  static_cast<int16_t>(stats.GetAtOffset(D::OFFSET_HITBONUS)));
 }
 
 namespace {
@@ -383,8 +389,8 @@ DamageRange ComputeDamageRange(CGameSprite& sprite, int offhand) {
     const Item_ability_st& ability = found != nullptr ? *found : CGameSprite::DEFAULT_ATTACK;
     const Fields fields = Fields::Of(ability);
 
-    int32_t main = weapon->GetItemType() == ITEM_TYPE_HANDTOHAND ? stats.GetAtOffset(D::OFFSET_FISTDAMAGEBONUS) : 0;
-    int32_t offSum = 0;
+    int64_t main = weapon->GetItemType() == ITEM_TYPE_HANDTOHAND ? stats.GetAtOffset(D::OFFSET_FISTDAMAGEBONUS) : 0;
+    int64_t offSum = 0;
     if (fields.m_type != Fields::TYPE_RANGED) {
         int style = STYLE_SINGLEWEAPON;
         if ((weapon->GetFlagsFile() & CGameSprite::ITEM_FLAG_TWO_HANDED) != 0)
@@ -423,16 +429,17 @@ DamageRange ComputeDamageRange(CGameSprite& sprite, int offhand) {
     if (off != nullptr)
         offSum += Cell(&CRuleTables::m_weaponSpecialization, CRuleTables::SPECIALIZATION_COLUMN_DAMAGE,
                        RangeProficiency(sprite, off));
-    const int32_t strength =
-        Cell(&CRuleTables::m_strengthModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE, stats.GetAtOffset(D::OFFSET_STR)) +
-        Cell(&CRuleTables::m_strengthExtraModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
-             stats.GetAtOffset(D::OFFSET_STREXTRA));
+    const int64_t strength = int64_t{Cell(&CRuleTables::m_strengthModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
+                                          stats.GetAtOffset(D::OFFSET_STR))} +
+                             Cell(&CRuleTables::m_strengthExtraModifiers, CRuleTables::STRENGTH_COLUMN_DAMAGE,
+                                  stats.GetAtOffset(D::OFFSET_STREXTRA));
     if (((fields.m_flags | launcherFlags) & FLAG_STRENGTH_DAMAGE) != 0) main += strength;
     if (offAbility != nullptr && (Fields::Of(*offAbility).m_flags & FLAG_STRENGTH_DAMAGE) != 0) offSum += strength;
 
     const bool offhandHit = offhand != 0 && offAbility != nullptr;
     const Fields dice = offhandHit ? Fields::Of(*offAbility) : fields;
-    int32_t bonus = (offhandHit ? offSum : main) + dice.m_damageBonus + stats.GetAtOffset(D::OFFSET_DAMAGEBONUS);
+    int32_t bonus =
+        Wrap32((offhandHit ? offSum : main) + dice.m_damageBonus + stats.GetAtOffset(D::OFFSET_DAMAGEBONUS));
     int32_t count = dice.m_diceCount;
     int32_t sides = dice.m_diceSize;
     if (count == 0 && sides == 0) {
@@ -441,8 +448,8 @@ DamageRange ComputeDamageRange(CGameSprite& sprite, int offhand) {
         else
             sprite.FindDamageEffect(weapon, abilityIndex, dice.m_effectCount, bonus, count, sides);
     }
-    range.minimum = count + bonus;
-    range.maximum = count * sides + bonus;
+    range.minimum = Wrap32(int64_t{count} + bonus);
+    range.maximum = Wrap32(int64_t{count} * sides + bonus);
     return range;
 }
 

@@ -56,8 +56,8 @@ void EmptySlot(CGameSprite& copy, int16_t slot) {
     item = nullptr;
 }
 
-void SetNumber(lua_State* L, const char* key, lua_Number value) {
-    lua_pushnumber(L, value);
+void SetNumber(lua_State* L, const char* key, lua_Integer value) {
+    lua_pushinteger(L, value);
     lua_setfield(L, -2, key);
 }
 void SetText(lua_State* L, const char* key, const CString& value) {

@@ -1,6 +1,7 @@
 // The record screen's four detail texts (hit points, armour class, THAC0, damage) and the
 // inventory's rating of an item tried on a copy of the creature.
 #include "CombatTest.h"
+#include "CreatureWriter.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 
@@ -9,6 +10,7 @@
 #include <map>
 
 #include "app/Quorin.h"
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "effect/cgameeffect.h"
 #include "screens/vanscreeninventory.h"
@@ -157,6 +159,23 @@ TEST_F(Breakdown, TheLowestNaturalArmourClassWinsTheLine) {
     EXPECT_EQ(Read().ac.rfind("Amulet\nNatural: 2", 0), 0u) << Read().ac;
 }
 
+TEST_F(Breakdown, APolymorphShowsTheNewFormsArmourClassAndAShortFileChangesNothing) {
+    sprite->m_baseStats.m_armorClassEffective = 10;
+    CCreatureWriter form;
+    form.m_header.m_stats.m_armorClassEffective = 4;
+    const std::vector<uint8_t> image = form.Build();
+    Serve("WOLFC", 1009, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    Serve("STUBC", 1009, std::string_view("CRE V1.0\0\0\0", 11));
+    CGameEffectBase record{};
+    record.m_opcode = 135;
+    record.m_resource = CResRef("STUBC");
+    sprite->m_timedEffects.AddTail(CGameEffect::DecodeEffectFromBase(&record));
+    EXPECT_EQ(Read().ac.rfind("Natural: 10", 0), 0u) << "an unreadable form leaves the file's";
+    record.m_resource = CResRef("WOLFC");
+    sprite->m_timedEffects.AddTail(CGameEffect::DecodeEffectFromBase(&record));
+    EXPECT_EQ(Read().ac.rfind("Natural: 4", 0), 0u) << Read().ac;
+}
+
 TEST_F(Breakdown, TheTHAC0TextStartsFromTheFileAndJoinsTheHandsInOffHandMode) {
     sprite->m_baseStats.m_thac0 = 17;
     Item("Sword", Weapon(Melee(1, 8)), SLOT_WEAPON);
@@ -224,6 +243,10 @@ TEST_F(Rating, NoSlotAndAnUnusableScrollGiveNoRating) {
     CString text;
     EXPECT_EQ(sprite->GetRatingWithItem(out, text, -1), 0);
     EXPECT_EQ(out, 0.0f);
+    // A slot past the equipment is no slot either (it would index past the slots).
+    out = 5.0f;
+    EXPECT_EQ(sprite->GetRatingWithItem(out, text, CGameSpriteEquipment::SLOTS), 0);
+    EXPECT_EQ(out, 0.0f);
 
     CItemFile scroll;
     scroll.type = 11;
@@ -254,6 +277,41 @@ TEST_F(Rating, ARingTriedOnACopyReportsTheChangedStatistics) {
     for (int32_t slot = 0; slot <= CGameObjectArray::m_maxArrayIndex; ++slot)
         if (CGameObjectArray::m_pArray[slot].m_pObject != nullptr) ++after;
     EXPECT_EQ(after, handles) << "the copy left the object table";
+
+    // The copy's numbers for the screen's Lua side, by the creature's handle.
+    if (g_lua == nullptr) {
+        ASSERT_EQ(bootstrapLua(), 0);
+    }
+    Give(sprite, SLOT_RING, "Ring");
+    sprite->m_derivedStats.SetAtOffset(D::OFFSET_ARMORCLASS, 6);
+    text = "";
+    ASSERT_EQ(sprite->GetRatingWithItem(out, text, SLOT_RING), 1);
+    lua_getglobal(g_lua, "tempStats");
+    ASSERT_TRUE(lua_istable(g_lua, -1));
+    lua_rawgeti(g_lua, -1, sprite->m_id);
+    ASSERT_TRUE(lua_istable(g_lua, -1));
+    const auto field = [](const char* key) {
+        lua_getfield(g_lua, -1, key);
+        std::string value = lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)";
+        lua_pop(g_lua, 1);
+        return value;
+    };
+    EXPECT_EQ(field("equippedItem"), "Ring") << "the ring the creature holds there";
+    EXPECT_EQ(field("tempItem"), "Ring");
+    EXPECT_EQ(field("dmgMax"), "8") << "the sword's 1d8";
+    EXPECT_EQ(field("dmgMin"), "1");
+    EXPECT_NE(field("AC"), "(none)");
+    EXPECT_NE(field("THAC0"), "(none)");
+    EXPECT_NE(field("maxHP"), "(none)");
+    EXPECT_NE(field("currentHP"), "(none)");
+    lua_pop(g_lua, 2);
+    delete sprite->m_equipment.m_items[SLOT_RING];
+    sprite->m_equipment.m_items[SLOT_RING] = nullptr;
+    ASSERT_EQ(sprite->GetRatingWithItem(out, text, SLOT_RING), 1);
+    lua_getglobal(g_lua, "tempStats");
+    lua_rawgeti(g_lua, -1, sprite->m_id);
+    EXPECT_EQ(field("equippedItem"), "No Item");
+    lua_pop(g_lua, 2);
 
     // A slot the item does not fit: no rating.
     EXPECT_EQ(sprite->GetRatingWithItem(out, text, SLOT_SHIELD), 0);

@@ -349,6 +349,12 @@ TEST_F(CombatStats, TheDamageRangeAddsStrengthAndTheDamageEffect) {
               0);
     EXPECT_EQ(Text(line), "kept");
 
+    // A hand-to-hand weapon fighting alone takes no single-weapon bonus in its range either.
+    Weapon(Melee(1, 4), 0, 28, SLOT_WEAPON, 0);
+    EXPECT_EQ(sprite->GetMaxDamage(0), 4);
+    Weapon(Melee(1, 4), 0, 20, SLOT_WEAPON, 0);
+    EXPECT_EQ(sprite->GetMaxDamage(0), 4 + 3) << "another weapon does";
+
     // Nothing selected: no range at all.
     delete sprite->m_equipment.m_items[SLOT_WEAPON];
     sprite->m_equipment.m_items[SLOT_WEAPON] = nullptr;
