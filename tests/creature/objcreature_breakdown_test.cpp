@@ -39,6 +39,7 @@ class Breakdown : public CCombatTest {
             {15729891, "Current"}, {15729895, "Maximum"}, {15729660, "HP"},      {15729476, "THAC0"},
             {15729499, "Bonus"},   {15729204, "d"},       {15728871, "Nothing"}, {15729890, "Natural"},
             {15729852, "Off"},     {15729853, "Main"},    {15729973, "Bless"},   {15729916, "Set"},
+            {15729974, "Aid"},     {15729452, "Aided"},
         };
         CTlkWriter tlk;
         tlk.AddText("");
@@ -219,6 +220,27 @@ TEST_F(Breakdown, BlessShowsInDamageAndTHAC0ButNotAsTheOffHandDamage) {
     EXPECT_EQ(texts.damage, "Sword: 1d8\nBless: +1\nDagger: 1d4\nBless: +1");
     EXPECT_EQ(texts.thac0.rfind("\nBless: -1\n", 0), 0u) << texts.thac0;
     EXPECT_EQ(texts.thac0.find("Bless: +1"), std::string::npos) << "no damage line among the to-hit lines";
+}
+
+TEST_F(Breakdown, AidBlindnessAndATimedTHAC0AddTheirLines) {
+    sprite->m_baseStats.m_thac0 = 18;
+    const auto timed = [&](int32_t opcode, int32_t param1, int32_t param2, uint8_t power = 0) {
+        CGameEffectBase record{};
+        record.m_opcode = opcode;
+        record.m_param1 = param1;
+        record.m_param2 = param2;
+        record.m_power = power;
+        sprite->m_timedEffects.AddTail(CGameEffect::DecodeEffectFromBase(&record));
+    };
+    timed(129, 2, 5);
+    timed(74, 0, 0);
+    timed(54, 50, 2, 1); // half the file's THAC0
+    sprite->m_derivedStats.SetGeneralState(0x8000000 | 0x40000);
+    const Texts texts = Read();
+    EXPECT_TRUE(Has(texts.hp, "\nAided\nAid: +5")) << texts.hp;
+    EXPECT_EQ(texts.damage, ": 1d8\nAid: +2") << "the kit's sword has no name";
+    EXPECT_EQ(texts.thac0, "THAC0: 9\nAid: -2\n: +4") << "the blind state's 4 after aid's to-hit";
+    EXPECT_EQ(texts.ac.substr(texts.ac.size() - 5), "\n: +4") << texts.ac;
 }
 
 class Rating : public Breakdown {
