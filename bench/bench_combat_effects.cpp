@@ -1,12 +1,14 @@
 // The combat modifiers in a rebuild and in an attack. CombatRebuild: one creature holding 70
 // combat-modifier effects made by the factory (armour classes, attacks, THAC0, the to-hit and
 // damage bonuses, critical entries, creature-type bonuses, enchantment and weapon-type overrides;
-// while-equipped ones that stay listed) rebuilds its statistics, against the 33 ms frame;
-// reference: copying its 70 effect records. WeaponOverridePerAttack: the weapon of one attack
+// while-equipped ones that stay listed) and a sword rebuilds its statistics, with the stat checks
+// and the combat numbers that follow every rebuild, against the 33 ms frame; reference: copying
+// its 70 effect records. WeaponOverridePerAttack: the weapon of one attack
 // identified, overridden by the attacker's 20 override entries and tested against the target's 20
 // weapon immunities; reference: copying the two lists' entries. Each fails unless its work gave
 // the result the effects ask for.
 #include "app/ckorvanquorin.h"
+#include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cimmunitiesweapon.h"
@@ -15,6 +17,7 @@
 
 #include "BenchEffectWorld.h"
 #include "BenchRatio.h"
+#include "SpellWriter.h"
 #include "TextResources.h"
 
 #include <benchmark/benchmark.h>
@@ -42,16 +45,32 @@ constexpr uint16_t OVERRIDE = 345;
 
 class CCombatWorld : public CBenchEffectWorld {
   public:
-    // A creature holding the 70 modifiers, its first pass done.
+    // A creature holding the 70 modifiers and wielding a sword (1d8, 2 to hit), its first pass
+    // done.
     CGameSprite* Creature() {
         CGameSprite* sprite = Bare();
         for (int i = 0; i < EFFECTS; ++i) {
             const COpcodeMode& kind = OPCODES[i % std::size(OPCODES)];
             GiveEquipped(sprite, kind.opcode, 1, kind.param2);
         }
+        CItemFile sword;
+        sword.type = 20;
+        CItemAbility swing;
+        swing.type = 1;
+        swing.diceCount = 1;
+        swing.diceSize = 8;
+        swing.toHitBonus = SWORD_TO_HIT;
+        sword.abilities = {swing};
+        const std::vector<unsigned char> bytes = WriteItem(sword);
+        CTextResources::Serve("BSWORD", 1005,
+                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        sprite->m_equipment.m_items[CGameSpriteEquipment::SLOT_WEAPON] = new CItem(CResRef("BSWORD"), 0, 0, 0, 0, 0);
+        sprite->m_equipment.m_selectedWeapon = CGameSpriteEquipment::SLOT_WEAPON;
+        sprite->m_equipment.m_selectedWeaponAbility = 0;
         Rebuild(sprite);
         return sprite;
     }
+    static constexpr int16_t SWORD_TO_HIT = 2;
 };
 
 int Count(uint16_t opcode, uint8_t param2) {
@@ -78,10 +97,23 @@ void CombatRebuild(benchmark::State& state) {
     std::vector<CGameEffectBase> records(EFFECTS);
     CBenchRatio ratio;
     bool allRebuilt = true;
+    bool combatNumbers = true;
     for (auto _ : state) {
         sprite->m_bonusStats.SetAtOffset(CDerivedStats::OFFSET_ARMORCLASS, 0);
-        ratio.Measured([&] { CBenchEffectWorld::Rebuild(sprite); });
+        int32_t effectsBonus = 0;
+        // The pass runs the stat checks after its rebuild; the combat numbers end them.
+        ratio.Measured([&] {
+            CBenchEffectWorld::Rebuild(sprite);
+            effectsBonus = sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_THAC0BONUSRIGHT);
+            sprite->CheckCombatStats();
+        });
         allRebuilt = allRebuilt && Rebuilt(sprite);
+        // The sword's bonus and the melee bonus joined what the effects gave.
+        combatNumbers = combatNumbers &&
+                        sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_THAC0BONUSRIGHT) ==
+                            effectsBonus + CCombatWorld::SWORD_TO_HIT +
+                                sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MELEETHAC0BONUS) &&
+                        sprite->m_toHitTextRight.Find("+Weapon Bonus 2") == 0;
         ratio.Reference([&] {
             size_t at = 0;
             CBenchEffectWorld::CopyRecords(sprite->m_equippedEffects, records, at);
@@ -90,6 +122,10 @@ void CombatRebuild(benchmark::State& state) {
     }
     if (!allRebuilt) {
         state.SkipWithError("a rebuild did not resolve the combat modifiers");
+        return;
+    }
+    if (!combatNumbers) {
+        state.SkipWithError("the combat numbers left out the sword");
         return;
     }
     ratio.Report(state, "ratio_to_record_copies");

@@ -10,7 +10,8 @@
 // luck (i8), an item length (u16) and that many bytes of the item file, the casts and uses to
 // run (u8: bits 0..3 SPELL, SPELLNODEC, SPELLPOINT, SPELLPOINTNODEC, bits 4 and 5 USEITEM and
 // USEITEMPOINT, bit 6 a disturbance on every tick), a spell length (u16) and that many bytes of
-// the spell file; the rest is the schedule bitmap, served for every number of attacks.
+// the spell file; the rest is the schedule bitmap, served for every number of attacks. Before the
+// used-up check the item also goes through the combat numbers and the record screen's breakdown.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -125,6 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Sink(attacker->GetResistance(defender, weapon->GetAbility(ability)));
         Sink(attacker->WeaponCanDamage(defender, 3));
         Sink(attacker->WeaponEffectiveVs(defender, 3));
+    }
+    // The combat numbers and the record screen's breakdown of the item wherever it lies.
+    attacker->m_equipment.m_selectedWeapon = static_cast<uint8_t>(weaponSlot);
+    attacker->m_equipment.m_selectedWeaponAbility = ability;
+    attacker->CheckCombatStats();
+    Sink(attacker->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_NUMBEROFATTACKS));
+    Sink(attacker->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_THAC0BONUSRIGHT));
+    Sink(attacker->m_toHitTextRight.GetLength() + attacker->m_damageTextLeft.GetLength());
+    Sink(attacker->GetMinDamage(0) + attacker->GetMaxDamage(1) + attacker->GetTHAC0() + attacker->GetOffhandTHAC0());
+    {
+        CString ac, hp, thac0, damageText;
+        attacker->GetStatBreakdown(ac, hp, thac0, damageText);
+        Sink(ac.GetLength() + hp.GetLength() + thac0.GetLength() + damageText.GetLength());
     }
     Sink(attacker->CheckIfUsedUp(static_cast<int16_t>(weaponSlot), ability));
     g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();

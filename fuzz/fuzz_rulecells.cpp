@@ -6,8 +6,9 @@
 // mage's level-change cells (decimal) and an item-use sequence cell (its first character). The
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
 // experience by level), the experience of any class level, the damage types, the effect texts,
-// the spell-learning chance and experience, the dispel lines, the concentration mode and the
-// tracking texts. Sanitizers catch any read past the cell's terminating zero.
+// the spell-learning chance and experience, the dispel lines, the concentration mode, the tracking
+// texts and the fighting-style and weapon-specialisation bonuses. Sanitizers catch any read past
+// the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
@@ -315,6 +316,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     C2DArray noConcentration;
     if (CRuleTables::ReadConcentrationMode(noConcentration) != CRuleCell::Decimal(noConcentration.m_defaultValue))
         __builtin_trap();
+
+    // The fighting-style and weapon-specialisation tables: every bonus cell, inside the table or
+    // outside it (the default value), reads as the decimal reader reads it.
+    const std::string styleText = "2DA V1.0\n" + token +
+                                  "\n DAMAGE_RIGHT DAMAGE_LEFT THAC0_RIGHT THAC0_LEFT AC_BASE AC_MISSILE SPEED "
+                                  "CRITICALROLL\nTWOWEAPON-1 " +
+                                  token + " -4 " + token + " -6 0 0 " + token + "\nSINGLEWEAPON-0 1 " + token + "\n";
+    C2DArray style;
+    style.LoadText(styleText.c_str(), styleText.size());
+    for (int32_t row = -1; row <= 2; ++row)
+        for (int32_t column = -1; column <= 8; ++column)
+            g_cellSink = g_cellSink + static_cast<uint32_t>(expect(style, CPoint(column, row)));
+    const std::string specialText = "2DA V1.0\n" + token + "\n HIT DAMAGE\n0 " + token + " 0\n1 -1 " + token + "\n";
+    C2DArray special;
+    special.LoadText(specialText.c_str(), specialText.size());
+    for (const int32_t row : {0, 1, 2, -1, INT_MAX})
+        for (const int32_t column : {0, 1, 2, -1})
+            g_cellSink = g_cellSink + static_cast<uint32_t>(expect(special, CPoint(column, row)));
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

@@ -20,6 +20,7 @@
 
 #include "core/QuUtil.h"
 #include "creature/ccreaturefileheader.h"
+#include "creature/statrating.h"
 #include "effect/ccolorranges.h"
 #include "effect/ccontingencylist.h"
 #include "effect/cimmunities.h"
@@ -472,6 +473,9 @@ class CDerivedStats {
     // half is 0.
     static float NumAttacksShortToFloat(short code);
     static short NumAttacksFloatToShort(float attacks);
+    // The rating of the block: every id 0..254 by its "STATS" name through
+    // CGameSprite::AddStatToRating (cderivedstats_rating.cpp).
+    float GetRating(CArray<StatRating, StatRating&>& list) const;
 
     // The class ids the class-name overrides (CLASSSTRINGOVERRIDEMIXED, CLASSSTRINGOVERRIDELOWER)
     // apply to; 0 is every class.

@@ -2633,6 +2633,43 @@ class CGameSprite : public CGameAIBase {
     CString m_damageTextRight;
     CString m_damageTextLeft;
 
+    // -- Combat numbers after each rebuild (objcreature_combatstats.cpp).
+    // Both hands' to-hit and damage bonuses (stats 84-87) with their texts, the attacks code with
+    // the off hand and haste, and the fighting style's bonuses (stats 2, 4, 78, a critical entry).
+    void CheckCombatStats();
+    // One hand (offhand 0 main, else the off hand): its texts refilled, stats 84/86 or 85/87
+    // and the attacks code; item null only empties the hand's texts.
+    void CheckCombatStatsWeapon(CItem* item, int offhand);
+    // Halves the attacks code for the hasted state, unless improved haste or a set attack count.
+    void CheckCombatStatsHaste();
+    // THAC0 7 - 84 - 151 of the active block; 0 without a selected weapon.
+    int32_t GetTHAC0();
+    int32_t GetOffhandTHAC0();
+    // The damage range of one hit of the selected weapon (offhand: of the off-hand item).
+    int32_t GetMinDamage(int offhand);
+    int32_t GetMaxDamage(int offhand);
+    // "\n<label>: <dice><separator><sides>[ + bonus]" from the ability's damage effect into out;
+    // 0 (out unchanged) when the ability has none or meets opcode 318 or 324 first.
+    int ParseAbilityHeader(const char* label, const char* separator, CItem* item, int index,
+                           const Item_ability_st* ability, CString& out);
+    // One line per non-zero bonus of the fighting style at that level.
+    CString GetStyleBonus(int style, int level);
+    // The fighting style (111..114) the combat pass gives the weapon with that off-hand weapon
+    // (null for none; a shield counts as none): 0 for none, as for a fist that fights alone.
+    int GetCombatStyle(CItem* weapon, CItem* offhandWeapon);
+
+    // -- The record screen's breakdown and the inventory's rating (objcreature_breakdown.cpp).
+    // The four detail texts (emptied first), each line a source of the value.
+    void GetStatBreakdown(CString& acText, CString& hpText, CString& thac0Text, CString& damageText);
+    // Adds weight x value to total (the weight is the "STATVAL" row of name) and appends the entry.
+    static void AddStatToRating(CArray<StatRating, StatRating&>& list, float& total, const CString& name, float value);
+    // The creature's rating: every statistic of the main block, then the damage range, the
+    // critical-hit protection and the movement scale, one entry each.
+    float GetRating(CArray<StatRating, StatRating&>& list);
+    // The rating the inventory's cursor item would give in slot index (out, the difference; text,
+    // the changed entries); 1 when rated or answered for ammunition, launchers and scrolls.
+    int GetRatingWithItem(float& out, CString& text, int index);
+
     // -- Damage and resistances.
     static constexpr int16_t CRITICAL_HIT_MULTIPLIER = 2;
     // A new damage effect (the caller owns it) for a hit of the weapon's ability (the launcher's
