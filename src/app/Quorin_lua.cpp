@@ -169,6 +169,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureHitPoints", Vantorix_CreatureHitPoints);
     lua_register(L, "Vantorix_CreatureStat", Vantorix_CreatureStat);
     lua_register(L, "Vantorix_CreatureState", Vantorix_CreatureState);
+    lua_register(L, "Vantorix_CreatureLevelUp", Vantorix_CreatureLevelUp);
     lua_register(L, "Vantorix_WorldTime", Vantorix_WorldTime);
     lua_register(L, "Vantorix_DoorState", Vantorix_DoorState);
     lua_register(L, "Vantorix_MessageLog", Vantorix_MessageLog);
