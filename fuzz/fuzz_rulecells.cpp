@@ -7,8 +7,8 @@
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
 // experience by level), the experience of any class level, the damage types, the effect texts,
 // the spell-learning chance and experience, the dispel lines, the concentration mode, the tracking
-// texts and the fighting-style and weapon-specialisation bonuses. Sanitizers catch any read past
-// the cell's terminating zero.
+// texts, the fighting-style and weapon-specialisation bonuses, the fatigue penalties, the stat values
+// and the class hit-point tables. Sanitizers catch any read past the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
 #include "rules/crulecells.h"
@@ -334,6 +334,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const int32_t row : {0, 1, 2, -1, INT_MAX})
         for (const int32_t column : {0, 1, 2, -1})
             g_cellSink = g_cellSink + static_cast<uint32_t>(expect(special, CPoint(column, row)));
+
+    // The fatigue penalties ("FATIGMOD", column 0, rows by fatigue level): any level a day
+    // awake can give, out of the table too, reads its decimal cell or the default value.
+    const std::string fatigueText = "2DA V1.0\n" + token + "\n LUCK\n0 0\n1 " + token + "\n2 -2\n";
+    C2DArray fatigue;
+    fatigue.LoadText(fatigueText.c_str(), fatigueText.size());
+    for (const int32_t level : {0, 1, 2, 3, 255, -1, INT_MAX})
+        g_cellSink = g_cellSink + static_cast<uint32_t>(expect(fatigue, CPoint(0, level)));
+    // The stat values ("STATVAL", column "VALUE" by stat name) read as real numbers, never an
+    // infinity or a nan, the default value for a stat the table lacks.
+    const std::string statText = "2DA V1.0\n" + token + "\n VALUE\nMAXHITPOINTS " + token + "\nLUCK 0.5\n";
+    C2DArray statValues;
+    statValues.LoadText(statText.c_str(), statText.size());
+    for (const char* stat : {"MAXHITPOINTS", "LUCK", "THAC0"}) {
+        const CString& stored = statValues.GetAt(CRuleTables::VALUE, CString(stat));
+        const float value = CRuleCell::Float(stored);
+        if (std::isnan(value) || std::isinf(value)) __builtin_trap();
+        if (stat[0] == 'T' && stored != statValues.m_defaultValue) __builtin_trap();
+    }
+    // The class hit-point table ("HPCLASS", column "TABLE" by class) names a per-class table,
+    // a resource name or nothing; a per-class table of the word reads SIDES, ROLLS and
+    // MODIFIER by level as decimal cells.
+    const std::string classText = "2DA V1.0\n*\n TABLE\nFIGHTER " + token + "\nMAGE HPWAR\n";
+    C2DArray hpClass;
+    hpClass.LoadText(classText.c_str(), classText.size());
+    for (const char* row : {"FIGHTER", "MAGE", "THIEF"}) {
+        const CResRef name(hpClass.GetAt(CString("TABLE"), CString(row)));
+        g_cellSink = g_cellSink + static_cast<uint32_t>(name.GetResRefStr().GetLength());
+    }
+    const std::string dieText =
+        "2DA V1.0\n" + token + "\n SIDES ROLLS MODIFIER\n1 " + token + " 1 " + token + "\n2 10 " + token + " 0\n";
+    C2DArray hitDice;
+    hitDice.LoadText(dieText.c_str(), dieText.size());
+    for (const int32_t level : {0, 1, 2, 3, 50})
+        for (const int16_t column : {int16_t{0}, int16_t{1}, int16_t{2}})
+            g_cellSink = g_cellSink + static_cast<uint32_t>(expect(hitDice, CPoint(column, level - 1)));
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

@@ -171,6 +171,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureState", Vantorix_CreatureState);
     lua_register(L, "Vantorix_CreatureSpells", Vantorix_CreatureSpells);
     lua_register(L, "Vantorix_CreatureEffects", Vantorix_CreatureEffects);
+    lua_register(L, "Vantorix_CreatureLevelUp", Vantorix_CreatureLevelUp);
     lua_register(L, "Vantorix_WorldTime", Vantorix_WorldTime);
     lua_register(L, "Vantorix_DoorState", Vantorix_DoorState);
     lua_register(L, "Vantorix_MessageLog", Vantorix_MessageLog);

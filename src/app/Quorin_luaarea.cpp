@@ -208,6 +208,19 @@ int Vantorix_CreatureState(lua_State* L) {
     return 2;
 }
 
+int Vantorix_CreatureLevelUp(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureLevelUp(scriptName)");
+    CGameArea* area = VisibleArea();
+    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, creature->m_bLevelUp);
+    lua_pushinteger(L, creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_LEVEL1));
+    return 2;
+}
+
 int Vantorix_CreatureStat(lua_State* L) {
     constexpr lua_Integer FIRST_BASE_OFFSET = 0x008;
     constexpr lua_Integer LAST_BASE_OFFSET = 0x26F;

@@ -43,6 +43,7 @@ class CWeaponIdentification;
 struct CWildSurge;
 class CVariableHash;
 class CGameContainer;
+class CRuleTables;
 class CGameTrigger;
 class CMoveList;
 struct CSavedGamePartyCreature;
@@ -1919,8 +1920,34 @@ class CGameSprite : public CGameAIBase {
     // Switches the modal state (nothing when it is already that one). The action bar and the
     // modal feedback arrive with the modal actions.
     void SetModalState(uint8_t state, int updateBar);
-    // Raises the hit points morale is measured from to the current ones when those are higher.
+    // After every rebuild of the main block (nothing while the creature is being read in): the
+    // cut-scene override and the reputation check, then what the rebuild cannot know before the
+    // final abilities: Dexterity's armour class, the thief skills' bonuses, lore, the priest's
+    // Wisdom spells, the hit points against a changed Constitution bonus, a party member's
+    // experience cap and level-up notice, exceptional Strength, sight, a death for an ability of
+    // 0 (on every call), a party member's charm and the luck of the easiest difficulty.
     void CheckStatsChange();
+    // The hit points against the Constitution bonus now due (objcreature_statchecks.cpp): a
+    // difference goes onto the current and maximum hit points (a dead creature's current stay
+    // at 0; a loss that leaves none kills unless the minimum hit points hold it), the maximum is
+    // at least the average level, the current within the maximum and the minimum, the hit-point
+    // mark raised to them; a living creature below DEEP_WOUND comes back to DEEP_WOUND_RETURN
+    // more (within its maximum).
+    void CheckConstitutionHitPoints(int bonus);
+    // A party member whose experience reaches a new level hears it once (FEEDBACK_LEVELUP and
+    // the level-up flag), not while dead or drained of levels; the flag falls as soon as no new
+    // level is due.
+    void CheckLevelUpNotice(CRuleTables& rules);
+    // An ordinary death (opcode 13, kind 4) from source, added without the add checks and
+    // resolved at once; the pass it runs in is asked for no further cycle by it.
+    void AddStatCheckDeath(int32_t source);
+    static constexpr uint32_t STATE_BLIND = 0x40000;
+    static constexpr int32_t OPCODE_LEVEL_DRAIN = 216;
+    static constexpr int32_t DEEP_WOUND = -200;
+    static constexpr int32_t DEEP_WOUND_RETURN = 11943;
+    // Below this difficulty multiplier (percent) a party member has EASY_DIFFICULTY_LUCK more luck.
+    static constexpr int32_t EASY_DIFFICULTY_MULTIPLIER = -25;
+    static constexpr int32_t EASY_DIFFICULTY_LUCK = 6;
     // Whether the item in the selected weapon slot has a usable selected ability: not a
     // launcher, and not one that is drained and gone. The ability, or null.
     const Item_ability_st* SelectedWeaponAbility();
@@ -1990,9 +2017,13 @@ class CGameSprite : public CGameAIBase {
     void OneTimeSetUp();
     // Shows the feedback held back during a conversation, oldest first, and empties the list.
     void ReplayDeferredFeedback();
-    // Whether the creature's morale holds this update: the morale of its statistics is not
-    // below the morale break of its statistics in force.
-    bool CheckMorale() const;
+    // Whether the creature's morale holds this update (1) or fails (0). The stored morale is
+    // kept within 0..MORALE_MAX and drifts one step towards MORALE_BASE every recovery time (in
+    // seconds of AI updates); without a recovery time, or turned to stone, it is MORALE_BASE. It
+    // fails when the morale break is not 0 and at least the morale, except during a cut scene,
+    // a conversation or an action handed on by another's script; in nightmare mode a creature
+    // of the enemy side never fails.
+    int CheckMorale();
 
     // A feedback line held back while a conversation runs.
     struct CDeferredFeedback {
@@ -2207,6 +2238,24 @@ class CGameSprite : public CGameAIBase {
     // maximum spends n slots instead.
     void RemoveSpellsMage(uint8_t level, uint16_t n);
     void RemoveSpellsPriest(uint8_t level, uint16_t n);
+    // -- Healing the party at rest (objcreature_partyheal.cpp). A heal that counts is an effect
+    // of opcode 17, not of timing 0 (EFFECTTYPE_TIME), of the ability the caster's level picks,
+    // aimed at a preset target (type 2) or at the caster itself (type 1; for PartyHeal only
+    // when the caster heals itself). A level's healing spell is its first known spell with one.
+    // Called on the creature to heal: the caster (found by handle, able to take orders) spends
+    // its memorised healing on it, innate abilities first (each castable entry with its own
+    // heals), then mage levels 9..1 and priest levels 7..1, where every castable copy of a level
+    // that has a healing spell is cast as that spell (as itself with ownSpells); a mage or
+    // priest whose spell failure is above SPELL_FAILURE_CERTAIN spends the copy for nothing.
+    // It stops once the hit points and margin reach the maximum. Spent copies count as cast in
+    // the caster's records and quick slots. 1 when it healed (or, stopping among the innate
+    // abilities, when it used or met one); 0 for a caster without healing.
+    int PartyHeal(int casterId, int margin, int ownSpells);
+    // The hit points the memorised healing could give a creature of that maximum hit points:
+    // every innate entry's heals, and each level's healing spell once per memorised copy, spent
+    // or not.
+    int CalculateHealingPotential(int maximum);
+    static constexpr int32_t SPELL_FAILURE_CERTAIN = 99;
     // ==== End of control and status checks. ====
 
     // ==== Persistent effects (objcreature_persistent.cpp). ====
@@ -3339,6 +3388,6 @@ class CGameSprite : public CGameAIBase {
     void ReadSpells(const uint8_t* data, size_t size, const CCreatureFileIdentity& identity);
     // The construction steps that follow the file (objcreature_file.cpp).
     void FinishConstruction();
-    // Set while Unmarshal runs.
+    // Set while Unmarshal or QuickLoad runs.
     int32_t m_bReading = 0;
 };

@@ -55,6 +55,7 @@ bool CGameSprite::QuickLoad(const uint8_t* data, int size) {
     m_bClearAIOnRemoval = 1;
     m_hpConBonus = 0;
 
+    m_bReading = 1;
     ClearMarshal(1);
     CByteReader in(data, static_cast<size_t>(size));
     in.Seek(STATISTICS_AT);
@@ -84,6 +85,7 @@ bool CGameSprite::QuickLoad(const uint8_t* data, int size) {
     CheckLoadState();
     m_bControlledLocally = ControlledHere() ? 1 : 0;
     m_baseStats.m_flags &= ~FLAG_BIT31;
+    m_bReading = 0;
     SettleHitPoints();
     return true;
 }

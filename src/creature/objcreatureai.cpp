@@ -215,7 +215,7 @@ void CGameSprite::RunAIDriver() {
     const uint32_t state = GetActiveStats().GetGeneralState();
     const bool dialogHold =
         m_nDialogWait > 0 && m_typeAI.m_enemyAlly < CAIObjectType::EA_EVILCUTOFF && m_dialogInterrupt != 0;
-    if ((state & STATE_DEAD) == 0 && !CheckMorale()) {
+    if ((state & STATE_DEAD) == 0 && CheckMorale() == 0) {
         DoMoraleFailure();
         effects = ProcessEffectList(1);
     } else if (dialogHold && (state & STATE_SLEEPING) == 0 &&
@@ -396,7 +396,26 @@ void CGameSprite::ReplayDeferredFeedback() {
     }
 }
 
-bool CGameSprite::CheckMorale() const {
-    return static_cast<int32_t>(m_baseStats.m_morale) >=
-           GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_MORALEBREAK);
+int CGameSprite::CheckMorale() {
+    const CVanGame* game = Game();
+    if (game != nullptr && game->m_options.m_bNightmareMode != 0 &&
+        GetAIType()->m_enemyAlly >= CAIObjectType::EA_GOODCUTOFF)
+        return 1;
+    uint8_t morale = std::min(m_baseStats.m_morale, MORALE_MAX);
+    const CDerivedStats& stats = GetActiveStats();
+    const uint32_t recovery = static_cast<uint32_t>(stats.GetAtOffset(CDerivedStats::OFFSET_MORALERECOVERYTIME));
+    const uint32_t moraleBreak = static_cast<uint32_t>(stats.GetAtOffset(CDerivedStats::OFFSET_MORALEBREAK));
+    if (recovery == 0) morale = MORALE_BASE;
+    if ((stats.GetGeneralState() & STATE_PETRIFIED) != 0) {
+        morale = MORALE_BASE;
+    } else if (recovery != 0 && static_cast<uint32_t>(m_nAIUpdateCount) % (recovery * 15) == 0) {
+        if (morale > MORALE_BASE)
+            --morale;
+        else if (morale < MORALE_BASE)
+            ++morale;
+    }
+    m_baseStats.m_morale = morale;
+    if ((game != nullptr && game->m_bInCutSceneMode != 0) || m_bInDialog != 0 || (m_curAction.m_flags & 0x1) != 0)
+        return 1;
+    return moraleBreak != 0 && moraleBreak >= morale ? 0 : 1;
 }

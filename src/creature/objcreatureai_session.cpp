@@ -78,6 +78,11 @@ void CGameSprite::CheckFatigue() {
         fatigue->m_param1 = static_cast<int32_t>(std::min<int64_t>(level, INT32_MAX));
         fatigue->m_param2 = 1;
         fatigue->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+        // Immune to fatigue: no luck penalty, icon or line either.
+        if (GetActiveStats().m_cImmunitiesEffect.OnList(fatigue) != 0) {
+            delete fatigue;
+            return;
+        }
         Post(new CMessageAddEffect(fatigue, CMessage::SEND, 0, m_id, m_id));
         const int32_t penalty = game->m_ruleTables.m_fatigueModifiers.GetAtLong(
             CPoint(0, static_cast<int32_t>(std::min<int64_t>(level, 255))));
@@ -102,7 +107,9 @@ void CGameSprite::CheckFatigue() {
 
 void CGameSprite::SayTired() {
     const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
-    if (world != nullptr && (world->m_nBanterBlockTime > 0 || world->m_bBanterBlockFlag != 0)) return;
+    if (world != nullptr &&
+        (world->m_nBanterBlockTime > 0 || world->m_bBanterBlockFlag != 0 || world->m_nPendingInteraction > 0))
+        return;
     Post(new CMessagePlaySound(1, 1, SOUND_TIRED, m_id, m_id));
 }
 

@@ -123,7 +123,90 @@ bool PartyMember(const CVanGame* game, int32_t id) {
 } // namespace
 
 void CGameSprite::CheckStatsChange() {
-    if (m_baseStats.m_hitPoints > m_nLastHitPoints) m_nLastHitPoints = m_baseStats.m_hitPoints;
+    // Reading the creature in is not a rebuild: the first pass after it brings everything in line.
+    if (m_bReading != 0) return;
+    CheckCutSceneStateOverride();
+    CheckReputation(OWN_REPUTATION);
+    CVanGame* game = Game();
+    CDerivedStats& stats = m_derivedStats;
+    const auto stat = [&stats](short id) { return stats.GetAtOffset(id); };
+    using D = CDerivedStats;
+
+    if (game != nullptr) {
+        CRuleTables& rules = game->m_ruleTables;
+        const int32_t dexterity =
+            rules.m_dexterityModifiers.GetAtLong(CPoint(CRuleTables::DEXTERITY_COLUMN_AC, stat(D::OFFSET_DEX)));
+        stats.SetAtOffset(D::OFFSET_ARMORCLASS, stat(D::OFFSET_ARMORCLASS) + dexterity);
+
+        const short skillIds[7] = {D::OFFSET_PICKPOCKET,   D::OFFSET_LOCKPICKING,   D::OFFSET_TRAPS,
+                                   D::OFFSET_MOVESILENTLY, D::OFFSET_HIDEINSHADOWS, D::OFFSET_DETECTILLUSIONS,
+                                   D::OFFSET_SETTRAPS};
+        unsigned short skills[7];
+        for (int n = 0; n < 7; ++n)
+            skills[n] = static_cast<unsigned short>(stat(skillIds[n]));
+        rules.GetSkillBonus(m_typeAI, stats, skills[0], skills[1], skills[2], skills[3], skills[4], skills[5],
+                            skills[6]);
+        for (int n = 0; n < 7; ++n)
+            stats.SetAtOffset(skillIds[n], skills[n]);
+
+        const int32_t lore = stat(D::OFFSET_LORE) + rules.GetLoreBonus(static_cast<uint8_t>(stat(D::OFFSET_WIS)),
+                                                                       static_cast<uint8_t>(stat(D::OFFSET_INT)));
+        stats.SetAtOffset(D::OFFSET_LORE, std::max(0, lore));
+
+        if (m_typeAI.IsUsableSubClass(CAIObjectType::C_CLERIC, 1) != 0 ||
+            m_typeAI.IsUsableSubClass(CAIObjectType::C_SHAMAN, 1) != 0 ||
+            m_typeAI.IsUsableSubClass(CAIObjectType::C_DRUID, 1) != 0) {
+            for (int level = 1; level <= PRIEST_LEVELS; ++level) {
+                CCreatureFileMemorizedSpellLevel& capacity = stats.m_memorization[level - 1];
+                if (m_memorization[level - 1] == nullptr || capacity.m_count == 0) continue;
+                int bonus = 0;
+                rules.GetMaxMemorizedSpellsPriest(m_typeAI, stats, level, bonus);
+                capacity.m_count = static_cast<uint16_t>(capacity.m_count + bonus);
+            }
+        }
+
+        CheckConstitutionHitPoints(
+            rules.GetHPCONBonusTotal(m_typeAI, stats, static_cast<uint8_t>(stat(D::OFFSET_CON))));
+
+        if (game->GetCharacterPortraitNum(m_id) != -1) {
+            const uint32_t cap = rules.GetXPCap(m_typeAI);
+            uint8_t active = 0;
+            uint8_t inactive = 0;
+            m_typeAI.GetActiveInactiveClasses(active, inactive);
+            if (active == inactive) {
+                stats.SetAtOffset(D::OFFSET_XP,
+                                  static_cast<int32_t>(std::min(static_cast<uint32_t>(stat(D::OFFSET_XP)), cap)));
+            } else {
+                const uint8_t classId = m_typeAI.GetClass();
+                const uint64_t a = stats.GetXP(classId, active, active, inactive);
+                const uint64_t b = stats.GetXP(classId, inactive, active, inactive);
+                if (a + b > cap) stats.SetAtOffset(D::OFFSET_XP, b < cap ? static_cast<int32_t>(cap - b) : 0);
+            }
+            CheckLevelUpNotice(rules);
+        }
+    }
+
+    if (stat(D::OFFSET_STR) != 18) stats.SetAtOffset(D::OFFSET_STREXTRA, 0);
+
+    if ((stats.GetGeneralState() & STATE_BLIND) != 0) stats.SetAtOffset(D::OFFSET_VISUALRANGE, 2);
+    if (stat(D::OFFSET_VISUALRANGE) != m_visualRange) SetVisualRange(static_cast<int16_t>(stat(D::OFFSET_VISUALRANGE)));
+
+    // No creature lives without one of its abilities, dead or not.
+    if (stat(D::OFFSET_CHR) <= 0 || stat(D::OFFSET_CON) <= 0 || stat(D::OFFSET_DEX) <= 0 || stat(D::OFFSET_INT) <= 0 ||
+        stat(D::OFFSET_STR) <= 0 || stat(D::OFFSET_WIS) <= 0)
+        AddStatCheckDeath(m_id);
+
+    if (game != nullptr && game->GetCharacterPortraitNum(m_id) != -1) {
+        if ((stats.GetGeneralState() & STATE_CHARMED) != 0 && m_typeAI.m_enemyAlly <= CAIObjectType::EA_GOODCUTOFF) {
+            stats.SetGeneralState(stats.GetGeneralState() & ~STATE_CHARMED);
+            m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+        }
+        const int32_t difficulty = InMultiplayerSession() ? game->m_options.m_nMPDifficultyMultiplier
+                                                          : game->m_options.m_nDifficultyMultiplier;
+        if (difficulty < EASY_DIFFICULTY_MULTIPLIER)
+            stats.SetAtOffset(D::OFFSET_LUCK, stat(D::OFFSET_LUCK) + EASY_DIFFICULTY_LUCK);
+    }
+    CheckCombatStats();
 }
 
 void CGameSprite::SetCurrAction(const CAIAction& action) {

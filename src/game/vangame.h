@@ -405,12 +405,29 @@ class CVanGame {
     const std::vector<std::unique_ptr<CItem>>& GetDisposableItems() const { return m_disposableItems; }
 
     // -- Rest, the move into the expansion, the party's end and global moves (vangame_rest.cpp).
-    // The party rests one period of eight hours in single play and on the host: world time
-    // advances by CRuleTables::TIME_RESTING (with the time feedback), a stay in an inn costs
-    // roomCost gold, and every party member and familiar is told to rest: a heal of hpPerRest
-    // hit points, the REST action and the rested trigger, which the visible area's and the
-    // game's script objects hear too. A client leaves the rest to the host. 1.
+    // The party rests periods of eight hours in single play and on the host: in single play
+    // the healers work first (HealParty), and with "Heal Party on Rest" further periods follow
+    // while someone still misses more than the periods give (in an inn only while the gold
+    // exceeds the next period's cost; at most MAX_HEALING_REST_PERIODS); on the host one
+    // period. World time advances by CRuleTables::TIME_RESTING a period (with the time
+    // feedback), a stay in an inn costs roomCost gold a period, and every party member and
+    // familiar is told to rest: a heal of hpPerRest hit points a period, the REST action and
+    // the rested trigger, which the visible area's and the game's script objects hear too. A
+    // client leaves the rest to the host. 1.
     int RestParty(uint8_t dream, int hpPerRest, uint8_t inInn, uint8_t playMovie, int roomCost);
+    // -- The healers' work at rest (vangame_healparty.cpp).
+    // Every living party member controlled here memorises its spells again.
+    void RememorizeSpells();
+    // Unless keepSpells, RememorizeSpells first. Each party member controlled here, alive and
+    // missing more than threshold hit points, is healed by every party member and then every
+    // familiar (CGameSprite::PartyHeal with threshold and keepSpells); outside a multiplayer
+    // game one still missing more sets m_bHealIncomplete, and one nobody could heal ends the
+    // work there. Then the familiars are healed the same way. 1 when anyone was healed.
+    int HealParty(int threshold, int keepSpells);
+    uint8_t m_bHealIncomplete = 0;
+    // Rest periods a rest with "Heal Party on Rest" runs at most (healing that never completes,
+    // with nothing per period, would otherwise never end).
+    static constexpr int MAX_HEALING_REST_PERIODS = 16;
     // The trigger every resting object is sent.
     static constexpr int16_t TRIGGER_RESTED = 147;
     // Brings the party to the expansion once: the expansion flag is set every time; the first

@@ -62,9 +62,21 @@ void SetGlobal(CVanGame& game, const char* name, int32_t value) {
 int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t, int roomCost) {
     // A client's rest is the host's to order.
     if (InSession() && !Hosting()) return 1;
-    m_worldTimer.AddCurrentTime(static_cast<uint32_t>(CRuleTables::TIME_RESTING));
-    FeedBack(FEEDBACK_TIMEPASSEDREST, static_cast<uint32_t>(CRuleTables::TIME_RESTING));
-    if (inInn != 0 && roomCost > 0) AddPartyGold(-roomCost);
+    // Single play: the healers work in each period; with "Heal Party on Rest" the party rests on
+    // while someone still misses more than the periods give (in an inn while the gold lasts).
+    int periods = 1;
+    if (!InSession()) {
+        HealParty(hpPerRest, 1);
+        while (m_options.m_bRestHealParty != 0 && m_bHealIncomplete != 0 && periods < MAX_HEALING_REST_PERIODS &&
+               (inInn == 0 || static_cast<int64_t>(m_nPartyGold) > static_cast<int64_t>(periods + 1) * roomCost)) {
+            ++periods;
+            HealParty(periods * hpPerRest, 0);
+        }
+    }
+    const uint32_t restedTime = static_cast<uint32_t>(periods) * static_cast<uint32_t>(CRuleTables::TIME_RESTING);
+    m_worldTimer.AddCurrentTime(restedTime);
+    FeedBack(FEEDBACK_TIMEPASSEDREST, restedTime);
+    if (inInn != 0 && roomCost > 0) AddPartyGold(-periods * roomCost);
     CList<int32_t, int32_t> resting;
     for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot)
         resting.AddTail(m_characterPortraits[slot]);
@@ -74,7 +86,7 @@ int CVanGame::RestParty(uint8_t, int hpPerRest, uint8_t inInn, uint8_t, int room
     for (POSITION pos = resting.GetHeadPosition(); pos != nullptr;) {
         CGameSprite* creature = CGameSprite::FindByHandle(resting.GetNext(pos));
         if (creature == nullptr) continue;
-        if (CGameEffect* heal = PermanentEffect(OPCODE_HEAL, hpPerRest, *creature))
+        if (CGameEffect* heal = PermanentEffect(OPCODE_HEAL, periods * hpPerRest, *creature))
             Post(new CMessageAddEffect(heal, CMessage::SEND, 0, creature->m_id, creature->m_id));
         Post(new CMessageAddAction(CAIAction(CAIAction::REST, CPoint(-1, -1), 0, 0), creature->m_id, creature->m_id));
         Post(new CMessageSetTrigger(rested, creature->m_id, creature->m_id));

@@ -218,6 +218,8 @@ class CScreenWorld : public CKorvanEngine {
     int32_t m_nScrollLockId = -1;
     int32_t m_nBanterBlockTime = 0;
     uint8_t m_bBanterBlockFlag = 0;
+    // The party member whose interaction is about to be spoken (-1 none); voice lines wait for it.
+    int32_t m_nPendingInteraction = -1;
     int32_t m_nStateOverrideTime = 0;
     uint8_t m_bStateOverrideFlag = 0;
     // The party gathers in the arena's home area: in the arena engine, while the protagonist

@@ -296,6 +296,8 @@ TEST_F(Feedback, ABuiltLineCarriesTheNameTextAndColours) {
 
 TEST_F(Feedback, DuringAConversationLinesWaitExceptExperienceAndAFullInventory) {
     Join(m_creature);
+    // Without an experience table every level is due; the stat check's own notice was given.
+    m_creature->m_bLevelUp = 1;
     for (uint32_t mode : {CGameSprite::INPUT_MODE_DIALOG_REMOTE, CGameSprite::INPUT_MODE_DIALOG_LOCAL}) {
         m_game->m_cGameSave.m_inputMode = mode;
         Tell(CGameSprite::FEEDBACK_LEVELUP);

@@ -184,12 +184,13 @@ TEST_F(Hit, CriticalEntriesCastTheirSpellsAtTheTarget) {
 
 class HitUnawares : public Hit {
   protected:
-    // Dexterity 10 gives armour class 2 better, dexterity 11 a cell that is no number.
+    // Dexterity 14 gives armour class 2 better, dexterity 15 a cell that is no number; the
+    // creatures' own 10 gives nothing.
     void ServeRuleTables() override {
         Hit::ServeRuleTables();
         C2DAWriter dexmod("0", {"REACTION", "MISSILE", "AC"});
         for (int row = 0; row <= 25; ++row)
-            dexmod.Row(std::to_string(row), {"0", "0", row == 10 ? "-2" : row == 11 ? "lots" : "0"});
+            dexmod.Row(std::to_string(row), {"0", "0", row == 14 ? "-2" : row == 15 ? "lots" : "0"});
         Serve2DA("DEXMOD", dexmod.Text());
     }
 };
@@ -197,13 +198,21 @@ class HitUnawares : public Hit {
 TEST_F(HitUnawares, AnInvisibleBackstabberTakesTheTargetsDexterityAwayAndBadCellsReadZero) {
     attacker->m_derivedStats.SetGeneralState(CGameSprite::STATE_INVISIBLE);
     attacker->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER, 2);
-    // Needs 20 - 0 = 20; a roll of 15 with the invisibility's 4 makes 19.
+    // Needs 20 - 0 = 20; a roll of 15 with the invisibility's 4 makes 19, of 16 makes 20.
     Stat(defender, CDerivedStats::OFFSET_DEX, 12);
     EXPECT_FALSE(Roll(15));
-    Stat(defender, CDerivedStats::OFFSET_DEX, 10);
-    EXPECT_TRUE(Roll(15)) << "the dexterity's -2 lowers the number to 18";
-    Stat(defender, CDerivedStats::OFFSET_DEX, 11);
+    EXPECT_TRUE(Roll(16));
+    // Dexterity 14 makes the armour class 2 better (the stat check after the rebuild), so 22 is
+    // needed of anyone but a backstabber, who takes the dexterity's part away again.
+    Stat(defender, CDerivedStats::OFFSET_DEX, 14);
+    EXPECT_EQ(defender->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_ARMORCLASS), -2);
+    EXPECT_TRUE(Roll(16)) << "the dexterity's -2 is taken away: 20 again";
+    attacker->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER, 1);
+    EXPECT_FALSE(Roll(16)) << "no backstabber: the dexterity counts";
+    attacker->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_BACKSTABDAMAGEMULTIPLIER, 2);
+    Stat(defender, CDerivedStats::OFFSET_DEX, 15);
     EXPECT_FALSE(Roll(15)) << "an unreadable cell counts 0";
+    EXPECT_TRUE(Roll(16));
 }
 
 TEST_F(Hit, AWeaponTheTargetResistsOrIsImmuneToAnswersTheStatusTriggers) {

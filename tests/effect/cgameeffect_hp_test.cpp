@@ -94,8 +94,8 @@ TEST_F(HitPointOpcodes, TheMaximumRisesSetsAndScalesByMode) {
             {Reads("base maximum", BaseMaximum, 44)}),
         Row("mode 4 for a time takes the low byte of 300", {FromFile(Raise(300, 4, EQUIPPED))},
             {Active(MAX_HP, 44), HitPoints(20)}),
-        Row("mode 5 for a time at 50 % halves without healing", {FromFile(Raise(50, 5, EQUIPPED))},
-            {Active(MAX_HP, 10), HitPoints(20)}),
+        Row("mode 5 for a time at 50 % halves, and the stat check holds the hit points within it",
+            {FromFile(Raise(50, 5, EQUIPPED))}, {Active(MAX_HP, 10), HitPoints(10)}),
         Row("timing 9 writes the base maximum as timing 1 does", {FromFile(Raise(5, 3, FOR_GOOD))},
             {Reads("base maximum", BaseMaximum, 25), Listed(HitPoints18::OPCODE, 0)}),
         Row("an unknown mode changes nothing", {FromFile(Raise(5, 7, EQUIPPED))}, {Active(MAX_HP, 20), HitPoints(20)}),
@@ -250,12 +250,14 @@ TEST_F(HitPointOpcodes, HealingAddsSetsOrAddsAPercentage) {
             .Creature(At(5, 12)),
         Row("50 % at 10 of 30 gives 25", {Added(Healing(50, Heal::MODE_PERCENT))}, {HitPoints(25)})
             .Creature(At(10, 30)),
-        Row("50 % at 20 of 30 gives 35, above the maximum", {Added(Healing(50, Heal::MODE_PERCENT))}, {HitPoints(35)})
+        Row("50 % at 20 of 30 gives 35, which the stat check after the pass holds at the maximum",
+            {Added(Healing(50, Heal::MODE_PERCENT))}, {HitPoints(30)})
             .Creature(At(20, 30)),
         Row("a set to 1 lowers 20 to 1", {Added(Healing(1, Heal::MODE_SET))}, {HitPoints(1)}),
         Row("a set to 50 stops at the maximum", {Added(Healing(50, Heal::MODE_SET))}, {HitPoints(20)})
             .Creature(At(3, 20)),
-        Row("a percentage of 3000 % saturates", {Added(Healing(3000, Heal::MODE_PERCENT))}, {HitPoints(32767)})
+        Row("a percentage of 3000 % saturates and the stat check holds it at the maximum",
+            {Added(Healing(3000, Heal::MODE_PERCENT))}, {HitPoints(2000)})
             .Creature(At(10, 2000)),
         Row("2d8 with luck 20 adds 16", {Added(Healing(0, Heal::MODE_ADD).Dice(2, 8))}, {HitPoints(17)})
             .Creature([](CCreatureWriter& w) {

@@ -92,7 +92,11 @@ TEST_F(StatOpcodes, AbilityScoresFollowThePatternWithinTheirLimits) {
         Row("two 50 % effects both halve the base", {Effect(19, 50, PERCENT), Effect(19, 50, PERCENT)},
             {Active(D::OFFSET_INT, 5)}),
         Row("a set above 25 is 25", {Effect(10, 40, SET, PERMANENT)}, {BaseU8(0x23D, 25)}),
-        Row("exceptional strength is set within 0..100", {Effect(97, 150, SET)}, {Active(D::OFFSET_STREXTRA, 100)}),
+        Row("exceptional strength is set within 0..100", {Effect(97, 150, SET)}, {Active(D::OFFSET_STREXTRA, 100)})
+            .Creature([](CCreatureWriter& w) { w.m_header.m_stats.m_STR = 18; }),
+        Row("exceptional strength is lost with any strength but 18", {Effect(97, 50, SET)},
+            {Active(D::OFFSET_STREXTRA, 0)})
+            .Creature([](CCreatureWriter& w) { w.m_header.m_stats.m_STR = 17; }),
         Row("mode 3 on charisma does nothing and stays", {Effect(6, 5, RAISE, PERMANENT)},
             {BaseU8(CHR, 16), Active(D::OFFSET_CHR, 16), Listed(6, 1), Cycles(1)})
             .Creature(charisma16),

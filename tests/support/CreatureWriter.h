@@ -62,6 +62,9 @@ class CCreatureWriter {
     CCreatureWriter() {
         memcpy(m_header.m_signature, "CRE V1.0", 8);
         m_header.m_stats.m_effectVersion = 1;
+        // A creature lives only while its abilities are above 0.
+        CCreatureFileHeader& stats = m_header.m_stats;
+        stats.m_STR = stats.m_INT = stats.m_WIS = stats.m_DEX = stats.m_CON = stats.m_CHR = 10;
     }
 
     CCreatureFileImageHeader m_header{};

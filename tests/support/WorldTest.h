@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // A scriptable object whose actions answer from a table instead of the generic dispatch: the
@@ -138,7 +139,16 @@ class CWorldTest : public CRuleTablesTest {
     template <class T> T* Make() {
         T* object = new T();
         if (object->m_id == -1) CGameObjectArray::Add(&object->m_id, object, 0);
+        // A creature lives only while its abilities are above 0, as a creature file's are.
+        if constexpr (std::is_base_of_v<CGameSprite, T>) GiveLivingAbilities(*object);
         return object;
+    }
+    static constexpr uint8_t LIVING_ABILITY = 10;
+    static void GiveLivingAbilities(CGameSprite& creature) {
+        CCreatureFileHeader& base = creature.m_baseStats;
+        base.m_STR = base.m_INT = base.m_WIS = base.m_DEX = base.m_CON = base.m_CHR = LIVING_ABILITY;
+        creature.m_derivedStats.Reload(&base, nullptr, nullptr);
+        creature.m_tempStats = creature.m_derivedStats;
     }
     // The same, placed in the world's area at the point (the insertion is applied at once).
     template <class T> T* Make(const CPoint& point, uint8_t listType = CGameObject::LIST_FRONT) {
