@@ -365,3 +365,36 @@ TEST_F(WildSurge, APendingForcedSurgeIsUsedUp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WildSurge, TheSurgeRecordChangesTheEffectsTheCastDelivers) {
+    // The cast's one effect lasts 10 seconds: its delivered copy shows the record's changes.
+    CSpellFile timed = OneEffect(WIZARD, 3, 2, 0, 10);
+    timed.abilities[0].projectile = CAST;
+    ServeSpell("SPWI304", timed);
+    struct Case {
+        int roll;
+        size_t delivered;
+        int32_t saveBonus;
+        int32_t duration;
+    };
+    for (const Case& c :
+         {Case{100, 1, 0, 10}, Case{35, 0, 0, 0}, Case{56, 1, 0, 5}, Case{60, 1, -50, 10}, Case{97, 1, 4, 10}}) {
+        SCOPED_TRACE(c.roll);
+        DropMessages();
+        Dice({RollDraw(c.roll)});
+        Surge("SPWI304", target);
+        std::vector<CGameEffect*> delivered;
+        for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+            if (message->m_effect != nullptr && message->m_effect->m_opcode == 17 &&
+                message->m_targetId == target->m_id)
+                delivered.push_back(message->m_effect);
+        ASSERT_EQ(delivered.size(), c.delivered);
+        if (c.delivered == 0) continue;
+        EXPECT_EQ(delivered[0]->m_saveBonus, c.saveBonus);
+        EXPECT_EQ(delivered[0]->m_duration, c.duration);
+    }
+}
+
+} // namespace
