@@ -4,6 +4,7 @@
 // is told apart by its projectile number: the cast spell fires projectile 2, row r's surge
 // spell projectile 100 + r.
 #include "CastTest.h"
+#include "VisualEffectWriter.h"
 #include "net/cmessagevef.h"
 #include "net/cmessageworld.h"
 #include "object/cwildsurge.h"
@@ -63,6 +64,13 @@ class WildSurge : public CCastTest {
     void TearDown() override {
         CWildSurge::m_curSurgeNum = 0;
         CCastTest::TearDown();
+    }
+    static void ServeVvc(const char* name, uint32_t sequenceFlags) {
+        CVvcFile file;
+        file.bam = name;
+        file.sequenceFlags = sequenceFlags;
+        const std::vector<unsigned char> bytes = WriteVvc(file);
+        Serve(name, 1019, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     static CSpellFile WithProjectile(CSpellFile file, uint16_t projectile) {
         file.abilities[0].projectile = projectile;
@@ -311,14 +319,31 @@ TEST_F(WildSurge, APointCastTakesARandomCreatureWhereTheOutcomeAsksForOne) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0]->m_targetId, chosen);
     }
-    // 12 keeps to the point: its animation plays there and at the caster.
-    DropMessages();
-    caster->m_timedEffects.DeleteAll();
-    Dice({RollDraw(12), 0});
-    Surge("SPWI304", nullptr, 0, CPoint(300, 200));
-    ASSERT_EQ(Fired().size(), 1u);
-    EXPECT_EQ(Fired()[0].first, 112);
-    EXPECT_TRUE(SentAnimations().empty());
+    // 12 keeps to the point: an animation whose flag bit is clear plays there as well as at the
+    // caster; one whose bit is set only at the caster.
+    ServeVvc("AMCALL", 0);
+    ServeVvc("ANFIRE", 1);
+    for (const auto& [index, flag] : {std::pair{0, 0}, std::pair{1, 1}}) {
+        SCOPED_TRACE(index);
+        DropMessages();
+        caster->m_timedEffects.DeleteAll();
+        Dice({RollDraw(12), PickDraw(index, 139)});
+        Surge("SPWI304", nullptr, 0, CPoint(300, 200));
+        ASSERT_EQ(Fired().size(), 1u);
+        EXPECT_EQ(Fired()[0].first, 112);
+        EXPECT_TRUE(SentAnimations().empty());
+        std::vector<std::pair<int32_t, CPoint>> played;
+        for (const CGameEffect* effect : Animations())
+            played.emplace_back(effect->m_param2, effect->m_targetPoint);
+        if (flag == 0) {
+            ASSERT_EQ(played.size(), 2u);
+            EXPECT_EQ(played[0], std::make_pair(int32_t{2}, CPoint(300, 200)));
+            EXPECT_EQ(played[1].first, 0);
+        } else {
+            ASSERT_EQ(played.size(), 1u);
+            EXPECT_EQ(played[0].first, 1);
+        }
+    }
 }
 
 TEST_F(WildSurge, OutcomesThatActOnTheWorld) {
