@@ -423,3 +423,43 @@ TEST_F(WildSurge, TheSurgeRecordChangesTheEffectsTheCastDelivers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WildSurge, ARandomCreatureNearTheCasterTakesTheSpell) {
+    // 48 draws one of the creatures in the help range (before the animation), even when the
+    // spell had a target.
+    CList<int32_t, int32_t> near;
+    m_area->GetAllInRange(caster->m_pos, CAIObjectType::ANYONE, caster->GetHelpRange(),
+                          caster->GetVisibleTerrainTable(), near, 0, 0);
+    ASSERT_EQ(near.GetCount(), 2);
+    for (int pick = 0; pick < 2; ++pick) {
+        SCOPED_TRACE(pick);
+        DropMessages();
+        Dice({RollDraw(48), PickDraw(pick, 2), 0});
+        Surge("SPWI304", target);
+        EXPECT_EQ(Fired(), (Fires{{CAST, near.GetAt(near.FindIndex(pick))}}));
+    }
+}
+
+TEST_F(WildSurge, InASessionTheEmptyCastGoesOffWithoutItsEffects) {
+    // 34 alone: the surge spell at the target instead of the cast, with an animation.
+    Dice({RollDraw(34), 0});
+    Surge("SPWI304", target);
+    EXPECT_EQ(Fired(), (Fires{{134, target->m_id}}));
+    EXPECT_EQ(Animations().size(), 1u);
+    // In a session: the cast itself, carrying nothing, and no animation.
+    OpenSession(true);
+    caster->m_remotePlayerID = HOST_PLAYER;
+    target->m_remotePlayerID = HOST_PLAYER;
+    caster->m_timedEffects.DeleteAll();
+    DropMessages();
+    Dice({RollDraw(34), 0});
+    Surge("SPWI304", target);
+    EXPECT_EQ(Fired(), (Fires{{CAST, target->m_id}}));
+    EXPECT_TRUE(Animations().empty());
+    for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
+        EXPECT_NE(message->m_targetId, target->m_id);
+}
+
+} // namespace
