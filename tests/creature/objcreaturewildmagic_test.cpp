@@ -5,6 +5,8 @@
 // spell projectile 100 + r.
 #include "CastTest.h"
 #include "VisualEffectWriter.h"
+#include "area/careafile.h"
+#include "area/cweather.h"
 #include "net/cmessagevef.h"
 #include "net/cmessageworld.h"
 #include "object/cwildsurge.h"
@@ -460,6 +462,28 @@ TEST_F(WildSurge, InASessionTheEmptyCastGoesOffWithoutItsEffects) {
     EXPECT_TRUE(Animations().empty());
     for (CMessageAddEffect* message : Queued<CMessageAddEffect>())
         EXPECT_NE(message->m_targetId, target->m_id);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WildSurge, OutdoorsTheWeatherTurnsToSnowOrRain) {
+    m_area->m_header.m_areaType = CAreaFileHeader::TYPE_OUTDOOR;
+    m_game->m_options.m_bWeatherEnabled = 1;
+    CWeather& weather = m_app->m_pEngineWorld->m_weather;
+    for (const auto& [draw, kind] : {std::pair{0, CWeather::KIND_SNOW}, std::pair{0x7FFF, CWeather::KIND_RAIN}}) {
+        SCOPED_TRACE(kind);
+        ForgetFeedback(caster);
+        DropMessages();
+        // The roll, the animation, then the kind.
+        Dice({RollDraw(51), 0, draw}, RollDraw(100));
+        Surge("SPWI304", target);
+        EXPECT_EQ(weather.m_nWeatherType, kind);
+        // No further rolls, and the cast is lost.
+        EXPECT_EQ(Lines(), std::vector<uint32_t>{MESSAGE_BASE + 51});
+        EXPECT_TRUE(Fired().empty());
+    }
 }
 
 } // namespace
