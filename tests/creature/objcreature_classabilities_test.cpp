@@ -368,3 +368,31 @@ TEST_F(ClassAbilities, TheFilterDisablesPowersOfClassesNotHeld) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClassAbilities, RemovingCopiesPastAnEmptyInnateMaximumLeavesItAtZero) {
+    // A book whose record counts two copies but no maximum: taking them away must not wrap.
+    CGameSprite* creature = Caster(CPoint(10, 10), PC, 5, CAIObjectType::C_FIGHTER);
+    Memorize(creature, BOOK_INNATE, 0, "SPCL101", 1);
+    Memorize(creature, BOOK_INNATE, 0, "SPCL101", 1);
+    ASSERT_EQ(Innate(creature)->m_baseCount, 0);
+    creature->RemoveSpecialAbility(CResRef("SPCL101"));
+    EXPECT_TRUE(Memorized(creature, BOOK_INNATE, 0).empty());
+    EXPECT_EQ(Innate(creature)->m_baseCount, 0);
+    EXPECT_EQ(Innate(creature)->m_count, 0);
+    EXPECT_EQ(Innate(creature)->m_numSpells, 0u);
+
+    // Without a record at all the first removed copy makes one of maximum 1.
+    CGameSprite* bare = Caster(CPoint(12, 10), PC, 5, CAIObjectType::C_FIGHTER);
+    auto* entry = new CCreatureFileMemorizedSpell{};
+    CResRef("SPCL102").GetResRef(entry->m_spellId);
+    bare->m_memorizedSpells[At(BOOK_INNATE, 0)].AddTail(entry);
+    bare->RemoveSpecialAbility(CResRef("SPCL102"));
+    ASSERT_NE(Innate(bare), nullptr);
+    EXPECT_EQ(Innate(bare)->m_baseCount, 1);
+    EXPECT_EQ(Innate(bare)->m_magicType, BOOK_INNATE);
+    EXPECT_TRUE(Memorized(bare, BOOK_INNATE, 0).empty());
+}
+
+} // namespace
