@@ -7,10 +7,12 @@
 // same word fills the cells of the thieving tables (pick-pocket options, slot steal skills,
 // experience by level), the experience of any class level, the damage types, the effect texts,
 // the spell-learning chance and experience, the dispel lines, the concentration mode, the tracking
-// texts, the fighting-style and weapon-specialisation bonuses, the fatigue penalties, the stat values
-// and the class hit-point tables. Sanitizers catch any read past the cell's terminating zero.
+// texts, the fighting-style and weapon-specialisation bonuses, the fatigue penalties, the stat values,
+// the class hit-point tables, the class-ability cells and the surge table's rows. Sanitizers catch
+// any read past the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
+#include "rules/cabilitycells.h"
 #include "rules/crulecells.h"
 #include "rules/cruletables.h"
 
@@ -370,6 +372,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const int32_t level : {0, 1, 2, 3, 50})
         for (const int16_t column : {int16_t{0}, int16_t{1}, int16_t{2}})
             g_cellSink = g_cellSink + static_cast<uint32_t>(expect(hitDice, CPoint(column, level - 1)));
+
+    // A class-ability table and a surge table holding the word: an ability cell is its first
+    // three characters and the spell the rest names, nothing for the default or a cell of three
+    // characters or fewer; a surge row's spell is empty for the default and its message reads as
+    // a decimal cell. Rows and columns outside the tables read the default.
+    const std::string classText =
+        "2DA V1.0\n" + token + "\n 1 2 3\nA1 GA_" + token + " " + token + " AP_" + token + "\nA2 ** " + token + " GA\n";
+    C2DArray classAbilities;
+    classAbilities.LoadText(classText.c_str(), classText.size());
+    for (const int row : {0, 1, 2, -1})
+        for (const int column : {0, 1, 2, 3, -1, INT_MAX}) {
+            CString prefix("x");
+            CResRef spell("x");
+            const bool read = CAbilityCells::ReadClassAbility(classAbilities, column, row, prefix, spell);
+            const CString& stored = classAbilities.GetAtPoint(CPoint(column, row));
+            const bool expected = stored != classAbilities.m_defaultValue && stored.GetLength() > 3;
+            if (read != expected) __builtin_trap();
+            if (read ? prefix != stored.Left(3) || spell != CResRef(stored.Mid(3))
+                     : !prefix.IsEmpty() || spell.IsValid())
+                __builtin_trap();
+        }
+    const std::string surgeText =
+        "2DA V1.0\n" + token + "\n RESREF STRREF\n1 " + token + " " + token + "\n2 WSRG002 5002\n3 " + token + "\n";
+    C2DArray surges;
+    surges.LoadText(surgeText.c_str(), surgeText.size());
+    for (const int row : {0, 1, 2, 3, -1, -101, INT_MAX}) {
+        CResRef spell("x");
+        uint32_t message = 0xA5A5A5A5;
+        CAbilityCells::ReadSurgeRow(surges, row, spell, message);
+        const CString& name = surges.GetAtPoint(CPoint(0, row));
+        if (spell != (name != surges.m_defaultValue ? CResRef(name) : CResRef())) __builtin_trap();
+        if (message != static_cast<uint32_t>(CRuleCell::Decimal(surges.GetAtPoint(CPoint(1, row))))) __builtin_trap();
+        g_cellSink = g_cellSink + message + static_cast<uint32_t>(spell.GetResRefStr().GetLength());
+    }
 
     float real = 1.5f, expectedReal = 1.5f;
     bool comparable = true;

@@ -369,7 +369,9 @@ class CGameSprite : public CGameAIBase {
     void UnmarshalStrRefs();
 
     // -- What the creature rules, combat and effects give the creature file for now.
-    // The monk's fist in the fist slot.
+    // A monk's fist and base numbers by its average level A: the fist item of A in the fist
+    // slot (equipped when the fist is the selected weapon), a base missile armour modifier of
+    // -(A / 3) and one attack. Nothing for any other class.
     void SetMonkAbilities();
     // The launcher a missile ability (type 2) needs, by its launcher kind (byte 16: 1 a bow,
     // item type 15; 2 a crossbow, 27; 3 a sling, 18): the first item of that type in the weapon
@@ -763,11 +765,21 @@ class CGameSprite : public CGameAIBase {
     static constexpr int FEEDBACK_REPEAT_STOPPED = 1;
     // Above 0 the action bar greys the stealth button; the creature's update counts it down.
     int32_t m_nStealthGreyOut = 0;
-    // Resolves a wild surge of a cast and performs the surged cast. Until the wild-magic
-    // outcome table arrives the surged cast is the spell itself, released at the target or
-    // the point (target null) through a surge record that changes nothing; the surge is
-    // reported as the wild-surge line (FEEDBACK_WILDSURGE_TEXT) with the surge modifier.
-    void WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier);
+    // The surged cast of the spell at the target object (null: at the point), in place of the
+    // cast itself (objcreaturewildmagic.cpp): a pending forced surge is used up, then one roll
+    // on the surge table ("WILDMAG", row r - 1: surge spell, message) and any rolls the
+    // outcomes add, each showing its line, maybe a random animation, the row's surge spell and
+    // the cast spell changed, redirected, doubled or lost; "SPFLESHS" closes it at the caster.
+    // A spell that raises the dead, finds a familiar or fills a spell store never surges (the
+    // normal cast with row 99's message). forcedSurge not 0 lets a wild mage add its level.
+    void WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int forcedSurge);
+    // A creature within the help range drawn at random; null when there is none.
+    CGameAIBase* RandomSurgeTarget();
+    // The animation of a surge roll at the caster, or toward the target object or point.
+    void PlaySurgeAnimation(CGameAIBase* target, const CPoint& point, bool atCaster);
+    // The misfire of a single-player surge: a random point in the area's view that every
+    // creature in the help range turns to face, and "SPWM109" cast at it.
+    void SurgeMisfire();
     // The cast of the current action has begun (its first pass ran); a new current action
     // clears it.
     int32_t m_bCastingStarted = 0;
@@ -1613,10 +1625,21 @@ class CGameSprite : public CGameAIBase {
     // the last update (in an arena game only on the machine that controls it); a cell that
     // blocks sight leaves the fog as it was until the next tile.
     void UpdateFogOfWar();
-    // The innate ability of that spell name, known and memorized once more.
-    void AddSpecialAbility(const CResRef& name, int);
-    // Forgets every known and memorized innate ability of that spell name.
+    // Grants the spell as an ability: a priest or mage spell becomes known at its level (a
+    // spell whose level lies outside its book, 0 included, is skipped), any other one is known
+    // and memorized once more as a castable innate ability, the innate maximum one higher.
+    // Nothing for a spell resource that does not exist. With message the gain is reported
+    // (FEEDBACK_GAINEDSPECIALABILITY).
+    void AddSpecialAbility(const CResRef& name, int message);
+    // Takes the ability away: a priest or mage spell is forgotten at its level with every
+    // memorized copy there (the record counting the castable ones less); an innate one's first
+    // known entry and every memorized copy go, the innate maximum one lower for each. The quick
+    // buttons and the action bar are refreshed in every case.
     void RemoveSpecialAbility(const CResRef& name);
+    // The message lines of a gained innate ability and of a gained priest or mage spell.
+    static constexpr uint32_t STRREF_GAINED_INNATE = 0xF0007A;
+    static constexpr uint32_t STRREF_GAINED_SPELL = 0xF0007B;
+    static constexpr int SPELL_RESOURCE_TYPE = 1006;
     static constexpr uint16_t SPELL_BOOK_INNATE = 2;
     // The shape change the state override undoes: its effects' source, the spell that slays the
     // shape, and the ability to change again.
@@ -2990,6 +3013,28 @@ class CGameSprite : public CGameAIBase {
     // class table by class table.
     void AddNewSpecialAbilities(CDerivedStats& earlier, int message);
     void RemoveNewSpecialAbilities(CDerivedStats& earlier);
+    // The prefixes of class-ability cells: the spell is cast on the creature, or granted.
+    static constexpr const char* ABILITY_TYPE_APPLY = "AP_";
+    static constexpr const char* ABILITY_TYPE_GAIN = "GA_";
+    // Class powers the ability filter holds for their classes.
+    static constexpr const char* RESSPELL_SHAPECHANGE1 = "SPIN107";
+    static constexpr const char* RESSPELL_SHAPECHANGE2 = "SPIN110";
+    static constexpr const char* RESSPELL_SHAPECHANGE3 = "SPIN111";
+    static constexpr const char* RESSPELL_CHARMANIMAL = "SPIN108";
+    static constexpr const char* RESSPELL_LAYONHANDS = "SPIN109";
+    // Bit of a memorized innate entry's flags: the class power is not the creature's to use.
+    static constexpr uint32_t MEMORIZED_DISABLED = 0x2;
+    // Rebuilds the innate book around the story path's powers (objcreature_classabilities.cpp):
+    // the first two of each of the three power groups, the class powers ("SP?CL...") and the two
+    // story spells are kept and granted again with messages, everything else is forgotten, and
+    // each group is filled up to two powers drawn by the creature's alignment (the later path's
+    // powers when later is not 0).
+    void SetUpXorothAbilities(int later);
+    // Disables the class powers a creature may not use: shape changes for a non-druid, charm
+    // animal for a non-ranger, lay on hands for a non-paladin; enables every other entry.
+    void FilterSpecialAbilities();
+    // Removes every effect whose source is the spell from both effect lists.
+    void UnapplySpell(const CResRef& spell);
 
     // -- Party travel.
     // How far (squared, the vertical distance counted 4/3) a companion may stand from an exit and

@@ -8,6 +8,7 @@
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "rules/c2darray.h"
+#include "rules/cabilitycells.h"
 #include "script/caiobjecttype.h"
 
 namespace {
@@ -113,34 +114,38 @@ static void ForTableCells(CGameSprite& creature, uint8_t classId, int16_t levels
     if (table == nullptr) return;
     const int level = creature.GetActiveStats().GetLevel(creature.m_typeAI.GetClass(), classId);
     const int first = levels == -1 ? 0 : level - levels;
-    for (int column = std::max(0, first); column < level && column < table->m_columnCount; ++column) {
+    // Asking for more levels than the creature has names no column at all.
+    if (first < 0) return;
+    for (int column = first; column < level && column < table->m_columnCount; ++column) {
         for (int row = 0; row < table->m_rowCount; ++row) {
-            const CString& cell = table->GetAtPoint(CPoint(column, row));
-            if (cell == table->m_defaultValue || cell.GetLength() <= 3) continue;
-            each(cell.Left(3), CResRef(cell.Mid(3)));
+            CString prefix;
+            CResRef spell;
+            if (CAbilityCells::ReadClassAbility(*table, column, row, prefix, spell)) each(prefix, spell);
         }
     }
 }
 
 void CGameSprite::AddClassAbilities(uint8_t classId, int16_t levels, int message) {
-    if (m_typeAI.IsUsableSubClass(classId, 0) == 0) return;
-    ForTableCells(*this, classId, levels, [&](const CString& prefix, const CResRef& spell) {
-        if (prefix == "AP_")
-            FireSpell(spell, this, 0, 0xFFFFFFFF, nullptr, 1, 0);
-        else if (prefix == "GA_")
-            AddSpecialAbility(spell, message);
-    });
+    if (m_typeAI.IsUsableSubClass(classId, 0) != 0) {
+        ForTableCells(*this, classId, levels, [&](const CString& prefix, const CResRef& spell) {
+            if (prefix == ABILITY_TYPE_APPLY)
+                FireSpell(spell, this, 0, 0xFFFFFFFF, nullptr, 1, 0);
+            else if (prefix == ABILITY_TYPE_GAIN)
+                AddSpecialAbility(spell, message);
+        });
+    }
+    // The fist and the armour follow the level the abilities were granted for.
+    if (m_typeAI.GetClass() == CAIObjectType::C_MONK) SetMonkAbilities();
 }
 
 void CGameSprite::RemoveClassAbilities(uint8_t classId, int16_t levels) {
     ForTableCells(*this, classId, levels, [&](const CString& prefix, const CResRef& spell) {
-        if (prefix == "AP_") {
-            m_timedEffects.RemoveAllEffectsFromSourceRes(this, nullptr, spell);
-            m_equippedEffects.RemoveAllEffectsFromSourceRes(this, nullptr, spell);
-        } else if (prefix == "GA_") {
+        if (prefix == ABILITY_TYPE_APPLY)
+            UnapplySpell(spell);
+        else if (prefix == ABILITY_TYPE_GAIN)
             RemoveSpecialAbility(spell);
-        }
     });
+    if (m_typeAI.GetClass() == CAIObjectType::C_MONK) SetMonkAbilities();
 }
 
 void CGameSprite::AddNewSpecialAbilities(CDerivedStats& earlier, int message) {

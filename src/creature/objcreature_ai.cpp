@@ -1,11 +1,15 @@
 // The creature's AI process steps: reactivation, cut-scene removal, dead creatures, instant
 // actions, dialogue waits, action pick-up with the trigger pass, floating hit points, and the
 // steps that take control away from scripts: morale failure and special states.
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/QuDimm.h"
+#include "creature/cbuttondata.h"
+#include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
@@ -341,32 +345,90 @@ void CGameSprite::CheckCutSceneStateOverride() {
     if (inParty && m_activeImprisonment == 0 && !terminating) m_activeImprisonment = 1;
 }
 
-void CGameSprite::AddSpecialAbility(const CResRef& name, int) {
-    const int index = SpellLevelIndex(SPELL_BOOK_INNATE, 0);
-    auto* known = new CCreatureFileKnownSpell{};
-    name.GetResRef(known->m_spellId);
-    known->m_magicType = SPELL_BOOK_INNATE;
-    m_knownSpells[index].AddTail(known);
-    auto* memorized = new CCreatureFileMemorizedSpell{};
-    name.GetResRef(memorized->m_spellId);
-    memorized->m_flags = 1;
-    m_memorizedSpells[index].AddTail(memorized);
+void CGameSprite::AddSpecialAbility(const CResRef& name, int message) {
+    if (!name.IsValid() || !dimmResourceExists(name.GetResRefStr(), SPELL_RESOURCE_TYPE)) return;
+    CSpell spell(name);
+    const uint16_t casterType = spell.GetCasterType();
+    uint32_t text = STRREF_GAINED_INNATE;
+    if (casterType == CSpell::TYPE_PRIEST || casterType == CSpell::TYPE_WIZARD) {
+        // A stored level of 0 would index the level before the book's first: such a spell, or
+        // one past the book's last level, is no ability to grant.
+        const uint16_t book = casterType == CSpell::TYPE_PRIEST ? BOOK_PRIEST : BOOK_MAGE;
+        const int levels = casterType == CSpell::TYPE_PRIEST ? PRIEST_LEVELS : MAGE_LEVELS;
+        const int level = spell.GetLevel();
+        if (level < 1 || level > levels) return;
+        if (book == BOOK_PRIEST)
+            AddKnownSpellPriest(name, level - 1);
+        else
+            AddKnownSpellMage(name, level - 1);
+        text = STRREF_GAINED_SPELL;
+    } else {
+        const int at = SpellLevelIndex(BOOK_INNATE, 0);
+        CCreatureFileMemorizedSpellLevel*& record = m_memorization[at];
+        const int maximum = record != nullptr ? record->m_baseCount + 1 : 1;
+        SetMaxMemorizedSpells(0, maximum, record);
+        record->m_magicType = BOOK_INNATE;
+        AddKnownSpellInnate(name, 0);
+        int memorized = -1;
+        if (MemorizeSpellInnate(0, GetKnownSpellIndexInnate(name, 0), memorized)) {
+            if (CCreatureFileMemorizedSpell* entry = GetMemorizedSpellInnate(0, memorized))
+                entry->m_flags |= MEMORIZED_CASTABLE;
+        }
+    }
+    if (message != 0)
+        FeedBack(FEEDBACK_GAINEDSPECIALABILITY, static_cast<int>(text), 0, 0, spell.GetGenericName(), 0, CString());
 }
 
 void CGameSprite::RemoveSpecialAbility(const CResRef& name) {
-    const int index = SpellLevelIndex(SPELL_BOOK_INNATE, 0);
-    for (POSITION pos = m_knownSpells[index].GetHeadPosition(); pos != nullptr;) {
-        const POSITION at = pos;
-        CCreatureFileKnownSpell* known = m_knownSpells[index].GetNext(pos);
-        if (CResRef(known->m_spellId) != name) continue;
-        m_knownSpells[index].RemoveAt(at);
-        delete known;
+    CSpell spell(name);
+    const uint16_t casterType = name.IsValid() ? spell.GetCasterType() : 0;
+    if (casterType == CSpell::TYPE_PRIEST || casterType == CSpell::TYPE_WIZARD) {
+        const uint16_t book = casterType == CSpell::TYPE_PRIEST ? BOOK_PRIEST : BOOK_MAGE;
+        const int levels = casterType == CSpell::TYPE_PRIEST ? PRIEST_LEVELS : MAGE_LEVELS;
+        // The level is held at the book's top; one of 0 names no level and withdraws nothing.
+        const int level = std::min<int>(spell.GetLevel(), levels);
+        const int at = level >= 1 ? SpellLevelIndex(book, static_cast<uint16_t>(level - 1)) : -1;
+        if (at >= 0) {
+            RemoveKnownSpell(name, &m_knownSpells[at]);
+            CMemorizedSpellList& list = m_memorizedSpells[at];
+            for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+                const POSITION here = pos;
+                CCreatureFileMemorizedSpell* entry = list.GetNext(pos);
+                if (CResRef(entry->m_spellId) != name) continue;
+                const bool castable = (entry->m_flags & MEMORIZED_CASTABLE) != 0;
+                list.RemoveAt(here);
+                delete entry;
+                if (castable && m_memorization[at] != nullptr && m_memorization[at]->m_numSpells > 0)
+                    --m_memorization[at]->m_numSpells;
+            }
+        }
+    } else {
+        const int at = SpellLevelIndex(BOOK_INNATE, 0);
+        RemoveKnownSpell(name, &m_knownSpells[at]);
+        CMemorizedSpellList& list = m_memorizedSpells[at];
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            const POSITION here = pos;
+            CCreatureFileMemorizedSpell* entry = list.GetNext(pos);
+            if (CResRef(entry->m_spellId) != name) continue;
+            const bool castable = (entry->m_flags & MEMORIZED_CASTABLE) != 0;
+            list.RemoveAt(here);
+            delete entry;
+            CCreatureFileMemorizedSpellLevel*& record = m_memorization[at];
+            if (record == nullptr) {
+                SetMaxMemorizedSpells(0, 1, record);
+            } else {
+                if (castable && record->m_numSpells > 0) --record->m_numSpells;
+                // Counts that are already 0 stay there rather than wrap.
+                if (record->m_baseCount > 0) --record->m_baseCount;
+                if (record->m_count > 0) --record->m_count;
+                record->m_spellLevel = 0;
+            }
+            record->m_magicType = BOOK_INNATE;
+        }
     }
-    for (POSITION pos = m_memorizedSpells[index].GetHeadPosition(); pos != nullptr;) {
-        const POSITION at = pos;
-        CCreatureFileMemorizedSpell* memorized = m_memorizedSpells[index].GetNext(pos);
-        if (CResRef(memorized->m_spellId) != name) continue;
-        m_memorizedSpells[index].RemoveAt(at);
-        delete memorized;
-    }
+    CAbilityId changed;
+    changed.m_type = CAbilityId::TYPE_SPELL;
+    changed.m_res = name;
+    CheckQuickLists(changed, -1, 0, 0);
+    RefreshActionBar();
 }

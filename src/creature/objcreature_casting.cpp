@@ -1,5 +1,5 @@
 // What a creature does for the spell actions: facing, sequences, the casting sound, glow and
-// effects, and the surged cast.
+// effects.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -15,7 +15,6 @@
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
-#include "object/cwildsurge.h"
 
 namespace {
 
@@ -214,14 +213,4 @@ void CGameSprite::DeliverCastingEffect(CGameEffect* effect) {
 void CGameSprite::ApplyCastingEffectPost(CSpell* spell, const Spell_ability_st* ability) {
     if (spell == nullptr || ability == nullptr) return;
     PlayCastingSound(spell->GetCastingSound(), true);
-}
-
-void CGameSprite::WildSpell(CSpell* spell, CGameAIBase* target, const CPoint& point, int surgeModifier) {
-    if (spell == nullptr) return;
-    FeedBack(FEEDBACK_WILDSURGE_TEXT, surgeModifier, 0, 0, 0xFFFFFFFF, 0, CString());
-    CWildSurge surge;
-    if (target != nullptr)
-        FireSpell(spell->GetResRef(), target, 0, 0xFFFFFFFF, &surge, 1, 1);
-    else
-        FireSpellPoint(spell->GetResRef(), point, 0, 0xFFFFFFFF, &surge, 1, 1);
 }

@@ -457,6 +457,7 @@ void CGameSprite::ClearMarshal(int unequip) {
 }
 
 void CGameSprite::SetMonkAbilities() {
+    if (m_typeAI.GetClass() != CAIObjectType::C_MONK) return;
     CItem*& fist = m_equipment.m_items[CGameSpriteEquipment::SLOT_FIST];
     const bool selected = m_equipment.m_selectedWeapon == CGameSpriteEquipment::SLOT_FIST;
     if (fist != nullptr && selected) fist->Unequip(*this, CGameSpriteEquipment::SLOT_FIST, 0, 0);

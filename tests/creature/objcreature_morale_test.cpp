@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "SpellWriter.h"
 #include "WorldTest.h"
 #include "net/cmessagecreature.h"
 
@@ -279,10 +280,16 @@ TEST_F(CreatureMorale, TheFirstOverrideOfAShapeChangedMemberEndsTheShapeAndGives
     member->m_timedEffects.AddTail(effectFrom("SPIN823"));
     member->m_timedEffects.AddTail(effectFrom("SPWI101"));
     member->m_timedEffects.AddTail(effectFrom("spin823"));
+    // The change is an innate spell: granted twice, it is known once and memorized twice.
+    CSpellFile change;
+    change.type = 4;
+    const std::vector<unsigned char> spell = WriteSpell(change);
+    Serve("SPIN822", 1006, std::string_view(reinterpret_cast<const char*>(spell.data()), spell.size()));
     member->AddSpecialAbility(CResRef("SPIN822"), 0);
     member->AddSpecialAbility(CResRef("SPIN822"), 0);
     const int innate = CGameSprite::SpellLevelIndex(CGameSprite::SPELL_BOOK_INNATE, 0);
-    ASSERT_EQ(member->m_knownSpells[innate].GetCount(), 2);
+    ASSERT_EQ(member->m_knownSpells[innate].GetCount(), 1);
+    ASSERT_EQ(member->m_memorizedSpells[innate].GetCount(), 2);
     member->m_curAction = Action(CAIAction::LEAVEAREALUA);
     member->CheckCutSceneStateOverride();
     ASSERT_EQ(member->m_timedEffects.GetCount(), 1) << "every effect of the shape went";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "SpellWriter.h"
 #include "SpriteWorldTest.h"
 #include "game/cvariablehash.h"
 #include "net/cmessagecreature.h"
@@ -223,6 +224,11 @@ TEST_F(CreatureDispatch, NamesFromActionStringsPassTheResourceCheckFirst) {
     EXPECT_TRUE(m_creature->m_knownSpells[innate].IsEmpty());
     EXPECT_TRUE(log.HasPart("refused"));
 
+    // A name that passes the check and names an innate spell is granted.
+    CSpellFile innateSpell;
+    innateSpell.type = 4;
+    const std::vector<unsigned char> spell = WriteSpell(innateSpell);
+    Serve("SPIN101", 1006, std::string_view(reinterpret_cast<const char*>(spell.data()), spell.size()));
     ability.m_string1 = "SPIN101";
     EXPECT_EQ(Run(ability), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(m_creature->m_knownSpells[innate].GetCount(), 1);

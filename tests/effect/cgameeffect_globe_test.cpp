@@ -2,6 +2,7 @@
 // work they do when they are taken off.
 #include "ColorRecordingAnimation.h"
 #include "OpcodeHarness.h"
+#include "SpellWriter.h"
 
 #include "effect/cgameeffect_globe.h"
 #include "net/ckorvanmessage.h"
@@ -257,6 +258,11 @@ TEST_F(GlobeOpcodes, OneEyeOfAKindHoldsAndTheEyesVisualCountsThem) {
 }
 
 TEST_F(GlobeOpcodes, AnEyeTakenOffLowersTheEyesLeftAndTakesItsAbilityBack) {
+    // The eye's ability is an innate spell.
+    CSpellFile eyeSpell;
+    eyeSpell.type = 4;
+    const std::vector<unsigned char> eyeSpellBytes = WriteSpell(eyeSpell);
+    Serve("SPIN960", 1006, std::string_view(reinterpret_cast<const char*>(eyeSpellBytes.data()), eyeSpellBytes.size()));
     COpcodeRow row = Row("",
                          {FromFile(OpcodeRecord(CGameEffectSevenEyes::OPCODE, 20, 0).Resource("SPIN960")),
                           FromFile(OpcodeRecord(CGameEffectSevenEyesRun::OPCODE, 2, 0).Resource("SPSEVEYE"))},

@@ -2,6 +2,7 @@
 // and for good, the once-a-pass blessings, healing with its cure, the exchange of hit points,
 // the familiar's death watch and the static charge.
 #include "OpcodeHarness.h"
+#include "SpellWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,12 @@ TEST_F(HitPointOpcodes, TheCureEndsTimedEffectsPoisonAndTheCreatedWeapon) {
 }
 
 TEST_F(HitPointOpcodes, TheCureGivesTheProtagonistItsAbilityAfreshOnlyInTheExpansion) {
+    // The protagonist's ability is an innate spell.
+    CSpellFile ability;
+    ability.type = 4;
+    const std::vector<unsigned char> abilityBytes = WriteSpell(ability);
+    Serve(Heal::PROTAGONIST_ABILITY, 1006,
+          std::string_view(reinterpret_cast<const char*>(abilityBytes.data()), abilityBytes.size()));
     for (const int32_t expansion : {0, 1}) {
         CGameSprite* sprite = Subject(5, 30);
         m_game->m_characterFixedOrder[0] = sprite->m_id;

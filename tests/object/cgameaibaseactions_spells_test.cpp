@@ -274,7 +274,7 @@ TEST_F(SpellCasting, TheSurgeCheckSurgesIsAvertedByTheChaosShieldOrIsNotMade) {
     const Case cases[] = {
         {"forced by the stat", "SPWILD", CAIAction::FORCESPELL, 1, 0, 0, 0, false, false, true},
         {"chaos shield 2", "SPWILD", CAIAction::FORCESPELL, 1, 2, 0, 0, false, true, false},
-        {"surge number", "SPWILD", 240, 0, 0, 0, 3, false, false, true},
+        {"surge number", "SPWILD", 240, 0, 0, 0, 200, false, false, true},
         {"wild mage rolling 0", "SPWILD", CAIAction::FORCESPELL, 0, 0, 0, 0, true, false, true},
         {"second integer", "SPWILD", CAIAction::FORCESPELL, 1, 0, 1, 0, false, false, false},
         {"spell that never surges", "SPCALM", CAIAction::FORCESPELL, 1, 0, 0, 0, false, false, false},
@@ -287,6 +287,8 @@ TEST_F(SpellCasting, TheSurgeCheckSurgesIsAvertedByTheChaosShieldOrIsNotMade) {
         CGameSprite* caster = Caster(CPoint(100, 100));
         caster->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_FORCESURGE, c.forceSurge);
         caster->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_CHAOSSHIELD, c.chaosShield);
+        // Every surge roll (the surge number's 200 / 2 too) is past the table: the normal cast.
+        caster->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_SURGEMOD, 200);
         if (c.wildMageRoll0) {
             caster->m_baseStats.SetKit(CGameSprite::KIT_WILDMAGE);
             caster->m_surgeRoll = 0;
