@@ -377,10 +377,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // three characters and the spell the rest names, nothing for the default or a cell of three
     // characters or fewer; a surge row's spell is empty for the default and its message reads as
     // a decimal cell. Rows and columns outside the tables read the default.
-    const std::string classText =
+    const std::string abilityTableText =
         "2DA V1.0\n" + token + "\n 1 2 3\nA1 GA_" + token + " " + token + " AP_" + token + "\nA2 ** " + token + " GA\n";
     C2DArray classAbilities;
-    classAbilities.LoadText(classText.c_str(), classText.size());
+    classAbilities.LoadText(abilityTableText.c_str(), abilityTableText.size());
     for (const int row : {0, 1, 2, -1})
         for (const int column : {0, 1, 2, 3, -1, INT_MAX}) {
             CString prefix("x");

@@ -120,9 +120,10 @@ TEST_F(Hit, TheBreakdownKeepsItsTermsWithTheirSpaces) {
     Stat(defender, CDerivedStats::OFFSET_ACSLASHINGMOD, -2);
     attacker->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_HITBONUS, 1);
     Roll(10);
+    // The hand's own terms are the combat numbers' text, which the rebuild's stat checks wrote.
     const CString expected = "Roll:10 +Luck:0 +SpecialAC:-2  +HitMod:1  +Attack of Opportunity:0  +Berserk:0 "
-                             " +Right:0 () +Invisible:0  +Invisible Target:0  +Hated Race:0  +Special Target:0 "
-                             " +Protections:0 ";
+                             " +Right:0 (+Weapon Bonus 0+Proficiency 0+Melee bonus 0+Racial 0+Effects 0) +Invisible:0 "
+                             " +Invisible Target:0  +Hated Race:0  +Special Target:0  +Protections:0 ";
     EXPECT_EQ(attacker->m_lastHitBreakdown, expected);
     const std::vector<CMessageDisplayText*> lines = Queued<CMessageDisplayText>();
     ASSERT_EQ(lines.size(), 1u);

@@ -5,6 +5,8 @@
 // spell projectile 100 + r.
 #include "CastTest.h"
 #include "VisualEffectWriter.h"
+#include "fx/cvisualeffect.h"
+#include "object/cgameobjectarray.h"
 #include "area/careafile.h"
 #include "area/cweather.h"
 #include "net/cmessagevef.h"
@@ -104,6 +106,21 @@ class WildSurge : public CCastTest {
             if (effect->m_opcode == 215) found.push_back(effect);
         }
         return found;
+    }
+    // The visual effects standing in the caster's area (queued insertions too).
+    size_t VisualsInArea() const {
+        size_t count = 0;
+        for (const CList<int32_t, int32_t>* list :
+             {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack, &m_area->m_lVertSortFlight,
+              &m_area->m_lVertSortUnder, &m_area->m_lVertSortFrontAdd, &m_area->m_lVertSortBackAdd,
+              &m_area->m_lVertSortFlightAdd, &m_area->m_lVertSortUnderAdd})
+            for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                CGameObject* object = nullptr;
+                if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
+                    dynamic_cast<CVisualEffect*>(object) != nullptr)
+                    ++count;
+            }
+        return count;
     }
     // The animations sent to other objects.
     std::vector<CMessageAddEffect*> SentAnimations() const {
@@ -338,9 +355,10 @@ TEST_F(WildSurge, APointCastTakesARandomCreatureWhereTheOutcomeAsksForOne) {
         for (const CGameEffect* effect : Animations())
             played.emplace_back(effect->m_param2, effect->m_targetPoint);
         if (flag == 0) {
-            ASSERT_EQ(played.size(), 2u);
-            EXPECT_EQ(played[0], std::make_pair(int32_t{2}, CPoint(300, 200)));
-            EXPECT_EQ(played[1].first, 0);
+            // At the point and at the caster: both show once, as visual effects in the area, and
+            // leave nothing on the list.
+            EXPECT_TRUE(played.empty());
+            EXPECT_EQ(VisualsInArea(), 2u);
         } else {
             ASSERT_EQ(played.size(), 1u);
             EXPECT_EQ(played[0].first, 1);

@@ -73,10 +73,11 @@ TEST_F(SpeedOpcodes, HasteAndSlowUndoEachOtherBeforeEitherTakesHold) {
         Row("permanent haste", {FromFile(OpcodeRecord(16, 0, 0, CGameEffect::EFFECTTYPE_PERMANENT))},
             {BaseState(HASTED, true), Listed(16, 0)}),
         Row("slow", {FromFile(slow)}, {State(SLOWED, true), Icon(41, true), Listed(40, 1)}),
-        // Haste on a slowed creature: the slow and its icon effects go, the haste bit stays clear.
+        // Haste on a slowed creature: the slow and its icon effects go, the haste bit stays clear;
+        // an icon-38 effect stays and shows its own icon.
         Row("haste after slow",
             {FromFile(OpcodeRecord(ICON, 0, 41)), FromFile(OpcodeRecord(ICON, 0, 38)), FromFile(slow), FromFile(haste)},
-            {State(SLOWED, false), State(HASTED, false), Icon(41, false), Icon(38, false), IconEffects(41, 0),
+            {State(SLOWED, false), State(HASTED, false), Icon(41, false), Icon(38, true), IconEffects(41, 0),
              IconEffects(38, 1), Listed(40, 1), Listed(16, 1)}),
         Row("haste on a creature slowed for good",
             {FromFile(OpcodeRecord(317, 0, 1, CGameEffect::EFFECTTYPE_PERMANENT))},

@@ -73,7 +73,7 @@ TEST_F(SampleLearning, AnIntelligenceLineGivesTheScore) {
     CCreatureFileHeader header{};
     ASSERT_GE(plain->size(), 8 + sizeof header);
     std::memcpy(&header, plain->data() + 8, sizeof header);
-    EXPECT_EQ(header.m_INT, 0) << "0 without the line";
+    EXPECT_EQ(header.m_INT, 10) << "the writer's 10 without the line";
     for (const char* bad : {"hp 20\nintelligence 26\n", "hp 20\nintelligence -1\n", "hp 20\nintelligence\n"}) {
         EXPECT_FALSE(BuildTextCreature(bad, "L.cre.txt", {}, error).has_value()) << bad;
         EXPECT_EQ(error.rfind("L.cre.txt:2: an intelligence line is \"intelligence <0 to 25>\"", 0), 0u) << error;
