@@ -139,6 +139,16 @@ int Vantorix_CreatureEffects(lua_State* L);
 // visible area so named (1 while the notice of a new level it may take has been given, else 0)
 // and its first level; nil for no such creature. A name that is no string raises an error.
 int Vantorix_CreatureLevelUp(lua_State* L);
+// Lua: Vantorix_CreatureIcon(scriptName, icon) answers whether the portrait of the creature of
+// the visible area so named shows that state icon; nil for no such creature. Arguments that are
+// no string and number raise an error.
+int Vantorix_CreatureIcon(lua_State* L);
+// Lua: Vantorix_GlobalVariable(name) answers the value of the game's global variable of that
+// name; nil without a game or for a variable never set. A name that is no string raises an
+// error. Automation only.
+int Vantorix_GlobalVariable(lua_State* L);
+// Lua: Vantorix_PartyGold() answers the party's gold; nil without a game. Automation only.
+int Vantorix_PartyGold(lua_State* L);
 // Lua: Vantorix_WorldTime() answers the game's world time in ticks (15 a game second); nil
 // without a game. Automation only.
 int Vantorix_WorldTime(lua_State* L);

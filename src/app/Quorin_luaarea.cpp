@@ -221,6 +221,41 @@ int Vantorix_CreatureLevelUp(lua_State* L) {
     return 2;
 }
 
+int Vantorix_CreatureIcon(lua_State* L) {
+    if (!lua_isstring(L, 1) || !lua_isnumber(L, 2)) return luaL_error(L, "Vantorix_CreatureIcon(scriptName, icon)");
+    CGameArea* area = VisibleArea();
+    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushboolean(L, creature->IsOnPortraitIconList(quLuaToInt32(L, 2)) ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_GlobalVariable(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_GlobalVariable(name)");
+    CVanGame* game = RunningGame();
+    CVariable* variable =
+        game != nullptr ? game->m_variables.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 1)))) : nullptr;
+    if (variable == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, variable->m_intValue);
+    return 1;
+}
+
+int Vantorix_PartyGold(lua_State* L) {
+    CVanGame* game = RunningGame();
+    if (game == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, static_cast<lua_Integer>(game->m_nPartyGold));
+    return 1;
+}
+
 int Vantorix_CreatureStat(lua_State* L) {
     constexpr lua_Integer FIRST_BASE_OFFSET = 0x008;
     constexpr lua_Integer LAST_BASE_OFFSET = 0x26F;
