@@ -380,6 +380,20 @@ void CGameSprite::AddSpecialAbility(const CResRef& name, int message) {
 }
 
 void CGameSprite::RemoveSpecialAbility(const CResRef& name) {
+    // Takes every memorised copy of the spell off the list at that index, telling removed whether
+    // each copy was castable.
+    const auto removeCopies = [&](int at, const auto& removed) {
+        CMemorizedSpellList& list = m_memorizedSpells[at];
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            const POSITION here = pos;
+            CCreatureFileMemorizedSpell* entry = list.GetNext(pos);
+            if (CResRef(entry->m_spellId) != name) continue;
+            const bool castable = (entry->m_flags & MEMORIZED_CASTABLE) != 0;
+            list.RemoveAt(here);
+            delete entry;
+            removed(castable);
+        }
+    };
     CSpell spell(name);
     const uint16_t casterType = name.IsValid() ? spell.GetCasterType() : 0;
     if (casterType == CSpell::TYPE_PRIEST || casterType == CSpell::TYPE_WIZARD) {
@@ -390,29 +404,15 @@ void CGameSprite::RemoveSpecialAbility(const CResRef& name) {
         const int at = level >= 1 ? SpellLevelIndex(book, static_cast<uint16_t>(level - 1)) : -1;
         if (at >= 0) {
             RemoveKnownSpell(name, &m_knownSpells[at]);
-            CMemorizedSpellList& list = m_memorizedSpells[at];
-            for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-                const POSITION here = pos;
-                CCreatureFileMemorizedSpell* entry = list.GetNext(pos);
-                if (CResRef(entry->m_spellId) != name) continue;
-                const bool castable = (entry->m_flags & MEMORIZED_CASTABLE) != 0;
-                list.RemoveAt(here);
-                delete entry;
+            removeCopies(at, [&](bool castable) {
                 if (castable && m_memorization[at] != nullptr && m_memorization[at]->m_numSpells > 0)
                     --m_memorization[at]->m_numSpells;
-            }
+            });
         }
     } else {
         const int at = SpellLevelIndex(BOOK_INNATE, 0);
         RemoveKnownSpell(name, &m_knownSpells[at]);
-        CMemorizedSpellList& list = m_memorizedSpells[at];
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-            const POSITION here = pos;
-            CCreatureFileMemorizedSpell* entry = list.GetNext(pos);
-            if (CResRef(entry->m_spellId) != name) continue;
-            const bool castable = (entry->m_flags & MEMORIZED_CASTABLE) != 0;
-            list.RemoveAt(here);
-            delete entry;
+        removeCopies(at, [&](bool castable) {
             CCreatureFileMemorizedSpellLevel*& record = m_memorization[at];
             if (record == nullptr) {
                 SetMaxMemorizedSpells(0, 1, record);
@@ -424,7 +424,7 @@ void CGameSprite::RemoveSpecialAbility(const CResRef& name) {
                 record->m_spellLevel = 0;
             }
             record->m_magicType = BOOK_INNATE;
-        }
+        });
     }
     CAbilityId changed;
     changed.m_type = CAbilityId::TYPE_SPELL;

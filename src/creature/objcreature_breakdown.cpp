@@ -13,6 +13,7 @@
 #include "creature/ccreaturefileheader.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "creature/objcreature_combat.h"
 #include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "rules/cruletables.h"
@@ -77,15 +78,8 @@ constexpr int32_t THAC0_PERCENT = 2;
 constexpr size_t CREATURE_FILE_ARMOR_CLASS =
     offsetof(CCreatureFileImageHeader, m_stats) + offsetof(CCreatureFileHeader, m_armorClassEffective);
 
-const CRuleTables* Rules() {
-    const CVanGame* game = Game();
-    return game != nullptr ? &game->m_ruleTables : nullptr;
-}
-
-int32_t Cell(const C2DArray CRuleTables::*table, int column, int row) {
-    const CRuleTables* rules = Rules();
-    return rules != nullptr ? (rules->*table).GetAtLong(CPoint(column, row)) : 0;
-}
+using combat::Cell;
+using combat::Rules;
 
 CString Label(unsigned int strref) { return CKorvanEngine::FetchString(strref); }
 const char* C(const CString& text) { return static_cast<const char*>(text); }

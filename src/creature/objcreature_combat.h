@@ -1,5 +1,6 @@
 // Helpers the combat files of the creature share (objcreature_hit.cpp, objcreature_damage.cpp,
-// objcreature_swing.cpp, objcreature_attack.cpp): the dice, the 16-bit arithmetic of to-hit sums
+// objcreature_swing.cpp, objcreature_attack.cpp, the combat numbers and the breakdown): rule-table
+// cells, the dice, the 16-bit arithmetic of to-hit sums
 // and damage, the ability a weapon strikes with, and the tests several rolls make. Not part of
 // the folder's front door.
 #pragma once
@@ -7,10 +8,25 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/ckorvanquorin.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "rules/cruletables.h"
 
 namespace combat {
+
+// The running game's rule tables; null without a game.
+inline const CRuleTables* Rules() {
+    const CVanGame* game = Game();
+    return game != nullptr ? &game->m_ruleTables : nullptr;
+}
+
+// A cell of a rule table as a decimal number; 0 without rule tables.
+inline int32_t Cell(const C2DArray CRuleTables::*table, int column, int row) {
+    const CRuleTables* rules = Rules();
+    return rules != nullptr ? (rules->*table).GetAtLong(CPoint(column, row)) : 0;
+}
 
 // rand() mod range plus bias, held within 0..range - 1; 0 for a range below 1 (the dice of the
 // rules, drawn from the creature's source).

@@ -9,6 +9,7 @@
 #include "app/ckorvanquorin.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
+#include "creature/objcreature_combat.h"
 #include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "rules/cruletables.h"
@@ -46,16 +47,8 @@ constexpr unsigned int STYLE_LABELS[8] = {15729576, 15729576, 15729853, 15729852
 uint8_t TypeOf(const Item_ability_st* ability) { return ability != nullptr ? ability->m_bytes[0] : 0; }
 bool IsRangedType(uint8_t type) { return type == Fields::TYPE_RANGED || type == Fields::TYPE_LAUNCHER; }
 
-const CRuleTables* Rules() {
-    const CVanGame* game = Game();
-    return game != nullptr ? &game->m_ruleTables : nullptr;
-}
-
-// A cell as a decimal number; 0 without rule tables.
-int32_t Cell(const C2DArray CRuleTables::*table, int column, int row) {
-    const CRuleTables* rules = Rules();
-    return rules != nullptr ? (rules->*table).GetAtLong(CPoint(column, row)) : 0;
-}
+using combat::Cell;
+using combat::Rules;
 
 struct StyleBonuses {
     int values[8] = {};
