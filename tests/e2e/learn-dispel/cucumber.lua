@@ -8,8 +8,9 @@
 --
 -- The case reads, every frame, the learner's wizard book and experience and the fighter's
 -- effects: the spell joins the book (it was not there before) and pays the experience of a
--- first-level spell ("XPBonus", 125); the haste and the pace are on the fighter, and the dispel
--- takes both away long before the potion would run out.
+-- first-level spell ("XPBonus", 125); the haste and the pace are on the fighter, whose state shows
+-- the hasted bit (0x8000) and whose portrait shows the haste icon 38, and the dispel takes both
+-- away, bit and icon with them, long before the potion would run out.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -20,12 +21,14 @@ local SPELL = 'SPLEARND'
 local XP = 44
 local LEARN_XP = 125
 local HASTE, PACE = 16, 126
+local HASTED_BIT, HASTE_ICON = 0x8000, 38
 -- The potion lasts 60 game seconds of 15 ticks.
 local POTION_TICKS = 60 * 15
 local FRAMES = 1500
 
 local startXP = nil
 local learnedAt, hastedAt, hastedTime, dispelledAt = nil, nil, nil, nil
+local hasteShown = false
 
 local function knows(spells, name)
 	for i = 1, #spells do
@@ -71,6 +74,15 @@ e2e.run(function(frames)
 	end
 
 	local hasted, paced = holds(effects, HASTE), holds(effects, PACE)
+	local state = Vantorix_CreatureState(FIGHTER)
+	local hastedBit, icon = bit32.band(state, HASTED_BIT) ~= 0, Vantorix_CreatureIcon(FIGHTER, HASTE_ICON)
+	-- The pass that follows the potion sets the bit and the icon together.
+	check(hastedBit == icon, string.format('the hasted bit is %s and the haste icon %s', tostring(hastedBit),
+		tostring(icon)))
+	if hastedBit then
+		check(hasted, 'the hasted bit without the haste effect')
+		hasteShown = true
+	end
 	if hastedAt == nil then
 		check(hasted == paced, 'the potion gave one of the haste and the pace: ' .. table.concat(effects, ' '))
 		if hasted then hastedAt, hastedTime = frames, Vantorix_WorldTime() end
@@ -86,7 +98,8 @@ e2e.run(function(frames)
 		end
 		return nil
 	end
-	if learnedAt == nil then return nil end
+	if learnedAt == nil or hastedBit then return nil end
+	check(hasteShown, 'the haste never showed its bit and icon')
 	return string.format('%s learned at frame %d for %d experience; hasted at frame %d, dispelled at frame %d',
-		SPELL, learnedAt, LEARN_XP, hastedAt, dispelledAt)
+		SPELL, learnedAt, LEARN_XP, hastedAt, dispelledAt) .. ', its bit and icon gone with it'
 end)
