@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "animation/objanimation.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -205,7 +206,11 @@ int Vantorix_CreatureState(lua_State* L) {
     }
     lua_pushinteger(L, static_cast<lua_Integer>(creature->GetActiveStats().GetGeneralState()));
     lua_pushinteger(L, creature->m_nSequence);
-    return 2;
+    if (creature->m_animation != nullptr)
+        lua_pushinteger(L, creature->m_animation->GetMoveScale());
+    else
+        lua_pushnil(L);
+    return 3;
 }
 
 int Vantorix_CreatureLevelUp(lua_State* L) {

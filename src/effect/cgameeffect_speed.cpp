@@ -167,6 +167,8 @@ int CGameEffectMovementRateModal::ApplyEffect(CGameSprite* creature) {
         m_done = 1;
         return 1;
     }
+    // The creature's update asks for another pass as soon as it walks.
+    creature->m_bMoveEffectsPending = 1;
     if (creature->m_pPath == nullptr) return 1;
     m_done = 1;
     creature->SetModalState(0, 1);

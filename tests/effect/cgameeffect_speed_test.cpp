@@ -147,13 +147,15 @@ TEST_F(SpeedOpcodes, TheModalCheckEndsTheModalStateOnceTheCreatureMoves) {
         };
     };
     const auto modalState = [](const COpcodeRun& run) -> int64_t { return run.sprite->m_nModalState; };
+    const auto watching = [](const COpcodeRun& run) -> int64_t { return run.sprite->m_bMoveEffectsPending; };
     const auto immune = [](const COpcodeRun& run) -> int64_t {
         CImmunitySpell* entry = run.sprite->m_derivedStats.m_cImmunitiesSpell.FindRes(CResRef("SPMODY"), 0);
         return entry != nullptr && entry->m_flag == 1 && entry->m_strRef == -1 ? 1 : 0;
     };
     RunTable({
         Row("standing still", {FromFile(check), FromFile(sibling)},
-            {Listed(363, 1), Listed(10, 1), Reads("modal state", modalState, 1), Reads("immune", immune, 0)})
+            {Listed(363, 1), Listed(10, 1), Reads("modal state", modalState, 1), Reads("immune", immune, 0),
+             Reads("the update watches for a walk", watching, 1)})
             .Live(modal(1, false)),
         Row("walking", {FromFile(check), FromFile(sibling), FromFile(stranger)},
             {Listed(363, 0), Listed(10, 0), Listed(19, 1), Reads("modal state", modalState, 0),

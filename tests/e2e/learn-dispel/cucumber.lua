@@ -29,6 +29,8 @@ local FRAMES = 1500
 local startXP = nil
 local learnedAt, hastedAt, hastedTime, dispelledAt = nil, nil, nil, nil
 local hasteShown = false
+local startScale = nil
+local hastedScale = nil
 
 local function knows(spells, name)
 	for i = 1, #spells do
@@ -74,14 +76,22 @@ e2e.run(function(frames)
 	end
 
 	local hasted, paced = holds(effects, HASTE), holds(effects, PACE)
-	local state = Vantorix_CreatureState(FIGHTER)
+	local state, _, scale = Vantorix_CreatureState(FIGHTER)
+	if startScale == nil then
+		startScale = scale
+		check(startScale ~= nil and startScale > 0, 'the fighter has no move scale to double: ' .. tostring(scale))
+	end
 	local hastedBit, icon = bit32.band(state, HASTED_BIT) ~= 0, Vantorix_CreatureIcon(FIGHTER, HASTE_ICON)
 	-- The pass that follows the potion sets the bit and the icon together.
 	check(hastedBit == icon, string.format('the hasted bit is %s and the haste icon %s', tostring(hastedBit),
 		tostring(icon)))
 	if hastedBit then
 		check(hasted, 'the hasted bit without the haste effect')
+		-- The pace potion doubles the default move scale while it lasts.
+		check(scale == 2 * startScale, string.format('hasted, the move scale is %s, not twice %s', tostring(scale),
+			tostring(startScale)))
 		hasteShown = true
+		hastedScale = scale
 	end
 	if hastedAt == nil then
 		check(hasted == paced, 'the potion gave one of the haste and the pace: ' .. table.concat(effects, ' '))
@@ -100,6 +110,9 @@ e2e.run(function(frames)
 	end
 	if learnedAt == nil or hastedBit then return nil end
 	check(hasteShown, 'the haste never showed its bit and icon')
+	check(scale == startScale, string.format('dispelled, the move scale is %s, not %s again', tostring(scale),
+		tostring(startScale)))
 	return string.format('%s learned at frame %d for %d experience; hasted at frame %d, dispelled at frame %d',
-		SPELL, learnedAt, LEARN_XP, hastedAt, dispelledAt) .. ', its bit and icon gone with it'
+		SPELL, learnedAt, LEARN_XP, hastedAt, dispelledAt) .. string.format(', its bit, icon and move scale %d '
+		.. '(of %d) gone with it', hastedScale, startScale)
 end)
