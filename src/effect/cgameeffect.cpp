@@ -163,6 +163,11 @@ Item_effect_st* CGameEffect::GetItemEffect() const {
     return block;
 }
 
+void CGameEffect::PutItemEffectWord(Item_effect_st* block, size_t at, uint32_t value) {
+    if (block == nullptr || at + 4 > sizeof block->m_bytes) return;
+    PutU32(block->m_bytes + at, value);
+}
+
 void CGameEffect::ClearItemEffect(Item_effect_st* block, uint16_t opcode) {
     if (block == nullptr) return;
     memset(block->m_bytes, 0, sizeof block->m_bytes);

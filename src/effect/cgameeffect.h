@@ -246,6 +246,8 @@ class CGameEffect : public CGameEffectBase {
 
     // Resets a block to an opcode: upper probability 100, every other byte 0.
     static void ClearItemEffect(Item_effect_st* block, uint16_t opcode);
+    // Stores a 32-bit field of an item effect block at that byte offset, little-endian.
+    static void PutItemEffectWord(Item_effect_st* block, size_t at, uint32_t value);
     // The factory: a new effect of the class of the block's opcode, or null for a null block, an
     // opcode above LAST_OPCODE or one the table has no class for. A word of -1 at 32 (dice size
     // or lowest level) is set to 0 in the block itself first, whatever the opcode. Opcodes 12,
@@ -259,7 +261,6 @@ class CGameEffect : public CGameEffectBase {
     // creation time is the record's, the saved duration 0, both handles -1. Null for a null
     // record or an opcode without a class. The caller owns it.
     static CGameEffect* DecodeEffectFromBase(const CGameEffectBase* record);
-
 
     int32_t m_sourceId;    // the object that made the effect; -1 none
     int32_t m_done;        // finished: the list removes it

@@ -131,11 +131,6 @@ int64_t RandInt(int32_t range, int32_t offset) {
     return std::clamp<int64_t>(static_cast<int64_t>(CGameSprite::Random()) % range + offset, 0, range - 1);
 }
 
-void PutBlock32(Item_effect_st* block, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        block->m_bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 void PutBlock16(Item_effect_st* block, size_t at, uint16_t value) {
     block->m_bytes[at] = static_cast<uint8_t>(value);
     block->m_bytes[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -449,7 +444,7 @@ void CGameEffectDamage::Drain(CGameSprite* victim, CGameSprite* other, int32_t l
         Item_effect_st block;
         ClearItemEffect(&block, OPCODE_HEAL);
         PutBlock16(&block, ITEM_EFFECT_TIMING, EFFECTTYPE_PERMANENT);
-        PutBlock32(&block, ITEM_EFFECT_PARAM1, static_cast<uint32_t>(healed));
+        PutItemEffectWord(&block, ITEM_EFFECT_PARAM1, static_cast<uint32_t>(healed));
         CGameEffect* heal = DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), receiver);
         CGameAIBase::Post(new CMessageAddEffect(heal, CMessage::SEND, 0, giver, receiver));
         lost -= healed;
@@ -461,7 +456,7 @@ void CGameEffectDamage::Drain(CGameSprite* victim, CGameSprite* other, int32_t l
     if ((m_flags & 0x1) != 0) timing |= ITEM_EFFECTTYPE_DISPELLABLE;
     if ((m_flags & 0x2) != 0) timing |= ITEM_EFFECTTYPE_IGNOREMAGICRESISTANCE;
     PutBlock16(&block, ITEM_EFFECT_TIMING, static_cast<uint16_t>(timing));
-    PutBlock32(&block, ITEM_EFFECT_DURATION, static_cast<uint32_t>(BonusSeconds()));
+    PutItemEffectWord(&block, ITEM_EFFECT_DURATION, static_cast<uint32_t>(BonusSeconds()));
     CGameEffect* bonus = DecodeEffect(&block, m_sourcePoint, receiver, m_sourcePoint, receiver);
     if (bonus == nullptr) return;
     bonus->m_sourcePoint = m_sourcePoint;

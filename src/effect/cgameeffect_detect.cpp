@@ -5,9 +5,9 @@
 
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
-#include "core/QuDimm.h"
 #include "area/cgamearea.h"
 #include "area/cgamespawning.h"
+#include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffectlist.h"
 #include "game/vangame.h"
@@ -36,17 +36,12 @@ int32_t Remaining(const CGameEffect& effect) {
     return left > 0 ? static_cast<int32_t>(left) : 0;
 }
 
-void PutWord(Item_effect_st& block, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        block.m_bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // A colour pulse of period 30 in the given colour, added to the creature's timed list.
 void Pulse(CGameSprite& creature, uint32_t colour, const CPoint& sourcePoint, int sourceId, const CPoint& targetPoint) {
     Item_effect_st block;
     CGameEffect::ClearItemEffect(&block, COLOR_PULSE);
-    PutWord(block, CGameEffect::ITEM_EFFECT_PARAM1, colour);
-    PutWord(block, CGameEffect::ITEM_EFFECT_PARAM2, CGameEffectDetectAlignment::PULSE_PERIOD);
+    CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_PARAM1, colour);
+    CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_PARAM2, CGameEffectDetectAlignment::PULSE_PERIOD);
     CGameEffect* pulse = CGameEffect::DecodeEffect(&block, sourcePoint, sourceId, targetPoint, -1);
     if (pulse != nullptr) creature.AddEffect(pulse, CGameAIBase::EFFECT_LIST_TIMED, 0, 1);
 }
@@ -73,7 +68,7 @@ int ApplySkill(CGameEffect& effect, CGameSprite* creature, short id, short lasti
     case MODE_ADD:
         if (effect.m_timing == CGameEffect::EFFECTTYPE_MORETHANPERMANENT)
             bonus.SetAtOffset(lasting, static_cast<int32_t>(static_cast<uint32_t>(bonus.GetAtOffset(lasting)) +
-                                                             static_cast<uint32_t>(effect.m_param1)));
+                                                            static_cast<uint32_t>(effect.m_param1)));
         else
             bonus.SetAtOffset(id, bonus.GetAtOffset(id) + low16);
         break;
@@ -98,11 +93,17 @@ struct CAlignmentRow {
 
 // Evil, neutral, good.
 constexpr CAlignmentRow ALIGNMENT_ROWS[] = {
-    {{CAIObjectType::LAWFUL_EVIL, CAIObjectType::NEUTRAL_EVIL, CAIObjectType::CHAOTIC_EVIL}, 0xFF00, "EFF_M35A",
+    {{CAIObjectType::LAWFUL_EVIL, CAIObjectType::NEUTRAL_EVIL, CAIObjectType::CHAOTIC_EVIL},
+     0xFF00,
+     "EFF_M35A",
      0xF00021},
-    {{CAIObjectType::LAWFUL_NEUTRAL, CAIObjectType::NEUTRAL, CAIObjectType::CHAOTIC_NEUTRAL}, 0xFF800000, "EFF_M37",
+    {{CAIObjectType::LAWFUL_NEUTRAL, CAIObjectType::NEUTRAL, CAIObjectType::CHAOTIC_NEUTRAL},
+     0xFF800000,
+     "EFF_M37",
      0xF00024},
-    {{CAIObjectType::LAWFUL_GOOD, CAIObjectType::NEUTRAL_GOOD, CAIObjectType::CHAOTIC_GOOD}, 0xFF0000, "ACT_08",
+    {{CAIObjectType::LAWFUL_GOOD, CAIObjectType::NEUTRAL_GOOD, CAIObjectType::CHAOTIC_GOOD},
+     0xFF0000,
+     "ACT_08",
      0xF00022},
 };
 

@@ -45,12 +45,6 @@ bool Mark(CGameSprite& creature, uint32_t bit) {
     return true;
 }
 
-void PutWord(Item_effect_st& block, size_t offset, int32_t value) {
-    const auto bits = static_cast<uint32_t>(value);
-    for (size_t i = 0; i < 4; ++i)
-        block.m_bytes[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
 } // namespace
 
 // -- Hit points --------------------------------------------------------------------------------
@@ -405,7 +399,7 @@ int CGameEffectHitPointsOnDeath::ApplyEffect(CGameSprite* creature) {
     const auto send = [&](int32_t opcode, int32_t param1) {
         Item_effect_st block;
         ClearItemEffect(&block, static_cast<uint16_t>(opcode));
-        PutWord(block, ITEM_EFFECT_PARAM1, param1);
+        PutItemEffectWord(&block, ITEM_EFFECT_PARAM1, static_cast<uint32_t>(param1));
         block.m_bytes[ITEM_EFFECT_TIMING] = static_cast<uint8_t>(m_timing);
         CGameEffect* effect = DecodeEffect(&block, creature->m_pos, creature->m_id, CPoint(-1, -1), -1);
         if (effect != nullptr)

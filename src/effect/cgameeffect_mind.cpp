@@ -49,20 +49,16 @@ bool EffectTextShown() {
     return game != nullptr && (game->m_options.m_nEffectTextLevel & TEXT_LEVEL_EFFECTS) != 0;
 }
 
+void PutBlock16(Item_effect_st& block, size_t at, uint16_t value) {
+    block.m_bytes[at] = static_cast<uint8_t>(value);
+    block.m_bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
 // A feedback line under the creature's name, on every machine.
 void Feedback(CGameSprite& creature, uint32_t text) {
     CGameAIBase::Post(new CMessageDisplayTextRef(static_cast<int32_t>(creature.GetNameRef()),
                                                  static_cast<int32_t>(text), creature.GetNameColor(), FEEDBACK_COLOR,
                                                  -1, 0, 0, 0, creature.m_id, creature.m_id));
-}
-
-void PutBlock32(Item_effect_st& block, size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i)
-        block.m_bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-void PutBlock16(Item_effect_st& block, size_t at, uint16_t value) {
-    block.m_bytes[at] = static_cast<uint8_t>(value);
-    block.m_bytes[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 // A new effect of the opcode from a block (timed, of that duration in seconds) whose source is
@@ -71,10 +67,10 @@ CGameEffect* EffectFromCreature(const CGameEffect& from, CGameSprite& creature, 
                                 int32_t special, int32_t seconds) {
     Item_effect_st block;
     CGameEffect::ClearItemEffect(&block, opcode);
-    PutBlock32(block, CGameEffect::ITEM_EFFECT_PARAM2, static_cast<uint32_t>(param2));
+    CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_PARAM2, static_cast<uint32_t>(param2));
     PutBlock16(block, CGameEffect::ITEM_EFFECT_TIMING, static_cast<uint16_t>(CGameEffect::EFFECTTYPE_TIME));
-    PutBlock32(block, CGameEffect::ITEM_EFFECT_DURATION, static_cast<uint32_t>(seconds));
-    PutBlock32(block, CGameEffect::ITEM_EFFECT_SPECIAL, static_cast<uint32_t>(special));
+    CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_DURATION, static_cast<uint32_t>(seconds));
+    CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_SPECIAL, static_cast<uint32_t>(special));
     CGameEffect* effect =
         CGameEffect::DecodeEffect(&block, creature.m_pos, creature.m_id, CPoint(-1, -1), creature.m_id);
     if (effect == nullptr) return nullptr;
@@ -349,9 +345,10 @@ int CGameEffectSleep::ApplyEffect(CGameSprite* creature) {
                                                           static_cast<int64_t>(WorldTime()));
             Item_effect_st block;
             ClearItemEffect(&block, OPCODE_SEQUENCE);
-            PutBlock32(block, ITEM_EFFECT_PARAM2, static_cast<uint32_t>(CGameSprite::SEQ_AWAKE));
+            CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_PARAM2,
+                                           static_cast<uint32_t>(CGameSprite::SEQ_AWAKE));
             PutBlock16(block, ITEM_EFFECT_TIMING, static_cast<uint16_t>(EFFECTTYPE_DELAYPERMANENT));
-            PutBlock32(block, ITEM_EFFECT_DURATION, static_cast<uint32_t>(left / 15));
+            CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_DURATION, static_cast<uint32_t>(left / 15));
             CGameEffect* wake = DecodeEffect(&block, creature->m_pos, creature->m_id, m_targetPoint, creature->m_id);
             if (wake != nullptr) creature->AddEffect(wake, CGameAIBase::EFFECT_LIST_TIMED, 1, 1);
         }
