@@ -297,6 +297,17 @@ class CGameEffect : public CGameEffectBase {
     uint32_t SpellImmunityText(CGameSprite* creature, uint32_t text) const;
 };
 
+// The declaration of an opcode class whose only own operations are ApplyEffect and Copy: the
+// opcode families declare most of their classes with it.
+#define QU_EFFECT_CLASS(NAME, NUMBER)                                                                                  \
+    class NAME : public CGameEffect {                                                                                  \
+      public:                                                                                                          \
+        static constexpr int32_t OPCODE = NUMBER;                                                                      \
+        using CGameEffect::CGameEffect;                                                                                \
+        CGameEffect* Copy() override;                                                                                  \
+        int ApplyEffect(CGameSprite* creature) override;                                                               \
+    };
+
 // Jump to area (opcode 186): moves its creature to the area named by its resource, at its source
 // point, facing its second parameter, after a delay of its first parameter in ticks. A creature
 // saved on its way to another area carries one, so that it goes on when it is read again.

@@ -15,19 +15,10 @@
 // The flag opcodes write one statistic of the pass while they last, and never end by
 // themselves: 114 identify mode := 1, 188 aura cleansing := the second parameter, 268 explore
 // := 1, 287 no selection circle := 1. 1.
-#define QU_DETECT_FLAG_EFFECT(NAME, NUMBER)                                                                            \
-    class NAME : public CGameEffect {                                                                                  \
-      public:                                                                                                          \
-        static constexpr int32_t OPCODE = NUMBER;                                                                      \
-        using CGameEffect::CGameEffect;                                                                                \
-        CGameEffect* Copy() override;                                                                                  \
-        int ApplyEffect(CGameSprite* creature) override;                                                               \
-    };
-
-QU_DETECT_FLAG_EFFECT(CGameEffectDither, 114)
-QU_DETECT_FLAG_EFFECT(CGameEffectAuraCleansing, 188)
-QU_DETECT_FLAG_EFFECT(CGameEffectExplore, 268)
-QU_DETECT_FLAG_EFFECT(CGameEffectDisableCircle, 287)
+QU_EFFECT_CLASS(CGameEffectDither, 114)
+QU_EFFECT_CLASS(CGameEffectAuraCleansing, 188)
+QU_EFFECT_CLASS(CGameEffectExplore, 268)
+QU_EFFECT_CLASS(CGameEffectDisableCircle, 287)
 
 // Detect alignment (opcode 115): second parameter 0 evil, 1 neutral, 2 good. A creature of a
 // matching ALIGN pulses in the row's colour (an opcode-50 effect of period 30), the row's sound
@@ -65,18 +56,9 @@ class CGameEffectShowCreatures : public CGameEffect {
 
 // Knock (125), identify (149) and detect traps (150): their projectiles do the work; the
 // effect only ends. 1.
-#define QU_DETECT_FINISH_EFFECT(NAME, NUMBER)                                                                          \
-    class NAME : public CGameEffect {                                                                                  \
-      public:                                                                                                          \
-        static constexpr int32_t OPCODE = NUMBER;                                                                      \
-        using CGameEffect::CGameEffect;                                                                                \
-        CGameEffect* Copy() override;                                                                                  \
-        int ApplyEffect(CGameSprite* creature) override;                                                               \
-    };
-
-QU_DETECT_FINISH_EFFECT(CGameEffectKnock, 125)
-QU_DETECT_FINISH_EFFECT(CGameEffectIdentify, 149)
-QU_DETECT_FINISH_EFFECT(CGameEffectDetectTraps, 150)
+QU_EFFECT_CLASS(CGameEffectKnock, 125)
+QU_EFFECT_CLASS(CGameEffectIdentify, 149)
+QU_EFFECT_CLASS(CGameEffectDetectTraps, 150)
 
 // Reveal magic (opcode 225): a creature carrying any dispellable effect (timed or equipped)
 // pulses green and the detection sound plays on every machine. Ends. 1.
@@ -116,17 +98,8 @@ class CGameEffectCleanAir : public CGameEffect {
 // 181), 1 sets the active value to the low byte, 2 sets it to that percent (low 16 bits,
 // signed) of the base. No permanent branch: the base byte is never written, timing 1 acts as
 // any other and the effect never ends by itself. Other modes do nothing. No limits. 1.
-#define QU_DETECT_SKILL_EFFECT(NAME, NUMBER)                                                                           \
-    class NAME : public CGameEffect {                                                                                  \
-      public:                                                                                                          \
-        static constexpr int32_t OPCODE = NUMBER;                                                                      \
-        using CGameEffect::CGameEffect;                                                                                \
-        CGameEffect* Copy() override;                                                                                  \
-        int ApplyEffect(CGameSprite* creature) override;                                                               \
-    };
-
-QU_DETECT_SKILL_EFFECT(CGameEffectHideInShadows, 275)
-QU_DETECT_SKILL_EFFECT(CGameEffectDetectIllusion, 276)
+QU_EFFECT_CLASS(CGameEffectHideInShadows, 275)
+QU_EFFECT_CLASS(CGameEffectDetectIllusion, 276)
 
 // Tracking (opcode 307): the creatures within range (the first parameter's low 16 bits, seen
 // through the creature's visible-terrain table) that are not immune to tracking, and the spawn
@@ -153,7 +126,3 @@ class CGameEffectChangeWeather : public CGameEffect {
     CGameEffect* Copy() override;
     int ApplyEffect(CGameSprite* creature) override;
 };
-
-#undef QU_DETECT_FLAG_EFFECT
-#undef QU_DETECT_FINISH_EFFECT
-#undef QU_DETECT_SKILL_EFFECT

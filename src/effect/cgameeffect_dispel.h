@@ -43,28 +43,19 @@ class CGameEffectDispelEffects : public CGameEffect {
 // power in 1..parameter 1, timing 9 included. A created weapon whose creating effect went is
 // destroyed; when anything went, the creature's name and the line of the school (secondary
 // type) from "MSCHOOL" ("MSECTYPE") reach the message log.
-#define QU_DISPEL_EFFECT_CLASS(NAME, NUMBER)                                                                           \
-    class NAME : public CGameEffect {                                                                                  \
-      public:                                                                                                          \
-        static constexpr int32_t OPCODE = NUMBER;                                                                      \
-        using CGameEffect::CGameEffect;                                                                                \
-        CGameEffect* Copy() override;                                                                                  \
-        int ApplyEffect(CGameSprite* creature) override;                                                               \
-    };
-QU_DISPEL_EFFECT_CLASS(CGameEffectDispelSchool, 220)
-QU_DISPEL_EFFECT_CLASS(CGameEffectDispelSecondaryType, 221)
-QU_DISPEL_EFFECT_CLASS(CGameEffectDispelSchoolOne, 229)
-QU_DISPEL_EFFECT_CLASS(CGameEffectDispelSecondaryTypeOne, 230)
+QU_EFFECT_CLASS(CGameEffectDispelSchool, 220)
+QU_EFFECT_CLASS(CGameEffectDispelSecondaryType, 221)
+QU_EFFECT_CLASS(CGameEffectDispelSchoolOne, 229)
+QU_EFFECT_CLASS(CGameEffectDispelSecondaryTypeOne, 230)
 // Remove spell immunity (266): every spell immunity (206) to the resource, equipped then timed.
 // An empty resource names no spell and removes nothing.
-QU_DISPEL_EFFECT_CLASS(CGameEffectRemoveSpellImmunity, 266)
+QU_EFFECT_CLASS(CGameEffectRemoveSpellImmunity, 266)
 // Remove effects of a source (321): every effect whose source resource is the resource;
 // parameter 2 1 the equipped list only, 2 the timed list only, anything else both.
-QU_DISPEL_EFFECT_CLASS(CGameEffectRemoveEffectOfResource, 321)
+QU_EFFECT_CLASS(CGameEffectRemoveEffectOfResource, 321)
 // Remove all of an opcode (337): every effect of opcode parameter 2 (its low half) and, unless
 // parameter 1 is -1, of second parameter parameter 1, equipped then timed, whatever its timing.
-QU_DISPEL_EFFECT_CLASS(CGameEffectRemoveAllOfType, 337)
-#undef QU_DISPEL_EFFECT_CLASS
+QU_EFFECT_CLASS(CGameEffectRemoveAllOfType, 337)
 
 // Remove curse (26): every cursed item the creature wears (slots 0..9), holds selected or as
 // the selected weapon's launcher is taken off; every cursed item in slots 0..38 then moves to an

@@ -52,18 +52,9 @@ class CGameEffectDoNotDraw : public CGameEffect {
 // The markers (opcodes 313 high-level ability, 360 ignore reputation break, 322 evade area of
 // effect): they do nothing when applied; other code looks for them on the lists. Always 1, the
 // evade-area marker too, so that the effects listed behind it still apply.
-#define QU_DECLARE_MARKER_EFFECT(NAME, NUMBER)                                                                         \
-    class NAME : public CGameEffect {                                                                                  \
-      public:                                                                                                          \
-        static constexpr int32_t OPCODE = NUMBER;                                                                      \
-        using CGameEffect::CGameEffect;                                                                                \
-        CGameEffect* Copy() override;                                                                                  \
-        int ApplyEffect(CGameSprite* creature) override;                                                               \
-    };
-QU_DECLARE_MARKER_EFFECT(CGameEffectHighLevelAbility, 313)
-QU_DECLARE_MARKER_EFFECT(CGameEffectIgnoreReputationBreak, 360)
-QU_DECLARE_MARKER_EFFECT(CGameEffectEvadeAreaOfEffect, 322)
-#undef QU_DECLARE_MARKER_EFFECT
+QU_EFFECT_CLASS(CGameEffectHighLevelAbility, 313)
+QU_EFFECT_CLASS(CGameEffectIgnoreReputationBreak, 360)
+QU_EFFECT_CLASS(CGameEffectEvadeAreaOfEffect, 322)
 
 // Visual range (opcode 262): second parameter 0 adds the first to the bonus VISUALRANGE (the
 // effect stays), 1 sets the live value; any other does nothing. The pass's end holds the sum to

@@ -10,15 +10,6 @@
 
 #include "effect/cgameeffect.h"
 
-#define QU_SPEED_EFFECT_CLASS(NAME, NUMBER)                                                                            \
-    class NAME : public CGameEffect {                                                                                  \
-      public:                                                                                                          \
-        static constexpr int32_t OPCODE = NUMBER;                                                                      \
-        using CGameEffect::CGameEffect;                                                                                \
-        CGameEffect* Copy() override;                                                                                  \
-        int ApplyEffect(CGameSprite* creature) override;                                                               \
-    };
-
 // The state bits of the two speeds and the portrait icons they show.
 struct CGameEffectSpeedStates {
     static constexpr uint32_t STATE_HASTED = 0x8000;
@@ -33,11 +24,11 @@ struct CGameEffectSpeedStates {
 // Haste (16) and its second form (317): on a slowed creature only the slow is lifted (its bit, the
 // slowed icon and the effects showing it); otherwise the hasted bit and icon. Parameter 2: 1
 // improved haste (its icon 110), 2 the animation's haste alone, any other plain haste.
-QU_SPEED_EFFECT_CLASS(CGameEffectHaste, 16)
-QU_SPEED_EFFECT_CLASS(CGameEffectHaste2, 317)
+QU_EFFECT_CLASS(CGameEffectHaste, 16)
+QU_EFFECT_CLASS(CGameEffectHaste2, 317)
 // Slow (40): on a hasted creature only the haste is lifted (a permanent slow stays listed, so it
 // slows on the next pass); otherwise the slowed bit and icon 41.
-QU_SPEED_EFFECT_CLASS(CGameEffectSlow, 40)
+QU_EFFECT_CLASS(CGameEffectSlow, 40)
 // Movement rate (126 and 176): the animation's move scale by parameter 2: 0 adds the low byte of
 // parameter 1, 1 sets it, 2 and 5 take the low 16 bits of parameter 1 as a percentage of the
 // default or the current scale. Nothing for an animation whose default scale is 0.
@@ -53,7 +44,7 @@ class CGameEffectMovementRate : public CGameEffect {
 // when special is set) and stands still, the effect waits; once the creature moves, the modal
 // state ends, the effects of this effect's source resource leave both lists and the creature
 // becomes immune to that spell. Without the modal state the effect ends.
-QU_SPEED_EFFECT_CLASS(CGameEffectMovementRateModal, 363)
+QU_EFFECT_CLASS(CGameEffectMovementRateModal, 363)
 // Mental speed (189): parameter 2 of 2 sets MENTALSPEED whatever came before, 1 sets it unless a
 // 2 did, any other adds to it unless a set did, in whatever order the effects come.
 class CGameEffectMentalSpeed : public CGameEffect {
@@ -67,7 +58,7 @@ class CGameEffectMentalSpeed : public CGameEffect {
     int ApplyEffect(CGameSprite* creature) override;
 };
 // Physical speed (190): PHYSICALSPEED is the signed low byte of parameter 1.
-QU_SPEED_EFFECT_CLASS(CGameEffectPhysicalSpeed, 190)
+QU_EFFECT_CLASS(CGameEffectPhysicalSpeed, 190)
 // Spell slots (42 wizard, nine levels; 62 priest, seven levels) of the pass's memorisation
 // records: parameter 2 of 0 doubles both counts of levels 1 to parameter 1, 512 doubles level
 // parameter 1 alone, any other is a mask of levels (bit 0 level 1) each of which, when it has
@@ -81,20 +72,18 @@ class CGameEffectSpellMemorizationMage : public CGameEffect {
     CGameEffect* Copy() override;
     int ApplyEffect(CGameSprite* creature) override;
 };
-QU_SPEED_EFFECT_CLASS(CGameEffectSpellMemorizationCleric, 62)
+QU_EFFECT_CLASS(CGameEffectSpellMemorizationCleric, 62)
 // Spell failure (60): the unsigned low byte of parameter 1 added to the wizard (parameter 2 of 0,
 // 3), priest (1, 4) or innate (2, 5) failure; 3 to 5 also set dead magic.
-QU_SPEED_EFFECT_CLASS(CGameEffectCastingFailure, 60)
+QU_EFFECT_CLASS(CGameEffectCastingFailure, 60)
 // Spell duration (99): the wizard (parameter 2 of 0), priest (1) or other (2) duration
 // percentage is the low 16 bits of parameter 1.
-QU_SPEED_EFFECT_CLASS(CGameEffectDurationCasting, 99)
+QU_EFFECT_CLASS(CGameEffectDurationCasting, 99)
 // Casting level (191): the wizard (parameter 2 of 0) or priest (1) casting-level bonus is the
 // signed low byte of parameter 1.
-QU_SPEED_EFFECT_CLASS(CGameEffectCastingLevelBonus, 191)
+QU_EFFECT_CLASS(CGameEffectCastingLevelBonus, 191)
 // Forced surge (280): FORCESURGE is parameter 2 while the effect lasts.
-QU_SPEED_EFFECT_CLASS(CGameEffectForceSurge, 280)
+QU_EFFECT_CLASS(CGameEffectForceSurge, 280)
 // Surge roll modifier (281): SURGEMOD gains the signed low 16 bits of parameter 1 (parameter 2 of
 // 0), is the unsigned low byte (1), or that percentage of its value before the pass (2).
-QU_SPEED_EFFECT_CLASS(CGameEffectSurgeMod, 281)
-
-#undef QU_SPEED_EFFECT_CLASS
+QU_EFFECT_CLASS(CGameEffectSurgeMod, 281)
