@@ -48,6 +48,9 @@ bool CKorvanMessage::VersionServer(CString player) {
 
     const CString version = CQuorin::GetNetworkVersionString();
     std::vector<uint8_t> data = Header(MSG_TYPE_VERSION, MSG_SUBTYPE_VERSION_SERVER);
+    // One allocation for the whole message (the field count, the text and its length, the
+    // campaign byte, the timer rate and the deathmatch byte).
+    data.reserve(data.size() + 2 + static_cast<size_t>(version.GetLength()) + 1 + 4 + 1);
     data.push_back(VERSION_NUM_FIELDS);
     data.push_back(static_cast<uint8_t>(version.GetLength()));
     const char* text = version;
