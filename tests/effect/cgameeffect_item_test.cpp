@@ -17,6 +17,7 @@
 #include "creature/citem.h"
 #include "game/vangame.h"
 #include "net/cmessageareaobject.h"
+#include "net/cmessagecombat.h"
 #include "object/cgameobjectarray.h"
 
 namespace {
@@ -562,4 +563,34 @@ TEST_F(ItemOpcodes, EquipWeaponStaysListedAndChangesNothing) {
                  {Listed(113, 1), In("CLAWT", 20)})
                  .Live(Holding({{20, "CLAWT"}}))
                  .Passes(3)});
+}
+
+// -- The other machines ------------------------------------------------------------------------
+
+TEST_F(ItemOpcodes, TheOtherMachinesHearOfTheEquipmentAfterACreationAndAWeaponDestroyedHere) {
+    struct Case {
+        std::string name;
+        int32_t controller;
+        int32_t opcode;
+        size_t messages;
+    };
+    OpenSession(true);
+    for (const Case& c :
+         {Case{"a creation", HOST_PLAYER, 122, 1}, Case{"a weapon destroyed on our creature", HOST_PLAYER, 112, 1},
+          Case{"a weapon destroyed on another player's", CLIENT_PLAYER, 112, 0}}) {
+        CGameSprite* sprite = Subject();
+        sprite->m_remotePlayerID = c.controller;
+        sprite->m_equipment.m_items[20] = new CItem(CResRef("CLAWT"), 0, 0, 0, 0, 0);
+        const std::unique_ptr<CGameEffect> effect(
+            EffectOf(OpcodeRecord(c.opcode, 3, 0, PERMANENT).Resource(c.opcode == 122 ? "GEMT" : "CLAWT"), sprite));
+        std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
+        sent.clear();
+        effect->ApplyEffect(sprite);
+        size_t equipment = 0;
+        for (const CKorvanMessage::COutgoing& message : sent)
+            equipment += message.m_data.size() > 2 && message.m_data[2] == CMessageSpriteEquipment::MSG_SUBTYPE;
+        EXPECT_EQ(equipment, c.messages) << c.name;
+        EXPECT_EQ(SlotOf(sprite, "CLAWT"), c.opcode == 122 ? 20 : -1) << c.name;
+        sprite->RemoveFromArea();
+    }
 }
