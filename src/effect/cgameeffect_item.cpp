@@ -268,8 +268,9 @@ int CGameEffectDrainChargeFromAllItems::ApplyEffect(CGameSprite* creature) {
             if (record == nullptr || !drainable) continue;
             const auto kind = static_cast<uint16_t>(record->m_bytes[0] | record->m_bytes[1] << 8);
             if (kind != ABILITY_MAGICAL && kind != ABILITY_MAGICAL_IDENTIFIED) continue;
-            const int32_t charges = item->GetUsageCount(ability);
-            const int32_t drained = std::max<int64_t>(0, static_cast<int64_t>(charges) - m_param1);
+            // Wide, so that a drain of any size neither wraps nor turns into a gain.
+            const int64_t charges = item->GetUsageCount(ability);
+            const int64_t drained = std::max<int64_t>(0, charges - m_param1);
             if (drained >= charges) continue;
             item->SetUsageCount(ability, static_cast<uint16_t>(drained));
             if (creature->CheckIfUsedUp(slot, static_cast<int16_t>(ability)) != 0) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -492,6 +493,7 @@ TEST_F(ItemOpcodes, DrainingTakesChargesOnlyFromMagicalAbilitiesOfDrainableItems
         Row("an identified magical ability is drained too", {drain(2)}, {left(3)}).Live(wand("WANDID")),
         Row("a drain of 0 changes nothing", {drain(0)}, {left(5)}).Live(wand("WANDT")),
         Row("nor does a negative one", {drain(-3)}, {left(5)}).Live(wand("WANDT")),
+        Row("nor the most negative drains", {drain(INT32_MIN + 1)}, {left(5)}).Live(wand("WANDT")),
         Row("a stack is never drained", {drain(2)}, {left(5)}).Live(wand("WANDSTK")),
         Row("file flag 0x1 keeps the charges", {drain(2)}, {left(5)}).Live(wand("WANDKEPT")),
         Row("without file flag 0x40 nothing is drained", {drain(2)}, {left(5)}).Live(wand("WANDNO40")),
