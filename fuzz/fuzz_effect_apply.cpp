@@ -10,6 +10,9 @@
 // break, reputation, armour classes and attacks), or the target traps. Every 264-byte record of
 // the input is also served as the effect file "FZEFF" + its record index (0 to 11), so carriers
 // of effect files can name themselves or each other.
+// Two items are served as well, so that the item effects meet real items as well as missing
+// ones: "FZITEM", a droppable wand whose magical ability has charges and vanishes when drained,
+// and "FZWEAPON", a droppable one-handed-only melee weapon.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +76,36 @@ void ServeEffectFiles(const uint8_t* data, size_t size) {
     }
 }
 
+constexpr int ITEM_TYPE = 1005;
+constexpr size_t ITEM_HEADER = 0x72;
+constexpr size_t ITEM_ABILITY = 56;
+
+// An item file of one ability of that type (charges that vanish when spent) with those flags.
+void ServeItem(const char* name, uint8_t (&file)[ITEM_HEADER + ITEM_ABILITY], uint32_t flags, uint8_t abilityType) {
+    std::memset(file, 0, sizeof file);
+    std::memcpy(file, "ITM V1  ", 8);
+    std::memcpy(file + 0x18, &flags, sizeof flags);
+    // No stack; the ability table of one after the header, an empty effect table after it.
+    file[0x38] = 1;
+    file[0x64] = static_cast<uint8_t>(ITEM_HEADER);
+    file[0x68] = 1;
+    file[0x6A] = static_cast<uint8_t>(ITEM_HEADER + ITEM_ABILITY);
+    // Five charges, and the item vanishes when they are spent.
+    uint8_t* ability = file + ITEM_HEADER;
+    ability[0] = abilityType;
+    ability[0x22] = 5;
+    ability[0x24] = 1;
+    CRes* res = dimmGetResObject(CResRef(name), ITEM_TYPE, true);
+    dimmServiceFromMemory(res, file, static_cast<int>(sizeof file), false, true);
+}
+
+void ServeItems() {
+    static uint8_t wand[ITEM_HEADER + ITEM_ABILITY];
+    static uint8_t weapon[ITEM_HEADER + ITEM_ABILITY];
+    ServeItem("FZITEM", wand, 0x4 | 0x40, 3);
+    ServeItem("FZWEAPON", weapon, 0x4 | 0x2000, 1);
+}
+
 void CheckLimits(const CDerivedStats& stats) {
     const int32_t floor = stats.GetAtOffset(CDerivedStats::OFFSET_IGNOREDRAINDEATH) != 0 ? 1 : 0;
     for (short id : {CDerivedStats::OFFSET_STR, CDerivedStats::OFFSET_INT, CDerivedStats::OFFSET_WIS,
@@ -107,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t id = creature->m_id;
 
     ServeEffectFiles(data, size);
+    ServeItems();
     CByteReader in(data, size);
     for (size_t i = 0; i < MAX_EFFECTS && !in.Failed(); ++i) {
         const uint8_t kind = in.U8();

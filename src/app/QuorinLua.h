@@ -136,6 +136,10 @@ int Vantorix_CreatureSpells(lua_State* L);
 // the visible area so named holds, its timed list first, then its equipped list; nil for no such
 // creature. A name that is no string raises an error.
 int Vantorix_CreatureEffects(lua_State* L);
+// Lua: Vantorix_CreatureItems(scriptName) answers the items the creature of the visible area so
+// named carries: a table of item resource names by slot number (0..38), only the slots that hold
+// one; nil for no such creature. A name that is no string raises an error. Automation only.
+int Vantorix_CreatureItems(lua_State* L);
 // Lua: Vantorix_CreatureLevelUp(scriptName) answers the level-up flag of the creature of the
 // visible area so named (1 while the notice of a new level it may take has been given, else 0)
 // and its first level; nil for no such creature. A name that is no string raises an error.

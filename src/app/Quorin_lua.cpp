@@ -171,6 +171,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureState", Vantorix_CreatureState);
     lua_register(L, "Vantorix_CreatureSpells", Vantorix_CreatureSpells);
     lua_register(L, "Vantorix_CreatureEffects", Vantorix_CreatureEffects);
+    lua_register(L, "Vantorix_CreatureItems", Vantorix_CreatureItems);
     lua_register(L, "Vantorix_CreatureLevelUp", Vantorix_CreatureLevelUp);
     lua_register(L, "Vantorix_CreatureIcon", Vantorix_CreatureIcon);
     lua_register(L, "Vantorix_GlobalVariable", Vantorix_GlobalVariable);

@@ -388,3 +388,21 @@ int Vantorix_CreatureEffects(lua_State* L) {
         }
     return 1;
 }
+
+int Vantorix_CreatureItems(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureItems(scriptName)");
+    CGameArea* area = VisibleArea();
+    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_newtable(L);
+    for (int slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        const CItem* item = creature->m_equipment.m_items[slot];
+        if (item == nullptr) continue;
+        lua_pushstring(L, item->GetResRef().GetResRefStr());
+        lua_rawseti(L, -2, slot);
+    }
+    return 1;
+}

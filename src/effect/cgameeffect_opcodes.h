@@ -14,14 +14,9 @@
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectRetreatFrom)                                                                                          \
-    X(CGameEffectCreateWeapon)                                                                                         \
-    X(CGameEffectDestroyWeapon)                                                                                        \
     X(CGameEffectEquipWeapon)                                                                                          \
-    X(CGameEffectCreateItem)                                                                                           \
-    X(CGameEffectDestroyItem)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
     X(CGameEffectPolymorph)                                                                                            \
-    X(CGameEffectReplaceItem)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectSetDoNotJump)                                                                                         \
@@ -34,12 +29,10 @@
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
-    X(CGameEffectDrainChargeFromAllItems)                                                                              \
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
-    X(CGameEffectRandomDrop)                                                                                           \
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectWish)                                                                                                 \

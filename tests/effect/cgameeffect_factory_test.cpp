@@ -22,6 +22,7 @@
 #include "effect/cgameeffect_flags.h"
 #include "effect/cgameeffect_globe.h"
 #include "effect/cgameeffect_hp.h"
+#include "effect/cgameeffect_item.h"
 #include "effect/cgameeffect_level.h"
 #include "effect/cgameeffect_look.h"
 #include "effect/cgameeffect_mind.h"
