@@ -10,9 +10,7 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectAnimationChange)                                                                                      \
     X(CGameEffectUnsummon)                                                                                             \
-    X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
     X(CGameEffectDestroyWeapon)                                                                                        \
@@ -20,7 +18,6 @@
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
-    X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectReplaceItem)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectDestroySelf)                                                                                          \
@@ -43,8 +40,7 @@
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectChangeStatic)                                                                                         \
-    X(CGameEffectOverrideAnimation)
+    X(CGameEffectChangeStatic)
 // clang-format on
 
 #define QU_DECLARE_PLAIN_EFFECT(NAME)                                                                                  \
