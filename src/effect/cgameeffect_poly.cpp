@@ -242,7 +242,7 @@ int CGameEffectPolymorph::ApplyEffect(CGameSprite* creature) {
     if (m_resource == CResRef()) {
         for (CGameEffectList* list : {&creature->m_timedEffects, &creature->m_equippedEffects})
             list->RemoveAllOfType(creature, OPCODE, OwnPosition(*list, this), m_param2, CResRef(), 0);
-        creature->DestroyItemInSlot(SLOT_CREATED_WEAPON, 0);
+        creature->DestroyItemInSlot(CGameSprite::SLOT_CREATED_WEAPON, 0);
         m_done = 1;
         m_forceRepass = 1;
         return 1;
@@ -265,11 +265,9 @@ int CGameEffectPolymorph::ApplyEffect(CGameSprite* creature) {
     const bool full = m_param2 == 0;
     const bool first = m_firstApplication != 0;
     if (first) {
-        // Taking the items' equipped effects away would delete this effect too when an item
-        // gave it; such a polymorph takes only their looks.
-        const bool fromEquipment = OwnPosition(creature->m_equippedEffects, this) != nullptr;
+        // A form over another takes the equipment off with its effects.
         const bool polymorphed = creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_POLYMORPHED) != 0;
-        creature->UnequipAll(polymorphed && !fromEquipment ? 0 : 1);
+        creature->UnequipAll(polymorphed ? 0 : 1);
     } else {
         if (ShownAnimationId(*creature) == static_cast<uint16_t>(m_param4) && !full) return 1;
         creature->UnequipAll(1);

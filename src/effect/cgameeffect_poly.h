@@ -61,8 +61,6 @@ class CGameEffectSexChange : public CGameEffect {
 class CGameEffectPolymorph : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 135;
-    // The slot the create-weapon effect fills.
-    static constexpr int16_t SLOT_CREATED_WEAPON = 34;
     // The creature file type.
     static constexpr int CREATURE_RESOURCE_TYPE = 1009;
     // The statistics a full-mode form gives the creature; every other one stays its own.

@@ -271,7 +271,7 @@ TEST_F(PolyOpcodes, APolymorphWithoutAFormEndsThePolymorphsOfItsModeAndDestroysT
         Row("end", {FromFile(Polymorph("WOLFP", 0)), FromFile(Polymorph("BEARP", 1)), FromFile(Polymorph("", 0))}, {})
             .Creature(Human())
             .Live(Shown([](CGameSprite* sprite) {
-                sprite->m_equipment.m_items[CGameEffectPolymorph::SLOT_CREATED_WEAPON] =
+                sprite->m_equipment.m_items[CGameSprite::SLOT_CREATED_WEAPON] =
                     new CItem(CResRef("SWORDP"), 0, 0, 0, 0, 0);
             })));
     std::vector<std::string> left;
@@ -281,7 +281,7 @@ TEST_F(PolyOpcodes, APolymorphWithoutAFormEndsThePolymorphsOfItsModeAndDestroysT
             left.push_back(std::string(effect->m_resource.GetResRefStr()) + "/" + std::to_string(effect->m_param2));
     }
     EXPECT_EQ(left, std::vector<std::string>{"BEARP/1"}) << "the other mode's polymorph stays; the ender finishes";
-    EXPECT_EQ(run.sprite->m_equipment.m_items[CGameEffectPolymorph::SLOT_CREATED_WEAPON], nullptr);
+    EXPECT_EQ(run.sprite->m_equipment.m_items[CGameSprite::SLOT_CREATED_WEAPON], nullptr);
     EXPECT_EQ(run.cycles.back(), 2) << "the ender has the statistics rebuilt";
 
     // The next pass brings the creature's own animation back, then the remaining form shows.
