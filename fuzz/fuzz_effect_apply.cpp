@@ -13,6 +13,9 @@
 // Two items are served as well, so that the item effects meet real items as well as missing
 // ones: "FZITEM", a droppable wand whose magical ability has charges and vanishes when drained,
 // and "FZWEAPON", a droppable one-handed-only melee weapon.
+// of effect files can name themselves or each other. Two creature files serve as polymorph forms:
+// "FZFORM0" of a monster animation in colours of its own, "FZFORM1" of an id no animation type
+// knows; any other creature name is a file that is missing.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "creature/ccreaturefileheader.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffectlist.h"
@@ -106,6 +110,22 @@ void ServeItems() {
     ServeItem("FZWEAPON", weapon, 0x4 | 0x2000, 1);
 }
 
+// Serves the two polymorph forms; the resources are reset after each input.
+void ServeForms() {
+    static uint8_t forms[2][sizeof(CCreatureFileImageHeader)];
+    const uint32_t animations[2] = {0x7F01, 0xF123};
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(forms[i], "CRE V1.0", 8);
+        std::memcpy(forms[i] + 0x28, &animations[i], sizeof animations[i]);
+        for (int colour = 0; colour < 7; ++colour)
+            forms[i][0x2C + colour] = static_cast<uint8_t>(40 + colour);
+        char name[9];
+        std::snprintf(name, sizeof name, "FZFORM%d", i);
+        CRes* res = dimmGetResObject(CResRef(name), 1009, true);
+        dimmServiceFromMemory(res, forms[i], static_cast<int>(sizeof forms[i]), false, true);
+    }
+}
+
 void CheckLimits(const CDerivedStats& stats) {
     const int32_t floor = stats.GetAtOffset(CDerivedStats::OFFSET_IGNOREDRAINDEATH) != 0 ? 1 : 0;
     for (short id : {CDerivedStats::OFFSET_STR, CDerivedStats::OFFSET_INT, CDerivedStats::OFFSET_WIS,
@@ -141,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ServeEffectFiles(data, size);
     ServeItems();
+    ServeForms();
     CByteReader in(data, size);
     for (size_t i = 0; i < MAX_EFFECTS && !in.Failed(); ++i) {
         const uint8_t kind = in.U8();

@@ -123,6 +123,13 @@ class CGameAnimationType {
     virtual void CalculateFxRectMax(CRect& /*rect*/, CPoint& /*reference*/, int /*height*/) {}
     // Whether nothing can kill a creature of this animation (spell-like animations can say so).
     virtual bool IsInvulnerable() const { return false; }
+    // Whether a creature of this animation shows under infravision; the families that cannot be
+    // seen so say false.
+    virtual bool DetectedByInfravision() const { return true; }
+    // The palette colour of the blood a creature of this animation sheds.
+    static constexpr uint8_t DEFAULT_COLOR_BLOOD = 47;
+    virtual uint8_t GetColorBlood() const { return m_colorBlood; }
+    uint8_t m_colorBlood = DEFAULT_COLOR_BLOOD;
     // The colour of the body chunks of a gory death; NO_CHUNKS for an animation without them.
     static constexpr uint8_t NO_CHUNKS = 255;
     uint8_t GetColorChunks() const { return m_colorChunks; }
@@ -281,7 +288,10 @@ class CGameAnimationType {
 // object itself (GetPersonalSpace).
 class CGameAnimation {
   public:
-    // Override flag: m_overridePersonalSpace replaces the type's personal space.
+    // Override flags: m_overrideInfravision, m_overrideColorBlood and m_overridePersonalSpace
+    // replace what the type answers.
+    static constexpr uint32_t OVERRIDE_INFRAVISION = 0x1;
+    static constexpr uint32_t OVERRIDE_COLOR_BLOOD = 0x2;
     static constexpr uint32_t OVERRIDE_PERSONAL_SPACE = 0x4;
     // The personal space of a creature with no animation type.
     static constexpr uint8_t DEFAULT_PERSONAL_SPACE = 3;
@@ -304,7 +314,20 @@ class CGameAnimation {
         return m_animation != nullptr ? m_animation->GetPersonalSpace() : DEFAULT_PERSONAL_SPACE;
     }
 
+    // Whether the creature shows under infravision, and the colour of its blood: the overrides
+    // while their flags are set, else the type's (seen, DEFAULT_COLOR_BLOOD without a type).
+    bool DetectedByInfravision() const {
+        if ((m_overrideFlags & OVERRIDE_INFRAVISION) != 0) return m_overrideInfravision != 0;
+        return m_animation != nullptr ? m_animation->DetectedByInfravision() : true;
+    }
+    uint8_t GetColorBlood() const {
+        if ((m_overrideFlags & OVERRIDE_COLOR_BLOOD) != 0) return m_overrideColorBlood;
+        return m_animation != nullptr ? m_animation->GetColorBlood() : CGameAnimationType::DEFAULT_COLOR_BLOOD;
+    }
+
     CGameAnimationType* m_animation = nullptr;
     uint32_t m_overrideFlags = 0;
     uint8_t m_overridePersonalSpace = 0;
+    uint8_t m_overrideInfravision = 0;
+    uint8_t m_overrideColorBlood = 0;
 };

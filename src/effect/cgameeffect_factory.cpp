@@ -24,6 +24,7 @@
 #include "effect/cgameeffect_opcodes.h"
 #include "effect/cgameeffect_persistent.h"
 #include "effect/cgameeffect_poison.h"
+#include "effect/cgameeffect_poly.h"
 #include "effect/cgameeffect_protect.h"
 #include "effect/cgameeffect_raise.h"
 #include "effect/cgameeffect_rest.h"

@@ -10,13 +10,10 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectAnimationChange)                                                                                      \
     X(CGameEffectUnsummon)                                                                                             \
-    X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectEquipWeapon)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
-    X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectSetDoNotJump)                                                                                         \
@@ -36,8 +33,7 @@
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
     X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectChangeStatic)                                                                                         \
-    X(CGameEffectOverrideAnimation)
+    X(CGameEffectChangeStatic)
 // clang-format on
 
 #define QU_DECLARE_PLAIN_EFFECT(NAME)                                                                                  \
