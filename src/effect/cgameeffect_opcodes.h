@@ -22,18 +22,13 @@
     X(CGameEffectTeleport)                                                                                             \
     X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectReplaceItem)                                                                                          \
-    X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectSetDoNotJump)                                                                                         \
-    X(CGameEffectFindFamiliar)                                                                                         \
-    X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectRandomTeleport)                                                                                       \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
-    X(CGameEffectCopySelf)                                                                                             \
-    X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
