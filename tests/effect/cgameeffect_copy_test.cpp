@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CreatureWriter.h"
+#include "OpcodeHarness.h"
 #include "ScriptBuilder.h"
 #include "SpriteWorldTest.h"
 #include "creature/citem.h"
@@ -451,4 +452,48 @@ TEST_F(ReplaceSelf, ACreatureThatMustWaitOrStandsInNoAreaIsLeftAlone) {
     creature->m_pArea = area;
     EXPECT_EQ(creature->m_bRemoveSelf, 0);
     EXPECT_EQ(m_area->m_namedCreatures.FindKey(CVariableHash::StoredName("Golem")), nullptr);
+}
+
+// Through the creature's own effect pass.
+class CopyOpcodes : public COpcodeHarness {
+  protected:
+    // The copies of the row's creature standing in the area.
+    COpcodeCheck Copies(int64_t expected) {
+        return Reads(
+            "copies in the area",
+            [this](const COpcodeRun& run) -> int64_t {
+                m_area->SortLists();
+                int64_t count = 0;
+                for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
+                    CGameObject* object = nullptr;
+                    if (CGameObjectArray::GetShare(m_area->m_lVertSortFront.GetNext(pos), &object) !=
+                        CGameObjectArray::SUCCESS)
+                        continue;
+                    auto* sprite = dynamic_cast<CGameSprite*>(object);
+                    count += sprite != nullptr && sprite->m_bIsCopy != 0 && sprite->m_copySourceId == run.sprite->m_id;
+                }
+                return count;
+            },
+            expected);
+    }
+};
+
+TEST_F(CopyOpcodes, ACopyIsMadeOnceOverPassesAndTheLinkIsWrittenOnEveryRebuild) {
+    const auto copySelf = [](int32_t kind, int32_t first) {
+        return OpcodeRecord(CGameEffectCopySelf::OPCODE, 0, kind, CGameEffect::EFFECTTYPE_TIME)
+            .Duration(60)
+            .FirstApplication(first);
+    };
+    RunTable({
+        Row("a plain copy over three passes", {FromFile(copySelf(0, 1))},
+            {Copies(1), Listed(CGameEffectCopySelf::OPCODE, 0)})
+            .Passes(3),
+        Row("a record already applied makes none", {FromFile(copySelf(0, 0))},
+            {Copies(0), Listed(CGameEffectCopySelf::OPCODE, 0)}),
+        Row("a puppet of no master names none, with its type, and stays",
+            {FromFile(OpcodeRecord(CGameEffectPuppetMaster::OPCODE, 7, 3, CGameEffect::EFFECTTYPE_PERMANENT))},
+            {Active(CDerivedStats::OFFSET_PUPPETMASTERID, -1), Active(CDerivedStats::OFFSET_PUPPETMASTERTYPE, 3),
+             Listed(CGameEffectPuppetMaster::OPCODE, 1)})
+            .Passes(2),
+    });
 }
