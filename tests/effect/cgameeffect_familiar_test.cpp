@@ -410,3 +410,24 @@ TEST_F(FamiliarBlock, AnUpgradeWithoutItsCreatureFileKeepsTheOldFamiliar) {
     EXPECT_EQ(m_familiar->m_bRemoveSelf, 0);
     EXPECT_EQ(m_game->m_lstFamiliars.GetCount(), 1);
 }
+
+TEST_F(FamiliarBlock, InAMultiplayerGameTheSummonersPlayerIsOfferedAFamiliarThisMachineHolds) {
+    OpenSession(true);
+    m_familiar->m_remotePlayerID = HOST_PLAYER;
+    m_summoner->m_remotePlayerID = CLIENT_PLAYER;
+    m_game->m_multiplayerSettings.m_characterControllers[0] = CLIENT_PLAYER;
+    CGameEffect* block = Effect(CGameEffectFamiliarBlock::OPCODE, 0, 0);
+    EXPECT_EQ(Cast(block, m_familiar), 1);
+    std::vector<std::string> offered;
+    for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing)
+        if (sent.m_data.size() > 3 && sent.m_data[2] == CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION)
+            offered.emplace_back(static_cast<const char*>(sent.m_sPlayer));
+    EXPECT_EQ(offered, std::vector<std::string>{"client"});
+
+    // A summoner this machine holds is offered nothing.
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    m_summoner->m_remotePlayerID = HOST_PLAYER;
+    EXPECT_EQ(block->ApplyEffect(m_familiar), 1);
+    for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing)
+        EXPECT_NE(sent.m_data[2], CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION);
+}
