@@ -196,6 +196,19 @@ TEST_F(Familiar, WithEngineModeTwoAPartyMemberCallsAndItsFixedSlotTravelsWithThe
     EXPECT_EQ(sent[3]->m_effect->m_param3, 3);
 }
 
+TEST_F(Familiar, WithEngineModeTwoAClientBroadcastsTheBindingsToEveryMachine) {
+    CQuorin::ENGINE_MODE = 2;
+    OpenSession(false);
+    m_summoner->m_remotePlayerID = CLIENT_PLAYER;
+    CGameEffect* find = Effect(CGameEffectFindFamiliar::OPCODE);
+    find->m_targetPoint = CPoint(300, 300);
+    ASSERT_EQ(Cast(find, m_summoner), 1);
+    const std::vector<CMessageAddEffect*> sent = Queued<CMessageAddEffect>();
+    ASSERT_EQ(sent.size(), 4u);
+    for (const CMessageAddEffect* message : sent)
+        EXPECT_EQ(message->m_commType, CMessage::BROADCAST_FORCED);
+}
+
 TEST_F(Familiar, ARefusedOrSecondCallShowsItsLineEndsAndMakesNothing) {
     struct {
         const char* name;
