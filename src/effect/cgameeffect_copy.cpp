@@ -4,7 +4,6 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
-#include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect_death.h"
 #include "effect/cgameeffect_familiar.h"
@@ -233,7 +232,7 @@ int CGameEffectReplaceSelf::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr || game == nullptr || creature->m_pArea == nullptr ||
         (creature->m_baseStats.m_flags & FLAG_WAIT) != 0)
         return 1;
-    if (!dimmResourceExists(m_resource.GetResRefStr(), CGameEffectNewCreature::RESOURCE_TYPE_CREATURE)) {
+    if (!CGameEffectNewCreature::Exists(m_resource)) {
         m_done = 1;
         return 1;
     }

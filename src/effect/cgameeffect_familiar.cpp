@@ -42,9 +42,14 @@ CGameEffect* Binding(int32_t opcode, int32_t param1, int32_t param2, uint16_t ti
 
 } // namespace
 
+bool CGameEffectNewCreature::Exists(const CResRef& name) {
+    const CString text = name.GetResRefStr();
+    return !text.IsEmpty() && dimmIsSafeResourceName(text) && dimmResourceExists(text, RESOURCE_TYPE_CREATURE);
+}
+
 CGameSprite* CGameEffectNewCreature::Make(const CResRef& name) {
     const CString text = name.GetResRefStr();
-    if (text.IsEmpty() || !dimmResourceExists(text, RESOURCE_TYPE_CREATURE)) {
+    if (!Exists(name)) {
         SDL_Log("No creature made: no creature file \"%s\"", static_cast<const char*>(text));
         return nullptr;
     }
@@ -122,6 +127,13 @@ int CGameEffectFindFamiliar::ApplyEffect(CGameSprite* summoner) {
         return 1;
     }
     if (game->m_bFamiliarTables25 != 0) name = Name25(name);
+    if (!CGameEffectNewCreature::Exists(CResRef(name))) {
+        // Waiting for a file that is not there would hold the summoner's list back on every pass.
+        SDL_Log("Creature %d finds no familiar: no creature file \"%s\"", summoner->m_id,
+                static_cast<const char*>(name));
+        m_done = 1;
+        return 1;
+    }
     CGameSprite* familiar = CGameEffectNewCreature::Make(CResRef(name));
     if (familiar == nullptr) return 0;
     game->AddCharacterToFamiliars(familiar->m_id);

@@ -20,6 +20,9 @@ struct CGameEffectNewCreature {
     // resource; the caller places it. Null, logged, when the resource does not exist or the
     // object could not be made.
     static CGameSprite* Make(const CResRef& name);
+    // Whether a creature file of the name exists; a name that could not stand as a file name
+    // never does.
+    static bool Exists(const CResRef& name);
     // The allegiance written into the three AI types: the reset type a copy of the live one,
     // the current type through SetAIType, the live type.
     static void SetAllegiance(CGameSprite* creature, uint8_t allegiance);
@@ -42,7 +45,8 @@ struct CGameEffectNewCreature {
 // machine that controls its receiver. Only the protagonist may call (with engine mode 2: a
 // party member of a fixed slot 0..5, or no party member, whose slot is kept at 0x58); anyone
 // else sees STRREF_REFUSED and a second familiar STRREF_PRESENT. Waits while the summoner is in
-// no area. Done; 1, or 0 without ending when no creature object could be made.
+// no area; ends, logged, when the summoner's alignment has no familiar or its creature file does
+// not exist. Done; 1, or 0 without ending when the creature object could not be made.
 class CGameEffectFindFamiliar : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 192;

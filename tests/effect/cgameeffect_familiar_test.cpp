@@ -250,12 +250,18 @@ TEST_F(Familiar, ASummonerOutsideAnyAreaWaitsAndOneWithoutAFamiliarOfItsAlignmen
     EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
 }
 
-TEST_F(Familiar, AMissingFamiliarFileMakesNoCreatureAndTheCallWaits) {
-    m_game->m_familiarResRefs[LAWFUL_GOOD] = "NOSUCH";
-    CGameEffect* find = Effect(CGameEffectFindFamiliar::OPCODE);
-    EXPECT_EQ(Cast(find, m_summoner), 0);
-    EXPECT_EQ(find->m_done, 0);
-    EXPECT_TRUE(m_game->m_lstFamiliars.IsEmpty());
+TEST_F(Familiar, AMissingOrUnsafeFamiliarFileMakesNoCreatureAndTheCallEnds) {
+    // Known to the resource table, but no name that could stand as a file name.
+    ServeCreature("../CAT", 5, "Bad");
+    for (const char* name : {"NOSUCH", "../CAT"}) {
+        SCOPED_TRACE(name);
+        m_game->m_familiarResRefs[LAWFUL_GOOD] = name;
+        CGameEffect* find = Effect(CGameEffectFindFamiliar::OPCODE);
+        EXPECT_EQ(Cast(find, m_summoner), 1);
+        EXPECT_EQ(find->m_done, 1);
+        EXPECT_TRUE(m_game->m_lstFamiliars.IsEmpty());
+        EXPECT_TRUE(Queued<CMessageAddEffect>().empty());
+    }
 }
 
 TEST_F(Familiar, The25TablesNameTheFamiliarBySixCharactersAndTwentyFive) {
