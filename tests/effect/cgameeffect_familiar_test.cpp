@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CreatureWriter.h"
+#include "OpcodeHarness.h"
 #include "SpriteWorldTest.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
@@ -449,4 +450,35 @@ TEST_F(FamiliarBlock, InAMultiplayerGameTheSummonersPlayerIsOfferedAFamiliarThis
     EXPECT_EQ(block->ApplyEffect(m_familiar), 1);
     for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing)
         EXPECT_NE(sent.m_data[2], CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION);
+}
+
+// Through the creature's own loading and effect pass.
+class FamiliarOpcodes : public COpcodeHarness {
+  protected:
+    COpcodeCheck Present(int64_t expected) {
+        return Reads(
+            "familiar present once the messages ran",
+            [this](const COpcodeRun&) -> int64_t {
+                Pump();
+                return m_game->m_bFamiliarPresent;
+            },
+            expected);
+    }
+    // A creature file in the old form, whose 48-byte effects the reader hands OnLoad.
+    static void WithBlock(CCreatureWriter& writer) {
+        writer.m_header.m_stats.m_effectVersion = 0;
+        writer.m_itemEffects.push_back(
+            CreatureItemEffect(CGameEffectFamiliarBlock::OPCODE, CGameEffect::EFFECTTYPE_MORETHANPERMANENT));
+    }
+};
+
+TEST_F(FamiliarOpcodes, AFamiliarReadFromItsFileAnnouncesItselfAtOnceAndItsBlockStaysWhileItLives) {
+    RunTable({
+        Row("read, before any pass", {}, {Present(1), Listed(CGameEffectFamiliarBlock::OPCODE, 1)})
+            .Creature(WithBlock)
+            .Passes(0),
+        Row("after two passes", {}, {Present(1), Listed(CGameEffectFamiliarBlock::OPCODE, 1)})
+            .Creature(WithBlock)
+            .Passes(2),
+    });
 }
