@@ -14,18 +14,13 @@
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectEquipWeapon)                                                                                          \
     X(CGameEffectTeleport)                                                                                             \
-    X(CGameEffectReplaceSelf)                                                                                          \
     X(CGameEffectDestroySelf)                                                                                          \
     X(CGameEffectSetDoNotJump)                                                                                         \
-    X(CGameEffectFindFamiliar)                                                                                         \
-    X(CGameEffectFamiliarBlock)                                                                                        \
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectRandomTeleport)                                                                                       \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
-    X(CGameEffectCopySelf)                                                                                             \
-    X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \

@@ -102,6 +102,7 @@ void CVanGame::DestroyGame() {
     m_moveListDelayed.ClearAll();
     ClearServerStores();
     m_nFamiliarSummonerSlot = 0;
+    m_bFamiliarPresent = 0;
     m_bPartyAreaTransition = 0;
     m_iContainerUser = -1;
     DeleteAreas();

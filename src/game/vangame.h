@@ -621,6 +621,32 @@ class CVanGame {
     CList<int32_t, int32_t> m_lstFamiliars;
     // The join-order party slot of the familiar's summoner.
     int32_t m_nFamiliarSummonerSlot = 0;
+    // -- Familiars (vangame_familiars.cpp). Whether a familiar of the party lives; only the
+    // familiar-summoner message changes it (and the summoner slot), alike on every machine.
+    int32_t m_bFamiliarPresent = 0;
+    // Set while the game draws on the "25" familiar tables: a familiar's name then ends in "25".
+    int32_t m_bFamiliarTables25 = 0;
+    // The token texts name a familiar's summoner by.
+    static constexpr const char* TOKEN_FAMILIAR_SUMMONER = "FAMILIAR_SUMMONER";
+    static constexpr int FAMILIAR_ALIGNMENTS = 9;
+    static constexpr int FAMILIAR_LEVELS = 9;
+    // The default familiar of each alignment index (an empty name: the rule table's "FAMILIAR"
+    // column of that alignment), and the further familiars by alignment and level index, each
+    // drawn at most once.
+    CResRef m_familiarResRefs[FAMILIAR_ALIGNMENTS];
+    std::vector<CResRef> m_familiarExtras[FAMILIAR_ALIGNMENTS][FAMILIAR_LEVELS];
+    // The alignment index (0..8, lawful good to chaotic evil) of an ALIGN byte; -1 for 0 and for
+    // a byte outside the nine alignments.
+    static int FamiliarAlignmentIndex(uint8_t alignment);
+    // Appends the creature to the familiars (its memorised spells sorted) and answers 1; 0, adding
+    // nothing, for a party member or a creature already among the allies or the familiars.
+    int AddCharacterToFamiliars(int32_t id);
+    // The familiar creature for a summoner of that wizard level (0 counts as 1, above 9 as 9)
+    // and ALIGN: an entry drawn from the extra list, taken out here and, by message, on the
+    // other machines; else the alignment's default. Empty for ALIGN 0 or an unknown alignment.
+    void GetFamiliar(uint8_t level, uint8_t alignment, CString& name);
+    // Removes the first entry of that name from one extra list; indices above 8 change nothing.
+    void RemoveFamiliarResRef(const CResRef& name, int alignmentIndex, int levelIndex);
     // -- Ground piles on their way to an area that is not loaded: the area's name (upper case),
     // the point there ((0, 0): each pile keeps its own position) and the piles' records, which
     // the area places when it loads.
