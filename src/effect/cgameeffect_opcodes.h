@@ -19,17 +19,11 @@
     X(CGameEffectEquipWeapon)                                                                                          \
     X(CGameEffectCreateItem)                                                                                           \
     X(CGameEffectDestroyItem)                                                                                          \
-    X(CGameEffectTeleport)                                                                                             \
     X(CGameEffectPolymorph)                                                                                            \
     X(CGameEffectReplaceItem)                                                                                          \
     X(CGameEffectReplaceSelf)                                                                                          \
-    X(CGameEffectDestroySelf)                                                                                          \
-    X(CGameEffectSetDoNotJump)                                                                                         \
     X(CGameEffectFindFamiliar)                                                                                         \
     X(CGameEffectFamiliarBlock)                                                                                        \
-    X(CGameEffectImprisonment)                                                                                         \
-    X(CGameEffectMaze)                                                                                                 \
-    X(CGameEffectRandomTeleport)                                                                                       \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
@@ -40,10 +34,6 @@
     X(CGameEffectSequencerFire)                                                                                        \
     X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRandomDrop)                                                                                           \
-    X(CGameEffectRandomPhase)                                                                                          \
-    X(CGameEffectJumpToPocketPlane)                                                                                    \
-    X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectChangeStatic)                                                                                         \
     X(CGameEffectOverrideAnimation)
 // clang-format on
 
