@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <SDL.h>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamestatic.h"
+#include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect_persistent.h"
 #include "fx/cprojectile.h"
@@ -83,6 +86,13 @@ int CGameEffectSetDoNotJump::ApplyEffect(CGameSprite* creature) {
 
 int CGameEffectJumpToArea::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr) return 1;
+    // The name finds an area file: one that could not stand as a file name goes nowhere.
+    if (!dimmIsSafeResourceName(m_resource.GetResRefStr())) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Jump to area refused the area name \"%s\"",
+                     static_cast<const char*>(m_resource.GetResRefStr()));
+        m_done = 1;
+        return 1;
+    }
     // The source point is the arrival point in the named area; the target point is where the
     // creature set out from, which a timed move keeps.
     creature->JumpToArea(m_resource.GetResRefStr(), m_sourcePoint, static_cast<int16_t>(m_param2),

@@ -498,3 +498,30 @@ TEST_F(ChangeStaticOpcode, ACreatureInNoAreaKeepsTheEffectUntilItEntersOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MoveOpcodes, JumpToAreaRefusesANameThatCouldNotBeAFileAndEnds) {
+    CGameSprite* creature = At(CPoint(20, 20));
+    const CPoint home = creature->m_pos;
+    for (const char* name : {"../AR01", "AR\\01", "A/B"}) {
+        CGameEffect* effect =
+            EffectOf(OpcodeRecord(186, 0, 0, PERMANENT).Resource(name).SourcePoint(100, 100), creature);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->ApplyEffect(creature), 1);
+        EXPECT_EQ(effect->m_done, 1) << name;
+        EXPECT_EQ(creature->m_pArea, m_area) << name;
+        EXPECT_EQ(creature->m_pos, home) << name;
+        delete effect;
+    }
+    // A plain name within its own area is a jump there.
+    CGameEffect* effect =
+        EffectOf(OpcodeRecord(186, 0, 0, PERMANENT).Resource("AR0100").SourcePoint(200, 240), creature);
+    ASSERT_NE(effect, nullptr);
+    effect->ApplyEffect(creature);
+    EXPECT_EQ(effect->m_done, 1);
+    EXPECT_NE(creature->m_pos, home);
+    delete effect;
+}
+
+} // namespace
