@@ -525,3 +525,24 @@ TEST_F(MoveOpcodes, JumpToAreaRefusesANameThatCouldNotBeAFileAndEnds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MoveOpcodes, ASpellPushThatResistanceStopsReportsZeroAndAnItemPushWithoutStrengthDoesNot) {
+    CGameSprite* creature = At(CPoint(20, 20));
+    creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_RESISTMAGIC, 100);
+    CGameEffect* spell = EffectOf(OpcodeRecord(235, 8, 0, CGameEffect::EFFECTTYPE_TIME).SourceRes("SPWI001"), creature);
+    ASSERT_NE(spell, nullptr);
+    EXPECT_EQ(spell->ApplyEffect(creature), 0);
+    EXPECT_EQ(spell->m_param1, 0) << "the share taken stays in the record";
+    EXPECT_EQ(spell->m_done, 0);
+    EXPECT_TRUE(MoveEngines(creature).empty());
+    delete spell;
+    CGameEffect* item = EffectOf(OpcodeRecord(235, 0, 0, CGameEffect::EFFECTTYPE_TIME).SourceRes("RING01"), creature);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->ApplyEffect(creature), 1);
+    EXPECT_TRUE(MoveEngines(creature).empty());
+    delete item;
+}
+
+} // namespace
