@@ -12,15 +12,20 @@
 // of effect files can name themselves or each other.
 // Two items are served as well, so that the item effects meet real items as well as missing
 // ones: "FZITEM", a droppable wand whose magical ability has charges and vanishes when drained,
-// and "FZWEAPON", a droppable one-handed-only melee weapon.
-// of effect files can name themselves or each other. Two creature files serve as polymorph forms:
-// "FZFORM0" of a monster animation in colours of its own, "FZFORM1" of an id no animation type
-// knows; any other creature name is a file that is missing.
+// and "FZWEAPON", a droppable one-handed-only melee weapon. Two creature files serve as polymorph
+// forms: "FZFORM0" of a monster animation in colours of its own, "FZFORM1" of an id no animation
+// type knows; any other creature name is a file that is missing. A second creature, hostile, stands
+// beside the first (both source bits name it as the source, for the moves that take their source
+// along and the phases that look for an enemy), and a static animation "FZSTATIC" stands in the
+// area; with the dead, frozen and stone bits together the effect comes while its creature is in no
+// area.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "CreatureWorld.h"
+#include "area/careafile.h"
+#include "area/cgamestatic.h"
 #include "core/ByteReader.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
@@ -158,6 +163,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     creature->m_startTypeAI.Set(creature->m_typeAI);
     creature->m_liveTypeAI.Set(creature->m_typeAI);
     const int32_t id = creature->m_id;
+    auto* other = new CGameSprite(noImage, 0, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(140, 100), 0, 0);
+    other->AddToArea(area, CPoint(140, 100), 0, CGameObject::LIST_FRONT);
+    other->m_typeAI.m_instance = other->m_id;
+    other->m_typeAI.m_enemyAlly = 255;
+    other->m_startTypeAI.Set(other->m_typeAI);
+    other->m_liveTypeAI.Set(other->m_typeAI);
+    const int32_t otherId = other->m_id;
+    CAreaFileStaticObject staticRecord{};
+    std::memcpy(staticRecord.m_scriptName, "FZSTATIC", 8);
+    staticRecord.m_posX = 120;
+    staticRecord.m_posY = 110;
+    staticRecord.m_flags = CGameStatic::FLAG_ENABLED;
+    staticRecord.m_schedule = 0xFFFFFFFF;
+    auto* animation = new CGameStatic(area, &staticRecord);
+    const int32_t staticId = animation->m_id;
+    area->SortLists();
 
     ServeEffectFiles(data, size);
     ServeItems();
@@ -195,6 +216,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_sink = effect->m_opcode ^ effect->m_param1;
         if ((kind & KIND_STALE_SOURCE) != 0) effect->m_sourceId = STALE_HANDLE;
         if ((kind & KIND_OWN_SOURCE) != 0) effect->m_sourceId = id;
+        if ((kind & (KIND_STALE_SOURCE | KIND_OWN_SOURCE)) == (KIND_STALE_SOURCE | KIND_OWN_SOURCE))
+            effect->m_sourceId = otherId;
+        constexpr uint8_t KIND_NO_AREA = KIND_DEAD | KIND_FROZEN | KIND_STONE;
+        if ((kind & KIND_NO_AREA) == KIND_NO_AREA && creature->m_pArea != nullptr) {
+            creature->m_bDestroyOnRemoval = 0;
+            creature->RemoveFromArea();
+            creature->AddEffect(effect, CGameAIBase::EFFECT_LIST_TIMED, 1, (kind & 2) != 0 ? 1 : 0);
+            if (CGameSprite::FindByHandle(id) != creature) break;
+            creature->m_bEffectsChanged = 1;
+            creature->ProcessEffectList(0);
+            if (CGameSprite::FindByHandle(id) != creature) break;
+            // A jump may have put it into an area already.
+            if (creature->m_pArea == nullptr) creature->AddToArea(area, CPoint(100, 100), 0, CGameObject::LIST_FRONT);
+            creature->m_bDestroyOnRemoval = 1;
+            area->SortLists();
+            continue;
+        }
         const uint32_t state = ((kind & KIND_DEAD) != 0 ? 0x800u : 0u) | ((kind & KIND_FROZEN) != 0 ? 0x40u : 0u) |
                                ((kind & KIND_STONE) != 0 ? 0x80u : 0u);
         creature->m_baseStats.m_generalState |= state;
@@ -211,6 +249,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     area->SortLists();
     if (CGameSprite::FindByHandle(id) == creature && creature->m_pArea != nullptr) creature->RemoveFromArea();
+    if (CGameSprite::FindByHandle(otherId) == other && other->m_pArea != nullptr) other->RemoveFromArea();
+    CGameObject* leftStatic = nullptr;
+    if (CGameObjectArray::GetShare(staticId, &leftStatic, false) == 0 && leftStatic == animation)
+        animation->RemoveFromArea();
     area->SortLists();
     CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
     game->m_moveList.ClearAll();

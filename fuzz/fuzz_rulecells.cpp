@@ -300,6 +300,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const int32_t intelligence : {0, 1, 2, 25, -1, 255, INT_MAX})
         g_cellSink = g_cellSink + static_cast<uint32_t>(expect(
                                       learning, CPoint(CRuleTables::INTELLIGENCE_COLUMN_SPELL_LEARNING, intelligence)));
+    // The maze dice of the intelligence table: columns 3 and 4 of the rows by index, and the
+    // default value beyond them, at any intelligence.
+    const std::string mazeText =
+        "2DA V1.0\n" + token + "\n A B C NUM SIZE\n0 1 2 3 " + token + " " + token + "\n1 1 2 3 " + token + "\n";
+    C2DArray maze;
+    maze.LoadText(mazeText.c_str(), mazeText.size());
+    for (const int32_t intelligence : {0, 1, 2, 25, -1, 255, INT_MAX})
+        for (const int16_t column : {CRuleTables::INTELLIGENCE_COLUMN_MAZE_DURATION_DICE_NUM,
+                                     CRuleTables::INTELLIGENCE_COLUMN_MAZE_DURATION_DICE_SIZE})
+            g_cellSink = g_cellSink + static_cast<uint32_t>(expect(maze, CPoint(column, intelligence)));
     const std::string learnBonusText =
         "2DA V1.0\n" + token + "\n 1 2\nPICK 1 2\nDISARM 3 4\nLEARN " + token + " " + token + "\n";
     C2DArray learnBonus;

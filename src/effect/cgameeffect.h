@@ -308,21 +308,6 @@ class CGameEffect : public CGameEffectBase {
         int ApplyEffect(CGameSprite* creature) override;                                                               \
     };
 
-// Jump to area (opcode 186): moves its creature to the area named by its resource, at its source
-// point, facing its second parameter, after a delay of its first parameter in ticks. A creature
-// saved on its way to another area carries one, so that it goes on when it is read again.
-class CGameEffectJumpToArea : public CGameEffect {
-  public:
-    static constexpr int32_t OPCODE = 186;
-
-    using CGameEffect::CGameEffect;
-    CGameEffect* Copy() override;
-    // Jumps the creature (CGameSprite::JumpToArea, the target point as where it leaves from);
-    // the effect is done once the creature stands in the named area, and otherwise tries again
-    // on its next application. Always 1.
-    int ApplyEffect(CGameSprite* creature) override;
-};
-
 // Set local variable (opcode 187): a whole local variable in the record (name in the 32 bytes of
 // the variable name, the words in the flags, the third parameter and the second, the value in
 // the first, the floating value in the fourth, the text in the three resource names). The

@@ -13,22 +13,12 @@
     X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectEquipWeapon)                                                                                          \
-    X(CGameEffectTeleport)                                                                                             \
-    X(CGameEffectDestroySelf)                                                                                          \
-    X(CGameEffectSetDoNotJump)                                                                                         \
-    X(CGameEffectImprisonment)                                                                                         \
-    X(CGameEffectMaze)                                                                                                 \
-    X(CGameEffectRandomTeleport)                                                                                       \
     X(CGameEffectContingencyInstance)                                                                                  \
     X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectSequencerInstance)                                                                                    \
     X(CGameEffectSequencerStart)                                                                                       \
     X(CGameEffectSequencerFire)                                                                                        \
-    X(CGameEffectSequencerFirePoint)                                                                                   \
-    X(CGameEffectRandomPhase)                                                                                          \
-    X(CGameEffectJumpToPocketPlane)                                                                                    \
-    X(CGameEffectWish)                                                                                                 \
-    X(CGameEffectChangeStatic)
+    X(CGameEffectSequencerFirePoint)
 // clang-format on
 
 #define QU_DECLARE_PLAIN_EFFECT(NAME)                                                                                  \

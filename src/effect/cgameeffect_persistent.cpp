@@ -93,8 +93,52 @@ int CGameEffectRepeatingApplyEffect::ApplyEffect(CGameSprite* creature) {
     return 1;
 }
 
+bool CGameEffectPushPull::Immovable(uint16_t animationId) {
+    if (animationId >= 0x1200 && animationId <= 0x1208) return true;
+    if (animationId >= 0x7F3B && animationId <= 0x7F3F) return true;
+    switch (animationId) {
+    case 0x1100:
+    case 0x1300:
+    case 0x7300:
+    case 0x7302:
+    case 0x7310:
+    case 0x7312:
+    case 0x7314:
+    case 0x7320:
+    case 0x7F2E:
+    case 0x7F32:
+    case 0xE0F0:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CGameEffectPushPull::CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll,
+                                   uint8_t& polymorphRoll, uint8_t& breathRoll, uint8_t& spellRoll,
+                                   uint8_t& resistRoll) {
+    if (creature != nullptr && creature->m_animation != nullptr && Immovable(creature->m_animation->m_animationID)) {
+        const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+        if (game == nullptr || game->GetCharacterPortraitNum(creature->m_id) == -1) return 0;
+    }
+    return CGameEffect::CheckSave(creature, deathRoll, wandsRoll, polymorphRoll, breathRoll, spellRoll, resistRoll);
+}
+
 int CGameEffectPushPull::ApplyEffect(CGameSprite* creature) {
-    if (creature == nullptr || m_param1 == 0) return 1;
+    if (creature == nullptr) return 1;
+    const bool spell = m_sourceRes.GetResRefStr().Left(2).CompareNoCase("SP") == 0;
+    if (m_firstApplication != 0 && spell) {
+        // A spell's push meets magic resistance as a share of its strength rather than as a
+        // resistance roll. The share is taken once and kept in the record: the effect applies
+        // again at every rebuild, and taking it each time would wear any push down to nothing.
+        m_firstApplication = 0;
+        const double resistance =
+            static_cast<double>(creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_RESISTMAGIC));
+        const double scaled = static_cast<double>(m_param1) * (100.0 - resistance) / 100.0;
+        m_param1 =
+            static_cast<int32_t>(std::clamp(scaled, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    }
+    if (m_param1 == 0) return spell ? 0 : 1;
     auto* engine = new CPersistantEffectMove();
     engine->m_sourceId = m_sourceId;
     engine->m_speed = m_param1;

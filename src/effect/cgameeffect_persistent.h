@@ -42,13 +42,21 @@ class CGameEffectTranslucent : public CGameEffect {
 
 // Push or pull (opcode 235): the first parameter pixels a move; second parameter 2 away from the
 // source object, 3 to the target point, 4 to the source object (both stopping there), any other
-// away from the target point. No engine for a speed of 0.
+// away from the target point. No engine for a speed of 0. From a spell (a source resource
+// beginning "SP") the creature's magic resistance takes its share of the speed at the first
+// application, kept in the record: a speed that falls to 0 makes no engine and answers 0. The great and the immovable
+// (the animations of IMMOVABLE_ANIMATIONS) outside the party never take the effect.
 class CGameEffectPushPull : public CGameEffect {
   public:
     static constexpr int32_t OPCODE = 235;
     using CGameEffect::CGameEffect;
     CGameEffect* Copy() override;
     int ApplyEffect(CGameSprite* creature) override;
+    // 0 for an immovable creature outside the party, else the base check's answer.
+    int CheckSave(CGameSprite* creature, uint8_t& deathRoll, uint8_t& wandsRoll, uint8_t& polymorphRoll,
+                  uint8_t& breathRoll, uint8_t& spellRoll, uint8_t& resistRoll) override;
+    // Whether an animation id is one that no push or pull moves.
+    static bool Immovable(uint16_t animationId);
 };
 
 // Repeating effect file (opcode 272): applies the effect file of its resource by the second

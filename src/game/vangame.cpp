@@ -378,19 +378,21 @@ void CVanGame::ChangeReputation(int16_t category) {
     if (change != 0) ReputationAdjustment(static_cast<int16_t>(std::clamp<int32_t>(change, INT16_MIN, INT16_MAX)), 0);
 }
 
-void CVanGame::StorePartyLocations(int) {
+void CVanGame::StorePartyLocations(int list) {
+    CPartyLocation* locations = PartyLocations(list);
     for (int slot = 0; slot < MAX_PARTY; ++slot) {
-        m_partyLocations[slot] = CPartyLocation{};
+        locations[slot] = CPartyLocation{};
         const CGameSprite* member = GetPartyMember(slot);
         if (member == nullptr || member->m_pArea == nullptr) continue;
-        m_partyLocations[slot].m_area = member->m_pArea->m_resRef;
-        m_partyLocations[slot].m_pos = member->m_pos;
+        locations[slot].m_area = member->m_pArea->m_resRef;
+        locations[slot].m_pos = member->m_pos;
     }
 }
 
-int16_t CVanGame::RestorePartyToLocations(CGameObject*, int) {
+int16_t CVanGame::RestorePartyToLocations(CGameObject*, int list) {
+    const CPartyLocation* locations = PartyLocations(list);
     for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
-        const CPartyLocation& stored = m_partyLocations[slot];
+        const CPartyLocation& stored = locations[slot];
         CGameSprite* member = GetPartyMember(slot);
         if (!stored.m_area.IsValid() || member == nullptr || member->m_pArea == nullptr ||
             member->m_pArea->m_resRef != stored.m_area)

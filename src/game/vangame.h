@@ -326,16 +326,22 @@ class CVanGame {
     // the party's shown reputation (row shown - 1): a category or row outside the table reads
     // the table's default value; 0 changes nothing.
     void ChangeReputation(int16_t category);
-    // Remembers the area and position of every party member.
-    void StorePartyLocations(int);
+    // Remembers the area and position of every party member in the stored-location list (0 the
+    // first, m_partyLocations; 1 the second, m_pocketPlaneLocations, which the pocket plane
+    // fills; any other value the first).
+    void StorePartyLocations(int list);
     // Puts every party member that stands in the area it was stored in back at its stored
-    // position (members elsewhere, or without a stored location, stay). ACTION_DONE.
-    int16_t RestorePartyToLocations(CGameObject* issuer, int);
+    // position from that list (members elsewhere, or without a stored location, stay).
+    // ACTION_DONE.
+    int16_t RestorePartyToLocations(CGameObject* issuer, int list);
     struct CPartyLocation {
         CResRef m_area;
         CPoint m_pos = CPoint(-1, -1);
     };
     CPartyLocation m_partyLocations[MAX_PARTY];
+    CPartyLocation m_pocketPlaneLocations[MAX_PARTY];
+    // The stored-location list by its number (see StorePartyLocations).
+    CPartyLocation* PartyLocations(int list) { return list == 1 ? m_pocketPlaneLocations : m_partyLocations; }
     // While set in a cut-scene, Escape breaks the cut-scene.
     int32_t m_bCutSceneBreak = 0;
     // Set while a script makes the party rest.

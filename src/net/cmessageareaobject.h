@@ -128,7 +128,8 @@ class CMessagePlaySoundRef : public CMessage {
 
     CMessagePlaySoundRef(const CResRef& sound, uint8_t flag1, uint8_t flag2, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_sound(sound), m_flag1(flag1), m_flag2(flag2) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    // A forced sound (m_forced not 0) plays here too, and on every other machine.
+    int16_t GetCommType() const override { return m_forced != 0 ? BROADCAST_FORCED : BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and the name is
@@ -141,6 +142,7 @@ class CMessagePlaySoundRef : public CMessage {
     uint8_t m_flag1;
     uint8_t m_flag2;
     int32_t m_senderPlayerId = 0;
+    int32_t m_forced = 0; // routing only: the wire form does not carry it
 };
 
 // Subtype 42 (BROADCAST): the new flags of a door or container (locked bit, a container's

@@ -12,6 +12,7 @@
 #include "area/careafilecodec.h"
 #include "area/cgametrigger.h"
 #include "effect/cgameeffect.h"
+#include "effect/cgameeffect_move.h"
 #include "game/cmovelist.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessageai.h"

@@ -134,8 +134,12 @@ class CreatureCrowd : public CreatureDriver {
         std::vector<std::pair<int32_t, int32_t>> found;
         for (POSITION pos = creature->m_timedEffects.GetHeadPosition(); pos != nullptr;) {
             const CGameEffect* effect = creature->m_timedEffects.GetNext(pos);
-            // Resolved as they are added: the seconds became an expiry tick at world time 100.
-            EXPECT_EQ(effect->m_timing, CGameEffect::EFFECTTYPE_EXPIRE);
+            // Resolved as they are added: the seconds became an expiry tick at world time 100. A
+            // maze is made permanent at once, and the freedom it leaves waits out its seconds.
+            const uint32_t timing = effect->m_opcode == 213   ? CGameEffect::EFFECTTYPE_PERMANENT
+                                    : effect->m_opcode == 212 ? CGameEffect::EFFECTTYPE_STARTEDDELAYPERMANENT
+                                                              : CGameEffect::EFFECTTYPE_EXPIRE;
+            EXPECT_EQ(effect->m_timing, timing) << effect->m_opcode;
             EXPECT_EQ(effect->m_param2, 1);
             found.emplace_back(effect->m_opcode, effect->m_duration);
         }
@@ -156,7 +160,8 @@ TEST_F(CreatureCrowd, BeyondTheLimitAHostileIsMazedThenMadeImmuneAndCountedAsTak
     Crowded(1);
     CGameSprite* creature = Hostile();
     creature->CheckCrowdLimit();
-    const std::vector<std::pair<int32_t, int32_t>> expected{{213, 100 + 4 * 15}, {312, 100 + 6 * 15}};
+    const std::vector<std::pair<int32_t, int32_t>> expected{
+        {212, 100 + 4 * 15}, {213, 100 + 4 * 15}, {312, 100 + 6 * 15}};
     EXPECT_EQ(Effects(creature), expected);
     EXPECT_EQ(m_area->m_freedomPenalties, 1);
     EXPECT_EQ(m_area->m_freedomCounts[0], 0);

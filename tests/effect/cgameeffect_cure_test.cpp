@@ -152,24 +152,28 @@ TEST_F(CureOpcodes, ThawAndRestoreSpeed) {
 }
 
 TEST_F(CureOpcodes, FreedomTakesTheDeathBackOnceAndReturnsTheCreature) {
-    const auto variables = [this](const std::vector<COpcodeEffect>& effects) {
+    // The variables a row's pass posts, and, with the cure, its one return to play. The
+    // imprisonments and mazes themselves post their deaths and their going out of play.
+    const auto variables = [this](const std::vector<COpcodeEffect>& effects, bool cured) {
         DropMessages();
         const COpcodeRun run = Run(Row("freedom", effects, {}));
         const size_t count = Queued<CMessageSetVariable>().size();
-        const auto frees = Queued<CMessageSetActiveImprisonment>();
-        EXPECT_EQ(frees.size(), 1u);
-        if (!frees.empty()) {
-            EXPECT_EQ(frees.front()->m_active, 1);
+        size_t frees = 0;
+        for (const CMessageSetActiveImprisonment* message : Queued<CMessageSetActiveImprisonment>())
+            frees += message->m_active == 1 ? 1 : 0;
+        EXPECT_EQ(frees, cured ? 1u : 0u);
+        if (cured) {
+            EXPECT_EQ(Listed(211, 0).read(run), 0);
+            EXPECT_EQ(Listed(213, 0).read(run), 0);
         }
-        EXPECT_EQ(Listed(211, 0).read(run), 0);
-        EXPECT_EQ(Listed(213, 0).read(run), 0);
         run.sprite->RemoveFromArea();
         m_area->SortLists();
         return count;
     };
-    const size_t none = variables({CureOf(212)});
-    const size_t one = variables({Condition(211), CureOf(212)});
-    const size_t two = variables({Condition(211), Condition(211), Condition(213), CureOf(212)});
+    const size_t none = variables({CureOf(212)}, true);
+    const size_t one = variables({Condition(211), CureOf(212)}, true) - variables({Condition(211)}, false);
+    const size_t two = variables({Condition(211), Condition(211), Condition(213), CureOf(212)}, true) -
+                       variables({Condition(211), Condition(211), Condition(213)}, false);
     EXPECT_EQ(none, 0u);
     EXPECT_GT(one, 0u);
     EXPECT_EQ(two, one);
