@@ -11,7 +11,6 @@
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
     X(CGameEffectAnimationChange)                                                                                      \
-    X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectSexChange)                                                                                            \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectCreateWeapon)                                                                                         \
