@@ -18,10 +18,14 @@
 // beside the first (both source bits name it as the source, for the moves that take their source
 // along and the phases that look for an enemy), and a static animation "FZSTATIC" stands in the
 // area; with the dead, frozen and stone bits together the effect comes while its creature is in no
-// area.
+// area. The summons find the creature file "FZCRE" (and miss "FZNONE"), the summoning tables and
+// the summon limits filled with them, and the 2DA "FZSUM" that a random summon may name; what
+// they make is taken out of the area again.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "CreatureWorld.h"
 #include "area/careafile.h"
@@ -33,7 +37,9 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffectlist.h"
+#include "game/vangame.h"
 #include "object/cgameobjectarray.h"
+#include "rules/c2darray.h"
 
 namespace {
 
@@ -131,6 +137,64 @@ void ServeForms() {
     }
 }
 
+constexpr int CREATURE_TYPE = 1009;
+constexpr int TABLE_TYPE = 1012;
+
+// The creature a summon makes: a plain creature's image, made once.
+const std::vector<uint8_t>& SummonedImage() {
+    static const std::vector<uint8_t> image = [] {
+        static const uint8_t none[1] = {0};
+        auto* plain = new CGameSprite(none, 0, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 0);
+        uint8_t* bytes = nullptr;
+        int size = 0;
+        uint16_t facing = 0;
+        plain->Marshal(&bytes, &size, &facing, 0);
+        std::vector<uint8_t> copy(bytes, bytes + (bytes != nullptr ? size : 0));
+        delete[] bytes;
+        return copy;
+    }();
+    return image;
+}
+
+// The summons' resources (reset after each input) and, once, their rule tables.
+void ServeSummons(CVanGame& game) {
+    static bool tables = false;
+    if (!tables) {
+        tables = true;
+        const std::string summoned = "2DA V1.0\n*\nRES VISUAL AREA\n0 FZCRE SPMONSUM *\n1 FZNONE * SPPORTAL\n";
+        CRuleTables& rules = game.m_ruleTables;
+        for (C2DArray* table : {&rules.m_monsterSummon1, &rules.m_monsterSummon2, &rules.m_monsterSummon3,
+                                &rules.m_animalSummon1, &rules.m_animalSummon2})
+            table->LoadText(summoned.data(), summoned.size());
+        const std::string limits = "2DA V1.0\n0\nLIMIT\nCELESTIAL 1\nNORMAL 3\n";
+        rules.m_summonLimit.LoadText(limits.data(), limits.size());
+    }
+    static std::vector<uint8_t> creature;
+    creature = SummonedImage();
+    if (!creature.empty())
+        dimmServiceFromMemory(dimmGetResObject(CResRef("FZCRE"), CREATURE_TYPE, true), creature.data(),
+                              static_cast<int>(creature.size()), false, true);
+    static char table[] = "2DA V1.0\n*\nRES\n0 FZNONE\n1 FZCRE\n";
+    dimmServiceFromMemory(dimmGetResObject(CResRef("FZSUM"), TABLE_TYPE, true), table,
+                          static_cast<int>(sizeof table - 1), false, true);
+}
+
+// Takes every creature but the one out of the area and the allies list.
+void RemoveOthers(CGameArea* area, int32_t keep) {
+    area->SortLists();
+    std::vector<int32_t> ids;
+    for (const CList<int, int>* list : {&area->m_lVertSortFront, &area->m_lVertSortBack})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
+            ids.push_back(list->GetNext(pos));
+    for (const int32_t other : ids)
+        if (CGameSprite* creature = CGameSprite::FindByHandle(other))
+            if (other != keep && creature->m_pArea != nullptr) creature->RemoveFromArea();
+    area->SortLists();
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_allies.RemoveAll();
+    game->m_lstFamiliars.RemoveAll();
+}
+
 void CheckLimits(const CDerivedStats& stats) {
     const int32_t floor = stats.GetAtOffset(CDerivedStats::OFFSET_IGNOREDRAINDEATH) != 0 ? 1 : 0;
     for (short id : {CDerivedStats::OFFSET_STR, CDerivedStats::OFFSET_INT, CDerivedStats::OFFSET_WIS,
@@ -183,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ServeEffectFiles(data, size);
     ServeItems();
     ServeForms();
+    ServeSummons(*g_pKorvanQuorin->m_pObjectGame);
     CByteReader in(data, size);
     for (size_t i = 0; i < MAX_EFFECTS && !in.Failed(); ++i) {
         const uint8_t kind = in.U8();
@@ -247,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckLimits(creature->m_derivedStats);
         g_sink = creature->m_baseStats.m_hitPoints;
     }
-    area->SortLists();
+    RemoveOthers(area, id);
     if (CGameSprite::FindByHandle(id) == creature && creature->m_pArea != nullptr) creature->RemoveFromArea();
     if (CGameSprite::FindByHandle(otherId) == other && other->m_pArea != nullptr) other->RemoveFromArea();
     CGameObject* leftStatic = nullptr;

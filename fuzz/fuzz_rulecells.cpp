@@ -8,8 +8,8 @@
 // experience by level), the experience of any class level, the damage types, the effect texts,
 // the spell-learning chance and experience, the dispel lines, the concentration mode, the tracking
 // texts, the fighting-style and weapon-specialisation bonuses, the fatigue penalties, the stat values,
-// the class hit-point tables, the class-ability cells and the surge table's rows. Sanitizers catch
-// any read past the cell's terminating zero.
+// the class hit-point tables, the class-ability cells, the surge table's rows and the summon
+// limits. Sanitizers catch any read past the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
 #include "rules/cabilitycells.h"
@@ -415,6 +415,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (spell != (name != surges.m_defaultValue ? CResRef(name) : CResRef())) __builtin_trap();
         if (message != static_cast<uint32_t>(CRuleCell::Decimal(surges.GetAtPoint(CPoint(1, row))))) __builtin_trap();
         g_cellSink = g_cellSink + message + static_cast<uint32_t>(spell.GetResRefStr().GetLength());
+    }
+
+    // The summon limits ("SUMMLIMT", column "LIMIT" by row name): a row's cell, the word among
+    // them, reads as its decimal number; a row the table lacks reads the default value, the word.
+    const std::string limitText = "2DA V1.0\n" + token + "\n LIMIT\nCELESTIAL " + token + "\nNORMAL 5\n";
+    C2DArray limits;
+    limits.LoadText(limitText.c_str(), limitText.size());
+    for (const char* row : {"CELESTIAL", "NORMAL", "ELEMENTAL", "normal"}) {
+        const int32_t limit = CRuleTables::ReadSummonLimit(limits, CString(row));
+        if (limit != CRuleCell::Decimal(limits.GetAt(CString("LIMIT"), CString(row)))) __builtin_trap();
+        if (row[0] == 'E' && limit != number) __builtin_trap();
+        g_cellSink = g_cellSink + static_cast<uint32_t>(limit);
     }
 
     float real = 1.5f, expectedReal = 1.5f;

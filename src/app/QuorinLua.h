@@ -148,6 +148,10 @@ int Vantorix_CreatureLevelUp(lua_State* L);
 // the visible area so named shows that state icon; nil for no such creature. Arguments that are
 // no string and number raise an error.
 int Vantorix_CreatureIcon(lua_State* L);
+// Lua: Vantorix_CreatureAllegiance(scriptName) answers the allegiance (the EA value of the current
+// identity) of the creature of the visible area so named and whether it is on the game's allies
+// list; nil for no such creature. A name that is no string raises an error.
+int Vantorix_CreatureAllegiance(lua_State* L);
 // Lua: Vantorix_GlobalVariable(name) answers the value of the game's global variable of that
 // name; nil without a game or for a variable never set. A name that is no string raises an
 // error. Automation only.

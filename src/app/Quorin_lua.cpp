@@ -174,6 +174,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureItems", Vantorix_CreatureItems);
     lua_register(L, "Vantorix_CreatureLevelUp", Vantorix_CreatureLevelUp);
     lua_register(L, "Vantorix_CreatureIcon", Vantorix_CreatureIcon);
+    lua_register(L, "Vantorix_CreatureAllegiance", Vantorix_CreatureAllegiance);
     lua_register(L, "Vantorix_GlobalVariable", Vantorix_GlobalVariable);
     lua_register(L, "Vantorix_PartyGold", Vantorix_PartyGold);
     lua_register(L, "Vantorix_WorldTime", Vantorix_WorldTime);

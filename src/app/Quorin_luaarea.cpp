@@ -406,3 +406,17 @@ int Vantorix_CreatureItems(lua_State* L) {
     }
     return 1;
 }
+
+int Vantorix_CreatureAllegiance(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureAllegiance(scriptName)");
+    CGameArea* area = VisibleArea();
+    CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    const CVanGame* game = RunningGame();
+    if (creature == nullptr || game == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, creature->GetAIType()->m_enemyAlly);
+    lua_pushboolean(L, game->m_allies.Find(creature->m_id) != nullptr ? 1 : 0);
+    return 2;
+}

@@ -251,7 +251,7 @@ class CGameEffect : public CGameEffectBase {
     // The factory: a new effect of the class of the block's opcode, or null for a null block, an
     // opcode above LAST_OPCODE or one the table has no class for. A word of -1 at 32 (dice size
     // or lowest level) is set to 0 in the block itself first, whatever the opcode. Opcodes 12,
-    // 17, 18, 331 and 333 read dice, 218 when its second parameter is not 0. Opcode 331 gets bit
+    // 17, 18, 127, 331 and 333 read dice, 218 when its second parameter is not 0. Opcode 331 gets bit
     // 0 of m_special set, 18 its fresh mark. The effect's target handle is targetId and its
     // creation time the world time of the running game (0 without one). The caller owns it.
     static CGameEffect* DecodeEffect(Item_effect_st* block, const CPoint& sourcePoint, int sourceId,

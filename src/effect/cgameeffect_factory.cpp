@@ -479,6 +479,7 @@ CGameEffect* CGameEffect::DecodeEffect(Item_effect_st* block, const CPoint& sour
     case 12:
     case 17:
     case 18:
+    case 127:
     case 331:
     case 333:
         usesDice = 1;
@@ -513,6 +514,6 @@ CGameEffect* CGameEffect::DecodeEffectFromBase(const CGameEffectBase* record) {
 QU_PLAIN_EFFECT_CLASSES(QU_DEFINE_PLAIN_COPY)
 #undef QU_DEFINE_PLAIN_COPY
 
-CGameEffect* CGameEffectRandomSummon::Copy() { return CopyAs<CGameEffectRandomSummon>(m_special); }
+CGameEffect* CGameEffectRandomSummon::Copy() { return CopyAs<CGameEffectRandomSummon>(1); }
 
 CGameEffect* CGameEffectStoneSkins::Copy() { return CopyAs<CGameEffectStoneSkins>(m_param2); }

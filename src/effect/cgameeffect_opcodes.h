@@ -10,7 +10,6 @@
 
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
-    X(CGameEffectUnsummon)                                                                                             \
     X(CGameEffectRetreatFrom)                                                                                          \
     X(CGameEffectEquipWeapon)                                                                                          \
     X(CGameEffectContingencyInstance)                                                                                  \

@@ -1,5 +1,6 @@
 #include "effect/cgameeffect_summon.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -74,7 +75,7 @@ void CGameEffectSummon::ApplyVisualEffect(const CResRef& visual, const CPoint& c
     if (visual == CResRef()) {
         CProjectile* projectile = CProjectile::DecodeProjectile(PROJECTILE_NO_VISUAL, creature);
         CGameAIBase::Post(new CMessageFireProjectile(projectile->m_projectileType, creature->m_id, CPoint(0, 0),
-                                        PROJECTILE_NO_VISUAL_HEIGHT, creature->m_id, creature->m_id));
+                                                     PROJECTILE_NO_VISUAL_HEIGHT, creature->m_id, creature->m_id));
         projectile->Fire(area, creature->m_id, creature->m_id, CPoint(0, 0), 0, 0);
         return;
     }
@@ -107,14 +108,246 @@ void CGameEffectSummon::ApplyVisualEffectArea(const CResRef& visual, const CPoin
     if (area == nullptr || creature == nullptr) return;
     CPoint at = point;
     CVisualEffect::Load(visual.GetResRefStr(), area, at, creature->m_id, at, VISUAL_HEIGHT, 0, -1);
-    CGameAIBase::Post(new CMessageStartVEF(visual, area->m_resRef.GetResRefStr(), point, point, VISUAL_HEIGHT, creature->m_id,
-                              creature->m_id));
+    CGameAIBase::Post(new CMessageStartVEF(visual, area->m_resRef.GetResRefStr(), point, point, VISUAL_HEIGHT,
+                                           creature->m_id, creature->m_id));
 }
 
 CGameEffect* CGameEffectSummon::Copy() { return CopyAs<CGameEffectSummon>(0); }
 
+bool CGameEffectSummon::IsLimited(CGameSprite* summoner) {
+    const CVanGame* game = Game();
+    if (summoner == nullptr || game == nullptr) return false;
+    return game->GetCharacterPortraitNum(summoner->m_id) != -1 ||
+           summoner->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID) != -1;
+}
+
+bool CGameEffectSummon::LimitRefuses(CGameSprite* summoner, const CResRef& resource, bool both) {
+    const CVanGame* game = Game();
+    if (summoner == nullptr || game == nullptr) return false;
+    const CRuleTables& rules = game->m_ruleTables;
+    bool refused = false;
+    const CString name = resource.GetResRefStr();
+    bool celestial = false;
+    for (const char* kind : {"DEVAGOOD", "DEVAEVIL", "PLANGOOD", "PLANEVIL"})
+        celestial = celestial || strcasecmp(name, kind) == 0;
+    if (celestial && game->GetNumSummonedDiva() >= rules.GetSummonLimit(LIMIT_CELESTIAL)) {
+        summoner->FeedBack(CGameSprite::FEEDBACK_TOOMANYSUMMONED, FEEDBACK_CELESTIAL, 0, 0, 0xFFFFFFFF, 0, CString());
+        refused = true;
+        if (!both) return true;
+    }
+    if (game->GetNumSummoned() >= rules.GetSummonLimit(LIMIT_NORMAL)) {
+        summoner->FeedBack(CGameSprite::FEEDBACK_TOOMANYSUMMONED, FEEDBACK_NORMAL, 0, 0, 0xFFFFFFFF, 0, CString());
+        refused = true;
+    }
+    return refused;
+}
+
+CGameEffect* CGameEffectSummon::MakeExpiry(int32_t duration) {
+    const uint32_t left = (static_cast<uint32_t>(duration) - Now()) / 15;
+    CGameEffect* expiry = Timed(CGameEffectUnsummon::OPCODE, EFFECTTYPE_DELAYPERMANENT, static_cast<int32_t>(left));
+    if (expiry != nullptr) expiry->m_param1 = 1;
+    return expiry;
+}
+
+CGameSprite* CGameEffectSummon::MakeCreature(const CResRef& name) {
+    if (name == CResRef()) return nullptr;
+    CCreatureFile file;
+    file.SetResRef(name);
+    const auto* data = static_cast<const uint8_t*>(file.GetData());
+    const int size = data != nullptr ? static_cast<int>(file.GetDataSize()) : 0;
+    if (data == nullptr || size <= 0) return nullptr;
+    auto* creature = new CGameSprite(data, size, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
+    CGameObject* found = nullptr;
+    if (creature->m_id == -1 || CGameObjectArray::GetDeny(creature->m_id, &found) != CGameObjectArray::SUCCESS) {
+        delete creature;
+        return nullptr;
+    }
+    creature->SetResRef(name);
+    return creature;
+}
+
+void CGameEffectSummon::SetAllegiance(CGameSprite* creature, uint8_t enemyAlly) {
+    CAIObjectType reset;
+    reset.Set(creature->m_liveTypeAI);
+    reset.m_enemyAlly = enemyAlly;
+    creature->m_startTypeAI.Set(reset);
+    CAIObjectType active;
+    active.Set(*creature->GetAIType());
+    active.m_enemyAlly = enemyAlly;
+    creature->SetAIType(active, 0, 0);
+    creature->m_liveTypeAI.m_enemyAlly = enemyAlly;
+}
+
+void CGameEffectSummon::MakeAlly(CGameSprite* creature, bool clearWorth) {
+    if (clearWorth) creature->m_baseStats.m_xpValue = 0;
+    if (CVanGame* game = Game()) game->AddCharacterToAllies(creature->m_id);
+    SetAllegiance(creature, CAIObjectType::EA_ALLY);
+}
+
+void CGameEffectSummon::PlaceAtCell(CGameSprite* creature, CGameArea* area, const CPoint& cell, const CResRef& visual) {
+    const bool lies = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
+                      creature->m_animation != nullptr && creature->m_animation->CanLieDown();
+    const uint8_t list =
+        lies ? CGameObject::LIST_BACK
+             : (creature->m_animation != nullptr ? creature->m_animation->GetListType() : CGameObject::LIST_FRONT);
+    creature->AddToArea(area, CPoint(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY),
+                        0, list);
+    ApplyVisualEffect(visual, cell, creature, area);
+}
+
+CPoint CGameEffectSummon::CellOf(const CPoint& point) {
+    return CPoint(point.x / CPathSearch::GRID_SQUARE_SIZEX, point.y / CPathSearch::GRID_SQUARE_SIZEY);
+}
+
+int16_t CGameEffectSummon::RandomFacing() { return static_cast<int16_t>(((rand() & 0x7FFF) >> 11) & 15); }
+
+int CGameEffectSummon::ApplyEffect(CGameSprite* summoner) {
+    CGameArea* area = summoner != nullptr ? summoner->m_pArea : nullptr;
+    if (area == nullptr) return 1;
+    const bool limited = IsLimited(summoner);
+    if (limited && LimitRefuses(summoner, m_resource, false)) {
+        m_done = 1;
+        return 1;
+    }
+    CGameEffect* expiry = MakeExpiry(m_duration);
+    const bool beside = m_param2 == MODE_BESIDE || m_param2 == MODE_BESIDE_KEEP;
+    const CPoint point = beside ? summoner->m_pos : m_targetPoint;
+    const CPoint open = area->m_searchBitmap.GetNearestOpenSquare(CellOf(point), summoner->GetTerrainTable(),
+                                                                  summoner->GetPersonalSpace(), -1);
+    CGameSprite* creature = MakeCreature(m_resource);
+    if (creature == nullptr) {
+        // Tried again on the next pass: the creature may become available.
+        delete expiry;
+        return 1;
+    }
+    const uint8_t side = summoner->GetAIType()->m_enemyAlly;
+    const bool good = side <= CAIObjectType::EA_GOODCUTOFF;
+    const bool evil = side >= CAIObjectType::EA_EVILCUTOFF;
+    if (m_param2 == 0 || m_param2 == 1 || m_param2 == MODE_BESIDE) {
+        if (good) MakeAlly(creature, true);
+        if (evil) SetAllegiance(creature, CAIObjectType::EA_ENEMY);
+    } else if (m_param2 == MODE_OPPOSITE) {
+        // The creature turns on a good summoner; an evil one's is on the party's side but not listed.
+        if (good) SetAllegiance(creature, CAIObjectType::EA_ENEMY);
+        if (evil) SetAllegiance(creature, CAIObjectType::EA_ALLY);
+    }
+    PlaceAtCell(creature, area, open, m_resource2);
+    if (m_timing == EFFECTTYPE_PERMANENT || expiry == nullptr) {
+        delete expiry;
+    } else {
+        expiry->m_targetId = creature->m_id;
+        creature->AddEffect(expiry, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+    }
+    if (m_special == 1) {
+        creature->SetFacing(summoner->GetDirection(creature->m_pos));
+    } else {
+        creature->SetSequence(CGameSprite::SEQ_AWAKE);
+        creature->SetFacing(RandomFacing());
+    }
+    CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *summoner->GetAIType(), 0), summoner->m_id,
+                                             creature->m_id));
+    if (m_resource3 != CResRef()) ApplyVisualEffectArea(m_resource3, m_targetPoint, creature, area);
+    m_done = 1;
+    return 1;
+}
+
 CGameEffectRandomSummon::CGameEffectRandomSummon(const CGameEffectBase& record) {
     static_cast<CGameEffectBase&>(*this) = record;
+}
+
+const C2DArray* CGameEffectRandomSummon::ChooseTable(C2DArray& named, bool& opposite, bool presetAllowed) {
+    const CVanGame* game = Game();
+    if (game == nullptr) return nullptr;
+    const CRuleTables& rules = game->m_ruleTables;
+    const C2DArray* table = nullptr;
+    opposite = false;
+    if (m_special == 0) {
+        table = m_param2 >= 0 && m_param2 <= 9 ? FixedTable(rules, m_param2) : &rules.m_monsterSummon1;
+        opposite = m_param2 >= 5 && m_param2 <= 9;
+    } else {
+        table = rules.GetSummoningTable(m_param2);
+        if (m_firstApplication != 0) {
+            m_firstApplication = 0;
+            if (presetAllowed && (m_special & SPECIAL_PRESET_COUNT) != 0) {
+                m_param1 = m_casterLevel;
+            } else {
+                int64_t count = m_param1;
+                for (int32_t die = 0; die < m_diceCount && die < MAX_DICE; ++die)
+                    count += 1 + ((static_cast<int64_t>(rand() & 0x7FFF) * std::max(0, m_diceSize)) >> 15);
+                m_param1 = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
+            }
+        }
+    }
+    if (m_resource != CResRef()) {
+        named.Load(m_resource);
+        table = &named;
+    }
+    return table;
+}
+
+int CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner) {
+    CGameArea* area = summoner != nullptr ? summoner->m_pArea : nullptr;
+    if (area == nullptr) return 1;
+    const bool limited = CGameEffectSummon::IsLimited(summoner);
+    if (limited && CGameEffectSummon::LimitRefuses(summoner, m_resource, false)) {
+        m_done = 1;
+        return 1;
+    }
+    C2DArray named;
+    bool opposite = false;
+    const C2DArray* table = ChooseTable(named, opposite, true);
+    const uint8_t side = summoner->GetAIType()->m_enemyAlly;
+    const bool good = side <= CAIObjectType::EA_GOODCUTOFF;
+    const bool evil = side >= CAIObjectType::EA_EVILCUTOFF;
+    const bool ally = opposite ? evil : good;
+    const bool enemy = opposite ? good : evil;
+    const CPoint target = CGameEffectSummon::CellOf(m_targetPoint);
+
+    CGameSprite* last = nullptr;
+    int failed = 0;
+    int made = 0;
+    while (table != nullptr && table->m_rowCount > 0 && failed < MAX_FAILED_DRAWS && made < MAX_CREATURES) {
+        const int row = static_cast<int>((static_cast<int64_t>(rand() & 0x7FFF) * table->m_rowCount) >> 15);
+        if (m_resource2 == CResRef()) m_resource2 = CResRef(table->GetAtPoint(CPoint(1, row)));
+        if (m_resource3 == CResRef()) m_resource3 = CResRef(table->GetAtPoint(CPoint(2, row)));
+        CGameEffect* expiry = CGameEffectSummon::MakeExpiry(m_duration);
+        const CPoint open = area->m_searchBitmap.GetNearestOpenSquare(target, summoner->GetTerrainTable(),
+                                                                      summoner->GetPersonalSpace(), -1);
+        CGameSprite* creature = CGameEffectSummon::MakeCreature(CResRef(table->GetAtPoint(CPoint(0, row))));
+        if (creature == nullptr) {
+            delete expiry;
+            ++failed;
+            continue;
+        }
+        failed = 0;
+        ++made;
+        last = creature;
+        if (ally) CGameEffectSummon::MakeAlly(creature, true);
+        if (enemy) CGameEffectSummon::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
+        CGameEffectSummon::PlaceAtCell(creature, area, open, m_resource2);
+        // A creature worth nothing still counts one, so that a count by worth always ends.
+        const int32_t worth =
+            m_special == 1 ? 1 : std::max(1, creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_XP));
+        m_param1 = m_param1 > INT32_MIN + worth ? m_param1 - worth : INT32_MIN;
+        if (m_timing == EFFECTTYPE_PERMANENT || expiry == nullptr) {
+            delete expiry;
+        } else {
+            expiry->m_targetId = creature->m_id;
+            creature->AddEffect(expiry, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        }
+        creature->SetFacing(CGameEffectSummon::RandomFacing());
+        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *summoner->GetAIType(), 0),
+                                                 summoner->m_id, creature->m_id));
+        if (m_param1 < 1) break;
+        if (limited && CGameEffectSummon::LimitRefuses(summoner, m_resource, true)) break;
+    }
+    if (m_resource3 == CResRef()) {
+        CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, summoner->m_id, summoner->m_id));
+    } else {
+        CGameEffectSummon::ApplyVisualEffectArea(m_resource3, m_targetPoint, last, area);
+    }
+    m_done = 1;
+    return 1;
 }
 
 int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
@@ -124,27 +357,9 @@ int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
         return 1;
     }
     CGameArea* area = source->m_pArea;
-    const CRuleTables& rules = game->m_ruleTables;
-    bool opposite = false;
-    const C2DArray* table = nullptr;
-    if (m_special == 0) {
-        table = m_param2 >= 0 && m_param2 <= 9 ? FixedTable(rules, m_param2) : &rules.m_monsterSummon1;
-        opposite = m_param2 >= 5 && m_param2 <= 9;
-    } else {
-        table = rules.GetSummoningTable(m_param2);
-        if (m_firstApplication != 0) {
-            m_firstApplication = 0;
-            int64_t count = m_param1;
-            for (int32_t die = 0; die < m_diceCount && die < 1000; ++die)
-                count += 1 + ((static_cast<int64_t>(rand() & 0x7FFF) * std::max(0, m_diceSize)) >> 15);
-            m_param1 = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
-        }
-    }
     C2DArray named;
-    if (m_resource != CResRef()) {
-        named.Load(m_resource);
-        table = &named;
-    }
+    bool opposite = false;
+    const C2DArray* table = ChooseTable(named, opposite, false);
     // A creature source takes its own side; anything else counts as evil.
     const uint8_t side = source->GetObjectType() == CGameObject::TYPE_SPRITE ? source->GetAIType()->m_enemyAlly
                                                                              : CAIObjectType::EA_ENEMY;
@@ -152,75 +367,65 @@ int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
     const bool evil = side >= CAIObjectType::EA_EVILCUTOFF;
     const bool ally = opposite ? evil : good;
     const bool enemy = opposite ? good : evil;
-    const CPoint target(m_targetPoint.x / CPathSearch::GRID_SQUARE_SIZEX,
-                        m_targetPoint.y / CPathSearch::GRID_SQUARE_SIZEY);
+    const CPoint target = CGameEffectSummon::CellOf(m_targetPoint);
 
     int failed = 0;
-    while (table != nullptr && table->m_rowCount > 0 && failed < MAX_FAILED_DRAWS) {
+    int made = 0;
+    while (table != nullptr && table->m_rowCount > 0 && failed < MAX_FAILED_DRAWS && made < MAX_CREATURES) {
         const int row = static_cast<int>((static_cast<int64_t>(rand() & 0x7FFF) * table->m_rowCount) >> 15);
         if (m_resource2 == CResRef()) m_resource2 = CResRef(table->GetAtPoint(CPoint(1, row)));
         if (m_resource3 == CResRef()) m_resource3 = CResRef(table->GetAtPoint(CPoint(2, row)));
-        CGameEffect* expiry =
-            Timed(68, EFFECTTYPE_DELAYPERMANENT,
-                  static_cast<int32_t>(static_cast<uint32_t>(m_duration - static_cast<int32_t>(Now())) / 15));
-        if (expiry != nullptr) expiry->m_param1 = 1;
-        const CResRef name(table->GetAtPoint(CPoint(0, row)));
-        CCreatureFile file;
-        file.SetResRef(name);
-        const auto* data = static_cast<const uint8_t*>(file.GetData());
-        const int size = data != nullptr ? static_cast<int>(file.GetDataSize()) : 0;
-        // A missing file binds nothing and makes a creature of no data, as any summon does.
-        auto* creature = new CGameSprite(data, size, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
-        CGameObject* found = nullptr;
-        if (creature->m_id == -1 || CGameObjectArray::GetDeny(creature->m_id, &found) != CGameObjectArray::SUCCESS) {
-            delete creature;
+        CGameEffect* expiry = CGameEffectSummon::MakeExpiry(m_duration);
+        CGameSprite* creature = CGameEffectSummon::MakeCreature(CResRef(table->GetAtPoint(CPoint(0, row))));
+        if (creature == nullptr) {
             delete expiry;
             ++failed;
             continue;
         }
         failed = 0;
-        creature->SetResRef(name);
+        ++made;
         const CPoint open =
             area->m_searchBitmap.GetNearestOpenSquare(target, source->GetTerrainTable(), PERSONAL_SPACE, -1);
-        if (ally || enemy) {
-            const uint8_t allegiance = ally ? CAIObjectType::EA_ALLY : CAIObjectType::EA_ENEMY;
-            if (ally) game->AddCharacterToAllies(creature->m_id);
-            CAIObjectType reset;
-            reset.Set(creature->m_liveTypeAI);
-            reset.m_enemyAlly = allegiance;
-            creature->m_startTypeAI.Set(reset);
-            CAIObjectType active;
-            active.Set(*creature->GetAIType());
-            active.m_enemyAlly = allegiance;
-            creature->SetAIType(active, 0, 0);
-            creature->m_liveTypeAI.m_enemyAlly = allegiance;
-        }
-        const bool lies = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
-                          creature->m_animation != nullptr && creature->m_animation->CanLieDown();
-        const uint8_t list =
-            lies ? CGameObject::LIST_BACK
-                 : (creature->m_animation != nullptr ? creature->m_animation->GetListType() : CGameObject::LIST_FRONT);
-        creature->AddToArea(
-            area, CPoint(open.x * CPathSearch::GRID_SQUARE_SIZEX, open.y * CPathSearch::GRID_SQUARE_SIZEY), 0, list);
-        CGameEffectSummon::ApplyVisualEffect(m_resource2, open, creature, area);
+        if (ally) CGameEffectSummon::MakeAlly(creature, false);
+        if (enemy) CGameEffectSummon::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
+        CGameEffectSummon::PlaceAtCell(creature, area, open, m_resource2);
         // A creature worth nothing still counts one, so that a count by worth always ends.
         const int32_t worth =
             m_special != 0 ? 1 : std::max(1, creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_XP));
-        m_param1 = m_param1 - worth;
+        m_param1 = m_param1 > INT32_MIN + worth ? m_param1 - worth : INT32_MIN;
         if (m_timing == EFFECTTYPE_PERMANENT || expiry == nullptr) {
             delete expiry;
         } else {
             expiry->m_targetId = creature->m_id;
             creature->AddEffect(expiry, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
         }
-        const auto facing = static_cast<int16_t>((rand() >> 11) & 15);
-        creature->m_nDirection = facing;
-        creature->m_nNewDirection = facing;
+        creature->SetFacing(CGameEffectSummon::RandomFacing());
         CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *source->GetAIType(), 0), source->m_id,
-                                    creature->m_id));
+                                                 creature->m_id));
         if (m_param1 < 1) break;
     }
     CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, source->m_id, source->m_id));
     m_done = 1;
     return 1;
+}
+
+CGameEffect* CGameEffectUnsummon::Copy() { return CopyAs<CGameEffectUnsummon>(0); }
+
+int CGameEffectUnsummon::ApplyEffect(CGameSprite* creature) {
+    if (creature == nullptr) return 1;
+    if (creature->IsPartyMember()) {
+        if (creature->m_pArea != nullptr) m_done = 1;
+        return 1;
+    }
+    CGameArea* area = creature->m_pArea;
+    if (area == nullptr) return 1;
+    const CResRef visual = m_resource != CResRef() ? m_resource : CResRef(DEFAULT_VISUAL);
+    CGameEffectSummon::ApplyVisualEffectArea(visual, creature->m_pos, creature, area);
+    creature->m_bRemoveSelf = 1;
+    m_done = 1;
+    return 1;
+}
+
+void CGameEffectUnsummon::DisplayString(CGameSprite* creature) {
+    if (m_param1 == 1) CGameEffect::DisplayString(creature);
 }

@@ -352,10 +352,17 @@ class CVanGame {
     // is waiting for the chapter screen.
     int32_t m_nChapterScreen = -1;
     CResRef m_chapterText;
-    // -- Summons, as the spell protection check reads them.
-    // The party's summoned creatures that count against the summon limit; summoning keeps it.
-    int GetNumSummoned() const { return m_nSummoned; }
-    int32_t m_nSummoned = 0;
+    // -- Summons, counted over the allies list.
+    // The allies that count against the normal summon limit: found in the object table,
+    // standing in an area, and of GENDER 6 or 9.
+    int GetNumSummoned() const;
+    // The allies that count against the celestial limit, wherever they stand: found, of GENDER
+    // SEX_BOTH, with animation 0x7F3B or 0x7F3C.
+    int GetNumSummonedDiva() const;
+    static constexpr uint8_t GENDER_SUMMONED = 6;
+    static constexpr uint8_t GENDER_SUMMONED_DEMON = 9;
+    static constexpr uint16_t ANIMATION_CELESTIAL_GOOD = 0x7F3B;
+    static constexpr uint16_t ANIMATION_CELESTIAL_EVIL = 0x7F3C;
 
     // -- The party's gold.
     // In a network session sends the change to every machine (a party-gold message, added,
@@ -547,10 +554,11 @@ class CVanGame {
     // -- What loading, saving and running areas read and keep of the session.
     // The loading bar's share of loading or saving one area.
     static constexpr uint32_t PROGRESSBAR_AREA_ADDITIONAL = 3000000;
-    // The creatures loaded areas hold that side with the party; each handle once.
-    void AddCharacterToAllies(int32_t id) {
-        if (m_allies.Find(id) == nullptr) m_allies.AddTail(id);
-    }
+    // The creatures that side with the party outside it (loaded allies, summons); each handle
+    // once. Adds nothing and answers 0 for -1, a party member, or a creature already on the
+    // allies or the familiars list; otherwise appends it, sorts a found creature's memorised
+    // spells and answers 1.
+    int AddCharacterToAllies(int32_t id);
     CList<int32_t, int32_t> m_allies;
     // Take the creature out of the allies or the familiars list; 1 when it was there.
     int RemoveCharacterFromAllies(int32_t id);

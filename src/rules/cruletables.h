@@ -325,7 +325,11 @@ class CRuleTables {
     // The speed of an animation, or defaultSpeed when the cell is the table's default value.
     int GetAnimationSpeed(unsigned short animationId, int defaultSpeed) const;
     CString GetMonkFist(int level) const;
+    // The summon limit of that row of "SUMMLIMT" (ReadSummonLimit of the loaded table).
     int GetSummonLimit(CString name) const;
+    // The "LIMIT" cell of the row of a summon-limit table as a decimal number; a missing row or
+    // cell reads the default value the same way (0 when that is no number).
+    static int32_t ReadSummonLimit(const C2DArray& table, const CString& row);
     CString GetAchievement(CString name) const;
     // Stores the class and race colours in the creature's colour bytes.
     void GetDefaultColours(CGameSprite* sprite) const;

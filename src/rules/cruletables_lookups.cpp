@@ -107,7 +107,11 @@ CString CRuleTables::GetMonkFist(int level) const {
     return m_monkFistStats.GetAtPoint(CPoint(0, static_cast<int>(std::max<int64_t>(int64_t{level} - 1, INT_MIN))));
 }
 
-int CRuleTables::GetSummonLimit(CString name) const { return Number(m_summonLimit.GetAt(LIMIT, name)); }
+int CRuleTables::GetSummonLimit(CString name) const { return ReadSummonLimit(m_summonLimit, name); }
+
+int32_t CRuleTables::ReadSummonLimit(const C2DArray& table, const CString& row) {
+    return Number(table.GetAt(LIMIT, row));
+}
 
 CString CRuleTables::GetAchievement(CString name) const {
     return m_achievements.GetAt(CPlatform::GetAchievementName(), name);

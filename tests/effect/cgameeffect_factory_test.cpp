@@ -570,7 +570,7 @@ TEST_F(EffectTable, TheRandomSummonAndStoneSkinsCopiesReadTheirBlocksAsTheirRece
         int32_t param2;
         bool dice;
     };
-    for (const Case& c : {Case{331, 0, true}, Case{127, 0, false}, Case{218, 2, true}, Case{218, 0, false}}) {
+    for (const Case& c : {Case{331, 0, true}, Case{127, 0, true}, Case{218, 2, true}, Case{218, 0, false}}) {
         Item_effect_st block =
             Block(CEffectBlockWriter().Opcode(static_cast<uint16_t>(c.opcode)).Param2(c.param2).Words(4, 8));
         std::unique_ptr<CGameEffect> effect(CGameEffect::DecodeEffect(&block, CPoint(), -1, CPoint(), -1));

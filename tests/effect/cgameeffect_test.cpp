@@ -355,8 +355,8 @@ TEST_F(EffectFactory, DiceOpcodesReadDiceAndStampTheTargetAndTheWorldTime) {
     };
     const Case cases[] = {
         {17, 0, 0, true, 0},   {18, 0, 0, true, 0},  {333, 0, 0, true, 0}, {218, 0, 0, false, 0},
-        {218, 5, 0, true, 0},  {331, 0, 0, true, 1}, {331, 0, 6, true, 7}, {127, 0, 0, false, 0},
-        {127, 0, 4, false, 4}, {13, 0, 0, false, 0}, {0, 9, 9, false, 9},
+        {218, 5, 0, true, 0},  {331, 0, 0, true, 1}, {331, 0, 6, true, 7}, {127, 0, 0, true, 0},
+        {127, 0, 4, true, 4}, {13, 0, 0, false, 0}, {0, 9, 9, false, 9},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CGameEffect> effect =
@@ -366,9 +366,9 @@ TEST_F(EffectFactory, DiceOpcodesReadDiceAndStampTheTargetAndTheWorldTime) {
         EXPECT_EQ(effect->m_maxLevel, c.dice ? 0 : 5) << c.opcode;
         EXPECT_EQ(effect->m_special, c.specialAfter) << c.opcode;
     }
-    // The random summon for 331 reads dice from then on; the one for 127 does not.
+    // The random summon reads dice from then on, for both of its opcodes.
     EXPECT_NE(Decode(CEffectBlockWriter().Opcode(331))->UsesDice(), 0);
-    EXPECT_EQ(Decode(CEffectBlockWriter().Opcode(127))->UsesDice(), 0);
+    EXPECT_NE(Decode(CEffectBlockWriter().Opcode(127))->UsesDice(), 0);
     std::unique_ptr<CGameEffect> hitPoints = Decode(CEffectBlockWriter().Opcode(18));
     ASSERT_NE(dynamic_cast<CGameEffectHitPoints*>(hitPoints.get()), nullptr);
     EXPECT_EQ(static_cast<CGameEffectHitPoints*>(hitPoints.get())->m_fresh, 1);

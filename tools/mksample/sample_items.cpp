@@ -258,6 +258,21 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
             error = where + what;
             return std::nullopt;
         };
+        // The resource a spell's last effect names (the creature a summon makes); one per effect.
+        if (keyword == "resource") {
+            const char* form = "a resource line is \"resource <1 to 8 letters, digits or _>\"";
+            if (file.abilities.empty() || file.abilities.back().effects.empty())
+                return fail("a resource line follows the effect it belongs to");
+            const std::string name = fields.size() == 2 ? fields[1] : std::string();
+            if (name.empty() || name.size() > 8 || !std::all_of(name.begin(), name.end(), [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                }))
+                return fail(form);
+            CEffectBlock& effect = file.abilities.back().effects.back();
+            if (!effect.resource.empty()) return fail("an effect names one resource");
+            effect.resource = name;
+            continue;
+        }
         if (keyword != "ability" && keyword != "effect" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
