@@ -30,15 +30,9 @@
     X(CGameEffectImprisonment)                                                                                         \
     X(CGameEffectMaze)                                                                                                 \
     X(CGameEffectRandomTeleport)                                                                                       \
-    X(CGameEffectContingencyInstance)                                                                                  \
-    X(CGameEffectContingencyStart)                                                                                     \
     X(CGameEffectCopySelf)                                                                                             \
     X(CGameEffectPuppetMaster)                                                                                         \
     X(CGameEffectDrainChargeFromAllItems)                                                                              \
-    X(CGameEffectSequencerInstance)                                                                                    \
-    X(CGameEffectSequencerStart)                                                                                       \
-    X(CGameEffectSequencerFire)                                                                                        \
-    X(CGameEffectSequencerFirePoint)                                                                                   \
     X(CGameEffectRandomDrop)                                                                                           \
     X(CGameEffectRandomPhase)                                                                                          \
     X(CGameEffectJumpToPocketPlane)                                                                                    \
