@@ -1,5 +1,5 @@
 // Contingencies in a crowd: 200 creatures carry three contingencies each (a reusable one on being
-// hit, one on hit points below half that does not hold, one on seeing an enemy), and in one tick
+// hit, one on hit points below half that does not hold, one on being attacked), and in one tick
 // every creature is hit by its neighbour (the hit-by entry casts a bolt back at it) and polled.
 // Reported as the milliseconds of the tick, its share of the 33 ms frame and the ratio to a
 // plain reference (copying the 600 entries once, as the walks over snapshots do). Fails unless
@@ -29,7 +29,8 @@ class CContingencyWorld : public CBenchCreatureWorld {
         CSpellFile bolt;
         bolt.type = 1;
         CSpellAbility ability;
-        ability.range = 30;
+        // Far enough for a neighbour at the other end of the crowd's row.
+        ability.range = 120;
         ability.effects.push_back(CEffectBlock{17, 2, 1, 1, 0});
         bolt.abilities = {ability};
         const std::vector<unsigned char> bytes = WriteSpell(bolt);
@@ -44,7 +45,6 @@ class CContingencyWorld : public CBenchCreatureWorld {
         }
         m_area->SortLists();
         const uint8_t myself[5] = {CAIObjectType::MYSELF, 0, 0, 0, 0};
-        const uint8_t nearestEnemy[5] = {CAIObjectType::NEARESTENEMYOF, 0, 0, 0, 0};
         for (int i = 0; i < CREATURES; ++i) {
             CGameSprite* creature = m_crowd[i];
             const int32_t neighbour = m_crowd[(i + 1) % CREATURES]->m_id;
@@ -55,7 +55,7 @@ class CContingencyWorld : public CBenchCreatureWorld {
             };
             const CMade made[] = {{CAITrigger::HITBY, 0, nullptr},
                                   {CAITrigger::HPPERCENTLT, 50, myself},
-                                  {CAITrigger::SEE, 0, nearestEnemy}};
+                                  {CAITrigger::ATTACKEDBY, 0, nullptr}};
             int32_t marker = 0;
             for (const CMade& m : made) {
                 auto* owner = new CGameEffect();
@@ -102,8 +102,9 @@ class CContingencyWorld : public CBenchCreatureWorld {
 
 static void BM_TriggerAndPoll200CreaturesWithThreeContingencies(benchmark::State& state) {
     CContingencyWorld world;
-    if (world.Tick() != CREATURES) {
-        state.SkipWithError("not every creature cast once when hit");
+    const int first = world.Tick();
+    if (first != CREATURES) {
+        state.SkipWithError(("not every creature cast once when hit: " + std::to_string(first)).c_str());
         return;
     }
     CContingencyList all;

@@ -48,10 +48,10 @@ std::vector<unsigned char> Spell(uint8_t target, uint16_t opcode, const char* re
 }
 
 void ServeSpells() {
-    static const std::vector<unsigned char> bolt = Spell(1, 17, "");
-    static const std::vector<unsigned char> self = Spell(5, 17, "");
-    static const std::vector<unsigned char> chain = Spell(5, 146, "FZBOLT");
-    const std::vector<unsigned char>* files[] = {&bolt, &self, &chain};
+    static std::vector<unsigned char> bolt = Spell(1, 17, "");
+    static std::vector<unsigned char> self = Spell(5, 17, "");
+    static std::vector<unsigned char> chain = Spell(5, 146, "FZBOLT");
+    std::vector<unsigned char>* files[] = {&bolt, &self, &chain};
     for (size_t i = 0; i < 3; ++i) {
         CRes* res = dimmGetResObject(CResRef(SPELLS[i]), SPELL_TYPE, true);
         dimmServiceFromMemory(res, files[i]->data(), static_cast<int>(files[i]->size()), false, true);

@@ -415,7 +415,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "2DA V1.0\n" + token + "\n TEXT DESCRIPTION\n0 " + token + " " + token + "\n1 7001 " + token + "\n2 -1 7002\n";
     C2DArray contingencies;
     contingencies.LoadText(contingencyText.c_str(), contingencyText.size());
-    for (const short row : {short{0}, short{1}, short{2}, short{3}, short{258}, short{-1}, SHRT_MIN, SHRT_MAX}) {
+    for (const short row :
+         {short{0}, short{1}, short{2}, short{3}, short{258}, short{-1}, short{SHRT_MIN}, short{SHRT_MAX}}) {
         unsigned int strref = 0xA5A5A5A5, description = 0xA5A5A5A5;
         const bool both = CRuleTables::ReadContingencyCells(contingencies, strref, description, row);
         if (strref != CRuleCell::Unsigned(contingencies.GetAtPoint(CPoint(0, row)))) __builtin_trap();
