@@ -8,8 +8,9 @@
 // experience by level), the experience of any class level, the damage types, the effect texts,
 // the spell-learning chance and experience, the dispel lines, the concentration mode, the tracking
 // texts, the fighting-style and weapon-specialisation bonuses, the fatigue penalties, the stat values,
-// the class hit-point tables, the class-ability cells, the surge table's rows and the summon
-// limits. Sanitizers catch any read past the cell's terminating zero.
+// the class hit-point tables, the class-ability cells, the surge table's rows, the summon
+// limits and the contingency conditions and targets. Sanitizers catch any read past the cell's
+// terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
 #include "rules/cabilitycells.h"
@@ -427,6 +428,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (limit != CRuleCell::Decimal(limits.GetAt(CString("LIMIT"), CString(row)))) __builtin_trap();
         if (row[0] == 'E' && limit != number) __builtin_trap();
         g_cellSink = g_cellSink + static_cast<uint32_t>(limit);
+    }
+
+    // The contingency condition and target tables ("ContCond", "ContTarg"), rows by index: both
+    // columns read as unsigned decimals, the default value outside the table (a negative row, a
+    // condition number past the last row).
+    const std::string contingencyText =
+        "2DA V1.0\n" + token + "\n TEXT DESCRIPTION\n0 " + token + " " + token + "\n1 7001 " + token + "\n2 -1 7002\n";
+    C2DArray contingencies;
+    contingencies.LoadText(contingencyText.c_str(), contingencyText.size());
+    for (const short row :
+         {short{0}, short{1}, short{2}, short{3}, short{258}, short{-1}, short{SHRT_MIN}, short{SHRT_MAX}}) {
+        unsigned int strref = 0xA5A5A5A5, description = 0xA5A5A5A5;
+        const bool both = CRuleTables::ReadContingencyCells(contingencies, strref, description, row);
+        if (strref != CRuleCell::Unsigned(contingencies.GetAtPoint(CPoint(0, row)))) __builtin_trap();
+        if (description != CRuleCell::Unsigned(contingencies.GetAtPoint(CPoint(1, row)))) __builtin_trap();
+        if (both != (strref != 0 && description != 0 && strref != 0xFFFFFFFF && description != 0xFFFFFFFF))
+            __builtin_trap();
+        g_cellSink = g_cellSink + strref + description;
     }
 
     float real = 1.5f, expectedReal = 1.5f;

@@ -1595,7 +1595,6 @@ class CGameSprite : public CGameAIBase {
     int32_t m_bFullSpriteUpdate = 0;
     int16_t m_lastSentHp = 0;
     int32_t m_nContingencyDelay = 0;
-    int32_t m_nContingencyChecks = 0; // contingency passes run (the contingencies arrive with the effects)
     int32_t m_bUnderCursor = 0;
     int16_t m_nHpFlash = 0;
     int16_t m_nPulseFlash = 0;

@@ -76,8 +76,7 @@ void CGameSprite::ContingencyCheck() {
         --m_nContingencyDelay;
         return;
     }
-    // The contingencies themselves arrive with the effects; the passes are counted.
-    ++m_nContingencyChecks;
+    m_derivedStats.m_contingencyList.Process(this);
 }
 
 void CGameSprite::CheckSleeping() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -308,11 +309,14 @@ void CGameSprite::DropUnfinishedContingency(const CString& spell) {
 void CGameSprite::ApplyTriggers() {
     CGameAIBase::ApplyTriggers();
     CVanGame* game = Game();
+    // Offered to the contingencies after the walk: a spell they cast can clear the pending list.
+    std::vector<CAITrigger> offered;
     POSITION pos = m_pendingTriggers.GetHeadPosition();
     while (pos != nullptr) {
         CAITrigger& trigger = *m_pendingTriggers.GetNext(pos);
         if ((trigger.m_flags & TRIGGER_APPLIED_CREATURE) != 0) continue;
         trigger.m_flags |= TRIGGER_APPLIED_CREATURE;
+        offered.push_back(trigger);
         switch (trigger.m_triggerId) {
         case CAITrigger::ATTACKEDBY:
         case CAITrigger::PICKPOCKEDFAILED: {
@@ -367,6 +371,8 @@ void CGameSprite::ApplyTriggers() {
             break;
         }
     }
+    for (const CAITrigger& trigger : offered)
+        GetActiveStats().m_contingencyList.ProcessTrigger(this, trigger);
 }
 
 void CGameSprite::ApplyKill(CVanGame& game, const CAITrigger& trigger) {

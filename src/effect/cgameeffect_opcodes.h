@@ -11,13 +11,7 @@
 // clang-format off
 #define QU_PLAIN_EFFECT_CLASSES(X)                                                                                     \
     X(CGameEffectRetreatFrom)                                                                                          \
-    X(CGameEffectEquipWeapon)                                                                                          \
-    X(CGameEffectContingencyInstance)                                                                                  \
-    X(CGameEffectContingencyStart)                                                                                     \
-    X(CGameEffectSequencerInstance)                                                                                    \
-    X(CGameEffectSequencerStart)                                                                                       \
-    X(CGameEffectSequencerFire)                                                                                        \
-    X(CGameEffectSequencerFirePoint)
+    X(CGameEffectEquipWeapon)
 // clang-format on
 
 #define QU_DECLARE_PLAIN_EFFECT(NAME)                                                                                  \

@@ -277,9 +277,14 @@ void CGameAIBase::SetTrigger(const CAITrigger& trigger) {
     CAITrigger* copy = new CAITrigger(trigger);
     m_pendingTriggers.AddTail(copy);
     m_bNewTrigger = 1;
-    if ((copy->m_flags & CAITrigger::FLAG_APPLIED) != 0) return;
-    copy->m_flags |= CAITrigger::FLAG_APPLIED;
-    ApplyTrigger(*copy, true);
+    if ((copy->m_flags & CAITrigger::FLAG_APPLIED) == 0) {
+        copy->m_flags |= CAITrigger::FLAG_APPLIED;
+        ApplyTrigger(*copy, true);
+    }
+    if (m_objectType == TYPE_SPRITE) {
+        CGameSprite* creature = static_cast<CGameSprite*>(this);
+        creature->GetActiveStats().m_contingencyList.ProcessTrigger(creature, trigger);
+    }
 }
 
 void CGameAIBase::ApplyTrigger(CAITrigger& trigger, bool fromSetTrigger) {
@@ -347,6 +352,10 @@ void CGameAIBase::ApplyTriggers() {
     CVanGame* game = Game();
     if (game != nullptr && (game->m_worldTimer.m_gameTime / 4) % REACTION_PERIOD == 0)
         Post(new CMessageUpdateReaction(REACTION_RESET, m_id, m_id));
+    if (m_objectType == TYPE_SPRITE) {
+        CGameSprite* creature = static_cast<CGameSprite*>(this);
+        creature->GetActiveStats().m_contingencyList.Process(creature);
+    }
     POSITION pos = m_pendingTriggers.GetHeadPosition();
     while (pos != nullptr) {
         CAITrigger* trigger = m_pendingTriggers.GetNext(pos);

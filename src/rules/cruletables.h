@@ -354,6 +354,10 @@ class CRuleTables {
     // Both references of the row; true when both are neither 0 nor 0xFFFFFFFF.
     bool GetContingencyCondition(unsigned int& strref, unsigned int& description, short index) const;
     bool GetContingencyTarget(unsigned int& strref, unsigned int& description, short index) const;
+    // The two references of a contingency table's row (columns 0 and 1 as unsigned decimals, the
+    // default value outside the table); true when both are neither 0 nor 0xFFFFFFFF.
+    static bool ReadContingencyCells(const C2DArray& table, unsigned int& strref, unsigned int& description,
+                                     short index);
     // The area's path-search node budget; CSearchRequest::MAXNODES when the cell reads 0.
     int GetAreaCreatureNodeCount(CString area) const;
     // The fog settings of an area: contrast (-1: 85), inner and outer colour (0xBBGGRR; a -1

@@ -51,12 +51,6 @@ unsigned int FogColor(const C2DArray& table, const CString& area, const char* re
            (static_cast<unsigned int>(b) & 0xFF) << 16;
 }
 
-bool ContingencyReferences(const C2DArray& table, unsigned int& strref, unsigned int& description, short index) {
-    strref = CRuleCell::Unsigned(table.GetAtPoint(CPoint(0, index)));
-    description = CRuleCell::Unsigned(table.GetAtPoint(CPoint(1, index)));
-    return strref != 0 && description != 0 && strref != 0xFFFFFFFF && description != 0xFFFFFFFF;
-}
-
 } // namespace
 
 CResRef CRuleTables::GetItemTakeSound(int itemType) const {
@@ -200,11 +194,18 @@ int CRuleTables::GetRaceFeatures(int race, int mask) const {
 }
 
 bool CRuleTables::GetContingencyCondition(unsigned int& strref, unsigned int& description, short index) const {
-    return ContingencyReferences(m_contingencyConditions, strref, description, index);
+    return ReadContingencyCells(m_contingencyConditions, strref, description, index);
 }
 
 bool CRuleTables::GetContingencyTarget(unsigned int& strref, unsigned int& description, short index) const {
-    return ContingencyReferences(m_contingencyTargets, strref, description, index);
+    return ReadContingencyCells(m_contingencyTargets, strref, description, index);
+}
+
+bool CRuleTables::ReadContingencyCells(const C2DArray& table, unsigned int& strref, unsigned int& description,
+                                       short index) {
+    strref = CRuleCell::Unsigned(table.GetAtPoint(CPoint(0, index)));
+    description = CRuleCell::Unsigned(table.GetAtPoint(CPoint(1, index)));
+    return strref != 0 && description != 0 && strref != 0xFFFFFFFF && description != 0xFFFFFFFF;
 }
 
 int CRuleTables::GetAreaCreatureNodeCount(CString area) const {

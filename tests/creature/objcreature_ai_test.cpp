@@ -471,11 +471,15 @@ TEST_F(CreatureProcess, ContingenciesWaitForTheirDelayWhileTimeRuns) {
     creature->m_nContingencyDelay = 2;
     creature->ContingencyCheck();
     creature->ContingencyCheck();
-    EXPECT_EQ(creature->m_nContingencyChecks, 0);
+    EXPECT_EQ(creature->m_nContingencyDelay, 0);
+    // At 0 the list polls and starts the countdown again.
     creature->ContingencyCheck();
-    EXPECT_EQ(creature->m_nContingencyChecks, 1);
+    EXPECT_EQ(creature->m_nContingencyDelay, CContingencyList::POLL_INTERVAL);
     creature->m_nContingencyDelay = 5;
     m_game->m_worldTimer.m_active = 0;
     creature->ContingencyCheck();
-    EXPECT_EQ(creature->m_nContingencyChecks, 2) << "paused, the delay does not hold them back";
+    EXPECT_EQ(creature->m_nContingencyDelay, 5) << "paused, the countdown neither runs nor is skipped";
+    creature->m_nContingencyDelay = 0;
+    creature->ContingencyCheck();
+    EXPECT_EQ(creature->m_nContingencyDelay, CContingencyList::POLL_INTERVAL) << "paused at 0, the list polls";
 }

@@ -15,6 +15,7 @@
 #include "effect/cgameeffect_carry.h"
 #include "effect/cgameeffect_cast.h"
 #include "effect/cgameeffect_combat.h"
+#include "effect/cgameeffect_contingency.h"
 #include "effect/cgameeffect_copy.h"
 #include "effect/cgameeffect_cure.h"
 #include "effect/cgameeffect_death.h"
