@@ -58,7 +58,8 @@ TEST_F(SampleItem, ADescriptionBecomesTheItemItSays) {
 TEST_F(SampleItem, ADescriptionGivesTheItemsPriceLooksAndEquippingEffects) {
     std::string error;
     const auto bytes = BuildTextItem("type 10\nvalue 500\nweight 2\nname 30\nunusable 0x1000000\nstack 1\n"
-                                     "lore 15\nanimation 4W\nequip 0 1 2 0 2 0\nequip 6 1 -1 0 2 0\n",
+                                     "lore 15\nanimation 4W\nequip 0 1 2 0 2 0\nequip 6 1 -1 0 2 0\n"
+                                     "special 1\nresource SPHEAL\n",
                                      "RING01.itm.txt", error);
     ASSERT_TRUE(bytes.has_value()) << error;
     ServeBytes("RING01", 1005, *bytes);
@@ -76,6 +77,15 @@ TEST_F(SampleItem, ADescriptionGivesTheItemsPriceLooksAndEquippingEffects) {
     EXPECT_EQ(effect->m_opcode, 6);
     EXPECT_EQ(effect->m_param1, -1);
     EXPECT_EQ(effect->m_timing, 2u);
+    // The special and resource lines belong to the equip line above them, not the first one.
+    EXPECT_EQ(effect->m_special, 1);
+    EXPECT_EQ(effect->m_resource, CResRef("SPHEAL"));
+    delete effect;
+    Item_effect_st first = *item.GetRes()->GetEquipedEffect(0);
+    effect = CGameEffect::DecodeEffect(&first, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->m_special, 0);
+    EXPECT_FALSE(effect->m_resource.IsValid());
     delete effect;
 }
 
@@ -135,6 +145,10 @@ TEST(SampleItemText, ABadDescriptionNamesItsFileAndLine) {
         {"animation 4\n", "I.itm.txt:1: an animation line is"},
         {"equip 0 1 2 0 2\n", "I.itm.txt:1: an equip line is"},
         {"lore 1\nlore 2\n", "I.itm.txt:2: \"lore\" is given twice"},
+        {"special 1\n", "I.itm.txt:1: a special line follows the effect"},
+        {"equip 0 1 2 0 2 0\nability melee 1d4 2 1 0\nresource SPHEAL\n", "I.itm.txt:3: a resource line follows"},
+        {"equip 0 1 2 0 2 0\nspecial one\n", "I.itm.txt:2: a special line is"},
+        {"equip 0 1 2 0 2 0\nspecial 1\nspecial 2\n", "I.itm.txt:3: an effect has one special value"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -83,6 +83,9 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
                                                   std::string& error) {
     CItemFile file;
     std::set<std::string> given;
+    // Which list the last effect line went to, for the resource and special lines after it.
+    enum class LastEffect { NONE, ABILITY, EQUIP } lastEffect = LastEffect::NONE;
+    bool specialGiven = false;
     CSourceLines lines(text, fileName);
     std::string line;
     std::string where;
@@ -93,19 +96,30 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             error = where + what;
             return std::nullopt;
         };
-        // The resource an ability's last effect names (the spell a scroll teaches); one per effect.
-        if (keyword == "resource") {
+        // The resource the last effect line (of an ability or an equip line) names, such as the
+        // spell a scroll teaches, and its special value; one of each per effect.
+        if (keyword == "resource" || keyword == "special") {
+            CEffectBlock* effect = nullptr;
+            if (lastEffect == LastEffect::ABILITY) effect = &file.abilities.back().effects.back();
+            if (lastEffect == LastEffect::EQUIP) effect = &file.equipping.back();
+            if (effect == nullptr) return fail("a " + keyword + " line follows the effect it belongs to");
+            if (keyword == "special") {
+                const auto special = fields.size() == 2 ? Number(fields[1], -0x80000000LL, 0xFFFFFFFFLL)
+                                                        : std::optional<long long>();
+                if (!special) return fail("a special line is \"special <whole number>\"");
+                if (specialGiven) return fail("an effect has one special value");
+                specialGiven = true;
+                effect->special = static_cast<int32_t>(static_cast<uint32_t>(*special));
+                continue;
+            }
             const char* form = "a resource line is \"resource <1 to 8 letters, digits or _>\"";
-            if (file.abilities.empty() || file.abilities.back().effects.empty())
-                return fail("a resource line follows the effect it belongs to");
             const std::string name = fields.size() == 2 ? fields[1] : std::string();
             if (name.empty() || name.size() > 8 || !std::all_of(name.begin(), name.end(), [](char c) {
                     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
                 }))
                 return fail(form);
-            CEffectBlock& effect = file.abilities.back().effects.back();
-            if (!effect.resource.empty()) return fail("an effect names one resource");
-            effect.resource = name;
+            if (!effect->resource.empty()) return fail("an effect names one resource");
+            effect->resource = name;
             continue;
         }
         if (keyword != "ability" && keyword != "effect" && keyword != "equip" && keyword != "use" &&
@@ -161,11 +175,14 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             ability.range = static_cast<uint16_t>(*range);
             ability.speed = static_cast<uint8_t>(*speed);
             file.abilities.push_back(ability);
+            lastEffect = LastEffect::NONE;
         } else if (keyword == "effect") {
             if (file.abilities.empty()) return fail("an effect line follows the ability it belongs to");
             const auto effect = EffectOf(fields);
             if (!effect) return fail(EFFECT_FORM);
             file.abilities.back().effects.push_back(*effect);
+            lastEffect = LastEffect::ABILITY;
+            specialGiven = false;
         } else if (keyword == "use") {
             // How the last ability is used from the action bar's item list: its target type (5
             // the user itself, by an order; 7 at once), its charges and what happens once they
@@ -204,6 +221,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             const auto effect = EffectOf(fields);
             if (!effect) return fail(form);
             file.equipping.push_back(*effect);
+            lastEffect = LastEffect::EQUIP;
+            specialGiven = false;
         } else {
             return fail(
                 "expected type, flags, proficiency, ability, effect, use, value, weight, name, unusable, stack, lore, "
