@@ -10,6 +10,7 @@
 #include "area/cpathsearch.h"
 #include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect_newcreature.h"
 #include "fx/cprojectile.h"
 #include "fx/cvisualeffect.h"
 #include "game/vangame.h"
@@ -149,49 +150,14 @@ CGameEffect* CGameEffectSummon::MakeExpiry(int32_t duration) {
     return expiry;
 }
 
-CGameSprite* CGameEffectSummon::MakeCreature(const CResRef& name) {
-    if (name == CResRef()) return nullptr;
-    CCreatureFile file;
-    file.SetResRef(name);
-    const auto* data = static_cast<const uint8_t*>(file.GetData());
-    const int size = data != nullptr ? static_cast<int>(file.GetDataSize()) : 0;
-    if (data == nullptr || size <= 0) return nullptr;
-    auto* creature = new CGameSprite(data, size, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
-    CGameObject* found = nullptr;
-    if (creature->m_id == -1 || CGameObjectArray::GetDeny(creature->m_id, &found) != CGameObjectArray::SUCCESS) {
-        delete creature;
-        return nullptr;
-    }
-    creature->SetResRef(name);
-    return creature;
-}
-
-void CGameEffectSummon::SetAllegiance(CGameSprite* creature, uint8_t enemyAlly) {
-    CAIObjectType reset;
-    reset.Set(creature->m_liveTypeAI);
-    reset.m_enemyAlly = enemyAlly;
-    creature->m_startTypeAI.Set(reset);
-    CAIObjectType active;
-    active.Set(*creature->GetAIType());
-    active.m_enemyAlly = enemyAlly;
-    creature->SetAIType(active, 0, 0);
-    creature->m_liveTypeAI.m_enemyAlly = enemyAlly;
-}
-
 void CGameEffectSummon::MakeAlly(CGameSprite* creature, bool clearWorth) {
     if (clearWorth) creature->m_baseStats.m_xpValue = 0;
     if (CVanGame* game = Game()) game->AddCharacterToAllies(creature->m_id);
-    SetAllegiance(creature, CAIObjectType::EA_ALLY);
+    CGameEffectNewCreature::SetAllegiance(creature, CAIObjectType::EA_ALLY);
 }
 
 void CGameEffectSummon::PlaceAtCell(CGameSprite* creature, CGameArea* area, const CPoint& cell, const CResRef& visual) {
-    const bool lies = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
-                      creature->m_animation != nullptr && creature->m_animation->CanLieDown();
-    const uint8_t list =
-        lies ? CGameObject::LIST_BACK
-             : (creature->m_animation != nullptr ? creature->m_animation->GetListType() : CGameObject::LIST_FRONT);
-    creature->AddToArea(area, CPoint(cell.x * CPathSearch::GRID_SQUARE_SIZEX, cell.y * CPathSearch::GRID_SQUARE_SIZEY),
-                        0, list);
+    creature->AddToArea(area, CGameEffectNewCreature::CellCorner(cell), 0, CGameEffectNewCreature::ListType(creature));
     ApplyVisualEffect(visual, cell, creature, area);
 }
 
@@ -214,7 +180,7 @@ int CGameEffectSummon::ApplyEffect(CGameSprite* summoner) {
     const CPoint point = beside ? summoner->m_pos : m_targetPoint;
     const CPoint open = area->m_searchBitmap.GetNearestOpenSquare(CellOf(point), summoner->GetTerrainTable(),
                                                                   summoner->GetPersonalSpace(), -1);
-    CGameSprite* creature = MakeCreature(m_resource);
+    CGameSprite* creature = CGameEffectNewCreature::Make(m_resource);
     if (creature == nullptr) {
         // Tried again on the next pass: the creature may become available.
         delete expiry;
@@ -225,11 +191,11 @@ int CGameEffectSummon::ApplyEffect(CGameSprite* summoner) {
     const bool evil = side >= CAIObjectType::EA_EVILCUTOFF;
     if (m_param2 == 0 || m_param2 == 1 || m_param2 == MODE_BESIDE) {
         if (good) MakeAlly(creature, true);
-        if (evil) SetAllegiance(creature, CAIObjectType::EA_ENEMY);
+        if (evil) CGameEffectNewCreature::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
     } else if (m_param2 == MODE_OPPOSITE) {
         // The creature turns on a good summoner; an evil one's is on the party's side but not listed.
-        if (good) SetAllegiance(creature, CAIObjectType::EA_ENEMY);
-        if (evil) SetAllegiance(creature, CAIObjectType::EA_ALLY);
+        if (good) CGameEffectNewCreature::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
+        if (evil) CGameEffectNewCreature::SetAllegiance(creature, CAIObjectType::EA_ALLY);
     }
     PlaceAtCell(creature, area, open, m_resource2);
     if (m_timing == EFFECTTYPE_PERMANENT || expiry == nullptr) {
@@ -313,7 +279,7 @@ int CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner) {
         CGameEffect* expiry = CGameEffectSummon::MakeExpiry(m_duration);
         const CPoint open = area->m_searchBitmap.GetNearestOpenSquare(target, summoner->GetTerrainTable(),
                                                                       summoner->GetPersonalSpace(), -1);
-        CGameSprite* creature = CGameEffectSummon::MakeCreature(CResRef(table->GetAtPoint(CPoint(0, row))));
+        CGameSprite* creature = CGameEffectNewCreature::Make(CResRef(table->GetAtPoint(CPoint(0, row))));
         if (creature == nullptr) {
             delete expiry;
             ++failed;
@@ -323,7 +289,7 @@ int CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner) {
         ++made;
         last = creature;
         if (ally) CGameEffectSummon::MakeAlly(creature, true);
-        if (enemy) CGameEffectSummon::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
+        if (enemy) CGameEffectNewCreature::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
         CGameEffectSummon::PlaceAtCell(creature, area, open, m_resource2);
         // A creature worth nothing still counts one, so that a count by worth always ends.
         const int32_t worth =
@@ -376,7 +342,7 @@ int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
         if (m_resource2 == CResRef()) m_resource2 = CResRef(table->GetAtPoint(CPoint(1, row)));
         if (m_resource3 == CResRef()) m_resource3 = CResRef(table->GetAtPoint(CPoint(2, row)));
         CGameEffect* expiry = CGameEffectSummon::MakeExpiry(m_duration);
-        CGameSprite* creature = CGameEffectSummon::MakeCreature(CResRef(table->GetAtPoint(CPoint(0, row))));
+        CGameSprite* creature = CGameEffectNewCreature::Make(CResRef(table->GetAtPoint(CPoint(0, row))));
         if (creature == nullptr) {
             delete expiry;
             ++failed;
@@ -387,7 +353,7 @@ int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
         const CPoint open =
             area->m_searchBitmap.GetNearestOpenSquare(target, source->GetTerrainTable(), PERSONAL_SPACE, -1);
         if (ally) CGameEffectSummon::MakeAlly(creature, false);
-        if (enemy) CGameEffectSummon::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
+        if (enemy) CGameEffectNewCreature::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
         CGameEffectSummon::PlaceAtCell(creature, area, open, m_resource2);
         // A creature worth nothing still counts one, so that a count by worth always ends.
         const int32_t worth =

@@ -82,12 +82,6 @@ class CGameEffectSummon : public CGameEffect {
     // whose absolute expiry is duration (unsigned, so an expiry already past waits very long),
     // then permanent, with its text shown. The caller owns it; null only when the factory fails.
     static CGameEffect* MakeExpiry(int32_t duration);
-    // A new creature from the creature file of that name, entered in the object table and named
-    // after the file; null (nothing left behind) when it cannot be made or its handle does not
-    // look up. A missing file makes no creature.
-    static CGameSprite* MakeCreature(const CResRef& name);
-    // Writes the allegiance into the creature's reset, current and live identities.
-    static void SetAllegiance(CGameSprite* creature, uint8_t enemyAlly);
     // Makes the creature an ally of the party: on the allies list, allegiance EA_ALLY, and, with
     // clearWorth, worth no experience.
     static void MakeAlly(CGameSprite* creature, bool clearWorth);

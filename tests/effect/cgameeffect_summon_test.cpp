@@ -13,6 +13,7 @@
 #include "OpcodeHarness.h"
 #include "RuleTextWriters.h"
 #include "area/cgamedoor.h"
+#include "effect/cgameeffect_newcreature.h"
 #include "effect/cgameeffect_summon.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
@@ -189,7 +190,7 @@ class Summoning : public COpcodeHarness {
     // Allies already summoned: listed, in the area, of the creature's kind.
     void Allies(const char* creature, int count) {
         for (int i = 0; i < count; ++i) {
-            CGameSprite* ally = CGameEffectSummon::MakeCreature(CResRef(creature));
+            CGameSprite* ally = CGameEffectNewCreature::Make(CResRef(creature));
             ASSERT_NE(ally, nullptr);
             ally->AddToArea(m_area, Centre(CPoint(60 + 3 * i, 60)), 0, CGameObject::LIST_FRONT);
             m_game->AddCharacterToAllies(ally->m_id);
