@@ -49,7 +49,6 @@ constexpr int32_t OPCODE_MIN_HIT_POINTS = 208;
 constexpr int32_t OPCODE_PORTRAIT_ICON = 142;
 constexpr int32_t ICON_HELD = 13;
 constexpr int32_t ICON_STUNNED = 55;
-constexpr int32_t INVENTORY_SLOT_DESTROYED = 34;
 constexpr uint8_t GENDER_EXTRACOUNT = 8;
 constexpr uint8_t GENDER_EXTRACOUNT_FIRST = 10;
 constexpr uint8_t GENDER_EXTRACOUNT_LAST = 18;
@@ -449,7 +448,7 @@ int CGameEffectDeath::ApplyEffect(CGameSprite* victim) {
         CGameAIBase::Post(new CMessageSetDialogResRef(CResRef(STATUE_DIALOG), victim->m_id, victim->m_id));
 
     victim->UnequipAll(1);
-    victim->DestroyItemInSlot(INVENTORY_SLOT_DESTROYED, 0);
+    victim->DestroyItemInSlot(CGameSprite::SLOT_CREATED_WEAPON, 0);
     victim->EquipAll(1);
     victim->m_curAction = CAIAction::NULL_ACTION;
     victim->DropPath();

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t TEXT_COLOR = 0xBED7D7;
-constexpr int16_t SLOT_CREATED_WEAPON = 34;
+constexpr int16_t SLOT_CREATED_WEAPON = CGameSprite::SLOT_CREATED_WEAPON;
 constexpr int16_t SLOT_LAST_WORN = 9;
 constexpr int16_t SLOT_LAST_PLACE = 33;
 constexpr int32_t OPCODE_SPELL_IMMUNITY = 206;

@@ -314,7 +314,7 @@ int CGameEffectHeal::ApplyEffect(CGameSprite* creature) {
         creature->m_derivedStats.SetGeneralState(creature->m_derivedStats.GetGeneralState() & ~STATE_POISONED);
         creature->m_baseStats.m_generalState &= ~STATE_POISONED;
         creature->UnequipAll(1);
-        creature->DestroyItemInSlot(SLOT_CREATED_WEAPON, 0);
+        creature->DestroyItemInSlot(CGameSprite::SLOT_CREATED_WEAPON, 0);
         creature->EquipAll(1);
         const CVanGame* game = Game();
         if (game != nullptr && game->GetProtagonist() == creature->m_id && game->m_bExpansionCampaign != 0) {

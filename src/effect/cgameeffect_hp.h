@@ -126,8 +126,6 @@ class CGameEffectHeal : public CGameEffect {
     static constexpr int32_t MODE_PERCENT = 2;
     static constexpr int32_t RAISE_DEAD = 0x10000;
     static constexpr int32_t CURE = 0x20000;
-    // The slot of the weapons that spells create, destroyed by the cure.
-    static constexpr int16_t SLOT_CREATED_WEAPON = 34;
     // The protagonist's innate ability that the cure gives afresh in the expansion.
     static constexpr const char* PROTAGONIST_ABILITY = "SPIN822";
 

@@ -286,7 +286,7 @@ TEST_F(HitPointOpcodes, TheCureEndsTimedEffectsPoisonAndTheCreatedWeapon) {
     Give(sprite, OpcodeRecord(CGameEffectCON::OPCODE, 1, 0, TIMED).Duration(100));
     Give(sprite, OpcodeRecord(CGameEffectCON::OPCODE, 2, 0, FOR_GOOD));
     Give(sprite, OpcodeRecord(CGameEffectPoison::OPCODE, 1, 2, PERMANENT));
-    sprite->m_equipment.m_items[Heal::SLOT_CREATED_WEAPON] = new CItem(CResRef("CLAW01"), 0, 0, 0, 0, 0);
+    sprite->m_equipment.m_items[CGameSprite::SLOT_CREATED_WEAPON] = new CItem(CResRef("CLAW01"), 0, 0, 0, 0, 0);
     Pass(sprite);
     ASSERT_EQ(sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_CON), 13);
     ASSERT_FALSE(sprite->m_derivedStats.m_persistantEffects.IsEmpty());
@@ -299,7 +299,7 @@ TEST_F(HitPointOpcodes, TheCureEndsTimedEffectsPoisonAndTheCreatedWeapon) {
     ASSERT_TRUE(sprite->m_timedEffects.IsTypeOnList(CGameEffectCON::OPCODE, -1));
     EXPECT_EQ(sprite->m_timedEffects.GetTypeOnList(CGameEffectCON::OPCODE, -1)->m_timing, FOR_GOOD);
     EXPECT_EQ(sprite->m_baseStats.m_generalState & CGameEffectPoison::STATE_POISONED, 0u);
-    EXPECT_EQ(sprite->m_equipment.m_items[Heal::SLOT_CREATED_WEAPON], nullptr);
+    EXPECT_EQ(sprite->m_equipment.m_items[CGameSprite::SLOT_CREATED_WEAPON], nullptr);
     // The pass after: the cured poison makes no engine and no poisoned state.
     Pass(sprite);
     EXPECT_TRUE(sprite->m_derivedStats.m_persistantEffects.IsEmpty());
