@@ -251,6 +251,13 @@ const C2DArray* CGameEffectRandomSummon::ChooseTable(C2DArray& named, bool& oppo
     return table;
 }
 
+void CGameEffectRandomSummon::PostDoneSound(int32_t sourceId) {
+    // Forced: the machine running the summon hears it as well as the others.
+    auto* sound = new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, sourceId, sourceId);
+    sound->m_forced = 1;
+    CGameAIBase::Post(sound);
+}
+
 int CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner) {
     CGameArea* area = summoner != nullptr ? summoner->m_pArea : nullptr;
     if (area == nullptr) return 1;
@@ -308,7 +315,7 @@ int CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner) {
         if (limited && CGameEffectSummon::LimitRefuses(summoner, m_resource, true)) break;
     }
     if (m_resource3 == CResRef()) {
-        CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, summoner->m_id, summoner->m_id));
+        PostDoneSound(summoner->m_id);
     } else {
         CGameEffectSummon::ApplyVisualEffectArea(m_resource3, m_targetPoint, last, area);
     }
@@ -370,7 +377,7 @@ int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
                                                  creature->m_id));
         if (m_param1 < 1) break;
     }
-    CGameAIBase::Post(new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, source->m_id, source->m_id));
+    PostDoneSound(source->m_id);
     m_done = 1;
     return 1;
 }

@@ -129,6 +129,8 @@ class CGameEffectRandomSummon : public CGameEffect {
     // the "EFF_M13" sound at the source at the end. Sets the done flag. 1.
     int ApplyEffectNoSprite(CGameAIBase* source);
     CGameEffect* Copy() override;
+    // The "EFF_M13" sound at the source, here and on every other machine.
+    static void PostDoneSound(int32_t sourceId);
     // Both opcodes read the block's dice pair as dice, so 127 keeps the count its data give.
     int UsesDice() const override { return 1; }
 

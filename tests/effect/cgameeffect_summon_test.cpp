@@ -498,7 +498,13 @@ TEST_F(Summoning, The127OfAnItemBlockRollsItsDice) {
     std::unique_ptr<CGameEffect> summon(CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, TARGET, -1));
     ASSERT_NE(summon, nullptr);
     EXPECT_EQ(summon->m_diceCount, 3);
+    DropMessages();
     EXPECT_EQ(Apply(*summon, summoner).size(), 3u) << "three dice of one side";
+    // The closing sound is forced: the machine running the summon hears it too.
+    const auto sounds = Queued<CMessagePlaySoundRef>();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds.front()->m_sound, CResRef(CGameEffectRandomSummon::SOUND_DONE));
+    EXPECT_EQ(sounds.front()->GetCommType(), CMessage::BROADCAST_FORCED);
 }
 
 // Special 0 counts by each creature's worth (stat 44): a creature worth more than what is left
