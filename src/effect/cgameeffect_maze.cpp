@@ -12,6 +12,7 @@
 #include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagefamiliar.h"
 #include "net/cmessageworld.h"
 #include "rules/cruletables.h"
 #include "script/caiaction.h"
@@ -122,12 +123,10 @@ int CGameEffectImprisonment::ApplyEffect(CGameSprite* creature) {
                     m_done = 1;
                     return 1;
                 default:
-                    // The bond ends: the summoner no longer has a familiar, and the familiar
-                    // leaves the game.
-                    if (game != nullptr) {
-                        game->RemoveCharacterFromFamiliars(creature->m_id);
-                        game->m_nFamiliarSummonerSlot = 0;
-                    }
+                    // The bond ends on every machine: the summoner no longer has a familiar,
+                    // and the familiar leaves the game.
+                    CGameAIBase::Post(new CMessageSetFamiliarSummoner(1, 0, creature->m_id, creature->m_id));
+                    if (game != nullptr) game->RemoveCharacterFromFamiliars(creature->m_id);
                     creature->m_bRemoveSelf = 1;
                     m_done = 1;
                     return 1;

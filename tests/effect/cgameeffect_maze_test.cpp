@@ -206,8 +206,13 @@ TEST_F(MazeOpcodes, ImprisoningAFamiliarGoesBySpecial) {
     for (const Case& c : cases) {
         CGameSprite* familiar = At(CPoint(20, 20));
         m_game->m_lstFamiliars.AddTail(familiar->m_id);
+        m_game->m_bFamiliarPresent = 1;
+        m_game->m_nFamiliarSummonerSlot = 2;
         Give(familiar, OpcodeRecord(211, 0, 0, PERMANENT).Special(c.special));
         Pump();
+        // Only an ended bond leaves the summoner without a familiar.
+        EXPECT_EQ(m_game->m_bFamiliarPresent, c.stillFamiliar ? 1 : 0) << c.name;
+        EXPECT_EQ(m_game->m_nFamiliarSummonerSlot, c.stillFamiliar ? 2 : 0) << c.name;
         EXPECT_EQ((familiar->m_baseStats.m_generalState & 0x800) != 0, c.dead) << c.name;
         EXPECT_EQ(familiar->m_bRemoveSelf != 0, c.leaves) << c.name;
         EXPECT_EQ(familiar->m_activeImprisonment == 0, c.outOfPlay) << c.name;
