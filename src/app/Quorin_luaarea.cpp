@@ -167,6 +167,15 @@ CGameSprite* CreatureNamed(CGameArea* area, const CString& wanted) {
     return nullptr;
 }
 
+// The creature of the visible area whose script name is the hook's first argument (a string the
+// hook has checked); null, with nil pushed as the hook's answer, when there is none.
+CGameSprite* NamedCreatureOrNil(lua_State* L) {
+    CGameArea* area = VisibleArea();
+    CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (creature == nullptr) lua_pushnil(L);
+    return creature;
+}
+
 } // namespace
 
 int Vantorix_CreatureCell(lua_State* L) {
@@ -186,24 +195,16 @@ int Vantorix_CreatureCell(lua_State* L) {
 
 int Vantorix_CreatureHitPoints(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureHitPoints(scriptName)");
-    CGameArea* area = VisibleArea();
-    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
-    if (creature == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+    const CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
     lua_pushinteger(L, creature->m_baseStats.m_hitPoints);
     return 1;
 }
 
 int Vantorix_CreatureState(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureState(scriptName)");
-    CGameArea* area = VisibleArea();
-    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
-    if (creature == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+    const CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
     lua_pushinteger(L, static_cast<lua_Integer>(creature->GetActiveStats().GetGeneralState()));
     lua_pushinteger(L, creature->m_nSequence);
     if (creature->m_animation != nullptr)
@@ -215,12 +216,8 @@ int Vantorix_CreatureState(lua_State* L) {
 
 int Vantorix_CreatureLevelUp(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureLevelUp(scriptName)");
-    CGameArea* area = VisibleArea();
-    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
-    if (creature == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+    const CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
     lua_pushinteger(L, creature->m_bLevelUp);
     lua_pushinteger(L, creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_LEVEL1));
     return 2;
@@ -228,12 +225,8 @@ int Vantorix_CreatureLevelUp(lua_State* L) {
 
 int Vantorix_CreatureIcon(lua_State* L) {
     if (!lua_isstring(L, 1) || !lua_isnumber(L, 2)) return luaL_error(L, "Vantorix_CreatureIcon(scriptName, icon)");
-    CGameArea* area = VisibleArea();
-    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
-    if (creature == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+    const CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
     lua_pushboolean(L, creature->IsOnPortraitIconList(quLuaToInt32(L, 2)) ? 1 : 0);
     return 1;
 }
@@ -272,12 +265,8 @@ int Vantorix_CreatureStat(lua_State* L) {
     const lua_Integer offset = withBase ? lua_tointeger(L, 3) : FIRST_BASE_OFFSET;
     if (offset < FIRST_BASE_OFFSET || offset > LAST_BASE_OFFSET)
         return luaL_error(L, "Vantorix_CreatureStat: a base offset is 0x008 to 0x26F");
-    CGameArea* area = VisibleArea();
-    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
-    if (creature == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+    const CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
     lua_pushinteger(L, creature->GetActiveStats().GetAtOffset(static_cast<short>(id)));
     if (!withBase) return 1;
     static_assert(sizeof(CCreatureFileHeader) >= LAST_BASE_OFFSET + 1 - 8, "the base block covers the offsets");
@@ -352,12 +341,8 @@ int Vantorix_StorePrices(lua_State* L) {
 
 int Vantorix_CreatureSpells(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureSpells(scriptName)");
-    CGameArea* area = VisibleArea();
-    CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
-    if (creature == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+    CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
     constexpr int WIZARD_LEVELS = 9;
     lua_newtable(L);
     lua_Integer count = 0;
@@ -373,12 +358,8 @@ int Vantorix_CreatureSpells(lua_State* L) {
 
 int Vantorix_CreatureEffects(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureEffects(scriptName)");
-    CGameArea* area = VisibleArea();
-    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
-    if (creature == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+    const CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
     lua_newtable(L);
     lua_Integer count = 0;
     for (const CGameEffectList* list : {&creature->m_timedEffects, &creature->m_equippedEffects})
@@ -391,12 +372,8 @@ int Vantorix_CreatureEffects(lua_State* L) {
 
 int Vantorix_CreatureItems(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureItems(scriptName)");
-    CGameArea* area = VisibleArea();
-    const CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
-    if (creature == nullptr) {
-        lua_pushnil(L);
-        return 1;
-    }
+    const CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
     lua_newtable(L);
     for (int slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
         const CItem* item = creature->m_equipment.m_items[slot];
