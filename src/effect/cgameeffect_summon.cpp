@@ -251,6 +251,28 @@ const C2DArray* CGameEffectRandomSummon::ChooseTable(C2DArray& named, bool& oppo
     return table;
 }
 
+CGameSprite* CGameEffectRandomSummon::Draw(const C2DArray& table) {
+    const int row = static_cast<int>((static_cast<int64_t>(rand() & 0x7FFF) * table.m_rowCount) >> 15);
+    if (m_resource2 == CResRef()) m_resource2 = CResRef(table.GetAtPoint(CPoint(1, row)));
+    if (m_resource3 == CResRef()) m_resource3 = CResRef(table.GetAtPoint(CPoint(2, row)));
+    return CGameEffectNewCreature::Make(CResRef(table.GetAtPoint(CPoint(0, row))));
+}
+
+void CGameEffectRandomSummon::Settle(CGameSprite* creature, bool countsOne, CGameAIBase* source) {
+    // A creature worth nothing still counts one, so that a count by worth always ends.
+    const int32_t worth = countsOne ? 1 : std::max(1, creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_XP));
+    m_param1 = m_param1 > INT32_MIN + worth ? m_param1 - worth : INT32_MIN;
+    if (m_timing != EFFECTTYPE_PERMANENT) {
+        if (CGameEffect* expiry = CGameEffectSummon::MakeExpiry(m_duration)) {
+            expiry->m_targetId = creature->m_id;
+            creature->AddEffect(expiry, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
+        }
+    }
+    creature->SetFacing(CGameEffectSummon::RandomFacing());
+    CGameAIBase::Post(
+        new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *source->GetAIType(), 0), source->m_id, creature->m_id));
+}
+
 void CGameEffectRandomSummon::PostDoneSound(int32_t sourceId) {
     // Forced: the machine running the summon hears it as well as the others.
     auto* sound = new CMessagePlaySoundRef(CResRef(SOUND_DONE), 14, 1, sourceId, sourceId);
@@ -280,37 +302,20 @@ int CGameEffectRandomSummon::ApplyEffect(CGameSprite* summoner) {
     int failed = 0;
     int made = 0;
     while (table != nullptr && table->m_rowCount > 0 && failed < MAX_FAILED_DRAWS && made < MAX_CREATURES) {
-        const int row = static_cast<int>((static_cast<int64_t>(rand() & 0x7FFF) * table->m_rowCount) >> 15);
-        if (m_resource2 == CResRef()) m_resource2 = CResRef(table->GetAtPoint(CPoint(1, row)));
-        if (m_resource3 == CResRef()) m_resource3 = CResRef(table->GetAtPoint(CPoint(2, row)));
-        CGameEffect* expiry = CGameEffectSummon::MakeExpiry(m_duration);
-        const CPoint open = area->m_searchBitmap.GetNearestOpenSquare(target, summoner->GetTerrainTable(),
-                                                                      summoner->GetPersonalSpace(), -1);
-        CGameSprite* creature = CGameEffectNewCreature::Make(CResRef(table->GetAtPoint(CPoint(0, row))));
+        CGameSprite* creature = Draw(*table);
         if (creature == nullptr) {
-            delete expiry;
             ++failed;
             continue;
         }
+        const CPoint open = area->m_searchBitmap.GetNearestOpenSquare(target, summoner->GetTerrainTable(),
+                                                                      summoner->GetPersonalSpace(), -1);
         failed = 0;
         ++made;
         last = creature;
         if (ally) CGameEffectSummon::MakeAlly(creature, true);
         if (enemy) CGameEffectNewCreature::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
         CGameEffectSummon::PlaceAtCell(creature, area, open, m_resource2);
-        // A creature worth nothing still counts one, so that a count by worth always ends.
-        const int32_t worth =
-            m_special == 1 ? 1 : std::max(1, creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_XP));
-        m_param1 = m_param1 > INT32_MIN + worth ? m_param1 - worth : INT32_MIN;
-        if (m_timing == EFFECTTYPE_PERMANENT || expiry == nullptr) {
-            delete expiry;
-        } else {
-            expiry->m_targetId = creature->m_id;
-            creature->AddEffect(expiry, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
-        }
-        creature->SetFacing(CGameEffectSummon::RandomFacing());
-        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *summoner->GetAIType(), 0),
-                                                 summoner->m_id, creature->m_id));
+        Settle(creature, m_special == 1, summoner);
         if (m_param1 < 1) break;
         if (limited && CGameEffectSummon::LimitRefuses(summoner, m_resource, true)) break;
     }
@@ -345,13 +350,8 @@ int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
     int failed = 0;
     int made = 0;
     while (table != nullptr && table->m_rowCount > 0 && failed < MAX_FAILED_DRAWS && made < MAX_CREATURES) {
-        const int row = static_cast<int>((static_cast<int64_t>(rand() & 0x7FFF) * table->m_rowCount) >> 15);
-        if (m_resource2 == CResRef()) m_resource2 = CResRef(table->GetAtPoint(CPoint(1, row)));
-        if (m_resource3 == CResRef()) m_resource3 = CResRef(table->GetAtPoint(CPoint(2, row)));
-        CGameEffect* expiry = CGameEffectSummon::MakeExpiry(m_duration);
-        CGameSprite* creature = CGameEffectNewCreature::Make(CResRef(table->GetAtPoint(CPoint(0, row))));
+        CGameSprite* creature = Draw(*table);
         if (creature == nullptr) {
-            delete expiry;
             ++failed;
             continue;
         }
@@ -362,19 +362,7 @@ int CGameEffectRandomSummon::ApplyEffectNoSprite(CGameAIBase* source) {
         if (ally) CGameEffectSummon::MakeAlly(creature, false);
         if (enemy) CGameEffectNewCreature::SetAllegiance(creature, CAIObjectType::EA_ENEMY);
         CGameEffectSummon::PlaceAtCell(creature, area, open, m_resource2);
-        // A creature worth nothing still counts one, so that a count by worth always ends.
-        const int32_t worth =
-            m_special != 0 ? 1 : std::max(1, creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_XP));
-        m_param1 = m_param1 > INT32_MIN + worth ? m_param1 - worth : INT32_MIN;
-        if (m_timing == EFFECTTYPE_PERMANENT || expiry == nullptr) {
-            delete expiry;
-        } else {
-            expiry->m_targetId = creature->m_id;
-            creature->AddEffect(expiry, CGameAIBase::EFFECT_LIST_TIMED, 1, 0);
-        }
-        creature->SetFacing(CGameEffectSummon::RandomFacing());
-        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(TRIGGER_SUMMONED, *source->GetAIType(), 0), source->m_id,
-                                                 creature->m_id));
+        Settle(creature, m_special != 0, source);
         if (m_param1 < 1) break;
     }
     PostDoneSound(source->m_id);

@@ -139,6 +139,13 @@ class CGameEffectRandomSummon : public CGameEffect {
     // preset word when preset is allowed and asked for). The table is the rule tables' or
     // named, which the caller keeps for the pass.
     const C2DArray* ChooseTable(C2DArray& named, bool& opposite, bool presetAllowed);
+    // Draws a row of the table, takes the visuals the record lacks from it, and makes its
+    // creature (null when it cannot be made).
+    CGameSprite* Draw(const C2DArray& table);
+    // After placing: spends the creature's share of the count (1, or its worth and at least 1),
+    // gives it an unsummon unless the effect is permanent, turns it a random way and sends the
+    // summoned trigger from the source.
+    void Settle(CGameSprite* creature, bool countsOne, CGameAIBase* source);
 };
 
 // Unsummon (opcode 68): takes a creature that is not in the party out of the game, with a visual.
