@@ -48,12 +48,13 @@ bool CKorvanMessage::DemandResourceFromServer(const CString& name, uint32_t type
     auto pending = std::find_if(m_resourceDemands.begin(), m_resourceDemands.end(),
                                 [&](const CResourceDemand& d) { return d.m_name == resource && d.m_type == type; });
     if (send == 1) {
-        std::vector<uint8_t> payload;
-        for (int i = 0; i < 4; ++i)
-            payload.push_back(static_cast<uint8_t>(type >> (8 * i)));
+        // The type's four bytes, low first, then the name's characters.
         const CString text = resource.GetResRefStr();
         const char* characters = text;
-        payload.insert(payload.end(), characters, characters + text.GetLength());
+        std::vector<uint8_t> payload(4 + static_cast<size_t>(text.GetLength()));
+        for (size_t i = 0; i < 4; ++i)
+            payload[i] = static_cast<uint8_t>(type >> (8 * i));
+        std::copy(characters, characters + text.GetLength(), payload.begin() + 4);
         network.SendSpecificMessage(host, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_DEMAND,
                                     payload.data(), static_cast<uint32_t>(payload.size()));
         if (pending == m_resourceDemands.end()) {

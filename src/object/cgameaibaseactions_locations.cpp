@@ -49,7 +49,8 @@ int16_t CGameAIBase::DeathMatchPosition() {
     variable->m_dwValue = m_curAction.m_point.y;
     // The text field keeps at most 32 bytes and needs no terminator when full.
     std::memset(variable->m_stringValue, 0, sizeof(variable->m_stringValue));
-    std::strncpy(variable->m_stringValue, m_curAction.m_string1, sizeof(variable->m_stringValue));
+    const char* text = m_curAction.m_string1;
+    std::memcpy(variable->m_stringValue, text, strnlen(text, sizeof(variable->m_stringValue)));
     Post(new CMessageSetVariableAll(scope, *variable, m_id, m_id));
     return ACTION_DONE;
 }
