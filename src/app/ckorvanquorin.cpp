@@ -52,6 +52,11 @@
 CKorvanQuorin* g_pKorvanQuorin = nullptr;
 CKorvanQuorin* cQuorin = nullptr;
 
+uint32_t WorldTime() {
+    const CVanGame* game = Game();
+    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
+}
+
 namespace {
 
 // Entries of the engine-string remap; string references 0xF00000 + n name entry n.

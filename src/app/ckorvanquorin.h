@@ -287,5 +287,7 @@ class CKorvanQuorin : public CQuorin {
 extern CKorvanQuorin* g_pKorvanQuorin;
 // The game of the application, or null before either exists.
 inline CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+// The game's world time in ticks, 0 without a game.
+uint32_t WorldTime();
 // The application object made by the program entry.
 extern CKorvanQuorin* cQuorin;

@@ -66,11 +66,6 @@ bool MadeBy(const CContingencyList& list, const CResRef& spell) {
     return false;
 }
 
-uint32_t WorldTime() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 } // namespace
 
 bool CContingencyList::InCutScene() {

@@ -16,11 +16,6 @@
 
 namespace {
 
-uint32_t Now() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 CString ScriptName(const CGameSprite& creature) {
     char name[sizeof creature.m_scriptName + 1] = {};
     std::memcpy(name, creature.m_scriptName, sizeof creature.m_scriptName);
@@ -85,7 +80,7 @@ int CGameEffectCopySelf::ApplyEffect(CGameSprite* creature) {
     std::memcpy(copy->m_scriptName, SCRIPT_NAME, std::strlen(SCRIPT_NAME));
     CTypes types(*copy);
 
-    const uint32_t secondsLeft = (static_cast<uint32_t>(m_duration) - Now()) / 15;
+    const uint32_t secondsLeft = (static_cast<uint32_t>(m_duration) - WorldTime()) / 15;
     if (CGameEffect* expiry = Block(OPCODE_UNSUMMON, 1, 0, EFFECTTYPE_DELAYPERMANENT, secondsLeft)) {
         expiry->m_sourcePoint = copy->m_pos;
         expiry->m_sourceId = copy->m_id;

@@ -25,15 +25,6 @@
 #include "script/caiobjecttype.h"
 #include "script/caitrigger.h"
 
-namespace {
-
-uint32_t WorldTime() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
-} // namespace
-
 uint32_t CGameEffect::DurationTicks(int32_t seconds) {
     // A negative duration would end up almost 2^32 ticks away early in a game: it counts as none.
     if (seconds < 0) return 0;

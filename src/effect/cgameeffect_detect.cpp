@@ -25,14 +25,9 @@ constexpr uint16_t COLOR_PULSE = 50;
 constexpr uint32_t PULSE_GREEN = 0xFF00;
 const char* const MAGIC_SOUND = "EFF_M35A";
 
-uint32_t Now() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 // The ticks the effect has still to run (0 once it is due).
 int32_t Remaining(const CGameEffect& effect) {
-    const auto left = static_cast<int64_t>(static_cast<uint32_t>(effect.m_duration)) - Now();
+    const auto left = static_cast<int64_t>(static_cast<uint32_t>(effect.m_duration)) - WorldTime();
     return left > 0 ? static_cast<int32_t>(left) : 0;
 }
 
@@ -289,6 +284,6 @@ int CGameEffectChangeWeather::ApplyEffect(CGameSprite*) {
     // Weather falls only on outdoor areas.
     if (area == nullptr || (area->m_header.m_areaType & CAreaFileHeader::TYPE_OUTDOOR) == 0) return 1;
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
-    if (world != nullptr) world->m_weather.SetCurrentWeather(area, Now(), static_cast<uint8_t>(m_param1));
+    if (world != nullptr) world->m_weather.SetCurrentWeather(area, WorldTime(), static_cast<uint8_t>(m_param1));
     return 1;
 }

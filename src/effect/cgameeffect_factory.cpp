@@ -452,11 +452,6 @@ constexpr FactoryTable FACTORY = [] {
     return BuildTable(wellFormed);
 }();
 
-uint32_t WorldTime() {
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 } // namespace
 
 CGameEffect* CGameEffect::DecodeEffect(Item_effect_st* block, const CPoint& sourcePoint, int sourceId,

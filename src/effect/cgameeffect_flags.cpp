@@ -13,11 +13,6 @@ namespace {
 constexpr int32_t MODE_ADD = 0;
 constexpr int32_t MODE_SET = 1;
 
-uint32_t WorldTime() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 // The statistic the plain opcode writes; the existence delay is the one that takes the first
 // parameter.
 int StoreValue(CGameSprite* creature, short statistic, int32_t value) {

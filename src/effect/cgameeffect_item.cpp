@@ -30,15 +30,10 @@ constexpr uint32_t INSTANCE_FLAG_UNDROPPABLE = 0x8;
 constexpr uint32_t TICKS_PER_SECOND = CTimerWorld::TIMESCALE_MSEC_PER_SEC;
 constexpr uint32_t SECONDS_PER_HOUR = CTimerWorld::TIMESCALE_SEC_PER_MIN * CTimerWorld::TIMESCALE_MIN_PER_HOUR;
 
-uint32_t Now() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 // The seconds left of an expiring duration, as an unsigned difference (a duration already past
 // wraps to a very long wait).
 uint32_t SecondsLeft(const CGameEffect& effect) {
-    return (static_cast<uint32_t>(effect.m_duration) - Now()) / TICKS_PER_SECOND;
+    return (static_cast<uint32_t>(effect.m_duration) - WorldTime()) / TICKS_PER_SECOND;
 }
 
 // The destroy effect (123 or 112) that ends what the creating effect made once the creating
@@ -116,7 +111,7 @@ int CGameEffectCreateItem::ApplyEffect(CGameSprite* creature) {
     uint16_t wear = 0;
     std::unique_ptr<CGameEffect> destroy;
     if (m_opcode == OPCODE_DAYS) {
-        const auto left = static_cast<uint16_t>(Low16(m_duration) - Low16(static_cast<int32_t>(Now())));
+        const auto left = static_cast<uint16_t>(Low16(m_duration) - Low16(static_cast<int32_t>(WorldTime())));
         if (left <= MAX_DAYS_TICKS) wear = static_cast<uint16_t>(std::max<uint32_t>(1, left / TICKS_PER_SECOND));
     }
     const bool timed = m_opcode == OPCODE && m_timing == EFFECTTYPE_EXPIRE;
@@ -124,7 +119,7 @@ int CGameEffectCreateItem::ApplyEffect(CGameSprite* creature) {
         destroy = DelayedDestroy(CGameEffectDestroyItem::OPCODE, *this);
         const auto hours = static_cast<int16_t>(Low16(static_cast<int32_t>(SecondsLeft(*this) / SECONDS_PER_HOUR)));
         if (hours >= 1 && hours <= MAX_HOURS)
-            wear = static_cast<uint16_t>(hours + Now() / TICKS_PER_SECOND / SECONDS_PER_HOUR + CItem::WEAR_EXPIRY_BASE);
+            wear = static_cast<uint16_t>(hours + WorldTime() / TICKS_PER_SECOND / SECONDS_PER_HOUR + CItem::WEAR_EXPIRY_BASE);
     }
     if (!dimmResourceExists(m_resource.GetResRefStr(), ITEM_RESOURCE)) {
         m_done = 1;

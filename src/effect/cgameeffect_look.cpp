@@ -34,11 +34,6 @@ constexpr uint8_t TYPE_TINT = 0;
 constexpr uint8_t TYPE_GLOW = 1;
 constexpr uint8_t TYPE_LIGHT = 2;
 
-uint32_t WorldTime() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 // The effect's time left in ticks, as the 16 bits a projectile, a cluster or a shake holds.
 uint16_t TicksLeft(const CGameEffect& effect) {
     return static_cast<uint16_t>(static_cast<uint32_t>(effect.m_duration) - WorldTime());

@@ -20,31 +20,24 @@
 
 namespace {
 
-CVanGame* SessionGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
-
-uint32_t Now() {
-    const CVanGame* game = SessionGame();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 bool IsProtagonist(const CGameSprite& creature) {
-    const CVanGame* game = SessionGame();
+    const CVanGame* game = Game();
     return game != nullptr && game->GetProtagonist() == creature.m_id;
 }
 
 bool InParty(const CGameSprite& creature) {
-    const CVanGame* game = SessionGame();
+    const CVanGame* game = Game();
     return game != nullptr && game->GetCharacterPortraitNum(creature.m_id) != -1;
 }
 
 bool IsFamiliar(const CGameSprite& creature) {
-    const CVanGame* game = SessionGame();
+    const CVanGame* game = Game();
     return game != nullptr && game->m_lstFamiliars.Find(creature.m_id) != nullptr;
 }
 
 bool InCutScene() {
     constexpr uint32_t INPUT_MODE_EXTRA = 0x20000;
-    const CVanGame* game = SessionGame();
+    const CVanGame* game = Game();
     return game != nullptr && (game->m_cGameSave.m_inputMode & ~INPUT_MODE_EXTRA) == CVanGame::INTERFACE_STATE_CUTSCENE;
 }
 
@@ -66,7 +59,7 @@ CGameEffect* CGameEffectMaze::Copy() { return CopyAs<CGameEffectMaze>(0); }
 CGameEffect* CGameEffectJumpToPocketPlane::Copy() { return CopyAs<CGameEffectJumpToPocketPlane>(0); }
 
 void CGameEffectImprisonment::EndMembership(CGameSprite& creature, bool kickedOut) {
-    CVanGame* game = SessionGame();
+    CVanGame* game = Game();
     if (game == nullptr || !InParty(creature) || IsProtagonist(creature)) return;
     const C2DArray& table = game->m_ruleTables.m_postDialog;
     CString dialog = game->m_ruleTables.GetPostDialogFile(ScriptName(creature));
@@ -87,7 +80,7 @@ int CGameEffectDestroySelf::ApplyEffect(CGameSprite* creature) {
 
 int CGameEffectImprisonment::ApplyEffect(CGameSprite* creature) {
     if (creature == nullptr) return 1;
-    CVanGame* game = SessionGame();
+    CVanGame* game = Game();
     if (game != nullptr && game->m_cGameSave.m_bDeathmatch != 0) {
         // The arena knows no prison: the prisoner dies, and rises where the arena raises the dead.
         CGameEffectDeath* death = CGameEffectDeath::Make(CGameEffectDeath::KIND_NORMAL, m_sourceId, m_targetId,
@@ -141,7 +134,7 @@ int CGameEffectImprisonment::ApplyEffect(CGameSprite* creature) {
 }
 
 int64_t CGameEffectMaze::RollTicks(CGameSprite& creature) {
-    const CVanGame* game = SessionGame();
+    const CVanGame* game = Game();
     if (game == nullptr) return 0;
     const C2DArray& table = game->m_ruleTables.m_intelligenceModifiers;
     const int32_t intelligence = creature.m_tempStats.GetAtOffset(CDerivedStats::OFFSET_INT);
@@ -156,7 +149,7 @@ int64_t CGameEffectMaze::RollTicks(CGameSprite& creature) {
 
 void CGameEffectMaze::OnAddSpecific(CGameSprite* creature) {
     if (creature == nullptr || m_param2 != 0) return;
-    const int64_t end = static_cast<int64_t>(Now()) + RollTicks(*creature);
+    const int64_t end = static_cast<int64_t>(WorldTime()) + RollTicks(*creature);
     m_duration = static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX));
     // The end is a game time already; the timed mode would take it for seconds still to run.
     if (m_timing == EFFECTTYPE_TIME) m_timing = EFFECTTYPE_EXPIRE;
@@ -172,7 +165,7 @@ int CGameEffectMaze::ApplyEffect(CGameSprite* creature) {
         std::memcpy(freedom->m_version, "EFF V2.0", sizeof(freedom->m_version));
         freedom->m_opcode = CGameEffectFreedom::OPCODE;
         freedom->m_timing = EFFECTTYPE_DELAYPERMANENT;
-        freedom->m_duration = static_cast<int32_t>((static_cast<uint32_t>(m_duration) - Now()) / 15);
+        freedom->m_duration = static_cast<int32_t>((static_cast<uint32_t>(m_duration) - WorldTime()) / 15);
         freedom->m_param2 = m_param2;
         freedom->m_sourceId = m_sourceId;
         freedom->m_sourcePoint = m_sourcePoint;
@@ -194,7 +187,7 @@ void CGameEffectMaze::OnRemove(CGameSprite* creature) {
 
 int CGameEffectJumpToPocketPlane::ApplyEffect(CGameSprite* creature) {
     m_done = 1;
-    CVanGame* game = SessionGame();
+    CVanGame* game = Game();
     if (creature == nullptr || game == nullptr || InCutScene()) return 1;
     game->StorePartyLocations(POCKET_PLANE_LOCATIONS);
     CGameAIBase::Post(new CMessageCutSceneModeStatus(1, creature->m_id, creature->m_id));

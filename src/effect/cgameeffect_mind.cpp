@@ -34,11 +34,6 @@ void SetActive(CGameSprite& creature, uint32_t bits) {
 void SetBase(CGameSprite& creature, uint32_t bits) { creature.m_baseStats.m_generalState |= bits; }
 void SetStat(CGameSprite& creature, short id, int32_t value) { creature.m_derivedStats.SetAtOffset(id, value); }
 
-uint32_t WorldTime() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 int PortraitOf(const CGameSprite& creature) {
     const CVanGame* game = Game();
     return game != nullptr ? game->GetCharacterPortraitNum(creature.m_id) : -1;

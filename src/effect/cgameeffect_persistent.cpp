@@ -12,11 +12,6 @@
 
 namespace {
 
-uint32_t WorldTime() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 int16_t Narrow(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
 // The ticks from now to the effect's expiry (negative once it is past).

@@ -30,11 +30,6 @@ void AddToStat(CDerivedStats& stats, short id, int32_t amount) {
     stats.SetAtOffset(id, stats.GetAtOffset(id) + amount);
 }
 
-uint32_t WorldTime() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 } // namespace
 
 CGameEffect* CGameEffectBlindness::Copy() { return CopyAs<CGameEffectBlindness>(0); }

@@ -24,11 +24,6 @@
 
 namespace {
 
-uint32_t Now() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 // An effect of the opcode with the timing and duration, as an item's block would make it.
 CGameEffect* Timed(int32_t opcode, uint32_t timing, int32_t duration) {
     Item_effect_st block;
@@ -81,7 +76,7 @@ void CGameEffectSummon::ApplyVisualEffect(const CResRef& visual, const CPoint& c
         return;
     }
     const CVisualTiming timing = VisualTiming(visual);
-    const uint32_t now = Now();
+    const uint32_t now = WorldTime();
     if (CGameEffect* hold = Timed(OPCODE_SUMMON_DISABLE, EFFECTTYPE_EXPIRE, static_cast<int32_t>(now) + timing.stun)) {
         hold->m_param2 = 1;
         hold->m_sourcePoint = creature->m_pos;
@@ -144,7 +139,7 @@ bool CGameEffectSummon::LimitRefuses(CGameSprite* summoner, const CResRef& resou
 }
 
 CGameEffect* CGameEffectSummon::MakeExpiry(int32_t duration) {
-    const uint32_t left = (static_cast<uint32_t>(duration) - Now()) / 15;
+    const uint32_t left = (static_cast<uint32_t>(duration) - WorldTime()) / 15;
     CGameEffect* expiry = Timed(CGameEffectUnsummon::OPCODE, EFFECTTYPE_DELAYPERMANENT, static_cast<int32_t>(left));
     if (expiry != nullptr) expiry->m_param1 = 1;
     return expiry;

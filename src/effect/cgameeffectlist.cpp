@@ -82,11 +82,6 @@ int CGameEffectList::Marshal(uint8_t** out, unsigned char fullRecords, int onlyT
 
 namespace {
 
-uint32_t WorldTime() {
-    const CVanGame* game = Game();
-    return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
-}
-
 constexpr int32_t OPCODE_CREATE_WEAPON = 112;
 constexpr int32_t OPCODE_APPLY_EFFECT_FILE = 177;
 
