@@ -57,6 +57,11 @@ uint32_t WorldTime() {
     return game != nullptr ? game->m_worldTimer.m_gameTime : 0;
 }
 
+bool InCutScene() {
+    const CVanGame* game = Game();
+    return game != nullptr && game->InCutScene();
+}
+
 namespace {
 
 // Entries of the engine-string remap; string references 0xF00000 + n name entry n.

@@ -289,5 +289,7 @@ extern CKorvanQuorin* g_pKorvanQuorin;
 inline CVanGame* Game() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 // The game's world time in ticks, 0 without a game.
 uint32_t WorldTime();
+// Whether the game (when there is one) is in a cutscene.
+bool InCutScene();
 // The application object made by the program entry.
 extern CKorvanQuorin* cQuorin;

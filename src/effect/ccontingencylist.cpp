@@ -68,11 +68,6 @@ bool MadeBy(const CContingencyList& list, const CResRef& spell) {
 
 } // namespace
 
-bool CContingencyList::InCutScene() {
-    const CVanGame* game = Game();
-    return game != nullptr && (game->m_cGameSave.m_inputMode & ~INPUT_MODE_IGNORED_BIT) == INPUT_MODE_CUTSCENE;
-}
-
 CContingency* CContingencyList::OnList(const CAITrigger& trigger) {
     for (const std::unique_ptr<CContingency>& entry : m_entries)
         if (trigger.OfType(entry->m_trigger)) return entry.get();

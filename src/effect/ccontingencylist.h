@@ -61,9 +61,6 @@ class CContingencyList {
     // The line after the caster's name when the target is out of the spell's range.
     static constexpr uint32_t STRREF_OUT_OF_RANGE = 0xF000F5;
     static constexpr uint32_t TEXT_COLOR = 0xBED7D7;
-    // The input mode of a cut scene, compared with INPUT_MODE_IGNORED_BIT cleared.
-    static constexpr uint32_t INPUT_MODE_CUTSCENE = 0x1016E;
-    static constexpr uint32_t INPUT_MODE_IGNORED_BIT = 0x20000;
 
     CContingencyList() = default;
     CContingencyList(const CContingencyList& other) { *this = other; }
@@ -100,8 +97,6 @@ class CContingencyList {
     void TriggerSequencer(CGameSprite* creature, const CResRef& spell, CGameAIBase* target);
     // The same at a point of the creature's area; the creature itself always casts.
     void TriggerSequencerPoint(CGameSprite* creature, const CResRef& spell, const CPoint& point);
-    // Whether a cut scene holds the input of the running game (none: no).
-    static bool InCutScene();
 
   private:
     // Casts the entry's spells at the target, by the entry's maker when it asks for it and still

@@ -28,7 +28,7 @@ CContingency EntryOf(CGameEffect& effect) {
 // book is already open, else the selection handed to the book, the book opened and the end.
 void OpenMageBook(CGameEffect& effect, CGameSprite* creature, int portrait, uint8_t maxLevel, uint8_t maxSpells,
                   int16_t type, const CString& name, bool alwaysSelect) {
-    if (CContingencyList::InCutScene()) {
+    if (InCutScene()) {
         effect.m_done = 1;
         return;
     }

@@ -25,20 +25,9 @@ bool IsProtagonist(const CGameSprite& creature) {
     return game != nullptr && game->GetProtagonist() == creature.m_id;
 }
 
-bool InParty(const CGameSprite& creature) {
-    const CVanGame* game = Game();
-    return game != nullptr && game->GetCharacterPortraitNum(creature.m_id) != -1;
-}
-
 bool IsFamiliar(const CGameSprite& creature) {
     const CVanGame* game = Game();
     return game != nullptr && game->m_lstFamiliars.Find(creature.m_id) != nullptr;
-}
-
-bool InCutScene() {
-    constexpr uint32_t INPUT_MODE_EXTRA = 0x20000;
-    const CVanGame* game = Game();
-    return game != nullptr && (game->m_cGameSave.m_inputMode & ~INPUT_MODE_EXTRA) == CVanGame::INTERFACE_STATE_CUTSCENE;
 }
 
 CString ScriptName(const CGameSprite& creature) {
@@ -60,7 +49,7 @@ CGameEffect* CGameEffectJumpToPocketPlane::Copy() { return CopyAs<CGameEffectJum
 
 void CGameEffectImprisonment::EndMembership(CGameSprite& creature, bool kickedOut) {
     CVanGame* game = Game();
-    if (game == nullptr || !InParty(creature) || IsProtagonist(creature)) return;
+    if (game == nullptr || !creature.IsPartyMember() || IsProtagonist(creature)) return;
     const C2DArray& table = game->m_ruleTables.m_postDialog;
     CString dialog = game->m_ruleTables.GetPostDialogFile(ScriptName(creature));
     if (dialog == table.m_defaultValue || dialog.IsEmpty()) dialog = DEFAULT_POST_DIALOG;
@@ -97,7 +86,7 @@ int CGameEffectImprisonment::ApplyEffect(CGameSprite* creature) {
         if (game != nullptr && game->m_nCharacters > 0 && game->m_characterPortraits[0] == creature->m_id)
             game->ReadyCharacterTerminationSequence();
         const bool protagonist = IsProtagonist(*creature);
-        if (!protagonist && InParty(*creature)) {
+        if (!protagonist && creature->IsPartyMember()) {
             EndMembership(*creature, true);
         } else if (!protagonist) {
             creature->DropInventory(1, 0);
@@ -188,7 +177,7 @@ void CGameEffectMaze::OnRemove(CGameSprite* creature) {
 int CGameEffectJumpToPocketPlane::ApplyEffect(CGameSprite* creature) {
     m_done = 1;
     CVanGame* game = Game();
-    if (creature == nullptr || game == nullptr || InCutScene()) return 1;
+    if (creature == nullptr || game == nullptr || game->InCutScene()) return 1;
     game->StorePartyLocations(POCKET_PLANE_LOCATIONS);
     CGameAIBase::Post(new CMessageCutSceneModeStatus(1, creature->m_id, creature->m_id));
     CAIAction start;

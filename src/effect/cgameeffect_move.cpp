@@ -38,11 +38,6 @@ CGameSprite* MovableSource(const CGameEffect& effect, const CGameSprite& creatur
     return source;
 }
 
-bool InParty(const CGameSprite& creature) {
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    return game != nullptr && game->GetCharacterPortraitNum(creature.m_id) != -1;
-}
-
 } // namespace
 
 CGameEffect* CGameEffectTeleport::Copy() { return CopyAs<CGameEffectTeleport>(0); }
@@ -115,7 +110,7 @@ int CGameEffectRandomTeleport::ApplyEffect(CGameSprite* creature) {
         return CPoint(static_cast<int32_t>(static_cast<int64_t>(m_targetPoint.x) + dx),
                       static_cast<int32_t>(static_cast<int64_t>(m_targetPoint.y) + dy));
     };
-    if (!InParty(*creature)) {
+    if (!creature->IsPartyMember()) {
         Jump(*creature, candidate());
     } else {
         // The party is not sent through walls: only a point it could walk to in a line will do.

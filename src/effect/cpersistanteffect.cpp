@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint32_t DAMAGE_KIND_POISON = 0x00200000;
 constexpr uint32_t DAMAGE_KIND_DISEASE = 0x00400000;
-// The cut-scene input mode, with or without its extra bit.
-constexpr uint32_t INPUT_MODE_EXTRA = 0x20000;
 
 template <class LIST> void RunPass(LIST& list, CGameSprite* creature, int ticks, const int32_t* passCounter) {
     // The last engine of the pass is fixed before it starts: one an engine adds waits for the next.
@@ -62,11 +60,6 @@ bool HeldByTimeStop(const CGameSprite* creature) {
     if (game == nullptr || game->m_nTimeStop == 0) return false;
     if (game->m_timeStopCasterId == creature->m_id) return false;
     return creature->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) == 0;
-}
-
-bool InCutScene() {
-    const CVanGame* game = Game();
-    return game != nullptr && (game->m_cGameSave.m_inputMode & ~INPUT_MODE_EXTRA) == CVanGame::INTERFACE_STATE_CUTSCENE;
 }
 
 int16_t Narrow(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }

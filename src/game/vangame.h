@@ -110,6 +110,8 @@ class CVanGame {
     static constexpr int32_t MIN_CURSOR_SPEED = 4;
     // The interface state (and save input mode) of a cutscene holding the interface.
     static constexpr uint32_t INTERFACE_STATE_CUTSCENE = 0x1016E;
+    // A bit of the save input mode that a cutscene test leaves aside.
+    static constexpr uint32_t INPUT_MODE_EXTRA_BIT = 0x20000;
     // Save slot kinds.
     static constexpr int32_t SAVESLOT_AUTO = 0;
     static constexpr int32_t SAVESLOT_QUICK = 1;
@@ -610,6 +612,9 @@ class CVanGame {
     // The protagonist: the creature in join-order slot 0 (which keeps its place when the
     // portraits are reordered); -1 while that slot is empty.
     int32_t GetProtagonist() const { return m_characterFixedOrder[0]; }
+    // Whether a cutscene holds the input: the save input mode, its extra bit aside, is
+    // INTERFACE_STATE_CUTSCENE.
+    bool InCutScene() const { return (m_cGameSave.m_inputMode & ~INPUT_MODE_EXTRA_BIT) == INTERFACE_STATE_CUTSCENE; }
 
     // -- Party slots and criteria the script object functions read (vangame_party.cpp).
     // Criteria of GetCharacterCriteria.

@@ -141,9 +141,9 @@ TEST_F(ContingencyList, APollRunsOnlyAtZeroAndNeverInACutScene) {
         {0, 0, 1, CContingencyList::POLL_INTERVAL},
         {-4, 0, 1, CContingencyList::POLL_INTERVAL},
         {1, 0, 0, 1},
-        {0, CContingencyList::INPUT_MODE_CUTSCENE, 0, 0},
-        {0, CContingencyList::INPUT_MODE_CUTSCENE | 0x20000, 0, 0}, // the ignored bit
-        {0, CContingencyList::INPUT_MODE_CUTSCENE | 0x1, 1, CContingencyList::POLL_INTERVAL},
+        {0, CVanGame::INTERFACE_STATE_CUTSCENE, 0, 0},
+        {0, CVanGame::INTERFACE_STATE_CUTSCENE | 0x20000, 0, 0}, // the ignored bit
+        {0, CVanGame::INTERFACE_STATE_CUTSCENE | 0x1, 1, CContingencyList::POLL_INTERVAL},
     };
     Add(Contingencies(), CAITrigger::HPPERCENTLT, 50, Named(m_other->m_id), 0);
     for (const Case& c : cases) {
@@ -223,7 +223,7 @@ TEST_F(ContingencyList, AReusableEventEntryReactsOncePerTickAndAUseOnceOneOnlyOn
     // Another kind of event, or in a cut scene, matches nothing.
     m_game->m_worldTimer.m_gameTime = 1002;
     Contingencies().ProcessTrigger(m_creature, CAITrigger(CAITrigger::ATTACKEDBY, 0));
-    m_game->m_cGameSave.m_inputMode = CContingencyList::INPUT_MODE_CUTSCENE;
+    m_game->m_cGameSave.m_inputMode = CVanGame::INTERFACE_STATE_CUTSCENE;
     Contingencies().ProcessTrigger(m_creature, HitBy(other));
     m_game->m_cGameSave.m_inputMode = 0;
     EXPECT_TRUE(Casts().empty());
