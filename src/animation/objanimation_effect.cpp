@@ -221,13 +221,16 @@ void CGameAnimationTypeEffect::ChangeDirection(int16_t direction) {
     m_currentVidCell->SequenceSet(static_cast<uint16_t>(cycle));
 }
 
-void CGameAnimationTypeEffect::SetSequence(int16_t) {}
-
 bool CGameAnimationTypeEffect::IsEndOfSequence() const { return m_currentVidCell->IsEndOfSequence(); }
 
-void CGameAnimationTypeEffect::GetAnimationResRef(CString parts[4]) const {
-    for (int i = 0; i < 4; ++i)
-        parts[i] = m_vidCell.GetResRef().GetResRefStr();
+void CGameAnimationTypeEffect::GetAnimationResRef(CString& out, uint8_t /*layer*/) {
+    out = m_vidCell.GetResRef().GetResRefStr();
+}
+
+bool CGameAnimationTypeEffect::GetCurrentResRef(CString& body, CString& weapon, CString& shield,
+                                                CString& helmet) const {
+    body = weapon = shield = helmet = m_vidCell.GetResRef().GetResRefStr();
+    return true;
 }
 
 void CGameAnimationTypeEffect::IncrementFrame() {
