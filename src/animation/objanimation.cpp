@@ -56,6 +56,10 @@ bool TouchInterface() { return g_pQuorin != nullptr && g_pQuorin->IsTouchUI(); }
 CGameAnimationType::CGameAnimationType() {
     CVanGame* game = Game();
     m_bSpriteOutline = game != nullptr && game->m_options.m_bUseSpriteOutlines != 0 ? 1 : 0;
+    LoadRoundSchedules();
+}
+
+void CGameAnimationType::LoadRoundSchedules() {
     for (int n = 0; n < ROUND_SCHEDULES; ++n) {
         CString name;
         name.Format("%s%d", ROUND_BASE, n + 1);
@@ -271,9 +275,9 @@ int SoundList(const CString& key) {
     static const struct {
         const char* prefix;
         int list;
-    } PREFIXES[] = {{"awak", 1}, {"cast", 2}, {"conj", 3},  {"dama", 4},  {"head", 6},  {"read", 7},
-                    {"shoo", 8}, {"twit", 9}, {"walk", 10}, {"emer", 14}, {"hide", 15}, {"slee", 16},
-                    {"batt", 17}, {"sele", 18}, {"fall", 19}};
+    } PREFIXES[] = {{"awak", 1},  {"cast", 2},  {"conj", 3},  {"dama", 4},  {"head", 6},
+                    {"read", 7},  {"shoo", 8},  {"twit", 9},  {"walk", 10}, {"emer", 14},
+                    {"hide", 15}, {"slee", 16}, {"batt", 17}, {"sele", 18}, {"fall", 19}};
     const uint32_t prefix = SWITCHSTRING(key);
     if (prefix == SWITCHSTRING("atta")) {
         for (const auto& attack : ATTACKS)

@@ -225,6 +225,8 @@ class CGameAnimationType {
     static constexpr int ROUND_LAST_TICK = 100;
     static constexpr uint8_t ROUND_FRAME_DONE = 15;
     virtual uint8_t GetAttackFrameType(int attacks, int speedRow, int tick);
+    // Binds the five bitmaps "RNDBASE1".."RNDBASE5" (one the game lacks stays unbound).
+    void LoadRoundSchedules();
     // Non-zero while the creature stands above ground; only burrowing animations go below.
     virtual int GetAboveGround() const { return 1; }
     // Whether the awakening plays its frames backwards (from the last to the first).

@@ -236,10 +236,18 @@ void CGameAnimationTypeMonster::ApplyBuiltInRow(uint16_t id) {
         // The other digits: prefix, move, walk, death, space, blood, chunks; all but the first
         // and the 0x7C digit draw without the creature's colours.
         switch (h) {
-        case 0x100: own = {"MBAS", 6, 70, F3, 5, KEEP, 255, false}; break;
-        case 0x200: own = {"MBER", 4, 60, F3, 3, KEEP, 255, false}; break;
-        case 0x400: own = {"MDOG", 6, 150, F1, KEEP, KEEP, 255, false}; break;
-        case 0x500: own = {"MDOP", 6, 5, nullptr, KEEP, 60, KEEP, false}; break;
+        case 0x100:
+            own = {"MBAS", 6, 70, F3, 5, KEEP, 255, false};
+            break;
+        case 0x200:
+            own = {"MBER", 4, 60, F3, 3, KEEP, 255, false};
+            break;
+        case 0x400:
+            own = {"MDOG", 6, 150, F1, KEEP, KEEP, 255, false};
+            break;
+        case 0x500:
+            own = {"MDOP", 6, 5, nullptr, KEEP, 60, KEEP, false};
+            break;
         case 0x700:
             if (d == 3) {
                 own = {"MSHD", 9, 8, nullptr, KEEP, 66, KEEP, true, true, 0, 0, nullptr, nullptr, true};
@@ -248,12 +256,23 @@ void CGameAnimationTypeMonster::ApplyBuiltInRow(uint16_t id) {
                 own = {"", KEEP, KEEP, nullptr, KEEP, 66, KEEP, false, true};
             }
             break;
-        case 0x900: own = {"MSLI", 2, 24, "", 5, KEEP, 255, false, true, 0, 0, nullptr, nullptr, true}; break;
-        case 0xA00: own = {"MSPI", 5, 20, nullptr, 3, 51, 255, false}; break;
-        case 0xB00: own = {"MWLF", 8, 150, F1, KEEP, KEEP, 255, false}; break;
-        case 0xC00: own = {"", 6, 4, F1, KEEP, KEEP, KEEP, false}; break;
-        case 0xE00: own = {"", 10, 5, nullptr, KEEP, KEEP, KEEP, false}; break;
-        default: break;
+        case 0x900:
+            own = {"MSLI", 2, 24, "", 5, KEEP, 255, false, true, 0, 0, nullptr, nullptr, true};
+            break;
+        case 0xA00:
+            own = {"MSPI", 5, 20, nullptr, 3, 51, 255, false};
+            break;
+        case 0xB00:
+            own = {"MWLF", 8, 150, F1, KEEP, KEEP, 255, false};
+            break;
+        case 0xC00:
+            own = {"", 6, 4, F1, KEEP, KEEP, KEEP, false};
+            break;
+        case 0xE00:
+            own = {"", 10, 5, nullptr, KEEP, KEEP, KEEP, false};
+            break;
+        default:
+            break;
         }
         if (own.prefix != nullptr) {
             row = &own;
@@ -334,12 +353,12 @@ void CGameAnimationTypeMonster::Marshal(uint8_t** text, uint32_t* length) {
     uint32_t generalLength = 0;
     CGameAnimationType::Marshal(&general, &generalLength);
     char buffer[CLASS_TEXT_SIZE];
-    int written = snprintf(buffer, sizeof(buffer),
-                           "%s\n[monster]\ncan_lie_down=%d\ndetected_by_infravision=%d\nfalse_color=%d\n"
-                           "path_smooth=%d\nresref=%s\nsplit_bams=%d\ntranslucent=%d\n",
-                           reinterpret_cast<const char*>(general), m_bCanLieDown, m_bDetectedByInfravision,
-                           m_bFalseColor, m_bPathSmooth, static_cast<const char*>(m_resRef), m_bSplitBams,
-                           m_bTranslucent);
+    int written =
+        snprintf(buffer, sizeof(buffer),
+                 "%s\n[monster]\ncan_lie_down=%d\ndetected_by_infravision=%d\nfalse_color=%d\n"
+                 "path_smooth=%d\nresref=%s\nsplit_bams=%d\ntranslucent=%d\n",
+                 reinterpret_cast<const char*>(general), m_bCanLieDown, m_bDetectedByInfravision, m_bFalseColor,
+                 m_bPathSmooth, static_cast<const char*>(m_resRef), m_bSplitBams, m_bTranslucent);
     free(general);
     if (written >= static_cast<int>(sizeof(buffer))) written = static_cast<int>(sizeof(buffer)) - 1;
     if (m_bPalettes != 0 && written < static_cast<int>(sizeof(buffer)) - 1) {
@@ -355,8 +374,7 @@ void CGameAnimationTypeMonster::Marshal(uint8_t** text, uint32_t* length) {
 void CGameAnimationTypeMonster::ChangeDirection(int16_t direction) {
     m_currentBamDirection = static_cast<int16_t>(direction & 0xF);
     m_currentDirection = m_currentBamDirection;
-    const int facing =
-        m_currentBamDirection > m_extendDirection ? 16 - m_currentBamDirection : m_currentBamDirection;
+    const int facing = m_currentBamDirection > m_extendDirection ? 16 - m_currentBamDirection : m_currentBamDirection;
     const auto cycle = static_cast<uint16_t>(9 * m_currentBamSequence + facing);
     m_currentVidCell->SequenceSet(cycle);
     if (m_currentVidCellWeapon != nullptr) m_currentVidCellWeapon->SequenceSet(cycle);

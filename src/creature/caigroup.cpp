@@ -678,7 +678,9 @@ void CGameSprite::Unselect() {
 }
 
 bool CGameSprite::DoesIntersect(CRect rect) {
-    CRect ellipse = m_animation != nullptr ? m_animation->GetEllipseRect() : CGameAnimationType().GetEllipseRect();
+    // Without an animation the ellipse of the default personal space.
+    static const CRect NO_ANIMATION_ELLIPSE(-17, -9, 17, 9);
+    CRect ellipse = m_animation != nullptr ? m_animation->GetEllipseRect() : NO_ANIMATION_ELLIPSE;
     ellipse.left += m_pos.x;
     ellipse.right += m_pos.x;
     ellipse.top += m_pos.y;

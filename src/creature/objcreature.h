@@ -1062,8 +1062,8 @@ class CGameSprite : public CGameAIBase {
     bool DoAIUpdate(uint8_t active, int counter) override;
     // One creature tick.
     void AIUpdate() override;
-    // Plays a voice-set entry; the voice set arrives with the creature's presentation. For now the slot is recorded (m_nLastVoice, and m_playedSounds newest last); the battle cry
-    // and the selection voice fall back on the animation's lists 17 and 18.
+    // Plays a voice-set entry (the voice set comes with the creature's presentation): records the slot in
+    // m_nLastVoice and m_playedSounds; the battle cry and selection fall back on the animation's lists 17, 18.
     void PlaySound(uint8_t slot, int, int, int);
     // Whether this machine controls the creature now.
     bool ControlledHere() const;

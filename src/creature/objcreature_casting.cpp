@@ -7,8 +7,8 @@
 
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
-#include "audio/QuSound.h"
 #include "area/cgamearea.h"
+#include "audio/QuSound.h"
 #include "creature/citem.h"
 #include "creature/cspell.h"
 #include "creature/objcreature.h"

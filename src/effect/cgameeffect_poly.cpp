@@ -317,8 +317,8 @@ int CGameEffectPolymorph::ApplyEffect(CGameSprite* creature) {
 
         int16_t shownSequence = 0;
         int16_t frame = 0;
-        const bool framed = creature->m_animation != nullptr &&
-                            creature->m_animation->GetCurrentSequenceAndFrame(shownSequence, frame);
+        const bool framed =
+            creature->m_animation != nullptr && creature->m_animation->GetCurrentSequenceAndFrame(shownSequence, frame);
         RebuildAnimation(*creature, formId, formColours);
         creature->EquipAll(1);
         if (CGameAnimationType* animation = creature->m_animation) {

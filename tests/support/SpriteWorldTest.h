@@ -15,7 +15,6 @@
 #include <cstring>
 #include <vector>
 
-
 // How a test creature walks: pixels per tick, direct walks, footprint and area list.
 struct CSpriteLooks {
     uint8_t moveScale = 8;
