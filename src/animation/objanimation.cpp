@@ -323,16 +323,16 @@ void CGameAnimationType::SetUpSounds() {
             const int list = SoundList(key);
             if (list < 0) continue;
             const bool frames = strstr(key, "_frame") != nullptr;
-            CSequenceSoundList& sounds = m_sequenceSounds[list];
+            CSequenceSoundList& target = m_sequenceSounds[list];
             const char* token = entry->m_value;
             const char* end = token + entry->m_value.GetLength();
             for (int index = 0;; ++index) {
                 const char* comma = static_cast<const char*>(memchr(token, ',', static_cast<size_t>(end - token)));
                 const char* stop = comma != nullptr ? comma : end;
-                CSequenceSound* sound = sounds.At(index);
+                CSequenceSound* sound = target.At(index);
                 if (sound == nullptr) {
                     sound = new CSequenceSound();
-                    sounds.AddTail(sound);
+                    target.AddTail(sound);
                 }
                 const CString text(token, static_cast<int>(stop - token));
                 if (frames)

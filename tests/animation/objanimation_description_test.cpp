@@ -27,7 +27,7 @@ class AnimationDescription : public CWorldTest {
         CSequenceSoundList::RANDOM = nullptr;
         CWorldTest::TearDown();
     }
-    static std::unique_ptr<CGameAnimationType> Make(uint16_t id, uint16_t facing = 0) {
+    static std::unique_ptr<CGameAnimationType> Build(uint16_t id, uint16_t facing = 0) {
         return std::unique_ptr<CGameAnimationType>(CGameAnimationType::SetAnimationType(id, nullptr, facing));
     }
     static std::unique_ptr<CGameAnimationTypeMonster> Monster(uint16_t id) {
@@ -89,7 +89,7 @@ TEST_F(AnimationDescription, TheBaseEllipseRectanglesAndAttackFrames) {
     for (const Case& c : cases) {
         m_app->m_bTouchUI = c.touch ? 1 : 0;
         Describe(++id, std::string("[general]\n") + c.general);
-        auto animation = Make(id);
+        auto animation = Build(id);
         const CRect& ellipse = animation->GetEllipseRect();
         EXPECT_EQ(ellipse.left, c.ellipse.left) << c.general;
         EXPECT_EQ(ellipse.top, c.ellipse.top) << c.general;
@@ -99,7 +99,7 @@ TEST_F(AnimationDescription, TheBaseEllipseRectanglesAndAttackFrames) {
     m_app->m_bTouchUI = 0;
     // A half-width near the 32-bit limit saturates when it is scaled.
     Describe(0x6100, "[general]\nellipse=2147483000\n");
-    auto huge = Make(0x6100);
+    auto huge = Build(0x6100);
     EXPECT_EQ(huge->GetEllipseRect().right, INT32_MAX);
     EXPECT_EQ(huge->GetEllipseRect().left, INT32_MIN);
 
@@ -139,26 +139,26 @@ TEST_F(AnimationDescription, TheBaseEllipseRectanglesAndAttackFrames) {
 // The family of an id: effect, standard monster, a base that draws nothing, or none.
 TEST_F(AnimationDescription, TheFactoryPicksTheFamilyOfTheId) {
     for (uint16_t id : {0x0000, 0x0FFF})
-        EXPECT_NE(dynamic_cast<CGameAnimationTypeEffect*>(Make(id).get()), nullptr) << std::hex << id;
+        EXPECT_NE(dynamic_cast<CGameAnimationTypeEffect*>(Build(id).get()), nullptr) << std::hex << id;
     for (uint16_t id : {0x7002, 0x7F00, 0x7204, 0x7B07})
-        EXPECT_NE(dynamic_cast<CGameAnimationTypeMonster*>(Make(id).get()), nullptr) << std::hex << id;
+        EXPECT_NE(dynamic_cast<CGameAnimationTypeMonster*>(Build(id).get()), nullptr) << std::hex << id;
     // The families whose classes come later keep the base, with their id.
     for (uint16_t id : {0x1100, 0x11FF, 0x1200, 0x1300, 0x1400, 0x5000, 0x5500, 0x5400, 0x5F00, 0x7001, 0xE000}) {
-        auto animation = Make(id);
+        auto animation = Build(id);
         ASSERT_NE(animation, nullptr) << std::hex << id;
         EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonster*>(animation.get()), nullptr) << std::hex << id;
         EXPECT_EQ(dynamic_cast<CGameAnimationTypeEffect*>(animation.get()), nullptr) << std::hex << id;
         EXPECT_EQ(animation->m_animationID, id);
     }
-    EXPECT_EQ(Make(0xF123), nullptr);
-    EXPECT_EQ(Make(0xD000)->GetListType(), CGameAnimationType::LIST_FLIGHT);
+    EXPECT_EQ(Build(0xF123), nullptr);
+    EXPECT_EQ(Build(0xD000)->GetListType(), CGameAnimationType::LIST_FLIGHT);
 }
 
 // Every id gives an animation but the 0xF000 family, in every facing and sequence.
 TEST_F(AnimationDescription, EveryIdButTheLastFamilyGivesAnAnimation) {
     for (uint32_t id = 0; id <= 0xFFFF; id += 0x11) {
         for (uint16_t facing = 0; facing < 16; facing += 5) {
-            auto animation = Make(static_cast<uint16_t>(id), facing);
+            auto animation = Build(static_cast<uint16_t>(id), facing);
             ASSERT_EQ(animation == nullptr, (id & 0xF000) == 0xF000) << std::hex << id;
             if (animation == nullptr) continue;
             for (int16_t sequence = 0; sequence <= 20; sequence += 4) {
@@ -176,7 +176,7 @@ TEST_F(AnimationDescription, GeneralKeysAreMatchedByTheirFirstFourLetters) {
                      "walk=abc\ncolor_blood=12\nsound_freq=4\npers=5\n");
     ServeSound("ABC");
     ServeSound("ABCA");
-    auto animation = Make(0x6000);
+    auto animation = Build(0x6000);
     EXPECT_EQ(animation->m_moveScaleDefault, 7);
     EXPECT_EQ(animation->m_heightOffset, 3);
     EXPECT_EQ(animation->m_colorBlood, 12);
@@ -190,11 +190,11 @@ TEST_F(AnimationDescription, GeneralKeysAreMatchedByTheirFirstFourLetters) {
 
     Describe(0x6001, "[general]\nwalk=abcdefgh\n");
     ServeSound("ABCDEF");
-    auto longer = Make(0x6001);
+    auto longer = Build(0x6001);
     EXPECT_STREQ(longer->m_walkSound, "ABCDEFGH");
     EXPECT_EQ(longer->m_walkRefCount, 1) << "the variants of the first six letters";
     Describe(0x6002, "[general]\nwalk=-\n");
-    EXPECT_STREQ(Make(0x6002)->m_walkSound, "-");
+    EXPECT_STREQ(Build(0x6002)->m_walkSound, "-");
 }
 
 // The text Marshal writes, read back: the family, and the ellipse scaled once more.
@@ -219,7 +219,7 @@ TEST_F(AnimationDescription, MarshalWritesTheGeneralSectionThatReadsBack) {
 TEST_F(AnimationDescription, SoundsSectionFillsTheLists) {
     Describe(0x6010, "[general]\n[sounds]\nattack_frame=3,7\nattack=HIT1,HIT2\nwalking=STEP\nattacking=NONE\n"
                      "die=OOF\ndie_more=NO\nbattle_cry=HOWL\n");
-    auto animation = Make(0x6010);
+    auto animation = Build(0x6010);
     EXPECT_EQ(Entries(animation->m_sequenceSounds[0]), (Pairs{{"HIT1", 3}, {"HIT2", 7}}));
     EXPECT_EQ(Entries(animation->m_sequenceSounds[10]), (Pairs{{"STEP", 0}}));
     EXPECT_EQ(Entries(animation->m_sequenceSounds[5]), (Pairs{{"OOF", 0}}));
@@ -228,10 +228,10 @@ TEST_F(AnimationDescription, SoundsSectionFillsTheLists) {
         EXPECT_TRUE(animation->m_sequenceSounds[list].IsEmpty()) << list;
 
     Describe(0x6011, "[general]\n[sounds]\nattack_frame=3,7\n");
-    auto nameless = Make(0x6011);
+    auto nameless = Build(0x6011);
     EXPECT_EQ(Entries(nameless->m_sequenceSounds[0]), (Pairs{{"", 3}, {"", 7}}));
     nameless->PickSound(0);
-    CGameSprite* sprite = Make<CGameSprite>(CPoint(100, 100));
+    CGameSprite* sprite = CWorldTest::Make<CGameSprite>(CPoint(100, 100));
     EXPECT_FALSE(nameless->m_sequenceSounds[0].PlaySound(-1, sprite)) << "a nameless entry never plays";
 }
 
@@ -240,11 +240,11 @@ TEST_F(AnimationDescription, SoundsSectionFillsTheLists) {
 TEST_F(AnimationDescription, SoundTablesFillTheListsWithoutASoundsSection) {
     Serve2DA("WOLFSND", "2DA V1.0\n*\nRESREF\nATTACK GROWL1 GROWL2 GROWL3\nATTACKF 5\nAWAKE *\nAWAKEF 2\n");
     Describe(0x6020, "[general]\nsound_ref=WOLFSND\n");
-    auto animation = Make(0x6020);
+    auto animation = Build(0x6020);
     EXPECT_EQ(Entries(animation->m_sequenceSounds[0]), (Pairs{{"GROWL1", 5}, {"GROWL2", 5}, {"GROWL3", 5}}));
     EXPECT_TRUE(animation->m_sequenceSounds[1].IsEmpty());
     Describe(0x6021, "[general]\nsound_ref=WOLFSND\n[sounds]\n");
-    EXPECT_TRUE(Make(0x6021)->m_sequenceSounds[0].IsEmpty()) << "an empty [sounds] section";
+    EXPECT_TRUE(Build(0x6021)->m_sequenceSounds[0].IsEmpty()) << "an empty [sounds] section";
 }
 
 // A list picks by the random number and plays its sound once, at its frame or at -1; a pending
@@ -253,8 +253,8 @@ TEST_F(AnimationDescription, PickedSoundsPlayOnceAndTheSelectionSoundClears) {
     ServeSound("SEL1");
     ServeSound("HIT1");
     Describe(0x6030, "[general]\n[sounds]\nattack=HIT1,HIT2\nattack_frame=3,7\nselect=SEL1\n");
-    auto animation = Make(0x6030);
-    CGameSprite* sprite = Make<CGameSprite>(CPoint(100, 100));
+    auto animation = Build(0x6030);
+    CGameSprite* sprite = CWorldTest::Make<CGameSprite>(CPoint(100, 100));
     static int r = 0;
     CSequenceSoundList::RANDOM = [] { return r; };
     CSequenceSoundList& attack = animation->m_sequenceSounds[0];

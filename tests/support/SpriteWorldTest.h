@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+// The kit's animation type, CTestAnimation, is TestAnimation.h's.
 // How a test creature walks: pixels per tick, direct walks, footprint and area list.
 struct CSpriteLooks {
     uint8_t moveScale = 8;

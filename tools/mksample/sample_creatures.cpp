@@ -186,7 +186,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
                             "alignment, script, scriptname, weapon, ring, quickitem, item, spell, saves, "
-                            "resistfire, attacks, thac0, ac or intelligence, not "
+                            "resistfire, attacks, thac0, ac, intelligence or animation, not "
                             "\"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
