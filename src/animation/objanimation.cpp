@@ -75,29 +75,71 @@ CString CGameAnimationType::DescriptionName(uint16_t id) {
     return name;
 }
 
+CGameAnimationType::Class CGameAnimationType::ClassOf(uint16_t id) {
+    const uint16_t h = id & 0x0F00;
+    switch (id & FAMILY_MASK) {
+    case 0x0000:
+        return Class::EFFECT;
+    case 0x1000:
+        if ((id & 0x0E00) == 0) return Class::MONSTER_QUADRANT;
+        return h == 0x300 ? Class::MONSTER_MULTI_NEW : Class::MONSTER_MULTI;
+    case 0x2000:
+        return Class::MONSTER_LAYERED_SPELL;
+    case 0x3000:
+        return Class::MONSTER_ANKHEG;
+    case 0x4000:
+        return Class::TOWN_STATIC;
+    case 0x5000:
+    case 0x6000:
+        // Only the second digit decides: 0-3 and 5 the newer paper doll, 4 and 6-F the older.
+        return h <= 0x300 || h == 0x500 ? Class::CHARACTER : Class::CHARACTER_OLD;
+    case 0x7000:
+        return CGameAnimationTypeMonsterOld::NewSupport(id) ? Class::MONSTER : Class::MONSTER_OLD;
+    case 0x8000:
+        return Class::MONSTER_LAYERED;
+    case 0x9000:
+        return Class::MONSTER_LARGE;
+    case 0xA000:
+        return Class::MONSTER_LARGE16;
+    case 0xB000:
+        return Class::AMBIENT_STATIC;
+    case 0xC000:
+        return Class::AMBIENT;
+    case 0xD000:
+        return Class::FLYING;
+    case 0xE000:
+        return Class::MONSTER_KESTRANE;
+    default:
+        return Class::NONE;
+    }
+}
+
 CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint8_t* colors, uint16_t facing) {
-    const uint16_t family = id & FAMILY_MASK;
-    if (family == FAMILY_NONE) return nullptr;
+    const Class kind = ClassOf(id);
+    if (kind == Class::NONE) return nullptr;
     uint8_t colours[COLOR_COUNT] = {};
     if (colors != nullptr) memcpy(colours, colors, COLOR_COUNT);
     const uint16_t direction = facing & 0xF;
     CGameAnimationType* animation = nullptr;
-    if (family == FAMILY_EFFECT) {
+    switch (kind) {
+    case Class::EFFECT:
         animation = new CGameAnimationTypeEffect(id, colours, direction);
-    } else if (family == FAMILY_MONSTER && CGameAnimationTypeMonsterOld::NewSupport(id)) {
+        break;
+    case Class::MONSTER:
         animation = new CGameAnimationTypeMonster(id, colours, direction);
-    } else {
-        // Quadrant, multi-piece, layered, burrowing, town, character, older monster, large,
-        // ambient, flying and one-file monster families draw nothing until their classes come;
-        // they read their [general] description all the same.
+        break;
+    default:
+        // The families whose classes are not built yet draw nothing; they read their [general]
+        // description all the same.
         animation = new CGameAnimationType();
         memcpy(animation->m_colors, colours, COLOR_COUNT);
         animation->m_moveScaleDefault = PLACEHOLDER_MOVE_SCALE;
         animation->Unmarshal(CResRef(DescriptionName(id)));
         animation->m_moveScaleCurrent = animation->m_moveScaleDefault;
-        if (family == FAMILY_FLYING) animation->m_listType = LIST_FLIGHT;
+        if (kind == Class::FLYING) animation->m_listType = LIST_FLIGHT;
         animation->CalculateEllipseRect();
         animation->ChangeDirection(static_cast<int16_t>(direction));
+        break;
     }
     animation->m_animationID = id;
     animation->SetUpSounds();

@@ -40,10 +40,6 @@ class CGameAnimationType {
     static constexpr uint8_t LIST_FLIGHT = 2;
     // The family bits of an animation id.
     static constexpr uint16_t FAMILY_MASK = 0xF000;
-    static constexpr uint16_t FAMILY_EFFECT = 0x0000;
-    static constexpr uint16_t FAMILY_MONSTER = 0x7000;
-    static constexpr uint16_t FAMILY_FLYING = 0xD000;
-    static constexpr uint16_t FAMILY_NONE = 0xF000;
     static constexpr int COLOR_COUNT = 7;
     // The sequence a creature shows when it is built.
     static constexpr int16_t SEQ_HEAD_TURN = 6;
@@ -74,6 +70,31 @@ class CGameAnimationType {
     CGameAnimationType(const CGameAnimationType&) = delete;
     CGameAnimationType& operator=(const CGameAnimationType&) = delete;
 
+    // The animation classes of the families, as the factory picks them by the id.
+    enum class Class {
+        NONE, // the family 0xF000: no animation
+        EFFECT,
+        MONSTER_QUADRANT,
+        MONSTER_MULTI,
+        MONSTER_MULTI_NEW,
+        MONSTER_LAYERED_SPELL,
+        MONSTER_ANKHEG,
+        TOWN_STATIC,
+        CHARACTER,
+        CHARACTER_OLD,
+        MONSTER,
+        MONSTER_OLD,
+        MONSTER_LAYERED,
+        MONSTER_LARGE,
+        MONSTER_LARGE16,
+        AMBIENT_STATIC,
+        AMBIENT,
+        FLYING,
+        MONSTER_KESTRANE,
+    };
+    // The class of an id: its high hex digit, and for the families 0x1000, 0x5000, 0x6000 and
+    // 0x7000 more of its digits.
+    static Class ClassOf(uint16_t id);
     // A new animation object of the id's family class (the caller owns it), with the seven colour
     // bytes (null: all 0) and the facing AND 0xF, its id stored and its sound lists loaded; null
     // for the family 0xF000, which has no animation. A family whose class is not built yet gets

@@ -5,6 +5,7 @@
 
 #include "area/vantorix.h"
 #include "core/QuResTile.h"
+#include "game/vangame.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ CGameAnimationTypeEffect::CGameAnimationTypeEffect(uint16_t id, const uint8_t* c
 
 void CGameAnimationTypeEffect::BindRanges(const char* name) {
     m_vidCell.SetResRef(CResRef(name));
-    CVidBitmap gradients{CResRef(RANGE_GRADIENTS)};
+    CVidBitmap spare;
+    CVidBitmap& gradients = CVanGame::RangeGradients(spare);
     for (uint16_t range = 0; range < CVidPalette::NUM_RANGES; ++range)
         m_palette.SetRange(range, m_colors[range], gradients);
     m_vidCell.SetPalette(m_palette);

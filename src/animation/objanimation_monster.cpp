@@ -187,7 +187,8 @@ CGameAnimationTypeMonster::CGameAnimationTypeMonster(uint16_t id, const uint8_t*
         m_currentVidCellGlow = m_currentVidCellGlowBase = &m_g1VidCellGlowBase;
     }
     if (m_bFalseColor != 0) {
-        CVidBitmap gradients{CResRef(RANGE_GRADIENTS)};
+        CVidBitmap spare;
+        CVidBitmap& gradients = CVanGame::RangeGradients(spare);
         for (uint16_t range = 0; range < COLOR_COUNT; ++range)
             m_palette.SetRange(range, colors != nullptr ? colors[range] : 0, gradients);
         m_g1VidCellBase.SetPalette(m_palette);

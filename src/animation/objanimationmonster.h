@@ -46,7 +46,6 @@ class CGameAnimationTypeMonster : public CGameAnimationType {
     static constexpr char SEQ_CONJURE_SPLIT = '5';
     static constexpr char SEQ_CAST_SPLIT = '6';
     static constexpr uint8_t EXTEND_DIRECTION = 8;
-    static constexpr const char* RANGE_GRADIENTS = "MPALETTE";
 
     // Built by the factory: colors points at the creature's seven colour bytes, facing is 0..15.
     CGameAnimationTypeMonster(uint16_t id, const uint8_t* colors, uint16_t facing);

@@ -403,6 +403,25 @@ int Vantorix_CreatureAllegiance(lua_State* L) {
 }
 
 int Vantorix_CreatureAnimation(lua_State* L) {
+    if (lua_isnoneornil(L, 1)) {
+        CGameArea* area = VisibleArea();
+        lua_Integer creatures = 0;
+        lua_Integer animated = 0;
+        if (area != nullptr) {
+            for (CList<int32_t, int32_t>* list : {&area->m_lVertSortFront, &area->m_lVertSortBack,
+                                                  &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
+                for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                    const CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos));
+                    if (creature == nullptr) continue;
+                    ++creatures;
+                    if (creature->m_animation != nullptr) ++animated;
+                }
+            }
+        }
+        lua_pushinteger(L, creatures);
+        lua_pushinteger(L, animated);
+        return 2;
+    }
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureAnimation(scriptName)");
     const CGameSprite* creature = NamedCreatureOrNil(L);
     if (creature == nullptr) return 1;

@@ -136,37 +136,63 @@ TEST_F(AnimationDescription, TheBaseEllipseRectanglesAndAttackFrames) {
     EXPECT_EQ(animation.GetNeckOffsets(14), static_cast<int32_t>((16u << 16) | 0xFFF1u));
 }
 
-// The family of an id: effect, standard monster, a base that draws nothing, or none.
-TEST_F(AnimationDescription, TheFactoryPicksTheFamilyOfTheId) {
-    for (uint16_t id : {0x0000, 0x0FFF})
-        EXPECT_NE(dynamic_cast<CGameAnimationTypeEffect*>(Build(id).get()), nullptr) << std::hex << id;
-    for (uint16_t id : {0x7002, 0x7F00, 0x7204, 0x7B07})
-        EXPECT_NE(dynamic_cast<CGameAnimationTypeMonster*>(Build(id).get()), nullptr) << std::hex << id;
-    // The families whose classes come later keep the base, with their id.
-    for (uint16_t id : {0x1100, 0x11FF, 0x1200, 0x1300, 0x1400, 0x5000, 0x5500, 0x5400, 0x5F00, 0x7001, 0xE000}) {
-        auto animation = Build(id);
-        ASSERT_NE(animation, nullptr) << std::hex << id;
-        EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonster*>(animation.get()), nullptr) << std::hex << id;
-        EXPECT_EQ(dynamic_cast<CGameAnimationTypeEffect*>(animation.get()), nullptr) << std::hex << id;
-        EXPECT_EQ(animation->m_animationID, id);
+// The class of an id by its family and, in some families, its further digits; the factory
+// builds the classes there are and keeps the base, drawing nothing, for the others.
+TEST_F(AnimationDescription, TheFactoryPicksTheClassOfTheId) {
+    using Class = CGameAnimationType::Class;
+    struct Case {
+        uint16_t id;
+        Class kind;
+    };
+    const Case cases[] = {
+        {0x0000, Class::EFFECT},          {0x0FFF, Class::EFFECT},         {0x1100, Class::MONSTER_QUADRANT},
+        {0x11FF, Class::MONSTER_QUADRANT}, {0x1000, Class::MONSTER_QUADRANT}, {0x1200, Class::MONSTER_MULTI},
+        {0x1400, Class::MONSTER_MULTI},   {0x1F00, Class::MONSTER_MULTI},  {0x1300, Class::MONSTER_MULTI_NEW},
+        {0x2000, Class::MONSTER_LAYERED_SPELL}, {0x3000, Class::MONSTER_ANKHEG}, {0x4000, Class::TOWN_STATIC},
+        {0x5000, Class::CHARACTER},       {0x5100, Class::CHARACTER},      {0x5200, Class::CHARACTER},
+        {0x53FF, Class::CHARACTER},       {0x5500, Class::CHARACTER},      {0x6300, Class::CHARACTER},
+        {0x5400, Class::CHARACTER_OLD},   {0x5600, Class::CHARACTER_OLD},  {0x5A00, Class::CHARACTER_OLD},
+        {0x5F00, Class::CHARACTER_OLD},   {0x6400, Class::CHARACTER_OLD},  {0x7002, Class::MONSTER},
+        {0x7F80, Class::MONSTER},         {0x7001, Class::MONSTER_OLD},    {0x7600, Class::MONSTER_OLD},
+        {0x8000, Class::MONSTER_LAYERED}, {0x9000, Class::MONSTER_LARGE},  {0xA000, Class::MONSTER_LARGE16},
+        {0xB000, Class::AMBIENT_STATIC},  {0xC000, Class::AMBIENT},        {0xD000, Class::FLYING},
+        {0xE000, Class::MONSTER_KESTRANE}, {0xF000, Class::NONE},          {0xF123, Class::NONE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CGameAnimationType::ClassOf(c.id), c.kind) << std::hex << c.id;
+        auto animation = Build(c.id);
+        if (c.kind == Class::NONE) {
+            EXPECT_EQ(animation, nullptr) << std::hex << c.id;
+            continue;
+        }
+        ASSERT_NE(animation, nullptr) << std::hex << c.id;
+        EXPECT_EQ(animation->m_animationID, c.id);
+        EXPECT_EQ(dynamic_cast<CGameAnimationTypeEffect*>(animation.get()) != nullptr, c.kind == Class::EFFECT)
+            << std::hex << c.id;
+        EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonster*>(animation.get()) != nullptr, c.kind == Class::MONSTER)
+            << std::hex << c.id;
+        EXPECT_EQ(animation->GetListType(), c.kind == Class::FLYING ? CGameAnimationType::LIST_FLIGHT
+                                                                    : CGameAnimationType::LIST_FRONT)
+            << std::hex << c.id;
     }
-    EXPECT_EQ(Build(0xF123), nullptr);
-    EXPECT_EQ(Build(0xD000)->GetListType(), CGameAnimationType::LIST_FLIGHT);
 }
 
-// Every id gives an animation but the 0xF000 family, in every facing and sequence.
+// Every id gives an animation but the 0xF000 family; each takes every facing and sequence 0-20
+// (those past the creature's sequences too) and steps to the end of its sequence.
 TEST_F(AnimationDescription, EveryIdButTheLastFamilyGivesAnAnimation) {
-    for (uint32_t id = 0; id <= 0xFFFF; id += 0x11) {
-        for (uint16_t facing = 0; facing < 16; facing += 5) {
-            auto animation = Build(static_cast<uint16_t>(id), facing);
-            ASSERT_EQ(animation == nullptr, (id & 0xF000) == 0xF000) << std::hex << id;
-            if (animation == nullptr) continue;
-            for (int16_t sequence = 0; sequence <= 20; sequence += 4) {
+    for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+        auto animation = Build(static_cast<uint16_t>(id), static_cast<uint16_t>(id));
+        ASSERT_EQ(animation == nullptr, (id & 0xF000) == 0xF000) << std::hex << id;
+        if (animation == nullptr) continue;
+        for (int16_t facing = 0; facing < 16; ++facing) {
+            animation->ChangeDirection(facing);
+            for (int16_t sequence = 0; sequence <= 20; ++sequence) {
                 animation->SetSequence(sequence);
                 animation->IncrementFrame();
-                animation->ToEndOfSequence();
             }
         }
+        animation->ToEndOfSequence();
+        ASSERT_EQ(animation->m_animationID, id);
     }
 }
 
@@ -238,11 +264,18 @@ TEST_F(AnimationDescription, SoundsSectionFillsTheLists) {
 // A 2DA sound table: pairs of rows, names over frames; the default value names nothing; an empty
 // [sounds] section keeps the table out.
 TEST_F(AnimationDescription, SoundTablesFillTheListsWithoutASoundsSection) {
-    Serve2DA("WOLFSND", "2DA V1.0\n*\nRESREF\nATTACK GROWL1 GROWL2 GROWL3\nATTACKF 5\nAWAKE *\nAWAKEF 2\n");
+    // Lists 0-3: one frame for three names; a names row of the default value; a negative first
+    // frame; names whose frames row is missing take the default value as frames.
+    Serve2DA("WOLFSND", "2DA V1.0\n*\nRESREF\nATTACK GROWL1 GROWL2 GROWL3\nATTACKF 5\nAWAKE *\nAWAKEF 2\n"
+                        "CAST\tA  B C\nCASTF -4\nCONJURE X 12 Y\n");
     Describe(0x6020, "[general]\nsound_ref=WOLFSND\n");
     auto animation = Build(0x6020);
     EXPECT_EQ(Entries(animation->m_sequenceSounds[0]), (Pairs{{"GROWL1", 5}, {"GROWL2", 5}, {"GROWL3", 5}}));
     EXPECT_TRUE(animation->m_sequenceSounds[1].IsEmpty());
+    EXPECT_EQ(Entries(animation->m_sequenceSounds[2]), (Pairs{{"A", -4}, {"B", 0}, {"C", 0}}));
+    EXPECT_EQ(Entries(animation->m_sequenceSounds[3]), (Pairs{{"X", 0}, {"12", 0}, {"Y", 0}}));
+    for (int list = 4; list < CGameAnimationType::NUM_SEQUENCE_SOUNDS; ++list)
+        EXPECT_TRUE(animation->m_sequenceSounds[list].IsEmpty()) << list;
     Describe(0x6021, "[general]\nsound_ref=WOLFSND\n[sounds]\n");
     EXPECT_TRUE(Build(0x6021)->m_sequenceSounds[0].IsEmpty()) << "an empty [sounds] section";
 }
@@ -318,6 +351,25 @@ TEST_F(AnimationDescription, MonstersWithoutADescriptionTakeTheirBuiltInRow) {
     EXPECT_EQ(wolf->m_resRef, CString("MWLF"));
     EXPECT_EQ(wolf->GetSndWalkFreq(), 150);
     EXPECT_FALSE(wolf->IsFalseColor());
+}
+
+// Without both sections the built-in row applies over the [general] values it does not name; the
+// rule tables' speed of the id replaces the move scale of either.
+TEST_F(AnimationDescription, AnIncompleteDescriptionFallsBackOnTheRowAndTheSpeedTableHasTheLastWord) {
+    Describe(0x7F00, "[monster]\nresref=MWOL\n");
+    EXPECT_EQ(Monster(0x7F00)->m_resRef, CString("MTRO")) << "no [general]";
+    Describe(0x7F0F, "[general]\nellipse=20\nmove_scale=4\ncolor_blood=9\n");
+    auto troll = Monster(0x7F0F);
+    EXPECT_EQ(troll->m_resRef, CString("MTRS"));
+    EXPECT_EQ(troll->GetEllipseRect().right, 22) << "the row names no ellipse";
+    EXPECT_EQ(troll->GetMoveScale(), 10);
+    EXPECT_EQ(troll->GetColorBlood(), 50);
+    Serve2DA("EXTSPEED", "2DA V1.0\n*\nSPEED\n32527 3\n32512 *\n");
+    m_game->m_ruleTables.m_extraAnimationSpeeds.Load(CResRef("EXTSPEED"));
+    auto slowed = Monster(0x7F0F);
+    EXPECT_EQ(slowed->GetMoveScaleDefault(), 3);
+    EXPECT_EQ(slowed->GetMoveScale(), 3);
+    EXPECT_EQ(Monster(0x7F00)->GetMoveScale(), 10) << "the table's default value keeps the row's";
 }
 
 // A [monster] section replaces the whole built-in row; "pale" keys write both palettes.

@@ -370,6 +370,31 @@ namespace {
 
 class Footsteps : public CSpriteWorldTest {};
 
+// The animation's frequency: a footstep on every step whose count modulo it (unsigned) is 0; -1 only
+// on the first step, 0 never (it would divide by 0).
+TEST_F(Footsteps, TheFrequencyPicksTheStepsThatSoundAndZeroSilencesThem) {
+    struct Case {
+        int32_t frequency;
+        std::vector<bool> heard; // steps 0..5
+    };
+    const Case cases[] = {
+        {1, {true, true, true, true, true, true}},
+        {3, {true, false, false, true, false, false}},
+        {-1, {true, false, false, false, false, false}},
+        {0, {false, false, false, false, false, false}},
+    };
+    CGameSprite* walker = Creature(CPoint(5, 5));
+    for (const Case& c : cases) {
+        KitAnimation(walker)->m_sndWalkFreq = c.frequency;
+        for (uint32_t step = 0; step < c.heard.size(); ++step) {
+            walker->m_nSteps = step;
+            walker->m_nStepPriority = -1;
+            walker->PlayFootstep();
+            EXPECT_EQ(walker->m_nStepPriority != -1, c.heard[step]) << c.frequency << " step " << step;
+        }
+    }
+}
+
 TEST_F(Footsteps, OnlyAudibleWalkersInTheAreaOnScreenStepLoudly) {
     struct Case {
         const char* what;

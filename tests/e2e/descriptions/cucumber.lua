@@ -6,8 +6,9 @@
 -- The case reads the wolf's animation back (Vantorix_CreatureAnimation): its id, the move scale,
 -- personal space and ellipse of the description (the ellipse 14 scaled once, to 15), and the text
 -- its animation writes, with the family "7000" and its [monster] lines; the fighter has a person's
--- animation 7F81 of move scale 9. When the wolf's first attack starts, its battle cry falls back
--- on the description's list 17, and the mixer holds the howl WOLFHOWL (Vantorix_SoundVoices).
+-- animation 7F81 of move scale 9, and every creature in view has an animation. When the wolf's
+-- first attack starts, its battle cry falls back on the description's list 17, and the mixer
+-- holds the howl WOLFHOWL (Vantorix_SoundVoices).
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -36,6 +37,9 @@ local function readDescription()
 	check(text:find('false_color=0\npath_smooth=1\n', 1, true) ~= nil, 'no monster settings in ' .. text)
 	local personId, personMove = Vantorix_CreatureAnimation(FIGHTER)
 	check(personId == PERSON_ANIMATION and personMove == 9, 'the fighter has no person\'s animation')
+	local creatures, animated = Vantorix_CreatureAnimation()
+	check(creatures >= 2 and animated == creatures,
+		string.format('%d of the %d creatures in view have an animation', animated, creatures))
 	return text
 end
 
