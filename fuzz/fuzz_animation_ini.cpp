@@ -66,5 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"MWOLG1", "MWOLG2", "ARABG1", "ARABG2", "MWOLG11"})
         Serve(name, 1000, bytes);
     Exercise(id, data[0]);
+    // The served resources go with the run.
+    dimmResetForTests();
     return 0;
 }

@@ -46,5 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             g_sink = g_sink + static_cast<uint32_t>(animation->m_sequenceSounds[list].GetCount());
     }
     delete animation;
+    // The served resources go with the run.
+    dimmResetForTests();
     return 0;
 }

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "ImageWriters.h"
 #include "SoundWriters.h"
 #include "WorldTest.h"
 #include "animation/objanimation.h"
 #include "animation/objanimationeffect.h"
 #include "animation/objanimationmonster.h"
 #include "fx/csequencesound.h"
+#include "game/vangame.h"
 
 namespace {
 
@@ -386,6 +388,44 @@ TEST_F(AnimationDescription, AMonsterSectionReplacesTheBuiltInRow) {
     EXPECT_EQ(palettes->m_resRefGlow, CString("MGLW"));
     const std::string text = Marshalled(*palettes);
     EXPECT_NE(text.find("translucent=0\npalette1=\npalette2=\n"), std::string::npos) << text;
+    // A prefix longer than the writer's buffer is cut with the text at the buffer's last byte.
+    Describe(0x7F02, "[general]\n[monster]\nresref=" + std::string(3000, 'W') + "\npalette1=P\n");
+    auto longer = Monster(0x7F02);
+    const std::string cut = Marshalled(*longer);
+    EXPECT_EQ(cut.size(), static_cast<size_t>(CGameAnimationType::CLASS_TEXT_SIZE - 1));
+    EXPECT_EQ(cut.find("palette1"), std::string::npos);
+    EXPECT_EQ(cut.compare(cut.size() - 4, 4, "WWWW"), 0);
+}
+
+// A false-colour monster fills its seven ranges from the rows of the game's gradients that its
+// colour bytes pick; the game keeps the gradients bound for the next animation.
+TEST_F(AnimationDescription, AFalseColourMonsterTakesItsRangesFromTheGamesGradients) {
+    CBmpImage gradients;
+    gradients.width = 12;
+    gradients.height = 256;
+    gradients.bits = 24;
+    for (int row = 0; row < 256; ++row)
+        for (int x = 0; x < 12; ++x)
+            gradients.pixels.push_back(static_cast<uint32_t>(row) << 16 | static_cast<uint32_t>(x) << 8 | 0x40u);
+    ServeImage("MPALETTE", 1, CBmpWriter::Build(gradients));
+    Describe(0x7F57, "[general]\n[monster]\nresref=MWOL\n");
+    const uint8_t colours[7] = {3, 200, 7, 0, 255, 12, 99};
+    std::unique_ptr<CGameAnimationType> made(CGameAnimationType::SetAnimationType(0x7F57, colours, 0));
+    auto* monster = dynamic_cast<CGameAnimationTypeMonster*>(made.get());
+    ASSERT_NE(monster, nullptr);
+    ASSERT_TRUE(monster->IsFalseColor());
+    const tagRGBQUAD* entries = monster->GetAnimationPalette(CGameAnimationType::RANGE_BODY)->m_pPalette;
+    ASSERT_NE(entries, nullptr);
+    for (int range = 0; range < 7; ++range) {
+        for (int x = 0; x < 12; ++x) {
+            const tagRGBQUAD& entry = entries[4 + 12 * range + x];
+            EXPECT_EQ(entry.rgbRed, colours[range]) << range << " " << x;
+            EXPECT_EQ(entry.rgbGreen, x) << range << " " << x;
+            EXPECT_EQ(entry.rgbBlue, 0x40) << range << " " << x;
+        }
+    }
+    EXPECT_EQ(m_game->m_rangeGradients.GetResRef(), CResRef("MPALETTE"));
+    EXPECT_EQ(&m_game->GetRangeGradients(), &m_game->m_rangeGradients);
 }
 
 // Which ids of the family the standard monster takes.
