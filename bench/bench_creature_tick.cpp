@@ -26,7 +26,7 @@ constexpr int WARM_UP_UPDATES = 400;
 
 class CBenchWalkAnimation : public CGameAnimationType {
   public:
-    CBenchWalkAnimation() { m_moveScale = 8; }
+    CBenchWalkAnimation() { m_moveScaleDefault = m_moveScaleCurrent = 8; }
 };
 
 struct CPointStep {

@@ -108,6 +108,7 @@ void WalkToAnyPoint(CGameArea* area, const CAIAction& input, uint8_t ticks, uint
     auto* walker = new CGameSprite();
     CGameObjectArray::Add(&walker->m_id, walker, 0);
     walker->m_animation = new CGameAnimationType();
+    walker->m_animation->SetMoveScale(9);
     if ((state & 0x80) != 0) walker->m_animation->SetListType(CGameObject::LIST_FLIGHT);
     walker->AddToArea(area, CPoint(120, 120), 0, CGameObject::LIST_FRONT);
     area->SortLists();

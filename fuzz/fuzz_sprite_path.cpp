@@ -28,9 +28,12 @@ class CFuzzWalkAnimation : public CGameAnimationType {
   public:
     CFuzzWalkAnimation(uint8_t looks) {
         m_pathSmooth = looks & 1;
-        m_moveScale = static_cast<uint8_t>((looks >> 1) & 0xF);
-        m_sndWalk[1][0] = 'S';
+        m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>((looks >> 1) & 0xF);
+        m_sndWalkFreq = 1;
     }
+    int GetPathSmooth() const override { return m_pathSmooth; }
+    const char* GetSndWalk(char* /*buffer*/, int16_t terrain) const override { return terrain == 1 ? "S" : ""; }
+    int m_pathSmooth = 0;
 };
 
 CGameSprite* Place(CGameArea* area, const CPoint& cell, uint8_t enemyAlly, uint8_t looks) {

@@ -5,6 +5,7 @@
 
 #include "area/vantorix.h"
 #include "core/QuResTile.h"
+#include "game/vangame.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ CGameAnimationTypeEffect::CGameAnimationTypeEffect(uint16_t id, const uint8_t* c
 
 void CGameAnimationTypeEffect::BindRanges(const char* name) {
     m_vidCell.SetResRef(CResRef(name));
-    CVidBitmap gradients{CResRef(RANGE_GRADIENTS)};
+    CVidBitmap spare;
+    CVidBitmap& gradients = CVanGame::RangeGradients(spare);
     for (uint16_t range = 0; range < CVidPalette::NUM_RANGES; ++range)
         m_palette.SetRange(range, m_colors[range], gradients);
     m_vidCell.SetPalette(m_palette);
@@ -221,13 +223,16 @@ void CGameAnimationTypeEffect::ChangeDirection(int16_t direction) {
     m_currentVidCell->SequenceSet(static_cast<uint16_t>(cycle));
 }
 
-void CGameAnimationTypeEffect::SetSequence(int16_t) {}
-
 bool CGameAnimationTypeEffect::IsEndOfSequence() const { return m_currentVidCell->IsEndOfSequence(); }
 
-void CGameAnimationTypeEffect::GetAnimationResRef(CString parts[4]) const {
-    for (int i = 0; i < 4; ++i)
-        parts[i] = m_vidCell.GetResRef().GetResRefStr();
+void CGameAnimationTypeEffect::GetAnimationResRef(CString& out, uint8_t /*layer*/) {
+    out = m_vidCell.GetResRef().GetResRefStr();
+}
+
+bool CGameAnimationTypeEffect::GetCurrentResRef(CString& body, CString& weapon, CString& shield,
+                                                CString& helmet) const {
+    body = weapon = shield = helmet = m_vidCell.GetResRef().GetResRefStr();
+    return true;
 }
 
 void CGameAnimationTypeEffect::IncrementFrame() {

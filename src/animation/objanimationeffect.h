@@ -31,8 +31,6 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     static constexpr uint8_t EXTEND_DIRECTION = 8;
     // The picture of the shadow the built-in rows draw under their cell.
     static constexpr const char* SHADOW_CELL = "SPSHADOW";
-    // The colour-gradient picture the range palette takes its colours from.
-    static constexpr const char* RANGE_GRADIENTS = "MPALETTE";
     // Draw flags added by the animation (the view's effect family, the rest its own).
     static constexpr uint32_t FLAG_BRIGHTEST = 0x8;
     static constexpr uint32_t FLAG_MULTIPLY = 0x2200;
@@ -51,7 +49,7 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     // EXTEND_DIRECTION.
     void ChangeDirection(int16_t direction) override;
     // Every request is answered with the ready sequence; nothing changes.
-    void SetSequence(int16_t sequence) override;
+    int16_t SetSequence(int16_t sequence) override { return sequence; }
     // One animation tick of the id's behaviour.
     void IncrementFrame() override;
     bool IsEndOfSequence() const override;
@@ -60,7 +58,8 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     uint8_t GetListType() const override { return m_listType; }
     void SetListType(uint8_t listType) override { m_listType = listType; }
     bool IsMirroring() const override { return m_currentBamDirection > m_extendDirection; }
-    void GetAnimationResRef(CString parts[4]) const override;
+    void GetAnimationResRef(CString& out, uint8_t layer) override;
+    bool GetCurrentResRef(CString& body, CString& weapon, CString& shield, CString& helmet) const override;
 
     void CalculateFxRect(CRect& rectFx, CPoint& ptReference, int posZ) override;
     void CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference, int posZ, int fxWidth,
@@ -85,9 +84,7 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     CVidCell m_vidCell;
     CVidCell m_vidCellShadow;
     CVidPalette m_palette{CVidPalette::TYPE_RANGE};
-    CVidBitmap m_newPalette; // the replacement colour table while m_bNewPalette is set
     tagRGBQUAD m_newColours[256] = {};
-    uint8_t m_bNewPalette = 0;
     uint8_t m_bTranslucent = 0;
     uint8_t m_bRender = 1;
     uint16_t m_currentHeight = 0;

@@ -1,4 +1,5 @@
 #include "app/QuorinLua.h"
+#include "app/QuorinLuaAnimation.h"
 
 #include <SDL.h>
 
@@ -168,6 +169,8 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureCell", Vantorix_CreatureCell);
     lua_register(L, "Vantorix_CreatureHitPoints", Vantorix_CreatureHitPoints);
     lua_register(L, "Vantorix_CreatureStat", Vantorix_CreatureStat);
+    lua_register(L, "Vantorix_CreatureAnimation", Vantorix_CreatureAnimation);
+    lua_register(L, "Vantorix_SoundVoices", Vantorix_SoundVoices);
     lua_register(L, "Vantorix_CreatureState", Vantorix_CreatureState);
     lua_register(L, "Vantorix_CreatureSpells", Vantorix_CreatureSpells);
     lua_register(L, "Vantorix_CreatureEffects", Vantorix_CreatureEffects);

@@ -2,13 +2,17 @@
 // its variables, and carry the loaded areas through a saved game's area archive.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "animation/objanimation.h"
 #include "app/QuorinLua.h"
+#include "app/QuorinLuaAnimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamedoor.h"
+#include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
@@ -396,4 +400,58 @@ int Vantorix_CreatureAllegiance(lua_State* L) {
     lua_pushinteger(L, creature->GetAIType()->m_enemyAlly);
     lua_pushboolean(L, game->m_allies.Find(creature->m_id) != nullptr ? 1 : 0);
     return 2;
+}
+
+int Vantorix_CreatureAnimation(lua_State* L) {
+    if (lua_isnoneornil(L, 1)) {
+        CGameArea* area = VisibleArea();
+        lua_Integer creatures = 0;
+        lua_Integer animated = 0;
+        if (area != nullptr) {
+            for (CList<int32_t, int32_t>* list : {&area->m_lVertSortFront, &area->m_lVertSortBack,
+                                                  &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
+                for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+                    const CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos));
+                    if (creature == nullptr) continue;
+                    ++creatures;
+                    if (creature->m_animation != nullptr) ++animated;
+                }
+            }
+        }
+        lua_pushinteger(L, creatures);
+        lua_pushinteger(L, animated);
+        return 2;
+    }
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureAnimation(scriptName)");
+    const CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
+    CGameAnimationType* animation = creature->m_animation;
+    if (animation == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushinteger(L, animation->m_animationID);
+    lua_pushinteger(L, animation->GetMoveScaleDefault());
+    lua_pushinteger(L, animation->GetPersonalSpace());
+    lua_pushinteger(L, animation->GetEllipseRect().right);
+    uint8_t* text = nullptr;
+    uint32_t length = 0;
+    animation->Marshal(&text, &length);
+    lua_pushlstring(L, reinterpret_cast<const char*>(text), length);
+    free(text);
+    return 5;
+}
+
+int Vantorix_SoundVoices(lua_State* L) {
+    lua_newtable(L);
+    const CSoundMixer* mixer = g_pQuorin != nullptr ? g_pQuorin->m_pSoundMixer : nullptr;
+    if (mixer == nullptr) return 1;
+    lua_Integer index = 0;
+    for (const std::vector<CSoundVoice>* voices : {&mixer->GetVoices(), &mixer->GetWaitingVoices()}) {
+        for (const CSoundVoice& voice : *voices) {
+            lua_pushstring(L, voice.m_cResRef.GetResRefStr());
+            lua_rawseti(L, -2, static_cast<int>(++index));
+        }
+    }
+    return 1;
 }

@@ -663,6 +663,7 @@ void CGameSprite::FollowHandOver(const int32_t* steps, int16_t count) {
 
 void CGameSprite::Select() {
     m_bSelected = 1;
+    m_bSelectionSoundRequest = 1;
     CVanGame* game = Game();
     if (game != nullptr) game->m_group.Add(this);
     // What the creature aims at shows again.
@@ -677,7 +678,9 @@ void CGameSprite::Unselect() {
 }
 
 bool CGameSprite::DoesIntersect(CRect rect) {
-    CRect ellipse = m_animation != nullptr ? m_animation->GetEllipseRect() : CGameAnimationType().GetEllipseRect();
+    // Without an animation the ellipse of the default personal space.
+    static const CRect NO_ANIMATION_ELLIPSE(-17, -9, 17, 9);
+    CRect ellipse = m_animation != nullptr ? m_animation->GetEllipseRect() : NO_ANIMATION_ELLIPSE;
     ellipse.left += m_pos.x;
     ellipse.right += m_pos.x;
     ellipse.top += m_pos.y;

@@ -54,7 +54,7 @@ constexpr int USE_COUNTS = 3;
 constexpr uint32_t HOURS_PER_DAY = 24;
 constexpr uint32_t EFFECT_FLAG_BIT31 = 0x80000000u;
 // The weights an unequipped weapon layer falls back to.
-constexpr uint16_t DEFAULT_ATTACK_WEIGHTS[3] = {34, 33, 33};
+constexpr uint16_t DEFAULT_ANIMATION_VALUES[6] = {34, 33, 33, 0, 0, 0};
 // The mage-type body of a creature's animation id.
 constexpr uint32_t ANIMATION_BODY_MASK = 0xF00;
 constexpr uint32_t ANIMATION_BODY_MAGE = 0x200;
@@ -529,7 +529,7 @@ void CItem::Equip(CGameSprite& creature, int slot, int animationOnly) {
                 const Item_ability_st* ability = GetAbility(selected < GetAbilityCount() ? selected : 0);
                 if (ability != nullptr)
                     animation->EquipWeapon(code, colours, GetFlagsFile() | OFFHAND_LAYER_FLAG,
-                                           CItemAbilityFields::Of(*ability).m_attackWeights);
+                                           CItemAbilityFields::Of(*ability).m_animationValues);
                 break;
             }
             const Item_ability_st* ability = GetAbility(selected);
@@ -553,7 +553,7 @@ void CItem::Equip(CGameSprite& creature, int slot, int animationOnly) {
                     creature.Unequip(SLOT_OFFHAND, animationOnly);
                 }
             }
-            animation->EquipWeapon(code, colours, flags, fields.m_attackWeights);
+            animation->EquipWeapon(code, colours, flags, fields.m_animationValues);
             break;
         }
         default:
@@ -632,7 +632,7 @@ void CItem::Unequip(CGameSprite& creature, int slot, int processNow, int animati
             break;
         case ANIMATIONTYPE_WEAPON:
             animation->EquipWeapon(CString(), noColours, slot == SLOT_OFFHAND ? OFFHAND_LAYER_FLAG : 0,
-                                   DEFAULT_ATTACK_WEIGHTS);
+                                   DEFAULT_ANIMATION_VALUES);
             break;
         default:
             break;
@@ -668,7 +668,7 @@ CItemAbilityFields CItemAbilityFields::Of(const Item_ability_st& ability) {
     f.m_depletion = in.U16();
     f.m_flags = in.U32();
     f.m_projectile = in.U16();
-    for (uint16_t& weight : f.m_attackWeights)
-        weight = in.U16();
+    for (uint16_t& value : f.m_animationValues)
+        value = in.U16();
     return f;
 }

@@ -65,7 +65,9 @@ struct CItemAbilityFields {
     uint16_t m_depletion = 0;             // 0x24
     uint32_t m_flags = 0;                 // 0x26
     uint16_t m_projectile = 0;            // 0x2A
-    uint16_t m_attackWeights[3] = {};     // 0x2C: the three melee attack animations, in percent
+    // 0x2C: the six animation values: the slash, backslash and jab weights in percent, then the
+    // bow, crossbow and sling markers.
+    uint16_t m_animationValues[6] = {};
 
     static CItemAbilityFields Of(const Item_ability_st& ability);
 };

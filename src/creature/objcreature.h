@@ -1062,12 +1062,9 @@ class CGameSprite : public CGameAIBase {
     bool DoAIUpdate(uint8_t active, int counter) override;
     // One creature tick.
     void AIUpdate() override;
-    // Plays a voice-set entry; the voice set arrives with the creature's presentation, so for
-    // now the slot is only recorded (m_nLastVoice, and m_playedSounds newest last).
-    void PlaySound(uint8_t slot, int, int, int) {
-        m_nLastVoice = slot;
-        m_playedSounds.push_back(slot);
-    }
+    // Plays a voice-set entry (the voice set comes with the creature's presentation): records the slot in
+    // m_nLastVoice and m_playedSounds; the battle cry and selection fall back on the animation's lists 17, 18.
+    void PlaySound(uint8_t slot, int, int, int);
     // Whether this machine controls the creature now.
     bool ControlledHere() const;
     // The hour 0..23 a schedule is read at: half an hour ahead of the clock, so that a creature
@@ -1665,6 +1662,8 @@ class CGameSprite : public CGameAIBase {
     int16_t m_nInternalListIndex = -1;
     // Selection: a selected creature is a member of the session's party group.
     int32_t m_bSelected = 0;
+    // Set by Select: the animation plays the selection sound list once it can.
+    int32_t m_bSelectionSoundRequest = 0;
     void Select();
     void Unselect();
     // Whether a dragged selection rectangle meets the creature: its selection ellipse, placed

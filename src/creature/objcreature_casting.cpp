@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "audio/QuSound.h"
 #include "creature/citem.h"
 #include "creature/cspell.h"
 #include "creature/objcreature.h"
@@ -120,8 +122,49 @@ int16_t CGameSprite::GetDirection(const CPoint& to) const {
 }
 
 void CGameSprite::SetSequence(int16_t sequence) {
+    const int16_t previous = m_nSequence;
     m_nSequence = sequence;
-    if (m_animation != nullptr) m_animation->SetSequence(sequence);
+    if (m_animation == nullptr) return;
+    m_nSequence = m_animation->SetSequence(sequence);
+    m_animation->PickSound(m_nSequence);
+    // An attack shown for another attack sequence plays the sounds of both.
+    if (m_nSequence == SEQ_ATTACK && sequence != SEQ_ATTACK) m_animation->PickSound(sequence);
+    if ((m_nSequence != SEQ_DIE && m_nSequence != SEQ_SLEEP) || m_nSequence == previous) return;
+    CVanGame* game = Game();
+    if (game == nullptr || m_pArea == nullptr || game->GetVisibleArea() != m_pArea) return;
+    CSequenceSoundList& fall = m_animation->m_sequenceSounds[CGameAnimationType::SOUND_LIST_FALL];
+    if (!fall.IsEmpty()) {
+        m_animation->PickSound(CGameAnimationType::SOUND_LIST_FALL);
+        fall.PlaySound(-1, this);
+        return;
+    }
+    char buffer[CGameAnimationType::SOUND_NAME_SIZE] = {};
+    const char* death = m_animation->GetSndDeath(buffer);
+    if (death == nullptr || death[0] == '\0') return;
+    CSound sound;
+    sound.SetResRef(CResRef(death), 1, 1);
+    if (sound.GetRes() == nullptr) return;
+    sound.SetFireForget(1);
+    sound.SetChannel(GetChannel(), reinterpret_cast<uintptr_t>(m_pArea));
+    sound.SetPriority(ListenerPriority());
+    sound.Play(m_pos.x, m_pos.y, 0, 0);
+}
+
+void CGameSprite::PlaySound(uint8_t slot, int, int, int) {
+    m_nLastVoice = slot;
+    m_playedSounds.push_back(slot);
+    if (m_animation == nullptr) return;
+    // Without a voice set the animation's own battle cry and selection sound speak.
+    if (slot == SOUND_BATTLE_CRY) {
+        m_animation->PickSound(CGameAnimationType::SOUND_LIST_BATTLE_CRY);
+        m_animation->m_sequenceSounds[CGameAnimationType::SOUND_LIST_BATTLE_CRY].PlaySound(-1, this);
+    } else if (slot == SOUND_SELECT) {
+        m_animation->PickSound(CGameAnimationType::SOUND_LIST_SELECT);
+        if (CQuorin::ENGINE_MODE == 1)
+            m_animation->m_sequenceSounds[CGameAnimationType::SOUND_LIST_SELECT].PlaySound(-1, this);
+        else
+            m_animation->PlaySound(m_nSequence, this);
+    }
 }
 
 void CGameSprite::PlayCastingSound(const CResRef& name, bool stopFirst) {

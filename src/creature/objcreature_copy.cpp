@@ -108,7 +108,7 @@ void CGameSprite::CheckLoadState() {
     for (const auto& still : stills) {
         if ((state & still.bit) == 0) continue;
         m_animationRunning = 0;
-        if (m_animation == nullptr || !m_animation->GetFalseColor()) continue;
+        if (m_animation == nullptr || !m_animation->IsFalseColor()) continue;
         m_bColorRefresh = 1;
         for (int slot = 0; slot < CGameAnimationType::COLOR_COUNT; ++slot) {
             m_derivedStats.m_colorRanges.AddTail(CColorRange{static_cast<uint8_t>(slot), still.range});

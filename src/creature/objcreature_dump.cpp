@@ -80,9 +80,8 @@ std::vector<CString> CGameSprite::DebugDumpLines(const CString& name, uint8_t fu
         int16_t sequence = m_nSequence;
         int16_t frame = 0;
         if (m_animation != nullptr) {
-            m_animation->GetAnimationResRef(parts);
-            sequence = m_animation->m_currentSequence;
-            frame = static_cast<int16_t>(m_animation->m_nFrame);
+            m_animation->GetCurrentResRef(parts[0], parts[1], parts[2], parts[3]);
+            m_animation->GetCurrentSequenceAndFrame(sequence, frame);
         }
         line.Format("Animation: %s/%s/%s/%s Seq: %d Frame: %d", static_cast<const char*>(parts[0]),
                     static_cast<const char*>(parts[1]), static_cast<const char*>(parts[2]),

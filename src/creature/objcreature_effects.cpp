@@ -433,7 +433,7 @@ int CGameSprite::Rebuild(bool& immunitiesChanged) {
 
     // Stone and ice, judged on the state before this rebuild.
     const uint32_t before = GetActiveStats().GetGeneralState();
-    if (m_animation != nullptr && m_animation->GetFalseColor()) {
+    if (m_animation != nullptr && m_animation->IsFalseColor()) {
         const uint8_t still = (before & STATE_PETRIFIED) != 0 ? CVidPalette::STONE
                               : (before & STATE_FROZEN) != 0  ? CVidPalette::ICE
                                                               : 0;

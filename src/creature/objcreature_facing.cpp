@@ -58,10 +58,10 @@ void CGameSprite::ChangeDirection() {
     // The armour rattles as the creature turns, heard like its footsteps.
     if (!MovementAudible()) return;
     m_armorSound.Stop();
-    char name[9] = {};
-    if (m_animation != nullptr) m_animation->GetSndArmor(name);
+    char buffer[CGameAnimationType::SOUND_NAME_SIZE] = {};
+    const char* name = m_animation != nullptr ? m_animation->GetSndArmor(buffer) : "";
     m_nArmorPriority = ListenerPriority();
-    if (name[0] == '\0') return;
+    if (name == nullptr || name[0] == '\0') return;
     m_armorSound.SetResRef(CResRef(name), 1, 1);
     m_armorSound.SetPriority(m_nArmorPriority);
     m_armorSound.Play(m_pos.x, m_pos.y, 0, 0);

@@ -135,10 +135,10 @@ void CGameSprite::UpdateJumpReadySound() {
         m_sndReady.Stop();
         return;
     }
-    char name[9] = {};
-    if (m_animation != nullptr) m_animation->GetSndReady(name);
+    char buffer[CGameAnimationType::SOUND_NAME_SIZE] = {};
+    const char* name = m_animation != nullptr ? m_animation->GetSndReady(buffer) : "";
     const bool playing = m_sndReady.IsSoundPlaying();
-    if (name[0] == '\0') {
+    if (name == nullptr || name[0] == '\0') {
         if (playing) m_sndReady.Stop();
         return;
     }

@@ -110,8 +110,9 @@ void CGameSprite::LiftFootprint(uint8_t listType) {
 // -- Presentation the entry needs --
 
 void CGameSprite::UpdateReadySound() {
-    char name[9] = {};
-    if (m_animation != nullptr) m_animation->GetSndReady(name);
+    char buffer[CGameAnimationType::SOUND_NAME_SIZE] = {};
+    const char* name = m_animation != nullptr ? m_animation->GetSndReady(buffer) : "";
+    if (name == nullptr) name = "";
     const CVanGame* game = Game();
     bool silent = (GetActiveStats().GetGeneralState() & STATE_SILENCED) != 0 || name[0] == '\0';
     if (game != nullptr) {

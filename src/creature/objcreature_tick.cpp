@@ -463,6 +463,8 @@ void CGameSprite::UpdateInfravision() {
 
 void CGameSprite::UpdateSequence(bool dialogHold) {
     CGameAnimationType* animation = m_animation;
+    // The sounds of the sequence that fall on the frame shown.
+    if (animation != nullptr) animation->PlaySound(m_nSequence, this);
     switch (m_nSequence) {
     case SEQ_ATTACK:
     case SEQ_CAST:
@@ -515,8 +517,9 @@ void CGameSprite::UpdateSequence(bool dialogHold) {
         return;
     case SEQ_HEAD_TURN:
         if (animation == nullptr) return;
+        // The head turn loops: at its end it starts again.
         if (animation->IsEndOfSequence())
-            animation->m_nFrame = 0;
+            animation->SetSequence(SEQ_HEAD_TURN);
         else
             animation->IncrementFrame();
         return;

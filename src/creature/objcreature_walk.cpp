@@ -15,7 +15,6 @@
 
 namespace {
 
-
 bool PartyMember(int32_t id) {
     const CVanGame* game = Game();
     return game != nullptr && game->GetCharacterPortraitNum(id) != -1;
@@ -445,9 +444,10 @@ void CGameSprite::AIUpdateWalk() {
         if (!replanned) {
             AddObjectSearch(1);
             // The footstep of the new cell.
-            char name[9] = {};
-            if (m_animation != nullptr) m_animation->GetSndWalk(name, map.GetTerrain(CellOf(m_pos)));
-            if (name[0] != '\0') m_stepSoundNames[m_nStepSound] = CString(name);
+            char name[CGameAnimationType::SOUND_NAME_SIZE] = {};
+            const char* walk =
+                m_animation != nullptr ? m_animation->GetSndWalk(name, map.GetTerrain(CellOf(m_pos))) : nullptr;
+            if (walk != nullptr) m_stepSoundNames[m_nStepSound] = CString(walk);
             PlayFootstep();
         }
     }
@@ -495,8 +495,9 @@ int32_t CGameSprite::ListenerPriority() const {
 
 void CGameSprite::PlayFootstep() {
     if (!MovementAudible()) return;
-    const int frequency = m_animation != nullptr ? m_animation->GetSndWalkFreq() : 1;
-    if (m_nSteps % static_cast<uint32_t>(frequency) != 0) return;
+    const int32_t frequency = m_animation != nullptr ? m_animation->GetSndWalkFreq() : 1;
+    // A frequency of 0 plays no footstep at all.
+    if (frequency == 0 || m_nSteps % static_cast<uint32_t>(frequency) != 0) return;
     const CString name = m_stepSoundNames[m_nStepSound];
     m_nStepSound ^= 1;
     CSound& sound = m_stepSounds[m_nStepSound];

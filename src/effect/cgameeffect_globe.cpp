@@ -56,7 +56,7 @@ int CGameEffectShieldGlobe::ApplyEffect(CGameSprite* creature) {
 }
 
 void CGameEffectStoneSkins::TurnToStone(CGameSprite* creature) {
-    if (creature->m_animation == nullptr || !creature->m_animation->GetFalseColor()) return;
+    if (creature->m_animation == nullptr || !creature->m_animation->IsFalseColor()) return;
     creature->m_bColorRangesChanged = 1;
     for (uint8_t range = 0; range < CColorRanges::BODY_RANGES; ++range) {
         creature->m_derivedStats.m_colorRanges.AddTail(CColorRange{range, CVidPalette::STONE});

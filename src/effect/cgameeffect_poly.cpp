@@ -315,14 +315,23 @@ int CGameEffectPolymorph::ApplyEffect(CGameSprite* creature) {
         CGameAIBase::Post(new CMessageAnimationChange(formId, creature->m_id, creature->m_id));
         CGameAIBase::Post(new CMessageColorChange(creature->m_baseStats.m_colors, 1, creature->m_id, creature->m_id));
 
-        const int frame = creature->m_animation != nullptr ? creature->m_animation->m_nFrame : 0;
+        int16_t shownSequence = 0;
+        int16_t frame = 0;
+        const bool framed =
+            creature->m_animation != nullptr && creature->m_animation->GetCurrentSequenceAndFrame(shownSequence, frame);
         RebuildAnimation(*creature, formId, formColours);
         creature->EquipAll(1);
         if (CGameAnimationType* animation = creature->m_animation) {
             animation->SetSequence(creature->m_nSequence);
             // The same frame of the sequence, as far as the new sequence has frames.
-            for (int step = 0; step < animation->SequenceFrames() && animation->m_nFrame != frame; ++step)
+            for (int step = 0; framed && step < CGameAnimationType::MAX_SEQUENCE_STEPS; ++step) {
+                int16_t newSequence = 0;
+                int16_t newFrame = 0;
+                if (!animation->GetCurrentSequenceAndFrame(newSequence, newFrame) || newFrame == frame ||
+                    animation->IsEndOfSequence())
+                    break;
                 animation->IncrementFrame();
+            }
             if (moveScale >= 0 && animation->GetMoveScale() != moveScale)
                 animation->SetMoveScale(static_cast<uint8_t>(moveScale));
         }

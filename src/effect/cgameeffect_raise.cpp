@@ -243,7 +243,7 @@ int CGameEffectPetrification::ApplyEffect(CGameSprite* creature) {
             creature->m_dialog = CResRef(STONE_DIALOG);
             CGameAIBase::Post(new CMessageSetDialogResRef(CResRef(STONE_DIALOG), creature->m_id, creature->m_id));
         }
-        if (creature->m_animation != nullptr && creature->m_animation->GetFalseColor()) {
+        if (creature->m_animation != nullptr && creature->m_animation->IsFalseColor()) {
             creature->m_bColorRangesChanged = 1;
             for (int range = 0; range < COLOR_RANGES; ++range) {
                 CColorRange entry;

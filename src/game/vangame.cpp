@@ -47,6 +47,18 @@ CVanGame::CVanGame()
     m_saveObjectList.LoadList(CResRef(SAVE_OBJECT_LIST_NAME), 1);
 }
 
+CVidBitmap& CVanGame::GetRangeGradients() {
+    if (m_rangeGradients.GetRes() == nullptr) m_rangeGradients.SetResRef(CResRef(RANGE_GRADIENTS));
+    return m_rangeGradients;
+}
+
+CVidBitmap& CVanGame::RangeGradients(CVidBitmap& spare) {
+    CVanGame* game = Game();
+    if (game != nullptr) return game->GetRangeGradients();
+    spare.SetResRef(CResRef(RANGE_GRADIENTS));
+    return spare;
+}
+
 CVanGame::~CVanGame() {
     if (m_bGameLoaded) DestroyGame();
     DeleteAreas();

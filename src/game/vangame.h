@@ -31,6 +31,7 @@
 #include "rules/cruletables.h"
 #include "ui/vanbuttonarray.h"
 #include "video/QuVidCell.h"
+#include "video/QuVidMosaic.h"
 
 class CItem;
 class CGameArea;
@@ -736,6 +737,14 @@ class CVanGame {
     // The animation "locater": the arrows at the view's edge that point to party members out of
     // sight.
     CVidCell m_locatorCell;
+    // The colour gradients that creatures, effects and fireballs fill their palette ranges from:
+    // the 24-bit bitmap RANGE_GRADIENTS, one gradient per row, which the game holds for them
+    // all. Bound on first use, and bound again while the game has none.
+    static constexpr const char* RANGE_GRADIENTS = "MPALETTE";
+    CVidBitmap& GetRangeGradients();
+    // The running game's gradients; without a game, spare bound to them.
+    static CVidBitmap& RangeGradients(CVidBitmap& spare);
+    CVidBitmap m_rangeGradients;
 
     // -- Using a readied ability on picked targets (vangame_magic.cpp). Each call picks one
     // target of the group leader's readied ability (m_iconIndex counts those still to pick);

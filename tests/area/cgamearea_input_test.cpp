@@ -298,7 +298,8 @@ TEST_F(AreaSelection, ADraggedRectangleSelectsThePartyMembersItMeets) {
     ASSERT_TRUE(m_game->SelectCharacter(far->m_id, 0));
     ASSERT_EQ(Selected(), std::vector<int32_t>{far->m_id});
 
-    // The rectangle's corner stops short of the far member's ellipse (16 x 12 around it).
+    // The rectangle's corner stops short of the far member's ellipse (17 x 9 around it: the
+    // default personal space of 3, scaled).
     Drag(CPoint(90, 90), CPoint(180, 120));
     EXPECT_EQ(Selected(), (std::vector<int32_t>{second->m_id, first->m_id}));
     EXPECT_EQ(far->m_bSelected, 0);
@@ -312,7 +313,7 @@ TEST_F(AreaSelection, ADraggedRectangleSelectsThePartyMembersItMeets) {
     Drag(CPoint(300, 300), CPoint(340, 340));
     EXPECT_EQ(Selected().size(), 3u) << "a rectangle that meets nobody leaves the selection";
     // The rectangle ends on the ellipse's left and top edges: taken one pixel larger, it meets.
-    Drag(CPoint(360, 360), CPoint(384, 388));
+    Drag(CPoint(360, 360), CPoint(383, 391));
     EXPECT_EQ(Selected(), std::vector<int32_t>{far->m_id});
 }
 

@@ -1,3 +1,4 @@
+#include "TestAnimation.h"
 #include "area/cgamearea.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_F(AreaQueries, CreatureTestsOfTheRankedQueries) {
     CGameSprite* plain = Creature(CPoint(520, 300));
     burrowed->m_animation = CGameAnimationType::SetAnimationType(0x1000, nullptr, 0);
     ASSERT_NE(burrowed->m_animation, nullptr);
-    burrowed->m_animation->m_bAboveGround = 0;
+    KitAnimation(burrowed)->m_bAboveGround = 0;
     immune->GetActiveStats().m_cImmunitiesAIType.Add(CAIObjectType(CAIObjectType::EA_GOODCUTOFF, 0, 0, 0, 0, 0, 0));
     sanctuary->GetActiveStats().SetAtOffset(63, 1);
     const auto nearest = [&](int seeInvisible) {
@@ -142,7 +143,7 @@ TEST_F(AreaQueries, CreatureTestsOfTheRankedQueries) {
     EXPECT_EQ(m_area->GetNearest(stranger->m_id, CAIObjectType::ANYONE, 448, m_table, 0, 1, 0, 0, 0), immune->m_id);
     // Below ground nobody is found, around a point either.
     EXPECT_EQ(NearestTo(CPoint(505, 300), 1, 0), -1);
-    burrowed->m_animation->m_bAboveGround = 1;
+    KitAnimation(burrowed)->m_bAboveGround = 1;
     EXPECT_EQ(NearestTo(CPoint(505, 300), 1, 0), burrowed->m_id);
 }
 

@@ -1,5 +1,6 @@
 // Creature tooltips while the highlight is held: which creatures float theirs, and the last
 // step of the area's update that asks for them.
+#include "TestAnimation.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +85,7 @@ TEST_F(CreatureTooltips, OnlyLivingSeenCreaturesInViewShowTheirs) {
 TEST_F(CreatureTooltips, ABurrowerUnderTheGroundShowsItsOnlyInTheParty) {
     CGameSprite* burrower = Named("Burrower", CPoint(5, 5));
     burrower->m_animation->m_animationID = 0x3100;
-    burrower->m_animation->m_bAboveGround = 0;
+    KitAnimation(burrower)->m_bAboveGround = 0;
     m_game->ShowCreatureTooltips(1);
     EXPECT_TRUE(Floating().empty());
     JoinParty(burrower);

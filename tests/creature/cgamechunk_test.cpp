@@ -10,6 +10,7 @@
 
 #include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
+#include "TestAnimation.h"
 #include "WorldTest.h"
 #include "animation/objanimation.h"
 #include "animation/objanimationeffect.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t ANIMATION = 0x1000; // any family with an animation: sequences of 8 frames
+constexpr uint16_t ANIMATION = 0x1000; // any family with an animation
 constexpr int32_t CELLS = 40;
 
 class FlyingObjects : public CWorldTest {
@@ -134,6 +135,9 @@ TEST_F(FlyingObjects, ATemporalObjectLivesItsTicksOrItsAnimation) {
     EXPECT_FALSE(Exists(timedId)) << "a life of 3 ends on the third tick";
 
     CGameTemporal* animated = Temporal(CPoint(100, 100), CPoint(0, 0), 0, CGameTemporal::COLLISION_REBOUND);
+    // The kit's animation, whose sequences last 8 frames (the family's own has no frames yet).
+    delete animated->m_animation;
+    animated->m_animation = new CTestAnimation();
     const int32_t animatedId = animated->m_id;
     for (int tick = 0; tick < 7; ++tick)
         animated->AIUpdate();

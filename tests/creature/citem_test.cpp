@@ -41,10 +41,12 @@ class CRecordingAnimation : public CTestAnimation {
     void EquipShield(const CString& code, uint8_t*) override {
         m_calls.push_back("shield " + std::string(static_cast<const char*>(code)));
     }
-    void EquipWeapon(const CString& code, uint8_t*, uint32_t flags, const uint16_t* weights) override {
-        m_calls.push_back("weapon " + std::string(static_cast<const char*>(code)) + " " + std::to_string(flags) + " " +
-                          std::to_string(weights[0]) + "/" + std::to_string(weights[1]) + "/" +
-                          std::to_string(weights[2]));
+    // All six animation values: the three attack weights, then the bow, crossbow and sling markers.
+    void EquipWeapon(const CString& code, uint8_t*, uint32_t flags, const uint16_t* values) override {
+        std::string call = "weapon " + std::string(static_cast<const char*>(code)) + " " + std::to_string(flags) + " ";
+        for (int n = 0; n < 6; ++n)
+            call += (n > 0 ? "/" : "") + std::to_string(values[n]);
+        m_calls.push_back(call);
     }
     std::vector<std::string> m_calls;
 };
@@ -489,6 +491,8 @@ TEST_F(ItemTest, WeaponLayersUseTheSelectedAbilityAndTheOffhandFallsBackToTheFir
     sword.abilities[0].attackWeights[0] = 50;
     sword.abilities[0].attackWeights[1] = 30;
     sword.abilities[0].attackWeights[2] = 20;
+    sword.abilities[0].launcherMarkers[0] = 1;
+    sword.abilities[0].launcherMarkers[2] = 7;
     ServeItemFile("SWRD", sword);
     CRecordingAnimation* animation = nullptr;
     CGameSprite* creature = Wearer(animation);
@@ -500,8 +504,9 @@ TEST_F(ItemTest, WeaponLayersUseTheSelectedAbilityAndTheOffhandFallsBackToTheFir
     item.Equip(*creature, 9, 1);
     item.Unequip(*creature, 9, 0, 1);
     item.Unequip(*creature, 35, 0, 1);
-    EXPECT_EQ(animation->m_calls, (std::vector<std::string>{"weapon SW 0 50/30/20", "weapon SWO 1024 50/30/20",
-                                                            "weapon  1024 34/33/33", "weapon  0 34/33/33"}));
+    EXPECT_EQ(animation->m_calls,
+              (std::vector<std::string>{"weapon SW 0 50/30/20/1/0/7", "weapon SWO 1024 50/30/20/1/0/7",
+                                        "weapon  1024 34/33/33/0/0/0", "weapon  0 34/33/33/0/0/0"}));
 }
 
 TEST_F(ItemTest, AMissileWithIdentificationBitsDoesNotCountAsMelee) {
@@ -527,7 +532,7 @@ TEST_F(ItemTest, AMissileWithIdentificationBitsDoesNotCountAsMelee) {
     CItem item(CResRef("SLNG"), 1, 0, 0, 0, 0);
     item.Equip(*creature, 35, 1);
     creature->m_derivedStatsReady = 1;
-    EXPECT_EQ(animation->m_calls, (std::vector<std::string>{"weapon  1024 34/33/33", "weapon SL 0 0/0/0"}));
+    EXPECT_EQ(animation->m_calls, (std::vector<std::string>{"weapon  1024 34/33/33/0/0/0", "weapon SL 0 0/0/0/0/0/0"}));
 }
 
 TEST_F(ItemTest, AbilityEffectsCarryTheAbilitysStampAndASpecialistsPenalty) {

@@ -1,3 +1,4 @@
+#include "TestAnimation.h"
 #include "creature/objcreature.h"
 
 #include <gtest/gtest.h>
@@ -420,7 +421,7 @@ TEST_F(CreatureProcess, ACorpseLyingDownLeavesTheSearchMapAndAMoveBeforeAListPla
     EXPECT_EQ(loose.m_nPendingFrontMoves, 0);
 
     auto* standing = Creature<CActingCreature>(CPoint(40, 30), NEUTRAL);
-    standing->m_animation->m_bCanLieDown = false;
+    KitAnimation(standing)->m_bCanLieDown = false;
     EXPECT_EQ(standing->MoveToBack(), 1) << "an animation that cannot lie down needs no move";
     m_area->SortLists();
     EXPECT_EQ(standing->GetVertListType(), CGameObject::LIST_FRONT);

@@ -74,3 +74,35 @@ TEST_F(CreatureDump, AFullDumpListsStateItemsAndScheduleWithoutEmptySlots) {
     EXPECT_LT(items_at, colors_at);
     EXPECT_EQ(log.back().rfind("\tAverage: ", 0), 0u);
 }
+
+// The animation line names the pictures drawn now and the sequence and frame the animation shows,
+// which may differ from the sequence the creature asked for.
+TEST_F(CreatureDump, TheAnimationLineReadsThePicturesSequenceAndFrameOfTheAnimation) {
+    class CNamedAnimation : public CTestAnimation {
+      public:
+        bool GetCurrentResRef(CString& body, CString& weapon, CString& shield, CString& helmet) const override {
+            body = "MWOLG1";
+            weapon = "MWOLG1AX";
+            shield = CString();
+            helmet = "HELM";
+            return true;
+        }
+    };
+    CGameSprite* creature = Creature(CPoint(10, 10));
+    delete creature->m_animation.m_animation;
+    auto* animation = new CNamedAnimation();
+    creature->m_animation = animation;
+    creature->m_nSequence = CGameSprite::SEQ_WALK;
+    animation->m_currentSequence = CGameSprite::SEQ_READY;
+    animation->m_nFrame = 3;
+    creature->DebugDump("", 1);
+    const std::vector<std::string> log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Animation: MWOLG1/MWOLG1AX//HELM Seq: 7 Frame: 3"), log.end());
+    // An animation without frames or pictures leaves the creature's sequence and frame 0.
+    delete creature->m_animation.m_animation;
+    creature->m_animation = new CGameAnimationType();
+    m_app->m_pEngineWorld->m_lMessageLog.RemoveAll();
+    creature->DebugDump("", 1);
+    const std::vector<std::string> plain = Log();
+    EXPECT_NE(std::find(plain.begin(), plain.end(), "Animation: /// Seq: 10 Frame: 0"), plain.end());
+}

@@ -514,7 +514,6 @@ TEST_F(Effects, StoneAndIceColourTheAnimationFromThePassAfterTheState) {
         sprite->m_bColorRangesChanged = 1;
         Rebuild(sprite);
         ASSERT_EQ(sprite->m_animation->m_colorRanges[2], 5);
-        sprite->m_animation->m_bFalseColor = true;
         sprite->AddEffect(StateEffect(c.state), CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
         Rebuild(sprite);
         // The state shows from the pass after the one that set it.
@@ -777,7 +776,6 @@ class EffectsToPeers : public Effects {
 } // namespace
 
 TEST_F(EffectsToPeers, ColourChangesAndResetsReachTheOtherMachinesOnce) {
-    m_sprite->m_animation->m_bFalseColor = true;
     m_sprite->AddEffect(StateEffect(CGameSprite::STATE_PETRIFIED), CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
     Rebuild(m_sprite);
     m_app->m_cKorvanMessage.m_outgoing.clear();

@@ -16,7 +16,7 @@ class CreatureTurning : public CWorldTest {
     CGameSprite* Facing(int16_t facing, int moveScale) {
         CGameSprite* creature = Make<CGameSprite>();
         creature->m_animation = new CGameAnimationType();
-        creature->m_animation->m_moveScale = moveScale;
+        creature->m_animation->m_moveScaleDefault = creature->m_animation->m_moveScaleCurrent = moveScale;
         creature->SetFacing(facing);
         return creature;
     }
@@ -40,11 +40,16 @@ TEST_F(CreatureTurning, TheDirectionFromTheOriginFallsInTheSectorOfTheTarget) {
         int16_t direction;
     };
     const Case cases[] = {
-        {{100, 10}, CGameSprite::DIR_E},     {{100, 40}, CGameSprite::DIR_SEE}, {{100, 100}, CGameSprite::DIR_SE},
-        {{20, 100}, CGameSprite::DIR_SSE},   {{10, 100}, CGameSprite::DIR_S},   {{0, 100}, CGameSprite::DIR_S},
+        {{100, 10}, CGameSprite::DIR_E},
+        {{100, 40}, CGameSprite::DIR_SEE},
+        {{100, 100}, CGameSprite::DIR_SE},
+        {{20, 100}, CGameSprite::DIR_SSE},
+        {{10, 100}, CGameSprite::DIR_S},
+        {{0, 100}, CGameSprite::DIR_S},
         {{-100, -100}, CGameSprite::DIR_NW},
         // Points an effect can aim at far outside any area keep their sector.
-        {{INT32_MAX, INT32_MAX / 2}, CGameSprite::DIR_SEE}, {{INT32_MIN, INT32_MIN}, CGameSprite::DIR_NW},
+        {{INT32_MAX, INT32_MAX / 2}, CGameSprite::DIR_SEE},
+        {{INT32_MIN, INT32_MIN}, CGameSprite::DIR_NW},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CGameSprite::GetDirection(CPoint(0, 0), c.to), c.direction) << c.to.x << "," << c.to.y;

@@ -17,7 +17,7 @@ class CreatureFlight : public CWorldTest {
     CGameSprite* Flyer(int16_t facing, int moveScale) {
         CGameSprite* creature = Make<CGameSprite>();
         creature->m_animation = new CGameAnimationType();
-        creature->m_animation->m_moveScale = moveScale;
+        creature->m_animation->m_moveScaleDefault = creature->m_animation->m_moveScaleCurrent = moveScale;
         creature->m_pos = START;
         creature->SetFacing(facing);
         return creature;

@@ -18,7 +18,7 @@ class CreatureHooks : public CWorldTest {
     CGameSprite* Seen(const CPoint& point, const CRect& ellipse = CRect(-20, -15, 20, 15)) {
         CGameSprite* creature = Make<CGameSprite>(point);
         creature->m_animation = new CGameAnimationType();
-        creature->m_animation->m_ellipseRect = ellipse;
+        creature->m_animation->m_rEllipse = ellipse;
         creature->m_nVisibleCountdown = 8;
         return creature;
     }

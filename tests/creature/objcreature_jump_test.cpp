@@ -1,4 +1,5 @@
 #include "SpriteWorldTest.h"
+#include "TestAnimation.h"
 #include "creature/cderivedstats.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
@@ -243,7 +244,7 @@ TEST_F(Jumping, TheReadySoundFollowsTheSequenceTheOptionsAndTheAnimation) {
     for (const Case& c : cases) {
         CGameSprite* creature = Creature(CPoint(10, 10));
         ASSERT_FALSE(creature->m_sndReady.GetResRef().IsValid());
-        if (c.kind != NO_SOUND) std::memcpy(creature->m_animation->m_sndReady, "RDYSND", 7);
+        if (c.kind != NO_SOUND) std::memcpy(KitAnimation(creature)->m_sndReady, "RDYSND", 7);
         creature->m_nSequence = c.kind == WALKING ? CGameSprite::SEQ_WALK
                                 : c.kind == DYING ? CGameSprite::SEQ_DIE
                                                   : CGameSprite::SEQ_READY;

@@ -1,6 +1,7 @@
 // Creatures moving between areas: jumps within and between loaded areas, the session's move
 // lists for delayed arrivals and areas that are not loaded, global creatures moved by message,
 // the entry cell and list, and walking or fake-walking through travel regions.
+#include "TestAnimation.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -185,7 +186,7 @@ TEST_F(CreatureMove, TheEntryCellAndListFollowTheStatisticsAndTheBody) {
         m_area->SortLists();
         creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, c.doNotJump);
         if (c.dead) creature->m_baseStats.m_generalState |= CGameSprite::STATE_DEAD;
-        creature->m_animation->m_bCanLieDown = c.canLieDown;
+        KitAnimation(creature)->m_bCanLieDown = c.canLieDown;
         creature->MoveOntoArea(m_other, Centre(taken), 0);
         EXPECT_EQ(creature->m_pos == Centre(taken), c.exactCell);
         EXPECT_EQ(creature->GetVertListType(), c.list);

@@ -1,6 +1,7 @@
 // Creatures entering and leaving areas: footprint, markers and corpse height by list and state,
 // the area's counters, sight, the path request, what becomes of the object, global and local
 // creatures, the footprint guard and the announcements to the other machines.
+#include "TestAnimation.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -764,7 +765,7 @@ TEST_F(CreaturePresence, TheReadySoundLoopsUnlessSilencedOrGivingWayToFootstepRu
         SCOPED_TRACE(c.name);
         CGameSprite* creature = c.member ? PartyMember() : Global();
         ASSERT_NE(creature->m_animation, nullptr);
-        std::strcpy(creature->m_animation->m_sndReady, "RDYHUM");
+        std::strcpy(KitAnimation(creature)->m_sndReady, "RDYHUM");
         SetState(creature, c.state);
         m_game->m_options.m_soundFootStepsOn = c.footsteps;
         m_game->m_options.m_bDisableFootStepsDuringCombat = c.quietInCombat;

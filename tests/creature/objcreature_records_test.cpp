@@ -1,6 +1,7 @@
 // A creature in its records: the area's actor record and the saved game's party record written
 // and read back, the message form that announces it, a quick load in place, a copy, and the
 // pose and colours of its saved state.
+#include "TestAnimation.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -376,15 +377,14 @@ TEST_F(CreatureRecords, TheSavedStateShowsInPoseAndColours) {
         CGameSprite* creature = FromImage();
         delete creature->m_animation;
         creature->m_animation = new CTestAnimation(8, 0, 3, CGameObject::LIST_FRONT);
-        creature->m_animation->m_nSequenceFrames = 5;
-        creature->m_animation->m_bFalseColor = true;
+        KitAnimation(creature)->m_nSequenceFrames = 5;
         creature->SetSequence(CGameSprite::SEQ_READY);
         creature->m_animationRunning = 1;
         creature->m_derivedStats.m_colorRanges.ClearAll();
         creature->m_baseStats.m_generalState = c.state;
         creature->CheckLoadState();
         EXPECT_EQ(creature->m_nSequence, c.sequence);
-        EXPECT_EQ(creature->m_animation->m_nFrame, c.sequence == CGameSprite::SEQ_SLEEP ? 4 : 0);
+        EXPECT_EQ(KitAnimation(creature)->m_nFrame, c.sequence == CGameSprite::SEQ_SLEEP ? 4 : 0);
         EXPECT_EQ(creature->m_animation->m_colorEffect, c.tint);
         EXPECT_EQ(creature->m_animationRunning, c.range != 0 ? 0 : 1);
         if (c.range != 0) {

@@ -1,4 +1,5 @@
 #include "SpriteWorldTest.h"
+#include "TestAnimation.h"
 #include "app/Quorin.h"
 #include "fx/cblood.h"
 #include "net/cmessagecreature.h"
@@ -281,7 +282,7 @@ class TickSequence : public CSpriteWorldTest {
     // A creature that never runs its AI, with animations of `frames` frames per sequence.
     CCountingSprite* Sprite(const CPoint& cell, int frames = 3) {
         auto* sprite = Creature<CCountingSprite>(cell);
-        sprite->m_animation->m_nSequenceFrames = frames;
+        KitAnimation(sprite)->m_nSequenceFrames = frames;
         return sprite;
     }
     // Ticks of the sequence machine until the sequence changes (at most limit); the ticks taken.
@@ -320,14 +321,14 @@ TEST_F(TickSequence, OneShotSequencesPlayTheirFramesAndGiveWayToTheNext) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CCountingSprite* sprite = Sprite(CPoint(10, 10));
-        sprite->m_animation->m_bAwakePlayInReverse = c.reverseAwake;
+        KitAnimation(sprite)->m_bAwakePlayInReverse = c.reverseAwake;
         if (c.path) {
             const std::vector<int32_t> steps = Steps({CPoint(10, 10), CPoint(12, 10)});
             ASSERT_TRUE(sprite->SetPath(steps.data(), 2));
         }
         sprite->SetSequence(c.sequence);
         // A backwards awakening starts on its last frame.
-        if (c.reverseAwake) sprite->m_animation->m_nFrame = 2;
+        if (c.reverseAwake) KitAnimation(sprite)->m_nFrame = 2;
         EXPECT_EQ(UntilChange(sprite), c.ticks);
         EXPECT_EQ(sprite->m_nSequence, c.next);
         if (c.sequence == CGameSprite::SEQ_DAMAGE) {
@@ -343,10 +344,10 @@ TEST_F(TickSequence, SleepHoldsItsLastFrameAndAttackSwingsAreLeftToTheAttack) {
     for (int tick = 0; tick < 10; ++tick)
         sprite->UpdateSequence(false);
     EXPECT_EQ(sprite->m_nSequence, CGameSprite::SEQ_SLEEP);
-    EXPECT_EQ(sprite->m_animation->m_nFrame, 3);
+    EXPECT_EQ(KitAnimation(sprite)->m_nFrame, 3);
     sprite->SetSequence(CGameSprite::SEQ_ATTACK_JAB);
     sprite->UpdateSequence(false);
-    EXPECT_EQ(sprite->m_animation->m_nFrame, 0);
+    EXPECT_EQ(KitAnimation(sprite)->m_nFrame, 0);
     EXPECT_EQ(sprite->m_nSequence, CGameSprite::SEQ_ATTACK_JAB);
 }
 
@@ -365,10 +366,10 @@ TEST_F(TickSequence, ADeathEndsInZeroToSixTwitchesSpacedAtRandomThenAFlaggedCorp
     EXPECT_EQ(corpse->m_nHpFlash, 128);
     EXPECT_EQ(corpse->m_bDeathFlash, 0);
     // At the end of a twitch cycle a draw of 1 in 10 spends a twitch; others hold the frame.
-    corpse->m_animation->m_nFrame = 1;
+    KitAnimation(corpse)->m_nFrame = 1;
     corpse->UpdateSequence(false);
     EXPECT_EQ(corpse->m_nTwitches, 6);
-    EXPECT_EQ(corpse->m_animation->m_nFrame, 1);
+    EXPECT_EQ(KitAnimation(corpse)->m_nFrame, 1);
     UseRandom(0);
     const int32_t id = corpse->m_id;
     for (int tick = 0; tick < 20 && CGameSprite::FindByHandle(id) != nullptr; ++tick)

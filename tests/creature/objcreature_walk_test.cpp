@@ -1,4 +1,5 @@
 #include "SpriteWorldTest.h"
+#include "TestAnimation.h"
 #include "net/cmessagecreature.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +370,31 @@ namespace {
 
 class Footsteps : public CSpriteWorldTest {};
 
+// The animation's frequency: a footstep on every step whose count modulo it (unsigned) is 0; -1 only
+// on the first step, 0 never (it would divide by 0).
+TEST_F(Footsteps, TheFrequencyPicksTheStepsThatSoundAndZeroSilencesThem) {
+    struct Case {
+        int32_t frequency;
+        std::vector<bool> heard; // steps 0..5
+    };
+    const Case cases[] = {
+        {1, {true, true, true, true, true, true}},
+        {3, {true, false, false, true, false, false}},
+        {-1, {true, false, false, false, false, false}},
+        {0, {false, false, false, false, false, false}},
+    };
+    CGameSprite* walker = Creature(CPoint(5, 5));
+    for (const Case& c : cases) {
+        KitAnimation(walker)->m_sndWalkFreq = c.frequency;
+        for (uint32_t step = 0; step < c.heard.size(); ++step) {
+            walker->m_nSteps = step;
+            walker->m_nStepPriority = -1;
+            walker->PlayFootstep();
+            EXPECT_EQ(walker->m_nStepPriority != -1, c.heard[step]) << c.frequency << " step " << step;
+        }
+    }
+}
+
 TEST_F(Footsteps, OnlyAudibleWalkersInTheAreaOnScreenStepLoudly) {
     struct Case {
         const char* what;
@@ -397,7 +423,7 @@ TEST_F(Footsteps, OnlyAudibleWalkersInTheAreaOnScreenStepLoudly) {
         CGameSprite* walker = Creature(CPoint(5, 5), c.party ? PC : NEUTRAL);
         if (c.party) JoinParty(walker);
         walker->m_generalState = c.state;
-        std::strcpy(walker->m_animation->m_sndWalk[OPEN_TERRAIN], "FOOT1");
+        std::strcpy(KitAnimation(walker)->m_sndWalk[OPEN_TERRAIN], "FOOT1");
         const std::vector<int32_t> steps = Steps({CPoint(5, 5), CPoint(9, 5)});
         ASSERT_TRUE(walker->SetPath(steps.data(), 2));
         WalkOut(walker);
@@ -405,7 +431,7 @@ TEST_F(Footsteps, OnlyAudibleWalkersInTheAreaOnScreenStepLoudly) {
         EXPECT_TRUE(walker->m_stepSoundNames[0] == "FOOT1" || walker->m_stepSoundNames[1] == "FOOT1") << c.what;
         EXPECT_EQ(walker->m_nStepPriority != -1, c.heard) << c.what;
         // The armour rattles as the creature turns, heard as its steps are.
-        std::strcpy(walker->m_animation->m_sndArmor, "ARMOR1");
+        std::strcpy(KitAnimation(walker)->m_sndArmor, "ARMOR1");
         walker->SetDirection(static_cast<int16_t>((walker->m_nDirection + 4) % 16));
         walker->ChangeDirection();
         EXPECT_EQ(walker->m_nArmorPriority != -1, c.heard) << c.what;

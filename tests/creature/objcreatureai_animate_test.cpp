@@ -1,3 +1,4 @@
+#include "TestAnimation.h"
 #include "creature/objcreature.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(ScriptedAnimation, RecoilPlaysTheHurtSequenceOnceUnlessThereAreNoHitPoint
     EXPECT_EQ(m_actor->m_bDamageRecovered, 0);
 
     m_actor->m_baseStats.m_hitPoints = 10;
-    m_actor->m_animation->m_nSequenceFrames = 4;
+    KitAnimation(m_actor)->m_nSequenceFrames = 4;
     const std::vector<int16_t> results = RunOut(CAIAction(CAIAction::RECOIL, CPoint(0, 0), 0, 0), 40);
     ASSERT_FALSE(results.empty());
     EXPECT_EQ(results.back(), CGameAIBase::ACTION_DONE);

@@ -1,5 +1,6 @@
 // Creatures sent to points and objects: the MOVETOPOINT family with its bounds, encumbrance,
 // retries and path refreshes, the point and object approaches, MOVETOOFFSET and TURN.
+#include "TestAnimation.h"
 #include "creature/objcreature.h"
 
 #include <gtest/gtest.h>
@@ -567,7 +568,7 @@ TEST_F(MovingTo, ABurrowerHidesFirstAndAsksForItsPathOnlyOnceUnderground) {
     };
     for (const Case& c : {Case{CAIAction::MOVETOPOINT, CGameAIBase::ACTION_INTERRUPTABLE},
                           Case{CAIAction::MOVETOPOINTNOINTERRUPT, CGameAIBase::ACTION_NORMAL}}) {
-        burrower->m_animation->m_bAboveGround = 1;
+        KitAnimation(burrower)->m_bAboveGround = 1;
         burrower->SetSequence(CGameSprite::SEQ_READY);
         DropMessages();
         Order(burrower, Move(c.id, dest));
@@ -579,7 +580,7 @@ TEST_F(MovingTo, ABurrowerHidesFirstAndAsksForItsPathOnlyOnceUnderground) {
         EXPECT_EQ(Run(burrower), c.running);
         EXPECT_TRUE(Queued<CMessageSetSequence>().empty()) << "asked once";
         // Below, while the hide still plays, it waits; then it searches.
-        burrower->m_animation->m_bAboveGround = 0;
+        KitAnimation(burrower)->m_bAboveGround = 0;
         EXPECT_EQ(Run(burrower), c.running);
         EXPECT_EQ(burrower->m_pSearchRequest, nullptr);
         burrower->SetSequence(CGameSprite::SEQ_HEAD_TURN);
@@ -588,7 +589,7 @@ TEST_F(MovingTo, ABurrowerHidesFirstAndAsksForItsPathOnlyOnceUnderground) {
         burrower->DropSearchRequest();
     }
     // The approach routine hides the same way.
-    burrower->m_animation->m_bAboveGround = 1;
+    KitAnimation(burrower)->m_bAboveGround = 1;
     Order(burrower, Move(CAIAction::MOVETOPOINT, dest));
     EXPECT_EQ(burrower->MoveToPoint(dest), CGameAIBase::ACTION_INTERRUPTABLE);
     EXPECT_EQ(burrower->m_pSearchRequest, nullptr);

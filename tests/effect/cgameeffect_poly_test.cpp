@@ -3,6 +3,7 @@
 // creature files, and the messages the effects queue for the other machines.
 #include "OpcodeHarness.h"
 #include "SpellWriter.h"
+#include "TestAnimation.h"
 
 #include "creature/citem.h"
 #include "effect/ccolorranges.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -336,32 +338,29 @@ TEST_F(PolyOpcodes, APolymorphMovesTheFootprintAndDropsTheWalkOnlyWhenThePersona
     });
 }
 
-TEST_F(PolyOpcodes, TheFormPlaysTheSameSequenceAtTheSameFrameAndKeepsAnImposedSpeed) {
-    auto atFrame = [](int frames, int frame) {
-        return [frames, frame](CGameSprite* sprite) {
-            sprite->m_animation->m_nSequenceFrames = frames;
-            sprite->m_animation->SetSequence(CGameSprite::SEQ_READY);
-            sprite->m_animation->m_nFrame = frame;
-        };
+// The form's animation has no frames of its own yet (its family draws nothing), so only the
+// sequence carries over; the frame is searched only where the new animation reports one.
+TEST_F(PolyOpcodes, TheFormPlaysTheSameSequenceAndKeepsAnImposedSpeed) {
+    auto ready = [](CGameSprite* sprite) {
+        KitAnimation(sprite)->m_nSequenceFrames = 8;
+        sprite->SetSequence(CGameSprite::SEQ_READY);
+        KitAnimation(sprite)->m_nFrame = 5;
     };
-    auto frame = [](const COpcodeRun& run) -> int64_t { return run.sprite->m_animation->m_nFrame; };
     auto sequence = [](const COpcodeRun& run) -> int64_t { return run.sprite->m_animation->m_currentSequence; };
+    auto form = [](const COpcodeRun& run) -> int64_t { return run.sprite->m_animation->m_animationID; };
     auto pace = [](const COpcodeRun& run) -> int64_t { return run.sprite->m_animation->GetMoveScale(); };
     const CEffectRecordWriter slow = OpcodeRecord(126, 3, 1); // movement rate set to 3
+    const std::unique_ptr<CGameAnimationType> wolf(CGameAnimationType::SetAnimationType(WOLF, nullptr, 0));
     RunTable({
-        Row("frame 5", {FromFile(Polymorph("WOLFP", 1))},
-            {Reads("frame", frame, 5), Reads("sequence", sequence, CGameSprite::SEQ_READY)})
+        Row("ready", {FromFile(Polymorph("WOLFP", 1))},
+            {Reads("form", form, WOLF), Reads("sequence", sequence, CGameSprite::SEQ_READY)})
             .Creature(Human())
-            .Live(Shown(atFrame(8, 5))),
-        // The form's sequences have 8 frames: the search gives up after them, at the start.
-        Row("a frame the form's sequence never reaches", {FromFile(Polymorph("WOLFP", 1))}, {Reads("frame", frame, 0)})
-            .Creature(Human())
-            .Live(Shown(atFrame(20, 12))),
+            .Live(Shown(ready)),
         Row("full mode, slowed", {FromFile(slow), FromFile(Polymorph("WOLFP", 0))}, {Reads("pace", pace, 3)})
             .Creature(Human())
             .Live(Shown()),
-        Row("full mode, the default pace", {FromFile(Polymorph("WOLFP", 0))},
-            {Reads("pace", pace, CGameAnimationType().GetMoveScaleDefault())})
+        Row("full mode, the form's own pace", {FromFile(Polymorph("WOLFP", 0))},
+            {Reads("pace", pace, wolf->GetMoveScaleDefault())})
             .Creature(Human())
             .Live(Shown()),
         Row("appearance only keeps the pace it had", {FromFile(Polymorph("WOLFP", 1))},

@@ -218,7 +218,6 @@ TEST_F(RaiseEffect, AHealThatRaisesBringsTheDeadBackBeforeItHeals) {
 
 TEST_F(RaiseEffect, AStatueHasNoHitPointsNoScriptAndAFrozenIdentity) {
     Humanoid(victim);
-    victim->m_animation->m_bFalseColor = true;
     Apply(victim, Effect<CGameEffectPetrification>());
     EXPECT_EQ(State(victim) & 0xFC0u, CGameSprite::STATE_PETRIFIED) << "stone, not dead";
     EXPECT_EQ(victim->m_baseStats.m_hitPoints, 0);

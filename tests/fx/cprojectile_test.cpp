@@ -152,7 +152,7 @@ TEST_F(Projectiles, ProjectilesLeaveDoorsContainersAndRegionsFromTheirLaunchPoin
 TEST_F(Projectiles, ACreatureCastsFromTheEdgeItFaces) {
     CGameSprite* caster = MakeCreature(CPoint(200, 200));
     caster->m_animation = CGameAnimationType::SetAnimationType(0x1000, nullptr, 0);
-    caster->m_animation->m_ellipseRect = CRect(-16, -12, 16, 12);
+    caster->m_animation->m_rEllipse = CRect(-16, -12, 16, 12);
     struct Case {
         int16_t direction;
         CPoint start;

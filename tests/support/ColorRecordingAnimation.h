@@ -19,7 +19,8 @@ class CColorRecordingAnimation : public CGameAnimationType {
         bool operator==(const CCall&) const = default;
     };
 
-    explicit CColorRecordingAnimation(bool falseColor = true) { m_bFalseColor = falseColor; }
+    explicit CColorRecordingAnimation(bool falseColor = true) : m_bFalseColor(falseColor) {}
+    bool IsFalseColor() const override { return m_bFalseColor; }
     void SetColorRange(int range, uint8_t colour) override {
         m_calls.push_back({CCall::RANGE, range, colour});
         CGameAnimationType::SetColorRange(range, colour);
@@ -47,4 +48,5 @@ class CColorRecordingAnimation : public CGameAnimationType {
     }
 
     std::vector<CCall> m_calls;
+    bool m_bFalseColor;
 };

@@ -99,7 +99,7 @@ class CCrowdWorldTest : public CSpriteWorldTest {
     CGameSprite* Burrower(const CPoint& cell, bool aboveGround) {
         CGameSprite* sprite = Member(cell, ENEMY);
         sprite->m_animation->m_animationID = BURROWER_ANIMATION;
-        sprite->m_animation->m_bAboveGround = aboveGround ? 1 : 0;
+        KitAnimation(sprite)->m_bAboveGround = aboveGround ? 1 : 0;
         return sprite;
     }
     // Puts a melee weapon of that reach (cells) in the creature's selected weapon slot.

@@ -84,6 +84,7 @@ struct CItemAbility {
     uint8_t school = 0; // the school and secondary type its effects carry
     uint8_t secondaryType = 0;
     uint16_t attackWeights[3] = {0, 0, 0}; // the three melee attack animations, in percent
+    uint16_t launcherMarkers[3] = {0, 0, 0}; // after them, the bow, crossbow and sling markers
     uint8_t placement = 0;                 // the action-bar list that offers it (1 weapon, 3 item use)
     std::string icon = {};                 // its use icon
     uint8_t targetCount = 0;
@@ -138,7 +139,7 @@ inline void WriteItemAbility(CByteWriter& out, const CItemAbility& a, uint16_t f
     out.U16(static_cast<uint16_t>(a.damageBonus)).U16(a.damageType);
     out.U16(static_cast<uint16_t>(a.effects.size())).U16(first).U16(a.charges).U16(a.depletion).U32(a.flags);
     out.U16(a.projectile).U16(a.attackWeights[0]).U16(a.attackWeights[1]).U16(a.attackWeights[2]);
-    out.Zeros(56 - 0x32);
+    out.U16(a.launcherMarkers[0]).U16(a.launcherMarkers[1]).U16(a.launcherMarkers[2]);
 }
 
 // Header fields both formats share: signature, name, flags and type, the table offsets.

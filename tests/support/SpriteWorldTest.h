@@ -4,6 +4,7 @@
 // service, then the queued messages).
 #pragma once
 
+#include "TestAnimation.h"
 #include "WorldTest.h"
 #include "animation/objanimation.h"
 #include "area/careafile.h"
@@ -14,16 +15,7 @@
 #include <cstring>
 #include <vector>
 
-class CTestAnimation : public CGameAnimationType {
-  public:
-    CTestAnimation(uint8_t moveScale, int pathSmooth, uint8_t personalSpace, uint8_t listType) {
-        m_moveScale = moveScale;
-        m_pathSmooth = pathSmooth;
-        m_personalSpace = personalSpace;
-        m_listType = listType;
-    }
-};
-
+// The kit's animation type, CTestAnimation, is TestAnimation.h's.
 // How a test creature walks: pixels per tick, direct walks, footprint and area list.
 struct CSpriteLooks {
     uint8_t moveScale = 8;

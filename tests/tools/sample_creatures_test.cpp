@@ -73,6 +73,8 @@ TEST(SampleCreatureText, ABadDescriptionNamesItsFileAndLine) {
         {"hp 5\nscript TOOLONGNAME\n", "W.cre.txt:2: a script line is \"script <name of 1 to 8"},
         {"hp 5\nscriptname\n", "W.cre.txt:2: a scriptname line is"},
         {"hp 5\ncolour red\n", "W.cre.txt:2: expected hp, name, level"},
+        {"hp 5\nanimation 7F8\n", "W.cre.txt:2: an animation line is \"animation <four hex digits>\""},
+        {"hp 5\nanimation 7G80\n", "W.cre.txt:2: an animation line is"},
         {"hp 6 5\n", "W.cre.txt:1: a hp line is"},
         {"hp 5 6 7\n", "W.cre.txt:1: a hp line is"},
         {"name 11\n", "W.cre.txt: a creature gives its hit points"},

@@ -7,6 +7,11 @@
 //   dialog.txt               the string table as text, built into "dialog.tlk"
 //   dialogf.txt              optional: the texts a female main character reads, built into
 //                            "dialogf.tlk"; without it "dialogf.tlk" holds dialog.txt's texts
+//   animations/              animation descriptions, <id>.ini (the id in four hex digits), like
+//                            resources/
+//   sounds/                  sounds as tones, <name>.wav.txt: one "<sine|square|saw> <pitch in Hz
+//                            20 to 8000> <length in ms 1 to 5000>" a line, played one after the
+//                            other, built into a 22050 Hz 16-bit mono WAV (type 4)
 //   resources/, shaders/     one resource a file, <name>.<extension> (name up to 8 letters,
 //                            digits or underscores); all of them go into one archive,
 //                            "data/sample.bif", listed by the key file "quorin.key"
@@ -44,6 +49,7 @@
 // a source that cannot be read or is malformed, or an output that cannot be written.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -76,7 +82,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const ARCHIVE_PATH = "data/sample.bif";
-const char* const RESOURCE_FOLDERS[] = {"resources", "shaders"};
+const char* const RESOURCE_FOLDERS[] = {"resources", "shaders", "animations"};
+const char* const SOUND_FOLDER = "sounds";
+const uint16_t TYPE_WAV = 4;
 const char* const IMAGE_FOLDER = "images";
 const uint16_t TYPE_BAM = 1000;
 const uint16_t TYPE_MOS = 1004;
@@ -1028,6 +1036,67 @@ bool CollectDescribed(const fs::path& folder, const char* suffix, const char* wh
     return true;
 }
 
+// A sound of tones (see the folder list above) as the bytes of a WAV file.
+std::optional<std::vector<uint8_t>> BuildToneSound(const std::string& text, const std::string& fileName,
+                                                   std::string& error) {
+    constexpr int RATE = 22050;
+    constexpr double AMPLITUDE = 12000.0;
+    std::vector<int16_t> samples;
+    CSourceLines lines(text, fileName);
+    std::string line;
+    std::string where;
+    std::vector<std::string> fields;
+    while (lines.NextWords(line, fields, where)) {
+        const std::optional<int> pitch = fields.size() == 3 ? ParseNumber(fields[1], 20, 8000) : std::nullopt;
+        const std::optional<int> length = fields.size() == 3 ? ParseNumber(fields[2], 1, 5000) : std::nullopt;
+        const std::string& wave = fields[0];
+        if (!pitch || !length || (wave != "sine" && wave != "square" && wave != "saw")) {
+            error = where + "a tone is \"<sine|square|saw> <pitch 20 to 8000> <length in ms 1 to 5000>\"";
+            return std::nullopt;
+        }
+        const long count = static_cast<long>(*length) * RATE / 1000;
+        for (long i = 0; i < count; ++i) {
+            const double phase = std::fmod(static_cast<double>(i) * *pitch / RATE, 1.0);
+            double value = std::sin(2.0 * 3.14159265358979 * phase);
+            if (wave == "square") value = phase < 0.5 ? 1.0 : -1.0;
+            if (wave == "saw") value = 2.0 * phase - 1.0;
+            samples.push_back(static_cast<int16_t>(value * AMPLITUDE));
+        }
+    }
+    if (samples.empty()) {
+        error = fileName + ": a sound needs at least one tone";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    const auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    const auto tag = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    const auto data = static_cast<uint32_t>(samples.size() * 2);
+    tag("RIFF");
+    put(36 + data, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(RATE, 4);
+    put(RATE * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(data, 4);
+    for (int16_t sample : samples)
+        put(static_cast<uint16_t>(sample), 2);
+    return bytes;
+}
+
+// The sounds of the sound folder.
+bool CollectSounds(const fs::path& source, std::vector<CSampleResource>& resources) {
+    return CollectDescribed(source / SOUND_FOLDER, ".wav.txt", "a sound", TYPE_WAV, BuildToneSound, resources);
+}
+
 // The items of the item folder, the spells of the spell folder and the round schedules of the
 // schedule folder.
 bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResource>& resources) {
@@ -1098,7 +1167,7 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
         !CollectScripts(source, resources) || !CollectAreas(source, resources, tilesets) ||
         !CollectItemsAndSchedules(source, resources) || !CollectCreatures(source, resources) ||
-        !CollectEffects(source, resources))
+        !CollectEffects(source, resources) || !CollectSounds(source, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;

@@ -1,0 +1,154 @@
+// The creature's side of its animation's sequence sounds: the sequence it keeps is the one the
+// animation shows, and the lists of both are picked; dying or falling asleep in view plays the fall
+// list or the death sound; each tick plays the sound due at the frame shown; the selection sound
+// waits for the next tick; without a voice set the battle cry comes from the animation's list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SpriteWorldTest.h"
+#include "TestAnimation.h"
+#include "app/ckorvanquorin.h"
+#include "audio/QuSoundMixer.h"
+#include "core/QuDimm.h"
+#include "fx/csequencesound.h"
+
+namespace {
+
+constexpr int SOUND_TYPE = 4;
+
+// Shows an attack for each of the three attack styles.
+class CAttackOnlyAnimation : public CTestAnimation {
+  public:
+    int16_t SetSequence(int16_t sequence) override {
+        const bool style = sequence == CGameSprite::SEQ_ATTACK_SLASH || sequence == CGameSprite::SEQ_ATTACK_BACKSLASH ||
+                           sequence == CGameSprite::SEQ_ATTACK_JAB;
+        return CTestAnimation::SetSequence(style ? CGameSprite::SEQ_ATTACK : sequence);
+    }
+};
+
+class SequenceSounds : public CSpriteWorldTest {
+  protected:
+    void SetUp() override {
+        CSpriteWorldTest::SetUp();
+        CSequenceSoundList::RANDOM = [] { return 0; };
+        ASSERT_TRUE(m_app->m_pSoundMixer->Initialize(8, m_app->GetNumberSoundChannels()));
+        m_creature = Creature(CPoint(6, 6));
+        delete m_creature->m_animation.m_animation;
+        m_animation = new CAttackOnlyAnimation();
+        m_creature->m_animation = m_animation;
+    }
+    void TearDown() override {
+        m_app->m_pSoundMixer->CleanUp();
+        CSequenceSoundList::RANDOM = nullptr;
+        CSpriteWorldTest::TearDown();
+    }
+    // A sound resource the mixer can be handed, and an entry of it in a list.
+    void Add(int list, const char* name, int32_t frame = 0) {
+        dimmGetResObject(CResRef(name), SOUND_TYPE, true);
+        m_animation->m_sequenceSounds[list].AddTail(new CSequenceSound(CResRef(name), frame));
+    }
+    std::vector<std::string> Voices() const {
+        std::vector<std::string> names;
+        for (const CSoundVoice& voice : m_app->m_pSoundMixer->GetVoices())
+            names.emplace_back(static_cast<const char*>(voice.m_cResRef.GetResRefStr()));
+        return names;
+    }
+    using Names = std::vector<std::string>;
+
+    CGameSprite* m_creature = nullptr;
+    CAttackOnlyAnimation* m_animation = nullptr;
+};
+
+TEST_F(SequenceSounds, TheCreatureKeepsTheSequenceShownAndPicksTheListsOfBoth) {
+    for (CSequenceSoundList& list : m_animation->m_sequenceSounds)
+        list.m_bPlayed = true;
+    Add(CGameSprite::SEQ_ATTACK, "HIT");
+    Add(CGameSprite::SEQ_ATTACK_JAB, "JAB");
+    m_creature->SetSequence(CGameSprite::SEQ_ATTACK_JAB);
+    EXPECT_EQ(m_creature->m_nSequence, CGameSprite::SEQ_ATTACK);
+    // Picking clears the played flag and chooses an entry.
+    for (int16_t list = 0; list < CGameAnimationType::NUM_SEQUENCE_SOUNDS; ++list) {
+        const bool picked = list == CGameSprite::SEQ_ATTACK || list == CGameSprite::SEQ_ATTACK_JAB;
+        EXPECT_EQ(m_animation->m_sequenceSounds[list].m_bPlayed, !picked) << list;
+    }
+    EXPECT_EQ(m_animation->m_sequenceSounds[CGameSprite::SEQ_ATTACK].m_chosen, 0);
+    EXPECT_EQ(m_animation->m_sequenceSounds[CGameSprite::SEQ_ATTACK_JAB].m_chosen, 0);
+    m_creature->SetSequence(CGameSprite::SEQ_READY);
+    EXPECT_EQ(m_creature->m_nSequence, CGameSprite::SEQ_READY);
+    EXPECT_FALSE(m_animation->m_sequenceSounds[CGameSprite::SEQ_READY].m_bPlayed);
+    EXPECT_TRUE(Voices().empty()) << "picking plays nothing";
+}
+
+// Each tick plays the sound of the sequence shown when its frame comes, once, on the creature's
+// channel at the creature.
+TEST_F(SequenceSounds, EachTickPlaysTheDueSoundOnceOnTheCreaturesChannel) {
+    Add(CGameSprite::SEQ_READY, "BREATHE", 2);
+    m_creature->SetSequence(CGameSprite::SEQ_READY);
+    m_creature->UpdateSequence(true);
+    EXPECT_TRUE(Voices().empty()) << "frame 0 is not its frame";
+    m_animation->m_nFrame = 2;
+    m_creature->UpdateSequence(true);
+    m_creature->UpdateSequence(true);
+    m_animation->m_nFrame = 2;
+    m_creature->UpdateSequence(true);
+    ASSERT_EQ(Voices(), Names{"BREATHE"});
+    const CSoundVoice& voice = m_app->m_pSoundMixer->GetVoices()[0];
+    EXPECT_EQ(voice.m_nChannel, m_creature->GetChannel());
+    EXPECT_TRUE(voice.m_bFireForget);
+    EXPECT_TRUE(voice.m_bPositioned);
+    EXPECT_EQ(voice.m_nX, m_creature->m_pos.x);
+    EXPECT_EQ(voice.m_nY, m_creature->m_pos.y);
+    EXPECT_EQ(voice.m_nArea, reinterpret_cast<uintptr_t>(m_creature->m_pArea));
+    // The sequence started again plays it again at its frame.
+    m_creature->SetSequence(CGameSprite::SEQ_READY);
+    m_animation->m_nFrame = 2;
+    m_creature->UpdateSequence(true);
+    EXPECT_EQ(Voices(), (Names{"BREATHE", "BREATHE"}));
+}
+
+TEST_F(SequenceSounds, ASelectedCreaturesSelectionSoundPlaysAtTheNextTickWhateverTheFrame) {
+    Add(CGameAnimationType::SOUND_LIST_SELECT, "HELLO", 5);
+    m_animation->PickSound(CGameAnimationType::SOUND_LIST_SELECT);
+    m_creature->SetSequence(CGameSprite::SEQ_READY);
+    m_creature->Select();
+    EXPECT_EQ(m_creature->m_bSelectionSoundRequest, 1);
+    m_creature->UpdateSequence(true);
+    EXPECT_EQ(Voices(), Names{"HELLO"});
+    EXPECT_EQ(m_creature->m_bSelectionSoundRequest, 0);
+    // A request whose sound cannot play stays for a later tick.
+    m_animation->m_sequenceSounds[CGameAnimationType::SOUND_LIST_SELECT].Clear();
+    m_animation->m_sequenceSounds[CGameAnimationType::SOUND_LIST_SELECT].AddTail(
+        new CSequenceSound(CResRef("NOSUCH"), 0));
+    m_animation->PickSound(CGameAnimationType::SOUND_LIST_SELECT);
+    m_creature->m_bSelectionSoundRequest = 1;
+    m_creature->UpdateSequence(true);
+    EXPECT_EQ(m_creature->m_bSelectionSoundRequest, 1);
+}
+
+// Without a voice set the battle cry is the animation's list 17, played at once.
+TEST_F(SequenceSounds, TheBattleCryFallsBackOnTheAnimationsList) {
+    Add(CGameAnimationType::SOUND_LIST_BATTLE_CRY, "HOWL", 9);
+    m_creature->PlaySound(CGameSprite::SOUND_BATTLE_CRY, 0, 0, 0);
+    EXPECT_EQ(Voices(), Names{"HOWL"});
+    EXPECT_EQ(m_creature->m_nLastVoice, CGameSprite::SOUND_BATTLE_CRY);
+}
+
+// Dying or falling asleep in the area in view plays the fall list when it has entries, else the
+// death sound; once, when the sequence changes; out of view, nothing.
+TEST_F(SequenceSounds, DyingInViewPlaysTheFallListOrElseTheDeathSound) {
+    dimmGetResObject(CResRef(CGameAnimationType::DEFAULT_DEATH_SOUND), SOUND_TYPE, true);
+    m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
+    m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
+    EXPECT_EQ(Voices(), Names{CGameAnimationType::DEFAULT_DEATH_SOUND});
+    Add(CGameAnimationType::SOUND_LIST_FALL, "THUD", 4);
+    m_creature->SetSequence(CGameSprite::SEQ_DIE);
+    EXPECT_EQ(Voices(), (Names{CGameAnimationType::DEFAULT_DEATH_SOUND, "THUD"}));
+    m_creature->SetSequence(CGameSprite::SEQ_READY);
+    m_game->m_visibleArea = 1;
+    m_creature->SetSequence(CGameSprite::SEQ_DIE);
+    EXPECT_EQ(Voices().size(), 2u) << "not in the area in view";
+}
+
+} // namespace
