@@ -104,6 +104,9 @@ class CGameAnimationType {
     virtual int16_t GetCastFrame() const { return m_castFrame; }
     // The height above the ground from which a creature of this animation launches a spell.
     virtual int GetCastHeight() const { return m_castHeight; }
+    // Where a spell leaves a creature of this animation, from its position; (0, 0) unless the
+    // animation knows better (then the footprint's edge is used instead).
+    virtual void GetCastingOffset(CPoint& offset) const { offset = CPoint(0, 0); }
     // Whether a dead creature of this animation lies on the ground (and so stands in the back
     // list); the families that cannot set it clear.
     virtual bool CanLieDown() const { return m_bCanLieDown; }

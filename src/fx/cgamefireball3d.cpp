@@ -12,6 +12,7 @@
 #include "area/cpathsearch.h"
 #include "creature/cgamechunk.h"
 #include "creature/objcreature.h"
+#include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "object/cgameobjectarray.h"
 #include "video/QuVidPoly.h"
@@ -70,7 +71,7 @@ CGameFireball3d::CGameFireball3d(uint8_t kind, uint16_t projectileType, const ui
     if (colours != nullptr) std::copy(colours, colours + COLOUR_COUNT, m_colours);
     // A radius beyond 255 ticks of travel is held at the counter's last value.
     m_ticksLeft = static_cast<uint8_t>(std::min<int32_t>(255, std::max(0, m_radius - 1) / m_speed + 1));
-    CVidBitmap gradients{CResRef(RANGE_GRADIENTS)};
+    CVidBitmap& gradients = MasterColorBitmap();
     m_splashPalette.SetRange(0, m_colours[0], gradients);
     m_splashPalette.SetRange(1, m_colours[1], gradients);
 

@@ -49,7 +49,6 @@ class CGameFireball3d : public CGameObject {
     static const uint8_t FLIGHT_TERRAIN_TABLE[16];
     // The colour table a splash may take.
     static constexpr const char* SPLASH_PALETTE_IMAGE = "SPFIREPB";
-    static constexpr const char* RANGE_GRADIENTS = "MPALETTE";
 
     // One direction: offsets and velocity (x, and depth scaled by 4/3) in 1/1024 pixel.
     struct CDirection {

@@ -31,6 +31,7 @@
 #include "rules/cruletables.h"
 #include "ui/vanbuttonarray.h"
 #include "video/QuVidCell.h"
+#include "video/QuVidMosaic.h"
 
 class CItem;
 class CGameArea;
@@ -210,6 +211,9 @@ class CVanGame {
     // everything else the session holds.
     CRuleTables m_ruleTables;
     CGameOptions m_options;
+    // The master colour-range bitmap: its rows are the gradients that colour palette ranges.
+    static constexpr const char* MASTER_BITMAP = "MPALETTE";
+    CVidBitmap m_rgbMasterBitmap{CResRef(MASTER_BITMAP)};
     // The tile texture slots shared by every loaded area's view; slots are made when the first
     // area binds its layout.
     CVRamPool m_cVRamPool;
