@@ -308,8 +308,14 @@ void CProjectile::PlaySound(const CResRef& name, int looping, int fireForget) {
     m_sound.SetResRef(name, true, true);
     m_sound.SetLoopingFlag(looping);
     if (fireForget != 0) m_sound.SetFireForget(1);
-    m_sound.SetChannel(SOUND_CHANNEL, reinterpret_cast<uintptr_t>(m_pArea));
+    m_sound.SetChannel(SOUND_CHANNEL, m_pArea != nullptr ? m_pArea->SoundKey() : 0);
     m_sound.Play(m_pos.x, m_pos.y, 0, 0);
+}
+
+bool CProjectile::CanHoldEffects(CGameObject* object) {
+    // Doors and containers are scriptable, yet what a projectile carries is not for them.
+    const uint8_t type = object->GetObjectType();
+    return (type & TYPE_AIBASE) != 0 && type != TYPE_DOOR && type != TYPE_CONTAINER;
 }
 
 bool CProjectile::IsImmune(CGameObject* object) const {
@@ -324,7 +330,7 @@ void CProjectile::SendEffect(CGameEffect* effect, int32_t targetId) const {
 void CProjectile::DeliverEffects() {
     CGameObject* target = FindObject(m_targetId);
     if (target == nullptr) return; // the effects die with the projectile
-    const bool receives = (target->GetObjectType() & TYPE_AIBASE) != 0 && !IsImmune(target);
+    const bool receives = CanHoldEffects(target) && !IsImmune(target);
     while (!m_effectList.IsEmpty()) {
         CGameEffect* effect = m_effectList.RemoveHead();
         if (effect->m_target == TARGET_CASTER)

@@ -208,6 +208,9 @@ class CProjectile : public CGameObject {
   protected:
     // Sends the effect in its own add-effect message to the object.
     void SendEffect(CGameEffect* effect, int32_t targetId) const;
+    // Whether the object takes delivered effects: a scriptable object other than a door or a
+    // container.
+    static bool CanHoldEffects(CGameObject* object);
     // Whether the object is a creature whose active statistics make it immune to this type.
     bool IsImmune(CGameObject* object) const;
     // The base arrival's first steps: the parent called back, the arrival sound, the travel

@@ -458,15 +458,13 @@ void CProjectileBAM::TouchObjects() {
         if (object == nullptr) continue;
         const bool first = !casterServed;
         casterServed = true;
-        const bool receives = (object->GetObjectType() & TYPE_AIBASE) != 0 && !IsImmune(object);
+        const bool receives = CanHoldEffects(object) && !IsImmune(object);
         POSITION effects = m_effectList.GetHeadPosition();
         while (effects != nullptr) {
             CGameEffect* effect = m_effectList.GetNext(effects);
-            if (effect->m_target == TARGET_CASTER) {
-                if (first) SendEffect(effect->Copy(), m_sourceId);
-            } else if (receives) {
-                SendEffect(effect->Copy(), id);
-            }
+            const bool own = effect->m_target == TARGET_CASTER;
+            if (own ? !first : !receives) continue;
+            if (CGameEffect* copy = effect->Copy()) SendEffect(copy, own ? m_sourceId : id);
         }
     }
 }

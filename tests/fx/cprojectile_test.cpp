@@ -80,7 +80,8 @@ class Projectiles : public CActionTest {
         for (int sequence = 0; sequence < 9; ++sequence)
             bam.AddCycle({f, f});
         const CImageBytes bytes = bam.Build();
-        Serve("DART", TYPE_BAM, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        for (const char* name : {"DART", CProjectileBAM::PLACEHOLDER})
+            Serve(name, TYPE_BAM, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     static void ServePro(const char* name, const CProjectileFile& file) {
         const std::vector<unsigned char> bytes = file.Build();
@@ -98,8 +99,11 @@ class Projectiles : public CActionTest {
         if (bam == nullptr) delete projectile;
         return bam;
     }
+    // A damage effect (it can be copied) of the target type.
     static CGameEffect* Effect(int32_t targetType) {
-        CGameEffect* effect = new CGameEffect();
+        Item_effect_st block;
+        CGameEffect::ClearItemEffect(&block, 12);
+        CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
         effect->m_target = targetType;
         return effect;
     }
@@ -192,7 +196,7 @@ TEST_F(Projectiles, NumbersDecodeToTheirTypeAndKind) {
 }
 
 TEST_F(Projectiles, TheBuiltInRowsGiveTheirAnimationsPalettesAndSounds) {
-    auto* earth = dynamic_cast<CProjectileSpellHit*>(CProjectile::DecodeProjectile(125, nullptr));
+    auto* earth = dynamic_cast<CProjectileSpellHit*>(CProjectile::DecodeProjectile(126, nullptr));
     ASSERT_NE(nullptr, earth);
     EXPECT_EQ(CResRef("SHEarth"), earth->m_animationRes);
     EXPECT_EQ(CResRef("SHEarth2"), earth->m_paletteRes);
@@ -464,13 +468,14 @@ TEST_F(Projectiles, SavingWaitsForACarryingProjectileUnlessItsBehaviourLetsIt) {
 
 TEST_F(Projectiles, AFlightInExactUnitsArrivesWithinSpeedPlusOnePixels) {
     CGameSprite* source = MakeCreature(CPoint(100, 0));
+    CGameSprite* target = MakeCreature(CPoint(100, 100));
     CProjectileFile file;
     file.animation = "DART";
     // Straight down 100 pixels at 20 stretched pixels a tick: 15 plain pixels a tick, arriving
     // once 21 pixels or fewer remain, after six steps.
     CProjectile* down = Decode(file, source);
     down->AddEffect(Effect(9));
-    down->Fire(m_area, source->m_id, -1, CPoint(100, 100), 0, 0);
+    down->Fire(m_area, source->m_id, target->m_id, target->m_pos, 0, 0);
     m_area->SortLists();
     for (int tick = 1; tick <= 6; ++tick) {
         down->AIUpdate();
@@ -556,15 +561,17 @@ TEST_F(Projectiles, AGoneParentProjectileIsSkippedAndTheArrivalGoesOn) {
     EXPECT_EQ(std::vector<int32_t>{target->m_id}, Receivers());
 }
 
-// A corridor of 20 x 3 cells walled at columns 0 and 19, every tile in sight.
+// A corridor of 20 x 3 cells walled two cells thick at either end (columns 0, 1, 18 and 19),
+// every tile in sight. A flight of one cell a tick meets a wall as it leaves the wall's first
+// cell, whose sight cost stops the line.
 class BouncingProjectiles : public Projectiles {
   protected:
     void SetUp() override {
         Projectiles::SetUp();
         std::vector<CPoint> walls;
         for (int row = 0; row < 3; ++row) {
-            walls.emplace_back(0, row);
-            walls.emplace_back(19, row);
+            for (int column : {0, 1, 18, 19})
+                walls.emplace_back(column, row);
         }
         SetSearchMap(20, 3, walls);
         ExploreArea(true);
@@ -574,7 +581,7 @@ class BouncingProjectiles : public Projectiles {
         CProjectileFile file;
         file.extended = CProjectile::EXTENDED_TOUCHING | CProjectile::EXTENDED_BOUNCE;
         file.bounceCount = bounces;
-        file.speed = 8;
+        file.speed = 16;
         file.touchRange = 10;
         file.behaviour = CProjectile::BEHAVIOUR_NO_TIME_LIMIT;
         auto* bam = static_cast<CProjectileBAM*>(Decode(file, source));
@@ -603,9 +610,10 @@ TEST_F(BouncingProjectiles, BounceCountNBouncesNPlusOneTimesAndEachWallFreesTheH
     }
     EXPECT_FALSE(Registered(id)) << "the wall after the last bounce ends the flight";
     EXPECT_EQ(3, bounces);
-    // Four passes, each touching the caster (it stands at the west end) and, in one step, the
-    // two bystanders: one copy for each of them a pass, and the caster's own effect once for
-    // each step that touched someone, not once for each object.
+    // Four passes touch the two bystanders, in one step each time: a copy for each of them a
+    // pass. The caster, at the west end, is touched on the way back (twice) and where the west
+    // wall turns the flight: the caster's own effect goes once for each of those seven steps,
+    // not once for each of the eleven objects touched.
     int bystanderCopies = 0;
     int neighbourCopies = 0;
     int ownCopies = 0;
@@ -616,11 +624,10 @@ TEST_F(BouncingProjectiles, BounceCountNBouncesNPlusOneTimesAndEachWallFreesTheH
     }
     EXPECT_EQ(4, bystanderCopies);
     EXPECT_EQ(4, neighbourCopies);
-    EXPECT_EQ(8, ownCopies);
+    EXPECT_EQ(7, ownCopies);
 }
 
 TEST_F(Projectiles, SmokeSparklesAndTrailsFollowTheFlight) {
-    ExploreArea(true);
     CGameSprite* source = MakeCreature(CPoint(0, 100));
     CProjectileFile file;
     file.animation = "DART";
