@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CreatureWorld.h"
 #include "core/QuDimm.h"
@@ -84,7 +85,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         area->SortLists();
     }
     g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
-    area->ClearObjects();
+    // Everything left leaves the area (a projectile or a sparkle cluster frees itself), then the
+    // object table frees the rest.
+    std::vector<int32_t> left;
+    for (CList<int32_t, int32_t>* list :
+         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
+            left.push_back(list->GetNext(pos));
+    for (int32_t id : left) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS && object->m_pArea != nullptr)
+            object->RemoveFromArea();
+    }
+    area->SortLists();
     CGameObjectArray::Clean();
     dimmReleaseResObject(res);
     return 0;

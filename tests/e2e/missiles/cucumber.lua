@@ -1,8 +1,8 @@
 -- Missiles in flight under the real AI driver: the sample's missile range AREA21 makes, on entry,
 -- the mage BoltMage (sample/creatures/MISMAGE.cre.txt), who has memorised the fire bolt SPBOLT
 -- (8 fire damage, flying as the drawn projectile PBOLT at 6 pixels a tick), and nine cells to
--- his east the hostile straw target (MISDUMMY.cre.txt, 60 hit points). His script casts the bolt
--- at the nearest enemy once.
+-- his east the hostile straw target (MISDUMMY.cre.txt, 60 hit points). His script joins the
+-- party (so the range is in sight and drawn) and casts the bolt at the nearest enemy once.
 --
 -- The case counts, every frame, the area's objects of type 0 (projectiles in flight) and reads
 -- the target's hit points: on the first frame the bolt flies they must be whole; while it flies,
