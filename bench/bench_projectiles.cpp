@@ -87,6 +87,18 @@ struct CPlainPoints {
     std::vector<int32_t> x, y, gx, gy;
 };
 
+// One measured tick of the world and one round of the plain reference; the fastest tick kept.
+void TimeTick(CBenchRatio& ratio, CProjectileWorld& world, const std::vector<CFlight>& flights, CPlainPoints& plain,
+              double& fastest) {
+    ratio.Measured([&] {
+        const auto start = std::chrono::steady_clock::now();
+        world.Tick(flights);
+        fastest = std::min(fastest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    });
+    ratio.Reference([&] { plain.Step(); });
+}
+
 void Report(benchmark::State& state, const CBenchRatio& ratio, double fastestMs) {
     ratio.Report(state);
     state.counters["frame_share"] = fastestMs / FRAME_MS;
@@ -112,13 +124,7 @@ void HomingProjectiles(benchmark::State& state) {
         world->m_area->SortLists();
         CPlainPoints plain(HOMING);
         state.ResumeTiming();
-        ratio.Measured([&] {
-            const auto start = std::chrono::steady_clock::now();
-            world->Tick(flights);
-            fastest = std::min(
-                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        });
-        ratio.Reference([&] { plain.Step(); });
+        TimeTick(ratio, *world, flights, plain, fastest);
         state.PauseTiming();
         long arrived = 0;
         for (const CFlight& flight : flights) {
@@ -155,13 +161,7 @@ void BouncingProjectiles(benchmark::State& state) {
             world->Tick(flights);
         CPlainPoints plain(BOUNCING);
         state.ResumeTiming();
-        ratio.Measured([&] {
-            const auto start = std::chrono::steady_clock::now();
-            world->Tick(flights);
-            fastest = std::min(
-                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        });
-        ratio.Reference([&] { plain.Step(); });
+        TimeTick(ratio, *world, flights, plain, fastest);
         state.PauseTiming();
         long walled = 0;
         long moved = 0;

@@ -99,6 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     area->SortLists();
     CGameObjectArray::Clean();
-    dimmReleaseResObject(res);
     return 0;
 }

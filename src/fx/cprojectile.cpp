@@ -26,14 +26,6 @@
 
 namespace {
 
-// Hands a message to the application's handler; without one it is dropped.
-void PostMessage(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else
-        delete message;
-}
-
 // Fields of the projectile resource.
 constexpr size_t KIND_OFFSET = 0x08;
 constexpr size_t BEHAVIOUR_OFFSET = 0x0C;
@@ -137,20 +129,27 @@ constexpr uint8_t PROJECTILE_TERRAIN[16] = {0xFF, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0xF
 constexpr int PREVIEW_SIZE = 5;
 constexpr uint32_t PREVIEW_COLOR = 0xFF0000;
 
-CGameObject* FindObject(int32_t handle) {
+} // namespace
+
+void CProjectile::Send(CMessage* message) {
+    if (g_pKorvanQuorin != nullptr)
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    else
+        delete message;
+}
+
+CGameObject* CProjectile::FindObject(int32_t handle) {
     CGameObject* object = nullptr;
     if (handle == -1 || CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
     return object;
 }
 
-CResRef ReadName(CByteReader& reader) {
+CResRef CProjectile::ReadResRef(CByteReader& reader) {
     char name[9] = {};
     for (int i = 0; i < 8; ++i)
         name[i] = static_cast<char>(reader.U8());
     return CResRef(name);
 }
-
-} // namespace
 
 CProjectile::CProjectile() : m_targetPoint(0, 0) { std::copy_n(PROJECTILE_TERRAIN, 16, m_terrainTable); }
 
@@ -159,9 +158,9 @@ CProjectile::CProjectile(const uint8_t* data, size_t size) : CProjectile() {
     reader.Seek(SPEED_OFFSET);
     m_speed = static_cast<int16_t>(reader.U16());
     m_behaviourFlags = reader.U32();
-    m_fireSound = ReadName(reader);
-    m_arrivalSound = ReadName(reader);
-    m_travelEffect = ReadName(reader).GetResRefStr();
+    m_fireSound = ReadResRef(reader);
+    m_arrivalSound = ReadResRef(reader);
+    m_travelEffect = ReadResRef(reader).GetResRefStr();
     const uint16_t sparkle = reader.U16();
     const auto touch = static_cast<int16_t>(reader.U16());
     m_extendedFlags = reader.U32();
@@ -173,8 +172,8 @@ CProjectile::CProjectile(const uint8_t* data, size_t size) : CProjectile() {
     m_idsType1 = reader.U16();
     m_idsValue2 = reader.U16();
     m_idsType2 = reader.U16();
-    m_resRef1 = ReadName(reader);
-    m_resRef2 = ReadName(reader);
+    m_resRef1 = ReadResRef(reader);
+    m_resRef2 = ReadResRef(reader);
     m_bounceCount = static_cast<int32_t>(reader.U32());
     // A projectile that does not move would never arrive, and its flight divides by its speed.
     if (m_speed <= 0) m_speed = DEFAULT_SPEED;
@@ -324,7 +323,7 @@ bool CProjectile::IsImmune(CGameObject* object) const {
 }
 
 void CProjectile::SendEffect(CGameEffect* effect, int32_t targetId) const {
-    PostMessage(new CMessageAddEffect(effect, CMessage::SEND, 0, m_sourceId, targetId));
+    Send(new CMessageAddEffect(effect, CMessage::SEND, 0, m_sourceId, targetId));
 }
 
 void CProjectile::DeliverEffects() {
@@ -495,9 +494,9 @@ bool HasBuiltInRow(uint16_t number) {
 void SendCasterText(CGameAIBase* caster, uint32_t textRef) {
     auto* creature = dynamic_cast<CGameSprite*>(caster);
     if (creature == nullptr || caster->GetObjectType() != CGameObject::TYPE_SPRITE) return;
-    PostMessage(new CMessageDisplayTextRef(static_cast<int32_t>(creature->GetNameRef()), static_cast<int32_t>(textRef),
-                                           creature->GetNameColor(), CProjectile::CASTER_TEXT_COLOR, -1, 0, 0, 0,
-                                           creature->m_id, creature->m_id));
+    CProjectile::Send(new CMessageDisplayTextRef(
+        static_cast<int32_t>(creature->GetNameRef()), static_cast<int32_t>(textRef), creature->GetNameColor(),
+        CProjectile::CASTER_TEXT_COLOR, -1, 0, 0, 0, creature->m_id, creature->m_id));
 }
 
 // The projectile a resource of the projectile list makes; null for the inert fallback.

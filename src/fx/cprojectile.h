@@ -19,8 +19,10 @@
 #include "video/QuVidMosaic.h"
 #include "video/QuVidPal.h"
 
+class CByteReader;
 class CGameAIBase;
 class CGameArea;
+class CMessage;
 
 // CProjectile: what carries a cast's or an item's effects from its source to a target object
 // or point and hands them over when it arrives. DecodeProjectile turns a projectile number into
@@ -88,6 +90,13 @@ class CProjectile : public CGameObject {
     // the point as it is); with raise, a creature's point moves to its animation's casting
     // offset, else to the edge of its footprint in the direction it faces.
     static void GetStart(int32_t objectId, CPoint& point, uint8_t raise);
+
+    // Hands a message to the application's handler; without one it is dropped.
+    static void Send(CMessage* message);
+    // The object of a handle; null for -1 or a handle that does not resolve.
+    static CGameObject* FindObject(int32_t handle);
+    // An 8-byte resource name of the resource.
+    static CResRef ReadResRef(CByteReader& reader);
 
     // The default state: no resource, speed 10, nothing carried.
     CProjectile();

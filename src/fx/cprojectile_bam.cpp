@@ -40,26 +40,6 @@ constexpr int16_t LIGHT_FLIPPED_LAST = 11;
 
 int32_t Random(int32_t range) { return ((std::rand() & 0x7FFF) * range) >> 15; }
 
-CGameObject* FindObject(int32_t handle) {
-    CGameObject* object = nullptr;
-    if (handle == -1 || CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
-    return object;
-}
-
-CResRef ReadName(CByteReader& reader) {
-    char name[9] = {};
-    for (int i = 0; i < 8; ++i)
-        name[i] = static_cast<char>(reader.U8());
-    return CResRef(name);
-}
-
-void Post(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else
-        delete message;
-}
-
 // The rounded length of the stretched step from (dx, dy').
 int32_t Distance(int32_t dx, int32_t dy) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) + 0.5);
@@ -96,14 +76,14 @@ CProjectileBAM::CProjectileBAM(const uint8_t* data, size_t size)
     CByteReader reader(data, size);
     reader.Seek(BAM_FLAGS_OFFSET);
     const uint32_t flags = reader.U32();
-    const CResRef animation = ReadName(reader);
-    const CResRef shadow = ReadName(reader);
+    const CResRef animation = ReadResRef(reader);
+    const CResRef shadow = ReadResRef(reader);
     const uint8_t sequence = reader.U8();
     const uint8_t shadowSequence = reader.U8();
     const uint16_t intensity = reader.U16();
     const auto lightWidth = static_cast<int16_t>(reader.U16());
     const auto lightHeight = static_cast<int16_t>(reader.U16());
-    const CResRef paletteBitmap = ReadName(reader);
+    const CResRef paletteBitmap = ReadResRef(reader);
     uint8_t rangeColors[COLOR_RANGES];
     for (uint8_t& colour : rangeColors)
         colour = reader.U8();
@@ -114,7 +94,7 @@ CProjectileBAM::CProjectileBAM(const uint8_t* data, size_t size)
     m_directions = reader.U8();
     const uint16_t smokeAnimation = reader.U16();
     for (CResRef& trail : m_trailAnimation)
-        trail = ReadName(reader);
+        trail = ReadResRef(reader);
     for (uint16_t& period : m_trailPeriod)
         period = reader.U16();
     m_trailFlags = reader.U32();
@@ -267,7 +247,7 @@ void CProjectileBAM::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, c
     if (!m_travelEffect.IsEmpty()) {
         CPoint at = start;
         m_travelEffectId = CVisualEffect::Load(m_travelEffect, area, at, targetId, targetPoint, h, 0, -1);
-        Post(new CMessageStartVEF(CResRef(m_travelEffect), area->m_resRef.GetResRefStr(), start, targetPoint,
+        Send(new CMessageStartVEF(CResRef(m_travelEffect), area->m_resRef.GetResRefStr(), start, targetPoint,
                                   static_cast<int16_t>(h), targetId, m_id));
         if (CVisualEffect* effect = CVisualEffect::FindByHandle(m_travelEffectId)) {
             effect->m_flags |= 2;
@@ -527,7 +507,7 @@ void CProjectileBAM::OnArrival() {
         ArrivalBegins();
         if (m_screenShake != 0) {
             const auto low = static_cast<int8_t>(m_screenShake & 0xFF);
-            Post(new CMessageScreenShake(m_screenShake, low, low, 1, m_id, m_id));
+            Send(new CMessageScreenShake(m_screenShake, low, low, 1, m_id, m_id));
         }
         DeliverEffects();
     }
