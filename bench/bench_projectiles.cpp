@@ -3,17 +3,27 @@
 // toward their goals; and one tick of 200 bouncing projectiles crossing a walled area, against
 // the same plain step of 200 points. Reported: the fastest tick, its share of the 33 ms frame and
 // the ratio to the reference. The benchmark fails unless every flight that did not end moved and
-// the near ones arrived (homing), or unless the bouncing ones moved and some met a wall.
+// the near ones arrived (homing), or unless the bouncing ones moved and some met a wall. And one
+// frame drawing 200 flying projectiles through the view's effect blits, against 200 plain renders
+// of the same animation's frame; it fails unless each projectile's frame landed on the screen.
 #include "fx/cprojectile.h"
+
+#include "app/QuorinLua.h"
+#include "core/QuIni.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
 
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
+#include "BenchWindow.h"
+#include "ImageWriters.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,7 +188,112 @@ void BouncingProjectiles(benchmark::State& state) {
     Report(state, ratio, fastest);
 }
 
+constexpr int DRAWN = 200;
+constexpr int WINDOW = 256;
+
+// The animation the drawn projectiles fly with: one 16 x 16 frame of a solid colour in each of
+// nine directions.
+void ServeDrawnAnimation() {
+    CBamFrame frame;
+    frame.width = frame.height = 16;
+    frame.centerX = frame.centerY = 8;
+    frame.pixels.assign(256, 1);
+    CBamWriter bam;
+    const uint16_t f = bam.AddFrame(frame);
+    for (int sequence = 0; sequence < 9; ++sequence)
+        bam.AddCycle({f});
+    CPaletteColours palette(256, 0);
+    palette[1] = 0xFF6010;
+    bam.SetPalette(palette);
+    const CImageBytes bytes = bam.Build();
+    CTextResources::Serve("BENCHPRO", 1000,
+                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void DrawnProjectiles(benchmark::State& state) {
+    static bool opened = false;
+    static SDL_Window* window = nullptr;
+    static std::string error;
+    if (!opened) {
+        opened = true;
+        SDL_GLContext context = nullptr;
+        if (!CreateBenchGLWindow("bench_projectiles", WINDOW, WINDOW, window, context, error)) window = nullptr;
+    }
+    if (window == nullptr) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return;
+    }
+    if (g_lua == nullptr) bootstrapLua();
+    KVWritePrivateProfileString("Graphics", "Shaders", "0");
+    if (!DrawInit(nullptr)) {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
+    DrawSetScreenMetrics(WINDOW, WINDOW, WINDOW, WINDOW);
+    DrawResetDevice(WINDOW, WINDOW, false);
+    DrawViewport(0, 0, WINDOW, WINDOW);
+    DrawOrtho(0, WINDOW, WINDOW, 0, 0);
+
+    CProjectileWorld world;
+    ServeDrawnAnimation();
+    CVidMode mode(WINDOW, WINDOW, false, false);
+    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
+    CGameArea* area = world.m_area;
+    area->m_visibility.Init(area);
+    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
+        area->m_visibility.m_pMap[tile] = 0x8001;
+    area->m_cVantorix.InitViewPort(CRect(0, 0, WINDOW, WINDOW));
+    area->m_cVantorix.SetViewPosition(0, 0, 1);
+    std::vector<std::unique_ptr<CProjectileBAM>> projectiles;
+    for (int i = 0; i < DRAWN; ++i) {
+        auto projectile = std::make_unique<CProjectileBAM>(CResRef("BENCHPRO"));
+        projectile->m_directions = 9;
+        projectile->m_direction = static_cast<int16_t>(i % 16);
+        projectile->m_pos = CPoint(12 + (i % 20) * 12, 12 + (i / 20) * 24);
+        projectiles.push_back(std::move(projectile));
+    }
+    CVidCell plain(CResRef("BENCHPRO"));
+    const CRect screen(0, 0, WINDOW, WINDOW);
+    // Each projectile's frame is orange where it stands once the frame is drawn.
+    DrawClear();
+    for (const auto& projectile : projectiles)
+        projectile->Render(area, &mode);
+    std::vector<uint32_t> pixels(static_cast<size_t>(WINDOW) * WINDOW);
+    DrawReadPixels(0, 0, WINDOW, WINDOW, pixels.data());
+    for (const auto& projectile : projectiles) {
+        const uint32_t pixel = pixels[static_cast<size_t>(WINDOW - 1 - projectile->m_pos.y) * WINDOW +
+                                      static_cast<size_t>(projectile->m_pos.x)];
+        if ((pixel & 0xFF) < 0xC0) {
+            state.SkipWithError("a projectile's frame did not land on the screen");
+            world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+            return;
+        }
+    }
+    CBenchRatio ratio;
+    double fastest = 1e9;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            const auto start = std::chrono::steady_clock::now();
+            DrawClear();
+            for (const auto& projectile : projectiles)
+                projectile->Render(area, &mode);
+            DrawFlip();
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        });
+        ratio.Reference([&] {
+            DrawClear();
+            for (const auto& projectile : projectiles)
+                plain.Render(projectile->m_pos.x, projectile->m_pos.y, screen, nullptr, 0, 0, -1);
+            DrawFlip();
+        });
+    }
+    Report(state, ratio, fastest);
+    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+}
+
 } // namespace
 
 BENCHMARK(HomingProjectiles)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BouncingProjectiles)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(DrawnProjectiles)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include "area/vantorix.h"
 #include "core/QuResTile.h"
+#include "fx/cprojectile.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ CGameAnimationTypeEffect::CGameAnimationTypeEffect(uint16_t id, const uint8_t* c
 
 void CGameAnimationTypeEffect::BindRanges(const char* name) {
     m_vidCell.SetResRef(CResRef(name));
-    CVidBitmap gradients{CResRef(RANGE_GRADIENTS)};
+    // The game's one master colour-range bitmap, not a copy loaded for each animation.
+    CVidBitmap& gradients = MasterColorBitmap();
     for (uint16_t range = 0; range < CVidPalette::NUM_RANGES; ++range)
         m_palette.SetRange(range, m_colors[range], gradients);
     m_vidCell.SetPalette(m_palette);

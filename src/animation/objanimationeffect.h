@@ -31,8 +31,6 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     static constexpr uint8_t EXTEND_DIRECTION = 8;
     // The picture of the shadow the built-in rows draw under their cell.
     static constexpr const char* SHADOW_CELL = "SPSHADOW";
-    // The colour-gradient picture the range palette takes its colours from.
-    static constexpr const char* RANGE_GRADIENTS = "MPALETTE";
     // Draw flags added by the animation (the view's effect family, the rest its own).
     static constexpr uint32_t FLAG_BRIGHTEST = 0x8;
     static constexpr uint32_t FLAG_MULTIPLY = 0x2200;

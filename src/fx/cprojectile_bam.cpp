@@ -594,7 +594,7 @@ void CProjectileBAM::Render(CGameArea* area, CVidMode*) {
         drawHeight = -drawHeight;
         flags |= CVantorix::MIRROR_FX_UPDOWN;
     }
-    if (m_direction > 8) flags |= CVantorix::MIRROR_FX;
+    if (m_drawnDirection > 8) flags |= CVantorix::MIRROR_FX;
 
     CVantorix& view = area->m_cVantorix;
     int32_t viewX = 0;

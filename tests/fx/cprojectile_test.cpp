@@ -1,4 +1,5 @@
 #include "../object/ActionTest.h"
+#include "FixedPipelineWindow.h"
 #include "ImageWriters.h"
 #include "LogCapture.h"
 #include "ProjectileWriter.h"
@@ -15,9 +16,12 @@
 #include "net/cmessagecreature.h"
 #include "net/cmessagetext.h"
 #include "object/cgameobjectarray.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -387,6 +391,17 @@ TEST_F(Projectiles, ACreatureCastsFromTheEdgeItFaces) {
         CProjectile::GetStart(caster->m_id, point, 0);
         EXPECT_EQ(point, CPoint(200, 200)) << "without raise, its position";
     }
+    // A footprint 400 pixels wide overflows the 16-bit square: the quotient is negative, has no
+    // root, and the diagonal offset is 0 (the straight ones still move).
+    caster->m_animation->m_ellipseRect = CRect(-200, -10, 200, 10);
+    caster->m_nDirection = 2;
+    CPoint diagonal;
+    CProjectile::GetStart(caster->m_id, diagonal, 1);
+    EXPECT_EQ(diagonal, CPoint(200, 200));
+    caster->m_nDirection = 12;
+    CPoint east;
+    CProjectile::GetStart(caster->m_id, east, 1);
+    EXPECT_EQ(east, CPoint(600, 201));
 }
 
 } // namespace
@@ -662,6 +677,7 @@ TEST_F(Projectiles, SmokeSparklesAndTrailsFollowTheFlight) {
             if (auto* cluster = dynamic_cast<CSparkleCluster*>(object)) {
                 ++sparkles;
                 EXPECT_EQ(CSparkleCluster::TYPE_TRAVEL, cluster->m_clusterType);
+                EXPECT_EQ(25, cluster->m_duration);
             }
         }
     }
@@ -702,6 +718,128 @@ TEST_F(Projectiles, AtTheTargetItArrivesAtOnceAndLivesFifteenTimesItsSequence) {
     EXPECT_EQ(std::vector<int32_t>{target->m_id}, Receivers()) << "delivered as it was fired";
     EXPECT_EQ(target->m_pos, projectile->m_pos);
     EXPECT_EQ(15 * 2 + 1 + 1, UpdatesUntilGone(projectile, 100));
+}
+
+} // namespace
+
+namespace {
+
+// Flying projectiles drawn for real and read back. Every sequence of the animation "QUAD" is
+// one 8 x 8 frame centred on (4, 4): its top left quarter red, its top right quarter green and
+// its bottom half blue, so that a pixel of each quarter tells how the frame was turned.
+class ProjectileDraw : public Projectiles {
+  protected:
+    static constexpr int SIZE = 64;
+    static constexpr int AT = 30; // the projectile stands at (30, 30); the view starts at (0, 0)
+
+    void SetUp() override {
+        Projectiles::SetUp();
+        ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
+        m_app->m_cVideo.m_pCurrentVidMode = &m_mode;
+        ExploreArea(true);
+        m_area->m_cVantorix.InitViewPort(CRect(0, 0, SIZE, SIZE));
+        m_area->m_cVantorix.SetViewPosition(0, 0, 1);
+        CBamFrame frame;
+        frame.width = frame.height = 8;
+        frame.centerX = frame.centerY = 4;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                frame.pixels.push_back(y >= 4 ? 3 : (x < 4 ? 1 : 2));
+        CBamWriter bam;
+        const uint16_t f = bam.AddFrame(frame);
+        for (int sequence = 0; sequence < 9; ++sequence)
+            bam.AddCycle({f});
+        CPaletteColours palette(256, 0);
+        palette[1] = 0xFF0000;
+        palette[2] = 0x00FF00;
+        palette[3] = 0x0000FF;
+        bam.SetPalette(palette);
+        const CImageBytes bytes = bam.Build();
+        Serve("QUAD", TYPE_BAM, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    void TearDown() override {
+        m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+        m_window.Close();
+        Projectiles::TearDown();
+    }
+    // The frame the projectile draws on a cleared screen.
+    std::vector<uint32_t> Drawn(CProjectileBAM* bam) {
+        DrawClear();
+        bam->Render(m_area, &m_mode);
+        return ReadFrame(SIZE);
+    }
+    // The strongest channel of the pixel: 'r', 'g', 'b', or '.' for a dark one.
+    static char Colour(const std::vector<uint32_t>& frame, int x, int y) {
+        const uint32_t pixel = FramePixel(frame, SIZE, x, y);
+        const uint32_t r = pixel & 0xFF, g = pixel >> 8 & 0xFF, b = pixel >> 16 & 0xFF;
+        if (std::max({r, g, b}) < 0x80) return '.';
+        return r >= g && r >= b ? 'r' : (g >= b ? 'g' : 'b');
+    }
+    // The colours of the frame's four quarters as drawn: top left, top right, bottom left,
+    // bottom right.
+    static std::string Quarters(const std::vector<uint32_t>& frame, int height = 0) {
+        const int top = AT - 2 - height;
+        const int bottom = AT + 2 - height;
+        return {Colour(frame, AT - 2, top), Colour(frame, AT + 2, top), Colour(frame, AT - 2, bottom),
+                Colour(frame, AT + 2, bottom)};
+    }
+
+    CFixedPipelineWindow m_window;
+    CVidMode m_mode{SIZE, SIZE, false, false};
+};
+
+// One direction is never turned; nine mirror the directions past north left to right; five
+// draw the directions between west and east upside down (north is the first sequence upside
+// down), mirrored as well past north.
+TEST_F(ProjectileDraw, TheFrameIsTurnedForTheDirectionsItLacks) {
+    struct Case {
+        uint8_t directions;
+        int16_t direction;
+        const char* quarters;
+    };
+    const Case cases[] = {{1, 12, "rgbb"}, {9, 4, "rgbb"},  {9, 12, "grbb"}, {9, 8, "rgbb"},
+                          {5, 0, "rgbb"},  {5, 8, "bbrg"},  {5, 10, "bbgr"}, {5, 12, "grbb"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.directions) + " directions, direction " + std::to_string(c.direction));
+        CProjectileFile file;
+        file.animation = "QUAD";
+        file.directions = c.directions;
+        CProjectileBAM* bam = DecodeBam(file);
+        ASSERT_NE(nullptr, bam);
+        bam->m_pos = CPoint(AT, AT);
+        bam->m_direction = c.direction;
+        const std::vector<uint32_t> frame = Drawn(bam);
+        EXPECT_EQ(c.quarters, Quarters(frame));
+        if (c.directions == 5 && c.direction == 8) {
+            EXPECT_EQ(0, bam->m_vidCell->m_currentSequence);
+        }
+        delete bam;
+    }
+}
+
+// Without light spot or shadow the height lifts the frame on the screen; a projectile without
+// an animation of its own draws nothing, nor does one on an unexplored spot.
+TEST_F(ProjectileDraw, TheHeightLiftsTheFrameAndHiddenProjectilesDrawNothing) {
+    CProjectileFile file;
+    file.animation = "QUAD";
+    CProjectileBAM* bam = DecodeBam(file);
+    ASSERT_NE(nullptr, bam);
+    bam->m_pos = CPoint(AT, AT);
+    bam->m_posZ = 10;
+    const std::vector<uint32_t> lifted = Drawn(bam);
+    EXPECT_EQ("rgbb", Quarters(lifted, 10));
+    EXPECT_EQ('.', Colour(lifted, AT + 2, AT + 2)) << "nothing left where it stands";
+    ExploreArea(false);
+    EXPECT_EQ("....", Quarters(Drawn(bam), 10));
+    delete bam;
+
+    ExploreArea(true);
+    CProjectileFile bare; // no animation: the placeholder, never drawn
+    CProjectileBAM* placeholder = DecodeBam(bare);
+    ASSERT_NE(nullptr, placeholder);
+    placeholder->m_pos = CPoint(AT, AT);
+    EXPECT_EQ("....", Quarters(Drawn(placeholder)));
+    delete placeholder;
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 -- Missiles in flight under the real AI driver: the sample's missile range AREA21 makes, on entry,
 -- the mage BoltMage (sample/creatures/MISMAGE.cre.txt), who has memorised the fire bolt SPBOLT
--- (8 fire damage, flying as the drawn projectile PBOLT at 6 pixels a tick), and nine cells to
--- his east the hostile straw target (MISDUMMY.cre.txt, 60 hit points). His script joins the
--- party (so the range is in sight and drawn) and casts the bolt at the nearest enemy once.
+-- (8 fire damage, flying as the drawn projectile PBOLT at 6 pixels a tick), the bowman Bowman
+-- (MISBOW.cre.txt) below him with a short bow and a quiver of arrows (PARROW, 10 pixels a tick),
+-- and nine cells to the mage's east the hostile straw target (MISDUMMY.cre.txt, 60 hit points).
+-- The mage's script joins the party (so the range is in sight and drawn) and casts the bolt at
+-- the nearest enemy once; the bowman's readies his bow and shoots at it round after round.
 --
 -- The case counts, every frame, the area's objects of type 0 (projectiles in flight) and reads
--- the target's hit points: on the first frame the bolt flies they must be whole; while it flies,
--- a kept frame must show a pixel of the bolt's orange between the mage and the target; a few
--- ticks later the hit points must be 8 lower and no projectile may be left in the area.
+-- the target's hit points: on the first frame a projectile flies they must be whole; while
+-- projectiles fly, kept frames must show a pixel of the bolt's orange and one of the arrow's
+-- pale ash and steel between the shooters and the target; later the hit points must have fallen
+-- by at least the bolt's 8 (arrows that hit take more), and a frame must come with no
+-- projectile left in the area.
 --
 -- The area (4 x 2 tiles, 256 x 128 pixels) is smaller than the window, so the view shows it at
 -- the screen's pixels 256..511 across and 256..383 down (as in the area-view case).
@@ -19,14 +23,17 @@ local AREA = 'AREA21'
 local TARGET = 'Target'
 local PROJECTILE = 0
 local DAMAGE = 8
-local FRAMES = 900
--- The screen rectangle between the mage (area x 40) and the target (x 184), from the ground up
--- to the casting height.
-local LEFT, RIGHT, TOP, BOTTOM = 256 + 44, 256 + 180, 256 + 2, 256 + 64
+local FRAMES = 1500
+local SCREEN = 256
+-- The area rectangle between the shooters (area x 40) and the target (x 184), from above the
+-- casting height down to the bowman's ground; the creatures' own pictures stay outside it.
+local LEFT, RIGHT, TOP, BOTTOM = 60, 164, 2, 96
 
 local startHp = nil
 local flyingAt = nil
-local seenAt = nil
+local hurtAt = nil
+local boltAt = nil
+local arrowAt = nil
 local capturePending = false
 local lastCount = 0
 
@@ -34,15 +41,23 @@ local function isBolt(r, g, b)
 	return r >= 180 and b <= 120 and r - g >= 60
 end
 
--- The first pixel of the bolt's colour in the kept frame, or nil.
-local function findBolt()
-	for y = TOP, BOTTOM, 2 do
-		for x = LEFT, RIGHT, 2 do
-			local r, g, b = Vantorix_ReadPixel(x, y)
-			if r ~= nil and isBolt(r, g, b) then return x, y, r, g, b end
+-- The arrow is paler than any ground of the sample (grass, dirt) in all three channels.
+local function isArrow(r, g, b)
+	return r >= 150 and g >= 150 and b >= 120
+end
+
+-- Looks through the kept frame for the bolt's and the arrow's colours.
+local function lookForMissiles(frames)
+	for y = TOP, BOTTOM do
+		for x = LEFT, RIGHT do
+			local r, g, b = Vantorix_ReadPixel(SCREEN + x, SCREEN + y)
+			if r ~= nil then
+				if boltAt == nil and isBolt(r, g, b) then boltAt = frames end
+				if arrowAt == nil and isArrow(r, g, b) then arrowAt = frames end
+				if boltAt ~= nil and arrowAt ~= nil then return end
+			end
 		end
 	end
-	return nil
 end
 
 e2e.run(function(frames)
@@ -65,28 +80,29 @@ e2e.run(function(frames)
 	lastCount = count
 	if capturePending then
 		capturePending = false
-		if seenAt == nil and findBolt() ~= nil then seenAt = frames end
+		lookForMissiles(frames)
 	end
 	if count > 0 then
 		if flyingAt == nil then
 			flyingAt = frames
-			check(hp == startHp, string.format('the target was hurt (%d of %d) before the bolt arrived', hp, startHp))
+			check(hp == startHp, string.format('the target was hurt (%d of %d) before a missile arrived', hp, startHp))
 		end
-		if seenAt == nil then
+		if boltAt == nil or arrowAt == nil then
 			Vantorix_CaptureFrame()
 			capturePending = true
 		end
 	end
-	if flyingAt ~= nil and hp < startHp then
-		check(hp == startHp - DAMAGE, string.format('the bolt took %d hit points, not %d', startHp - hp, DAMAGE))
-		check(frames > flyingAt, 'the bolt hurt on the frame it was fired')
-		check(seenAt ~= nil, 'no pixel of the bolt was seen between the mage and the target while it flew')
-		if count == 0 then
-			return string.format('the bolt flew from frame %d, was seen at frame %d, and took %d of %d hit points by frame %d',
-				flyingAt, seenAt, DAMAGE, startHp, frames)
-		end
+	if hp < startHp and hurtAt == nil then
+		hurtAt = frames
+		check(flyingAt ~= nil and frames > flyingAt, 'the target was hurt before anything flew at it')
 	end
-	check(frames < FRAMES, string.format('after %d frames: hit points %d of %d, projectiles %d, flying from %s, seen at %s',
-		frames, hp, startHp, lastCount, tostring(flyingAt), tostring(seenAt)))
+	if boltAt ~= nil and arrowAt ~= nil and startHp - hp >= DAMAGE and count == 0 then
+		return string.format('missiles flew from frame %d (the bolt seen at frame %d, an arrow at %d); the target ' ..
+			'was first hurt at frame %d and had lost %d of %d hit points by frame %d, with nothing left in flight',
+			flyingAt, boltAt, arrowAt, hurtAt, startHp - hp, startHp, frames)
+	end
+	check(frames < FRAMES, string.format('after %d frames: hit points %d of %d, projectiles %d, flying from %s, ' ..
+		'bolt seen at %s, arrow seen at %s', frames, hp, startHp, lastCount, tostring(flyingAt), tostring(boltAt),
+		tostring(arrowAt)))
 	return nil
 end)
