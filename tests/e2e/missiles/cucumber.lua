@@ -41,9 +41,10 @@ local function isBolt(r, g, b)
 	return r >= 180 and b <= 120 and r - g >= 60
 end
 
--- The arrow is paler than any ground of the sample (grass, dirt) in all three channels.
+-- The arrow is paler than any ground of the sample (grass, dirt) in all three channels, and
+-- nearly grey, unlike the bolt's yellow-white head.
 local function isArrow(r, g, b)
-	return r >= 150 and g >= 150 and b >= 120
+	return r >= 150 and g >= 150 and b >= 160 and math.abs(r - b) <= 48
 end
 
 -- Looks through the kept frame for the bolt's and the arrow's colours.
