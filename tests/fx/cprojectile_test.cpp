@@ -725,8 +725,9 @@ TEST_F(Projectiles, AtTheTargetItArrivesAtOnceAndLivesFifteenTimesItsSequence) {
 namespace {
 
 // Flying projectiles drawn for real and read back. Every sequence of the animation "QUAD" is
-// one 8 x 8 frame centred on (4, 4): its top left quarter red, its top right quarter green and
-// its bottom half blue, so that a pixel of each quarter tells how the frame was turned.
+// one 8 x 8 frame centred on (4, 4): its top left quarter bright red, its top right quarter
+// middle red and its bottom half dark red, so that a pixel of each quarter tells how the frame
+// was turned (the read-back's red channel carries the three apart).
 class ProjectileDraw : public Projectiles {
   protected:
     static constexpr int SIZE = 64;
@@ -744,15 +745,17 @@ class ProjectileDraw : public Projectiles {
         frame.centerX = frame.centerY = 4;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
-                frame.pixels.push_back(y >= 4 ? 3 : (x < 4 ? 1 : 2));
+                frame.pixels.push_back(y >= 4 ? 4 : (x < 4 ? 2 : 3));
         CBamWriter bam;
         const uint16_t f = bam.AddFrame(frame);
         for (int sequence = 0; sequence < 9; ++sequence)
             bam.AddCycle({f});
+        // Index 0 is the colour key and 1 the shadow.
         CPaletteColours palette(256, 0);
-        palette[1] = 0xFF0000;
-        palette[2] = 0x00FF00;
-        palette[3] = 0x0000FF;
+        palette[0] = 0x00FF00;
+        palette[2] = 0xFF0000;
+        palette[3] = 0x900000;
+        palette[4] = 0x400000;
         bam.SetPalette(palette);
         const CImageBytes bytes = bam.Build();
         Serve("QUAD", TYPE_BAM, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -768,12 +771,14 @@ class ProjectileDraw : public Projectiles {
         bam->Render(m_area, &m_mode);
         return ReadFrame(SIZE);
     }
-    // The strongest channel of the pixel: 'r', 'g', 'b', or '.' for a dark one.
+    // The quarter the pixel's red tells: 'H' the bright one, 'M' the middle one, 'L' the dark
+    // half, '.' nothing drawn.
     static char Colour(const std::vector<uint32_t>& frame, int x, int y) {
-        const uint32_t pixel = FramePixel(frame, SIZE, x, y);
-        const uint32_t r = pixel & 0xFF, g = pixel >> 8 & 0xFF, b = pixel >> 16 & 0xFF;
-        if (std::max({r, g, b}) < 0x80) return '.';
-        return r >= g && r >= b ? 'r' : (g >= b ? 'g' : 'b');
+        const uint32_t red = FramePixel(frame, SIZE, x, y) & 0xFF;
+        if (red >= 0xC8) return 'H';
+        if (red >= 0x68) return 'M';
+        if (red >= 0x20) return 'L';
+        return '.';
     }
     // The colours of the frame's four quarters as drawn: top left, top right, bottom left,
     // bottom right.
@@ -797,8 +802,8 @@ TEST_F(ProjectileDraw, TheFrameIsTurnedForTheDirectionsItLacks) {
         int16_t direction;
         const char* quarters;
     };
-    const Case cases[] = {{1, 12, "rgbb"}, {9, 4, "rgbb"},  {9, 12, "grbb"}, {9, 8, "rgbb"},
-                          {5, 0, "rgbb"},  {5, 8, "bbrg"},  {5, 10, "bbgr"}, {5, 12, "grbb"}};
+    const Case cases[] = {{1, 12, "HMLL"}, {9, 4, "HMLL"},  {9, 12, "MHLL"}, {9, 8, "HMLL"},
+                          {5, 0, "HMLL"},  {5, 8, "LLHM"},  {5, 10, "LLMH"}, {5, 12, "MHLL"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.directions) + " directions, direction " + std::to_string(c.direction));
         CProjectileFile file;
@@ -827,7 +832,7 @@ TEST_F(ProjectileDraw, TheHeightLiftsTheFrameAndHiddenProjectilesDrawNothing) {
     bam->m_pos = CPoint(AT, AT);
     bam->m_posZ = 10;
     const std::vector<uint32_t> lifted = Drawn(bam);
-    EXPECT_EQ("rgbb", Quarters(lifted, 10));
+    EXPECT_EQ("HMLL", Quarters(lifted, 10));
     EXPECT_EQ('.', Colour(lifted, AT + 2, AT + 2)) << "nothing left where it stands";
     ExploreArea(false);
     EXPECT_EQ("....", Quarters(Drawn(bam), 10));
