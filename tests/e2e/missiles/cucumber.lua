@@ -9,9 +9,9 @@
 -- The case counts, every frame, the area's objects of type 0 (projectiles in flight) and reads
 -- the target's hit points: on the first frame a projectile flies they must be whole; while
 -- projectiles fly, kept frames must show a pixel of the bolt's orange and one of the arrow's
--- pale ash and steel between the shooters and the target; later the hit points must have fallen
--- by at least the bolt's 8 (arrows that hit take more), and a frame must come with no
--- projectile left in the area.
+-- pale ash and steel between the shooters and the target; later the message log must tell of the
+-- bolt's 8 fire damage, the hit points must have fallen by at least that much (arrows that hit
+-- take more), and a frame must come with no projectile left in the area.
 --
 -- The area (4 x 2 tiles, 256 x 128 pixels) is smaller than the window, so the view shows it at
 -- the screen's pixels 256..511 across and 256..383 down (as in the area-view case).
@@ -36,6 +36,14 @@ local boltAt = nil
 local arrowAt = nil
 local capturePending = false
 local lastCount = 0
+
+-- Whether the message log tells of the bolt's damage.
+local function boltHit()
+	for _, line in ipairs(Vantorix_MessageLog()) do
+		if string.find(line, 'for 8 fire damage', 1, true) then return true end
+	end
+	return false
+end
 
 local function isBolt(r, g, b)
 	return r >= 180 and b <= 120 and r - g >= 60
@@ -97,7 +105,7 @@ e2e.run(function(frames)
 		hurtAt = frames
 		check(flyingAt ~= nil and frames > flyingAt, 'the target was hurt before anything flew at it')
 	end
-	if boltAt ~= nil and arrowAt ~= nil and startHp - hp >= DAMAGE and count == 0 then
+	if boltAt ~= nil and arrowAt ~= nil and startHp - hp >= DAMAGE and count == 0 and boltHit() then
 		return string.format('missiles flew from frame %d (the bolt seen at frame %d, an arrow at %d); the target ' ..
 			'was first hurt at frame %d and had lost %d of %d hit points by frame %d, with nothing left in flight',
 			flyingAt, boltAt, arrowAt, hurtAt, startHp - hp, startHp, frames)
