@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of exactly size bytes, so that any read past them is caught.
     static std::string bytes;
     bytes.assign(reinterpret_cast<const char*>(data), size);
-    CRes* res = dimmGetResObject(CResRef("FZPRO"), PROJECTILE_TYPE, true);
+    // The served resource is kept by this target for the next input (the projectile list's
+    // lookups release their hold on it, which leaves the resource table without it).
+    static CRes* res = nullptr;
+    res = dimmGetResObject(CResRef("FZPRO"), PROJECTILE_TYPE, true);
     dimmServiceFromMemory(res, bytes.data(), static_cast<int>(bytes.size()), false, true);
     auto* caster = new CGameSprite();
     auto* target = new CGameSprite();
