@@ -179,6 +179,10 @@ int Vantorix_StorePrices(lua_State* L);
 // object lists as its last update sorted them (a creature added since counts from the area's
 // next update on), or nil without a visible area. Automation only.
 int Vantorix_AreaCreatureCount(lua_State* L);
+// Lua: Vantorix_AreaObjectCount(type) answers the number of objects of that object type (0 for
+// projectiles and other objects of no type, 0x31 creatures, ...) in the visible area's lists; nil
+// without a visible area.
+int Vantorix_AreaObjectCount(lua_State* L);
 // Lua: Vantorix_SaveAreas(save) writes every loaded area into the area archive
 // "home:/save/<save>/KORVAN.SAV" (CVanGame::SaveAreas), and Vantorix_RestoreAreas(save) loads
 // the loaded areas again from it (CVanGame::RestoreAreas). Each answers whether it succeeded

@@ -165,6 +165,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_AreaFlash", Vantorix_AreaFlash);
     lua_register(L, "Vantorix_AreaZoom", Vantorix_AreaZoom);
     lua_register(L, "Vantorix_AreaCreatureCount", Vantorix_AreaCreatureCount);
+    lua_register(L, "Vantorix_AreaObjectCount", Vantorix_AreaObjectCount);
     lua_register(L, "Vantorix_AreaVariable", Vantorix_AreaVariable);
     lua_register(L, "Vantorix_CreatureCell", Vantorix_CreatureCell);
     lua_register(L, "Vantorix_CreatureHitPoints", Vantorix_CreatureHitPoints);

@@ -154,6 +154,28 @@ int Vantorix_AreaCreatureCount(lua_State* L) {
     return 1;
 }
 
+int Vantorix_AreaObjectCount(lua_State* L) {
+    if (!lua_isnumber(L, 1)) return luaL_error(L, "Vantorix_AreaObjectCount(type)");
+    const auto type = static_cast<lua_Integer>(lua_tointeger(L, 1));
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_Integer count = 0;
+    for (CList<int32_t, int32_t>* list :
+         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            CGameObject* object = nullptr;
+            if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
+                object->GetObjectType() == type)
+                ++count;
+        }
+    }
+    lua_pushinteger(L, count);
+    return 1;
+}
+
 namespace {
 
 // The creature of that script name (case ignored) in the area's object lists; null for none.

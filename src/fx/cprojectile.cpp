@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL.h>
+
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
@@ -11,35 +13,31 @@
 #include "core/ByteReader.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
+#include "core/QuResText.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "fx/cprojectile_looks.h"
+#include "fx/cvisualeffect.h"
 #include "game/vangame.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagetext.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
 namespace {
-
-// Hands a message to the application's handler; without one it is dropped.
-void PostMessage(CMessage* message) {
-    if (g_pKorvanQuorin != nullptr)
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
-    else
-        delete message;
-}
 
 // Fields of the projectile resource.
 constexpr size_t KIND_OFFSET = 0x08;
 constexpr size_t BEHAVIOUR_OFFSET = 0x0C;
 constexpr size_t AREA_FLAGS_OFFSET = 0x200;
 constexpr size_t MINIMUM_SIZE = 8;
+constexpr size_t SPEED_OFFSET = 0x0A;
+constexpr size_t EXTENDED_OFFSET = 0x2C;
+constexpr size_t TEXT_OFFSET = 0x30;
 // Behaviour bits 5 and 8 name the list the projectile stands in.
-constexpr uint32_t BEHAVIOUR_LIST_LOW = 0x20;
-constexpr uint32_t BEHAVIOUR_LIST_HIGH = 0x100;
-
 uint8_t ListType(uint32_t behaviour) {
-    const bool high = (behaviour & BEHAVIOUR_LIST_HIGH) != 0;
-    const bool low = (behaviour & BEHAVIOUR_LIST_LOW) != 0;
+    const bool high = (behaviour & CProjectile::BEHAVIOUR_LIST_HIGH) != 0;
+    const bool low = (behaviour & CProjectile::BEHAVIOUR_LIST_LOW) != 0;
     if (high) return low ? CGameObject::LIST_UNDER : CGameObject::LIST_FLIGHT;
     return low ? CGameObject::LIST_BACK : CGameObject::LIST_FRONT;
 }
@@ -118,77 +116,79 @@ void CProjectileArea::Marshal(SProjectileWrapper* out) const {
 // ---------------------------------------------------------------------------------------
 // CProjectile
 
+CList<int32_t, int32_t> g_lstTargets;
+
 namespace {
 
-// Header fields of the projectile resource read by every kind.
-constexpr size_t SPEED_OFFSET = 0x0A;
-constexpr size_t EXTENDED_OFFSET = 0x2C;
-constexpr uint16_t KIND_PLAIN = 1;
-constexpr uint16_t KIND_BAM = 2;
 // Number 14 is number 4 under another name.
 constexpr uint16_t NUMBER_ALIAS = 14;
 constexpr uint16_t NUMBER_ALIASED = 4;
-// Target type of effects that return to their caster.
-constexpr int32_t TARGET_CASTER = 9;
+// Sight through every terrain but codes 0, 10 and 13.
+constexpr uint8_t PROJECTILE_TERRAIN[16] = {0xFF, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0xFF, 5, 5, 0xFF, 5, 5};
+// The preview of a projectile that strikes one target.
+constexpr int PREVIEW_SIZE = 5;
+constexpr uint32_t PREVIEW_COLOR = 0xFF0000;
 
-CGameObject* FindObject(int32_t handle) {
+} // namespace
+
+void CProjectile::Send(CMessage* message) {
+    if (g_pKorvanQuorin != nullptr)
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    else
+        delete message;
+}
+
+CGameObject* CProjectile::FindObject(int32_t handle) {
     CGameObject* object = nullptr;
     if (handle == -1 || CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS) return nullptr;
     return object;
 }
 
-void SendEffect(CGameEffect* effect, int32_t sourceId, int32_t targetId) {
-    PostMessage(new CMessageAddEffect(effect, CMessage::SEND, 0, sourceId, targetId));
+CResRef CProjectile::ReadResRef(CByteReader& reader) {
+    char name[9] = {};
+    for (int i = 0; i < 8; ++i)
+        name[i] = static_cast<char>(reader.U8());
+    return CResRef(name);
 }
 
-} // namespace
+CProjectile::CProjectile() : m_targetPoint(0, 0) { std::copy_n(PROJECTILE_TERRAIN, 16, m_terrainTable); }
 
-CProjectile::CProjectile() : m_targetPoint(0, 0) {}
-
-CProjectile::~CProjectile() { ClearEffects(); }
-
-CProjectile* CProjectile::DecodeProjectile(uint16_t number, CGameAIBase*) {
-    if (number == NUMBER_ALIAS) number = NUMBER_ALIASED;
-    CProjectile* projectile = nullptr;
-    const CVanGame* game = (g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr);
-    const uint16_t type = static_cast<uint16_t>(number - 1);
-    // Number 1 is inert by definition; the visual kinds of the factory table and of the
-    // visual-effect list are inert until their classes exist.
-    const CAIId* entry =
-        number != 1 && game != nullptr ? game->m_ruleTables.m_projectiles.Find(static_cast<int>(type)) : nullptr;
-    if (entry != nullptr) {
-        CRes* res = dimmGetResObject(CResRef(entry->m_name), RESOURCE_TYPE, false);
-        const void* data = res != nullptr ? res->Demand() : nullptr;
-        if (data != nullptr && res->m_nSize > MINIMUM_SIZE) {
-            CByteReader reader(static_cast<const uint8_t*>(data), res->m_nSize);
-            reader.Seek(KIND_OFFSET);
-            const uint16_t kind = reader.U16();
-            if (kind == KIND_PLAIN || kind == KIND_BAM) {
-                projectile = new CProjectileBAM();
-                projectile->ReadHeader(static_cast<const uint8_t*>(data), res->m_nSize);
-                projectile->m_resourceKind = static_cast<int16_t>(kind);
-            }
-        }
-    }
-    if (projectile == nullptr) projectile = new CProjectileInstant();
-    projectile->m_projectileType = type;
-    return projectile;
-}
-
-void CProjectile::ReadHeader(const uint8_t* data, size_t size) {
+CProjectile::CProjectile(const uint8_t* data, size_t size) : CProjectile() {
     CByteReader reader(data, size);
     reader.Seek(SPEED_OFFSET);
     m_speed = static_cast<int16_t>(reader.U16());
     m_behaviourFlags = reader.U32();
-    reader.Seek(EXTENDED_OFFSET);
+    m_fireSound = ReadResRef(reader);
+    m_arrivalSound = ReadResRef(reader);
+    m_travelEffect = ReadResRef(reader).GetResRefStr();
+    const uint16_t sparkle = reader.U16();
+    const auto touch = static_cast<int16_t>(reader.U16());
     m_extendedFlags = reader.U32();
-    // A header cut short reads 0 for what it lacks; a projectile that does not move would
-    // never arrive, so it keeps the default speed.
+    m_textRef = reader.U32();
+    m_color = reader.U32();
+    m_colorSpeed = reader.U16();
+    m_screenShake = reader.U16();
+    m_idsValue1 = reader.U16();
+    m_idsType1 = reader.U16();
+    m_idsValue2 = reader.U16();
+    m_idsType2 = reader.U16();
+    m_resRef1 = ReadResRef(reader);
+    m_resRef2 = ReadResRef(reader);
+    m_bounceCount = static_cast<int32_t>(reader.U32());
+    // A projectile that does not move would never arrive, and its flight divides by its speed.
     if (m_speed <= 0) m_speed = DEFAULT_SPEED;
+    m_sparkleColor = (m_behaviourFlags & BEHAVIOUR_SPARKLE) != 0 ? sparkle : 0;
+    m_touchRange = touch != 0 ? touch : m_speed;
+    if (m_bounceCount == 0 && (m_extendedFlags & EXTENDED_BOUNCE) != 0) m_bounceCount = 5;
     m_renderList = ListType(m_behaviourFlags);
+    m_bSparkle = (m_behaviourFlags & BEHAVIOUR_SPARKLE) != 0 ? 1 : 0;
     m_bUseHeight = (m_behaviourFlags & BEHAVIOUR_USE_HEIGHT) != 0 ? 1 : 0;
+    m_bLoopFireSound = (m_behaviourFlags & BEHAVIOUR_LOOP_FIRE) != 0 ? 1 : 0;
+    m_bLoopArrivalSound = (m_behaviourFlags & BEHAVIOUR_LOOP_ARRIVAL) != 0 ? 1 : 0;
     m_bSkipCaster = (m_behaviourFlags & BEHAVIOUR_SKIP_CASTER) != 0 ? 1 : 0;
 }
+
+CProjectile::~CProjectile() { ClearEffects(); }
 
 void CProjectile::GetStart(int32_t objectId, CPoint& point, uint8_t raise) {
     CGameObject* object = FindObject(objectId);
@@ -212,16 +212,23 @@ void CProjectile::GetStart(int32_t objectId, CPoint& point, uint8_t raise) {
         break;
     }
     if (raise == 0 || object->GetObjectType() != TYPE_SPRITE) return;
-    // A creature casts from the edge of its footprint in the direction it faces.
     const CGameSprite* creature = static_cast<CGameSprite*>(object);
     if (creature->m_animation == nullptr) return;
+    CPoint offset;
+    creature->m_animation->GetCastingOffset(offset);
+    point.x += offset.x;
+    point.y += offset.y;
+    if (offset != CPoint(0, 0)) return;
+    // Otherwise a creature casts from the edge of its footprint in the direction it faces.
     const CRect ellipse = creature->m_animation->GetEllipseRect();
     const int32_t a = ellipse.right;
     const int32_t b = ellipse.bottom;
     const auto p = static_cast<int16_t>(a * a);
     const auto q = static_cast<int16_t>(b * b);
     const int32_t divisor = std::max<int32_t>(static_cast<int16_t>(p + q), 1);
-    const int32_t t = 2 * static_cast<int16_t>(std::sqrt(static_cast<float>(p * q / divisor)));
+    // Large footprints overflow the 16-bit squares; a negative quotient has no root, so t is 0.
+    const int32_t quotient = p * q / divisor;
+    const int32_t t = quotient > 0 ? 2 * static_cast<int16_t>(std::sqrt(static_cast<float>(quotient))) : 0;
     switch (creature->m_nDirection) {
     case 0:
     case 1:
@@ -272,6 +279,15 @@ void CProjectile::AddEffect(CGameEffect* effect) {
     m_effectList.AddTail(effect);
 }
 
+void CProjectile::LoadEffects(CTypedPtrList<CPtrList, CGameEffect*>& list) {
+    POSITION pos = list.GetHeadPosition();
+    while (pos != nullptr) {
+        CGameEffect* effect = list.GetNext(pos);
+        if (effect != nullptr) m_effectList.AddTail(effect);
+    }
+    list.RemoveAll();
+}
+
 void CProjectile::ClearEffects() { m_effectList.DeleteAll(); }
 
 int CProjectile::DetermineHeight(CGameObject* object) const {
@@ -281,19 +297,88 @@ int CProjectile::DetermineHeight(CGameObject* object) const {
     return creature->m_animation != nullptr ? creature->m_animation->GetCastHeight() : 35;
 }
 
+int16_t CProjectile::GetDirection(const CPoint& point) const {
+    return CGameSprite::GetDirection(CPoint(m_pos.x, m_pos.y * 4 / 3), CPoint(point.x, point.y * 4 / 3));
+}
+
+void CProjectile::PlaySound(const CResRef& name, int looping, int fireForget) {
+    if (!name.IsValid()) return;
+    m_sound.Stop();
+    m_sound.SetResRef(name, true, true);
+    m_sound.SetLoopingFlag(looping);
+    if (fireForget != 0) m_sound.SetFireForget(1);
+    m_sound.SetChannel(SOUND_CHANNEL, m_pArea != nullptr ? m_pArea->SoundKey() : 0);
+    m_sound.Play(m_pos.x, m_pos.y, 0, 0);
+}
+
+bool CProjectile::CanHoldEffects(CGameObject* object) {
+    // Doors and containers are scriptable, yet what a projectile carries is not for them.
+    const uint8_t type = object->GetObjectType();
+    return (type & TYPE_AIBASE) != 0 && type != TYPE_DOOR && type != TYPE_CONTAINER;
+}
+
+bool CProjectile::IsImmune(CGameObject* object) const {
+    if (object->GetObjectType() != TYPE_SPRITE) return false;
+    return static_cast<CGameSprite*>(object)->GetActiveStats().m_cImmunitiesProjectile.OnList(m_projectileType) != 0;
+}
+
+void CProjectile::SendEffect(CGameEffect* effect, int32_t targetId) const {
+    Send(new CMessageAddEffect(effect, CMessage::SEND, 0, m_sourceId, targetId));
+}
+
 void CProjectile::DeliverEffects() {
     CGameObject* target = FindObject(m_targetId);
     if (target == nullptr) return; // the effects die with the projectile
-    const bool holdsEffects = (target->GetObjectType() & TYPE_AIBASE) != 0;
+    const bool receives = CanHoldEffects(target) && !IsImmune(target);
     while (!m_effectList.IsEmpty()) {
         CGameEffect* effect = m_effectList.RemoveHead();
         if (effect->m_target == TARGET_CASTER)
-            SendEffect(effect, m_sourceId, m_sourceId);
-        else if (holdsEffects)
-            SendEffect(effect, m_sourceId, m_targetId);
+            SendEffect(effect, m_sourceId);
+        else if (receives)
+            SendEffect(effect, m_targetId);
         else
             delete effect;
     }
+    if (receives && (m_extendedFlags & EXTENDED_COLOR_EFFECT) != 0) AddExtraEffects();
+}
+
+void CProjectile::AddExtraEffects() {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, COLOR_EFFECT_OPCODE);
+    CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_PARAM1, m_color << 8);
+    CGameEffect::PutItemEffectWord(&block, CGameEffect::ITEM_EFFECT_PARAM2, static_cast<uint32_t>(m_colorSpeed) << 16);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    if (effect == nullptr) return;
+    effect->m_sourcePoint = m_pos;
+    effect->m_targetPoint = m_targetPoint;
+    effect->m_sourceId = m_sourceId;
+    effect->m_targetId = -1;
+    SendEffect(effect, m_targetId);
+}
+
+bool CProjectile::ArrivalBegins() {
+    // A parent that has gone is skipped: the arrival still delivers and ends the projectile.
+    if (m_callbackId != -1) {
+        CGameObject* parent = FindObject(m_callbackId);
+        if (parent != nullptr && dynamic_cast<CProjectile*>(parent) != nullptr)
+            static_cast<CProjectile*>(parent)->CallBack();
+    }
+    if (m_arrivalSound.IsValid()) PlaySound(m_arrivalSound, m_bLoopArrivalSound, 1);
+    if (m_travelEffectId != -1) {
+        if (CVisualEffect* effect = CVisualEffect::FindByHandle(m_travelEffectId)) effect->Destroy();
+        m_travelEffectId = -1;
+    }
+    return true;
+}
+
+void CProjectile::OnArrival() {
+    ArrivalBegins();
+    DeliverEffects();
+    RemoveSelf();
+}
+
+void CProjectile::RemoveSelf() {
+    if (m_pArea != nullptr) RemoveFromArea();
 }
 
 void CProjectile::Fire(CGameArea*, int32_t sourceId, int32_t targetId, const CPoint& targetPoint, int, int16_t) {
@@ -304,8 +389,11 @@ void CProjectile::Fire(CGameArea*, int32_t sourceId, int32_t targetId, const CPo
     delete this;
 }
 
+void CProjectile::GetPreview(CGameArea* area) {
+    if (area != nullptr) area->m_cVantorix.AddAOECircle(CPoint(-1, -1), PREVIEW_SIZE, PREVIEW_COLOR);
+}
+
 bool CProjectile::CanSaveGame(uint32_t& reason, int, int) {
-    constexpr uint32_t BEHAVIOUR_SAVE_ANYWAY = 0x40;
     if (m_effectList.IsEmpty() || (m_behaviourFlags & BEHAVIOUR_SAVE_ANYWAY) != 0) {
         reason = 0xFFFFFFFF;
         return true;
@@ -320,42 +408,152 @@ void CProjectile::RemoveFromArea() {
 }
 
 // ---------------------------------------------------------------------------------------
-// CProjectileBAM
+// The factory
 
-void CProjectileBAM::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& targetPoint, int height,
-                          int16_t) {
-    m_sourceId = sourceId;
-    m_targetId = targetId;
-    m_targetPoint = targetPoint;
-    if (area == nullptr || CGameObjectArray::Add(&m_id, this, 0) != CGameObjectArray::SUCCESS) {
-        delete this;
-        return;
+namespace {
+
+// The built-in kinds whose classes the engine has: spell hits, sky strikes and mushrooms.
+CProjectile* BuiltIn(uint16_t number) {
+    const auto spellHit = [](const char* animation, const char* sound, const char* palette) -> CProjectile* {
+        return new CProjectileSpellHit(animation, sound, palette, 8, 0);
+    };
+    const auto skyStrike = [](const char* animation, const char* sound, int32_t variant,
+                              uint16_t life) -> CProjectile* {
+        return new CProjectileSkyStrike(animation, sound, CProjectileSkyStrike::OWN_COLORS, variant, life);
+    };
+    constexpr uint16_t STRIKE_LIFE = 2 * CTimerWorld::TIMESCALE_MSEC_PER_SEC;
+    if (number >= 119 && number <= 142) {
+        static const char* const ELEMENTS[] = {"SHAir", "SHEarth", "SHWater"};
+        const CString element = ELEMENTS[(number - 119) % 3];
+        CString palette;
+        if (number >= 122) {
+            const char digit[2] = {static_cast<char>('0' + (number - 119) / 3), '\0'};
+            palette = element + CString(digit);
+        }
+        return new CProjectileSpellHit(element, CString(), palette, 8, 0);
     }
-    CPoint start = targetPoint;
-    GetStart(sourceId, start, 1);
-    AddToArea(area, start, height, m_renderList);
+    switch (number) {
+    case 66:
+    case 147:
+        return skyStrike("HLYMITE", "", 1, STRIKE_LIFE);
+    case 67:
+    case 146:
+        return skyStrike("FlmStrk", "", 0, STRIKE_LIFE);
+    case 195: {
+        CProjectile* strike = skyStrike("HLYMITE", "", 1, STRIKE_LIFE);
+        strike->m_fireSound = CResRef("EFF_M10");
+        return strike;
+    }
+    case 242:
+        return skyStrike("SPHOLYMT", "EFF_P78", 1, STRIKE_LIFE);
+    case 255:
+        return skyStrike("SPgenHLa", "", 1, STRIKE_LIFE - 1);
+    case 143:
+    case 144:
+    case 145: {
+        static constexpr uint16_t CLOUDS[] = {CVidPalette::FIRE_NORMAL, CVidPalette::CLOTH_DK_GREY,
+                                              CVidPalette::FIRE_GREEN};
+        auto* mushroom = new CProjectileMushroom();
+        mushroom->SetRange(0, CLOUDS[number - 143]);
+        return mushroom;
+    }
+    case 148:
+        return spellHit("SHAir", "", "SHAir7");
+    case 196:
+    case 198:
+        return spellHit("SHAREA", "", "");
+    case 197:
+        return spellHit("SHAREA", "", "SHAREA1");
+    case 199:
+        return spellHit("SHAREA", "", "SHAREA3");
+    case 200:
+        return spellHit("SHAREA", "", "SHAREA4");
+    case 201:
+        return spellHit("SHAREA", "", "SHAREA5");
+    case 202:
+        return spellHit("SHAREA", "", "SHAREA6");
+    case 203:
+        return spellHit("SHAREA", "", "SHAREA2");
+    case 208:
+        return spellHit("SPFDEATH", "EFF_P17", "");
+    default:
+        return nullptr;
+    }
 }
 
-void CProjectileBAM::AIUpdate() {
-    if (m_pArea == nullptr) return;
-    CPoint goal = m_targetPoint;
-    if (m_targetId != -1) {
-        CGameObject* target = FindObject(m_targetId);
-        if (target == nullptr || target->m_pArea != m_pArea) {
-            RemoveFromArea();
-            return;
-        }
-        goal = target->m_pos;
+// Whether the built-in table has a row for the number: those above, the inert number 1 and the
+// rows whose classes are not part of the engine yet (which stay inert).
+bool HasBuiltInRow(uint16_t number) {
+    if (number == 1 || number == 22 || number == 25 || number == 26 || number == 45 || number == 79 || number == 97 ||
+        number == 110 || number == 189 || number == 191)
+        return true;
+    return (number >= 68 && number <= 78) || (number >= 81 && number <= 91);
+}
+
+// The caster's name line of extended bit 20.
+void SendCasterText(CGameAIBase* caster, uint32_t textRef) {
+    auto* creature = dynamic_cast<CGameSprite*>(caster);
+    if (creature == nullptr || caster->GetObjectType() != CGameObject::TYPE_SPRITE) return;
+    CProjectile::Send(new CMessageDisplayTextRef(
+        static_cast<int32_t>(creature->GetNameRef()), static_cast<int32_t>(textRef), creature->GetNameColor(),
+        CProjectile::CASTER_TEXT_COLOR, -1, 0, 0, 0, creature->m_id, creature->m_id));
+}
+
+// The projectile a resource of the projectile list makes; null for the inert fallback.
+CProjectile* FromResource(const CResRef& name, CGameAIBase* caster) {
+    CResHelper<CResBinary, CProjectile::RESOURCE_TYPE> resource;
+    resource.SetResRef(name, true, true);
+    CRes* res = resource.GetRes();
+    const void* data = res != nullptr ? res->Demand() : nullptr;
+    if (data == nullptr || res->m_nSize <= MINIMUM_SIZE) return nullptr;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const size_t size = res->m_nSize;
+    CByteReader reader(bytes, size);
+    reader.Seek(KIND_OFFSET);
+    const auto kind = static_cast<int16_t>(reader.U16());
+    reader.Seek(EXTENDED_OFFSET);
+    const uint32_t extended = reader.U32();
+    reader.Seek(TEXT_OFFSET);
+    const uint32_t textRef = reader.U32();
+    const size_t needed = kind == CProjectile::KIND_BAM ? CProjectile::BAM_PART_SIZE : CProjectile::HEADER_SIZE;
+    if (size < needed) {
+        SDL_Log("Projectile %s is inert: %u bytes hold no whole kind-%d resource",
+                static_cast<const char*>(name.GetResRefStr()), static_cast<unsigned>(size), kind);
+        return nullptr;
     }
-    const double dx = static_cast<double>(goal.x) - m_pos.x;
-    const double dy = static_cast<double>(goal.y) - m_pos.y;
-    const double distance = std::sqrt(dx * dx + dy * dy);
-    if (distance <= m_speed) {
-        m_pos = goal;
-        DeliverEffects();
-        RemoveFromArea();
-        return;
+    if ((extended & CProjectile::EXTENDED_CASTER_TEXT) != 0) SendCasterText(caster, textRef);
+    CProjectile* projectile = nullptr;
+    if (kind == CProjectile::KIND_BAM) {
+        // Sky-strike, volley and scorcher resources are inert until their kinds exist.
+        if ((extended &
+             (CProjectile::EXTENDED_SKY_STRIKE | CProjectile::EXTENDED_MULTI | CProjectile::EXTENDED_SCORCHER)) == 0)
+            projectile = new CProjectileBAM(bytes, size);
+    } else if (kind == CProjectile::KIND_PLAIN) {
+        projectile = new CProjectile(bytes, size);
     }
-    m_pos.x += static_cast<int32_t>(dx * m_speed / distance);
-    m_pos.y += static_cast<int32_t>(dy * m_speed / distance);
+    if (projectile != nullptr) projectile->m_resourceKind = kind;
+    return projectile;
+}
+
+} // namespace
+
+CProjectile* CProjectile::DecodeProjectile(uint16_t number, CGameAIBase* caster) {
+    if (number == NUMBER_ALIAS) number = NUMBER_ALIASED;
+    CProjectile* projectile = nullptr;
+    const bool builtIn = number >= 1 && number <= 255 && (HasBuiltInRow(number) || (projectile = BuiltIn(number)));
+    if (projectile != nullptr) {
+        // The rows name no fire sound of their own but 195's.
+        if (number != 195) projectile->m_fireSound = CResRef();
+        projectile->m_arrivalSound = CResRef();
+    }
+    const auto type = static_cast<uint16_t>(number - 1);
+    const CVanGame* game = Game();
+    if (!builtIn && game != nullptr && game->m_ruleTables.m_vefProjectiles.Find(static_cast<int>(type)) == nullptr) {
+        // The visual-effect list's travellers are inert until their kind exists.
+        if (const CAIId* entry = game->m_ruleTables.m_projectiles.Find(static_cast<int>(type)))
+            projectile = FromResource(CResRef(entry->m_name), caster);
+    }
+    if (projectile == nullptr) projectile = new CProjectileInstant();
+    projectile->m_projectileType = type;
+    return projectile;
 }

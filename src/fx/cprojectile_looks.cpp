@@ -26,8 +26,10 @@ bool Stand(CProjectile* projectile, CGameArea* area, const CPoint& point, int he
 
 CProjectileSpellHit::CProjectileSpellHit(const CString& animation, const CString& sound, const CString& palette,
                                          uint32_t flags, uint8_t extra)
-    : m_animationRes(animation), m_fireSound(sound), m_paletteRes(palette),
-      m_blendFlags(flags != 0 ? flags | BLEND_SET : 1), m_blendExtra(extra) {}
+    : m_animationRes(animation), m_paletteRes(palette), m_blendFlags(flags != 0 ? flags | BLEND_SET : 1),
+      m_blendExtra(extra) {
+    m_fireSound = CResRef(sound);
+}
 
 int CProjectileSpellHit::FrameCount() const {
     CRes* res = m_animationRes.IsValid() ? dimmGetResObject(m_animationRes, TYPE_BAM, false) : nullptr;
@@ -55,7 +57,9 @@ void CProjectileSpellHit::AIUpdate() {
 
 CProjectileSkyStrike::CProjectileSkyStrike(const CString& animation, const CString& fireSound, uint8_t colour,
                                            int32_t variant, uint16_t length)
-    : m_animationRes(animation), m_fireSound(fireSound), m_colour(colour), m_variant(variant), m_length(length) {}
+    : m_animationRes(animation), m_colour(colour), m_variant(variant), m_length(length) {
+    m_fireSound = CResRef(fireSound);
+}
 
 void CProjectileSkyStrike::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& targetPoint,
                                 int height, int16_t) {
@@ -74,11 +78,17 @@ void CProjectileSkyStrike::AIUpdate() {
     RemoveFromArea();
 }
 
-CProjectileMushroom::CProjectileMushroom() = default;
+CProjectileMushroom::CProjectileMushroom() : CProjectileBAM(CResRef("SPBOOM")) {
+    m_bAreaTint = 0;
+    m_directions = 1;
+}
 
 void CProjectileMushroom::Fire(CGameArea* area, const CPoint& point) {
     m_sourceId = -1;
     m_targetId = -1;
     m_targetPoint = point;
-    Stand(this, area, point, 0);
+    m_startDistance = 0;
+    if (!Stand(this, area, point, 0)) return;
+    m_exactX = point.x * 1024;
+    m_exactY = (point.y * 1024 * 4) / 3;
 }

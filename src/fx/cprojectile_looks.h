@@ -30,7 +30,6 @@ class CProjectileSpellHit : public CProjectile {
     int FrameCount() const;
 
     CResRef m_animationRes;
-    CResRef m_fireSound;
     CResRef m_paletteRes;
     uint32_t m_blendFlags = 1;
     uint8_t m_blendExtra = 0;
@@ -50,15 +49,14 @@ class CProjectileSkyStrike : public CProjectile {
     void AIUpdate() override;
 
     CResRef m_animationRes;
-    CResRef m_fireSound; // empty: it plays nothing
     uint8_t m_colour = OWN_COLORS;
     int32_t m_variant = 0;
     uint16_t m_length = 0;
     int32_t m_updatesLeft = 0;
 };
 
-// A coloured cloud rising at a point (its first colour range set by SetRange); it stands where it
-// is fired and arrives there on its next update.
+// A coloured cloud rising at a point (its first colour range set by SetRange, from the master
+// colour-range bitmap); it stands where it is fired and arrives there on its next update.
 class CProjectileMushroom : public CProjectileBAM {
   public:
     CProjectileMushroom();

@@ -417,7 +417,9 @@ TEST_F(ContainerEffects, ASummonedCreatureShowsItsSummoningVisual) {
         m_area->SortLists();
         for (POSITION pos = m_area->m_lVertSortFront.GetHeadPosition(); pos != nullptr;) {
             const int id = m_area->m_lVertSortFront.GetNext(pos);
-            if (std::find(before.begin(), before.end(), id) == before.end()) return CGameSprite::FindByHandle(id);
+            // The summoning visual (a mushroom projectile) stands in the list too.
+            CGameSprite* creature = CGameSprite::FindByHandle(id);
+            if (creature != nullptr && std::find(before.begin(), before.end(), id) == before.end()) return creature;
         }
         return nullptr;
     };

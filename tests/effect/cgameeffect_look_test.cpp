@@ -53,7 +53,7 @@ class LookOpcodes : public COpcodeHarness {
     void SetUp() override {
         COpcodeHarness::SetUp();
         CByteWriter pro;
-        pro.Fixed("PRO ", 4).Fixed("V1.0", 4).U16(2).U16(20).U32(0).Zeros(0x100 - 0x10);
+        pro.Fixed("PRO ", 4).Fixed("V1.0", 4).U16(2).U16(20).U32(0).Zeros(0x158 - 0x10);
         const std::string bytes(reinterpret_cast<const char*>(pro.Data().data()), pro.Data().size());
         Serve("GLOWV", PROJECTILE_RESOURCE_TYPE, bytes);
         Serve("KSRV", PROJECTILE_RESOURCE_TYPE, bytes);

@@ -37,7 +37,7 @@ class SpellCasting : public CActionTest {
         CWildSurge::m_curSurgeNum = 0;
         // A plain flying projectile: kind 2, speed 20.
         CByteWriter pro;
-        pro.Fixed("PRO ", 4).Fixed("V1.0", 4).U16(2).U16(20).Zeros(0x100 - 0x0C);
+        pro.Fixed("PRO ", 4).Fixed("V1.0", 4).U16(2).U16(20).Zeros(0x158 - 0x0C);
         Serve("FLYER", PROJECTILE_RESOURCE_TYPE,
               std::string_view(reinterpret_cast<const char*>(pro.Data().data()), pro.Data().size()));
     }

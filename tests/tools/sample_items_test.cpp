@@ -251,6 +251,36 @@ TEST_F(SampleItem, AHurtCreatureCarriesItsQuickItemPotionAsAnItemButton) {
     EXPECT_EQ(error.rfind("P.itm.txt:2: a use line is", 0), 0u) << error;
 }
 
+// An ammo line fills the first quiver slot with a stack of that many; a bow in the weapon slot
+// then shoots it.
+TEST_F(SampleItem, AnAmmoLineFillsTheFirstQuiverSlot) {
+    std::string error;
+    ServeBytes("BOW", 1005, *BuildTextItem("type 15\nability launcher 0d0 0 40 6 2 1\n", "BOW.itm.txt", error));
+    ServeBytes("ARROW", 1005, *BuildTextItem("type 5\nability ranged 1d6 1 40 0 2 1\n", "ARROW.itm.txt", error));
+    const auto image =
+        BuildTextCreature("hp 5\nweapon BOW\nammo ARROW 20\n", "B.cre.txt", {}, error, {"BOW", "ARROW"});
+    ASSERT_TRUE(image.has_value()) << error;
+    auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                     CPoint(10, 10), 0, 0);
+    creature->AddToArea(m_area, CPoint(10, 10), 0, CGameObject::LIST_FRONT);
+    const CItem* quiver = creature->m_equipment.m_items[CGameSpriteEquipment::SLOT_AMMO];
+    ASSERT_NE(quiver, nullptr);
+    EXPECT_EQ(quiver->GetResRef(), CResRef("ARROW"));
+    EXPECT_EQ(quiver->GetUsageCount(0), 20);
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"hp 5\nammo ARROW 0\n", "B.cre.txt:2: an ammo line is"},
+        {"hp 5\nammo NOSUCH\n", "B.cre.txt:2: the ammunition NOSUCH is no items/<name>.itm.txt"},
+        {"hp 5\nammo ARROW\nammo ARROW\n", "B.cre.txt:3: \"ammo\" is given twice"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(BuildTextCreature(c.text, "B.cre.txt", {}, error, {"BOW", "ARROW"}).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " gave: " << error;
+    }
+}
+
 TEST_F(SampleItem, ASpellDescriptionBecomesTheSpellItSays) {
     std::string error;
     const auto bytes = BuildTextSpell("# a bolt\nname 20\ntype 1\nlevel 2\nflags 0x4000\n"

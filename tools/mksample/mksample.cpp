@@ -41,6 +41,10 @@
 //                            <name> (type 1014)
 //   schedules/               attack-round schedules as text, <name>.rnd.txt, each built into the
 //                            bitmap <name> (type 1)
+//   projectiles/             projectiles described as text, <name>.pro.txt, each built into the
+//                            projectile resource <name> (type 1021)
+//   missiles/                missile shapes, <name>.shape.txt, each drawn into a nine-direction
+//                            animation <name> (type 1000)
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -74,6 +78,7 @@
 #include "sample_creatures.h"
 #include "sample_effects.h"
 #include "sample_items.h"
+#include "sample_projectiles.h"
 #include "script/caiscriptfile.h"
 #include "source_lines.h"
 
@@ -105,6 +110,10 @@ const char* const STORE_FOLDER = "stores";
 const uint16_t TYPE_SPELL = 1006;
 const uint16_t TYPE_STORE = 1014;
 const char* const SCHEDULE_FOLDER = "schedules";
+const char* const PROJECTILE_FOLDER = "projectiles";
+const uint16_t TYPE_PROJECTILE = 1021;
+const char* const MISSILE_FOLDER = "missiles";
+const uint16_t TYPE_MISSILE_ANIMATION = 1000;
 // A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
 const int TILE_SIDE = 64;
 const int CELL_WIDTH = 16;
@@ -1104,7 +1113,11 @@ bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResourc
            CollectDescribed(source / SPELL_FOLDER, ".spl.txt", "a spell", TYPE_SPELL, BuildTextSpell, resources) &&
            CollectDescribed(source / STORE_FOLDER, ".sto.txt", "a store", TYPE_STORE, BuildTextStore, resources) &&
            CollectDescribed(source / SCHEDULE_FOLDER, ".rnd.txt", "a round schedule", TYPE_BITMAP, BuildTextSchedule,
-                            resources);
+                            resources) &&
+           CollectDescribed(source / PROJECTILE_FOLDER, ".pro.txt", "a projectile", TYPE_PROJECTILE,
+                            BuildTextProjectile, resources) &&
+           CollectDescribed(source / MISSILE_FOLDER, ".shape.txt", "a missile shape", TYPE_MISSILE_ANIMATION,
+                            BuildTextMissileShape, resources);
 }
 
 // The creature descriptions of the creature folder, each built into the creature of its name;

@@ -101,6 +101,15 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             // The first weapon slot (slot-table word 9), selected.
             writer.Item(9, CreatureItem(name));
             writer.m_slots.m_words[CCreatureFileEquipment::WORD_SELECTED] = 0;
+        } else if (keyword == "ammo") {
+            // "ammo <name> [<count>]": the first quiver slot (slot-table word 13), a stack of count.
+            const std::string name = Upper(fields.size() >= 2 ? fields[1] : std::string());
+            const std::optional<long> count = fields.size() == 3 ? Number(fields[2], 1, 65535) : std::optional<long>(0);
+            if (!IsResourceName(name) || fields.size() > 3 || !count)
+                return fail("an ammo line is \"ammo <name of 1 to 8 letters, digits or _> [<1 to 65535 in the stack>]\"");
+            if (std::find(items.begin(), items.end(), name) == items.end())
+                return fail("the ammunition " + name + " is no items/<name>.itm.txt");
+            writer.Item(13, CreatureItem(name, static_cast<uint16_t>(*count)));
         } else if (keyword == "quickitem") {
             // "quickitem <name> [<count>]": the next quick-item slot (15 to 17, slot-table words 18
             // to 20), holding count uses (a stack's size). The item lines fill the slots after the
