@@ -203,7 +203,8 @@ void enableCucumberSupport() {
 
     if (luaL_loadfilex(L, script, "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
         const char* message = lua_tostring(L, -1);
-        SDL_Log("Error [%s]\n", message != nullptr ? message : "(no message)");
+        // Logged as the automation's own errors are; the first frame then ends the run.
+        SDL_Log("CUCUMBER: %s", message != nullptr ? message : "(no message)");
         lua_pop(L, 1);
     }
 }
