@@ -187,9 +187,10 @@ int CGameSprite::ProcessEffectList(int checkSpellLoss) {
             RunEffectCycle(result, immunitiesChanged);
         if (m_nPendingPasses <= 0) break;
         // An effect that asks for one more cycle on every cycle (one firing a spell at each
-        // resolution) would hold this call for ever: what it still asks for waits for the next
-        // call.
-        if (cycles >= MAX_PENDING_PASSES) {
+        // resolution) would hold this call for ever: past the most a burst of requests can give
+        // (the first cycle, then the held count and one more), what it still asks for waits for
+        // the next call.
+        if (cycles > MAX_PENDING_PASSES) {
             m_nPendingPasses = 0;
             m_bEffectsChanged = 1;
             break;

@@ -241,11 +241,19 @@ void uiRetireLoad() {
     load.refs.swap(storage.refs);
     load.instances.assign(storage.instances.begin(), storage.instances.end());
     storage.instances.clear();
-    // Lua may still hold the old items' addresses: from now on they are no items.
-    for (const uiItem& item : load.items)
-        storage.live.erase(&item);
-    for (uiItem* item : load.instances)
+    // Lua may still hold the old items' addresses: from now on they are no items. A list's
+    // row table is a global named after its address, which no later item can take while the
+    // retired one is still allocated.
+    const auto forget = [&storage](const uiItem* item) {
         storage.live.erase(item);
+        if (item->type != uiItem::LIST || g_lua == nullptr) return;
+        lua_pushnil(g_lua);
+        lua_setglobal(g_lua, uiRecordName("list", &item->list.table).c_str());
+    };
+    for (const uiItem& item : load.items)
+        forget(&item);
+    for (uiItem* item : load.instances)
+        forget(item);
     storage.text = nullptr;
 }
 
@@ -320,16 +328,11 @@ void uiResetForTests() {
     fingerDown = false;
     lastMouseUiPos = SDL_Point{0, 0};
     MenuStorage& storage = Storage();
-    if (g_lua != nullptr) {
-        for (int ref : storage.refs)
-            luaL_unref(g_lua, LUA_REGISTRYINDEX, ref);
-    }
-    for (uiItem* item : storage.instances)
-        delete item;
-    storage.instances.clear();
     for (uiItem* item : storage.removed)
         delete item;
     storage.removed.clear();
+    // Everything every load made goes at once.
+    uiRetireLoad();
     uiFreeRetiredLoads();
     storage.live.clear();
     storage.refs.clear();

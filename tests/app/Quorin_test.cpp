@@ -795,7 +795,9 @@ TEST_F(ApplicationTest, AFailingOrMissingAutomationTickIsLoggedAndEndsTheRun) {
         EXPECT_EQ(status, CQuorin::AUTOMATION_FAILED) << script;
         EXPECT_TRUE(log.HasPart("CUCUMBER: ")) << script;
         EXPECT_NE(s_calls.back().rfind("delay", 0), 0u) << "the frame is not paced: " << script;
-        if (std::string(script).find("error") != std::string::npos) EXPECT_TRUE(log.HasPart("step failed"));
+        if (std::string(script).find("error") != std::string::npos) {
+            EXPECT_TRUE(log.HasPart("step failed"));
+        }
     }
     // Without the automation flag the tick is never called.
     CQuorin application;

@@ -190,12 +190,12 @@ TEST_F(Effects, AnEffectAskingForACycleOnEveryCycleEndsTheCallAfterTheLimit) {
     });
     sprite->AddEffect(repeater, CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
     EXPECT_EQ(sprite->ProcessEffectList(0), 1);
-    EXPECT_EQ(repeater->m_resolutions, CGameSprite::MAX_PENDING_PASSES + 1);
+    EXPECT_EQ(repeater->m_resolutions, CGameSprite::MAX_PENDING_PASSES + 2);
     EXPECT_EQ(sprite->m_derivedStatsReady, 1);
     EXPECT_EQ(sprite->m_bEffectsChanged, 1) << "the next call makes the cycle still asked for";
     OnSlot(sprite, false);
     sprite->ProcessEffectList(0);
-    EXPECT_EQ(repeater->m_resolutions, 2 * (CGameSprite::MAX_PENDING_PASSES + 1));
+    EXPECT_EQ(repeater->m_resolutions, 2 * (CGameSprite::MAX_PENDING_PASSES + 2));
 }
 
 TEST_F(Effects, OffItsSlotAnUnchangedCreatureDoesNoWorkAtAll) {
