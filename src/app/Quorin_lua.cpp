@@ -185,6 +185,9 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
     lua_register(L, "Vantorix_ReadyQuickItem", Vantorix_ReadyQuickItem);
     lua_register(L, "Vantorix_QuickItem", Vantorix_QuickItem);
+    lua_register(L, "Vantorix_CreatureWhere", Vantorix_CreatureWhere);
+    lua_register(L, "Vantorix_AreaPiles", Vantorix_AreaPiles);
+    lua_register(L, "Vantorix_SelectCreature", Vantorix_SelectCreature);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;
