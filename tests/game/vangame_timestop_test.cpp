@@ -52,7 +52,10 @@ TEST_F(TimeStop, EndsAtOnceWhenItsCasterDiesLeavesOrIsGone) {
             caster->RemoveFromArea();
             break;
         case MOVES_TO_ANOTHER_AREA:
+            // Carried over as a traveller is: kept while it is out of any area.
+            caster->m_bDestroyOnRemoval = 0;
             caster->RemoveFromArea();
+            caster->m_bDestroyOnRemoval = 1;
             caster->AddToArea(OtherArea("AREA02"), CPoint(40, 40), 0, CGameObject::LIST_FRONT);
             break;
         case IS_DELETED:
