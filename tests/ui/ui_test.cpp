@@ -500,10 +500,10 @@ TEST_F(MenuReload, AReloadRestoresTheStackInOrderWithoutOpeningItsMenus) {
 TEST_F(MenuReload, AHundredReloadsKeepMemoryBoundedAndForgetTheOldItems) {
     std::string text;
     for (int i = 0; i < 20; ++i)
-        text += MenuDefinition("MENU" + std::to_string(i), "enabled \"true\"");
+        text += MenuDefinition("MENU" + std::to_string(i));
     ASSERT_TRUE(uiLoadMenu(Install(text)));
-    ASSERT_NE(findMenu("MENU0", 0, -1), nullptr);
-    const uiItem* first = findMenu("MENU0", 0, -1)->items;
+    ASSERT_NE(findMenu("MENU0", 0, 0), nullptr);
+    const uiItem* first = findMenu("MENU0", 0, 0)->items;
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(uiIsItem(first));
     const auto luaBytes = []() {
@@ -517,7 +517,7 @@ TEST_F(MenuReload, AHundredReloadsKeepMemoryBoundedAndForgetTheOldItems) {
         uiRefreshMenu();
     const int after = luaBytes();
     EXPECT_LT(after - settled, 4096) << "Lua heap " << settled << " -> " << after << " bytes";
-    EXPECT_NE(findMenu("MENU19", 0, -1), nullptr);
+    EXPECT_NE(findMenu("MENU19", 0, 0), nullptr);
     EXPECT_FALSE(uiIsItem(first));
 }
 
