@@ -63,7 +63,7 @@ class CBenchInstallation {
             key.AddResource(name, static_cast<uint16_t>(1000 + i % 30), CKeyFileWriter::Locator(0, i % 3));
         }
         for (size_t i = 0; i < std::size(MEMBER_SIZES); ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "MEMBER%zu", i);
             key.AddResource(name, 5, CKeyFileWriter::Locator(0, static_cast<uint32_t>(i)));
         }

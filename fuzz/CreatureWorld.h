@@ -6,10 +6,15 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "creature/objcreature.h"
+#include "net/QuNetwork.h"
 #include "game/vangame.h"
+#include "object/cgameobject.h"
+#include "object/cgameobjectarray.h"
 
 namespace fuzzworld {
 
@@ -28,6 +33,78 @@ inline CGameArea* CreatureWorld() {
     area->m_searchBitmap.SetPixels(area, pixels, 40, 40, 4);
     area->m_cVantorix.m_areaSize = CSize(640, 480);
     return area;
+}
+
+// The two machines of the peer-message targets: this one is the client, the host controls the
+// creature the messages name.
+constexpr int32_t PEER_HOST = 7;
+constexpr int32_t PEER_CLIENT = 9;
+constexpr int32_t PEER_REMOTE_ID = 0x00010002;
+
+// The creature world in a session of two machines, this one the client.
+inline CGameArea* SessionWorld() {
+    CGameArea* world = CreatureWorld();
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    network.SetPlayer(0, PEER_HOST, "host");
+    network.SetPlayer(1, PEER_CLIENT, "client");
+    network.m_bSessionOpen = 1;
+    network.m_nHostSlot = 0;
+    network.m_idLocalPlayer = PEER_CLIENT;
+    return world;
+}
+
+// A creature of the host standing in the area, entered in the control table under the host's
+// remote id, so that a message naming (PEER_HOST, PEER_REMOTE_ID) reaches it. Drain takes it
+// away; the caller takes its table entry out.
+inline CGameSprite* HostCreature(CGameArea* area) {
+    static const uint8_t noImage[1] = {0};
+    auto* creature = new CGameSprite(noImage, 0, 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(100, 100), 0, 0);
+    creature->AddToArea(area, CPoint(100, 100), 0, CGameObject::LIST_FRONT);
+    area->SortLists();
+    creature->m_remotePlayerID = PEER_HOST;
+    creature->m_remoteObjectID = PEER_REMOTE_ID;
+    g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Add(PEER_HOST, PEER_REMOTE_ID, creature->m_id, 0);
+    return creature;
+}
+
+// The input's bytes with, when aim is set, the pair (PEER_HOST, PEER_REMOTE_ID) written at
+// offset at (as far as the bytes reach), so that most inputs name the creature the table holds.
+inline std::vector<uint8_t> Aimed(const uint8_t* data, size_t size, size_t at, bool aim) {
+    std::vector<uint8_t> bytes(data, data + size);
+    if (!aim) return bytes;
+    const uint32_t pair[2] = {static_cast<uint32_t>(PEER_HOST), static_cast<uint32_t>(PEER_REMOTE_ID)};
+    for (size_t i = 0; i < 8 && at + i < bytes.size(); ++i)
+        bytes[at + i] = static_cast<uint8_t>(pair[i / 4] >> (8 * (i % 4)));
+    return bytes;
+}
+
+// Takes away what an input left in the world: the queued messages (with the items they carry),
+// every object in the area's lists (a dead creature's pile among them) and then every object in
+// the table, whose counters start again. The world is as CreatureWorld made it.
+inline void Drain(CGameArea* area) {
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    area->SortLists();
+    CList<int32_t, int32_t>* lists[] = {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight,
+                                        &area->m_lVertSortUnder};
+    std::vector<int32_t> ids;
+    for (CList<int32_t, int32_t>* list : lists)
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
+            ids.push_back(list->GetNext(pos));
+    for (const int32_t id : ids) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS && object != nullptr &&
+            object->m_pArea == area)
+            object->RemoveFromArea();
+    }
+    area->SortLists();
+    for (CList<int32_t, int32_t>* list : lists)
+        list->RemoveAll();
+    area->m_lContainerUpdates.RemoveAll();
+    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    game->m_moveList.ClearAll();
+    game->m_moveListDelayed.ClearAll();
+    g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    CGameObjectArray::Clean();
 }
 
 } // namespace fuzzworld

@@ -48,12 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         message.Run();
         creature->ProcessEffectList(1);
     }
-    area->SortLists();
-    if (creature->m_pArea != nullptr) creature->RemoveFromArea();
-    area->SortLists();
     game->m_remoteObjectArray.Delete(id);
-    game->m_moveList.ClearAll();
-    game->m_moveListDelayed.ClearAll();
-    CGameObjectArray::Clean();
+    // The messages the effect queued and the objects it made go with the input, so leaks show
+    // input by input.
+    fuzzworld::Drain(area);
     return 0;
 }

@@ -28,19 +28,22 @@ void Serve(const char* name, int type, const void* bytes, size_t size) {
     dimmServiceFromMemory(res, const_cast<void*>(bytes), static_cast<int>(size), false, true);
 }
 
-// A 1 x 1 bitmap of 4 bits per pixel: file header, information header, 16 colours, one row.
-std::vector<uint8_t> LightMap() {
-    std::vector<uint8_t> bmp(14 + 40 + 64 + 4, 0);
-    const auto put32 = [&bmp](size_t at, uint32_t value) { std::memcpy(bmp.data() + at, &value, 4); };
+// A bitmap of 4 bits per pixel, every pixel of that value: file header, information header, 16
+// colours, rows of whole 32-bit words.
+std::vector<uint8_t> Bitmap4(uint32_t width, uint32_t height, uint8_t value) {
+    const uint32_t row = (width * 4 + 31) / 32 * 4;
+    std::vector<uint8_t> bmp(14 + 40 + 64 + size_t{row} * height, 0);
+    const auto put32 = [&bmp](size_t at, uint32_t number) { std::memcpy(bmp.data() + at, &number, 4); };
     bmp[0] = 'B';
     bmp[1] = 'M';
     put32(2, static_cast<uint32_t>(bmp.size()));
     put32(10, 14 + 40 + 64);
     put32(14, 40);
-    put32(18, 1);
-    put32(22, 1);
+    put32(18, width);
+    put32(22, height);
     bmp[26] = 1;
     bmp[28] = 4;
+    std::memset(bmp.data() + 14 + 40 + 64, value * 0x11, size_t{row} * height);
     return bmp;
 }
 
@@ -80,8 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> layout(data + 2 + split, data + size);
     if (image.size() >= 0x10) std::memcpy(image.data() + 8, LAYOUT_NAME, sizeof(LAYOUT_NAME));
     Serve("FUZZWD", CGameArea::RESOURCE_TYPE_WED, layout.data(), layout.size());
-    const std::vector<uint8_t> light = LightMap();
+    const std::vector<uint8_t> light = Bitmap4(1, 1, 0);
     Serve("FUZZWDLM", CGameArea::RESOURCE_TYPE_BITMAP, light.data(), light.size());
+    // An area loads only over a usable search map: open ground of 40 x 40 cells.
+    const std::vector<uint8_t> search = Bitmap4(40, 40, 1);
+    Serve("FUZZWDSR", CGameArea::RESOURCE_TYPE_BITMAP, search.data(), search.size());
 
     CPoint point;
     int16_t orientation = 0;

@@ -45,11 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Standing in the area, the creature's effects act: a jump saved with it goes on.
     creature->ProcessEffectList(1);
     area->SortLists();
-    if (creature->m_pArea != nullptr) creature->RemoveFromArea();
-    area->SortLists();
-    CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
-    game->m_moveList.ClearAll();
-    game->m_moveListDelayed.ClearAll();
-    CGameObjectArray::Clean();
+    // A dead creature's pile and the messages its effects queued leave with it.
+    fuzzworld::Drain(area);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "object/cgameobjectarray.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -199,8 +200,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     sprite.reset();
     again.reset();
-    // The messages the updates posted would only pile up.
+    // The messages the updates posted would only pile up, and what the input left in the object
+    // table would use up its serials (after some 16,000 inputs nothing new could be made).
     quorin.m_cMessageHandler.ClearMessages();
+    CGameObjectArray::Clean();
     dimmResetForTests();
     return 0;
 }

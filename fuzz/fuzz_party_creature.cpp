@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game->m_nCharacters = 0;
     CGameObjectArray::Delete(creature->m_id);
     delete creature;
-    CGameObjectArray::Clean();
+    // Nothing the input made stays behind (messages, objects), so leaks show input by input.
+    game->m_bInLoadGame = 0;
+    fuzzworld::Drain(area);
     return 0;
 }

@@ -1,15 +1,29 @@
 // Reads arbitrary bytes as a creature's update from another machine: the flagged groups are read
-// whole before the creature is looked up, counts and names stay within their limits, and with
-// this machine's control table empty nothing is taken.
+// whole before the creature is looked up, counts and names stay within their limits, and a
+// creature is found only through this machine's control table, which holds one creature of the
+// host. The input's first byte chooses whether the update is aimed at it (the pair written over
+// the body's object reference); an update taken runs on it.
 #include "net/cmessagecreature.h"
 
 #include <cstdint>
 
+#include "CreatureWorld.h"
+#include "object/cgameobjectarray.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CMessageSpriteUpdate message(nullptr, 5, 5);
-    if (message.UnmarshalMessage(data, static_cast<uint32_t>(size))) __builtin_trap();
-    if (message.m_targetId != 5 || !message.m_path.empty() || !message.m_icons.empty()) __builtin_trap();
+    static CGameArea* area = fuzzworld::SessionWorld();
+    if (size == 0) return 0;
+    CGameSprite* creature = fuzzworld::HostCreature(area);
+    const int32_t id = creature->m_id;
+    const std::vector<uint8_t> body = fuzzworld::Aimed(data + 1, size - 1, 0, (data[0] & 1) != 0);
+    CMessageSpriteUpdate message(nullptr, -1, -1);
+    const bool read = message.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()));
+    if (read != (message.m_targetId == id)) __builtin_trap();
+    if (!read && (message.m_targetId != -1 || !message.m_path.empty() || !message.m_icons.empty())) __builtin_trap();
     volatile uint32_t sink = message.m_flags ^ message.m_state;
     (void)sink;
+    if (read) message.Run();
+    g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray.Delete(id);
+    fuzzworld::Drain(area);
     return 0;
 }

@@ -335,6 +335,8 @@ class CQuorin {
     int32_t m_bPlayingMovie;
     int32_t m_bExitOnError;
     int32_t m_bAutomation; // the automation hook is on: tick_cucumber every frame
+    // The exit status of a run whose automation script raised an error (or never loaded).
+    static constexpr int AUTOMATION_FAILED = 3;
     CString m_sFontNormal, m_sFontMereth, m_sFontStoneBig, m_sFontStoneSmall, m_sFontToolFont, m_sFontFloatText;
     int32_t m_bReverseMouseWheelZoom;
     int32_t m_bDisplaySubtitles;
@@ -387,7 +389,7 @@ class CQuorin {
 
   protected:
     // The base shut-down with the exit status given: 0 for every ordinary end, 1 when
-    // start-up failed.
+    // start-up failed, AUTOMATION_FAILED when the automation script failed.
     [[noreturn]] void ShutDownWithStatus(int status);
 
   private:

@@ -199,6 +199,19 @@ int Vantorix_RestoreAreas(lua_State* L);
 // outside 0 to 2 or arguments of the wrong kind raise an error. Automation only.
 int Vantorix_ReadyQuickItem(lua_State* L);
 int Vantorix_QuickItem(lua_State* L);
+// Lua: Vantorix_CreatureWhere(scriptName) answers where the creature of that script name (case
+// ignored) stands in any loaded area: the area's name, its x and y and its facing (0 to 15);
+// nil when no loaded area holds it. Vantorix_AreaPiles() answers the ground piles of the
+// visible area as its last update sorted them, each a table {x = , y = , items = {resource
+// names in slot order}}; nil without a visible area. Automation only.
+int Vantorix_CreatureWhere(lua_State* L);
+int Vantorix_AreaPiles(lua_State* L);
+// Lua: Vantorix_SelectCreature(scriptName) selects the party member of that script name (case
+// ignored) in the visible area as a click on its portrait does (CVanGame::SelectCharacter),
+// leaving one already selected as it is, and answers whether it is selected now; false for a
+// creature outside the party or not there. A name that is no string raises an error.
+// Automation only.
+int Vantorix_SelectCreature(lua_State* L);
 
 // Lua's print: logs each argument that is a string or number as "LPRINT: %s" and every
 // other one as "Unable to convert arg %d a %s to string". Returns no Lua values.

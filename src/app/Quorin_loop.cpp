@@ -403,6 +403,9 @@ void CQuorin::Update() {
             const char* message = lua_tostring(g_lua, -1);
             SDL_Log("CUCUMBER: %s", message != nullptr ? message : "(no message)");
             lua_pop(g_lua, 1);
+            // A script that fails (or never loaded) would leave the program idling until
+            // whatever drives it gives up: the run ends at once, as a failure.
+            ShutDownWithStatus(AUTOMATION_FAILED);
         }
     }
 

@@ -189,6 +189,9 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
     lua_register(L, "Vantorix_ReadyQuickItem", Vantorix_ReadyQuickItem);
     lua_register(L, "Vantorix_QuickItem", Vantorix_QuickItem);
+    lua_register(L, "Vantorix_CreatureWhere", Vantorix_CreatureWhere);
+    lua_register(L, "Vantorix_AreaPiles", Vantorix_AreaPiles);
+    lua_register(L, "Vantorix_SelectCreature", Vantorix_SelectCreature);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;
@@ -207,7 +210,8 @@ void enableCucumberSupport() {
 
     if (luaL_loadfilex(L, script, "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
         const char* message = lua_tostring(L, -1);
-        SDL_Log("Error [%s]\n", message != nullptr ? message : "(no message)");
+        // Logged as the automation's own errors are; the first frame then ends the run.
+        SDL_Log("CUCUMBER: %s", message != nullptr ? message : "(no message)");
         lua_pop(L, 1);
     }
 }

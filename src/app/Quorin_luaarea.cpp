@@ -11,6 +11,7 @@
 #include "app/QuorinLuaAnimation.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
@@ -475,5 +476,70 @@ int Vantorix_SoundVoices(lua_State* L) {
             lua_rawseti(L, -2, static_cast<int>(++index));
         }
     }
+    return 1;
+}
+int Vantorix_CreatureWhere(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureWhere(scriptName)");
+    CVanGame* game = RunningGame();
+    const CString wanted(lua_tostring(L, 1));
+    for (int slot = 0; game != nullptr && slot < CVanGame::MAX_AREAS; ++slot) {
+        CGameArea* area = game->m_gameAreas[slot];
+        const CGameSprite* creature = area != nullptr ? CreatureNamed(area, wanted) : nullptr;
+        if (creature == nullptr) continue;
+        lua_pushstring(L, area->m_resRef.GetResRefStr());
+        lua_pushinteger(L, creature->m_pos.x);
+        lua_pushinteger(L, creature->m_pos.y);
+        lua_pushinteger(L, creature->m_nDirection);
+        return 4;
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int Vantorix_AreaPiles(lua_State* L) {
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_newtable(L);
+    int piles = 0;
+    for (POSITION pos = area->m_lVertSortBack.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(area->m_lVertSortBack.GetNext(pos), &object) != CGameObjectArray::SUCCESS ||
+            object == nullptr || object->GetObjectType() != CGameObject::TYPE_CONTAINER)
+            continue;
+        auto* pile = static_cast<CGameContainer*>(object);
+        if (pile->m_containerType != CGameContainer::TYPE_PILE) continue;
+        lua_newtable(L);
+        lua_pushinteger(L, pile->m_pos.x);
+        lua_setfield(L, -2, "x");
+        lua_pushinteger(L, pile->m_pos.y);
+        lua_setfield(L, -2, "y");
+        lua_newtable(L);
+        int items = 0;
+        for (POSITION at = pile->m_lstItems.GetHeadPosition(); at != nullptr;) {
+            const CItem* item = pile->m_lstItems.GetNext(at);
+            if (item == nullptr) continue;
+            lua_pushstring(L, item->GetResRef().GetResRefStr());
+            lua_rawseti(L, -2, ++items);
+        }
+        lua_setfield(L, -2, "items");
+        lua_rawseti(L, -2, ++piles);
+    }
+    return 1;
+}
+
+int Vantorix_SelectCreature(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_SelectCreature(scriptName)");
+    CVanGame* game = RunningGame();
+    CGameArea* area = VisibleArea();
+    CGameSprite* creature = area != nullptr ? CreatureNamed(area, CString(lua_tostring(L, 1))) : nullptr;
+    if (game == nullptr || creature == nullptr || game->GetCharacterPortraitNum(creature->m_id) == -1) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    if (creature->m_bSelected == 0) game->SelectCharacter(creature->m_id, 0);
+    lua_pushboolean(L, creature->m_bSelected != 0 ? 1 : 0);
     return 1;
 }

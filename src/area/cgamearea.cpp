@@ -793,6 +793,23 @@ void WindowedWalk(const CList<int32_t, int32_t>& list, const CPoint& point, int1
     }
 }
 
+// Visits, in list order, every object of a list not sorted by y (the back list keeps its
+// objects by kind) whose scaled row distance from the point is within range: the whole list is
+// walked, since an object farther below says nothing of the ones after it.
+template <class Visit>
+void RowWindowWalk(const CList<int32_t, int32_t>& list, const CPoint& point, int16_t range, Visit visit) {
+    const int64_t window = range;
+    POSITION pos = list.GetHeadPosition();
+    while (pos != nullptr) {
+        const int32_t id = list.GetNext(pos);
+        CGameObject* object = Find(id);
+        if (object == nullptr) continue;
+        const int64_t dy = ScaledDy(point, object);
+        if (dy > window || -dy > window) continue;
+        visit(object, id);
+    }
+}
+
 // Walks outward from a node of the list: the previous and the next neighbour take turns, one
 // object each, the one above first; when a side runs out or stops the other goes on alone. A
 // side stops at the first object for which stop(scaled dy) holds. The node's own object is not
@@ -1053,7 +1070,7 @@ int32_t CGameArea::GetNearestDoor(int32_t sourceId, int16_t range, const uint8_t
 int32_t CGameArea::GetNearestPile(const CPoint& point, int16_t range, const uint8_t* terrainTable, int sight, int,
                                   uint8_t n) {
     CRanking ranking(n, static_cast<int64_t>(range) * range + 1);
-    WindowedWalk(m_lVertSortBack, point, range, [&](CGameObject* object, int32_t id) {
+    RowWindowWalk(m_lVertSortBack, point, range, [&](CGameObject* object, int32_t id) {
         if (object->GetObjectType() != CGameObject::TYPE_CONTAINER) return;
         if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, 0) == 0) return;
         ranking.Insert(SquaredDistance(point, object->m_pos), id,
@@ -1093,8 +1110,9 @@ namespace {
 
 // The nearest region (a trigger with a list position) of the back list, walked from the head,
 // that counts(region) accepts, at a squared scaled distance from reference below range^2 + 1;
-// -1 when none. Ties keep the first met. With earlyEnd the walk ends at the first region whose
-// scaled row distance alone reaches the best distance so far.
+// -1 when none. Ties keep the first met. With earlyEnd a region whose scaled row distance alone
+// reaches the best distance so far is passed over without asking counts (the back list is
+// sorted by kind, not by row, so the walk goes on past it).
 template <class Counts>
 int32_t NearestRegion(const CList<int32_t, int32_t>& backList, const CPoint& reference, int64_t range, bool earlyEnd,
                       Counts counts) {
@@ -1108,7 +1126,7 @@ int32_t NearestRegion(const CList<int32_t, int32_t>& backList, const CPoint& ref
         if (object->GetVertListPos() == nullptr) continue;
         if (earlyEnd) {
             const int64_t dy = ScaledDy(reference, object);
-            if (dy * dy >= best) break;
+            if (dy * dy >= best) continue;
         }
         if (!counts(*static_cast<const CGameTrigger*>(object))) continue;
         const int64_t distance = SquaredDistance(reference, object->m_pos);

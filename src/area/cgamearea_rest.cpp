@@ -38,11 +38,11 @@ uint32_t Now() {
 
 int Draw15() { return CGameArea::Random() & 0x7FFF; }
 
-// The power of a spawn group named by the entry ("RD..." naming a column of "SpawnGrp"); 0 when
-// the entry names none.
+// The power of a spawn group named by the entry ("RD..." naming a row of "SpawnGrp", read the
+// same way as the spawn points read it); 0 when the entry names none.
 int32_t GroupPower(const CResRef& entry, const C2DArray* groups) {
     if (groups == nullptr || !entry.EqualsSubstring("RD")) return 0;
-    const CString cell = groups->GetAt(entry.GetResRefStr(), "Difficulty");
+    const CString cell = groups->GetAt("Difficulty", entry.GetResRefStr());
     return static_cast<int32_t>(std::strtol(static_cast<const char*>(cell), nullptr, 10));
 }
 
@@ -281,11 +281,11 @@ int CGameArea::CheckRestEncounter(int& ticks) {
                 power += static_cast<uint32_t>(groupPower);
             }
             if (memberWalk) {
-                const CString column = name.GetResRefStr();
-                for (int row = 1;; ++row) {
-                    CString rowName;
-                    rowName.Format("%d", row);
-                    const CString member = groups->GetAt(column, rowName);
+                const CString row = name.GetResRefStr();
+                for (int32_t column = 1; column < groups->m_columnCount; ++column) {
+                    CString columnName;
+                    columnName.Format("%d", column);
+                    const CString member = groups->GetAt(columnName, row);
                     if (member.IsEmpty() || member == "*" || member == groups->m_defaultValue) break;
                     const int32_t id = CreateRestCreature(CResRef(member), leader,
                                                           Now() + 15 * static_cast<uint32_t>(rest.m_removalTime));

@@ -108,8 +108,10 @@ int CGameArea::CheckWalkable(const CPoint& from, const CPoint& to, const uint8_t
     const int64_t startX = static_cast<int64_t>(from.x) * EXACT;
     const int64_t startY = static_cast<int64_t>(from.y) * EXACT;
     for (int64_t k = 1; k <= n; ++k) {
-        const CPoint sample(static_cast<int32_t>((startX + k * stepX) >> 10),
-                            static_cast<int32_t>((startY + k * stepY) >> 10));
+        // The last sample is the end point itself: the rounded steps can fall a pixel short of it.
+        const CPoint sample = k == n ? to
+                                     : CPoint(static_cast<int32_t>((startX + k * stepX) >> 10),
+                                              static_cast<int32_t>((startY + k * stepY) >> 10));
         if (checkFog != 0 && !TileExplored(sample)) return 0;
         int16_t terrain = 0;
         if (m_searchBitmap.GetCost(CellOf(sample), terrainTable, personalSpace, terrain, 1) ==

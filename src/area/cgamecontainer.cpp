@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <SDL.h>
 
 #include "app/Quorin.h"
 #include "app/ckorvanengine.h"
@@ -113,7 +116,7 @@ CGameContainer::CGameContainer(CGameArea* area, CAreaFileContainer* record, cons
 
     bool changed = false;
     if (items != nullptr && CAreaFileCodec::RangeFits(record->m_firstItem, record->m_itemCount, itemCount)) {
-        for (uint32_t i = 0; i < record->m_itemCount; ++i)
+        for (uint32_t i = 0; i < record->m_itemCount && m_lstItems.GetCount() < MAX_ITEMS; ++i)
             AddItems(items[record->m_firstItem + i], changed);
     }
     m_containerType = record->m_type;
@@ -262,12 +265,22 @@ void CGameContainer::SetItem(int16_t slot, CItem* item) {
         delete item;
         return;
     }
-    if (slot >= GetItemCount()) {
+    if (slot == SLOT_APPEND || slot >= GetItemCount()) {
+        // The slot numbers are 16 bits and the last one means "append": a full container takes
+        // nothing more rather than let the append slot name a real one.
+        if (m_lstItems.GetCount() >= MAX_ITEMS) {
+            SDL_Log("Container %d is full (%d items): item \"%s\" not added", m_id, MAX_ITEMS,
+                    item != nullptr ? static_cast<const char*>(item->GetResRef().GetResRefStr()) : "");
+            delete item;
+            return;
+        }
         m_lstItems.AddTail(item);
+        // The items before it keep their pictures: only the new one may add one.
+        ShowOnPile(item);
     } else {
         m_lstItems.SetAt(m_lstItems.FindIndex(slot), item);
+        RefreshRenderPile();
     }
-    RefreshRenderPile();
     if (CKorvanEngine* screen = ActiveScreen()) screen->UpdateContainerStatus(m_id, slot);
     if (InSession() && ControlledHere()) Post(new CMessageContainerItems(this, m_id, m_id));
 }
@@ -301,19 +314,30 @@ bool CGameContainer::PlaceItemInBlankSlot(CItem* item, uint8_t compress, int16_t
 void CGameContainer::RefreshRenderPile() {
     if (m_containerType != TYPE_PILE) return;
     m_nPileVidCell = 0;
+    // Each missing icon is looked up once a pass: a pile of items without pictures would
+    // otherwise demand the same names again for every item.
+    std::vector<CResRef> missing;
     POSITION pos = m_lstItems.GetHeadPosition();
     while (pos != nullptr && m_nPileVidCell < PILE_PICTURES) {
         const CItem* item = m_lstItems.GetNext(pos);
         if (item == nullptr) continue;
-        CVidCell& picture = m_pileVidCell[m_nPileVidCell];
         const CResRef icon = item->GetGroundIcon();
-        // A name whose resource was missing is looked up again: it may have arrived since.
-        if (!(icon == picture.GetResRef()) || picture.GetRes() == nullptr) picture.SetResRef(icon);
-        if (picture.GetRes() == nullptr) continue;
-        picture.SequenceSet(0);
-        picture.FrameSet(0);
-        ++m_nPileVidCell;
+        if (std::find(missing.begin(), missing.end(), icon) != missing.end()) continue;
+        if (!ShowOnPile(item)) missing.push_back(icon);
     }
+}
+
+bool CGameContainer::ShowOnPile(const CItem* item) {
+    if (m_containerType != TYPE_PILE || item == nullptr || m_nPileVidCell >= PILE_PICTURES) return false;
+    CVidCell& picture = m_pileVidCell[m_nPileVidCell];
+    const CResRef icon = item->GetGroundIcon();
+    // A name whose resource was missing is looked up again: it may have arrived since.
+    if (!(icon == picture.GetResRef()) || picture.GetRes() == nullptr) picture.SetResRef(icon);
+    if (picture.GetRes() == nullptr) return false;
+    picture.SequenceSet(0);
+    picture.FrameSet(0);
+    ++m_nPileVidCell;
+    return true;
 }
 
 void CGameContainer::PlaceItemInBlankSlot(CItem* item) {

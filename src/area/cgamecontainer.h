@@ -51,6 +51,8 @@ class CGameContainer : public CGameAIBase {
     static constexpr int PILE_PICTURES = 3;
     // The slot number that appends.
     static constexpr int16_t SLOT_APPEND = 0x7FFF;
+    // The most items a container holds: every slot number stays below SLOT_APPEND.
+    static constexpr int MAX_ITEMS = SLOT_APPEND;
     // A pile left alone longer than this many ticks is cleared away.
     static constexpr uint32_t PILE_LIFETIME = 108000;
     static constexpr uint32_t TICKS_PER_HOUR = 4500;
@@ -178,6 +180,9 @@ class CGameContainer : public CGameAIBase {
     // Ground icons of the first PILE_PICTURES items of a pile (a missing icon resource leaves
     // its picture out); nothing for other containers.
     void RefreshRenderPile();
+    // Gives the item the next pile picture when a picture is free and its icon resolves;
+    // whether it did. Nothing for other containers.
+    bool ShowOnPile(const CItem* item);
     // Plain setters.
     void SetFlags(uint32_t flags) { m_dwFlags = flags; }
     void SetTrapActivated(uint16_t value) { m_trap.m_activated = value; }

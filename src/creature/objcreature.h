@@ -3310,6 +3310,8 @@ class CGameSprite : public CGameAIBase {
     static constexpr const char* GOLD_ITEM = "MISC07";
     static constexpr uint32_t GOLD_ITEM_MAX = 0xFFFF;
     static constexpr uint32_t GOLD_ITEM_SPLIT = 50000;
+    // The most gold items one purse drops at once (1,000,000 gold); the rest stays with the creature.
+    static constexpr int GOLD_DROP_ITEMS_MAX = 20;
     // Engine strings: a locked container without its key, a store refused to a stranger.
     static constexpr uint32_t STRREF_CONTAINER_LOCKED = 0xF00512;
     static constexpr uint32_t STRREF_STORE_REFUSED = 0xF003E0;

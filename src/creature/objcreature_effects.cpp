@@ -178,7 +178,7 @@ int CGameSprite::ProcessEffectList(int checkSpellLoss) {
     int result = 1;
     bool immunitiesChanged = false;
     const CImmunitiesWeapon weaponImmunities = m_derivedStats.m_weaponImmunities;
-    for (;;) {
+    for (int cycles = 0;; ++cycles) {
         m_derivedStatsReady = 0;
         m_nPendingPasses = std::min<int16_t>(m_nPendingPasses, MAX_PENDING_PASSES);
         const bool slot =
@@ -186,6 +186,15 @@ int CGameSprite::ProcessEffectList(int checkSpellLoss) {
         if (m_bReadPass == 0 && (slot || m_bEffectsChanged != 0 || m_bForceRebuild != 0))
             RunEffectCycle(result, immunitiesChanged);
         if (m_nPendingPasses <= 0) break;
+        // An effect that asks for one more cycle on every cycle (one firing a spell at each
+        // resolution) would hold this call for ever: past the most a burst of requests can give
+        // (the first cycle, then the held count and one more), what it still asks for waits for
+        // the next call.
+        if (cycles > MAX_PENDING_PASSES) {
+            m_nPendingPasses = 0;
+            m_bEffectsChanged = 1;
+            break;
+        }
         --m_nPendingPasses;
     }
 

@@ -128,17 +128,19 @@ int16_t CGameSprite::DropInventory(uint8_t criticalOnly, int carriedOnly) {
     if (gold != 0) {
         if (!fetchPile()) return ACTION_ERROR;
         // One gold item holds at most 16 bits; a larger purse goes down in several, as a
-        // container keeps its gold, instead of losing what does not fit.
+        // container keeps its gold, instead of losing what does not fit. A huge purse would
+        // make tens of thousands of items: past GOLD_DROP_ITEMS_MAX the rest stays in the purse.
         uint32_t left = gold;
         const uint32_t part = gold > GOLD_ITEM_MAX ? GOLD_ITEM_SPLIT : gold;
-        while (left > 0) {
+        for (int items = 0; left > 0 && items < GOLD_DROP_ITEMS_MAX; ++items) {
             const uint32_t amount = std::min(left, part);
             pile->PlaceItemInBlankSlot(new CItem(CResRef(GOLD_ITEM), static_cast<uint16_t>(amount), 0, 0, 0, 0), 1,
                                        CGameContainer::SLOT_APPEND, 1);
             left -= amount;
         }
-        m_baseStats.m_gold = 0;
-        m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_GOLD, 0);
+        m_baseStats.m_gold = left;
+        m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_GOLD,
+                                   static_cast<int32_t>(std::min<uint32_t>(left, INT32_MAX)));
     }
     if (!dropped && gold == 0) return ACTION_DONE;
 

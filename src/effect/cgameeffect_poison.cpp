@@ -43,6 +43,17 @@ void RemoveFromBoth(CGameSprite* creature, int32_t opcode, int32_t param2, bool 
 
 // -- The starters ------------------------------------------------------------------------------
 
+namespace {
+
+bool LastingTiming(int timing) {
+    return timing == CGameEffect::EFFECTTYPE_PERMANENT || timing == CGameEffect::EFFECTTYPE_EQUIPED ||
+           timing == CGameEffect::EFFECTTYPE_STARTEDDELAYPERMANENT ||
+           timing == CGameEffect::EFFECTTYPE_STARTEDDELAYEQUIPED || timing == CGameEffect::EFFECTTYPE_MORETHANPERMANENT;
+}
+
+} // namespace
+
+
 void CGameEffectOverTime::OnAddSpecific(CGameSprite* creature) {
     if (creature == nullptr) return;
     // The cut is made on the expiry tick: a timed effect that has not started counting yet
@@ -60,15 +71,18 @@ void CGameEffectOverTime::OnAddSpecific(CGameSprite* creature) {
         break;
     case 2:
     case 3:
-        if (m_timing == EFFECTTYPE_PERMANENT || m_timing == EFFECTTYPE_EQUIPED ||
-            m_timing == EFFECTTYPE_STARTEDDELAYPERMANENT || m_timing == EFFECTTYPE_STARTEDDELAYEQUIPED ||
-            m_timing == EFFECTTYPE_MORETHANPERMANENT)
-            m_duration = FromNow(now, Forever());
+        if (LastingTiming(m_timing)) m_duration = FromNow(now, Forever());
         break;
     default:
         CutOwnForm(now);
         break;
     }
+}
+
+void CGameEffectOverTime::KeepLasting() {
+    const int16_t form = Low16(m_param2);
+    if ((form != 2 && form != 3) || !LastingTiming(m_timing) || TicksLeft(*this) > 0) return;
+    m_duration = FromNow(WorldTime(), Forever());
 }
 
 bool CGameEffectOverTime::Schedule(CPersistantEffectDamage& engine, const CGameSprite& creature) const {
@@ -109,6 +123,7 @@ namespace {
 
 // Poison and regeneration share their forms; the poison acts for its source.
 template <class ENGINE> void Start(CGameEffectOverTime& effect, CGameSprite* creature, int32_t sourceId) {
+    effect.KeepLasting();
     auto* engine = new ENGINE();
     // A form outside 0 to 4 makes an engine with no time, which would deal nothing: none is kept.
     const bool kept = effect.Schedule(*engine, *creature);
@@ -168,6 +183,7 @@ int CGameEffectDisease::ApplyEffect(CGameSprite* creature) {
     case 1:
     case 2:
     case 3: {
+        KeepLasting();
         auto* engine = new CPersistantEffectDisease();
         Schedule(*engine, *creature);
         engine->m_sourceId = m_sourceId;

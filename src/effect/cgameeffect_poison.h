@@ -22,6 +22,10 @@ class CGameEffectOverTime : public CGameEffect {
     bool Schedule(CPersistantEffectDamage& engine, const CGameSprite& creature) const;
     // A non-zero fourth parameter slows the engine by that factor.
     void SlowDown(CPersistantEffectDamage& engine) const;
+    // Forms 2 and 3 under a lasting timing last for ever. One read from a file or a save never
+    // had its add step, so its duration may still be the stored one (0 in a creature file): with
+    // no time left it is given for ever now, as the add step would have given it.
+    void KeepLasting();
 
   protected:
     // The duration added to now for the forms that last for ever.

@@ -259,16 +259,14 @@ int CGameEffectList::RemoveAllEffectsFromSourceRes(CGameSprite* creature, POSITI
 
 namespace {
 
-// Whether the entry is an effect-file wrapper whose file holds an effect of the type; when it
-// does and notify is set, that effect's OnRemove runs. A file that cannot be read holds nothing.
-bool WrapperHolds(const CGameEffect& entry, CGameSprite* creature, int32_t opcode, int32_t param2,
-                  const CResRef& resource, bool notify) {
+// Whether the entry is an effect-file wrapper whose file holds an effect of the type. A file
+// that cannot be read holds nothing. The held effect's OnRemove is the wrapper's own removal's
+// work: running it here too would undo the effect twice.
+bool WrapperHolds(const CGameEffect& entry, int32_t opcode, int32_t param2, const CResRef& resource) {
     if (entry.m_opcode != OPCODE_APPLY_EFFECT_FILE) return false;
     CGameEffectFile file(entry.m_resource);
     const std::unique_ptr<CGameEffect> held(file.GetEffect());
-    if (held == nullptr || !MatchesType(*held, opcode, param2, resource)) return false;
-    if (notify) held->OnRemove(creature);
-    return true;
+    return held != nullptr && MatchesType(*held, opcode, param2, resource);
 }
 
 } // namespace
@@ -279,7 +277,7 @@ int CGameEffectList::RemoveAllOfType(CGameSprite* creature, int32_t opcode, POSI
         if (MatchesType(effect, opcode, param2, resource)) {
             if (keepTiming9 == 0 || effect.m_timing != CGameEffect::EFFECTTYPE_MORETHANPERMANENT) return true;
         }
-        return WrapperHolds(effect, creature, opcode, param2, resource, true);
+        return WrapperHolds(effect, opcode, param2, resource);
     });
     ContinueAfter(skipPosition);
     return removed;
@@ -288,8 +286,7 @@ int CGameEffectList::RemoveAllOfType(CGameSprite* creature, int32_t opcode, POSI
 int CGameEffectList::RemoveOneOfType(CGameSprite* creature, int32_t opcode, POSITION skipPosition, int32_t param2,
                                      const CResRef& resource) {
     const int removed = RemoveWhere(creature, skipPosition, true, [&](const CGameEffect& effect) {
-        return MatchesType(effect, opcode, param2, resource) ||
-               WrapperHolds(effect, creature, opcode, param2, resource, false);
+        return MatchesType(effect, opcode, param2, resource) || WrapperHolds(effect, opcode, param2, resource);
     });
     ContinueAfter(skipPosition);
     return removed;

@@ -84,10 +84,10 @@ class CGameEffectList : public CTypedPtrList<CPtrList, CGameEffect*> {
     int RemoveAllEffectsFromSourceRes(CGameSprite* creature, POSITION skipPosition, const CResRef& source);
     // Every entry of the opcode with that second parameter (-1 any) and resource (empty any),
     // sparing timing 9 with keepTiming9, and every opcode-177 wrapper whose effect file holds
-    // such an effect (that effect's OnRemove runs before the wrapper's); how many went.
+    // such an effect (the wrapper's OnRemove undoes that effect, once); how many went.
     int RemoveAllOfType(CGameSprite* creature, int32_t opcode, POSITION skipPosition, int32_t param2,
                         const CResRef& resource, int keepTiming9);
-    // The first entry RemoveAllOfType would remove, a wrapper with its own OnRemove alone. 1 when
+    // The first entry RemoveAllOfType would remove. 1 when
     // one went.
     int RemoveOneOfType(CGameSprite* creature, int32_t opcode, POSITION skipPosition, int32_t param2,
                         const CResRef& resource);

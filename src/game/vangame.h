@@ -598,6 +598,13 @@ class CVanGame {
     int32_t m_groupTargetId = -1;
     // The creature whose time stop runs: it alone goes on acting; -1 for none.
     int32_t m_timeStopCasterId = -1;
+    // The area the caster stopped time in; the stop ends when the caster leaves it.
+    CResRef m_timeStopArea;
+    // A tick of a time stop, with the game clock: the counter runs down, and the stop ends at 0
+    // or at once when its caster is gone, dead or out of its area.
+    void UpdateTimeStop();
+    // Ends a time stop at once.
+    void EndTimeStop();
     // While time is stopped the screen turns grey; the second colour tone is a look scripts set.
     uint8_t m_bTimeStopGreyscale = 0;
     uint8_t m_bSecondTone = 0;

@@ -52,6 +52,14 @@ int CVanGame::LoadArea(const CString& name) {
         SDL_Log("Area %s not loaded: %d areas are loaded already", static_cast<const char*>(name), MAX_AREAS);
         return -1;
     }
+    // While the area's objects are made, announcements of creatures entering it are held (but
+    // for those its entry spawn makes); the flag goes down however the load ends.
+    struct CLoadingFlag {
+        uint8_t& flag;
+        explicit CLoadingFlag(uint8_t& f) : flag(f) { flag = 1; }
+        ~CLoadingFlag() { flag = 0; }
+    };
+    const CLoadingFlag loading(m_bInLoadArea);
     CGameArea* area = LoadInto(static_cast<uint8_t>(slot), name);
     if (area == nullptr) return -1;
     m_gameAreas[slot] = area;
@@ -61,7 +69,14 @@ int CVanGame::LoadArea(const CString& name) {
     // A freshly loaded area runs its spawn file's enter event once it holds its slot, so the
     // creatures it makes find their area through the session. An area restored from a saved
     // game comes back through RestoreAreas with its creatures and spawns nothing.
-    area->EnterSpawn();
+    // The spawn counts what stands in the area's sorted lists: the creatures the area's image
+    // brought (those an area saved in a game's archive holds among them) and the kept ones are
+    // sorted in first, so a pair saved with the area is not made a second time.
+    if (m_bInLoadGame == 0) {
+        area->SortLists();
+        const CLoadingFlag spawning(m_bInAreaSpawn);
+        area->EnterSpawn();
+    }
     // Ground piles carried here while the area was away are placed now.
     area->PlaceTransitionPiles();
     return slot;

@@ -1233,6 +1233,7 @@ void CMessageSetTimeStop::Run() {
     if (!AreaObjectMessageAccepted(m_senderPlayerId, creature, "Time stop")) return;
     game->m_nTimeStop = m_ticks;
     game->m_timeStopCasterId = creature->m_id;
+    game->m_timeStopArea = creature->m_pArea != nullptr ? creature->m_pArea->m_resRef : CResRef();
 }
 
 void CMessageSetActiveImprisonment::MarshalMessage(uint8_t** data, uint32_t* length) {

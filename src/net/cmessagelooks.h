@@ -17,7 +17,8 @@ class CMessageColorChange : public CMessage {
     static constexpr uint8_t MSG_SUBTYPE = 9;
     static constexpr uint32_t WIRE_LENGTH = 16;
 
-    CMessageColorChange(const uint8_t colors[7], uint8_t apply, int32_t callerId, int32_t targetId);
+    // The colours by reference to their seven-byte array: never a null or short pointer.
+    CMessageColorChange(const uint8_t (&colors)[7], uint8_t apply, int32_t callerId, int32_t targetId);
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;

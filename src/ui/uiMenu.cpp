@@ -32,6 +32,16 @@ int menuCount = 0;
 namespace {
 
 // Everything the menu loads own: kept in deques so that nothing moves once made.
+// What an earlier menu load made, kept until nothing can be using it any more.
+struct RetiredLoad {
+    std::deque<uiItem> items;
+    std::deque<uiVariant> variants;
+    std::deque<uiColumn> columns;
+    std::deque<std::string> strings;
+    std::vector<int> refs;
+    std::vector<uiItem*> instances;
+};
+
 struct MenuStorage {
     std::deque<uiItem> items;
     std::deque<uiVariant> variants;
@@ -47,6 +57,7 @@ struct MenuStorage {
     // The override folder the menu editor writes the text into (empty: the text came from
     // memory).
     std::string saveFolder;
+    std::vector<RetiredLoad> retired;
 };
 
 MenuStorage& Storage() {
@@ -79,6 +90,10 @@ int Compile(const char* prefix, const char* body, const char* name) {
     lua_getglobal(L, name);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     if (ref > 0) Storage().refs.push_back(ref);
+    // The reference calls the function; a global of a name made from a record's address would
+    // keep every earlier load's functions alive.
+    lua_pushnil(L);
+    lua_setglobal(L, name);
     return ref > 0 ? ref : 0;
 }
 
@@ -213,6 +228,47 @@ uiPass::~uiPass() {
     for (uiItem* item : storage.removed)
         delete item;
     storage.removed.clear();
+    uiFreeRetiredLoads();
+}
+
+void uiRetireLoad() {
+    MenuStorage& storage = Storage();
+    RetiredLoad& load = storage.retired.emplace_back();
+    load.items.swap(storage.items);
+    load.variants.swap(storage.variants);
+    load.columns.swap(storage.columns);
+    load.strings.swap(storage.strings);
+    load.refs.swap(storage.refs);
+    load.instances.assign(storage.instances.begin(), storage.instances.end());
+    storage.instances.clear();
+    // Lua may still hold the old items' addresses: from now on they are no items. A list's
+    // row table is a global named after its address, which no later item can take while the
+    // retired one is still allocated.
+    const auto forget = [&storage](const uiItem* item) {
+        storage.live.erase(item);
+        if (item->type != uiItem::LIST || g_lua == nullptr) return;
+        lua_pushnil(g_lua);
+        lua_setglobal(g_lua, uiRecordName("list", &item->list.table).c_str());
+    };
+    for (const uiItem& item : load.items)
+        forget(&item);
+    for (uiItem* item : load.instances)
+        forget(item);
+    storage.text = nullptr;
+}
+
+void uiFreeRetiredLoads() {
+    MenuStorage& storage = Storage();
+    if (storage.passes > 0) return;
+    for (RetiredLoad& load : storage.retired) {
+        if (g_lua != nullptr) {
+            for (int ref : load.refs)
+                luaL_unref(g_lua, LUA_REGISTRYINDEX, ref);
+        }
+        for (uiItem* item : load.instances)
+            delete item;
+    }
+    storage.retired.clear();
 }
 
 namespace {
@@ -272,16 +328,12 @@ void uiResetForTests() {
     fingerDown = false;
     lastMouseUiPos = SDL_Point{0, 0};
     MenuStorage& storage = Storage();
-    if (g_lua != nullptr) {
-        for (int ref : storage.refs)
-            luaL_unref(g_lua, LUA_REGISTRYINDEX, ref);
-    }
-    for (uiItem* item : storage.instances)
-        delete item;
-    storage.instances.clear();
     for (uiItem* item : storage.removed)
         delete item;
     storage.removed.clear();
+    // Everything every load made goes at once.
+    uiRetireLoad();
+    uiFreeRetiredLoads();
     storage.live.clear();
     storage.refs.clear();
     storage.items.clear();

@@ -281,6 +281,12 @@ struct uiPass {
 // Keeps a copy of the menu text being loaded (and the resource it came from, or null) as the
 // text of the last load; returns the copy, which lives as long as the menu storage.
 const char* uiKeepMenuText(const char* text, int length, CRes* resource);
+// A new load replaces what the last one made (items, values, columns, texts, compiled Lua
+// functions, instances): uiRetireLoad sets it aside, no longer an item to uiIsItem, and
+// uiFreeRetiredLoads frees what was set aside once no event or drawing pass runs (the end of
+// the last pass calls it too), so reloading the menus again and again keeps memory bounded.
+void uiRetireLoad();
+void uiFreeRetiredLoads();
 
 // Compiles "function <name> () return <expression> end" (or, for a statement, "function <name>
 // () <statement> end"), runs it to define the global and returns a registry reference to that

@@ -2107,6 +2107,10 @@ bool LoadText(const char* text, int length, CRes* res) {
     compileErrorThisLoad = false;
     lastCompileError.clear();
 
+    // With the menus cleared nothing uses what the earlier loads made any more (a load on top of
+    // standing menus adds to them). The text may be the last load's own: it is copied before
+    // that load is freed.
+    if (menuCount == 0) uiRetireLoad();
     const char* kept = uiKeepMenuText(text, length, res);
     uiParser* parser = uiParseAlloc(p_malloc);
     if (parser != nullptr) {
@@ -2116,6 +2120,7 @@ bool LoadText(const char* text, int length, CRes* res) {
     initNameMap();
     initBounding();
     loading = false;
+    uiFreeRetiredLoads();
     return true;
 }
 

@@ -133,6 +133,10 @@ void ResetRecording() {
     gl.sortStart = 0;
     // The first DrawViewport after start-up always reaches OpenGL.
     gl.viewport[0] = gl.viewport[1] = gl.viewport[2] = gl.viewport[3] = -1;
+    // A new context starts a new frame: what an earlier context flushed without presenting it
+    // (a read of its pixels) is no part of the first frame counted here.
+    gl.drawCallsThisFrame = 0;
+    gl.flushesThisFrame = 0;
 }
 
 // Builds the program table in index order; false when a program and its fallback both fail.

@@ -776,21 +776,36 @@ TEST_F(ApplicationTest, TheFrameLogWritesEveryFrameOnlyWhenAskedTo) {
     }
 }
 
-TEST_F(ApplicationTest, AFailingAutomationTickIsLoggedAndTheFrameGoesOn) {
+// A failing tick, or a script that never loaded (no tick at all), ends the run at once with its
+// own status rather than idle until whatever drives it gives up.
+TEST_F(ApplicationTest, AFailingOrMissingAutomationTickIsLoggedAndEndsTheRun) {
+    for (const char* script : {"function tick_cucumber() error('step failed') end", "tick_cucumber = nil"}) {
+        CQuorin application;
+        CRecordingEngine engine;
+        Activate(application, engine);
+        application.m_bAutomation = 1;
+        Run(script);
+        CLogCapture log;
+        int status = -1;
+        try {
+            application.Update();
+        } catch (const ProcessExit& exit) {
+            status = exit.status;
+        }
+        EXPECT_EQ(status, CQuorin::AUTOMATION_FAILED) << script;
+        EXPECT_TRUE(log.HasPart("CUCUMBER: ")) << script;
+        EXPECT_NE(s_calls.back().rfind("delay", 0), 0u) << "the frame is not paced: " << script;
+        if (std::string(script).find("error") != std::string::npos) {
+            EXPECT_TRUE(log.HasPart("step failed"));
+        }
+    }
+    // Without the automation flag the tick is never called.
     CQuorin application;
     CRecordingEngine engine;
     Activate(application, engine);
-    application.m_bAutomation = 1;
     Run("function tick_cucumber() error('step failed') end");
-    CLogCapture log;
-    application.Update();
-    EXPECT_TRUE(log.HasPart("CUCUMBER: "));
-    EXPECT_TRUE(log.HasPart("step failed"));
-    EXPECT_EQ(s_calls.back(), "delay 33");
-
-    // Without the automation flag the tick is never called.
     application.m_bAutomation = 0;
-    log.Clear();
+    CLogCapture log;
     application.Update();
     EXPECT_FALSE(log.HasPart("CUCUMBER"));
 }
@@ -1443,16 +1458,22 @@ TEST_F(ApplicationTest, TheAutomationHookRunsTheCaseScriptWithItsModulesAndStand
     lua_getglobal(g_lua, "caseFolder");
     EXPECT_EQ(std::string(lua_isstring(g_lua, -1) ? lua_tostring(g_lua, -1) : "(none)"), root + "/");
     lua_pop(g_lua, 1);
-    EXPECT_FALSE(log.HasPart("Error [")) << (log.Lines().empty() ? "" : log.Lines().back());
+    EXPECT_FALSE(log.HasPart("CUCUMBER: ")) << (log.Lines().empty() ? "" : log.Lines().back());
 
     // Without the variable the case comes from the user folder's "tests"; a failing script is
-    // logged and start-up goes on.
+    // logged as the automation's errors are (its first frame then ends the run) and start-up
+    // goes on. So is one that does not compile, with the compiler's message.
     unsetenv("CUCUMBER_TEST_ROOT");
     m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua", "error('no such step')");
     log.Clear();
     enableCucumberSupport();
-    EXPECT_TRUE(log.HasPart("Error ["));
+    EXPECT_TRUE(log.HasPart("CUCUMBER: "));
     EXPECT_TRUE(log.HasPart("no such step"));
+    m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua", "function tick_cucumber(");
+    log.Clear();
+    enableCucumberSupport();
+    EXPECT_TRUE(log.HasPart("CUCUMBER: "));
+    EXPECT_TRUE(log.HasPart("cucumber.lua:1:"));
     lua_getglobal(g_lua, "contentPath");
     EXPECT_EQ(std::string(lua_tostring(g_lua, -1)), m_tree.Home().string() + "/.local/share/" + GAME + "/tests/");
     lua_pop(g_lua, 1);

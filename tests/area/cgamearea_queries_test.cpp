@@ -258,6 +258,22 @@ TEST_F(AreaQueries, PilesDialoguesAndTransitions) {
     EXPECT_EQ(m_area->GetNearestAreaTransition(source->m_id, 10, m_table, 0, 0), -1);
 }
 
+TEST_F(AreaQueries, BackListSearchesLookPastObjectsFarBelow) {
+    // The back list keeps its objects by kind, not by row: an object far from the point says
+    // nothing of the ones after it.
+    CGameContainer* low = Container(CPoint(500, 900));
+    CGameContainer* high = Container(CPoint(500, 300));
+    EXPECT_EQ(m_area->GetNearestPile(CPoint(500, 300), 20, m_table, 0, 0, 0), high->m_id);
+    EXPECT_EQ(m_area->GetNearestPile(CPoint(500, 900), 20, m_table, 0, 0, 0), low->m_id);
+    // Regions made later stand first: the walk meets the one 10 rows off, then one 30 rows
+    // off, then the one on the very spot.
+    CGameSprite* source = Creature(CPoint(100, 100));
+    CGameTrigger* onSpot = Region(CPoint(100, 100), CAreaFileTriggerObject::TYPE_TRAVEL, "AR0200");
+    Region(CPoint(100, 130), CAreaFileTriggerObject::TYPE_TRAVEL, "AR0200");
+    Region(CPoint(100, 110), CAreaFileTriggerObject::TYPE_TRAVEL, "AR0200");
+    EXPECT_EQ(m_area->GetNearestTransitionPoint(source->m_id, "AR0200", 5120), onSpot->m_id);
+}
+
 TEST_F(AreaQueries, GroundPilesNearAContainerInOneArea) {
     CGameContainer* chest = Container(CPoint(500, 300));
     m_area->m_resRef = "AR6300";

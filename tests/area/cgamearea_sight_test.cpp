@@ -111,6 +111,8 @@ TEST_F(AreaSight, StraightWalksSampleTheEndButNotTheStart) {
         {"open ground", Centre(4, 7), Centre(30, 9), 1},
         {"one cell", CPoint(33, 61), CPoint(46, 70), 1},
         {"off the map", Centre(4, 7), CPoint(4000, 10), 0},
+        // 83 pixels in 7 samples: the rounded step leaves the seventh at x 159, in the open cell.
+        {"the end point on a wall's first pixel", CPoint(77, 66), CPoint(160, 66), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m_area->CheckWalkable(c.from, c.to, m_table, 1, 0), c.expected) << c.what;

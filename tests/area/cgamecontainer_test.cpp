@@ -316,6 +316,27 @@ TEST_F(Containers, APileShowsTheGroundIconsOfItsFirstItemsThatHaveOne) {
     EXPECT_EQ(pile->m_nPileVidCell, 3) << "only piles show pictures";
 }
 
+// Appending takes a picture only while one is free, and a full container keeps its last item
+// instead of letting the append slot overwrite it.
+TEST_F(Containers, AppendingGivesTheNewItemAFreePictureAndAFullContainerRefusesMore) {
+    CGameContainer* pile = Pile({Item("AROW01")});
+    pile->SetItem(CGameContainer::SLOT_APPEND, Item("SW1H01"));
+    EXPECT_EQ(pile->m_nPileVidCell, 1);
+    for (int i = 0; i < 3; ++i)
+        pile->SetItem(pile->GetItemCount(), Item("SW1H01"));
+    EXPECT_EQ(pile->m_nPileVidCell, CGameContainer::PILE_PICTURES);
+    EXPECT_EQ(pile->GetItemCount(), 5);
+
+    while (pile->GetItemCount() < CGameContainer::MAX_ITEMS - 1)
+        pile->m_lstItems.AddTail(static_cast<CItem*>(nullptr));
+    CItem* last = Item("AROW01");
+    pile->SetItem(CGameContainer::SLOT_APPEND, last);
+    ASSERT_EQ(pile->GetItemCount(), CGameContainer::MAX_ITEMS);
+    pile->SetItem(CGameContainer::SLOT_APPEND, Item("SW1H01"));
+    EXPECT_EQ(pile->GetItemCount(), CGameContainer::MAX_ITEMS);
+    EXPECT_EQ(pile->PeekItem(CGameContainer::MAX_ITEMS - 1), last);
+}
+
 TEST_F(Containers, TheMultiplayerFormCarriesTheAreaRecordOutlineAndItems) {
     const std::vector<CAreaPoint> vertices = {{0, 0}, {40, 0}, {40, 30}};
     CCreatureFileItem items[2] = {};

@@ -179,6 +179,25 @@ TEST_F(Effects, ACallDuringAPassQueuesOneCycleAndSevenRequestsGiveSixMore) {
     }
 }
 
+// Paused, an effect that adds an immediate one at each resolution asks for a cycle on every
+// cycle: the call ends after the bounded number and the next call goes on.
+TEST_F(Effects, AnEffectAskingForACycleOnEveryCycleEndsTheCallAfterTheLimit) {
+    CGameSprite* sprite = Subject();
+    OnSlot(sprite, true);
+    m_game->m_worldTimer.StopTime();
+    auto* repeater = new CScriptedEffect([](CGameSprite* creature, int) {
+        creature->AddEffect(new CScriptedEffect(), CGameAIBase::EFFECT_LIST_TIMED, 1, 1);
+    });
+    sprite->AddEffect(repeater, CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
+    EXPECT_EQ(sprite->ProcessEffectList(0), 1);
+    EXPECT_EQ(repeater->m_resolutions, CGameSprite::MAX_PENDING_PASSES + 2);
+    EXPECT_EQ(sprite->m_derivedStatsReady, 1);
+    EXPECT_EQ(sprite->m_bEffectsChanged, 1) << "the next call makes the cycle still asked for";
+    OnSlot(sprite, false);
+    sprite->ProcessEffectList(0);
+    EXPECT_EQ(repeater->m_resolutions, 2 * (CGameSprite::MAX_PENDING_PASSES + 2));
+}
+
 TEST_F(Effects, OffItsSlotAnUnchangedCreatureDoesNoWorkAtAll) {
     CGameSprite* sprite = Subject();
     OnSlot(sprite, false);

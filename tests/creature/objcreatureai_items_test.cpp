@@ -86,6 +86,25 @@ TEST_F(Items, APurseTooLargeForOneGoldItemIsDroppedInSeveralInsteadOfBeingCut) {
     EXPECT_EQ(Dropped(), (std::vector<std::pair<std::string, uint16_t>>{{"MISC07", 65535}}));
 }
 
+// A purse near the 32-bit limit would make some 85,900 items: a bounded number goes down and
+// the creature keeps the rest.
+TEST_F(Items, AHugePurseDropsABoundedNumberOfGoldItemsAndKeepsTheRest) {
+    CGameSprite* carrier = Thief(CPoint(30, 30));
+    carrier->m_baseStats.m_gold = 0xFFFFFFF0u;
+    carrier->DropInventory(0, 0);
+    const auto dropped = Dropped();
+    ASSERT_EQ(dropped.size(), static_cast<size_t>(CGameSprite::GOLD_DROP_ITEMS_MAX));
+    for (const auto& item : dropped)
+        EXPECT_EQ(item, (std::pair<std::string, uint16_t>{"MISC07", 50000}));
+    const uint32_t kept = 0xFFFFFFF0u - 50000u * CGameSprite::GOLD_DROP_ITEMS_MAX;
+    EXPECT_EQ(carrier->m_baseStats.m_gold, kept);
+    // The next drop carries on from what was kept.
+    DropMessages();
+    carrier->DropInventory(0, 0);
+    EXPECT_EQ(Dropped().size(), static_cast<size_t>(CGameSprite::GOLD_DROP_ITEMS_MAX));
+    EXPECT_EQ(carrier->m_baseStats.m_gold, kept - 50000u * CGameSprite::GOLD_DROP_ITEMS_MAX);
+}
+
 TEST_F(Items, DroppingTheCarriedItemsMovesSlots15To34AndEmptiesTheQuickButtons) {
     CGameSprite* carrier = Carrier({1, 14, 15, 20, 34, 35});
     carrier->m_quickWeaponButtons[2].m_count = 3;

@@ -501,3 +501,15 @@ TEST_F(HitPointOpcodes, ACureGivenByAnEffectsWorkSparesThatEffect) {
     EXPECT_EQ(caster->m_applied, 1);
     EXPECT_EQ(sprite->m_baseStats.m_hitPoints, 6);
 }
+
+// The percentage heal itself is not held to the maximum (20 of 30 and 50 % make 35); the
+// statistics check after the next rebuild brings the hit points down to the maximum.
+TEST_F(HitPointOpcodes, APercentageHealPassesTheMaximumUntilTheStatisticsCheck) {
+    CGameSprite* sprite = Subject(20, 30);
+    const std::unique_ptr<CGameEffect> heal(EffectOf(Healing(50, Heal::MODE_PERCENT), sprite));
+    heal->ApplyEffect(sprite);
+    EXPECT_EQ(sprite->m_baseStats.m_hitPoints, 35);
+    sprite->m_bEffectsChanged = 1;
+    Pass(sprite);
+    EXPECT_EQ(sprite->m_baseStats.m_hitPoints, 30);
+}

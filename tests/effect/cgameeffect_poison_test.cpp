@@ -236,3 +236,24 @@ TEST_F(PoisonOpcodes, RegenerationHealsForGoodUnderALastingTiming) {
     Live(sprite, 20 * TICKS);
     EXPECT_EQ(sprite->m_baseStats.m_hitPoints, 40);
 }
+
+// A poison read into the list without its add step (as a creature file or a save hands its
+// effects over) keeps the duration it was stored with; under a lasting timing the periodic
+// forms still act for ever.
+TEST_F(PoisonOpcodes, APeriodicPoisonReadWithoutItsAddStepStillDeals) {
+    struct Case {
+        std::string name;
+        int32_t param1, param2;
+        int16_t lost;
+    };
+    for (const Case& c : std::vector<Case>{{"2 a second", 2, 2, 32}, {"1 every 4 seconds", 4, 3, 4}}) {
+        CGameSprite* sprite = Subject(100, 100);
+        CGameEffect* poison = EffectOf(Record(Poison::OPCODE, c.param1, c.param2, PERMANENT), sprite);
+        sprite->m_timedEffects.AddTail(poison);
+        sprite->m_bEffectsChanged = 1;
+        Live(sprite, 16 * TICKS);
+        EXPECT_EQ(100 - sprite->m_baseStats.m_hitPoints, c.lost) << c.name;
+        EXPECT_GT(static_cast<int32_t>(static_cast<uint32_t>(poison->m_duration) - Now()), 0) << c.name;
+        sprite->RemoveFromArea();
+    }
+}

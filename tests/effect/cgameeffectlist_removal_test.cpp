@@ -176,6 +176,26 @@ TEST_F(EffectListRemoval, AllOfATypeTakesEffectFileWrappersHoldingIt) {
     EXPECT_EQ(m_list.GetCount(), 3);
 }
 
+// A maximum-hit-point bonus of 10 taken off a creature at 50 of 20 leaves it at 40; undone
+// twice it would fall to 30. Both file carriers undo what they carry once.
+TEST_F(EffectListRemoval, ACarriedEffectIsUndoneOnceWhenItsCarrierGoes) {
+    InstallEffect("MAXHP", EffectFile(CEffectRecordWriter().Version("EFF V2.0").Opcode(18).Param1(10)));
+    for (const int32_t carrier : {177, 283}) {
+        CGameEffect record;
+        record.m_opcode = carrier;
+        record.m_timing = CGameEffect::EFFECTTYPE_TIME;
+        record.m_resource = "MAXHP";
+        m_list.AddTail(CGameEffect::DecodeEffectFromBase(&record));
+        m_sprite->m_baseStats.m_hitPoints = 50;
+        m_sprite->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, 20);
+        const int removed = carrier == 177 ? m_list.RemoveAllOfType(m_sprite, 18, nullptr, -1, CResRef(), 0)
+                                           : m_list.RemoveAllOfType(m_sprite, 283, nullptr, -1, CResRef(), 0);
+        EXPECT_EQ(removed, 1) << carrier;
+        EXPECT_EQ(m_sprite->m_baseStats.m_hitPoints, 40) << carrier;
+        EXPECT_EQ(m_list.GetCount(), 0) << carrier;
+    }
+}
+
 TEST_F(EffectListRemoval, TheCallingEffectIsNeverTouchedAndTheWalkGoesOnAfterIt) {
     CLoggingEffect* cure = Add("cure", 25);
     Add("poison", 25);

@@ -126,6 +126,37 @@ TEST_F(SessionAreas, ANewlyLoadedAreaRunsItsEnterSpawn) {
     EXPECT_TRUE(Spawned(m_game->m_gameAreas[2]).empty());
 }
 
+// An area image that already holds a creature of the spawn's kind (as an area saved in a
+// game's archive holds the ones its spawn made) gets no second one on loading.
+TEST_F(SessionAreas, TheSpawnCountsTheCreaturesTheAreaBrought) {
+    ServeSpawnFile();
+    CAreaWriter writer;
+    std::memcpy(writer.Header().m_areaWED, "SESSWD", 6);
+    CAreaFileCreature actor{};
+    actor.m_posX = actor.m_destX = 100;
+    actor.m_posY = actor.m_destY = 60;
+    actor.m_removalTime = CAreaFileCreature::REMOVAL_NEVER;
+    actor.m_schedule = 0x00FFFFFF;
+    std::memcpy(actor.m_creatureResRef, "SESSC", 5);
+    writer.Actor(actor);
+    const std::vector<uint8_t> image = writer.Build();
+    ServeImage("ARSAVED", CGameArea::RESOURCE_TYPE_AREA, std::vector<unsigned char>(image.begin(), image.end()));
+    const int slot = m_game->LoadArea("ARSAVED");
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(Spawned(m_game->m_gameAreas[slot]), std::vector<CPoint>{CPoint(100, 60)});
+}
+
+// The loading flags (under which announcements of creatures entering an area are held) are
+// down again once a load ends, whether it loaded the area or failed.
+TEST_F(SessionAreas, TheLoadingFlagsAreDownAfterEveryLoad) {
+    ServeSpawnFile();
+    for (const char* name : {"ARSESS", "NOAREA", "ARNOWED"}) {
+        m_game->LoadArea(name);
+        EXPECT_EQ(m_game->m_bInLoadArea, 0) << name;
+        EXPECT_EQ(m_game->m_bInAreaSpawn, 0) << name;
+    }
+}
+
 // Items carried to an area before it was loaded lie there once it loads, each pile where it lay
 // in the area it came from (the point (0, 0) keeps the piles' own places); the session holds
 // nothing afterwards.

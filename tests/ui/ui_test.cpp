@@ -495,6 +495,32 @@ TEST_F(MenuReload, AReloadRestoresTheStackInOrderWithoutOpeningItsMenus) {
     EXPECT_NE(uiGetMenuText(), nullptr);
 }
 
+// Each load compiles the menus' Lua afresh; what earlier loads made goes, so a hundred reloads
+// take no more memory than the first few, and an item of an earlier load is no item any more.
+TEST_F(MenuReload, AHundredReloadsKeepMemoryBoundedAndForgetTheOldItems) {
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += MenuDefinition("MENU" + std::to_string(i));
+    ASSERT_TRUE(uiLoadMenu(Install(text)));
+    ASSERT_NE(findMenu("MENU0", 0, 0), nullptr);
+    const uiItem* first = findMenu("MENU0", 0, 0)->items;
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(uiIsItem(first));
+    const auto luaBytes = []() {
+        lua_gc(g_lua, LUA_GCCOLLECT, 0);
+        return lua_gc(g_lua, LUA_GCCOUNT, 0) * 1024 + lua_gc(g_lua, LUA_GCCOUNTB, 0);
+    };
+    for (int i = 0; i < 5; ++i)
+        uiRefreshMenu();
+    const int settled = luaBytes();
+    for (int i = 0; i < 100; ++i)
+        uiRefreshMenu();
+    const int after = luaBytes();
+    EXPECT_LT(after - settled, 4096) << "Lua heap " << settled << " -> " << after << " bytes";
+    EXPECT_NE(findMenu("MENU19", 0, 0), nullptr);
+    EXPECT_FALSE(uiIsItem(first));
+}
+
 TEST_F(MenuReload, SavingRewritesOnlyMovedItemsAndNeverInstances) {
     const std::string text = "menu { name 'EDITED' -- the editor keeps comments\n"
                              "  label { area 1   2 3 4 name 'STILL' }\n"

@@ -346,6 +346,19 @@ TEST_F(VidModeWindow, SetDisplayModePresentsOneClearedFrame) {
     EXPECT_EQ(DrawGetLastFrameDrawCalls_GL(), 1) << "the clear";
 }
 
+// A frame flushed by a read but never presented belongs to its own window: the next window's
+// first frame counts only its clear, whatever test ran before.
+TEST_F(VidModeWindow, AnUnpresentedFrameOfAnEarlierWindowIsNotCountedInTheNextOnesFirst) {
+    CScreenSize screen(WIDTH, HEIGHT);
+    Open();
+    DrawClear();
+    FillRect(0, 0, WIDTH, HEIGHT, GREEN);
+    ReadWindow();
+    m_video.DestroyVidMode();
+    Open();
+    EXPECT_EQ(DrawGetLastFrameDrawCalls_GL(), 1) << "the clear";
+}
+
 TEST_F(VidModeWindow, FlipDrawsTheRecordedFrame) {
     CScreenSize screen(WIDTH, HEIGHT);
     Open();

@@ -656,6 +656,13 @@ struct CTextArea {
     std::vector<CSearchCells> searchCells;
     // Creatures the area holds, each at its point, at home there, wandering within its range.
     std::vector<CAreaFileCreature> actors;
+    // Travel regions: a rectangle of area pixels leading to an entrance of another area.
+    struct CTravel {
+        std::string name;
+        int left, top, right, bottom;
+        std::string area, entrance;
+    };
+    std::vector<CTravel> travels;
 };
 
 std::optional<CTextArea> ParseTextArea(const std::string& text, const std::string& fileName) {
@@ -791,10 +798,22 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             const std::string name = Upper(fields[1]);
             std::memcpy(actor.m_creatureResRef, name.data(), name.size());
             area.actors.push_back(actor);
+        } else if (keyword == "travel") {
+            std::optional<int> v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = fields.size() == 8 ? ParseNumber(fields[i + 2], 0, 32767) : std::nullopt;
+            if (!v[0] || !v[1] || !v[2] || !v[3] || *v[2] < *v[0] || *v[3] < *v[1] || fields[1].size() > 32 ||
+                !IsResourceName(fields[6]) || fields[6].size() > 8 || fields[7].size() > 32) {
+                Fail(where + "a travel line is \"travel <name of up to 32 characters> <left> <top> <right> <bottom> "
+                             "<area> <entrance of up to 32 characters>\" in area pixels");
+                return std::nullopt;
+            }
+            area.travels.push_back(
+                CTextArea::CTravel{fields[1], *v[0], *v[1], *v[2], *v[3], Upper(fields[6]), fields[7]});
         } else {
             Fail(where +
                  "expected layout, tileset, script, type, search, searchcells, light, height, entrance, water, "
-                 "watercell, door, explored or actor, not \"" +
+                 "watercell, door, explored, actor or travel, not \"" +
                  line + "\"");
             return std::nullopt;
         }
@@ -947,6 +966,23 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
                 return false;
             }
             writer.Actor(actor);
+        }
+        for (const CTextArea::CTravel& travel : area->travels) {
+            if (travel.right >= across || travel.bottom >= down) {
+                Fail(path.string() + ": the travel region " + travel.name + " lies outside the area");
+                return false;
+            }
+            CAreaFileTriggerObject record{};
+            std::memcpy(record.m_scriptName, travel.name.data(), travel.name.size());
+            record.m_type = CAreaFileTriggerObject::TYPE_TRAVEL;
+            const uint16_t box[4] = {static_cast<uint16_t>(travel.left), static_cast<uint16_t>(travel.top),
+                                     static_cast<uint16_t>(travel.right), static_cast<uint16_t>(travel.bottom)};
+            std::memcpy(record.m_box, box, sizeof box);
+            PutName(record.m_destArea, travel.area);
+            std::memcpy(record.m_destEntrance, travel.entrance.data(), travel.entrance.size());
+            record.m_infoText = 0xFFFFFFFF;
+            writer.Region(record, {CAreaPoint{box[0], box[1]}, CAreaPoint{box[2], box[1]}, CAreaPoint{box[2], box[3]},
+                                   CAreaPoint{box[0], box[3]}});
         }
         built.push_back(CSampleResource{Upper(stem), TYPE_AREA, Bytes(writer.Build()), path});
 

@@ -185,6 +185,12 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const std::optional<long> score = Number(value, 0, 25);
             if (!score) return fail("an intelligence line is \"intelligence <0 to 25>\"");
             stats.m_INT = static_cast<uint8_t>(*score);
+        } else if (keyword == "gold" || keyword == "xp") {
+            // The gold carried (creature-file offset 0x1C), dropped with the creature's items when
+            // it dies, and the experience its killers' party earns (offset 0x14).
+            const std::optional<long> number = Number(value, 0, 0x7FFFFFFF);
+            if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 2147483647>\"");
+            (keyword == "gold" ? stats.m_gold : stats.m_xpValue) = static_cast<uint32_t>(*number);
         } else if (keyword == "scriptname") {
             if (value.empty() || value.size() > 31)
                 return fail("a scriptname line is \"scriptname <1 to 31 characters>\"");
@@ -195,7 +201,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
                             "alignment, script, scriptname, weapon, ring, quickitem, item, spell, saves, "
-                            "resistfire, attacks, thac0, ac, intelligence or animation, not "
+                            "resistfire, attacks, thac0, ac, intelligence, gold, xp or animation, not "
                             "\"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);
