@@ -209,6 +209,15 @@ int panic(lua_State* L);
 // and the refusal is logged as "Refused precompiled Lua chunk %s".
 int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunkName);
 
+// Lua read from the user's folder may loop for ever; it runs under this many VM instructions,
+// far more than any real options file needs (a few per line).
+constexpr int USER_LUA_INSTRUCTION_LIMIT = 10000000;
+// lua_pcall under an instruction limit: past limit instructions the call fails with the
+// error "<chunkName>: stopped after <limit> Lua instructions (a file of the user's folder
+// may not run longer)" on the stack. The state's own hook is put back afterwards.
+int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName,
+                   int limit = USER_LUA_INSTRUCTION_LIMIT);
+
 // The number at index idx cut toward zero to a 32-bit integer: NaN and non-numbers give
 // 0, values beyond the range give its nearest end. Never raises a Lua error.
 int32_t quLuaToInt32(lua_State* L, int idx);

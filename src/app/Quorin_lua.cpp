@@ -376,6 +376,36 @@ int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunk
     return luaL_loadbufferx(L, data, size, chunkName, "t");
 }
 
+namespace {
+
+// The call under a limit; a hook has no context of its own, and limited calls do not nest.
+const char* s_limitedChunk = nullptr;
+int s_instructionLimit = 0;
+
+void StopAtInstructionLimit(lua_State* L, lua_Debug* /*unused*/) {
+    luaL_error(L, "%s: stopped after %d Lua instructions (a file of the user's folder may not run longer)",
+               s_limitedChunk != nullptr ? s_limitedChunk : "?", s_instructionLimit);
+}
+
+} // namespace
+
+int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit) {
+    lua_Hook oldHook = lua_gethook(L);
+    const int oldMask = lua_gethookmask(L);
+    const int oldCount = lua_gethookcount(L);
+    const char* oldChunk = s_limitedChunk;
+    const int oldLimit = s_instructionLimit;
+    s_limitedChunk = chunkName;
+    s_instructionLimit = limit > 0 ? limit : 1;
+    // A count hook fires once, after that many instructions: the whole budget.
+    lua_sethook(L, StopAtInstructionLimit, LUA_MASKCOUNT, s_instructionLimit);
+    const int status = lua_pcall(L, nargs, nresults, 0);
+    lua_sethook(L, oldHook, oldMask, oldCount);
+    s_limitedChunk = oldChunk;
+    s_instructionLimit = oldLimit;
+    return status;
+}
+
 int32_t quLuaToInt32(lua_State* L, int idx) {
     if (!lua_isnumber(L, idx)) {
         return 0;
