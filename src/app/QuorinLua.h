@@ -48,7 +48,8 @@ int initEngineSettings();
 // Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
-// "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
+// "W/tests/cucumber.lua". The script runs under the instruction limit of the user's Lua
+// (quPCallLimited). A script that fails to load or run is logged as "Error [%s]\n" and
 // start-up goes on. From then on the main loop calls the Lua global tick_cucumber every
 // frame while the application's m_bAutomation is set. Nothing before bootstrapLua.
 void enableCucumberSupport();

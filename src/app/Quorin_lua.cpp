@@ -201,7 +201,9 @@ void enableCucumberSupport() {
     lua_pushstring(L, contentPath);
     lua_setglobal(L, "contentPath");
 
-    if (luaL_loadfilex(L, script, "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    // Without CUCUMBER_TEST_ROOT the script comes from the user's folder: it runs under the
+    // instruction limit of the user's Lua, as the options file does.
+    if (luaL_loadfilex(L, script, "t") != LUA_OK || quPCallLimited(L, 0, 0, script) != LUA_OK) {
         const char* message = lua_tostring(L, -1);
         SDL_Log("Error [%s]\n", message != nullptr ? message : "(no message)");
         lua_pop(L, 1);

@@ -1485,5 +1485,16 @@ TEST_F(ApplicationTest, TheAutomationHookRunsTheCaseScriptWithItsModulesAndStand
     lua_getglobal(g_lua, "contentPath");
     EXPECT_EQ(std::string(lua_tostring(g_lua, -1)), m_tree.Home().string() + "/.local/share/" + GAME + "/tests/");
     lua_pop(g_lua, 1);
+
+    // A script of the user's folder that never ends is stopped at the limit, and start-up goes on.
+    m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua", "beforeLoop = 1\nwhile true do end");
+    log.Clear();
+    enableCucumberSupport();
+    EXPECT_TRUE(log.HasPart("Error ["));
+    EXPECT_TRUE(log.HasPart("cucumber.lua: stopped after " + std::to_string(USER_LUA_INSTRUCTION_LIMIT)))
+        << (log.Lines().empty() ? "" : log.Lines().back());
+    lua_getglobal(g_lua, "beforeLoop");
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 1);
+    lua_pop(g_lua, 1);
     if (previous != nullptr) setenv("CUCUMBER_TEST_ROOT", saved.c_str(), 1);
 }

@@ -5,10 +5,20 @@
 # reported and the game goes on; the user's options file is kept as ".bad". No log line of any
 # run quotes raw bytes.
 
-# Printable characters only, so a damaged file holds no byte that could pass for a line end; a
-# fixed seed keeps every run the same.
-set(printable "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&()*+,-./:<=>?@[]^_{|}~")
-string(RANDOM LENGTH 3000 ALPHABET "${printable}" RANDOM_SEED 83 random_bytes)
+# 3000 bytes of every value (zero bytes and line ends among them), the same on every run: a log
+# line that quoted them raw would show. CMake strings cannot hold a zero byte, so the file is
+# made once and copied, and files are compared by their digests.
+set(random_file ${RUN_DIR}/random.bin)
+execute_process(
+  COMMAND env LC_ALL=C awk "BEGIN { srand(83); for (i = 0; i < 3000; i++) printf \"%c\", int(rand() * 256) }"
+  OUTPUT_FILE ${random_file}
+  RESULT_VARIABLE made)
+file(SIZE ${random_file} random_size)
+if(NOT made EQUAL 0 OR NOT random_size EQUAL 3000)
+  message(FATAL_ERROR "the file of random bytes could not be made (${made}, ${random_size} bytes)")
+endif()
+file(SHA256 ${random_file} random_digest)
+file(SHA256 ${HOME_SEED} seed_digest)
 
 # Runs the game once on a copy of the installation damaged by the caller. name: the run's
 # folder; expected_status: 0 or 1; expected_line: a regular expression that must match exactly
@@ -48,6 +58,13 @@ function(damaged_run name expected_status expected_line)
   if(expected_status STREQUAL "0" AND NOT text MATCHES "LPRINT: e2e: passed")
     string(APPEND found "${name}: the game went on but the case never passed\n")
   endif()
+  # A game that cannot start leaves the user's options file as it was, with no copy beside it.
+  if(expected_status STREQUAL "1")
+    file(SHA256 ${run_writable}/Korvan.lua options_digest)
+    if(NOT options_digest STREQUAL seed_digest OR EXISTS ${run_writable}/Korvan.lua.bad)
+      string(APPEND found "${name}: the game that could not start changed the user's options file\n")
+    endif()
+  endif()
   if(found)
     message("${text}")
   endif()
@@ -77,14 +94,14 @@ endif()
 damaged_run(key-cut 1 "${cannot_read}install:/quorin.key is damaged")
 
 fresh_run(key-random)
-file(WRITE ${run_install}/quorin.key "${random_bytes}")
+file(COPY_FILE ${random_file} ${run_install}/quorin.key)
 damaged_run(key-random 1 "${cannot_read}install:/quorin.key is not a key file")
 
 fresh_run(archive-random)
 file(GLOB archives ${run_install}/data/*.bif)
 list(GET archives 0 archive)
 get_filename_component(archive_name ${archive} NAME)
-file(WRITE ${archive} "${random_bytes}")
+file(COPY_FILE ${random_file} ${archive})
 damaged_run(archive-random 1 "${cannot_read}install:/data/${archive_name} is damaged")
 
 fresh_run(archive-cut)
@@ -98,7 +115,7 @@ damaged_run(data-missing 1 "${cannot_read}install:/data/${archive_name} is missi
 # The area's file in the installation's override folder takes the archive's place.
 fresh_run(area-damaged)
 file(MAKE_DIRECTORY ${run_install}/override)
-file(WRITE ${run_install}/override/AREA01.ARE "${random_bytes}")
+file(COPY_FILE ${random_file} ${run_install}/override/AREA01.ARE)
 damaged_run(area-damaged 0 "Area AREA01 not loaded: its area file is damaged" --set E2E "Load Area" AREA01)
 
 # An options file that never ends is stopped, kept as it was, and the game starts on the defaults.
@@ -121,9 +138,13 @@ endif()
 
 # An options file of random bytes does not parse: kept, reported escaped, the defaults in force.
 fresh_run(options-random)
-file(WRITE ${run_writable}/Korvan.lua "${random_bytes}")
+file(COPY_FILE ${random_file} ${run_writable}/Korvan.lua)
 damaged_run(options-random 0 "kept as [^\n]*Korvan.lua.bad")
-file(READ ${run_writable}/Korvan.lua.bad kept)
-if(NOT "${kept}" STREQUAL "${random_bytes}")
+if(EXISTS ${run_writable}/Korvan.lua.bad)
+  file(SHA256 ${run_writable}/Korvan.lua.bad kept_digest)
+else()
+  set(kept_digest "")
+endif()
+if(NOT kept_digest STREQUAL random_digest)
   string(APPEND failures "options-random: Korvan.lua.bad does not hold what the user had\n")
 endif()
