@@ -203,7 +203,7 @@ int CQuorin::InitInstance() {
         struct tm local;
         localtime_r(&now, &local);
         CString path;
-        path.Format("home:/framelog_%02d_%2d_%d_%02d-%02d-%02d.csv", local.tm_mon + 1, local.tm_mday,
+        path.Format("home:/framelog_%02d_%02d_%d_%02d-%02d-%02d.csv", local.tm_mon + 1, local.tm_mday,
                     local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
         const char* real = dimmResolveFileName(path);
         m_pFrameLog = real != nullptr ? fopen(real, "wb") : nullptr;

@@ -214,8 +214,9 @@ class CQuorin {
     int CleanUp();
     // Marks the services stopped and destroys the window and its context.
     void DestroyServices();
-    // Toggles the window between full screen and windowed, resets the renderer and the
-    // fonts and records "Window"/"Full Screen" ("1" or "0"). Nothing without a window.
+    // Toggles the window between full screen and windowed, lays the picture out on the new
+    // drawable size as OnResizeWindow does (renderer, centring, panels, fonts) and records "Window"/"Full Screen" ("1"
+    // or "0"). Nothing without a window.
     void OnAltEnter();
     // Unpacks a dropped package of the program's own extensions into the user folder (a
     // saved game into a new numbered folder); any other file, and a path without a folder

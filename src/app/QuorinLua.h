@@ -48,7 +48,8 @@ int initEngineSettings();
 // Then it sets the global contentPath
 // and runs the script: with CUCUMBER_TEST_ROOT set to a folder R, contentPath is "R/" and
 // the script "R/cucumber.lua"; otherwise the writable folder W gives "W/tests/" and
-// "W/tests/cucumber.lua". A script that fails to load or run is logged as "Error [%s]\n" and
+// "W/tests/cucumber.lua". The script runs under the instruction limit of the user's Lua
+// (quPCallLimited). A script that fails to load or run is logged as "Error [%s]\n" and
 // start-up goes on. From then on the main loop calls the Lua global tick_cucumber every
 // frame while the application's m_bAutomation is set. Nothing before bootstrapLua.
 void enableCucumberSupport();
@@ -225,6 +226,15 @@ int panic(lua_State* L);
 // precompiled chunk is refused: it gives LUA_ERRSYNTAX with Lua's message on the stack,
 // and the refusal is logged as "Refused precompiled Lua chunk %s".
 int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunkName);
+
+// Lua read from the user's folder may loop for ever; it runs under this many VM instructions,
+// far more than any real options file needs (a few per line).
+constexpr int USER_LUA_INSTRUCTION_LIMIT = 10000000;
+// lua_pcall under an instruction limit: past limit instructions the call fails with the
+// error "<chunkName>: stopped after <limit> Lua instructions (a file of the user's folder
+// may not run longer)" on the stack. The state's own hook is put back afterwards.
+int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName,
+                   int limit = USER_LUA_INSTRUCTION_LIMIT);
 
 // The number at index idx cut toward zero to a 32-bit integer: NaN and non-numbers give
 // 0, values beyond the range give its nearest end. Never raises a Lua error.

@@ -208,7 +208,9 @@ void enableCucumberSupport() {
     lua_pushstring(L, contentPath);
     lua_setglobal(L, "contentPath");
 
-    if (luaL_loadfilex(L, script, "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+    // Without CUCUMBER_TEST_ROOT the script comes from the user's folder: it runs under the
+    // instruction limit of the user's Lua, as the options file does.
+    if (luaL_loadfilex(L, script, "t") != LUA_OK || quPCallLimited(L, 0, 0, script) != LUA_OK) {
         const char* message = lua_tostring(L, -1);
         // Logged as the automation's own errors are; the first frame then ends the run.
         SDL_Log("CUCUMBER: %s", message != nullptr ? message : "(no message)");
@@ -382,6 +384,36 @@ int quLoadLuaText(lua_State* L, const char* data, size_t size, const char* chunk
         SDL_Log("Refused precompiled Lua chunk %s", chunkName);
     }
     return luaL_loadbufferx(L, data, size, chunkName, "t");
+}
+
+namespace {
+
+// The call under a limit; a hook has no context of its own, and limited calls do not nest.
+const char* s_limitedChunk = nullptr;
+int s_instructionLimit = 0;
+
+void StopAtInstructionLimit(lua_State* L, lua_Debug* /*unused*/) {
+    luaL_error(L, "%s: stopped after %d Lua instructions (a file of the user's folder may not run longer)",
+               s_limitedChunk != nullptr ? s_limitedChunk : "?", s_instructionLimit);
+}
+
+} // namespace
+
+int quPCallLimited(lua_State* L, int nargs, int nresults, const char* chunkName, int limit) {
+    lua_Hook oldHook = lua_gethook(L);
+    const int oldMask = lua_gethookmask(L);
+    const int oldCount = lua_gethookcount(L);
+    const char* oldChunk = s_limitedChunk;
+    const int oldLimit = s_instructionLimit;
+    s_limitedChunk = chunkName;
+    s_instructionLimit = limit > 0 ? limit : 1;
+    // A count hook fires once, after that many instructions: the whole budget.
+    lua_sethook(L, StopAtInstructionLimit, LUA_MASKCOUNT, s_instructionLimit);
+    const int status = lua_pcall(L, nargs, nresults, 0);
+    lua_sethook(L, oldHook, oldMask, oldCount);
+    s_limitedChunk = oldChunk;
+    s_instructionLimit = oldLimit;
+    return status;
 }
 
 int32_t quLuaToInt32(lua_State* L, int idx) {

@@ -230,8 +230,10 @@ void CQuorin::OnAltEnter() {
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    DrawResetDevice(width, height, fullScreen);
-    fontResetAll();
+    // The new surface rarely has the old size: the picture is laid out and centred on it again,
+    // as after any resize, so the menus are not drawn shifted and clipped. That resets the
+    // device and the fonts too.
+    OnResizeWindow(width, height);
     KVWritePrivateProfileString("Window", "Full Screen", fullScreen ? "1" : "0");
 }
 

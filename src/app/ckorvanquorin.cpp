@@ -158,6 +158,13 @@ CKorvanQuorin::~CKorvanQuorin() {
 void CKorvanQuorin::Init() {
     InitVideo();
     InitResources();
+    // Damaged data would otherwise show as dozens of failed demands and a Lua error far from
+    // the cause: the player gets the one line that names the file.
+    const CString problem = dimmInstallationProblem();
+    if (!problem.IsEmpty()) {
+        SDL_Log("The game's data cannot be read: %s", static_cast<const char*>(problem));
+        ShutDownWithStatus(1);
+    }
     m_pObjectCursor = new CVanCursor();
 
     m_pEngineDungeonMaster = new CDungeonMaster();
@@ -204,6 +211,12 @@ void CKorvanQuorin::Init() {
     // run on half-built.
     if (g_lua != nullptr) {
         lua_getglobal(g_lua, "buildQuestsTable");
+        if (!lua_isfunction(g_lua, -1)) {
+            SDL_Log("The game's data cannot be read: its Lua data did not load (no function buildQuestsTable); "
+                    "is this the game's installation folder?");
+            lua_pop(g_lua, 1);
+            ShutDownWithStatus(1);
+        }
         if (lua_pcall(g_lua, 0, 0, 0) != LUA_OK) {
             const char* message = lua_tostring(g_lua, -1);
             SDL_Log("LUA ERROR: %s", message != nullptr ? message : "(error object is not a string)");

@@ -100,8 +100,10 @@ CResRef CRes::GetResRef() { return CResRef(m_pName); }
 
 void* CRes::Demand() {
     if (m_bParsed) return m_pData;
-    if (dimmDemand(this) == nullptr)
+    if (dimmDemand(this) == nullptr && m_bMissingLogged == 0) {
+        m_bMissingLogged = 1;
         SDL_Log("Demanded resource but failed to find anything! Resource: %s (type: %i)", m_pName, m_nType);
+    }
     if (m_pData != nullptr && !m_bParsed) m_bParsed = Parse(m_pData) ? 1 : 0;
     return m_bParsed ? m_pData : nullptr;
 }

@@ -41,8 +41,8 @@ class CRes {
     virtual CResRef GetResRef();
 
     // The parsed bytes, loading and parsing them when needed; null when the manager finds
-    // nothing (logged as "Demanded resource but failed to find anything! Resource: %s
-    // (type: %i)") or when Parse fails (parsed again at the next call). The bytes belong
+    // nothing (logged once per object as "Demanded resource but failed to find anything!
+    // Resource: %s (type: %i)") or when Parse fails (parsed again at the next call). The bytes belong
     // to the manager and stay valid until the object is dumped. A member call needs an
     // object: callers holding a possibly null pointer test it themselves.
     void* Demand();
@@ -56,20 +56,21 @@ class CRes {
     bool Write(const CString& folder);
     bool Write(const CString& folder, void* data, unsigned int size);
 
-    const char* m_pName;      // interned name, owned by the table
-    int32_t m_nType;          // type id
-    void* m_pMapBase;         // start of the mapping that holds the bytes, or null
-    uint32_t m_nMapOffset;    // from m_pMapBase to the first byte of the resource
-    int64_t m_nMapLength;     // length of the mapping
-    uint32_t m_nFileSize;     // length of the resource in its archive or file
-    uint32_t m_nID;           // key locator: archive 31..20, tileset 19..14 (from 1), file 13..0
-    int32_t m_nZipIndex;      // package entry that holds it, -1 for none
-    int32_t m_nOverrideIndex; // override slot that holds it, -1 for none
-    void* m_pData;            // the bytes once demanded, else null
-    uint32_t m_nSize;         // bytes at m_pData; for a tileset the size of one tile
-    uint32_t m_nCount;        // 1, or the number of tiles of a tileset
-    uint8_t m_bMalloced;      // the bytes are heap memory rather than a mapping
-    uint8_t m_bParsed;        // Parse has succeeded
+    const char* m_pName;          // interned name, owned by the table
+    int32_t m_nType;              // type id
+    void* m_pMapBase;             // start of the mapping that holds the bytes, or null
+    uint32_t m_nMapOffset;        // from m_pMapBase to the first byte of the resource
+    int64_t m_nMapLength;         // length of the mapping
+    uint32_t m_nFileSize;         // length of the resource in its archive or file
+    uint32_t m_nID;               // key locator: archive 31..20, tileset 19..14 (from 1), file 13..0
+    int32_t m_nZipIndex;          // package entry that holds it, -1 for none
+    int32_t m_nOverrideIndex;     // override slot that holds it, -1 for none
+    void* m_pData;                // the bytes once demanded, else null
+    uint32_t m_nSize;             // bytes at m_pData; for a tileset the size of one tile
+    uint32_t m_nCount;            // 1, or the number of tiles of a tileset
+    uint8_t m_bMalloced;          // the bytes are heap memory rather than a mapping
+    uint8_t m_bParsed;            // Parse has succeeded
+    uint8_t m_bMissingLogged = 0; // the failed demand was logged: a resource asked for every frame logs once
 };
 
 // While one lives, new resource objects are carved out of large blocks instead of taking

@@ -259,6 +259,13 @@ struct file_t {
 // The number of bytes a file's view spans: fileSize for a plain file, length for a member.
 int64_t dimmFileViewLength(const file_t& file);
 
+// After start-up: empty when the installation's key file "quorin.key" and every archive it
+// names can be read; otherwise one line naming the first file at fault and what is wrong with
+// it (not a key file, damaged, missing). A missing key file is no fault here: overrides and
+// packages may serve everything. Opens the key file's archives (as their first demand would)
+// and checks that every entry's bytes lie inside its archive.
+CString dimmInstallationProblem();
+
 // Sets installPath, homePath and libPath from the platform layer. Runs before anything
 // resolves a logical path.
 void dimmInitPathNames();
@@ -274,9 +281,10 @@ const char* dimmGetLanguage();
 // Finds and opens path: an "install:/" path (any case) is looked for in the language
 // folders, package members and the user's dlc folder before the installation itself;
 // any other path only at its resolved form. Fills file's fd, fileSize, offset and length
-// (no mapping yet). Logs "ERROR! Failed to load file (%s) at path: %s" and returns false
-// when nothing is found; file is then left with fd 0.
-bool dimmOpenFile(const char* path, file_t& file);
+// (no mapping yet). Logs "ERROR! Failed to load file (%s) at path: %s" (unless logFailure is
+// false: the caller reports it) and returns false when nothing is found; file is then left
+// with fd 0.
+bool dimmOpenFile(const char* path, file_t& file, bool logFailure = true);
 // Maps file's view (private, readable and writable) and sets map, mapOffset, mapLength,
 // viewLength and pos 0. False when the view does not lie inside the file or mmap fails.
 // An empty view needs no mapping and succeeds with map null.
@@ -354,5 +362,6 @@ void dimmShutDown();
 // folder or package holds "dialog.tlk" are made visible to Lua; the option "Language" /
 // "Text" is checked against them, falling back to en_US, and written back), the Lua
 // global uiTranslationFile, the script "includes" and the menu resource "UI". Missing
-// parts are logged or skipped; always true.
+// parts are logged or skipped. False, with the interface left unread, when the installation's
+// data cannot be read (dimmInstallationProblem names why); true otherwise.
 bool dimmInit();

@@ -203,6 +203,9 @@ bool dimmInit() {
     FindLanguages();
     ChooseLanguage();
     SetTranslationFile();
+    // The interface is read from the installation's data: from data that cannot be read it
+    // would only fail demand after demand. The caller reports dimmInstallationProblem.
+    if (!dimmInstallationProblem().IsEmpty()) return false;
     LoadInterface();
     return true;
 }

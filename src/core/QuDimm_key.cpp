@@ -146,7 +146,18 @@ bool quLocateBiffEntry(const void* tables, size_t size, const CBiffHeader& heade
 // ---------------------------------------------------------------------------------------
 // Loading key files
 
+namespace {
+
+// What was wrong with the main key file at start-up (empty when it loaded or was missing), and
+// how many archives it named: the installation's own, which dimmInstallationProblem checks.
+CString s_keyFileProblem;
+int s_mainArchives = 0;
+
+} // namespace
+
 bool dimmLoadKeyFile() {
+    s_keyFileProblem = CString();
+    s_mainArchives = 0;
     file_t file;
     if (!dimmOpenFile("install:/quorin.key", file) || !dimmMapFile(file)) {
         SDL_Log("can't open quorin.key!!\n");
@@ -158,10 +169,16 @@ bool dimmLoadKeyFile() {
     EKeyFileParse result =
         quParseKeyFile(file.map != nullptr ? bytes : nullptr, static_cast<size_t>(file.viewLength), contents);
     if (result != EKeyFileParse::OK) {
-        if (result == EKeyFileParse::DAMAGED) SDL_Log("quorin.key is damaged; no key resources loaded\n");
+        // Told once, by the application, through dimmInstallationProblem.
+        if (result == EKeyFileParse::DAMAGED) {
+            s_keyFileProblem = "install:/quorin.key is damaged: its tables reach past the end of the file";
+        } else {
+            s_keyFileProblem = "install:/quorin.key is not a key file: it does not begin with \"KEY V1  \"";
+        }
         dimmCloseFile(file);
         return false;
     }
+    s_mainArchives = static_cast<int>(contents.bifNames.size());
 
     // The table is empty at start-up, so the key file's archive numbers are the list's.
     // Should archives be known already, the locators move behind them as appended ones do.
@@ -233,12 +250,12 @@ namespace {
 
 // Opens the archive and maps its entry tables once. False when it gives no data; sets
 // g_missingBiff when the archive cannot be opened or its header read.
-bool PrepareArchive(int index) {
+bool PrepareArchive(int index, bool logMissing = true) {
     biff_t& biff = g_biffs[index];
     if (biff.file.fd == 0) {
         // The name comes from a key file: a path leaving the installation is never opened.
         if (biff.name == nullptr || !dimmIsSafeRelativePath(biff.name) ||
-            !dimmOpenFile(va("install:/%s", biff.name), biff.file)) {
+            !dimmOpenFile(va("install:/%s", biff.name), biff.file, logMissing)) {
             biff.file = file_t{};
             g_missingBiff = index;
             return false;
@@ -302,4 +319,41 @@ void* dimmMapFromBiff(CRes* res) {
     res->m_nSize = location.size;
     res->m_nCount = location.count;
     return res->m_pData;
+}
+
+CString dimmInstallationProblem() {
+    if (!s_keyFileProblem.IsEmpty()) return s_keyFileProblem;
+    const int archives = s_mainArchives < numBiffs ? s_mainArchives : numBiffs;
+    for (int index = 0; index < archives; ++index) {
+        const char* name = g_biffs[index].name != nullptr ? g_biffs[index].name : "";
+        const CString shown = quTextForLog(name, strlen(name), 200);
+        // Opened quietly: a missing archive is told once, here.
+        if (!PrepareArchive(index, false)) {
+            if (g_biffs[index].file.fd == 0) {
+                return CString("install:/") + shown + " is missing: it cannot be opened (named by install:/quorin.key)";
+            }
+            return CString("install:/") + shown + " is damaged: its header or entry tables lie outside the file";
+        }
+    }
+    // Every entry's bytes must lie inside its archive: a cut archive would otherwise fail one
+    // demand after another for the rest of the run.
+    for (int i = 0; i < resources.GetSize(); ++i) {
+        CRes* res = resources[i];
+        if (res == nullptr || res->m_nZipIndex != -1 || res->m_nOverrideIndex != -1) continue;
+        const int archive = static_cast<int>(LocatorArchive(res->m_nID));
+        if (archive >= archives) continue;
+        biff_t& biff = g_biffs[archive];
+        CBiffHeader header{biff.numFileEntries, biff.numTileEntries, 0};
+        CBiffLocation location;
+        const size_t tablesLength = biff.viewLength > 0 ? static_cast<size_t>(biff.viewLength) : 0;
+        if (!quLocateBiffEntry(biff.fileEntries, tablesLength, header, res->m_nID, dimmFileViewLength(biff.file),
+                               location)) {
+            const char* name = biff.name != nullptr ? biff.name : "";
+            const char* resName = res->m_pName != nullptr ? res->m_pName : "";
+            return CString("install:/") + quTextForLog(name, strlen(name), 200) +
+                   " is damaged: " + quTextForLog(resName, strlen(resName), 8) + "." + quTypeToExt(res->m_nType) +
+                   " lies outside the file";
+        }
+    }
+    return CString();
 }

@@ -195,7 +195,7 @@ bool dimmMapRange(int fd, int64_t fileSize, int64_t offset, int64_t length, void
     return true;
 }
 
-bool dimmOpenFile(const char* path, file_t& file) {
+bool dimmOpenFile(const char* path, file_t& file, bool logFailure) {
     file = file_t{};
     if (path == nullptr) return false;
     if (strncasecmp(path, INSTALL_PREFIX, INSTALL_PREFIX_LENGTH) == 0) {
@@ -211,7 +211,7 @@ bool dimmOpenFile(const char* path, file_t& file) {
         if (OpenPlainFile(va("home:/dlc/%s", static_cast<const char*>(rest)), file)) return true;
     }
     if (OpenPlainFile(path, file)) return true;
-    SDL_Log("ERROR! Failed to load file (%s) at path: %s", path, dimmResolveFileName(path));
+    if (logFailure) SDL_Log("ERROR! Failed to load file (%s) at path: %s", path, dimmResolveFileName(path));
     file = file_t{};
     return false;
 }

@@ -99,11 +99,12 @@ bool ReadWholeFile(const char* path, std::vector<char>& out) {
     return ok;
 }
 
-// Runs the options file with an environment that holds only SetPrivateProfileString. On
-// failure the error message is left on the stack and false returned.
-bool RunOptionsFile(lua_State* L, const CString& path) {
-    std::vector<char> text;
+// Runs the options file with an environment that holds only SetPrivateProfileString, under
+// the instruction limit of the user's Lua. On failure the error message is left on the stack
+// and false returned; text then holds what the file held (empty when it could not be read).
+bool RunOptionsFile(lua_State* L, const CString& path, std::vector<char>& text) {
     if (!ReadWholeFile(path, text)) {
+        text.clear();
         lua_pushfstring(L, "cannot open %s", static_cast<const char*>(path));
         return false;
     }
@@ -118,7 +119,30 @@ bool RunOptionsFile(lua_State* L, const CString& path) {
     if (lua_setupvalue(L, -2, 1) == nullptr) {
         lua_pop(L, 1);
     }
-    return lua_pcall(L, 0, 0, 0) == LUA_OK;
+    return quPCallLimited(L, 0, 0, path) == LUA_OK;
+}
+
+// Keeps what an options file that failed held as "<file>.bad" beside it (temporary file,
+// sync, rename), since the next save writes the options in force over the file.
+void KeepBadOptionsFile(const CString& path, const std::vector<char>& text) {
+    const CString badPath = path + ".bad";
+    const CString tempPath = badPath + ".tmp";
+    FILE* file = fopen(tempPath, "wb");
+    bool kept = file != nullptr;
+    if (kept) {
+        kept =
+            fwrite(text.data(), 1, text.size(), file) == text.size() && fflush(file) == 0 && fsync(fileno(file)) == 0;
+        kept = fclose(file) == 0 && kept;
+        kept = kept && rename(tempPath, badPath) == 0;
+        if (!kept) unlink(tempPath);
+    }
+    if (kept) {
+        SDL_Log("The options file %s could not be used; what it held is kept as %s", static_cast<const char*>(path),
+                static_cast<const char*>(badPath));
+    } else {
+        SDL_Log("The options file %s could not be used, and keeping it as %s failed: %s",
+                static_cast<const char*>(path), static_cast<const char*>(badPath), strerror(errno));
+    }
 }
 
 void SkipBlanks(const char*& p) {
@@ -483,15 +507,22 @@ void quReadIniFile(const char* name) {
     }
     int top = lua_gettop(L);
     CString folder = WriteableFolder();
-    if (RunOptionsFile(L, folder + "/" + OPTIONS_FILE)) {
+    const CString path = folder + "/" + OPTIONS_FILE;
+    std::vector<char> text;
+    if (RunOptionsFile(L, path, text)) {
         SDL_Log("status: %d\n", 0);
         lua_settop(L, top);
         return;
     }
-    const char* message = lua_tostring(L, -1);
+    size_t length = 0;
+    const char* message = lua_tolstring(L, -1, &length);
     SDL_Log("status: %d\n", 1);
-    SDL_Log("error: %s\n", message != nullptr ? message : "(no message)");
+    // Lua's message may quote the file's bytes.
+    SDL_Log("error: %s\n",
+            message != nullptr ? static_cast<const char*>(quTextForLog(message, length, 300)) : "(no message)");
     lua_settop(L, top);
+    // A missing file is no loss; one that held something is the user's, whatever it held.
+    if (!text.empty()) KeepBadOptionsFile(path, text);
     ImportLegacyFile(L, folder + "/" + (name != nullptr ? name : "") + ".ini");
     lua_settop(L, top);
 }

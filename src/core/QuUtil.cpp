@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -444,4 +445,24 @@ int32_t CProgressBar::GetRemoteWaitingReason(int16_t slot) const {
 
 void CProgressBar::SetRemoteWaitingReason(int16_t slot, int32_t value) {
     if (IsSlot(slot)) m_nRemoteWaitingReason[slot] = value;
+}
+
+CString quTextForLog(const char* text, size_t length, size_t maxLength) {
+    std::string line;
+    if (text == nullptr) return CString();
+    for (size_t i = 0; i < length; ++i) {
+        if (line.size() >= maxLength) {
+            line += "...";
+            break;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            line += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            line += escaped;
+        }
+    }
+    return CString(line.c_str());
 }

@@ -172,6 +172,11 @@ class CUtil {
 // True for '0'..'9', 'A'..'Z' and 'a'..'z' only; bytes from 0x80 up give false.
 bool IsCharAlphaNumeric(char ch);
 
+// The text as one safe line of the log: bytes outside printable ASCII become \xHH (a line
+// break too, so a message stays one line) and the result is cut to maxLength characters
+// with "..." behind. For messages that quote what a file holds. A null text gives "".
+CString quTextForLog(const char* text, size_t length, size_t maxLength = 160);
+
 // Formats like printf into a process-wide ring buffer of 32767 bytes and returns the
 // text. Each call writes behind the previous result and starts again at the front of
 // the ring when the rest is too small. The text stays valid only until the ring wraps

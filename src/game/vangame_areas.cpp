@@ -23,7 +23,13 @@ CGameArea* LoadInto(uint8_t slot, const CString& name) {
     CAreaFile file{CResRef(name)};
     const uint8_t* data = file.GetData();
     if (data == nullptr) {
-        SDL_Log("Area %s not loaded: there is no such area", static_cast<const char*>(name));
+        // A file that is there but does not read is a damaged area, which the player should hear.
+        if (dimmResourceExists(CResRef(name).GetResRefStr(), CGameArea::RESOURCE_TYPE_AREA)) {
+            SDL_Log("Area %s not loaded: its area file is damaged (not an \"AREAV1.0\" file)",
+                    static_cast<const char*>(CResRef(name).GetResRefStr()));
+        } else {
+            SDL_Log("Area %s not loaded: there is no such area", static_cast<const char*>(name));
+        }
         return nullptr;
     }
     std::vector<uint8_t> image(data, data + file.GetDataSize());

@@ -98,6 +98,8 @@ void uiPushFoundMenu(uiMenu* menu) {
 void uiPushMenu(uiMenu* menu) {
     if (menu == nullptr || nextStackMenuIdx >= MAX_STACK_MENUS) return;
     menuStack[nextStackMenuIdx++] = menu;
+    // A tooltip of the menu below would otherwise stay over the new one until the pointer moves.
+    uiClearTooltip();
     uiMenuOpenEvent(menu);
 }
 

@@ -1313,18 +1313,47 @@ TEST_F(WindowTest, TheInterfaceFollowsTheWindowWithinTheAspectLimits) {
 }
 
 TEST_F(WindowTest, AltReturnTogglesFullScreenAndRecordsIt) {
-    CQuorin application;
+    // Counts the panel layouts, which must follow every change of the drawing surface.
+    class CCountingQuorin : public CQuorin {
+      public:
+        void SetupPanels() override { ++m_panelLayouts; }
+        int m_panelLayouts = 0;
+    };
+    CCountingQuorin application;
     application.InitVideo();
     ASSERT_EQ(application.InitializeServices(), 1);
-    SDL_Window* window = application.GetVidMode()->GetWindow();
+    CVidMode* mode = application.GetVidMode();
+    SDL_Window* window = mode->GetWindow();
     ASSERT_NE(window, nullptr);
 
-    application.OnAltEnter();
-    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
-    EXPECT_EQ(Option("Window", "Full Screen"), "1");
-    application.OnAltEnter();
-    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
-    EXPECT_EQ(Option("Window", "Full Screen"), "0");
+    // Each toggle lays the picture out on the surface it leaves behind, exactly as a resize to
+    // that surface would: size, interface, centring and panels.
+    for (const char* expected : {"1", "0"}) {
+        CVidMode::SCREENWIDTH = 1;
+        CVidMode::SCREENHEIGHT = 1;
+        mode->m_nViewportWidth = 1;
+        mode->m_nViewportHeight = 1;
+        mode->m_nViewportX = 77;
+        mode->m_nViewportY = 77;
+        const int layoutsBefore = application.m_panelLayouts;
+        application.OnAltEnter();
+        EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0, expected[0] == '1');
+        EXPECT_EQ(Option("Window", "Full Screen"), expected);
+        EXPECT_EQ(application.m_panelLayouts, layoutsBefore + 1) << "full screen " << expected;
+        const int layouts[] = {CVidMode::SCREENWIDTH,   CVidMode::SCREENHEIGHT, mode->m_nViewportWidth,
+                               mode->m_nViewportHeight, mode->m_nViewportX,     mode->m_nViewportY};
+
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        application.OnResizeWindow(width, height);
+        const int resized[] = {CVidMode::SCREENWIDTH,   CVidMode::SCREENHEIGHT, mode->m_nViewportWidth,
+                               mode->m_nViewportHeight, mode->m_nViewportX,     mode->m_nViewportY};
+        EXPECT_TRUE(std::equal(std::begin(layouts), std::end(layouts), std::begin(resized)))
+            << "full screen " << expected << ": " << layouts[0] << "x" << layouts[1] << " against " << resized[0] << "x"
+            << resized[1];
+        EXPECT_GE(CVidMode::SCREENWIDTH, 1024);
+    }
 }
 
 // --- Dropped files ------------------------------------------------------------------------------
@@ -1476,6 +1505,17 @@ TEST_F(ApplicationTest, TheAutomationHookRunsTheCaseScriptWithItsModulesAndStand
     EXPECT_TRUE(log.HasPart("cucumber.lua:1:"));
     lua_getglobal(g_lua, "contentPath");
     EXPECT_EQ(std::string(lua_tostring(g_lua, -1)), m_tree.Home().string() + "/.local/share/" + GAME + "/tests/");
+    lua_pop(g_lua, 1);
+
+    // A script of the user's folder that never ends is stopped at the limit, and start-up goes on.
+    m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua", "beforeLoop = 1\nwhile true do end");
+    log.Clear();
+    enableCucumberSupport();
+    EXPECT_TRUE(log.HasPart("Error ["));
+    EXPECT_TRUE(log.HasPart("cucumber.lua: stopped after " + std::to_string(USER_LUA_INSTRUCTION_LIMIT)))
+        << (log.Lines().empty() ? "" : log.Lines().back());
+    lua_getglobal(g_lua, "beforeLoop");
+    EXPECT_EQ(lua_tointeger(g_lua, -1), 1);
     lua_pop(g_lua, 1);
     if (previous != nullptr) setenv("CUCUMBER_TEST_ROOT", saved.c_str(), 1);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,6 +285,56 @@ TEST_F(DimmKeyFile, DamagedAppendedKeyFileAddsNothing) {
         dimmAppendKeyFile(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(resources.GetSize(), 0);
         EXPECT_EQ(numBiffs, 0);
+    }
+}
+
+TEST_F(DimmKeyFile, AnInstallationThatCannotBeReadIsNamedInOneLine) {
+    CBiffWriter biff;
+    biff.AddFile("hello");
+    biff.AddFile("world");
+    const std::vector<unsigned char> archive = biff.Build();
+    CKeyFileWriter key;
+    key.AddBif("data/base.bif");
+    key.AddResource("HELLO", 1000, CKeyFileWriter::Locator(0, 0));
+    key.AddResource("WORLD", 1000, CKeyFileWriter::Locator(0, 1));
+    const std::vector<unsigned char> keyBytes = key.Build();
+    std::vector<unsigned char> random(3000);
+    std::mt19937 generator(83);
+    for (unsigned char& byte : random)
+        byte = static_cast<unsigned char>(generator());
+
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> key;     // empty: no key file
+        std::vector<unsigned char> archive; // empty: no archive
+        const char* problem;                // empty: none
+    };
+    const Case cases[] = {
+        {"a sound installation", keyBytes, archive, ""},
+        {"no key file (overrides may serve everything)", {}, archive, ""},
+        {"a key file of random bytes", random, archive, "install:/quorin.key is not a key file"},
+        {"a cut key file", std::vector<unsigned char>(keyBytes.begin(), keyBytes.begin() + 30), archive,
+         "install:/quorin.key is damaged"},
+        {"no archive", keyBytes, {}, "install:/data/base.bif is missing"},
+        {"an archive of random bytes", keyBytes, random, "install:/data/base.bif is damaged"},
+        {"a cut archive", keyBytes, std::vector<unsigned char>(archive.begin(), archive.begin() + 24),
+         "install:/data/base.bif is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetManager();
+        std::filesystem::remove(m_tree.Path("install/quorin.key"));
+        std::filesystem::remove(m_tree.Path("install/data/base.bif"));
+        if (!c.key.empty()) Write("install/quorin.key", c.key);
+        if (!c.archive.empty()) Write("install/data/base.bif", c.archive);
+        dimmLoadKeyFile();
+        const std::string problem(static_cast<const char*>(dimmInstallationProblem()));
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+            EXPECT_EQ(problem.find('\n'), std::string::npos);
+        }
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -353,6 +355,63 @@ TEST_F(QuIniTest, APrecompiledOptionsFileIsRefused) {
     EXPECT_TRUE(log.Has("status: 1"));
     EXPECT_EQ(Option("Bin", "k"), "<absent>");
     EXPECT_EQ(Option("Legacy", "k"), "v") << "the legacy file still comes in";
+}
+
+TEST_F(QuIniTest, AnOptionsFileThatFailsIsKeptAsBadBeforeTheDefaultsAreSaved) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error; // part of the logged error
+    };
+    const Case cases[] = {
+        {"does not parse", std::string("SetPrivateProfileString('A', 'k', '1')\n\x01\x02\xff\xfe garbage\n", 42),
+         "unexpected symbol"},
+        {"raises an error", "SetPrivateProfileString('A', 'k', '1')\nnoSuchFunction()\n", "noSuchFunction"},
+        {"never ends", "SetPrivateProfileString('A', 'k', '1')\nwhile true do end\n", "Lua instructions"},
+        {"calls itself for ever", "local function f() return f() end f()\n", "Lua instructions"},
+    };
+    for (const Case& c : cases) {
+        Run("options = {}");
+        Run(PRINT_INI);
+        std::filesystem::remove(m_tree.Path(OptionsFile() + ".bad"));
+        m_tree.WriteFile(OptionsFile(), c.text);
+        CLogCapture log;
+        quReadIniFile("Korvan");
+        EXPECT_TRUE(log.Has("status: 1")) << c.what;
+        EXPECT_TRUE(log.HasPart(c.error)) << c.what;
+        EXPECT_TRUE(log.HasPart("kept as")) << c.what;
+        for (const std::string& line : log.Lines()) {
+            const bool plain = std::all_of(line.begin(), line.end(), [](char ch) {
+                return static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F;
+            });
+            EXPECT_TRUE(plain) << c.what << ": a log line quotes raw bytes: " << line;
+        }
+        EXPECT_EQ(m_tree.ReadFile(OptionsFile() + ".bad"), c.text) << c.what;
+
+        // The next save writes the options in force; what the user had stays beside them.
+        KVWritePrivateProfileString("New", "k", "v");
+        quWriteInifile();
+        EXPECT_NE(m_tree.ReadFile(OptionsFile()).find("\"New\""), std::string::npos) << c.what;
+        EXPECT_EQ(m_tree.ReadFile(OptionsFile() + ".bad"), c.text) << c.what;
+        EXPECT_FALSE(m_tree.Exists(OptionsFile() + ".bad.tmp")) << c.what;
+    }
+}
+
+TEST_F(QuIniTest, AGoodOrMissingOptionsFileLeavesNoBadCopy) {
+    // A long options file of plain lines stays far below the instruction limit.
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "SetPrivateProfileString('Long', 'k" + std::to_string(i) + "', '" + std::to_string(i) + "')\n";
+    m_tree.WriteFile(OptionsFile(), text);
+    CLogCapture log;
+    quReadIniFile("Korvan");
+    EXPECT_TRUE(log.Has("status: 0"));
+    EXPECT_EQ(Option("Long", "k19999"), "19999");
+    EXPECT_FALSE(m_tree.Exists(OptionsFile() + ".bad"));
+
+    std::filesystem::remove(m_tree.Path(OptionsFile()));
+    quReadIniFile("Korvan");
+    EXPECT_FALSE(m_tree.Exists(OptionsFile() + ".bad")) << "a missing file has nothing to keep";
 }
 
 } // namespace

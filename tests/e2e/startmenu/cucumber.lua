@@ -5,7 +5,9 @@
 -- SDL's queue at interface points (Vantorix_PostMouseEvent through e2e.click): the options
 -- button opens the options page, whose toggle and tooltip-delay slider change two options
 -- (check.cmake finds both in the saved options file); the pointer rests on a button until its
--- tooltip shows; a screenshot is taken; the quit button opens the quit menu, Cancel closes it,
+-- tooltip shows; a screenshot is taken; a click with the tooltip showing opens the options page
+-- without the tooltip over it; Escape leaves the start menu in place; the quit button opens the
+-- quit menu, Cancel closes it,
 -- and its Quit button finally ends the game.
 
 dofile(contentPath .. '../harness.lua')
@@ -66,6 +68,11 @@ end
 local stages = {
 	{wait = 1, run = function()
 		check(Vantorix_IsMenuOnStack('START') == 1, 'START is not on the menu stack')
+		-- A newcomer's first key: Escape must not leave an empty screen with no way back.
+		e2e.key('Escape')
+	end},
+	{wait = 2, run = function()
+		check(Vantorix_IsMenuOnStack('START') == 1, 'Escape took the start menu away')
 		Vantorix_CaptureFrame()
 	end},
 	{wait = 1, run = function()
@@ -99,6 +106,21 @@ local stages = {
 	{wait = 1, run = function()
 		checkTooltip()
 		check(Vantorix_Screenshot() == true, 'the screenshot request was refused')
+	end},
+	{wait = 2, run = function()
+		-- A click where the pointer rests, with the tooltip showing: no move comes first.
+		check(Vantorix_PostMouseEvent('press', OPTIONS_BUTTON.x, OPTIONS_BUTTON.y), 'the press was not queued')
+		check(Vantorix_PostMouseEvent('release', OPTIONS_BUTTON.x, OPTIONS_BUTTON.y), 'the release was not queued')
+	end},
+	{wait = 2, run = function()
+		check(Vantorix_IsMenuOnStack('OPTIONS') == 1, 'the options button did not open the options page')
+		Vantorix_CaptureFrame()
+	end},
+	{wait = 1, run = function()
+		local r, g, b = pixel(600, 362)
+		local parchment = math.abs(r - 0xF0) <= 8 and math.abs(g - 0xE0) <= 8 and math.abs(b - 0xB0) <= 8
+		check(not parchment, 'the start menu\'s tooltip stays drawn over the options page')
+		e2e.click(BACK_BUTTON.x, BACK_BUTTON.y)
 	end},
 	{wait = 2, run = function()
 		e2e.click(QUIT_BUTTON.x, QUIT_BUTTON.y)

@@ -1,0 +1,2 @@
+SetPrivateProfileString('A', 'k', '1')
+ÿ garbage

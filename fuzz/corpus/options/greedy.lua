@@ -1,0 +1,1 @@
+SetPrivateProfileString('A', 'k', ('x'):rep(2^30))

@@ -1,0 +1,6 @@
+SetPrivateProfileString("Language", "Text", "en_US")
+SetPrivateProfileString("Program Options", "Maximum Frame Rate", "30")
+SetPrivateProfileString("Window", "Full Screen", "0")
+SetPrivateProfileString("Window", "Maximized", "0")
+SetPrivateProfileString("Window", "h", "768")
+SetPrivateProfileString("Window", "w", "1024")
