@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -107,7 +108,8 @@ void SendTextureScale(const CDrawProgram_GL* program, int width, int height) {
 // the work surfaces' pixels and the count of texture changes). Equal records draw equal frames.
 std::vector<unsigned char> presentedFrame;
 std::vector<unsigned char> nextFrame;
-bool presentedFrameKnown = false;
+// Cleared by the event watch too, which runs on whatever thread pushes an event.
+std::atomic<bool> presentedFrameKnown{false};
 
 template <class T> void AppendBytes(std::vector<unsigned char>& record, const T* data, size_t count) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
