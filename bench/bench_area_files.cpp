@@ -121,6 +121,11 @@ void BM_AreaUnmarshal(benchmark::State& state) {
     }
     CBenchRatio ratio;
     for (auto _ : state) {
+        // Each round loads into a new area with an empty object table, outside its timing: the
+        // actors of every earlier round would otherwise fill the table.
+        area.reset();
+        CGameObjectArray::Clean();
+        area = std::make_unique<CGameArea>(0);
         ratio.Measured([&] { area->Unmarshal(image.data(), static_cast<int>(image.size()), 0); });
         ratio.Reference([&] {
             std::memcpy(copy.data(), image.data(), image.size());
