@@ -2,6 +2,9 @@
 // same data. Absolute times on a shared machine vary from run to run; a reference timed
 // round by round beside the measured work sees the same machine, so their ratio holds
 // still. Each side keeps its fastest round: a slower one measured the neighbours' work too.
+// A reference shorter than MIN_REFERENCE_ROUND is run again and again within its round
+// until the calls fill it, and one call's share is kept: two clock reads cost about as much
+// as the smallest references, whose ratio would otherwise measure the clock.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,8 +16,8 @@
 
 class CBenchRatio {
   public:
-    // Runs work once as a round of the reference.
-    template <class WORK> void Reference(WORK work) { m_reference = std::min(m_reference, Time(work)); }
+    // Runs work as a round of the reference: once, or as often as fills MIN_REFERENCE_ROUND.
+    template <class WORK> void Reference(WORK work) { m_reference = std::min(m_reference, TimeBatched(work)); }
     // Runs work once as a round of what is measured.
     template <class WORK> void Measured(WORK work) { m_measured = std::min(m_measured, Time(work)); }
 
@@ -44,6 +47,24 @@ class CBenchRatio {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // One call's share of a batch of calls that lasts at least MIN_REFERENCE_ROUND.
+    template <class WORK> static double TimeBatched(WORK& work) {
+        double elapsed = Time(work);
+        if (elapsed >= MIN_REFERENCE_ROUND) return elapsed;
+        long calls = 1;
+        while (elapsed < MIN_REFERENCE_ROUND) {
+            // Aim a little past the floor from what the last batch took, at least doubling.
+            const double perCall = std::max(elapsed / static_cast<double>(calls), 1e-9);
+            calls = std::max(2 * calls, static_cast<long>(1.25 * MIN_REFERENCE_ROUND / perCall) + 1);
+            const auto start = std::chrono::steady_clock::now();
+            for (long call = 0; call < calls; ++call)
+                work();
+            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        return elapsed / static_cast<double>(calls);
+    }
+
+    static constexpr double MIN_REFERENCE_ROUND = 10e-6;
     static constexpr double NONE = std::numeric_limits<double>::infinity();
     double m_reference = NONE;
     double m_measured = NONE;

@@ -2,7 +2,8 @@
 // drawn), snow (250 flakes) and fog (one update of the simulation and the density texture
 // drawn over the view), each advanced and drawn through the real renderer and flushed. The
 // goal is under 1 ms a frame each. The reference is the same frame's clear and flush alone, so
-// the ratio shows what the weather adds to an empty frame.
+// the ratio shows what the weather adds to an empty frame. Each side waits for its frame to be
+// drawn (glFinish): the software renderer works on in its own threads after the flip.
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/careafile.h"
@@ -18,6 +19,7 @@
 #include "BenchWindow.h"
 #include "TextResources.h"
 
+#include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,9 +86,15 @@ class CWeatherWorld {
 
 const CRect SCREEN(0, 0, WIDTH, HEIGHT);
 
+// The flip, then the wait until the renderer has drawn the frame.
+void FinishFrame() {
+    DrawFlip();
+    glFinish();
+}
+
 void EmptyFrame() {
     DrawClear();
-    DrawFlip();
+    FinishFrame();
 }
 
 // The share of the frame that was not black after one drawing: the check that the benchmark
@@ -130,7 +138,7 @@ static void BM_RainFrame(benchmark::State& state) {
             DrawClear();
             rain.AsynchronousUpdate();
             rain.Render(&world.m_mode, world.View(), SCREEN, 0xFFC0C0C0u);
-            DrawFlip();
+            FinishFrame();
         });
         ratio.Reference(EmptyFrame);
     }
@@ -158,7 +166,7 @@ static void BM_SnowFrame(benchmark::State& state) {
             DrawClear();
             snow.AsynchronousUpdate();
             snow.Render(&world.m_mode, world.View(), SCREEN, 0x00FFFFFFu);
-            DrawFlip();
+            FinishFrame();
         });
         ratio.Reference(EmptyFrame);
     }
@@ -205,7 +213,7 @@ static void BM_FogFrame(benchmark::State& state) {
                 DrawClear();
                 fog.FogUpdate(counter++, world.m_area);
                 fog.Render(&world.m_mode, CPoint(2000, 1500), clip, 0x00FFFFFFu);
-                DrawFlip();
+                FinishFrame();
             }
         });
         ratio.Reference([] {

@@ -55,6 +55,13 @@ class CAreaWorld {
         light.pixels.assign(60 * 50, 0);
         light.palette.assign(16, 0);
         Serve("BENCHWDLM", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(light));
+        // An area loads only with its search map: one cell of 16 x 12 pixels each over the
+        // 3,840 x 3,200 pixels of the layout.
+        CBmpImage search = light;
+        search.width = 60 * 64 / 16;
+        search.height = (50 * 64 + 11) / 12;
+        search.pixels.assign(static_cast<size_t>(search.width) * search.height, 1);
+        Serve("BENCHWDSR", CGameArea::RESOURCE_TYPE_BITMAP, CBmpWriter::Build(search));
     }
     ~CAreaWorld() { CGameObjectArray::Clean(); }
 
@@ -114,6 +121,11 @@ void BM_AreaUnmarshal(benchmark::State& state) {
     }
     CBenchRatio ratio;
     for (auto _ : state) {
+        // Each round loads into a new area with an empty object table, outside its timing: the
+        // actors of every earlier round would otherwise fill the table.
+        area.reset();
+        CGameObjectArray::Clean();
+        area = std::make_unique<CGameArea>(0);
         ratio.Measured([&] { area->Unmarshal(image.data(), static_cast<int>(image.size()), 0); });
         ratio.Reference([&] {
             std::memcpy(copy.data(), image.data(), image.size());

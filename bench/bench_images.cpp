@@ -1,17 +1,17 @@
 // The resource side of drawing version-1 frames: for each of 200 frames of 128 x 128 in
 // one cycle, the frame lookup (cycle entry, lookup table, frame entry) and the bounded walk
 // of its run-length coded pixels into palette indices. The counter "ratio_to_memcpy"
-// compares the whole with a plain memcpy of the same output bytes; "ms_per_200" is the
-// cost of the 200 frames.
+// compares the whole with a plain memcpy of the same output bytes, timed beside it round by
+// round; "ms_per_200" is the cost of the 200 frames (the fastest round).
 #include "core/QuResCell.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "ImageWriters.h"
 
 namespace {
@@ -50,21 +50,6 @@ struct CBenchCell {
     CResCell cell;
 };
 
-// Nanoseconds of a plain copy of the 200 output rectangles.
-double MemcpyNanoseconds(std::vector<uint8_t>& out) {
-    std::vector<uint8_t> source(out.size(), 0x5A);
-    constexpr int ROUNDS = 50;
-    const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < ROUNDS; ++round) {
-        for (int f = 0; f < FRAMES; ++f) {
-            std::memcpy(out.data(), source.data(), out.size());
-            benchmark::ClobberMemory();
-        }
-    }
-    const auto stop = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(stop - start).count() / ROUNDS;
-}
-
 void BM_LookUpAndDecode200Frames(benchmark::State& state) {
     static CBenchCell animation;
     CResCell& cell = animation.cell;
@@ -73,22 +58,32 @@ void BM_LookUpAndDecode200Frames(benchmark::State& state) {
         return;
     }
     std::vector<uint8_t> out(SIDE * SIDE);
-    double decodeNanoseconds = 0;
+    const std::vector<uint8_t> source(out.size(), 0x5A);
+    CBenchRatio ratio;
+    bool decoded = true;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int f = 0; f < FRAMES; ++f) {
-            frameTableEntry_st* entry = cell.GetFrame(0, static_cast<unsigned short>(f));
-            if (cell.DecodeFrame(entry, out.data(), static_cast<uint32_t>(out.size())) != SIDE * SIDE) {
-                state.SkipWithError("a frame did not decode");
-                return;
+        ratio.Measured([&] {
+            for (int f = 0; f < FRAMES; ++f) {
+                frameTableEntry_st* entry = cell.GetFrame(0, static_cast<unsigned short>(f));
+                decoded =
+                    cell.DecodeFrame(entry, out.data(), static_cast<uint32_t>(out.size())) == SIDE * SIDE && decoded;
+                benchmark::ClobberMemory();
             }
-            benchmark::ClobberMemory();
-        }
-        decodeNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        });
+        // The plain reference, beside each round: a copy of the 200 output rectangles.
+        ratio.Reference([&] {
+            for (int f = 0; f < FRAMES; ++f) {
+                std::memcpy(out.data(), source.data(), out.size());
+                benchmark::ClobberMemory();
+            }
+        });
     }
-    const double perIteration = decodeNanoseconds / static_cast<double>(state.iterations());
-    state.counters["ms_per_200"] = perIteration / 1e6;
-    state.counters["ratio_to_memcpy"] = perIteration / MemcpyNanoseconds(out);
+    if (!decoded) {
+        state.SkipWithError("a frame did not decode");
+        return;
+    }
+    ratio.Report(state, "ratio_to_memcpy");
+    state.counters["ms_per_200"] = state.counters["ms"];
     state.SetItemsProcessed(state.iterations() * FRAMES);
 }
 BENCHMARK(BM_LookUpAndDecode200Frames)->Unit(benchmark::kMillisecond);

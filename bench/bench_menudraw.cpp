@@ -5,16 +5,19 @@
 // the game's 30 a second; the pointer moved across them, each motion set against a plain walk
 // over the same items' rectangles; and a list of 5,000 rows drawn (its visible rows, every
 // row's height recorded) and hit-tested, set against one Lua walk over the row table.
+#include "BenchRatio.h"
 #include "BenchWindow.h"
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <lua.hpp>
@@ -222,41 +225,40 @@ void BM_PointerMotionThroughTheMenus(benchmark::State& state) {
     if (SceneOrSkip(state) == nullptr) return;
     ShowBusyMenus();
     const SDL_Rect screen = {0, 0, WIDTH, HEIGHT};
-    int step = 0;
+    constexpr int MOTIONS = 100;
+    int step = 0, hits = 0;
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
-    const auto start = std::chrono::steady_clock::now();
+    CBenchRatio ratio;
     for (auto _ : state) {
-        motion.motion.x = (step * 37) % WIDTH;
-        motion.motion.y = (step * 53) % HEIGHT;
-        ++step;
-        benchmark::DoNotOptimize(uiEventMenuStack(&motion, &screen));
+        const int first = step;
+        ratio.Measured([&] {
+            for (int m = 0; m < MOTIONS; ++m, ++step) {
+                motion.motion.x = (step * 37) % WIDTH;
+                motion.motion.y = (step * 53) % HEIGHT;
+                benchmark::DoNotOptimize(uiEventMenuStack(&motion, &screen));
+            }
+        });
+        // Beside it, the same points tested against every item's rectangle, without any Lua.
+        ratio.Reference([&] {
+            for (int r = first; r < first + MOTIONS; ++r) {
+                const SDL_Point point = {(r * 37) % WIDTH, (r * 53) % HEIGHT};
+                for (int i = 0; i < uiGetMenuStackCount(); ++i) {
+                    const uiMenu* menu = getStackMenu(i);
+                    const SDL_Point origin = uiMenuOrigin(menu, screen, true);
+                    for (const uiItem* item = menu->items; item != nullptr; item = item->next)
+                        hits += uiRectContains(uiItemScreenRect(item, origin.x, origin.y), point) ? 1 : 0;
+                }
+            }
+            benchmark::DoNotOptimize(hits);
+        });
     }
-    const double perMotion =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-        static_cast<double>(state.iterations());
-    // The same points tested against every item's rectangle, without any Lua.
-    constexpr int ROUNDS = 2000;
-    int hits = 0;
-    const auto plainStart = std::chrono::steady_clock::now();
-    for (int r = 0; r < ROUNDS; ++r) {
-        const SDL_Point point = {(r * 37) % WIDTH, (r * 53) % HEIGHT};
-        for (int i = 0; i < uiGetMenuStackCount(); ++i) {
-            const uiMenu* menu = getStackMenu(i);
-            const SDL_Point origin = uiMenuOrigin(menu, screen, true);
-            for (const uiItem* item = menu->items; item != nullptr; item = item->next)
-                hits += uiRectContains(uiItemScreenRect(item, origin.x, origin.y), point) ? 1 : 0;
-        }
-    }
-    benchmark::DoNotOptimize(hits);
-    const double plain =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - plainStart).count() / ROUNDS;
     if (hits == 0) {
         state.SkipWithError("the motion never crossed an item");
         return;
     }
-    state.counters["us_per_motion"] = perMotion / 1000.0;
-    state.counters["ratio_to_rect_walk"] = perMotion / plain;
+    ratio.Report(state, "ratio_to_rect_walk");
+    state.counters["us_per_motion"] = state.counters["ms"] * 1e3 / MOTIONS;
 }
 BENCHMARK(BM_PointerMotionThroughTheMenus)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -303,5 +305,76 @@ void BM_ListOf5000RowsDrawnAndHit(benchmark::State& state) {
     state.counters["ratio_to_lua_walk"] = perRound / walk;
 }
 BENCHMARK(BM_ListOf5000RowsDrawnAndHit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The busy menus shown at the game's 30 frames a second for IDLE_SECONDS with unchanged frames
+// skipped, as the main loop runs them: once with nothing changing, once with a small square
+// moving over them every frame. Reported: the processor time of the whole process (Mesa's
+// threads included) per second of each, as a share of one core, and their ratio. The goal for
+// the unchanged screen is under 0.05. The benchmark fails unless the unchanged frames were
+// skipped and the changing ones presented.
+constexpr double IDLE_SECONDS = 20.0;
+
+double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Frames of the menus for IDLE_SECONDS; the processor share of one core they took.
+double ShowFor(bool changing, int& presented, int& skipped) {
+    const int presentedBefore = DrawGetPresentedFrames_GL(), skippedBefore = DrawGetSkippedFrames_GL();
+    const auto frame = std::chrono::duration<double>(1.0 / FRAMES_PER_SECOND);
+    const int frames = static_cast<int>(IDLE_SECONDS * FRAMES_PER_SECOND);
+    const double cpuStart = ProcessSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < frames; ++f) {
+        DrawClear();
+        uiDrawMenuStack();
+        if (changing) {
+            const short x = static_cast<short>(f % (WIDTH - 16)), y = 300;
+            DrawDisable(GL_TEXTURE_2D);
+            DrawColor(0xFFFFFFFFu);
+            DrawBegin(DRAW_TRIANGLES);
+            const short xs[6] = {0, 0, 16, 16, 0, 16};
+            const short ys[6] = {0, 16, 0, 0, 16, 16};
+            for (int i = 0; i < 6; ++i)
+                DrawVertex(static_cast<short>(x + xs[i]), static_cast<short>(y + ys[i]));
+            DrawEnd();
+            DrawEnable(GL_TEXTURE_2D);
+        }
+        DrawFlip();
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  frame * static_cast<double>(f + 1)));
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    presented = DrawGetPresentedFrames_GL() - presentedBefore;
+    skipped = DrawGetSkippedFrames_GL() - skippedBefore;
+    return (ProcessSeconds() - cpuStart) / wall;
+}
+
+void BM_IdleMenusProcessorShare(benchmark::State& state) {
+    if (SceneOrSkip(state) == nullptr) return;
+    ShowBusyMenus();
+    tooltip.visible = false;
+    DrawSkipUnchangedFrames(true);
+    double idle = 0, changing = 0;
+    int idlePresented = 0, idleSkipped = 0, changingPresented = 0, changingSkipped = 0;
+    for (auto _ : state) {
+        idle = ShowFor(false, idlePresented, idleSkipped);
+        changing = ShowFor(true, changingPresented, changingSkipped);
+    }
+    DrawSkipUnchangedFrames(false);
+    const int frames = static_cast<int>(IDLE_SECONDS * FRAMES_PER_SECOND);
+    // The first unchanged frame is presented, and may be once more after an event.
+    if (idleSkipped < frames - 3 || changingPresented != frames) {
+        state.SkipWithError("unchanged frames were drawn, or changing ones skipped");
+        return;
+    }
+    state.counters["core_share_unchanged"] = idle;
+    state.counters["core_share_changing"] = changing;
+    state.counters["ratio_to_changing"] = idle / changing;
+    state.counters["unchanged_frames_presented"] = idlePresented;
+}
+BENCHMARK(BM_IdleMenusProcessorShare)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -128,8 +128,17 @@ void BM_RealiseAndDecode200Frames(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * FRAMES);
     CVidImage::SetWideDecode(true);
 }
+// The wide runs only where the processor has the wide decoder: elsewhere they could only stop
+// with an error, which fails the benchmark run.
+void RenderAndDecoderArguments(benchmark::internal::Benchmark* benchmark) {
+    const bool wide = CVidImage::SetWideDecode(true);
+    for (int render = 0; render <= 2; ++render) {
+        if (wide) benchmark->Args({render, 1});
+        benchmark->Args({render, 0});
+    }
+}
 BENCHMARK(BM_RealiseAndDecode200Frames)
-    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Apply(RenderAndDecoderArguments)
     ->ArgNames({"render", "wide"})
     ->Unit(benchmark::kMillisecond);
 

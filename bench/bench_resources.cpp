@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,8 @@ class CBenchInstallation {
         for (int64_t size : MEMBER_SIZES)
             biff.AddFile(std::string(static_cast<size_t>(size), 'r'));
         WriteBytes(m_root + "/data/base.bif", biff.Build());
+        for (size_t i = 0; i < std::size(MEMBER_SIZES); ++i)
+            m_memberOffsets.push_back(static_cast<int64_t>(biff.FileDataOffset(static_cast<uint32_t>(i))));
 
         CKeyFileWriter key;
         key.AddBif("data/base.bif");
@@ -80,8 +83,11 @@ class CBenchInstallation {
     }
 
     std::string KeyPath() const { return m_root + "/quorin.key"; }
+    std::string BiffPath() const { return m_root + "/data/base.bif"; }
+    int64_t MemberOffset(size_t member) const { return m_memberOffsets[member]; }
 
   private:
+    std::vector<int64_t> m_memberOffsets;
     CBenchTempDir m_dir;
     std::string m_root;
     bool m_ready = false;
@@ -203,6 +209,60 @@ void BM_DemandAndTouchEveryByte(benchmark::State& state) {
     state.SetLabel(std::to_string(MEMBER_SIZES[state.range(0)] >> 10) + " KiB");
 }
 BENCHMARK(BM_DemandAndTouchEveryByte)->DenseRange(0, 2);
+
+// One byte of every page of a mapping: what a parser that reads the whole member costs at least.
+unsigned ReadEveryPage(const unsigned char* data, size_t size) {
+    unsigned sum = 0;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t at = 0; at < size; at += page)
+        sum += data[at];
+    return sum + (size > 0 ? data[size - 1] : 0);
+}
+
+// Demand, a read of every page and the drop, beside the plain way to the same bytes of the
+// archive: fstat, mmap of the pages that hold them, the same read, munmap.
+void BM_DemandAgainstPlainMapping(benchmark::State& state) {
+    CRes* res = Member(state);
+    if (res == nullptr) return;
+    const size_t member = static_cast<size_t>(state.range(0));
+    const int64_t size = MEMBER_SIZES[member];
+    const int fd = open(Installation().BiffPath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the archive");
+        return;
+    }
+    const int64_t page = sysconf(_SC_PAGESIZE);
+    const int64_t offset = Installation().MemberOffset(member);
+    const int64_t start = offset - offset % page;
+    const size_t span = static_cast<size_t>(offset + size - start);
+    unsigned demanded = 0;
+    unsigned plain = 0;
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            const auto* data = static_cast<const unsigned char*>(dimmDemand(res));
+            demanded = data != nullptr && res->m_nSize == size ? ReadEveryPage(data, res->m_nSize) : 0;
+            dimmDump(res);
+        });
+        ratio.Reference([&] {
+            struct stat status;
+            if (fstat(fd, &status) != 0 || status.st_size < offset + size) return;
+            void* map = mmap(nullptr, span, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(start));
+            if (map == MAP_FAILED) return;
+            plain = ReadEveryPage(static_cast<const unsigned char*>(map) + (offset - start), static_cast<size_t>(size));
+            munmap(map, span);
+        });
+    }
+    close(fd);
+    // Both read the member's bytes ('r' throughout).
+    if (demanded == 0 || demanded != plain) {
+        state.SkipWithError("the demand and the plain mapping did not read the same bytes");
+        return;
+    }
+    ratio.Report(state, "ratio_to_plain_mapping");
+    state.SetLabel(std::to_string(size >> 10) + " KiB");
+}
+BENCHMARK(BM_DemandAgainstPlainMapping)->DenseRange(0, 2);
 
 constexpr int OVERRIDE_FILES = 2000;
 

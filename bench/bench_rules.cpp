@@ -1,13 +1,17 @@
 // Rule table costs: parsing a 500-row 2DA table and looking cells up by name and position, and
-// building the whole rule table registry as the game object does at start-up.
+// building the whole rule table registry as the game object does at start-up. The loads are
+// timed round by round beside a plain tokeniser of the same texts (split on white space, each
+// token copied into a string), the figure the rule tables are held to.
 #include "rules/c2darray.h"
 #include "rules/cruletables.h"
 
+#include "BenchRatio.h"
 #include "RuleTextWriters.h"
 #include "TextResources.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -40,16 +44,45 @@ std::string MakeTable() {
     return text;
 }
 
+// The plain reference: every white-space separated token of text copied into a string.
+size_t PlainTokens(const std::string& text, std::vector<std::string>& tokens) {
+    tokens.clear();
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        const size_t start = at;
+        while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        if (at > start) tokens.emplace_back(text, start, at - start);
+    }
+    return tokens.size();
+}
+
 } // namespace
 
 static void BM_2DALoad500Rows(benchmark::State& state) {
     const std::string text = MakeTable();
+    {
+        C2DArray check;
+        check.LoadText(text.data(), text.size());
+        if (check.m_rowCount != ROWS || check.GetAtLong(CPoint(11, ROWS - 1)) != ROWS * 12 - 1) {
+            state.SkipWithError("the table did not load");
+            return;
+        }
+    }
+    std::vector<std::string> tokens;
+    CBenchRatio ratio;
     for (auto _ : state) {
-        C2DArray table;
-        table.LoadText(text.data(), text.size());
-        benchmark::DoNotOptimize(table.m_cells);
+        ratio.Measured([&] {
+            C2DArray table;
+            table.LoadText(text.data(), text.size());
+            benchmark::DoNotOptimize(table.m_cells);
+        });
+        ratio.Reference([&] { benchmark::DoNotOptimize(PlainTokens(text, tokens)); });
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    ratio.Report(state, "ratio_to_tokeniser");
 }
 BENCHMARK(BM_2DALoad500Rows);
 
@@ -156,34 +189,45 @@ static void BM_RuleTablesBuild(benchmark::State& state) {
     for (const std::string& text : texts)
         bytes += text.size();
 
+    // Beside each build: each distinct text tokenised once, and the same texts copied once.
+    std::vector<std::string> tokens;
+    std::vector<char> copy(bytes);
+    CBenchRatio tokenised;
+    CBenchRatio copied;
     double buildNanoseconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        CRuleTables tables;
-        benchmark::DoNotOptimize(tables.m_thac0.m_cells);
+        tokenised.Measured([&] {
+            CRuleTables tables;
+            benchmark::DoNotOptimize(tables.m_thac0.m_cells);
+        });
         buildNanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        tokenised.Reference([&] {
+            size_t count = 0;
+            for (const std::string& text : texts)
+                count += PlainTokens(text, tokens);
+            benchmark::DoNotOptimize(count);
+        });
+        copied.Measured([&] {
+            CRuleTables tables;
+            benchmark::DoNotOptimize(tables.m_thac0.m_cells);
+        });
+        copied.Reference([&] {
+            size_t at = 0;
+            for (const std::string& text : texts) {
+                std::memcpy(copy.data() + at, text.data(), text.size());
+                at += text.size();
+            }
+            benchmark::ClobberMemory();
+        });
     }
     const double perBuild = buildNanoseconds / static_cast<double>(state.iterations());
-
-    // The plain reference: copying the same texts once.
-    std::vector<char> copy(bytes);
-    constexpr int ROUNDS = 50;
-    const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < ROUNDS; ++round) {
-        size_t at = 0;
-        for (const std::string& text : texts) {
-            std::memcpy(copy.data() + at, text.data(), text.size());
-            at += text.size();
-        }
-        benchmark::ClobberMemory();
-    }
-    const double perCopy =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / ROUNDS;
 
     state.counters["ms_first_build"] = firstBuild;
     state.counters["ms_per_build"] = perBuild / 1e6;
     state.counters["share_of_10ms"] = perBuild / 1e7;
-    state.counters["ratio_to_memcpy"] = perBuild / perCopy;
+    copied.Report(state, "ratio_to_memcpy");
+    tokenised.Report(state, "ratio_to_tokeniser");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_RuleTablesBuild)->Unit(benchmark::kMillisecond);

@@ -73,8 +73,22 @@ void FillTemporaryOverride() {
     }
 }
 
+std::vector<char> ArchiveBytes() {
+    std::vector<char> bytes;
+    if (FILE* file = std::fopen(Folder().Archive().c_str(), "rb")) {
+        char block[65536];
+        size_t got = 0;
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+            bytes.insert(bytes.end(), block, block + got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 // The pool of workers against the same packing one member after another, timed round by
-// round beside it: "speedup" is how many times faster the pool packs.
+// round beside it: "speedup" is how many times faster the pool packs. Every round checks that
+// both made the same archive byte for byte; a round lasts seconds, so the count of rounds is
+// fixed at enough for the fastest of each side to settle.
 void BM_SavSave(benchmark::State& state) {
     if (!Folder().Ready()) {
         state.SkipWithError("cannot make the save folder");
@@ -82,24 +96,27 @@ void BM_SavSave(benchmark::State& state) {
     }
     FillTemporaryOverride();
     CBenchRatio ratio;
+    int identical = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bool saved = true;
         ratio.Reference([&] { saved = dimmCompressResourcesWith(Folder().Archive().c_str(), 0); });
-        const uintmax_t single = saved ? std::filesystem::file_size(Folder().Archive()) : 0;
+        const std::vector<char> single = saved ? ArchiveBytes() : std::vector<char>();
         state.ResumeTiming();
         ratio.Measured([&] { saved = saved && dimmCompressResources(Folder().Archive().c_str()); });
-        if (!saved || single < AREA_SIZE / 16 || std::filesystem::file_size(Folder().Archive()) != single) {
-            state.SkipWithError("save failed");
+        if (!saved || single.size() < AREA_SIZE / 16 || ArchiveBytes() != single) {
+            state.SkipWithError("the pool's archive differs from the one packed member after member");
             break;
         }
+        ++identical;
     }
     ratio.ReportSpeed(state, "speedup");
+    state.counters["rounds_identical"] = identical;
     state.counters["workers"] = dimmPackingWorkers();
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(AREA_COUNT * AREA_SIZE));
     dimmResetForTests();
 }
-BENCHMARK(BM_SavSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SavSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
 
 void BM_SavLoad(benchmark::State& state) {
     if (!Folder().Ready()) {

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int CROWD = 500;
 constexpr int EVALUATIONS = 100;
+constexpr int WIDTH = 4000;
+constexpr int HEIGHT = 3000;
 
 // One loaded area of 4000 x 3000 pixels with CROWD creatures scattered over it, a tenth of them
 // enemies, and the observer in the middle with one enemy in sight.
@@ -31,11 +33,16 @@ class CCrowd {
         m_area = new CGameArea(0);
         m_area->m_bAreaLoaded = 1;
         m_game->m_gameAreas[1] = m_area; // not the visible one: its front list is not resorted
+        // Open ground under the whole area (cells of 16 x 12 pixels): sight is cast over the
+        // search map, and an area without one sees nobody.
+        std::vector<uint8_t> ground(static_cast<size_t>(WIDTH / 16) * (HEIGHT / 12), 1);
+        m_area->m_searchBitmap.SetPixels(m_area, ground.data(), WIDTH / 16, HEIGHT / 12, 4);
+        m_area->m_cVantorix.m_areaSize = CSize(WIDTH, HEIGHT);
         srand(1);
         for (int i = 0; i < CROWD; ++i) {
             const uint8_t side = i % 10 == 0 ? CAIObjectType::EA_ENEMY : CAIObjectType::EA_NEUTRAL;
             // The first enemy stands a little away from the observer, so SEE always finds one.
-            const CPoint point = i == 0 ? CPoint(2300, 1600) : CPoint(rand() % 4000, rand() % 3000);
+            const CPoint point = i == 0 ? CPoint(2300, 1600) : CPoint(rand() % WIDTH, rand() % HEIGHT);
             CGameSprite* creature = Place(point);
             creature->SetAIType(CAIObjectType(side, 1, 1, 2, 0, 1, 0, creature->m_id), 1, 1);
         }

@@ -167,6 +167,8 @@ void CQuorin::WinMain() {
     }
     LoadOptions();
     InitInstance();
+    // A screen where nothing moves costs the renderer nothing after its first frame.
+    DrawSkipUnchangedFrames(true);
     for (;;) {
         RunFrame();
     }

@@ -50,6 +50,7 @@ void DrawBeginSort() { DrawBeginSort_GL(); }
 void DrawEndSort() { DrawEndSort_GL(); }
 void DrawClear() { DrawClear_GL(); }
 void DrawFlip() { DrawFlip_GL(); }
+void DrawSkipUnchangedFrames(bool skip) { DrawSkipUnchangedFrames_GL(skip); }
 void DrawReadPixels(int x, int y, int width, int height, void* buffer) {
     DrawReadPixels_GL(x, y, width, height, buffer);
 }

@@ -170,6 +170,12 @@ void DrawClear();
 // Draws everything recorded, presents the frame on the current window and frees the
 // textures marked for deletion.
 void DrawFlip();
+// While on, a DrawFlip whose frame would draw exactly what the frame presented last drew
+// (the same commands, vertices, transforms, viewport and scissor box and work-surface pixels,
+// no texture changed since, nothing flushed before the flip) draws and presents nothing: the
+// window keeps showing that frame. Any window event presents the next frame whatever it draws.
+// Off at start-up; the game's main loop turns it on.
+void DrawSkipUnchangedFrames(bool skip);
 // Draws everything recorded, reads the rectangle (bottom-left origin, drawable pixels) as
 // RGBA bytes into buffer (width x height x 4 bytes; null reads nothing), then clears the
 // frame buffer.

@@ -5,8 +5,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 CDrawGL gl;
 CDrawFX fx;
@@ -99,6 +101,74 @@ void SendTextureScale(const CDrawProgram_GL* program, int width, int height) {
     }
     glLoadIdentity();
     glScalef(sx, sy, 1.0f);
+}
+
+// What the frame presented last drew, and the frame about to be presented: everything a
+// flush at the flip reads (commands, their vertices, transforms, viewport and scissor box,
+// the work surfaces' pixels and the count of texture changes). Equal records draw equal frames.
+std::vector<unsigned char> presentedFrame;
+std::vector<unsigned char> nextFrame;
+// Cleared by the event watch too, which runs on whatever thread pushes an event.
+std::atomic<bool> presentedFrameKnown{false};
+
+template <class T> void AppendBytes(std::vector<unsigned char>& record, const T* data, size_t count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    record.insert(record.end(), bytes, bytes + sizeof(T) * count);
+}
+
+void RecordFrame(std::vector<unsigned char>& record) {
+    record.clear();
+    const int32_t header[] = {gl.commandCount, gl.first,       gl.screenHeight,
+                              gl.viewport[0],  gl.viewport[1], gl.viewport[2],
+                              gl.viewport[3],  gl.scissor[0],  gl.scissor[1],
+                              gl.scissor[2],   gl.scissor[3],  static_cast<int32_t>(gl.textureGeneration),
+                              gl.useShaders};
+    AppendBytes(record, header, sizeof header / sizeof header[0]);
+    AppendBytes(record, &gl.projection[0][0], 16);
+    AppendBytes(record, &gl.spriteBlurAmount, 1);
+    AppendBytes(record, gl.commands, static_cast<size_t>(gl.commandCount));
+    AppendBytes(record, gl.vertices, static_cast<size_t>(gl.first));
+    for (const CDrawSurface_GL& surface : fx.surfaces) {
+        const int32_t used = surface.pixels != nullptr ? surface.shelfTop + surface.shelfHeight : 0;
+        AppendBytes(record, &used, 1);
+        if (used > 0)
+            AppendBytes(record, surface.pixels, static_cast<size_t>(used) * static_cast<size_t>(surface.width));
+    }
+}
+
+// The frame at the flip draws what the window already shows: nothing was flushed before the
+// flip this frame (so all of it is still recorded) and its record equals the last presented.
+// A frame that is presented becomes the one to compare with.
+bool FrameUnchanged() {
+    if (gl.flushesThisFrame > 0) {
+        presentedFrameKnown = false;
+        return false;
+    }
+    RecordFrame(nextFrame);
+    if (presentedFrameKnown && nextFrame == presentedFrame) return true;
+    presentedFrame.swap(nextFrame);
+    presentedFrameKnown = true;
+    return false;
+}
+
+// Drops what the frame recorded as a flush would after drawing it. The OpenGL state is the
+// last flush's still, so the last executed state word and the pending changes stay.
+void DiscardFrame() {
+    if (gl.commandCount > 0) DrawDiscardSurfaces_GL();
+    gl.state &= ~DRAWSTATE_MODE_MASK;
+    gl.first = 0;
+    gl.pending = 0;
+    gl.commandCount = 0;
+    gl.sortStart = 0;
+}
+
+// A window shown, uncovered, resized or moved to another display shows what it showed
+// before no longer: the next frame is presented whatever it draws.
+int ForgetPresentedFrame(void* /*unused*/, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT || event->type == SDL_RENDER_TARGETS_RESET ||
+        event->type == SDL_RENDER_DEVICE_RESET)
+        presentedFrameKnown = false;
+    return 0;
 }
 
 } // namespace
@@ -449,15 +519,34 @@ void DrawFlush_GL() {
 }
 
 void DrawFlip_GL() {
-    DrawFlush_GL();
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (window != nullptr) SDL_GL_SwapWindow(window);
+    const bool skip = gl.skipUnchangedFrames && FrameUnchanged();
+    if (skip) {
+        DiscardFrame();
+        gl.framesSkipped++;
+    } else {
+        DrawFlush_GL();
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        if (window != nullptr) SDL_GL_SwapWindow(window);
+        gl.framesPresented++;
+        // The counts of a skipped frame stay those of the frame it showed again.
+        gl.drawCallsLastFrame = gl.drawCallsThisFrame;
+        gl.flushesLastFrame = gl.flushesThisFrame;
+    }
     DrawFreeMarkedTextures_GL();
-    gl.drawCallsLastFrame = gl.drawCallsThisFrame;
-    gl.flushesLastFrame = gl.flushesThisFrame;
     gl.drawCallsThisFrame = 0;
     gl.flushesThisFrame = 0;
 }
+
+void DrawSkipUnchangedFrames_GL(bool skip) {
+    if (skip && !gl.skipUnchangedFrames) SDL_AddEventWatch(ForgetPresentedFrame, nullptr);
+    if (!skip && gl.skipUnchangedFrames) SDL_DelEventWatch(ForgetPresentedFrame, nullptr);
+    gl.skipUnchangedFrames = skip;
+    presentedFrameKnown = false;
+}
+
+int DrawGetPresentedFrames_GL() { return gl.framesPresented; }
+
+int DrawGetSkippedFrames_GL() { return gl.framesSkipped; }
 
 void DrawReadPixels_GL(int x, int y, int width, int height, void* buffer) {
     DrawFlush_GL();
@@ -479,7 +568,13 @@ void DrawViewport_GL(int x, int y, int width, int height) {
     gl.viewport[3] = height;
 }
 
-void DrawScissor_GL(int x, int y, int width, int height) { glScissor(x, y, width, height); }
+void DrawScissor_GL(int x, int y, int width, int height) {
+    glScissor(x, y, width, height);
+    gl.scissor[0] = x;
+    gl.scissor[1] = y;
+    gl.scissor[2] = width;
+    gl.scissor[3] = height;
+}
 
 // ---------------------------------------------------------------------------------------
 // Size transforms

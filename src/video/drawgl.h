@@ -93,6 +93,11 @@ void DrawBeginSort_GL();
 void DrawEndSort_GL();
 void DrawClear_GL();
 void DrawFlip_GL();
+// See DrawSkipUnchangedFrames (draw.h).
+void DrawSkipUnchangedFrames_GL(bool skip);
+// The frames DrawFlip presented, and those it skipped as unchanged, since the program started.
+int DrawGetPresentedFrames_GL();
+int DrawGetSkippedFrames_GL();
 void DrawReadPixels_GL(int x, int y, int width, int height, void* buffer);
 void DrawViewport_GL(int x, int y, int width, int height);
 void DrawScissor_GL(int x, int y, int width, int height);

@@ -101,6 +101,11 @@ struct CDrawGL {
     bool warnedStackOverflow;
     int32_t drawCallsThisFrame, flushesThisFrame;
     int32_t drawCallsLastFrame, flushesLastFrame;
+    // Counts every change of a texture's pixels, size or existence (not the work surfaces').
+    uint32_t textureGeneration;
+    int32_t scissor[4]; // the box set last
+    bool skipUnchangedFrames;
+    int32_t framesPresented, framesSkipped;
 };
 extern CDrawGL gl;
 
@@ -130,6 +135,8 @@ extern CDrawFX fx;
 
 // Uploads the used rows of both work surfaces and empties them (the first step of a flush).
 void DrawUploadSurfaces_GL();
+// Empties both work surfaces as the upload does, uploading nothing (a skipped frame's).
+void DrawDiscardSurfaces_GL();
 // Sets the filter and wrap parameters of a slot's textures when not yet done. Leaves
 // texture unit 0 active with the slot's first texture bound.
 void DrawInitializeTexture_GL(CDrawTexture_GL& slot);

@@ -158,6 +158,7 @@ void DrawFreeMarkedTextures_GL() {
         if (slot.name == 0 || !slot.deleteMark) continue;
         glDeleteTextures(1, &slot.name);
         if (slot.second != 0) glDeleteTextures(1, &slot.second);
+        gl.textureGeneration++;
         slot.name = 0;
         slot.second = 0;
         slot.width = 0;
@@ -188,6 +189,7 @@ void TexImage_GL(int width, int height, const void* pixels, bool second) {
     }
     slot.width = textureWidth;
     slot.height = textureHeight;
+    gl.textureGeneration++;
     NoteBoundBehindStream(index, true);
     if (!slot.applied) DrawInitializeTexture_GL(slot);
     if (!BindForUpload(slot, second)) return;
@@ -207,6 +209,7 @@ void TexSubImage_GL(int x, int y, int width, int height, const void* pixels, boo
     CDrawTexture_GL& slot = gl.textures[index];
     if (index == 0 || slot.name == 0 || width < 0 || height < 0 || pixels == nullptr) return;
     if (second && slot.second == 0) return;
+    gl.textureGeneration++;
     NoteBoundBehindStream(index, false);
     if (!slot.applied) DrawInitializeTexture_GL(slot);
     if (!BindForUpload(slot, second)) return;
@@ -247,6 +250,7 @@ bool DrawCompressedTexImage2D_GL(int width, int height, int format, int size, co
     SelectUnit(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, slot.name);
     NoteBoundBehindStream(index, true);
+    gl.textureGeneration++;
     slot.width = width;
     slot.height = height;
     if (dxt != 0 && !gl.has_s3tc) {
@@ -326,7 +330,13 @@ uint32_t* DrawLockSurface_GL(int width, int height, DrawFilter filter) {
 
 int DrawSurfacePitch_GL() { return DRAW_SURFACE_SIZE * 4; }
 
-void DrawUploadSurfaces_GL() {
+namespace {
+
+// Empties both work surfaces as a flush does, uploading their used rows first when upload is
+// set. The upload of a surface is no change of texture for the skipping of unchanged frames:
+// its pixels are part of the frame's record.
+void EmptySurfaces(bool upload) {
+    const uint32_t generation = gl.textureGeneration;
     for (int i = 0; i < 2; i++) {
         CDrawSurface_GL& surface = fx.surfaces[i];
         const int used = surface.shelfTop + surface.shelfHeight;
@@ -339,14 +349,21 @@ void DrawUploadSurfaces_GL() {
             rows = used + 1;
         }
         DrawBindTexture_GL(surface.slot);
-        TexSubImage_GL(0, 0, surface.width, rows, surface.pixels, false);
+        if (upload) TexSubImage_GL(0, 0, surface.width, rows, surface.pixels, false);
         std::memset(surface.pixels, 0,
                     sizeof(uint32_t) * static_cast<size_t>(surface.width) * static_cast<size_t>(used));
         surface.originX = surface.originY = 0;
         surface.cursorX = 0;
         surface.shelfTop = surface.shelfHeight = 0;
     }
+    gl.textureGeneration = generation;
 }
+
+} // namespace
+
+void DrawUploadSurfaces_GL() { EmptySurfaces(true); }
+
+void DrawDiscardSurfaces_GL() { EmptySurfaces(false); }
 
 // ---------------------------------------------------------------------------------------
 // Views
