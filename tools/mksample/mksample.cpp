@@ -36,6 +36,9 @@
 //                            <name> (type 1014)
 //   schedules/               attack-round schedules as text, <name>.rnd.txt, each built into the
 //                            bitmap <name> (type 1)
+//   dialogs/                 dialogues described as text, <name>.dlg.txt (format in
+//                            sample/README.md), each built into the dialogue <name> (type 1011);
+//                            their conditions and actions go through the script compiler
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -66,6 +69,7 @@
 #include "TlkWriter.h"
 #include "sample_archive.h"
 #include "sample_creatures.h"
+#include "sample_dialogs.h"
 #include "sample_effects.h"
 #include "sample_items.h"
 #include "script/caiscriptfile.h"
@@ -97,6 +101,8 @@ const char* const STORE_FOLDER = "stores";
 const uint16_t TYPE_SPELL = 1006;
 const uint16_t TYPE_STORE = 1014;
 const char* const SCHEDULE_FOLDER = "schedules";
+const char* const DIALOG_FOLDER = "dialogs";
+const uint16_t TYPE_DIALOG = 1011;
 // A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
 const int TILE_SIDE = 64;
 const int CELL_WIDTH = 16;
@@ -1038,19 +1044,47 @@ bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResourc
                             resources);
 }
 
+// The dialogue descriptions of the dialogue folder, each built into the dialogue of its name. The
+// engine compiles a dialogue's script texts only when it reads the file, so each line goes through
+// the compiler here first: a line that would fail in the game stops the build with its place.
+bool CollectDialogs(const fs::path& source, std::vector<CSampleResource>& resources) {
+    CTextResources served;
+    for (const CSampleResource& resource : resources) {
+        if (resource.type == TYPE_IDS) CTextResources::ServeIds(resource.name.c_str(), resource.data);
+    }
+    const auto compile = [](bool trigger, const std::string& line) {
+        CAIScriptFile compiler;
+        const CString text((line + "\n").c_str());
+        if (trigger)
+            compiler.ParseConditionalString(text);
+        else
+            compiler.ParseResponseString(text);
+        std::string messages(compiler.m_errors);
+        while (!messages.empty() && messages.back() == '\n')
+            messages.pop_back();
+        return messages;
+    };
+    const auto build = [&](const std::string& text, const std::string& where, std::string& error) {
+        return BuildTextDialog(text, where, compile, error);
+    };
+    return CollectDescribed(source / DIALOG_FOLDER, ".dlg.txt", "a dialogue", TYPE_DIALOG, build, resources);
+}
+
 // The creature descriptions of the creature folder, each built into the creature of its name;
 // a script a creature names must be among the resources already collected.
 bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& resources) {
     std::vector<std::string> scripts;
     std::vector<std::string> items;
     std::vector<std::string> spells;
+    std::vector<std::string> dialogs;
     for (const CSampleResource& resource : resources) {
         if (resource.type == TYPE_SCRIPT) scripts.push_back(resource.name);
+        if (resource.type == TYPE_DIALOG) dialogs.push_back(resource.name);
         if (resource.type == TYPE_ITEM) items.push_back(resource.name);
         if (resource.type == TYPE_SPELL) spells.push_back(resource.name);
     }
     const auto build = [&](const std::string& text, const std::string& where, std::string& error) {
-        return BuildTextCreature(text, where, scripts, error, items, spells);
+        return BuildTextCreature(text, where, scripts, error, items, spells, dialogs);
     };
     return CollectDescribed(source / CREATURE_FOLDER, ".cre.txt", "a creature", TYPE_CREATURE, build, resources);
 }
@@ -1097,8 +1131,8 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     CTilesetSizes tilesets;
     if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
         !CollectScripts(source, resources) || !CollectAreas(source, resources, tilesets) ||
-        !CollectItemsAndSchedules(source, resources) || !CollectCreatures(source, resources) ||
-        !CollectEffects(source, resources))
+        !CollectItemsAndSchedules(source, resources) || !CollectDialogs(source, resources) ||
+        !CollectCreatures(source, resources) || !CollectEffects(source, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;
