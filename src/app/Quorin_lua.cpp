@@ -185,6 +185,12 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_RestoreAreas", Vantorix_RestoreAreas);
     lua_register(L, "Vantorix_ReadyQuickItem", Vantorix_ReadyQuickItem);
     lua_register(L, "Vantorix_QuickItem", Vantorix_QuickItem);
+    lua_register(L, "Vantorix_CreatureAction", Vantorix_CreatureAction);
+    lua_register(L, "Vantorix_VisibleArea", Vantorix_VisibleArea);
+    lua_register(L, "Vantorix_Dialog", Vantorix_Dialog);
+    lua_register(L, "Vantorix_DialogReply", Vantorix_DialogReply);
+    lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);
+    lua_register(L, "Vantorix_ContainerState", Vantorix_ContainerState);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;

@@ -26,7 +26,8 @@ std::string TableText(const std::vector<uint8_t>& file, size_t tableField, uint3
 
 // A compiler that knows one trigger and one action, and says so of every other line.
 std::string Compile(bool trigger, const std::string& line) {
-    if (trigger ? line.rfind("Global(", 0) == 0 : line.rfind("SetGlobal(", 0) == 0) return std::string();
+    if (trigger ? line.rfind("Global(", 0) == 0 || line == "False()" : line.rfind("SetGlobal(", 0) == 0)
+        return std::string();
     return "Not found. Line Number: 1";
 }
 
@@ -111,3 +112,20 @@ TEST(SampleDialog, BadDescriptionsAreRefusedWithTheirPlace) {
         EXPECT_NE(error.find(bad.message), std::string::npos) << bad.text << " gave: " << error;
     }
 }
+
+// Without "False()" in the compiler's lists a state without a start line would start every
+// conversation: the build stops instead.
+TEST(SampleDialog, AStateWithoutStartNeedsFalse) {
+    const auto compile = [](bool trigger, const std::string& line) {
+        return trigger && line == "False()" ? std::string("Trigger:False Not found.") : std::string();
+    };
+    std::string error;
+    EXPECT_FALSE(BuildTextDialog("state 1\nstart True()\nreply - goto 1\nstate 2\nreply - end\n", "D.dlg.txt",
+                                 compile, error)
+                     .has_value());
+    EXPECT_NE(error.find("D.dlg.txt:4: the state 1 has no start line and \"False()\" does not compile"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(BuildTextDialog("state 1\nstart True()\nreply - end\n", "D.dlg.txt", compile, error).has_value());
+}
+

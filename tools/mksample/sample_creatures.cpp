@@ -73,6 +73,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                 return fail("a hp line is \"hp <1 to 32767> [<maximum, at least the current>]\"");
             stats.m_hitPoints = static_cast<int16_t>(*hp);
             stats.m_maxHitPointsBase = static_cast<int16_t>(*most);
+        } else if (keyword == "animation") {
+            // The animation id in four hex digits.
+            if (value.size() != 4 || !std::all_of(value.begin(), value.end(), [](char ch) {
+                    return std::isxdigit(static_cast<unsigned char>(ch));
+                }))
+                return fail("an animation line is \"animation <four hex digits>\"");
+            stats.m_animationType = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
         } else if (keyword == "name") {
             const std::optional<long> reference = Number(value, 0, 0x7FFFFFFF);
             if (!reference) return fail("a name line is \"name <string reference>\"");
@@ -186,7 +193,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
                             "alignment, script, scriptname, weapon, ring, quickitem, item, spell, saves, "
-                            "resistfire, attacks, thac0, ac, intelligence or dialog, not "
+                            "resistfire, attacks, thac0, ac, intelligence, dialog or animation, not "
                             "\"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);

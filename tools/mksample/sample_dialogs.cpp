@@ -155,8 +155,17 @@ std::optional<std::vector<uint8_t>> BuildTextDialog(const std::string& text, con
                 return std::nullopt;
             }
         }
-        if (state.trigger.empty())
+        if (state.trigger.empty()) {
+            // The game reads a state without a starting condition as "False()": were that
+            // trigger unknown, the state would start every conversation instead of none.
+            const std::string messages = compile(true, "False()");
+            if (!messages.empty()) {
+                error = fileName + ":" + std::to_string(state.line) + ": the state " + std::to_string(i) +
+                        " has no start line and \"False()\" does not compile: " + messages;
+                return std::nullopt;
+            }
             writer.State(state.text);
+        }
         else
             writer.State(state.text, state.trigger);
         for (const CDlgWriter::CReply& reply : state.replies)

@@ -104,8 +104,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             if (lastEffect == LastEffect::EQUIP) effect = &file.equipping.back();
             if (effect == nullptr) return fail("a " + keyword + " line follows the effect it belongs to");
             if (keyword == "special") {
-                const auto special = fields.size() == 2 ? Number(fields[1], -0x80000000LL, 0xFFFFFFFFLL)
-                                                        : std::optional<long long>();
+                const auto special =
+                    fields.size() == 2 ? Number(fields[1], -0x80000000LL, 0xFFFFFFFFLL) : std::optional<long long>();
                 if (!special) return fail("a special line is \"special <whole number>\"");
                 if (specialGiven) return fail("an effect has one special value");
                 specialGiven = true;
@@ -141,8 +141,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
         } else if (keyword == "ability") {
             const char* form =
                 "an ability line is \"ability <melee|ranged|launcher|magical> <n>d<s>[+b] <damage type 0 "
-                "to 8> <range> <speed>\"";
-            if (fields.size() != 6) return fail(form);
+                "to 8> <range> <speed> [<projectile> [<launcher kind 0 to 3>]]\"";
+            if (fields.size() < 6 || fields.size() > 8) return fail(form);
             if (file.abilities.size() >= MAX_ABILITIES) return fail("an item has at most 8 abilities");
             CItemAbility ability;
             if (fields[1] == "melee")
@@ -167,7 +167,13 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             const auto damageType = Number(fields[3], 0, 8);
             const auto range = Number(fields[4], 0, 65535);
             const auto speed = Number(fields[5], 0, 255);
-            if (!count || !sides || !bonus || !damageType || !range || !speed) return fail(form);
+            const auto projectile =
+                fields.size() >= 7 ? Number(fields[6], 0, 65535) : std::optional<long long>(ability.projectile);
+            const auto launcherKind = fields.size() == 8 ? Number(fields[7], 0, 3) : std::optional<long long>(0);
+            if (!count || !sides || !bonus || !damageType || !range || !speed || !projectile || !launcherKind)
+                return fail(form);
+            ability.projectile = static_cast<uint16_t>(*projectile);
+            ability.launcherKind = static_cast<uint8_t>(*launcherKind);
             ability.diceCount = static_cast<uint8_t>(*count);
             ability.diceSize = static_cast<uint8_t>(*sides);
             ability.damageBonus = static_cast<int16_t>(*bonus);

@@ -13,10 +13,12 @@
 //   type <0 to 65535>            the item type (20 a large sword, 15 a bow, 12 a shield, ...)
 //   flags <0 to 4294967295>      the item file's flags, decimal or 0x hexadecimal
 //   proficiency <0 to 255>       the proficiency statistic it trains (89 to 134), or 0
-//   ability <kind> <n>d<s>[+b|-b] <damage type> <range> <speed>
+//   ability <kind> <n>d<s>[+b|-b] <damage type> <range> <speed> [<projectile> [<launcher>]]
 //                                one ability (at most 8): kind melee, ranged or launcher; n dice
 //                                of s sides (0 to 255) and a bonus (-32768 to 32767); damage
-//                                type 0 to 8; range 0 to 65535 cells; speed 0 to 255
+//                                type 0 to 8; range 0 to 65535 cells; speed 0 to 255; the
+//                                projectile number it flies as (0 to 65535, default 1) and the
+//                                launcher kind (0 none, 1 bow, 2 crossbow, 3 sling)
 //   value <gold>, weight <n>     the base price and the weight of one piece
 //   name <string reference>      its name, identified or not
 //   unusable <mask>              the classes, races and alignments that may not use it
