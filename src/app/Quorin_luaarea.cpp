@@ -455,7 +455,11 @@ int Vantorix_VisibleArea(lua_State* L) {
 int Vantorix_Dialog(lua_State* L) {
     CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
     const CGameDialogSprite* conversation = world != nullptr ? world->GetCurrentDialog() : nullptr;
-    if (conversation == nullptr || conversation->GetCurrentEntry() == nullptr) {
+    CVanGame* game = RunningGame();
+    // An ended conversation stays the world's current one until the next begins; the input mode
+    // says whether one runs.
+    if (conversation == nullptr || conversation->GetCurrentEntry() == nullptr || game == nullptr ||
+        game->m_cGameSave.m_inputMode == CGameDialogSprite::INPUT_MODE_NONE) {
         lua_pushnil(L);
         return 1;
     }

@@ -75,7 +75,11 @@
 #include "sample_effects.h"
 #include "sample_items.h"
 #include "sample_tiles.h"
+#include "script/caiaction.h"
+#include "script/caicondition.h"
+#include "script/cairesponse.h"
 #include "script/caiscriptfile.h"
+#include "script/caitrigger.h"
 #include "source_lines.h"
 
 namespace fs = std::filesystem;
@@ -1384,7 +1388,55 @@ bool CollectDialogs(const fs::path& source, std::vector<CSampleResource>& resour
     for (const CSampleResource& resource : resources) {
         if (resource.type == TYPE_IDS) CTextResources::ServeIds(resource.name.c_str(), resource.data);
     }
-    const auto compile = [](bool trigger, const std::string& line) {
+    const std::vector<std::string> dialogs = SourceNames(source / DIALOG_FOLDER, ".dlg.txt");
+    const std::vector<std::string> items = NamesOfType(resources, TYPE_ITEM);
+    const std::vector<std::string> stores = NamesOfType(resources, TYPE_STORE);
+    const std::vector<std::string> spells = NamesOfType(resources, TYPE_SPELL);
+    // A store's rumours and stock are read only when the party trades: a name the sample lacks
+    // is found here, not in the middle of a conversation.
+    for (const CSampleResource& resource : resources) {
+        if (resource.type != TYPE_STORE) continue;
+        const auto u32 = [&](size_t at) {
+            uint32_t value = 0;
+            if (at + 4 <= resource.data.size()) std::memcpy(&value, resource.data.data() + at, 4);
+            return value;
+        };
+        const auto name = [&](size_t at) {
+            return at + 8 <= resource.data.size()
+                       ? std::string(resource.data.data() + at, strnlen(resource.data.data() + at, 8))
+                       : std::string();
+        };
+        const std::string rumours = name(0x44);
+        if (!rumours.empty() && !Has(dialogs, rumours)) {
+            Fail(resource.source.string() + ": the rumours " + rumours + " are no dialogs/<name>.dlg.txt");
+            return false;
+        }
+        for (uint32_t i = 0, at = u32(0x34); i < u32(0x38); ++i, at += 28)
+            if (!Has(items, name(at))) {
+                Fail(resource.source.string() + ": the store stocks " + name(at) +
+                     ", which is no items/<name>.itm.txt");
+                return false;
+            }
+    }
+    // The resources a reply's actions and conditions name by their first text: what the game
+    // would otherwise fail to find only when the line runs.
+    const auto namedResource = [&](bool trigger, int id, const CString& first) -> std::string {
+        const std::string name = Upper(std::string(static_cast<const char*>(first)));
+        const std::vector<std::string>* known = nullptr;
+        const char* kind = "";
+        if (trigger ? id == 0x4042 || id == 0x4061
+                    : id == CAIAction::GIVEITEMCREATE || id == CAIAction::TAKEPARTYITEM || id == CAIAction::DESTROYITEM)
+            known = &items, kind = "the item %s is no items/<name>.itm.txt";
+        else if (!trigger && id == CAIAction::STARTSTORE)
+            known = &stores, kind = "the store %s is no stores/<name>.sto.txt";
+        else if (!trigger && id == CAIAction::STARTDIALOG)
+            known = &dialogs, kind = "the dialogue %s is no dialogs/<name>.dlg.txt";
+        if (known == nullptr || Has(*known, name)) return std::string();
+        std::string message(kind);
+        message.replace(message.find("%s"), 2, name);
+        return message;
+    };
+    const auto compile = [&](bool trigger, const std::string& line) {
         CAIScriptFile compiler;
         const CString text((line + "\n").c_str());
         if (trigger)
@@ -1394,6 +1446,21 @@ bool CollectDialogs(const fs::path& source, std::vector<CSampleResource>& resour
         std::string messages(compiler.m_errors);
         while (!messages.empty() && messages.back() == '\n')
             messages.pop_back();
+        if (!messages.empty()) return messages;
+        if (!trigger && compiler.m_pResponse != nullptr) {
+            for (POSITION pos = compiler.m_pResponse->m_actions.GetHeadPosition(); pos != nullptr;) {
+                const CAIAction* action = compiler.m_pResponse->m_actions.GetNext(pos);
+                messages = namedResource(false, action->m_actionId, action->m_string1);
+                if (!messages.empty()) return messages;
+            }
+        }
+        if (trigger && compiler.m_pCondition != nullptr) {
+            for (POSITION pos = compiler.m_pCondition->m_triggers.GetHeadPosition(); pos != nullptr;) {
+                const CAITrigger* condition = compiler.m_pCondition->m_triggers.GetNext(pos);
+                messages = namedResource(true, condition->m_triggerId, condition->m_string1);
+                if (!messages.empty()) return messages;
+            }
+        }
         return messages;
     };
     const auto build = [&](const std::string& text, const std::string& where, std::string& error) {

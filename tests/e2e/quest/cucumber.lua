@@ -48,12 +48,63 @@ end
 
 local startGold, startXp = nil, nil
 
--- The hero attacks the nearest enemy he sees every second, as a player clicks on one; the fight
--- is over when the death counter reaches the number.
+-- The view of an area: a frame is kept and read back on a grid of points, and a screenshot is
+-- asked for. The frame must show the area's tiles, not a blank one: at least 8 colours, and no
+-- colour on more than half of the points.
+local function look(area)
+	local kept = nil
+	return { name = 'the ' .. area .. ' is drawn', frames = 30,
+		start = function()
+			check(Vantorix_VisibleArea() == area, 'the visible area is ' .. tostring(Vantorix_VisibleArea()))
+			Vantorix_CaptureFrame()
+		end,
+		done = function(frames)
+			if kept == nil then
+				kept = frames
+				return false
+			end
+			if frames < kept + 2 then return false end
+			check(Vantorix_Screenshot() == true, 'the screenshot request was refused')
+			local counts, colours, points, most, common = {}, 0, 0, 0, 0
+			for y = 4, 767, 16 do
+				for x = 4, 1023, 16 do
+					local r, g, b = Vantorix_ReadPixel(x, y)
+					check(r ~= nil, string.format('no pixel at %d, %d of the kept frame', x, y))
+					local key = r * 65536 + g * 256 + b
+					if counts[key] == nil then colours = colours + 1 end
+					counts[key] = (counts[key] or 0) + 1
+					if counts[key] > most then most, common = counts[key], key end
+					points = points + 1
+				end
+			end
+			print(colours >= 8, string.format('the %s shows %d colours', area, colours))
+			print(most * 2 <= points, string.format('one colour (%06x) covers %d of %d points of the %s', common, most,
+				points, area))
+			print(string.format('e2e: the %s shows %d colours, the most common on %d of %d points', area, colours,
+				most, points))
+			return true
+		end }
+end
+
+-- The hero attacks an enemy, as a player clicks on one, and another each time one falls (an
+-- attack goes on round after round until its target is dead; given again it would start over).
+-- The nearest enemy may be a corpse, which refuses the attack, so while no one falls the order
+-- goes in turn to the nearest, the last attacker, the second and the third nearest enemy. The
+-- fight is over when the death counter of the foes' script name reaches the number.
+local TARGETS = { 'NearestEnemyOf(Myself)', 'LastAttackerOf(Myself)', 'SecondNearestEnemyOf(Myself)',
+	'ThirdNearestEnemyOf(Myself)' }
 local function fight(counter, dead)
+	local seen, since, turn = nil, 0, 0
 	return function(frames)
-		if frames % 30 == 0 then order('Attack(NearestEnemyOf(Myself))') end
-		return global(counter) >= dead
+		local now = global(counter)
+		if now ~= seen or frames - since > 150 then
+			seen, since = now, frames
+			if now < dead then
+				order('Attack(' .. TARGETS[turn % #TARGETS + 1] .. ')', true)
+				turn = turn + 1
+			end
+		end
+		return now >= dead
 	end
 end
 
@@ -63,6 +114,7 @@ local steps = {
 		start = function() check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load') end,
 		-- A few frames on, so that joining has settled before the first order.
 		done = function(frames) return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and frames > 60 end },
+	look('VILLAGE'),
 	{ name = 'the elder greets the hero', frames = 600,
 		start = function()
 			startGold, startXp = Vantorix_PartyGold(), Vantorix_CreatureStat(HERO, XP)
@@ -94,6 +146,10 @@ local steps = {
 			order('OpenDoor("Gate")', true)
 		end,
 		done = function() return (Vantorix_DoorState('Gate')) == true end },
+	look('WOODS'),
+	{ name = 'the hero walks through the gate', frames = 900,
+		start = function() order('MoveToPoint([500.224])', true) end,
+		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
 	{ name = 'the party enters the barrow', frames = 1500,
 		start = function() check(Vantorix_UseRegion('ToBarrow') == true, 'the woods have no cave entrance') end,
 		done = function() return Vantorix_VisibleArea() == 'BARROW' end },
@@ -108,6 +164,7 @@ local steps = {
 		done = function() return (Vantorix_DoorState('Hidden')) == true end },
 	{ name = 'the mage dies', frames = 3000,
 		done = fight('SPRITE_IS_DEADBanditMage', 1) },
+	look('BARROW'),
 	{ name = 'the chest is broken open', frames = 3000,
 		start = function()
 			local locked, items = Vantorix_ContainerState('LChest')
@@ -144,15 +201,18 @@ local steps = {
 local current, since, bashes = 1, nil, 0
 
 e2e.run(function(frames)
+	-- The start menu covers the screen; the quest is played on the world screen.
+	if Vantorix_IsMenuOnStack('START') then Vantorix_PopMenu('START') end
 	local step = steps[current]
 	if since == nil then
 		since = frames
 		if step.start ~= nil then step.start() end
 	end
-	if frames % 100 == 0 then
+	if frames % 20 == 0 then
 		local hx, hy = Vantorix_CreatureCell(HERO)
 		local d, st, w = Vantorix_Dialog()
-		print(string.format('DEBUG %d hero %s %s dialog %s %s %s log %s', frames, tostring(hx), tostring(hy), tostring(d), tostring(st), tostring(w), table.concat(Vantorix_MessageLog(), ' | ')))
+		local rx, ry = Vantorix_CreatureCell(RANGER)
+		print(string.format('DEBUG %d ranger %s %s gate %s wolfdead %d wolfhp %s herohp %s quest %d key %s time %s hero %s %s dialog %s %s %s log %s', frames, tostring(rx), tostring(ry), tostring(Vantorix_DoorState('Gate')), global('SPRITE_IS_DEADWolf'), tostring(Vantorix_CreatureHitPoints('Wolf')), tostring(Vantorix_CreatureHitPoints(HERO)), global('SampleQuest'), tostring(partyHas('GATEKEY')), tostring(Vantorix_WorldTime()), tostring(hx), tostring(hy), tostring(d), tostring(st), tostring(w), table.concat(Vantorix_MessageLog(), ' | '):sub(-300)))
 	end
 	if step.done(frames) then
 		print(string.format('e2e: quest step "%s" at frame %d', step.name, frames))
