@@ -47,6 +47,8 @@ local function reply(dialog, state, index)
 end
 
 local startGold, startXp = nil, nil
+-- The frame of the last blow at the chest's lock.
+local bashes = 0
 
 -- The view of an area: a frame is kept and read back on a grid of points, and a screenshot is
 -- asked for. The frame must show the area's tiles, not a blank one: at least 8 colours, and no
@@ -77,8 +79,8 @@ local function look(area)
 					points = points + 1
 				end
 			end
-			print(colours >= 8, string.format('the %s shows %d colours', area, colours))
-			print(most * 2 <= points, string.format('one colour (%06x) covers %d of %d points of the %s', common, most,
+			check(colours >= 8, string.format('the %s shows %d colours', area, colours))
+			check(most * 2 <= points, string.format('one colour (%06x) covers %d of %d points of the %s', common, most,
 				points, area))
 			print(string.format('e2e: the %s shows %d colours, the most common on %d of %d points', area, colours,
 				most, points))
@@ -93,12 +95,24 @@ end
 -- fight is over when the death counter of the foes' script name reaches the number.
 local TARGETS = { 'NearestEnemyOf(Myself)', 'LastAttackerOf(Myself)', 'SecondNearestEnemyOf(Myself)',
 	'ThirdNearestEnemyOf(Myself)' }
+-- The hero's blows and attacks so far in the message log: while they grow, he is fighting.
+local function blows()
+	local count = 0
+	for _, line in pairs(Vantorix_MessageLog() or {}) do
+		if line:find('Ardan hits', 1, true) or line:find('Ardan: Attacks', 1, true) then count = count + 1 end
+	end
+	return count
+end
+
 local function fight(counter, dead)
-	local seen, since, turn = nil, 0, 0
+	local seen, since, turn, struck = nil, 0, 0, 0
 	return function(frames)
 		local now = global(counter)
-		if now ~= seen or frames - since > 150 then
-			seen, since = now, frames
+		if frames - since > 150 and blows() ~= struck then
+			-- Still fighting: leave him to it.
+			since, struck = frames, blows()
+		elseif now ~= seen or frames - since > 150 then
+			seen, since, struck = now, frames, blows()
 			if now < dead then
 				order('Attack(' .. TARGETS[turn % #TARGETS + 1] .. ')', true)
 				turn = turn + 1
@@ -170,12 +184,15 @@ local steps = {
 			local locked, items = Vantorix_ContainerState('LChest')
 			check(locked == true and items[1] == 'LANTERN', 'the lantern is not in the locked chest')
 		end,
-		done = function()
-			if Vantorix_ContainerState('LChest') then
-				order('BashDoor("LChest")')
-				return false
+		-- A blow at the lock every few seconds, as a player clicks on the chest with the bash
+		-- cursor, until it breaks.
+		done = function(frames)
+			if not Vantorix_ContainerState('LChest') then return true end
+			if bashes == 0 or frames - bashes > 150 then
+				bashes = frames
+				order('BashDoor("LChest")', true)
 			end
-			return true
+			return false
 		end },
 	{ name = 'the lantern is taken', frames = 900,
 		start = function() order('PickUpItem("LANTERN")', true) end,
@@ -198,7 +215,7 @@ local steps = {
 		end },
 }
 
-local current, since, bashes = 1, nil, 0
+local current, since = 1, nil
 
 e2e.run(function(frames)
 	-- The start menu covers the screen; the quest is played on the world screen.
