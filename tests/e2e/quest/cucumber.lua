@@ -225,12 +225,6 @@ e2e.run(function(frames)
 		since = frames
 		if step.start ~= nil then step.start() end
 	end
-	if frames % 20 == 0 then
-		local hx, hy = Vantorix_CreatureCell(HERO)
-		local d, st, w = Vantorix_Dialog()
-		local rx, ry = Vantorix_CreatureCell(RANGER)
-		print(string.format('DEBUG %d ranger %s %s gate %s wolfdead %d wolfhp %s herohp %s quest %d key %s time %s hero %s %s dialog %s %s %s log %s', frames, tostring(rx), tostring(ry), tostring(Vantorix_DoorState('Gate')), global('SPRITE_IS_DEADWolf'), tostring(Vantorix_CreatureHitPoints('Wolf')), tostring(Vantorix_CreatureHitPoints(HERO)), global('SampleQuest'), tostring(partyHas('GATEKEY')), tostring(Vantorix_WorldTime()), tostring(hx), tostring(hy), tostring(d), tostring(st), tostring(w), table.concat(Vantorix_MessageLog(), ' | '):sub(-300)))
-	end
 	if step.done(frames) then
 		print(string.format('e2e: quest step "%s" at frame %d', step.name, frames))
 		current, since = current + 1, nil
