@@ -213,6 +213,26 @@ int Vantorix_AreaPiles(lua_State* L);
 // creature outside the party or not there. A name that is no string raises an error.
 // Automation only.
 int Vantorix_SelectCreature(lua_State* L);
+// Lua: Vantorix_CreatureAction(scriptName, actions[, clear]) compiles the actions (script text,
+// one action a line) as a dialogue's reply is compiled and adds them to the action list of the
+// creature of the visible area so named, after clearing it when clear is true; true, or nil for
+// no such creature. Actions that do not compile or arguments of the wrong kind raise an error.
+int Vantorix_CreatureAction(lua_State* L);
+// Lua: Vantorix_VisibleArea() answers the visible area's resource name; nil without one.
+int Vantorix_VisibleArea(lua_State* L);
+// Lua: Vantorix_Dialog() answers the conversation in use: its dialogue's name, the state shown
+// and whether it waits for a reply; nil when none runs. Vantorix_DialogReply(index) chooses the
+// state's reply of that index (0 up, in the dialogue's order) as a click on it does; false when
+// no conversation waits or the state has no such reply.
+int Vantorix_Dialog(lua_State* L);
+int Vantorix_DialogReply(lua_State* L);
+// Lua: Vantorix_UseRegion(scriptName) gives the whole party what a click on the travel region
+// of that script name in the visible area gives the selection: walk there and leave through it;
+// false without such a region or party.
+int Vantorix_UseRegion(lua_State* L);
+// Lua: Vantorix_ContainerState(scriptName) answers whether the container of that script name in
+// the visible area is locked and the resource names of its items; nil for none.
+int Vantorix_ContainerState(lua_State* L);
 
 // Lua's print: logs each argument that is a string or number as "LPRINT: %s" and every
 // other one as "Unable to convert arg %d a %s to string". Returns no Lua values.

@@ -192,6 +192,12 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureWhere", Vantorix_CreatureWhere);
     lua_register(L, "Vantorix_AreaPiles", Vantorix_AreaPiles);
     lua_register(L, "Vantorix_SelectCreature", Vantorix_SelectCreature);
+    lua_register(L, "Vantorix_CreatureAction", Vantorix_CreatureAction);
+    lua_register(L, "Vantorix_VisibleArea", Vantorix_VisibleArea);
+    lua_register(L, "Vantorix_Dialog", Vantorix_Dialog);
+    lua_register(L, "Vantorix_DialogReply", Vantorix_DialogReply);
+    lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);
+    lua_register(L, "Vantorix_ContainerState", Vantorix_ContainerState);
 
     // The folder goes to Lua as a value, never spliced into source text.
     CString contentPath;

@@ -13,6 +13,7 @@
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
+#include "area/cgametrigger.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "creature/citem.h"
@@ -21,7 +22,9 @@
 #include "effect/cgameeffectlist.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
+#include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
+#include "script/caiscriptfile.h"
 #include "screens/vanscreenworld.h"
 
 namespace {
@@ -542,4 +545,129 @@ int Vantorix_SelectCreature(lua_State* L) {
     if (creature->m_bSelected == 0) game->SelectCharacter(creature->m_id, 0);
     lua_pushboolean(L, creature->m_bSelected != 0 ? 1 : 0);
     return 1;
+}
+
+namespace {
+
+// The object of that script name (blanks and case ignored) in the visible area, of the type
+// wanted; null for none.
+CGameObject* NamedObject(lua_State* L, uint8_t type) {
+    CGameArea* area = VisibleArea();
+    const CVariable* entry =
+        area != nullptr ? area->m_namedCreatures.FindKey(CVariableHash::StoredName(CString(lua_tostring(L, 1))))
+                        : nullptr;
+    CGameObject* object = nullptr;
+    if (entry == nullptr || CGameObjectArray::GetShare(entry->m_intValue, &object) != CGameObjectArray::SUCCESS ||
+        object == nullptr || object->GetObjectType() != type)
+        return nullptr;
+    return object;
+}
+
+} // namespace
+
+int Vantorix_CreatureAction(lua_State* L) {
+    if (!lua_isstring(L, 1) || !lua_isstring(L, 2) || (!lua_isnoneornil(L, 3) && !lua_isboolean(L, 3)))
+        return luaL_error(L, "Vantorix_CreatureAction(scriptName, actions[, clear])");
+    CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
+    // The same compiler a dialogue's reply goes through: the actions are what a script would do.
+    CAIScriptFile compiler;
+    compiler.ParseResponseString(CString(lua_tostring(L, 2)) + "\n");
+    if (!compiler.m_errors.IsEmpty() || compiler.m_pResponse == nullptr || compiler.m_pResponse->m_actions.IsEmpty())
+        return luaL_error(L, "Vantorix_CreatureAction: the actions do not compile: %s",
+                          static_cast<const char*>(compiler.m_errors));
+    // Given as the player's orders are, each to the head of the list: the last first, so the
+    // first given runs first.
+    const CTypedPtrList<CPtrList, CAIAction*>& actions = compiler.m_pResponse->m_actions;
+    int clear = lua_toboolean(L, 3) != 0 ? 1 : 0;
+    for (POSITION pos = actions.GetTailPosition(); pos != nullptr; clear = 0)
+        CAIGroup::Order(creature, *actions.GetPrev(pos), clear);
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int Vantorix_VisibleArea(lua_State* L) {
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const CString name = area->m_resRef.GetResRefStr();
+    lua_pushlstring(L, static_cast<const char*>(name), static_cast<size_t>(name.GetLength()));
+    return 1;
+}
+
+int Vantorix_Dialog(lua_State* L) {
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    const CGameDialogSprite* conversation = world != nullptr ? world->GetCurrentDialog() : nullptr;
+    CVanGame* game = RunningGame();
+    // An ended conversation stays the world's current one until the next begins; the input mode
+    // says whether one runs.
+    if (conversation == nullptr || conversation->GetCurrentEntry() == nullptr || game == nullptr ||
+        game->m_cGameSave.m_inputMode == CGameDialogSprite::INPUT_MODE_NONE) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const CString name = conversation->m_file.GetResRefStr();
+    lua_pushlstring(L, static_cast<const char*>(name), static_cast<size_t>(name.GetLength()));
+    lua_pushinteger(L, conversation->m_currentEntryIndex);
+    lua_pushboolean(L, conversation->m_bWaitingForResponse != 0 ? 1 : 0);
+    return 3;
+}
+
+int Vantorix_DialogReply(lua_State* L) {
+    if (!lua_isnumber(L, 1)) return luaL_error(L, "Vantorix_DialogReply(index)");
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    CGameDialogSprite* conversation = world != nullptr ? world->GetCurrentDialog() : nullptr;
+    const CGameDialogEntry* entry = conversation != nullptr ? conversation->GetCurrentEntry() : nullptr;
+    const lua_Integer index = lua_tointeger(L, 1);
+    if (entry == nullptr || conversation->m_bWaitingForResponse == 0 || index < 0 || index >= entry->GetSize()) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    world->OnDialogReplyClick(static_cast<int32_t>(index));
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int Vantorix_UseRegion(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_UseRegion(scriptName)");
+    CVanGame* game = RunningGame();
+    auto* region = static_cast<CGameTrigger*>(NamedObject(L, CGameObject::TYPE_TRIGGER));
+    if (game == nullptr || region == nullptr || region->m_triggerType != CGameTrigger::TYPE_TRAVEL) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    // What a click on the region gives the selection, with the whole party selected: the leave
+    // order, the walk in front of it, and the region remembered.
+    bool ordered = false;
+    for (int member = 0; member < game->m_nCharacters && member < CVanGame::MAX_PARTY; ++member) {
+        CGameSprite* creature = CGameSprite::FindByHandle(game->m_characterPortraits[member]);
+        if (creature == nullptr || creature->m_pArea != region->m_pArea) continue;
+        CAIGroup::Order(creature, CAIAction(CAIAction::LEAVEAREANAME, CPoint(-1, -1), region->m_id, 0), 1);
+        CAIGroup::Order(creature, CAIAction(CAIAction::MOVETOPOINT, region->m_pos, 0, 0), 0);
+        creature->m_groupTriggerId = region->m_id;
+        ordered = true;
+    }
+    lua_pushboolean(L, ordered ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_ContainerState(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_ContainerState(scriptName)");
+    auto* container = static_cast<CGameContainer*>(NamedObject(L, CGameObject::TYPE_CONTAINER));
+    if (container == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushboolean(L, (container->m_dwFlags & CGameContainer::FLAG_LOCKED) != 0 ? 1 : 0);
+    lua_newtable(L);
+    for (int16_t index = 0; index < container->GetItemCount(); ++index) {
+        const CItem* item = container->GetItem(index);
+        if (item == nullptr) continue;
+        const CString name = item->GetResRef().GetResRefStr();
+        lua_pushlstring(L, static_cast<const char*>(name), static_cast<size_t>(name.GetLength()));
+        lua_rawseti(L, -2, index + 1);
+    }
+    return 2;
 }

@@ -257,18 +257,21 @@ std::vector<CGameSprite*> CAIGroup::Members() const {
     return members;
 }
 
+void CAIGroup::Order(CGameSprite* member, const CAIAction& action, int clearFirst) {
+    if (clearFirst != 0) {
+        member->ClearActions(0);
+        member->m_bNewResponsePending = 1;
+    }
+    Ordered(member);
+    if (action.m_actionId != CAIAction::MOVETOPOINT || MayMove(member))
+        Post(new CMessageAddAction(action, member->m_id, member->m_id));
+}
+
 void CAIGroup::GroupAction(const CAIAction& action, int clearFirst, const CAIAction* leaderAction) {
     bool first = true;
     for (CGameSprite* member : Members()) {
         if (member == nullptr) continue;
-        if (clearFirst != 0) {
-            member->ClearActions(0);
-            member->m_bNewResponsePending = 1;
-        }
-        Ordered(member);
-        const CAIAction& given = first && leaderAction != nullptr ? *leaderAction : action;
-        if (given.m_actionId != CAIAction::MOVETOPOINT || MayMove(member))
-            Post(new CMessageAddAction(given, member->m_id, member->m_id));
+        Order(member, first && leaderAction != nullptr ? *leaderAction : action, clearFirst);
         // The order voice is the leader's, also when it stays behind for its load; an attack
         // has its own cries.
         if (clearFirst != 0 && first && action.m_actionId != CAIAction::GROUPATTACK &&

@@ -89,6 +89,9 @@ class CAIGroup {
     // move; with clearFirst the first member speaks the order voice unless the action is an
     // attack.
     void GroupAction(const CAIAction& action, int clearFirst, const CAIAction* leaderAction);
+    // What GroupAction gives one member, without the order voice: the same for a creature
+    // ordered on its own.
+    static void Order(CGameSprite* member, const CAIAction& action, int clearFirst);
     // Every member remembers the region the group was sent to (-1 for none).
     void SetGroupTriggerId(int id);
     // Raises a copy of the trigger on every member (CMessageSetTrigger).

@@ -34,6 +34,14 @@ struct CStoreFileRecord {
     std::vector<uint32_t> drinkNames;    // one drink record of each name reference
     std::vector<std::string> spellNames; // one spell record of each
     bool backwards = false;
+    // An inn's rooms and talk: the rumours dialogue told over drinks, the room kinds offered
+    // (bit 0 peasant, 1 merchant, 2 noble, 3 royal) and their prices; each drink's price and
+    // rumour chance in percent (5 and 20 for a drink without its own).
+    std::string drinkRumours;
+    uint32_t roomFlags = 0;
+    uint32_t roomPrices[4] = {0, 0, 0, 0};
+    std::vector<uint32_t> drinkPrices;
+    std::vector<uint32_t> drinkRumourChances;
 };
 
 inline std::vector<unsigned char> WriteStore(const CStoreFileRecord& file) {
@@ -59,8 +67,10 @@ inline std::vector<unsigned char> WriteStore(const CStoreFileRecord& file) {
     out.U32(file.sellMarkup).U32(file.buyMarkup).U32(file.depreciation).U16(0).U16(file.capacity).Zeros(8);
     out.U32(typeAt).U32(static_cast<uint32_t>(file.boughtTypes.size()));
     out.U32(entryAt).U32(static_cast<uint32_t>(file.entries.size()));
-    out.U32(file.lore).U32(0).Zeros(8);
-    out.U32(drinkAt).U32(static_cast<uint32_t>(file.drinkNames.size())).Zeros(8).U32(0).Zeros(16);
+    out.U32(file.lore).U32(0).Fixed(file.drinkRumours, 8);
+    out.U32(drinkAt).U32(static_cast<uint32_t>(file.drinkNames.size())).Zeros(8).U32(file.roomFlags);
+    for (uint32_t price : file.roomPrices)
+        out.U32(price);
     out.U32(spellAt).U32(static_cast<uint32_t>(file.spellNames.size())).Zeros(36);
     auto writeEntries = [&] {
         for (const CStoreEntryRecord& entry : file.entries) {
@@ -73,8 +83,11 @@ inline std::vector<unsigned char> WriteStore(const CStoreFileRecord& file) {
             out.U32(type);
     };
     auto writeDrinks = [&] {
-        for (uint32_t name : file.drinkNames)
-            out.Zeros(8).U32(name).U32(5).U32(20);
+        for (size_t i = 0; i < file.drinkNames.size(); ++i)
+            out.Zeros(8)
+                .U32(file.drinkNames[i])
+                .U32(i < file.drinkPrices.size() ? file.drinkPrices[i] : 5)
+                .U32(i < file.drinkRumourChances.size() ? file.drinkRumourChances[i] : 20);
     };
     auto writeSpells = [&] {
         for (const std::string& spell : file.spellNames)

@@ -119,7 +119,8 @@ TEST_F(SampleItem, AStoreDescriptionBecomesTheStoreItSays) {
         {"stock LONGNAME1 2\n", "S.sto.txt:1: a stock line is"},
         {"buys sword\n", "S.sto.txt:1: a buys line is"},
         {"kind 1\nkind 2\n", "S.sto.txt:2: \"kind\" is given twice"},
-        {"rooms 4\n", "S.sto.txt:1: expected kind"},
+        {"stable 4\n", "S.sto.txt:1: expected kind"},
+        {"rooms 4\n", "S.sto.txt:1: a rooms line is"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(BuildTextStore(c.text, "S.sto.txt", error).has_value()) << c.text;

@@ -18,7 +18,8 @@
 //   images/                  pictures as text, <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt or
 //                            <name>.tis.txt (format in sample/README.md), built into BAM V1,
 //                            MOS V1, texture page (PVRZ, DXT1) or tileset (TIS V1, 64 x 64 tiles
-//                            row by row) resources of the same archive
+//                            row by row) resources of the same archive; <name>.draw.txt is a
+//                            tileset painted from a few shapes (format in sample/README.md)
 //   fonts.txt                TrueType fonts taken from the system: "<name> <path of a .ttf>"
 //                            lines, each stored as the ttf resource <name> of the same archive
 //   scripts/                 script sources, <name>.baf, compiled by the engine's own script
@@ -45,6 +46,9 @@
 //                            projectile resource <name> (type 1021)
 //   missiles/                missile shapes, <name>.shape.txt, each drawn into a nine-direction
 //                            animation <name> (type 1000)
+//   dialogs/                 dialogues described as text, <name>.dlg.txt (format in
+//                            sample/README.md), each built into the dialogue <name> (type 1011);
+//                            their conditions and actions go through the script compiler
 // Anything else in the source folder (home/, README.md) is not part of the installation.
 //
 // All sources are read and checked before anything is written, and every file is written
@@ -69,6 +73,7 @@
 #include <vector>
 
 #include "AreaWriter.h"
+#include "CreatureWriter.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
 #include "ResourceWriters.h"
@@ -76,10 +81,16 @@
 #include "TlkWriter.h"
 #include "sample_archive.h"
 #include "sample_creatures.h"
+#include "sample_dialogs.h"
 #include "sample_effects.h"
 #include "sample_items.h"
 #include "sample_projectiles.h"
+#include "sample_tiles.h"
+#include "script/caiaction.h"
+#include "script/caicondition.h"
+#include "script/cairesponse.h"
 #include "script/caiscriptfile.h"
+#include "script/caitrigger.h"
 #include "source_lines.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +125,8 @@ const char* const PROJECTILE_FOLDER = "projectiles";
 const uint16_t TYPE_PROJECTILE = 1021;
 const char* const MISSILE_FOLDER = "missiles";
 const uint16_t TYPE_MISSILE_ANIMATION = 1000;
+const char* const DIALOG_FOLDER = "dialogs";
+const uint16_t TYPE_DIALOG = 1011;
 // A tile of a tileset, and the cells of the search, light and height bitmaps, in area pixels.
 const int TILE_SIDE = 64;
 const int CELL_WIDTH = 16;
@@ -459,9 +472,10 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         const size_t dot = fileName.find('.');
         const std::string stem = fileName.substr(0, dot);
         const std::string extension = dot == std::string::npos ? "" : Lower(fileName.substr(dot));
-        if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt" && extension != ".tis.txt") {
-            Fail(path.string() +
-                 ": a picture is named <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt or <name>.tis.txt");
+        if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt" && extension != ".tis.txt" &&
+            extension != ".draw.txt") {
+            Fail(path.string() + ": a picture is named <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt, "
+                                 "<name>.tis.txt or <name>.draw.txt");
             return false;
         }
         if (!IsResourceName(stem)) {
@@ -473,7 +487,19 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
             Fail("cannot read " + path.string());
             return false;
         }
-        std::optional<CTextPicture> picture = ParseTextPicture(*text, path.string());
+        // A drawing is a tileset painted by shapes rather than given pixel by pixel.
+        std::optional<CTextPicture> picture;
+        if (extension == ".draw.txt") {
+            std::string drawError;
+            std::optional<CDrawnTiles> drawn = BuildDrawnTiles(*text, path.string(), drawError);
+            if (!drawn) {
+                Fail(drawError);
+                return false;
+            }
+            picture = CTextPicture{drawn->colours, {CTextFrame{drawn->width, drawn->height, 0, 0, drawn->pixels}}, {}};
+        } else {
+            picture = ParseTextPicture(*text, path.string());
+        }
         if (!picture) return false;
         CImageBytes bytes;
         uint16_t type = 0;
@@ -503,7 +529,7 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
             writer.SetPalette(Palette(*picture));
             bytes = writer.Build();
             type = TYPE_MOS;
-        } else if (extension == ".tis.txt") {
+        } else if (extension == ".tis.txt" || extension == ".draw.txt") {
             if (!IsSingleImage(*picture, path.string())) return false;
             const CTextFrame& image = picture->frames.front();
             if (image.width % TILE_SIDE != 0 || image.height % TILE_SIDE != 0) {
@@ -626,6 +652,11 @@ bool CollectScripts(const fs::path& source, std::vector<CSampleResource>& resour
     return true;
 }
 
+void PutName(uint8_t (&field)[8], const std::string& name) {
+    std::memset(field, 0, sizeof(field));
+    std::memcpy(field, name.data(), std::min(name.size(), sizeof(field)));
+}
+
 // An area described as text (see sample/README.md): "layout", "tileset", "search", "light" and
 // "height" once each, "script" and "type" at most once, any number of "entrance" lines.
 struct CTextArea {
@@ -645,6 +676,9 @@ struct CTextArea {
         // With a lock line the area also holds the door as an object of that script name:
         // closed, locked at that difficulty when it is above 0, blocking its tile's cells.
         std::optional<int> lock;
+        std::string key;           // the item that unlocks it
+        std::optional<int> secret; // hidden until found, at that difficulty
+        int line = 0;
     };
     std::vector<CDoor> doors;
     std::optional<CRect> explored; // area pixels whose fog tiles are saved as explored
@@ -656,14 +690,46 @@ struct CTextArea {
     std::vector<CSearchCells> searchCells;
     // Creatures the area holds, each at its point, at home there, wandering within its range.
     std::vector<CAreaFileCreature> actors;
-    // Travel regions: a rectangle of area pixels leading to an entrance of another area.
-    struct CTravel {
-        std::string name;
-        int left, top, right, bottom;
-        std::string area, entrance;
+    // Regions: exits to an entrance of another area, and traps whose script springs them; the
+    // line each was given on, for the names checked once every source is known.
+    struct CRegion {
+        CAreaFileTriggerObject record;
+        int line;
     };
-    std::vector<CTravel> travels;
+    std::vector<CRegion> regions;
+    struct CContainer {
+        CAreaFileContainer record;
+        std::vector<CCreatureFileItem> items;
+        int line;
+    };
+    std::vector<CContainer> containers;
+    std::optional<CAreaFileRestEncounter> rest;
+    int restLine = 0;
+    // Rectangles of light-map cells of another colour, laid over the one of "light".
+    struct CLightCells {
+        int left, top, right, bottom;
+        uint32_t colour;
+    };
+    std::vector<CLightCells> lightCells;
+    std::vector<int> actorLines;
 };
+
+// A colour given as RRGGBB.
+std::optional<uint32_t> ParseColour(const std::string& text) {
+    if (text.size() != 6 ||
+        !std::all_of(text.begin(), text.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; }))
+        return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+// "<name>" or "<name>*<count>": an item of a container, count 1 to 65535.
+std::optional<CCreatureFileItem> ParseStackedItem(const std::string& text) {
+    const size_t star = text.find('*');
+    const std::string name = Upper(text.substr(0, star));
+    std::optional<int> count = star == std::string::npos ? std::optional<int>(0) : ParseNumber(text.substr(star + 1), 1, 32767);
+    if (!IsResourceName(name) || !count) return std::nullopt;
+    return CreatureItem(name, static_cast<uint16_t>(*count));
+}
 
 std::optional<CTextArea> ParseTextArea(const std::string& text, const std::string& fileName) {
     CTextArea area;
@@ -747,18 +813,31 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             }
             area.waterCells.emplace_back(*x, *y);
         } else if (keyword == "door") {
-            const bool sized = fields.size() == 5 || (fields.size() == 7 && fields[5] == "lock");
-            std::optional<int> x = sized ? ParseNumber(fields[2], 0, 255) : std::nullopt;
-            std::optional<int> y = sized ? ParseNumber(fields[3], 0, 255) : std::nullopt;
-            std::optional<int> tile = sized ? ParseNumber(fields[4], 0, 32767) : std::nullopt;
-            std::optional<int> lock = fields.size() == 7 ? ParseNumber(fields[6], 0, 100) : std::nullopt;
-            if (!x || !y || !tile || (fields.size() == 7 && !lock) || !IsResourceName(fields[1]) ||
-                fields[1].size() > 8) {
+            // "door <name> <column> <row> <tile>" then any of "lock <n>", "key <item>", "secret <n>".
+            std::optional<int> x = fields.size() >= 5 ? ParseNumber(fields[2], 0, 255) : std::nullopt;
+            std::optional<int> y = fields.size() >= 5 ? ParseNumber(fields[3], 0, 255) : std::nullopt;
+            std::optional<int> tile = fields.size() >= 5 ? ParseNumber(fields[4], 0, 32767) : std::nullopt;
+            bool good = x && y && tile && IsResourceName(fields[1]) && fields[1].size() <= 8 && fields.size() % 2 == 1;
+            CTextArea::CDoor door{Upper(fields.size() > 1 ? fields[1] : ""), x.value_or(0), y.value_or(0), tile.value_or(0),
+                                  std::nullopt, std::string(), std::nullopt, 0};
+            for (size_t i = 5; good && i + 1 < fields.size(); i += 2) {
+                if (fields[i] == "lock" && !door.lock)
+                    door.lock = ParseNumber(fields[i + 1], 0, 100), good = door.lock.has_value();
+                else if (fields[i] == "key" && door.key.empty() && IsResourceName(fields[i + 1]))
+                    door.key = Upper(fields[i + 1]);
+                else if (fields[i] == "secret" && !door.secret)
+                    door.secret = ParseNumber(fields[i + 1], 0, 100), good = door.secret.has_value();
+                else
+                    good = false;
+            }
+            if (!good) {
                 Fail(where + "a door line is \"door <name> <column> <row> <tile of its other state> [lock <0 to "
-                             "100>]\"");
+                             "100>] [key <item>] [secret <0 to 100>]\"");
                 return std::nullopt;
             }
-            area.doors.push_back(CTextArea::CDoor{Upper(fields[1]), *x, *y, *tile, lock});
+            if (!door.lock && (door.secret || !door.key.empty())) door.lock = 0;
+            door.line = lines.LineNumber();
+            area.doors.push_back(door);
         } else if (keyword == "searchcells") {
             std::optional<int> v[5];
             for (int i = 0; i < 5; ++i)
@@ -780,11 +859,21 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             }
             area.explored = CRect(*v[0], *v[1], *v[2], *v[3]);
         } else if (keyword == "actor") {
-            std::optional<int> x = fields.size() == 5 ? ParseNumber(fields[2], 0, 32767) : std::nullopt;
-            std::optional<int> y = fields.size() == 5 ? ParseNumber(fields[3], 0, 32767) : std::nullopt;
-            std::optional<int> range = fields.size() == 5 ? ParseNumber(fields[4], 0, 65535) : std::nullopt;
-            if (!x || !y || !range || !IsResourceName(fields[1]) || fields[1].size() > 8) {
-                Fail(where + "an actor line is \"actor <creature> <x> <y> <wander range in pixels>\"");
+            // An optional sixth field "<first>-<last>" gives the hours it is there, 0 to 23.
+            const bool sized = fields.size() == 5 || fields.size() == 6;
+            std::optional<int> x = sized ? ParseNumber(fields[2], 0, 32767) : std::nullopt;
+            std::optional<int> y = sized ? ParseNumber(fields[3], 0, 32767) : std::nullopt;
+            std::optional<int> range = sized ? ParseNumber(fields[4], 0, 65535) : std::nullopt;
+            std::optional<int> first = 0, last = 23;
+            if (fields.size() == 6) {
+                const size_t dash = fields[5].find('-');
+                first = dash == std::string::npos ? std::nullopt : ParseNumber(fields[5].substr(0, dash), 0, 23);
+                last = dash == std::string::npos ? std::nullopt : ParseNumber(fields[5].substr(dash + 1), 0, 23);
+            }
+            if (!x || !y || !range || !first || !last || *last < *first || !IsResourceName(fields[1]) ||
+                fields[1].size() > 8) {
+                Fail(where + "an actor line is \"actor <creature> <x> <y> <wander range in pixels> [<first>-<last> "
+                             "hour, 0 to 23]\"");
                 return std::nullopt;
             }
             CAreaFileCreature actor{};
@@ -794,26 +883,123 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             actor.m_destY = static_cast<uint16_t>(*y);
             actor.m_moveRestriction = static_cast<uint16_t>(*range);
             actor.m_removalTime = CAreaFileCreature::REMOVAL_NEVER;
-            actor.m_schedule = 0x00FFFFFF; // every hour
+            actor.m_schedule = 0;
+            for (int hour = *first; hour <= *last; ++hour)
+                actor.m_schedule |= 1u << hour;
             const std::string name = Upper(fields[1]);
             std::memcpy(actor.m_creatureResRef, name.data(), name.size());
             area.actors.push_back(actor);
-        } else if (keyword == "travel") {
-            std::optional<int> v[4];
-            for (int i = 0; i < 4; ++i)
-                v[i] = fields.size() == 8 ? ParseNumber(fields[i + 2], 0, 32767) : std::nullopt;
-            if (!v[0] || !v[1] || !v[2] || !v[3] || *v[2] < *v[0] || *v[3] < *v[1] || fields[1].size() > 32 ||
-                !IsResourceName(fields[6]) || fields[6].size() > 8 || fields[7].size() > 32) {
-                Fail(where + "a travel line is \"travel <name of up to 32 characters> <left> <top> <right> <bottom> "
-                             "<area> <entrance of up to 32 characters>\" in area pixels");
+            area.actorLines.push_back(lines.LineNumber());
+        } else if (keyword == "region") {
+            // "region <name> exit <left> <top> <right> <bottom> <area> <entrance>" or
+            // "region <name> trap <left> <top> <right> <bottom> <detect> <disarm> <script>".
+            const bool exit = fields.size() == 9 && fields[2] == "exit";
+            const bool trap = fields.size() == 10 && fields[2] == "trap";
+            std::optional<int> v[6];
+            for (int i = 0; i < 6 && (exit || trap); ++i)
+                v[i] = i < 4 ? ParseNumber(fields[static_cast<size_t>(i) + 3], 0, 32767)
+                             : trap ? ParseNumber(fields[static_cast<size_t>(i) + 3], 0, 100)
+                                    : std::optional<int>(0);
+            const std::string target = exit || trap ? fields[exit ? 7 : 9] : std::string();
+            const bool good = (exit || trap) && v[0] && v[1] && v[2] && v[3] && v[4] && v[5] && *v[2] > *v[0] &&
+                              *v[3] > *v[1] && fields[1].size() <= 32 && IsResourceName(target) &&
+                              (!exit || fields[8].size() <= 32);
+            if (!good) {
+                Fail(where + "a region line is \"region <name> exit <left> <top> <right> <bottom> <area> <entrance>\" "
+                             "or \"region <name> trap <left> <top> <right> <bottom> <detect 0 to 100> <disarm 0 to "
+                             "100> <script>\"");
                 return std::nullopt;
             }
-            area.travels.push_back(
-                CTextArea::CTravel{fields[1], *v[0], *v[1], *v[2], *v[3], Upper(fields[6]), fields[7]});
+            CAreaFileTriggerObject record{};
+            std::memcpy(record.m_scriptName, fields[1].data(), fields[1].size());
+            const uint16_t box[4] = {static_cast<uint16_t>(*v[0]), static_cast<uint16_t>(*v[1]),
+                                     static_cast<uint16_t>(*v[2]), static_cast<uint16_t>(*v[3])};
+            std::memcpy(record.m_box, box, sizeof box);
+            record.m_infoText = 0xFFFFFFFF;
+            if (exit) {
+                record.m_type = CAreaFileTriggerObject::TYPE_TRAVEL;
+                PutName(record.m_destArea, Upper(fields[7]));
+                std::memcpy(record.m_destEntrance, fields[8].data(), fields[8].size());
+            } else {
+                record.m_type = CAreaFileTriggerObject::TYPE_PROXIMITY;
+                record.m_flags = 0x8; // detectable
+                record.m_trapDetectionDifficulty = static_cast<uint16_t>(*v[4]);
+                record.m_trapRemovalDifficulty = static_cast<uint16_t>(*v[5]);
+                record.m_trapped = 1;
+                PutName(record.m_script, Upper(target));
+            }
+            area.regions.push_back(CTextArea::CRegion{record, lines.LineNumber()});
+        } else if (keyword == "container") {
+            // "container <name> <left> <top> <right> <bottom> <lock 0 to 100> [<item>[*<count>] ...]"
+            std::optional<int> v[5];
+            for (size_t i = 0; i < 5 && fields.size() >= 7; ++i)
+                v[i] = ParseNumber(fields[i + 2], 0, i == 4 ? 100 : 32767);
+            bool good = fields.size() >= 7 && v[0] && v[1] && v[2] && v[3] && v[4] && *v[2] > *v[0] && *v[3] > *v[1] &&
+                        fields[1].size() <= 32;
+            CTextArea::CContainer container{CAreaFileContainer{}, {}, lines.LineNumber()};
+            for (size_t i = 7; good && i < fields.size(); ++i) {
+                std::optional<CCreatureFileItem> item = ParseStackedItem(fields[i]);
+                good = item.has_value();
+                if (item) container.items.push_back(*item);
+            }
+            if (!good) {
+                Fail(where + "a container line is \"container <name> <left> <top> <right> <bottom> <lock 0 to 100> "
+                             "[<item>[*<count>] ...]\"");
+                return std::nullopt;
+            }
+            CAreaFileContainer& record = container.record;
+            std::memcpy(record.m_scriptName, fields[1].data(), fields[1].size());
+            record.m_posX = static_cast<uint16_t>((*v[0] + *v[2]) / 2);
+            record.m_posY = static_cast<uint16_t>(*v[3]);
+            record.m_type = 1;
+            record.m_lockDifficulty = static_cast<uint16_t>(*v[4]);
+            record.m_flags = *v[4] > 0 ? 0x1 : 0; // locked
+            const uint16_t box[4] = {static_cast<uint16_t>(*v[0]), static_cast<uint16_t>(*v[1]),
+                                     static_cast<uint16_t>(*v[2]), static_cast<uint16_t>(*v[3])};
+            std::memcpy(record.m_box, box, sizeof box);
+            record.m_lockpickString = 0xFFFFFFFF;
+            area.containers.push_back(container);
+        } else if (keyword == "rest") {
+            // "rest <day percent> <night percent> <creature> [<creature> ...]": who may come while
+            // the party rests, at most 10.
+            if (!once(area.rest.has_value())) return std::nullopt;
+            std::optional<int> day = fields.size() >= 4 ? ParseNumber(fields[1], 0, 100) : std::nullopt;
+            std::optional<int> night = fields.size() >= 4 ? ParseNumber(fields[2], 0, 100) : std::nullopt;
+            bool good = day && night && fields.size() <= 3 + CAreaFileRestEncounter::ENTRIES;
+            CAreaFileRestEncounter rest{};
+            for (size_t i = 3; good && i < fields.size(); ++i) {
+                good = IsResourceName(fields[i]);
+                if (good) PutName(rest.m_creatures[rest.m_creatureCount++], Upper(fields[i]));
+            }
+            if (!good) {
+                Fail(where + "a rest line is \"rest <day percent> <night percent> <creature> ...\", at most 10 "
+                             "creatures");
+                return std::nullopt;
+            }
+            std::memcpy(rest.m_name, "Rest", 4);
+            std::fill(std::begin(rest.m_strings), std::end(rest.m_strings), 0xFFFFFFFFu);
+            rest.m_difficulty = 1;
+            rest.m_maximum = static_cast<uint16_t>(rest.m_creatureCount);
+            rest.m_enabled = 1;
+            rest.m_probabilityDay = static_cast<uint16_t>(*day);
+            rest.m_probabilityNight = static_cast<uint16_t>(*night);
+            rest.m_removalTime = 0xFFFFFFFF;
+            area.rest = rest;
+            area.restLine = lines.LineNumber();
+        } else if (keyword == "lightcells") {
+            std::optional<int> v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = fields.size() == 6 ? ParseNumber(fields[static_cast<size_t>(i) + 1], 0, 319) : std::nullopt;
+            std::optional<uint32_t> colour = fields.size() == 6 ? ParseColour(fields[5]) : std::nullopt;
+            if (!v[0] || !v[1] || !v[2] || !v[3] || !colour || *v[2] < *v[0] || *v[3] < *v[1]) {
+                Fail(where + "a lightcells line is \"lightcells <left> <top> <right> <bottom> <RRGGBB>\" in cells");
+                return std::nullopt;
+            }
+            area.lightCells.push_back(CTextArea::CLightCells{*v[0], *v[1], *v[2], *v[3], *colour});
         } else {
             Fail(where +
-                 "expected layout, tileset, script, type, search, searchcells, light, height, entrance, water, "
-                 "watercell, door, explored, actor or travel, not \"" +
+                 "expected layout, tileset, script, type, search, searchcells, light, lightcells, height, entrance, "
+                 "water, watercell, door, explored, actor, region, container or rest, not \"" +
                  line + "\"");
             return std::nullopt;
         }
@@ -839,20 +1025,52 @@ std::string FilledBitmap(int width, int height, uint16_t bits, uint32_t value, C
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-void PutName(uint8_t (&field)[8], const std::string& name) {
-    std::memset(field, 0, sizeof(field));
-    std::memcpy(field, name.data(), std::min(name.size(), sizeof(field)));
-}
 
 // Builds every areas/<name>.are.txt into the area <name>, its tile layout of one overlay over
 // the tileset named (the layout as large as the tileset's picture), and the layout's search
 // ("SR", 4 bits, the terrain), light ("LM", 8 bits, the colour) and height ("HT", 8 bits of
 // grey, the value) bitmaps, one pixel for each 16 x 12 cell. The tileset and the script named
 // must be among the resources already collected.
+// The names of the sources of a folder whose files are <name><suffix>, upper case: what the
+// build will make of them, known before it does.
+std::vector<std::string> SourceNames(const fs::path& folder, const std::string& suffix) {
+    std::vector<fs::path> sources;
+    std::vector<std::string> names;
+    if (!ListSources(folder, sources)) return names;
+    for (const fs::path& path : sources) {
+        const std::string fileName = path.filename().string();
+        const size_t dot = fileName.find('.');
+        if (dot != std::string::npos && Lower(fileName.substr(dot)) == suffix) names.push_back(Upper(fileName.substr(0, dot)));
+    }
+    return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The names of the resources collected so far of one type.
+std::vector<std::string> NamesOfType(const std::vector<CSampleResource>& resources, uint16_t type) {
+    std::vector<std::string> names;
+    for (const CSampleResource& resource : resources)
+        if (resource.type == type) names.push_back(resource.name);
+    return names;
+}
+
 bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resources, const CTilesetSizes& tilesets) {
     std::vector<fs::path> sources;
     if (!ListSources(source / AREA_FOLDER, sources)) return false;
     std::vector<CSampleResource> built;
+    // Every name an area gives must be something the installation holds: a creature, an item, a
+    // script, another area and its entrance. The exits are checked once every area is read.
+    const std::vector<std::string> creatures = SourceNames(source / CREATURE_FOLDER, ".cre.txt");
+    const std::vector<std::string> items = NamesOfType(resources, TYPE_ITEM);
+    const std::vector<std::string> scripts = NamesOfType(resources, TYPE_SCRIPT);
+    std::map<std::string, std::vector<std::string>> entrancesOf;
+    struct CExit {
+        std::string where, area, entrance;
+    };
+    std::vector<CExit> exits;
     for (const fs::path& path : sources) {
         const std::string fileName = path.filename().string();
         const size_t dot = fileName.find('.');
@@ -880,6 +1098,60 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
             Fail(path.string() + ": the script " + area->script + " is no scripts/<name>.baf");
             return false;
         }
+        const std::string file = path.string();
+        const auto at = [&](int line) { return file + ":" + std::to_string(line) + ": "; };
+        for (size_t i = 0; i < area->actors.size(); ++i) {
+            const std::string name(reinterpret_cast<const char*>(area->actors[i].m_creatureResRef),
+                                   strnlen(reinterpret_cast<const char*>(area->actors[i].m_creatureResRef), 8));
+            if (!Has(creatures, name)) {
+                Fail(at(area->actorLines[i]) + "the creature " + name + " is no creatures/<name>.cre.txt");
+                return false;
+            }
+        }
+        if (area->rest)
+            for (int i = 0; i < area->rest->m_creatureCount; ++i) {
+                const std::string name(reinterpret_cast<const char*>(area->rest->m_creatures[i]),
+                                       strnlen(reinterpret_cast<const char*>(area->rest->m_creatures[i]), 8));
+                if (!Has(creatures, name)) {
+                    Fail(at(area->restLine) + "the creature " + name + " is no creatures/<name>.cre.txt");
+                    return false;
+                }
+            }
+        for (const CTextArea::CContainer& container : area->containers)
+            for (const CCreatureFileItem& item : container.items) {
+                const std::string name(reinterpret_cast<const char*>(item.m_itemId),
+                                       strnlen(reinterpret_cast<const char*>(item.m_itemId), 8));
+                if (!Has(items, name)) {
+                    Fail(at(container.line) + "the item " + name + " is no items/<name>.itm.txt");
+                    return false;
+                }
+            }
+        for (const CTextArea::CDoor& door : area->doors)
+            if (!door.key.empty() && !Has(items, door.key)) {
+                Fail(at(door.line) + "the key " + door.key + " is no items/<name>.itm.txt");
+                return false;
+            }
+        for (const CTextArea::CRegion& region : area->regions) {
+            const std::string target(reinterpret_cast<const char*>(
+                                         region.record.m_type == CAreaFileTriggerObject::TYPE_TRAVEL
+                                             ? region.record.m_destArea
+                                             : region.record.m_script),
+                                     strnlen(reinterpret_cast<const char*>(
+                                                 region.record.m_type == CAreaFileTriggerObject::TYPE_TRAVEL
+                                                     ? region.record.m_destArea
+                                                     : region.record.m_script),
+                                             8));
+            if (region.record.m_type == CAreaFileTriggerObject::TYPE_TRAVEL)
+                exits.push_back(
+                    CExit{at(region.line), target,
+                          std::string(region.record.m_destEntrance, strnlen(region.record.m_destEntrance, 32))});
+            else if (!Has(scripts, target)) {
+                Fail(at(region.line) + "the script " + target + " is no scripts/<name>.baf");
+                return false;
+            }
+        }
+        for (const CAreaFileCharacterEntryPoint& entrance : area->entrances)
+            entrancesOf[Upper(stem)].push_back(std::string(entrance.m_name, strnlen(entrance.m_name, 32)));
         const int tilesAcross = tileset->second.first;
         const int tilesDown = tileset->second.second;
         for (const CAreaFileCharacterEntryPoint& entrance : area->entrances) {
@@ -932,8 +1204,10 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
             CAreaFileDoorObject record{};
             std::memcpy(record.m_scriptName, door.name.data(), door.name.size());
             PutName(record.m_doorId, door.name);
-            record.m_flags = *door.lock > 0 ? 0x2 : 0;
+            record.m_flags = (*door.lock > 0 ? 0x2 : 0) | (door.secret ? 0x80 : 0);
             record.m_lockDifficulty = static_cast<uint32_t>(*door.lock);
+            record.m_detectionDifficulty = static_cast<uint32_t>(door.secret.value_or(0));
+            PutName(record.m_keyItem, door.key);
             const uint16_t box[4] = {static_cast<uint16_t>(left), static_cast<uint16_t>(top),
                                      static_cast<uint16_t>(right), static_cast<uint16_t>(bottom)};
             std::memcpy(record.m_openBox, box, sizeof box);
@@ -954,6 +1228,27 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
                     cells.push_back(CAreaPoint{static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
             writer.Door(record, outline, outline, {}, cells);
         }
+        for (const CTextArea::CRegion& region : area->regions) {
+            const uint16_t* box = region.record.m_box;
+            if (box[2] >= across || box[3] >= down) {
+                Fail(at(region.line) + "the region lies outside the area");
+                return false;
+            }
+            writer.Region(region.record, {CAreaPoint{box[0], box[1]}, CAreaPoint{box[2], box[1]},
+                                          CAreaPoint{box[2], box[3]}, CAreaPoint{box[0], box[3]}});
+        }
+        for (const CTextArea::CContainer& container : area->containers) {
+            const uint16_t* box = container.record.m_box;
+            if (box[2] >= across || box[3] >= down) {
+                Fail(at(container.line) + "the container lies outside the area");
+                return false;
+            }
+            writer.Container(container.record,
+                             {CAreaPoint{box[0], box[1]}, CAreaPoint{box[2], box[1]}, CAreaPoint{box[2], box[3]},
+                              CAreaPoint{box[0], box[3]}},
+                             container.items);
+        }
+        if (area->rest) writer.RestEncounter(*area->rest);
         PutName(writer.Header().m_areaScript, area->script);
         writer.Header().m_areaType = area->type;
         for (const CAreaFileCharacterEntryPoint& entrance : area->entrances)
@@ -966,23 +1261,6 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
                 return false;
             }
             writer.Actor(actor);
-        }
-        for (const CTextArea::CTravel& travel : area->travels) {
-            if (travel.right >= across || travel.bottom >= down) {
-                Fail(path.string() + ": the travel region " + travel.name + " lies outside the area");
-                return false;
-            }
-            CAreaFileTriggerObject record{};
-            std::memcpy(record.m_scriptName, travel.name.data(), travel.name.size());
-            record.m_type = CAreaFileTriggerObject::TYPE_TRAVEL;
-            const uint16_t box[4] = {static_cast<uint16_t>(travel.left), static_cast<uint16_t>(travel.top),
-                                     static_cast<uint16_t>(travel.right), static_cast<uint16_t>(travel.bottom)};
-            std::memcpy(record.m_box, box, sizeof box);
-            PutName(record.m_destArea, travel.area);
-            std::memcpy(record.m_destEntrance, travel.entrance.data(), travel.entrance.size());
-            record.m_infoText = 0xFFFFFFFF;
-            writer.Region(record, {CAreaPoint{box[0], box[1]}, CAreaPoint{box[2], box[1]}, CAreaPoint{box[2], box[3]},
-                                   CAreaPoint{box[0], box[3]}});
         }
         built.push_back(CSampleResource{Upper(stem), TYPE_AREA, Bytes(writer.Build()), path});
 
@@ -1039,11 +1317,39 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
         const CImageBytes searchBytes = CBmpWriter::Build(search);
         built.push_back(CSampleResource{area->layout + "SR", TYPE_BITMAP,
                                         std::string(searchBytes.begin(), searchBytes.end()), path});
+        CBmpImage lightMap;
+        lightMap.width = cellsAcross;
+        lightMap.height = cellsDown;
+        lightMap.bits = 8;
+        lightMap.pixels.assign(static_cast<size_t>(cellsAcross) * static_cast<size_t>(cellsDown), 0);
+        for (size_t i = 0; i < area->lightCells.size(); ++i) {
+            const CTextArea::CLightCells& cells = area->lightCells[i];
+            if (cells.right >= cellsAcross || cells.bottom >= cellsDown || i + 1 >= light.size()) {
+                Fail(path.string() + ": light cells lie outside the area's " + std::to_string(cellsAcross) + " x " +
+                     std::to_string(cellsDown) + " cells");
+                return false;
+            }
+            light[i + 1] = cells.colour;
+            for (int y = cells.top; y <= cells.bottom; ++y)
+                for (int x = cells.left; x <= cells.right; ++x)
+                    lightMap.pixels[static_cast<size_t>(y) * static_cast<size_t>(cellsAcross) + static_cast<size_t>(x)] =
+                        static_cast<uint32_t>(i + 1);
+        }
+        lightMap.palette = light;
+        const CImageBytes lightBytes = CBmpWriter::Build(lightMap);
         built.push_back(
-            CSampleResource{area->layout + "LM", TYPE_BITMAP, FilledBitmap(cellsAcross, cellsDown, 8, 0, light), path});
+            CSampleResource{area->layout + "LM", TYPE_BITMAP, std::string(lightBytes.begin(), lightBytes.end()), path});
         built.push_back(
             CSampleResource{area->layout + "HT", TYPE_BITMAP,
                             FilledBitmap(cellsAcross, cellsDown, 8, static_cast<uint32_t>(area->height), grey), path});
+    }
+    for (const CExit& exit : exits) {
+        const auto area = entrancesOf.find(exit.area);
+        if (area == entrancesOf.end() || !Has(area->second, exit.entrance)) {
+            Fail(exit.where + "the exit leads to " + exit.area + " " + exit.entrance +
+                 ", which is no entrance of an area of areas/");
+            return false;
+        }
     }
     resources.insert(resources.end(), built.begin(), built.end());
     return true;
@@ -1156,19 +1462,110 @@ bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResourc
                             BuildTextMissileShape, resources);
 }
 
+// The dialogue descriptions of the dialogue folder, each built into the dialogue of its name. The
+// engine compiles a dialogue's script texts only when it reads the file, so each line goes through
+// the compiler here first: a line that would fail in the game stops the build with its place.
+bool CollectDialogs(const fs::path& source, std::vector<CSampleResource>& resources) {
+    CTextResources served;
+    for (const CSampleResource& resource : resources) {
+        if (resource.type == TYPE_IDS) CTextResources::ServeIds(resource.name.c_str(), resource.data);
+    }
+    const std::vector<std::string> dialogs = SourceNames(source / DIALOG_FOLDER, ".dlg.txt");
+    const std::vector<std::string> items = NamesOfType(resources, TYPE_ITEM);
+    const std::vector<std::string> stores = NamesOfType(resources, TYPE_STORE);
+    const std::vector<std::string> spells = NamesOfType(resources, TYPE_SPELL);
+    // A store's rumours and stock are read only when the party trades: a name the sample lacks
+    // is found here, not in the middle of a conversation.
+    for (const CSampleResource& resource : resources) {
+        if (resource.type != TYPE_STORE) continue;
+        const auto u32 = [&](size_t at) {
+            uint32_t value = 0;
+            if (at + 4 <= resource.data.size()) std::memcpy(&value, resource.data.data() + at, 4);
+            return value;
+        };
+        const auto name = [&](size_t at) {
+            return at + 8 <= resource.data.size()
+                       ? std::string(resource.data.data() + at, strnlen(resource.data.data() + at, 8))
+                       : std::string();
+        };
+        const std::string rumours = name(0x44);
+        if (!rumours.empty() && !Has(dialogs, rumours)) {
+            Fail(resource.source.string() + ": the rumours " + rumours + " are no dialogs/<name>.dlg.txt");
+            return false;
+        }
+        for (uint32_t i = 0, at = u32(0x34); i < u32(0x38); ++i, at += 28)
+            if (!Has(items, name(at))) {
+                Fail(resource.source.string() + ": the store stocks " + name(at) +
+                     ", which is no items/<name>.itm.txt");
+                return false;
+            }
+    }
+    // The resources a reply's actions and conditions name by their first text: what the game
+    // would otherwise fail to find only when the line runs.
+    const auto namedResource = [&](bool trigger, int id, const CString& first) -> std::string {
+        const std::string name = Upper(std::string(static_cast<const char*>(first)));
+        const std::vector<std::string>* known = nullptr;
+        const char* kind = "";
+        if (trigger ? id == 0x4042 || id == 0x4061
+                    : id == CAIAction::GIVEITEMCREATE || id == CAIAction::TAKEPARTYITEM || id == CAIAction::DESTROYITEM)
+            known = &items, kind = "the item %s is no items/<name>.itm.txt";
+        else if (!trigger && id == CAIAction::STARTSTORE)
+            known = &stores, kind = "the store %s is no stores/<name>.sto.txt";
+        else if (!trigger && id == CAIAction::STARTDIALOG)
+            known = &dialogs, kind = "the dialogue %s is no dialogs/<name>.dlg.txt";
+        if (known == nullptr || Has(*known, name)) return std::string();
+        std::string message(kind);
+        message.replace(message.find("%s"), 2, name);
+        return message;
+    };
+    const auto compile = [&](bool trigger, const std::string& line) {
+        CAIScriptFile compiler;
+        const CString text((line + "\n").c_str());
+        if (trigger)
+            compiler.ParseConditionalString(text);
+        else
+            compiler.ParseResponseString(text);
+        std::string messages(compiler.m_errors);
+        while (!messages.empty() && messages.back() == '\n')
+            messages.pop_back();
+        if (!messages.empty()) return messages;
+        if (!trigger && compiler.m_pResponse != nullptr) {
+            for (POSITION pos = compiler.m_pResponse->m_actions.GetHeadPosition(); pos != nullptr;) {
+                const CAIAction* action = compiler.m_pResponse->m_actions.GetNext(pos);
+                messages = namedResource(false, action->m_actionId, action->m_string1);
+                if (!messages.empty()) return messages;
+            }
+        }
+        if (trigger && compiler.m_pCondition != nullptr) {
+            for (POSITION pos = compiler.m_pCondition->m_triggers.GetHeadPosition(); pos != nullptr;) {
+                const CAITrigger* condition = compiler.m_pCondition->m_triggers.GetNext(pos);
+                messages = namedResource(true, condition->m_triggerId, condition->m_string1);
+                if (!messages.empty()) return messages;
+            }
+        }
+        return messages;
+    };
+    const auto build = [&](const std::string& text, const std::string& where, std::string& error) {
+        return BuildTextDialog(text, where, compile, error);
+    };
+    return CollectDescribed(source / DIALOG_FOLDER, ".dlg.txt", "a dialogue", TYPE_DIALOG, build, resources);
+}
+
 // The creature descriptions of the creature folder, each built into the creature of its name;
 // a script a creature names must be among the resources already collected.
 bool CollectCreatures(const fs::path& source, std::vector<CSampleResource>& resources) {
     std::vector<std::string> scripts;
     std::vector<std::string> items;
     std::vector<std::string> spells;
+    std::vector<std::string> dialogs;
     for (const CSampleResource& resource : resources) {
         if (resource.type == TYPE_SCRIPT) scripts.push_back(resource.name);
+        if (resource.type == TYPE_DIALOG) dialogs.push_back(resource.name);
         if (resource.type == TYPE_ITEM) items.push_back(resource.name);
         if (resource.type == TYPE_SPELL) spells.push_back(resource.name);
     }
     const auto build = [&](const std::string& text, const std::string& where, std::string& error) {
-        return BuildTextCreature(text, where, scripts, error, items, spells);
+        return BuildTextCreature(text, where, scripts, error, items, spells, dialogs);
     };
     return CollectDescribed(source / CREATURE_FOLDER, ".cre.txt", "a creature", TYPE_CREATURE, build, resources);
 }
@@ -1214,9 +1611,10 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     }
     CTilesetSizes tilesets;
     if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
-        !CollectScripts(source, resources) || !CollectAreas(source, resources, tilesets) ||
-        !CollectItemsAndSchedules(source, resources) || !CollectCreatures(source, resources) ||
-        !CollectEffects(source, resources) || !CollectSounds(source, resources))
+        !CollectScripts(source, resources) || !CollectItemsAndSchedules(source, resources) ||
+        !CollectAreas(source, resources, tilesets) || !CollectDialogs(source, resources) ||
+        !CollectCreatures(source, resources) || !CollectEffects(source, resources) ||
+        !CollectSounds(source, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;

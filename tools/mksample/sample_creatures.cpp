@@ -28,7 +28,8 @@ std::optional<long> Number(const std::string& text, long low, long high) {
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
                                                       const std::vector<std::string>& scripts, std::string& error,
                                                       const std::vector<std::string>& items,
-                                                      const std::vector<std::string>& spells) {
+                                                      const std::vector<std::string>& spells,
+                                                      const std::vector<std::string>& dialogs) {
     CCreatureWriter writer;
     CCreatureFileHeader& stats = writer.m_header.m_stats;
     CCreatureFileIdentity& identity = writer.m_header.m_identity;
@@ -179,6 +180,12 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                 stats.m_thac0 = static_cast<int8_t>(*number);
             else
                 stats.m_armorClass = stats.m_armorClassEffective = static_cast<int16_t>(*number);
+        } else if (keyword == "dialog") {
+            const std::string name = Upper(value);
+            if (!IsResourceName(name)) return fail("a dialog line is \"dialog <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(dialogs.begin(), dialogs.end(), name) == dialogs.end())
+                return fail("the dialogue " + name + " is no dialogs/<name>.dlg.txt");
+            std::memcpy(identity.m_dialog, name.data(), name.size());
         } else if (keyword == "intelligence") {
             // The intelligence score (creature-file offset 0x23A), which sets how well the creature
             // learns spells.
@@ -201,7 +208,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
                             "alignment, script, scriptname, weapon, ring, quickitem, item, spell, saves, "
-                            "resistfire, attacks, thac0, ac, intelligence, gold, xp or animation, not "
+                            "resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog or animation, not "
                             "\"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);

@@ -24,6 +24,7 @@
 //                                a wizard spell of level 1 the creature knows and has memorised
 //                                once or that many times (a spell of the sample); any number of
 //                                lines, each naming another spell
+//   dialog <resource name>       the dialogue the creature talks with (a dialogue of the sample)
 //   saves <death> <wands> <polymorph> <breath> <spell>
 //                                the saving throws, 0 to 20 each: a roll of 1 to 20 at or above
 //                                one below 20 saves, and 20 allows no save; without the line
@@ -34,4 +35,5 @@
 std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, const std::string& fileName,
                                                       const std::vector<std::string>& scripts, std::string& error,
                                                       const std::vector<std::string>& items = {},
-                                                      const std::vector<std::string>& spells = {});
+                                                      const std::vector<std::string>& spells = {},
+                                                      const std::vector<std::string>& dialogs = {});

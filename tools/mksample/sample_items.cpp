@@ -362,7 +362,8 @@ std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, cons
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "stock" && !given.insert(keyword).second) return fail("\"" + keyword + "\" is given twice");
+        if (keyword != "stock" && keyword != "drink" && !given.insert(keyword).second)
+            return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         if (keyword == "kind" || keyword == "name" || keyword == "flags" || keyword == "depreciation" ||
             keyword == "lore") {
@@ -404,8 +405,35 @@ std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, cons
                 entry.stock = static_cast<uint32_t>(*units);
             }
             file.entries.push_back(entry);
+        } else if (keyword == "rooms") {
+            const char* form = "a rooms line is \"rooms <peasant> <merchant> <noble> <royal>\", each a price in gold "
+                               "or 0 for none";
+            if (fields.size() != 5) return fail(form);
+            for (size_t k = 0; k < 4; ++k) {
+                const auto price = Number(fields[k + 1], 0, 0xFFFFFFFFLL);
+                if (!price) return fail(form);
+                file.roomPrices[k] = static_cast<uint32_t>(*price);
+                if (*price > 0) file.roomFlags |= 1u << k;
+            }
+        } else if (keyword == "drink") {
+            const char* form = "a drink line is \"drink <string reference> <price> <rumour percent 0 to 100>\"";
+            if (fields.size() != 4) return fail(form);
+            const auto name = Number(fields[1], 0, 0xFFFFFFFFLL);
+            const auto price = Number(fields[2], 0, 0xFFFFFFFFLL);
+            const auto chance = Number(fields[3], 0, 100);
+            if (!name || !price || !chance) return fail(form);
+            file.drinkNames.push_back(static_cast<uint32_t>(*name));
+            file.drinkPrices.push_back(static_cast<uint32_t>(*price));
+            file.drinkRumourChances.push_back(static_cast<uint32_t>(*chance));
+        } else if (keyword == "rumours") {
+            if (value.empty() || value.size() > 8) return fail("a rumours line is \"rumours <dialogue>\"");
+            file.drinkRumours = value;
+            std::transform(file.drinkRumours.begin(), file.drinkRumours.end(), file.drinkRumours.begin(),
+                           [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
         } else {
-            return fail("expected kind, name, flags, markups, depreciation, lore, buys or stock, not \"" + line + "\"");
+            return fail("expected kind, name, flags, markups, depreciation, lore, buys, stock, rooms, drink or "
+                        "rumours, not \"" +
+                        line + "\"");
         }
     }
     return WriteStore(file);

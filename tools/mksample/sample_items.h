@@ -61,7 +61,12 @@ std::optional<std::vector<uint8_t>> BuildTextSpell(const std::string& text, cons
 //   lore <n>                     its identifying skill
 //   buys <item type> ...         the item types it buys
 //   stock <item> <units|infinite>  one stock entry (any number, in order)
-// Every keyword but stock at most once. Answers the store file ("STORV1.0"), or nullopt with
+//   rooms <peasant> <merchant> <noble> <royal>
+//                                an inn's room prices in gold, 0 for a kind it does not offer
+//   drink <string reference> <price> <rumour percent>
+//                                a drink it serves (any number, in order)
+//   rumours <dialogue>           the dialogue whose states are the rumours told over a drink
+// Every keyword but stock and drink at most once. Answers the store file ("STORV1.0"), or nullopt with
 // error set.
 std::optional<std::vector<uint8_t>> BuildTextStore(const std::string& text, const std::string& fileName,
                                                    std::string& error);

@@ -1,0 +1,15 @@
+# Included by RunCase.cmake after the quest case has run: the case asked for a screenshot in each
+# of the village, the woods and the barrow, the first three of the fresh user folder, each a PNG of
+# the whole 1024 x 768 window.
+foreach(index 000 001 002)
+  set(screenshot "${writable}/ScrnShot/Korvn${index}.png")
+  if(NOT EXISTS ${screenshot})
+    file(GLOB shots "${writable}/ScrnShot/*")
+    string(APPEND failures "no screenshot at ${screenshot} (ScrnShot holds: ${shots})\n")
+  else()
+    file(READ ${screenshot} head LIMIT 24 HEX)
+    if(NOT head MATCHES "^89504e470d0a1a0a0000000d494844520000040000000300$")
+      string(APPEND failures "the screenshot ${screenshot} is no 1024 x 768 PNG (begins ${head})\n")
+    endif()
+  endif()
+endforeach()

@@ -1,0 +1,240 @@
+-- The sample adventure's quest played through by script, before any of its screens exists. The
+-- village (sample/areas/VILLAGE.are.txt) makes the hero, whose script has him join the party as
+-- the proving grounds' people join; the case then gives him orders as script actions
+-- (Vantorix_CreatureAction), chooses dialogue replies as clicks on them do (Vantorix_DialogReply)
+-- and sends the party through travel regions as a click on them does (Vantorix_UseRegion).
+--
+-- Until the dice can be seeded the hero and the ranger have far more hit points than the fights
+-- can take (sample/creatures/HERO.cre.txt), so the case ends the same way whatever the draws.
+--
+-- The walk: the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
+-- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
+-- opens with the key, the cave leads into the barrow, the hidden door is found and opened, the
+-- bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
+-- to the village and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
+-- gone from the party.
+
+dofile(contentPath .. '../harness.lua')
+local check = e2e.check
+
+local HERO = 'Hero'
+local RANGER = 'Ranger'
+local XP = 44
+
+local function partyHas(item)
+	for _, name in pairs(Vantorix_CreatureItems(HERO) or {}) do
+		if name == item then return true end
+	end
+	for _, name in pairs(Vantorix_CreatureItems(RANGER) or {}) do
+		if name == item then return true end
+	end
+	return false
+end
+
+local function global(name) return Vantorix_GlobalVariable(name) or 0 end
+
+-- Orders the hero; the area must be visible and he in it.
+local function order(actions, clear)
+	check(Vantorix_CreatureAction(HERO, actions, clear) == true, 'the hero is not in ' .. tostring(Vantorix_VisibleArea()))
+end
+
+-- A conversation in that dialogue's state, waiting for a reply: the reply is chosen.
+local function reply(dialog, state, index)
+	local name, shown, waiting = Vantorix_Dialog()
+	if name ~= dialog or shown ~= state or not waiting then return false end
+	check(Vantorix_DialogReply(index) == true, string.format('%s state %d has no reply %d', dialog, state, index))
+	return true
+end
+
+local startGold, startXp = nil, nil
+-- The frame of the last blow at the chest's lock.
+local bashes = 0
+
+-- The view of an area: a frame is kept and read back on a grid of points, and a screenshot is
+-- asked for. The frame must show the area's tiles, not a blank one: at least 8 colours, and no
+-- colour on more than half of the points.
+local function look(area)
+	local kept = nil
+	return { name = 'the ' .. area .. ' is drawn', frames = 30,
+		start = function()
+			check(Vantorix_VisibleArea() == area, 'the visible area is ' .. tostring(Vantorix_VisibleArea()))
+			Vantorix_CaptureFrame()
+		end,
+		done = function(frames)
+			if kept == nil then
+				kept = frames
+				return false
+			end
+			if frames < kept + 2 then return false end
+			check(Vantorix_Screenshot() == true, 'the screenshot request was refused')
+			local counts, colours, points, most, common = {}, 0, 0, 0, 0
+			for y = 4, 767, 16 do
+				for x = 4, 1023, 16 do
+					local r, g, b = Vantorix_ReadPixel(x, y)
+					check(r ~= nil, string.format('no pixel at %d, %d of the kept frame', x, y))
+					local key = r * 65536 + g * 256 + b
+					if counts[key] == nil then colours = colours + 1 end
+					counts[key] = (counts[key] or 0) + 1
+					if counts[key] > most then most, common = counts[key], key end
+					points = points + 1
+				end
+			end
+			check(colours >= 8, string.format('the %s shows %d colours', area, colours))
+			check(most * 2 <= points, string.format('one colour (%06x) covers %d of %d points of the %s', common, most,
+				points, area))
+			print(string.format('e2e: the %s shows %d colours, the most common on %d of %d points', area, colours,
+				most, points))
+			return true
+		end }
+end
+
+-- The hero attacks an enemy, as a player clicks on one, and another each time one falls (an
+-- attack goes on round after round until its target is dead; given again it would start over).
+-- The nearest enemy may be a corpse, which refuses the attack, so while no one falls the order
+-- goes in turn to the nearest, the last attacker, the second and the third nearest enemy. The
+-- fight is over when the death counter of the foes' script name reaches the number.
+local TARGETS = { 'NearestEnemyOf(Myself)', 'LastAttackerOf(Myself)', 'SecondNearestEnemyOf(Myself)',
+	'ThirdNearestEnemyOf(Myself)' }
+-- The hero's blows and attacks so far in the message log: while they grow, he is fighting.
+local function blows()
+	local count = 0
+	for _, line in pairs(Vantorix_MessageLog() or {}) do
+		if line:find('Ardan hits', 1, true) or line:find('Ardan: Attacks', 1, true) then count = count + 1 end
+	end
+	return count
+end
+
+local function fight(counter, dead)
+	local seen, since, turn, struck = nil, 0, 0, 0
+	return function(frames)
+		local now = global(counter)
+		if frames - since > 150 and blows() ~= struck then
+			-- Still fighting: leave him to it.
+			since, struck = frames, blows()
+		elseif now ~= seen or frames - since > 150 then
+			seen, since, struck = now, frames, blows()
+			if now < dead then
+				order('Attack(' .. TARGETS[turn % #TARGETS + 1] .. ')', true)
+				turn = turn + 1
+			end
+		end
+		return now >= dead
+	end
+end
+
+-- Each step: a name, what it does once (start), and what it waits for (done), within frames.
+local steps = {
+	{ name = 'the village loads and the hero joins the party', frames = 200,
+		start = function() check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load') end,
+		-- A few frames on, so that joining has settled before the first order.
+		done = function(frames) return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and frames > 60 end },
+	look('VILLAGE'),
+	{ name = 'the elder greets the hero', frames = 600,
+		start = function()
+			startGold, startXp = Vantorix_PartyGold(), Vantorix_CreatureStat(HERO, XP)
+			order('PlayerDialog("Elder")', true)
+		end,
+		done = function() return reply('ELDERD', 0, 0) end },
+	{ name = 'the elder gives the quest and the key', frames = 300,
+		done = function() return reply('ELDERD', 1, 0) end },
+	{ name = 'the quest is set', frames = 300,
+		done = function() return Vantorix_Dialog() == nil and global('SampleQuest') == 1 and partyHas('GATEKEY') end },
+	{ name = 'the ranger joins', frames = 900,
+		start = function() order('PlayerDialog("Ranger")', true) end,
+		done = function() return reply('RANGERD', 1, 0) end },
+	{ name = 'the ranger is in the party', frames = 300,
+		done = function()
+			local allegiance = Vantorix_CreatureAllegiance(RANGER)
+			if allegiance == 2 and Vantorix_Dialog() ~= nil then reply('RANGERD', 3, 0) end
+			return allegiance == 2 and Vantorix_Dialog() == nil
+		end },
+	{ name = 'the party reaches the woods', frames = 1500,
+		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the road has no exit to the woods') end,
+		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
+	{ name = 'the wolves die', frames = 3000,
+		done = fight('SPRITE_IS_DEADWolf', 3) },
+	{ name = 'the gate opens with the key', frames = 1500,
+		start = function()
+			local open, locked = Vantorix_DoorState('Gate')
+			check(open == false and locked == true, 'the gate was not shut and locked')
+			order('OpenDoor("Gate")', true)
+		end,
+		done = function() return (Vantorix_DoorState('Gate')) == true end },
+	look('WOODS'),
+	{ name = 'the hero walks through the gate', frames = 900,
+		start = function() order('MoveToPoint([500.224])', true) end,
+		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
+	{ name = 'the party enters the barrow', frames = 1500,
+		start = function() check(Vantorix_UseRegion('ToBarrow') == true, 'the woods have no cave entrance') end,
+		done = function() return Vantorix_VisibleArea() == 'BARROW' end },
+	{ name = 'the bandits die', frames = 3000,
+		done = fight('SPRITE_IS_DEADBandit', 2) },
+	{ name = 'the hidden door is found and opened', frames = 1500,
+		start = function()
+			local _, _, flags = Vantorix_DoorState('Hidden')
+			check(flags ~= nil and bit32.band(flags, 0x80) ~= 0, 'the barrow has no hidden door')
+			order('MoveToPoint([240.160])\nDetectSecretDoor("Hidden")\nOpenDoor("Hidden")', true)
+		end,
+		done = function() return (Vantorix_DoorState('Hidden')) == true end },
+	{ name = 'the mage dies', frames = 3000,
+		done = fight('SPRITE_IS_DEADBanditMage', 1) },
+	look('BARROW'),
+	{ name = 'the chest is broken open', frames = 3000,
+		start = function()
+			local locked, items = Vantorix_ContainerState('LChest')
+			check(locked == true and items[1] == 'LANTERN', 'the lantern is not in the locked chest')
+		end,
+		-- A blow at the lock every few seconds, as a player clicks on the chest with the bash
+		-- cursor, until it breaks.
+		done = function(frames)
+			if not Vantorix_ContainerState('LChest') then return true end
+			if bashes == 0 or frames - bashes > 150 then
+				bashes = frames
+				order('BashDoor("LChest")', true)
+			end
+			return false
+		end },
+	{ name = 'the lantern is taken', frames = 900,
+		start = function() order('PickUpItem("LANTERN")', true) end,
+		done = function() return partyHas('LANTERN') end },
+	{ name = 'the party walks back to the woods', frames = 1500,
+		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the barrow has no way out') end,
+		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
+	{ name = 'the party walks back to the village', frames = 2000,
+		start = function() check(Vantorix_UseRegion('ToVillage') == true, 'the woods have no road to the village') end,
+		done = function() return Vantorix_VisibleArea() == 'VILLAGE' end },
+	{ name = 'the elder asks for the lantern', frames = 1500,
+		start = function() order('PlayerDialog("Elder")', true) end,
+		done = function() return reply('ELDERD', 2, 0) end },
+	{ name = 'the elder thanks the party', frames = 300,
+		done = function() return reply('ELDERD', 3, 0) end },
+	{ name = 'the quest is done', frames = 300,
+		done = function()
+			return global('SampleQuest') == 2 and not partyHas('LANTERN') and Vantorix_PartyGold() > startGold and
+				Vantorix_CreatureStat(HERO, XP) > startXp
+		end },
+}
+
+local current, since = 1, nil
+
+e2e.run(function(frames)
+	-- The start menu covers the screen; the quest is played on the world screen.
+	if Vantorix_IsMenuOnStack('START') then Vantorix_PopMenu('START') end
+	local step = steps[current]
+	if since == nil then
+		since = frames
+		if step.start ~= nil then step.start() end
+	end
+	if step.done(frames) then
+		print(string.format('e2e: quest step "%s" at frame %d', step.name, frames))
+		current, since = current + 1, nil
+		if steps[current] == nil then
+			return string.format('the quest was played through: SampleQuest %d, gold %d from %d, experience %d from %d',
+				global('SampleQuest'), Vantorix_PartyGold(), startGold, Vantorix_CreatureStat(HERO, XP), startXp)
+		end
+		return nil
+	end
+	check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (area %s, dialog %s)',
+		step.name, step.frames, tostring(Vantorix_VisibleArea()), tostring(Vantorix_Dialog())))
+	return nil
+end)

@@ -1,0 +1,8 @@
+# Included by RunCase.cmake before the quest case runs. The quest plays thousands of frames of
+# three full-window areas; Mesa's threaded rasteriser draws them in a fraction of the plain one's
+# time. The plain one is the default for the sake of the leak check at exit, which the end-to-end
+# cases do not run.
+set(ENV{GALLIUM_DRIVER} llvmpipe)
+# The view is held to the area, without the black space past its edges, so that each area's
+# screenshot shows its ground.
+list(APPEND case_arguments --set "Graphics" "Show Black Space" 0)
