@@ -67,10 +67,12 @@ void CScreenWorld::AsynchronousUpdate(int) {
     // The clock moves on before the areas run, so what they do this tick sees its time: a tick
     // every other update (15 ticks a game second against 30 updates a second), as the real-time
     // count and the creatures of normal speed go.
-    if ((g_pKorvanQuorin->m_nFrameCount & 1) == 0) game->m_worldTimer.Update();
+    game->m_worldTimer.UpdateTime(0);
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
     }
+    // The objects count a jump through the world time they read; it is told once.
+    m_nSkippedTicks = 0;
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
@@ -185,8 +187,8 @@ void CScreenWorld::StartContainer() {
     m_bContainerPanelOpen = 1;
 }
 
-void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& customer, const CResRef& store, int,
-                              int, int) {
+void CScreenWorld::StartStore(const CAIObjectType& owner, const CAIObjectType& customer, const CResRef& store, int, int,
+                              int) {
     m_pendingStore.m_store = store;
     m_pendingStore.m_owner = owner;
     m_pendingStore.m_customer = customer;
