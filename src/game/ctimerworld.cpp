@@ -66,6 +66,21 @@ void ApproachingDusk(CGameArea* area) {
     Tell(CTimerWorld::CLighting::APPROACHING_DUSK, 0);
 }
 
+// A dawn or dusk step is handed over only when it differs from the last one.
+void Dawn(CGameArea* area, uint8_t percentage, uint8_t& last) {
+    if (percentage == last) return;
+    area->SetDawn(percentage, 1);
+    Tell(CTimerWorld::CLighting::DAWN, percentage);
+    last = percentage;
+}
+
+void Dusk(CGameArea* area, uint8_t percentage, uint8_t& last) {
+    if (percentage == last) return;
+    area->SetDusk(percentage, 1);
+    Tell(CTimerWorld::CLighting::DUSK, percentage);
+    last = percentage;
+}
+
 bool MultiplayerClient() {
     return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting();
 }
@@ -124,21 +139,11 @@ void CTimerWorld::TriggerEvents(uint32_t t) {
     } else if (t == TIME_APPROACHING_DAWN) {
         ApproachingDawn(area);
     } else if (t >= TIME_DAWN && t < TIME_DAY) {
-        const uint8_t p = DawnPercentage(t);
-        if (p != m_lastPercentage) {
-            area->SetDawn(p, 1);
-            Tell(CLighting::DAWN, p);
-            m_lastPercentage = p;
-        }
+        Dawn(area, DawnPercentage(t), m_lastPercentage);
     } else if (t == TIME_APPROACHING_DUSK) {
         ApproachingDusk(area);
     } else if (t >= TIME_DUSK && t < TIME_NIGHT) {
-        const uint8_t p = DuskPercentage(t);
-        if (p != m_lastPercentage) {
-            area->SetDusk(p, 1);
-            Tell(CLighting::DUSK, p);
-            m_lastPercentage = p;
-        }
+        Dusk(area, DuskPercentage(t), m_lastPercentage);
     }
 }
 
@@ -156,19 +161,9 @@ void CTimerWorld::CheckForTriggerEventPast() {
         // The late evening counts as approaching the dawn too.
         if (t >= TIME_APPROACHING_DAWN) ApproachingDawn(area);
     } else if (t >= TIME_DUSK) {
-        const uint8_t p = DuskPercentage(t);
-        if (p != m_lastPercentage) {
-            area->SetDusk(p, 1);
-            Tell(CLighting::DUSK, p);
-            m_lastPercentage = p;
-        }
+        Dusk(area, DuskPercentage(t), m_lastPercentage);
     } else {
-        const uint8_t p = DawnPercentage(t);
-        if (p != m_lastPercentage) {
-            area->SetDawn(p, 1);
-            Tell(CLighting::DAWN, p);
-            m_lastPercentage = p;
-        }
+        Dawn(area, DawnPercentage(t), m_lastPercentage);
     }
 }
 

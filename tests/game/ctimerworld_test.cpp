@@ -206,7 +206,7 @@ class Calendar : public WorldClock {
         const uint32_t special = tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS, "feast of <MONTHNAME>");
         m_date = tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS,
                          "<GAMEDAY>/<GAMEDAYS> <HOUR>:<MINUTE> <DAY>.<MONTH>.<YEAR> <DAYANDMONTH>");
-        m_duration = tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS, "[<DURATION>] [<DURATIONNOAND>]");
+        m_duration = tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS, "<DURATION>|<DURATIONNOAND>");
         std::vector<unsigned int> engine(0x400, 0);
         engine[0x3A9] = tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS, "<GAMEDAYS> days");
         engine[0x3AA] = tlk.AddText("1 day");
@@ -274,10 +274,10 @@ TEST_F(Calendar, DurationsNameTheirDaysAndHours) {
         const char* text;
     };
     const CCase cases[] = {
-        {hour * 3, "[3 hours] [3 hours]"},
-        {hour, "[1 hour] [1 hour]"},
-        {DAY + hour, "[1 day and 1 hour] [1 day 1 hour]"},
-        {DAY * 2, "[2 days and 0 hours] [2 days 0 hours]"},
+        {hour * 3, "3 hours|3 hours"},
+        {hour, "1 hour|1 hour"},
+        {DAY + hour, "1 day and 1 hour|1 day 1 hour"},
+        {DAY * 2, "2 days and 0 hours|2 days 0 hours"},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.time);

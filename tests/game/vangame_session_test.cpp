@@ -48,6 +48,7 @@ TEST_F(GameSession, AGameStartsAtTickOneWithItsScriptAndQuests) {
     m_game->m_variables.AddKey(left);
     m_game->m_worldTimer.m_gameTime = 50000;
     m_game->m_bPartyAI = 0;
+    m_area->m_cVantorix.m_areaType = CAreaFileHeader::TYPE_DAY_NIGHT;
     m_game->InitGame();
     EXPECT_EQ(m_game->m_bGameLoaded, 1);
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, 1u);
