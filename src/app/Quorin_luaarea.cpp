@@ -306,11 +306,14 @@ int Vantorix_RandomSeed(lua_State* L) {
 
 int Vantorix_AdvanceTime(lua_State* L) {
     CVanGame* game = Game();
-    if (game == nullptr || !game->m_bGameLoaded || !lua_isnumber(L, 1)) {
+    // Only a time of day (0 up to a day) names a moment to jump to.
+    const lua_Integer timeOfDay = lua_isnumber(L, 1) ? lua_tointeger(L, 1) : -1;
+    if (game == nullptr || !game->m_bGameLoaded || timeOfDay < 0 ||
+        timeOfDay >= static_cast<lua_Integer>(CTimerWorld::TIMESCALE_MSEC_PER_DAY)) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    game->m_worldTimer.AdvanceCurrentTime(static_cast<uint32_t>(lua_tointeger(L, 1)));
+    game->m_worldTimer.AdvanceCurrentTime(static_cast<uint32_t>(timeOfDay));
     lua_pushboolean(L, 1);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -532,7 +533,8 @@ void CGameOptions::SetOption(int id, int value, int category) {
             m_nKeyBoardScrollAmount = static_cast<uint32_t>(Speed(value));
             break;
         case 12:
-            if (!MultiplayerClient()) SetDifficulty(value + 1, 1);
+            // The position is the selector less one; the last int has no selector after it.
+            if (!MultiplayerClient()) SetDifficulty(value < INT_MAX ? value + 1 : 0, 1);
             break;
         case 19:
             if (m_bMemoryAccess != 0) m_gore = Flag(value);

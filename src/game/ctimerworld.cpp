@@ -265,7 +265,10 @@ void CTimerWorld::GetCurrentTimeString(uint32_t time, uint32_t stringRef, CStrin
         const CString monthRow = Decimal(static_cast<uint64_t>(month));
         tokens[TOKEN_DAY] = Decimal(dayOfYear + 1);
         tokens[TOKEN_MONTH] = Decimal(static_cast<uint64_t>(month) + 1);
-        tokens[TOKEN_YEAR] = Decimal(day / yearDays + static_cast<uint64_t>(startYear));
+        // A first year before 0 counts on through 0 rather than wrapping.
+        CString year;
+        year.Format("%lld", static_cast<long long>(day / yearDays) + static_cast<long long>(startYear));
+        tokens[TOKEN_YEAR] = year;
         tokens[TOKEN_MONTHNAME] = Text(static_cast<uint32_t>(Cell(months, "NAME", monthRow)));
         const bool singleDay = Cell(months, "DAYS", monthRow) == 1;
         tokens[TOKEN_DAYANDMONTH] = Text(static_cast<uint32_t>(

@@ -26,6 +26,7 @@
 #include "screens/vanscreenworld.h"
 #include "script/caiscript.h"
 #include "script/caiscriptfile.h"
+#include "video/QuVideo.h"
 
 int32_t CVanGame::SAVESLOT_NUMBER = 6;
 const char* const CVanGame::SAVE_OBJECT_LIST_NAME = "SVTRIOBJ";
@@ -94,6 +95,10 @@ constexpr uint32_t PROGRESS_NETWORK_MS = 1000;
 constexpr uint32_t PROGRESS_MUSIC_MS = 250;
 // The area type bit of the extended day and night.
 constexpr uint16_t AREA_TYPE_EXTENDED_NIGHT = 0x40;
+// The global tint of a game that starts: none (white).
+constexpr uint32_t TINT_NONE = 0xFFFFFF;
+constexpr uint16_t RANGE_ROW_54 = 54;
+constexpr uint16_t RANGE_ROW_65 = 65;
 
 void KeepMusicGoing() {
     if (g_pKorvanQuorin != nullptr)
@@ -129,6 +134,8 @@ void CVanGame::InitGame(uint8_t, uint8_t) {
     m_bGameLoaded = 1;
     if (g_pQuorin != nullptr) g_pQuorin->EnginesGameInit();
     KeepMusicGoing();
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    if (mode != nullptr) mode->m_nGlobalTintColor = TINT_NONE;
     m_worldTimer.m_gameTime = 1;
     m_worldTimer.CheckForTriggerEventPast();
     m_bPartyAI = 1;
@@ -137,6 +144,11 @@ void CVanGame::InitGame(uint8_t, uint8_t) {
     m_cJournal.ClearAllEntries();
     m_variables.ClearAll();
     m_namedCreatures.ClearAll();
+    // The two range palettes take their first range from the gradients' rows 54 and 65.
+    m_rangePalette54.SetType(CVidPalette::TYPE_RANGE);
+    m_rangePalette54.SetRange(0, RANGE_ROW_54, m_masterBitmap);
+    m_rangePalette65.SetType(CVidPalette::TYPE_RANGE);
+    m_rangePalette65.SetRange(0, RANGE_ROW_65, m_masterBitmap);
     KeepMusicGoing();
     m_moveList.ClearAll();
     m_moveListDelayed.ClearAll();
@@ -145,6 +157,9 @@ void CVanGame::InitGame(uint8_t, uint8_t) {
     m_gameObjectId = script->m_id;
     // Without room in the object table the object could never be found again.
     if (m_gameObjectId == -1) delete script;
+    // A game fades in within one frame.
+    CVidMode::NUM_FADE_FRAMES = 1;
+    if (mode != nullptr) mode->m_nFade = 0;
     m_pScriptCompiler.reset();
     ClearServerStores();
     m_bScriptedRest = 0;

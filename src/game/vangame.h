@@ -32,6 +32,8 @@
 #include "rules/cruletables.h"
 #include "ui/vanbuttonarray.h"
 #include "video/QuVidCell.h"
+#include "video/QuVidMosaic.h"
+#include "video/QuVidPal.h"
 
 class CItem;
 class CGameArea;
@@ -227,6 +229,11 @@ class CVanGame {
     uint32_t m_nInterfaceState; // INTERFACE_STATE_CUTSCENE during a cutscene
     uint8_t m_bPlayerJoined;    // set when a player joins, consumed by the messages
     CMultiplayerSettings m_multiplayerSettings;
+    // The colour gradients of the game (24 bits), and the two range palettes InitGame cuts from
+    // its rows 54 and 65 (resource palettes until then).
+    CVidBitmap m_masterBitmap{CResRef("MPALETTE"), 24};
+    CVidPalette m_rangePalette54;
+    CVidPalette m_rangePalette65;
     CTimerWorld m_worldTimer;
     CGameSave m_cGameSave;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include <lua.hpp>
@@ -117,6 +118,17 @@ TEST_F(Difficulty, TheMenusSeeTheLevelLessOne) {
     EXPECT_EQ(o().m_bStoryMode, 0u);
     EXPECT_EQ(o().GetOption(12, 8), 3);
     EXPECT_EQ(Global("GameDifficulty"), 5);
+    // A position past every selector changes nothing but the variable; a client leaves the
+    // difficulty and story mode to the host.
+    o().SetOption(12, INT_MAX, 8);
+    EXPECT_EQ(o().GetOption(12, 8), 3);
+    m_app.m_cNetwork.m_bSessionOpen = 1;
+    m_app.m_cNetwork.m_bHosting = 0;
+    o().SetOption(12, 0, 8);
+    o().SetOption(65, 1, 8);
+    m_app.m_cNetwork.m_bSessionOpen = 0;
+    EXPECT_EQ(o().GetOption(12, 8), 3);
+    EXPECT_EQ(o().m_bStoryMode, 0u);
     o().SetOption(59, 1, 8);
     EXPECT_EQ(o().m_bNightmareMode, 1u);
     EXPECT_EQ(o().m_nDifficultyLevel, 5u);
@@ -217,6 +229,47 @@ TEST_F(Difficulty, ALoadedGameBringsItsOwnDifficulty) {
     EXPECT_EQ(Global("GameDifficulty"), 5);
     EXPECT_EQ(o().m_nDifficultyMultiplier, 50);
     EXPECT_EQ(Global("WJ_STORY_MODE"), 0);
+}
+
+// A client of a session leaves the nightmare settings to the host and asks for them; every load
+// also takes the client time-out afresh, within 31..9999 seconds.
+TEST_F(Difficulty, AClientAsksTheHostForTheNightmareSettingsAndReloadsItsTimeOut) {
+    CNetwork& network = m_app.m_cNetwork;
+    network.SetPlayer(0, 7, "host");
+    network.SetPlayer(1, 9, "client");
+    network.m_bSessionOpen = 1;
+    network.m_nHostSlot = 0;
+    network.m_bHosting = 0;
+    network.m_idLocalPlayer = 9;
+    ASSERT_EQ(luaL_dostring(g_lua, "options = {}"), LUA_OK);
+    KVWritePrivateProfileString("Game Options", "Nightmare Bonus Gold", "0");
+    o().m_bNightmareBonusGold = 1;
+    m_app.m_cKorvanMessage.m_outgoing.clear();
+    Session().LoadOptions();
+    EXPECT_EQ(o().m_bNightmareBonusGold, 1u) << "a client does not read the host's settings";
+    ASSERT_EQ(m_app.m_cKorvanMessage.m_outgoing.size(), 1u);
+    const CKorvanMessage::COutgoing& demand = m_app.m_cKorvanMessage.m_outgoing[0];
+    EXPECT_STREQ(static_cast<const char*>(demand.m_sPlayer), "host");
+    ASSERT_EQ(demand.m_data.size(), 3u);
+    EXPECT_EQ(demand.m_data[1], 'M');
+    EXPECT_EQ(demand.m_data[2], 'n');
+
+    struct CCase {
+        const char* stored; // null: absent
+        int32_t seconds;
+    };
+    const CCase cases[] = {{nullptr, 200}, {"31", 31}, {"30", 200}, {"9999", 9999}, {"10000", 200}, {"-5", 200},
+                           {"soon", 200}};
+    network.m_bSessionOpen = 0;
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.stored != nullptr ? c.stored : "absent");
+        ASSERT_EQ(luaL_dostring(g_lua, "options = {}"), LUA_OK);
+        if (c.stored != nullptr) KVWritePrivateProfileString("Multiplayer", "Client Timeout", c.stored);
+        m_app.m_cKorvanMessage.m_nSignalDefaultSecondsToTimeout = 1;
+        Session().LoadOptions();
+        EXPECT_EQ(m_app.m_cKorvanMessage.m_nSignalDefaultSecondsToTimeout, c.seconds);
+    }
+    EXPECT_EQ(o().m_bNightmareBonusGold, 0u) << "outside a session the options file holds them";
 }
 
 } // namespace

@@ -223,10 +223,11 @@ class Calendar : public WorldClock {
             months.Row(std::to_string(month), {month == 5 ? "1" : "30", std::to_string(m_monthNames[month])});
         ServeCalendar(months.Text(), "0", normal, special);
     }
-    void ServeCalendar(const std::string& months, const char* startTime, uint32_t normal, uint32_t special) {
+    void ServeCalendar(const std::string& months, const char* startTime, uint32_t normal, uint32_t special,
+                       const char* startYear = "1300") {
         Serve2DA("MONTHS", months);
         Serve2DA("YEARS", C2DAWriter("0", {"VALUE"})
-                              .Row("STARTYEAR", {"1300"})
+                              .Row("STARTYEAR", {startYear})
                               .Row("STARTTIME", {startTime})
                               .Row("NORMALDAYMONTHFORMAT", {std::to_string(normal)})
                               .Row("SPECIALDAYMONTHFORMAT", {std::to_string(special)})
@@ -302,6 +303,10 @@ TEST_F(Calendar, ABadCalendarNeitherLoopsNorDividesByZero) {
     // Cells that hold no numbers read 0.
     ServeCalendar(C2DAWriter("x", {"DAYS", "NAME"}).Row("0", {"many", "?"}).Text(), "soon", 0, 0);
     EXPECT_EQ(Text(7, m_date), "1/0 0:0 7.7.7 7");
+    // A first year before 0 counts through 0.
+    ServeCalendar(C2DAWriter("0", {"DAYS", "NAME"}).Row("0", {"10", "0"}).Text(), "0", 0, 0, "-1");
+    EXPECT_EQ(Text(0, m_date).substr(0, 14), "1/0 0:0 2.1.-1");
+    EXPECT_EQ(Text(DAY * 10, m_date).substr(0, 16), "11/10 0:0 2.1.0 ");
 }
 
 } // namespace

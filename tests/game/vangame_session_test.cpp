@@ -64,6 +64,49 @@ TEST_F(GameSession, AGameStartsAtTickOneWithItsScriptAndQuests) {
         EXPECT_EQ(m_game->m_singlePlayerPermissions.m_permissions[kind], 1) << kind;
 }
 
+// A game starts with its two range palettes cut from rows 54 and 65 of the gradients "MPALETTE",
+// no global tint and a fade of one frame.
+TEST_F(GameSession, AGameStartsWithItsRangePalettesUntintedAndFadingIn) {
+    CBmpImage gradients;
+    gradients.width = 12;
+    gradients.height = 70;
+    gradients.bits = 24;
+    for (int y = 0; y < gradients.height; ++y)
+        for (int x = 0; x < gradients.width; ++x)
+            gradients.pixels.push_back(static_cast<uint32_t>(y << 16 | x << 8 | 0x11));
+    const CImageBytes bytes = CBmpWriter::Build(gradients);
+    constexpr int BITMAP_TYPE = 1;
+    ServeImage("MPALETTE", BITMAP_TYPE,
+               std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    m_game->m_masterBitmap.SetResRef(CResRef());
+    m_game->m_masterBitmap.SetResRef(CResRef("MPALETTE"));
+    CVidMode mode(64, 64, false, false);
+    mode.m_nGlobalTintColor = 0x102030;
+    m_app->m_cVideo.m_pCurrentVidMode = &mode;
+    const uint8_t fadeFrames = CVidMode::NUM_FADE_FRAMES;
+    m_game->InitGame();
+    m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+    EXPECT_EQ(mode.m_nGlobalTintColor, 0xFFFFFFu);
+    EXPECT_EQ(CVidMode::NUM_FADE_FRAMES, 1);
+    EXPECT_EQ(mode.m_nFade, 0);
+    CVidMode::NUM_FADE_FRAMES = fadeFrames;
+    const struct {
+        CVidPalette* palette;
+        int row;
+    } cases[] = {{&m_game->m_rangePalette54, 54}, {&m_game->m_rangePalette65, 65}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(c.palette->m_nType, CVidPalette::TYPE_RANGE);
+        ASSERT_NE(c.palette->m_pPalette, nullptr);
+        for (int x = 0; x < CVidPalette::RANGE_SIZE; ++x) {
+            const tagRGBQUAD& entry = c.palette->m_pPalette[CVidPalette::RANGE_FIRST_ENTRY + x];
+            EXPECT_EQ(entry.rgbRed, c.row) << x;
+            EXPECT_EQ(entry.rgbGreen, x);
+            EXPECT_EQ(entry.rgbBlue, 0x11);
+        }
+    }
+}
+
 TEST_F(GameSession, PermissionsAreGrantedOnlyOutsideASessionOrOnTheHost) {
     for (bool hosting : {false, true}) {
         SCOPED_TRACE(hosting);
