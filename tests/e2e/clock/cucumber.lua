@@ -57,7 +57,8 @@ e2e.run(function(frames)
 			tostring(Vantorix_RandomSeed()), SEED))
 		check(Vantorix_LoadArea(AREA) == true, 'the clock\'s field did not load')
 		start = Vantorix_WorldTime()
-		check(start ~= nil and start >= 1 and start < DRIFT, 'a new game starts at ' .. tostring(start))
+		-- Tick 1, or 0 when the world screen stopped the clock since (a stop takes a tick back).
+		check(start ~= nil and start >= 0 and start < DRIFT, 'a new game starts at ' .. tostring(start))
 		for _, bad in ipairs({-1, DAY, 2 ^ 32 + 5}) do
 			check(Vantorix_AdvanceTime(bad) == false, 'the clock jumped to the time of day ' .. tostring(bad))
 		end
