@@ -1,4 +1,5 @@
 #include "app/Quorin.h"
+#include "core/QuRandom.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -65,7 +66,7 @@ CQuorin::~CQuorin() {
 }
 
 void CQuorin::InitializeVariables() {
-    srand(static_cast<unsigned int>(time(nullptr)));
+    quChooseRandomSeed();
 
     m_ptLButtonDown = CPoint(0, 0);
     m_ptRButtonDown = CPoint(0, 0);

@@ -162,6 +162,14 @@ int Vantorix_PartyGold(lua_State* L);
 // Lua: Vantorix_WorldTime() answers the game's world time in ticks (15 a game second); nil
 // without a game. Automation only.
 int Vantorix_WorldTime(lua_State* L);
+// Lua: Vantorix_TimeString(stringRef[, time]) answers the text of the string reference with the
+// clock's time tokens set for time (default: the world time); nil without a game.
+int Vantorix_TimeString(lua_State* L);
+// Lua: Vantorix_RandomSeed() answers the seed of this run's random numbers.
+int Vantorix_RandomSeed(lua_State* L);
+// Lua: Vantorix_AdvanceTime(timeOfDay) jumps the clock to the next moment of that time of day
+// in ticks (0..107999), as resting and scripts do; true when a game runs, else false.
+int Vantorix_AdvanceTime(lua_State* L);
 // Lua: Vantorix_DoorState(scriptName) answers whether the door of that script name (blanks and
 // case ignored) in the visible area stands open and whether it is locked, and its flags; nil
 // without a visible area or such a door there. A name that is no string raises an error.

@@ -182,6 +182,9 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_GlobalVariable", Vantorix_GlobalVariable);
     lua_register(L, "Vantorix_PartyGold", Vantorix_PartyGold);
     lua_register(L, "Vantorix_WorldTime", Vantorix_WorldTime);
+    lua_register(L, "Vantorix_TimeString", Vantorix_TimeString);
+    lua_register(L, "Vantorix_RandomSeed", Vantorix_RandomSeed);
+    lua_register(L, "Vantorix_AdvanceTime", Vantorix_AdvanceTime);
     lua_register(L, "Vantorix_DoorState", Vantorix_DoorState);
     lua_register(L, "Vantorix_MessageLog", Vantorix_MessageLog);
     lua_register(L, "Vantorix_StorePrices", Vantorix_StorePrices);

@@ -16,6 +16,7 @@
 #include "area/cgametrigger.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
+#include "core/QuRandom.h"
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
@@ -311,6 +312,39 @@ int Vantorix_WorldTime(lua_State* L) {
         return 1;
     }
     lua_pushinteger(L, static_cast<lua_Integer>(game->m_worldTimer.m_gameTime));
+    return 1;
+}
+
+int Vantorix_TimeString(lua_State* L) {
+    const CVanGame* game = Game();
+    if (game == nullptr || !lua_isnumber(L, 1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const uint32_t time =
+        lua_isnumber(L, 2) ? static_cast<uint32_t>(lua_tointeger(L, 2)) : game->m_worldTimer.m_gameTime;
+    CString text;
+    CTimerWorld::GetCurrentTimeString(time, static_cast<uint32_t>(lua_tointeger(L, 1)), text);
+    lua_pushstring(L, text);
+    return 1;
+}
+
+int Vantorix_RandomSeed(lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(quRandomSeed()));
+    return 1;
+}
+
+int Vantorix_AdvanceTime(lua_State* L) {
+    CVanGame* game = Game();
+    // Only a time of day (0 up to a day) names a moment to jump to.
+    const lua_Integer timeOfDay = lua_isnumber(L, 1) ? lua_tointeger(L, 1) : -1;
+    if (game == nullptr || !game->m_bGameLoaded || timeOfDay < 0 ||
+        timeOfDay >= static_cast<lua_Integer>(CTimerWorld::TIMESCALE_MSEC_PER_DAY)) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    game->m_worldTimer.AdvanceCurrentTime(static_cast<uint32_t>(timeOfDay));
+    lua_pushboolean(L, 1);
     return 1;
 }
 

@@ -215,7 +215,12 @@ void CGameArea::Marshal(uint8_t** data, int* size, uint8_t progress) {
     std::vector<uint8_t> explored(exploredBytes, exploredBytes + exploredSize);
     delete[] exploredBytes;
     std::vector<CVariable> held;
-    m_variables.Marshal(held);
+    // A table of more variables than the section counts would be written without them.
+    if (!m_variables.Marshal(held)) {
+        SDL_Log("Area %s not saved: a section holds more than 65535 records; the previous image stays",
+                static_cast<const char*>(m_resRef.GetResRefStr()));
+        return;
+    }
     std::vector<CAreaVariable> variables;
     variables.reserve(held.size());
     for (const CVariable& variable : held)

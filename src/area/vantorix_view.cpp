@@ -262,7 +262,7 @@ void CVantorix::AdjustViewPosition(uint8_t direction) {
     m_nExactY = static_cast<int64_t>(m_ptCurrentPosition.y) * EXACT;
     if (direction > 8) return;
     const CVanGame* game = Game();
-    const float speedOption = game != nullptr ? static_cast<float>(game->m_options.m_scrollSpeed) : 0.0f;
+    const float speedOption = game != nullptr ? static_cast<float>(game->GetScrollSpeed()) : 0.0f;
     const CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
     const float drawable = mode != nullptr && mode->m_nViewportHeight > 0 ? static_cast<float>(mode->m_nViewportHeight)
                                                                           : CVidMode::SCREENHEIGHT;

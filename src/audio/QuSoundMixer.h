@@ -92,6 +92,9 @@ class CSoundMixer {
     // Listener gain volume / 100 (the application passes 0 when the window loses focus
     // and 100 when it gets it back). Kept for a later Initialize when not initialised.
     void SetGlobalVolume(long volume);
+    // The level of the music, 0..100 (values outside are held at the ends).
+    void SetMusicVolume(long volume) { m_nMusicVolume = volume < 0 ? 0 : volume > 100 ? 100 : volume; }
+    long GetMusicVolume() const { return m_nMusicVolume; }
     long GetGlobalVolume() const { return m_nGlobalVolume; }
 
     void SetPanRange(int range) { m_nPanRange = range; }
@@ -175,6 +178,7 @@ class CSoundMixer {
     int32_t m_nChannels;
     Channel* m_pChannels; // m_nChannels entries
     int32_t m_nPanRange;
+    long m_nMusicVolume = 100;
     long m_nGlobalVolume;
     int32_t m_nCurrentSong;
     CStringList m_lSongs;

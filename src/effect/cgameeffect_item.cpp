@@ -8,6 +8,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "core/QuDimm.h"
+#include "core/QuRandom.h"
 #include "creature/cbuttondata.h"
 #include "creature/citem.h"
 #include "creature/objcreature.h"
@@ -98,8 +99,8 @@ CGameEffect* CGameEffectRandomDrop::Copy() { return CopyAs<CGameEffectRandomDrop
 int CGameEffectCreateItem::Draw() {
     if (RANDOM != nullptr) return RANDOM();
     // Seeding the shared generator here would replay the same draws for everyone else that uses
-    // it within one second; the creation keeps its own.
-    static std::minstd_rand engine(static_cast<std::minstd_rand::result_type>(std::time(nullptr)));
+    // it; the creation keeps its own, from the program's seed so that a fixed seed fixes it too.
+    static std::minstd_rand engine(static_cast<std::minstd_rand::result_type>(quRandomSeed()));
     return std::uniform_int_distribution<int>(0, 32767)(engine);
 }
 
@@ -119,7 +120,8 @@ int CGameEffectCreateItem::ApplyEffect(CGameSprite* creature) {
         destroy = DelayedDestroy(CGameEffectDestroyItem::OPCODE, *this);
         const auto hours = static_cast<int16_t>(Low16(static_cast<int32_t>(SecondsLeft(*this) / SECONDS_PER_HOUR)));
         if (hours >= 1 && hours <= MAX_HOURS)
-            wear = static_cast<uint16_t>(hours + WorldTime() / TICKS_PER_SECOND / SECONDS_PER_HOUR + CItem::WEAR_EXPIRY_BASE);
+            wear = static_cast<uint16_t>(hours + WorldTime() / TICKS_PER_SECOND / SECONDS_PER_HOUR +
+                                         CItem::WEAR_EXPIRY_BASE);
     }
     if (!dimmResourceExists(m_resource.GetResRefStr(), ITEM_RESOURCE)) {
         m_done = 1;

@@ -36,6 +36,8 @@ class CGameJournal {
     // Removes the first entry of that text, searching the chapters in order; nothing when none
     // has it.
     void DeleteEntry(uint32_t text);
+    // Forgets every entry (a new game starts).
+    void ClearAllEntries() { m_entries.clear(); }
 
     std::vector<CJournalEntry> m_entries;
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -13,6 +14,8 @@
 #include "app/ckorvanquorin.h"
 #include "core/QuIni.h"
 #include "game/vangame.h"
+#include "net/cmessageai.h"
+#include "net/cmessagetext.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
@@ -74,7 +77,141 @@ void RunChunk(const char* chunk) {
     if (quLoadLuaText(L, chunk, strlen(chunk), chunk) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
 }
 
+bool MultiplayerClient() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting(); }
+bool Hosting() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && g_pQuorin->IsHosting(); }
+
+// The difficulty selectors 1..7: level, multiplier, the key of the label, and the two modes.
+struct CDifficulty {
+    uint32_t level;
+    int32_t multiplier;
+    const char* label;
+    int story;
+    int nightmare;
+};
+constexpr CDifficulty DIFFICULTIES[7] = {
+    {1, -50, "DIFFICULTY_LABEL_STORYMODE_MIXED", 1, 0},
+    {1, -50, "DIFFICULTY_LABEL_EASY_MIXED", 0, 0},
+    {2, -25, "DIFFICULTY_LABEL_NORMAL_MIXED", 0, 0},
+    {3, 0, "DIFFICULTY_LABEL_CORERULES_MIXED", 0, 0},
+    {4, 50, "DIFFICULTY_LABEL_HARD_MIXED", 0, 0},
+    {5, 100, "DIFFICULTY_LABEL_INSANE_MIXED", 0, 0},
+    {5, 100, "DIFFICULTY_LABEL_LEGACYOFXOROTH_MIXED", 0, 1},
+};
+constexpr int32_t STORY_MULTIPLIER = -50;
+constexpr int32_t NIGHTMARE_MULTIPLIER = 100;
+constexpr uint32_t TEXT_DIFFICULTY = 0xF003B5;
+constexpr uint32_t DIFFICULTY_COLOR = 0xBED7D7;
+
+// The interface's text of a label key through the game data's "getUiString". The call is
+// protected: the options are read before the menus' scripts may be, and an error there must not
+// end the program. Anything but a string result is an empty text.
+CString UiString(const char* key) {
+    lua_State* L = g_lua;
+    if (L == nullptr) return CString();
+    lua_getglobal(L, "getUiString");
+    lua_pushstring(L, key);
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+        SDL_Log("getUiString(%s) failed: %s", key, lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?");
+        lua_pop(L, 1);
+        return CString();
+    }
+    CString text = lua_type(L, -1) == LUA_TSTRING ? CString(lua_tostring(L, -1)) : CString();
+    lua_pop(L, 1);
+    return text;
+}
+
+// Sets a game-wide variable (added when missing) and tells every machine.
+void SetGlobal(const char* name, int32_t value, int32_t source) {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    CVariable* variable = game->m_variables.FindKey(name);
+    if (variable != nullptr) {
+        variable->m_intValue = value;
+    } else {
+        CVariable record;
+        record.SetName(name);
+        record.m_intValue = value;
+        game->m_variables.AddKey(record);
+    }
+    if (g_pKorvanQuorin != nullptr)
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+            new CMessageSetVariable(CString("GLOBAL"), CString(name), value, 0, source, source), 0);
+}
+
+// The host tells the players of the label.
+void AnnounceDifficulty(const CString& label) {
+    if (!Hosting() || g_pKorvanQuorin == nullptr) return;
+    STR_RES name;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(TEXT_DIFFICULTY, name, 0);
+    g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+        new CMessageDisplayText(name.szText, label, DIFFICULTY_COLOR, DIFFICULTY_COLOR, -1, 0, 1, -1, -1), 0);
+}
+
 } // namespace
+
+int CGameOptions::GetDifficulty(int stored) const {
+    if (stored == 0) {
+        if (m_bStoryMode != 0) return 1;
+        if (m_bNightmareMode != 0) return 5;
+    }
+    return static_cast<int>(m_nDifficultyLevel);
+}
+
+void CGameOptions::SetDifficulty(int selector, int updateModes) {
+    if (CQuorin::ENGINE_MODE != 2 && m_bNightmareMode != 0) updateModes = 0;
+    CString label;
+    if (selector >= 1 && selector <= 7) {
+        const CDifficulty& level = DIFFICULTIES[selector - 1];
+        m_nDifficultyMultiplier = level.multiplier;
+        m_nDifficultyLevel = level.level;
+        label = UiString(level.label);
+        if (updateModes != 0) {
+            SetStoryMode(level.story);
+            SetNightmareMode(level.nightmare);
+        }
+    }
+    if (m_nDifficultyMultiplier != m_nMPDifficultyMultiplier) {
+        AnnounceDifficulty(label);
+        m_nMPDifficultyMultiplier = m_nDifficultyMultiplier;
+    }
+    SetGlobal("GameDifficulty", selector, 0);
+    if (Hosting() && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
+    if (m_bStoryMode == 1) m_nDifficultyMultiplier = STORY_MULTIPLIER;
+    if (m_bNightmareMode == 1) m_nDifficultyMultiplier = NIGHTMARE_MULTIPLIER;
+}
+
+void CGameOptions::SetStoryMode(int on) {
+    m_bStoryMode = static_cast<uint32_t>(on);
+    CString everyone;
+    if (Hosting() && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.SendSettingsNightmareMode(everyone);
+    SetGlobal("WJ_STORY_MODE", on != 0 ? 1 : 0, 0);
+    if (on == 1 && Hosting()) AnnounceDifficulty(UiString("DIFFICULTY_LABEL_STORYMODE_MIXED"));
+}
+
+void CGameOptions::SetNightmareMode(int on) {
+    m_bNightmareMode = static_cast<uint32_t>(on);
+    CString everyone;
+    if (Hosting() && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.SendSettingsNightmareMode(everyone);
+    SetGlobal("WJ_NIGHTMARE_MODE", on != 0 ? 1 : 0, 0);
+}
+
+void CVanGame::InitDifficulty() {
+    CGameOptions& o = m_options;
+    const int32_t protagonist = GetProtagonist();
+    const int difficulty = o.GetDifficulty(0);
+    int32_t selector = difficulty + 1;
+    if (const CVariable* found = m_variables.FindKey("GameDifficulty")) selector = found->m_intValue;
+    SetGlobal("GameDifficulty", selector, protagonist);
+    o.SetDifficulty(selector, 0);
+    const CVariable* story = m_variables.FindKey("WJ_STORY_MODE");
+    o.m_bStoryMode = story != nullptr && story->m_intValue != 0 ? 1 : 0;
+    SetGlobal("WJ_STORY_MODE", static_cast<int32_t>(o.m_bStoryMode), protagonist);
+    if (o.m_bStoryMode == 1) o.m_nDifficultyMultiplier = STORY_MULTIPLIER;
+    const CVariable* nightmare = m_variables.FindKey("WJ_NIGHTMARE_MODE");
+    if (nightmare != nullptr) o.m_bNightmareMode = nightmare->m_intValue != 0 ? 1 : 0;
+    SetGlobal("WJ_NIGHTMARE_MODE", static_cast<int32_t>(o.m_bNightmareMode), protagonist);
+    if (o.m_bNightmareMode == 1) o.m_nDifficultyMultiplier = NIGHTMARE_MULTIPLIER;
+}
 
 CGameOptions::CGameOptions() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
 
@@ -202,6 +339,8 @@ int CGameOptions::GetOption(int id, int category) {
             return static_cast<int>(m_guiFeedBackLevel) - 1;
         case 9:
             return static_cast<int>(m_locatorFeedBackLevel) - 1;
+        case 12:
+            return static_cast<int>(m_nDifficultyLevel) - 1;
         case 19:
             return static_cast<int>(m_gore);
         case 42:
@@ -214,12 +353,16 @@ int CGameOptions::GetOption(int id, int category) {
             return static_cast<int>(m_bMaximumHP);
         case 57:
             return static_cast<int>(m_b3EThiefSneakAttack);
+        case 59:
+            return static_cast<int>(m_bNightmareMode);
         case 60:
             return static_cast<int>(m_bCloudSavesEnabled);
         case 62:
             return static_cast<int>(m_bNoDifficultyBasedXPBonus);
         case 64:
             return static_cast<int>(m_bSuppressExtraDifficultyDamage);
+        case 65:
+            return m_bStoryMode != 0 ? 1 : 0;
         case 66:
             return m_bRenderExploredMap != 0 ? 1 : 0;
         case 67:
@@ -389,6 +532,10 @@ void CGameOptions::SetOption(int id, int value, int category) {
         case 3:
             m_nKeyBoardScrollAmount = static_cast<uint32_t>(Speed(value));
             break;
+        case 12:
+            // The position is the selector less one; the last int has no selector after it.
+            if (!MultiplayerClient()) SetDifficulty(value < INT_MAX ? value + 1 : 0, 1);
+            break;
         case 19:
             if (m_bMemoryAccess != 0) m_gore = Flag(value);
             break;
@@ -407,6 +554,10 @@ void CGameOptions::SetOption(int id, int value, int category) {
         case 57:
             m_b3EThiefSneakAttack = Flag(value);
             break;
+        case 59:
+            SetNightmareMode(Flag(value));
+            if (value != 0) m_nDifficultyLevel = 5;
+            break;
         case 60: {
             m_bCloudSavesEnabled = static_cast<uint32_t>(value);
             char text[16];
@@ -419,6 +570,9 @@ void CGameOptions::SetOption(int id, int value, int category) {
             break;
         case 64:
             m_bSuppressExtraDifficultyDamage = static_cast<uint32_t>(value);
+            break;
+        case 65:
+            if (!MultiplayerClient()) SetStoryMode(Flag(value));
             break;
         case 66:
             m_bRenderExploredMap = Flag(value);

@@ -166,7 +166,19 @@ class CGameOptions {
     uint32_t m_bAreaMapZoom;
     uint32_t m_nDifficultyLevel; // 1..5
 
-    // -- What script conditions ask of the options.
-    // The current difficulty level (1..5); the argument is not used.
-    int GetDifficulty(int) const { return static_cast<int>(m_nDifficultyLevel); }
+    // -- The difficulty. The level lives here, in the game-wide variables "GameDifficulty",
+    // "WJ_STORY_MODE" and "WJ_NIGHTMARE_MODE" (saved with the game) and in the options file.
+    // The level (1..5) as the rules read it: with stored 0 story mode reads 1 and nightmare mode
+    // 5; with stored non-zero always m_nDifficultyLevel.
+    int GetDifficulty(int stored) const;
+    // Sets the level and the multiplier from a selector 1..7 (story, easy, normal, core rules,
+    // hard, insane, nightmare) and, with updateModes, the two modes it implies; "GameDifficulty"
+    // becomes the selector, for every machine. Any other selector changes neither level nor
+    // multiplier but still sets the variable. Story mode then holds the multiplier at -50 and
+    // nightmare mode at 100.
+    void SetDifficulty(int selector, int updateModes);
+    // Story or nightmare mode on (1) or off (0), with its variable ("WJ_STORY_MODE",
+    // "WJ_NIGHTMARE_MODE") for every machine; a host tells its players.
+    void SetStoryMode(int on);
+    void SetNightmareMode(int on);
 };

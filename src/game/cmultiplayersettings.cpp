@@ -20,6 +20,10 @@ void PutInt32(uint8_t* at, int32_t value) {
 
 void CGamePermission::SetAll(uint8_t value) { std::memset(m_permissions, value, sizeof m_permissions); }
 
+void CGamePermission::SetSinglePermission(int kind, uint8_t value) {
+    if (kind >= 0 && kind < TOTAL_PERMISSIONS) m_permissions[kind] = value != 0 ? 1 : 0;
+}
+
 uint8_t CGamePermission::GetSinglePermission(int kind) const {
     if (kind < 0 || kind >= TOTAL_PERMISSIONS) return 0;
     // In a deathmatch everyone may do everything but read the others' character records.

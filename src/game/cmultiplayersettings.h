@@ -26,6 +26,8 @@ class CGamePermission {
     // otherwise 1 for every kind while no session is open, else the stored flag; 0 for a kind
     // out of range.
     uint8_t GetSinglePermission(int kind) const;
+    // Grants (1) or withdraws (0) one kind; a kind out of range changes nothing.
+    void SetSinglePermission(int kind, uint8_t value);
 
     uint8_t m_permissions[TOTAL_PERMISSIONS] = {};
 };

@@ -1,5 +1,7 @@
 #include "game/cvariablehash.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -114,9 +116,17 @@ void CVariableHash::ClearAll() {
         m_pVariables[i] = CVariable();
 }
 
-void CVariableHash::Marshal(std::vector<CVariable>& out) const {
+bool CVariableHash::Marshal(std::vector<CVariable>& out) const {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < m_nSlots; ++slot)
+        if (m_pVariables[slot].InUse()) ++count;
+    if (count > MAX_MARSHAL) {
+        SDL_Log("Variables not written: %d are more than a saved list holds (%d)", count, MAX_MARSHAL);
+        return false;
+    }
     for (int32_t slot = 0; slot < m_nSlots; ++slot)
         if (m_pVariables[slot].InUse()) out.push_back(m_pVariables[slot]);
+    return true;
 }
 
 void CVariableHash::MarshalToCharacter(CGameSprite* creature) const {

@@ -48,8 +48,12 @@ class CVariableHash {
     void AddKey(CVariable& record);
     // Rebuilds the table with a new slot count, keeping every record.
     void Resize(int32_t slots);
-    // Appends a copy of every variable held, in slot order (the order saved images keep).
-    void Marshal(std::vector<CVariable>& out) const;
+    // The most records a saved image holds (its count is 16 bits).
+    static constexpr int32_t MAX_MARSHAL = 65535;
+    // Appends a copy of every variable held, in slot order (the order saved images keep), and
+    // returns true. With more than MAX_MARSHAL variables it appends nothing, logs and returns
+    // false: a cut list would lose variables without a word.
+    bool Marshal(std::vector<CVariable>& out) const;
     // Puts the variables on the creature as its saved game keeps them: the creature's opcode-187
     // effects leave its timed list and one carrier effect per variable held takes their place
     // (timing EFFECTTYPE_MORETHANPERMANENT, special 1; the text keeps its first 24 characters,

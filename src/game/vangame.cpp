@@ -4,6 +4,11 @@
 #include <climits>
 #include <cstdint>
 
+#include <SDL.h>
+#include <cstring>
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/cgamecontainer.h"
@@ -18,8 +23,10 @@
 #include "object/cgameaibase.h"
 #include "object/cgameaigame.h"
 #include "rules/crulecells.h"
+#include "screens/vanscreenworld.h"
 #include "script/caiscript.h"
 #include "script/caiscriptfile.h"
+#include "video/QuVideo.h"
 
 int32_t CVanGame::SAVESLOT_NUMBER = 6;
 const char* const CVanGame::SAVE_OBJECT_LIST_NAME = "SVTRIOBJ";
@@ -60,7 +67,7 @@ CVidBitmap& CVanGame::RangeGradients(CVidBitmap& spare) {
 }
 
 CVanGame::~CVanGame() {
-    if (m_bGameLoaded) DestroyGame();
+    if (m_bGameLoaded) DestroyGame(0, 0);
     DeleteAreas();
     // Every object that could still hold a queued request is gone now, so the requests left in
     // the queues belong to nobody else.
@@ -87,52 +94,246 @@ void CVanGame::DeleteAreas() {
     m_bInDestroyGame = 0;
 }
 
-void CVanGame::InitGame() {
+namespace {
+
+// The permissions a game grants outside a session, in the order they are granted.
+constexpr int GRANTED_PERMISSIONS[] = {CGamePermission::AREA_TRANSITION, CGamePermission::CHAR_RECORDS,
+                                       CGamePermission::DIALOG,          CGamePermission::GROUP_POOL,
+                                       CGamePermission::LEADER,          CGamePermission::MODIFY_CHARS,
+                                       CGamePermission::PAUSING,         CGamePermission::PURCHASING};
+// The steps of DestroyGame that report progress: nine of them fill its bar.
+constexpr int DESTROY_PROGRESS_STEPS = 9;
+constexpr uint32_t PROGRESS_NETWORK_MS = 1000;
+constexpr uint32_t PROGRESS_MUSIC_MS = 250;
+// The area type bit of the extended day and night.
+constexpr uint16_t AREA_TYPE_EXTENDED_NIGHT = 0x40;
+// The global tint of a game that starts: none (white).
+constexpr uint32_t TINT_NONE = 0xFFFFFF;
+constexpr uint16_t RANGE_ROW_54 = 54;
+constexpr uint16_t RANGE_ROW_65 = 65;
+
+void KeepMusicGoing() {
+    if (g_pKorvanQuorin != nullptr)
+        if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->UpdateMusic();
+}
+
+// Runs a chunk of the game data's Lua; a failure is logged and otherwise ignored.
+void RunLua(const char* chunk) {
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    if (quLoadLuaText(L, chunk, strlen(chunk), chunk) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        SDL_Log("%s failed: %s", chunk, lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?");
+        lua_pop(L, 1);
+    }
+}
+
+void SetLuaInteger(const char* name, int value) {
+    if (g_lua == nullptr) return;
+    lua_pushinteger(g_lua, value);
+    lua_setglobal(g_lua, name);
+}
+
+} // namespace
+
+void CVanGame::InitGame(uint8_t, uint8_t) {
+    if (g_pQuorin == nullptr || !g_pQuorin->IsMultiplayer() || g_pQuorin->IsHosting())
+        for (int kind : GRANTED_PERMISSIONS)
+            m_singlePlayerPermissions.SetSinglePermission(kind, 1);
+    KeepMusicGoing();
     LoadKeymap();
     LoadOptions();
+    KeepMusicGoing();
     m_bGameLoaded = 1;
     if (g_pQuorin != nullptr) g_pQuorin->EnginesGameInit();
+    KeepMusicGoing();
+    CVidMode* mode = g_pQuorin != nullptr ? g_pQuorin->GetVidMode() : nullptr;
+    if (mode != nullptr) mode->m_nGlobalTintColor = TINT_NONE;
     m_worldTimer.m_gameTime = 1;
+    m_worldTimer.CheckForTriggerEventPast();
     m_bPartyAI = 1;
+    SetLuaInteger("aiButtonToggle", 1);
+    m_pGameAreaMaster = nullptr;
+    m_cJournal.ClearAllEntries();
+    m_variables.ClearAll();
     m_namedCreatures.ClearAll();
+    // The two range palettes take their first range from the gradients' rows 54 and 65.
+    m_rangePalette54.SetType(CVidPalette::TYPE_RANGE);
+    m_rangePalette54.SetRange(0, RANGE_ROW_54, GetRangeGradients());
+    m_rangePalette65.SetType(CVidPalette::TYPE_RANGE);
+    m_rangePalette65.SetRange(0, RANGE_ROW_65, GetRangeGradients());
+    KeepMusicGoing();
+    m_moveList.ClearAll();
+    m_moveListDelayed.ClearAll();
     CGameAIGame* script = new CGameAIGame();
     script->SetScript(CGameAIBase::SCRIPT_LEVEL_DEFAULT, new CAIScript(CResRef(GAME_SCRIPT), 0));
     m_gameObjectId = script->m_id;
     // Without room in the object table the object could never be found again.
     if (m_gameObjectId == -1) delete script;
+    // A game fades in within one frame.
+    CVidMode::NUM_FADE_FRAMES = 1;
+    if (mode != nullptr) mode->m_nFade = 0;
+    m_pScriptCompiler.reset();
+    ClearServerStores();
+    m_bScriptedRest = 0;
+    if (g_pQuorin != nullptr) g_pQuorin->SetupPanels();
+    RunLua("initQuests()");
+    if (g_lua != nullptr) {
+        lua_newtable(g_lua);
+        lua_setglobal(g_lua, "combatLog");
+    }
 }
 
-void CVanGame::DestroyGame() {
-    for (int32_t& id : m_characterPortraits)
+void CVanGame::ProgressBarCallback(uint32_t amount, uint8_t) {
+    if (g_pKorvanQuorin == nullptr) return;
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    bar.m_nActionProgress += static_cast<int32_t>(amount);
+    const uint32_t now = SDL_GetTicks();
+    if (now - m_lastProgressNetworkTick >= PROGRESS_NETWORK_MS) {
+        m_lastProgressNetworkTick = now;
+        if (g_pKorvanQuorin->IsMultiplayer())
+            g_pKorvanQuorin->m_cKorvanMessage.SendProgressBarStatus(
+                bar.m_nActionProgress, bar.m_nActionTarget, bar.m_bWaiting, bar.m_nWaitingReason, bar.m_bTimeoutActive,
+                static_cast<uint32_t>(bar.m_nTimeoutCounter));
+    }
+    if (now - m_lastProgressMusicTick >= PROGRESS_MUSIC_MS) {
+        KeepMusicGoing();
+        m_lastProgressMusicTick = now;
+    }
+}
+
+void CVanGame::DestroyGame(uint8_t loadingScreen, uint8_t progressOnly) {
+    CProgressBar* bar = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cProgressBar : nullptr;
+    const bool ownBar = bar != nullptr && loadingScreen == 1 && progressOnly == 0;
+    const bool progress = loadingScreen != 0 || progressOnly != 0;
+    if (ownBar) {
+        bar->m_nActionProgress = 0;
+        bar->m_nActionTarget = static_cast<int32_t>(PROGRESSBAR_GAME_ADDITIONAL);
+        bar->m_bShown = 1;
+    }
+    int stepsReported = 0;
+    const auto step = [&] {
+        KeepMusicGoing();
+        if (progress && stepsReported < DESTROY_PROGRESS_STEPS) {
+            ++stepsReported;
+            ProgressBarCallback(PROGRESSBAR_DESTROY_STEP, 0);
+        }
+    };
+    m_bInDestroyGame = 1;
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (world != nullptr && !world->m_bPaused) world->TogglePauseGame(0, 1, 0, 1, 0);
+    for (int32_t& id : m_characterPortraits) {
+        CGameObject* member = nullptr;
+        if (id != -1 && CGameObjectArray::GetShare(id, &member) == CGameObjectArray::SUCCESS && member != nullptr) {
+            member->RemoveFromArea();
+            if (CGameObjectArray::Delete(id) == CGameObjectArray::SUCCESS) delete member;
+        }
         id = -1;
+    }
     m_nCharacters = 0;
     for (int32_t& id : m_characterFixedOrder)
         id = -1;
     m_lCharacterOverflow.RemoveAll();
+    step();
+    if (world != nullptr) world->m_weather.CancelCurrentWeather(nullptr, 0);
     m_lstFamiliars.RemoveAll();
-    m_moveList.ClearAll();
-    m_moveListDelayed.ClearAll();
-    ClearServerStores();
     m_nFamiliarSummonerSlot = 0;
     m_bFamiliarPresent = 0;
     m_bPartyAreaTransition = 0;
     m_iContainerUser = -1;
     DeleteAreas();
+    m_bInDestroyGame = 1;
     m_visibleArea = 0;
+    step();
     m_targetIds.RemoveAll();
     m_targetPoints.RemoveAll();
+    step();
     m_gameState = 0;
+    m_nCurrentCursor = CURSOR_POINTER;
     m_iconIndex = -1;
     m_iconCursor = ICON_CURSOR_NONE;
     m_bGameLoaded = 0;
+    step();
     m_group.RemoveAll();
+    m_allies.RemoveAll();
+    step();
     if (g_pQuorin != nullptr) g_pQuorin->EnginesGameUninit();
+    step();
     CGameObjectArray::Clean();
     m_gameObjectId = -1;
     m_lastClickPoint = CPoint(-1, -1);
     m_lastClickTarget = -1;
     m_bPathSearchFullBudget = 1;
+    step();
+    m_pScriptCompiler.reset();
+    ClearServerStores();
+    step();
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cMessageHandler.ClearMessages();
+    m_moveList.ClearAll();
+    m_moveListDelayed.ClearAll();
+    step();
+    m_bInDestroyGame = 0;
+    if (ownBar) {
+        bar->m_nActionProgress = bar->m_nActionTarget;
+        bar->m_bShown = 0;
+    }
+}
+
+int CVanGame::Is3DSound(int channel) {
+    switch (channel) {
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 18:
+    case 19:
+    case 20:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CVanGame::ApplyVolumeSliders() {
+    CSoundMixer* mixer = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetSoundMixer() : nullptr;
+    if (mixer == nullptr) return;
+    static constexpr int DIALOG[] = {0, 6, 7, 8, 9, 10, 11, 12};
+    static constexpr int EFFECTS[] = {2, 3, 4, 5, 13, 14, 20, 18, 19, 15};
+    static constexpr int AMBIENT[] = {1, 17, 16};
+    mixer->SetMusicVolume(static_cast<long>(m_options.m_soundMusicVolume));
+    for (int channel : DIALOG)
+        mixer->SetChannelVolumeInit(channel, static_cast<long>(m_options.m_soundDialogVolume));
+    for (int channel : EFFECTS)
+        mixer->SetChannelVolumeInit(channel, static_cast<long>(m_options.m_soundFXVolume));
+    for (int channel : AMBIENT)
+        mixer->SetChannelVolumeInit(channel, static_cast<long>(m_options.m_soundAmbientVolume));
+    mixer->UpdateSoundList();
+}
+
+uint8_t CVanGame::ToggleAI() {
+    m_bPartyAI = m_bPartyAI != 0 ? 0 : 1;
+    SetLuaInteger("aiButtonToggle", m_bPartyAI);
+    return m_bPartyAI;
+}
+
+int CVanGame::ExtendedDayNightAreaActive() const {
+    for (const CGameArea* area : m_gameAreas)
+        if (area != nullptr && (area->m_header.m_areaType & AREA_TYPE_EXTENDED_NIGHT) != 0) return 1;
+    return 0;
+}
+
+int CVanGame::GetScrollSpeed() const {
+    const CGameArea* visible = GetVisibleArea();
+    const bool keys = visible != nullptr && visible->m_nKeyScrollState != 0;
+    return static_cast<int>(keys ? m_options.m_nKeyBoardScrollAmount : m_options.m_scrollSpeed);
 }
 
 void CVanGame::SetState(int16_t state, int value) {

@@ -22,6 +22,7 @@
 #include "game/cgameoptions.h"
 #include "game/cmovelist.h"
 #include "game/cmultiplayersettings.h"
+#include "game/ctimerworld.h"
 #include "game/cvariablehash.h"
 #include "game/cworldmap.h"
 #include "object/cgameobjectarray.h"
@@ -32,44 +33,11 @@
 #include "ui/vanbuttonarray.h"
 #include "video/QuVidCell.h"
 #include "video/QuVidMosaic.h"
+#include "video/QuVidPal.h"
 
 class CItem;
 class CGameArea;
 class CGameSprite;
-
-// The session's world timer: game time advances while it runs.
-class CTimerWorld {
-  public:
-    // The scale of game time: 15 ticks a game second, 60 seconds a minute, 5 minutes an hour,
-    // so an hour is 4500 ticks and a day 108000.
-    static constexpr uint32_t TIMESCALE_MSEC_PER_SEC = 15;
-    static constexpr uint32_t TIMESCALE_SEC_PER_MIN = 60;
-    static constexpr uint32_t TIMESCALE_MIN_PER_HOUR = 5;
-    static constexpr uint32_t TIMESCALE_MSEC_PER_HOUR = 4500;
-    static constexpr uint32_t TIMESCALE_MSEC_PER_DAY = 108000;
-    // Times of day, as world time modulo a day: night before dawn and from TIME_NIGHT.
-    static constexpr uint32_t TIME_DAWN = 27000;
-    static constexpr uint32_t TIME_DAY = 31500;
-    static constexpr uint32_t TIME_DUSK = 94500;
-    static constexpr uint32_t TIME_NIGHT = 99000;
-
-    // Game time stops and goes on.
-    void StopTime() { m_active = 0; }
-    void StartTime() { m_active = 1; }
-    // Game time moves on by that many ticks: AdvanceCurrentTime for a jump of hours (resting,
-    // scripted nights), AddCurrentTime for a script's seconds. The areas' objects count the time
-    // they missed on their next updates.
-    void AdvanceCurrentTime(uint32_t ticks) { m_gameTime += ticks; }
-    void AddCurrentTime(uint32_t ticks) { m_gameTime += ticks; }
-    // A tick of game time, while it runs; the world screen's update gives it one every other
-    // update.
-    void Update() {
-        if (m_active != 0) ++m_gameTime;
-    }
-
-    uint32_t m_gameTime = 0; // world time in ticks since the game began
-    uint8_t m_active = 0;    // game time advances
-};
 
 // The session's save state, as far as the screens read it: the input mode.
 class CGameSave {
@@ -132,17 +100,42 @@ class CVanGame {
     CVanGame(const CVanGame&) = delete;
     CVanGame& operator=(const CVanGame&) = delete;
 
-    // A game starts: loads the key bindings and the game options, marks the game loaded,
-    // gives every engine its game start (CQuorin::EnginesGameInit; not without an application
-    // object); the world time becomes tick 1, the party AI is on, the named creatures are
-    // forgotten, and the game script object is made with the script "KORVAN" in its default slot
-    // (m_gameObjectId).
-    void InitGame();
-    // The game ends: every loaded area is deleted (taking its objects with it), the party and
-    // the selection are emptied, the pointer state is reset, every engine gets its game end, the
-    // object table is cleaned (every object still registered is destroyed), queued messages are
-    // dropped, and the game is no longer loaded.
-    void DestroyGame();
+    // A game starts: outside a session or on the host every permission is granted; the key
+    // bindings and the game options are loaded and every engine gets its game start
+    // (CQuorin::EnginesGameInit; not without an application object); the world time becomes
+    // tick 1 with the visible area's lighting, the party AI is on, the variables and the named
+    // creatures are forgotten, the game script object is made with the script "KORVAN"
+    // (m_gameObjectId), the script compiler is made anew, the panels are set up, the game data's
+    // "initQuests()" runs (a Lua error is logged and ignored) and the Lua global "combatLog" is a
+    // new empty table. The two arguments are not used.
+    void InitGame(uint8_t = 0, uint8_t = 0);
+    // The game ends: the party, every loaded area (taking its objects with it), the global
+    // creatures, the targets and lists are gone, the pointer state is reset, every engine gets
+    // its game end, the object table is cleaned, queued messages are dropped, and the game is no
+    // longer loaded. With loadingScreen 1 and progressOnly 0 it raises and lowers a progress bar
+    // of PROGRESSBAR_GAME_ADDITIONAL; with either set it adds PROGRESSBAR_DESTROY_STEP per step;
+    // with both 0 it shows nothing.
+    void DestroyGame(uint8_t loadingScreen = 0, uint8_t progressOnly = 0);
+    // The progress of a long step: adds amount to the bar, reports the bar to the other players
+    // at most once a second (in a session) and keeps the music streaming every 250 ms.
+    void ProgressBarCallback(uint32_t amount, uint8_t reset);
+    // Flips the party AI and the Lua global "aiButtonToggle" with it; the new state.
+    uint8_t ToggleAI();
+    // 1 when a loaded area has the extended day and night (area type bit 0x40), else 0.
+    int ExtendedDayNightAreaActive() const;
+    // The scroll speed of the visible area: the keyboard's while keys scroll it, the mouse's
+    // otherwise.
+    int GetScrollSpeed() const;
+    // After a saved game is read: the difficulty and the story and nightmare modes follow the
+    // game's variables "GameDifficulty", "WJ_STORY_MODE" and "WJ_NIGHTMARE_MODE" (each added when
+    // missing).
+    void InitDifficulty();
+    static constexpr uint32_t PROGRESSBAR_GAME_ADDITIONAL = 5000000;
+    static constexpr uint32_t PROGRESSBAR_DESTROY_STEP = 555555;
+    // The permissions of a single-player game (and of the host).
+    CGamePermission m_singlePlayerPermissions;
+    uint32_t m_lastProgressNetworkTick = 0;
+    uint32_t m_lastProgressMusicTick = 0;
     // The mouse input state and its value; empties the picked targets.
     void SetState(int16_t state, int value);
     // The area shown in the world screen, or null.
@@ -156,11 +149,11 @@ class CVanGame {
     // member. Dead members get nothing; with nobody alive nothing is sent.
     void AddPartyXP(uint32_t xp);
 
-    // Applies the volume options to the mixer. The mixer plays no voices or music of its
-    // own yet, so there is nothing to hand over.
-    void ApplyVolumeSliders() {}
-    // Whether sound channel n plays positioned sound: never until areas position sounds.
-    int Is3DSound(int /*channel*/) const { return 0; }
+    // Hands the volume options to the mixer: music, then dialogue, effects and ambient
+    // channels; nothing without a mixer.
+    void ApplyVolumeSliders();
+    // 1 for the positional sound channels (2..4, 6..15, 18..20), 0 for every other.
+    static int Is3DSound(int channel);
     // The journal may be opened only while a game is loaded.
     bool GetJournalOpenable() const { return m_bGameLoaded != 0; }
     // The party slot (portrait order, 0..party size - 1) of the creature, -1 when it is
@@ -236,6 +229,10 @@ class CVanGame {
     uint32_t m_nInterfaceState; // INTERFACE_STATE_CUTSCENE during a cutscene
     uint8_t m_bPlayerJoined;    // set when a player joins, consumed by the messages
     CMultiplayerSettings m_multiplayerSettings;
+    // The two range palettes InitGame cuts from the rows 54 and 65 of the colour gradients
+    // (GetRangeGradients); resource palettes until then.
+    CVidPalette m_rangePalette54;
+    CVidPalette m_rangePalette65;
     CTimerWorld m_worldTimer;
     CGameSave m_cGameSave;
 

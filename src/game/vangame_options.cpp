@@ -1,11 +1,13 @@
 // The game session's options and key bindings: reading and writing CGameOptions through the
 // options table, and the key table m_keymap.
+#include <climits>
 #include <cstring>
 
 #include <lua.hpp>
 
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
 #include "core/QuIni.h"
 #include "core/QuUtil.h"
 #include "game/vangame.h"
@@ -100,6 +102,10 @@ void CVanGame::LoadOptions() {
     o.m_nAttackSounds = ReadNonZeroAsOne(GAME, "Attack Sounds", 1);
     o.m_nAutoPauseState = Read(GAME, "Auto Pause State", 0);
     o.m_bAutoPauseCenter = Read(GAME, "Auto Pause Center", 1);
+    // The file holds the level 1..5, which is the selector less one.
+    const int level = KVGetPrivateProfileNumber(GAME, "Difficulty Level", mode2 ? 3 : 2);
+    o.SetDifficulty(level < INT_MAX ? level + 1 : 0, 0);
+    if (o.GetDifficulty(0) < 1 || o.GetDifficulty(0) > 5) o.SetDifficulty(3, 0);
     o.m_bSuppressExtraDifficultyDamage = Read(GAME, "Suppress Extra Difficulty Damage", 0);
     o.m_nRangedWeaponSwitching = Read(GAME, "Ranged Weapon Switching", 0);
     o.m_bNoDifficultyBasedXPBonus = Read(GAME, "No Difficulty Based XP Bonus", mode2 ? 0 : 1);
@@ -134,6 +140,7 @@ void CVanGame::LoadOptions() {
     if (g_pQuorin != nullptr) g_pQuorin->m_bSmoothTiles = o.m_bNearestNeighbourScaling == 0 ? 1 : 0;
     o.m_bShowAOE = Read(GAME, "Show AOE", 0);
     o.m_nEquipmentComparison = Read(GAME, "Equipment Comparison", 1);
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.SetSignalDefaultSecondsToTimeout();
     o.m_bDisableCastingGlows = Read(GAME, "Disable Casting Glows", 0);
     o.m_bLowMemSounds1 = Read(GAME, "Low Mem Sounds 1", 0);
     o.m_bLowMemSounds2 = Read(GAME, "Low Mem Sounds 2", 0);
@@ -170,7 +177,9 @@ void CVanGame::LoadOptions() {
     o.m_bMaximumHP = Read(GAME, "Maximum HP", 0);
     // The nightmare settings are the host's in a multiplayer game: a client leaves them to
     // the host's announcement.
-    if (!MultiplayerClient()) {
+    if (MultiplayerClient()) {
+        if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.DemandSettingsNightmareMode(false);
+    } else {
         if (!mode2) {
             o.m_bStoryMode = 0;
             o.m_bNightmareMode = 0;
@@ -204,6 +213,11 @@ void CVanGame::LoadOptions() {
 
     SetLuaGlobal("worldMessageBoxTop", static_cast<int>(Read(GAME, "Message Box Top", 175)));
     SetLuaGlobal("worldMessageBoxClickedOnce", static_cast<int>(Read(GAME, "Show Message Box Hint", 0)));
+    // The modes themselves, without their variables: a game's own variables win when it loads.
+    if (mode2) {
+        o.m_bStoryMode = Read(GAME, "Story Mode", 0);
+        o.m_bNightmareMode = Read(GAME, "Vorlathe", 0);
+    }
 }
 
 void CVanGame::SaveOptions() {
@@ -228,6 +242,7 @@ void CVanGame::SaveOptions() {
     Write(GAME, "Attack Sounds", o.m_nAttackSounds);
     Write(GAME, "Auto Pause State", o.m_nAutoPauseState);
     Write(GAME, "Auto Pause Center", o.m_bAutoPauseCenter);
+    Write(GAME, "Difficulty Level", static_cast<uint32_t>(o.GetDifficulty(0)));
     Write(GAME, "Suppress Extra Difficulty Damage", o.m_bSuppressExtraDifficultyDamage);
     Write(GAME, "No Difficulty Based XP Bonus", o.m_bNoDifficultyBasedXPBonus);
     Write(GAME, "Quick Item Mapping", o.m_bStupidQuickItemStuff);
@@ -280,6 +295,10 @@ void CVanGame::SaveOptions() {
     Write(GAME, "Expire Trap Highlights", o.m_bExpireTrapHighlights);
     Write(GAME, "Equipment Comparison", o.m_nEquipmentComparison);
     Write(GRAPHICS, "Area Map Zoom", o.m_bAreaMapZoom);
+    if (CQuorin::ENGINE_MODE == 2) {
+        Write(GAME, "Story Mode", o.m_bStoryMode);
+        Write(GAME, "Vorlathe", o.m_bNightmareMode);
+    }
 }
 
 void CVanGame::LoadKeymap() {

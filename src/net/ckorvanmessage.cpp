@@ -3,6 +3,7 @@
 
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
+#include "core/QuIni.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/cmessageworld.h"
@@ -67,8 +68,15 @@ bool CKorvanMessage::SendSettingsNightmareMode(CString& player) {
     if (!HostOfSession()) return false;
     std::vector<uint8_t> data = Header(MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE);
     // Bits: 1 nightmare mode, 2 story mode, 4 nightmare bonus gold, 8 nightmare bonus
-    // experience. The session's options record holds none of these modes, so all are off.
-    data.push_back(0);
+    // experience.
+    uint8_t bits = 0;
+    if (const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr) {
+        const CGameOptions& options = game->m_options;
+        bits = static_cast<uint8_t>((options.m_bNightmareMode != 0 ? 1 : 0) | (options.m_bStoryMode != 0 ? 2 : 0) |
+                                    (options.m_bNightmareBonusGold != 0 ? 4 : 0) |
+                                    (options.m_bNightmareBonusXP != 0 ? 8 : 0));
+    }
+    data.push_back(bits);
     m_outgoing.push_back({player, std::move(data)});
     return true;
 }
@@ -107,6 +115,50 @@ bool CKorvanMessage::SendProgressBarStatus(int progress, int target, uint8_t wai
     PutInt32(data, timeoutCount);
     m_outgoing.push_back({CString(), std::move(data)});
     return true;
+}
+
+namespace {
+
+// The host's player name, empty when this machine is not a client of a session or the host is
+// not known yet.
+CString HostPlayer() {
+    CString player;
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return player;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    network.GetPlayerName(network.m_nHostSlot, player);
+    return player;
+}
+
+} // namespace
+
+bool CKorvanMessage::TimeChangeToServer(uint32_t ticks) {
+    const CString host = HostPlayer();
+    if (host.IsEmpty()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_TIME, MSG_SUBTYPE_TIME_CHANGE);
+    PutInt32(data, ticks);
+    m_outgoing.push_back({host, std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::TimeSynchBroadcast(uint32_t time, uint8_t force) {
+    if (!HostOfSession()) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_TIME, MSG_SUBTYPE_TIME_SYNCH);
+    PutInt32(data, time);
+    data.push_back(force);
+    m_outgoing.push_back({CString(), std::move(data)});
+    return true;
+}
+
+bool CKorvanMessage::DemandSettingsNightmareMode(bool) {
+    const CString host = HostPlayer();
+    if (host.IsEmpty()) return false;
+    m_outgoing.push_back({host, Header(MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND)});
+    return true;
+}
+
+void CKorvanMessage::SetSignalDefaultSecondsToTimeout() {
+    const int seconds = KVGetPrivateProfileNumber("Multiplayer", "Client Timeout", CLIENT_TIMEOUT_DEFAULT);
+    m_nSignalDefaultSecondsToTimeout = seconds >= 31 && seconds <= 9999 ? seconds : CLIENT_TIMEOUT_DEFAULT;
 }
 
 bool CKorvanMessage::SendSignal(uint8_t kind, uint8_t value) {

@@ -84,6 +84,27 @@ class CKorvanMessage {
     bool SendProgressBarStatus(int progress, int target, uint8_t waiting, int waitingReason, uint8_t timeoutActive,
                                uint32_t timeoutCount);
 
+    // -- The clock and the settings of a client.
+    static constexpr uint8_t MSG_TYPE_TIME = 'T';
+    static constexpr uint8_t MSG_SUBTYPE_TIME_CHANGE = 'c';
+    static constexpr uint8_t MSG_SUBTYPE_TIME_SYNCH = 's';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND = 'n';
+    // Client of an open session with a known host: asks the host to move the world time on by
+    // ticks. False otherwise.
+    bool TimeChangeToServer(uint32_t ticks);
+    // Host of an open session: the world time (and whether a client must take it even when it
+    // is close to its own) for every player. True when queued.
+    bool TimeSynchBroadcast(uint32_t time, uint8_t force);
+    // Client of an open session with a known host: asks the host for its story and nightmare
+    // settings. The reply is applied when it arrives; this build does not wait for it, whatever
+    // wait says. True when queued.
+    bool DemandSettingsNightmareMode(bool wait);
+    // Multiplayer / "Client Timeout" in seconds (default 200; values outside 31..9999 become
+    // 200) into m_nSignalDefaultSecondsToTimeout.
+    void SetSignalDefaultSecondsToTimeout();
+    static constexpr int32_t CLIENT_TIMEOUT_DEFAULT = 200;
+    int32_t m_nSignalDefaultSecondsToTimeout = CLIENT_TIMEOUT_DEFAULT;
+
     // Signals: a client tells the host (kind SIGNAL_SERVER), or the host tells every client
     // (SIGNAL_ALL_CLIENTS), that it has reached a numbered point, such as the end of a movie.
     static constexpr uint8_t MSG_TYPE_SIGNAL = 'S';

@@ -67,13 +67,14 @@ void CScreenWorld::AsynchronousUpdate(int) {
     // The clock moves on before the areas run, so what they do this tick sees its time: a tick
     // every other update (15 ticks a game second against 30 updates a second), as the real-time
     // count and the creatures of normal speed go.
-    if ((g_pKorvanQuorin->m_nFrameCount & 1) == 0) {
-        game->m_worldTimer.Update();
-        game->UpdateTimeStop();
-    }
+    game->m_worldTimer.UpdateTime(0);
+    // A time stop counts down on the clock's ticks.
+    if ((g_pKorvanQuorin->m_nFrameCount & 1) == 0) game->UpdateTimeStop();
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
     }
+    // The objects count a jump through the world time they read; it is told once.
+    m_nSkippedTicks = 0;
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();

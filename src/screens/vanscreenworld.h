@@ -100,6 +100,11 @@ class CScreenWorld : public CKorvanEngine {
     // 1 while play is paused; the heartbeat time-out of a multiplayer game is suspended
     // meanwhile.
     uint8_t m_bPaused;
+    // How often stopping the clock showed a hidden interface, which starting it hides again.
+    uint8_t m_nInterfaceHideCount = 0;
+    // The ticks the clock last jumped over; the next update lets the objects catch up on them
+    // and clears it.
+    int32_t m_nSkippedTicks = 0;
     // The game's weather, which belongs to the master area.
     CWeather m_weather;
     // Set at start-up when the option "Debug Mode" is on.

@@ -105,6 +105,8 @@ uint32_t g_frameClock = 0;
 TEST_F(AreaFrame, ScrollingFollowsKeysThenEdgesAndStopsForTheBlockingMask) {
     CVantorix::s_pScrollClock = [] { return g_frameClock += 40; };
     m_game->m_options.m_scrollSpeed = 30;
+    // Scrolling by keys goes at the keyboard's speed.
+    m_game->m_options.m_nKeyBoardScrollAmount = 30;
     m_area->m_cVantorix.m_areaSize = CSize(6400, 4800);
     const struct {
         int32_t key;

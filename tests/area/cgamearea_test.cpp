@@ -511,13 +511,14 @@ TEST_F(AreaActivation, ActivationTakesTheTimeOfDayAndTheReverb) {
 }
 
 // The slot follows the time of day, dawn and dusk keep it; a slot whose song does not play
-// starts again after the delay.
+// starts again after the delay. The activation stops the clock a tick back first, so the day of
+// the second day is chosen from its second tick.
 TEST_F(AreaActivation, TheSongSlotFollowsTheTimeOfDay) {
     Songs(m_area, {5, 6, 0, 0, 0});
     struct Case {
         uint32_t time;
         int16_t slot;
-    } cases[] = {{40000, 0}, {100000, 1}, {20000, 1}, {28000, 9}, {96000, 9}, {108000 + 31500, 0}};
+    } cases[] = {{40000, 0}, {100000, 1}, {20000, 1}, {28000, 9}, {96000, 9}, {108000 + 31501, 0}};
     for (const Case& c : cases) {
         m_game->m_worldTimer.m_gameTime = c.time;
         m_area->m_nCurrentSong = 9;

@@ -161,7 +161,7 @@ TEST_F(GameOptions, SomeChangesTakeEffectOrReachTheOptionsAtOnce) {
 TEST_F(GameOptions, UnlistedIdsReadZeroAndChangeNothing) {
     o().m_nDifficultyLevel = 3;
     const CGameOptions before = o();
-    for (const auto& [id, category] : {std::pair{12, 8}, {59, 8}, {65, 8}, {99, 6}, {1, 11}, {0, 0}}) {
+    for (const auto& [id, category] : {std::pair{13, 8}, {58, 8}, {99, 6}, {1, 11}, {0, 0}}) {
         o().SetOption(id, 1, category);
         EXPECT_EQ(o().GetOption(id, category), 0) << category << "/" << id;
     }

@@ -709,8 +709,11 @@ TEST_F(Triggers, AreasViewsAndTheSession) {
         {"shown area, nobody", loose, Trigger(0x40a0, 0, 0, "", "", Selector(loose->m_id)), 0},
         {"creature's area", loose, Trigger(0x40d4, 0, 0, "AR0100", "", Selector(self->m_id)), 1},
         {"creature's area empty name", loose, Trigger(0x40d4, 0, 0, "", "", Selector(self->m_id)), 0},
-        {"difficulty", loose, Trigger(0x40d0, 3), 1},
-        {"difficulty greater", loose, Trigger(0x40d1, 3), 0},
+        // Level 3, but nightmare mode reads as the hardest level, 5.
+        {"difficulty", loose, Trigger(0x40d0, 5), 1},
+        {"difficulty not the stored level", loose, Trigger(0x40d0, 3), 0},
+        {"difficulty greater", loose, Trigger(0x40d1, 5), 0},
+        {"difficulty greater than the stored level", loose, Trigger(0x40d1, 3), 1},
         {"nightmare", loose, Trigger(0x40e9), 1},
         {"story", loose, Trigger(0x40fa), 0},
         {"kills", loose, Trigger(CAITrigger::NUMKILLEDBYPARTY, 12), 1},

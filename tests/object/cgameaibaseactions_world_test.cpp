@@ -73,7 +73,13 @@ TEST_F(WorldActions, TimeMovesOnByHoursOrSeconds) {
         int32_t amount;
         uint32_t ticks;
     };
-    const Case cases[] = {{CAIAction::DAYNIGHT, 6, 27000}, {CAIAction::DAYNIGHT, 0, 0}, {353, 60, 900}};
+    // The world starts at tick 100. The hour of DAYNIGHT is a time of day to jump to (an earlier
+    // one is on the next day); a jump of a game minute or less is not made.
+    const Case cases[] = {{CAIAction::DAYNIGHT, 6, 26900},
+                          {CAIAction::DAYNIGHT, 6, 0},
+                          {CAIAction::DAYNIGHT, 0, 81000},
+                          {353, 60, 0},
+                          {353, 61, 915}};
     for (const Case& c : cases) {
         const uint32_t before = m_game->m_worldTimer.m_gameTime;
         EXPECT_EQ(Run(With(c.id, c.amount)), CGameAIBase::ACTION_DONE);

@@ -58,7 +58,8 @@ TEST_F(WorldTick, TheWorldTickRunsTheGameScriptAndEveryArea) {
 }
 
 // Game time moves on a tick every other update while it runs (15 ticks a game second against 30
-// updates a second), before the areas run, and stands while it is stopped.
+// updates a second), before the areas run, and stands while it is stopped (stopping takes it one
+// tick back).
 TEST_F(WorldTick, TheWorldClockMovesOnATickEveryOtherUpdateWhileItRuns) {
     CScreenWorld* world = m_app->m_pEngineWorld;
     m_game->InitGame();
@@ -74,7 +75,7 @@ TEST_F(WorldTick, TheWorldClockMovesOnATickEveryOtherUpdateWhileItRuns) {
         world->AsynchronousUpdate(0);
         ++m_app->m_nFrameCount;
     }
-    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, 115u);
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, 114u);
 }
 
 // A scroll started on the world screen reaches the visible view: a positive speed counts frames

@@ -1,7 +1,8 @@
 -- A fight under the real AI driver: the sample's arena AREA02 makes, on entry, the fighter
--- (sample/creatures/FIGHTER.cre.txt, 400 hit points: no run of the dice kills her within the
--- case's frames, so the case holds whatever the time-seeded draws) and beside her the hostile
--- swordsman (HOSTILE.cre.txt), both with the sword SW1H01 (sample/items). His script HOSTILE attacks the
+-- (sample/creatures/FIGHTER.cre.txt, 10 hit points; the case fixes the random seed in setup.cmake,
+-- so the same dice fall on every run and check.cmake runs it twice to compare the rolls) and
+-- beside her the hostile swordsman (HOSTILE.cre.txt), both with the sword SW1H01 (sample/items).
+-- His script HOSTILE attacks the
 -- nearest enemy; with five attacks a round (the round schedule RNDBASE5 of sample/schedules) and a
 -- THAC0 of 1 every roll but a natural 1 hits, so a hit lands within two rounds whatever the
 -- draws. Her script FIGHTER marks the first hit in the area variable FighterHit. With "Extra
@@ -15,6 +16,8 @@ dofile(contentPath .. '../harness.lua')
 local check = e2e.check
 
 local AREA = 'AREA02'
+-- The seed setup.cmake gives the run.
+local SEED = 20261229
 local FIGHTER = 'Fighter'
 -- The script passes come within 16 AI updates; two rounds are 200 AI updates of the swordsman,
 -- who runs on every second frame: 600 frames leave room for both.
@@ -57,6 +60,10 @@ e2e.run(function(frames)
 	local marked = Vantorix_AreaVariable(AREA, 'FighterHit') == 1
 	if marked and hp < startHp and attackLine ~= nil and toHitLine ~= nil and damageLine ~= nil then
 		check(Vantorix_CreatureHitPoints('Hostile') ~= nil, 'the swordsman left the arena')
+		check(Vantorix_RandomSeed() == SEED, string.format('the random seed is %s, not %d',
+			tostring(Vantorix_RandomSeed()), SEED))
+		-- check.cmake compares this line of two runs.
+		print(string.format('e2e: rolls %q %q', toHitLine, damageLine))
 		return string.format('the fighter fell from %d to %d hit points by frame %d; %q; %q; %q', startHp, hp,
 			frames, attackLine, toHitLine, damageLine)
 	end

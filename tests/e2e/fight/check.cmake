@@ -1,0 +1,15 @@
+# Included by RunCase.cmake after the fight has run: a second run with the same seed must roll
+# the same to-hit and damage breakdowns as the first.
+string(REGEX MATCH "LPRINT: e2e: rolls [^\n]*" first_rolls "${output}")
+if(first_rolls STREQUAL "")
+  string(APPEND failures "the first run printed no rolls\n")
+else()
+  e2e_run_game(${RUN_DIR}/game-again.log again)
+  string(REGEX MATCH "LPRINT: e2e: rolls [^\n]*" second_rolls "${again}")
+  if(NOT first_rolls STREQUAL second_rolls)
+    string(APPEND failures "the same seed rolled differently:\n  ${first_rolls}\n  ${second_rolls}\n")
+  endif()
+endif()
+if(NOT output MATCHES "Random seed: 20261229")
+  string(APPEND failures "the log does not name the seed 20261229\n")
+endif()

@@ -1,0 +1,254 @@
+#include "LogCapture.h"
+#include "WorldTest.h"
+#include "audio/QuSoundMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
+
+namespace {
+
+// The world with a Lua state whose game data defines initQuests (counting its runs in
+// questsInitialised) and an empty options table.
+class GameSession : public CWorldTest {
+  protected:
+    void SetUp() override {
+        CWorldTest::SetUp();
+        if (g_lua == nullptr) {
+            ASSERT_EQ(bootstrapLua(), LUA_OK);
+        }
+        ASSERT_EQ(luaL_dostring(g_lua, "options = {} combatLog = nil questsInitialised = 0 "
+                                       "function initQuests() questsInitialised = questsInitialised + 1 end"),
+                  LUA_OK);
+    }
+    void TearDown() override {
+        luaL_dostring(g_lua, "initQuests = nil combatLog = nil");
+        CWorldTest::TearDown();
+    }
+    static int LuaInteger(const char* name) {
+        lua_getglobal(g_lua, name);
+        const int value = static_cast<int>(lua_tointeger(g_lua, -1));
+        lua_pop(g_lua, 1);
+        return value;
+    }
+    static int LuaType(const char* name) {
+        lua_getglobal(g_lua, name);
+        const int type = lua_type(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return type;
+    }
+};
+
+TEST_F(GameSession, AGameStartsAtTickOneWithItsScriptAndQuests) {
+    CVariable left;
+    left.SetName("LEFTOVER");
+    left.m_intValue = 3;
+    m_game->m_variables.AddKey(left);
+    m_game->m_worldTimer.m_gameTime = 50000;
+    m_game->m_bPartyAI = 0;
+    m_area->m_cVantorix.m_areaType = CAreaFileHeader::TYPE_DAY_NIGHT;
+    m_game->InitGame();
+    EXPECT_EQ(m_game->m_bGameLoaded, 1);
+    EXPECT_EQ(m_game->m_worldTimer.m_gameTime, 1u);
+    EXPECT_EQ(m_area->m_cVantorix.m_nLightState, CVantorix::MODE_NIGHT) << "tick 1 is night";
+    EXPECT_EQ(m_game->m_variables.FindKey("LEFTOVER"), nullptr);
+    EXPECT_EQ(m_game->m_bPartyAI, 1);
+    EXPECT_EQ(LuaInteger("aiButtonToggle"), 1);
+    EXPECT_EQ(LuaInteger("questsInitialised"), 1);
+    EXPECT_EQ(LuaType("combatLog"), LUA_TTABLE);
+    CGameObject* script = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(m_game->m_gameObjectId, &script), CGameObjectArray::SUCCESS);
+    for (int kind = 0; kind < CGamePermission::TOTAL_PERMISSIONS; ++kind)
+        EXPECT_EQ(m_game->m_singlePlayerPermissions.m_permissions[kind], 1) << kind;
+}
+
+// A game starts with its two range palettes cut from rows 54 and 65 of the gradients "MPALETTE",
+// no global tint and a fade of one frame.
+TEST_F(GameSession, AGameStartsWithItsRangePalettesUntintedAndFadingIn) {
+    CBmpImage gradients;
+    gradients.width = 12;
+    gradients.height = 70;
+    gradients.bits = 24;
+    for (int y = 0; y < gradients.height; ++y)
+        for (int x = 0; x < gradients.width; ++x)
+            gradients.pixels.push_back(static_cast<uint32_t>(y << 16 | x << 8 | 0x11));
+    const CImageBytes bytes = CBmpWriter::Build(gradients);
+    constexpr int BITMAP_TYPE = 1;
+    ServeImage("MPALETTE", BITMAP_TYPE,
+               std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    // The game binds the gradients again on their next use.
+    m_game->m_rangeGradients.SetResRef(CResRef());
+    CVidMode mode(64, 64, false, false);
+    mode.m_nGlobalTintColor = 0x102030;
+    m_app->m_cVideo.m_pCurrentVidMode = &mode;
+    const uint8_t fadeFrames = CVidMode::NUM_FADE_FRAMES;
+    m_game->InitGame();
+    m_app->m_cVideo.m_pCurrentVidMode = nullptr;
+    EXPECT_EQ(mode.m_nGlobalTintColor, 0xFFFFFFu);
+    EXPECT_EQ(CVidMode::NUM_FADE_FRAMES, 1);
+    EXPECT_EQ(mode.m_nFade, 0);
+    CVidMode::NUM_FADE_FRAMES = fadeFrames;
+    const struct {
+        CVidPalette* palette;
+        int row;
+    } cases[] = {{&m_game->m_rangePalette54, 54}, {&m_game->m_rangePalette65, 65}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(c.palette->m_nType, CVidPalette::TYPE_RANGE);
+        ASSERT_NE(c.palette->m_pPalette, nullptr);
+        for (int x = 0; x < CVidPalette::RANGE_SIZE; ++x) {
+            const tagRGBQUAD& entry = c.palette->m_pPalette[CVidPalette::RANGE_FIRST_ENTRY + x];
+            EXPECT_EQ(entry.rgbRed, c.row) << x;
+            EXPECT_EQ(entry.rgbGreen, x);
+            EXPECT_EQ(entry.rgbBlue, 0x11);
+        }
+    }
+}
+
+TEST_F(GameSession, PermissionsAreGrantedOnlyOutsideASessionOrOnTheHost) {
+    for (bool hosting : {false, true}) {
+        SCOPED_TRACE(hosting);
+        m_game->m_singlePlayerPermissions.SetAll(0);
+        OpenSession(hosting);
+        m_game->InitGame();
+        EXPECT_EQ(m_game->m_singlePlayerPermissions.m_permissions[CGamePermission::LEADER], hosting ? 1 : 0);
+        EXPECT_EQ(m_game->m_singlePlayerPermissions.m_permissions[CGamePermission::PURCHASING], hosting ? 1 : 0);
+        m_game->DestroyGame(0, 0);
+    }
+}
+
+TEST_F(GameSession, AFailingQuestScriptIsLoggedAndTheGameStillStarts) {
+    for (const char* quests : {"function initQuests() error('no quests here') end", "initQuests = nil"}) {
+        SCOPED_TRACE(quests);
+        ASSERT_EQ(luaL_dostring(g_lua, quests), LUA_OK);
+        CLogCapture log;
+        m_game->InitGame();
+        EXPECT_TRUE(log.HasPart("initQuests()"));
+        EXPECT_EQ(m_game->m_bGameLoaded, 1);
+        EXPECT_EQ(LuaType("combatLog"), LUA_TTABLE);
+    }
+}
+
+TEST_F(GameSession, EndingAGameEmptiesThePartyAndKeepsTheContainer) {
+    m_game->InitGame();
+    CGameSprite* member = Make<CGameSprite>(CPoint(100, 100));
+    const int32_t id = member->m_id;
+    m_game->m_characterPortraits[0] = id;
+    m_game->m_characterFixedOrder[0] = id;
+    m_game->m_nCharacters = 1;
+    m_game->m_iContainer = 77;
+    m_game->m_iconIndex = 5;
+    m_game->m_iconCursor = 3;
+    m_game->DestroyGame(0, 0);
+    m_area = nullptr; // deleted with the game
+    CGameObject* gone = nullptr;
+    EXPECT_NE(CGameObjectArray::GetShare(id, &gone), CGameObjectArray::SUCCESS);
+    for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot) {
+        EXPECT_EQ(m_game->m_characterPortraits[slot], -1);
+        EXPECT_EQ(m_game->m_characterFixedOrder[slot], -1);
+    }
+    EXPECT_EQ(m_game->GetProtagonist(), -1);
+    EXPECT_EQ(m_game->m_nCharacters, 0);
+    EXPECT_EQ(m_game->m_iconIndex, -1);
+    EXPECT_EQ(m_game->m_iconCursor, 255);
+    EXPECT_EQ(m_game->m_iContainer, 77) << "only construction clears it";
+    EXPECT_EQ(m_game->m_bGameLoaded, 0);
+    EXPECT_EQ(m_game->m_bInDestroyGame, 0);
+    EXPECT_EQ(m_game->GetVisibleArea(), nullptr);
+    EXPECT_EQ(m_app->m_pEngineWorld->m_bPaused, 1) << "the world is paused while the game ends";
+}
+
+TEST_F(GameSession, EndingAGameShowsProgressAsItIsAsked) {
+    struct CCase {
+        uint8_t loadingScreen;
+        uint8_t progressOnly;
+        int32_t progress; // the bar's counter afterwards, from 1000
+        int32_t target;   // the bar's target afterwards, from 7
+    };
+    const int32_t steps = 9 * static_cast<int32_t>(CVanGame::PROGRESSBAR_DESTROY_STEP);
+    const CCase cases[] = {
+        {1, 0, static_cast<int32_t>(CVanGame::PROGRESSBAR_GAME_ADDITIONAL),
+         static_cast<int32_t>(CVanGame::PROGRESSBAR_GAME_ADDITIONAL)},
+        {0, 1, 1000 + steps, 7},
+        {1, 1, 1000 + steps, 7},
+        {0, 0, 1000, 7},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.loadingScreen) << int(c.progressOnly));
+        m_game->InitGame();
+        CProgressBar& bar = m_app->m_cProgressBar;
+        bar.m_nActionProgress = 1000;
+        bar.m_nActionTarget = 7;
+        bar.m_bShown = 0;
+        m_game->DestroyGame(c.loadingScreen, c.progressOnly);
+        m_area = nullptr;
+        EXPECT_EQ(bar.m_nActionProgress, c.progress);
+        EXPECT_EQ(bar.m_nActionTarget, c.target);
+        EXPECT_EQ(bar.m_bShown, 0);
+    }
+    // The bar's own steps fill it: nine of them come to just under its target.
+    EXPECT_LE(steps, static_cast<int32_t>(CVanGame::PROGRESSBAR_GAME_ADDITIONAL));
+}
+
+TEST_F(GameSession, ProgressReachesThePlayersAtMostOnceASecond) {
+    OpenSession(true);
+    m_app->m_cKorvanMessage.m_outgoing.clear();
+    m_game->m_lastProgressNetworkTick = SDL_GetTicks() - 2000;
+    m_game->ProgressBarCallback(10, 0);
+    m_game->ProgressBarCallback(10, 0);
+    EXPECT_EQ(m_app->m_cKorvanMessage.m_outgoing.size(), 1u) << "the second report comes within the second";
+    EXPECT_EQ(m_app->m_cProgressBar.m_nActionProgress % 1000, 20);
+}
+
+TEST_F(GameSession, PositionalChannelsAndTheAIButton) {
+    struct CCase {
+        int channel;
+        int positional;
+    };
+    const CCase cases[] = {{0, 0},  {1, 0},  {2, 1},  {5, 0},  {6, 1},  {12, 1}, {15, 1},
+                           {16, 0}, {17, 0}, {18, 1}, {20, 1}, {21, 0}, {-1, 0}};
+    for (const CCase& c : cases)
+        EXPECT_EQ(CVanGame::Is3DSound(c.channel), c.positional) << c.channel;
+
+    m_game->m_bPartyAI = 1;
+    EXPECT_EQ(m_game->ToggleAI(), 0);
+    EXPECT_EQ(LuaInteger("aiButtonToggle"), 0);
+    EXPECT_EQ(m_game->ToggleAI(), 1);
+    EXPECT_EQ(m_game->m_bPartyAI, 1);
+    EXPECT_EQ(LuaInteger("aiButtonToggle"), 1);
+}
+
+TEST_F(GameSession, TheExtendedNightAndTheScrollSpeedFollowTheAreas) {
+    EXPECT_EQ(m_game->ExtendedDayNightAreaActive(), 0);
+    m_area->m_header.m_areaType = 0x40;
+    EXPECT_EQ(m_game->ExtendedDayNightAreaActive(), 1);
+    m_game->m_options.m_scrollSpeed = 40;
+    m_game->m_options.m_nKeyBoardScrollAmount = 90;
+    EXPECT_EQ(m_game->GetScrollSpeed(), 40);
+    m_area->m_nKeyScrollState = 3;
+    EXPECT_EQ(m_game->GetScrollSpeed(), 90);
+}
+
+TEST_F(GameSession, VolumesGoToTheirChannels) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    CSoundMixer* mixer = m_app->GetSoundMixer();
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_TRUE(mixer->Initialize(8, 21));
+    m_game->m_options.m_soundMusicVolume = 11;
+    m_game->m_options.m_soundDialogVolume = 22;
+    m_game->m_options.m_soundFXVolume = 33;
+    m_game->m_options.m_soundAmbientVolume = 44;
+    m_game->ApplyVolumeSliders();
+    EXPECT_EQ(mixer->GetMusicVolume(), 11);
+    EXPECT_EQ(mixer->GetChannelVolumeInit(7), 22);
+    EXPECT_EQ(mixer->GetChannelVolumeInit(13), 33);
+    EXPECT_EQ(mixer->GetChannelVolumeInit(16), 44);
+    EXPECT_EQ(mixer->GetChannelVolumeInit(0), 22);
+    EXPECT_EQ(mixer->GetChannelVolumeInit(5), 33);
+    EXPECT_EQ(mixer->GetChannelVolumeInit(1), 44);
+    mixer->CleanUp();
+}
+
+} // namespace
