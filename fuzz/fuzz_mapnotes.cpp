@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     luaL_dostring(g_lua, "mapnoteSettings = {}; areaNoteGrid = {}; OverrideStrings = {}");
     CNetwork& network = app->m_cNetwork;
-    network.SetPlayer(0, 7, "host");
+    network.AddPlayerToList(7, "host", 0, 1);
     network.m_nHostSlot = 0;
     CGameAreaNotes notes;
     notes.m_areaResRef = "AR0100";

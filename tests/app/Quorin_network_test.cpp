@@ -37,8 +37,8 @@ class MultiplayerHooks : public ::testing::Test {
         CQuorin::m_pfnGetTicks = FixedTicks;
         app.m_pObjectGame = new CVanGame(); // the application deletes it
         CNetwork& network = app.m_cNetwork;
-        network.SetPlayer(0, 7, "host");
-        network.SetPlayer(1, 42, "bob");
+        network.AddPlayerToList(7, "host", 0, 1);
+        network.AddPlayerToList(42, "bob", 0, 1);
         network.m_idLocalPlayer = 7;
         network.m_nHostSlot = 0;
     }

@@ -528,7 +528,7 @@ TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {
     struct Case {
         const char* name;
         uint8_t hosting;
-        uint8_t hostSlot;
+        int32_t hostSlot;
         bool signalled;
     };
     const Case cases[] = {
@@ -544,8 +544,8 @@ TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {
         network.m_bSessionOpen = 1;
         network.m_bHosting = c.hosting;
         network.m_nHostSlot = c.hostSlot;
-        network.SetPlayer(0, 7, CString("Guest"));
-        network.SetPlayer(1, 9, CString("Keeper"));
+        network.AddPlayerToList(7, CString("Guest"), 0, 1);
+        network.AddPlayerToList(9, CString("Keeper"), 0, 1);
         outgoing.clear();
         projector.PlayMovie(CResRef("OUTRO"));
         Skip(projector);

@@ -96,8 +96,8 @@ class MapNotes : public CWorldTest {
         CNetwork& network = m_app->m_cNetwork;
         network.m_bSessionOpen = 1;
         network.m_bHosting = hosting ? 1 : 0;
-        network.SetPlayer(0, HOST_ID, "host");
-        network.SetPlayer(1, CLIENT_ID, "client");
+        network.AddPlayerToList(HOST_ID, "host", 0, 1);
+        network.AddPlayerToList(CLIENT_ID, "client", 0, 1);
         network.m_nHostSlot = 0;
         network.m_idLocalPlayer = hosting ? HOST_ID : CLIENT_ID;
     }

@@ -34,7 +34,7 @@ class AreaObjectMessages : public CWorldTest {
     void SetUp() override {
         CWorldTest::SetUp();
         OpenSession(false); // this machine is the client
-        m_app->m_cNetwork.SetPlayer(2, STRANGER_PLAYER, "stranger");
+        m_app->m_cNetwork.AddPlayerToList(STRANGER_PLAYER, "stranger", 0, 1);
         m_door = Make<CGameDoor>(CPoint(100, 100));
         m_door->m_remotePlayerID = HOST_PLAYER;
         m_region = Make<CGameTrigger>(CPoint(200, 200));
@@ -93,7 +93,7 @@ TEST_F(AreaObjectMessages, ALockChangeFromAnotherMachineTouchesOnlyTheLockedBit)
 
 TEST_F(AreaObjectMessages, ADoorRequestMustComeFromWhoeverControlsTheOpener) {
     OpenSession(true); // this machine hosts and controls the door
-    m_app->m_cNetwork.SetPlayer(2, STRANGER_PLAYER, "stranger");
+    m_app->m_cNetwork.AddPlayerToList(STRANGER_PLAYER, "stranger", 0, 1);
     m_door->m_remotePlayerID = HOST_PLAYER;
     CGameAIBase* opener = Make<CGameAIBase>(CPoint(50, 50));
     opener->m_remotePlayerID = CLIENT_PLAYER;

@@ -363,7 +363,7 @@ TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
 TEST_F(AddEffectWire, APeerSpeaksOnlyForItsOwnSourceAndOnlyTheHostForces) {
     constexpr int32_t OTHER_PLAYER = 11;
     constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
-    m_app->m_cNetwork.SetPlayer(2, OTHER_PLAYER, "other");
+    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
     CGameSprite* theirs = Creature(CPoint(30, 10));
     theirs->m_remotePlayerID = OTHER_PLAYER;
     theirs->m_remoteObjectID = OTHER_REMOTE_ID;

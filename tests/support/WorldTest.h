@@ -204,8 +204,8 @@ class CWorldTest : public CRuleTablesTest {
     // Opens that session as the transport would, with this machine the host or the client.
     void OpenSession(bool hosting) {
         CNetwork& network = m_app->m_cNetwork;
-        network.SetPlayer(0, HOST_PLAYER, "host");
-        network.SetPlayer(1, CLIENT_PLAYER, "client");
+        network.AddPlayerToList(HOST_PLAYER, "host", 0, 1);
+        network.AddPlayerToList(CLIENT_PLAYER, "client", 0, 1);
         network.m_bSessionOpen = 1;
         network.m_nHostSlot = 0;
         network.m_bHosting = hosting ? 1 : 0;
