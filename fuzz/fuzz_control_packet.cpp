@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         details.packet->data[0] = DPWrapper::PKT_SESSION_DETAILS;
         wrapper.HandleEvent(details);
     }
-    DP_Event event = PacketEvent((data[0] & 2) ? &second : &first, 1, std::vector<unsigned char>(data + 1, data + size));
+    DP_Event event =
+        PacketEvent((data[0] & 2) ? &second : &first, 1, std::vector<unsigned char>(data + 1, data + size));
     wrapper.HandleEvent(event);
     for (const DP_Player* player : wrapper.Players()) {
         if (player->id < 0 || player->id > 6 || player->name[31] != 0) std::abort();

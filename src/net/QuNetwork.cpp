@@ -45,14 +45,14 @@ int SessionInt(lua_State* L, int session, const char* field) {
 
 CNetwork::CNetwork(CNetContext* context)
     : m_bApplicationGuidDefined(0), m_applicationGuid{}, m_bServiceProvidersEnumerated(0),
-      m_bServiceProviderSelected(0), m_nServiceProvider(-1), m_nTotalServiceProviders(0),
-      m_serviceProviderIds{}, m_bConnectionInitialized(0), m_bSessionSelected(0), m_nSession(-1),
-      m_bSessionNameToMake(0), m_bSessionPasswordEnabled(0), m_bAllowNewConnections(1), m_bSessionOpen(0),
-      m_bHosting(0), m_nMaxPlayers(MAX_PLAYERS), m_dwSessionFlags(0), m_bSessionOptionsDefined(0),
-      m_bPlayerNameToMake(0), m_bPlayerCreated(0), m_idLocalPlayer(0), m_nTotalPlayers(0), m_pPlayerID{},
-      m_pbPlayerVisible{}, m_pbPlayerEnumerateFlag{}, m_nLocalSlot(-1), m_nHostSlot(NO_HOST), m_pCRCTable{},
-      m_nLastHeartbeatSent(0), m_nLastHeard{}, m_pContext(context != nullptr ? context : &CNetContext::Default()),
-      m_dpWrapper(m_pContext) {
+      m_bServiceProviderSelected(0), m_nServiceProvider(-1), m_nTotalServiceProviders(0), m_serviceProviderIds{},
+      m_bConnectionInitialized(0), m_bSessionSelected(0), m_nSession(-1), m_bSessionNameToMake(0),
+      m_bSessionPasswordEnabled(0), m_bAllowNewConnections(1), m_bSessionOpen(0), m_bHosting(0),
+      m_nMaxPlayers(MAX_PLAYERS), m_dwSessionFlags(0), m_bSessionOptionsDefined(0), m_bPlayerNameToMake(0),
+      m_bPlayerCreated(0), m_idLocalPlayer(0),
+      m_nTotalPlayers(0), m_pPlayerID{}, m_pbPlayerVisible{}, m_pbPlayerEnumerateFlag{}, m_nLocalSlot(-1),
+      m_nHostSlot(NO_HOST), m_pCRCTable{}, m_nLastHeartbeatSent(0), m_nLastHeard{},
+      m_pContext(context != nullptr ? context : &CNetContext::Default()), m_dpWrapper(m_pContext) {
     for (int slot = 0; slot <= MAX_PLAYERS; ++slot) {
         m_pSlidingWindow[slot].SetNetwork(this);
         m_pSlidingWindow[slot].Initialize(slot < MAX_PLAYERS ? slot : CNetworkWindow::SYSTEM_SLOT);
@@ -174,9 +174,7 @@ void CNetwork::RequestSessionDetails(int index) {
     m_dpWrapper.RequestSessionDetails(index);
 }
 
-bool CNetwork::GetPasswordRequiredForSelectedSession() {
-    return (SessionInt(Lua(), m_nSession, "flags") & 0x02) != 0;
-}
+bool CNetwork::GetPasswordRequiredForSelectedSession() { return (SessionInt(Lua(), m_nSession, "flags") & 0x02) != 0; }
 
 void CNetwork::SetApplicationOptions(unsigned char option, unsigned char /*unused*/) {
     m_bSessionOptionsDefined = 1;
@@ -515,15 +513,19 @@ int CNetwork::GetPlayerID(int slot) const {
 }
 
 void CNetwork::GetPlayerName(int slot, CString& name) const {
-    if (slot >= 0 && slot < MAX_PLAYERS && m_pbPlayerVisible[slot]) name = m_psPlayerName[slot];
-    else name.Empty();
+    if (slot >= 0 && slot < MAX_PLAYERS && m_pbPlayerVisible[slot])
+        name = m_psPlayerName[slot];
+    else
+        name.Empty();
 }
 
 int CNetwork::GetRawPlayerID(int slot) const { return slot >= 0 && slot < MAX_PLAYERS ? m_pPlayerID[slot] : 0; }
 
 void CNetwork::GetRawPlayerName(int slot, CString& name) const {
-    if (slot >= 0 && slot < MAX_PLAYERS) name = m_psPlayerName[slot];
-    else name.Empty();
+    if (slot >= 0 && slot < MAX_PLAYERS)
+        name = m_psPlayerName[slot];
+    else
+        name.Empty();
 }
 
 int CNetwork::FindPlayerNumberByName(const CString& name) const {
@@ -557,8 +559,10 @@ int CNetwork::FindPlayerLocationByName(const CString& name, unsigned char all) c
 }
 
 void CNetwork::GetHostPlayerName(CString& name) const {
-    if (m_nHostSlot >= 0 && m_nHostSlot < MAX_PLAYERS) name = m_psPlayerName[m_nHostSlot];
-    else name.Empty();
+    if (m_nHostSlot >= 0 && m_nHostSlot < MAX_PLAYERS)
+        name = m_psPlayerName[m_nHostSlot];
+    else
+        name.Empty();
 }
 
 void CNetwork::GetHostPlayerAddress(CString& address) {

@@ -9,8 +9,8 @@ CNetworkWindow::CNetworkWindow()
     : m_bInitialized(0), m_nSlot(0), m_nAckExpected(0), m_nNextFrameToSend(0), m_nFrameExpected(0), m_nTooFar(1),
       m_nCurrentFrom(0), m_nCurrentTo(0), m_pCurrentData(nullptr), m_nCurrentSize(0), m_nCurrentFlags(0),
       m_pReceiveData(nullptr), m_nReceiveSize(0), m_bSendBlocked(0), m_nBuffers(NUM_BUFFERS),
-      m_nPacketTimeout(DEFAULT_PACKET_TIMEOUT), m_bActivity(0), m_nNextEvent(0), m_nPlayerTimeout(0),
-      m_nSendTimeout(0), m_lIncomingQueue(10), m_lOutgoingQueue(10), m_pNetwork(nullptr) {}
+      m_nPacketTimeout(DEFAULT_PACKET_TIMEOUT), m_bActivity(0), m_nNextEvent(0), m_nPlayerTimeout(0), m_nSendTimeout(0),
+      m_lIncomingQueue(10), m_lOutgoingQueue(10), m_pNetwork(nullptr) {}
 
 CNetworkWindow::~CNetworkWindow() { RemoveAllFromQueues(); }
 
@@ -152,8 +152,7 @@ void CNetworkWindow::AddToOutgoingQueue(int from, int to, unsigned char* data, u
     m_lOutgoingQueue.AddTail(new cnetworkwindow_queueentry_st{from, to, data, size, flags});
 }
 
-bool CNetworkWindow::StartsWith(const cnetworkwindow_queueentry_st* entry, unsigned char type,
-                                unsigned char subtype) {
+bool CNetworkWindow::StartsWith(const cnetworkwindow_queueentry_st* entry, unsigned char type, unsigned char subtype) {
     return entry->data != nullptr && entry->size >= CNetwork::SPEC_MSG_HEADER_LENGTH &&
            entry->data[0] == CNetwork::SPEC_MSG_FLAG_ENABLED && entry->data[1] == type && entry->data[2] == subtype;
 }

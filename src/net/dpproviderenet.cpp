@@ -182,8 +182,8 @@ bool DPProviderEnet::Pump(DP_Event& event) {
         break;
     }
     if (in.packet != nullptr) {
-        event.packet = new DP_Packet(in.packet->data, static_cast<unsigned long>(in.packet->dataLength),
-                                     in.packet->flags);
+        event.packet =
+            new DP_Packet(in.packet->data, static_cast<unsigned long>(in.packet->dataLength), in.packet->flags);
         enet_packet_destroy(in.packet);
     }
     return count > 0;

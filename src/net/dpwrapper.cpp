@@ -111,18 +111,21 @@ DP_Packet* DPWrapper::build_packet(unsigned short type, const unsigned char* dat
     DP_Packet* packet = new DP_Packet(nullptr, length + 2, static_cast<unsigned>(flags));
     packet->data[0] = static_cast<unsigned char>(type);
     packet->data[1] = static_cast<unsigned char>(type >> 8);
-    if (length != 0 && data != nullptr) std::memcpy(packet->data + 2, data, length);
-    else if (length != 0) std::memset(packet->data + 2, 0, length);
+    if (length != 0 && data != nullptr)
+        std::memcpy(packet->data + 2, data, length);
+    else if (length != 0)
+        std::memset(packet->data + 2, 0, length);
     return packet;
 }
 
-DP_Packet* DPWrapper::build_peer_packet(int from, int to, const unsigned char* data, unsigned long length,
-                                        int flags) {
+DP_Packet* DPWrapper::build_peer_packet(int from, int to, const unsigned char* data, unsigned long length, int flags) {
     DP_Packet* packet = new DP_Packet(nullptr, length + GAME_HEADER_SIZE, static_cast<unsigned>(flags));
     PutI32(packet->data, from);
     PutI32(packet->data + 4, to);
-    if (length != 0 && data != nullptr) std::memcpy(packet->data + GAME_HEADER_SIZE, data, length);
-    else if (length != 0) std::memset(packet->data + GAME_HEADER_SIZE, 0, length);
+    if (length != 0 && data != nullptr)
+        std::memcpy(packet->data + GAME_HEADER_SIZE, data, length);
+    else if (length != 0)
+        std::memset(packet->data + GAME_HEADER_SIZE, 0, length);
     return packet;
 }
 
@@ -355,7 +358,8 @@ DP_Player* DPWrapper::GetPlayer(IDPPeer* peer) {
 }
 
 int DPWrapper::LivePlayersCount() const {
-    return static_cast<int>(std::count_if(m_players.begin(), m_players.end(), [](const DP_Player* p) { return p->live; }));
+    return static_cast<int>(
+        std::count_if(m_players.begin(), m_players.end(), [](const DP_Player* p) { return p->live; }));
 }
 
 int DPWrapper::EnumPlayers(EnumPlayersCallback callback, void* user, unsigned /*flags*/) {
@@ -476,8 +480,8 @@ void DPWrapper::HandlePacket(DP_Event& event) {
         return;
     }
     // A host takes from its clients only what a client may send; a client only from its host.
-    const bool hostOnlyType = type == PKT_SESSION_DETAILS || type == PKT_PLAYER_INFO ||
-                              type == PKT_CLIENT_INFO_ACK || type == PKT_JOIN_ACCEPTED;
+    const bool hostOnlyType = type == PKT_SESSION_DETAILS || type == PKT_PLAYER_INFO || type == PKT_CLIENT_INFO_ACK ||
+                              type == PKT_JOIN_ACCEPTED;
     if (m_bIsHost && hostOnlyType) {
         NetworkLog("Ignored control packet %d from a client", type);
         delete packet;
@@ -609,9 +613,8 @@ int DPWrapper::Send(int from, int to, int flags, const void* data, unsigned leng
         return 0;
     }
     if (player->peer == nullptr) return 0;
-    player->peer->Send(build_peer_packet(from, to, static_cast<const unsigned char*>(data), data != nullptr ? length : 0,
-                                         flags),
-                       0);
+    player->peer->Send(
+        build_peer_packet(from, to, static_cast<const unsigned char*>(data), data != nullptr ? length : 0, flags), 0);
     return 0;
 }
 
@@ -654,16 +657,22 @@ bool DPWrapper::PumpEvents() {
 void DPWrapper::HandleEvent(DP_Event& event) {
     switch (event.kind) {
     case DP_Event::CONNECT:
-        if (m_bIsHost) OnIncomingClientConnection(event);
-        else OnClientConnectionComplete(event);
+        if (m_bIsHost)
+            OnIncomingClientConnection(event);
+        else
+            OnClientConnectionComplete(event);
         break;
     case DP_Event::DISCONNECT:
-        if (m_bIsHost) OnLostConnectionToClient(event);
-        else OnLostConnectionToServer(event);
+        if (m_bIsHost)
+            OnLostConnectionToClient(event);
+        else
+            OnLostConnectionToServer(event);
         break;
     case DP_Event::PACKET:
-        if (event.channel == 1) HandlePacket(event);
-        else if (event.channel == 0) HandleGamePacket(event);
+        if (event.channel == 1)
+            HandlePacket(event);
+        else if (event.channel == 0)
+            HandleGamePacket(event);
         break;
     default:
         break;
@@ -744,7 +753,8 @@ void DPWrapper::NetworkLogV(const char* format, va_list args) {
         if (LOG_FILE == nullptr) return;
         const std::time_t now = std::time(nullptr);
         char stamp[64] = "?\n";
-        if (const std::tm* local = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y\n", local);
+        if (const std::tm* local = std::localtime(&now))
+            std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y\n", local);
         std::fprintf(LOG_FILE, "%08d: Log started %s", static_cast<int>(SDL_GetTicks()), stamp);
     }
     std::fprintf(LOG_FILE, "%08d: ", static_cast<int>(SDL_GetTicks()));

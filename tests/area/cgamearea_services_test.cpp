@@ -296,7 +296,7 @@ TEST_F(AreaServices, InTheArenaAnotherPlayersCharactersReceiveTheAreaEffect) {
     // The effect messages that left for other machines.
     const auto sentEffects = [this] {
         std::vector<CKorvanMessage::COutgoing> found;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CKorvanMessage::COutgoing& out : SentMessages())
             if (out.m_data.size() >= 3 && out.m_data[1] == CMessage::MSG_TYPE_CMESSAGE &&
                 out.m_data[2] == CMessageAddEffect::MSG_SUBTYPE)
                 found.push_back(out);

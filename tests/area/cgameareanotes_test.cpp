@@ -101,7 +101,7 @@ class MapNotes : public CWorldTest {
         network.m_nHostSlot = 0;
         network.m_idLocalPlayer = hosting ? HOST_ID : CLIENT_ID;
     }
-    std::vector<CKorvanMessage::COutgoing>& Outgoing() { return m_app->m_cKorvanMessage.m_outgoing; }
+    const std::vector<CKorvanMessage::COutgoing>& Outgoing() { return SentMessages(); }
 
     CTestTree m_tree;
     CGameAreaNotes* m_notes = nullptr;
@@ -301,7 +301,7 @@ TEST_F(MapNotes, AClientChangesNothingUntilTheHostAnnounces) {
     EXPECT_EQ(m_notes->m_lNotes[0].m_strref, 3000042u);
     EXPECT_EQ(TextAt(100, 100), "mine");
 
-    Outgoing().clear();
+    ClearSentMessages();
     EXPECT_EQ(m_notes->DeleteANote(11), 1);
     EXPECT_EQ(m_notes->m_lNotes.size(), 1u);
     EXPECT_EQ(Outgoing().size(), 1u);
@@ -335,7 +335,7 @@ TEST_F(MapNotes, TheHostChecksEveryNoteAClientSends) {
         m_app->m_cNetwork.m_bHosting = 1;
         ASSERT_EQ(client.m_outgoing.size(), 1u);
         const std::vector<uint8_t>& request = client.m_outgoing[0].m_data;
-        Outgoing().clear();
+        ClearSentMessages();
         CLogCapture log;
         EXPECT_EQ(
             m_app->m_cKorvanMessage.OnAreaMapNote(c.sender, request.data(), static_cast<uint32_t>(request.size())),

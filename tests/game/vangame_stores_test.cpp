@@ -51,7 +51,7 @@ class SessionStores : public CWorldTest {
     // The outgoing messages of that type and subtype.
     std::vector<std::vector<uint8_t>> Sent(uint8_t type, uint8_t subtype) const {
         std::vector<std::vector<uint8_t>> found;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CKorvanMessage::COutgoing& out : SentMessages())
             if (out.m_data.size() >= 3 && out.m_data[1] == type && out.m_data[2] == subtype)
                 found.push_back(out.m_data);
         return found;
@@ -251,7 +251,7 @@ TEST_F(SessionStores, TheHostAnswersAStoreDemandAndTheClientStoresOnlyTheHostsRe
     std::vector<uint8_t> reply = replies[0];
 
     // The client side: its copy is stale, the reply brings the host's.
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     OpenSession(false);
     CStore::InvalidateStore(SHOP);
     ASSERT_TRUE(m_app->m_cKorvanMessage.DemandResourceFromServer("SHOP", STORE_TYPE, 1, 0, 0));

@@ -33,10 +33,11 @@ TEST(Network, OutsideASessionEverySlotIsEmpty) {
     EXPECT_EQ(network.m_nHostSlot, CNetwork::NO_HOST);
 }
 
-
 namespace {
 
-std::string Text(const unsigned char* data, unsigned size) { return std::string(reinterpret_cast<const char*>(data), size); }
+std::string Text(const unsigned char* data, unsigned size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 // A network object with an open session whose slots are filled through its own operations:
 // the local player and the others given, all visible unless named in `hidden`.
@@ -249,9 +250,7 @@ TEST(Network, MessagesReachVisibleOrJoiningPlayers) {
 }
 
 TEST(Network, CheckSessionStatusFollowsThePlayerLimit) {
-    const struct {
-        int players, limit, expected;
-    } cases[] = {{3, 3, 3}, {2, 4, 3}, {1, 6, 2}, {3, 2, 2}};
+    const struct { int players, limit, expected; } cases[] = {{3, 3, 3}, {2, 4, 3}, {1, 6, 2}, {3, 2, 2}};
     const std::vector<std::pair<int, const char*>> all = {{1, "a"}, {2, "b"}, {3, "c"}};
     for (const auto& c : cases) {
         SlotsFixture fixture(1, std::vector<std::pair<int, const char*>>(all.begin(), all.begin() + c.players));

@@ -199,11 +199,11 @@ TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRe
 
 TEST_F(SpriteUpdateWire, AJumpTellsTheOtherMachinesWhereTheCreatureStands) {
     OpenSession(true);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     m_creature->JumpToPoint(Centre(CPoint(50, 40)), 1, 0, 0, 1);
     Pump();
     int updates = 0;
-    for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CKorvanMessage::COutgoing& message : SentMessages())
         if (message.m_data.size() > 13 && message.m_data[2] == CMessageSpriteUpdate::MSG_SUBTYPE) {
             ++updates;
             const std::vector<uint8_t> body(message.m_data.begin() + 3, message.m_data.end());

@@ -365,7 +365,8 @@ TEST(DPWrapper, ClientJoinsThroughOpenAndHearsOnlyItsHost) {
     EXPECT_EQ(client.IncomingCount(), 0u);
     // Once the host is gone the client is lost for good.
     kit[0].network.CloseSession(1);
-    ASSERT_TRUE(kit.PumpUntil([&] { return client.State() == DPWrapper::STATE_LOST || !kit[1].network.m_bSessionOpen; }));
+    ASSERT_TRUE(
+        kit.PumpUntil([&] { return client.State() == DPWrapper::STATE_LOST || !kit[1].network.m_bSessionOpen; }));
     (void)host;
 }
 

@@ -91,7 +91,7 @@ class CRemoteObjectTableTest : public CWorldTest {
         CWorldTest::SetUp();
         m_table = &m_game->m_remoteObjectArray;
     }
-    std::vector<CKorvanMessage::COutgoing>& Outgoing() { return m_app->m_cKorvanMessage.m_outgoing; }
+    const std::vector<CKorvanMessage::COutgoing>& Outgoing() { return SentMessages(); }
 
     CGameRemoteObjectArray* m_table = nullptr;
 };

@@ -45,7 +45,6 @@ class CRecordingPeer : public IDPPeer {
     int m_disconnects = 0;
 };
 
-
 // A received packet event from that peer on that channel.
 inline DP_Event PacketEvent(IDPPeer* peer, uint8_t channel, std::vector<unsigned char> bytes) {
     DP_Event event;
@@ -55,7 +54,6 @@ inline DP_Event PacketEvent(IDPPeer* peer, uint8_t channel, std::vector<unsigned
     event.packet = new DP_Packet(bytes.data(), bytes.size(), 0);
     return event;
 }
-
 
 class CTestNetContext : public CNetContext {
   public:
