@@ -1,6 +1,8 @@
 // Control packets of any type and length, on the control channel of a host (from one of its
 // two clients) and of a client (from its host). The wrapper must stay usable: its players keep
 // ids of 0 to 6, no more of them are live than exist, and a game packet still goes out.
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "NetLoopback.h"

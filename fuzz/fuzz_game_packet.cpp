@@ -2,6 +2,8 @@
 // relayed to player 3, or dropped; then every queued message is received, first into a buffer
 // of a size the input picks. Receive must report the length it needs and never write past the
 // buffer it is given; relayed packets keep their message.
+#include <SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 
