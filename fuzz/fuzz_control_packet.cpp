@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         wrapper.CreatePlayer(&id, "b", &first, nullptr, 0);
         wrapper.CreatePlayer(&id, "c", &second, nullptr, 0);
     } else {
-        wrapper.InitializeConnection(-1, "", 1);
+        // A client of session 1 (no provider: Open only takes the session index).
+        wrapper.Open(1, 1, "bob");
         DP_Event details = PacketEvent(&first, 1, std::vector<unsigned char>(138, 0));
         details.packet->data[0] = DPWrapper::PKT_SESSION_DETAILS;
         wrapper.HandleEvent(details);

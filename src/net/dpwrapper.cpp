@@ -238,6 +238,10 @@ void DPWrapper::Close() {
     m_serverPeer = nullptr;
     m_bIsHost = 0;
     m_session = -1;
+    // The ids of the last session would make the next one drop the packets that reach this
+    // machine before its new player exists.
+    m_ownId = 0;
+    m_localPlayerId = -1;
 }
 
 bool DPWrapper::IsConnected() { return m_provider != nullptr && m_provider->IsConnected(); }

@@ -50,6 +50,11 @@ void CNetContext::SetSessionPassword(const CString& password) {
     if (CQuorin* app = App()) app->m_sSessionPassword = password;
 }
 
+bool CNetContext::LoopbackOnly() {
+    const CQuorin* app = App();
+    return app != nullptr && app->m_bAutomation != 0;
+}
+
 CNetContext& CNetContext::Default() {
     static CNetContext context;
     return context;

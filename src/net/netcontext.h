@@ -36,8 +36,10 @@ class CNetContext {
     virtual int PlayerLimit();
     virtual void SetSessionPassword(const CString& password);
     // Where a hosted session listens: the port (47630) and whether only loopback is bound.
+    // The program's own context binds loopback only while the automation hook runs, so a
+    // test's game never listens beyond this machine.
     virtual int SessionPort() { return 47630; }
-    virtual bool LoopbackOnly() { return false; }
+    virtual bool LoopbackOnly();
     // The program's own context.
     static CNetContext& Default();
 };

@@ -15,6 +15,7 @@
 
 #include <lua.hpp>
 
+#include "SentMessages.h"
 #include "SoundWriters.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
@@ -538,7 +539,6 @@ TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {
     };
     CKorvanProjector& projector = Projector();
     CNetwork& network = m_app->m_cNetwork;
-    std::vector<CKorvanMessage::COutgoing>& outgoing = m_app->m_cKorvanMessage.m_outgoing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         network.m_bSessionOpen = 1;
@@ -546,13 +546,13 @@ TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {
         network.m_nHostSlot = c.hostSlot;
         network.AddPlayerToList(7, CString("Guest"), 0, 1);
         network.AddPlayerToList(9, CString("Keeper"), 0, 1);
-        outgoing.clear();
+        netClearSentMessages(network);
         projector.PlayMovie(CResRef("OUTRO"));
         Skip(projector);
         ASSERT_TRUE(RunUntilReturned(3));
 
-        std::vector<CKorvanMessage::COutgoing> signals;
-        for (const CKorvanMessage::COutgoing& message : outgoing) {
+        std::vector<CSentMessage> signals;
+        for (const CSentMessage& message : netSentMessages(network)) {
             if (message.m_data.size() > 2 && message.m_data[1] == CKorvanMessage::MSG_TYPE_SIGNAL &&
                 message.m_data[2] == CKorvanMessage::MSG_SUBTYPE_SIGNAL) {
                 signals.push_back(message);

@@ -71,7 +71,7 @@ class AreaObjectEffects : public CWorldTest {
     // Game-state messages of the subtype sent to the other machines (type byte, 'C', subtype).
     int Sent(uint8_t subtype) const {
         int count = 0;
-        for (const CKorvanMessage::COutgoing& message : SentMessages())
+        for (const CSentMessage& message : SentMessages())
             if (message.m_data.size() > 2 && message.m_data[1] == CMessage::MSG_TYPE_CMESSAGE &&
                 message.m_data[2] == subtype)
                 ++count;

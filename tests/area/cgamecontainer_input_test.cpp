@@ -449,7 +449,7 @@ TEST_F(ContainerEffects, ASummonedCreatureShowsItsSummoningVisual) {
     CGameSprite* named = summon("SPMONSUM");
     ASSERT_NE(named, nullptr);
     std::vector<std::vector<uint8_t>> sent;
-    for (const CKorvanMessage::COutgoing& out : SentMessages())
+    for (const CSentMessage& out : SentMessages())
         if (out.m_data.size() > 3 && out.m_data[2] == CMessageStartVEF::MSG_SUBTYPE) sent.push_back(out.m_data);
     ASSERT_EQ(sent.size(), 1u);
     CMessageStartVEF started(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);

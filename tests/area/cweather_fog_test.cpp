@@ -259,7 +259,7 @@ TEST_F(WeatherFog, TheHostBroadcastsTheWordAndAClientTakesItFromTheHostOnly) {
     CWeather host;
     host.SetCurrentWeather(m_area, 100, CWeather::KIND_FOG);
     // What was sent so far, read afresh at every use.
-    auto outgoing = [this]() -> const std::vector<CKorvanMessage::COutgoing>& { return SentMessages(); };
+    auto outgoing = [this]() -> const std::vector<CSentMessage>& { return SentMessages(); };
     ASSERT_FALSE(outgoing().empty());
     const std::vector<uint8_t> message = outgoing().back().m_data;
     ASSERT_EQ(message.size(), 5u);

@@ -765,7 +765,7 @@ class EffectsToPeers : public Effects {
     // The bodies sent with the subtype, oldest first; the outgoing list is emptied.
     std::vector<std::vector<uint8_t>> Sent(uint8_t subtype) {
         std::vector<std::vector<uint8_t>> bodies;
-        for (const CKorvanMessage::COutgoing& message : SentMessages())
+        for (const CSentMessage& message : SentMessages())
             if (message.m_data.size() >= 3 && message.m_data[1] == 'C' && message.m_data[2] == subtype)
                 bodies.emplace_back(message.m_data.begin() + 3, message.m_data.end());
         return bodies;

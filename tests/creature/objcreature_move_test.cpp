@@ -695,7 +695,7 @@ class CreatureLeaveSession : public CreatureLeave {
     // The requests sent to the host so far.
     std::vector<std::vector<uint8_t>> Requests() const {
         std::vector<std::vector<uint8_t>> found;
-        for (const CKorvanMessage::COutgoing& out : SentMessages())
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() >= 3 && out.m_data[1] == CKorvanMessage::MSG_TYPE_LEAVEAREALUA &&
                 out.m_data[2] == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST) {
                 EXPECT_EQ(std::string(out.m_sPlayer), "host");
@@ -792,7 +792,7 @@ TEST_F(CreatureLeaveSession, TheHostGrantsItsOwnMoveByCarryingItOut) {
     ASSERT_NE(traveller->m_pArea, nullptr);
     EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef(UNLOADED));
     bool announced = false;
-    for (const CKorvanMessage::COutgoing& out : SentMessages())
+    for (const CSentMessage& out : SentMessages())
         announced = announced || (out.m_data.size() >= 3 && out.m_data[1] == 'X' && out.m_data[2] == 'A');
     EXPECT_TRUE(announced);
     EXPECT_EQ(traveller->m_bTransitionGranted, 1);

@@ -96,7 +96,7 @@ class CreaturePresence : public CWorldTest {
     // The announcements waiting for the transport.
     size_t ObjectAdds() const {
         size_t count = 0;
-        for (const CKorvanMessage::COutgoing& out : SentMessages()) {
+        for (const CSentMessage& out : SentMessages()) {
             if (out.m_data.size() >= 3 && out.m_data[1] == CKorvanMessage::MSG_TYPE_OBJECT &&
                 out.m_data[2] == CKorvanMessage::MSG_SUBTYPE_OBJECT_ADD)
                 ++count;

@@ -635,7 +635,7 @@ TEST_F(CreatureControl, APuppetOfAnotherPlayersMemberIsOfferedToThatPlayer) {
     puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID, master->m_id);
     puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERTYPE, CGameSprite::PUPPET_MASTER_HIDDEN);
     // What was sent so far, read afresh at every use.
-    auto sent = [this]() -> const std::vector<CKorvanMessage::COutgoing>& { return SentMessages(); };
+    auto sent = [this]() -> const std::vector<CSentMessage>& { return SentMessages(); };
     ClearSentMessages();
     puppet->CheckPuppetMaster();
     ASSERT_EQ(sent().size(), 1u);

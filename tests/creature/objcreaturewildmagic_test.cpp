@@ -224,7 +224,7 @@ TEST_F(WildSurge, AddedRollsAreCountedAndEachShowsItsLine) {
     EXPECT_EQ(Lines(), (std::vector<uint32_t>{5024, 5024, 5097, 5010, 5097}));
     EXPECT_EQ(Fired(), (Fires{{CAST, target->m_id}, {110, caster->m_id}, {CAST, target->m_id}}));
     std::vector<std::vector<uint8_t>> sent;
-    for (const CKorvanMessage::COutgoing& out : SentMessages())
+    for (const CSentMessage& out : SentMessages())
         if (out.m_data.size() > 3 && out.m_data[2] == CMessageStartVEF::MSG_SUBTYPE) sent.push_back(out.m_data);
     ASSERT_EQ(sent.size(), 1u);
     CMessageStartVEF started(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);

@@ -1076,7 +1076,7 @@ TEST_F(AddTimeWork, TheEffectsSoundGoesToTheOtherMachinesOnChannelFourteen) {
     effect.PlaySound(CResRef("EFF_M01"), m_target);
     // Only the other machines are sent it; this one plays it itself.
     EXPECT_TRUE(Queued<CMessagePlaySoundRef>().empty());
-    const std::vector<CKorvanMessage::COutgoing>& sent = SentMessages();
+    const std::vector<CSentMessage>& sent = SentMessages();
     ASSERT_EQ(sent.size(), 1u);
     const std::vector<uint8_t>& wire = sent[0].m_data;
     ASSERT_EQ(wire.size(), 3 + CMessagePlaySoundRef::WIRE_LENGTH);

@@ -420,7 +420,7 @@ class DeathBurst : public DeathEffect {
     // The names of the sounds sent to the other machines, each followed by a space.
     std::string SoundsSent() const {
         std::string sounds;
-        for (const CKorvanMessage::COutgoing& sent : SentMessages()) {
+        for (const CSentMessage& sent : SentMessages()) {
             if (sent.m_data.size() <= 2 || sent.m_data[2] != CMessagePlaySoundRef::MSG_SUBTYPE) continue;
             for (const char* name : {"GORE", "SHATTER"}) {
                 const std::string text = name;

@@ -162,7 +162,7 @@ class PolyOpcodes : public COpcodeHarness {
     // The bodies sent to the other machines with the subtype.
     size_t Sent(uint8_t subtype) const {
         size_t count = 0;
-        for (const CKorvanMessage::COutgoing& message : SentMessages())
+        for (const CSentMessage& message : SentMessages())
             count += message.m_data.size() >= 3 && message.m_data[1] == 'C' && message.m_data[2] == subtype ? 1 : 0;
         return count;
     }
@@ -170,7 +170,7 @@ class PolyOpcodes : public COpcodeHarness {
     // reference, then the 16-bit id).
     std::vector<uint16_t> SentAnimationIds() const {
         std::vector<uint16_t> ids;
-        for (const CKorvanMessage::COutgoing& message : SentMessages())
+        for (const CSentMessage& message : SentMessages())
             if (message.m_data.size() == 3 + CMessageAnimationChange::WIRE_LENGTH && message.m_data[1] == 'C' &&
                 message.m_data[2] == CMessageAnimationChange::MSG_SUBTYPE)
                 ids.push_back(static_cast<uint16_t>(message.m_data[3 + 8] | message.m_data[3 + 9] << 8));

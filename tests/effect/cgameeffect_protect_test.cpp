@@ -531,7 +531,7 @@ TEST_F(ProtectOpcodes, RemovingALevelProtectionPlaysItsSoundEverywhere) {
     // The sound messages sent to the other machines that name the sound.
     const auto told = [this](const char* sound) {
         int count = 0;
-        for (const CKorvanMessage::COutgoing& out : SentMessages()) {
+        for (const CSentMessage& out : SentMessages()) {
             if (out.m_data.size() <= 3 || out.m_data[2] != CMessagePlaySoundRef::MSG_SUBTYPE) continue;
             const std::string bytes(out.m_data.begin(), out.m_data.end());
             count += bytes.find(sound) != std::string::npos ? 1 : 0;

@@ -397,7 +397,7 @@ TEST_F(StatOpcodes, ATurnAttemptPlaysItsSoundOnlyWhenTheSourceCanTurnTheTarget) 
         RunTable({row});
         size_t sounds = 0;
         const std::string name = "ACT_06";
-        for (const CKorvanMessage::COutgoing& sent : SentMessages())
+        for (const CSentMessage& sent : SentMessages())
             if (sent.m_data.size() > 2 && sent.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE &&
                 std::search(sent.m_data.begin(), sent.m_data.end(), name.begin(), name.end()) != sent.m_data.end())
                 ++sounds;

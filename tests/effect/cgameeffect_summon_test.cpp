@@ -143,7 +143,7 @@ class Summoning : public COpcodeHarness {
         ClearSentMessages();
         act();
         std::vector<std::vector<uint8_t>> bodies;
-        for (const CKorvanMessage::COutgoing& out : SentMessages())
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() > 3 && out.m_data[2] == subtype)
                 bodies.emplace_back(out.m_data.begin() + 3, out.m_data.end());
         m_app->m_cNetwork.m_bSessionOpen = 0;

@@ -51,7 +51,7 @@ class SessionStores : public CWorldTest {
     // The outgoing messages of that type and subtype.
     std::vector<std::vector<uint8_t>> Sent(uint8_t type, uint8_t subtype) const {
         std::vector<std::vector<uint8_t>> found;
-        for (const CKorvanMessage::COutgoing& out : SentMessages())
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() >= 3 && out.m_data[1] == type && out.m_data[2] == subtype)
                 found.push_back(out.m_data);
         return found;

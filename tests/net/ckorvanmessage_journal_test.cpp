@@ -28,7 +28,7 @@ class JournalBetweenMachines : public CWorldTest {
     // The journal messages queued for the other machines, header first.
     std::vector<std::vector<uint8_t>> Sent() const {
         std::vector<std::vector<uint8_t>> found;
-        for (const CKorvanMessage::COutgoing& out : SentMessages())
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() > 3 && out.m_data[1] == CKorvanMessage::MSG_TYPE_JOURNAL) found.push_back(out.m_data);
         return found;
     }

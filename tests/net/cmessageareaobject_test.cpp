@@ -121,7 +121,7 @@ TEST_F(AreaObjectMessages, AReceivedHighlightIsAppliedWithoutBeingSentBack) {
     // The region is controlled here: a change made here goes to the others.
     m_region->m_remoteObjectID = 0x30002;
     m_region->SetDrawPoly(5);
-    const std::vector<CKorvanMessage::COutgoing>& sent = SentMessages();
+    const std::vector<CSentMessage>& sent = SentMessages();
     ASSERT_FALSE(sent.empty());
     const std::vector<uint8_t> expected = {
         0xFF, 'C', CMessageSetDrawPoly::MSG_SUBTYPE, CLIENT_PLAYER, 0, 0, 0, 0x02, 0, 0x03, 0, 5, 0};

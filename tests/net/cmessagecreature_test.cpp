@@ -203,7 +203,7 @@ TEST_F(SpriteUpdateWire, AJumpTellsTheOtherMachinesWhereTheCreatureStands) {
     m_creature->JumpToPoint(Centre(CPoint(50, 40)), 1, 0, 0, 1);
     Pump();
     int updates = 0;
-    for (const CKorvanMessage::COutgoing& message : SentMessages())
+    for (const CSentMessage& message : SentMessages())
         if (message.m_data.size() > 13 && message.m_data[2] == CMessageSpriteUpdate::MSG_SUBTYPE) {
             ++updates;
             const std::vector<uint8_t> body(message.m_data.begin() + 3, message.m_data.end());

@@ -405,3 +405,85 @@ TEST(DPWrapper, NetworkLogStartsAfreshAndStampsEveryLine) {
     EXPECT_EQ(lines, 3u);
     EXPECT_NE(text.find(": first 1\n"), std::string::npos);
 }
+
+namespace {
+
+// A joining client whose host is a recording peer: the provider aims at a loopback port where
+// nothing listens, the host's session details made the peer its server, and Open has sent the
+// join request (state 3).
+struct ClientAwaitingAnswer {
+    ClientAwaitingAnswer() : wrapper(&context) {
+        DPProviderEnet::s_closeWaitMs = 0;
+        wrapper.SetProvider(DP_PROVIDER_ENET);
+        const std::string entry = "mp_sessions[0].name = '127.0.0.1:" + std::to_string(CLoopbackKit::FreePort()) +
+                                  "'\nmp_sessions[0].password = 'pw'";
+        context.Run(entry.c_str());
+        EXPECT_EQ(wrapper.Open(0, 1, "bob"), DPWrapper::DP_CONNECTING);
+        Control(host, DPWrapper::PKT_SESSION_DETAILS, std::vector<unsigned char>(136, 0));
+        EXPECT_EQ(wrapper.ServerPeer(), &host);
+        EXPECT_EQ(wrapper.Open(0, 1, "bob"), DPWrapper::DP_CONNECTING);
+    }
+    ~ClientAwaitingAnswer() { DPProviderEnet::s_closeWaitMs = 1000; }
+    void Control(IDPPeer* from, uint16_t type, std::vector<unsigned char> payload) {
+        payload.insert(payload.begin(), {static_cast<unsigned char>(type), static_cast<unsigned char>(type >> 8)});
+        DP_Event event = PacketEvent(from, 1, payload);
+        wrapper.HandleEvent(event);
+    }
+    CTestNetContext context;
+    DPWrapper wrapper;
+    CRecordingPeer host;
+};
+
+} // namespace
+
+TEST(DPWrapper, AJoiningClientSendsOneRequestAndOpenAnswersByTheHostsReply) {
+    const struct {
+        uint16_t reply;
+        int open;
+    } cases[] = {{DPWrapper::PKT_JOIN_ACCEPTED, DPWrapper::DP_OK},
+                 {DPWrapper::PKT_WRONG_PASSWORD, DPWrapper::DP_WRONG_PASSWORD},
+                 {DPWrapper::PKT_SESSION_FULL, DPWrapper::DP_FULL},
+                 {DPWrapper::PKT_JOIN_ERROR, DPWrapper::DP_JOIN_FAILED}};
+    for (const auto& c : cases) {
+        ClientAwaitingAnswer client;
+        ASSERT_EQ(client.host.m_sent.size(), 1u) << c.reply;
+        const DP_Packet& request = *client.host.m_sent[0];
+        EXPECT_EQ(client.host.TypeAt(0), DPWrapper::PKT_JOIN_REQUEST);
+        EXPECT_EQ(request.size, 138u);
+        EXPECT_EQ(request.flags, 0x200u);
+        EXPECT_EQ(client.host.m_channels[0], 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data + 6), 10), "127.0.0.1:");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data + 70)), "pw");
+        EXPECT_EQ(client.wrapper.Open(0, 1, "bob"), DPWrapper::DP_CONNECTING) << "still awaiting the answer";
+        // The same reply from a machine that is not the host changes nothing.
+        CRecordingPeer stranger;
+        client.Control(&stranger, c.reply, {5, 0, 0, 0});
+        EXPECT_EQ(client.wrapper.Open(0, 1, "bob"), DPWrapper::DP_CONNECTING) << c.reply;
+        client.Control(&client.host, c.reply, {5, 0, 0, 0});
+        EXPECT_EQ(client.wrapper.Open(0, 1, "bob"), c.open) << c.reply;
+        EXPECT_EQ(client.host.m_sent.size(), 1u) << "one request only";
+        if (c.reply == DPWrapper::PKT_JOIN_ACCEPTED) EXPECT_EQ(client.wrapper.OwnId(), 5);
+    }
+}
+
+TEST(DPWrapper, AClientThatLostItsHostStaysLostUntilClosed) {
+    ClientAwaitingAnswer client;
+    client.Control(&client.host, DPWrapper::PKT_PLAYER_INFO, std::vector<unsigned char>(136, 0));
+    client.Control(&client.host, DPWrapper::PKT_JOIN_ACCEPTED, {2, 0, 0, 0});
+    ASSERT_EQ(client.wrapper.Open(0, 1, "bob"), DPWrapper::DP_OK);
+    DP_Event lost;
+    lost.kind = DP_Event::DISCONNECT;
+    lost.peer = &client.host;
+    client.wrapper.HandleEvent(lost);
+    EXPECT_EQ(client.wrapper.State(), DPWrapper::STATE_LOST);
+    EXPECT_EQ(client.wrapper.Open(0, 1, "bob"), DPWrapper::DP_LOST);
+    EXPECT_FALSE(client.wrapper.PumpEvents());
+    EXPECT_TRUE(client.wrapper.Players().empty());
+    EXPECT_EQ(client.wrapper.Session(), -1);
+    client.wrapper.Close();
+    EXPECT_EQ(client.wrapper.State(), DPWrapper::STATE_IDLE);
+    // Nothing of the last session is kept for the next: game packets are taken again until a
+    // new player exists.
+    EXPECT_EQ(client.wrapper.LocalPlayerId(), -1);
+    EXPECT_EQ(client.wrapper.OwnId(), 0);
+}

@@ -74,7 +74,7 @@ TEST_F(AreaViewActions, TheBattleSongRaisesTheCounterAndTellsTheOthersOnlyWhenIt
     CGameAIArea* script = Make<CGameAIArea>(CPoint(0, 0));
     m_area->m_areaAIId = script->m_id;
     // What was sent so far, read afresh at every use.
-    auto sent = [this]() -> const std::vector<CKorvanMessage::COutgoing>& { return SentMessages(); };
+    auto sent = [this]() -> const std::vector<CSentMessage>& { return SentMessages(); };
     struct Case {
         int32_t counter;
         int32_t after;
@@ -327,7 +327,7 @@ TEST_F(AreaViewActions, ATextScreenIsKeptHereOrAskedOfTheHost) {
     EXPECT_EQ(Execute(m_actor, named), CGameAIBase::ACTION_DONE);
     EXPECT_FALSE(m_game->m_pendingTextScreen.IsValid());
     ASSERT_EQ(SentMessages().size(), 1u);
-    const CKorvanMessage::COutgoing& sent = SentMessages()[0];
+    const CSentMessage& sent = SentMessages()[0];
     EXPECT_EQ(sent.m_sPlayer, CString("host"));
     ASSERT_EQ(sent.m_data.size(), 3u + 1u + 5u);
     EXPECT_EQ(sent.m_data[1], 't');

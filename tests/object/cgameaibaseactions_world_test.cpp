@@ -58,7 +58,7 @@ class WorldActions : public CActionTest {
         return action;
     }
     int16_t Run(const CAIAction& action) { return Execute(Actor(), action); }
-    const std::vector<CKorvanMessage::COutgoing>& Outgoing() { return SentMessages(); }
+    const std::vector<CSentMessage>& Outgoing() { return SentMessages(); }
     int32_t Global(const char* name) {
         CVariable* variable = m_game->m_variables.FindKey(name);
         return variable != nullptr ? variable->m_intValue : -1;

@@ -91,7 +91,7 @@ class CRemoteObjectTableTest : public CWorldTest {
         CWorldTest::SetUp();
         m_table = &m_game->m_remoteObjectArray;
     }
-    const std::vector<CKorvanMessage::COutgoing>& Outgoing() { return SentMessages(); }
+    const std::vector<CSentMessage>& Outgoing() { return SentMessages(); }
 
     CGameRemoteObjectArray* m_table = nullptr;
 };

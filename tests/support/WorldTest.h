@@ -16,6 +16,7 @@
 #include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
 #include "ScriptBuilder.h"
+#include "SentMessages.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
@@ -205,53 +206,22 @@ class CWorldTest : public CRuleTablesTest {
     void OpenSession(bool hosting) {
         CNetwork& network = m_app->m_cNetwork;
         network.m_idLocalPlayer = hosting ? HOST_PLAYER : CLIENT_PLAYER;
-        network.AddPlayerToList(HOST_PLAYER, "host", 0, 1);
+        network.AddPlayerToList(HOST_PLAYER, "host", 1, 1);
         network.AddPlayerToList(CLIENT_PLAYER, "client", 0, 1);
         network.m_bSessionOpen = 1;
-        network.m_nHostSlot = 0;
         network.m_bHosting = hosting ? 1 : 0;
         network.m_idLocalPlayer = hosting ? HOST_PLAYER : CLIENT_PLAYER;
     }
 
-    // What this machine has handed on for the other machines and not yet sent: the message
-    // layer's own list first, then every message waiting in a player's window (with the
-    // player's name, or an empty name for one sent to all players). Valid until the next call.
-    const std::vector<CKorvanMessage::COutgoing>& SentMessages() const {
-        m_sent = m_app->m_cKorvanMessage.m_outgoing;
-        CNetwork& network = m_app->m_cNetwork;
-        // A message to all players waits in every other player's window: it is listed once,
-        // from the first of them.
-        int broadcastSlot = -1;
-        for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot) {
-            CNetworkWindow& window = network.m_pSlidingWindow[slot];
-            std::vector<cnetworkwindow_queueentry_st*> entries;
-            while (cnetworkwindow_queueentry_st* entry = window.RemoveFromOutgoingQueue())
-                entries.push_back(entry);
-            for (cnetworkwindow_queueentry_st* entry : entries) {
-                const bool all = (entry->flags & CNetwork::SEND_ALL_PLAYERS) != 0;
-                if (all && broadcastSlot == -1) broadcastSlot = slot;
-                if (!all || broadcastSlot == slot) {
-                    CString name;
-                    if (!all) network.GetRawPlayerName(slot, name);
-                    m_sent.push_back({name, std::vector<uint8_t>(entry->data, entry->data + entry->size)});
-                }
-                window.AddToOutgoingQueue(entry->from, entry->to, entry->data, entry->size, entry->flags);
-                delete entry;
-            }
-        }
+    // What this machine has handed on for the other machines and not yet sent (SentMessages.h).
+    // Valid until the next call.
+    const std::vector<CSentMessage>& SentMessages() const {
+        m_sent = netSentMessages(m_app->m_cNetwork);
         return m_sent;
     }
     // Drops everything SentMessages lists.
-    void ClearSentMessages() {
-        m_app->m_cKorvanMessage.m_outgoing.clear();
-        for (CNetworkWindow& window : m_app->m_cNetwork.m_pSlidingWindow) {
-            while (cnetworkwindow_queueentry_st* entry = window.RemoveFromOutgoingQueue()) {
-                delete[] entry->data;
-                delete entry;
-            }
-        }
-    }
-    mutable std::vector<CKorvanMessage::COutgoing> m_sent;
+    void ClearSentMessages() { netClearSentMessages(m_app->m_cNetwork); }
+    mutable std::vector<CSentMessage> m_sent;
 
     // The queued messages of class T, in queue order (the handler keeps them).
     template <class T> std::vector<T*> Queued() const {
