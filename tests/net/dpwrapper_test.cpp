@@ -419,7 +419,7 @@ struct ClientAwaitingAnswer {
                                   "'\nmp_sessions[0].password = 'pw'";
         context.Run(entry.c_str());
         EXPECT_EQ(wrapper.Open(0, 1, "bob"), DPWrapper::DP_CONNECTING);
-        Control(host, DPWrapper::PKT_SESSION_DETAILS, std::vector<unsigned char>(136, 0));
+        Control(&host, DPWrapper::PKT_SESSION_DETAILS, std::vector<unsigned char>(136, 0));
         EXPECT_EQ(wrapper.ServerPeer(), &host);
         EXPECT_EQ(wrapper.Open(0, 1, "bob"), DPWrapper::DP_CONNECTING);
     }
@@ -476,10 +476,10 @@ TEST(DPWrapper, AClientThatLostItsHostStaysLostUntilClosed) {
     lost.peer = &client.host;
     client.wrapper.HandleEvent(lost);
     EXPECT_EQ(client.wrapper.State(), DPWrapper::STATE_LOST);
-    EXPECT_EQ(client.wrapper.Open(0, 1, "bob"), DPWrapper::DP_LOST);
-    EXPECT_FALSE(client.wrapper.PumpEvents());
     EXPECT_TRUE(client.wrapper.Players().empty());
     EXPECT_EQ(client.wrapper.Session(), -1);
+    EXPECT_EQ(client.wrapper.Open(0, 1, "bob"), DPWrapper::DP_LOST);
+    EXPECT_FALSE(client.wrapper.PumpEvents());
     client.wrapper.Close();
     EXPECT_EQ(client.wrapper.State(), DPWrapper::STATE_IDLE);
     // Nothing of the last session is kept for the next: game packets are taken again until a
