@@ -1,3 +1,4 @@
+#include "NetLoopback.h"
 #include "SpellWriter.h"
 #include "StoreWriter.h"
 #include "WorldTest.h"
@@ -186,8 +187,19 @@ TEST_F(SessionStores, AClientSendsItsChangeHoldsTheStoreMeanwhileAndMarksItsCopy
     EXPECT_EQ(Sent('C', CMessageStoreRemoveItem::MSG_SUBTYPE).size(), 1u);
     EXPECT_EQ(CStore(SHOP).GetItemCount(), 0) << "the copy is stale";
     // Stale now, the client must ask the host, which cannot answer in time: the session closes.
+    // The wait's pump hands the demand to the session layer, whose record of the host keeps it.
+    CRecordingPeer host;
+    DPWrapper& wrapper = *m_app->m_cNetwork.GetDirectPlayInterface();
+    wrapper.AddPlayer(HOST_PLAYER, "host", "", 1, &host);
     EXPECT_EQ(m_game->FindItemInStore(SHOP, SWORD, 0), 0);
-    EXPECT_EQ(Sent('R', 'D').size(), 1u);
+    wrapper.DestroyPlayers();
+    int demands = 0;
+    for (const DP_Packet* packet : host.m_sent) {
+        // A game packet: sender id, receiver id, then the message.
+        if (packet->size >= 11 && packet->data[4] == HOST_PLAYER && packet->data[9] == 'R' && packet->data[10] == 'D')
+            ++demands;
+    }
+    EXPECT_EQ(demands, 1);
     EXPECT_NE(m_app->m_cNetwork.m_bSessionOpen, 1);
 }
 
