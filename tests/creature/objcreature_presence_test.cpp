@@ -718,7 +718,7 @@ TEST_F(CreaturePresence, TheAnnouncementCarriesTheMessageForm) {
     // The announcement, and the creature's first update behind it.
     ASSERT_EQ(SentMessages().size(), 2u);
     EXPECT_EQ(SentMessages()[1].m_data[2], CMessageSpriteUpdate::MSG_SUBTYPE);
-    const std::vector<uint8_t>& data = SentMessages()[0].m_data;
+    const std::vector<uint8_t> data = SentMessages()[0].m_data;
     const std::vector<uint8_t> form = {6,   'G', 'O', 'B', 'L', 'I', 'N',  6,    'A',  'R',  '0', '1',
                                        '0', '0', 44,  1,   0,   0,   0xFE, 0xFF, 0xFF, 0xFF, 255};
     ASSERT_EQ(data.size(), 3u + 4 + 1 + 4 + form.size());

@@ -91,7 +91,7 @@ TEST_F(AreaViewActions, TheBattleSongRaisesTheCounterAndTellsTheOthersOnlyWhenIt
         ASSERT_EQ(sent().size(), c.announced) << c.counter;
         EXPECT_TRUE(Queued<CMessageStartCombatMusic>().empty()) << "for the other machines only";
         if (sent().empty()) continue;
-        const std::vector<uint8_t>& bytes = sent()[0].m_data;
+        const std::vector<uint8_t> bytes = sent()[0].m_data;
         ASSERT_EQ(bytes.size(), 3u + CMessageStartCombatMusic::WIRE_LENGTH);
         EXPECT_EQ(bytes[2], CMessageStartCombatMusic::MSG_SUBTYPE);
         EXPECT_EQ(bytes[7], static_cast<uint8_t>(script->m_remoteObjectID));
@@ -327,7 +327,7 @@ TEST_F(AreaViewActions, ATextScreenIsKeptHereOrAskedOfTheHost) {
     EXPECT_EQ(Execute(m_actor, named), CGameAIBase::ACTION_DONE);
     EXPECT_FALSE(m_game->m_pendingTextScreen.IsValid());
     ASSERT_EQ(SentMessages().size(), 1u);
-    const CSentMessage& sent = SentMessages()[0];
+    const CSentMessage sent = SentMessages()[0];
     EXPECT_EQ(sent.m_sPlayer, CString("host"));
     ASSERT_EQ(sent.m_data.size(), 3u + 1u + 5u);
     EXPECT_EQ(sent.m_data[1], 't');

@@ -192,7 +192,7 @@ TEST_F(SessionActions, EndCreditsExportTheMarkedMembersWhereTheGameEnds) {
         EXPECT_EQ(Run(CAIAction::ENDCREDITS), CGameAIBase::ACTION_DONE) << c.what;
         EXPECT_EQ(m_tree.List("home/characters"), c.files) << c.what;
         EXPECT_EQ(world->m_bEndCredits, c.flag) << c.what;
-        const auto& outgoing = SentMessages();
+        const auto outgoing = SentMessages();
         if (c.sent.empty()) {
             EXPECT_TRUE(outgoing.empty()) << c.what;
         } else {

@@ -106,7 +106,7 @@ TEST_F(WorldActions, AreaFlagsGoToEveryMachineOnlyFromTheHost) {
     Run(With(333, 0x04));
     EXPECT_EQ(m_area->m_header.m_areaFlags, 0x40u);
     ASSERT_EQ(Outgoing().size(), 1u);
-    const std::vector<uint8_t>& sent = Outgoing()[0].m_data;
+    const std::vector<uint8_t> sent = Outgoing()[0].m_data;
     EXPECT_TRUE(Outgoing()[0].m_sPlayer.IsEmpty()); // for every player
     ASSERT_EQ(sent.size(), 3u + CMessageSetAreaFlag::WIRE_LENGTH);
     EXPECT_EQ(sent[1], 67);
@@ -273,7 +273,7 @@ TEST_F(WorldActions, AForcedEntryUsesTheFormationTurnedByTheDirection) {
                               600 + offsets[0].y / CAIGroup::OFFSET_MULTIPLIER);
         delete[] offsets;
         ASSERT_EQ(Outgoing().size(), 1u);
-        const std::vector<uint8_t>& sent = Outgoing()[0].m_data;
+        const std::vector<uint8_t> sent = Outgoing()[0].m_data;
         EXPECT_EQ(sent[1], CKorvanMessage::MSG_TYPE_LEAVEAREALUA);
         EXPECT_EQ(I32At(sent, 3), expected.x) << c.direction;
         EXPECT_EQ(I32At(sent, 7), expected.y) << c.direction;
