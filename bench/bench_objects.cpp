@@ -206,7 +206,7 @@ static void BM_ChangeControlOnLoadArea(benchmark::State& state) {
     CKorvanQuorin app;
     app.m_pObjectGame = new CVanGame();
     CVanGame* game = app.m_pObjectGame;
-    app.m_cNetwork.SetPlayer(0, HOST, "host");
+    app.m_cNetwork.AddPlayerToList(HOST, "host", 0, 1);
     app.m_cNetwork.m_bSessionOpen = 1;
     app.m_cNetwork.m_bHosting = 1;
     app.m_cNetwork.m_nHostSlot = 0;

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = [] {
         CGameArea* world = fuzzworld::CreatureWorld();
         CNetwork& network = g_pKorvanQuorin->m_cNetwork;
-        network.SetPlayer(0, HOST, "host");
-        network.SetPlayer(1, CLIENT, "client");
+        network.AddPlayerToList(HOST, "host", 0, 1);
+        network.AddPlayerToList(CLIENT, "client", 0, 1);
         network.m_bSessionOpen = 1;
         network.m_nHostSlot = 0;
         network.m_idLocalPlayer = CLIENT;

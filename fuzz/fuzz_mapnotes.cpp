@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     luaL_dostring(g_lua, "mapnoteSettings = {}; areaNoteGrid = {}; OverrideStrings = {}");
     CNetwork& network = app->m_cNetwork;
-    network.SetPlayer(0, 7, "host");
+    network.AddPlayerToList(7, "host", 0, 1);
     network.m_nHostSlot = 0;
     CGameAreaNotes notes;
     notes.m_areaResRef = "AR0100";
@@ -75,7 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             notes.UpdateButtonPositions();
             break;
         }
-        app->m_cKorvanMessage.m_outgoing.clear();
+        // The messages the change handed on wait in the players' windows: dropped.
+        for (CNetworkWindow& window : network.m_pSlidingWindow) {
+            while (cnetworkwindow_queueentry_st* entry = window.RemoveFromOutgoingQueue()) {
+                delete[] entry->data;
+                delete entry;
+            }
+        }
         for (const CAreaUserNote& note : notes.m_lNotes)
             g_sink = g_sink + static_cast<uint32_t>(notes.GetNoteButtonColor(note.m_buttonId)) +
                      notes.GetNoteButtonText(note.m_buttonId);

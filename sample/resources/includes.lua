@@ -85,3 +85,24 @@ function printIni(file)
 		end
 	end
 end
+
+-- The number of entries of a table (every key counts, not only the sequence); the network
+-- layer asks it of mp_sessions when it adds a session entry.
+function length(t)
+	local count = 0
+	if type(t) == 'table' then
+		for _ in pairs(t) do count = count + 1 end
+	end
+	return count
+end
+
+-- The party screens' record of who plays which character and slot (slots counted from 1);
+-- a closing session clears them.
+characterSlots = characterSlots or {}
+playerSlots = playerSlots or {}
+function clearCharacterSlot(slot, notify)
+	characterSlots[slot] = nil
+end
+function clearPlayerSlot(slot, notify)
+	playerSlots[slot] = nil
+end

@@ -302,7 +302,8 @@ class CQuorin {
     uint8_t m_bPresetLocation;
     CString m_sPresetLocation;
     uint8_t m_bPresetExpansion;
-    int32_t m_nMaxPlayers;                // 6
+    int32_t m_nMaxPlayers;                // 6; the session's player limit
+    CString m_sSessionPassword;           // the selected session's password (never logged)
     CSoundMixer* m_pSoundMixer;           // owned
     int32_t m_nSavedSong;                 // -1; the song UninitSound stopped
     CSoundEnvironment m_savedEnvironment; // the environment UninitSound kept

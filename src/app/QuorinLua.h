@@ -100,6 +100,8 @@ int Vantorix_RuleId(lua_State* L);
 // object or the area does not load (logged); a name that is no string raises an error.
 // Automation only.
 int Vantorix_LoadArea(lua_State* L);
+// The connection screens' steps for the automation hook (Quorin_luanet.cpp).
+void registerNetworkAutomation(lua_State* L);
 // Lua: Vantorix_AreaVariable(area, name) answers the integer value of the variable of that
 // name in the loaded area of that name, or nil when the area is not loaded or has no such
 // variable.

@@ -1,83 +1,203 @@
-// The network object: the transport's session state as the rest of the program sees it
-// (whether a session is open, whether this machine hosts it, the player slots) and the
-// heartbeat clock the application keeps with it. The application object holds the one
-// instance for the whole run and pumps it once per frame (ThreadLoop).
+// The network object: the game's one view of multiplayer. It lists the transport providers and
+// selects one, hosts a session or joins one from the Lua session table mp_sessions, keeps the
+// six player slots with their visible and present marks, tells the application when sessions
+// and players come and go, and carries typed messages (0xFF, type letter, subtype, payload) to
+// one player or all through each player's window, moved once per frame by ThreadLoop.
 //
-// This build carries no transport: no session opens by itself, and messages sent are left on
-// the application's outgoing list (CKorvanMessage::m_outgoing). Main thread only.
+// The application object holds the one instance for the whole run; a test may build others,
+// each with its own context (Lua state, clock, application). Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "core/strcore.h"
 #include "game/vangame.h"
+#include "net/cnetworkwindow.h"
+#include "net/dpwrapper.h"
+
+class CNetContext;
+class CQuorin;
+struct lua_State;
 
 class CNetwork {
   public:
+    static constexpr int MAX_PLAYERS = 6;
+    static constexpr int MAX_SERVICE_PROVIDERS = 4;
+    static constexpr int DIRECTPLAY_PORT_DEFAULT = 47630;
+    static constexpr uint32_t DEFAULT_THREAD_SLEEP = 10;
+    static constexpr int32_t MAX_TIMEOUT_TICK_COUNT = -1025;
+    static constexpr int SERV_PROV_JINGLE = 1;
+    static constexpr int SERV_PROV_GAMEKIT = 2;
+    static constexpr int SERV_PROV_TCP_IP = 8;
     // The host slot value that means "no host".
-    static constexpr uint8_t NO_HOST = 255;
-    // A typed message starts with this marker, then its type and subtype letters.
-    static constexpr uint8_t SPEC_MSG_FLAG_ENABLED = 0xFF;
-    static constexpr uint32_t SPEC_MSG_HEADER_LENGTH = 3;
+    static constexpr int32_t NO_HOST = -1;
+    static constexpr int SYSTEM_WINDOW = 6;
+    static constexpr int32_t NOTICE_SENDER = -2;
 
-    // No session, not hosting, no host, local player id 0, every clock at 0.
-    CNetwork();
-    // Closes the network log.
+    enum : int {
+        ERROR_NONE = 0,
+        ERROR_PLAYEREXISTS = 1,
+        ERROR_CANNOTCREATEPLAYER = 2,
+        ERROR_CANNOTCONNECT = 3,
+        ERROR_INVALIDPASSWORD = 4,
+        ERROR_CONNECTING = 5,
+        ERROR_ROOMFULL = 6,
+        ERROR_GENERIC = 7
+    };
+
+    // Send flags and the typed message header.
+    static constexpr uint32_t SEND_ALL_PLAYERS = 0x100;
+    static constexpr uint32_t SEND_GUARANTEED = 0x200;
+    static constexpr uint32_t SEND_JOINING_PLAYERS = 0x800;
+    static constexpr uint32_t SPEC_MSG_FLAG = 0;
+    static constexpr uint32_t SPEC_MSG_TYPE = 1;
+    static constexpr uint32_t SPEC_MSG_SUBTYPE = 2;
+    static constexpr uint32_t SPEC_MSG_HEADER_LENGTH = 3;
+    static constexpr uint8_t SPEC_MSG_FLAG_ENABLED = 0xFF;
+    static constexpr uint32_t MINIMAL_PACKET_SIZE = 128;
+
+    // The context is the program's own when null.
+    explicit CNetwork(CNetContext* context = nullptr);
+    // Closes an open session first.
     ~CNetwork();
     CNetwork(const CNetwork&) = delete;
     CNetwork& operator=(const CNetwork&) = delete;
 
-    // Moves the transport's packets through its queues; once per frame. Nothing to move
-    // without a transport.
-    void ThreadLoop();
-
-    // The player id in slot (0 .. MAX_PLAYERS - 1); below 1 when the slot is empty or out
-    // of range.
-    int GetRawPlayerID(int slot) const;
-    // The player's name in slot; empty for an empty slot or one out of range.
-    void GetPlayerName(int slot, CString& name) const;
-    // The slot of the player with that id, -1 when no slot holds it.
-    int FindPlayerLocationByID(int playerId, int unused) const;
-    // Records the player of a slot, as the transport does when a player's connection is
-    // made or lost: an id below 1 empties the slot. A slot out of range is ignored.
-    void SetPlayer(int slot, int playerId, const CString& name);
-    // Ends the session: not open, not hosting, no host, every slot empty. Nothing when no
-    // session is open. The argument says whether the peers are told; without a transport
-    // there are none.
-    void CloseSession(uint8_t notify);
-
-    // Appends one printf-formatted line (a newline is added when the text has none) to
-    // the network log "home:/network.log", opened on first use. A log that cannot be
-    // opened drops the line silently.
+    CNetContext& Context() const { return *m_pContext; }
+    DPWrapper* GetDirectPlayInterface() { return &m_dpWrapper; }
+    // One line in the network log "home:/network.log".
     void NetworkLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // -- Raw messages.
-    static constexpr uint32_t SEND_ALL_PLAYERS = 0x100;
-    static constexpr uint32_t SEND_GUARANTEED = 0x200;
-    // Queues a typed message (SPEC_MSG_FLAG_ENABLED, type, subtype, then a copy of the data) on
-    // the application's outgoing list for the transport: for every other player with
-    // SEND_ALL_PLAYERS, else for the player of that name. False outside a session, without an
-    // application, and for an empty name or the local player's own name without
-    // SEND_ALL_PLAYERS.
-    bool SendSpecificMessage(const CString& player, uint32_t flags, uint8_t type, uint8_t subtype, const void* data,
-                             uint32_t size);
-    // The name of the player in the host slot; empty without a host.
-    void GetHostPlayerName(CString& name) const;
+    // -- Service providers.
+    bool EnumerateServiceProviders();
+    void AddServiceProviderToList(DP_ProviderID id, const CString& name);
+    void DestroyServiceProviders() { m_bServiceProvidersEnumerated = 0; }
+    bool GetServiceProviderType(int index, int& type) const;
+    bool SelectServiceProvider(int index);
+    void UnselectServiceProvider();
+    bool InitializeConnectionToServiceProvider(unsigned char host);
+    void RemoveInitializeConnection() {}
+    bool WaitForServiceProviderConnection();
+    bool CheckForServiceProviderConnection();
 
-    uint8_t m_bSessionOpen;  // 1 while a session is open
-    uint8_t m_bHosting;      // 1 on the host
-    uint8_t m_nHostSlot;     // NO_HOST when none
-    int32_t m_idLocalPlayer; // this machine's player id
-    // The heartbeat clock, in SDL milliseconds: when the last heartbeat went out and when
-    // each slot was last heard from.
+    // -- Sessions.
+    bool SelectSession(int index);
+    void UnselectSession();
+    void RequestSessionDetails(int index);
+    bool GetPasswordRequiredForSelectedSession();
+    void SetApplicationOptions(unsigned char option, unsigned char unused);
+    void SetJoinEnabled(unsigned char enabled) { m_bAllowNewConnections = enabled; }
+    bool SetInSessionOptions();
+    void SetMaxPlayers(int count);
+    bool HostNewSession();
+    bool JoinSelectedSession(int& error);
+    // Ends the session: quiet 1 tells the application nothing before it closes.
+    void CloseSession(unsigned char quiet);
+    void OnOpenSession();
+    void OnCloseSession();
+    int CheckSessionStatus(unsigned char refresh);
+
+    // -- Players.
+    bool CreatePlayer(int& error);
+    bool DestroyPlayer();
+    bool AddPlayerToList(int id, const CString& name, unsigned char host, unsigned char visible);
+    bool RemovePlayerFromList(int id, unsigned char quiet);
+    void RemoveAllPlayersFromList();
+    bool KickPlayer(int id, unsigned char quiet);
+    void EnumeratePlayers(unsigned char mode);
+    bool MakePlayerVisible(int id);
+    bool MakePlayersVisible();
+    // The slot's id and name while it is visible; 0 and empty otherwise.
+    int GetPlayerID(int slot) const;
+    void GetPlayerName(int slot, CString& name) const;
+    // The slot's id and name, visible or not (0 and empty out of range).
+    int GetRawPlayerID(int slot) const;
+    void GetRawPlayerName(int slot, CString& name) const;
+    int FindPlayerNumberByName(const CString& name) const;
+    int FindPlayerIDByName(const CString& name, unsigned char all) const;
+    int FindPlayerLocationByID(int id, unsigned char all) const;
+    int FindPlayerLocationByName(const CString& name, unsigned char all) const;
+    void GetHostPlayerName(CString& name) const;
+    void GetHostPlayerAddress(CString& address);
+
+    // -- Messages.
+    bool SendSpecificMessage(const CString& name, uint32_t flags, uint8_t type, uint8_t subtype, const void* payload,
+                             uint32_t length);
+    bool SendMessage(const CString& name, uint32_t flags, const void* data, uint32_t length);
+    void AddMessageToWindow(int id, uint32_t flags, const void* data, uint32_t size);
+    bool PeekMessage();
+    unsigned char* FetchMessage(int& slot, int& localSlot, unsigned& size);
+    bool PeekSpecificMessage(const CString& name, uint8_t type, uint8_t subtype);
+    unsigned char* FetchSpecificMessage(const CString& name, uint8_t type, uint8_t subtype, unsigned& size);
+    static unsigned char* CreateCopyMessage(const void* data, unsigned size);
+    static bool DeleteCopyMessage(unsigned char* message);
+
+    // -- The pump.
+    int ThreadLoop();
+    void SlidingWindowSend();
+    void SlidingWindowReceive();
+    unsigned char* FetchFrame(int& from, unsigned& size);
+    uint32_t ThreadNextEvent();
+    bool HandleSystemMessage(unsigned char*, unsigned) { return true; }
+
+    void CRCBuildTable();
+    uint32_t CRCBlock(const unsigned char* data, unsigned length) const;
+    static uint32_t InvertDWord(uint32_t value);
+
+    // -- State, in the order the front end and the messages read it.
+    uint8_t m_bApplicationGuidDefined;
+    uint8_t m_applicationGuid[24];
+    uint8_t m_bServiceProvidersEnumerated;
+    uint8_t m_bServiceProviderSelected;
+    int32_t m_nServiceProvider;
+    int32_t m_nTotalServiceProviders;
+    CString m_serviceProviderNames[MAX_SERVICE_PROVIDERS];
+    DP_ProviderID m_serviceProviderIds[MAX_SERVICE_PROVIDERS];
+    uint8_t m_bConnectionInitialized;
+    CString m_sDirectAddress;
+    CString m_sVersion;
+    uint8_t m_bSessionSelected;
+    int32_t m_nSession;
+    uint8_t m_bSessionNameToMake;
+    CString m_sSessionNameToMake;
+    CString m_sSessionDescription;
+    uint8_t m_bSessionPasswordEnabled;
+    CString m_sSessionPassword;
+    uint8_t m_bAllowNewConnections;
+    uint8_t m_bSessionOpen; // 1 while a session is open
+    uint8_t m_bHosting;     // 1 on the host
+    int32_t m_nMaxPlayers;
+    uint32_t m_dwSessionFlags;
+    uint8_t m_bSessionOptionsDefined;
+    CString m_sJoinNotice;
+    CString m_sOtherNotice;
+    CString m_sLeaveText;
+    uint8_t m_bPlayerNameToMake;
+    uint8_t m_bPlayerCreated;
+    int32_t m_idLocalPlayer;
+    CString m_sLocalPlayerName;
+    int32_t m_nTotalPlayers;
+    CString m_psPlayerName[MAX_PLAYERS];
+    int32_t m_pPlayerID[MAX_PLAYERS];
+    uint8_t m_pbPlayerVisible[MAX_PLAYERS];
+    uint8_t m_pbPlayerEnumerateFlag[MAX_PLAYERS];
+    int32_t m_nLocalSlot;
+    int32_t m_nHostSlot; // NO_HOST when none
+    CString m_sHostAddress;
+    CNetworkWindow m_pSlidingWindow[MAX_PLAYERS + 1];
+    uint32_t m_pCRCTable[256];
+    // The heartbeat clock, in milliseconds: when the last heartbeat went out and when each slot
+    // was last heard from.
     uint32_t m_nLastHeartbeatSent;
-    uint32_t m_nLastHeard[CMultiplayerSettings::MAX_PLAYERS];
+    uint32_t m_nLastHeard[MAX_PLAYERS];
 
   private:
-    struct Player {
-        int32_t m_nPlayerId; // below 1 when the slot is empty
-        CString m_sName;
-    };
-    Player m_players[CMultiplayerSettings::MAX_PLAYERS];
-    void* m_pLogFile; // FILE*, null until the first line
+    bool SendQueued(const CString& name, uint32_t flags, const unsigned char* message, uint32_t size);
+    void EmptySlot(int slot);
+    void FlushAndShutDownSlots();
+    void PostDepartureNotice(const CString& name);
+    lua_State* Lua() const;
+
+    CNetContext* m_pContext;
+    DPWrapper m_dpWrapper;
 };

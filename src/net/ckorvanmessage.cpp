@@ -35,9 +35,19 @@ CKorvanMessage::CKorvanMessage()
 
 CKorvanMessage::~CKorvanMessage() {}
 
+bool CKorvanMessage::Queue(const CString& player, const std::vector<uint8_t>& message) {
+    if (g_pQuorin == nullptr || message.size() < CNetwork::SPEC_MSG_HEADER_LENGTH) return false;
+    uint32_t flags = CNetwork::SEND_JOINING_PLAYERS;
+    if (player.IsEmpty()) flags |= CNetwork::SEND_ALL_PLAYERS;
+    return g_pQuorin->m_cNetwork.SendSpecificMessage(
+        player, flags, message[CNetwork::SPEC_MSG_TYPE], message[CNetwork::SPEC_MSG_SUBTYPE],
+        message.data() + CNetwork::SPEC_MSG_HEADER_LENGTH,
+        static_cast<uint32_t>(message.size() - CNetwork::SPEC_MSG_HEADER_LENGTH));
+}
+
 void CKorvanMessage::KickPlayerRequest(const CString& /*name*/) {
-    // The request travels to the transport, which removes the player; with no transport
-    // there is no session and no player to remove.
+    // The request travels as a kick message, which this build does not have yet; the host's
+    // own kick is CNetwork::KickPlayer.
 }
 
 bool CKorvanMessage::VersionServer(CString player) {
@@ -60,7 +70,7 @@ bool CKorvanMessage::VersionServer(CString player) {
     data.push_back(game != nullptr && game->m_bExpansionCampaign != 0 ? 1 : 0);
     PutInt32(data, CQuorin::TIMER_UPDATES_PER_SECOND);
     data.push_back(game != nullptr && game->m_cGameSave.m_bDeathmatch != 0 ? 1 : 0);
-    m_outgoing.push_back({player, std::move(data)});
+    Queue(player, data);
     return true;
 }
 
@@ -77,7 +87,7 @@ bool CKorvanMessage::SendSettingsNightmareMode(CString& player) {
                                     (options.m_bNightmareBonusXP != 0 ? 8 : 0));
     }
     data.push_back(bits);
-    m_outgoing.push_back({player, std::move(data)});
+    Queue(player, data);
     return true;
 }
 
@@ -89,7 +99,7 @@ bool CKorvanMessage::SendFullSettingsToClients(const CString& player) {
     std::vector<uint8_t> data = Header(MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_FULLSET);
     data.insert(data.end(), block, block + length);
     delete[] block;
-    m_outgoing.push_back({player, std::move(data)});
+    Queue(player, data);
     return true;
 }
 
@@ -113,7 +123,7 @@ bool CKorvanMessage::SendProgressBarStatus(int progress, int target, uint8_t wai
     PutInt32(data, static_cast<uint32_t>(waitingReason));
     data.push_back(timeoutActive);
     PutInt32(data, timeoutCount);
-    m_outgoing.push_back({CString(), std::move(data)});
+    Queue(CString(), data);
     return true;
 }
 
@@ -136,7 +146,7 @@ bool CKorvanMessage::TimeChangeToServer(uint32_t ticks) {
     if (host.IsEmpty()) return false;
     std::vector<uint8_t> data = Header(MSG_TYPE_TIME, MSG_SUBTYPE_TIME_CHANGE);
     PutInt32(data, ticks);
-    m_outgoing.push_back({host, std::move(data)});
+    Queue(host, data);
     return true;
 }
 
@@ -145,14 +155,14 @@ bool CKorvanMessage::TimeSynchBroadcast(uint32_t time, uint8_t force) {
     std::vector<uint8_t> data = Header(MSG_TYPE_TIME, MSG_SUBTYPE_TIME_SYNCH);
     PutInt32(data, time);
     data.push_back(force);
-    m_outgoing.push_back({CString(), std::move(data)});
+    Queue(CString(), data);
     return true;
 }
 
 bool CKorvanMessage::DemandSettingsNightmareMode(bool) {
     const CString host = HostPlayer();
     if (host.IsEmpty()) return false;
-    m_outgoing.push_back({host, Header(MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND)});
+    Queue(host, Header(MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND));
     return true;
 }
 
@@ -173,7 +183,7 @@ bool CKorvanMessage::SendSignal(uint8_t kind, uint8_t value) {
     std::vector<uint8_t> data = Header(MSG_TYPE_SIGNAL, MSG_SUBTYPE_SIGNAL);
     data.push_back(kind);
     data.push_back(value);
-    m_outgoing.push_back({player, std::move(data)});
+    Queue(player, data);
     return true;
 }
 
@@ -184,7 +194,7 @@ bool CKorvanMessage::ObjectAdd(int32_t handle, uint8_t objectType, const uint8_t
     message.push_back(objectType);
     PutInt32(message, size);
     if (size != 0) message.insert(message.end(), data, data + size);
-    m_outgoing.push_back({CString(), std::move(message)});
+    Queue(CString(), message);
     return true;
 }
 
@@ -196,13 +206,13 @@ bool CKorvanMessage::ObjectControl() {
     if (table.MarshalControlChanges(&body, &length)) {
         std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_CONTROL);
         data.insert(data.end(), body, body + length);
-        m_outgoing.push_back({CString(), std::move(data)});
+        Queue(CString(), data);
         delete[] body;
     }
     if (table.MarshalDeletions(&body, &length)) {
         std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_DELETE);
         data.insert(data.end(), body, body + length);
-        m_outgoing.push_back({CString(), std::move(data)});
+        Queue(CString(), data);
         delete[] body;
     }
     return false;
@@ -227,7 +237,7 @@ bool CKorvanMessage::ObjectControlRequest(int32_t objectId) {
     PutInt32(data, static_cast<uint32_t>(object->m_remoteObjectID));
     PutInt32(data, static_cast<uint32_t>(network.m_idLocalPlayer));
     PutInt32(data, static_cast<uint32_t>(objectId));
-    m_outgoing.push_back({host, std::move(data)});
+    Queue(host, data);
     return true;
 }
 
@@ -245,7 +255,7 @@ bool CKorvanMessage::ObjectControlSuggestion(int32_t playerId, int32_t objectId)
     std::vector<uint8_t> data = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION);
     PutInt32(data, static_cast<uint32_t>(object->m_remotePlayerID));
     PutInt32(data, static_cast<uint32_t>(object->m_remoteObjectID));
-    m_outgoing.push_back({player, std::move(data)});
+    Queue(player, data);
     return true;
 }
 
@@ -296,7 +306,7 @@ bool CKorvanMessage::RequestClientSignal(uint8_t value) {
     if (!HostOfSession()) return false;
     std::vector<uint8_t> data = Header(MSG_TYPE_SIGNAL, MSG_SUBTYPE_SIGNAL_REQUEST);
     data.push_back(value);
-    m_outgoing.push_back({CString(), std::move(data)});
+    Queue(CString(), data);
     return true;
 }
 
@@ -304,7 +314,7 @@ bool CKorvanMessage::MultiplayerSynchRequest() {
     if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
     const CString host = HostName();
     if (host.IsEmpty()) return false;
-    m_outgoing.push_back({host, Header(MSG_TYPE_SYNCH, MSG_SUBTYPE_SYNCH_REQUEST)});
+    Queue(host, Header(MSG_TYPE_SYNCH, MSG_SUBTYPE_SYNCH_REQUEST));
     return true;
 }
 
@@ -312,7 +322,7 @@ bool CKorvanMessage::SendMovieEndCreditsToServer() {
     if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
     const CString host = HostName();
     if (host.IsEmpty()) return false;
-    m_outgoing.push_back({host, Header(MSG_TYPE_MOVIE, MSG_SUBTYPE_MOVIE_END_CREDITS_REQUEST)});
+    Queue(host, Header(MSG_TYPE_MOVIE, MSG_SUBTYPE_MOVIE_END_CREDITS_REQUEST));
     return true;
 }
 
@@ -323,7 +333,7 @@ bool CKorvanMessage::SendChapterRequestToServer(uint8_t chapter, const CResRef& 
     std::vector<uint8_t> data = Header(MSG_TYPE_CHAPTER, MSG_SUBTYPE_CHAPTER_ADVANCE_REQUEST);
     data.push_back(chapter);
     PutText8(data, text.GetResRefStr());
-    m_outgoing.push_back({host, std::move(data)});
+    Queue(host, data);
     return true;
 }
 
@@ -333,7 +343,7 @@ bool CKorvanMessage::SendTextScreenRequestToServer(const CResRef& text) {
     if (host.IsEmpty()) return false;
     std::vector<uint8_t> data = Header(MSG_TYPE_TEXTSCREEN, MSG_SUBTYPE_TEXTSCREEN_REQUEST);
     PutText8(data, text.GetResRefStr());
-    m_outgoing.push_back({host, std::move(data)});
+    Queue(host, data);
     return true;
 }
 
@@ -349,7 +359,7 @@ bool CKorvanMessage::SendLeaveAreaLuaPanicToServer(const CPoint& point, int16_t 
     data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(direction) >> 8));
     PutText8(data, parchment);
     PutText8(data, area);
-    m_outgoing.push_back({host, std::move(data)});
+    Queue(host, data);
     return true;
 }
 
@@ -463,8 +473,8 @@ uint8_t CKorvanMessage::SendLeaveAreaLuaRequestToServer(int objectId, const CPoi
         m_bLeaveAreaLuaPending = 0;
         return LEAVEAREALUA_REFUSED;
     }
-    m_outgoing.push_back({host, LeaveAreaLuaMessage(MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST, *creature, point,
-                                                    direction, area, parchment)});
+    Queue(host,
+          LeaveAreaLuaMessage(MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST, *creature, point, direction, area, parchment));
     m_bLeaveAreaLuaPending = 1;
     m_bLeaveAreaLuaReplyReceived = 0;
     return LEAVEAREALUA_REQUESTPENDING;
@@ -478,8 +488,8 @@ bool CKorvanMessage::SendLeaveAreaLuaAnnouncement(int objectId, const CPoint& po
         m_bLeaveAreaLuaPending = 0;
         return false;
     }
-    m_outgoing.push_back({CString(), LeaveAreaLuaMessage(MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT, *creature, point,
-                                                         direction, area, parchment)});
+    Queue(CString(),
+          LeaveAreaLuaMessage(MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT, *creature, point, direction, area, parchment));
     return true;
 }
 
@@ -512,7 +522,7 @@ bool CKorvanMessage::OnLeaveAreaLuaRequestToServer(int senderPlayerId, const uin
         answer = LEAVEAREALUA_DONTCARE;
     std::vector<uint8_t> reply = Header(MSG_TYPE_LEAVEAREALUA, MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REPLY);
     reply.push_back(answer);
-    m_outgoing.push_back({sender, std::move(reply)});
+    Queue(sender, reply);
     if (answer == LEAVEAREALUA_GRANTED)
         game->LeaveAreaLuaMultiplayer(LocalHandle(record.m_player, record.m_object), record.m_point, record.m_direction,
                                       record.m_area, record.m_parchment);
@@ -561,7 +571,7 @@ bool CKorvanMessage::SendMapWorldRevealArea(const CString& area, uint8_t visible
     // Area names are resource names: receivers take at most 8 characters.
     PutText8(data, CResRef(area).GetResRefStr());
     data.push_back(visible);
-    m_outgoing.push_back({CString(), std::move(data)});
+    Queue(CString(), data);
     return true;
 }
 
@@ -570,7 +580,7 @@ bool CKorvanMessage::WeatherBroadcast(uint16_t word) {
     std::vector<uint8_t> data = Header(MSG_TYPE_WEATHER, MSG_SUBTYPE_WEATHER_BROADCAST);
     data.push_back(static_cast<uint8_t>(word));
     data.push_back(static_cast<uint8_t>(word >> 8));
-    m_outgoing.push_back({CString(), std::move(data)});
+    Queue(CString(), data);
     return true;
 }
 

@@ -46,24 +46,18 @@ class CKorvanMessage {
     // The first byte of the version record.
     static constexpr uint8_t VERSION_NUM_FIELDS = 3;
 
-    // A message on its way to other machines: the player it is for (empty: every player,
-    // joining ones included) and the whole message, header first.
-    struct COutgoing {
-        CString m_sPlayer;
-        std::vector<uint8_t> m_data;
-    };
 
     CKorvanMessage();
     ~CKorvanMessage();
     CKorvanMessage(const CKorvanMessage&) = delete;
     CKorvanMessage& operator=(const CKorvanMessage&) = delete;
 
-    // Asks the session to remove the player of that name (host only). Nothing when no
-    // player of that name is in the session, which without a transport is always.
+    // Asks the session to remove the player of that name (host only). Nothing yet: the kick
+    // messages that carry the request are still to come.
     void KickPlayerRequest(const CString& name);
 
-    // The messages below are queued in m_outgoing, which the transport empties onto the
-    // wire; this build has no transport, so they stay there.
+    // The messages below wait in the addressed players' windows of the network object until
+    // its next ThreadLoop puts them on the wire.
 
     // Host of an open session: the version record (the network version string, the
     // expansion flag, the frame rate and the deathmatch flag) for the player of that name;
@@ -417,10 +411,14 @@ class CKorvanMessage {
     // Set while a client applies a journal change the host announced.
     uint8_t m_bApplyingJournal = 0;
 
+    // Hands a whole message (header first) to the network object for the player of that name,
+    // or for every player, joining ones included, when the name is empty; it waits in their
+    // windows until the next ThreadLoop. False when no window took it.
+    bool Queue(const CString& player, const std::vector<uint8_t>& message);
+
     CChatBuffer m_cChatBuffer;
     uint8_t m_bSessionClosing; // the session is closing
     uint8_t m_bSessionClosed;  // the session has closed
-    std::vector<COutgoing> m_outgoing;
     int32_t m_droppedPlayers[6];      // ids of players that left; 0 is a free entry
     uint8_t m_bDroppedPlayersPending; // m_droppedPlayers holds entries
 

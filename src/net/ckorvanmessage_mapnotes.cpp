@@ -73,7 +73,7 @@ bool CKorvanMessage::ReadAreaMapNote(const uint8_t* message, uint32_t length, CA
 bool CKorvanMessage::AnnounceAreaMapNote(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags,
                                          uint32_t strref) {
     if (!SessionOpen() || !g_pQuorin->IsHosting()) return false;
-    m_outgoing.push_back({CString(), NoteMessage(MSG_SUBTYPE_AREAMAPNOTE_ANNOUNCE, area, x, y, text, flags, strref)});
+    Queue(CString(), NoteMessage(MSG_SUBTYPE_AREAMAPNOTE_ANNOUNCE, area, x, y, text, flags, strref));
     return true;
 }
 
@@ -83,14 +83,14 @@ bool CKorvanMessage::SendAreaMapNoteToServer(CString area, uint16_t x, uint16_t 
     CString host;
     g_pQuorin->m_cNetwork.GetHostPlayerName(host);
     if (host.IsEmpty()) return false;
-    m_outgoing.push_back({host, NoteMessage(MSG_SUBTYPE_AREAMAPNOTE_TO_SERVER, area, x, y, text, flags, strref)});
+    Queue(host, NoteMessage(MSG_SUBTYPE_AREAMAPNOTE_TO_SERVER, area, x, y, text, flags, strref));
     return true;
 }
 
 bool CKorvanMessage::AnnounceAreaMapANote(CString area, uint16_t x, uint16_t y, CString text, uint32_t flags,
                                           uint32_t strref) {
     if (!SessionOpen() || !g_pQuorin->IsHosting()) return false;
-    m_outgoing.push_back({CString(), NoteMessage(MSG_SUBTYPE_AREAMAPANOTE_ANNOUNCE, area, x, y, text, flags, strref)});
+    Queue(CString(), NoteMessage(MSG_SUBTYPE_AREAMAPANOTE_ANNOUNCE, area, x, y, text, flags, strref));
     return true;
 }
 
@@ -100,7 +100,7 @@ bool CKorvanMessage::SendAreaMapANoteToServer(CString area, uint16_t x, uint16_t
     CString host;
     g_pQuorin->m_cNetwork.GetHostPlayerName(host);
     if (host.IsEmpty()) return false;
-    m_outgoing.push_back({host, NoteMessage(MSG_SUBTYPE_AREAMAPANOTE_TO_SERVER, area, x, y, text, flags, strref)});
+    Queue(host, NoteMessage(MSG_SUBTYPE_AREAMAPANOTE_TO_SERVER, area, x, y, text, flags, strref));
     return true;
 }
 

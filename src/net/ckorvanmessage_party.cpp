@@ -73,7 +73,7 @@ uint8_t CKorvanMessage::SendDialogRequestToServer(uint8_t playerInitiated) {
     }
     std::vector<uint8_t> data = Header(MSG_TYPE_DIALOG, MSG_SUBTYPE_DIALOG_PERMIT_REQUEST);
     data.push_back(playerInitiated);
-    m_outgoing.push_back({host, std::move(data)});
+    Queue(host, data);
     m_bDialogRequestPending = 1;
     m_bDialogReplyReceived = 0;
     return DIALOG_REQUESTPENDING;
@@ -122,7 +122,7 @@ uint8_t CKorvanMessage::SendLeaveAreaNameRequestToServer(int objectId, int regio
     data.push_back(static_cast<uint8_t>(name.GetLength()));
     const char* bytes = name;
     data.insert(data.end(), bytes, bytes + name.GetLength());
-    m_outgoing.push_back({host, std::move(data)});
+    Queue(host, data);
     m_bLeaveAreaNameRequestPending = 1;
     m_bLeaveAreaNameReplyReceived = 0;
     return LEAVEAREANAME_REQUESTPENDING;
@@ -151,7 +151,7 @@ bool CKorvanMessage::SendMapWorldRequestToServer(int direction) {
     if (host.IsEmpty()) return false;
     std::vector<uint8_t> data = Header(MSG_TYPE_MAPWORLD, MSG_SUBTYPE_MAPWORLD_REQUEST);
     PutInt32(data, static_cast<uint32_t>(direction));
-    m_outgoing.push_back({host, std::move(data)});
+    Queue(host, data);
     return true;
 }
 
@@ -161,7 +161,7 @@ bool CKorvanMessage::SendMapWorldAnnounceStatus(uint8_t status, int playerId, in
     data.push_back(status);
     PutInt32(data, static_cast<uint32_t>(playerId));
     PutInt32(data, static_cast<uint32_t>(direction));
-    m_outgoing.push_back({CString(), std::move(data)});
+    Queue(CString(), data);
     return true;
 }
 
@@ -169,7 +169,7 @@ bool CKorvanMessage::CharacterPartyOrderRequest() {
     if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
     const CString host = HostName();
     if (host.IsEmpty()) return false;
-    m_outgoing.push_back({host, Header(MSG_TYPE_PARTY, MSG_SUBTYPE_PARTY_ORDER_REQUEST)});
+    Queue(host, Header(MSG_TYPE_PARTY, MSG_SUBTYPE_PARTY_ORDER_REQUEST));
     return true;
 }
 
@@ -183,6 +183,6 @@ bool CKorvanMessage::BroadcastUpdateCharacterSlot(uint8_t, int slot, uint8_t) {
     PutInt32(data, static_cast<uint32_t>(settings.m_characterControllers[slot]));
     data.push_back(settings.m_characterStatus[slot]);
     data.push_back(settings.m_characterReady[slot]);
-    m_outgoing.push_back({CString(), std::move(data)});
+    Queue(CString(), data);
     return true;
 }

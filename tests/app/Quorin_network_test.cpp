@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "SentMessages.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "app/QuorinLua.h"
@@ -37,8 +38,8 @@ class MultiplayerHooks : public ::testing::Test {
         CQuorin::m_pfnGetTicks = FixedTicks;
         app.m_pObjectGame = new CVanGame(); // the application deletes it
         CNetwork& network = app.m_cNetwork;
-        network.SetPlayer(0, 7, "host");
-        network.SetPlayer(1, 42, "bob");
+        network.AddPlayerToList(7, "host", 0, 1);
+        network.AddPlayerToList(42, "bob", 0, 1);
         network.m_idLocalPlayer = 7;
         network.m_nHostSlot = 0;
     }
@@ -54,7 +55,11 @@ class MultiplayerHooks : public ::testing::Test {
         app.m_cNetwork.m_bHosting = hosting ? 1 : 0;
     }
     CMultiplayerSettings& Settings() { return app.m_pObjectGame->m_multiplayerSettings; }
-    std::vector<CKorvanMessage::COutgoing>& Outgoing() { return app.m_cKorvanMessage.m_outgoing; }
+    // What this machine has handed on and not yet sent; valid until the next call.
+    const std::vector<CSentMessage>& Outgoing() {
+        m_sent = netSentMessages(app.m_cNetwork);
+        return m_sent;
+    }
     // Every player slot holding every permission, so a reset shows.
     void GrantEverything() {
         for (CGamePermission& permissions : Settings().m_playerPermissions)
@@ -66,6 +71,7 @@ class MultiplayerHooks : public ::testing::Test {
 
     CKorvanQuorin app;
     uint32_t (*m_previousTicks)() = nullptr;
+    std::vector<CSentMessage> m_sent;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -154,7 +160,7 @@ TEST_F(MultiplayerHooks, AJoinChangesNothingOutsideTheHostAndNeverWritesPastTheC
     for (const Case& c : cases) {
         Session(c.open, c.hosting);
         app.m_pObjectGame->m_bPlayerJoined = 0;
-        Outgoing().clear();
+        netClearSentMessages(app.m_cNetwork);
         for (uint32_t& heard : app.m_cNetwork.m_nLastHeard)
             heard = 5;
         app.OnMultiplayerPlayerJoin(c.slot, "bob");
@@ -165,11 +171,10 @@ TEST_F(MultiplayerHooks, AJoinChangesNothingOutsideTheHostAndNeverWritesPastTheC
     }
 }
 
-TEST_F(MultiplayerHooks, TheHostSendsNoVersionToItself) {
+TEST_F(MultiplayerHooks, TheHostSendsNothingToItself) {
     Session(true, true);
     app.OnMultiplayerPlayerJoin(0, "host");
-    ASSERT_EQ(Outgoing().size(), 1u);
-    EXPECT_EQ(Outgoing()[0].m_data, Message('M', 'N', {0}));
+    EXPECT_TRUE(Outgoing().empty());
 }
 
 TEST_F(MultiplayerHooks, AVisiblePlayerGetsTheDefaultPermissionsOnlyOnTheHostAndForAKnownSlot) {

@@ -15,6 +15,8 @@
 
 #include <lua.hpp>
 
+#include "NetLoopback.h"
+#include "SentMessages.h"
 #include "SoundWriters.h"
 #include "TestTree.h"
 #include "TlkWriter.h"
@@ -528,7 +530,7 @@ TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {
     struct Case {
         const char* name;
         uint8_t hosting;
-        uint8_t hostSlot;
+        int32_t hostSlot;
         bool signalled;
     };
     const Case cases[] = {
@@ -538,24 +540,32 @@ TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {
     };
     CKorvanProjector& projector = Projector();
     CNetwork& network = m_app->m_cNetwork;
-    std::vector<CKorvanMessage::COutgoing>& outgoing = m_app->m_cKorvanMessage.m_outgoing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         network.m_bSessionOpen = 1;
         network.m_bHosting = c.hosting;
         network.m_nHostSlot = c.hostSlot;
-        network.SetPlayer(0, 7, CString("Guest"));
-        network.SetPlayer(1, 9, CString("Keeper"));
-        outgoing.clear();
+        network.AddPlayerToList(7, CString("Guest"), 0, 1);
+        network.AddPlayerToList(9, CString("Keeper"), 0, 1);
+        netClearSentMessages(network);
+        // The frames below run the network pump, which hands what waits for Keeper to the
+        // session layer: his record's peer keeps it. (Without a connection the pump then
+        // closes a client's session.)
+        CRecordingPeer keeper;
+        network.GetDirectPlayInterface()->DestroyPlayers();
+        network.GetDirectPlayInterface()->AddPlayer(9, "Keeper", "", 0, &keeper);
         projector.PlayMovie(CResRef("OUTRO"));
         Skip(projector);
         ASSERT_TRUE(RunUntilReturned(3));
+        network.GetDirectPlayInterface()->DestroyPlayers();
 
-        std::vector<CKorvanMessage::COutgoing> signals;
-        for (const CKorvanMessage::COutgoing& message : outgoing) {
-            if (message.m_data.size() > 2 && message.m_data[1] == CKorvanMessage::MSG_TYPE_SIGNAL &&
-                message.m_data[2] == CKorvanMessage::MSG_SUBTYPE_SIGNAL) {
-                signals.push_back(message);
+        std::vector<std::vector<uint8_t>> signals;
+        for (const DP_Packet* packet : keeper.m_sent) {
+            // A game packet: sender id, receiver id, then the message.
+            if (packet->size > 10 && packet->data[9] == CKorvanMessage::MSG_TYPE_SIGNAL &&
+                packet->data[10] == CKorvanMessage::MSG_SUBTYPE_SIGNAL) {
+                EXPECT_EQ(packet->data[4], 9) << "to Keeper";
+                signals.emplace_back(packet->data + 8, packet->data + packet->size);
             }
         }
         if (!c.signalled) {
@@ -563,8 +573,7 @@ TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {
             continue;
         }
         ASSERT_EQ(signals.size(), 1u);
-        EXPECT_STREQ(signals[0].m_sPlayer, "Keeper");
-        EXPECT_EQ(signals[0].m_data, (std::vector<uint8_t>{CNetwork::SPEC_MSG_FLAG_ENABLED, 'S', 'S', 'S', '1'}));
+        EXPECT_EQ(signals[0], (std::vector<uint8_t>{CNetwork::SPEC_MSG_FLAG_ENABLED, 'S', 'S', 'S', '1'}));
     }
 }
 

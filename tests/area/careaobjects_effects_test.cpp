@@ -71,7 +71,7 @@ class AreaObjectEffects : public CWorldTest {
     // Game-state messages of the subtype sent to the other machines (type byte, 'C', subtype).
     int Sent(uint8_t subtype) const {
         int count = 0;
-        for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& message : SentMessages())
             if (message.m_data.size() > 2 && message.m_data[1] == CMessage::MSG_TYPE_CMESSAGE &&
                 message.m_data[2] == subtype)
                 ++count;
@@ -163,14 +163,14 @@ TEST_F(AreaObjectEffects, DetectTrapsFindsADoorsDetectableTrapOnceAndThenOnlyRef
     EXPECT_EQ(Sent(CMessageSetDrawPoly::MSG_SUBTYPE), 1);
 
     DropMessages();
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     door->m_drawPoly = 7;
     door->AddEffect(Effect(AreaEffect::OPCODE_DETECT_TRAPS), 0, 0, 0);
     EXPECT_EQ(door->m_drawPoly, AreaEffect::TRAP_HIGHLIGHT);
     EXPECT_TRUE(Queued<CMessageSetTrigger>().empty());
     EXPECT_EQ(Sent(CMessageDoorStatus::MSG_SUBTYPE), 0);
     EXPECT_EQ(Sent(CMessageSetDrawPoly::MSG_SUBTYPE), 1) << "the refreshed highlight";
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
 }
 
 // A region announces a found trap once; a switched-off region ignores detect traps.

@@ -295,8 +295,8 @@ TEST_F(AreaServices, InTheArenaAnotherPlayersCharactersReceiveTheAreaEffect) {
     effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
     // The effect messages that left for other machines.
     const auto sentEffects = [this] {
-        std::vector<CKorvanMessage::COutgoing> found;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        std::vector<CSentMessage> found;
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() >= 3 && out.m_data[1] == CMessage::MSG_TYPE_CMESSAGE &&
                 out.m_data[2] == CMessageAddEffect::MSG_SUBTYPE)
                 found.push_back(out);
@@ -311,7 +311,7 @@ TEST_F(AreaServices, InTheArenaAnotherPlayersCharactersReceiveTheAreaEffect) {
     m_game->m_bArenaCampaign = 1;
     m_area->ApplyEffect(effect.get(), 1, 0, 0, nullptr);
     EXPECT_TRUE(Queued<CMessageAddEffect>().empty()) << "the host's own member is left out";
-    const std::vector<CKorvanMessage::COutgoing> sent = sentEffects();
+    const std::vector<CSentMessage> sent = sentEffects();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(std::string(sent[0].m_sPlayer), "client");
 

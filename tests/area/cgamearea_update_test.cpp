@@ -349,7 +349,7 @@ TEST_F(AreaUpdate, ContainersAreAnnouncedAfterTheActivationCountdown) {
     m_area->m_activationCountdown = CGameArea::ACTIVATION_COUNTDOWN;
     const auto announced = [this] {
         std::vector<std::vector<uint8_t>> found;
-        for (const auto& outgoing : m_app->m_cKorvanMessage.m_outgoing)
+        for (const auto& outgoing : SentMessages())
             if (outgoing.m_data.size() > 2 && outgoing.m_data[2] == CMessageContainerItems::MSG_SUBTYPE)
                 found.push_back(outgoing.m_data);
         return found;

@@ -96,12 +96,29 @@ class MapNotes : public CWorldTest {
         CNetwork& network = m_app->m_cNetwork;
         network.m_bSessionOpen = 1;
         network.m_bHosting = hosting ? 1 : 0;
-        network.SetPlayer(0, HOST_ID, "host");
-        network.SetPlayer(1, CLIENT_ID, "client");
+        network.AddPlayerToList(HOST_ID, "host", 0, 1);
+        network.AddPlayerToList(CLIENT_ID, "client", 0, 1);
         network.m_nHostSlot = 0;
         network.m_idLocalPlayer = hosting ? HOST_ID : CLIENT_ID;
     }
-    std::vector<CKorvanMessage::COutgoing>& Outgoing() { return m_app->m_cKorvanMessage.m_outgoing; }
+    const std::vector<CSentMessage>& Outgoing() { return SentMessages(); }
+    // The one message `build` hands on when this machine plays the other role (host or
+    // client), as that machine would send it; the waiting messages are dropped before and after.
+    template <class F> std::vector<uint8_t> AsOtherMachine(F build) {
+        CNetwork& network = m_app->m_cNetwork;
+        const uint8_t hosting = network.m_bHosting;
+        const int32_t local = network.m_idLocalPlayer;
+        network.m_bHosting = hosting ? 0 : 1;
+        network.m_idLocalPlayer = hosting ? CLIENT_ID : HOST_ID;
+        ClearSentMessages();
+        build();
+        const std::vector<CSentMessage> sent = SentMessages();
+        ClearSentMessages();
+        network.m_bHosting = hosting;
+        network.m_idLocalPlayer = local;
+        EXPECT_EQ(sent.size(), 1u);
+        return sent.empty() ? std::vector<uint8_t>() : sent[0].m_data;
+    }
 
     CTestTree m_tree;
     CGameAreaNotes* m_notes = nullptr;
@@ -287,11 +304,9 @@ TEST_F(MapNotes, AClientChangesNothingUntilTheHostAnnounces) {
 
     // The host's answer, as its own machine would build it.
     CKorvanMessage host;
-    m_app->m_cNetwork.m_bHosting = 1;
-    host.AnnounceAreaMapNote("AR0100", 100, 100, "mine", RED << 16, 3000042);
-    m_app->m_cNetwork.m_bHosting = 0;
-    ASSERT_EQ(host.m_outgoing.size(), 1u);
-    const std::vector<uint8_t>& announcement = host.m_outgoing[0].m_data;
+    const std::vector<uint8_t> announcement =
+        AsOtherMachine([&] { host.AnnounceAreaMapNote("AR0100", 100, 100, "mine", RED << 16, 3000042); });
+    ASSERT_FALSE(announcement.empty());
     EXPECT_FALSE(m_app->m_cKorvanMessage.OnAreaMapNote(CLIENT_ID, announcement.data(),
                                                        static_cast<uint32_t>(announcement.size())))
         << "only the host announces";
@@ -301,7 +316,7 @@ TEST_F(MapNotes, AClientChangesNothingUntilTheHostAnnounces) {
     EXPECT_EQ(m_notes->m_lNotes[0].m_strref, 3000042u);
     EXPECT_EQ(TextAt(100, 100), "mine");
 
-    Outgoing().clear();
+    ClearSentMessages();
     EXPECT_EQ(m_notes->DeleteANote(11), 1);
     EXPECT_EQ(m_notes->m_lNotes.size(), 1u);
     EXPECT_EQ(Outgoing().size(), 1u);
@@ -330,12 +345,9 @@ TEST_F(MapNotes, TheHostChecksEveryNoteAClientSends) {
         m_notes->m_lNotes.clear();
         Run("areaNoteGrid = {}");
         CKorvanMessage client;
-        m_app->m_cNetwork.m_bHosting = 0;
-        client.SendAreaMapNoteToServer(c.area, c.x, 100, "from afar", c.flags, m_first);
-        m_app->m_cNetwork.m_bHosting = 1;
-        ASSERT_EQ(client.m_outgoing.size(), 1u);
-        const std::vector<uint8_t>& request = client.m_outgoing[0].m_data;
-        Outgoing().clear();
+        const std::vector<uint8_t> request =
+            AsOtherMachine([&] { client.SendAreaMapNoteToServer(c.area, c.x, 100, "from afar", c.flags, m_first); });
+        ASSERT_FALSE(request.empty());
         CLogCapture log;
         EXPECT_EQ(
             m_app->m_cKorvanMessage.OnAreaMapNote(c.sender, request.data(), static_cast<uint32_t>(request.size())),
@@ -357,11 +369,11 @@ TEST_F(MapNotes, AClientsTextIsCutAndCutShortMessagesAreRefused) {
     OpenSession(true);
     m_notes->IntrnlInitialize();
     CKorvanMessage client;
-    m_app->m_cNetwork.m_bHosting = 0;
-    client.SendAreaMapNoteToServer("AR0100", 100, 100, CString(std::string(5000, 'x').c_str()), 0,
-                                   CGameAreaNotes::NEW_STRREF);
-    m_app->m_cNetwork.m_bHosting = 1;
-    std::vector<uint8_t> request = client.m_outgoing.at(0).m_data;
+    std::vector<uint8_t> request = AsOtherMachine([&] {
+        client.SendAreaMapNoteToServer("AR0100", 100, 100, CString(std::string(5000, 'x').c_str()), 0,
+                                       CGameAreaNotes::NEW_STRREF);
+    });
+    ASSERT_FALSE(request.empty());
     // Claim a longer text than the message holds.
     std::vector<uint8_t> cut(request.begin(), request.end() - 1);
     CLogCapture log;

@@ -447,11 +447,11 @@ TEST_F(ContainerEffects, ASummonedCreatureShowsItsSummoningVisual) {
 
     // The visual is announced to the other machines only.
     OpenSession(true);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     CGameSprite* named = summon("SPMONSUM");
     ASSERT_NE(named, nullptr);
     std::vector<std::vector<uint8_t>> sent;
-    for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CSentMessage& out : SentMessages())
         if (out.m_data.size() > 3 && out.m_data[2] == CMessageStartVEF::MSG_SUBTYPE) sent.push_back(out.m_data);
     ASSERT_EQ(sent.size(), 1u);
     CMessageStartVEF started(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);

@@ -258,14 +258,15 @@ TEST_F(WeatherFog, TheHostBroadcastsTheWordAndAClientTakesItFromTheHostOnly) {
     OpenSession(true);
     CWeather host;
     host.SetCurrentWeather(m_area, 100, CWeather::KIND_FOG);
-    std::vector<CKorvanMessage::COutgoing>& outgoing = m_app->m_cKorvanMessage.m_outgoing;
-    ASSERT_FALSE(outgoing.empty());
-    const std::vector<uint8_t> message = outgoing.back().m_data;
+    // What was sent so far, read afresh at every use.
+    auto outgoing = [this]() -> const std::vector<CSentMessage>& { return SentMessages(); };
+    ASSERT_FALSE(outgoing().empty());
+    const std::vector<uint8_t> message = outgoing().back().m_data;
     ASSERT_EQ(message.size(), 5u);
     EXPECT_EQ(message[1], CKorvanMessage::MSG_TYPE_WEATHER);
     EXPECT_EQ(message[3] | message[4] << 8, host.Marshal());
     host.CancelCurrentWeather(m_area, 200);
-    EXPECT_EQ(outgoing.back().m_data[3], 0) << "the end is told too";
+    EXPECT_EQ(outgoing().back().m_data[3], 0) << "the end is told too";
 
     OpenSession(false);
     CScreenWorld* world = m_app->m_pEngineWorld;

@@ -778,12 +778,12 @@ class EffectsToPeers : public Effects {
         m_sprite->m_remoteObjectID = REMOTE_ID;
         m_copy = Subject(CPoint(40, 40));
         m_game->m_remoteObjectArray.Add(HOST_PLAYER, REMOTE_ID, m_copy->m_id, 0);
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
     }
     // The bodies sent with the subtype, oldest first; the outgoing list is emptied.
     std::vector<std::vector<uint8_t>> Sent(uint8_t subtype) {
         std::vector<std::vector<uint8_t>> bodies;
-        for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& message : SentMessages())
             if (message.m_data.size() >= 3 && message.m_data[1] == 'C' && message.m_data[2] == subtype)
                 bodies.emplace_back(message.m_data.begin() + 3, message.m_data.end());
         return bodies;
@@ -797,7 +797,7 @@ class EffectsToPeers : public Effects {
 TEST_F(EffectsToPeers, ColourChangesAndResetsReachTheOtherMachinesOnce) {
     m_sprite->AddEffect(StateEffect(CGameSprite::STATE_PETRIFIED), CGameAIBase::EFFECT_LIST_TIMED, 0, 0);
     Rebuild(m_sprite);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     Rebuild(m_sprite);
     std::vector<std::vector<uint8_t>> updates = Sent(CMessageColorUpdate::MSG_SUBTYPE);
     ASSERT_EQ(updates.size(), 1u) << "the stone colours appeared";
@@ -827,7 +827,7 @@ TEST_F(EffectsToPeers, ColourChangesAndResetsReachTheOtherMachinesOnce) {
     CMessageColorUpdate lying(nullptr, 5, 5);
     EXPECT_FALSE(lying.UnmarshalMessage(overlong.data(), static_cast<uint32_t>(overlong.size())));
     EXPECT_TRUE(lying.m_colorRanges.IsEmpty());
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     Rebuild(m_sprite);
     EXPECT_TRUE(Sent(CMessageColorUpdate::MSG_SUBTYPE).empty()) << "the same colours are not sent again";
 

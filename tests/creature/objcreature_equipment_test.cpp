@@ -21,8 +21,8 @@ class CreatureEquipment : public CCreatureFileTest {
     // A two-machine session in which this machine is the client (player 9) and the host is 7.
     void OpenClientSession() {
         CNetwork& network = g_pKorvanQuorin->m_cNetwork;
-        network.SetPlayer(0, 7, "host");
-        network.SetPlayer(1, 9, "client");
+        network.AddPlayerToList(7, "host", 0, 1);
+        network.AddPlayerToList(9, "client", 0, 1);
         network.m_bSessionOpen = 1;
         network.m_nHostSlot = 0;
         network.m_bHosting = 0;

@@ -690,13 +690,13 @@ class CreatureLeaveSession : public CreatureLeave {
         CGameSprite* creature = Traveller();
         creature->m_remotePlayerID = CLIENT_PLAYER;
         creature->m_remoteObjectID = REMOTE_ID;
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
         return creature;
     }
     // The requests sent to the host so far.
     std::vector<std::vector<uint8_t>> Requests() const {
         std::vector<std::vector<uint8_t>> found;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() >= 3 && out.m_data[1] == CKorvanMessage::MSG_TYPE_LEAVEAREALUA &&
                 out.m_data[2] == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST) {
                 EXPECT_EQ(std::string(out.m_sPlayer), "host");
@@ -769,7 +769,7 @@ TEST_F(CreatureLeaveSession, TheHostsOtherAnswersFailRetryOrLetTheClientMove) {
     ASSERT_NE(traveller->m_pArea, nullptr);
     EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef(UNLOADED));
 
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     EXPECT_EQ(traveller->LeaveAreaLUA("AR0100", Centre(CPoint(20, 20)), 0, CResRef(), 0), CGameAIBase::ACTION_DONE)
         << "a loaded area needs no permission";
     ServeArea("AR0400", "LEAVEWD");
@@ -784,7 +784,7 @@ TEST_F(CreatureLeaveSession, TheHostGrantsItsOwnMoveByCarryingItOut) {
     OpenSession(true);
     CGameSprite* traveller = Traveller();
     traveller->m_remotePlayerID = HOST_PLAYER;
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     m_app->m_pEngineWorld->m_bPaused = 1;
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 0, CResRef(), 0), CGameAIBase::ACTION_NORMAL);
     EXPECT_EQ(traveller->m_pArea, m_area);
@@ -793,7 +793,7 @@ TEST_F(CreatureLeaveSession, TheHostGrantsItsOwnMoveByCarryingItOut) {
     ASSERT_NE(traveller->m_pArea, nullptr);
     EXPECT_EQ(traveller->m_pArea->m_resRef, CResRef(UNLOADED));
     bool announced = false;
-    for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CSentMessage& out : SentMessages())
         announced = announced || (out.m_data.size() >= 3 && out.m_data[1] == 'X' && out.m_data[2] == 'A');
     EXPECT_TRUE(announced);
     EXPECT_EQ(traveller->m_bTransitionGranted, 1);

@@ -97,7 +97,7 @@ class CreaturePresence : public CWorldTest {
     // The announcements waiting for the transport.
     size_t ObjectAdds() const {
         size_t count = 0;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing) {
+        for (const CSentMessage& out : SentMessages()) {
             if (out.m_data.size() >= 3 && out.m_data[1] == CKorvanMessage::MSG_TYPE_OBJECT &&
                 out.m_data[2] == CKorvanMessage::MSG_SUBTYPE_OBJECT_ADD)
                 ++count;
@@ -692,7 +692,7 @@ TEST_F(CreaturePresence, AnEnteringCreatureIsAnnouncedUnlessTheSessionHoldsAnnou
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
         CGameSprite* creature = Creature();
         creature->SetResRef(CResRef("GOBLIN"));
         m_game->m_bInLoadGame = c.loadGame;
@@ -714,12 +714,12 @@ TEST_F(CreaturePresence, TheAnnouncementCarriesTheMessageForm) {
     creature->SetResRef(CResRef("*OBLIN"));
     creature->m_resRefFirstLetter = 'G';
     creature->m_startTypeAI.m_enemyAlly = 255;
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     Enter(creature, CPoint(300, -2));
     // The announcement, and the creature's first update behind it.
-    ASSERT_EQ(m_app->m_cKorvanMessage.m_outgoing.size(), 2u);
-    EXPECT_EQ(m_app->m_cKorvanMessage.m_outgoing[1].m_data[2], CMessageSpriteUpdate::MSG_SUBTYPE);
-    const std::vector<uint8_t>& data = m_app->m_cKorvanMessage.m_outgoing[0].m_data;
+    ASSERT_EQ(SentMessages().size(), 2u);
+    EXPECT_EQ(SentMessages()[1].m_data[2], CMessageSpriteUpdate::MSG_SUBTYPE);
+    const std::vector<uint8_t> data = SentMessages()[0].m_data;
     const std::vector<uint8_t> form = {6,   'G', 'O', 'B', 'L', 'I', 'N',  6,    'A',  'R',  '0', '1',
                                        '0', '0', 44,  1,   0,   0,   0xFE, 0xFF, 0xFF, 0xFF, 255};
     ASSERT_EQ(data.size(), 3u + 4 + 1 + 4 + form.size());
@@ -855,7 +855,7 @@ TEST_F(CreaturePresence, AnObjectArrivingFromAnotherMachineIsNotAnnouncedBack) {
     OpenSession(false);
     CGameSprite* creature = Creature();
     creature->SetResRef(CResRef("GOBLIN"));
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     m_app->m_cKorvanMessage.m_bInObjectAdd = 1;
     Enter(creature, CPoint(300, 300));
     m_app->m_cKorvanMessage.m_bInObjectAdd = 0;

@@ -634,23 +634,24 @@ TEST_F(CreatureControl, APuppetOfAnotherPlayersMemberIsOfferedToThatPlayer) {
     puppet->m_remoteObjectID = 0x00070011;
     puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERID, master->m_id);
     puppet->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_PUPPETMASTERTYPE, CGameSprite::PUPPET_MASTER_HIDDEN);
-    std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
-    sent.clear();
+    // What was sent so far, read afresh at every use.
+    auto sent = [this]() -> const std::vector<CSentMessage>& { return SentMessages(); };
+    ClearSentMessages();
     puppet->CheckPuppetMaster();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].m_sPlayer, CString("client"));
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].m_sPlayer, CString("client"));
     const std::vector<uint8_t> expected = {0xFF, 'O', 's', HOST_PLAYER, 0, 0, 0, 0x11, 0, 0x07, 0};
-    EXPECT_EQ(sent[0].m_data, expected);
+    EXPECT_EQ(sent()[0].m_data, expected);
 
     // A master this machine controls, or one outside the party, offers nothing.
-    sent.clear();
+    ClearSentMessages();
     master->m_remotePlayerID = HOST_PLAYER;
     puppet->CheckPuppetMaster();
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(sent().empty());
     master->m_remotePlayerID = CLIENT_PLAYER;
     m_game->m_nCharacters = 0;
     m_game->m_characterPortraits[0] = -1;
     puppet->CheckPuppetMaster();
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(sent().empty());
     DropMessages();
 }

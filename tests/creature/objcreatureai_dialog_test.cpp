@@ -303,7 +303,7 @@ class CreatureTalkSession : public CreatureTalk {
     // The typed messages of that type waiting to go to other machines.
     size_t Outgoing(uint8_t type) const {
         size_t count = 0;
-        for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& message : SentMessages())
             if (message.m_data.size() > 1 && message.m_data[1] == type) ++count;
         return count;
     }
@@ -393,8 +393,8 @@ TEST_F(CreatureTalkSession, AStartFromAnotherMachineRunsOnlyForTheSpeakersContro
     EXPECT_EQ(Talk()->m_owner, m_speaker->m_id);
     // The answer travels to the speaker's machine: its head names the speaker there, then the
     // target, then the flag.
-    const CKorvanMessage::COutgoing* answer = nullptr;
-    for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+    const CSentMessage* answer = nullptr;
+    for (const CSentMessage& message : SentMessages())
         if (message.m_data.size() > 2 && message.m_data[1] == 'C' &&
             message.m_data[2] == CMessageNonControlledDialogReturn::MSG_SUBTYPE)
             answer = &message;

@@ -217,14 +217,14 @@ TEST_F(WildSurge, AddedRollsAreCountedAndEachShowsItsLine) {
     // effect once (the other machines are told of it). The surge number only replaces the first.
     OpenSession(true);
     caster->m_remotePlayerID = HOST_PLAYER;
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     CWildSurge::m_curSurgeNum = 48;
     Dice({RollDraw(1), RollDraw(24), RollDraw(97), 0, RollDraw(10), RollDraw(97), 0, RollDraw(35)});
     Surge("SPWI304", target);
     EXPECT_EQ(Lines(), (std::vector<uint32_t>{5024, 5024, 5097, 5010, 5097}));
     EXPECT_EQ(Fired(), (Fires{{CAST, target->m_id}, {110, caster->m_id}, {CAST, target->m_id}}));
     std::vector<std::vector<uint8_t>> sent;
-    for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CSentMessage& out : SentMessages())
         if (out.m_data.size() > 3 && out.m_data[2] == CMessageStartVEF::MSG_SUBTYPE) sent.push_back(out.m_data);
     ASSERT_EQ(sent.size(), 1u);
     CMessageStartVEF started(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);

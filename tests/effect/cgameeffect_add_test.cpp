@@ -1071,12 +1071,12 @@ TEST_F(AddTimeWork, TheEffectsSoundGoesToTheOtherMachinesOnChannelFourteen) {
     OpenSession(true);
     m_target->m_remotePlayerID = HOST_PLAYER;
     m_target->m_remoteObjectID = 0x00040001;
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     CCountingEffect effect;
     effect.PlaySound(CResRef("EFF_M01"), m_target);
     // Only the other machines are sent it; this one plays it itself.
     EXPECT_TRUE(Queued<CMessagePlaySoundRef>().empty());
-    const std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
+    const std::vector<CSentMessage>& sent = SentMessages();
     ASSERT_EQ(sent.size(), 1u);
     const std::vector<uint8_t>& wire = sent[0].m_data;
     ASSERT_EQ(wire.size(), 3 + CMessagePlaySoundRef::WIRE_LENGTH);

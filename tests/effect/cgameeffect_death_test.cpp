@@ -420,7 +420,7 @@ class DeathBurst : public DeathEffect {
     // The names of the sounds sent to the other machines, each followed by a space.
     std::string SoundsSent() const {
         std::string sounds;
-        for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing) {
+        for (const CSentMessage& sent : SentMessages()) {
             if (sent.m_data.size() <= 2 || sent.m_data[2] != CMessagePlaySoundRef::MSG_SUBTYPE) continue;
             for (const char* name : {"GORE", "SHATTER"}) {
                 const std::string text = name;
@@ -465,7 +465,7 @@ TEST_F(DeathBurst, EachMessyKindBreaksTheBodyItsOwnWay) {
         victim->m_baseStats.m_animationType = before;
         victim->m_animation->m_colorChunks = c.chunks;
         const int piecesBefore = Pieces();
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
         auto* death = Death::Make(c.kind, -1, victim->m_id, CPoint(0, 0), CPoint(-1, -1));
         EXPECT_EQ(death->ApplyEffect(victim), 0);
         delete death;

@@ -134,7 +134,7 @@ TEST_F(Familiar, TheProtagonistCallsAGlobalFamiliarToTheOpenCellNearTheTargetUnd
         EXPECT_EQ(type->m_enemyAlly, CAIObjectType::EA_FAMILIAR);
     // The visual goes to the other machines.
     std::vector<std::unique_ptr<CMessageStartVEF>> visuals;
-    for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing) {
+    for (const CSentMessage& sent : SentMessages()) {
         if (sent.m_data.size() < 3 || sent.m_data[2] != CMessageStartVEF::MSG_SUBTYPE) continue;
         visuals.push_back(std::make_unique<CMessageStartVEF>(CResRef(), CString(), CPoint(), CPoint(), 0, -1, -1));
         EXPECT_TRUE(visuals.back()->UnmarshalMessage(sent.m_data.data() + 3,
@@ -439,16 +439,16 @@ TEST_F(FamiliarBlock, InAMultiplayerGameTheSummonersPlayerIsOfferedAFamiliarThis
     CGameEffect* block = Effect(CGameEffectFamiliarBlock::OPCODE, 0, 0);
     EXPECT_EQ(Cast(block, m_familiar), 1);
     std::vector<std::string> offered;
-    for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CSentMessage& sent : SentMessages())
         if (sent.m_data.size() > 3 && sent.m_data[2] == CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION)
             offered.emplace_back(static_cast<const char*>(sent.m_sPlayer));
     EXPECT_EQ(offered, std::vector<std::string>{"client"});
 
     // A summoner this machine holds is offered nothing.
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     m_summoner->m_remotePlayerID = HOST_PLAYER;
     EXPECT_EQ(block->ApplyEffect(m_familiar), 1);
-    for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CSentMessage& sent : SentMessages())
         EXPECT_NE(sent.m_data[2], CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION);
 }
 

@@ -193,7 +193,7 @@ TEST_F(GlobeOpcodes, SkinsTakenOffSoundAndRestoreTheColours) {
         run.sprite->m_remotePlayerID = HOST_PLAYER;
     };
     COpcodeRun run = Run(row);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     ASSERT_EQ(run.sprite->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_STONESKINS), 1);
     DropMessages();
     run.sprite->m_bColorRangesChanged = 0;
@@ -209,7 +209,7 @@ TEST_F(GlobeOpcodes, SkinsTakenOffSoundAndRestoreTheColours) {
     run.sprite->m_bEffectsChanged = 1;
     run.sprite->ProcessEffectList(0);
     std::vector<std::vector<uint8_t>> sounds;
-    for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CSentMessage& message : SentMessages())
         if (message.m_data.size() >= 3 && message.m_data[1] == 'C' &&
             message.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE)
             sounds.emplace_back(message.m_data.begin() + 3, message.m_data.end());

@@ -585,11 +585,11 @@ TEST_F(ItemOpcodes, TheOtherMachinesHearOfTheEquipmentAfterACreationAndAWeaponDe
         sprite->m_equipment.m_items[20] = new CItem(CResRef("CLAWT"), 0, 0, 0, 0, 0);
         const std::unique_ptr<CGameEffect> effect(
             EffectOf(OpcodeRecord(c.opcode, 3, 0, PERMANENT).Resource(c.opcode == 122 ? "GEMT" : "CLAWT"), sprite));
-        std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
-        sent.clear();
+        auto sent = [this]() -> const std::vector<CSentMessage>& { return SentMessages(); };
+        ClearSentMessages();
         effect->ApplyEffect(sprite);
         size_t equipment = 0;
-        for (const CKorvanMessage::COutgoing& message : sent)
+        for (const CSentMessage& message : sent())
             equipment += message.m_data.size() > 2 && message.m_data[2] == CMessageSpriteEquipment::MSG_SUBTYPE;
         EXPECT_EQ(equipment, c.messages) << c.name;
         EXPECT_EQ(SlotOf(sprite, "CLAWT"), c.opcode == 122 ? 20 : -1) << c.name;

@@ -95,7 +95,7 @@ class LookOpcodes : public COpcodeHarness {
         return Fresh([this](CGameSprite* s) {
             s->m_remotePlayerID = HOST_PLAYER;
             s->m_remoteObjectID = 0x00040001;
-            m_app->m_cKorvanMessage.m_outgoing.clear();
+            ClearSentMessages();
         });
     }
     // The visual-effect messages sent to the other machines, read back as a receiver reads them.
@@ -108,7 +108,7 @@ class LookOpcodes : public COpcodeHarness {
     };
     std::vector<CSentVisual> SentVisuals() const {
         std::vector<CSentVisual> read;
-        for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing) {
+        for (const CSentMessage& sent : SentMessages()) {
             if (sent.m_data.size() < 3 || sent.m_data[2] != CMessageStartVEF::MSG_SUBTYPE) continue;
             CMessageStartVEF message(CResRef(), CString(), CPoint(), CPoint(), 0, -1, -1);
             EXPECT_TRUE(message.UnmarshalMessage(sent.m_data.data() + 3, static_cast<uint32_t>(sent.m_data.size() - 3),
@@ -121,7 +121,7 @@ class LookOpcodes : public COpcodeHarness {
     // The sound names sent to the other machines.
     std::vector<std::string> SentSounds() const {
         std::vector<std::string> names;
-        for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& sent : SentMessages())
             if (sent.m_data.size() == 3 + CMessagePlaySoundRef::WIRE_LENGTH &&
                 sent.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE)
                 names.emplace_back(reinterpret_cast<const char*>(&sent.m_data[3 + 8]),
@@ -371,7 +371,7 @@ TEST_F(LookOpcodes, HitsAndGlowsWaitOutsideAnArea) {
         EXPECT_EQ(effect->m_done, 1);
         EXPECT_EQ(FiredNumbers().size() + SentVisuals().size(), 1u);
         DropMessages();
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
     }
     run.sprite->RemoveFromArea();
     Clear<CProjectileBAM>();

@@ -95,7 +95,7 @@ class PolyOpcodes : public COpcodeHarness {
             OpenSession(true);
             run.sprite->m_remotePlayerID = HOST_PLAYER;
             DropMessages();
-            m_app->m_cKorvanMessage.m_outgoing.clear();
+            ClearSentMessages();
         };
     }
     static CEffectRecordWriter Polymorph(const char* form, int32_t mode, uint32_t timing = PERMANENT) {
@@ -164,7 +164,7 @@ class PolyOpcodes : public COpcodeHarness {
     // The bodies sent to the other machines with the subtype.
     size_t Sent(uint8_t subtype) const {
         size_t count = 0;
-        for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& message : SentMessages())
             count += message.m_data.size() >= 3 && message.m_data[1] == 'C' && message.m_data[2] == subtype ? 1 : 0;
         return count;
     }
@@ -172,7 +172,7 @@ class PolyOpcodes : public COpcodeHarness {
     // reference, then the 16-bit id).
     std::vector<uint16_t> SentAnimationIds() const {
         std::vector<uint16_t> ids;
-        for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& message : SentMessages())
             if (message.m_data.size() == 3 + CMessageAnimationChange::WIRE_LENGTH && message.m_data[1] == 'C' &&
                 message.m_data[2] == CMessageAnimationChange::MSG_SUBTYPE)
                 ids.push_back(static_cast<uint16_t>(message.m_data[3 + 8] | message.m_data[3 + 9] << 8));
@@ -254,7 +254,7 @@ TEST_F(PolyOpcodes, AShownAppearanceOnlyFormReturnsAtOnceWhileTheFullModeWritesI
     for (int32_t mode : {0, 1}) {
         COpcodeRow row = Row("form", {FromFile(Polymorph("WOLFP", mode))}, {});
         const COpcodeRun run = Run(row.Creature(Human()).Live(Shown()));
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
         Pass(run.sprite);
         EXPECT_EQ(run.sprite->m_animation->m_animationID, WOLF) << mode;
         // The full mode compares the form's colours with the creature's own, which differ, so
@@ -287,7 +287,7 @@ TEST_F(PolyOpcodes, APolymorphWithoutAFormEndsThePolymorphsOfItsModeAndDestroysT
     EXPECT_EQ(run.cycles.back(), 2) << "the ender has the statistics rebuilt";
 
     // The next pass brings the creature's own animation back, then the remaining form shows.
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     Pass(run.sprite);
     EXPECT_EQ(run.sprite->m_animation->m_animationID, BEAR);
     EXPECT_EQ(SentAnimationIds(), (std::vector<uint16_t>{HUMAN_MALE, BEAR}));
@@ -376,7 +376,7 @@ TEST_F(PolyOpcodes, TheEndOfAPolymorphBringsTheOwnAnimationBackOnTheNextPass) {
     CGameSprite* sprite = run.sprite;
     RemoveAll(sprite, CGameEffectPolymorph::OPCODE);
     EXPECT_EQ(sprite->m_animation->m_animationID, WOLF) << "the removal only asks for the restore";
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     Pass(sprite);
     EXPECT_EQ(sprite->m_animation->m_animationID, HUMAN_MALE);
     EXPECT_EQ(std::memcmp(sprite->m_animation->m_colors, OWN_COLOURS, 7), 0);

@@ -531,7 +531,7 @@ TEST_F(ProtectOpcodes, RemovingALevelProtectionPlaysItsSoundEverywhere) {
     // The sound messages sent to the other machines that name the sound.
     const auto told = [this](const char* sound) {
         int count = 0;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing) {
+        for (const CSentMessage& out : SentMessages()) {
             if (out.m_data.size() <= 3 || out.m_data[2] != CMessagePlaySoundRef::MSG_SUBTYPE) continue;
             const std::string bytes(out.m_data.begin(), out.m_data.end());
             count += bytes.find(sound) != std::string::npos ? 1 : 0;
@@ -541,7 +541,7 @@ TEST_F(ProtectOpcodes, RemovingALevelProtectionPlaysItsSoundEverywhere) {
     for (int32_t opcode : {200, 201, 259}) {
         const COpcodeRun run = Run(Row(std::to_string(opcode), {Effect(opcode, 2, 3)}, {}));
         run.sprite->m_remotePlayerID = HOST_PLAYER;
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
         CGameEffect* effect = Find(run.sprite, opcode);
         ASSERT_NE(effect, nullptr);
         effect->OnRemove(run.sprite);

@@ -388,7 +388,7 @@ TEST_F(StatOpcodes, ATurnAttemptPlaysItsSoundOnlyWhenTheSourceCanTurnTheTarget) 
             turner->AddToArea(OtherArea("AR0200"), Centre(CPoint(10, 10)), 0, CGameObject::LIST_FRONT);
         }
         turner->m_remotePlayerID = HOST_PLAYER;
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
         COpcodeRow row = Row(c.name, {AddedBy(OpcodeRecord(334, 0, 0, PERMANENT), turner->m_id)}, {Listed(334, 0)});
         row.live = [&](COpcodeRun& run) {
             run.sprite->m_remotePlayerID = HOST_PLAYER;
@@ -397,7 +397,7 @@ TEST_F(StatOpcodes, ATurnAttemptPlaysItsSoundOnlyWhenTheSourceCanTurnTheTarget) 
         RunTable({row});
         size_t sounds = 0;
         const std::string name = "ACT_06";
-        for (const CKorvanMessage::COutgoing& sent : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& sent : SentMessages())
             if (sent.m_data.size() > 2 && sent.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE &&
                 std::search(sent.m_data.begin(), sent.m_data.end(), name.begin(), name.end()) != sent.m_data.end())
                 ++sounds;

@@ -140,10 +140,10 @@ class Summoning : public COpcodeHarness {
                                            CGameObject* controlled = nullptr) {
         OpenSession(true);
         if (controlled != nullptr) controlled->m_remotePlayerID = m_app->m_cNetwork.m_idLocalPlayer;
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
         act();
         std::vector<std::vector<uint8_t>> bodies;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() > 3 && out.m_data[2] == subtype)
                 bodies.emplace_back(out.m_data.begin() + 3, out.m_data.end());
         m_app->m_cNetwork.m_bSessionOpen = 0;

@@ -393,7 +393,7 @@ TEST_F(Projectiles, ACreatureCastsFromTheEdgeItFaces) {
     }
     // A footprint 400 pixels wide overflows the 16-bit square: the quotient is negative, has no
     // root, and the diagonal offset is 0 (the straight ones still move).
-    caster->m_animation->m_ellipseRect = CRect(-200, -10, 200, 10);
+    caster->m_animation->m_rEllipse = CRect(-200, -10, 200, 10);
     caster->m_nDirection = 2;
     CPoint diagonal;
     CProjectile::GetStart(caster->m_id, diagonal, 1);
@@ -539,7 +539,7 @@ TEST_F(Projectiles, TheDurationEndsAFlightThatNeverArrives) {
 TEST_F(Projectiles, ACreatureNextToItsTargetFiresFromWhereItStands) {
     CGameSprite* caster = MakeCreature(CPoint(200, 200));
     caster->m_animation = CGameAnimationType::SetAnimationType(0x1000, nullptr, 0);
-    caster->m_animation->m_ellipseRect = CRect(-16, -12, 16, 12);
+    caster->m_animation->m_rEllipse = CRect(-16, -12, 16, 12);
     caster->m_nDirection = 0; // its footprint's edge is 6 pixels down
     CGameSprite* near = MakeCreature(CPoint(210, 212));
     CGameSprite* far = MakeCreature(CPoint(200, 400));

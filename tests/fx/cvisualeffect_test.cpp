@@ -164,7 +164,7 @@ TEST_F(VisualEffects, NestedEffectsStartHereAndAreAnnouncedOnePerComponent) {
     m_area->SortLists();
     EXPECT_EQ(m_area->m_lVertSortFront.GetCount(), before + 4) << "two effects with an animation each";
     std::vector<std::vector<uint8_t>> sent;
-    for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CSentMessage& out : SentMessages())
         if (out.m_data.size() > 3 && out.m_data[2] == CMessageStartVEF::MSG_SUBTYPE) sent.push_back(out.m_data);
     ASSERT_EQ(sent.size(), 2u);
     CMessageStartVEF second(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);

@@ -4,10 +4,12 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include <lua.hpp>
 
 #include "LogCapture.h"
+#include "SentMessages.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/QuIni.h"
@@ -244,11 +246,12 @@ TEST_F(Difficulty, AClientAsksTheHostForTheNightmareSettingsAndReloadsItsTimeOut
     ASSERT_EQ(luaL_dostring(g_lua, "options = {}"), LUA_OK);
     KVWritePrivateProfileString("Game Options", "Nightmare Bonus Gold", "0");
     o().m_bNightmareBonusGold = 1;
-    m_app.m_cKorvanMessage.m_outgoing.clear();
+    netClearSentMessages(network);
     Session().LoadOptions();
     EXPECT_EQ(o().m_bNightmareBonusGold, 1u) << "a client does not read the host's settings";
-    ASSERT_EQ(m_app.m_cKorvanMessage.m_outgoing.size(), 1u);
-    const CKorvanMessage::COutgoing& demand = m_app.m_cKorvanMessage.m_outgoing[0];
+    const std::vector<CSentMessage> sent = netSentMessages(network);
+    ASSERT_EQ(sent.size(), 1u);
+    const CSentMessage& demand = sent[0];
     EXPECT_STREQ(static_cast<const char*>(demand.m_sPlayer), "host");
     ASSERT_EQ(demand.m_data.size(), 3u);
     EXPECT_EQ(demand.m_data[1], 'M');

@@ -174,11 +174,11 @@ TEST_F(WorldClock, StoppingTakesATickOffButNeverGoesBelowZero) {
 TEST_F(WorldClock, AClientAsksTheHostToMoveTheTime) {
     OpenSession(false);
     At(1000);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     Clock().AddCurrentTime(5000);
     EXPECT_EQ(Clock().m_gameTime, 1000u) << "the host's synchronisation moves the clock";
-    ASSERT_EQ(m_app->m_cKorvanMessage.m_outgoing.size(), 1u);
-    const CKorvanMessage::COutgoing& request = m_app->m_cKorvanMessage.m_outgoing[0];
+    ASSERT_EQ(SentMessages().size(), 1u);
+    const CSentMessage& request = SentMessages()[0];
     EXPECT_STREQ(static_cast<const char*>(request.m_sPlayer), "host");
     ASSERT_GE(request.m_data.size(), 4u);
     const size_t end = request.m_data.size();
@@ -186,11 +186,11 @@ TEST_F(WorldClock, AClientAsksTheHostToMoveTheTime) {
 
     // The host moves its own clock and tells every player.
     OpenSession(true);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     Clock().AddCurrentTime(5000);
     EXPECT_EQ(Clock().m_gameTime, 6000u);
-    ASSERT_EQ(m_app->m_cKorvanMessage.m_outgoing.size(), 1u);
-    EXPECT_TRUE(m_app->m_cKorvanMessage.m_outgoing[0].m_sPlayer.IsEmpty());
+    ASSERT_EQ(SentMessages().size(), 1u);
+    EXPECT_TRUE(SentMessages()[0].m_sPlayer.IsEmpty());
 }
 
 // The calendar's tables and texts: twelve months of 30 days (the sixth of one day), the year

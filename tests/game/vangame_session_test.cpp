@@ -194,11 +194,11 @@ TEST_F(GameSession, EndingAGameShowsProgressAsItIsAsked) {
 
 TEST_F(GameSession, ProgressReachesThePlayersAtMostOnceASecond) {
     OpenSession(true);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     m_game->m_lastProgressNetworkTick = SDL_GetTicks() - 2000;
     m_game->ProgressBarCallback(10, 0);
     m_game->ProgressBarCallback(10, 0);
-    EXPECT_EQ(m_app->m_cKorvanMessage.m_outgoing.size(), 1u) << "the second report comes within the second";
+    EXPECT_EQ(SentMessages().size(), 1u) << "the second report comes within the second";
     EXPECT_EQ(m_app->m_cProgressBar.m_nActionProgress % 1000, 20);
 }
 

@@ -1,3 +1,4 @@
+#include "NetLoopback.h"
 #include "SpellWriter.h"
 #include "StoreWriter.h"
 #include "WorldTest.h"
@@ -51,7 +52,7 @@ class SessionStores : public CWorldTest {
     // The outgoing messages of that type and subtype.
     std::vector<std::vector<uint8_t>> Sent(uint8_t type, uint8_t subtype) const {
         std::vector<std::vector<uint8_t>> found;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() >= 3 && out.m_data[1] == type && out.m_data[2] == subtype)
                 found.push_back(out.m_data);
         return found;
@@ -186,8 +187,19 @@ TEST_F(SessionStores, AClientSendsItsChangeHoldsTheStoreMeanwhileAndMarksItsCopy
     EXPECT_EQ(Sent('C', CMessageStoreRemoveItem::MSG_SUBTYPE).size(), 1u);
     EXPECT_EQ(CStore(SHOP).GetItemCount(), 0) << "the copy is stale";
     // Stale now, the client must ask the host, which cannot answer in time: the session closes.
+    // The wait's pump hands the demand to the session layer, whose record of the host keeps it.
+    CRecordingPeer host;
+    DPWrapper& wrapper = *m_app->m_cNetwork.GetDirectPlayInterface();
+    wrapper.AddPlayer(HOST_PLAYER, "host", "", 1, &host);
     EXPECT_EQ(m_game->FindItemInStore(SHOP, SWORD, 0), 0);
-    EXPECT_EQ(Sent('R', 'D').size(), 1u);
+    wrapper.DestroyPlayers();
+    int demands = 0;
+    for (const DP_Packet* packet : host.m_sent) {
+        // A game packet: sender id, receiver id, then the message.
+        if (packet->size >= 11 && packet->data[4] == HOST_PLAYER && packet->data[9] == 'R' && packet->data[10] == 'D')
+            ++demands;
+    }
+    EXPECT_EQ(demands, 1);
     EXPECT_NE(m_app->m_cNetwork.m_bSessionOpen, 1);
 }
 
@@ -251,7 +263,7 @@ TEST_F(SessionStores, TheHostAnswersAStoreDemandAndTheClientStoresOnlyTheHostsRe
     std::vector<uint8_t> reply = replies[0];
 
     // The client side: its copy is stale, the reply brings the host's.
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     OpenSession(false);
     CStore::InvalidateStore(SHOP);
     ASSERT_TRUE(m_app->m_cKorvanMessage.DemandResourceFromServer("SHOP", STORE_TYPE, 1, 0, 0));

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "NetLoopback.h"
 #include "TestTree.h"
 #include "app/Quorin.h"
 #include "core/QuDimm.h"
@@ -31,24 +33,270 @@ TEST(Network, OutsideASessionEverySlotIsEmpty) {
     EXPECT_EQ(network.m_nHostSlot, CNetwork::NO_HOST);
 }
 
-TEST(Network, TheNetworkLogAppendsOneLinePerCallInTheUserFolder) {
-    CTestTree tree;
-    const char* home = getenv("HOME");
-    const std::string savedHome = home != nullptr ? home : "";
-    setenv("HOME", tree.Home().c_str(), 1);
-    CQuorin::m_sGameName = "NetTest";
-    tree.MakeDir("home/.local/share/NetTest");
-    tree.WriteFile("home/.local/share/NetTest/network.log", "earlier\n");
-    dimmResetForTests();
-    dimmInitPathNames();
-    {
-        CNetwork network;
-        network.NetworkLog("Heartbeat [0: %d, 1: %d]", 0, 120);
-        network.NetworkLog("Removing player %d, no heartbeat\n", 3);
+namespace {
+
+std::string Text(const unsigned char* data, unsigned size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A network object with an open session whose slots are filled through its own operations:
+// the local player and the others given, all visible unless named in `hidden`.
+struct SlotsFixture {
+    explicit SlotsFixture(int local, std::vector<std::pair<int, const char*>> players, int hostId = 1) {
+        network.m_idLocalPlayer = local;
+        network.m_bSessionOpen = 1;
+        for (const auto& player : players)
+            network.AddPlayerToList(player.first, player.second, player.first == hostId, 1);
     }
-    EXPECT_EQ(tree.ReadFile("home/.local/share/NetTest/network.log"),
-              "earlier\nHeartbeat [0: 0, 1: 120]\nRemoving player 3, no heartbeat\n");
-    dimmResetForTests();
-    setenv("HOME", savedHome.c_str(), 1);
-    CQuorin::m_sGameName.Empty();
+    CTestNetContext context;
+    CNetwork network{&context};
+};
+
+} // namespace
+
+TEST(NetworkWindow, FrameNumbersAndDeadlinesWrap) {
+    const struct {
+        unsigned short a, b, c;
+        bool between;
+    } cases[] = {{65534, 1, 3, true}, {3, 3, 3, false}, {1, 1, 2, true}, {1, 2, 2, false}, {10, 5, 3, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CNetworkWindow::FrameNumberBetween(c.a, c.b, c.c), c.between) << c.a << " " << c.b << " " << c.c;
+    EXPECT_EQ(CNetworkWindow::Deadline(0xFFFFFFFFu - 100, 25000), 0xFFFFFFFFu);
+    EXPECT_EQ(CNetworkWindow::Deadline(1000, 25000), 26000u);
+    SlotsFixture fixture(1, {{1, "me"}});
+    fixture.context.m_now = 0xFFFFFFFFu - 10;
+    CNetworkWindow& window = fixture.network.m_pSlidingWindow[0];
+    window.SetPlayerTimeout();
+    EXPECT_EQ(window.m_nPlayerTimeout, 0xFFFFFFFFu);
+    EXPECT_FALSE(window.GetPlayerTimeout());
+}
+
+TEST(NetworkWindow, OwnSlotLoopsBackAndALeaverSavesOnlyImportantMessages) {
+    // The host (id 1, slot 0) is this machine; player 2 sits in slot 1.
+    SlotsFixture fixture(1, {{1, "host"}, {2, "bob"}});
+    CNetwork& network = fixture.network;
+    ASSERT_TRUE(network.SendSpecificMessage("bob", 0, 'I', 1, "keep", 4));
+    ASSERT_TRUE(network.SendSpecificMessage("bob", 0, 'X', 1, "drop", 4));
+    CNetworkWindow& bob = network.m_pSlidingWindow[1];
+    EXPECT_EQ(bob.OutgoingCount(), 2);
+    bob.ShutDown();
+    EXPECT_EQ(bob.OutgoingCount(), 0);
+    EXPECT_TRUE(bob.m_bInitialized);
+    CNetworkWindow& own = network.m_pSlidingWindow[0];
+    ASSERT_EQ(own.OutgoingCount(), 1);
+    // The next send pass hands the saved message back to this machine, not to the transport.
+    own.SendCall();
+    EXPECT_EQ(own.m_nNextFrameToSend, 0);
+    int from = 0, to = 0;
+    unsigned size = 0;
+    unsigned char* message = own.RemoveFromIncomingQueue(from, to, size);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(Text(message, size), std::string("\xFFI\x01keep", 7));
+    EXPECT_EQ(to, 1);
+    delete[] message;
+}
+
+TEST(NetworkWindow, ShortMessagesNeverMatchAHeader) {
+    SlotsFixture fixture(1, {{1, "host"}, {2, "bob"}});
+    CNetworkWindow& window = fixture.network.m_pSlidingWindow[1];
+    const unsigned char sizes[] = {0, 1, 2};
+    for (unsigned char size : sizes) {
+        unsigned char* data = new unsigned char[3]{0xFF, 'A', 1};
+        window.AddToIncomingQueue(2, 1, data, size);
+    }
+    EXPECT_FALSE(window.CheckIncomingQueueSpecific('A', 1));
+    window.AddToIncomingQueue(2, 1, new unsigned char[3]{0xFF, 'A', 1}, 3);
+    int from = 0, to = 0;
+    unsigned size = 0;
+    unsigned char* message = window.RemoveFromIncomingQueueSpecific('A', 1, from, to, size);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(size, 3u);
+    delete[] message;
+    EXPECT_EQ(window.IncomingCount(), 3);
+}
+
+TEST(Network, ProvidersListDirectAndLobbyButNeverTheKit) {
+    CTestNetContext context;
+    CNetwork network(&context);
+    EXPECT_FALSE(network.SelectServiceProvider(0));
+    EXPECT_TRUE(network.EnumerateServiceProviders());
+    ASSERT_EQ(network.m_nTotalServiceProviders, 2);
+    EXPECT_EQ(network.m_serviceProviderNames[0], CString("TCP/IP"));
+    EXPECT_EQ(network.m_serviceProviderNames[1], CString("HALVEX"));
+    int type = -1;
+    EXPECT_TRUE(network.GetServiceProviderType(0, type));
+    EXPECT_EQ(type, CNetwork::SERV_PROV_TCP_IP);
+    EXPECT_TRUE(network.GetServiceProviderType(1, type));
+    EXPECT_EQ(type, CNetwork::SERV_PROV_JINGLE);
+    EXPECT_FALSE(network.GetServiceProviderType(2, type));
+    EXPECT_EQ(type, 0);
+    EXPECT_TRUE(network.SelectServiceProvider(0));
+    EXPECT_EQ(context.Number("mp_backend_type"), 1);
+    network.SetMaxPlayers(7);
+    EXPECT_EQ(network.m_nMaxPlayers, 6);
+    network.SetMaxPlayers(4);
+    EXPECT_EQ(network.m_nMaxPlayers, 4);
+}
+
+TEST(Network, HostingMakesTheNextEntryWithTextsThatStayText) {
+    CLoopbackKit kit(1);
+    CNetwork& network = kit[0].network;
+    network.m_sSessionNameToMake = "Game'); os.exit(1); --";
+    network.m_bSessionNameToMake = 1;
+    EXPECT_FALSE(network.HostNewSession()) << "no connection yet";
+    EXPECT_EQ(kit[0].context.Number("length(mp_sessions)"), 0);
+    ASSERT_TRUE(kit.Host("alice", "pw"));
+    // The direct entry took index 0; length is then 1 and the hosted entry is 2.
+    EXPECT_EQ(network.m_nSession, 2);
+    EXPECT_EQ(kit[0].context.Number("mp_sessions[2].port"), kit.Port());
+    EXPECT_EQ(kit[0].context.Number("mp_sessions[2].max_players"), 6);
+    EXPECT_EQ(kit[0].context.Number("type(mp_sessions[2].password) == 'string' and 1 or 0"), 1);
+    network.m_sSessionNameToMake = "Game'); os.exit(1); --";
+    EXPECT_EQ(kit[0].context.Number("mp_sessions[2].name == 'Test Game' and 1 or 0"), 1);
+    EXPECT_EQ(network.GetRawPlayerID(0), 1);
+    EXPECT_EQ(network.m_nHostSlot, 0);
+    // Closing joins keeps the password flag.
+    network.SetJoinEnabled(0);
+    EXPECT_TRUE(network.SetInSessionOptions());
+    EXPECT_EQ(kit[0].context.Number("mp_sessions[2].flags"), 0x62);
+}
+
+TEST(Network, JoinErrorsAndTwoMachinesListEachOther) {
+    CLoopbackKit kit(3);
+    ASSERT_TRUE(kit.Host("alice", "pw"));
+    kit.PrepareJoin(1, "bob", "bad");
+    EXPECT_EQ(kit.Join(1), CNetwork::ERROR_INVALIDPASSWORD);
+    kit.ResetJoin(1);
+    ASSERT_TRUE(kit.JoinAndCreate(1, "bob", "pw"));
+    ASSERT_TRUE(kit.JoinAndCreate(2, "carol", "pw"));
+    for (int node = 0; node < 3; ++node) {
+        CNetwork& network = kit[node].network;
+        EXPECT_EQ(network.FindPlayerIDByName("alice", 0), 1) << node;
+        EXPECT_EQ(network.FindPlayerIDByName("bob", 0), 2) << node;
+        EXPECT_EQ(network.FindPlayerIDByName("carol", 0), 3) << node;
+        CString host;
+        network.GetHostPlayerName(host);
+        EXPECT_EQ(host, CString("alice")) << node;
+    }
+    // A name already in a slot cannot be made again.
+    int error = -1;
+    kit[1].network.m_sLocalPlayerName = "alice";
+    EXPECT_FALSE(kit[1].network.CreatePlayer(error));
+    EXPECT_EQ(error, CNetwork::ERROR_PLAYEREXISTS);
+    // Bob to carol passes the host and arrives whole.
+    std::string big(1024, 'q');
+    ASSERT_TRUE(kit[1].network.SendSpecificMessage("carol", 0, 'A', 7, big.data(), 1024));
+    unsigned size = 0;
+    unsigned char* message = nullptr;
+    kit.PumpUntil([&] { return (message = kit[2].network.FetchSpecificMessage("bob", 'A', 7, size)) != nullptr; });
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(size, 1027u);
+    EXPECT_EQ(Text(message + 3, size - 3), big);
+    delete[] message;
+}
+
+TEST(Network, KickingAClientTellsEveryoneAndKickingTheHostSlotCloses) {
+    CLoopbackKit kit(2);
+    ASSERT_TRUE(kit.Host("alice"));
+    ASSERT_TRUE(kit.JoinAndCreate(1, "bob"));
+    CNetwork& host = kit[0].network;
+    ASSERT_TRUE(host.KickPlayer(2, 0));
+    EXPECT_EQ(host.FindPlayerLocationByID(2, 1), -1);
+    // The departure notice is fetched first, from slot -1.
+    int slot = 7, local = 7;
+    unsigned size = 0;
+    unsigned char* notice = host.FetchMessage(slot, local, size);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(Text(notice, size), std::string("\x03") + "bob" + "\x09" + " has left");
+    delete[] notice;
+    ASSERT_TRUE(kit.PumpUntil([&] { return kit[1].network.m_bSessionOpen == 0; }));
+    // The host's own slot: the session closes, and the kick still succeeds.
+    EXPECT_TRUE(host.KickPlayer(1, 1));
+    EXPECT_EQ(host.m_bSessionOpen, 0);
+    EXPECT_EQ(host.m_nHostSlot, CNetwork::NO_HOST);
+    EXPECT_EQ(kit[0].context.Number("#cleared"), 12);
+}
+
+TEST(Network, MessagesReachVisibleOrJoiningPlayers) {
+    SlotsFixture fixture(1, {{1, "host"}, {2, "bob"}, {3, "eve"}});
+    CNetwork& network = fixture.network;
+    network.m_pbPlayerVisible[2] = 0;
+    EXPECT_EQ(network.FindPlayerLocationByID(0, 1), -1);
+    EXPECT_EQ(network.FindPlayerLocationByID(3, 0), -1);
+    EXPECT_EQ(network.FindPlayerLocationByID(3, 1), 2);
+    ASSERT_TRUE(network.SendSpecificMessage(CString(), CNetwork::SEND_ALL_PLAYERS, 'A', 1, nullptr, 0));
+    EXPECT_EQ(network.m_pSlidingWindow[1].OutgoingCount(), 1);
+    EXPECT_EQ(network.m_pSlidingWindow[2].OutgoingCount(), 0);
+    ASSERT_TRUE(network.SendSpecificMessage(CString(), CNetwork::SEND_ALL_PLAYERS | CNetwork::SEND_JOINING_PLAYERS, 'A',
+                                            1, nullptr, 0));
+    EXPECT_EQ(network.m_pSlidingWindow[1].OutgoingCount(), 2);
+    EXPECT_EQ(network.m_pSlidingWindow[2].OutgoingCount(), 1);
+    EXPECT_EQ(network.m_pSlidingWindow[0].OutgoingCount(), 0);
+    EXPECT_FALSE(network.SendSpecificMessage("host", 0, 'A', 1, nullptr, 0));
+    EXPECT_FALSE(network.SendSpecificMessage("eve", 0, 'A', 1, nullptr, 0));
+    EXPECT_FALSE(network.SendSpecificMessage("", 0, 'A', 1, nullptr, 0));
+    cnetworkwindow_queueentry_st* entry = network.m_pSlidingWindow[1].RemoveFromOutgoingQueue();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->size, 3u);
+    EXPECT_EQ(entry->flags, CNetwork::SEND_ALL_PLAYERS | CNetwork::SEND_GUARANTEED);
+    delete[] entry->data;
+    delete entry;
+    // PeekMessage stamps the slot it finds.
+    network.m_pSlidingWindow[1].AddToIncomingQueue(2, 1, CNetwork::CreateCopyMessage("hi", 2), 2);
+    fixture.context.m_now = 5000;
+    EXPECT_TRUE(network.PeekMessage());
+    EXPECT_EQ(network.m_nLastHeard[1], 5000u);
+}
+
+TEST(Network, CheckSessionStatusFollowsThePlayerLimit) {
+    const struct { int players, limit, expected; } cases[] = {{3, 3, 3}, {2, 4, 3}, {1, 6, 2}, {3, 2, 2}};
+    const std::vector<std::pair<int, const char*>> all = {{1, "a"}, {2, "b"}, {3, "c"}};
+    for (const auto& c : cases) {
+        SlotsFixture fixture(1, std::vector<std::pair<int, const char*>>(all.begin(), all.begin() + c.players));
+        fixture.network.m_nSession = 1;
+        fixture.context.m_playerLimit = c.limit;
+        const std::string entry = "mp_sessions[1] = {players = " + std::to_string(c.players) + ", max_players = 9}";
+        fixture.context.Run(entry.c_str());
+        fixture.network.m_bHosting = 1;
+        fixture.network.CheckSessionStatus(1);
+        EXPECT_EQ(fixture.network.m_nMaxPlayers, c.expected) << c.players << " of " << c.limit;
+    }
+}
+
+TEST(Network, CrcAndByteOrderHelpers) {
+    CNetwork network(nullptr);
+    EXPECT_EQ(network.CRCBlock(reinterpret_cast<const unsigned char*>("abc"), 3), 0xCA6598D0u);
+    EXPECT_EQ(network.CRCBlock(reinterpret_cast<const unsigned char*>("abc"), 0), 0u);
+    EXPECT_EQ(CNetwork::InvertDWord(0x11223344u), 0x44332211u);
+}
+
+TEST(Network, OneThreadLoopDrainsEveryEventAndQueuedMessage) {
+    CLoopbackKit kit(2);
+    ASSERT_TRUE(kit.Host("alice"));
+    ASSERT_TRUE(kit.JoinAndCreate(1, "bob"));
+    for (int i = 0; i < 5; ++i) {
+        const unsigned char payload = static_cast<unsigned char>(i);
+        ASSERT_TRUE(kit[1].network.SendSpecificMessage("alice", 0, 'B', 1, &payload, 1));
+    }
+    kit[1].network.ThreadLoop();
+    for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot)
+        EXPECT_EQ(kit[1].network.m_pSlidingWindow[slot].OutgoingCount(), 0) << slot;
+    // Whatever has arrived, one pump of the host files it in bob's window: nothing is left in
+    // the session layer behind it.
+    DPWrapper& host = *kit[0].network.GetDirectPlayInterface();
+    CNetworkWindow& bob = kit[0].network.m_pSlidingWindow[1];
+    for (int i = 0; i < 20000 && bob.IncomingCount() < 5; ++i) {
+        kit[1].network.ThreadLoop();
+        kit[0].network.ThreadLoop();
+        EXPECT_EQ(host.IncomingCount(), 0u);
+    }
+    ASSERT_EQ(bob.IncomingCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        unsigned size = 0;
+        unsigned char* message = kit[0].network.FetchSpecificMessage("bob", 'B', 1, size);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message[3], i);
+        delete[] message;
+    }
 }

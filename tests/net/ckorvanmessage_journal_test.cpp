@@ -28,7 +28,7 @@ class JournalBetweenMachines : public CWorldTest {
     // The journal messages queued for the other machines, header first.
     std::vector<std::vector<uint8_t>> Sent() const {
         std::vector<std::vector<uint8_t>> found;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() > 3 && out.m_data[1] == CKorvanMessage::MSG_TYPE_JOURNAL) found.push_back(out.m_data);
         return found;
     }
@@ -47,7 +47,7 @@ TEST_F(JournalBetweenMachines, TheHostAnnouncesAndAddsAClientOnlyAsks) {
     const std::vector<uint8_t> announcement = Sent()[0];
 
     Journal().m_entries.clear();
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     OpenSession(false);
     Journal().AddEntry(m_quest, CGameJournal::TYPE_QUEST);
     EXPECT_TRUE(Journal().m_entries.empty()) << "it comes back with the host's announcement";

@@ -39,7 +39,7 @@ class LeaveAreaLuaExchange : public CSpriteWorldTest {
     // The answers sent to the client, in order.
     std::vector<uint8_t> Answers() const {
         std::vector<uint8_t> answers;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() == 4 && out.m_data[1] == 'X' && out.m_data[2] == 'r') {
                 EXPECT_EQ(std::string(out.m_sPlayer), "client");
                 answers.push_back(out.m_data[3]);
@@ -47,7 +47,7 @@ class LeaveAreaLuaExchange : public CSpriteWorldTest {
         return answers;
     }
     bool Announced() const {
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() >= 3 && out.m_data[1] == 'X' && out.m_data[2] == 'A' && out.m_sPlayer.IsEmpty())
                 return true;
         return false;

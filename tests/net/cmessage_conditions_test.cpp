@@ -17,7 +17,7 @@ class ConditionMessages : public CSpriteWorldTest {
     void SetUp() override {
         CSpriteWorldTest::SetUp();
         OpenSession(false);
-        m_app->m_cNetwork.SetPlayer(2, STRANGER_PLAYER, "stranger");
+        m_app->m_cNetwork.AddPlayerToList(STRANGER_PLAYER, "stranger", 0, 1);
         m_creature = Creature(CPoint(10, 10));
         m_creature->m_remotePlayerID = CLIENT_PLAYER;
     }

@@ -34,7 +34,7 @@ class AreaObjectMessages : public CWorldTest {
     void SetUp() override {
         CWorldTest::SetUp();
         OpenSession(false); // this machine is the client
-        m_app->m_cNetwork.SetPlayer(2, STRANGER_PLAYER, "stranger");
+        m_app->m_cNetwork.AddPlayerToList(STRANGER_PLAYER, "stranger", 0, 1);
         m_door = Make<CGameDoor>(CPoint(100, 100));
         m_door->m_remotePlayerID = HOST_PLAYER;
         m_region = Make<CGameTrigger>(CPoint(200, 200));
@@ -93,7 +93,7 @@ TEST_F(AreaObjectMessages, ALockChangeFromAnotherMachineTouchesOnlyTheLockedBit)
 
 TEST_F(AreaObjectMessages, ADoorRequestMustComeFromWhoeverControlsTheOpener) {
     OpenSession(true); // this machine hosts and controls the door
-    m_app->m_cNetwork.SetPlayer(2, STRANGER_PLAYER, "stranger");
+    m_app->m_cNetwork.AddPlayerToList(STRANGER_PLAYER, "stranger", 0, 1);
     m_door->m_remotePlayerID = HOST_PLAYER;
     CGameAIBase* opener = Make<CGameAIBase>(CPoint(50, 50));
     opener->m_remotePlayerID = CLIENT_PLAYER;
@@ -121,12 +121,12 @@ TEST_F(AreaObjectMessages, AReceivedHighlightIsAppliedWithoutBeingSentBack) {
     // The region is controlled here: a change made here goes to the others.
     m_region->m_remoteObjectID = 0x30002;
     m_region->SetDrawPoly(5);
-    const std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
+    const std::vector<CSentMessage>& sent = SentMessages();
     ASSERT_FALSE(sent.empty());
     const std::vector<uint8_t> expected = {
         0xFF, 'C', CMessageSetDrawPoly::MSG_SUBTYPE, CLIENT_PLAYER, 0, 0, 0, 0x02, 0, 0x03, 0, 5, 0};
     EXPECT_EQ(sent.back().m_data, expected);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
 
     CMessageSetDrawPoly highlight(400, m_region->m_id, m_region->m_id);
     Receive(highlight, STRANGER_PLAYER);
@@ -134,7 +134,7 @@ TEST_F(AreaObjectMessages, AReceivedHighlightIsAppliedWithoutBeingSentBack) {
     Receive(highlight, HOST_PLAYER);
     EXPECT_EQ(m_region->m_drawPoly, 400);
     EXPECT_EQ(m_app->m_cMessageHandler.m_bInSetDrawPoly, 0);
-    EXPECT_TRUE(m_app->m_cKorvanMessage.m_outgoing.empty()) << "a received highlight is not sent back";
+    EXPECT_TRUE(SentMessages().empty()) << "a received highlight is not sent back";
 }
 
 // ---- Wire forms.

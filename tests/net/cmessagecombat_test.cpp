@@ -149,7 +149,7 @@ namespace {
 TEST_F(CombatWire, ImmunitiesAndProjectilesComeFromTheControllerOrTheHost) {
     OpenSession(false);
     constexpr int32_t THIRD_PLAYER = 11;
-    m_app->m_cNetwork.SetPlayer(2, THIRD_PLAYER, "third");
+    m_app->m_cNetwork.AddPlayerToList(THIRD_PLAYER, "third", 0, 1);
     CWeaponIdentification entry;
     entry.m_enchantment = 2;
     sender->m_derivedStats.m_weaponImmunities.Add(entry);

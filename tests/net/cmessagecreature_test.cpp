@@ -199,11 +199,11 @@ TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRe
 
 TEST_F(SpriteUpdateWire, AJumpTellsTheOtherMachinesWhereTheCreatureStands) {
     OpenSession(true);
-    m_app->m_cKorvanMessage.m_outgoing.clear();
+    ClearSentMessages();
     m_creature->JumpToPoint(Centre(CPoint(50, 40)), 1, 0, 0, 1);
     Pump();
     int updates = 0;
-    for (const CKorvanMessage::COutgoing& message : m_app->m_cKorvanMessage.m_outgoing)
+    for (const CSentMessage& message : SentMessages())
         if (message.m_data.size() > 13 && message.m_data[2] == CMessageSpriteUpdate::MSG_SUBTYPE) {
             ++updates;
             const std::vector<uint8_t> body(message.m_data.begin() + 3, message.m_data.end());
@@ -363,7 +363,7 @@ TEST_F(AddEffectWire, AReceivedEffectReachesItsTarget) {
 TEST_F(AddEffectWire, APeerSpeaksOnlyForItsOwnSourceAndOnlyTheHostForces) {
     constexpr int32_t OTHER_PLAYER = 11;
     constexpr int32_t OTHER_REMOTE_ID = 0x00070005;
-    m_app->m_cNetwork.SetPlayer(2, OTHER_PLAYER, "other");
+    m_app->m_cNetwork.AddPlayerToList(OTHER_PLAYER, "other", 0, 1);
     CGameSprite* theirs = Creature(CPoint(30, 10));
     theirs->m_remotePlayerID = OTHER_PLAYER;
     theirs->m_remoteObjectID = OTHER_REMOTE_ID;

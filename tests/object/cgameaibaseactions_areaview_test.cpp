@@ -73,7 +73,8 @@ TEST_F(AreaViewActions, TheBattleSongRaisesTheCounterAndTellsTheOthersOnlyWhenIt
     OpenSession(true);
     CGameAIArea* script = Make<CGameAIArea>(CPoint(0, 0));
     m_area->m_areaAIId = script->m_id;
-    std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
+    // What was sent so far, read afresh at every use.
+    auto sent = [this]() -> const std::vector<CSentMessage>& { return SentMessages(); };
     struct Case {
         int32_t counter;
         int32_t after;
@@ -81,29 +82,29 @@ TEST_F(AreaViewActions, TheBattleSongRaisesTheCounterAndTellsTheOthersOnlyWhenIt
     };
     const Case cases[] = {{-45, 150, 1}, {30, 150, 1}, {31, 31, 0}, {150, 150, 0}};
     for (const Case& c : cases) {
-        sent.clear();
+        ClearSentMessages();
         m_area->m_nCurrentSong = 0;
         m_area->m_battleSongCounter = c.counter;
         EXPECT_EQ(Run(275), CGameAIBase::ACTION_DONE);
         EXPECT_EQ(m_area->m_nCurrentSong, 3) << c.counter;
         EXPECT_EQ(m_area->m_battleSongCounter, c.after) << c.counter;
-        ASSERT_EQ(sent.size(), c.announced) << c.counter;
+        ASSERT_EQ(sent().size(), c.announced) << c.counter;
         EXPECT_TRUE(Queued<CMessageStartCombatMusic>().empty()) << "for the other machines only";
-        if (sent.empty()) continue;
-        const std::vector<uint8_t>& bytes = sent[0].m_data;
+        if (sent().empty()) continue;
+        const std::vector<uint8_t> bytes = sent()[0].m_data;
         ASSERT_EQ(bytes.size(), 3u + CMessageStartCombatMusic::WIRE_LENGTH);
         EXPECT_EQ(bytes[2], CMessageStartCombatMusic::MSG_SUBTYPE);
         EXPECT_EQ(bytes[7], static_cast<uint8_t>(script->m_remoteObjectID));
     }
     // Run on another machine, the message starts the battle song without announcing it again.
     CMessageStartCombatMusic arrived(script->m_id, script->m_id);
-    sent.clear();
+    ClearSentMessages();
     m_area->m_nCurrentSong = 1;
     m_area->m_battleSongCounter = 0;
     arrived.Run();
     EXPECT_EQ(m_area->m_nCurrentSong, 3);
     EXPECT_EQ(m_area->m_battleSongCounter, 150);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(AreaViewActions, SetMusicStoresASongInASlotOfTheIssuersArea) {
@@ -319,14 +320,14 @@ TEST_F(AreaViewActions, ATextScreenIsKeptHereOrAskedOfTheHost) {
     named.m_string1 = "chap2";
     EXPECT_EQ(Execute(m_actor, named), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(m_game->m_pendingTextScreen, "CHAP2");
-    EXPECT_TRUE(m_app->m_cKorvanMessage.m_outgoing.empty());
+    EXPECT_TRUE(SentMessages().empty());
 
     m_game->m_pendingTextScreen = CResRef();
     OpenSession(false);
     EXPECT_EQ(Execute(m_actor, named), CGameAIBase::ACTION_DONE);
     EXPECT_FALSE(m_game->m_pendingTextScreen.IsValid());
-    ASSERT_EQ(m_app->m_cKorvanMessage.m_outgoing.size(), 1u);
-    const CKorvanMessage::COutgoing& sent = m_app->m_cKorvanMessage.m_outgoing[0];
+    ASSERT_EQ(SentMessages().size(), 1u);
+    const CSentMessage sent = SentMessages()[0];
     EXPECT_EQ(sent.m_sPlayer, CString("host"));
     ASSERT_EQ(sent.m_data.size(), 3u + 1u + 5u);
     EXPECT_EQ(sent.m_data[1], 't');

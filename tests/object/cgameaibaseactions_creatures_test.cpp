@@ -311,7 +311,7 @@ class CreationEffects : public CreatureCreation {
     // The bodies of the messages of that subtype sent to the other machines.
     std::vector<std::vector<uint8_t>> Sent(uint8_t subtype) const {
         std::vector<std::vector<uint8_t>> found;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() > 3 && out.m_data[1] == 'C' && out.m_data[2] == subtype)
                 found.emplace_back(out.m_data.begin() + 3, out.m_data.end());
         return found;

@@ -56,7 +56,7 @@ TEST_F(DoorActions, ADoorAnotherMachineControlsIsOnlyAskedToOpen) {
     EXPECT_EQ(Run(CAIAction::OPENDOOR, door->m_id), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(door->m_dwFlags & CGameDoor::FLAG_OPEN, 0u);
     EXPECT_EQ(m_app->m_cMessageHandler.GetQueuedCount(), 0);
-    const std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
+    const std::vector<CSentMessage>& sent = SentMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(std::string(static_cast<const char*>(sent[0].m_sPlayer)), "host");
     const std::vector<uint8_t> expected = {

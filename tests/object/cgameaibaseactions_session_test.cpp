@@ -186,13 +186,13 @@ TEST_F(SessionActions, EndCreditsExportTheMarkedMembersWhereTheGameEnds) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(m_tree.Home() / "characters");
         world->m_bEndCredits = 0;
-        m_app->m_cKorvanMessage.m_outgoing.clear();
+        ClearSentMessages();
         m_app->m_cNetwork.m_bSessionOpen = 0;
         if (c.session != 0) OpenSession(c.session == 1);
         EXPECT_EQ(Run(CAIAction::ENDCREDITS), CGameAIBase::ACTION_DONE) << c.what;
         EXPECT_EQ(m_tree.List("home/characters"), c.files) << c.what;
         EXPECT_EQ(world->m_bEndCredits, c.flag) << c.what;
-        const auto& outgoing = m_app->m_cKorvanMessage.m_outgoing;
+        const auto outgoing = SentMessages();
         if (c.sent.empty()) {
             EXPECT_TRUE(outgoing.empty()) << c.what;
         } else {

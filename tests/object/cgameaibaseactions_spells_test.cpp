@@ -719,7 +719,7 @@ TEST_F(SpellCasting, TheCastBeginsWithTheSchoolsSoundGlowAndCastingEffects) {
     OpenSession(true);
     auto soundsSent = [&] {
         std::vector<std::string> names;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing)
+        for (const CSentMessage& out : SentMessages())
             if (out.m_data.size() == 3 + CMessagePlaySoundRef::WIRE_LENGTH &&
                 out.m_data[2] == CMessagePlaySoundRef::MSG_SUBTYPE)
                 names.emplace_back(reinterpret_cast<const char*>(out.m_data.data() + 11), 8);

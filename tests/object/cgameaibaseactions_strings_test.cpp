@@ -161,7 +161,7 @@ TEST_F(StringActions, TheChapterMovesOnOnlyWhereTheGameIsKept) {
     OpenSession(false);
     EXPECT_EQ(Execute(object, action), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(m_game->m_variables.FindKey("CHAPTER")->m_intValue, 3);
-    const std::vector<CKorvanMessage::COutgoing>& sent = m_app->m_cKorvanMessage.m_outgoing;
+    const std::vector<CSentMessage>& sent = SentMessages();
     ASSERT_EQ(sent.size(), 1u);
     const std::vector<uint8_t> expected = {0xFF, 'J', 'r', 4, 8, 'C', 'H', 'A', 'P', 'T', 'E', 'R', '3'};
     EXPECT_EQ(sent[0].m_data, expected);

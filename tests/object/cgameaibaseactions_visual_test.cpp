@@ -41,7 +41,7 @@ class VisualEffectActions : public CActionTest {
     // The start messages sent to the other machines, read back.
     std::vector<std::unique_ptr<CMessageStartVEF>> Told() const {
         std::vector<std::unique_ptr<CMessageStartVEF>> told;
-        for (const CKorvanMessage::COutgoing& out : m_app->m_cKorvanMessage.m_outgoing) {
+        for (const CSentMessage& out : SentMessages()) {
             if (out.m_data.size() <= 3 || out.m_data[2] != CMessageStartVEF::MSG_SUBTYPE) continue;
             auto message = std::make_unique<CMessageStartVEF>(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
             EXPECT_TRUE(

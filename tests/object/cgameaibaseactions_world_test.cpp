@@ -58,7 +58,7 @@ class WorldActions : public CActionTest {
         return action;
     }
     int16_t Run(const CAIAction& action) { return Execute(Actor(), action); }
-    std::vector<CKorvanMessage::COutgoing>& Outgoing() { return m_app->m_cKorvanMessage.m_outgoing; }
+    const std::vector<CSentMessage>& Outgoing() { return SentMessages(); }
     int32_t Global(const char* name) {
         CVariable* variable = m_game->m_variables.FindKey(name);
         return variable != nullptr ? variable->m_intValue : -1;
@@ -112,7 +112,7 @@ TEST_F(WorldActions, AreaFlagsGoToEveryMachineOnlyFromTheHost) {
     Run(With(333, 0x04));
     EXPECT_EQ(m_area->m_header.m_areaFlags, 0x40u);
     ASSERT_EQ(Outgoing().size(), 1u);
-    const std::vector<uint8_t>& sent = Outgoing()[0].m_data;
+    const std::vector<uint8_t> sent = Outgoing()[0].m_data;
     EXPECT_TRUE(Outgoing()[0].m_sPlayer.IsEmpty()); // for every player
     ASSERT_EQ(sent.size(), 3u + CMessageSetAreaFlag::WIRE_LENGTH);
     EXPECT_EQ(sent[1], 67);
@@ -228,7 +228,7 @@ TEST_F(WorldActions, SynchronisationAsksThenWaitsForTheAnswer) {
     EXPECT_EQ(Run(With(CAIAction::MULTIPLAYERSYNCH)), CGameAIBase::ACTION_ERROR);
 
     // The host asks the clients for their signal.
-    Outgoing().clear();
+    ClearSentMessages();
     m_app->m_cNetwork.m_bHosting = 1;
     m_app->m_cNetwork.m_idLocalPlayer = HOST_PLAYER;
     EXPECT_EQ(Run(With(CAIAction::MULTIPLAYERSYNCH)), CGameAIBase::ACTION_ERROR);
@@ -270,7 +270,7 @@ TEST_F(WorldActions, AForcedEntryUsesTheFormationTurnedByTheDirection) {
     };
     const Case cases[] = {{0, 180}, {4, 270}};
     for (const Case& c : cases) {
-        Outgoing().clear();
+        ClearSentMessages();
         EXPECT_EQ(Run(With(351, c.direction, CPoint(-1, -1), "AR0100", "EXIT")), CGameAIBase::ACTION_DONE);
         int count = 0;
         CPoint* offsets = m_game->m_group.GetOffsets(CAIGroup::FORMATION_2BY3, c.degrees, 1, &count);
@@ -279,14 +279,14 @@ TEST_F(WorldActions, AForcedEntryUsesTheFormationTurnedByTheDirection) {
                               600 + offsets[0].y / CAIGroup::OFFSET_MULTIPLIER);
         delete[] offsets;
         ASSERT_EQ(Outgoing().size(), 1u);
-        const std::vector<uint8_t>& sent = Outgoing()[0].m_data;
+        const std::vector<uint8_t> sent = Outgoing()[0].m_data;
         EXPECT_EQ(sent[1], CKorvanMessage::MSG_TYPE_LEAVEAREALUA);
         EXPECT_EQ(I32At(sent, 3), expected.x) << c.direction;
         EXPECT_EQ(I32At(sent, 7), expected.y) << c.direction;
     }
     // Outside a session nothing goes out.
     m_app->m_cNetwork.m_bSessionOpen = 0;
-    Outgoing().clear();
+    ClearSentMessages();
     EXPECT_EQ(Run(With(CAIAction::LEAVEAREALUAPANIC, 0, CPoint(1, 1), "AR0100")), CGameAIBase::ACTION_DONE);
     EXPECT_TRUE(Outgoing().empty());
 }

@@ -27,7 +27,7 @@ class WorldMapActions : public CActionTest {
         return Execute(m_actor, action);
     }
     uint32_t Flags(int area) { return m_game->m_worldMap.GetArea(0, static_cast<uint32_t>(area))->m_flags; }
-    std::vector<CKorvanMessage::COutgoing>& Outgoing() { return m_app->m_cKorvanMessage.m_outgoing; }
+    const std::vector<CSentMessage>& Outgoing() { return SentMessages(); }
 
     CGameAIBase* m_actor = nullptr;
 };

@@ -91,7 +91,7 @@ class CRemoteObjectTableTest : public CWorldTest {
         CWorldTest::SetUp();
         m_table = &m_game->m_remoteObjectArray;
     }
-    std::vector<CKorvanMessage::COutgoing>& Outgoing() { return m_app->m_cKorvanMessage.m_outgoing; }
+    const std::vector<CSentMessage>& Outgoing() { return SentMessages(); }
 
     CGameRemoteObjectArray* m_table = nullptr;
 };
@@ -249,7 +249,7 @@ TEST_F(CRemoteObjectTableTest, ASeventhAreaSendsTheQueuedChangesFirst) {
     area.m_areaId = -7;
     ASSERT_TRUE(m_table->ChangeControlOnLoadArea(&area));
     ASSERT_EQ(Outgoing().size(), 1u);
-    const std::vector<uint8_t>& sent = Outgoing()[0].m_data;
+    const std::vector<uint8_t> sent = Outgoing()[0].m_data;
     EXPECT_EQ(sent[1], CKorvanMessage::MSG_TYPE_OBJECT);
     EXPECT_EQ(sent[2], CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL);
     EXPECT_EQ(I16At(sent, 3), 6);

@@ -16,6 +16,7 @@
 #include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
 #include "ScriptBuilder.h"
+#include "SentMessages.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "game/vangame.h"
@@ -204,13 +205,23 @@ class CWorldTest : public CRuleTablesTest {
     // Opens that session as the transport would, with this machine the host or the client.
     void OpenSession(bool hosting) {
         CNetwork& network = m_app->m_cNetwork;
-        network.SetPlayer(0, HOST_PLAYER, "host");
-        network.SetPlayer(1, CLIENT_PLAYER, "client");
+        network.m_idLocalPlayer = hosting ? HOST_PLAYER : CLIENT_PLAYER;
+        network.AddPlayerToList(HOST_PLAYER, "host", 1, 1);
+        network.AddPlayerToList(CLIENT_PLAYER, "client", 0, 1);
         network.m_bSessionOpen = 1;
-        network.m_nHostSlot = 0;
         network.m_bHosting = hosting ? 1 : 0;
         network.m_idLocalPlayer = hosting ? HOST_PLAYER : CLIENT_PLAYER;
     }
+
+    // What this machine has handed on for the other machines and not yet sent (SentMessages.h).
+    // Valid until the next call.
+    const std::vector<CSentMessage>& SentMessages() const {
+        m_sent = netSentMessages(m_app->m_cNetwork);
+        return m_sent;
+    }
+    // Drops everything SentMessages lists.
+    void ClearSentMessages() { netClearSentMessages(m_app->m_cNetwork); }
+    mutable std::vector<CSentMessage> m_sent;
 
     // The queued messages of class T, in queue order (the handler keeps them).
     template <class T> std::vector<T*> Queued() const {

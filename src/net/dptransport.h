@@ -1,0 +1,80 @@
+// What every transport offers the session layer: a provider per process that hosts or joins
+// a session and reports what happens on the wire as events, a peer per remote machine that
+// packets are sent through, and the packet and event values that cross between them.
+//
+// Channels: 0 carries game packets, 1 control packets. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+struct lua_State;
+
+enum DP_ProviderID : int32_t {
+    DP_PROVIDER_NONE = 0,
+    DP_PROVIDER_ENET = 1,   // direct connection
+    DP_PROVIDER_JINGLE = 2, // lobby service
+    DP_PROVIDER_GAMEKIT = 3 // named in the list only; no provider object exists for it
+};
+
+// A packet buffer of a fixed size, filled from the front. Bit 0x200 of the flags asks for
+// reliable, ordered delivery; a packet made from a received one carries the transport's own
+// flags instead.
+struct DP_Packet {
+    // size = length; with a source the bytes are copied and the packet is complete.
+    DP_Packet(const unsigned char* source, unsigned long length, unsigned int flags);
+    ~DP_Packet();
+    DP_Packet(const DP_Packet&) = delete;
+    DP_Packet& operator=(const DP_Packet&) = delete;
+
+    // False (and nothing changes) for a null source or when the bytes would not fit.
+    bool Append(const unsigned char* source, unsigned long length);
+    bool Complete() const { return filled == size; }
+    uint64_t BytesRemaining() const { return size - filled; }
+
+    uint32_t flags;
+    unsigned char* data;
+    uint64_t size;
+    uint64_t filled;
+};
+
+class IDPPeer;
+
+struct DP_Event {
+    enum : int32_t { NONE = 0, CONNECT = 1, DISCONNECT = 2, PACKET = 3 };
+    int32_t kind = NONE;
+    IDPPeer* peer = nullptr; // may be null: a connection refused while joining is closed
+    uint8_t channel = 0;
+    uint32_t data = 0;
+    DP_Packet* packet = nullptr; // owned by whoever receives the event
+};
+
+class IDPProvider {
+  public:
+    // Starts joining entry `session` of the Lua table mp_sessions.
+    virtual void Connect(int session, const char* text) = 0;
+    virtual bool IsConnected() = 0;
+    // Starts hosting entry `session`.
+    virtual void Listen(int session, const char* text) = 0;
+    // One step of network work; fills the event with at most one occurrence and answers
+    // whether it did. The caller sets the kind to NONE first.
+    virtual bool Pump(DP_Event& event) = 0;
+    virtual void Close() = 0;
+    virtual void RequestSessionDetails(int session) = 0;
+    virtual void AllowJoin(bool allow) = 0;
+    virtual void SetVersion(const char* version) = 0;
+    virtual bool IsBackendConnected() = 0;
+    virtual ~IDPProvider() = default;
+};
+
+class IDPPeer {
+  public:
+    // The peer owns the packet from here on; without a live connection it is dropped.
+    virtual void Send(DP_Packet* packet, int channel) = 0;
+    virtual DP_Packet* GetFrontPacket() = 0;
+    virtual uint32_t HasData() = 0;
+    virtual void Disconnect() = 0;
+    // The remote address as text, terminated, within length bytes.
+    virtual int GetAddress(char* buffer, unsigned long length) = 0;
+    virtual ~IDPPeer() = default;
+    virtual void Connect(const char* address) = 0;
+};

@@ -1,0 +1,768 @@
+#include "net/dpwrapper.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "core/QuDimm.h"
+#include "net/dpproviderenet.h"
+#include "net/netcontext.h"
+
+FILE* DPWrapper::LOG_FILE = nullptr;
+int DPWrapper::s_instances = 0;
+
+namespace {
+
+void PutI32(unsigned char* at, int32_t value) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    at[0] = static_cast<unsigned char>(v);
+    at[1] = static_cast<unsigned char>(v >> 8);
+    at[2] = static_cast<unsigned char>(v >> 16);
+    at[3] = static_cast<unsigned char>(v >> 24);
+}
+
+int32_t GetI32(const unsigned char* at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                                static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+}
+
+// A 64-byte text field: exactly 64 bytes of text carry no terminator.
+std::string FieldText(const unsigned char* field) {
+    const void* end = std::memchr(field, 0, 64);
+    const size_t length = end != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(end) - field) : 64;
+    return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+void CopyName(char (&to)[32], const char* from) {
+    std::memset(to, 0, sizeof to);
+    if (from != nullptr) std::strncpy(to, from, sizeof to - 1);
+}
+
+// Bytes of a control packet by type: the type word and its payload.
+unsigned long ControlPacketSize(uint16_t type) {
+    switch (type) {
+    case DPWrapper::PKT_SESSION_DETAILS:
+    case DPWrapper::PKT_JOIN_REQUEST:
+    case DPWrapper::PKT_PLAYER_INFO:
+    case DPWrapper::PKT_CLIENT_INFO:
+        return 2 + DPWrapper::INFO_BLOCK_SIZE;
+    case DPWrapper::PKT_CLIENT_INFO_ACK:
+    case DPWrapper::PKT_JOIN_ACCEPTED:
+    case DPWrapper::PKT_PLAYER_REMOVED:
+        return 6;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+// -- Packets and events.
+
+DP_Packet::DP_Packet(const unsigned char* source, unsigned long length, unsigned int packetFlags)
+    : flags(packetFlags), data(new unsigned char[length > 0 ? length : 1]), size(length), filled(0) {
+    if (source != nullptr) {
+        if (length > 0) std::memcpy(data, source, length);
+        filled = length;
+    }
+}
+
+DP_Packet::~DP_Packet() { delete[] data; }
+
+bool DP_Packet::Append(const unsigned char* source, unsigned long length) {
+    if (source == nullptr || length > size - filled) return false;
+    if (length > 0) std::memcpy(data + filled, source, length);
+    filled += length;
+    return true;
+}
+
+DP_Event* DPWrapper::CreateConnectEvent(IDPPeer* peer) {
+    DP_Event* event = new DP_Event;
+    event->kind = DP_Event::CONNECT;
+    event->peer = peer;
+    event->channel = 1;
+    return event;
+}
+
+DP_Event* DPWrapper::CreateDisconnectEvent(IDPPeer* peer) {
+    DP_Event* event = CreateConnectEvent(peer);
+    event->kind = DP_Event::DISCONNECT;
+    return event;
+}
+
+DP_Event* DPWrapper::CreatePacketEvent(IDPPeer* peer, char channel, DP_Packet* packet) {
+    DP_Event* event = new DP_Event;
+    event->kind = DP_Event::PACKET;
+    event->peer = peer;
+    event->channel = static_cast<uint8_t>(channel);
+    event->packet = packet;
+    return event;
+}
+
+DP_Event* DPWrapper::CreatePacketEvent(IDPPeer* peer, char channel, const unsigned char* data, unsigned long length,
+                                       unsigned int flags) {
+    return CreatePacketEvent(peer, channel, new DP_Packet(data, length, flags));
+}
+
+DP_Packet* DPWrapper::build_packet(unsigned short type, const unsigned char* data, unsigned long length, int flags) {
+    DP_Packet* packet = new DP_Packet(nullptr, length + 2, static_cast<unsigned>(flags));
+    packet->data[0] = static_cast<unsigned char>(type);
+    packet->data[1] = static_cast<unsigned char>(type >> 8);
+    if (length != 0 && data != nullptr)
+        std::memcpy(packet->data + 2, data, length);
+    else if (length != 0)
+        std::memset(packet->data + 2, 0, length);
+    return packet;
+}
+
+DP_Packet* DPWrapper::build_peer_packet(int from, int to, const unsigned char* data, unsigned long length, int flags) {
+    DP_Packet* packet = new DP_Packet(nullptr, length + GAME_HEADER_SIZE, static_cast<unsigned>(flags));
+    PutI32(packet->data, from);
+    PutI32(packet->data + 4, to);
+    if (length != 0 && data != nullptr)
+        std::memcpy(packet->data + GAME_HEADER_SIZE, data, length);
+    else if (length != 0)
+        std::memset(packet->data + GAME_HEADER_SIZE, 0, length);
+    return packet;
+}
+
+// -- Life cycle.
+
+DPWrapper::DPWrapper(CNetContext* context)
+    : m_context(context != nullptr ? context : &CNetContext::Default()), m_session(-1), m_provider(nullptr),
+      m_serverPeer(nullptr), m_state(STATE_IDLE), m_bIsHost(0), m_ownId(0), m_providerId(DP_PROVIDER_NONE),
+      m_localPlayerId(-1) {
+    ++s_instances;
+    SDL_Log("Creating DPWrapper");
+}
+
+DPWrapper::~DPWrapper() {
+    SDL_Log("Deallocating dpwrapper");
+    DestroyPlayers();
+    m_serverPeer = nullptr;
+    // The provider made the peers and releases every one of them with itself.
+    delete m_provider;
+    for (DP_Packet* packet : m_incoming)
+        delete packet;
+    if (--s_instances == 0 && LOG_FILE != nullptr) {
+        std::fclose(LOG_FILE);
+        LOG_FILE = nullptr;
+    }
+}
+
+void DPWrapper::ForgetPeers() {
+    for (DP_Player* player : m_players)
+        player->peer = nullptr;
+    m_serverPeer = nullptr;
+}
+
+void DPWrapper::SetProvider(DP_ProviderID id) {
+    if (id == m_providerId) return;
+    m_providerId = id;
+    if (m_provider != nullptr) {
+        m_provider->Close();
+        ForgetPeers();
+        delete m_provider;
+        m_provider = nullptr;
+    }
+    if (id == DP_PROVIDER_ENET) m_provider = new DPProviderEnet(m_context);
+}
+
+// -- Connection.
+
+int DPWrapper::InitializeConnection(int session, const char* version, unsigned flags) {
+    if (m_provider == nullptr) return DP_LOST;
+    m_provider->SetVersion(version);
+    if (flags & 2) {
+        m_bIsHost = 1;
+        return DP_OK;
+    }
+    if (session == -1 || m_provider->IsConnected()) return DP_OK;
+    m_session = session;
+    DestroyPlayers();
+    m_provider->Connect(session, "");
+    m_bIsHost = 0;
+    m_state = STATE_CONNECTING;
+    return DP_CONNECTING;
+}
+
+int DPWrapper::Open(int session, unsigned flags, const char* text) {
+    m_session = session;
+    if (flags & 2) {
+        if (m_provider != nullptr) m_provider->Listen(session, text != nullptr ? text : "");
+        m_bIsHost = 1;
+        return session >= 0 && m_provider != nullptr ? DP_OK : DP_LOST;
+    }
+    if (m_provider == nullptr) return DP_LOST;
+    if (m_state == STATE_LOST) return DP_LOST;
+    DP_Event event;
+    if (m_provider->Pump(event) || event.kind != DP_Event::NONE) HandleEvent(event);
+    switch (m_state) {
+    case STATE_IDLE:
+        m_provider->Connect(session, text != nullptr ? text : "");
+        m_bIsHost = 0;
+        m_state = STATE_CONNECTING;
+        return DP_CONNECTING;
+    case STATE_LOST:
+        return DP_LOST;
+    case STATE_CONNECTING:
+        if (m_serverPeer != nullptr && SendJoinRequest(m_serverPeer)) m_state = STATE_JOIN_SENT;
+        return DP_CONNECTING;
+    case STATE_JOIN_SENT:
+        return DP_CONNECTING;
+    case STATE_ACCEPTED:
+        return DP_OK;
+    case STATE_WRONG_PASSWORD:
+        return DP_WRONG_PASSWORD;
+    case STATE_FULL:
+        return DP_FULL;
+    default:
+        return DP_JOIN_FAILED;
+    }
+}
+
+void DPWrapper::Close() {
+    netResetSessionTables(m_context->Lua());
+    DestroyPlayers();
+    if (m_provider != nullptr) {
+        m_provider->Close();
+        m_serverPeer = nullptr;
+        delete m_provider;
+        m_provider = nullptr;
+    }
+    m_providerId = DP_PROVIDER_NONE;
+    m_state = STATE_IDLE;
+    m_serverPeer = nullptr;
+    m_bIsHost = 0;
+    m_session = -1;
+    // The ids of the last session would make the next one drop the packets that reach this
+    // machine before its new player exists.
+    m_ownId = 0;
+    m_localPlayerId = -1;
+}
+
+bool DPWrapper::IsConnected() { return m_provider != nullptr && m_provider->IsConnected(); }
+
+void DPWrapper::RequestSessionDetails(int session) {
+    if (m_provider != nullptr) m_provider->RequestSessionDetails(session);
+}
+
+void DPWrapper::SetFlags(unsigned /*session*/, unsigned flags) {
+    lua_State* L = m_context->Lua();
+    double current = 0;
+    const bool known = netSessionNumber(L, m_session, "flags", current);
+    if (known && static_cast<unsigned>(static_cast<long long>(current)) == flags) return;
+    netSessionSetNumber(L, m_session, "flags", flags);
+    if (m_provider != nullptr) m_provider->AllowJoin((flags & 0x20) == 0);
+}
+
+// -- Players.
+
+void DPWrapper::StoreSessionPlayers() {
+    netSessionSetNumber(m_context->Lua(), m_session, "players", static_cast<double>(m_players.size()));
+}
+
+int DPWrapper::CreatePlayer(int* id, const char* name, IDPPeer* peer, void* data, unsigned flags) {
+    if (m_bIsHost) {
+        int fresh = 0;
+        for (int candidate = 1; candidate <= MAX_PLAYER_ID && fresh == 0; ++candidate) {
+            if (GetPlayer(candidate) == nullptr) fresh = candidate;
+        }
+        DP_Player* player = new DP_Player;
+        player->id = fresh;
+        CopyName(player->name, name);
+        player->session = m_session;
+        player->flags = flags;
+        player->userData = data;
+        player->peer = peer;
+        player->live = peer != nullptr ? 0 : 1;
+        m_players.push_back(player);
+        StoreSessionPlayers();
+        if (id != nullptr) *id = fresh;
+        if (flags & 1) m_localPlayerId = fresh;
+        return DP_OK;
+    }
+    if (m_serverPeer == nullptr) {
+        SDL_Log("Invalid create player settings");
+        return DP_OK;
+    }
+    char address[64] = {};
+    m_serverPeer->GetAddress(address, sizeof address);
+    SendInfo(m_serverPeer, PKT_CLIENT_INFO, m_ownId, name, address, flags);
+    if (DP_Player* player = GetPlayer(m_ownId)) {
+        CopyName(player->name, name);
+        player->session = m_session;
+        player->flags = flags;
+        player->userData = data;
+        player->peer = m_serverPeer;
+        player->live = 0;
+    }
+    if (id != nullptr) *id = m_ownId;
+    m_localPlayerId = m_ownId;
+    return DP_OK;
+}
+
+int DPWrapper::AddPlayer(int id, const char* name, const char* address, unsigned flags, IDPPeer* peer) {
+    DP_Player* player = new DP_Player;
+    player->id = id;
+    CopyName(player->name, name);
+    CopyName(player->address, address);
+    player->session = m_session;
+    player->flags = flags;
+    player->peer = peer;
+    m_players.push_back(player);
+    return DP_OK;
+}
+
+int DPWrapper::DestroyPlayer(int id) {
+    bool removed = false;
+    for (auto it = m_players.begin(); it != m_players.end();) {
+        DP_Player* player = *it;
+        if (player->id != id) {
+            ++it;
+            continue;
+        }
+        if (m_bIsHost && player->peer != nullptr) player->peer->Disconnect();
+        delete player;
+        it = m_players.erase(it);
+        removed = true;
+        StoreSessionPlayers();
+    }
+    if (removed) {
+        for (DP_Player* player : m_players) {
+            if (player->peer == nullptr) continue;
+            SendId(player->peer, PKT_PLAYER_REMOVED, id);
+            SDL_Log("Send player destory packet\n");
+        }
+    }
+    return DP_OK;
+}
+
+void DPWrapper::DestroyPlayers() {
+    for (DP_Player* player : m_players)
+        delete player;
+    m_players.clear();
+}
+
+DP_Player* DPWrapper::GetPlayer(int id) {
+    for (DP_Player* player : m_players) {
+        if (player->id == id) return player;
+    }
+    return nullptr;
+}
+
+DP_Player* DPWrapper::GetPlayer(IDPPeer* peer) {
+    for (DP_Player* player : m_players) {
+        if (player->peer == peer) return player;
+    }
+    return nullptr;
+}
+
+int DPWrapper::LivePlayersCount() const {
+    return static_cast<int>(
+        std::count_if(m_players.begin(), m_players.end(), [](const DP_Player* p) { return p->live; }));
+}
+
+int DPWrapper::EnumPlayers(EnumPlayersCallback callback, void* user, unsigned /*flags*/) {
+    // A copy, so a callback that changes the list cannot pull it from under the walk.
+    std::vector<DP_Player> players;
+    for (const DP_Player* player : m_players)
+        players.push_back(*player);
+    for (const DP_Player& player : players) {
+        if (player.name[0] != 0 && callback != nullptr) callback(player.id, 1, player.name, player.flags, user);
+    }
+    return DP_OK;
+}
+
+int DPWrapper::EnumConnections(EnumConnectionsCallback callback, void* user, unsigned /*flags*/) {
+    if (callback != nullptr) {
+        callback(DP_PROVIDER_ENET, "", "", user);
+        callback(DP_PROVIDER_JINGLE, "", "", user);
+    }
+    return 0;
+}
+
+// -- Control packets.
+
+void DPWrapper::SendInfo(IDPPeer* peer, uint16_t type, int32_t id, const char* first, const char* second,
+                         uint32_t last) {
+    unsigned char block[INFO_BLOCK_SIZE] = {};
+    PutI32(block, id);
+    if (first != nullptr) std::memcpy(block + 4, first, std::min<size_t>(std::strlen(first), 64));
+    if (second != nullptr) std::memcpy(block + 68, second, std::min<size_t>(std::strlen(second), 64));
+    PutI32(block + 132, static_cast<int32_t>(last));
+    peer->Send(build_packet(type, block, sizeof block, 0x200), 1);
+}
+
+void DPWrapper::SendId(IDPPeer* peer, uint16_t type, int32_t id) {
+    unsigned char word[4];
+    PutI32(word, id);
+    peer->Send(build_packet(type, word, sizeof word, 0x200), 1);
+}
+
+bool DPWrapper::SendJoinRequest(IDPPeer* peer) {
+    lua_State* L = m_context->Lua();
+    std::string name, password;
+    if (!netSessionString(L, m_session, "name", name) || !netSessionString(L, m_session, "password", password))
+        return false;
+    SendInfo(peer, PKT_JOIN_REQUEST, m_session, name.c_str(), password.c_str(), 0);
+    return true;
+}
+
+void DPWrapper::SendAllPlayers(IDPPeer* peer, int flags) {
+    for (const DP_Player* player : m_players) {
+        unsigned char block[INFO_BLOCK_SIZE] = {};
+        PutI32(block, player->id);
+        std::memcpy(block + 4, player->name, std::strlen(player->name));
+        std::memcpy(block + 68, player->address, std::strlen(player->address));
+        PutI32(block + 132, static_cast<int32_t>(player->flags));
+        peer->Send(build_packet(PKT_PLAYER_INFO, block, sizeof block, flags), 1);
+        SDL_Log("PLAYER: %d %s\n", player->id, player->name);
+    }
+}
+
+void DPWrapper::SendUpdatedSession(IDPPeer* peer) {
+    double players = 0;
+    netSessionNumber(m_context->Lua(), m_session, "players", players);
+    const uint32_t count = players > 0 && players < 1e6 ? static_cast<uint32_t>(players) : 0;
+    auto sendTo = [&](IDPPeer* to) {
+        SendAllPlayers(to, 0x200);
+        SendInfo(to, PKT_SESSION_DETAILS, 0, nullptr, nullptr, count);
+        SDL_Log("Send metadata packet\n");
+    };
+    if (peer != nullptr) {
+        sendTo(peer);
+        return;
+    }
+    std::vector<IDPPeer*> peers;
+    for (const DP_Player* player : m_players) {
+        if (player->peer != nullptr) peers.push_back(player->peer);
+    }
+    for (IDPPeer* to : peers)
+        sendTo(to);
+}
+
+void DPWrapper::JoinCheck(DP_Event& event, const unsigned char* payload) {
+    if (!m_bIsHost) {
+        if (event.peer != nullptr) event.peer->Send(build_packet(PKT_JOIN_REQUEST, nullptr, 0, 0x200), 1);
+        return;
+    }
+    lua_State* L = m_context->Lua();
+    std::string password;
+    if (!netSessionString(L, m_session, "password", password)) return;
+    double flags = 0;
+    netSessionNumber(L, m_session, "flags", flags);
+    const bool required = (static_cast<long long>(flags) & 0x02) != 0;
+    if (required && FieldText(payload + 68) != password.substr(0, 64)) {
+        OnRejectClientConnection(event);
+        return;
+    }
+    OnAcceptClientConnection(event);
+}
+
+void DPWrapper::HandlePacket(DP_Event& event) {
+    DP_Packet* packet = event.packet;
+    event.packet = nullptr;
+    if (packet == nullptr) return;
+    if (packet->size < 2) {
+        NetworkLog("Dropped a control packet of %u bytes", static_cast<unsigned>(packet->size));
+        delete packet;
+        return;
+    }
+    const uint16_t type = static_cast<uint16_t>(packet->data[0] | packet->data[1] << 8);
+    if (type == 0 || type > PKT_PLAYER_REMOVED) {
+        SDL_Log("UNKNOWN PACKET: %d\n", type);
+        delete packet;
+        return;
+    }
+    if (packet->size < ControlPacketSize(type)) {
+        NetworkLog("Dropped control packet %d of %u bytes", type, static_cast<unsigned>(packet->size));
+        delete packet;
+        return;
+    }
+    // A host takes from its clients only what a client may send; a client only from its host.
+    const bool hostOnlyType = type == PKT_SESSION_DETAILS || type == PKT_PLAYER_INFO || type == PKT_CLIENT_INFO_ACK ||
+                              type == PKT_JOIN_ACCEPTED;
+    if (m_bIsHost && hostOnlyType) {
+        NetworkLog("Ignored control packet %d from a client", type);
+        delete packet;
+        return;
+    }
+    if (!m_bIsHost && m_serverPeer != nullptr && event.peer != m_serverPeer) {
+        NetworkLog("Ignored control packet %d from a machine that is not the host", type);
+        delete packet;
+        return;
+    }
+    const unsigned char* payload = packet->data + 2;
+    switch (type) {
+    case PKT_SESSION_DETAILS:
+        if (m_serverPeer == nullptr && event.peer != nullptr) m_serverPeer = event.peer;
+        netSessionSetNumber(m_context->Lua(), m_session, "players", static_cast<uint32_t>(GetI32(payload + 132)));
+        break;
+    case PKT_JOIN_REQUEST:
+        JoinCheck(event, payload);
+        break;
+    case PKT_PLAYER_INFO: {
+        const int32_t id = GetI32(payload);
+        if (static_cast<uint32_t>(id) > MAX_PLAYER_ID) break;
+        const std::string name = FieldText(payload + 4), address = FieldText(payload + 68);
+        const uint32_t flags = static_cast<uint32_t>(GetI32(payload + 132));
+        if (DP_Player* player = GetPlayer(id)) {
+            CopyName(player->name, name.c_str());
+            CopyName(player->address, address.c_str());
+            player->peer = event.peer;
+            player->flags = flags;
+            player->live = 1;
+        } else {
+            AddPlayer(id, name.c_str(), address.c_str(), flags, event.peer);
+        }
+        break;
+    }
+    case PKT_CLIENT_INFO: {
+        if (!m_bIsHost) break;
+        DP_Player* player = GetPlayer(event.peer);
+        if (player == nullptr || event.peer == nullptr) {
+            NetworkLog("Client info from a machine without a player");
+            break;
+        }
+        CopyName(player->name, FieldText(payload + 4).c_str());
+        player->flags = static_cast<uint32_t>(GetI32(payload + 132)) & ~1u;
+        player->live = 1;
+        SendId(event.peer, PKT_CLIENT_INFO_ACK, player->id);
+        SendUpdatedSession(nullptr);
+        break;
+    }
+    case PKT_CLIENT_INFO_ACK:
+        m_ownId = GetI32(payload);
+        break;
+    case PKT_JOIN_ACCEPTED:
+        m_state = STATE_ACCEPTED;
+        m_ownId = GetI32(payload);
+        break;
+    case PKT_WRONG_PASSWORD:
+        m_state = STATE_WRONG_PASSWORD;
+        break;
+    case PKT_SESSION_FULL:
+        m_state = STATE_FULL;
+        break;
+    case PKT_JOIN_ERROR:
+        m_state = STATE_JOIN_ERROR;
+        break;
+    case PKT_PLAYER_REMOVED: {
+        const int32_t id = GetI32(payload);
+        if (m_bIsHost) {
+            const DP_Player* sender = event.peer != nullptr ? GetPlayer(event.peer) : nullptr;
+            if (sender == nullptr || sender->id != id) {
+                NetworkLog("Ignored a removal of player %d from another machine", id);
+                break;
+            }
+        }
+        DestroyPlayer(id);
+        break;
+    }
+    default:
+        break;
+    }
+    delete packet;
+}
+
+// -- Game packets.
+
+void DPWrapper::HandleGamePacket(DP_Event& event) {
+    DP_Packet* packet = event.packet;
+    event.packet = nullptr;
+    if (packet == nullptr) return;
+    if (packet->size < GAME_HEADER_SIZE) {
+        NetworkLog("Dropped a game packet of %u bytes", static_cast<unsigned>(packet->size));
+        delete packet;
+        return;
+    }
+    const int32_t from = GetI32(packet->data);
+    const int32_t to = GetI32(packet->data + 4);
+    if (m_bIsHost) {
+        // The host's own record has no peer: a packet without one speaks for nobody.
+        const DP_Player* sender = event.peer != nullptr ? GetPlayer(event.peer) : nullptr;
+        if (sender == nullptr || sender->id != from) {
+            NetworkLog("Dropped a game packet claiming player %d from player %d", from,
+                       sender != nullptr ? sender->id : 0);
+            delete packet;
+            return;
+        }
+    }
+    if (!m_bIsHost && event.peer != m_serverPeer) {
+        NetworkLog("Dropped a game packet from a machine that is not the host");
+        delete packet;
+        return;
+    }
+    if (to == m_localPlayerId || m_localPlayerId == -1) {
+        m_incoming.push_back(packet);
+        return;
+    }
+    if (m_bIsHost) {
+        Send(from, to, static_cast<int>(packet->flags | 0x200), packet->data + GAME_HEADER_SIZE,
+             static_cast<unsigned>(packet->size - GAME_HEADER_SIZE));
+    } else {
+        NetworkLog("Dropped a game packet for player %d", to);
+    }
+    delete packet;
+}
+
+int DPWrapper::Send(int from, int to, int flags, const void* data, unsigned length) {
+    DP_Player* player = GetPlayer(to);
+    if (player == nullptr) {
+        SDL_Log("ATTEMPT TO SEND TO UNKNOWN ID: %d\n", to);
+        return 0;
+    }
+    if (player->peer == nullptr) return 0;
+    player->peer->Send(
+        build_peer_packet(from, to, static_cast<const unsigned char*>(data), data != nullptr ? length : 0, flags), 0);
+    return 0;
+}
+
+int DPWrapper::Receive(int* from, int* to, int /*unused*/, unsigned char* buffer, unsigned* length) {
+    if (m_incoming.empty()) {
+        *length = 0;
+        *from = 0;
+        *to = 0;
+        return DP_NO_MESSAGE;
+    }
+    DP_Packet* packet = m_incoming.front();
+    const unsigned size = static_cast<unsigned>(packet->size - GAME_HEADER_SIZE);
+    if (*length < size || (buffer == nullptr && size > 0)) {
+        *length = size;
+        return DP_BUFFER_TOO_SMALL;
+    }
+    *length = size;
+    *from = GetI32(packet->data);
+    *to = GetI32(packet->data + 4);
+    if (size > 0) std::memcpy(buffer, packet->data + GAME_HEADER_SIZE, size);
+    m_incoming.pop_front();
+    delete packet;
+    return DP_OK;
+}
+
+// -- Events.
+
+bool DPWrapper::PumpEvents() {
+    if (m_provider == nullptr || m_state == STATE_LOST) return false;
+    DP_Event event;
+    const bool produced = m_provider->Pump(event);
+    if (event.kind == DP_Event::NONE) {
+        delete event.packet;
+        return produced;
+    }
+    HandleEvent(event);
+    return true;
+}
+
+void DPWrapper::HandleEvent(DP_Event& event) {
+    switch (event.kind) {
+    case DP_Event::CONNECT:
+        if (m_bIsHost)
+            OnIncomingClientConnection(event);
+        else
+            OnClientConnectionComplete(event);
+        break;
+    case DP_Event::DISCONNECT:
+        if (m_bIsHost)
+            OnLostConnectionToClient(event);
+        else
+            OnLostConnectionToServer(event);
+        break;
+    case DP_Event::PACKET:
+        if (event.channel == 1)
+            HandlePacket(event);
+        else if (event.channel == 0)
+            HandleGamePacket(event);
+        break;
+    default:
+        break;
+    }
+    delete event.packet;
+    event.packet = nullptr;
+}
+
+void DPWrapper::OnIncomingClientConnection(DP_Event& event) { SendUpdatedSession(event.peer); }
+
+void DPWrapper::OnAcceptClientConnection(DP_Event& event) {
+    if (event.peer == nullptr) return;
+    // A repeated request of a machine already accepted gets its id again, not a second player.
+    if (const DP_Player* known = GetPlayer(event.peer)) {
+        SendId(event.peer, PKT_JOIN_ACCEPTED, known->id);
+        return;
+    }
+    int id = 0;
+    CreatePlayer(&id, "", event.peer, nullptr, 0);
+    SendAllPlayers(event.peer, 0x200);
+    SendUpdatedSession(event.peer);
+    SendId(event.peer, PKT_JOIN_ACCEPTED, id);
+}
+
+void DPWrapper::OnRejectClientConnection(DP_Event& event) {
+    if (event.peer != nullptr) event.peer->Send(build_packet(PKT_WRONG_PASSWORD, nullptr, 0, 0x200), 1);
+}
+
+void DPWrapper::OnClientConnectionComplete(DP_Event& event) {
+    if (m_state == STATE_CONNECTING && event.peer != nullptr && SendJoinRequest(event.peer)) m_state = STATE_JOIN_SENT;
+    const uint32_t deadline = m_context->Ticks() + JOIN_TIMEOUT;
+    while (m_state != STATE_ACCEPTED && m_state != STATE_WRONG_PASSWORD && m_state != STATE_CONNECTING &&
+           m_state != STATE_LOST) {
+        if (static_cast<int32_t>(m_context->Ticks() - deadline) > 0) {
+            if (event.peer != nullptr) event.peer->Disconnect();
+            break;
+        }
+        m_context->WhileWaiting();
+        if (m_provider == nullptr) break;
+        DP_Event next;
+        if (m_provider->Pump(next) || next.kind != DP_Event::NONE) HandleEvent(next);
+    }
+}
+
+void DPWrapper::OnLostConnectionToClient(DP_Event& event) {
+    if (event.peer == nullptr) return;
+    if (DP_Player* player = GetPlayer(event.peer)) {
+        const int id = player->id;
+        NetworkLog("Lost connection to client %d", id);
+        DestroyPlayer(id);
+    }
+}
+
+void DPWrapper::OnLostConnectionToServer(DP_Event& /*event*/) {
+    NetworkLog("Lost connection to host");
+    if (m_provider != nullptr) m_provider->Close();
+    m_serverPeer = nullptr;
+    m_state = STATE_LOST;
+    DestroyPlayers();
+    m_session = -1;
+}
+
+// -- Network log.
+
+void DPWrapper::NetworkLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    NetworkLogV(format, args);
+    va_end(args);
+}
+
+void DPWrapper::NetworkLogV(const char* format, va_list args) {
+    if (format == nullptr) return;
+    if (LOG_FILE == nullptr) {
+        const char* path = dimmResolveFileName("home:/network.log");
+        if (path == nullptr) return;
+        LOG_FILE = std::fopen(path, "w");
+        if (LOG_FILE == nullptr) return;
+        const std::time_t now = std::time(nullptr);
+        char stamp[64] = "?\n";
+        if (const std::tm* local = std::localtime(&now))
+            std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y\n", local);
+        std::fprintf(LOG_FILE, "%08d: Log started %s", static_cast<int>(SDL_GetTicks()), stamp);
+    }
+    std::fprintf(LOG_FILE, "%08d: ", static_cast<int>(SDL_GetTicks()));
+    std::vfprintf(LOG_FILE, format, args);
+    std::fputc('\n', LOG_FILE);
+    std::fflush(LOG_FILE);
+}

@@ -1,0 +1,166 @@
+// The session and player layer: one transport provider turned into a session with numbered
+// players (ids 1 to 6, 0 when all are taken). The topology is a star: every client talks only
+// to the host, which relays game packets between clients. A small control protocol on channel
+// 1 joins clients, hands out the player list and session details and removes players; game
+// packets (sender id, receiver id, message) travel on channel 0.
+//
+// The host trusts nothing a client claims about who it is: a game packet's sender must be the
+// player of the peer it came on, a client may only ask to remove itself, and the messages only
+// a host sends are ignored when a client sends them. A client listens only to its host.
+//
+// Main thread only. The network log "home:/network.log" is shared by every wrapper of the
+// process and starts afresh on each run.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "net/dptransport.h"
+
+class CNetContext;
+
+struct DP_Player {
+    int32_t id = 0;
+    char name[32] = {};
+    char address[32] = {};
+    int32_t session = 0;
+    uint32_t flags = 0; // bit 0: hosts the session
+    void* userData = nullptr;
+    IDPPeer* peer = nullptr; // on a client always the server peer; null for the host's own
+    uint8_t live = 0;
+};
+
+class DPWrapper {
+  public:
+    // Connection states of a client.
+    enum : uint32_t {
+        STATE_IDLE = 0,
+        STATE_LOST = 1,
+        STATE_CONNECTING = 2,
+        STATE_JOIN_SENT = 3,
+        STATE_ACCEPTED = 4,
+        STATE_WRONG_PASSWORD = 5,
+        STATE_FULL = 6,
+        STATE_JOIN_ERROR = 7
+    };
+    // Results of Open and InitializeConnection.
+    enum : int {
+        DP_OK = 1,
+        DP_NO_MESSAGE = -9,
+        DP_BUFFER_TOO_SMALL = -2,
+        DP_LOST = -4,
+        DP_JOIN_FAILED = -5,
+        DP_WRONG_PASSWORD = -7,
+        DP_CONNECTING = -8,
+        DP_FULL = -10
+    };
+    // Control packet types.
+    enum : uint16_t {
+        PKT_SESSION_DETAILS = 1,
+        PKT_JOIN_REQUEST = 2,
+        PKT_PLAYER_INFO = 3,
+        PKT_CLIENT_INFO = 4,
+        PKT_CLIENT_INFO_ACK = 5,
+        PKT_JOIN_ACCEPTED = 6,
+        PKT_WRONG_PASSWORD = 7,
+        PKT_SESSION_FULL = 8,
+        PKT_JOIN_ERROR = 9,
+        PKT_PLAYER_REMOVED = 10
+    };
+    static constexpr uint32_t INFO_BLOCK_SIZE = 136;
+    static constexpr uint32_t GAME_HEADER_SIZE = 8;
+    static constexpr uint32_t JOIN_TIMEOUT = 15000;
+    static constexpr int MAX_PLAYER_ID = 6;
+
+    // The context gives the Lua state, the clock and the wait hook; the program's own when null.
+    explicit DPWrapper(CNetContext* context = nullptr);
+    ~DPWrapper();
+    DPWrapper(const DPWrapper&) = delete;
+    DPWrapper& operator=(const DPWrapper&) = delete;
+
+    void SetProvider(DP_ProviderID id);
+    IDPProvider* Provider() const { return m_provider; }
+    DP_ProviderID ProviderId() const { return m_providerId; }
+
+    int InitializeConnection(int session, const char* version, unsigned flags);
+    int Open(int session, unsigned flags, const char* text);
+    void Close();
+    void CloseSession() { Close(); }
+    bool IsConnected();
+    void RequestSessionDetails(int session);
+    void SetFlags(unsigned session, unsigned flags);
+
+    int CreatePlayer(int* id, const char* name, IDPPeer* peer, void* data, unsigned flags);
+    int AddPlayer(int id, const char* name, const char* address, unsigned flags, IDPPeer* peer);
+    int DestroyPlayer(int id);
+    void DestroyPlayers();
+    DP_Player* GetPlayer(int id);
+    DP_Player* GetPlayer(IDPPeer* peer);
+    int LivePlayersCount() const;
+    const std::vector<DP_Player*>& Players() const { return m_players; }
+    typedef bool (*EnumPlayersCallback)(int id, int kind, const char* name, unsigned flags, void* user);
+    int EnumPlayers(EnumPlayersCallback callback, void* user, unsigned flags);
+    typedef bool (*EnumConnectionsCallback)(DP_ProviderID id, const char* name, const char* description, void* user);
+    int EnumConnections(EnumConnectionsCallback callback, void* user, unsigned flags);
+
+    int Send(int from, int to, int flags, const void* data, unsigned length);
+    int Receive(int* from, int* to, int unused, unsigned char* buffer, unsigned* length);
+    bool PumpEvents();
+    void HandleEvent(DP_Event& event);
+    void HandlePacket(DP_Event& event);
+    void HandleGamePacket(DP_Event& event);
+    void SendAllPlayers(IDPPeer* peer, int flags);
+    void SendUpdatedSession(IDPPeer* peer);
+
+    static DP_Event* CreateConnectEvent(IDPPeer* peer);
+    static DP_Event* CreateDisconnectEvent(IDPPeer* peer);
+    static DP_Event* CreatePacketEvent(IDPPeer* peer, char channel, DP_Packet* packet);
+    static DP_Event* CreatePacketEvent(IDPPeer* peer, char channel, const unsigned char* data, unsigned long length,
+                                       unsigned int flags);
+    static DP_Packet* build_packet(unsigned short type, const unsigned char* data, unsigned long length, int flags);
+    static DP_Packet* build_peer_packet(int from, int to, const unsigned char* data, unsigned long length, int flags);
+
+    static void NetworkLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void NetworkLogV(const char* format, va_list args);
+
+    uint32_t State() const { return m_state; }
+    bool IsHost() const { return m_bIsHost != 0; }
+    int Session() const { return m_session; }
+    int OwnId() const { return m_ownId; }
+    int LocalPlayerId() const { return m_localPlayerId; }
+    IDPPeer* ServerPeer() const { return m_serverPeer; }
+    size_t IncomingCount() const { return m_incoming.size(); }
+    CNetContext& Context() const { return *m_context; }
+
+    static FILE* LOG_FILE;
+
+  private:
+    void OnIncomingClientConnection(DP_Event& event);
+    void OnAcceptClientConnection(DP_Event& event);
+    void OnRejectClientConnection(DP_Event& event);
+    void OnClientConnectionComplete(DP_Event& event);
+    void OnLostConnectionToClient(DP_Event& event);
+    void OnLostConnectionToServer(DP_Event& event);
+    void JoinCheck(DP_Event& event, const unsigned char* payload);
+    bool SendJoinRequest(IDPPeer* peer);
+    void SendInfo(IDPPeer* peer, uint16_t type, int32_t id, const char* first, const char* second, uint32_t last);
+    void SendId(IDPPeer* peer, uint16_t type, int32_t id);
+    void StoreSessionPlayers();
+    void ForgetPeers();
+
+    CNetContext* m_context;
+    std::vector<DP_Player*> m_players;
+    std::deque<DP_Packet*> m_incoming;
+    int32_t m_session;
+    IDPProvider* m_provider;
+    IDPPeer* m_serverPeer;
+    uint32_t m_state;
+    uint8_t m_bIsHost;
+    int32_t m_ownId;
+    DP_ProviderID m_providerId;
+    int32_t m_localPlayerId;
+    static int s_instances;
+};

@@ -1,0 +1,54 @@
+# Runs one end-to-end case of two games at once (cmake -P): a host and a client, each with its
+# own user folder, log and case script (CASE_DIR/host/cucumber.lua, CASE_DIR/client/cucumber.lua).
+# Inputs as for RunCase.cmake. Both games must exit with status 0, print their pass line and no
+# failure; a check.cmake in CASE_DIR then sees ${host_output} and ${client_output} and the user
+# folders ${host_writable} and ${client_writable}.
+foreach(input GAME INSTALL_DIR HOME_SEED CASE_DIR RUN_DIR)
+  if(NOT DEFINED ${input})
+    message(FATAL_ERROR "RunPair.cmake needs -D${input}=...")
+  endif()
+endforeach()
+if(NOT DEFINED ENV{GALLIUM_DRIVER})
+  set(ENV{GALLIUM_DRIVER} softpipe)
+endif()
+
+set(commands "")
+foreach(role host client)
+  set(home ${RUN_DIR}/${role}/home)
+  set(${role}_writable "${home}/.local/share/Vantorix Engine - Quazel")
+  file(REMOVE_RECURSE ${home})
+  file(MAKE_DIRECTORY ${${role}_writable})
+  file(COPY ${HOME_SEED} DESTINATION ${${role}_writable})
+  set(${role}_log ${RUN_DIR}/${role}/game.log)
+  # Each game gets its own environment and log; the two run side by side.
+  list(APPEND commands COMMAND sh -c "exec \"$@\" > \"${${role}_log}\" 2>&1" sh
+    ${CMAKE_COMMAND} -E env HOME=${home} CUCUMBER_TEST_ROOT=${CASE_DIR}/${role}
+    ${GAME} --set "Program Options" Cucumber 1)
+endforeach()
+execute_process(${commands} WORKING_DIRECTORY ${INSTALL_DIR} RESULTS_VARIABLE statuses)
+
+set(failures "")
+list(GET statuses 0 host_status)
+list(GET statuses 1 client_status)
+foreach(role host client)
+  file(READ ${${role}_log} text)
+  set(${role}_output "${text}")
+  message("---- ${role}:\n${text}")
+  if(NOT ${role}_status STREQUAL "0")
+    string(APPEND failures "the ${role} exited with status ${${role}_status}\n")
+  endif()
+  if(text MATCHES "LPRINT: e2e: FAILED[^\n]*")
+    string(APPEND failures "the ${role} failed: ${CMAKE_MATCH_0}\n")
+  elseif(NOT text MATCHES "LPRINT: e2e: passed")
+    string(APPEND failures "the ${role} never reported that it passed\n")
+  endif()
+  if(text MATCHES "CUCUMBER: [^\n]*")
+    string(APPEND failures "the ${role}'s tick_cucumber raised an error: ${CMAKE_MATCH_0}\n")
+  endif()
+endforeach()
+if(EXISTS ${CASE_DIR}/check.cmake)
+  include(${CASE_DIR}/check.cmake)
+endif()
+if(failures)
+  message(FATAL_ERROR "e2e case ${CASE_DIR} (logs in ${RUN_DIR}):\n${failures}")
+endif()
