@@ -132,7 +132,6 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         // The families whose classes are not built yet draw nothing; they read their [general]
         // description all the same.
         animation = new CGameAnimationType();
-        memcpy(animation->m_colors, colours, COLOR_COUNT);
         animation->m_moveScaleDefault = PLACEHOLDER_MOVE_SCALE;
         animation->Unmarshal(CResRef(DescriptionName(id)));
         animation->m_moveScaleCurrent = animation->m_moveScaleDefault;
@@ -141,6 +140,9 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         animation->ChangeDirection(static_cast<int16_t>(direction));
         break;
     }
+    // Every family keeps the colour bytes it was made with: a form taken or a creature saved
+    // reads them back whether or not the family draws them.
+    memcpy(animation->m_colors, colours, COLOR_COUNT);
     animation->m_animationID = id;
     animation->SetUpSounds();
     return animation;
