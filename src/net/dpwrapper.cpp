@@ -161,14 +161,17 @@ void DPWrapper::ForgetPeers() {
 
 void DPWrapper::SetProvider(DP_ProviderID id) {
     if (id == m_providerId) return;
-    m_providerId = id;
+    SetProvider(id, id == DP_PROVIDER_ENET ? new DPProviderEnet(m_context) : nullptr);
+}
+
+void DPWrapper::SetProvider(DP_ProviderID id, IDPProvider* provider) {
     if (m_provider != nullptr) {
         m_provider->Close();
         ForgetPeers();
         delete m_provider;
-        m_provider = nullptr;
     }
-    if (id == DP_PROVIDER_ENET) m_provider = new DPProviderEnet(m_context);
+    m_providerId = id;
+    m_provider = provider;
 }
 
 // -- Connection.

@@ -82,6 +82,9 @@ class DPWrapper {
     DPWrapper& operator=(const DPWrapper&) = delete;
 
     void SetProvider(DP_ProviderID id);
+    // Puts a provider made elsewhere in place of the current one (closed and freed first) and
+    // takes it over; null leaves none. The tests hand in stand-in transports this way.
+    void SetProvider(DP_ProviderID id, IDPProvider* provider);
     IDPProvider* Provider() const { return m_provider; }
     DP_ProviderID ProviderId() const { return m_providerId; }
 

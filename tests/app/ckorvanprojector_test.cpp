@@ -549,9 +549,10 @@ TEST_F(MovieEngine, AClientTellsTheHostWhenItsMovieEnds) {
         network.AddPlayerToList(9, CString("Keeper"), 0, 1);
         netClearSentMessages(network);
         // The frames below run the network pump, which hands what waits for Keeper to the
-        // session layer: his record's peer keeps it. (Without a connection the pump then
-        // closes a client's session.)
+        // session layer: his record's peer keeps it. The stand-in transport stays connected, so
+        // the pump does not close a client's session as lost.
         CRecordingPeer keeper;
+        network.GetDirectPlayInterface()->SetProvider(DP_PROVIDER_ENET, new CConnectedProvider);
         network.GetDirectPlayInterface()->DestroyPlayers();
         network.GetDirectPlayInterface()->AddPlayer(9, "Keeper", "", 0, &keeper);
         projector.PlayMovie(CResRef("OUTRO"));

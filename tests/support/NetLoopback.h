@@ -20,6 +20,21 @@
 class CLoopbackKit;
 
 // A peer that records what it is sent and has no connection.
+// A transport that is always connected and never has anything to hand on: a session of a test
+// that sets its players by hand stays open while frames run the network pump.
+class CConnectedProvider : public IDPProvider {
+  public:
+    void Connect(int, const char*) override {}
+    bool IsConnected() override { return true; }
+    void Listen(int, const char*) override {}
+    bool Pump(DP_Event&) override { return false; }
+    void Close() override {}
+    void RequestSessionDetails(int) override {}
+    void AllowJoin(bool) override {}
+    void SetVersion(const char*) override {}
+    bool IsBackendConnected() override { return true; }
+};
+
 class CRecordingPeer : public IDPPeer {
   public:
     ~CRecordingPeer() override {
