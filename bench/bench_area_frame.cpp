@@ -65,7 +65,7 @@ class CCountedEffect : public CGameEffect {
 
 class CBenchWalkAnimation : public CGameAnimationType {
   public:
-    CBenchWalkAnimation() { m_moveScale = 8; }
+    CBenchWalkAnimation() { m_moveScaleDefault = m_moveScaleCurrent = 8; }
 };
 
 // A script of one block that waits for an event that never comes: each pass evaluates it.

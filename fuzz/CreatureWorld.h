@@ -45,11 +45,11 @@ constexpr int32_t PEER_REMOTE_ID = 0x00010002;
 inline CGameArea* SessionWorld() {
     CGameArea* world = CreatureWorld();
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
-    network.SetPlayer(0, PEER_HOST, "host");
-    network.SetPlayer(1, PEER_CLIENT, "client");
+    network.m_idLocalPlayer = PEER_CLIENT;
+    network.AddPlayerToList(PEER_HOST, CString("host"), 1, 1);
+    network.AddPlayerToList(PEER_CLIENT, CString("client"), 0, 1);
     network.m_bSessionOpen = 1;
     network.m_nHostSlot = 0;
-    network.m_idLocalPlayer = PEER_CLIENT;
     return world;
 }
 

@@ -237,8 +237,8 @@ TEST_F(Difficulty, ALoadedGameBringsItsOwnDifficulty) {
 // also takes the client time-out afresh, within 31..9999 seconds.
 TEST_F(Difficulty, AClientAsksTheHostForTheNightmareSettingsAndReloadsItsTimeOut) {
     CNetwork& network = m_app.m_cNetwork;
-    network.SetPlayer(0, 7, "host");
-    network.SetPlayer(1, 9, "client");
+    network.AddPlayerToList(7, CString("host"), 0, 1);
+    network.AddPlayerToList(9, CString("client"), 0, 1);
     network.m_bSessionOpen = 1;
     network.m_nHostSlot = 0;
     network.m_bHosting = 0;
