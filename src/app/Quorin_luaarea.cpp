@@ -112,6 +112,17 @@ CGameArea* VisibleArea() {
     return game->m_gameAreas[game->m_visibleArea];
 }
 
+// Calls visit with every object handle of the area's four drawing lists (front, back, flight,
+// under); a visit answering true ends the walk.
+template <class Visit> void ForEachListed(CGameArea* area, Visit visit) {
+    for (CList<int32_t, int32_t>* list :
+         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
+            if (visit(list->GetNext(pos))) return;
+        }
+    }
+}
+
 } // namespace
 
 int Vantorix_AreaFlash(lua_State* L) {
@@ -149,12 +160,10 @@ int Vantorix_AreaCreatureCount(lua_State* L) {
         return 1;
     }
     lua_Integer count = 0;
-    for (CList<int32_t, int32_t>* list :
-         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
-        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-            if (CGameSprite::FindByHandle(list->GetNext(pos)) != nullptr) ++count;
-        }
-    }
+    ForEachListed(area, [&](int32_t handle) {
+        if (CGameSprite::FindByHandle(handle) != nullptr) ++count;
+        return false;
+    });
     lua_pushinteger(L, count);
     return 1;
 }
@@ -168,15 +177,12 @@ int Vantorix_AreaObjectCount(lua_State* L) {
         return 1;
     }
     lua_Integer count = 0;
-    for (CList<int32_t, int32_t>* list :
-         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
-        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-            CGameObject* object = nullptr;
-            if (CGameObjectArray::GetShare(list->GetNext(pos), &object) == CGameObjectArray::SUCCESS &&
-                object->GetObjectType() == type)
-                ++count;
-        }
-    }
+    ForEachListed(area, [&](int32_t handle) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS && object->GetObjectType() == type)
+            ++count;
+        return false;
+    });
     lua_pushinteger(L, count);
     return 1;
 }
@@ -185,17 +191,16 @@ namespace {
 
 // The creature of that script name (case ignored) in the area's object lists; null for none.
 CGameSprite* CreatureNamed(CGameArea* area, const CString& wanted) {
-    for (CList<int32_t, int32_t>* list :
-         {&area->m_lVertSortFront, &area->m_lVertSortBack, &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
-        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-            CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos));
-            if (creature == nullptr) continue;
-            const CString name(creature->m_scriptName,
-                               static_cast<int>(strnlen(creature->m_scriptName, sizeof(creature->m_scriptName))));
-            if (name.CompareNoCase(wanted) == 0) return creature;
-        }
-    }
-    return nullptr;
+    CGameSprite* found = nullptr;
+    ForEachListed(area, [&](int32_t handle) {
+        CGameSprite* creature = CGameSprite::FindByHandle(handle);
+        if (creature == nullptr) return false;
+        const CString name(creature->m_scriptName,
+                           static_cast<int>(strnlen(creature->m_scriptName, sizeof(creature->m_scriptName))));
+        if (name.CompareNoCase(wanted) == 0) found = creature;
+        return found != nullptr;
+    });
+    return found;
 }
 
 // The creature of the visible area whose script name is the hook's first argument (a string the
@@ -468,15 +473,14 @@ int Vantorix_CreatureAnimation(lua_State* L) {
         lua_Integer creatures = 0;
         lua_Integer animated = 0;
         if (area != nullptr) {
-            for (CList<int32_t, int32_t>* list : {&area->m_lVertSortFront, &area->m_lVertSortBack,
-                                                  &area->m_lVertSortFlight, &area->m_lVertSortUnder}) {
-                for (POSITION pos = list->GetHeadPosition(); pos != nullptr;) {
-                    const CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos));
-                    if (creature == nullptr) continue;
+            ForEachListed(area, [&](int32_t handle) {
+                const CGameSprite* creature = CGameSprite::FindByHandle(handle);
+                if (creature != nullptr) {
                     ++creatures;
                     if (creature->m_animation != nullptr) ++animated;
                 }
-            }
+                return false;
+            });
         }
         lua_pushinteger(L, creatures);
         lua_pushinteger(L, animated);
