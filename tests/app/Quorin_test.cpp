@@ -1511,7 +1511,7 @@ TEST_F(ApplicationTest, TheAutomationHookRunsTheCaseScriptWithItsModulesAndStand
     m_tree.WriteFile(std::string("home/.local/share/") + GAME + "/tests/cucumber.lua", "beforeLoop = 1\nwhile true do end");
     log.Clear();
     enableCucumberSupport();
-    EXPECT_TRUE(log.HasPart("Error ["));
+    EXPECT_TRUE(log.HasPart("CUCUMBER: "));
     EXPECT_TRUE(log.HasPart("cucumber.lua: stopped after " + std::to_string(USER_LUA_INSTRUCTION_LIMIT)))
         << (log.Lines().empty() ? "" : log.Lines().back());
     lua_getglobal(g_lua, "beforeLoop");
