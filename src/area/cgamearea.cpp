@@ -775,11 +775,14 @@ class CRanking {
     std::vector<int32_t> m_ids;
 };
 
-// Walks the list (ordered by y) from its head over the objects whose scaled y lies within range
-// of the point's: those above are skipped, and the walk ends at the first one below, since
-// everything after it is farther below. visit(object, id) sees each.
+// Walks the list from its head over the objects whose scaled y lies within range of the
+// point's; visit(object, id) sees each. A list ordered by y ends the walk at the first object
+// below, since everything after it is farther below; one that is not (the back list keeps its
+// objects by kind) is walked whole, since an object farther below says nothing of the ones
+// after it.
 template <class Visit>
-void WindowedWalk(const CList<int32_t, int32_t>& list, const CPoint& point, int16_t range, Visit visit) {
+void WindowedWalk(const CList<int32_t, int32_t>& list, bool sortedByY, const CPoint& point, int16_t range,
+                  Visit visit) {
     const int64_t window = range;
     POSITION pos = list.GetHeadPosition();
     while (pos != nullptr) {
@@ -788,24 +791,10 @@ void WindowedWalk(const CList<int32_t, int32_t>& list, const CPoint& point, int1
         if (object == nullptr) continue;
         const int64_t dy = ScaledDy(point, object);
         if (-dy > window) continue;
-        if (dy > window) break;
-        visit(object, id);
-    }
-}
-
-// Visits, in list order, every object of a list not sorted by y (the back list keeps its
-// objects by kind) whose scaled row distance from the point is within range: the whole list is
-// walked, since an object farther below says nothing of the ones after it.
-template <class Visit>
-void RowWindowWalk(const CList<int32_t, int32_t>& list, const CPoint& point, int16_t range, Visit visit) {
-    const int64_t window = range;
-    POSITION pos = list.GetHeadPosition();
-    while (pos != nullptr) {
-        const int32_t id = list.GetNext(pos);
-        CGameObject* object = Find(id);
-        if (object == nullptr) continue;
-        const int64_t dy = ScaledDy(point, object);
-        if (dy > window || -dy > window) continue;
+        if (dy > window) {
+            if (sortedByY) break;
+            continue;
+        }
         visit(object, id);
     }
 }
@@ -858,7 +847,7 @@ bool CGameArea::SourceSeesAround(CGameObject* source) const {
 void CGameArea::GetAllInRange(const CPoint& point, const CAIObjectType& selector, int16_t range,
                               const uint8_t* terrainTable, CList<int32_t, int32_t>& out, int sight, int include) {
     const int64_t limit = static_cast<int64_t>(range) * range;
-    WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
+    WindowedWalk(m_lVertSortFront, true, point, range, [&](CGameObject* object, int32_t id) {
         if (SquaredDistance(point, object->m_pos) > limit) return;
         if (!object->GetAIType()->OfType(&selector, include, include == 0 ? 1 : 0, 0)) return;
         if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, range) == 0) return;
@@ -968,7 +957,7 @@ int32_t CGameArea::GetNearest(int32_t sourceId, const CAIObjectType& selector, i
 int32_t CGameArea::GetNearest(const CPoint& point, const CAIObjectType& selector, int16_t range,
                               const uint8_t* terrainTable, int sight, int seeInvisible, uint8_t n) {
     CRanking ranking(n, static_cast<int64_t>(range) * range + 1);
-    WindowedWalk(m_lVertSortFront, point, range, [&](CGameObject* object, int32_t id) {
+    WindowedWalk(m_lVertSortFront, true, point, range, [&](CGameObject* object, int32_t id) {
         if (IsCreature(object)) {
             if (!IsLive(object) || !IsAboveGround(object)) return;
             if (seeInvisible == 0 && (static_cast<CGameSprite*>(object)->m_generalState & STATE_INVISIBLE) != 0) return;
@@ -1070,7 +1059,7 @@ int32_t CGameArea::GetNearestDoor(int32_t sourceId, int16_t range, const uint8_t
 int32_t CGameArea::GetNearestPile(const CPoint& point, int16_t range, const uint8_t* terrainTable, int sight, int,
                                   uint8_t n) {
     CRanking ranking(n, static_cast<int64_t>(range) * range + 1);
-    RowWindowWalk(m_lVertSortBack, point, range, [&](CGameObject* object, int32_t id) {
+    WindowedWalk(m_lVertSortBack, false, point, range, [&](CGameObject* object, int32_t id) {
         if (object->GetObjectType() != CGameObject::TYPE_CONTAINER) return;
         if (sight != 0 && CheckLOS(point, object->m_pos, terrainTable, 0, 0) == 0) return;
         ranking.Insert(SquaredDistance(point, object->m_pos), id,
