@@ -23,6 +23,7 @@
 #include "video/draw.h"
 
 #include "BenchRatio.h"
+#include "BenchTileLayout.h"
 #include "BenchWindow.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
@@ -197,20 +198,8 @@ bool PrepareDrawing(CFrameWorld& world, std::string& error) {
     DrawResetDevice(WINDOW, WINDOW, false);
     DrawViewport(0, 0, WINDOW, WINDOW);
     DrawOrtho(0, WINDOW, WINDOW, 0, 0);
-    std::vector<std::vector<uint8_t>> tiles;
-    // One tile of the set for each place of the layout, as the layout names them.
-    for (int i = 0; i < COLUMNS * ROWS; ++i)
-        tiles.push_back(MakeTisPaletteTile({0, 0x808080, 0x404040}, std::vector<uint8_t>(4096, 1 + i % 2)));
-    const CImageBytes tileset = WriteTisPaletteTiles(tiles);
-    CTextResources::Serve("BENCHFT", 1003,
-                          std::string_view(reinterpret_cast<const char*>(tileset.data()), tileset.size()));
-    CWedLayout file;
-    file.overlays = {CWedLayer{COLUMNS, ROWS, "BENCHFT"}};
-    CWrittenWedLayout layout = WriteWedLayout(file);
-    CTextResources::Serve("BENCHFW", CGameArea::RESOURCE_TYPE_WED,
-                          std::string_view(reinterpret_cast<const char*>(layout.bytes.data()), layout.bytes.size()));
-    auto* wed = dynamic_cast<CResWED*>(dimmGetResObject(CResRef("BENCHFW"), CGameArea::RESOURCE_TYPE_WED, false));
-    if (wed == nullptr || wed->Demand() == nullptr) {
+    CResWED* wed = ServeCheckerLayout("BENCHFT", "BENCHFW", COLUMNS, ROWS);
+    if (wed == nullptr) {
         error = "the tile layout did not load";
         return false;
     }

@@ -17,6 +17,7 @@
 #include "video/draw.h"
 
 #include "BenchRatio.h"
+#include "BenchTileLayout.h"
 #include "BenchWindow.h"
 #include "GameDataWriters.h"
 #include "ImageWriters.h"
@@ -223,19 +224,8 @@ static void BM_RenderZoomed300(benchmark::State& state) {
     DrawResetDevice(WINDOW, WINDOW, false);
     DrawViewport(0, 0, WINDOW, WINDOW);
     DrawOrtho(0, WINDOW, WINDOW, 0, 0);
-    std::vector<std::vector<uint8_t>> tiles;
-    for (int i = 0; i < COLUMNS * ROWS; ++i)
-        tiles.push_back(MakeTisPaletteTile({0, 0x808080, 0x404040}, std::vector<uint8_t>(4096, 1 + i % 2)));
-    const CImageBytes tileset = WriteTisPaletteTiles(tiles);
-    CTextResources::Serve("BENCHTS", 1003,
-                          std::string_view(reinterpret_cast<const char*>(tileset.data()), tileset.size()));
-    CWedLayout file;
-    file.overlays = {CWedLayer{COLUMNS, ROWS, "BENCHTS"}};
-    CWrittenWedLayout layout = WriteWedLayout(file);
-    CTextResources::Serve("BENCHWD", CGameArea::RESOURCE_TYPE_WED,
-                          std::string_view(reinterpret_cast<const char*>(layout.bytes.data()), layout.bytes.size()));
-    auto* wed = dynamic_cast<CResWED*>(dimmGetResObject(CResRef("BENCHWD"), CGameArea::RESOURCE_TYPE_WED, false));
-    if (wed == nullptr || wed->Demand() == nullptr) {
+    CResWED* wed = ServeCheckerLayout("BENCHTS", "BENCHWD", COLUMNS, ROWS);
+    if (wed == nullptr) {
         state.SkipWithError("the tile layout did not load");
         return;
     }
