@@ -17,6 +17,18 @@
 #include <cstring>
 #include <vector>
 
+// An effect that counts its resolutions, as a stat modifier would touch the statistics.
+class CCountedEffect : public CGameEffect {
+  public:
+    int ApplyEffect(CGameSprite* creature) override {
+        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LUCK,
+                                             creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK) + 1);
+        ++s_resolutions;
+        return 1;
+    }
+    static inline long s_resolutions = 0;
+};
+
 class CBenchEffectWorld {
   public:
     CBenchEffectWorld() {

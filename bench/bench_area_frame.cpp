@@ -22,6 +22,7 @@
 #include "script/caiscript.h"
 #include "video/draw.h"
 
+#include "BenchEffectWorld.h"
 #include "BenchRatio.h"
 #include "BenchTileLayout.h"
 #include "BenchWindow.h"
@@ -51,18 +52,6 @@ constexpr double FRAME_MS = 33.0;
 // Where the walkers pace, in cells: two lanes, the first inside the part the window shows.
 constexpr int32_t WALK_LEFT = 2;
 constexpr int32_t WALK_SPAN = 28;
-
-// An effect that counts its resolutions, as a stat modifier would touch the statistics.
-class CCountedEffect : public CGameEffect {
-  public:
-    int ApplyEffect(CGameSprite* creature) override {
-        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LUCK,
-                                             creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK) + 1);
-        ++s_resolutions;
-        return 1;
-    }
-    static inline long s_resolutions = 0;
-};
 
 class CBenchWalkAnimation : public CGameAnimationType {
   public:

@@ -29,18 +29,6 @@ constexpr int EFFECTS = 70;
 constexpr int EQUIPPED = 10;
 constexpr int CREATURES = 200;
 
-// An effect that counts its resolutions, as a stat modifier would touch the statistics.
-class CCountedEffect : public CGameEffect {
-  public:
-    int ApplyEffect(CGameSprite* creature) override {
-        creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_LUCK,
-                                             creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_LUCK) + 1);
-        ++s_resolutions;
-        return 1;
-    }
-    static inline long s_resolutions = 0;
-};
-
 class CEffectWorld : public CBenchEffectWorld {
   public:
     // A creature with no effects, its first pass done.
