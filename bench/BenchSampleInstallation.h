@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "BenchTempDir.h"
@@ -28,6 +29,7 @@
 #include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "script/caiscript.h"
 #include "screens/vanscreenworld.h"
 
 #ifndef QU_SAMPLE_INSTALL_DIR
@@ -39,6 +41,8 @@ class CBenchSampleInstallation {
     static constexpr const char* FOLDER = QU_SAMPLE_INSTALL_DIR;
     // The resource type of creature files.
     static constexpr int CREATURE_TYPE = 1009;
+    // The script cache's size as the application makes it.
+    static constexpr int SCRIPT_CACHE_SIZE = 512;
 
     // The started installation, or null with the reason in error when it cannot be started (no
     // installation built, a damaged one, no video). Main thread only.
@@ -89,6 +93,16 @@ class CBenchSampleInstallation {
         delete game.m_gameAreas[slot];
         game.m_gameAreas[slot] = nullptr;
         game.m_bInDestroyGame = 0;
+    }
+
+    // Forgets the parsed scripts the application caches, so the next script of each name is read
+    // and parsed from its resource again, as on the game's first visit of an area. The cache is
+    // made anew with the size the application gives it; the scripts of live objects are copies of
+    // the cached ones and keep their blocks.
+    void ForgetCachedScripts() {
+        CScriptCache& cache = m_application->m_cScriptCache;
+        cache.~CScriptCache();
+        new (&cache) CScriptCache(SCRIPT_CACHE_SIZE);
     }
 
     // Ends the running game and begins a new one: no area, no party, the variables forgotten, and

@@ -196,6 +196,7 @@ void BM_SampleAreasLoad(benchmark::State& state) {
         return;
     }
     sample->NewGame();
+    sample->ForgetCachedScripts();
     const std::set<CRes*> before = HeldArchiveResources();
     int slots[std::size(AREAS)] = {};
     const auto load = [&] {
@@ -206,13 +207,15 @@ void BM_SampleAreasLoad(benchmark::State& state) {
         }
         return loaded;
     };
-    // What the areas keep of the manager's bytes while loaded, and what they leave there when they
-    // go, which is dropped after each round.
-    const auto free = [&] {
+    // What the areas leave behind when they go is dropped after each round: the bytes they left in
+    // the manager and the parsed scripts the application caches (the game's first visit of an area
+    // reads and parses its creatures' scripts).
+    const auto unload = [&] {
         for (int slot : slots)
             sample->FreeArea(slot);
         for (CRes* res : Without(HeldArchiveResources(), before))
             dimmDump(res);
+        sample->ForgetCachedScripts();
     };
     if (!load()) {
         state.SkipWithError("the sample's areas did not load (see the log)");
@@ -227,7 +230,7 @@ void BM_SampleAreasLoad(benchmark::State& state) {
     }
     std::sort(wanted.begin(), wanted.end());
     const uint64_t heldBytes = HeldBytes(read);
-    free();
+    unload();
 
     std::vector<uint8_t> buffer;
     uint64_t referenceBytes = 0;
@@ -236,11 +239,12 @@ void BM_SampleAreasLoad(benchmark::State& state) {
         bool loaded = false;
         ratio.Measured([&] { loaded = load(); });
         state.PauseTiming();
-        if (!loaded) {
-            state.SkipWithError("an area did not load again (see the log)");
+        // Each round reads the same resources again: they were dropped after the round before.
+        if (!loaded || HeldBytes(Without(HeldArchiveResources(), before)) != heldBytes) {
+            state.SkipWithError("the areas did not load again with the same resources (see the log)");
             return;
         }
-        free();
+        unload();
         ratio.Reference([&] { referenceBytes = ReadFromKeyAndArchive(CBenchSampleInstallation::FOLDER, wanted, buffer); });
         if (referenceBytes != heldBytes) {
             state.SkipWithError("the reference did not read the bytes the areas hold from the key file and archive");
