@@ -29,8 +29,8 @@
 #include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
-#include "script/caiscript.h"
 #include "screens/vanscreenworld.h"
+#include "script/caiscript.h"
 
 #ifndef QU_SAMPLE_INSTALL_DIR
 #error "bench/CMakeLists.txt gives the sample installation's folder as QU_SAMPLE_INSTALL_DIR"

@@ -245,7 +245,8 @@ void BM_SampleAreasLoad(benchmark::State& state) {
             return;
         }
         unload();
-        ratio.Reference([&] { referenceBytes = ReadFromKeyAndArchive(CBenchSampleInstallation::FOLDER, wanted, buffer); });
+        ratio.Reference(
+            [&] { referenceBytes = ReadFromKeyAndArchive(CBenchSampleInstallation::FOLDER, wanted, buffer); });
         if (referenceBytes != heldBytes) {
             state.SkipWithError("the reference did not read the bytes the areas hold from the key file and archive");
             return;
