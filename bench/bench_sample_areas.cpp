@@ -5,14 +5,15 @@
 // against reading the bytes of the same resources from the key file and the archive alone: the
 // key file read and searched for their entries, the archive's tables read, and each resource's
 // bytes read from it. The resources are those the loaded areas hold in the resource manager. Each
-// round frees the areas and drops the bytes they left in the manager, so the next load reads them
-// again.
+// round frees the areas, drops the bytes they left in the manager and forgets the cached scripts,
+// so the next load reads and parses them again, as the game's first visit of each area does.
 //
-// Ticking: one logic frame of WOODS (the path service, then the world screen's update: the game
-// script, the weather, the clock and the area's and its objects' AI update) with the party (the
-// hero and the ranger at the road from the village), the three wolves and the rain the area's
-// script starts, against the 33 ms of a frame at 30 frames a second. The run fails when it does
-// not rain or no creature moved over the measured ticks.
+// Ticking: one logic frame of WOODS (the path service, then the application's update: its messages
+// and the world screen's frame, which runs the game script, the weather, the clock and the area's
+// and its objects' AI update) with the party (the hero and the ranger at the road from the
+// village), the three wolves and the rain the area's script starts, against the 33 ms of a frame at
+// 30 frames a second. The run fails when it does not rain, the rain does not set in (its level
+// stays 0) or no creature moved over the measured ticks.
 #include "BenchSampleInstallation.h"
 
 #include "area/cgamearea.h"
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
