@@ -468,7 +468,7 @@ void CVEFVidCell::PlaySound(const CResRef& name, int loop, int fireAndForget) {
     m_sound.SetResRef(name, 1, 1);
     m_sound.SetLoopingFlag(loop);
     m_sound.SetFireForget(fireAndForget);
-    m_sound.SetChannel(SOUND_CHANNEL, reinterpret_cast<uintptr_t>(m_pArea));
+    m_sound.SetChannel(SOUND_CHANNEL, m_pArea != nullptr ? m_pArea->SoundKey() : 0);
     m_sound.Play(m_pos.x, m_pos.y, 0, 0);
 }
 
