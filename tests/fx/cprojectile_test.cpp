@@ -865,4 +865,46 @@ TEST_F(ProjectileDraw, TheHeightLiftsTheFrameAndHiddenProjectilesDrawNothing) {
     delete placeholder;
 }
 
+// A sky strike's pieces stack upward from its foot, each on the centre of the one below (QUAD's
+// nine sequences are 8 x 8 frames centred on (4, 4), so each piece stands 4 pixels higher); a
+// piece whose place lies above the viewport ends the column. A spell hit draws its one frame,
+// and nothing on an unseen spot.
+TEST_F(ProjectileDraw, ASkyStrikeStacksItsPiecesAndASpellHitDrawsWhereItIsSeen) {
+    auto* strike = new CProjectileSkyStrike("QUAD", "", CProjectileSkyStrike::OWN_COLORS, 0, 30);
+    strike->m_pos = CPoint(AT, 50);
+    strike->m_pArea = m_area;
+    DrawClear();
+    strike->Render(m_area, &m_mode);
+    std::vector<uint32_t> frame = ReadFrame(SIZE);
+    // Nine pieces: the foot's centre at y 50, the top one's at 50 - 8 x 4 = 18, covering 14..22.
+    EXPECT_NE('.', Colour(frame, AT - 2, 52)) << "the foot";
+    EXPECT_NE('.', Colour(frame, AT - 2, 30));
+    EXPECT_NE('.', Colour(frame, AT - 2, 16)) << "the top piece";
+    EXPECT_EQ('.', Colour(frame, AT - 2, 10)) << "nothing above the column";
+    EXPECT_EQ(0, strike->m_vidCell.m_currentSequence) << "put back on its first sequence";
+    // Standing lower, the top pieces would lie above the screen: the column stops there.
+    strike->m_pos = CPoint(AT, 20);
+    DrawClear();
+    strike->Render(m_area, &m_mode);
+    frame = ReadFrame(SIZE);
+    EXPECT_NE('.', Colour(frame, AT - 2, 22));
+    strike->m_pArea = nullptr;
+    delete strike;
+
+    auto* hit = new CProjectileSpellHit("QUAD", "", "", 0, 0);
+    hit->m_pos = CPoint(AT, AT);
+    hit->m_pArea = m_area;
+    DrawClear();
+    hit->Render(m_area, &m_mode);
+    frame = ReadFrame(SIZE);
+    EXPECT_EQ("HMLL", Quarters(frame));
+    EXPECT_EQ(1u, hit->m_renderFlags) << "no flags given: the plain blit, kept";
+    ExploreArea(false);
+    DrawClear();
+    hit->Render(m_area, &m_mode);
+    EXPECT_EQ("....", Quarters(ReadFrame(SIZE))) << "unseen";
+    hit->m_pArea = nullptr;
+    delete hit;
+}
+
 } // namespace
