@@ -115,6 +115,16 @@ bool CVEFVidCell::ReadVVC(const uint8_t* data, size_t size) {
     base.m_endSequence = ReadI32(reader);
     base.m_endSound = ReadName(reader);
     if (reader.Failed()) return false;
+    // Sizes, places and groups far beyond any picture are held to ranges whose arithmetic cannot
+    // overflow.
+    base.m_offsetX = std::clamp(base.m_offsetX, -MAX_OFFSET, MAX_OFFSET);
+    base.m_offsetY = std::clamp(base.m_offsetY, -MAX_OFFSET, MAX_OFFSET);
+    base.m_height = std::clamp(base.m_height, -MAX_OFFSET, MAX_OFFSET);
+    base.m_lightWidth = std::clamp(base.m_lightWidth, 0, MAX_LIGHT);
+    base.m_lightHeight = std::clamp(base.m_lightHeight, 0, MAX_LIGHT);
+    base.m_directionCount = std::clamp(base.m_directionCount, 0, MAX_DIRECTIONS);
+    for (int32_t* group : {&base.m_firstSequence, &base.m_middleSequence, &base.m_currentSequence, &base.m_endSequence})
+        *group = std::clamp(*group, -1, MAX_GROUP);
     base.m_vvcName = m_vvcName;
     base.m_runtimeFlags = m_runtimeFlags;
     CopyFromBase(base);

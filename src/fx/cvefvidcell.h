@@ -83,6 +83,12 @@ class CVEFVidCell : public CVEFVidCellBase, public CGameObject {
     static constexpr int32_t DEFAULT_FRAME_RATE = 15;
     // The length of the VVC fields read; a shorter resource gives no animation.
     static constexpr size_t VVC_SIZE = 0x9C;
+    // What a VVC's offsets and height, light spot, direction count and sequence groups are held
+    // to when read.
+    static constexpr int32_t MAX_OFFSET = 32767;
+    static constexpr int32_t MAX_LIGHT = 1024;
+    static constexpr int32_t MAX_DIRECTIONS = 256;
+    static constexpr int32_t MAX_GROUP = 0xFFFF;
     // The sound channel of the animation's sounds.
     static constexpr int SOUND_CHANNEL = 15;
     // Offsets given for facing south turned by a facing: 1000 x cos and sin of 22.5 degrees x d.

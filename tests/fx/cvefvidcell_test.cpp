@@ -513,6 +513,15 @@ TEST_F(EffectAnimationDraw, TheSecondLayerUnderTheMainOneAndTheLightSpotThroughT
     frame = Drawn(*lit);
     EXPECT_TRUE(m_area->m_cVantorix.m_bGroundGlowDrawn) << "through the lighting lock";
     EXPECT_GT(Red(frame, AT - 2, AT), 0u);
+
+    // The walls in front are cut out of it unless sequence flag 0x40 says they do not hide it.
+    CVantorix& view = m_area->m_cVantorix;
+    view.m_nWallsDrawn = -1;
+    Drawn(*cell);
+    EXPECT_EQ(view.m_nWallsDrawn, -1) << "flag 0x40: no wall pass";
+    cell->m_sequenceFlags &= ~CVEFVidCell::SEQUENCE_NO_WALLS;
+    Drawn(*cell);
+    EXPECT_GE(view.m_nWallsDrawn, 0) << "the wall pass ran";
 }
 
 } // namespace
