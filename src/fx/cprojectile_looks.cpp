@@ -118,7 +118,8 @@ void BindPalette(CVidBitmap& holder, uint8_t& named, const CString& name) {
 
 CProjectileSpellHit::CProjectileSpellHit(const CString& animation, const CString& sound, const CString& paletteBitmap,
                                          uint32_t renderFlags, uint8_t transparency)
-    : m_vidCell(CResRef(animation)), m_renderFlags(renderFlags), m_transparency(transparency) {
+    : m_vidCell(CResRef(animation)), m_renderFlags(renderFlags), m_transparency(transparency),
+      m_animationRes(animation), m_paletteRes(paletteBitmap) {
     BindPalette(m_paletteBitmap, m_bPaletteBitmap, paletteBitmap);
     m_vidCell.SequenceSet(0);
     m_vidCell.FrameSet(0);
@@ -172,7 +173,7 @@ void CProjectileAmbiant::Fire(CGameArea* area, int32_t sourceId, int32_t targetI
 CProjectileSkyStrike::CProjectileSkyStrike(const CString& animation, const CString& sound, uint8_t colour,
                                            int32_t brightBlend, uint16_t lifetime)
     : m_vidCell(CResRef(animation)), m_bBrightBlend(brightBlend),
-      m_lifetime(static_cast<int16_t>(std::min<uint16_t>(lifetime, INT16_MAX))) {
+      m_lifetime(static_cast<int16_t>(std::min<uint16_t>(lifetime, INT16_MAX))), m_animationRes(animation) {
     if (colour != OWN_COLORS) {
         CVidBitmap spare;
         m_palette.SetRange(0, colour, CVanGame::RangeGradients(spare));

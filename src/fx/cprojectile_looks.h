@@ -39,6 +39,10 @@ class CProjectileSpellHit : public CProjectile {
     uint32_t m_renderFlags = 0;
     uint8_t m_bPaletteBitmap = 0;
     uint8_t m_transparency = 0;
+    // The names it was made with, kept even when no such resource exists (the players then stay
+    // unbound).
+    CResRef m_animationRes;
+    CResRef m_paletteRes;
 };
 
 // A spell hit at the target point (never moved) with its launch sound.
@@ -82,6 +86,8 @@ class CProjectileSkyStrike : public CProjectile {
     CVidPalette m_palette{CVidPalette::TYPE_RANGE};
     int32_t m_bBrightBlend = 0;
     int16_t m_lifetime = 0;
+    // The animation's name, kept even when no such resource exists.
+    CResRef m_animationRes;
 };
 
 // Draws a column of an animation's sequences first to last (both inclusive) upward from the
