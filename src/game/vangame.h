@@ -24,6 +24,7 @@
 #include "game/cmultiplayersettings.h"
 #include "game/ctimerworld.h"
 #include "game/cvariablehash.h"
+#include "game/cvvchash.h"
 #include "game/cworldmap.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
@@ -207,6 +208,10 @@ class CVanGame {
     // The tile texture slots shared by every loaded area's view; slots are made when the first
     // area binds its layout.
     CVRamPool m_cVRamPool;
+    // The effect-animation priorities, built with the session and freed with it, and the least
+    // priority an effect animation needs to be drawn (0 from the start; nothing raises it).
+    std::unique_ptr<CVVCHash> m_pVVCHash = std::make_unique<CVVCHash>();
+    int32_t m_nMinEffectPriority = 0;
     // The key bindings: the key code of each slot (0 unbound), then the modifier flags the
     // world screen compares with the control keys.
     struct CKeymap {
