@@ -7,7 +7,10 @@
 #include <gloox/error.h>
 #include <gloox/iq.h>
 #include <gloox/presence.h>
-#include <gloox/tlsdefault.h>
+#include <gloox/tlsbase.h>
+#include <gloox/tlshandler.h>
+#include <gnutls/gnutls.h>
+#include <gnutls/x509.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -54,6 +57,129 @@ gboolean RunPosted(gpointer data) {
 }
 
 void FreePosted(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+// STARTTLS for the XMPP stream over GnuTLS: the server's certificate chain and name are
+// checked against the CA file of the settings. (The library's own client takes no CA file
+// given before its start and never frees its credentials.)
+class CVerifyingTls : public gloox::TLSBase {
+  public:
+    CVerifyingTls(gloox::TLSHandler* handler, const std::string& server, const std::string& caFile)
+        : gloox::TLSBase(handler, server), m_caFile(caFile) {}
+    ~CVerifyingTls() override {
+        cleanup();
+        if (m_credentials != nullptr) gnutls_certificate_free_credentials(m_credentials);
+    }
+
+    bool init(const std::string&, const std::string&, const gloox::StringList&) override {
+        cleanup();
+        if (m_credentials == nullptr) {
+            if (gnutls_certificate_allocate_credentials(&m_credentials) < 0) return false;
+            if (gnutls_certificate_set_x509_trust_file(m_credentials, m_caFile.c_str(), GNUTLS_X509_FMT_PEM) <= 0)
+                SDL_Log("No CA certificate could be read from the lobby's CA file");
+        }
+        if (gnutls_init(&m_session, GNUTLS_CLIENT) < 0) {
+            m_session = nullptr;
+            return false;
+        }
+        gnutls_set_default_priority(m_session);
+        gnutls_credentials_set(m_session, GNUTLS_CRD_CERTIFICATE, m_credentials);
+        gnutls_server_name_set(m_session, GNUTLS_NAME_DNS, m_server.c_str(), m_server.size());
+        gnutls_transport_set_ptr(m_session, this);
+        gnutls_transport_set_push_function(m_session, Push);
+        gnutls_transport_set_pull_function(m_session, Pull);
+        m_valid = true;
+        return true;
+    }
+
+    bool encrypt(const std::string& data) override {
+        if (!m_secure) {
+            handshake();
+            return true;
+        }
+        size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t sent = gnutls_record_send(m_session, data.data() + done, data.size() - done);
+            if (sent == GNUTLS_E_AGAIN || sent == GNUTLS_E_INTERRUPTED) continue;
+            if (sent < 0) return false;
+            done += static_cast<size_t>(sent);
+        }
+        return true;
+    }
+
+    int decrypt(const std::string& data) override {
+        m_received += data;
+        if (!m_secure) {
+            handshake();
+            return static_cast<int>(data.size());
+        }
+        char buffer[16384];
+        for (;;) {
+            const ssize_t got = gnutls_record_recv(m_session, buffer, sizeof(buffer));
+            if (got > 0) {
+                m_handler->handleDecryptedData(this, std::string(buffer, static_cast<size_t>(got)));
+                continue;
+            }
+            // A record without application data (a session ticket) answers "again" while
+            // more records wait in what arrived.
+            if ((got == GNUTLS_E_AGAIN || got == GNUTLS_E_INTERRUPTED) && !m_received.empty()) continue;
+            break;
+        }
+        return static_cast<int>(data.size());
+    }
+
+    void cleanup() override {
+        if (m_session != nullptr) gnutls_deinit(m_session);
+        m_session = nullptr;
+        m_secure = false;
+        m_valid = false;
+        m_received.clear();
+    }
+
+    bool handshake() override {
+        if (m_session == nullptr) return false;
+        const int result = gnutls_handshake(m_session);
+        if (result == GNUTLS_E_AGAIN || result == GNUTLS_E_INTERRUPTED) return true;
+        if (result < 0) {
+            m_certInfo.status = gloox::CertInvalid;
+            m_handler->handleHandshakeResult(this, false, m_certInfo);
+            return false;
+        }
+        unsigned status = 1;
+        if (gnutls_certificate_verify_peers3(m_session, m_server.c_str(), &status) < 0) status = 1;
+        m_certInfo.status = status == 0 ? gloox::CertOk : gloox::CertInvalid;
+        m_certInfo.server = m_server;
+        m_certInfo.chain = status == 0;
+        m_secure = true;
+        m_handler->handleHandshakeResult(this, true, m_certInfo);
+        return true;
+    }
+
+    void setCACerts(const gloox::StringList&) override {}
+    void setClientCert(const std::string&, const std::string&) override {}
+
+  private:
+    static ssize_t Push(gnutls_transport_ptr_t self, const void* data, size_t length) {
+        CVerifyingTls* tls = static_cast<CVerifyingTls*>(self);
+        tls->m_handler->handleEncryptedData(tls, std::string(static_cast<const char*>(data), length));
+        return static_cast<ssize_t>(length);
+    }
+    static ssize_t Pull(gnutls_transport_ptr_t self, void* data, size_t length) {
+        CVerifyingTls* tls = static_cast<CVerifyingTls*>(self);
+        if (tls->m_received.empty()) {
+            gnutls_transport_set_errno(tls->m_session, EAGAIN);
+            return -1;
+        }
+        const size_t take = std::min(length, tls->m_received.size());
+        std::memcpy(data, tls->m_received.data(), take);
+        tls->m_received.erase(0, take);
+        return static_cast<ssize_t>(take);
+    }
+
+    std::string m_caFile;
+    gnutls_certificate_credentials_t m_credentials = nullptr;
+    gnutls_session_t m_session = nullptr;
+    std::string m_received;
+};
 
 } // namespace
 
@@ -275,10 +401,8 @@ CXmppClient::CXmppClient(XmppHandler& owner, const CLobbySettings& settings) : m
     m_client.setSASLMechanisms(gloox::SaslMechAnonymous);
     m_client.selectResource("dpwrapper");
     m_client.setPresence(gloox::Presence::Available, 0);
-    // The library's own TLS set-up drops a CA file given before it; ours is handed in after.
-    gloox::TLSDefault* tls = new gloox::TLSDefault(&m_client, settings.host);
-    tls->init();
-    tls->setCACerts({settings.caFile});
+    CVerifyingTls* tls = new CVerifyingTls(&m_client, settings.host, settings.caFile);
+    tls->init("", "", {});
     m_client.setEncryptionImpl(tls);
     m_client.registerConnectionListener(this);
     m_client.registerPresenceHandler(this);

@@ -124,7 +124,8 @@ TEST(LobbyTransport, AServerWhoseCertificateIsNotTrustedIsNotSignedOnTo) {
     CLobbyServers servers;
     ASSERT_TRUE(servers.StartProsody());
     CLobbySettings settings = Settings(servers);
-    settings.caFile = servers.Dir() + "/server.key"; // no CA at all
+    // The system's CAs, none of which signed the test's server certificate.
+    settings.caFile = "/etc/ssl/certs/ca-certificates.crt";
     CLobbyNode node(settings);
     ASSERT_TRUE(Await([&] { return node.provider->Xmpp().IsClosed(); }));
     EXPECT_FALSE(node.provider->IsBackendConnected());
