@@ -111,7 +111,18 @@ CLobbySettings CLobbySettings::FromOptions() {
 // -- Pure helpers.
 
 std::string xmppRoomNode(int family, const std::string& version, const std::string& user) {
-    return std::string(family == 10 ? "ipv6" : "ipv4") + "-" + Lower(version) + "-" + user;
+    // A server may hand out user names with hyphens, which would split the node into more
+    // pieces than the filter keeps; they are escaped, one-to-one.
+    std::string escaped;
+    for (char c : user) {
+        if (c == '-')
+            escaped += "=2d";
+        else if (c == '=')
+            escaped += "=3d";
+        else
+            escaped += c;
+    }
+    return std::string(family == 10 ? "ipv6" : "ipv4") + "-" + Lower(version) + "-" + escaped;
 }
 
 int xmppRefusalForCode(int code) {
@@ -210,6 +221,8 @@ gloox::Tag* xmppRoomConfigQuery(const std::string& name, const std::string& desc
     gloox::Tag* query = new gloox::Tag("query", "xmlns", NS_MUC_OWNER);
     gloox::Tag* form = new gloox::Tag(query, "x", "xmlns", NS_DATA);
     form->addAttribute("type", "submit");
+    // A server takes the form only as a room configuration when it says so.
+    AddField(form, "FORM_TYPE", "hidden", "http://jabber.org/protocol/muc#roomconfig");
     AddField(form, "muc#roomconfig_roomname", "text-single", name);
     AddField(form, "muc#roomconfig_roomdesc", "text-single", description);
     AddField(form, "muc#roomconfig_maxusers", "text-single", std::to_string(maxUsers));
@@ -372,7 +385,9 @@ XmppHandler::~XmppHandler() {
 }
 
 std::vector<std::string> XmppHandler::Secrets() const {
-    return {m_settings.relayPassword, m_settings.relayUser, m_roomPassword, m_joinPassword};
+    // Room passwords only cross inside the elements redacted by their names; a literal search
+    // for a short one would also hit words that merely contain it.
+    return {m_settings.relayPassword, m_settings.relayUser};
 }
 
 void XmppHandler::WriteJingleLog(const std::string& line) {
@@ -405,7 +420,7 @@ void XmppHandler::ConfigureRoom() {
     const bool visible = m_bRoomVisible;
     Post([this, bare, name, description, password, visible] {
         if (m_client == nullptr) return;
-        m_client->SendIq(2, bare, xmppRoomConfigQuery(name, description, password, MAX_USERS, visible),
+        m_client->SendIq(1, bare, xmppRoomConfigQuery(name, description, password, MAX_USERS, visible),
                          CRawExtension::MUC_OWNER, CXmppClient::CONTEXT_CONFIG);
     });
 }

@@ -103,6 +103,7 @@ struct CJingleInfo {
 // -- Pure helpers (any thread; the fuzz targets and tests drive them).
 
 // tag + "-" + lower-cased version + "-" + user; the tag is "ipv6" for family 10, else "ipv4".
+// Hyphens and "=" of the user become "=2d" and "=3d", so the node keeps its five pieces.
 std::string xmppRoomNode(int family, const std::string& version, const std::string& user);
 // The refusal a room-left error code gives: 7 for 401, 8 for 503, 9 otherwise.
 int xmppRefusalForCode(int code);

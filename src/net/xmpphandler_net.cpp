@@ -12,6 +12,7 @@
 #include <gnutls/gnutls.h>
 #include <gnutls/x509.h>
 #include <netdb.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 
 #include <cstdio>
@@ -50,6 +51,29 @@ std::string ResolveHost(const std::string& host) {
     freeaddrinfo(result);
     return text;
 }
+
+// A session id no other machine or client of this process will pick: 16 bytes of the system's
+// random source in hexadecimal.
+std::string NewSessionId() {
+    unsigned char bytes[16] = {};
+    size_t got = 0;
+    while (got < sizeof(bytes)) {
+        const ssize_t n = getrandom(bytes + got, sizeof(bytes) - got, 0);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    static const char HEX[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : bytes) {
+        id += HEX[b >> 4];
+        id += HEX[b & 15];
+    }
+    return id;
+}
+
+// Tunnels are known by their peer and session id together, so that no other occupant can
+// reach a tunnel by naming its id.
+std::string TunnelKey(const std::string& jid, const std::string& sid) { return jid + "|" + sid; }
 
 gboolean RunPosted(gpointer data) {
     (*static_cast<std::function<void()>*>(data))();
@@ -288,14 +312,14 @@ void XmppHandler::OpenTunnel(const std::string& jid) {
         m_tunnels[tunnel.get()] = tunnel;
         return;
     }
-    auto tunnel = std::make_shared<CNiceTunnel>(*this, jid, m_client->NewId(), true);
+    auto tunnel = std::make_shared<CNiceTunnel>(*this, jid, NewSessionId(), true);
     if (!tunnel->Start(m_context, m_settings)) {
         DPWrapper::NetworkLog("Could not start a tunnel");
         return;
     }
     std::lock_guard<std::mutex> guard(m_tunnelLock);
     m_tunnels[tunnel.get()] = tunnel;
-    m_tunnelsBySid[tunnel->Sid()] = tunnel.get();
+    m_tunnelsBySid[TunnelKey(jid, tunnel->Sid())] = tunnel.get();
 }
 
 bool XmppHandler::HandleJingle(const std::string& from, const gloox::Tag& jingle) {
@@ -307,7 +331,7 @@ bool XmppHandler::HandleJingle(const std::string& from, const gloox::Tag& jingle
     std::shared_ptr<CNiceTunnel> tunnel;
     {
         std::lock_guard<std::mutex> guard(m_tunnelLock);
-        auto found = m_tunnelsBySid.find(info.sid);
+        auto found = m_tunnelsBySid.find(TunnelKey(from, info.sid));
         if (found != m_tunnelsBySid.end()) tunnel = m_tunnels[found->second];
     }
     if (info.action == "session-initiate") {
@@ -322,11 +346,11 @@ bool XmppHandler::HandleJingle(const std::string& from, const gloox::Tag& jingle
         {
             std::lock_guard<std::mutex> guard(m_tunnelLock);
             m_tunnels[tunnel.get()] = tunnel;
-            m_tunnelsBySid[info.sid] = tunnel.get();
+            m_tunnelsBySid[TunnelKey(from, info.sid)] = tunnel.get();
         }
         const std::string real = m_occupants[from];
         if (!real.empty())
-            m_client->SendIq(2, BareOf(m_currentRoomJid), xmppGrantMembershipQuery(BareOf(real)),
+            m_client->SendIq(1, BareOf(m_currentRoomJid), xmppGrantMembershipQuery(BareOf(real)),
                              CRawExtension::MUC_ADMIN, CXmppClient::CONTEXT_GRANT);
         DPWrapper::NetworkLog("Incoming connection");
         return true;
@@ -363,11 +387,11 @@ void XmppHandler::OnStreamEvent(CNiceTunnel* stream, int events, const uint8_t* 
             CJingleInfo terminate;
             terminate.action = "session-terminate";
             terminate.sid = tunnel->Sid();
-            m_client->SendIq(2, tunnel->Jid(), xmppJingle(terminate), CRawExtension::JINGLE, 0);
+            m_client->SendIq(1, tunnel->Jid(), xmppJingle(terminate), CRawExtension::JINGLE, 0);
         }
         tunnel->Close();
         std::lock_guard<std::mutex> guard(m_tunnelLock);
-        m_tunnelsBySid.erase(tunnel->Sid());
+        m_tunnelsBySid.erase(TunnelKey(tunnel->Jid(), tunnel->Sid()));
         m_leftover.erase(stream);
         m_tunnels.erase(stream);
         return;
@@ -458,7 +482,7 @@ void CXmppClient::Stop() {
 void CXmppClient::Send(gloox::Tag* stanza) { m_client.send(stanza); }
 
 void CXmppClient::SendIq(int type, const std::string& to, gloox::Tag* child, int extension, int context) {
-    gloox::IQ iq(static_cast<gloox::IQ::IqType>(type), gloox::JID(to));
+    gloox::IQ iq(type == 1 ? gloox::IQ::Set : gloox::IQ::Get, gloox::JID(to), m_client.getID());
     iq.addExtension(new CRawExtension(extension, CRawExtension::Filter(extension), child));
     if (context != 0)
         m_client.send(iq, this, context);
@@ -586,6 +610,7 @@ void CNiceTunnel::Close() {
     g_signal_handlers_disconnect_by_data(agent, this);
     nice_agent_attach_recv(agent, m_stream, 1, nullptr, nullptr, nullptr);
     nice_agent_remove_stream(agent, m_stream);
+    nice_agent_close_async(agent, nullptr, nullptr);
     g_object_unref(agent);
 }
 
@@ -627,6 +652,12 @@ CJingleInfo CNiceTunnel::LocalInfo(const char* action) const {
 
 void CNiceTunnel::SetRemote(const CJingleInfo& info) {
     if (m_agent == nullptr || info.ufrag.empty() || info.pwd.empty()) return;
+    // The other side's candidates are paired once ours are all known, relayed ones included.
+    if (!m_bGathered) {
+        m_pending = info;
+        m_bPending = true;
+        return;
+    }
     nice_agent_set_remote_credentials(m_agent, m_stream, info.ufrag.c_str(), info.pwd.c_str());
     GSList* list = nullptr;
     for (const CJingleCandidate& c : info.candidates) {
@@ -679,9 +710,14 @@ void CNiceTunnel::PostClose() {
 
 void CNiceTunnel::OnGatheringDone(NiceAgent*, guint, gpointer data) {
     CNiceTunnel* self = static_cast<CNiceTunnel*>(data);
+    self->m_bGathered = true;
+    if (self->m_bPending) {
+        self->m_bPending = false;
+        self->SetRemote(self->m_pending);
+    }
     if (self->m_owner.m_client == nullptr) return;
     const CJingleInfo info = self->LocalInfo(self->m_bControlling ? "session-initiate" : "session-accept");
-    self->m_owner.m_client->SendIq(2, self->m_jid, xmppJingle(info), CRawExtension::JINGLE,
+    self->m_owner.m_client->SendIq(1, self->m_jid, xmppJingle(info), CRawExtension::JINGLE,
                                    CXmppClient::CONTEXT_JINGLE);
 }
 

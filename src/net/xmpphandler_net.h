@@ -56,6 +56,7 @@ class CXmppClient : public gloox::ConnectionListener,
     bool Start(struct _GMainContext* context);
     void Stop();
     void Send(gloox::Tag* stanza);
+    // type 0 get, 1 set; answers go to handleIqID with the context unless it is 0.
     void SendIq(int type, const std::string& to, gloox::Tag* child, int extension, int context);
     std::string NewId() { return m_client.getID(); }
 
@@ -106,6 +107,9 @@ class CNiceTunnel : public CTunnelStream, public std::enable_shared_from_this<CN
     std::string m_jid, m_sid;
     bool m_bControlling;
     bool m_bOpened = false;
+    bool m_bGathered = false;
+    bool m_bPending = false;
+    CJingleInfo m_pending;
     NiceAgent* m_agent = nullptr;
     guint m_stream = 0;
 };

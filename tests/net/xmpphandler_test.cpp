@@ -42,6 +42,12 @@ TEST(XmppHandler, RoomNodeCarriesTheFamilyTagTheLowerCasedVersionAndTheUser) {
     EXPECT_EQ(xmppRoomNode(2, "Game-Camp-V1.2.3", "abc_1"), "ipv4-game-camp-v1.2.3-abc_1");
     EXPECT_EQ(xmppRoomNode(10, "game-camp-v1.2.3", "u"), "ipv6-game-camp-v1.2.3-u");
     EXPECT_EQ(xmppRoomNode(0, "g-c-v1", "u"), "ipv4-g-c-v1-u");
+    // A user name with hyphens (servers hand out such anonymous names) still gives a node the
+    // filter keeps, and two names stay two nodes.
+    const std::string node = xmppRoomNode(2, "g-c-v1", "-ab-c=");
+    EXPECT_EQ(node, "ipv4-g-c-v1-=2dab=2dc=3d");
+    EXPECT_TRUE(xmppRoomKept(node, "g-c-v1", false));
+    EXPECT_NE(xmppRoomNode(2, "g-c-v1", "a-b"), xmppRoomNode(2, "g-c-v1", "a=2db"));
 }
 
 TEST(XmppHandler, RoomLeftCodesBecomeRefusals) {
@@ -104,7 +110,7 @@ TEST(XmppHandler, JoinPresenceHasAPasswordElementOnlyWithAPassword) {
               "</presence>");
 }
 
-TEST(XmppHandler, RoomConfigurationHasTheSevenFieldsInOrder) {
+TEST(XmppHandler, RoomConfigurationHasItsFormTypeAndTheSevenFieldsInOrder) {
     std::unique_ptr<gloox::Tag> query(xmppRoomConfigQuery("Sample", "A game", "pw", 6, true));
     const gloox::Tag* form = query->findChild("x", "xmlns", "jabber:x:data");
     ASSERT_NE(form, nullptr);
@@ -114,6 +120,7 @@ TEST(XmppHandler, RoomConfigurationHasTheSevenFieldsInOrder) {
         fields.push_back(field->findAttribute("var") + "|" + field->findAttribute("type") + "|" +
                          field->findChild("value")->cdata());
     EXPECT_EQ(fields, (std::vector<std::string>{
+                          "FORM_TYPE|hidden|http://jabber.org/protocol/muc#roomconfig",
                           "muc#roomconfig_roomname|text-single|Sample", "muc#roomconfig_roomdesc|text-single|A game",
                           "muc#roomconfig_maxusers|text-single|6", "muc#roomconfig_publicroom|boolean|true",
                           "muc#roomconfig_membersonly|boolean|false", "muc#roomconfig_passwordprotectedroom|boolean|1",
