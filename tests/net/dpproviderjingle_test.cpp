@@ -315,3 +315,28 @@ TEST(DPProviderJingle, DetailsSetTheEntryKeepThePasswordBitAndAlwaysRebuildTheLi
     lobby.provider->ApplyRoomDetails({"q')..os.exit()..('@muc", "]] os.exit() --", 1, false});
     EXPECT_EQ(lobby.context.Number("mp_sessions[1].description == ']] os.exit() --' and 1 or 0"), 1);
 }
+
+TEST(DPProviderJingle, TheSamplesListFunctionsDropStaleRoomsAndMarkLockedOnes) {
+    OfflineProvider lobby;
+    ASSERT_EQ(lobby.context.Run("dofile('" QU_SAMPLE_INCLUDES "')"), "");
+    lobby.provider->SetVersion("game-camp-v1.0.0");
+    lobby.context.m_now = 1000;
+    lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-old@muc", "Old", 0});
+    lobby.context.m_now = 30000;
+    lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-new@muc", "New", 0});
+    lobby.provider->ApplyRoomDetails({"ipv4-game-camp-v1.0.0-new@muc", "", 1, true});
+    EXPECT_EQ(lobby.context.Number("#gameList"), 2);
+    // The refresh at 30001 drops what was last listed before 15001.
+    lobby.context.m_now = 30001;
+    DP_Event event;
+    lobby.provider->Pump(event);
+    EXPECT_EQ(lobby.context.Number("#mp_sessions"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-new@muc']"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-old@muc'] == nil and 1 or 0"), 1);
+    EXPECT_EQ(lobby.context.Number("#gameList"), 1);
+    EXPECT_EQ(lobby.context.Number("gameList[1].locked and 1 or 0"), 1);
+    EXPECT_EQ(lobby.context.Number("gameList[1].players"), 1);
+    // A room listed again after the drop gets a fresh entry at the end.
+    lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-old@muc", "Old", 0});
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-old@muc']"), 2);
+}
