@@ -6,6 +6,7 @@
 
 #include "core/QuDimm.h"
 
+#include "ReceivedMessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagelooks.h"
 #include "net/cmessageportrait.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % 8) {
     case 0: {
         CMessageStartVEF message(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
-        if (message.UnmarshalMessage(body, length, 7)) {
+        if (fuzzReadReceived(message, body, length, 7)) {
             if (message.m_area.GetLength() > 8) __builtin_trap();
             sink = sink ^ static_cast<uint32_t>(message.m_position.x) ^ static_cast<uint32_t>(message.m_height);
         }
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1: {
         CMessageAnimationChange message(0, -1, 5);
-        if (message.UnmarshalMessage(body, length, 7))
+        if (fuzzReadReceived(message, body, length, 7))
             sink = sink ^ message.m_animationId;
         else if (message.m_targetId != 5)
             __builtin_trap();
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 3: {
         CMessageCutSceneModeStatus message(0, -1, 5);
-        if (message.UnmarshalMessage(body, length, 7))
+        if (fuzzReadReceived(message, body, length, 7))
             sink = sink ^ message.m_on;
         else if (message.m_targetId != 5)
             __builtin_trap();
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 5: {
         CMessageMoveGlobal message("", CPoint(), -1, 5);
-        if (message.UnmarshalMessage(body, length, 7)) {
+        if (fuzzReadReceived(message, body, length, 7)) {
             if (message.m_area.GetLength() > 8) __builtin_trap();
             sink = sink ^ static_cast<uint32_t>(message.m_point.x);
         } else if (message.m_targetId != 5) {
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 4: {
         CMessageCutSceneLite message(0, -1, 5);
-        if (message.UnmarshalMessage(body, length, 7))
+        if (fuzzReadReceived(message, body, length, 7))
             sink = sink ^ message.m_on;
         else if (message.m_targetId != 5)
             __builtin_trap();
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMessageSetPortraitSmall small(CResRef("KEEPV"), -1, 5);
         CMessageSetPortraitLarge large(CResRef("KEEPV"), -1, 5);
         CMessageSetPortrait& message = data[0] % 8 == 6 ? static_cast<CMessageSetPortrait&>(small) : large;
-        if (message.UnmarshalMessage(body, length, 7)) {
+        if (fuzzReadReceived(message, body, length, 7)) {
             const CString name = message.m_portrait.GetResRefStr();
             if (!name.IsEmpty() && !dimmIsSafeResourceName(name)) __builtin_trap();
             sink = sink ^ static_cast<uint32_t>(name.GetLength());
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: {
         const uint8_t none[7] = {};
         CMessageColorChange message(none, 0, -1, 5);
-        if (message.UnmarshalMessage(body, length, 7))
+        if (fuzzReadReceived(message, body, length, 7))
             sink = sink ^ message.m_colors[6];
         else if (message.m_targetId != 5)
             __builtin_trap();
