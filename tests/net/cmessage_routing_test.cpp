@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -263,7 +264,8 @@ TEST(MessageFactory, EveryLandedClassIsBuiltByItsOwnSubtype) {
         delete message;
     }
     EXPECT_GE(built, 120);
-    EXPECT_NE(CMessageHandler::CreateMessage(137), nullptr) << "the morale reset is received like the others";
+    std::unique_ptr<CMessage> morale(CMessageHandler::CreateMessage(137));
+    EXPECT_NE(morale, nullptr) << "the morale reset is received like the others";
     EXPECT_EQ(CMessageHandler::CreateMessage(200), nullptr);
 }
 
