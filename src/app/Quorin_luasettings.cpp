@@ -53,8 +53,9 @@ int Vantorix_MpSetController(lua_State* L) {
     return 1;
 }
 
-// Vantorix_MpSettings() -> {slot, id, ready, permissions = {[0..7] = 0 or 1} of this machine's
-// slot, controllers = {[0..5] = player id}}, or nil without a game session.
+// Vantorix_MpSettings([slot]) -> {slot, id, ready, permissions = {[0..7] = 0 or 1} of that player
+// slot (this machine's own when none is given), controllers = {[0..5] = player id}}, or nil
+// without a game session.
 int Vantorix_MpSettings(lua_State* L) {
     CMultiplayerSettings* settings = Settings();
     if (settings == nullptr || g_pQuorin == nullptr) {
@@ -62,9 +63,10 @@ int Vantorix_MpSettings(lua_State* L) {
         return 1;
     }
     const CNetwork& network = g_pQuorin->m_cNetwork;
-    const int slot = network.FindPlayerLocationByID(network.m_idLocalPlayer, 1);
+    const int own = network.FindPlayerLocationByID(network.m_idLocalPlayer, 1);
+    const int slot = static_cast<int>(luaL_optinteger(L, 1, own));
     lua_newtable(L);
-    lua_pushinteger(L, slot);
+    lua_pushinteger(L, own);
     lua_setfield(L, -2, "slot");
     lua_pushinteger(L, network.m_idLocalPlayer);
     lua_setfield(L, -2, "id");

@@ -22,8 +22,9 @@ e2e.run(function(frames)
 		return nil
 	end
 	local players, open = Vantorix_NetPlayers()
-	e2e.check(open, 'the session closed while ' .. stage)
 	local settings = Vantorix_MpSettings()
+	-- The host may end the session once it has sent the last settings, which are read by then.
+	e2e.check(open or stage == 'waiting for the refusal', 'the session closed while ' .. stage)
 	if stage == 'asking to be ready' then
 		if players[1] ~= 'alice' then
 			return nil
