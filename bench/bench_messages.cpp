@@ -14,6 +14,7 @@
 #include "area/cgametrigger.h"
 #include "net/QuNetwork.h"
 #include "net/cmessage.h"
+#include "net/cmessageareaobject.h"
 
 namespace {
 
