@@ -102,6 +102,8 @@ int Vantorix_RuleId(lua_State* L);
 int Vantorix_LoadArea(lua_State* L);
 // The connection screens' steps for the automation hook (Quorin_luanet.cpp).
 void registerNetworkAutomation(lua_State* L);
+// The party lobby's settings steps for the automation hook (Quorin_luasettings.cpp).
+void registerSettingsAutomation(lua_State* L);
 // Lua: Vantorix_AreaVariable(area, name) answers the integer value of the variable of that
 // name in the loaded area of that name, or nil when the area is not loaded or has no such
 // variable.

@@ -352,6 +352,13 @@ CGameArea* CVanGame::GetArea(const CString& name) const {
     return nullptr;
 }
 
+int CVanGame::FindAreaID(uint32_t id) {
+    for (CGameArea* area : m_gameAreas) {
+        if (area != nullptr && static_cast<uint32_t>(area->m_areaId) == id) return 1;
+    }
+    return 0;
+}
+
 void CVanGame::AddPartyXP(uint32_t xp) {
     const bool session = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
     if (!m_options.m_bNoDifficultyBasedXPBonus) {

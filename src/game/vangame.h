@@ -21,7 +21,7 @@
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
 #include "game/cmovelist.h"
-#include "game/cmultiplayersettings.h"
+#include "net/cmultiplayersettings.h"
 #include "game/ctimerworld.h"
 #include "game/cvariablehash.h"
 #include "game/cvvchash.h"
@@ -144,6 +144,8 @@ class CVanGame {
     // The first loaded area, in slot order, of that resource name (case ignored); null when
     // none is loaded.
     CGameArea* GetArea(const CString& name) const;
+    // 1 when one of the loaded areas carries that multiplayer location id, else 0.
+    int FindAreaID(uint32_t id);
     // Shares experience among the living party members in portrait order: the difficulty bonus
     // first (unless switched off), then an even share to each, the remainder one by one to the
     // first members; each share goes as a permanent experience effect, in a message to the
@@ -637,6 +639,8 @@ class CVanGame {
     static constexpr int16_t GROUP_BESTAC = 7;
     // The handle in join-order slot 0..5; -1 for an empty slot or a slot outside 0..5.
     int32_t GetCharacterSlot(int slot) const;
+    // Empties the party character slot (0..5): it names no creature afterwards.
+    void ClearCharacterSlot(int slot);
     // The living party member (portrait order; members that do not resolve or are dead by their
     // statistics in force never count) that best meets the criterion: the lowest level (a
     // non-fighter, -paladin or -ranger beats one of those on equal level), the highest level

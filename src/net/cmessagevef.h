@@ -34,6 +34,7 @@ class CMessageStartVEF : public CMessage {
     // nothing kept, unless it is whole with names of at most 8 characters. An originating object
     // the receiver does not know becomes -1.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CResRef m_effect;
@@ -41,7 +42,6 @@ class CMessageStartVEF : public CMessage {
     CPoint m_position;
     CPoint m_destination;
     int16_t m_height;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 84 (BROADCAST_FORCED_OTHERS): an animation of a creature's holder was let go on the
@@ -66,10 +66,10 @@ class CMessageRemoveVVCInternal : public CMessage {
     // nothing kept, unless it is whole with a name of at most 8 characters. A creature the
     // receiver does not know becomes -1.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     int32_t m_animationId;
     CResRef m_name;
     uint8_t m_kind;
-    int32_t m_senderPlayerId = 0;
 };

@@ -271,6 +271,8 @@ class CScreenWorld : public CKorvanEngine {
     // handle, never 0.
     uint32_t DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
                          int32_t marker, int32_t flag, int, int);
+    // A chat line, colour markup included, for the message log.
+    void DisplayChatMessage(const CString& line) { DisplayText(CString(), line, 0, 0, -1, 1, 0, 0); }
     // Takes a line off the display; nothing for 0 or a line that is gone.
     void RemoveDialogLine(uint32_t handle);
     // The line of a handle, or null.
