@@ -261,6 +261,7 @@ class SessionAreasWithParty : public SessionAreas {
     void Party(int members, int level) {
         for (int k = 0; k < members; ++k) {
             CGameSprite* member = Fighter(level);
+            member->m_bGlobal = 1;
             member->AddToArea(m_area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
             ASSERT_TRUE(m_game->AddCharacterToParty(member->m_id, -1));
         }

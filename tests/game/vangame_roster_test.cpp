@@ -188,8 +188,9 @@ TEST_F(PartyRoster, TheHostsPartyOrderIsApplied) {
 
     DropMessages();
     CGameSprite* newcomer = Creature();
-    // Both are this machine's, so their joining and leaving are told to the party.
-    party[1]->m_remotePlayerID = newcomer->m_remotePlayerID = m_app->m_cNetwork.m_idLocalPlayer;
+    // All are this machine's, so the triggers about them wait here for the party.
+    for (CGameSprite* creature : {party[0], party[1], newcomer})
+        creature->m_remotePlayerID = m_app->m_cNetwork.m_idLocalPlayer;
     slots[1] = newcomer->m_id;
     ASSERT_TRUE(m_game->UpdateCharacterPartyOrder(slots, 0, nullptr));
     EXPECT_EQ(Slots(), Ids({party[0], newcomer, nullptr, nullptr, nullptr, nullptr}));

@@ -29,6 +29,8 @@ class PartySelection : public CWorldTest {
     // A party member standing in the area.
     CGameSprite* Member(CGameArea* area) {
         CGameSprite* creature = Make<CGameSprite>();
+        creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+        creature->m_bGlobal = 1;
         creature->AddToArea(area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
         area->SortLists();
         EXPECT_TRUE(m_game->AddCharacterToParty(creature->m_id, -1));
