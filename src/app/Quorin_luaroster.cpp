@@ -87,12 +87,14 @@ int Vantorix_JoinParty(lua_State* L) {
                                      0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF, point, 0, 1);
     creature->SetResRef(CResRef(name));
     const int32_t id = creature->m_id;
-    creature->AddToArea(area, point, 0, CGameObject::LIST_FRONT);
+    // A member enters the area as a member: with its sight on the area's visibility map.
     if (!game->AddCharacterToParty(id, -1)) {
+        if (CGameObjectArray::Delete(id) == CGameObjectArray::SUCCESS) delete creature;
         lua_pushnil(L);
         return 1;
     }
     creature->m_bGlobal = 1;
+    creature->AddToArea(area, point, 0, CGameObject::LIST_FRONT);
     lua_pushinteger(L, id);
     return 1;
 }
