@@ -60,7 +60,10 @@ class CBenchSampleInstallation {
 
     // The one call of the session's area loading (CVanGame::LoadArea): the slot, or -1 (logged)
     // when the area does not load.
-    int LoadArea(const char* name) { return Game().LoadArea(CString(name)); }
+    int LoadArea(const char* name) {
+        CGameArea* area = Game().LoadArea(CString(name), CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+        return area != nullptr ? area->m_areaSlot : -1;
+    }
 
     // Makes the loaded area in the slot the visible one and the world screen the active engine, as
     // the automation hook's Vantorix_LoadArea does, with the clock running as it does from the

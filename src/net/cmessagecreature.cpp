@@ -721,8 +721,7 @@ void CMessageSpriteUpdate::MoveBetweenAreas(CGameSprite& creature, CVanGame& gam
         return;
     }
     if (area == nullptr) {
-        if (game.LoadArea(m_area) < 0) return;
-        area = game.GetArea(m_area);
+        area = game.LoadArea(m_area, game.m_loadingScreen, 0, 0);
         if (area == nullptr) return;
     }
     creature.PlaceInArea(area, m_pos, m_facing);

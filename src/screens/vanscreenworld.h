@@ -170,6 +170,8 @@ class CScreenWorld : public CKorvanEngine {
     // A movie a script readied: it plays when the world screen hands over to the movie player.
     void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
     CResRef m_pendingMovie;
+    // The party's death movie is readied (CVanGame::StartCharacterTerminationSequence).
+    uint8_t m_bDeathMoviePending = 0;
     // A dawn or dusk movie was readied by the area view: the day or night tiles follow it.
     uint8_t m_bPendingDawnMovie = 0;
     uint8_t m_bPendingDuskMovie = 0;
