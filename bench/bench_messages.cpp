@@ -122,6 +122,8 @@ void BM_ReceivedMessagesThroughThePump(benchmark::State& state) {
         ratio.Reference([&] {
             for (int i = 0; i < RECEIVED_MESSAGES; ++i) {
                 CMessage* message = new CCountingMessage(&runs);
+                // Kept opaque, so the compiler cannot fold the allocation and the run into a sum.
+                benchmark::DoNotOptimize(message);
                 message->Run();
                 delete message;
             }
