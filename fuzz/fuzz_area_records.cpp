@@ -5,7 +5,8 @@
 // and the rules that promise a round trip must keep it. Last, the bytes become a spawn point,
 // an ambient sound and a static living in an area for a few ticks (a spawn included) and are
 // written back: the corrections made when read must hold in what is written. A door and a
-// region made of the bytes are built, toggled, ticked and written back in their own block below.
+// region made of the bytes are built, toggled, ticked and written back in their own block below,
+// and the bytes become creatures in transit in the session's move lists.
 #include "app/ckorvanquorin.h"
 #include "area/careafilecodec.h"
 #include "area/cgamearea.h"
@@ -18,6 +19,8 @@
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "creature/citem.h"
+#include "creature/objcreature.h"
+#include "game/cmovelist.h"
 #include "game/vangame.h"
 #include "screens/vanscreenworld.h"
 
@@ -307,12 +310,83 @@ void LiveDoorAndRegion(const uint8_t* data, size_t size) {
     dimmResetForTests();
 }
 
+// -- Creatures in transit --------------------------------------------------------------------
+// The bytes as entries of the session's two move lists (24 bytes each: a creature chosen among
+// two real ones, one that is gone and any id, an area name, a destination, a delay), for
+// creatures on their way to the loaded area or another: the lists tick, the area takes its
+// arrivals, and the area is written with the creatures on their way and the marks taken away.
+// No entry may outlive its creature's arrival, and every creature must be left unmarked.
+void LiveMoveLists(const uint8_t* data, size_t size) {
+    constexpr size_t ENTRY = 24;
+    if (size < ENTRY) return;
+    dimmResetForTests();
+    {
+        auto app = std::make_unique<CKorvanQuorin>();
+        app->m_pObjectGame = new CVanGame();
+        app->m_pEngineWorld = new CScreenWorld();
+        CVanGame* game = app->m_pObjectGame;
+        auto* area = new CGameArea(0);
+        area->m_resRef = "AR0100";
+        area->m_bAreaLoaded = 1;
+        game->m_gameAreas[0] = area;
+        std::vector<uint8_t> terrain(64 * 64, 1);
+        area->m_searchBitmap.SetPixels(area, terrain.data(), 64, 64, 4);
+        int32_t ids[3] = {-1, -1, -1};
+        std::vector<CGameSprite*> travellers;
+        for (int i = 0; i < 3; ++i) {
+            auto* creature = new CGameSprite();
+            if (creature->m_id == -1) CGameObjectArray::Add(&creature->m_id, creature, 0);
+            ids[i] = creature->m_id;
+            travellers.push_back(creature);
+        }
+        // The third is gone before its entry is read.
+        CGameObjectArray::Delete(ids[2]);
+        delete travellers[2];
+        travellers.pop_back();
+        for (size_t at = 0; at + ENTRY <= size && at < 32 * ENTRY; at += ENTRY) {
+            const uint8_t* e = data + at;
+            auto* entry = new CMoveListEntry();
+            const uint8_t pick = e[0] % 4;
+            std::memcpy(&entry->m_id, e + 1, sizeof(int32_t));
+            if (pick < 3) entry->m_id = ids[pick];
+            char name[9] = {};
+            std::memcpy(name, e + 5, 8);
+            entry->m_area = (e[0] & 0x10) != 0 ? CResRef("AR0100") : CResRef(name);
+            entry->m_dest = CPoint(static_cast<int16_t>(e[13] | e[14] << 8), static_cast<int16_t>(e[15] | e[16] << 8));
+            entry->m_facing = e[17];
+            entry->m_delay = static_cast<int8_t>(e[18]);
+            if ((e[0] & 0x20) != 0) {
+                game->m_moveListDelayed.AddTail(entry);
+            } else {
+                game->m_moveList.AddTail(entry);
+            }
+        }
+        for (int tick = 0; tick < 4; ++tick)
+            game->m_moveListDelayed.AIUpdate(game->m_moveList);
+        game->m_moveList.CheckLoad(area);
+        game->m_moveList.Marshal(area);
+        game->m_moveList.PostMarshal();
+        for (CGameSprite* creature : travellers) {
+            if ((creature->m_baseStats.m_flags & CGameSprite::FLAG_IN_TRANSIT) != 0) std::abort();
+            g_sink = g_sink + static_cast<uint32_t>(creature->m_pos.x);
+        }
+        for (POSITION pos = game->m_moveList.GetHeadPosition(); pos != nullptr;) {
+            const CMoveListEntry* entry = game->m_moveList.GetNext(pos);
+            if (entry->m_area == area->m_resRef && CGameSprite::FindByHandle(entry->m_id) != nullptr) std::abort();
+            g_sink = g_sink + static_cast<uint32_t>(entry->m_delay);
+        }
+        // The session ends the area, the lists and the creatures.
+    }
+    dimmResetForTests();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Image(data, size);
     Live(data, size);
     LiveDoorAndRegion(data, size);
+    LiveMoveLists(data, size);
 
     std::vector<CAreaPoint> vertices(size / sizeof(CAreaPoint));
     if (!vertices.empty()) std::memcpy(vertices.data(), data, vertices.size() * sizeof(CAreaPoint));

@@ -259,6 +259,9 @@ class CGameAnimationType {
     virtual void GetCastingOffset(CPoint& out) const { out = CPoint(0, 0); }
     // The sequence shown and its frame; false (outputs untouched) for a family without frames.
     virtual bool GetCurrentSequenceAndFrame(int16_t& /*sequence*/, int16_t& /*frame*/) const { return false; }
+    // The name the family's pictures are named from (the paper doll's plain body adds '1' and
+    // "INV"); empty for a family that has none.
+    virtual CString GetBaseResRef() const { return CString(); }
     // The names of the pictures drawn now; false (outputs untouched) for a family without them.
     virtual bool GetCurrentResRef(CString& /*body*/, CString& /*weapon*/, CString& /*shield*/,
                                   CString& /*helmet*/) const {

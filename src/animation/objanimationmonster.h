@@ -60,6 +60,7 @@ class CGameAnimationTypeMonster : public CGameAnimationType {
     bool IsFalseColor() const override { return m_bFalseColor != 0; }
     bool IsMirroring() const override { return m_currentBamDirection > m_extendDirection; }
     bool GetCurrentResRef(CString& body, CString& weapon, CString& shield, CString& helmet) const override;
+    CString GetBaseResRef() const override { return m_resRef; }
     void Marshal(uint8_t** text, uint32_t* length) override;
     bool Unmarshal(const CResRef& name) override;
     using CGameAnimationType::Unmarshal;

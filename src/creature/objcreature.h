@@ -121,6 +121,19 @@ class CGameSprite : public CGameAIBase {
     static uint32_t EXPERIENCE_STARTING25;
     static uint32_t EXPERIENCE_CAP_KV2;
 
+    // The colours a player may choose for a colour range (gradient numbers, rows of the range
+    // gradients): clothing for the minor and main cloth ranges, skin and hair. Program-wide.
+    static constexpr int CLOTH_COLOR_COUNT = 126;
+    static constexpr int SKIN_COLOR_COUNT = 52;
+    static constexpr int HAIR_COLOR_COUNT = 33;
+    static int CLOTH_COLORS[CLOTH_COLOR_COUNT];
+    static int SKIN_COLORS[SKIN_COLOR_COUNT];
+    static int HAIR_COLORS[HAIR_COLOR_COUNT];
+    // The length of a range's list (ranges 1, 2, 3 and 6); -1 for a range without one.
+    static int GetColorCount(int range);
+    // A range's list; null for a range without one.
+    static int* GetColorArray(int range);
+
     // Bits of the state word.
     static constexpr uint32_t STATE_PANIC = 0x4;
     static constexpr uint32_t STATE_DEAD = 0x800;

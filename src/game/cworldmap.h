@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/QuUtil.h"
@@ -26,31 +27,84 @@ class CWorldMap {
     static constexpr size_t LINK_RECORD_SIZE = 216;
     static constexpr int ENCOUNTER_AREAS = 5;
 
+    // The link ranges of an area as the record keeps them.
+    static constexpr int DIRECTION_NORTH = 0;
+    static constexpr int DIRECTION_WEST = 1;
+    static constexpr int DIRECTION_SOUTH = 2;
+    static constexpr int DIRECTION_EAST = 3;
+    // The search states of GetShortestPath, and the predecessor of its start.
+    static constexpr int UNSEEN = 2;
+    static constexpr int FRINGE = 1;
+    static constexpr int INTREE = 0;
+    static constexpr int INVALID = -1;
+
+    // Each record keeps the bytes it was read from (or made with), so the fields the game does
+    // not interpret are written back as they were; the fields below are written over them.
     struct CWorldMapArea {
         CResRef m_resArea;  // the area's resource name
         CResRef m_resName2; // a second name it is also found by
         uint32_t m_flags = 0;
+        int32_t m_x = 0; // its place on the map
+        int32_t m_y = 0;
         // First link index and count towards north, west, south and east.
         uint32_t m_linkFirst[4] = {};
         uint32_t m_linkCount[4] = {};
+        std::vector<uint8_t> m_record = std::vector<uint8_t>(AREA_RECORD_SIZE, 0);
     };
     struct CWorldMapLinks {
         uint32_t m_destination = 0; // area index
+        uint32_t m_travelTime = 0;  // the link's cost, in travel periods
         CResRef m_encounterArea[ENCOUNTER_AREAS];
         uint32_t m_encounterProbability = 0;
+        std::vector<uint8_t> m_record = std::vector<uint8_t>(LINK_RECORD_SIZE, 0);
     };
     struct CWorldMapData {
         std::vector<CWorldMapArea> m_areas;
         std::vector<CWorldMapLinks> m_links;
+        std::vector<uint8_t> m_record = std::vector<uint8_t>(MAP_RECORD_SIZE, 0);
     };
 
     // Discards the contents and reads the world-map resource of that name. A missing resource
     // leaves the map empty; one that fails to read leaves it empty and is logged.
     void SetResRef(const CResRef& name);
-    // Reads a world-map file image into the map. False, with the map emptied, for an image
-    // whose signature, counts or offsets do not fit inside it, or whose areas name links beyond
-    // their map's links.
+    // Reads a world-map file image into the map. False, with the map as it was, for an image
+    // whose signature, counts or offsets do not fit inside it, whose areas name links beyond
+    // their map's links or whose links lead to areas beyond their map's areas.
     bool Read(const uint8_t* data, size_t size);
+    // The file image of the map: header, map records, every map's area records, every map's
+    // link records.
+    std::vector<uint8_t> MarshalImage() const;
+    // Hands MarshalImage to the resource manager as the bytes of m_resRef. False when the
+    // manager would not take them.
+    bool Marshal();
+
+    // The link indexes of an area: its north range, then south, west and east, each in
+    // ascending order. Empty for an area the map does not have.
+    std::vector<uint32_t> GetAllLinks(uint32_t map, uint32_t area) const;
+    // The first of GetAllLinks whose destination is destination; -1 when none.
+    int GetLinkIndex(uint32_t map, uint32_t area, uint32_t destination) const;
+    // The lowest area whose links include link; -1 when none.
+    int FindSourceAreaIndex(uint32_t map, uint32_t link) const;
+    // The party left the area of that name through an edge: the destinations of that edge's
+    // links that may be revealed from a neighbour and were not visited become shown and
+    // reachable.
+    void LeaveAreaNorth(uint32_t map, const CResRef& name) { LeaveArea(map, name, DIRECTION_NORTH); }
+    void LeaveAreaSouth(uint32_t map, const CResRef& name) { LeaveArea(map, name, DIRECTION_SOUTH); }
+    void LeaveAreaWest(uint32_t map, const CResRef& name) { LeaveArea(map, name, DIRECTION_WEST); }
+    void LeaveAreaEast(uint32_t map, const CResRef& name) { LeaveArea(map, name, DIRECTION_EAST); }
+    // The same rule for the destinations of links first .. first + count - 1.
+    void SetExplorable(uint32_t map, uint32_t first, uint32_t count);
+    // Adds an area at run time, with its own links (north, east, south, west, as its counts
+    // say) and links from existing areas to it (each with its source area in the destination
+    // field and its direction as '0'..'3' for north, east, south, west at record offset 0x4C).
+    // Nothing when an area already stands at its position, when the map has no areas yet or
+    // when an inbound link names no area or direction.
+    void AddArea(uint32_t map, const CWorldMapArea& area, const std::vector<CWorldMapLinks>& links,
+                 const std::vector<CWorldMapLinks>& inbound);
+    // The cheapest journey from one area to another over shown and reachable areas, as link
+    // indexes in travel order: empty when from is to, no value when to cannot be reached or
+    // either is not an area of the map. Costs add without wrapping.
+    std::optional<std::vector<uint32_t>> GetShortestPath(uint32_t map, uint32_t from, uint32_t to) const;
     // Empties the map.
     void ClearData() { m_maps.clear(); }
 
@@ -74,5 +128,11 @@ class CWorldMap {
     void SetEncounterProbability(const CString& from, const CString& to, int probability);
 
     CResRef m_resRef; // the resource the map was read from
+  private:
+    void LeaveArea(uint32_t map, const CResRef& name, int direction);
+    // The shown-and-reachable rule for one link's destination.
+    void Explore(CWorldMapData& data, uint32_t link);
+
+  public:
     std::vector<CWorldMapData> m_maps;
 };

@@ -20,6 +20,7 @@
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageitem.h"
+#include "net/cmessagepartylocations.h"
 #include "net/cmessagetext.h"
 #include "object/cgameaibase.h"
 #include "object/cgameaigame.h"
@@ -140,6 +141,9 @@ void CVanGame::InitGame(uint8_t, uint8_t) {
     if (g_pQuorin == nullptr || !g_pQuorin->IsMultiplayer() || g_pQuorin->IsHosting())
         for (int kind : GRANTED_PERMISSIONS)
             m_singlePlayerPermissions.SetSinglePermission(kind, 1);
+    // A new game paints its paper dolls afresh.
+    for (CPaperDollLayer& layer : m_paperDoll)
+        layer.m_name = CString();
     KeepMusicGoing();
     LoadKeymap();
     LoadOptions();
@@ -203,6 +207,8 @@ void CVanGame::ProgressBarCallback(uint32_t amount, uint8_t) {
 }
 
 void CVanGame::DestroyGame(uint8_t loadingScreen, uint8_t progressOnly) {
+    m_nAppearanceArmorLevel = '1';
+    m_nAppearanceStep = -1;
     CProgressBar* bar = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cProgressBar : nullptr;
     const bool ownBar = bar != nullptr && loadingScreen == 1 && progressOnly == 0;
     const bool progress = loadingScreen != 0 || progressOnly != 0;
@@ -630,6 +636,15 @@ void CVanGame::StorePartyLocations(int list) {
             record.m_pos = leaderPos;
         }
         locations.push_back(record);
+    }
+    // The other machines keep the same list.
+    if (g_pKorvanQuorin != nullptr) {
+        std::vector<CMessageUpdateStoredPartyLocations::CLocation> sent;
+        for (const CPartyLocation& location : locations)
+            sent.push_back({location.m_area, location.m_pos});
+        const int32_t first = m_nCharacters > 0 ? m_characterPortraits[0] : -1;
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+            new CMessageUpdateStoredPartyLocations(list, sent, first, first), 0);
     }
 }
 

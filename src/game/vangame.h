@@ -911,6 +911,60 @@ class CVanGame {
     static constexpr uint32_t PARCHMENT_CAPTION = 0xF0051C;
     uint32_t GetParchmentCaption(const CString&) const { return PARCHMENT_CAPTION; }
 
+    // -- How a party member looks, for the character screens (vangame_appearance.cpp). The
+    // character being edited is the party member at the portrait position the active screen
+    // selects (creation has no character of its own yet); each call does nothing, or answers
+    // its empty value, while there is none.
+    // The number of colours a player may choose for the colour range; -1 for none.
+    int GetPaletteSize(int range) const;
+    // The choosable colours of the range as vertical bars across rect, less 14 pixels at the
+    // top and the bottom, framed in grey.
+    void RenderPalette(const CRect& rect, int range);
+    static constexpr uint32_t PALETTE_FRAME_COLOR = 0x646464;
+    static constexpr int PALETTE_MARGIN = 14;
+    // The sample of the character's colour of the range: frame `frame` of COLOR_SAMPLE
+    // centred in rect (frame 0 one pixel lower and two to the right), in that colour's
+    // gradient.
+    void RenderColorDisplay(const CRect& rect, int range, int frame);
+    static constexpr const char* COLOR_SAMPLE = "COLGRAD";
+    // Points cell at the inventory version ("INV" appended) of the layer's animation (layers
+    // CGameAnimationType::RANGE_BODY .. RANGE_HELMET) with the layer's palette and puts the
+    // name into name. False, the cell untouched, when the layer names no animation.
+    bool GetAnimationVidCell(CVidCell& cell, CString& name, uint8_t layer);
+    // The layer's animation name of the member at the portrait position; empty without one.
+    CString GetAnimationBam(int16_t position, uint8_t layer);
+    // The layer's palette of the member at the portrait position; null without one. The
+    // animation owns it.
+    CVidPalette* GetAnimationPalette(int16_t position, uint8_t layer);
+    // The paper doll, PAPER_DOLL_WIDTH x PAPER_DOLL_HEIGHT from point: body, weapon, helmet
+    // and shield (mode 0: the body alone, from the base animation). A layer in range colours
+    // is painted once into its bitmap (PAPER_DOLL_BITMAPS) and painted again only when its
+    // animation or colours change; others draw their frames.
+    void RenderAppearance(const CPoint& point, int mode);
+    static constexpr int PAPER_DOLL_WIDTH = 128;
+    static constexpr int PAPER_DOLL_HEIGHT = 160;
+    // The layers in cache order: weapon, body, shield, helmet.
+    static constexpr int PAPER_DOLL_LAYERS = 4;
+    struct CPaperDollLayer {
+        CString m_name;       // the inventory animation last painted
+        uint8_t m_colors[7]{}; // the range colours it was painted with
+    };
+    CPaperDollLayer m_paperDoll[PAPER_DOLL_LAYERS];
+    // How many times a layer was painted into its bitmap (for the character screens' tests).
+    int m_nPaperDollConversions = 0;
+    // Developer aid of the world screen's keys: '7' and '6' step the selection's leader
+    // forwards and backwards through APPEARANCE_STEPS animations, '1' through the armour
+    // levels '1'..'4'. Other keys, or nobody selected, nothing.
+    void StepAnimation(char key);
+    struct CAppearanceStep {
+        uint16_t m_id;
+        const char* m_name;
+    };
+    static constexpr int APPEARANCE_STEP_COUNT = 264;
+    static const CAppearanceStep APPEARANCE_STEPS[APPEARANCE_STEP_COUNT];
+    char m_nAppearanceArmorLevel = '1';
+    int16_t m_nAppearanceStep = -1;
+
     // -- The roster's orders, slots and protagonist (vangame_roster.cpp).
     // The protagonist chosen (MakeCharacterProtagonist, SetProtagonist); -1 for none.
     int32_t m_protagonist = -1;

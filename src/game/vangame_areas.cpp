@@ -18,6 +18,7 @@
 #include "game/csavedgamepartycreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "screens/vanscreenload.h"
 
 const char* const CVanGame::AREA_ARCHIVE = "KORVAN.SAV";
 
@@ -128,6 +129,10 @@ CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loa
     // The picture is chosen before the area is made: the other players show the one asked for.
     const uint32_t suggestion = static_cast<uint32_t>(progressOnly != 0 || loadingScreen != 0) * 256u + screenIndex;
     m_nLastLoadSuggestion = suggestion;
+    if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && g_pKorvanQuorin != nullptr &&
+        m_multiplayerSettings.m_listenToJoinOption == 1 &&
+        g_pKorvanQuorin->GetActiveEngine() != static_cast<CWarp*>(g_pKorvanQuorin->GetEngineLoad()))
+        g_pKorvanQuorin->m_cKorvanMessage.ResourceSuggestLoad(areaName, CGameArea::RESOURCE_TYPE_AREA, suggestion);
     m_loadingScreen = screenIndex != RANDOM_LOADING_SCREEN || CCacheStatus::NUM_RANDOM_SCREENS == 0
                           ? screenIndex
                           : static_cast<uint8_t>(std::rand() % CCacheStatus::NUM_RANDOM_SCREENS);

@@ -365,7 +365,7 @@ bool CVanGame::UpdateCharacterPartyOrder(const int32_t (&newSlots)[MAX_PARTY], i
     std::copy(std::begin(newSlots), std::end(newSlots), m_characterFixedOrder);
     if (host && g_pKorvanQuorin != nullptr) {
         ++m_nPartyOrderAnnouncements;
-        g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
+        g_pKorvanQuorin->m_cKorvanMessage.CharacterPartyOrderAnnounce();
     }
     return true;
 }

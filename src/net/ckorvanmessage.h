@@ -324,6 +324,27 @@ class CKorvanMessage {
     static constexpr uint8_t MSG_SUBTYPE_CHARACTER_SLOT = 'c';
     // Client: asks the host for the party's order after a change of the party. True when queued.
     bool CharacterPartyOrderRequest();
+    // The party's order as the host announces it ('p', 'A') and as a client asks for it ('p',
+    // 'R'): for the six join-order slots the creature's controlling player and its id there
+    // (0, -1 for none), then u8 c and c such pairs for the overflow list.
+    static constexpr uint8_t MSG_TYPE_CHAR_PARTY = 'p';
+    static constexpr uint8_t MSG_SUBTYPE_CHAR_PARTY_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE = 'A';
+    static constexpr uint32_t PARTY_ORDER_RECORD_LENGTH = 49;
+    // Host of an open session: the full settings, then the party's order, to every player. True
+    // when queued.
+    bool CharacterPartyOrderAnnounce();
+    // Client: the host's announcement (message with its header) applied through
+    // CVanGame::UpdateCharacterPartyOrder, ids without a copy here as -1. Only from the host and
+    // only whole; anything else is refused and logged. True when applied.
+    bool OnCharacterPartyOrderAnnounce(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Host: a client's requested order (message with its header), applied the same way (and so
+    // announced). Only whole; true when applied.
+    bool OnCharacterPartyOrderRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // A party-order record read whole (header first) into local ids; false when it is cut short
+    // or has bytes left over.
+    static bool ReadPartyOrder(const uint8_t* message, uint32_t length, int32_t slots[6],
+                               std::vector<int32_t>& overflow);
     // Host: the character slot's controller, status and ready flag for every player. True when
     // queued; false for a slot outside 0..5.
     bool BroadcastUpdateCharacterSlot(uint8_t, int slot, uint8_t);
@@ -333,6 +354,21 @@ class CKorvanMessage {
     static constexpr uint8_t MSG_TYPE_RESOURCE = 'R';
     static constexpr uint8_t MSG_SUBTYPE_RESOURCE_DEMAND = 'D';
     static constexpr uint8_t MSG_SUBTYPE_RESOURCE_REPLY = 'R';
+    // The resource every machine should start loading ('R', 'S': i32 type, i32 value, the name's
+    // characters, at most MAX_SUGGESTED_NAME).
+    static constexpr uint8_t MSG_SUBTYPE_RESOURCE_SUGGEST_LOAD = 'S';
+    static constexpr int MAX_SUGGESTED_NAME = 22;
+    // In an open session whose multiplayer screen is not in its state 1: tells every player to
+    // begin loading the resource. True when queued.
+    bool ResourceSuggestLoad(const CString& name, uint32_t type, uint32_t value);
+    // Any machine: a suggestion from the host (with its header) whose name is a safe resource
+    // name has the resource read now when it is here. Anything else is refused and logged. True
+    // when the resource was read.
+    bool OnResourceSuggestLoad(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // The last suggestion received and taken (name, type, value), for the loading screen.
+    CString m_lastSuggestedName;
+    uint32_t m_lastSuggestedType = 0;
+    uint32_t m_lastSuggestedValue = 0;
     // Client of an open session: with send, asks the host for the resource; with wait, answers
     // whether the host's reply has been stored. The transport hands replies over between
     // frames, so the wait ends at once: true when the reply is already here ("Got resource"),

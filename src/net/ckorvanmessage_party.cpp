@@ -198,3 +198,96 @@ bool CKorvanMessage::BroadcastUpdateCharacterSlot(uint8_t, int slot, uint8_t) {
     Queue(CString(), data);
     return true;
 }
+
+// -- The party's order.
+
+namespace {
+
+// The record of the party's order now: the six join-order slots, then the overflow list.
+std::vector<uint8_t> PartyOrderRecord(uint8_t subtype) {
+    std::vector<uint8_t> data = Header(CKorvanMessage::MSG_TYPE_CHAR_PARTY, subtype);
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    auto put = [&data](int32_t id) {
+        CGameObject* object = nullptr;
+        const bool found = id != -1 && CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS &&
+                           object != nullptr;
+        PutInt32(data, static_cast<uint32_t>(found ? object->m_remotePlayerID : 0));
+        PutInt32(data, static_cast<uint32_t>(found ? object->m_remoteObjectID : -1));
+    };
+    for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
+        put(game != nullptr ? game->m_characterFixedOrder[slot] : -1);
+    std::vector<int32_t> overflow;
+    if (game != nullptr)
+        for (POSITION at = game->m_lCharacterOverflow.GetHeadPosition(); at != nullptr;)
+            overflow.push_back(game->m_lCharacterOverflow.GetNext(at));
+    data.push_back(static_cast<uint8_t>(overflow.size()));
+    for (size_t i = 0; i < (overflow.size() & 0xFF); ++i)
+        put(overflow[i]);
+    return data;
+}
+
+bool ApplyPartyOrder(const uint8_t* message, uint32_t length) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    int32_t slots[CVanGame::MAX_PARTY];
+    std::vector<int32_t> overflow;
+    if (game == nullptr || !CKorvanMessage::ReadPartyOrder(message, length, slots, overflow)) return false;
+    return game->UpdateCharacterPartyOrder(slots, static_cast<int16_t>(overflow.size()),
+                                           overflow.empty() ? nullptr : overflow.data());
+}
+
+} // namespace
+
+bool CKorvanMessage::ReadPartyOrder(const uint8_t* message, uint32_t length, int32_t slots[6],
+                                    std::vector<int32_t>& overflow) {
+    overflow.clear();
+    if (message == nullptr) return false;
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    auto take = [&reader, game]() {
+        const auto player = static_cast<int32_t>(reader.U32());
+        const auto object = static_cast<int32_t>(reader.U32());
+        int local = -1;
+        if (reader.Failed() || game == nullptr || !game->m_remoteObjectArray.Find(player, object, local)) return -1;
+        return local;
+    };
+    for (int slot = 0; slot < CVanGame::MAX_PARTY; ++slot)
+        slots[slot] = take();
+    const uint8_t count = reader.U8();
+    for (uint8_t i = 0; i < count && reader.Ok(); ++i)
+        overflow.push_back(take());
+    if (reader.Failed() || reader.Remaining() != 0) {
+        overflow.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CKorvanMessage::CharacterPartyOrderAnnounce() {
+    if (!HostOfSession()) return false;
+    SendFullSettingsToClients(CString());
+    return Queue(CString(), PartyOrderRecord(MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE));
+}
+
+bool CKorvanMessage::OnCharacterPartyOrderAnnounce(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    const int32_t host = HostPlayerId();
+    if (host < 1 || senderPlayerId != host) {
+        SDL_Log("Party order from player %d refused: only the host announces it", senderPlayerId);
+        return false;
+    }
+    if (!ApplyPartyOrder(message, length)) {
+        SDL_Log("Party order from player %d refused: not a whole record", senderPlayerId);
+        return false;
+    }
+    return true;
+}
+
+bool CKorvanMessage::OnCharacterPartyOrderRequest(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    if (!HostOfSession()) return false;
+    if (!ApplyPartyOrder(message, length)) {
+        SDL_Log("Party order request from player %d refused: not a whole record", senderPlayerId);
+        return false;
+    }
+    return true;
+}

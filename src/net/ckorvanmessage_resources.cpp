@@ -14,6 +14,7 @@
 #include "creature/cstore.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "screens/vanscreenmultiplayer.h"
 
 namespace {
 
@@ -156,4 +157,43 @@ bool CKorvanMessage::OnResourceReply(int senderPlayerId, const uint8_t* message,
     for (CResourceDemand& demand : m_resourceDemands)
         if (demand.m_name == CResRef(name) && demand.m_type == type) demand.m_bReplied = true;
     return true;
+}
+
+bool CKorvanMessage::ResourceSuggestLoad(const CString& name, uint32_t type, uint32_t value) {
+    if (!SessionOpen()) return false;
+    // The multiplayer screen's first state is still choosing: nobody loads yet.
+    CScreenMultiPlayer* multiplayer = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
+    if (multiplayer != nullptr && multiplayer->GetEngineState() == 1) return false;
+    std::vector<uint8_t> data = Header(MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_SUGGEST_LOAD);
+    PutInt32(data, type);
+    PutInt32(data, value);
+    const char* characters = name;
+    data.insert(data.end(), characters, characters + std::min(name.GetLength(), MAX_SUGGESTED_NAME));
+    return Queue(CString(), data);
+}
+
+bool CKorvanMessage::OnResourceSuggestLoad(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    if (!SessionOpen() || g_pQuorin->IsHosting() || message == nullptr) return false;
+    const int32_t host = HostPlayerId();
+    if (host < 1 || senderPlayerId != host) {
+        SDL_Log("Load suggestion from player %d refused: only the host suggests", senderPlayerId);
+        return false;
+    }
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const uint32_t type = reader.U32();
+    const uint32_t value = reader.U32();
+    CString name;
+    while (reader.Ok() && reader.Remaining() > 0 && name.GetLength() <= MAX_SUGGESTED_NAME)
+        name += static_cast<char>(reader.U8());
+    if (reader.Failed() || name.GetLength() > static_cast<int>(MAX_NAME) || !PlainName(name)) {
+        SDL_Log("Load suggestion from player %d refused: not a plain resource name", senderPlayerId);
+        return false;
+    }
+    name.MakeUpper();
+    m_lastSuggestedName = name;
+    m_lastSuggestedType = type;
+    m_lastSuggestedValue = value;
+    CRes* res = dimmGetResObject(CResRef(name), static_cast<int>(type), false);
+    return res != nullptr && res->Demand() != nullptr;
 }

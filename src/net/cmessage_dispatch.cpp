@@ -99,6 +99,14 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
     case CKorvanMessage::MSG_TYPE_RESOURCE:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND) layer.OnResourceDemanded(sender, message, length);
         if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_REPLY) layer.OnResourceReply(sender, message, length, 1);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_SUGGEST_LOAD)
+            layer.OnResourceSuggestLoad(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_CHAR_PARTY:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE)
+            layer.OnCharacterPartyOrderAnnounce(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_REQUEST)
+            layer.OnCharacterPartyOrderRequest(sender, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_JOURNAL:
         layer.OnJournalMessage(sender, message, length);

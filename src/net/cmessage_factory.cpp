@@ -10,6 +10,7 @@
 #include "net/cmessagefamiliar.h"
 #include "net/cmessageitem.h"
 #include "net/cmessagelooks.h"
+#include "net/cmessagepartylocations.h"
 #include "net/cmessageportrait.h"
 #include "net/cmessagestore.h"
 #include "net/cmessagetext.h"
@@ -223,6 +224,8 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageSetCurrentArea({}, -1, -1);
     case CMessageStoreDemand::MSG_SUBTYPE_DEMAND:
         return new CMessageStoreDemand({}, false, -1, -1);
+    case CMessageUpdateStoredPartyLocations::MSG_SUBTYPE:
+        return new CMessageUpdateStoredPartyLocations(0, {}, -1, -1);
     case CMessageSetPortraitSmall::MSG_SUBTYPE:
         return new CMessageSetPortraitSmall({}, -1, -1);
     case CMessageSetPortraitLarge::MSG_SUBTYPE:

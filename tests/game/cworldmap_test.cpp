@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,7 @@ TEST_F(WorldMapTest, EncounterProbabilityChangesLinksWithEncounterAreas) {
     EXPECT_EQ(Probabilities(m_map), (std::vector<uint32_t>{77, 20, 5, 40}));
 }
 
-TEST_F(WorldMapTest, DamagedImagesAreRefusedAndLeaveTheMapEmpty) {
+TEST_F(WorldMapTest, DamagedImagesAreRefusedAndKeepThePreviousMap) {
     auto patch = [](std::vector<unsigned char> bytes, size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i)
             bytes[at + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
@@ -121,12 +123,13 @@ TEST_F(WorldMapTest, DamagedImagesAreRefusedAndLeaveTheMapEmpty) {
         {"link count", patch(m_bytes, map + 0x2C, 0x40000000)},
         {"link range start", patch(m_bytes, firstArea + 0x50, 5)},
         {"link range length", patch(m_bytes, firstArea + 0x54, 0xFFFFFFFF)},
+        {"link destination", patch(m_bytes, 16 + 184 + 3 * 240, 3)},
     };
     for (const Case& c : cases) {
         CWorldMap map;
         ASSERT_TRUE(map.Read(m_bytes.data(), m_bytes.size()));
         EXPECT_FALSE(map.Read(c.bytes.data(), c.bytes.size())) << c.what;
-        EXPECT_EQ(map.GetNumMaps(), 0u) << c.what;
+        EXPECT_EQ(map.GetNumAreas(0), 3u) << c.what;
     }
     EXPECT_FALSE(m_map.Read(nullptr, 0));
 }
@@ -163,4 +166,197 @@ TEST_F(WorldMapTest, EnteringAnAreaMarksItVisitedAndShownAndSaysWhetherThatChang
         EXPECT_EQ(m_map.EnterArea(c.map, c.name), c.changed);
         EXPECT_EQ(m_map.GetArea(0, c.index)->m_flags, c.flags);
     }
+}
+
+TEST_F(WorldMapTest, TwoMapsAreWrittenBackByteForByte) {
+    CWorldMapWriter::CMap second;
+    second.m_areas = {{"AR0400", "", 0x5, {0, 0, 0, 0}, {1, 0, 0, 0}, 7, -3}, {"AR0500", "", 0x1, {}, {}}};
+    second.m_links = {{1, "AR9003", 3, 12}};
+    const std::vector<unsigned char> bytes = CWorldMapWriter().Map(ThreeAreas()).Map(second).Build();
+    CWorldMap map;
+    ASSERT_TRUE(map.Read(bytes.data(), bytes.size()));
+    EXPECT_EQ(map.GetArea(1, 0)->m_x, 7);
+    EXPECT_EQ(map.GetArea(1, 0)->m_y, -3);
+    EXPECT_EQ(map.m_maps[1].m_links[0].m_travelTime, 12u);
+    const std::vector<uint8_t> image = map.MarshalImage();
+    EXPECT_EQ(std::vector<unsigned char>(image.begin(), image.end()), bytes);
+
+    // Changes are written into their fields; what the game does not read stays.
+    map.EnterArea(1, CResRef("AR0500"));
+    CWorldMap again;
+    const std::vector<uint8_t> changed = map.MarshalImage();
+    ASSERT_TRUE(again.Read(changed.data(), changed.size()));
+    EXPECT_EQ(again.GetArea(1, 1)->m_flags, map.GetArea(1, 1)->m_flags);
+    EXPECT_EQ(std::memcmp(changed.data() + 16, bytes.data() + 16, 184 * 2), 0);
+}
+
+TEST_F(WorldMapTest, EmptyMapsWriteTheOffsetsOfTheirEmptyBlocks) {
+    CWorldMap none;
+    const std::vector<uint8_t> header = none.MarshalImage();
+    ASSERT_EQ(header.size(), 16u);
+    EXPECT_EQ(header[8], 0);
+    EXPECT_EQ(header[12], 16);
+
+    const std::vector<unsigned char> bytes = CWorldMapWriter().Map({}).Build();
+    CWorldMap map;
+    ASSERT_TRUE(map.Read(bytes.data(), bytes.size()));
+    const std::vector<uint8_t> image = map.MarshalImage();
+    ASSERT_EQ(image.size(), 16u + 184u);
+    auto at = [&image](size_t offset) {
+        return static_cast<uint32_t>(image[offset] | image[offset + 1] << 8 | image[offset + 2] << 16 |
+                                     image[offset + 3] << 24);
+    };
+    EXPECT_EQ(at(16 + 0x20), 0u);
+    EXPECT_EQ(at(16 + 0x24), 200u);
+    EXPECT_EQ(at(16 + 0x28), 200u);
+    EXPECT_EQ(at(16 + 0x2C), 0u);
+    CWorldMap back;
+    ASSERT_TRUE(back.Read(image.data(), image.size()));
+    EXPECT_TRUE(back.m_maps[0].m_areas.empty());
+    EXPECT_TRUE(back.m_maps[0].m_links.empty());
+}
+
+TEST_F(WorldMapTest, TheManagerHoldsTheWrittenMap) {
+    m_map.m_resRef = CResRef("SAVEDMAP");
+    m_map.EnterArea(0, CResRef("AR0200"));
+    ASSERT_TRUE(m_map.Marshal());
+    CWorldMap read;
+    read.SetResRef(CResRef("SAVEDMAP"));
+    ASSERT_EQ(read.GetNumAreas(0), 3u);
+    EXPECT_EQ(read.GetArea(0, 1)->m_flags, 0x9u);
+}
+
+TEST_F(WorldMapTest, LinksAreListedNorthSouthWestEast) {
+    // AR0100: north 0..1, east 2; AR0200: south 3.
+    EXPECT_EQ(m_map.GetAllLinks(0, 0), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(m_map.GetAllLinks(0, 1), (std::vector<uint32_t>{3}));
+    EXPECT_TRUE(m_map.GetAllLinks(0, 9).empty());
+    EXPECT_EQ(m_map.GetLinkIndex(0, 0, 2), 2);
+    EXPECT_EQ(m_map.GetLinkIndex(0, 0, 1), 0) << "the first of two";
+    EXPECT_EQ(m_map.GetLinkIndex(0, 2, 0), -1);
+    EXPECT_EQ(m_map.FindSourceAreaIndex(0, 3), 1);
+    EXPECT_EQ(m_map.FindSourceAreaIndex(0, 4), -1);
+}
+
+TEST_F(WorldMapTest, LeavingThroughAnEdgeRevealsItsNeighbours) {
+    // AR0100's east link leads to AR0300; its north links to AR0200.
+    struct CCase {
+        uint32_t before, after;
+    };
+    const CCase cases[] = {{0x2, 0x7}, {0xA, 0xA}, {0x0, 0x0}, {0x3, 0x7}};
+    for (const CCase& c : cases) {
+        m_map.GetArea(0, 2)->m_flags = c.before;
+        m_map.GetArea(0, 1)->m_flags = 0x2;
+        m_map.LeaveAreaEast(0, CResRef("AR0100"));
+        EXPECT_EQ(m_map.GetArea(0, 2)->m_flags, c.after) << c.before;
+        EXPECT_EQ(m_map.GetArea(0, 1)->m_flags, 0x2u) << "the north neighbour is left alone";
+    }
+    m_map.LeaveAreaNorth(0, CResRef("CITY"));
+    EXPECT_EQ(m_map.GetArea(0, 1)->m_flags, 0x7u);
+}
+
+namespace {
+
+// Four areas on one map, all shown and reachable: A (0) leads north to B and south to C, B and C
+// lead to D.
+CWorldMapWriter::CMap Diamond(uint32_t toB, uint32_t toC, uint32_t bToD, uint32_t cToD) {
+    CWorldMapWriter::CMap map;
+    map.m_areas = {
+        {"AREAA", "", 0x5, {0, 0, 1, 0}, {1, 0, 1, 0}},
+        {"AREAB", "", 0x5, {2, 0, 0, 0}, {1, 0, 0, 0}},
+        {"AREAC", "", 0x5, {3, 0, 0, 0}, {1, 0, 0, 0}},
+        {"AREAD", "", 0x5, {}, {}},
+    };
+    map.m_links = {{1, "", 0, toB}, {2, "", 0, toC}, {3, "", 0, bToD}, {3, "", 0, cToD}};
+    return map;
+}
+
+std::optional<std::vector<uint32_t>> Route(const CWorldMapWriter::CMap& layout, uint32_t from, uint32_t to,
+                                           uint32_t hidden = 99) {
+    const std::vector<unsigned char> bytes = CWorldMapWriter().Map(layout).Build();
+    CWorldMap map;
+    if (!map.Read(bytes.data(), bytes.size())) return std::vector<uint32_t>{999};
+    if (hidden != 99) map.GetArea(0, hidden)->m_flags = 0x1;
+    return map.GetShortestPath(0, from, to);
+}
+
+} // namespace
+
+TEST(WorldMapRoutes, TheCheapestRouteWinsAndTiesGoToTheLastReached) {
+    using CRoute = std::optional<std::vector<uint32_t>>;
+    struct CCase {
+        const char* what;
+        CRoute route;
+        CRoute expected;
+    };
+    const CCase cases[] = {
+        {"equal: the later expansion (south) wins", Route(Diamond(2, 2, 3, 3), 0, 3), std::vector<uint32_t>{1, 3}},
+        {"a cheaper first link wins", Route(Diamond(1, 2, 3, 3), 0, 3), std::vector<uint32_t>{0, 2}},
+        {"a cheaper second leg wins", Route(Diamond(2, 2, 1, 5), 0, 3), std::vector<uint32_t>{0, 2}},
+        {"to itself", Route(Diamond(1, 1, 1, 1), 2, 2), std::vector<uint32_t>{}},
+        {"not reachable", Route(Diamond(1, 1, 1, 1), 0, 3, 3), std::nullopt},
+        {"around an unreachable area", Route(Diamond(1, 9, 1, 1), 0, 3, 1), std::vector<uint32_t>{1, 3}},
+        {"no path back", Route(Diamond(1, 1, 1, 1), 3, 0), std::nullopt},
+        {"from outside the map", Route(Diamond(1, 1, 1, 1), 4, 0), std::nullopt},
+        {"to outside the map", Route(Diamond(1, 1, 1, 1), 0, 7), std::nullopt},
+        // Through B the sum passes 2^32: held at the top it loses to C's 0x40; wrapped to 0xF it
+        // would win.
+        {"sums saturate", Route(Diamond(0x10, 0x20, 0xFFFFFFFFu, 0x20), 0, 3), std::vector<uint32_t>{1, 3}},
+    };
+    for (const CCase& c : cases)
+        EXPECT_EQ(c.route, c.expected) << c.what;
+}
+
+TEST(WorldMapRoutes, TwoLinksBetweenAPairNameTheFirstInListOrder) {
+    // A's north link to B costs 5, its east link to B costs 1: the search takes the east one,
+    // the route names the north one.
+    CWorldMapWriter::CMap map;
+    map.m_areas = {{"AREAA", "", 0x5, {0, 0, 0, 1}, {1, 0, 0, 1}}, {"AREAB", "", 0x5, {}, {}}};
+    map.m_links = {{1, "", 0, 5}, {1, "", 0, 1}};
+    EXPECT_EQ(Route(map, 0, 1), std::vector<uint32_t>{0});
+}
+
+TEST(WorldMapAdd, AnAreaJoinsWithItsOwnAndInboundLinks) {
+    // A (x 10) leads north to B, B (x 20) south to A; both laid out north, east, south, west.
+    CWorldMapWriter::CMap layout;
+    layout.m_areas = {{"AREAA", "", 0x5, {0, 1, 1, 1}, {1, 0, 0, 0}, 10, 0},
+                      {"AREAB", "", 0x5, {1, 2, 1, 1}, {0, 0, 1, 0}, 20, 0}};
+    layout.m_links = {{1, "", 0, 1}, {0, "", 0, 1}};
+    const std::vector<unsigned char> bytes = CWorldMapWriter().Map(layout).Build();
+    CWorldMap map;
+    ASSERT_TRUE(map.Read(bytes.data(), bytes.size()));
+
+    CWorldMap::CWorldMapArea added;
+    added.m_resArea = CResRef("AREAC");
+    added.m_flags = 0x5;
+    added.m_x = 10; // where A stands
+    added.m_linkCount[CWorldMap::DIRECTION_NORTH] = 1;
+    CWorldMap::CWorldMapLinks own;
+    own.m_destination = 0;
+    own.m_travelTime = 4;
+    CWorldMap::CWorldMapLinks inbound;
+    inbound.m_destination = 1; // from B
+    inbound.m_travelTime = 2;
+    inbound.m_record[0x4C] = '1'; // east
+    map.AddArea(0, added, {own}, {inbound});
+    EXPECT_EQ(map.GetNumAreas(0), 2u) << "the place is taken";
+
+    added.m_x = 30;
+    map.AddArea(0, added, {own}, {inbound});
+    ASSERT_EQ(map.GetNumAreas(0), 3u);
+    ASSERT_EQ(map.m_maps[0].m_links.size(), 4u);
+    EXPECT_EQ(map.GetAllLinks(0, 1), (std::vector<uint32_t>{2, 1})) << "B: south, then the new east link";
+    EXPECT_EQ(map.m_maps[0].m_links[1].m_destination, 2u);
+    EXPECT_EQ(map.m_maps[0].m_links[1].m_record[0x4C], 0);
+    EXPECT_EQ(map.m_maps[0].m_links[2].m_destination, 0u);
+    EXPECT_EQ(map.GetAllLinks(0, 2), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(map.m_maps[0].m_links[3].m_destination, 0u);
+    EXPECT_EQ(map.GetShortestPath(0, 1, 2), std::vector<uint32_t>{1});
+    EXPECT_EQ(map.GetShortestPath(0, 2, 1), (std::vector<uint32_t>{3, 0}));
+
+    // The written map reads back the same.
+    const std::vector<uint8_t> image = map.MarshalImage();
+    CWorldMap back;
+    ASSERT_TRUE(back.Read(image.data(), image.size()));
+    EXPECT_EQ(back.GetAllLinks(0, 1), (std::vector<uint32_t>{2, 1}));
 }

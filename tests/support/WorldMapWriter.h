@@ -18,11 +18,14 @@ class CWorldMapWriter {
         // First link and count towards north, west, south and east.
         std::array<uint32_t, 4> m_first{};
         std::array<uint32_t, 4> m_count{};
+        int32_t m_x = 0; // the place on the map
+        int32_t m_y = 0;
     };
     struct CLink {
         uint32_t m_destination = 0;
         std::string m_encounter; // the first encounter area; empty for none
         uint32_t m_probability = 0;
+        uint32_t m_travelTime = 1;
     };
     struct CMap {
         std::vector<CArea> m_areas;
@@ -53,7 +56,8 @@ class CWorldMapWriter {
         for (const CMap& map : m_maps) {
             for (const CArea& area : map.m_areas) {
                 out.Fixed(area.m_name, 8).Fixed(area.m_name2, 8).Fixed(area.m_name, 32);
-                out.U32(area.m_flags).Zeros(4 * 5).Zeros(8);
+                out.U32(area.m_flags).U32(0).U32(static_cast<uint32_t>(area.m_x)).U32(static_cast<uint32_t>(area.m_y));
+                out.Zeros(4 * 2).Zeros(8);
                 for (int d = 0; d < 4; ++d)
                     out.U32(area.m_first[d]).U32(area.m_count[d]);
                 out.Zeros(128);
@@ -61,7 +65,7 @@ class CWorldMapWriter {
         }
         for (const CMap& map : m_maps) {
             for (const CLink& link : map.m_links) {
-                out.U32(link.m_destination).Fixed("", 32).U32(1).U32(0);
+                out.U32(link.m_destination).Fixed("", 32).U32(link.m_travelTime).U32(0);
                 out.Fixed(link.m_encounter, 8).Zeros(32).U32(link.m_probability).Zeros(128);
             }
         }

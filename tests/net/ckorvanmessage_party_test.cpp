@@ -1,0 +1,132 @@
+// The party's order and the suggested loads between the machines of a session.
+#include "LogCapture.h"
+#include "WorldTest.h"
+#include "creature/objcreature.h"
+#include "net/ckorvanmessage.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class PartyOrderBetweenMachines : public CWorldTest {
+  protected:
+    std::vector<std::vector<uint8_t>> Sent(uint8_t type) const {
+        std::vector<std::vector<uint8_t>> found;
+        for (const CSentMessage& out : SentMessages())
+            if (out.m_data.size() >= 3 && out.m_data[1] == type) found.push_back(out.m_data);
+        return found;
+    }
+    // A party member known to the other machine as (player, remote id).
+    CGameSprite* Member(int32_t player, int32_t remote) {
+        CGameSprite* creature = Make<CGameSprite>();
+        creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+        creature->m_bGlobal = 1;
+        creature->AddToArea(m_area, CPoint(40, 40), 0, CGameObject::LIST_FRONT);
+        creature->m_remotePlayerID = player;
+        creature->m_remoteObjectID = remote;
+        m_game->m_remoteObjectArray.Add(player, remote, creature->m_id, 0);
+        return creature;
+    }
+    static void PutPair(std::vector<uint8_t>& out, int32_t player, int32_t id) {
+        for (int32_t value : {player, id})
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    }
+};
+
+} // namespace
+
+TEST_F(PartyOrderBetweenMachines, TheHostAnnouncesTheOrderAfterTheSettings) {
+    CGameSprite* first = Member(HOST_PLAYER, 501);
+    ASSERT_TRUE(m_game->AddCharacterToParty(first->m_id, -1));
+    OpenSession(true);
+    ClearSentMessages();
+    int32_t slots[CVanGame::MAX_PARTY];
+    std::copy(std::begin(m_game->m_characterFixedOrder), std::end(m_game->m_characterFixedOrder), slots);
+    ASSERT_TRUE(m_game->UpdateCharacterPartyOrder(slots, 0, nullptr));
+    const std::vector<std::vector<uint8_t>> orders = Sent(CKorvanMessage::MSG_TYPE_CHAR_PARTY);
+    ASSERT_EQ(orders.size(), 1u) << "announced even when nothing changed";
+    EXPECT_EQ(orders[0][2], CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE);
+    ASSERT_EQ(orders[0].size(), 3u + CKorvanMessage::PARTY_ORDER_RECORD_LENGTH);
+    std::vector<uint8_t> expected = {0xFF, 'p', 'A'};
+    const int slot = m_game->GetCharacterSlotFromId(first->m_id);
+    for (int i = 0; i < CVanGame::MAX_PARTY; ++i)
+        PutPair(expected, i == slot ? HOST_PLAYER : 0, i == slot ? 501 : -1);
+    expected.push_back(0);
+    EXPECT_EQ(orders[0], expected);
+    EXPECT_GE(Sent(CKorvanMessage::MSG_TYPE_MPSETTINGS).size(), 1u) << "the full settings go too";
+}
+
+TEST_F(PartyOrderBetweenMachines, AClientTakesTheHostsOrderOnly) {
+    CGameSprite* a = Member(HOST_PLAYER, 501);
+    CGameSprite* b = Member(HOST_PLAYER, 502);
+    ASSERT_TRUE(m_game->AddCharacterToParty(a->m_id, -1));
+    ASSERT_TRUE(m_game->AddCharacterToParty(b->m_id, -1));
+    OpenSession(false);
+    // b in slot 0, a in slot 1, an id the client has no copy of in slot 2.
+    std::vector<uint8_t> record = {0xFF, 'p', 'A'};
+    PutPair(record, HOST_PLAYER, 502);
+    PutPair(record, HOST_PLAYER, 501);
+    for (int i = 2; i < CVanGame::MAX_PARTY; ++i)
+        PutPair(record, 0, -1);
+    record.push_back(0);
+
+    CLogCapture log;
+    CKorvanMessage& layer = m_app->m_cKorvanMessage;
+    EXPECT_FALSE(layer.OnCharacterPartyOrderAnnounce(CLIENT_PLAYER, record.data(), record.size()));
+    EXPECT_TRUE(log.HasPart("only the host announces"));
+    std::vector<uint8_t> cut(record.begin(), record.end() - 1);
+    EXPECT_FALSE(layer.OnCharacterPartyOrderAnnounce(HOST_PLAYER, cut.data(), cut.size()));
+    std::vector<uint8_t> overflowing = record;
+    overflowing.back() = 3; // three overflow entries announced, none sent
+    EXPECT_FALSE(layer.OnCharacterPartyOrderAnnounce(HOST_PLAYER, overflowing.data(), overflowing.size()));
+    EXPECT_EQ(m_game->m_characterFixedOrder[0], a->m_id) << "nothing applied yet";
+
+    ASSERT_TRUE(layer.OnCharacterPartyOrderAnnounce(HOST_PLAYER, record.data(), record.size()));
+    EXPECT_EQ(m_game->m_characterFixedOrder[0], b->m_id);
+    EXPECT_EQ(m_game->m_characterFixedOrder[1], a->m_id);
+    EXPECT_FALSE(layer.OnCharacterPartyOrderRequest(HOST_PLAYER, record.data(), record.size()))
+        << "requests are the host's to apply";
+}
+
+TEST_F(PartyOrderBetweenMachines, LoadSuggestionsGoToEveryoneAndComeOnlyFromTheHost) {
+    CKorvanMessage& layer = m_app->m_cKorvanMessage;
+    EXPECT_FALSE(layer.ResourceSuggestLoad("AR0100", 1010, 256 + 3)) << "no session";
+    OpenSession(true);
+    ClearSentMessages();
+    ASSERT_TRUE(layer.ResourceSuggestLoad("AR0100", 1010, 256 + 3));
+    const std::vector<std::vector<uint8_t>> sent = Sent(CKorvanMessage::MSG_TYPE_RESOURCE);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<uint8_t> expected = {0xFF, 'R', 'S', 0xF2, 0x03, 0, 0, 0x03, 0x01, 0, 0, 'A', 'R', '0', '1', '0', '0'};
+    EXPECT_EQ(sent[0], expected);
+
+    ServeAreaLayout("SUGWD");
+    ServeArea("ARSUG", "SUGWD");
+    OpenSession(false);
+    std::vector<uint8_t> suggestion = {0xFF, 'R', 'S', 0xF2, 0x03, 0, 0, 0x03, 0x01, 0, 0, 'a', 'r', 's', 'u', 'g'};
+    CLogCapture log;
+    EXPECT_FALSE(layer.OnResourceSuggestLoad(CLIENT_PLAYER, suggestion.data(), suggestion.size()));
+    std::vector<uint8_t> path = suggestion;
+    path.insert(path.end(), {'/', '.', '.'});
+    EXPECT_FALSE(layer.OnResourceSuggestLoad(HOST_PLAYER, path.data(), path.size()));
+    EXPECT_TRUE(log.HasPart("not a plain resource name"));
+    EXPECT_TRUE(layer.m_lastSuggestedName.IsEmpty());
+    ASSERT_TRUE(layer.OnResourceSuggestLoad(HOST_PLAYER, suggestion.data(), suggestion.size()));
+    EXPECT_EQ(std::string(layer.m_lastSuggestedName), "ARSUG");
+    EXPECT_EQ(layer.m_lastSuggestedValue, 256u + 3);
+}
+
+TEST_F(PartyOrderBetweenMachines, LoadingAnAreaSuggestsItWhenPlayersMayJoin) {
+    ServeAreaLayout("SUGWD");
+    ServeArea("ARSUG", "SUGWD");
+    OpenSession(true);
+    m_game->m_multiplayerSettings.m_listenToJoinOption = 1;
+    ClearSentMessages();
+    ASSERT_NE(m_game->LoadArea("ARSUG", 4, 1, 0), nullptr);
+    const std::vector<std::vector<uint8_t>> sent = Sent(CKorvanMessage::MSG_TYPE_RESOURCE);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][7], 4) << "the value: 1 x 256 + 4";
+    EXPECT_EQ(sent[0][8], 1);
+}
