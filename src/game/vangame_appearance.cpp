@@ -225,13 +225,16 @@ void CVanGame::StepAnimation(char key) {
         return;
     }
     if (key == '7') {
-        m_nAppearanceStep = m_nAppearanceStep >= APPEARANCE_STEP_COUNT - 1 ? 0 : static_cast<int16_t>(m_nAppearanceStep + 1);
+        m_nAppearanceStep =
+            m_nAppearanceStep >= APPEARANCE_STEP_COUNT - 1 ? 0 : static_cast<int16_t>(m_nAppearanceStep + 1);
     } else {
-        m_nAppearanceStep = m_nAppearanceStep <= 0 ? APPEARANCE_STEP_COUNT - 1 : static_cast<int16_t>(m_nAppearanceStep - 1);
+        m_nAppearanceStep =
+            m_nAppearanceStep <= 0 ? APPEARANCE_STEP_COUNT - 1 : static_cast<int16_t>(m_nAppearanceStep - 1);
     }
     const CAppearanceStep& step = APPEARANCE_STEPS[m_nAppearanceStep];
-    const bool standing = creature->m_pArea != nullptr &&
-                          (creature->m_animation == nullptr || creature->m_animation->GetListType() != CGameObject::LIST_FLIGHT);
+    const bool standing =
+        creature->m_pArea != nullptr &&
+        (creature->m_animation == nullptr || creature->m_animation->GetListType() != CGameObject::LIST_FLIGHT);
     if (standing) creature->RemoveObjectSearch();
     creature->UnequipAll(1);
     delete creature->m_animation.m_animation;

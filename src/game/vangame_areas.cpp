@@ -131,7 +131,8 @@ CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loa
     m_nLastLoadSuggestion = suggestion;
     if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && g_pKorvanQuorin != nullptr &&
         m_multiplayerSettings.m_listenToJoinOption == 1 &&
-        g_pKorvanQuorin->GetActiveEngine() != static_cast<CWarp*>(g_pKorvanQuorin->GetEngineLoad()))
+        (g_pKorvanQuorin->GetEngineLoad() == nullptr ||
+         g_pKorvanQuorin->GetActiveEngine() != static_cast<CWarp*>(g_pKorvanQuorin->GetEngineLoad())))
         g_pKorvanQuorin->m_cKorvanMessage.ResourceSuggestLoad(areaName, CGameArea::RESOURCE_TYPE_AREA, suggestion);
     m_loadingScreen = screenIndex != RANDOM_LOADING_SCREEN || CCacheStatus::NUM_RANDOM_SCREENS == 0
                           ? screenIndex

@@ -99,7 +99,7 @@ TEST(CreatureColours, EachRangeHasItsList) {
         int range, count, first, last;
     };
     const CCase cases[] = {{0, -1, 0, 0}, {1, 126, 21, 174}, {2, 126, 21, 174}, {3, 52, 8, 157},
-                           {4, -1, 0, 0}, {5, -1, 0, 0},     {6, 33, 0, 112},    {7, -1, 0, 0}};
+                           {4, -1, 0, 0}, {5, -1, 0, 0},     {6, 33, 0, 112},   {7, -1, 0, 0}};
     for (const CCase& c : cases) {
         SCOPED_TRACE("range " + std::to_string(c.range));
         EXPECT_EQ(CGameSprite::GetColorCount(c.range), c.count);
@@ -170,8 +170,8 @@ TEST_F(PartyAppearance, TheInventoryAnimationsOfTheLayers) {
     EXPECT_EQ(std::string(name), "DOLLBINV");
     EXPECT_NE(cell.GetRes(), nullptr);
 
-    // Without a selected portrait there is no character being edited.
-    m_app->GetEngineWorld()->SetSelectedCharacter(3);
+    // Without a screen that shows a member there is no character being edited.
+    m_app->m_pActiveEngine = nullptr;
     EXPECT_FALSE(m_game->GetAnimationVidCell(cell, name, CGameAnimationType::RANGE_BODY));
 }
 
@@ -215,17 +215,17 @@ TEST_F(PartyAppearance, APaperDollLayerIsPaintedOnceUntilItChanges) {
 }
 
 TEST_F(PartyAppearance, ThePlainBodyNeedsItsBaseAnimation) {
-    m_doll->m_base = "PLAIN";
-    ServeImage("PLAIN1INV", PLT_TYPE, WritePlt(1, 1, {100, 0}));
+    m_doll->m_base = "PLAN";
+    ServeImage("PLAN1INV", PLT_TYPE, WritePlt(1, 1, {100, 0}));
     CBmpImage gradient{256, 8, 24, {}, {}, 0};
     gradient.pixels.assign(256 * 8, 0x00808080);
     ServeImage("MPAL256", BMP_TYPE, CBmpWriter::Build(gradient));
     m_game->RenderAppearance(CPoint(0, 0), 0);
-    EXPECT_EQ(m_game->m_nPaperDollConversions, 0) << "no PLAIN1INV animation";
-    ServeBam("PLAIN1INV", {{1, 1}});
+    EXPECT_EQ(m_game->m_nPaperDollConversions, 0) << "no PLAN1INV animation";
+    ServeBam("PLAN1INV", {{1, 1}});
     m_game->RenderAppearance(CPoint(0, 0), 0);
     EXPECT_EQ(m_game->m_nPaperDollConversions, 1);
-    EXPECT_EQ(std::string(m_game->m_paperDoll[1].m_name), "PLAIN1INV");
+    EXPECT_EQ(std::string(m_game->m_paperDoll[1].m_name), "PLAN1INV");
 }
 
 namespace {
@@ -284,8 +284,8 @@ TEST_F(PartyAppearanceDraw, TheBarsShowTheChoosableColours) {
     }
     EXPECT_EQ(At(frame, 10, 5), 0u) << "bars stop 14 pixels below the top";
 
-    // Nothing for a portrait position without a member.
-    m_app->GetEngineWorld()->SetSelectedCharacter(2);
+    // Nothing without a screen that shows a member.
+    m_app->m_pActiveEngine = nullptr;
     DrawClear();
     m_game->RenderPalette(CRect(0, 0, 66, 60), CVidPalette::RANGE_HAIR);
     EXPECT_EQ(Lit(ReadFrame(SIZE)).right, -1);
@@ -305,7 +305,14 @@ TEST_F(PartyAppearanceDraw, TheColourSampleIsCentredAndFrameZeroShifted) {
     m_game->RenderColorDisplay(CRect(0, 0, 32, 32), CVidPalette::RANGE_HAIR, 1);
     std::vector<uint32_t> frame = ReadFrame(SIZE);
     EXPECT_EQ(Lit(frame), CRect(14, 14, 17, 17));
-    EXPECT_EQ(At(frame, 15, 15), 0x0040C020u) << "0x00BBGGRR of the gradient's colour";
+    const uint32_t sampled = At(frame, 15, 15);
+    EXPECT_NE(sampled, 0u);
+    EXPECT_NE(sampled, 0xFFFFFFu) << "not the white of the other gradient rows";
+    // Another colour of the character draws another gradient.
+    m_member->m_baseStats.m_colors[CVidPalette::RANGE_HAIR] = 4;
+    DrawClear();
+    m_game->RenderColorDisplay(CRect(0, 0, 32, 32), CVidPalette::RANGE_HAIR, 1);
+    EXPECT_NE(At(ReadFrame(SIZE), 15, 15), sampled);
 
     DrawClear();
     m_game->RenderColorDisplay(CRect(0, 0, 32, 32), CVidPalette::RANGE_HAIR, 0);

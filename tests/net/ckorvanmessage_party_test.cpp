@@ -65,11 +65,13 @@ TEST_F(PartyOrderBetweenMachines, AClientTakesTheHostsOrderOnly) {
     ASSERT_TRUE(m_game->AddCharacterToParty(a->m_id, -1));
     ASSERT_TRUE(m_game->AddCharacterToParty(b->m_id, -1));
     OpenSession(false);
-    // b in slot 0, a in slot 1, an id the client has no copy of in slot 2.
+    // a stays in slot 0, b moves to slot 2, an id the client has no copy of stands in slot 3.
     std::vector<uint8_t> record = {0xFF, 'p', 'A'};
-    PutPair(record, HOST_PLAYER, 502);
     PutPair(record, HOST_PLAYER, 501);
-    for (int i = 2; i < CVanGame::MAX_PARTY; ++i)
+    PutPair(record, 0, -1);
+    PutPair(record, HOST_PLAYER, 502);
+    PutPair(record, HOST_PLAYER, 999);
+    for (int i = 4; i < CVanGame::MAX_PARTY; ++i)
         PutPair(record, 0, -1);
     record.push_back(0);
 
@@ -82,11 +84,13 @@ TEST_F(PartyOrderBetweenMachines, AClientTakesTheHostsOrderOnly) {
     std::vector<uint8_t> overflowing = record;
     overflowing.back() = 3; // three overflow entries announced, none sent
     EXPECT_FALSE(layer.OnCharacterPartyOrderAnnounce(HOST_PLAYER, overflowing.data(), overflowing.size()));
-    EXPECT_EQ(m_game->m_characterFixedOrder[0], a->m_id) << "nothing applied yet";
+    EXPECT_EQ(m_game->m_characterFixedOrder[1], b->m_id) << "nothing applied yet";
 
     ASSERT_TRUE(layer.OnCharacterPartyOrderAnnounce(HOST_PLAYER, record.data(), record.size()));
-    EXPECT_EQ(m_game->m_characterFixedOrder[0], b->m_id);
-    EXPECT_EQ(m_game->m_characterFixedOrder[1], a->m_id);
+    EXPECT_EQ(m_game->m_characterFixedOrder[0], a->m_id);
+    EXPECT_EQ(m_game->m_characterFixedOrder[1], -1);
+    EXPECT_EQ(m_game->m_characterFixedOrder[2], b->m_id);
+    EXPECT_EQ(m_game->m_characterFixedOrder[3], -1) << "no copy here";
     EXPECT_FALSE(layer.OnCharacterPartyOrderRequest(HOST_PLAYER, record.data(), record.size()))
         << "requests are the host's to apply";
 }
@@ -99,7 +103,8 @@ TEST_F(PartyOrderBetweenMachines, LoadSuggestionsGoToEveryoneAndComeOnlyFromTheH
     ASSERT_TRUE(layer.ResourceSuggestLoad("AR0100", 1010, 256 + 3));
     const std::vector<std::vector<uint8_t>> sent = Sent(CKorvanMessage::MSG_TYPE_RESOURCE);
     ASSERT_EQ(sent.size(), 1u);
-    const std::vector<uint8_t> expected = {0xFF, 'R', 'S', 0xF2, 0x03, 0, 0, 0x03, 0x01, 0, 0, 'A', 'R', '0', '1', '0', '0'};
+    const std::vector<uint8_t> expected = {0xFF, 'R', 'S', 0xF2, 0x03, 0,   0,   0x03, 0x01,
+                                           0,    0,   'A', 'R',  '0',  '1', '0', '0'};
     EXPECT_EQ(sent[0], expected);
 
     ServeAreaLayout("SUGWD");
@@ -123,6 +128,7 @@ TEST_F(PartyOrderBetweenMachines, LoadingAnAreaSuggestsItWhenPlayersMayJoin) {
     ServeArea("ARSUG", "SUGWD");
     OpenSession(true);
     m_game->m_multiplayerSettings.m_listenToJoinOption = 1;
+    EXPECT_TRUE(m_app->m_cNetwork.m_bSessionOpen);
     ClearSentMessages();
     ASSERT_NE(m_game->LoadArea("ARSUG", 4, 1, 0), nullptr);
     const std::vector<std::vector<uint8_t>> sent = Sent(CKorvanMessage::MSG_TYPE_RESOURCE);

@@ -36,8 +36,8 @@ class StoredLocationsBetweenMachines : public CWorldTest {
 } // namespace
 
 TEST_F(StoredLocationsBetweenMachines, AListTravelsWholeAndReplacesTheOtherMachinesList) {
-    CMessageUpdateStoredPartyLocations sent(1, {{CResRef("AR0100"), CPoint(10, 20)}, {CResRef("AR0200"), CPoint(300, 4)}},
-                                            -1, -1);
+    CMessageUpdateStoredPartyLocations sent(
+        1, {{CResRef("AR0100"), CPoint(10, 20)}, {CResRef("AR0200"), CPoint(300, 4)}}, -1, -1);
     const std::vector<uint8_t> wire = Wire(sent);
     EXPECT_EQ(wire.size(), 3u + 10u + 2u * 12u);
     EXPECT_TRUE(sent.m_locations.empty()) << "the records went with the bytes";
@@ -93,19 +93,27 @@ TEST_F(StoredLocationsBetweenMachines, DamagedListsAndStrangersAreRefused) {
     EXPECT_EQ(m_game->m_partyLocations.size(), 1u);
 }
 
-TEST_F(StoredLocationsBetweenMachines, StoringTheLocationsQueuesTheList) {
+TEST_F(StoredLocationsBetweenMachines, StoringTheLocationsSendsTheList) {
     CGameSprite* member = Make<CGameSprite>();
     member->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
     member->m_bGlobal = 1;
     member->AddToArea(m_area, CPoint(40, 50), 0, CGameObject::LIST_FRONT);
     ASSERT_TRUE(m_game->AddCharacterToParty(member->m_id, -1));
     DropMessages();
+    // Outside a session the list stays here; in one it goes to the other machines.
     m_game->StorePartyLocations(1);
-    const std::vector<CMessageUpdateStoredPartyLocations*> queued = Queued<CMessageUpdateStoredPartyLocations>();
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0]->m_pocketPlane, 1);
-    EXPECT_EQ(queued[0]->m_targetId, member->m_id);
-    ASSERT_EQ(queued[0]->m_locations.size(), 1u);
-    EXPECT_EQ(queued[0]->m_locations[0].m_area, CResRef("AR0100"));
-    EXPECT_EQ(queued[0]->m_locations[0].m_pos, CPoint(40, 50));
+    EXPECT_TRUE(Queued<CMessageUpdateStoredPartyLocations>().empty());
+    OpenSession(true);
+    member->m_remotePlayerID = HOST_PLAYER; // this machine's
+    ClearSentMessages();
+    m_game->StorePartyLocations(1);
+    std::vector<uint8_t> wire;
+    for (const CSentMessage& out : SentMessages())
+        if (out.m_data.size() > 3 && out.m_data[1] == 'C' && out.m_data[2] == CMessageUpdateStoredPartyLocations::MSG_SUBTYPE)
+            wire = out.m_data;
+    ASSERT_EQ(wire.size(), 3u + 10u + 12u);
+    EXPECT_EQ(wire[3 + 9], 1) << "the pocket-plane list";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(wire.data() + 13), 6), "AR0100");
+    EXPECT_EQ(wire[21] | wire[22] << 8, 40);
+    EXPECT_EQ(wire[23] | wire[24] << 8, 50);
 }
