@@ -23,7 +23,7 @@ constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, 
                   SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10,
                   SEQ_ATTACK_SLASH = 11, SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14,
                   SEQ_HIDE = 15, SEQ_SLEEP = 16;
-constexpr uint16_t WOLF = 0x7B00;  // MWLF, joint files, own colours
+constexpr uint16_t WOLF = 0x7B07;  // MWLF, joint files, own colours
 constexpr uint16_t TROLL = 0x7F00; // MTRO, split files
 constexpr uint16_t ORV = 0x7F3D;   // MORV, joint files
 
@@ -208,6 +208,15 @@ TEST_F(MonsterPlay, SplitFilesBindTheFileOfEachGroupAndItsPalette) {
         EXPECT_EQ(troll->m_currentVidCell->m_currentSequence, c.cycle) << c.sequence;
     }
     // The fire elemental's palettes follow the file group.
+    for (const char* name : {"MFIEG1B", "MFIEG2B"}) {
+        CBmpImage image;
+        image.width = image.height = 2;
+        image.bits = 8;
+        image.pixels = {0, 1, 1, 0};
+        image.palette = CPaletteColours(256, 0x00FF8000);
+        const CImageBytes bytes = CBmpWriter::Build(image);
+        Serve(name, 1, std::string(bytes.begin(), bytes.end()));
+    }
     std::unique_ptr<CGameAnimationTypeMonster> fire = Make(0x7312, 0);
     ASSERT_NE(fire, nullptr);
     fire->SetSequence(SEQ_WALK);
