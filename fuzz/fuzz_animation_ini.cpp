@@ -10,15 +10,15 @@
 #include <string>
 
 #include "CreatureWorld.h"
+#include "animation/objanimation.h"
+#include "animation/objanimationmonster.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "area/vantorix.h"
-#include "game/cvariablehash.h"
-#include "game/vangame.h"
-#include "animation/objanimation.h"
-#include "animation/objanimationmonster.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "game/cvariablehash.h"
+#include "game/vangame.h"
 
 namespace {
 
@@ -118,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     Serve(CGameAnimationType::DescriptionName(id), 2050, bytes);
     // The same bytes as the monster's pictures.
-    for (const char* name : {"MWOLG1", "MWOLG2", "ARABG1", "ARABG2", "MWOLG11", "MORVG1", "MORVG2", "MFIEG1",
-                             "MFIEG11", "MFIEG2", "MFIEG21", "SPCHUNKS", "SPSHADOW", "SPIceStm", "ISTORMA", "SPBLOOD",
-                             "STNKCLDD", "SPHORPUF", "Sphlysm2"})
+    for (const char* name :
+         {"MWOLG1", "MWOLG2", "ARABG1", "ARABG2", "MWOLG11", "MORVG1", "MORVG2", "MFIEG1", "MFIEG11", "MFIEG2",
+          "MFIEG21", "SPCHUNKS", "SPSHADOW", "SPIceStm", "ISTORMA", "SPBLOOD", "STNKCLDD", "SPHORPUF", "Sphlysm2"})
         Serve(name, 1000, bytes);
     // And as the replacement palettes, of any depth and colour count.
     for (const char* name : {"MFIEG1B", "MFIEG2B"})

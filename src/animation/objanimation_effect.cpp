@@ -8,9 +8,9 @@
 
 #include "area/vantorix.h"
 #include "core/MemINI.h"
-#include "video/font.h"
 #include "core/QuResTile.h"
 #include "game/vangame.h"
+#include "video/font.h"
 
 namespace {
 
@@ -235,13 +235,13 @@ void CGameAnimationTypeEffect::Marshal(uint8_t** text, uint32_t* length) {
     uint32_t generalLength = 0;
     CGameAnimationType::Marshal(&general, &generalLength);
     char buffer[CLASS_TEXT_SIZE];
-    int written = snprintf(buffer, sizeof(buffer),
-                           "%s\n[effect]\nresref=%s\nshadow=%s\npalletized=%d\ntranslucent=%d\nrandom_render=%d\n"
-                           "delta_z=%d\nalt_palette=%s\n",
-                           reinterpret_cast<const char*>(general),
-                           static_cast<const char*>(m_vidCell.GetResRef().GetResRefStr()),
-                           static_cast<const char*>(m_vidCellShadow.GetResRef().GetResRefStr()), 1, m_bTranslucent,
-                           0, m_deltaZ, static_cast<const char*>(m_newPalette.GetResRef().GetResRefStr()));
+    int written =
+        snprintf(buffer, sizeof(buffer),
+                 "%s\n[effect]\nresref=%s\nshadow=%s\npalletized=%d\ntranslucent=%d\nrandom_render=%d\n"
+                 "delta_z=%d\nalt_palette=%s\n",
+                 reinterpret_cast<const char*>(general), static_cast<const char*>(m_vidCell.GetResRef().GetResRefStr()),
+                 static_cast<const char*>(m_vidCellShadow.GetResRef().GetResRefStr()), 1, m_bTranslucent, 0, m_deltaZ,
+                 static_cast<const char*>(m_newPalette.GetResRef().GetResRefStr()));
     free(general);
     if (written < 0) written = 0;
     if (written >= static_cast<int>(sizeof(buffer))) written = static_cast<int>(sizeof(buffer)) - 1;

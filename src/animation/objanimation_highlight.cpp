@@ -62,8 +62,8 @@ uint32_t SideColor(const CGameSprite& sprite, const CVanGame* game) {
         }
         const bool foreign = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer() &&
                              sprite.m_remotePlayerID != g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer;
-        if (foreign || (sprite.m_nUnselectableCountdown != 0 &&
-                        (sprite.m_unselectableFlags & UNSELECTABLE_KEEPS_COLOUR) == 0))
+        if (foreign ||
+            (sprite.m_nUnselectableCountdown != 0 && (sprite.m_unselectableFlags & UNSELECTABLE_KEEPS_COLOUR) == 0))
             return CGameAnimationType::PC_NONECONTROLED_COLOR;
         if (plain) {
             const int correction = game != nullptr ? static_cast<int>(game->m_options.m_nBrightnessCorrection) : 0;

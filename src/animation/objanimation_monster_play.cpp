@@ -40,9 +40,8 @@ struct CSequenceRow {
 };
 
 constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5,
-                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10,
-                  SEQ_ATTACK_SLASH = 11, SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14,
-                  SEQ_HIDE = 15, SEQ_SLEEP = 16;
+                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
+                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 
 using M = CGameAnimationTypeMonster;
 
@@ -94,8 +93,12 @@ int16_t CGameAnimationTypeMonster::SetSequence(int16_t sequence) {
     CSequenceRow row{Files::KEEP, m_currentBamSequence, 0, true, false, SEQ_ATTACK};
     switch (static_cast<uint16_t>(sequence)) {
     case SEQ_AWAKE:
-        row = {Files::G1, orv ? M::SEQ_ORV_AWAKE_BAM : M::SEQ_DIE1_BAM, orv ? M::SEQ_ORV_AWAKE_SPLIT : M::SEQ_DIE1_SPLIT,
-               false, false, SEQ_AWAKE};
+        row = {Files::G1,
+               orv ? M::SEQ_ORV_AWAKE_BAM : M::SEQ_DIE1_BAM,
+               orv ? M::SEQ_ORV_AWAKE_SPLIT : M::SEQ_DIE1_SPLIT,
+               false,
+               false,
+               SEQ_AWAKE};
         break;
     case SEQ_CAST:
         row = {Files::G2, M::SEQ_CAST_BAM, M::SEQ_CAST_SPLIT, false, false, SEQ_CAST};
@@ -140,8 +143,12 @@ int16_t CGameAnimationTypeMonster::SetSequence(int16_t sequence) {
         row = {Files::G2_WEAPON, M::SEQ_ATTACK3_BAM, M::SEQ_ATTACK3_SPLIT, true, false, SEQ_ATTACK};
         break;
     case SEQ_SLEEP:
-        row = {Files::G1, orv ? M::SEQ_ORV_SLEEP_BAM : M::SEQ_DIE1_BAM, orv ? M::SEQ_ORV_SLEEP_SPLIT : M::SEQ_DIE1_SPLIT,
-               false, false, SEQ_SLEEP};
+        row = {Files::G1,
+               orv ? M::SEQ_ORV_SLEEP_BAM : M::SEQ_DIE1_BAM,
+               orv ? M::SEQ_ORV_SLEEP_SPLIT : M::SEQ_DIE1_SPLIT,
+               false,
+               false,
+               SEQ_SLEEP};
         break;
     default: // SEQ_ATTACK and anything above 16: the current group again from its start
         break;
@@ -195,8 +202,8 @@ void CGameAnimationTypeMonster::ChangeDirection(int16_t direction) {
 }
 
 uint16_t CGameAnimationTypeMonster::Cycle() const {
-    const int facing =
-        m_currentBamDirection <= static_cast<int16_t>(m_extendDirection) ? m_currentBamDirection : 16 - m_currentBamDirection;
+    const int facing = m_currentBamDirection <= static_cast<int16_t>(m_extendDirection) ? m_currentBamDirection
+                                                                                        : 16 - m_currentBamDirection;
     return static_cast<uint16_t>(9 * m_currentBamSequence + facing);
 }
 
@@ -401,9 +408,8 @@ struct CWalkName {
     int variants;
 };
 
-const char* const TERRAIN_SOUNDS[16] = {nullptr,  "WAL_04", "WAL_MT", "WAL_02", "WAL_05", "WAL_06",
-                                        "WAL_01", "WAL_03", nullptr,  "WAL_02", nullptr,  "WAL_01",
-                                        nullptr,  nullptr,  nullptr,  "WAL_04"};
+const char* const TERRAIN_SOUNDS[16] = {nullptr, "WAL_04", "WAL_MT", "WAL_02", "WAL_05", "WAL_06", "WAL_01", "WAL_03",
+                                        nullptr, "WAL_02", nullptr,  "WAL_01", nullptr,  nullptr,  nullptr,  "WAL_04"};
 
 bool OneOf(uint8_t low, std::initializer_list<uint8_t> values) {
     return std::find(values.begin(), values.end(), low) != values.end();
@@ -455,8 +461,8 @@ CWalkName WalkNameOf(uint16_t id) {
         if (OneOf(low, {0x04, 0x07})) return {"WAL_MT", 4};
         if (OneOf(low, {0x09, 0x0C, 0x0D, 0x11, 0x14, 0x23, 0x28, 0x2E, 0x2F, 0x32, 0x35})) return {"WAL_24", 4};
         if (OneOf(low, {0x0A, 0x0B})) return {"WAL_31", 0};
-        if (OneOf(low, {0x10, 0x12, 0x22, 0x24, 0x27, 0x29, 0x2A, 0x2B, 0x2C, 0x30, 0x31, 0x33, 0x34, 0x36, 0x37, 0x3A,
-                        0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x41}))
+        if (OneOf(low, {0x10, 0x12, 0x22, 0x24, 0x27, 0x29, 0x2A, 0x2B, 0x2C, 0x30, 0x31,
+                        0x33, 0x34, 0x36, 0x37, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x41}))
             return {nullptr, 4};
         return {"", 0};
     }

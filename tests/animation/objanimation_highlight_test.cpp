@@ -73,10 +73,14 @@ TEST_F(HighlightColour, SidesAndMoraleChooseTheColour) {
         uint8_t side;
         uint32_t colour;
     } cases[] = {
-        {29, CGameAnimationType::NEUTRAL_COLOR},     {28, CGameAnimationType::ENEMY_COLOR},
-        {100, CGameAnimationType::NEUTRAL_COLOR},    {200, CGameAnimationType::ENEMY_COLOR},
-        {201, CGameAnimationType::PC_COLOR},         {202, CGameAnimationType::NEUTRAL_COLOR},
-        {253, CGameAnimationType::PC_NONECONTROLED_COLOR}, {255, CGameAnimationType::ENEMY_COLOR},
+        {29, CGameAnimationType::NEUTRAL_COLOR},
+        {28, CGameAnimationType::ENEMY_COLOR},
+        {100, CGameAnimationType::NEUTRAL_COLOR},
+        {200, CGameAnimationType::ENEMY_COLOR},
+        {201, CGameAnimationType::PC_COLOR},
+        {202, CGameAnimationType::NEUTRAL_COLOR},
+        {253, CGameAnimationType::PC_NONECONTROLED_COLOR},
+        {255, CGameAnimationType::ENEMY_COLOR},
     };
     for (const auto& c : cases) {
         m_creature->m_liveTypeAI.m_enemyAlly = c.side;

@@ -20,9 +20,8 @@ namespace {
 
 constexpr int BAM_TYPE = 1000;
 constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5,
-                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10,
-                  SEQ_ATTACK_SLASH = 11, SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14,
-                  SEQ_HIDE = 15, SEQ_SLEEP = 16;
+                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
+                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 constexpr uint16_t WOLF = 0x7B07;  // MWLF, joint files, own colours
 constexpr uint16_t TROLL = 0x7F00; // MTRO, split files
 constexpr uint16_t ORV = 0x7F3D;   // MORV, joint files
@@ -53,9 +52,7 @@ class MonsterPlay : public CWorldTest {
         if (monster == nullptr) delete made;
         return std::unique_ptr<CGameAnimationTypeMonster>(monster);
     }
-    static std::string File(const CVidCell* cell) {
-        return static_cast<const char*>(cell->GetResRef().GetResRefStr());
-    }
+    static std::string File(const CVidCell* cell) { return static_cast<const char*>(cell->GetResRef().GetResRefStr()); }
     void SetFinalFight(int value) {
         CVariable variable;
         variable.SetName("FINALFIGHT");
@@ -78,14 +75,22 @@ TEST_F(MonsterPlay, EverySequenceShowsItsFileAndGroup) {
         bool g2;
         uint16_t group;
     } cases[] = {
-        {SEQ_WALK, SEQ_WALK, false, 0},         {SEQ_READY, SEQ_READY, false, 1},
-        {SEQ_HEAD_TURN, SEQ_HEAD_TURN, false, 2}, {SEQ_DAMAGE, SEQ_DAMAGE, false, 3},
-        {SEQ_DIE, SEQ_DIE, false, 4},           {SEQ_TWITCH, SEQ_TWITCH, false, 5},
-        {SEQ_SLEEP, SEQ_SLEEP, false, 4},       {SEQ_AWAKE, SEQ_AWAKE, false, 4},
-        {SEQ_EMERGE, SEQ_READY, false, 1},      {SEQ_HIDE, SEQ_READY, false, 1},
-        {SEQ_ATTACK_SLASH, SEQ_ATTACK, true, 0}, {SEQ_ATTACK_BACKSLASH, SEQ_ATTACK, true, 1},
-        {SEQ_ATTACK_JAB, SEQ_ATTACK, true, 2},  {SEQ_SHOOT, SEQ_SHOOT, true, 3},
-        {SEQ_CONJURE, SEQ_CONJURE, true, 5},    {SEQ_CAST, SEQ_CAST, true, 6},
+        {SEQ_WALK, SEQ_WALK, false, 0},
+        {SEQ_READY, SEQ_READY, false, 1},
+        {SEQ_HEAD_TURN, SEQ_HEAD_TURN, false, 2},
+        {SEQ_DAMAGE, SEQ_DAMAGE, false, 3},
+        {SEQ_DIE, SEQ_DIE, false, 4},
+        {SEQ_TWITCH, SEQ_TWITCH, false, 5},
+        {SEQ_SLEEP, SEQ_SLEEP, false, 4},
+        {SEQ_AWAKE, SEQ_AWAKE, false, 4},
+        {SEQ_EMERGE, SEQ_READY, false, 1},
+        {SEQ_HIDE, SEQ_READY, false, 1},
+        {SEQ_ATTACK_SLASH, SEQ_ATTACK, true, 0},
+        {SEQ_ATTACK_BACKSLASH, SEQ_ATTACK, true, 1},
+        {SEQ_ATTACK_JAB, SEQ_ATTACK, true, 2},
+        {SEQ_SHOOT, SEQ_SHOOT, true, 3},
+        {SEQ_CONJURE, SEQ_CONJURE, true, 5},
+        {SEQ_CAST, SEQ_CAST, true, 6},
     };
     for (const auto& c : cases) {
         std::unique_ptr<CGameAnimationTypeMonster> wolf = Make(WOLF, 2);
@@ -200,8 +205,11 @@ TEST_F(MonsterPlay, SplitFilesBindTheFileOfEachGroupAndItsPalette) {
         int16_t sequence;
         const char* file;
         uint16_t cycle;
-    } cases[] = {{SEQ_WALK, "MTROG11", 2}, {SEQ_ATTACK_SLASH, "MTROG2", 2}, {SEQ_ATTACK_BACKSLASH, "MTROG21", 11},
-                 {SEQ_CAST, "MTROG26", 56}, {SEQ_READY, "MTROG1", 11}};
+    } cases[] = {{SEQ_WALK, "MTROG11", 2},
+                 {SEQ_ATTACK_SLASH, "MTROG2", 2},
+                 {SEQ_ATTACK_BACKSLASH, "MTROG21", 11},
+                 {SEQ_CAST, "MTROG26", 56},
+                 {SEQ_READY, "MTROG1", 11}};
     for (const auto& c : cases) {
         troll->SetSequence(c.sequence);
         EXPECT_EQ(File(troll->m_currentVidCell), c.file) << c.sequence;
@@ -271,10 +279,11 @@ TEST_F(MonsterPlay, TheOrvDrawsOneOfItsAttackMoves) {
         int16_t sequence;
         int16_t group;
         char split;
-    } cases[] = {{0, SEQ_ATTACK_SLASH, -1, 0},      {24, SEQ_ATTACK_SLASH, -1, 0}, {25, SEQ_ATTACK_BACKSLASH, -1, 0},
-                 {49, SEQ_ATTACK_BACKSLASH, -1, 0}, {50, SEQ_ATTACK_JAB, -1, 0},   {74, SEQ_ATTACK_JAB, -1, 0},
-                 {75, SEQ_SHOOT, 3, '3'},           {87, SEQ_SHOOT, 3, '3'},       {88, SEQ_SHOOT, 4, '4'},
-                 {99, SEQ_SHOOT, 4, '4'}};
+    } cases[] = {{0, SEQ_ATTACK_SLASH, -1, 0},      {24, SEQ_ATTACK_SLASH, -1, 0},
+                 {25, SEQ_ATTACK_BACKSLASH, -1, 0}, {49, SEQ_ATTACK_BACKSLASH, -1, 0},
+                 {50, SEQ_ATTACK_JAB, -1, 0},       {74, SEQ_ATTACK_JAB, -1, 0},
+                 {75, SEQ_SHOOT, 3, '3'},           {87, SEQ_SHOOT, 3, '3'},
+                 {88, SEQ_SHOOT, 4, '4'},           {99, SEQ_SHOOT, 4, '4'}};
     for (const auto& c : cases) {
         int16_t group = -1;
         char split = 0;

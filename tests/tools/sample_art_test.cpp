@@ -101,9 +101,8 @@ TEST_F(SampleArt, ABadArtSectionIsRefusedWithWhatIsWrong) {
 TEST_F(SampleArt, SplitFilesNameEveryGroup) {
     std::string error;
     const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
-    const std::optional<std::vector<CArtFile>> files =
-        BuildAnimationArt("[monster]\nresref=MSPL\nsplit_bams=1\n[art]\nfigure=humanoid\nsize=16\n", "7f98.ini",
-                          *gradients, error);
+    const std::optional<std::vector<CArtFile>> files = BuildAnimationArt(
+        "[monster]\nresref=MSPL\nsplit_bams=1\n[art]\nfigure=humanoid\nsize=16\n", "7f98.ini", *gradients, error);
     ASSERT_TRUE(files.has_value()) << error;
     std::vector<std::string> names;
     for (const CArtFile& file : *files)
@@ -123,7 +122,8 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
     for (CArtResource& made : art)
         Keep(made.name, made.type, std::string(made.bytes.begin(), made.bytes.end()));
     std::vector<uint16_t> ids;
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QU_SAMPLE_SOURCE) / "animations")) {
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(QU_SAMPLE_SOURCE) / "animations")) {
         std::ifstream in(file.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::string stem = file.path().stem().string();

@@ -1592,7 +1592,6 @@ bool CollectArt(const fs::path& source, std::vector<CSampleResource>& resources)
     return true;
 }
 
-
 // Every file of the resource folders, sorted by type and name so the archive is the same
 // from one run to the next.
 std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {

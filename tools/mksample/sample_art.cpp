@@ -23,7 +23,8 @@ constexpr int G2_GROUPS = 7;
 constexpr double PI = 3.14159265358979323846;
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -136,10 +137,10 @@ struct CArt {
 
 // The pose of a frame: what each group shows at progress t (0 .. 1 over its frames).
 enum class Pose { WALK, STAND, TURN, FLINCH, FALL, TWITCH, ATTACK, RAISE };
-const Pose G1_POSES[G1_GROUPS] = {Pose::WALK, Pose::STAND, Pose::TURN, Pose::FLINCH,
+const Pose G1_POSES[G1_GROUPS] = {Pose::WALK, Pose::STAND,  Pose::TURN, Pose::FLINCH,
                                   Pose::FALL, Pose::TWITCH, Pose::FALL, Pose::FALL};
 const Pose G2_POSES[G2_GROUPS] = {Pose::ATTACK, Pose::ATTACK, Pose::ATTACK, Pose::RAISE,
-                                  Pose::RAISE, Pose::RAISE, Pose::RAISE};
+                                  Pose::RAISE,  Pose::RAISE,  Pose::RAISE};
 const char* const G1_NAMES[G1_GROUPS] = {"walk", "ready", "headturn", "damage", "die", "twitch", "sleep", "awake"};
 const char* const G2_NAMES[G2_GROUPS] = {"attack1", "attack2", "attack3", "shoot1", "shoot2", "conjure", "cast"};
 const char G1_SPLITS[G1_GROUPS] = {'1', 0, '2', '3', '4', '5', '6', '7'};
@@ -319,7 +320,8 @@ std::optional<CGradients> BuildGradients(const std::string& text, const std::str
     for (int row = 0; row < GRADIENT_ROWS; ++row) {
         if (given[static_cast<size_t>(row)]) continue;
         // The representative colours have red in the low byte.
-        const uint32_t c = static_cast<size_t>(row) < representative.size() ? representative[static_cast<size_t>(row)] : 0;
+        const uint32_t c =
+            static_cast<size_t>(row) < representative.size() ? representative[static_cast<size_t>(row)] : 0;
         const uint32_t rgb = (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
         const uint32_t light = Mix(rgb, 0xFFFFFF, 5);
         const uint32_t dark = Mix(rgb, 0x000000, 8);
@@ -376,8 +378,11 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
     if (const auto size = keys.find("size"); size != keys.end() && !ParseNumber(size->second, 16, 96, art.size))
         return fail("size is 16 to 96");
     std::string problem;
-    for (const auto& [name, part] : {std::pair<const char*, CPart*>{"body", &art.body}, {"head", &art.head},
-                                     {"legs", &art.legs}, {"eye", &art.eye}, {"nose", &art.nose}})
+    for (const auto& [name, part] : {std::pair<const char*, CPart*>{"body", &art.body},
+                                     {"head", &art.head},
+                                     {"legs", &art.legs},
+                                     {"eye", &art.eye},
+                                     {"nose", &art.nose}})
         if (!ReadPart(keys, name, art, *part, problem)) return fail(problem);
     for (int range = 0; range < RANGES; ++range) {
         const auto row = keys.find("gradient" + std::to_string(range));
@@ -390,9 +395,11 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         return found == keys.end() || ParseNumber(found->second, 1, 32, out);
     };
     for (int group = 0; group < G1_GROUPS; ++group)
-        if (!frames(G1_NAMES[group], art.g1Frames[group])) return fail(std::string("frames_") + G1_NAMES[group] + " is 1 to 32");
+        if (!frames(G1_NAMES[group], art.g1Frames[group]))
+            return fail(std::string("frames_") + G1_NAMES[group] + " is 1 to 32");
     for (int group = 0; group < G2_GROUPS; ++group)
-        if (!frames(G2_NAMES[group], art.g2Frames[group])) return fail(std::string("frames_") + G2_NAMES[group] + " is 1 to 32");
+        if (!frames(G2_NAMES[group], art.g2Frames[group]))
+            return fail(std::string("frames_") + G2_NAMES[group] + " is 1 to 32");
     for (const auto& [key, value] : keys) {
         static const char* const KNOWN[] = {"figure", "size", "body", "head", "legs", "eye", "nose"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
@@ -407,7 +414,8 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         if (const auto found = monster->second.find("split_bams"); found != monster->second.end())
             split = found->second != "0";
     }
-    std::transform(resref.begin(), resref.end(), resref.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(resref.begin(), resref.end(), resref.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (resref.empty() || resref.size() > 5) return fail("needs a [monster] resref of 1 to 5 characters");
 
     CPaletteColours palette(256, 0);
@@ -465,7 +473,8 @@ bool CollectSampleArt(const std::filesystem::path& source, const std::vector<uin
     if (!fs::is_directory(directory, status)) return true;
     std::vector<fs::path> descriptions;
     for (const fs::directory_entry& file : fs::directory_iterator(directory, status))
-        if (file.is_regular_file() && Lower(file.path().extension().string()) == ".ini") descriptions.push_back(file.path());
+        if (file.is_regular_file() && Lower(file.path().extension().string()) == ".ini")
+            descriptions.push_back(file.path());
     std::sort(descriptions.begin(), descriptions.end());
     for (const fs::path& path : descriptions) {
         std::string description;
