@@ -513,8 +513,8 @@ class CVantorix {
     // sprite's area rectangle rect, shifted down by heightOffset, at the surface's top-left):
     // cut out, or with dithered their pixels half transparent. 1 while fully faded; 0 without a
     // layout; else 1 when a wall was drawn.
-    virtual int FXRenderClippingPolys(int x, int y, int heightOffset, const CPoint& centre, const CRect& rect, uint8_t dithered,
-                              uint32_t flags);
+    virtual int FXRenderClippingPolys(int x, int y, int heightOffset, const CPoint& centre, const CRect& rect,
+                                      uint8_t dithered, uint32_t flags);
     // The ground glow of lit projectiles and effects: frame (size.cx - 3) / 5 of this
     // animation, drawn with these flags added.
     static constexpr const char* GROUND_GLOW_CELL = "GRNDGLOW";
