@@ -211,9 +211,8 @@ std::vector<uint8_t> CWorldMap::MarshalImage() const {
         areaTotal += map.m_areas.size();
         linkTotal += map.m_links.size();
     }
-    std::vector<uint8_t> out(HEADER_SIZE + MAP_RECORD_SIZE * m_maps.size() + AREA_RECORD_SIZE * areaTotal +
-                                 LINK_RECORD_SIZE * linkTotal,
-                             0);
+    std::vector<uint8_t> out(
+        HEADER_SIZE + MAP_RECORD_SIZE * m_maps.size() + AREA_RECORD_SIZE * areaTotal + LINK_RECORD_SIZE * linkTotal, 0);
     std::memcpy(out.data(), "WMAPV1.0", 8);
     Put32(out, 8, static_cast<uint32_t>(m_maps.size()));
     Put32(out, 12, static_cast<uint32_t>(HEADER_MAPS_OFFSET));
@@ -312,7 +311,8 @@ void CWorldMap::LeaveArea(uint32_t map, const CResRef& name, int direction) {
 
 void CWorldMap::SetExplorable(uint32_t map, uint32_t first, uint32_t count) {
     if (map >= m_maps.size()) return;
-    for (uint64_t link = first; link < static_cast<uint64_t>(first) + count && link < m_maps[map].m_links.size(); ++link)
+    for (uint64_t link = first; link < static_cast<uint64_t>(first) + count && link < m_maps[map].m_links.size();
+         ++link)
         Explore(m_maps[map], static_cast<uint32_t>(link));
 }
 

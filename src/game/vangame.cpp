@@ -643,8 +643,8 @@ void CVanGame::StorePartyLocations(int list) {
         for (const CPartyLocation& location : locations)
             sent.push_back({location.m_area, location.m_pos});
         const int32_t first = m_nCharacters > 0 ? m_characterPortraits[0] : -1;
-        g_pKorvanQuorin->m_cMessageHandler.AddMessage(
-            new CMessageUpdateStoredPartyLocations(list, sent, first, first), 0);
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageUpdateStoredPartyLocations(list, sent, first, first),
+                                                      0);
     }
 }
 

@@ -949,7 +949,7 @@ class CVanGame {
     // The layers in cache order: weapon, body, shield, helmet.
     static constexpr int PAPER_DOLL_LAYERS = 4;
     struct CPaperDollLayer {
-        CString m_name;       // the inventory animation last painted
+        CString m_name;        // the inventory animation last painted
         uint8_t m_colors[7]{}; // the range colours it was painted with
     };
     CPaperDollLayer m_paperDoll[PAPER_DOLL_LAYERS];

@@ -209,8 +209,8 @@ std::vector<uint8_t> PartyOrderRecord(uint8_t subtype) {
     const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     auto put = [&data](int32_t id) {
         CGameObject* object = nullptr;
-        const bool found = id != -1 && CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS &&
-                           object != nullptr;
+        const bool found =
+            id != -1 && CGameObjectArray::GetShare(id, &object) == CGameObjectArray::SUCCESS && object != nullptr;
         PutInt32(data, static_cast<uint32_t>(found ? object->m_remotePlayerID : 0));
         PutInt32(data, static_cast<uint32_t>(found ? object->m_remoteObjectID : -1));
     };

@@ -109,7 +109,8 @@ TEST_F(StoredLocationsBetweenMachines, StoringTheLocationsSendsTheList) {
     m_game->StorePartyLocations(1);
     std::vector<uint8_t> wire;
     for (const CSentMessage& out : SentMessages())
-        if (out.m_data.size() > 3 && out.m_data[1] == 'C' && out.m_data[2] == CMessageUpdateStoredPartyLocations::MSG_SUBTYPE)
+        if (out.m_data.size() > 3 && out.m_data[1] == 'C' &&
+            out.m_data[2] == CMessageUpdateStoredPartyLocations::MSG_SUBTYPE)
             wire = out.m_data;
     ASSERT_EQ(wire.size(), 3u + 10u + 12u);
     EXPECT_EQ(wire[3 + 9], 1) << "the pocket-plane list";
