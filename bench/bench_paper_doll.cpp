@@ -148,7 +148,8 @@ void HundredDollsDrawn(benchmark::State& state) {
     }
     if (!view.HoldsEveryLayer()) state.SkipWithError("a layer was not drawn");
     ratio.Report(state);
-    if (ratio.Ran()) state.counters["frame_share"] = state.counters["ms"] / FRAME_MS;
+    // Report sets "ms" once both sides ran.
+    if (state.counters.count("ms") != 0) state.counters["frame_share"] = state.counters["ms"] / FRAME_MS;
 }
 BENCHMARK(HundredDollsDrawn)->Unit(benchmark::kMillisecond);
 
