@@ -207,19 +207,12 @@ void SteppedEffects(benchmark::State& state) {
         }
     };
     std::vector<int16_t> before;
-    for (CPlaced& placed : effects) {
-        int16_t cycle = 0;
-        int16_t frame = 0;
-        placed.effect->GetCurrentSequenceAndFrame(cycle, frame);
-        before.push_back(frame);
-    }
+    for (CPlaced& placed : effects)
+        before.push_back(placed.effect->m_currentVidCell->m_currentFrame);
     DrawClear();
     drawAll();
     for (size_t i = 0; i < effects.size(); ++i) {
-        int16_t cycle = 0;
-        int16_t frame = 0;
-        effects[i].effect->GetCurrentSequenceAndFrame(cycle, frame);
-        if (frame == before[i]) {
+        if (effects[i].effect->m_currentVidCell->m_currentFrame == before[i]) {
             state.SkipWithError("an effect animation did not step");
             world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
             return;
