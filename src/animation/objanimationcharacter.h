@@ -116,6 +116,7 @@ class CGameAnimationTypeCharacter : public CGameAnimationType {
                 uint32_t renderFlags, uint32_t tintColor, const CRect& rectGCBounds, int coverFlag, int fillOnUnlock,
                 int posZ, uint8_t transparency, CGameSprite* sprite) override;
     bool GetCurrentResRef(CString& body, CString& weapon, CString& shield, CString& helmet) const override;
+    CString GetBaseResRef() const override { return m_resRef; }
 
     bool CanLieDown() const override { return m_bCanLieDown != 0; }
     bool DetectedByInfravision() const override { return m_bDetectedByInfravision != 0; }

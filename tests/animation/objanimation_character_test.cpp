@@ -312,6 +312,8 @@ TEST_F(Character, ArmourLevelsPickTheLetterAndAboveTheMaximumAreIgnored) {
     EXPECT_EQ(Text(man->m_resRef), "CHMB");
     man->EquipArmor('4', nullptr);
     EXPECT_EQ(Text(man->m_resRef), "CHMF");
+    // The appearance's plain body is named from the prefix of the armour worn.
+    EXPECT_EQ(Text(man->GetBaseResRef()), "CHMF");
     EXPECT_EQ(File(&man->m_g1VidCellBase), "CHMF4G1");
     EXPECT_EQ(File(&man->m_caVidCellBase), "CHMF4CA");
     EXPECT_EQ(Attack(*man), (std::vector<std::string>{"CHMF4A1", "CHMF4A3", "CHMF4A5"}));
