@@ -372,11 +372,11 @@ TEST_F(AreaUpdate, EvenUpdatesTidyTheMixersVoices) {
     if (!mixer->Initialize(4, 21)) GTEST_SKIP() << "no sound device";
     const CSoundBytes wave = CRiffWaveWriter().Format(1, 8000, 8).Data(CSoundBytes(80000, 0x80)).Build();
     Serve("LONG", 4, std::string_view(reinterpret_cast<const char*>(wave.data()), wave.size()));
-    CSound sound(CResRef("LONG"), 0, 0, 0, CSound::RANGE_EVERYWHERE, 0);
+    CSound sound(CResRef("LONG"), CSound::RANGE_EVERYWHERE, 0, 0, 0, 0);
     ASSERT_EQ(sound.Play(0), 1);
-    ASSERT_NE(mixer->FindVoice(sound.m_nVoice), nullptr);
+    ASSERT_EQ(mixer->GetPlayingSound(&sound), &sound);
     // The wave played out: its source stopped.
-    alSourceStop(mixer->FindVoice(sound.m_nVoice)->m_nSource);
+    alSourceStop(sound.GetSource());
 
     m_app->m_nFrameCount = 7;
     m_area->AIUpdate();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SoundVoices.h"
 #include "SpriteWorldTest.h"
 #include "TestAnimation.h"
 #include "app/ckorvanquorin.h"
@@ -35,6 +36,9 @@ class SequenceSounds : public CSpriteWorldTest {
         CSequenceSoundList::RANDOM = [] { return 0; };
         ASSERT_TRUE(m_app->m_pSoundMixer->Initialize(8, m_app->GetNumberSoundChannels()));
         m_creature = Creature(CPoint(6, 6));
+        // The creature's area is heard, and the listener stands by it.
+        m_app->m_pSoundMixer->SetActiveArea(reinterpret_cast<uintptr_t>(m_creature->m_pArea));
+        m_app->m_pSoundMixer->SetListenPosition(m_creature->m_pos.x, m_creature->m_pos.y, 0);
         delete m_creature->m_animation.m_animation;
         m_animation = new CAttackOnlyAnimation();
         m_creature->m_animation = m_animation;
@@ -46,14 +50,15 @@ class SequenceSounds : public CSpriteWorldTest {
     }
     // A sound resource the mixer can be handed, and an entry of it in a list.
     void Add(int list, const char* name, int32_t frame = 0) {
-        dimmGetResObject(CResRef(name), SOUND_TYPE, true);
+        static const std::string wave = SilentWaveText();
+        dimmServiceFromMemory(dimmGetResObject(CResRef(name), SOUND_TYPE, true), const_cast<char*>(wave.data()),
+                              static_cast<int>(wave.size()), false, true);
         m_animation->m_sequenceSounds[list].AddTail(new CSequenceSound(CResRef(name), frame));
     }
+    // Oldest first, as the sounds started.
     std::vector<std::string> Voices() const {
-        std::vector<std::string> names;
-        for (const CSoundVoice& voice : m_app->m_pSoundMixer->GetVoices())
-            names.emplace_back(static_cast<const char*>(voice.m_cResRef.GetResRefStr()));
-        return names;
+        std::vector<std::string> names = VoiceNames(*m_app->m_pSoundMixer);
+        return std::vector<std::string>(names.rbegin(), names.rend());
     }
     using Names = std::vector<std::string>;
 
@@ -94,13 +99,10 @@ TEST_F(SequenceSounds, EachTickPlaysTheDueSoundOnceOnTheCreaturesChannel) {
     m_animation->m_nFrame = 2;
     m_creature->UpdateSequence(true);
     ASSERT_EQ(Voices(), Names{"BREATHE"});
-    const CSoundVoice& voice = m_app->m_pSoundMixer->GetVoices()[0];
-    EXPECT_EQ(voice.m_nChannel, m_creature->GetChannel());
-    EXPECT_TRUE(voice.m_bFireForget);
-    EXPECT_TRUE(voice.m_bPositioned);
-    EXPECT_EQ(voice.m_nX, m_creature->m_pos.x);
-    EXPECT_EQ(voice.m_nY, m_creature->m_pos.y);
-    EXPECT_EQ(voice.m_nArea, reinterpret_cast<uintptr_t>(m_creature->m_pArea));
+    // Fire-and-forget: the sound object is gone and its voice plays on, on the creature's channel.
+    const CVoice* voice = m_app->m_pSoundMixer->GetVoices().front();
+    EXPECT_EQ(voice->GetChannel(), m_creature->GetChannel());
+    EXPECT_EQ(voice->GetSound(), nullptr);
     // The sequence started again plays it again at its frame.
     m_creature->SetSequence(CGameSprite::SEQ_READY);
     m_animation->m_nFrame = 2;

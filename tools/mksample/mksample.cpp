@@ -11,7 +11,9 @@
 //                            resources/
 //   sounds/                  sounds as tones, <name>.wav.txt: one "<sine|square|saw> <pitch in Hz
 //                            20 to 8000> <length in ms 1 to 5000>" a line, played one after the
-//                            other, built into a 22050 Hz 16-bit mono WAV (type 4)
+//                            other, built into a 22050 Hz 16-bit mono sound (type 4; RIFF, WAVC
+//                            or Ogg), with optional extension settings that become the sound's
+//                            extension record (type 5; see sample_sounds.h)
 //   resources/, shaders/     one resource a file, <name>.<extension> (name up to 8 letters,
 //                            digits or underscores); all of them go into one archive,
 //                            "data/sample.bif", listed by the key file "quorin.key"
@@ -85,6 +87,7 @@
 #include "sample_effects.h"
 #include "sample_items.h"
 #include "sample_projectiles.h"
+#include "sample_sounds.h"
 #include "sample_tiles.h"
 #include "script/caiaction.h"
 #include "script/caicondition.h"
@@ -101,6 +104,7 @@ const char* const ARCHIVE_PATH = "data/sample.bif";
 const char* const RESOURCE_FOLDERS[] = {"resources", "shaders", "animations"};
 const char* const SOUND_FOLDER = "sounds";
 const uint16_t TYPE_WAV = 4;
+const uint16_t TYPE_SOUND_EXTENSION = 5;
 const char* const IMAGE_FOLDER = "images";
 const uint16_t TYPE_BAM = 1000;
 const uint16_t TYPE_MOS = 1004;
@@ -690,6 +694,7 @@ struct CTextArea {
     std::vector<CSearchCells> searchCells;
     // Creatures the area holds, each at its point, at home there, wandering within its range.
     std::vector<CAreaFileCreature> actors;
+    std::vector<CAreaFileSoundObject> ambients;
     // Regions: exits to an entrance of another area, and traps whose script springs them; the
     // line each was given on, for the names checked once every source is known.
     struct CRegion {
@@ -858,6 +863,12 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
                 return std::nullopt;
             }
             area.explored = CRect(*v[0], *v[1], *v[2], *v[3]);
+        } else if (keyword == "ambient") {
+            std::string error;
+            if (!ParseSampleAmbient(fields, where, area.ambients, error)) {
+                Fail(error);
+                return std::nullopt;
+            }
         } else if (keyword == "actor") {
             // An optional sixth field "<first>-<last>" gives the hours it is there, 0 to 23.
             const bool sized = fields.size() == 5 || fields.size() == 6;
@@ -1262,6 +1273,8 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
             }
             writer.Actor(actor);
         }
+        for (const CAreaFileSoundObject& ambient : area->ambients)
+            writer.Ambient(ambient);
         built.push_back(CSampleResource{Upper(stem), TYPE_AREA, Bytes(writer.Build()), path});
 
         // Each cell shows its own tile of the tileset, read left to right, top to bottom; a water
@@ -1387,65 +1400,19 @@ bool CollectDescribed(const fs::path& folder, const char* suffix, const char* wh
     return true;
 }
 
-// A sound of tones (see the folder list above) as the bytes of a WAV file.
-std::optional<std::vector<uint8_t>> BuildToneSound(const std::string& text, const std::string& fileName,
-                                                   std::string& error) {
-    constexpr int RATE = 22050;
-    constexpr double AMPLITUDE = 12000.0;
-    std::vector<int16_t> samples;
-    CSourceLines lines(text, fileName);
-    std::string line;
-    std::string where;
-    std::vector<std::string> fields;
-    while (lines.NextWords(line, fields, where)) {
-        const std::optional<int> pitch = fields.size() == 3 ? ParseNumber(fields[1], 20, 8000) : std::nullopt;
-        const std::optional<int> length = fields.size() == 3 ? ParseNumber(fields[2], 1, 5000) : std::nullopt;
-        const std::string& wave = fields[0];
-        if (!pitch || !length || (wave != "sine" && wave != "square" && wave != "saw")) {
-            error = where + "a tone is \"<sine|square|saw> <pitch 20 to 8000> <length in ms 1 to 5000>\"";
-            return std::nullopt;
-        }
-        const long count = static_cast<long>(*length) * RATE / 1000;
-        for (long i = 0; i < count; ++i) {
-            const double phase = std::fmod(static_cast<double>(i) * *pitch / RATE, 1.0);
-            double value = std::sin(2.0 * 3.14159265358979 * phase);
-            if (wave == "square") value = phase < 0.5 ? 1.0 : -1.0;
-            if (wave == "saw") value = 2.0 * phase - 1.0;
-            samples.push_back(static_cast<int16_t>(value * AMPLITUDE));
-        }
-    }
-    if (samples.empty()) {
-        error = fileName + ": a sound needs at least one tone";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes;
-    const auto put = [&](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    const auto tag = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
-    const auto data = static_cast<uint32_t>(samples.size() * 2);
-    tag("RIFF");
-    put(36 + data, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(RATE, 4);
-    put(RATE * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    tag("data");
-    put(data, 4);
-    for (int16_t sample : samples)
-        put(static_cast<uint16_t>(sample), 2);
-    return bytes;
-}
-
 // The sounds of the sound folder.
 bool CollectSounds(const fs::path& source, std::vector<CSampleResource>& resources) {
-    return CollectDescribed(source / SOUND_FOLDER, ".wav.txt", "a sound", TYPE_WAV, BuildToneSound, resources);
+    const size_t first = resources.size();
+    if (!CollectDescribed(source / SOUND_FOLDER, ".wav.txt", "a sound", TYPE_WAV, BuildSampleSound, resources))
+        return false;
+    // A sound's extension record (type 5) under the same name, when its description sets any.
+    const size_t last = resources.size();
+    for (size_t i = first; i < last; ++i) {
+        const std::vector<unsigned char> record = BuildSampleSoundExtension(*ReadWholeFile(resources[i].source));
+        if (!record.empty())
+            resources.push_back(CSampleResource{resources[i].name, TYPE_SOUND_EXTENSION, Bytes(record), resources[i].source});
+    }
+    return true;
 }
 
 // The items of the item folder, the spells of the spell folder and the round schedules of the
