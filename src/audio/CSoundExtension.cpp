@@ -23,7 +23,7 @@ CSoundExtension CSoundExtension::Read(const void* data, size_t size) {
 CSoundExtensionFile::CSoundExtensionFile(const CResRef& name) { m_resource.SetResRef(name); }
 
 std::unique_ptr<CSoundExtension> CSoundExtensionFile::GetExtension() {
-    CResBinary* resource = m_resource.GetRes();
+    CRes* resource = m_resource.GetRes();
     if (resource == nullptr) return nullptr;
     const void* data = resource->Demand();
     if (data == nullptr) return nullptr;

@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "core/QuDataTypes.h"
-#include "core/QuResText.h"
 
 // Bytes 8..263 of an extension resource.
 struct CSoundExtension {
@@ -54,5 +53,5 @@ class CSoundExtensionFile {
     std::unique_ptr<CSoundExtension> GetExtension();
 
   private:
-    CResHelper<CResBinary, CSoundExtension::RESOURCE_TYPE> m_resource;
+    CResHelper<CRes, CSoundExtension::RESOURCE_TYPE> m_resource;
 };

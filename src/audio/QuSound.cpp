@@ -44,6 +44,8 @@ CSoundImp::CSoundImp(CSound* owner, int range, int channel, int looping, int pri
 
 void CSoundImp::SetResRef(const CResRef& name) { m_resource.SetResRef(name); }
 
+CResWave* CSoundImp::GetRes() const { return dynamic_cast<CResWave*>(m_resource.GetRes()); }
+
 void CSoundImp::CopySettings(const CSoundImp& other) {
     m_resource.SetResRef(other.GetResRef());
     m_bPositional = other.m_bPositional;

@@ -50,7 +50,8 @@ class CSoundImp {
     void SetOwner(CSound* owner) { m_pOwner = owner; }
 
     void SetResRef(const CResRef& name);
-    CResWave* GetRes() const { return m_resource.GetRes(); }
+    // The bound wave; null when unbound or when the resource of that name is no wave resource.
+    CResWave* GetRes() const;
     const CResRef& GetResRef() const { return m_resource.GetResRef(); }
 
     int SetChannel(int channel, unsigned long area);
@@ -138,7 +139,9 @@ class CSoundImp {
     void StopSourceAndTidy();
 
     CSound* m_pOwner;
-    CResHelper<CResWave, 4> m_resource;
+    // Bound as a plain resource: the manager makes wave objects for type 4 only inside an
+    // application, so the wave is asked for by its dynamic type.
+    CResHelper<CRes, 4> m_resource;
     int32_t m_bPositional;
     uint32_t m_nDataSize;
     uint32_t m_nFrequency;

@@ -95,21 +95,30 @@ TEST(OggDecoder, RefusesWhatIsNoOggStreamAndReportsDamageAsMinusOne) {
     }
     EXPECT_EQ(Create_AudioDecoderOgg(nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
 
-    // A page in the middle of the data whose bytes were changed fails its checksum: the
-    // stream has a hole there.
-    std::vector<unsigned char> bytes = EncodeOggVorbis(SineTone(40000, 441.0, 22050), 1, 22050, 1, 512);
-    bytes[bytes.size() / 2] ^= 0xFF;
-    bytes[bytes.size() / 2 + 1] ^= 0xFF;
-    CTestTree other;
-    COggFile file(other, bytes);
-    _AudioDecoder* decoder = Create_AudioDecoderOgg(nullptr, file.Get(), nullptr, nullptr, nullptr);
-    ASSERT_NE(decoder, nullptr);
-    std::vector<short> buffer(512);
-    int result = 0;
-    for (int i = 0; i < 1000; ++i) {
-        result = AudioDecoder_ReadOgg(decoder, buffer.data(), 1024);
-        if (result <= 0) break;
+    // A page late in the data whose bytes were changed fails its checksum: the stream has a
+    // hole there. Where the damage lets the stream open at all depends on what the opening
+    // reads, so a few places are tried; each one that opens must report the hole.
+    const std::vector<unsigned char> clean = EncodeOggVorbis(SineTone(40000, 441.0, 22050), 1, 22050, 1, 512);
+    int opened = 0;
+    for (int percent = 50; percent <= 95; percent += 5) {
+        SCOPED_TRACE(percent);
+        std::vector<unsigned char> bytes = clean;
+        const size_t at = bytes.size() * static_cast<size_t>(percent) / 100;
+        bytes[at] ^= 0xFF;
+        bytes[at + 1] ^= 0xFF;
+        CTestTree other;
+        COggFile file(other, bytes);
+        _AudioDecoder* decoder = Create_AudioDecoderOgg(nullptr, file.Get(), nullptr, nullptr, nullptr);
+        if (decoder == nullptr) continue;
+        ++opened;
+        std::vector<short> buffer(512);
+        int result = 0;
+        for (int i = 0; i < 1000; ++i) {
+            result = AudioDecoder_ReadOgg(decoder, buffer.data(), 1024);
+            if (result <= 0) break;
+        }
+        EXPECT_EQ(result, -1);
+        AudioDecoder_CloseOgg(decoder);
     }
-    EXPECT_EQ(result, -1);
-    AudioDecoder_CloseOgg(decoder);
+    EXPECT_GT(opened, 0);
 }

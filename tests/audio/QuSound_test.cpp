@@ -8,15 +8,18 @@
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "core/QuResWave.h"
 #include "SoundTestWorld.h"
 
 namespace {
 
-// An empty resource table for every test.
+// An empty resource table for every test, inside an application (which makes wave objects).
 class SoundTest : public ::testing::Test {
   protected:
     void SetUp() override { dimmResetForTests(); }
     void TearDown() override { dimmResetForTests(); }
+
+    CQuorin m_app;
 };
 
 TEST_F(SoundTest, NewSoundIsUnboundWithoutVariation) {
@@ -29,11 +32,12 @@ TEST_F(SoundTest, NewSoundIsUnboundWithoutVariation) {
 
 TEST_F(SoundTest, BindsOnlyWaveResourcesTheManagerKnows) {
     CRes* wave = dimmGetResObject(CResRef("BIRDS"), 4, true);
+    ASSERT_NE(dynamic_cast<CResWave*>(wave), nullptr) << "the application makes wave resources of type 4";
     dimmGetResObject(CResRef("AREA"), 1010, true);
     CSound sound;
 
     sound.SetResRef(CResRef("birds"), 1, 1);
-    EXPECT_EQ(sound.GetRes(), wave);
+    EXPECT_EQ(static_cast<CRes*>(sound.GetRes()), wave);
     EXPECT_EQ(sound.GetResRef(), CResRef("BIRDS"));
 
     // A name the table has only under another type, and one it does not have at all.

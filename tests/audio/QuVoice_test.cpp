@@ -53,6 +53,8 @@ TEST_F(Voices, AVoiceOnItsOwnPlaysWhileItsSourceIsInitialOrPlaying) {
     EXPECT_EQ(voice->IsSoundPlaying(1), 1) << "a source back at AL_INITIAL";
     Mixer().UpdateSoundList();
     ASSERT_EQ(Mixer().GetVoices().size(), 1u);
+    // Played out: stopped (a source still initial stays initial when stopped).
+    alSourcePlay(source);
     alSourceStop(source);
     EXPECT_EQ(voice->IsSoundPlaying(1), 0);
     Mixer().UpdateSoundList();
