@@ -44,7 +44,7 @@ CSoundImp::CSoundImp(CSound* owner, int range, int channel, int looping, int pri
 
 void CSoundImp::SetResRef(const CResRef& name) { m_resource.SetResRef(name); }
 
-CResWave* CSoundImp::GetRes() const { return dynamic_cast<CResWave*>(m_resource.GetRes()); }
+CResWave* CSoundImp::Wave() const { return dynamic_cast<CResWave*>(m_resource.GetRes()); }
 
 void CSoundImp::CopySettings(const CSoundImp& other) {
     m_resource.SetResRef(other.GetResRef());
@@ -299,7 +299,8 @@ int CSoundImp::ExclusivePlay(int restart) {
         const bool withRange = m_bPositional != 0;
         ApplyGain(withRange, true);
     } else {
-        if (GetRes()->Demand() == nullptr) return 1;
+        // A resource that gives no data, or no wave, is not heard.
+        if (GetRes()->Demand() == nullptr || Wave() == nullptr) return 1;
         if (!mixer->UpdateSoundList(m_nPriority)) return 0;
         if (!CopyData()) return 1;
         CreateBuffer();
@@ -318,7 +319,7 @@ int CSoundImp::ExclusivePlay(int restart) {
 }
 
 bool CSoundImp::CopyData() {
-    CResWave* wave = GetRes();
+    CResWave* wave = Wave();
     const WAVEFORMATEX* format = wave->GetWaveFormatPtr();
     const uint32_t size = wave->GetWaveSize();
     // A format with no byte rate cannot be timed, and only mono and stereo can be played:
@@ -429,7 +430,7 @@ int CSoundImp::IsSoundPlaying(unsigned char keep) {
 }
 
 unsigned CSoundImp::GetPlayTime() {
-    CResWave* wave = GetRes();
+    CResWave* wave = Wave();
     if (wave == nullptr || wave->Demand() == nullptr) return 0;
     const WAVEFORMATEX* format = wave->GetWaveFormatPtr();
     if (format == nullptr || format->nAvgBytesPerSec == 0) return 0;

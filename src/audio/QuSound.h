@@ -50,8 +50,8 @@ class CSoundImp {
     void SetOwner(CSound* owner) { m_pOwner = owner; }
 
     void SetResRef(const CResRef& name);
-    // The bound wave; null when unbound or when the resource of that name is no wave resource.
-    CResWave* GetRes() const;
+    // The bound resource; null when unbound. Only a wave resource (CResWave) is heard.
+    CRes* GetRes() const { return m_resource.GetRes(); }
     const CResRef& GetResRef() const { return m_resource.GetResRef(); }
 
     int SetChannel(int channel, unsigned long area);
@@ -120,6 +120,8 @@ class CSoundImp {
     static int RangeVolume(int x, int y, int lx, int ly, int range);
 
   private:
+    // The bound resource as a wave; null when unbound or when it is no wave resource.
+    CResWave* Wave() const;
     // Reads and applies the sound's extension record when one exists.
     void ApplyExtension();
     // Takes one duck count unless the sound already holds one.
@@ -191,7 +193,7 @@ class CSound {
 
     // Binds the wave of that name (the integers are not used); the same name does nothing.
     void SetResRef(const CResRef& name, int = 0, int = 0) { m_pImp->SetResRef(name); }
-    CResWave* GetRes() const { return m_pImp->GetRes(); }
+    CRes* GetRes() const { return m_pImp->GetRes(); }
     const CResRef& GetResRef() const { return m_pImp->GetResRef(); }
 
     // Stores the area first; a channel outside 0..GetMaxChannels()-1 becomes the last one.

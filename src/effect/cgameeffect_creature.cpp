@@ -11,7 +11,6 @@
 #include "area/cgamearea.h"
 #include "creature/citem.h"
 #include "creature/cspell.h"
-#include "core/QuResWave.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "effect/cgameeffect_globe.h"

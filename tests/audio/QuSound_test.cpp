@@ -37,7 +37,7 @@ TEST_F(SoundTest, BindsOnlyWaveResourcesTheManagerKnows) {
     CSound sound;
 
     sound.SetResRef(CResRef("birds"), 1, 1);
-    EXPECT_EQ(static_cast<CRes*>(sound.GetRes()), wave);
+    EXPECT_EQ(sound.GetRes(), wave);
     EXPECT_EQ(sound.GetResRef(), CResRef("BIRDS"));
 
     // A name the table has only under another type, and one it does not have at all.
