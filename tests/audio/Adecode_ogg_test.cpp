@@ -95,11 +95,12 @@ TEST(OggDecoder, RefusesWhatIsNoOggStreamAndReportsDamageAsMinusOne) {
     }
     EXPECT_EQ(Create_AudioDecoderOgg(nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
 
-    // A page late in the data whose bytes were changed fails its checksum: the stream has a
-    // hole there. Where the damage lets the stream open at all depends on what the opening
-    // reads, so a few places are tried; each one that opens must report the hole.
+    // A page late in the data whose bytes were changed fails its checksum: vorbisfile skips it,
+    // or reports the hole it leaves. Which one, and whether the stream opens at all, depends on
+    // where the damage lies, so a few places are tried: a read ends the stream (0) or reports
+    // the damage (-1), and the damage is reported at some of them.
     const std::vector<unsigned char> clean = EncodeOggVorbis(SineTone(40000, 441.0, 22050), 1, 22050, 1, 512);
-    int opened = 0;
+    int holes = 0;
     for (int percent = 50; percent <= 95; percent += 5) {
         SCOPED_TRACE(percent);
         std::vector<unsigned char> bytes = clean;
@@ -110,15 +111,15 @@ TEST(OggDecoder, RefusesWhatIsNoOggStreamAndReportsDamageAsMinusOne) {
         COggFile file(other, bytes);
         _AudioDecoder* decoder = Create_AudioDecoderOgg(nullptr, file.Get(), nullptr, nullptr, nullptr);
         if (decoder == nullptr) continue;
-        ++opened;
         std::vector<short> buffer(512);
         int result = 0;
         for (int i = 0; i < 1000; ++i) {
             result = AudioDecoder_ReadOgg(decoder, buffer.data(), 1024);
             if (result <= 0) break;
         }
-        EXPECT_EQ(result, -1);
+        EXPECT_TRUE(result == 0 || result == -1) << result;
+        holes += result == -1 ? 1 : 0;
         AudioDecoder_CloseOgg(decoder);
     }
-    EXPECT_GT(opened, 0);
+    EXPECT_GT(holes, 0);
 }

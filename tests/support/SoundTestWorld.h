@@ -77,11 +77,11 @@ class SoundWorldTest : public ::testing::Test {
         AddResource(name, 5, record);
     }
 
-    // Renders frames and gives the RMS of both sides over all but the first 1000 frames (the
-    // gain of a source glides to a new value over the first few hundred).
-    double Level(int frames = 6000) {
+    // Renders frames and gives the RMS of both sides over all but the first 3000 frames (the
+    // gain of a playing source glides to a new value over the first thousand or two).
+    double Level(int frames = 8000) {
         const std::vector<int16_t> out = CSoundLoopback::Render(Mixer(), frames);
-        return (CSoundLoopback::Rms(out, 0, 1000) + CSoundLoopback::Rms(out, 1, 1000)) / 2.0;
+        return (CSoundLoopback::Rms(out, 0, 3000) + CSoundLoopback::Rms(out, 1, 3000)) / 2.0;
     }
     std::vector<int16_t> Render(int frames) { return CSoundLoopback::Render(Mixer(), frames); }
 
