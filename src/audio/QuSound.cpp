@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -24,6 +25,12 @@ constexpr uint32_t PLAY_TIME_DIRECT_LIMIT = 4294966;
 // The application's mixer, or the last one known when no application runs.
 void TakeApplicationMixer() {
     if (g_pQuorin != nullptr) CSoundImp::m_pMixer = g_pQuorin->m_pSoundMixer;
+}
+
+// Whether the mixer lists the sound among its loops (from its play until its stop).
+bool InLoopingList(const CSoundMixerImp* mixer, const CSoundImp* sound) {
+    const std::list<CSoundImp*>& looping = mixer->GetLooping();
+    return std::find(looping.begin(), looping.end(), sound) != looping.end();
 }
 
 int DefaultRange(int range) {
@@ -159,7 +166,9 @@ int CSoundImp::SetVolume(long volume) {
         } else {
             ApplyGain(m_bPositional != 0, true);
         }
-    } else if (volume > 0 && mixer->GetChannelVolume(m_nChannel, 0) > 0 && m_bLooping) {
+    } else if (volume > 0 && mixer->GetChannelVolume(m_nChannel, 0) > 0 && m_bLooping && InLoopingList(mixer, this)) {
+        // Only a loop that was played and not stopped starts again: setting up a loop's volume
+        // before its first play must not start it.
         PlayWaiting();
     }
     return 1;

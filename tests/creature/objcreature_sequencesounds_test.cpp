@@ -103,11 +103,15 @@ TEST_F(SequenceSounds, EachTickPlaysTheDueSoundOnceOnTheCreaturesChannel) {
     const CVoice* voice = m_app->m_pSoundMixer->GetVoices().front();
     EXPECT_EQ(voice->GetChannel(), m_creature->GetChannel());
     EXPECT_EQ(voice->GetSound(), nullptr);
-    // The sequence started again plays it again at its frame.
+    // The sequence started again plays it again at its frame; the creature's channel replaces
+    // what plays on it, so the new play cuts off the old.
+    const uint32_t first = voice->GetSource();
+    ASSERT_EQ(m_app->m_pSoundMixer->GetChannelType(m_creature->GetChannel()), 3);
     m_creature->SetSequence(CGameSprite::SEQ_READY);
     m_animation->m_nFrame = 2;
     m_creature->UpdateSequence(true);
-    EXPECT_EQ(Voices(), (Names{"BREATHE", "BREATHE"}));
+    EXPECT_EQ(Voices(), (Names{"BREATHE"}));
+    EXPECT_NE(m_app->m_pSoundMixer->GetVoices().front()->GetSource(), first);
 }
 
 TEST_F(SequenceSounds, ASelectedCreaturesSelectionSoundPlaysAtTheNextTickWhateverTheFrame) {
@@ -140,7 +144,7 @@ TEST_F(SequenceSounds, TheBattleCryFallsBackOnTheAnimationsList) {
 // Dying or falling asleep in the area in view plays the fall list when it has entries, else the
 // death sound; once, when the sequence changes; out of view, nothing.
 TEST_F(SequenceSounds, DyingInViewPlaysTheFallListOrElseTheDeathSound) {
-    dimmGetResObject(CResRef(CGameAnimationType::DEFAULT_DEATH_SOUND), SOUND_TYPE, true);
+    ServeSilentWave(CGameAnimationType::DEFAULT_DEATH_SOUND);
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     EXPECT_EQ(Voices(), Names{CGameAnimationType::DEFAULT_DEATH_SOUND});

@@ -491,6 +491,9 @@ TEST_F(Conversation, SpokenLinesPlayOnTheDialogueChannelOfTheOwnersArea) {
         played.insert(played.begin(), static_cast<const char*>(voice->GetResRef().GetResRefStr()));
         EXPECT_EQ(voice->GetChannel(), CGameDialogSprite::DIALOG_CHANNEL);
     }
-    EXPECT_EQ(played, (std::vector<std::string>{"HELLO", "YES"})) << "the state, then each listed reply";
+    // The state's line, then each listed reply's, on the dialogue channel, which replaces what
+    // plays on it: the last one is heard.
+    EXPECT_EQ(mixer.GetChannelType(CGameDialogSprite::DIALOG_CHANNEL), 3);
+    EXPECT_EQ(played, (std::vector<std::string>{"YES"}));
     mixer.CleanUp();
 }
