@@ -4,6 +4,8 @@
 // waits for the next tick; without a voice set the battle cry comes from the animation's list.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <string>
 #include <vector>
 
@@ -103,15 +105,16 @@ TEST_F(SequenceSounds, EachTickPlaysTheDueSoundOnceOnTheCreaturesChannel) {
     const CVoice* voice = m_app->m_pSoundMixer->GetVoices().front();
     EXPECT_EQ(voice->GetChannel(), m_creature->GetChannel());
     EXPECT_EQ(voice->GetSound(), nullptr);
-    // The sequence started again plays it again at its frame; the creature's channel replaces
-    // what plays on it, so the new play cuts off the old.
-    const uint32_t first = voice->GetSource();
+    // The sequence started again plays it again at its frame (the first play has ended). The
+    // creature's channel replaces what plays on it, so one voice at a time.
     ASSERT_EQ(m_app->m_pSoundMixer->GetChannelType(m_creature->GetChannel()), 3);
+    alSourceStop(voice->GetSource());
+    m_app->m_pSoundMixer->UpdateSoundList();
+    ASSERT_TRUE(Voices().empty());
     m_creature->SetSequence(CGameSprite::SEQ_READY);
     m_animation->m_nFrame = 2;
     m_creature->UpdateSequence(true);
     EXPECT_EQ(Voices(), (Names{"BREATHE"}));
-    EXPECT_NE(m_app->m_pSoundMixer->GetVoices().front()->GetSource(), first);
 }
 
 TEST_F(SequenceSounds, ASelectedCreaturesSelectionSoundPlaysAtTheNextTickWhateverTheFrame) {
@@ -148,13 +151,16 @@ TEST_F(SequenceSounds, DyingInViewPlaysTheFallListOrElseTheDeathSound) {
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     EXPECT_EQ(Voices(), Names{CGameAnimationType::DEFAULT_DEATH_SOUND});
+    // The creature's channel replaces what plays on it: the fall cuts off the death sound.
     Add(CGameAnimationType::SOUND_LIST_FALL, "THUD", 4);
     m_creature->SetSequence(CGameSprite::SEQ_DIE);
-    EXPECT_EQ(Voices(), (Names{CGameAnimationType::DEFAULT_DEATH_SOUND, "THUD"}));
+    EXPECT_EQ(Voices(), Names{"THUD"});
+    alSourceStop(m_app->m_pSoundMixer->GetVoices().front()->GetSource());
+    m_app->m_pSoundMixer->UpdateSoundList();
     m_creature->SetSequence(CGameSprite::SEQ_READY);
     m_game->m_visibleArea = 1;
     m_creature->SetSequence(CGameSprite::SEQ_DIE);
-    EXPECT_EQ(Voices().size(), 2u) << "not in the area in view";
+    EXPECT_TRUE(Voices().empty()) << "not in the area in view";
 }
 
 } // namespace

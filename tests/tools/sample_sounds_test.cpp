@@ -75,7 +75,7 @@ TEST(SampleSounds, MistakesAreReportedWithTheirLine) {
         {"sine 10 100\n", "t.wav.txt:1: a tone is"},
         {"sine 441 20\nrange 0\n", "t.wav.txt:2: \"range\" takes one number, 1 to 100000"},
         {"sine 441 20\nduck\nduck\n", "t.wav.txt:3: \"duck\" is given twice"},
-        {"sine 441 20\nstore mp3\n", "t.wav.txt:2: expected a tone"},
+        {"sine 441 20\nstore mp3\n", "t.wav.txt:2: a tone is"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -80,7 +80,8 @@ std::optional<CSoundDescription> Read(const std::string& text, const std::string
                    (fields[1] == "riff" || fields[1] == "wavc" || fields[1] == "ogg")) {
             sound.store = fields[1];
         } else {
-            error = where + "expected a tone, \"range\", \"duck\", \"pitchvariance\", \"volumevariance\", \"flat\" or "
+            error = where + "a tone is \"<sine|square|saw> <pitch 20 to 8000> <length in ms 1 to 5000>\"; the settings "
+                            "are \"range\", \"duck\", \"pitchvariance\", \"volumevariance\", \"flat\" and "
                             "\"store <riff|wavc|ogg>\"";
             return std::nullopt;
         }
