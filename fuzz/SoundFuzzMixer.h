@@ -14,8 +14,8 @@
 namespace sound_fuzz {
 
 inline ALCdevice* OpenLoopback(const ALCint** attributes) {
-    static const ALCint FORMAT[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                    ALC_FREQUENCY, 44100, 0};
+    static const ALCint FORMAT[] = {
+        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, 44100, 0};
     *attributes = FORMAT;
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     return open != nullptr ? open(nullptr) : nullptr;

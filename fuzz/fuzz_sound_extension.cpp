@@ -17,9 +17,9 @@ void Quiet(void*, int, SDL_LogPriority, const char*) {}
 
 // 2205 frames of a square wave at 22050 Hz, mono 16-bit.
 std::vector<unsigned char> ToneWave() {
-    std::vector<unsigned char> wave = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                       1,   0,   1,   0,   0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
-                                       'd', 'a', 't', 'a', 0,   0,   0,   0};
+    std::vector<unsigned char> wave = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+                                       ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC,
+                                       0,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  0,    0,   0,   0};
     const uint32_t data = 2205 * 2;
     for (uint32_t i = 0; i < 2205; ++i) {
         const int16_t value = (i / 25) % 2 ? 8000 : -8000;
@@ -43,12 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dimmResetForTests();
     static std::vector<unsigned char> tone = ToneWave();
     std::vector<unsigned char> record(data, data + size);
-    dimmServiceFromMemory(dimmGetResObject(CResRef("FUZZ"), 4, true), tone.data(), static_cast<int>(tone.size()), false, true);
-    dimmServiceFromMemory(dimmGetResObject(CResRef("OTHER"), 4, true), tone.data(), static_cast<int>(tone.size()), false,
+    dimmServiceFromMemory(dimmGetResObject(CResRef("FUZZ"), 4, true), tone.data(), static_cast<int>(tone.size()), false,
                           true);
+    dimmServiceFromMemory(dimmGetResObject(CResRef("OTHER"), 4, true), tone.data(), static_cast<int>(tone.size()),
+                          false, true);
     if (!record.empty())
-        dimmServiceFromMemory(dimmGetResObject(CResRef("FUZZ"), 5, true), record.data(), static_cast<int>(record.size()),
-                              false, true);
+        dimmServiceFromMemory(dimmGetResObject(CResRef("FUZZ"), 5, true), record.data(),
+                              static_cast<int>(record.size()), false, true);
 
     CSoundExtensionFile file(CResRef("FUZZ"));
     volatile uint32_t sink = 0;

@@ -44,10 +44,9 @@ CSoundMixerImp* CSoundImp::Mixer() { return m_pMixer != nullptr ? m_pMixer->GetI
 
 CSoundImp::CSoundImp(CSound* owner, int range, int channel, int looping, int priority)
     : m_pOwner(owner), m_bPositional(0), m_nDataSize(0), m_nFrequency(0), m_nFormat(0), m_nRange(DefaultRange(range)),
-      m_nRangeVolume(0), m_nX(0), m_nY(0), m_nZ(0), m_nPan(0), m_nVolume(100), m_bBufferCreated(0),
-      m_nChannel(channel), m_nPriority(priority), m_bLooping(looping), m_nPitchVariance(0), m_nVolumeVariance(0),
-      m_b3DSource(0), m_nSource(0), m_nBuffer(0), m_bFireForget(0), m_nArea(0), m_dwExtensionFlags(0),
-      m_bDuckingOthers(0) {}
+      m_nRangeVolume(0), m_nX(0), m_nY(0), m_nZ(0), m_nPan(0), m_nVolume(100), m_bBufferCreated(0), m_nChannel(channel),
+      m_nPriority(priority), m_bLooping(looping), m_nPitchVariance(0), m_nVolumeVariance(0), m_b3DSource(0),
+      m_nSource(0), m_nBuffer(0), m_bFireForget(0), m_nArea(0), m_dwExtensionFlags(0), m_bDuckingOthers(0) {}
 
 void CSoundImp::SetResRef(const CResRef& name) { m_resource.SetResRef(name); }
 
@@ -181,7 +180,8 @@ int CSoundImp::SetCoordinates(int x, int y, int z) {
     m_nZ = z;
     if (m_bPositional && m_b3DSource) {
         if (m_nSource != 0 && GetSoundStatus() == AL_PLAYING) {
-            alSource3f(m_nSource, AL_POSITION, static_cast<ALfloat>(x), static_cast<ALfloat>(y), static_cast<ALfloat>(z));
+            alSource3f(m_nSource, AL_POSITION, static_cast<ALfloat>(x), static_cast<ALfloat>(y),
+                       static_cast<ALfloat>(z));
         } else {
             GiveBackDuck();
         }

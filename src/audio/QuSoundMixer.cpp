@@ -271,7 +271,9 @@ bool CSoundMixerImp::TransferBuffer(CSoundImp* sound) {
     return false;
 }
 
-bool CSoundMixerImp::AreaActive(uint64_t area) const { return m_nActiveArea == 0 || area == 0 || area == m_nActiveArea; }
+bool CSoundMixerImp::AreaActive(uint64_t area) const {
+    return m_nActiveArea == 0 || area == 0 || area == m_nActiveArea;
+}
 
 void CSoundMixerImp::ParkSound(CSoundImp* sound) {
     if (sound == nullptr || !sound->GetLooping()) return;

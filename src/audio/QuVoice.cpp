@@ -4,8 +4,7 @@
 #include "audio/QuSoundMixer.h"
 
 CVoice::CVoice()
-    : m_pSound(nullptr), m_nBuffer(0), m_nSource(0), m_nChannel(-1), m_nPriority(2147483647),
-      m_bDuckingOthers(false) {}
+    : m_pSound(nullptr), m_nBuffer(0), m_nSource(0), m_nChannel(-1), m_nPriority(2147483647), m_bDuckingOthers(false) {}
 
 CVoice::~CVoice() { ReleaseSound(); }
 

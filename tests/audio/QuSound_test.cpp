@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
+#include "SoundTestWorld.h"
 #include "app/Quorin.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuResWave.h"
-#include "SoundTestWorld.h"
 
 namespace {
 

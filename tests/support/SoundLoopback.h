@@ -62,10 +62,18 @@ class CSoundLoopback {
 
   private:
     static ALCdevice* Open(const ALCint** attributes) {
-        static const ALCint FORMAT[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                        ALC_FREQUENCY, RATE, ALC_HRTF_SOFT, ALC_FALSE, 0};
+        static const ALCint FORMAT[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                        ALC_STEREO_SOFT,
+                                        ALC_FORMAT_TYPE_SOFT,
+                                        ALC_SHORT_SOFT,
+                                        ALC_FREQUENCY,
+                                        RATE,
+                                        ALC_HRTF_SOFT,
+                                        ALC_FALSE,
+                                        0};
         *attributes = FORMAT;
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         return open != nullptr ? open(nullptr) : nullptr;
     }
 

@@ -60,7 +60,9 @@ class SoundWorldTest : public ::testing::Test {
         AddResource(name, 4, CRiffWaveWriter().Format(1, rate, 16).Data(SampleBytes(samples)).Build());
     }
     // Two seconds of a 441 Hz tone (peak 12000), or of silence.
-    void AddTone(const char* name, double peak = 12000.0) { AddWave(name, SineTone(2 * WAVE_RATE, 441.0, WAVE_RATE, peak)); }
+    void AddTone(const char* name, double peak = 12000.0) {
+        AddWave(name, SineTone(2 * WAVE_RATE, 441.0, WAVE_RATE, peak));
+    }
     // An extension record: range, flags, pitch and volume variance after an 8-byte header.
     void AddExtension(const char* name, int32_t range, uint32_t flags, int32_t pitch = 0, int32_t volume = 0,
                       size_t size = 264) {

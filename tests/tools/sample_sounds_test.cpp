@@ -88,8 +88,8 @@ TEST(SampleSounds, MistakesAreReportedWithTheirLine) {
 TEST(SampleSounds, AmbientLinesBecomeSoundObjects) {
     std::vector<CAreaFileSoundObject> ambients;
     std::string error;
-    ASSERT_TRUE(ParseSampleAmbient({"ambient", "WellHum", "478", "208", "300", "100", "WELLHUM", "loop"}, "a:1: ",
-                                   ambients, error))
+    ASSERT_TRUE(ParseSampleAmbient({"ambient", "WellHum", "478", "208", "300", "100", "WELLHUM", "loop"},
+                                   "a:1: ", ambients, error))
         << error;
     ASSERT_TRUE(ParseSampleAmbient({"ambient", "Birds", "5", "6", "0", "70", "b1,b2", "6"}, "a:2: ", ambients, error))
         << error;

@@ -72,8 +72,9 @@ std::optional<CSoundDescription> Read(const std::string& text, const std::string
                         std::to_string(highest);
                 return std::nullopt;
             }
-            (keyword == "range" ? sound.range : keyword == "pitchvariance" ? sound.pitchVariance : sound.volumeVariance) =
-                value;
+            (keyword == "range"           ? sound.range
+             : keyword == "pitchvariance" ? sound.pitchVariance
+                                          : sound.volumeVariance) = value;
         } else if ((keyword == "duck" || keyword == "flat") && fields.size() == 1) {
             (keyword == "duck" ? sound.duck : sound.flat) = true;
         } else if (keyword == "store" && fields.size() == 2 &&
@@ -178,8 +179,8 @@ bool ParseSampleAmbient(const std::vector<std::string>& fields, const std::strin
     ambient.m_interval = loop ? 0 : static_cast<uint32_t>(*seconds);
     ambient.m_schedule = 0xFFFFFFFFu;
     // Flag 4: heard everywhere, without position.
-    ambient.m_flags = CAreaFileSoundObject::FLAG_ENABLED | (loop ? CAreaFileSoundObject::FLAG_LOOP : 0u) |
-                      (*range == 0 ? 0x04u : 0u);
+    ambient.m_flags =
+        CAreaFileSoundObject::FLAG_ENABLED | (loop ? CAreaFileSoundObject::FLAG_LOOP : 0u) | (*range == 0 ? 0x04u : 0u);
     ambients.push_back(ambient);
     return true;
 }
