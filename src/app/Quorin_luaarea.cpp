@@ -1,6 +1,9 @@
 // The automation hook's hold on areas: load one as the visible area of the running game, read
 // its variables, and carry the loaded areas through a saved game's area archive.
+#include <AL/al.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -515,6 +518,14 @@ void SetField(lua_State* L, const char* key, lua_Integer value) {
     lua_setfield(L, -2, key);
 }
 
+// The gain a voice's source plays at, in hundredths (100 is full), when it has one.
+void SetSourceVolume(lua_State* L, uint32_t source) {
+    if (source == 0 || alIsSource(source) != AL_TRUE) return;
+    ALfloat gain = 0.0f;
+    alGetSourcef(source, AL_GAIN, &gain);
+    SetField(L, "volume", static_cast<lua_Integer>(std::lround(gain * 100.0f)));
+}
+
 // One entry of Vantorix_SoundVoices: a sound playing on a voice, or waiting for one.
 void PushSoundEntry(lua_State* L, const CSoundImp& sound, bool waiting) {
     lua_newtable(L);
@@ -530,6 +541,7 @@ void PushSoundEntry(lua_State* L, const CSoundImp& sound, bool waiting) {
     lua_setfield(L, -2, "ducking");
     lua_pushboolean(L, waiting);
     lua_setfield(L, -2, "waiting");
+    SetSourceVolume(L, sound.GetSource());
 }
 
 } // namespace
@@ -548,6 +560,7 @@ int Vantorix_SoundVoices(lua_State* L) {
             lua_setfield(L, -2, "name");
             SetField(L, "channel", voice->GetChannel());
             SetField(L, "priority", voice->GetPriority());
+            SetSourceVolume(L, voice->GetSource());
         } else {
             PushSoundEntry(L, *voice->GetSoundImp(), false);
         }

@@ -66,6 +66,13 @@ TEST(SampleSounds, SettingsBecomeTheExtensionRecord) {
     EXPECT_EQ(read.m_nPitchVariance, 0);
 }
 
+TEST(SampleSounds, AVoiceLineNamesTheStringItSpeaks) {
+    EXPECT_FALSE(SampleSoundVoice(TONE)) << "no voice line";
+    EXPECT_EQ(SampleSoundVoice(std::string(TONE) + "voice 1000\n"), std::optional<uint32_t>(1000));
+    EXPECT_TRUE(BuildSampleSoundExtension(std::string(TONE) + "voice 1000\n").empty())
+        << "a voice alone is no extension setting";
+}
+
 TEST(SampleSounds, MistakesAreReportedWithTheirLine) {
     struct Case {
         const char* text;
@@ -76,6 +83,7 @@ TEST(SampleSounds, MistakesAreReportedWithTheirLine) {
         {"sine 441 20\nrange 0\n", "t.wav.txt:2: \"range\" takes one number, 1 to 100000"},
         {"sine 441 20\nduck\nduck\n", "t.wav.txt:3: \"duck\" is given twice"},
         {"sine 441 20\nstore mp3\n", "t.wav.txt:2: a tone is"},
+        {"sine 441 20\nvoice x\n", "t.wav.txt:2: \"voice\" takes the string reference"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

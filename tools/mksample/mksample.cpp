@@ -1635,6 +1635,21 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     return resources;
 }
 
+// The sounds whose description names the string they speak ("voice") become that entry's sound.
+bool ApplySoundVoices(const std::vector<CSampleResource>& resources, CTlkWriter& table, const std::string& tableName) {
+    for (const CSampleResource& resource : resources) {
+        if (resource.type != TYPE_WAV || resource.source.extension() != ".txt") continue;
+        const std::optional<std::string> text = ReadWholeFile(resource.source);
+        const std::optional<uint32_t> reference = text ? SampleSoundVoice(*text) : std::nullopt;
+        if (reference && !table.SetSound(*reference, resource.name)) {
+            Fail(resource.source.string() + ": the voice's string reference " + std::to_string(*reference) +
+                 " is not in " + tableName);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Everything the installation is made of, read and checked before anything is written.
 struct CSample {
     std::vector<unsigned char> key;
@@ -1667,7 +1682,7 @@ std::optional<CSample> ReadSample(const fs::path& source) {
         return std::nullopt;
     }
     std::optional<CTlkWriter> table = ParseStringTable(*text, dialog.string());
-    if (!table) return std::nullopt;
+    if (!table || !ApplySoundVoices(*resources, *table, dialog.string())) return std::nullopt;
     sample.stringTable = table->Build();
     sample.femaleStringTable = sample.stringTable;
     const fs::path female = source / "dialogf.txt";
@@ -1678,7 +1693,7 @@ std::optional<CSample> ReadSample(const fs::path& source) {
             return std::nullopt;
         }
         std::optional<CTlkWriter> femaleTable = ParseStringTable(*femaleText, female.string());
-        if (!femaleTable) return std::nullopt;
+        if (!femaleTable || !ApplySoundVoices(*resources, *femaleTable, female.string())) return std::nullopt;
         sample.femaleStringTable = femaleTable->Build();
     }
 

@@ -15,7 +15,7 @@ constexpr double AMPLITUDE = 12000.0;
 
 struct CSoundDescription {
     std::vector<int16_t> samples;
-    std::optional<int> range, pitchVariance, volumeVariance;
+    std::optional<int> range, pitchVariance, volumeVariance, voice;
     bool duck = false;
     bool flat = false;
     std::string store = "riff";
@@ -75,6 +75,12 @@ std::optional<CSoundDescription> Read(const std::string& text, const std::string
             (keyword == "range"           ? sound.range
              : keyword == "pitchvariance" ? sound.pitchVariance
                                           : sound.volumeVariance) = value;
+        } else if (keyword == "voice") {
+            sound.voice = fields.size() == 2 ? Number(fields[1], 0, 999999999) : std::nullopt;
+            if (!sound.voice) {
+                error = where + "\"voice\" takes the string reference the sound speaks";
+                return std::nullopt;
+            }
         } else if ((keyword == "duck" || keyword == "flat") && fields.size() == 1) {
             (keyword == "duck" ? sound.duck : sound.flat) = true;
         } else if (keyword == "store" && fields.size() == 2 &&
@@ -82,8 +88,8 @@ std::optional<CSoundDescription> Read(const std::string& text, const std::string
             sound.store = fields[1];
         } else {
             error = where + "a tone is \"<sine|square|saw> <pitch 20 to 8000> <length in ms 1 to 5000>\"; the settings "
-                            "are \"range\", \"duck\", \"pitchvariance\", \"volumevariance\", \"flat\" and "
-                            "\"store <riff|wavc|ogg>\"";
+                            "are \"range\", \"duck\", \"pitchvariance\", \"volumevariance\", \"flat\", "
+                            "\"voice\" and \"store <riff|wavc|ogg>\"";
             return std::nullopt;
         }
     }
@@ -138,6 +144,13 @@ std::vector<unsigned char> BuildSampleSoundExtension(const std::string& text) {
     put(16, static_cast<uint32_t>(sound->pitchVariance.value_or(0)));
     put(20, static_cast<uint32_t>(sound->volumeVariance.value_or(0)));
     return record;
+}
+
+std::optional<uint32_t> SampleSoundVoice(const std::string& text) {
+    std::string error;
+    std::optional<CSoundDescription> sound = Read(text, "", error);
+    if (!sound || !sound->voice) return std::nullopt;
+    return static_cast<uint32_t>(*sound->voice);
 }
 
 bool ParseSampleAmbient(const std::vector<std::string>& fields, const std::string& where,

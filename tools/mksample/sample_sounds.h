@@ -2,6 +2,7 @@
 // mono sound, with the settings of the sound's extension record (type 5) beside them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 //   pitchvariance <0 to 100>        flag 4 and its value
 //   volumevariance <0 to 100>       flag 8 and its value
 //   flat                            never placed in 3-D space (flag 16)
+//   voice <string reference>        the sound is the spoken line of that string-table entry
 //   store <riff|wavc|ogg>           how the samples are stored: a RIFF wave (the default), an
 //                                   ACM stream in a "WAVC" file, or an Ogg Vorbis stream
 // Each setting at most once. Answers the sound resource's bytes, or nullopt with error set to
@@ -25,6 +27,10 @@ std::optional<std::vector<unsigned char>> BuildSampleSound(const std::string& te
 // The extension record (264 bytes) the description's settings make, or an empty vector when it
 // has none. Only for descriptions BuildSampleSound accepts.
 std::vector<unsigned char> BuildSampleSoundExtension(const std::string& text);
+
+// The string reference a description's "voice" line names, if any. Only for descriptions
+// BuildSampleSound accepts.
+std::optional<uint32_t> SampleSoundVoice(const std::string& text);
 
 // An area source's ambient-sound line:
 //   ambient <script name> <x> <y> <range> <volume 0 to 100> <sound>[,<sound>...] <loop|<seconds>>
