@@ -15,10 +15,11 @@ int Vantorix_CreatureAnimation(lua_State* L);
 // Lua: Vantorix_SoundVoices() answers a table of the sounds the mixer holds now, the voices
 // newest first, then the sounds waiting for a voice, then the loops out of earshot; each entry
 // a table {name, channel, priority, rangeVolume (100 for a sound without position), looping,
-// threeD, ducking, waiting, volume} (a voice whose sound object is gone has only name, channel,
-// priority and volume). volume is the gain the voice's source plays at now in hundredths (channel
-// level, sound volume and range volume together), absent for a sound without a source. The second
-// result is the mixer's duck count. An empty table without a mixer.
+// threeD, ducking, waiting, playing, volume} (a voice whose sound object is gone has only name,
+// channel, priority, playing and volume). playing tells whether the sound's source still plays (a
+// voice stays listed after its end until the mixer next tidies its list); volume is the gain the
+// source plays at now in hundredths (channel level, sound volume and range volume together),
+// absent for a sound without a source. The second result is the mixer's duck count. An empty table without a mixer.
 // Automation only.
 int Vantorix_SoundVoices(lua_State* L);
 // Lua: Vantorix_SoundLevels() answers a table of the channels' levels (0..100) as a sound that

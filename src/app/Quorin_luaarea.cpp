@@ -561,8 +561,11 @@ void SetField(lua_State* L, const char* key, lua_Integer value) {
     lua_setfield(L, -2, key);
 }
 
-// The gain a voice's source plays at, in hundredths (100 is full), when it has one.
+// The gain a voice's source plays at, in hundredths (100 is full), when it has one, and whether
+// it still plays (a voice stays listed after its end until the mixer next tidies its list).
 void SetSourceVolume(lua_State* L, uint32_t source) {
+    lua_pushboolean(L, CSoundImp::IsSourcePlaying(static_cast<int>(source)));
+    lua_setfield(L, -2, "playing");
     if (source == 0 || alIsSource(source) != AL_TRUE) return;
     ALfloat gain = 0.0f;
     alGetSourcef(source, AL_GAIN, &gain);

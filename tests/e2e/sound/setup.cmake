@@ -18,3 +18,6 @@ file(WRITE ${RUN_DIR}/alsoft.conf
 set(ENV{ALSOFT_CONF} ${RUN_DIR}/alsoft.conf)
 # The suite runs every case with the null output; this one asks for the wave writer by name.
 set(ENV{ALSOFT_DRIVERS} wave)
+# The village fills the window; Mesa's threaded rasteriser draws it in a fraction of the plain
+# one's time, as for the adventure case.
+set(ENV{GALLIUM_DRIVER} llvmpipe)
