@@ -88,6 +88,7 @@ TEST_F(WorldTick, EachUpdateBringsADuckedChannelBackAStep) {
     m_game->InitGame();
     CSoundMixer& mixer = *m_app->m_pSoundMixer;
     ASSERT_TRUE(mixer.Initialize(8, m_app->GetNumberSoundChannels()));
+    mixer.SetChannelVolumeInit(3, 100);
     mixer.SetChannelVolume(3, 80);
     mixer.DuckAllSounds(1);
     EXPECT_EQ(mixer.GetChannelVolume(3, 0), 60) << "a sound that does not duck hears 75 %";
