@@ -13,6 +13,16 @@ struct lua_State;
 // without an animation. A name that is no string raises an error. Without a name it answers the
 // number of creatures in the visible area and how many of them have an animation. Automation only.
 int Vantorix_CreatureAnimation(lua_State* L);
-// Lua: Vantorix_SoundVoices() answers a table of the names of the sounds the mixer holds now,
-// playing or waiting, oldest first; an empty table without a mixer. Automation only.
+// Lua: Vantorix_SoundVoices() answers a table of the sounds the mixer holds now, the voices
+// newest first, then the sounds waiting for a voice, then the loops out of earshot; each entry
+// a table {name, channel, priority, rangeVolume (100 for a sound without position), looping,
+// threeD, ducking, waiting, playing, volume} (a voice whose sound object is gone has only name,
+// channel, priority, playing and volume). playing tells whether the sound's source still plays (a
+// voice stays listed after its end until the mixer next tidies its list); volume is the gain the
+// source plays at now in hundredths (channel level, sound volume and range volume together),
+// absent for a sound without a source. The second result is the mixer's duck count. An empty table without a mixer.
+// Automation only.
 int Vantorix_SoundVoices(lua_State* L);
+// Lua: Vantorix_SoundLevels() answers a table of the channels' levels (0..100) as a sound that
+// does not duck hears them, ducking included; entry i is channel i - 1. Automation only.
+int Vantorix_SoundLevels(lua_State* L);

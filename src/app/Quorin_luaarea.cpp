@@ -1,6 +1,9 @@
 // The automation hook's hold on areas: load one as the visible area of the running game, read
 // its variables, and carry the loaded areas through a saved game's area archive.
+#include <AL/al.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +17,9 @@
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
 #include "area/cgametrigger.h"
+#include "audio/QuSound.h"
 #include "audio/QuSoundMixer.h"
+#include "audio/QuVoice.h"
 #include "core/QuDimm.h"
 #include "core/QuRandom.h"
 #include "creature/citem.h"
@@ -553,19 +558,91 @@ int Vantorix_CreatureAnimation(lua_State* L) {
     return 6;
 }
 
+namespace {
+
+void SetField(lua_State* L, const char* key, lua_Integer value) {
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, key);
+}
+
+// The gain a voice's source plays at, in hundredths (100 is full), when it has one, and whether
+// it still plays (a voice stays listed after its end until the mixer next tidies its list).
+void SetSourceVolume(lua_State* L, uint32_t source) {
+    lua_pushboolean(L, CSoundImp::IsSourcePlaying(static_cast<int>(source)));
+    lua_setfield(L, -2, "playing");
+    if (source == 0 || alIsSource(source) != AL_TRUE) return;
+    ALfloat gain = 0.0f;
+    alGetSourcef(source, AL_GAIN, &gain);
+    SetField(L, "volume", static_cast<lua_Integer>(std::lround(gain * 100.0f)));
+}
+
+// One entry of Vantorix_SoundVoices: a sound playing on a voice, or waiting for one.
+void PushSoundEntry(lua_State* L, const CSoundImp& sound, bool waiting) {
+    lua_newtable(L);
+    lua_pushstring(L, sound.GetResRef().GetResRefStr());
+    lua_setfield(L, -2, "name");
+    SetField(L, "channel", sound.GetChannel());
+    SetField(L, "priority", sound.GetPriority());
+    SetField(L, "rangeVolume", sound.IsPositional() ? sound.GetRangeVolume() : 100);
+    SetField(L, "looping", sound.GetLooping());
+    lua_pushboolean(L, sound.Is3DSource());
+    lua_setfield(L, -2, "threeD");
+    lua_pushboolean(L, sound.SoundDuckedOthers());
+    lua_setfield(L, -2, "ducking");
+    lua_pushboolean(L, waiting);
+    lua_setfield(L, -2, "waiting");
+    SetSourceVolume(L, sound.GetSource());
+}
+
+} // namespace
+
 int Vantorix_SoundVoices(lua_State* L) {
     lua_newtable(L);
     const CSoundMixer* mixer = g_pQuorin != nullptr ? g_pQuorin->m_pSoundMixer : nullptr;
     if (mixer == nullptr) return 1;
+    const CSoundMixerImp& imp = *mixer->GetImp();
     lua_Integer index = 0;
-    for (const std::vector<CSoundVoice>* voices : {&mixer->GetVoices(), &mixer->GetWaitingVoices()}) {
-        for (const CSoundVoice& voice : *voices) {
-            lua_pushstring(L, voice.m_cResRef.GetResRefStr());
-            lua_rawseti(L, -2, static_cast<int>(++index));
+    for (const CVoice* voice : imp.GetVoices()) {
+        if (voice->GetSoundImp() == nullptr) {
+            // A fire-and-forget sound whose object is gone: only what the voice copied is known.
+            lua_newtable(L);
+            lua_pushstring(L, voice->GetResRef().GetResRefStr());
+            lua_setfield(L, -2, "name");
+            SetField(L, "channel", voice->GetChannel());
+            SetField(L, "priority", voice->GetPriority());
+            SetSourceVolume(L, voice->GetSource());
+        } else {
+            PushSoundEntry(L, *voice->GetSoundImp(), false);
         }
+        lua_rawseti(L, -2, static_cast<int>(++index));
+    }
+    for (const CSoundImp* sound : imp.GetWaiting()) {
+        PushSoundEntry(L, *sound, true);
+        lua_rawseti(L, -2, static_cast<int>(++index));
+    }
+    // The loops out of earshot (no voice, not waiting) are listed too: their range volume is 0.
+    for (const CSoundImp* sound : imp.GetLooping()) {
+        if (sound->GetSource() != 0 || imp.IsSoundWaiting(const_cast<CSoundImp*>(sound))) continue;
+        PushSoundEntry(L, *sound, true);
+        lua_rawseti(L, -2, static_cast<int>(++index));
+    }
+    lua_pushinteger(L, imp.GetDuckCount());
+    return 2;
+}
+
+int Vantorix_SoundLevels(lua_State* L) {
+    lua_newtable(L);
+    CSoundMixer* mixer = g_pQuorin != nullptr ? g_pQuorin->m_pSoundMixer : nullptr;
+    if (mixer == nullptr) return 1;
+    // The level a sound that does not duck hears on each channel. Asking a ducked channel
+    // sets its duck level, as any such sound's play would.
+    for (int channel = 0; channel < mixer->GetMaxChannels(); ++channel) {
+        lua_pushinteger(L, mixer->GetChannelVolume(channel, 0));
+        lua_rawseti(L, -2, channel + 1);
     }
     return 1;
 }
+
 int Vantorix_CreatureWhere(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureWhere(scriptName)");
     CVanGame* game = RunningGame();

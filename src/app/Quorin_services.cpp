@@ -127,7 +127,9 @@ int CQuorin::InitSound() {
 
 int CQuorin::CleanUp() {
     m_bServicesActive = 0;
-    return m_pSoundMixer != nullptr ? m_pSoundMixer->CleanUp() : 0;
+    if (m_pSoundMixer == nullptr || !m_pSoundMixer->GetMixerInitialized()) return 0;
+    m_pSoundMixer->CleanUp();
+    return 1;
 }
 
 void CQuorin::DestroyServices() {

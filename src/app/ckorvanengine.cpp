@@ -244,7 +244,7 @@ CString CKorvanEngine::FetchString(unsigned int strref) {
 CString CKorvanEngine::FetchDialogString(unsigned int strref) { return FetchString(strref); }
 
 void CKorvanEngine::PlayGUISound(const CResRef& name) {
-    CSound sound(name, 0, 0, 0, CSound::RANGE_EVERYWHERE, 0);
+    CSound sound(name, CSound::RANGE_EVERYWHERE, 0, 0, 0, 0);
     sound.SetFireForget(1);
     sound.SetChannel(GUI_SOUND_CHANNEL, 0);
     sound.Play(0);

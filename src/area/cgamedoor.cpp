@@ -276,9 +276,11 @@ void CGameDoor::PlayDoorSound(bool opening) {
     int64_t dx = 0;
     int64_t dy = 0;
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pSoundMixer != nullptr) {
-        const int* listener = g_pKorvanQuorin->m_pSoundMixer->GetListenPosition();
-        dx = static_cast<int64_t>(listener[0]) - m_pos.x;
-        dy = static_cast<int64_t>(listener[1]) - m_pos.y;
+        CPoint listener;
+        int z = 0;
+        g_pKorvanQuorin->m_pSoundMixer->GetListenPosition(listener, z);
+        dx = static_cast<int64_t>(listener.x) - m_pos.x;
+        dy = static_cast<int64_t>(listener.y) - m_pos.y;
     }
     m_sound.SetPriority(static_cast<int>(DoorSoundPriority(dx, dy)));
     m_sound.Play(m_pos.x, m_pos.y, m_posZ, 0);

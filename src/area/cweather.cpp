@@ -50,8 +50,8 @@ CWeather::CWeather()
     : m_nLightning(0), m_nWeatherType(KIND_NONE), m_nWeatherLevel(0), m_nWeatherEndTime(0), m_nTransitionEndTime(0),
       m_nWeatherDuration(0), m_nLastUpdate(0), m_nWindLevel(0), m_rgbOvercast(CLEAR_COLOR), m_nElapsed(0), m_bWindOn(0),
       m_bRising(0), m_nNextWeatherTime(0), m_nWindTime(0), m_nRainTime(0), m_bReapply(0), m_nRainDensity(0),
-      m_nSnowDensity(0), m_rainSound(CResRef(), 1, 0, 0, CSound::RANGE_EVERYWHERE, 0),
-      m_windSound(CResRef(), 1, 0, 0, CSound::RANGE_EVERYWHERE, 0) {}
+      m_nSnowDensity(0), m_rainSound(CResRef(), CSound::RANGE_EVERYWHERE, 0, 1, 0, 0),
+      m_windSound(CResRef(), CSound::RANGE_EVERYWHERE, 0, 1, 0, 0) {}
 
 CWeather::~CWeather() {
     m_windSound.Stop();

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <vorbis/vorbisfile.h>
+
+#include "core/QuDimm.h"
+
 namespace {
 
 constexpr int INPUT_SIZE = 512;
@@ -96,6 +100,9 @@ struct _AudioDecoder {
 
     int m_nOutputPos;
     int m_nOutputLeft;
+
+    // The Ogg kind's vorbisfile state; unused by the ACM kind.
+    OggVorbis_File m_ogg;
 };
 
 namespace {
@@ -511,4 +518,82 @@ void AudioDecoder_MallocFree(void* (*mallocFunction)(size_t), void (*freeFunctio
     if (mallocFunction == nullptr || freeFunction == nullptr) return;
     pMalloc = mallocFunction;
     pFree = freeFunction;
+}
+
+// --- The Ogg Vorbis kind ----------------------------------------------------------------------
+
+namespace {
+
+size_t OggRead(void* buffer, size_t size, size_t count, void* file) { return audio_fread(buffer, size, count, file); }
+
+int audio_fseek64(void* file, ogg_int64_t offset, int origin) { return audio_fseek(file, offset, origin); }
+
+long OggTell(void* file) { return audio_ftell(file); }
+
+const ov_callbacks OGG_FILE_CALLBACKS = {OggRead, audio_fseek64, nullptr, OggTell};
+
+// Frees the object and counts it out; the scale table goes with the last live decoder.
+void FreeOggDecoder(_AudioDecoder* decoder) {
+    decoder->m_pFree(decoder);
+    if (--AudioDecoder_cnt == 0 && AudioDecoder_scale_tbl != nullptr) {
+        AudioDecoder_scale_free(AudioDecoder_scale_tbl);
+        AudioDecoder_scale_tbl = nullptr;
+        AudioDecoder_scale_free = nullptr;
+    }
+}
+
+} // namespace
+
+_AudioDecoder* Create_AudioDecoderOgg(AudioDecoder_ReadFunc /*read*/, void* file, int* channels, int* rate,
+                                      int* samples) {
+    SetResults(channels, rate, samples, 0, 0, 0);
+    if (file == nullptr) return nullptr;
+    _AudioDecoder* decoder = static_cast<_AudioDecoder*>(AllocateZeroed(sizeof(_AudioDecoder)));
+    if (decoder == nullptr) return nullptr;
+    decoder->m_pFree = pFree;
+    ++AudioDecoder_cnt;
+    if (ov_open_callbacks(file, &decoder->m_ogg, nullptr, 0, OGG_FILE_CALLBACKS) < 0) {
+        // A failed open leaves nothing to clear.
+        FreeOggDecoder(decoder);
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&decoder->m_ogg, -1);
+    // The table is kept as the ACM kind keeps it, so the two kinds count their decoders alike.
+    if (AudioDecoder_scale_tbl == nullptr) {
+        AudioDecoder_scale_tbl = static_cast<CScaleTable*>(AllocateZeroed(sizeof(CScaleTable)));
+        if (AudioDecoder_scale_tbl != nullptr) AudioDecoder_scale_free = pFree;
+    }
+    if (info == nullptr || AudioDecoder_scale_tbl == nullptr) {
+        ov_clear(&decoder->m_ogg);
+        FreeOggDecoder(decoder);
+        return nullptr;
+    }
+    decoder->m_nChannels = info->channels;
+    decoder->m_nRate = static_cast<int32_t>(info->rate);
+    // The sample count is not written: a stream's length is only known by decoding it.
+    if (channels != nullptr) *channels = decoder->m_nChannels;
+    if (rate != nullptr) *rate = decoder->m_nRate;
+    return decoder;
+}
+
+int AudioDecoder_ReadOgg(_AudioDecoder* decoder, short* buffer, int bytes) {
+    if (decoder == nullptr || buffer == nullptr || bytes <= 0) return 0;
+    char* out = reinterpret_cast<char*>(buffer);
+    int done = 0;
+    while (done < bytes) {
+        const long count = ov_read(&decoder->m_ogg, out + done, bytes - done, 0, 2, 1, nullptr);
+        if (count == 0) break;
+        if (count < 0) {
+            ov_clear(&decoder->m_ogg);
+            return -1;
+        }
+        done += static_cast<int>(count);
+    }
+    return done;
+}
+
+void AudioDecoder_CloseOgg(_AudioDecoder* decoder) {
+    if (decoder == nullptr) return;
+    ov_clear(&decoder->m_ogg);
+    FreeOggDecoder(decoder);
 }

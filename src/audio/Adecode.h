@@ -49,3 +49,19 @@ void AudioDecoder_Close(_AudioDecoder* decoder);
 // library's malloc and free until then). A decoder frees its memory with the function
 // that was current when it was created. Neither may be null.
 void AudioDecoder_MallocFree(void* (*mallocFunction)(size_t), void (*freeFunction)(void*));
+
+// The Ogg Vorbis kind, with the same calling convention: a stream decoded to signed 16-bit
+// little-endian PCM. file is an audio_fopen handle (core/QuDimm.h) positioned at the start of
+// the Ogg data; the decoder reads, seeks and tells through it and never closes it. read is
+// accepted for symmetry with Create_AudioDecoder and not used. On success *channels and *rate
+// receive the stream's values and *samples is left as it is; null (all three set to 0) when
+// the stream does not open.
+_AudioDecoder* Create_AudioDecoderOgg(AudioDecoder_ReadFunc read, void* file, int* channels, int* rate, int* samples);
+
+// Fills buffer with up to bytes bytes and returns the count; less at the end of the stream
+// and 0 after it. -1 on a decoding error: the decoder is then unusable and the caller closes
+// it.
+int AudioDecoder_ReadOgg(_AudioDecoder* decoder, short* buffer, int bytes);
+
+// Frees a decoder of the Ogg kind (null is accepted).
+void AudioDecoder_CloseOgg(_AudioDecoder* decoder);

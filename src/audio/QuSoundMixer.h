@@ -1,203 +1,304 @@
-// The sound mixer: the OpenAL device and context the game's sounds play through, its
-// channels with their types and initial volumes, the music song list and the listener's
-// environment. The application object creates the one mixer in its constructor and
-// initialises it when its services start; sound can be stopped and restarted around area
-// transitions (CleanUp, then Initialize again).
+// The sound mixer: the OpenAL device and context every sound plays through, the listener, a
+// fixed set of channels with a type and a volume each, the voices that play, and the lists
+// that park and resume sounds: the waiting list, the looping list and the active area. It also
+// keeps the music song list and the listener's environment. The application object creates
+// the one mixer in its constructor and initialises it when its services start; sound can be
+// stopped and started again (CleanUp, then Initialize).
 //
-// Main thread only.
+// CSoundMixer is a facade over CSoundMixerImp, which offers the same operations under the same
+// names. Sounds (CSound) call into it for every play, stop and volume change.
+//
+// Channels: records 0..n for a channel count n. Types: 0 normal, 1 queued (one after the
+// other), 2 exclusive (a new sound is dropped while one plays), 3 replacing (a new sound cuts
+// off the others). The level of a channel for a sound already includes the ducking: while any
+// sound ducks the others, every other sound plays at 75 % of its channel's level, and after
+// the ducking ends a channel regains one percent at each UpdateSoundChannels.
+//
+// Voices: at most the maximum number play at once, newest first in the list. A sound of
+// higher priority takes the voice of the lowest priority below its own; a looping sound that
+// loses its voice, or whose area stops being the active one, waits and is resumed when a
+// voice is free and its area is active again.
+//
+// Main thread only. Every walk over the lists is guarded: a nested walk returns at once.
 #pragma once
 
-#include <cstdint>
+#include <AL/alc.h>
 
+#include <cstdint>
+#include <list>
 #include <vector>
 
 #include "core/QuDataTypes.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
 
-// The listener's acoustic environment, as the rule tables describe one.
+class CSound;
+class CSoundImp;
+class CVoice;
+
+// The listener's acoustic environment, as the rule tables describe one (16 bytes, all zero
+// at first). It is kept to be saved and restored; it changes nothing audible.
 struct CSoundEnvironment {
     uint32_t m_nId = 0;
-    float m_fParameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_fParameters[3] = {0.0f, 0.0f, 0.0f};
 };
 
-// A sound the mixer plays: what CSound::Play handed over.
-struct CSoundVoice {
-    uint32_t m_nId;     // the mixer's number of the voice, never 0
-    CResRef m_cResRef;  // the wave resource
-    int32_t m_nChannel; // the mixer channel
-    unsigned long m_nArea;
-    bool m_bFireForget; // the mixer frees it; no sound object stops it
-    // Where it plays: an area point, or nowhere in particular (heard as the listener's own).
-    bool m_bPositioned = false;
-    int32_t m_nX = 0, m_nY = 0, m_nZ = 0;
-    int32_t m_nRange = 0x7FFFFFFF; // how far it carries from its point
-    int32_t m_nPriority = 0;       // 0..99; a voice of higher priority is heard first
-    int32_t m_nVolume = 100;       // percent, before the channel's volume
-    bool m_bLooping = false;
-    // The OpenAL source and buffer that play the wave while the voice is heard; 0 when the
-    // wave gave no samples to play (the voice is then held silent until stopped or pushed out)
-    // and while the voice waits.
-    uint32_t m_nSource = 0;
-    uint32_t m_nBuffer = 0;
+class CSoundChannel {
+  public:
+    CSoundChannel(long volume = 100, uint32_t type = 0) : m_nVolume(volume), m_nType(type) {}
+    virtual ~CSoundChannel() = default;
+
+    // The level for a sound: see the file's comment; ducker says whether the asking sound is
+    // the one that ducks.
+    long GetVolume(bool ducker);
+    // volume (0..100) x the initial volume / 100; the duck level starts again at 0.
+    void SetVolume(long volume);
+
+    std::list<CSoundImp*> m_queue; // sounds waiting on a queued channel; they belong to their users
+    long m_nVolumeInit = 100;
+    long m_nVolumeSetting = 100;
+    long m_nVolume;
+    uint32_t m_nType;
+    uint8_t m_bDucked = 0;
+    int32_t m_nDuckLevel = 0;
+};
+
+class CSoundMixerImp {
+  public:
+    static constexpr int DUCKING_PERCENTAGE = 25;
+    static constexpr int SQRT_TABLE_SIZE = 10000;
+
+    // Opens the device the mixer plays through and sets *attributes to the attribute list its
+    // context is made with (null for none). The default opens the system's default device; a
+    // test hands a loopback device here. Null when no device can be had.
+    static ALCdevice* (*m_pfnOpenDevice)(const ALCint** attributes);
+
+    CSoundMixerImp();
+    ~CSoundMixerImp();
+
+    // Sets up channels + 1 channel records and, unless "Program Options"/"Disable Sound" is
+    // set, opens the device and context (kept when already open). Silent on every failure: the
+    // mixer then stays uninitialised and every play is refused. Returns the initialised flag.
+    int Initialize(int maxVoices, int channels);
+    // Drops the channels, releases every voice, waiting and looping sound and closes the device.
+    // Harmless when repeated.
+    void CleanUp();
+    int GetMixerInitialized() const { return m_bInitialized; }
+    // Releases every voice and the OpenAL objects of the waiting and looping sounds; 0 when a
+    // walk is running.
+    int ReleaseAll();
+    void InitializeChannels(int n);
+
+    int GetChannelType(int channel) const;
+    void SetChannelType(int channel, int type);
+    long GetChannelVolume(int channel, unsigned char ducker);
+    void SetChannelVolume(int channel, long volume);
+    void SetChannelVolumeInit(int channel, long volume);
+    long GetChannelVolumeInit(int channel) const;
+    // The channel count n (records 0..n); -1 without channels.
+    int GetMaxChannels() const { return m_nChannels; }
+    // The application's channel count (21 in the game).
+    int GetNumberSoundChannels() const;
+    CSoundChannel* GetChannel(int channel) const;
+    int IsChannelUsed(int channel);
+    int NumOnChannel(int channel);
+    void ClearChannel(int channel);
+    void UpdateSoundChannels();
+
+    void SetMaxVoices(int voices);
+    int GetMaxVoices() const { return m_nMaxVoices; }
+    void AddSound(CSoundImp* sound);
+    int SoundInList(CSoundImp* sound);
+    CSoundImp* GetPlayingSound(CSoundImp* sound);
+    // The voice holding the sound forgets it and keeps its source, buffer and duck count.
+    // False when no voice holds it.
+    bool TransferBuffer(CSoundImp* sound);
+    void UpdateSoundList();
+    int UpdateSoundList(int priority);
+    void UpdateQueue();
+    // Appends a sound to its queued channel; true when the queue held another before.
+    bool Enqueue(CSoundImp* sound);
+    void RemoveFromQueues(CSoundImp* sound);
+    int StopAll();
+    void AddToLoopingList(CSoundImp* sound);
+    void RemoveFromLoopingList(CSoundImp* sound);
+    int IsSoundWaiting(CSoundImp* sound) const;
+    void RemoveWaiting(CSoundImp* sound);
+    // Destroys any voice still referring to the sound (it is going away).
+    void DropVoicesOf(CSoundImp* sound);
+
+    const std::list<CVoice*>& GetVoices() const { return m_voices; }
+    const std::list<CSoundImp*>& GetWaiting() const { return m_waiting; }
+    const std::list<CSoundImp*>& GetLooping() const { return m_looping; }
+
+    void SetActiveArea(unsigned long area);
+    unsigned long GetActiveArea() const { return static_cast<unsigned long>(m_nActiveArea); }
+    void SetListenPosition(int x, int y, int z);
+    void GetListenPosition(CPoint& point, int& z) const;
+    CPoint GetCoordinates() const { return CPoint(m_nListenerX, m_nListenerY); }
+    void UpdateSoundPositions();
+    int SetGlobalVolume(long volume);
+    long GetGlobalVolume() const { return m_nGlobalVolume; }
+    void SetPanRange(int range) { m_nPanRange = range; }
+    int GetPanRange() const { return m_nPanRange; }
+    int DuckAllSounds(unsigned char on);
+    int GetDuckCount() const { return m_nDuckCounter; }
+    const uint8_t* GetSqrtTable() const { return m_sqrtTable; }
+    ALCdevice* GetDevice() const { return m_pDevice; }
+
+    // Environment: kept only.
+    const CSoundEnvironment& GetEnvironment() const { return m_environment; }
+    void SetEnvironment(const CSoundEnvironment& environment) { m_environment = environment; }
+    bool SetEnvironment(const CString& /*name*/) { return false; }
+    void SetEnvironment(int preset) { m_nEnvironmentPreset = preset; }
+    int GetEnvironmentPreset() const { return m_nEnvironmentPreset; }
+    int GetEAXProperties() const { return m_nEnvironmentValue; }
+
+    // Music: the song list and the song playing (the music player streams it).
+    void UpdateMusic() {}
+    void StartSong(int song, int transition, uint8_t restart);
+    void StopMusic(int mode);
+    int GetCurrentSong() const { return m_nCurrentSong; }
+    void SetMusicSongs(int count, char** names);
+    int GetSongCount() const { return m_lSongs.GetCount(); }
+    CString GetSongName(int song) const;
+    const CString& GetMusicPath() const { return m_sMusicPath; }
+    const CString& GetMusicExtension() const { return m_sMusicExtension; }
+    void SetMusicVolume(long volume) { m_nMusicVolume = volume < 0 ? 0 : volume > 100 ? 100 : volume; }
+    long GetMusicVolume() const { return m_nMusicVolume; }
+
+  private:
+    bool HoldsVoice(const CVoice* voice) const;
+    void RemoveVoice(CVoice* voice);
+    // Whether a sound of that area may play now.
+    bool AreaActive(uint64_t area) const;
+    // Drops finished voices and voices of other areas (their loops wait).
+    void DropSilentVoices();
+    void ParkSound(CSoundImp* sound);
+
+    ALCcontext* m_pContext = nullptr;
+    ALCdevice* m_pDevice = nullptr;
+    int m_bInitialized = 0;
+    int m_bMusicInitialized = 0;
+    int m_bPositionWalk = 0;
+    int m_bVoiceWalk = 0;
+    int m_bQueueWalk = 0;
+    int m_bLoopingWalk = 0;
+    int m_nEnvironmentValue = 0;
+    CSoundEnvironment m_environment;
+    int m_nEnvironmentPreset = -1;
+    int m_nCurrentSong = -1;
+    uint64_t m_nActiveArea = 0;
+    int m_nDuckCounter = 0;
+    uint8_t m_sqrtTable[SQRT_TABLE_SIZE + 1];
+    int m_nMaxVoices = 0;
+    std::list<CVoice*> m_voices;
+    std::list<CSoundImp*> m_waiting;
+    std::list<CSoundImp*> m_looping;
+    std::vector<CSoundChannel*> m_channels;
+    int m_nChannels = -1;
+    long m_nGlobalVolume = 100;
+    int m_nPanRange = 0;
+    int m_nListenerX = 0, m_nListenerY = 0, m_nListenerZ = 0;
+    long m_nMusicVolume = 100;
+    CStringList m_lSongs;
+    CString m_sMusicPath;
+    CString m_sMusicExtension;
 };
 
 class CSoundMixer {
   public:
-    // The pan range before the game sets one.
-    static constexpr int DEFAULT_PAN_RANGE = 0;
+    static constexpr int DUCKING_PERCENTAGE = CSoundMixerImp::DUCKING_PERCENTAGE;
+    static constexpr int SQRT_TABLE_SIZE = CSoundMixerImp::SQRT_TABLE_SIZE;
 
-    // Not initialised: no device, no channels, no songs, no song playing.
     CSoundMixer();
-    // CleanUp.
     ~CSoundMixer();
     CSoundMixer(const CSoundMixer&) = delete;
     CSoundMixer& operator=(const CSoundMixer&) = delete;
 
-    // Opens the default OpenAL device with its context and sets up channels channels (type
-    // 0, volume 100); maxVoices bounds the voices playing at once. The option "Program
-    // Options"/"Disable Sound" leaves the mixer uninitialised, and so does a device or
-    // context that cannot be had (logged); both are no error for the game, which then
-    // runs silent. An initialised mixer is cleaned up first. Once ready it lets the
-    // application set up its songs and channels (CQuorin::OnMixerInitialize). Returns
-    // true when the mixer is initialised.
-    bool Initialize(int maxVoices, int channels);
-    // Stops the music and closes the context and device; channels and songs are dropped.
-    // Returns 1 when the mixer was initialised, 0 otherwise.
-    int CleanUp();
-    bool IsInitialized() const { return m_bInitialized; }
+    CSoundMixerImp* GetImp() const { return m_pImp; }
 
-    // Streams the current song on; called every logic update. Nothing while no song plays.
-    void UpdateMusic();
-    // Starts song number song of the song list (-1 stops the music). transition says how
-    // the change sounds (1 at once, 5 a short fade); with restart 0 a song resumes where
-    // it stopped. A number outside the song list, or an uninitialised mixer, stops the
-    // music.
-    void StartSong(int song, int transition, uint8_t restart);
-    // Stops the music (mode 1 at once).
-    void StopMusic(int mode);
-    // The song playing, -1 when none.
-    int GetCurrentSong() const { return m_nCurrentSong; }
+    int Initialize(int maxVoices, int channels) { return m_pImp->Initialize(maxVoices, channels); }
+    void CleanUp() { m_pImp->CleanUp(); }
+    int GetMixerInitialized() const { return m_pImp->GetMixerInitialized(); }
+    void InitializeChannels(int n) { m_pImp->InitializeChannels(n); }
 
-    // The song list: when initialised, the music folder becomes "install:/music/" with the
-    // extension "acm" and the count names are copied (the caller keeps its own). Nothing
-    // when not initialised or count < 1.
-    void SetMusicSongs(int count, char** names);
-    int GetSongCount() const { return m_lSongs.GetCount(); }
-    // The name of song number song; empty outside the song list.
-    CString GetSongName(int song) const;
-    const CString& GetMusicPath() const { return m_sMusicPath; }
-    const CString& GetMusicExtension() const { return m_sMusicExtension; }
+    // Channels 0..n; a bad index is ignored or answered with 0. Channel 0 always keeps type 0;
+    // a type of 4 or above is stored as 0.
+    int GetChannelType(int channel) const { return m_pImp->GetChannelType(channel); }
+    void SetChannelType(int channel, int type) { m_pImp->SetChannelType(channel, type); }
+    long GetChannelVolume(int channel, unsigned char ducker) { return m_pImp->GetChannelVolume(channel, ducker); }
+    // Clamped to 0..100; the channel's sounds are re-evaluated (0 stops them).
+    void SetChannelVolume(int channel, long volume) { m_pImp->SetChannelVolume(channel, volume); }
+    // The channel's share from the channel table, used from the next SetChannelVolume on.
+    void SetChannelVolumeInit(int channel, long volume) { m_pImp->SetChannelVolumeInit(channel, volume); }
+    long GetChannelVolumeInit(int channel) const { return m_pImp->GetChannelVolumeInit(channel); }
+    int GetMaxChannels() const { return m_pImp->GetMaxChannels(); }
+    int IsChannelUsed(int channel) { return m_pImp->IsChannelUsed(channel); }
+    int NumOnChannel(int channel) { return m_pImp->NumOnChannel(channel); }
+    void ClearChannel(int channel) { m_pImp->ClearChannel(channel); }
+    // Channels no longer ducked regain one percent.
+    void UpdateSoundChannels() { m_pImp->UpdateSoundChannels(); }
 
-    // Listener gain volume / 100 (the application passes 0 when the window loses focus
-    // and 100 when it gets it back). Kept for a later Initialize when not initialised.
-    void SetGlobalVolume(long volume);
-    // The level of the music, 0..100 (values outside are held at the ends).
-    void SetMusicVolume(long volume) { m_nMusicVolume = volume < 0 ? 0 : volume > 100 ? 100 : volume; }
-    long GetMusicVolume() const { return m_nMusicVolume; }
-    long GetGlobalVolume() const { return m_nGlobalVolume; }
+    void SetMaxVoices(int voices) { m_pImp->SetMaxVoices(voices); }
+    int GetMaxVoices() const { return m_pImp->GetMaxVoices(); }
+    int SoundInList(CSound* sound);
+    // With null, the sound of the newest voice; else the sound when a voice holds it.
+    CSound* GetPlayingSound(CSound* sound);
+    // Drops finished voices and those of other areas, sheds voices above the maximum, and
+    // resumes waiting sounds while voices are free.
+    void UpdateSoundList() { m_pImp->UpdateSoundList(); }
+    // Makes room for a sound of that priority: 1 when a voice is free or was taken from a
+    // lower priority, 0 otherwise.
+    int UpdateSoundList(int priority) { return m_pImp->UpdateSoundList(priority); }
+    void UpdateQueue() { m_pImp->UpdateQueue(); }
+    int StopAll() { return m_pImp->StopAll(); }
+    const std::list<CVoice*>& GetVoices() const { return m_pImp->GetVoices(); }
+    int IsSoundWaiting(CSound* sound) const;
+    int DuckAllSounds(unsigned char on) { return m_pImp->DuckAllSounds(on); }
+    int GetDuckCount() const { return m_pImp->GetDuckCount(); }
 
-    void SetPanRange(int range) { m_nPanRange = range; }
-    int GetPanRange() const { return m_nPanRange; }
-    // Channel numbers below 1 or past the channel count are ignored; a type of 4 or above
-    // is taken as 0.
-    void SetChannelType(int channel, int type);
-    // Channel numbers outside the channel count are ignored.
-    void SetChannelVolumeInit(int channel, long volume);
-    // 0 for a channel outside the channel count.
-    int GetChannelType(int channel) const;
-    long GetChannelVolumeInit(int channel) const;
-    int GetChannelCount() const { return m_nChannels; }
+    // The key of the area whose sounds may play (0: none, every area's sounds may); tidies.
+    void SetActiveArea(unsigned long area) { m_pImp->SetActiveArea(area); }
+    unsigned long GetActiveArea() const { return m_pImp->GetActiveArea(); }
+    // Moves the listener (OpenAL's at (x, y, -200)) and re-evaluates every sound.
+    void SetListenPosition(int x, int y, int z) { m_pImp->SetListenPosition(x, y, z); }
+    void GetListenPosition(CPoint& point, int& z) const { m_pImp->GetListenPosition(point, z); }
+    CPoint GetCoordinates() const { return m_pImp->GetCoordinates(); }
+    void UpdateSoundPositions() { m_pImp->UpdateSoundPositions(); }
+    // Listener gain volume / 100; 1.
+    int SetGlobalVolume(long volume) { return m_pImp->SetGlobalVolume(volume); }
+    long GetGlobalVolume() const { return m_pImp->GetGlobalVolume(); }
+    void SetPanRange(int range) { m_pImp->SetPanRange(range); }
+    int GetPanRange() const { return m_pImp->GetPanRange(); }
+    const uint8_t* GetSqrtTable() const { return m_pImp->GetSqrtTable(); }
 
-    // Voices. The mixer holds at most maxVoices of them; a new one beyond that pushes the
-    // oldest out. Voices end when stopped or pushed out, and all of them at CleanUp.
+    const CSoundEnvironment& GetEnvironment() const { return m_pImp->GetEnvironment(); }
+    void SetEnvironment(const CSoundEnvironment& environment) { m_pImp->SetEnvironment(environment); }
+    // No environment has a name: false, nothing kept (callers fall back to a preset).
+    bool SetEnvironment(const CString& name) { return m_pImp->SetEnvironment(name); }
+    // The preset asked for is only kept.
+    void SetEnvironment(int preset) { m_pImp->SetEnvironment(preset); }
+    int GetEnvironmentPreset() const { return m_pImp->GetEnvironmentPreset(); }
+    int GetEAXProperties() const { return m_pImp->GetEAXProperties(); }
 
-    // Takes a voice with these settings (its number is the mixer's) and starts it: the wave
-    // resource is decoded whole into an OpenAL buffer and played from a source at the voice's
-    // volume on its channel, looping when the voice loops. Returns the voice's number (never
-    // 0), or 0 when the mixer is not initialised, the channel does not exist or the name is
-    // empty.
-    uint32_t AddVoice(const CSoundVoice& settings);
-    // Ends the voice of that number, playing or waiting; nothing when it is not held.
-    void StopVoice(uint32_t id);
-    // The playing voice of that number, or null when none plays under it. Valid until the next
-    // voice operation.
-    const CSoundVoice* FindVoice(uint32_t id) const;
-    CSoundVoice* FindVoice(uint32_t id);
-    // Whether the voice is still heard: its source plays, or it has none to end by itself.
-    static bool IsVoicePlaying(const CSoundVoice& voice);
-    // The voices held, oldest first.
-    const std::vector<CSoundVoice>& GetVoices() const { return m_voices; }
-    // Looping voices parked while their area is not the active one, next to resume first.
-    const std::vector<CSoundVoice>& GetWaitingVoices() const { return m_waiting; }
-
-    // Tidies the voices: a voice whose source has ended is dropped; one of an area other than
-    // the active one (while one is active) is silenced, and parked when it loops, dropped
-    // otherwise; then parked voices of the active area, or of no area, start again while the
-    // mixer has voices to spare. Run after the active area changes and from the areas'
-    // updates.
-    void UpdateSoundList();
-
-    // The key of the area whose sounds are heard; -1 (and 0) for none, when every area's are.
-    // Tidies the voices.
-    void SetActiveArea(unsigned long area) {
-        m_nActiveArea = area;
-        UpdateSoundList();
-    }
-    unsigned long GetActiveArea() const { return m_nActiveArea; }
-
-    // Where the listener stands among the positioned sounds of the active area (area pixels; x
-    // -1 when nowhere). Only stored until sounds play positioned.
-    void SetListenPosition(int x, int y, int z) {
-        m_ptListener[0] = x;
-        m_ptListener[1] = y;
-        m_ptListener[2] = z;
-    }
-    const int* GetListenPosition() const { return m_ptListener; }
-
-    const CSoundEnvironment& GetEnvironment() const { return m_environment; }
-    void SetEnvironment(const CSoundEnvironment& environment) { m_environment = environment; }
-    // The reverb an area asks for, by the name of an environment or by a preset number. No
-    // reverb is applied yet: no environment has a name (false, nothing kept), and the preset
-    // asked for is only kept.
-    bool SetEnvironment(const CString& /*name*/) { return false; }
-    void SetEnvironment(int preset) { m_nEnvironmentPreset = preset; }
-    // The last preset asked for; -1 before any.
-    int GetEnvironmentPreset() const { return m_nEnvironmentPreset; }
+    // Music: the song list ("install:/music/", extension "acm") and the song playing.
+    void UpdateMusic() { m_pImp->UpdateMusic(); }
+    // Song number song (-1, or a number outside the list, stops the music).
+    void StartSong(int song, int transition, uint8_t restart) { m_pImp->StartSong(song, transition, restart); }
+    void StopMusic(int mode) { m_pImp->StopMusic(mode); }
+    int GetCurrentSong() const { return m_pImp->GetCurrentSong(); }
+    // Nothing when not initialised or count < 1; the caller keeps its names.
+    void SetMusicSongs(int count, char** names) { m_pImp->SetMusicSongs(count, names); }
+    int GetSongCount() const { return m_pImp->GetSongCount(); }
+    CString GetSongName(int song) const { return m_pImp->GetSongName(song); }
+    const CString& GetMusicPath() const { return m_pImp->GetMusicPath(); }
+    const CString& GetMusicExtension() const { return m_pImp->GetMusicExtension(); }
+    void SetMusicVolume(long volume) { m_pImp->SetMusicVolume(volume); }
+    long GetMusicVolume() const { return m_pImp->GetMusicVolume(); }
 
   private:
-    struct Channel {
-        int32_t m_nType;
-        long m_nVolumeInit;
-    };
-
-    bool m_bInitialized;
-    void* m_pDevice;  // ALCdevice*
-    void* m_pContext; // ALCcontext*
-    int32_t m_nMaxVoices;
-    int32_t m_nChannels;
-    Channel* m_pChannels; // m_nChannels entries
-    int32_t m_nPanRange;
-    long m_nMusicVolume = 100;
-    long m_nGlobalVolume;
-    int32_t m_nCurrentSong;
-    CStringList m_lSongs;
-    CString m_sMusicPath;
-    CString m_sMusicExtension;
-    CSoundEnvironment m_environment;
-    // A voice of that area may be heard now.
-    bool Audible(unsigned long area) const;
-    // Decodes the voice's wave into a new buffer and plays it from a new source; nothing when
-    // the wave gives no samples (the voice then has no source).
-    void StartSource(CSoundVoice& voice);
-    static void ReleaseSource(CSoundVoice& voice);
-
-    std::vector<CSoundVoice> m_voices;
-    std::vector<CSoundVoice> m_waiting;
-    uint32_t m_nNextVoice;
-    unsigned long m_nActiveArea;
-    int m_ptListener[3] = {-1, -1, 0};
-    int m_nEnvironmentPreset = -1;
+    CSoundMixerImp* m_pImp;
 };
 
 // Advances the fades of the playing sounds; called once at the start of every frame.

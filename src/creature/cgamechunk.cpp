@@ -22,7 +22,7 @@ const uint8_t CGameFlyingObject::TERRAIN_TABLE[16] = {255, 5, 5, 5, 5, 5, 5, 5, 
 
 CGameFlyingObject::CGameFlyingObject(uint16_t animationId, const uint8_t* colours, const CString& sound, int16_t facing)
     : m_animation(CGameAnimationType::SetAnimationType(animationId, colours, static_cast<uint16_t>(facing))),
-      m_sound(CResRef(sound), 0, 0, 0, CSound::RANGE_EVERYWHERE, 0) {
+      m_sound(CResRef(sound), CSound::RANGE_EVERYWHERE, 0, 0, 0, 0) {
     m_sound.SetChannel(SOUND_CHANNEL, 0);
 }
 

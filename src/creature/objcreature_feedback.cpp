@@ -176,7 +176,7 @@ CString CGameSprite::FetchFeedbackString(uint32_t ref) {
     STR_RES entry;
     g_pKorvanQuorin->m_cTlkTable.Fetch(ref, entry, 0);
     if (entry.cSound.GetRes() != nullptr) {
-        entry.cSound.SetFireForget(entry.cSound.m_bLooping == 0 ? 1 : 0);
+        entry.cSound.SetFireForget(entry.cSound.GetLooping() == 0 ? 1 : 0);
         entry.cSound.SetChannel(STRING_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(m_pArea));
         entry.cSound.Play(m_pos.x, m_pos.y, 0, 0);
     }

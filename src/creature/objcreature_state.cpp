@@ -130,7 +130,7 @@ void CGameSprite::PlaySound(const CResRef& resource, int asVoice) {
         CSound sound;
         sound.SetResRef(resource, 1, 1);
         if (sound.GetRes() != nullptr) {
-            if (sound.m_bLooping == 0) sound.SetFireForget(1);
+            if (sound.GetLooping() == 0) sound.SetFireForget(1);
             sound.SetChannel(SOUND_CHANNEL_STRING, area);
             sound.Play(m_pos.x, m_pos.y, 0, 0);
         }

@@ -138,7 +138,7 @@ void CGameSprite::DecodeSwingSound(CItem* weapon, CItem* launcher) {
     sound.SetChannel(channel, reinterpret_cast<uintptr_t>(m_pArea));
     sound.SetPitchVariance(5);
     sound.SetVolumeVariance(20);
-    sound.SetFireForget(sound.m_bLooping == 0 ? 1 : 0);
+    sound.SetFireForget(sound.GetLooping() == 0 ? 1 : 0);
     sound.Play(m_pos.x, m_pos.y, 0, 0);
 }
 

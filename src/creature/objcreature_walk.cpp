@@ -486,9 +486,11 @@ int32_t CGameSprite::ListenerPriority() const {
     int dx = 0;
     int dy = 0;
     if (g_pQuorin != nullptr && g_pQuorin->m_pSoundMixer != nullptr) {
-        const int* listener = g_pQuorin->m_pSoundMixer->GetListenPosition();
-        dx = listener[0] - m_pos.x;
-        dy = listener[1] - m_pos.y;
+        CPoint listener;
+        int z = 0;
+        g_pQuorin->m_pSoundMixer->GetListenPosition(listener, z);
+        dx = listener.x - m_pos.x;
+        dy = listener.y - m_pos.y;
     }
     return FootstepPriority(dx, dy);
 }

@@ -194,7 +194,7 @@ void CGameEffect::PlaySound(const CResRef& sound, CGameSprite* creature) {
     if (creature == nullptr) return;
     CGameAIBase::Post(new CMessagePlaySoundRef(sound, EFFECT_SOUND_CHANNEL, 1, creature->m_id, creature->m_id));
     m_sound.SetResRef(sound, 1, 1);
-    const bool looping = m_sound.m_bLooping != 0;
+    const bool looping = m_sound.GetLooping() != 0;
     if (!looping) m_sound.SetFireForget(1);
     m_sound.SetChannel(EFFECT_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(creature->m_pArea));
     m_sound.Play(creature->m_pos.x, creature->m_pos.y, creature->m_posZ, 0);

@@ -46,7 +46,7 @@ void CPersistantEffect::PlaySound(const CResRef& sound, CGameSprite* creature) {
     CGameAIBase::Post(new CMessagePlaySoundRef(sound, SOUND_CHANNEL, 1, creature->m_id, creature->m_id));
     CSound playing;
     playing.SetResRef(sound, 1, 1);
-    if (playing.m_bLooping == 0) playing.SetFireForget(1);
+    if (playing.GetLooping() == 0) playing.SetFireForget(1);
     playing.SetChannel(SOUND_CHANNEL, reinterpret_cast<uintptr_t>(creature->m_pArea));
     playing.Play(creature->m_pos.x, creature->m_pos.y, 0, 0);
 }

@@ -49,7 +49,7 @@ bool CSequenceSoundList::PlaySound(int32_t frame, CGameSprite* sprite) {
     sound.SetPitchVariance(PITCH_VARIANCE);
     sound.SetVolumeVariance(VOLUME_VARIANCE);
     sound.SetChannel(m_channel, reinterpret_cast<uintptr_t>(sprite->m_pArea));
-    if (sound.m_bLooping == 0) sound.SetFireForget(1);
+    if (sound.GetLooping() == 0) sound.SetFireForget(1);
     sound.Play(sprite->m_pos.x, sprite->m_pos.y, 0, 0);
     m_bPlayed = true;
     return true;

@@ -452,7 +452,7 @@ void CVanGame::FeedBack(uint32_t code, uint32_t value) {
         CString number;
         number.Format("%lld", static_cast<long long>(gain ? int64_t(amount) : -int64_t(amount)));
         if (sound.GetRes() != nullptr) {
-            if (sound.m_bLooping == 0) sound.SetFireForget(1);
+            if (sound.GetLooping() == 0) sound.SetFireForget(1);
             CGameArea* visible = GetVisibleArea();
             sound.SetChannel(SOUND_CHANNEL, reinterpret_cast<uintptr_t>(visible));
             sound.Play(0);

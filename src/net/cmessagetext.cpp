@@ -93,7 +93,7 @@ void CMessageDisplayTextRef::Run() {
     if (m_playSound != 0) {
         const CGameObject* target = FindObject(m_targetId);
         if (target != nullptr && entry.cSound.GetRes() != nullptr) {
-            entry.cSound.SetFireForget(entry.cSound.m_bLooping == 0 ? 1 : 0);
+            entry.cSound.SetFireForget(entry.cSound.GetLooping() == 0 ? 1 : 0);
             entry.cSound.SetChannel(LINE_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(target->m_pArea));
             entry.cSound.Play(0);
         }

@@ -71,7 +71,7 @@ int16_t CGameAIBase::SetZoomEnabled() {
 int16_t CGameAIBase::PlaySound() {
     CSound sound;
     sound.SetResRef(CResRef(m_curAction.m_string1), 1, 1);
-    if (sound.m_bLooping) return ACTION_ERROR;
+    if (sound.GetLooping()) return ACTION_ERROR;
     CVanGame* game = Game();
     CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr;
     sound.SetFireForget(1);

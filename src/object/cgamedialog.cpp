@@ -203,7 +203,7 @@ void PlayLine(STR_RES& line, CGameSprite* owner) {
     // The mixer keeps the area a sound belongs to by its address.
     sound.SetChannel(CGameDialogSprite::DIALOG_CHANNEL, reinterpret_cast<unsigned long>(owner->m_pArea));
     if (sound.GetRes() == nullptr) return;
-    if (sound.m_bLooping == 0) sound.SetFireForget(1);
+    if (sound.GetLooping() == 0) sound.SetFireForget(1);
     sound.Play(0);
 }
 

@@ -6,6 +6,7 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "audio/QuSoundMixer.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/ckorvanmessage.h"
@@ -59,6 +60,9 @@ void CScreenWorld::AsynchronousUpdate(int) {
 
     UpdatePartyGathering();
     ApplyAutoPause();
+    // Channels a ducking sound lowered regain their level a step at each logic update once the
+    // ducking has ended.
+    if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->UpdateSoundChannels();
     if (HighlightEnabled())
         m_nHighlightCountdown = HIGHLIGHT_HOLD;
     else if (m_nHighlightCountdown > 0)

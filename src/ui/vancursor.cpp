@@ -35,7 +35,7 @@ bool FetchText(unsigned int reference, CString& text) {
 
 // --- The tooltip ----------------------------------------------------------------------------
 
-CVanToolTip::CVanToolTip() : m_bPlacement(0), m_cSound(CResRef("PAPER"), 0, 0, 0, CSound::RANGE_EVERYWHERE, 0) {}
+CVanToolTip::CVanToolTip() : m_bPlacement(0), m_cSound(CResRef("PAPER"), CSound::RANGE_EVERYWHERE, 0, 0, 0, 0) {}
 
 CVanToolTip::~CVanToolTip() {}
 

@@ -496,8 +496,8 @@ TEST_F(ApplicationTest, SoundStopsAndRestartsWithItsSongAndEnvironment) {
     EXPECT_EQ(application.UninitSound(), 0) << "the services are not running";
     ASSERT_EQ(application.InitSound(), 1);
     EXPECT_EQ(application.InitSound(), 0) << "already running";
-    ASSERT_TRUE(mixer.IsInitialized());
-    EXPECT_EQ(mixer.GetChannelCount(), 16);
+    ASSERT_TRUE(mixer.GetMixerInitialized());
+    EXPECT_EQ(mixer.GetMaxChannels(), 16);
     EXPECT_EQ(application.m_nVolumesApplied, 1);
     EXPECT_EQ(mixer.GetCurrentSong(), -1) << "no song was playing before";
 
@@ -508,7 +508,7 @@ TEST_F(ApplicationTest, SoundStopsAndRestartsWithItsSongAndEnvironment) {
     mixer.SetEnvironment(cave);
     ASSERT_EQ(application.UninitSound(), 1);
     EXPECT_EQ(application.m_bServicesActive, 0);
-    EXPECT_FALSE(mixer.IsInitialized());
+    EXPECT_FALSE(mixer.GetMixerInitialized());
     EXPECT_EQ(application.m_nSavedSong, 2);
     EXPECT_EQ(mixer.GetCurrentSong(), -1);
 

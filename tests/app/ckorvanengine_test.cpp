@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SoundVoices.h"
+
 #include <string>
 #include <vector>
 
@@ -339,17 +341,17 @@ TEST_F(LeftPanel, APauseIsRequestedOnlyWhilePlayRunsOutsideACutscene) {
 
 TEST_F(LeftPanel, InterfaceSoundsPlayOnceOnTheirChannelOwnedByTheMixer) {
     dimmResetForTests();
-    dimmGetResObject(CResRef("GAM_09"), 4, true);
+    ServeSilentWave("GAM_09");
     ASSERT_TRUE(app.m_pSoundMixer->Initialize(8, app.GetNumberSoundChannels()));
 
     app.m_pEngineWorld->PlayGUISound(CResRef("GAM_09"));
     app.m_pEngineWorld->PlayGUISound(CResRef("NOSUCH"));
 
-    const std::vector<CSoundVoice>& voices = app.m_pSoundMixer->GetVoices();
+    const std::list<CVoice*>& voices = app.m_pSoundMixer->GetVoices();
     ASSERT_EQ(voices.size(), 1u) << "an unknown sound plays nothing";
-    EXPECT_EQ(voices[0].m_cResRef, CResRef("GAM_09"));
-    EXPECT_EQ(voices[0].m_nChannel, 5);
-    EXPECT_TRUE(voices[0].m_bFireForget) << "the sound object is gone; the voice plays on";
+    EXPECT_EQ(voices.front()->GetResRef(), CResRef("GAM_09"));
+    EXPECT_EQ(voices.front()->GetChannel(), 5);
+    EXPECT_EQ(voices.front()->GetSound(), nullptr) << "the sound object is gone; the voice plays on";
     app.m_pSoundMixer->CleanUp();
     dimmResetForTests();
 }

@@ -148,6 +148,8 @@ TEST_F(AreaUpdate, DawnCrossFadesTheLoopsAndPlaysTheDaySongAtHalfLight) {
 
 // A loop not playing starts at dawn only at one percent of volume x wind or more.
 TEST_F(AreaUpdate, NoWindSilencesTheLoops) {
+    // Sounds take their channel only from a running mixer.
+    ASSERT_TRUE(m_app->GetSoundMixer()->Initialize(8, 21));
     m_area->ApplyWindToAmbients(0);
     m_area->SetDawn(200, 0);
     EXPECT_FALSE(m_area->m_sndAmbientDay.GetResRef().IsValid());
@@ -158,8 +160,9 @@ TEST_F(AreaUpdate, NoWindSilencesTheLoops) {
     m_area->SetDawn(200, 0);
     EXPECT_TRUE(m_area->m_sndAmbientDay.GetResRef() == CResRef("DAYAMB"));
     EXPECT_EQ(m_area->m_sndAmbientDay.GetVolume(), 200 * 80 / 256 * 50 / 100);
-    EXPECT_EQ(m_area->m_sndAmbientDay.m_bLooping, 1);
-    EXPECT_EQ(m_area->m_sndAmbientDay.m_nChannel, CGameArea::AMBIENT_CHANNEL);
+    EXPECT_EQ(m_area->m_sndAmbientDay.GetLooping(), 1);
+    EXPECT_EQ(m_area->m_sndAmbientDay.GetChannel(), CGameArea::AMBIENT_CHANNEL);
+    m_app->GetSoundMixer()->CleanUp();
 }
 
 TEST_F(AreaUpdate, TheTimeOfDayChoosesTheStepAndItsIntensity) {
@@ -216,13 +219,13 @@ TEST_F(AreaUpdate, TheListenerStandsAtTheViewCentreOnlyOverExploredGround) {
     ASSERT_NE(mixer, nullptr);
     m_area->m_cVantorix.SetViewPosition(64, 32, 1);
     m_area->SetListenPosition();
-    EXPECT_EQ(mixer->GetListenPosition()[0], -1);
+    EXPECT_EQ(mixer->GetCoordinates().x, -1);
     // One explored cell on the centre's row is enough.
     m_area->m_visibility.m_pMap[(32 + 120) / 32 * m_area->m_visibility.m_nWidth + (64 + 16) / 32] |=
         CVisibilityMap::EXPLORED_FLAG;
     m_area->SetListenPosition();
-    EXPECT_EQ(mixer->GetListenPosition()[0], 64 + 160);
-    EXPECT_EQ(mixer->GetListenPosition()[1], 32 + 120);
+    EXPECT_EQ(mixer->GetCoordinates().x, 64 + 160);
+    EXPECT_EQ(mixer->GetCoordinates().y, 32 + 120);
 }
 
 // The battle counter: a battle song started at 30 or less runs 150 updates, a higher counter is
@@ -372,11 +375,11 @@ TEST_F(AreaUpdate, EvenUpdatesTidyTheMixersVoices) {
     if (!mixer->Initialize(4, 21)) GTEST_SKIP() << "no sound device";
     const CSoundBytes wave = CRiffWaveWriter().Format(1, 8000, 8).Data(CSoundBytes(80000, 0x80)).Build();
     Serve("LONG", 4, std::string_view(reinterpret_cast<const char*>(wave.data()), wave.size()));
-    CSound sound(CResRef("LONG"), 0, 0, 0, CSound::RANGE_EVERYWHERE, 0);
+    CSound sound(CResRef("LONG"), CSound::RANGE_EVERYWHERE, 0, 0, 0, 0);
     ASSERT_EQ(sound.Play(0), 1);
-    ASSERT_NE(mixer->FindVoice(sound.m_nVoice), nullptr);
+    ASSERT_EQ(mixer->GetPlayingSound(&sound), &sound);
     // The wave played out: its source stopped.
-    alSourceStop(mixer->FindVoice(sound.m_nVoice)->m_nSource);
+    alSourceStop(sound.GetSource());
 
     m_app->m_nFrameCount = 7;
     m_area->AIUpdate();

@@ -10,6 +10,7 @@
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
 #include "area/cgamesound.h"
+#include "SoundVoices.h"
 #include "audio/QuSoundMixer.h"
 
 using areatest::Script;
@@ -27,7 +28,9 @@ class AmbientSound : public CWorldTest {
         m_mixer = m_app->GetSoundMixer();
         if (!m_mixer->Initialize(16, 21)) GTEST_SKIP() << "no sound device";
         for (const char* name : {"AMB0", "AMB1", "AMB2"})
-            Serve(name, 4, "RIFF");
+            Serve(name, 4, SilentWaveText());
+        // The area's sounds are heard, the listener at the origin.
+        m_mixer->SetActiveArea(m_area->SoundKey());
         m_record = CAreaFileSoundObject{};
         std::memcpy(m_record.m_scriptName, "Birds", 5);
         m_record.m_posX = 300;
@@ -60,11 +63,10 @@ class AmbientSound : public CWorldTest {
         for (int i = 0; i < times; ++i)
             EXPECT_FALSE(sound->DoAIUpdate(1, sound->m_id));
     }
+    // Oldest first, as the sounds started.
     std::vector<std::string> Voices() const {
-        std::vector<std::string> names;
-        for (const CSoundVoice& voice : m_mixer->GetVoices())
-            names.emplace_back(static_cast<const char*>(voice.m_cResRef.GetResRefStr()));
-        return names;
+        std::vector<std::string> names = VoiceNames(*m_mixer);
+        return std::vector<std::string>(names.rbegin(), names.rend());
     }
 
     CSoundMixer* m_mixer = nullptr;
@@ -93,15 +95,11 @@ TEST_F(AmbientSound, ASequencePlaysFromEntryOneAtItsPointAfterEachInterval) {
     Update(sound);
     Update(sound, 16 * 3);
     EXPECT_EQ(Voices(), (std::vector<std::string>{"AMB1", "AMB2", "AMB0", "AMB1"}));
-    const CSoundVoice& voice = m_mixer->GetVoices().front();
-    EXPECT_TRUE(voice.m_bPositioned);
-    EXPECT_EQ(voice.m_nX, 300);
-    EXPECT_EQ(voice.m_nY, 200);
-    EXPECT_EQ(voice.m_nRange, 400);
-    EXPECT_EQ(voice.m_nVolume, 100) << "volume 150 plays at 100";
-    EXPECT_EQ(voice.m_nChannel, CGameSound::CHANNEL_PERIODIC);
-    EXPECT_TRUE(voice.m_bFireForget);
-    EXPECT_EQ(sound->Marshal().m_volume, 100);
+    // The sound objects are gone: their voices play on, on the periodic channel.
+    const CVoice* voice = m_mixer->GetVoices().front();
+    EXPECT_EQ(voice->GetSound(), nullptr);
+    EXPECT_EQ(voice->GetChannel(), CGameSound::CHANNEL_PERIODIC);
+    EXPECT_EQ(sound->Marshal().m_volume, 100) << "volume 150 plays at 100";
 }
 
 TEST_F(AmbientSound, ARandomOrderDrawsTheEntryAndAnEverywhereSoundHasNoPoint) {
@@ -113,8 +111,6 @@ TEST_F(AmbientSound, ARandomOrderDrawsTheEntryAndAnEverywhereSoundHasNoPoint) {
     Script({0});
     Update(sound);
     EXPECT_EQ(Voices(), (std::vector<std::string>{"AMB2", "AMB0"}));
-    EXPECT_FALSE(m_mixer->GetVoices().front().m_bPositioned);
-    EXPECT_EQ(m_mixer->GetVoices().front().m_nRange, CSound::RANGE_EVERYWHERE);
 }
 
 TEST_F(AmbientSound, CombatSilencesPlacedSoundsButTheSequenceStillAdvances) {
@@ -160,11 +156,13 @@ TEST_F(AmbientSound, ALoopRunsInItsHoursAndStopsWhenDisabledUntilEnabledAgain) {
     EXPECT_TRUE(Voices().empty()) << "a loop does not start when built";
     Update(sound, 3);
     ASSERT_EQ(Voices(), std::vector<std::string>{"AMB0"});
-    const CSoundVoice& voice = m_mixer->GetVoices().front();
-    EXPECT_TRUE(voice.m_bLooping);
-    EXPECT_EQ(voice.m_nChannel, CGameSound::CHANNEL_LOOP);
-    EXPECT_TRUE(voice.m_bPositioned);
-    EXPECT_EQ(voice.m_nRange, 400);
+    const CSound* loop = m_mixer->GetVoices().front()->GetSound();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->GetLooping(), 1);
+    EXPECT_EQ(loop->GetChannel(), CGameSound::CHANNEL_LOOP);
+    EXPECT_TRUE(loop->GetImp()->IsPositional());
+    EXPECT_EQ(loop->GetRange(), 400);
+    EXPECT_EQ(loop->GetPosition(), CPoint(300, 200));
 
     sound->SetActive(0);
     EXPECT_TRUE(Voices().empty()) << "stopped at once";
@@ -191,8 +189,10 @@ TEST_F(AmbientSound, ALoopHeardEverywhereTakesChannelOneWithoutAPoint) {
     CGameSound* sound = Build();
     Update(sound);
     ASSERT_EQ(m_mixer->GetVoices().size(), 1u);
-    EXPECT_EQ(m_mixer->GetVoices().front().m_nChannel, CGameSound::CHANNEL_LOOP_EVERYWHERE);
-    EXPECT_FALSE(m_mixer->GetVoices().front().m_bPositioned);
+    const CSound* loop = m_mixer->GetVoices().front()->GetSound();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->GetChannel(), CGameSound::CHANNEL_LOOP_EVERYWHERE);
+    EXPECT_FALSE(loop->GetImp()->IsPositional());
 }
 
 TEST_F(AmbientSound, TheRotatedScheduleMasksAreReplaced) {

@@ -8,6 +8,7 @@
 
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
+#include "audio/QuSound.h"
 #include "core/QuIni.h"
 
 namespace {
@@ -40,13 +41,14 @@ class SoundMixer : public ::testing::Test {
 
 TEST_F(SoundMixer, InitializeOpensTheDeviceAndTellsTheApplicationOnce) {
     ASSERT_TRUE(mixer.Initialize(8, 21));
-    EXPECT_TRUE(mixer.IsInitialized());
-    EXPECT_EQ(mixer.GetChannelCount(), 21);
+    EXPECT_TRUE(mixer.GetMixerInitialized());
+    EXPECT_EQ(mixer.GetMaxChannels(), 21);
     EXPECT_EQ(app.m_nMixerReady, 1);
 
-    EXPECT_EQ(mixer.CleanUp(), 1);
-    EXPECT_FALSE(mixer.IsInitialized());
-    EXPECT_EQ(mixer.CleanUp(), 0) << "cleaning up twice does nothing";
+    mixer.CleanUp();
+    EXPECT_FALSE(mixer.GetMixerInitialized());
+    mixer.CleanUp();
+    EXPECT_EQ(mixer.GetMaxChannels(), -1) << "cleaning up twice does nothing more";
 
     ASSERT_TRUE(mixer.Initialize(8, 21)) << "sound restarts after a clean-up";
     EXPECT_EQ(app.m_nMixerReady, 2);
@@ -56,9 +58,12 @@ TEST_F(SoundMixer, TheDisableSoundOptionLeavesTheMixerSilent) {
     KVWritePrivateProfileString("Program Options", "Disable Sound", "1");
 
     EXPECT_FALSE(mixer.Initialize(8, 21));
-    EXPECT_FALSE(mixer.IsInitialized());
+    EXPECT_FALSE(mixer.GetMixerInitialized());
     EXPECT_EQ(app.m_nMixerReady, 0);
-    EXPECT_EQ(mixer.CleanUp(), 0);
+    EXPECT_EQ(mixer.GetMaxChannels(), 21) << "the channels are there all the same";
+    CSound sound;
+    EXPECT_EQ(sound.SetChannel(3, 0), 0);
+    EXPECT_EQ(sound.Play(0), 0);
 }
 
 TEST_F(SoundMixer, ChannelSettingsIgnoreChannelsOutsideTheMixerAndClampTypes) {
@@ -68,7 +73,7 @@ TEST_F(SoundMixer, ChannelSettingsIgnoreChannelsOutsideTheMixerAndClampTypes) {
         int type;
         int expected; // type read back from the channel; -1: the channel does not exist
     };
-    const Case cases[] = {{0, 3, 0}, {1, 3, 3}, {12, 2, 2}, {20, 4, 0}, {5, 9, 0}, {21, 3, -1}, {-1, 3, -1}};
+    const Case cases[] = {{0, 3, 0}, {1, 3, 3}, {12, 2, 2}, {20, 4, 0}, {5, 9, 0}, {21, 3, 3}, {22, 3, -1}, {-1, 3, -1}};
     for (const Case& c : cases) {
         mixer.SetChannelType(c.channel, c.type);
         EXPECT_EQ(mixer.GetChannelType(c.channel), c.expected < 0 ? 0 : c.expected) << "channel " << c.channel;
@@ -76,10 +81,10 @@ TEST_F(SoundMixer, ChannelSettingsIgnoreChannelsOutsideTheMixerAndClampTypes) {
 
     mixer.SetChannelVolumeInit(0, 55);
     mixer.SetChannelVolumeInit(20, 70);
-    mixer.SetChannelVolumeInit(21, 90);
+    mixer.SetChannelVolumeInit(22, 90);
     EXPECT_EQ(mixer.GetChannelVolumeInit(0), 55);
     EXPECT_EQ(mixer.GetChannelVolumeInit(20), 70);
-    EXPECT_EQ(mixer.GetChannelVolumeInit(21), 0);
+    EXPECT_EQ(mixer.GetChannelVolumeInit(22), 0);
     EXPECT_EQ(mixer.GetChannelVolumeInit(1), 100) << "untouched channels keep full volume";
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "SoundVoices.h"
+
 #include <climits>
 #include <map>
 #include <string>
@@ -260,18 +262,21 @@ TEST_F(Feedback, ALocalLineShowsAtOnceOnThisMachineAndAnEmptyOneNotAtAll) {
 }
 
 TEST_F(Feedback, AStringSoundPlaysAtTheCreatureAndAResourceSoundAlsoWithoutTheLine) {
-    dimmGetResObject(CResRef("LOCKSND"), 4, true);
-    dimmGetResObject(CResRef("ACT_09"), 4, true);
+    ServeSilentWave("LOCKSND");
+    ServeSilentWave("ACT_09");
     ASSERT_TRUE(m_app->m_pSoundMixer->Initialize(8, m_app->GetNumberSoundChannels()));
+    HearArea(*m_app->m_pSoundMixer, m_creature->m_pArea, m_creature->m_pos.x, m_creature->m_pos.y);
     Tell(CGameSprite::FEEDBACK_LOCKPICKSUCCEEDED);
     m_game->m_options.m_nEffectTextLevel = 0;
     Tell(CGameSprite::FEEDBACK_TRAPDETECTED);
-    const std::vector<CSoundVoice>& voices = m_app->m_pSoundMixer->GetVoices();
+    // Newest first.
+    const std::vector<const CVoice*> voices(m_app->m_pSoundMixer->GetVoices().begin(),
+                                            m_app->m_pSoundMixer->GetVoices().end());
     ASSERT_EQ(voices.size(), 2u);
-    EXPECT_EQ(voices[0].m_cResRef, CResRef("LOCKSND"));
-    EXPECT_EQ(voices[0].m_nChannel, 14);
-    EXPECT_EQ(voices[1].m_cResRef, CResRef("ACT_09"));
-    EXPECT_EQ(voices[1].m_nChannel, 14);
+    EXPECT_EQ(voices[1]->GetResRef(), CResRef("LOCKSND"));
+    EXPECT_EQ(voices[1]->GetChannel(), 14);
+    EXPECT_EQ(voices[0]->GetResRef(), CResRef("ACT_09"));
+    EXPECT_EQ(voices[0]->GetChannel(), 14);
     m_app->m_pSoundMixer->CleanUp();
 }
 

@@ -774,7 +774,7 @@ TEST_F(CreaturePresence, TheReadySoundLoopsUnlessSilencedOrGivingWayToFootstepRu
         Enter(creature, CPoint(300, 300));
         EXPECT_EQ(creature->m_sndReady.GetResRef() == CResRef("RDYHUM"), c.bound);
         if (c.bound) {
-            EXPECT_EQ(creature->m_sndReady.m_bLooping, 1);
+            EXPECT_EQ(creature->m_sndReady.GetLooping(), 1);
         }
         creature->RemoveFromArea();
     }

@@ -4,9 +4,12 @@
 // waits for the next tick; without a voice set the battle cry comes from the animation's list.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <string>
 #include <vector>
 
+#include "SoundVoices.h"
 #include "SpriteWorldTest.h"
 #include "TestAnimation.h"
 #include "app/ckorvanquorin.h"
@@ -35,6 +38,9 @@ class SequenceSounds : public CSpriteWorldTest {
         CSequenceSoundList::RANDOM = [] { return 0; };
         ASSERT_TRUE(m_app->m_pSoundMixer->Initialize(8, m_app->GetNumberSoundChannels()));
         m_creature = Creature(CPoint(6, 6));
+        // The creature's area is heard, and the listener stands by it.
+        m_app->m_pSoundMixer->SetActiveArea(reinterpret_cast<uintptr_t>(m_creature->m_pArea));
+        m_app->m_pSoundMixer->SetListenPosition(m_creature->m_pos.x, m_creature->m_pos.y, 0);
         delete m_creature->m_animation.m_animation;
         m_animation = new CAttackOnlyAnimation();
         m_creature->m_animation = m_animation;
@@ -46,14 +52,15 @@ class SequenceSounds : public CSpriteWorldTest {
     }
     // A sound resource the mixer can be handed, and an entry of it in a list.
     void Add(int list, const char* name, int32_t frame = 0) {
-        dimmGetResObject(CResRef(name), SOUND_TYPE, true);
+        static const std::string wave = SilentWaveText();
+        dimmServiceFromMemory(dimmGetResObject(CResRef(name), SOUND_TYPE, true), const_cast<char*>(wave.data()),
+                              static_cast<int>(wave.size()), false, true);
         m_animation->m_sequenceSounds[list].AddTail(new CSequenceSound(CResRef(name), frame));
     }
+    // Oldest first, as the sounds started.
     std::vector<std::string> Voices() const {
-        std::vector<std::string> names;
-        for (const CSoundVoice& voice : m_app->m_pSoundMixer->GetVoices())
-            names.emplace_back(static_cast<const char*>(voice.m_cResRef.GetResRefStr()));
-        return names;
+        std::vector<std::string> names = VoiceNames(*m_app->m_pSoundMixer);
+        return std::vector<std::string>(names.rbegin(), names.rend());
     }
     using Names = std::vector<std::string>;
 
@@ -94,18 +101,20 @@ TEST_F(SequenceSounds, EachTickPlaysTheDueSoundOnceOnTheCreaturesChannel) {
     m_animation->m_nFrame = 2;
     m_creature->UpdateSequence(true);
     ASSERT_EQ(Voices(), Names{"BREATHE"});
-    const CSoundVoice& voice = m_app->m_pSoundMixer->GetVoices()[0];
-    EXPECT_EQ(voice.m_nChannel, m_creature->GetChannel());
-    EXPECT_TRUE(voice.m_bFireForget);
-    EXPECT_TRUE(voice.m_bPositioned);
-    EXPECT_EQ(voice.m_nX, m_creature->m_pos.x);
-    EXPECT_EQ(voice.m_nY, m_creature->m_pos.y);
-    EXPECT_EQ(voice.m_nArea, reinterpret_cast<uintptr_t>(m_creature->m_pArea));
-    // The sequence started again plays it again at its frame.
+    // Fire-and-forget: the sound object is gone and its voice plays on, on the creature's channel.
+    const CVoice* voice = m_app->m_pSoundMixer->GetVoices().front();
+    EXPECT_EQ(voice->GetChannel(), m_creature->GetChannel());
+    EXPECT_EQ(voice->GetSound(), nullptr);
+    // The sequence started again plays it again at its frame (the first play has ended). The
+    // creature's channel replaces what plays on it, so one voice at a time.
+    ASSERT_EQ(m_app->m_pSoundMixer->GetChannelType(m_creature->GetChannel()), 3);
+    alSourceStop(voice->GetSource());
+    m_app->m_pSoundMixer->UpdateSoundList();
+    ASSERT_TRUE(Voices().empty());
     m_creature->SetSequence(CGameSprite::SEQ_READY);
     m_animation->m_nFrame = 2;
     m_creature->UpdateSequence(true);
-    EXPECT_EQ(Voices(), (Names{"BREATHE", "BREATHE"}));
+    EXPECT_EQ(Voices(), (Names{"BREATHE"}));
 }
 
 TEST_F(SequenceSounds, ASelectedCreaturesSelectionSoundPlaysAtTheNextTickWhateverTheFrame) {
@@ -138,17 +147,20 @@ TEST_F(SequenceSounds, TheBattleCryFallsBackOnTheAnimationsList) {
 // Dying or falling asleep in the area in view plays the fall list when it has entries, else the
 // death sound; once, when the sequence changes; out of view, nothing.
 TEST_F(SequenceSounds, DyingInViewPlaysTheFallListOrElseTheDeathSound) {
-    dimmGetResObject(CResRef(CGameAnimationType::DEFAULT_DEATH_SOUND), SOUND_TYPE, true);
+    ServeSilentWave(CGameAnimationType::DEFAULT_DEATH_SOUND);
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     EXPECT_EQ(Voices(), Names{CGameAnimationType::DEFAULT_DEATH_SOUND});
+    // The creature's channel replaces what plays on it: the fall cuts off the death sound.
     Add(CGameAnimationType::SOUND_LIST_FALL, "THUD", 4);
     m_creature->SetSequence(CGameSprite::SEQ_DIE);
-    EXPECT_EQ(Voices(), (Names{CGameAnimationType::DEFAULT_DEATH_SOUND, "THUD"}));
+    EXPECT_EQ(Voices(), Names{"THUD"});
+    alSourceStop(m_app->m_pSoundMixer->GetVoices().front()->GetSource());
+    m_app->m_pSoundMixer->UpdateSoundList();
     m_creature->SetSequence(CGameSprite::SEQ_READY);
     m_game->m_visibleArea = 1;
     m_creature->SetSequence(CGameSprite::SEQ_DIE);
-    EXPECT_EQ(Voices().size(), 2u) << "not in the area in view";
+    EXPECT_TRUE(Voices().empty()) << "not in the area in view";
 }
 
 } // namespace

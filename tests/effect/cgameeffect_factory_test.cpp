@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SoundVoices.h"
+
 #include <cstring>
 #include <memory>
 #include <typeinfo>
@@ -492,7 +494,7 @@ TEST_F(EffectTable, EveryOpcodeMakesItsClassAndABlockComesBackAsItWent) {
 }
 
 TEST_F(EffectTable, EveryClassCopiesItsRecordIntoAFreshObjectOfItsOwnClass) {
-    dimmGetResObject(CResRef("HUM"), 4, true);
+    ServeSilentWave("HUM");
     // A running timed effect: its duration is the tick it ends on.
     const CEffectRecordWriter writer = CEffectRecordWriter()
                                            .Version("EFF V2.0")
@@ -585,7 +587,7 @@ TEST_F(EffectTable, TheRandomSummonAndStoneSkinsCopiesReadTheirBlocksAsTheirRece
 
 TEST_F(EffectTable, ACopyLeavesTheSoundItsReceiverPlaysPlaying) {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    dimmGetResObject(CResRef("HUM"), 4, true);
+    ServeSilentWave("HUM");
     CSoundMixer& mixer = *m_app->m_pSoundMixer;
     ASSERT_TRUE(mixer.Initialize(3, 6));
     for (const CTableRow& row : Table()) {
@@ -625,7 +627,7 @@ TEST_F(EffectTable, TheDefaultEffectHoldsTheRecordDefaultsAndNothingElse) {
 
 TEST_F(EffectTable, DeletingAnyEffectStopsTheSoundItPlays) {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    dimmGetResObject(CResRef("HUM"), 4, true);
+    ServeSilentWave("HUM");
     CSoundMixer& mixer = *m_app->m_pSoundMixer;
     ASSERT_TRUE(mixer.Initialize(3, 6));
     for (const CTableRow& row : Table()) {

@@ -289,16 +289,20 @@ TEST_F(EffectAnimations, TheStartLoopAndEndSounds) {
     file.sequenceFlags = CVEFVidCell::SEQUENCE_LOOP;
     file.startSound = "START";
     {
-        // Without a loop sound the start sound goes off on its own and loops with the animation.
+        // Without a loop sound the start sound loops with the animation. A looping sound is never
+        // fire-and-forget: it stops with the animation rather than loop on with no owner. The
+        // sound's channel and flags are taken by a running mixer only.
+        ASSERT_TRUE(m_app->m_pSoundMixer->Initialize(8, m_app->GetNumberSoundChannels()));
         CVEFVidCell* cell = Read(file).release();
         ASSERT_TRUE(cell->Activate(m_area, CPoint(50, 50), 0, CGameObject::LIST_FRONT, 0));
         EXPECT_EQ(cell->m_sound.GetResRef(), CResRef("START"));
-        EXPECT_EQ(cell->m_sound.m_bFireForget, 1);
-        EXPECT_EQ(cell->m_sound.m_bLooping, 1);
-        EXPECT_EQ(cell->m_sound.m_nChannel, CVEFVidCell::SOUND_CHANNEL);
+        EXPECT_EQ(cell->m_sound.GetFireForget(), 0);
+        EXPECT_EQ(cell->m_sound.GetLooping(), 1);
+        EXPECT_EQ(cell->m_sound.GetChannel(), CVEFVidCell::SOUND_CHANNEL);
         cell->FrameAdvance(0);
         EXPECT_EQ(cell->m_soundStage, 0);
         delete cell;
+        m_app->m_pSoundMixer->CleanUp();
     }
     file.loopSound = "LOOP";
     file.sequenceFlags = 0;
@@ -309,8 +313,8 @@ TEST_F(EffectAnimations, TheStartLoopAndEndSounds) {
     {
         CVEFVidCell* cell = Read(file).release();
         ASSERT_TRUE(cell->Activate(m_area, CPoint(50, 50), 0, CGameObject::LIST_FRONT, 0));
-        EXPECT_EQ(cell->m_sound.m_bFireForget, 0) << "the loop sound follows it";
-        EXPECT_EQ(cell->m_sound.m_bLooping, 0);
+        EXPECT_EQ(cell->m_sound.GetFireForget(), 0) << "the loop sound follows it";
+        EXPECT_EQ(cell->m_sound.GetLooping(), 0);
         // The start sound has stopped (nothing mixes here): the loop sound comes next.
         cell->FrameAdvance(0);
         EXPECT_EQ(cell->m_soundStage, 1);

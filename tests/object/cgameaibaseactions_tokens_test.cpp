@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "SoundVoices.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -116,9 +118,10 @@ TEST_F(TokenActions, UndoExploreAndZoomChangeTheActorsArea) {
 
 TEST_F(TokenActions, AScriptSoundPlaysOnceOnTheScriptChannelOfTheVisibleArea) {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    Register("BELL", 4);
+    ServeSilentWave("BELL");
     CSoundMixer& mixer = *m_app->m_pSoundMixer;
-    ASSERT_TRUE(mixer.Initialize(4, 6));
+    ASSERT_TRUE(mixer.Initialize(4, m_app->GetNumberSoundChannels()));
+    mixer.SetActiveArea(reinterpret_cast<unsigned long>(m_game->GetVisibleArea()));
     for (int16_t id : {CAIAction::PLAYSOUND, int16_t(457)}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(Execute(Actor(), With(id, -1, 0, "BELL")), CGameAIBase::ACTION_DONE);
@@ -126,11 +129,10 @@ TEST_F(TokenActions, AScriptSoundPlaysOnceOnTheScriptChannelOfTheVisibleArea) {
     // An unknown sound plays nothing and is no failure.
     EXPECT_EQ(Execute(Actor(), With(CAIAction::PLAYSOUND, -1, 0, "NOSUCH")), CGameAIBase::ACTION_DONE);
     ASSERT_EQ(mixer.GetVoices().size(), 2u);
-    for (const CSoundVoice& voice : mixer.GetVoices()) {
-        EXPECT_EQ(voice.m_cResRef, CResRef("BELL"));
-        EXPECT_EQ(voice.m_nChannel, 2);
-        EXPECT_EQ(voice.m_nArea, reinterpret_cast<unsigned long>(m_game->GetVisibleArea()));
-        EXPECT_TRUE(voice.m_bFireForget);
+    for (const CVoice* voice : mixer.GetVoices()) {
+        EXPECT_EQ(voice->GetResRef(), CResRef("BELL"));
+        EXPECT_EQ(voice->GetChannel(), 2);
+        EXPECT_EQ(voice->GetSound(), nullptr) << "fire-and-forget: the voice plays on alone";
     }
     mixer.CleanUp();
 }

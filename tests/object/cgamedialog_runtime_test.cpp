@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "SoundVoices.h"
+
 #include <cstring>
 
 #include "DialogTest.h"
@@ -466,8 +468,8 @@ TEST_F(Conversation, TheWorldScreenDrivesTheConversationInUse) {
 
 TEST_F(Conversation, SpokenLinesPlayOnTheDialogueChannelOfTheOwnersArea) {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    Register("HELLO", 4);
-    Register("YES", 4);
+    ServeSilentWave("HELLO");
+    ServeSilentWave("YES");
     CTlkWriter tlk;
     tlk.AddText("");
     const uint32_t spoken = tlk.Add(CTlkWriter::TEXT | CTlkWriter::SOUND, "Hail.", "HELLO");
@@ -479,16 +481,19 @@ TEST_F(Conversation, SpokenLinesPlayOnTheDialogueChannelOfTheOwnersArea) {
     writer.State(spoken, "True()").TextReply(answer, 0).TextReply(silent, 0);
     ServeDialog("BOB", writer.Build());
     CSoundMixer& mixer = *m_app->m_pSoundMixer;
-    ASSERT_TRUE(mixer.Initialize(4, 8));
+    ASSERT_TRUE(mixer.Initialize(4, m_app->GetNumberSoundChannels()));
+    mixer.SetActiveArea(reinterpret_cast<unsigned long>(m_npc->m_pArea));
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(Current()->m_bVoice, 1) << "the starting state has a sound";
     std::vector<std::string> played;
-    for (const CSoundVoice& voice : mixer.GetVoices()) {
-        played.push_back(static_cast<const char*>(voice.m_cResRef.GetResRefStr()));
-        EXPECT_EQ(voice.m_nChannel, CGameDialogSprite::DIALOG_CHANNEL);
-        EXPECT_EQ(voice.m_nArea, reinterpret_cast<unsigned long>(m_npc->m_pArea));
-        EXPECT_TRUE(voice.m_bFireForget);
+    for (const CVoice* voice : mixer.GetVoices()) {
+        // Newest first: the list is read oldest first.
+        played.insert(played.begin(), static_cast<const char*>(voice->GetResRef().GetResRefStr()));
+        EXPECT_EQ(voice->GetChannel(), CGameDialogSprite::DIALOG_CHANNEL);
     }
-    EXPECT_EQ(played, (std::vector<std::string>{"HELLO", "YES"})) << "the state, then each listed reply";
+    // The state's line, then each listed reply's, on the dialogue channel, which replaces what
+    // plays on it: the last one is heard.
+    EXPECT_EQ(mixer.GetChannelType(CGameDialogSprite::DIALOG_CHANNEL), 3);
+    EXPECT_EQ(played, (std::vector<std::string>{"YES"}));
     mixer.CleanUp();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(WorldScreen, TheMessageLogShowsNamedLinesAndKeepsOnlyTheNewest) {
     CScreenWorld world;
     world.DisplayText(CString(""), CString("Game saved."), -1, 0);
@@ -18,6 +20,7 @@ TEST(WorldScreen, TheMessageLogShowsNamedLinesAndKeepsOnlyTheNewest) {
 
 #include "WorldTest.h"
 #include "area/cgamedoor.h"
+#include "audio/QuSoundMixer.h"
 #include "object/cgameaigame.h"
 
 namespace {
@@ -76,6 +79,31 @@ TEST_F(WorldTick, TheWorldClockMovesOnATickEveryOtherUpdateWhileItRuns) {
         ++m_app->m_nFrameCount;
     }
     EXPECT_EQ(m_game->m_worldTimer.m_gameTime, 114u);
+}
+
+// Once a ducking sound has given back its duck, each logic update of the world gives the other
+// channels one percent of their level back: 25 updates from 75 % to the whole level.
+TEST_F(WorldTick, EachUpdateBringsADuckedChannelBackAStep) {
+    CScreenWorld* world = m_app->m_pEngineWorld;
+    m_game->InitGame();
+    CSoundMixer& mixer = *m_app->m_pSoundMixer;
+    ASSERT_TRUE(mixer.Initialize(8, m_app->GetNumberSoundChannels()));
+    mixer.SetChannelVolumeInit(3, 100);
+    mixer.SetChannelVolume(3, 80);
+    mixer.DuckAllSounds(1);
+    EXPECT_EQ(mixer.GetChannelVolume(3, 0), 60) << "a sound that does not duck hears 75 %";
+    mixer.DuckAllSounds(0);
+    std::vector<long> levels;
+    for (int update = 0; update < 26; ++update) {
+        world->AsynchronousUpdate(0);
+        levels.push_back(mixer.GetChannelVolume(3, 0));
+    }
+    EXPECT_EQ(levels[0], 60) << "76 % of 80";
+    EXPECT_EQ(levels[11], 69);
+    EXPECT_EQ(levels[23], 79);
+    EXPECT_EQ(levels[24], 80);
+    EXPECT_EQ(levels[25], 80);
+    mixer.CleanUp();
 }
 
 // A scroll started on the world screen reaches the visible view: a positive speed counts frames

@@ -76,3 +76,17 @@ CAcmWriter& CAcmWriter::Bits(uint32_t value, int count) {
 }
 
 CSoundBytes CAcmWriter::Build() const { return m_bytes; }
+
+CSoundBytes EncodeAcmVerbatim(const std::vector<int16_t>& samples, uint16_t channels, uint16_t rate) {
+    constexpr unsigned ROWS = 256;
+    CAcmWriter writer(static_cast<uint32_t>(samples.size()), channels, rate, 0, ROWS);
+    for (size_t start = 0; start < samples.size(); start += ROWS) {
+        writer.Block(15, 1).Column(16);
+        for (size_t row = 0; row < ROWS; ++row) {
+            const size_t at = start + row;
+            const int value = at < samples.size() ? samples[at] : 0;
+            writer.Bits(static_cast<uint32_t>(value + 32768), 16);
+        }
+    }
+    return writer.Build();
+}

@@ -84,3 +84,9 @@ class CAcmWriter {
     CSoundBytes m_bytes;
     int m_nBitsInLast = 8; // bits used in the last byte
 };
+
+// An ACM stream that holds the given 16-bit samples exactly (all channels interleaved): no
+// transform (levels 0, one column), blocks of up to 256 rows, each a scale of step 1 over the
+// full 16-bit range and every value written whole (fill index 16). Not a compression, but a
+// real stream any ACM decoder turns back into exactly these samples.
+CSoundBytes EncodeAcmVerbatim(const std::vector<int16_t>& samples, uint16_t channels, uint16_t rate);

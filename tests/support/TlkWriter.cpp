@@ -10,6 +10,13 @@ uint32_t CTlkWriter::Add(uint16_t flags, std::string_view text, std::string_view
     return static_cast<uint32_t>(m_entries.size() - 1);
 }
 
+bool CTlkWriter::SetSound(uint32_t reference, std::string_view sound) {
+    if (reference >= m_entries.size()) return false;
+    m_entries[reference].sound = std::string(sound);
+    m_entries[reference].flags |= SOUND;
+    return true;
+}
+
 std::vector<unsigned char> CTlkWriter::Build() const {
     CByteWriter out;
     out.Bytes("TLK V1  ");

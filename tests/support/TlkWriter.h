@@ -33,6 +33,8 @@ class CTlkWriter {
     // An entry with a text and nothing else.
     uint32_t AddText(std::string_view text) { return Add(TEXT, text); }
 
+    // Gives an entry its spoken sound (and the sound flag); false when there is no such entry.
+    bool SetSound(uint32_t reference, std::string_view sound);
     std::vector<unsigned char> Build() const;
     size_t EntryOffset(uint32_t reference) const { return ENTRIES_OFFSET + reference * ENTRY_SIZE; }
 

@@ -11,7 +11,9 @@
 //                            resources/
 //   sounds/                  sounds as tones, <name>.wav.txt: one "<sine|square|saw> <pitch in Hz
 //                            20 to 8000> <length in ms 1 to 5000>" a line, played one after the
-//                            other, built into a 22050 Hz 16-bit mono WAV (type 4)
+//                            other, built into a 22050 Hz 16-bit mono sound (type 4; RIFF, WAVC
+//                            or Ogg), with optional extension settings that become the sound's
+//                            extension record (type 5; see sample_sounds.h)
 //   resources/, shaders/     one resource a file, <name>.<extension> (name up to 8 letters,
 //                            digits or underscores); all of them go into one archive,
 //                            "data/sample.bif", listed by the key file "quorin.key"
@@ -88,6 +90,7 @@
 #include "sample_effects.h"
 #include "sample_items.h"
 #include "sample_projectiles.h"
+#include "sample_sounds.h"
 #include "sample_tiles.h"
 #include "sample_vfx.h"
 #include "script/caiaction.h"
@@ -106,6 +109,7 @@ const char* const ARCHIVE_PATH = "data/sample.bif";
 const char* const RESOURCE_FOLDERS[] = {"resources", "shaders", "animations"};
 const char* const SOUND_FOLDER = "sounds";
 const uint16_t TYPE_WAV = 4;
+const uint16_t TYPE_SOUND_EXTENSION = 5;
 const char* const IMAGE_FOLDER = "images";
 const uint16_t TYPE_BAM = 1000;
 const uint16_t TYPE_MOS = 1004;
@@ -696,6 +700,7 @@ struct CTextArea {
     std::vector<CSearchCells> searchCells;
     // Creatures the area holds, each at its point, at home there, wandering within its range.
     std::vector<CAreaFileCreature> actors;
+    std::vector<CAreaFileSoundObject> ambients;
     // Regions: exits to an entrance of another area, and traps whose script springs them; the
     // line each was given on, for the names checked once every source is known.
     struct CRegion {
@@ -871,6 +876,12 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
                 return std::nullopt;
             }
             area.explored = CRect(*v[0], *v[1], *v[2], *v[3]);
+        } else if (keyword == "ambient") {
+            std::string error;
+            if (!ParseSampleAmbient(fields, where, area.ambients, error)) {
+                Fail(error);
+                return std::nullopt;
+            }
         } else if (keyword == "actor") {
             // An optional sixth field "<first>-<last>" gives the hours it is there, 0 to 23.
             const bool sized = fields.size() == 5 || fields.size() == 6;
@@ -1274,6 +1285,8 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
             }
             writer.Actor(actor);
         }
+        for (const CAreaFileSoundObject& ambient : area->ambients)
+            writer.Ambient(ambient);
         built.push_back(CSampleResource{Upper(stem), TYPE_AREA, Bytes(writer.Build()), path});
 
         // Each cell shows its own tile of the tileset, read left to right, top to bottom; a water
@@ -1400,65 +1413,19 @@ bool CollectDescribed(const fs::path& folder, const char* suffix, const char* wh
     return true;
 }
 
-// A sound of tones (see the folder list above) as the bytes of a WAV file.
-std::optional<std::vector<uint8_t>> BuildToneSound(const std::string& text, const std::string& fileName,
-                                                   std::string& error) {
-    constexpr int RATE = 22050;
-    constexpr double AMPLITUDE = 12000.0;
-    std::vector<int16_t> samples;
-    CSourceLines lines(text, fileName);
-    std::string line;
-    std::string where;
-    std::vector<std::string> fields;
-    while (lines.NextWords(line, fields, where)) {
-        const std::optional<int> pitch = fields.size() == 3 ? ParseNumber(fields[1], 20, 8000) : std::nullopt;
-        const std::optional<int> length = fields.size() == 3 ? ParseNumber(fields[2], 1, 5000) : std::nullopt;
-        const std::string& wave = fields[0];
-        if (!pitch || !length || (wave != "sine" && wave != "square" && wave != "saw")) {
-            error = where + "a tone is \"<sine|square|saw> <pitch 20 to 8000> <length in ms 1 to 5000>\"";
-            return std::nullopt;
-        }
-        const long count = static_cast<long>(*length) * RATE / 1000;
-        for (long i = 0; i < count; ++i) {
-            const double phase = std::fmod(static_cast<double>(i) * *pitch / RATE, 1.0);
-            double value = std::sin(2.0 * 3.14159265358979 * phase);
-            if (wave == "square") value = phase < 0.5 ? 1.0 : -1.0;
-            if (wave == "saw") value = 2.0 * phase - 1.0;
-            samples.push_back(static_cast<int16_t>(value * AMPLITUDE));
-        }
-    }
-    if (samples.empty()) {
-        error = fileName + ": a sound needs at least one tone";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes;
-    const auto put = [&](uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    };
-    const auto tag = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
-    const auto data = static_cast<uint32_t>(samples.size() * 2);
-    tag("RIFF");
-    put(36 + data, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(RATE, 4);
-    put(RATE * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    tag("data");
-    put(data, 4);
-    for (int16_t sample : samples)
-        put(static_cast<uint16_t>(sample), 2);
-    return bytes;
-}
-
 // The sounds of the sound folder.
 bool CollectSounds(const fs::path& source, std::vector<CSampleResource>& resources) {
-    return CollectDescribed(source / SOUND_FOLDER, ".wav.txt", "a sound", TYPE_WAV, BuildToneSound, resources);
+    const size_t first = resources.size();
+    if (!CollectDescribed(source / SOUND_FOLDER, ".wav.txt", "a sound", TYPE_WAV, BuildSampleSound, resources))
+        return false;
+    // A sound's extension record (type 5) under the same name, when its description sets any.
+    const size_t last = resources.size();
+    for (size_t i = first; i < last; ++i) {
+        const std::vector<unsigned char> record = BuildSampleSoundExtension(*ReadWholeFile(resources[i].source));
+        if (!record.empty())
+            resources.push_back(CSampleResource{resources[i].name, TYPE_SOUND_EXTENSION, Bytes(record), resources[i].source});
+    }
+    return true;
 }
 
 // The visual effects of the vfx folder: effect animations (<name>.vvc.txt) and scores
@@ -1688,6 +1655,21 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     return resources;
 }
 
+// The sounds whose description names the string they speak ("voice") become that entry's sound.
+bool ApplySoundVoices(const std::vector<CSampleResource>& resources, CTlkWriter& table, const std::string& tableName) {
+    for (const CSampleResource& resource : resources) {
+        if (resource.type != TYPE_WAV || resource.source.extension() != ".txt") continue;
+        const std::optional<std::string> text = ReadWholeFile(resource.source);
+        const std::optional<uint32_t> reference = text ? SampleSoundVoice(*text) : std::nullopt;
+        if (reference && !table.SetSound(*reference, resource.name)) {
+            Fail(resource.source.string() + ": the voice's string reference " + std::to_string(*reference) +
+                 " is not in " + tableName);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Everything the installation is made of, read and checked before anything is written.
 struct CSample {
     std::vector<unsigned char> key;
@@ -1720,7 +1702,7 @@ std::optional<CSample> ReadSample(const fs::path& source) {
         return std::nullopt;
     }
     std::optional<CTlkWriter> table = ParseStringTable(*text, dialog.string());
-    if (!table) return std::nullopt;
+    if (!table || !ApplySoundVoices(*resources, *table, dialog.string())) return std::nullopt;
     sample.stringTable = table->Build();
     sample.femaleStringTable = sample.stringTable;
     const fs::path female = source / "dialogf.txt";
@@ -1731,7 +1713,7 @@ std::optional<CSample> ReadSample(const fs::path& source) {
             return std::nullopt;
         }
         std::optional<CTlkWriter> femaleTable = ParseStringTable(*femaleText, female.string());
-        if (!femaleTable) return std::nullopt;
+        if (!femaleTable || !ApplySoundVoices(*resources, *femaleTable, female.string())) return std::nullopt;
         sample.femaleStringTable = femaleTable->Build();
     }
 

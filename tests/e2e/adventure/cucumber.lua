@@ -46,6 +46,65 @@ local function reply(dialog, state, index)
 	return true
 end
 
+-- The village's sounds (Vantorix_SoundVoices, Vantorix_SoundLevels). The listener stands at the
+-- view's centre; the village fits the window, so the case zooms in and scrolls the view to the
+-- well's corner and across the village, then zooms back out.
+local WELL_NEAR = '[478.208]'
+local WELL_FAR = '[1000.700]'
+local function soundEntry(name)
+	local voices, ducks = Vantorix_SoundVoices()
+	for _, entry in ipairs(voices or {}) do
+		if entry.name == name then return entry, ducks end
+	end
+	return nil, ducks
+end
+-- The well hum's channel and that channel's level before the elder speaks; whether his spoken
+-- greeting (ELDERHI) was heard holding a duck count, and the level the hum had meanwhile.
+local humChannel, humLevel, greetingDucked, duckedLevel = nil, nil, false, nil
+local function listenToGreeting()
+	local greeting, ducks = soundEntry('ELDERHI')
+	if greeting ~= nil and not greeting.waiting and ducks > 0 then
+		greetingDucked = true
+		duckedLevel = Vantorix_SoundLevels()[humChannel + 1]
+	end
+end
+local function viewTo(point)
+	order('MoveViewPoint(' .. point .. ',40)', true)
+end
+local soundSteps = {
+	{ name = 'the well hums by the view', frames = 300,
+		start = function()
+			check(Vantorix_AreaZoom(0.5) ~= false, 'the village cannot be zoomed')
+			viewTo(WELL_NEAR)
+		end,
+		done = function()
+			local hum = soundEntry('WELLHUM')
+			if hum == nil or hum.waiting or hum.rangeVolume ~= 100 then return false end
+			check(hum.looping == 1 and not hum.threeD, 'the well\'s hum is no flat loop')
+			humChannel, humLevel = hum.channel, Vantorix_SoundLevels()[hum.channel + 1]
+			print(string.format('e2e: the well hums on channel %d at level %d, range volume 100, volume %s', humChannel,
+				humLevel, tostring(hum.volume)))
+			-- Near the well its voice plays at its channel's full level.
+			check(humLevel > 0 and hum.volume == humLevel, string.format('the hum plays at %s, not its channel\'s %d',
+				tostring(hum.volume), humLevel))
+			return true
+		end },
+	{ name = 'the hum is out of earshot across the village', frames = 300,
+		start = function() viewTo(WELL_FAR) end,
+		done = function()
+			local hum = soundEntry('WELLHUM')
+			check(hum ~= nil, 'the well\'s hum is gone from the mixer\'s loops')
+			-- Out of earshot the loop is parked: no voice plays it.
+			return hum.rangeVolume == 0 and hum.volume == nil
+		end },
+	{ name = 'the view is whole again', frames = 60,
+		start = function() Vantorix_AreaZoom(1) end,
+		done = function()
+			local hum = soundEntry('WELLHUM')
+			return hum ~= nil and hum.rangeVolume > 0
+		end },
+}
+
 local startGold, startXp = nil, nil
 -- The frame of the last blow at the chest's lock.
 local bashes = 0
@@ -129,16 +188,30 @@ local steps = {
 		-- A few frames on, so that joining has settled before the first order.
 		done = function(frames) return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and frames > 60 end },
 	look('VILLAGE'),
+	soundSteps[1], soundSteps[2], soundSteps[3],
 	{ name = 'the elder greets the hero', frames = 600,
 		start = function()
 			startGold, startXp = Vantorix_PartyGold(), Vantorix_CreatureStat(HERO, XP)
 			order('PlayerDialog("Elder")', true)
 		end,
-		done = function() return reply('ELDERD', 0, 0) end },
+		-- His greeting is spoken (ELDERHI, which ducks the other sounds): the hum's channel drops
+		-- by a quarter while it plays.
+		done = function()
+			listenToGreeting()
+			if not greetingDucked then return false end
+			check(duckedLevel == math.floor(humLevel * 75 / 100), string.format('the hum\'s channel is at %s while the elder speaks, not %d',
+				tostring(duckedLevel), math.floor(humLevel * 75 / 100)))
+			return reply('ELDERD', 0, 0)
+		end },
 	{ name = 'the elder gives the quest and the key', frames = 300,
 		done = function() return reply('ELDERD', 1, 0) end },
 	{ name = 'the quest is set', frames = 300,
-		done = function() return Vantorix_Dialog() == nil and global('SampleQuest') == 1 and partyHas('GATEKEY') end },
+		-- The greeting has ended long since: nothing ducks, and the hum's channel is back at its level.
+		done = function()
+			local _, ducks = Vantorix_SoundVoices()
+			return Vantorix_Dialog() == nil and global('SampleQuest') == 1 and partyHas('GATEKEY') and ducks == 0 and
+				Vantorix_SoundLevels()[humChannel + 1] == humLevel
+		end },
 	{ name = 'the ranger joins', frames = 900,
 		start = function() order('PlayerDialog("Ranger")', true) end,
 		done = function() return reply('RANGERD', 1, 0) end },

@@ -45,8 +45,8 @@ local function readDescription()
 end
 
 local function howling()
-	for _, name in ipairs(Vantorix_SoundVoices()) do
-		if name == 'WOLFHOWL' then return true end
+	for _, voice in ipairs(Vantorix_SoundVoices()) do
+		if voice.name == 'WOLFHOWL' then return true end
 	end
 	return false
 end
@@ -65,6 +65,8 @@ e2e.run(function(frames)
 		return string.format('the wolf (%x, ellipse 15, family 7000) howled at its first attack by frame %d',
 			WOLF_ANIMATION, frames)
 	end
-	check(frames < FRAMES, 'the wolf never howled: voices ' .. table.concat(Vantorix_SoundVoices(), ','))
+	local names = {}
+	for _, voice in ipairs(Vantorix_SoundVoices()) do names[#names + 1] = voice.name end
+	check(frames < FRAMES, 'the wolf never howled: voices ' .. table.concat(names, ','))
 	return nil
 end)
