@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,14 +121,42 @@ int RowLimit(int columnCount) {
 
 } // namespace
 
+// The parses made inside the outermost CSharedLoads scope, by text buffer and form. Each holds
+// the text it parsed: while it is held that buffer cannot be freed and reused for another
+// text, so the same buffer is the same text.
+struct C2DArraySharedParse {
+    CString text;
+    std::shared_ptr<void> strings;
+    CString* columnNames;
+    CString* rowNames;
+    CString* cells;
+    CString defaultValue;
+    int16_t columnCount;
+    int16_t rowCount;
+};
+
+namespace {
+
+std::map<std::pair<const char*, bool>, C2DArraySharedParse>* g_sharedParses = nullptr;
+
+} // namespace
+
+C2DArray::CSharedLoads::CSharedLoads() : m_outermost(g_sharedParses == nullptr) {
+    if (m_outermost) g_sharedParses = new std::map<std::pair<const char*, bool>, C2DArraySharedParse>();
+}
+
+C2DArray::CSharedLoads::~CSharedLoads() {
+    if (!m_outermost) return;
+    delete g_sharedParses;
+    g_sharedParses = nullptr;
+}
+
 C2DArray::C2DArray() : m_columnNames(nullptr), m_rowNames(nullptr), m_cells(nullptr), m_columnCount(0), m_rowCount(0) {}
 
 C2DArray::~C2DArray() { Clear(); }
 
 void C2DArray::Clear() {
-    delete[] m_columnNames;
-    delete[] m_rowNames;
-    delete[] m_cells;
+    m_strings.reset();
     m_columnNames = nullptr;
     m_rowNames = nullptr;
     m_cells = nullptr;
@@ -138,9 +168,16 @@ void C2DArray::Allocate(int columnCount, int rowCount) {
     Clear();
     m_columnCount = static_cast<int16_t>(columnCount);
     m_rowCount = static_cast<int16_t>(rowCount);
-    if (columnCount > 0) m_columnNames = new CString[static_cast<size_t>(columnCount)];
-    if (rowCount > 0) m_rowNames = new CString[static_cast<size_t>(rowCount)];
-    if (columnCount > 0 && rowCount > 0) m_cells = new CString[static_cast<size_t>(columnCount) * rowCount];
+    // One array for names and cells: one allocation a table instead of three.
+    const size_t cellCount = static_cast<size_t>(columnCount) * static_cast<size_t>(rowCount);
+    const size_t total = static_cast<size_t>(columnCount) + static_cast<size_t>(rowCount) + cellCount;
+    if (total == 0) return;
+    m_strings = std::make_shared<CStrings>();
+    m_strings->strings.reset(new CString[total]);
+    CString* strings = m_strings->strings.get();
+    if (columnCount > 0) m_columnNames = strings;
+    if (rowCount > 0) m_rowNames = strings + columnCount;
+    if (cellCount > 0) m_cells = strings + columnCount + rowCount;
 }
 
 bool C2DArray::BindAndTakeText(const CResRef& name, CString& text) {
@@ -156,12 +193,37 @@ bool C2DArray::BindAndTakeText(const CResRef& name, CString& text) {
 
 void C2DArray::Load(const CResRef& name) {
     CString text;
-    if (BindAndTakeText(name, text)) LoadText(text, static_cast<size_t>(text.GetLength()));
+    if (BindAndTakeText(name, text)) LoadBound(text, false);
 }
 
 void C2DArray::LoadLines(const CResRef& name) {
     CString text;
-    if (BindAndTakeText(name, text)) LoadLinesText(text, static_cast<size_t>(text.GetLength()));
+    if (BindAndTakeText(name, text)) LoadBound(text, true);
+}
+
+void C2DArray::LoadBound(const CString& text, bool lines) {
+    const size_t length = static_cast<size_t>(text.GetLength());
+    if (g_sharedParses == nullptr) {
+        lines ? LoadLinesText(text, length) : LoadText(text, length);
+        return;
+    }
+    const std::pair<const char*, bool> key(static_cast<const char*>(text), lines);
+    const auto found = g_sharedParses->find(key);
+    if (found != g_sharedParses->end()) {
+        const C2DArraySharedParse& parse = found->second;
+        Clear();
+        m_strings = std::static_pointer_cast<CStrings>(parse.strings);
+        m_columnNames = parse.columnNames;
+        m_rowNames = parse.rowNames;
+        m_cells = parse.cells;
+        m_columnCount = parse.columnCount;
+        m_rowCount = parse.rowCount;
+        m_defaultValue = parse.defaultValue;
+        return;
+    }
+    lines ? LoadLinesText(text, length) : LoadText(text, length);
+    g_sharedParses->emplace(key, C2DArraySharedParse{text, m_strings, m_columnNames, m_rowNames, m_cells,
+                                                     m_defaultValue, m_columnCount, m_rowCount});
 }
 
 int C2DArray::Demand() {

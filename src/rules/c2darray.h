@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/QuDataTypes.h"
 #include "core/QuResText.h"
@@ -34,6 +35,23 @@ class C2DArray : public CResHelper<CResText, 1012> {
     ~C2DArray();
     C2DArray(const C2DArray&) = delete;
     C2DArray& operator=(const C2DArray&) = delete;
+
+    // While one of these lives (main thread only), tables loaded by name from the same text
+    // share one parse of it: the second and later loads of a text (a rule table several rule
+    // sets read) bind their resource but take the first load's names, cells and default value
+    // instead of parsing again. The shared cells are the same strings the parse made, so every
+    // read gives what a parse of its own would. A scope opened inside another does nothing;
+    // the parses are held until the outermost one ends.
+    class CSharedLoads {
+      public:
+        CSharedLoads();
+        ~CSharedLoads();
+        CSharedLoads(const CSharedLoads&) = delete;
+        CSharedLoads& operator=(const CSharedLoads&) = delete;
+
+      private:
+        bool m_outermost;
+    };
 
     // Frees the current columns, rows and cells, binds the 2da resource of that name and
     // parses its text with LoadText. An empty name or one the resource manager does not know
@@ -91,8 +109,17 @@ class C2DArray : public CResHelper<CResText, 1012> {
     int16_t m_rowCount;
 
   private:
+    // The names and cells of one parse, in one array: the column names, then the row names,
+    // then the cells. Several tables may point into the same one (see CSharedLoads).
+    struct CStrings {
+        std::unique_ptr<CString[]> strings;
+    };
+
     // Frees the arrays and sets both counts to 0; the default value stays.
     void Clear();
+    // Parses the bound resource's text with LoadText or LoadLinesText, or takes the parse of
+    // the same text already made inside a CSharedLoads scope.
+    void LoadBound(const CString& text, bool lines);
     // Binds the name and takes the resource's text; false when nothing is bound.
     bool BindAndTakeText(const CResRef& name, CString& text);
     // Allocates the arrays for the counts found (within the bounds above), all entries
@@ -100,4 +127,6 @@ class C2DArray : public CResHelper<CResText, 1012> {
     void Allocate(int columnCount, int rowCount);
     // The first hit of a search, or false.
     bool Search(const CString& value, unsigned char withNames, int& x, int& y) const;
+
+    std::shared_ptr<CStrings> m_strings;
 };

@@ -45,6 +45,9 @@ const char* const ARENA_START_AREA_TABLE = "STARTZK";
 CRuleTables::CRuleTables(CVanGame* game)
     : m_kitAbilityTables{}, m_summoningTables(nullptr), m_summoningTableCount(0), m_pickPocketOptions{},
       m_concentrationMode(0), m_damageTypeStrrefs{}, m_speechFirst{}, m_speechCount{}, m_pGame(game) {
+    // A table read by several rule sets (the kit lists' and summoning lists' tables name
+    // others, often the same ones) is parsed once.
+    C2DArray::CSharedLoads shared;
     for (const CTableMember& member : TABLE_MEMBERS)
         (this->*member.table).Load(CResRef(*member.name));
     for (const CListMember& member : LIST_MEMBERS)
@@ -125,6 +128,7 @@ const CAIIdList* CRuleTables::FindList(const CString& name) const {
 
 int CRuleTables::SetCampaign(CString campaign) {
     if (m_campaign.GetAt(DESCRIPTION, campaign) == m_campaign.m_defaultValue) return 0;
+    C2DArray::CSharedLoads shared;
     for (const CCampaignTable& entry : CAMPAIGN_TABLES) {
         const CString& cell = m_campaign.GetAt(entry.column, campaign);
         const CResRef name = cell != m_campaign.m_defaultValue ? CResRef(cell) : CResRef(entry.column);
@@ -138,6 +142,7 @@ int CRuleTables::SetCampaign(CString campaign) {
 }
 
 void CRuleTables::UnsetCampaign() {
+    C2DArray::CSharedLoads shared;
     for (const CCampaignTable& entry : CAMPAIGN_TABLES)
         (this->*entry.table).Load(CResRef(entry.column));
     if (m_pGame != nullptr)

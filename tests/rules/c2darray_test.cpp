@@ -1,10 +1,12 @@
 #include "rules/c2darray.h"
 
+#include "SameTable.h"
 #include "TextResourceTest.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -272,4 +274,49 @@ TEST_F(C2DArrayTest, ManyColumnsTimesManyRowsIsHeldToTheCellBound) {
     LoadText(table, text);
     EXPECT_EQ(table.m_columnCount, 601);
     EXPECT_EQ(table.m_rowCount, C2DArray::MAX_CELLS / 601);
+}
+
+// Loads inside a sharing scope give what loads of their own give, for either form; a shared
+// parse outlives the table that made it, and a table loaded again after the scope parses anew.
+TEST_F(C2DArrayTest, SharedLoadsGiveWhatLoadsOfTheirOwnGive) {
+    const std::string texts[] = {
+        "2DA V1.0\ndef\n A B\nR1 1 2 3\nR2 x\n",
+        "2DA V1.0\n\n\n",
+        "",
+        std::string("2DA V1.0\n*\n A\tB\nR1 a\0b c\r\n r2 skipped\nR3\n", 40),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Serve("SHARED", TYPE_2DA, text);
+        Serve("OTHER", TYPE_2DA, "2DA V1.0\nother\n Z\nQ 9\n");
+        for (const bool lines : {false, true}) {
+            C2DArray own, otherOwn;
+            lines ? own.LoadLines(CResRef("SHARED")) : own.Load(CResRef("SHARED"));
+            otherOwn.Load(CResRef("OTHER"));
+            C2DArray second, third, other, mixed;
+            {
+                C2DArray::CSharedLoads shared;
+                C2DArray::CSharedLoads nested;
+                auto first = std::make_unique<C2DArray>();
+                lines ? first->LoadLines(CResRef("SHARED")) : first->Load(CResRef("shared"));
+                lines ? second.LoadLines(CResRef("shared")) : second.Load(CResRef("SHARED"));
+                other.Load(CResRef("OTHER"));
+                // The other form of the same text is parsed in its own form.
+                lines ? mixed.Load(CResRef("SHARED")) : mixed.LoadLines(CResRef("SHARED"));
+                EXPECT_TRUE(SameTable(*first, own));
+                first.reset();
+                lines ? third.LoadLines(CResRef("SHARED")) : third.Load(CResRef("SHARED"));
+            }
+            EXPECT_TRUE(SameTable(second, own));
+            EXPECT_TRUE(SameTable(third, own));
+            EXPECT_TRUE(SameTable(other, otherOwn));
+            C2DArray mixedOwn;
+            lines ? mixedOwn.Load(CResRef("SHARED")) : mixedOwn.LoadLines(CResRef("SHARED"));
+            EXPECT_TRUE(SameTable(mixed, mixedOwn));
+            // Reloading one sharer leaves the other as it was.
+            second.Load(CResRef("OTHER"));
+            EXPECT_TRUE(SameTable(second, otherOwn));
+            EXPECT_TRUE(SameTable(third, own));
+        }
+    }
 }

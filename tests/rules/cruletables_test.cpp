@@ -2,9 +2,15 @@
 
 #include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
+#include "SameTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -322,4 +328,117 @@ TEST(CRuleTablesKeys, KeysAndPositionsHaveTheRuleDataValues) {
     EXPECT_EQ(CRuleTables::CON_COLUMN_REGENERATION, 3);
     EXPECT_EQ(CRuleTables::SPELL_PICKER_LVL9, 8);
     EXPECT_EQ(CRuleTables::STRENGTH_COLUMN_WEIGHT_ALLOWANCE, 3);
+}
+
+namespace {
+
+// Every table the registry holds against the same table loaded on its own, outside any
+// sharing: the members, the kit ability tables and the summoning tables.
+void ExpectEveryTableAsLoadedAlone(const CRuleTables& tables) {
+    const auto alone = [](const C2DArray& table, C2DArray& own) {
+        if (table.GetResRef().IsValid()) own.Load(table.GetResRef());
+    };
+    for (const CRuleTables::CTableMember& member : CRuleTables::TABLE_MEMBERS) {
+        SCOPED_TRACE(Text(*member.name));
+        C2DArray own;
+        own.Load(CResRef(*member.name));
+        EXPECT_TRUE(SameTable(tables.*member.table, own));
+    }
+    for (int slot = 0; slot < CRuleTables::KIT_ABILITY_TABLE_SLOTS; ++slot) {
+        if (tables.m_kitAbilityTables[slot] == nullptr) continue;
+        SCOPED_TRACE("kit slot " + std::to_string(slot));
+        C2DArray own;
+        alone(*tables.m_kitAbilityTables[slot], own);
+        EXPECT_TRUE(SameTable(*tables.m_kitAbilityTables[slot], own));
+    }
+    for (int row = 0; row < tables.m_summoningTableCount; ++row) {
+        SCOPED_TRACE("summoning row " + std::to_string(row));
+        C2DArray own;
+        alone(tables.m_summoningTables[row], own);
+        EXPECT_TRUE(SameTable(tables.m_summoningTables[row], own));
+    }
+}
+
+} // namespace
+
+// The sample adventure's own rule tables and lists, each served under its file's name: the
+// registry, which parses a text read by several rule sets once, holds what loading each table
+// alone gives, before and after a campaign switch.
+TEST_F(CRuleTablesRegistryTest, SampleTablesMatchTablesLoadedAlone) {
+    int served = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QU_SAMPLE_RESOURCES)) {
+        const std::string extension = entry.path().extension().string();
+        const int type = extension == ".2da" || extension == ".2DA" ? TYPE_2DA
+                         : extension == ".ids" || extension == ".IDS" ? TYPE_IDS
+                                                                       : 0;
+        if (type == 0) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Serve(entry.path().stem().string().c_str(), type, text);
+        ++served;
+    }
+    ASSERT_GT(served, 10);
+    CRuleTables tables;
+    EXPECT_GT(tables.m_kitList.m_rowCount, 0);
+    ExpectEveryTableAsLoadedAlone(tables);
+    for (int row = 0; row < tables.m_campaign.m_rowCount; ++row) {
+        SCOPED_TRACE("campaign " + Text(tables.m_campaign.m_rowNames[row]));
+        tables.SetCampaign(tables.m_campaign.m_rowNames[row]);
+        for (const CRuleTables::CTableMember& member : CRuleTables::TABLE_MEMBERS) {
+            const C2DArray& table = tables.*member.table;
+            if (!table.GetResRef().IsValid()) continue;
+            C2DArray own;
+            own.Load(table.GetResRef());
+            EXPECT_TRUE(SameTable(table, own)) << Text(*member.name);
+        }
+        tables.UnsetCampaign();
+        ExpectEveryTableAsLoadedAlone(tables);
+    }
+}
+
+// Generated registries: every member, the kit list's ability column and the summoning list
+// name tables from a small pool (members among them, in any letter case, and names nothing
+// serves), so most texts are read by several rule sets; the tables hold random cells, short
+// rows, blanks and carriage returns.
+TEST_F(CRuleTablesRegistryTest, GeneratedTablesMatchTablesLoadedAlone) {
+    std::mt19937 random(82);
+    std::vector<std::string> pool;
+    for (int i = 0; i < 12; ++i)
+        pool.push_back(ResourceName(*CRuleTables::TABLE_MEMBERS[random() % CRuleTables::TABLE_MEMBER_COUNT].name));
+    pool.push_back("NOTABLE");
+    pool.push_back("");
+    const auto cell = [&] {
+        switch (random() % 6) {
+        case 0: return pool[random() % pool.size()];
+        case 1: return std::string("*");
+        case 2: return std::to_string(static_cast<int>(random() % 2001) - 1000);
+        default: {
+            std::string name = pool[random() % pool.size()];
+            for (char& ch : name)
+                if (random() % 2) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return name.empty() ? std::string("x") : name;
+        }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (const CRuleTables::CTableMember& member : CRuleTables::TABLE_MEMBERS) {
+            std::string text = "2DA V1.0\n" + cell() + "\n";
+            const int columns = static_cast<int>(random() % 8);
+            for (int x = 0; x < columns; ++x)
+                text += " C" + std::to_string(x);
+            text += "\n";
+            const int rows = static_cast<int>(random() % 30);
+            for (int y = 0; y < rows; ++y) {
+                text += (random() % 10 == 0 ? " R" : "R") + std::to_string(y);
+                const int cells = static_cast<int>(random() % (columns + 3));
+                for (int x = 0; x < cells; ++x)
+                    text += (random() % 3 == 0 ? "\t" : " ") + cell();
+                text += random() % 4 == 0 ? "\r\n" : "\n";
+            }
+            Serve2DA(*member.name, text);
+        }
+        CRuleTables tables;
+        ExpectEveryTableAsLoadedAlone(tables);
+    }
 }
