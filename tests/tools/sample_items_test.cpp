@@ -89,6 +89,38 @@ TEST_F(SampleItem, ADescriptionGivesTheItemsPriceLooksAndEquippingEffects) {
     delete effect;
 }
 
+// The six animation values of an ability: the melee moves' chances and the launcher drawn.
+TEST_F(SampleItem, AttackAndShootsLinesGiveTheAbilitysAnimationValues) {
+    std::string error;
+    const auto bytes = BuildTextItem("type 20\nability melee 1d8 3 1 2\nattack 40 30 30\n"
+                                     "ability launcher 0d0 0 40 6 2 1\nshoots sling\n",
+                                     "SW.itm.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("SW1H01", 1005, *bytes);
+    CItem item(CResRef("SW1H01"), 0, 0, 0, 0, 0);
+    ASSERT_EQ(item.GetAbilityCount(), 2);
+    const CItemAbilityFields melee = CItemAbilityFields::Of(*item.GetAbility(0));
+    const CItemAbilityFields shot = CItemAbilityFields::Of(*item.GetAbility(1));
+    EXPECT_EQ(std::vector<uint16_t>(melee.m_animationValues, melee.m_animationValues + 6),
+              (std::vector<uint16_t>{40, 30, 30, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint16_t>(shot.m_animationValues, shot.m_animationValues + 6),
+              (std::vector<uint16_t>{0, 0, 0, 0, 0, 1}));
+    const struct {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"attack 40 30 30\n", "I.itm.txt:1: an attack line follows the ability"},
+        {"ability melee 1d4 2 1 0\nattack 40 30\n", "I.itm.txt:2: an attack line is"},
+        {"ability melee 1d4 2 1 0\nattack 40 30 300\n", "I.itm.txt:2: an attack line is"},
+        {"ability melee 1d4 2 1 0\nshoots spear\n", "I.itm.txt:2: a shoots line is"},
+        {"shoots bow\n", "I.itm.txt:1: a shoots line follows the ability"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(BuildTextItem(c.text, "I.itm.txt", error).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
 TEST_F(SampleItem, AStoreDescriptionBecomesTheStoreItSays) {
     std::string error;
     const auto bytes = BuildTextStore("# a smithy\nkind 0\nname 40\nflags 0x2000\nmarkups 150 50\ndepreciation 10\n"
@@ -198,6 +230,22 @@ TEST_F(SampleItem, ACreatureWieldsItsWeapon) {
     EXPECT_EQ(error, "H.cre.txt:2: the weapon NOSUCH is no items/<name>.itm.txt");
 }
 
+// A creature's colour ranges take the gradient rows its colours line gives.
+TEST_F(SampleItem, AColoursLineGivesTheCreaturesGradientRows) {
+    std::string error;
+    const auto image = BuildTextCreature("hp 5\ncolours 92 1 2 12 90 91 3\n", "H.cre.txt", {}, error, {});
+    ASSERT_TRUE(image.has_value()) << error;
+    auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                     CPoint(10, 10), 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(creature->m_baseStats.m_colors, creature->m_baseStats.m_colors + 7),
+              (std::vector<uint8_t>{92, 1, 2, 12, 90, 91, 3}));
+    delete creature;
+    for (const char* text : {"hp 5\ncolours 1 2 3\n", "hp 5\ncolours 1 2 3 4 5 6 256\n"}) {
+        EXPECT_FALSE(BuildTextCreature(text, "H.cre.txt", {}, error, {}).has_value()) << text;
+        EXPECT_EQ(error, "H.cre.txt:2: a colours line is \"colours <seven gradient rows 0 to 255>\"");
+    }
+}
+
 TEST_F(SampleItem, AHurtCreatureCarriesItsQuickItemPotionAsAnItemButton) {
     std::string error;
     const auto potion = BuildTextItem("type 9\nstack 5\nability magical 0d0 0 0 0\nuse 5 1 1\neffect 17 1 8 0 1 0\n",
@@ -258,8 +306,7 @@ TEST_F(SampleItem, AnAmmoLineFillsTheFirstQuiverSlot) {
     std::string error;
     ServeBytes("BOW", 1005, *BuildTextItem("type 15\nability launcher 0d0 0 40 6 2 1\n", "BOW.itm.txt", error));
     ServeBytes("ARROW", 1005, *BuildTextItem("type 5\nability ranged 1d6 1 40 0 2 1\n", "ARROW.itm.txt", error));
-    const auto image =
-        BuildTextCreature("hp 5\nweapon BOW\nammo ARROW 20\n", "B.cre.txt", {}, error, {"BOW", "ARROW"});
+    const auto image = BuildTextCreature("hp 5\nweapon BOW\nammo ARROW 20\n", "B.cre.txt", {}, error, {"BOW", "ARROW"});
     ASSERT_TRUE(image.has_value()) << error;
     auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
                                      CPoint(10, 10), 0, 0);
