@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % 8) {
     case 0: {
         CMessageContainerItems message(nullptr, -1, -1);
-        const bool read = message.UnmarshalMessage(body, length);
+        const bool read = fuzzReadReceived(message, body, length, 7);
         if (read != message.m_bReceived || (!read && !message.m_received.empty())) __builtin_trap();
         for (const CMessageContainerItems::CReceivedItem& item : message.m_received) {
             if (item.m_slot < 0 || item.m_slot >= message.m_receivedSlots) __builtin_trap();

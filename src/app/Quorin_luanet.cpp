@@ -1,10 +1,11 @@
-// The automation hook's steps of the connection screens: choose the direct provider, host a
-// session or join one (once a frame while the join is still connecting), create the player,
-// list the players, kick one. They set the network object's fields the way those screens do,
+// The automation hook's steps of the connection screens: choose the direct provider or the
+// lobby, host a session or join one (once a frame while the join is still connecting), create
+// the player, list the players, kick one, send a chat line and read the chat lines held. They set the network object's fields the way those screens do,
 // so an end-to-end case can play a session between two games.
 #include <SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "app/Quorin.h"
@@ -16,16 +17,18 @@
 
 namespace {
 
-// Lists the providers again and selects "TCP/IP"; false when it is not offered.
-bool SelectDirectProvider(CNetwork& network) {
+// Lists the providers again and selects the one of that type; false when it is not offered.
+bool SelectProvider(CNetwork& network, int wanted) {
     network.EnumerateServiceProviders();
     for (int index = 0; index < network.m_nTotalServiceProviders; ++index) {
         int type = 0;
-        if (network.GetServiceProviderType(index, type) && type == CNetwork::SERV_PROV_TCP_IP)
-            return network.SelectServiceProvider(index);
+        if (network.GetServiceProviderType(index, type) && type == wanted) return network.SelectServiceProvider(index);
     }
     return false;
 }
+
+// "TCP/IP".
+bool SelectDirectProvider(CNetwork& network) { return SelectProvider(network, CNetwork::SERV_PROV_TCP_IP); }
 
 CNetwork* Network() { return g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr; }
 
@@ -141,7 +144,135 @@ int Vantorix_NetKick(lua_State* L) {
     return 1;
 }
 
+// Vantorix_NetLobby(version, hosting) -> whether this machine is signed on to the lobby. The
+// first call selects the lobby provider ("HALVEX"), which signs on with the "Multiplayer"
+// options, and gives it the version text its rooms carry; call it once a frame until it
+// answers true. A machine that does not host lists the lobby's rooms of that version meanwhile
+// (mp_sessions, and the sample's gameList).
+int Vantorix_NetLobby(lua_State* L) {
+    const char* version = luaL_checkstring(L, 1);
+    const bool hosting = lua_toboolean(L, 2) != 0;
+    CNetwork* network = Network();
+    if (network == nullptr) return luaL_error(L, "no network object");
+    int type = -1;
+    const bool selected = network->m_bServiceProviderSelected &&
+                          network->GetServiceProviderType(network->m_nServiceProvider, type) &&
+                          type == CNetwork::SERV_PROV_JINGLE;
+    if (!selected) {
+        if (!SelectProvider(*network, CNetwork::SERV_PROV_JINGLE)) return luaL_error(L, "the lobby is not offered");
+        network->m_sVersion = version;
+        network->UnselectSession();
+        network->InitializeConnectionToServiceProvider(hosting ? 1 : 0);
+    }
+    lua_pushboolean(L, network->CheckForServiceProviderConnection());
+    return 1;
+}
+
+// Vantorix_NetLobbyHost(session, password, player) -> whether the session's room is open with
+// the player, once Vantorix_NetLobby(version, true) answered true.
+int Vantorix_NetLobbyHost(lua_State* L) {
+    const char* session = luaL_checkstring(L, 1);
+    const char* password = luaL_checkstring(L, 2);
+    const char* player = luaL_checkstring(L, 3);
+    CNetwork* network = Network();
+    bool ok = network != nullptr && network->CheckForServiceProviderConnection() &&
+              network->InitializeConnectionToServiceProvider(1);
+    if (ok) {
+        network->m_sSessionNameToMake = session;
+        network->m_bSessionNameToMake = 1;
+        network->m_sSessionPassword = password;
+        network->m_bSessionPasswordEnabled = password[0] != 0 ? 1 : 0;
+        network->m_sLocalPlayerName = player;
+        network->m_bPlayerNameToMake = 1;
+        int error = 0;
+        ok = network->HostNewSession() && network->CreatePlayer(error);
+        if (ok) StartSettings(*network);
+    }
+    lua_pushboolean(L, ok);
+    return 1;
+}
+
+// Vantorix_NetLobbyJoin(index, password, player) -> the join's error code for the listed room
+// of that index (mp_sessions[index]): 0 joined, 5 still connecting (call again next frame).
+// Any other code is logged as the connection screen logs it and the session is closed.
+int Vantorix_NetLobbyJoin(lua_State* L) {
+    const int index = static_cast<int>(luaL_checkinteger(L, 1));
+    size_t passwordLength = 0;
+    const char* password = luaL_checklstring(L, 2, &passwordLength);
+    const char* player = luaL_checkstring(L, 3);
+    CNetwork* network = Network();
+    if (network == nullptr) return luaL_error(L, "no network object");
+    if (!network->m_bSessionSelected) {
+        if (index < 1 || index > netSessionCount(L)) {
+            lua_pushinteger(L, CNetwork::ERROR_CANNOTCONNECT);
+            return 1;
+        }
+        netSessionSetString(L, index, "password", password, passwordLength);
+        network->SelectSession(index);
+        network->m_sLocalPlayerName = player;
+        network->m_bPlayerNameToMake = 1;
+        network->InitializeConnectionToServiceProvider(0);
+    }
+    int error = CNetwork::ERROR_NONE;
+    if (!network->JoinSelectedSession(error) && error != CNetwork::ERROR_CONNECTING) {
+        SDL_Log("%s", error == CNetwork::ERROR_INVALIDPASSWORD ? "Invalid password"
+                      : error == CNetwork::ERROR_ROOMFULL      ? "Room full"
+                                                               : "Unknown login failure");
+        network->CloseSession(1);
+        network->UnselectSession();
+    }
+    lua_pushinteger(L, error);
+    return 1;
+}
+
+// Vantorix_NetChat(text) -> whether the chat line (this machine's player name and the text, each
+// cut to 254 bytes) went to every other player of the session.
+int Vantorix_NetChat(lua_State* L) {
+    size_t textLength = 0;
+    const char* text = luaL_checklstring(L, 1, &textLength);
+    CNetwork* network = Network();
+    bool sent = false;
+    if (network != nullptr && network->m_bSessionOpen) {
+        // The untyped form the message layer reads: u8 length and the name, u8 length and the
+        // text. A name length below 255 keeps the line apart from the typed messages.
+        const CString& name = network->m_sLocalPlayerName;
+        const size_t nameLength = std::min<size_t>(static_cast<size_t>(name.GetLength()), 254);
+        textLength = std::min<size_t>(textLength, 254);
+        std::string line;
+        line += static_cast<char>(nameLength);
+        line.append(static_cast<const char*>(name), nameLength);
+        line += static_cast<char>(textLength);
+        line.append(text, textLength);
+        sent = network->SendMessage(CString(), CNetwork::SEND_ALL_PLAYERS | CNetwork::SEND_GUARANTEED, line.data(),
+                                    static_cast<uint32_t>(line.size()));
+    }
+    lua_pushboolean(L, sent);
+    return 1;
+}
+
+// Vantorix_NetChatLines() -> {{name = ..., text = ...}, ...}: the chat lines held, oldest first.
+int Vantorix_NetChatLines(lua_State* L) {
+    lua_newtable(L);
+    if (g_pKorvanQuorin == nullptr) return 1;
+    const CChatBuffer& buffer = g_pKorvanQuorin->m_cKorvanMessage.m_cChatBuffer;
+    CString name, text;
+    for (int index = 0; buffer.GetLine(index, name, text); ++index) {
+        lua_newtable(L);
+        lua_pushlstring(L, name, static_cast<size_t>(name.GetLength()));
+        lua_setfield(L, -2, "name");
+        lua_pushlstring(L, text, static_cast<size_t>(text.GetLength()));
+        lua_setfield(L, -2, "text");
+        lua_rawseti(L, -2, index + 1);
+    }
+    return 1;
+}
+
 void registerNetworkAutomation(lua_State* L) {
+    lua_register(L, "Vantorix_NetLobby", Vantorix_NetLobby);
+    lua_register(L, "Vantorix_NetLobbyHost", Vantorix_NetLobbyHost);
+    lua_register(L, "Vantorix_NetLobbyJoin", Vantorix_NetLobbyJoin);
+    lua_register(L, "Vantorix_NetChat", Vantorix_NetChat);
+    lua_register(L, "Vantorix_NetChatLines", Vantorix_NetChatLines);
     lua_register(L, "Vantorix_NetHost", Vantorix_NetHost);
     lua_register(L, "Vantorix_NetJoin", Vantorix_NetJoin);
     lua_register(L, "Vantorix_NetCreatePlayer", Vantorix_NetCreatePlayer);

@@ -69,3 +69,10 @@ void CChatBuffer::UpdateTextDisplay() {
         world->DisplayChatMessage(FormatLine(*name, *text));
     }
 }
+
+bool CChatBuffer::GetLine(int index, CString& name, CString& text) const {
+    if (index < 0 || index >= m_lTexts.GetCount()) return false;
+    name = *m_lNames.GetAt(m_lNames.FindIndex(index));
+    text = *m_lTexts.GetAt(m_lTexts.FindIndex(index));
+    return true;
+}

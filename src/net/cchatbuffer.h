@@ -33,6 +33,8 @@ class CChatBuffer {
     static const char* GetSlotColor(int slot);
 
     int GetCount() const { return m_lTexts.GetCount(); }
+    // The held line at the index (0 the oldest); false past the lines held.
+    bool GetLine(int index, CString& name, CString& text) const;
 
   private:
     CTypedPtrList<CPtrList, CString*> m_lNames;

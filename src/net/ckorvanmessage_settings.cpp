@@ -321,6 +321,7 @@ void ShowPartyLobby() {
         for (const char* menu : CREATION_MENUS)
             uiPop(menu);
     }
+    if (app->m_pObjectGame != nullptr) app->m_pObjectGame->m_nCurrentCursor = CVanGame::CURSOR_POINTER;
     lobby->m_nEngineState = 1;
     lobby->StartMultiPlayer(1);
     app->SelectEngine(lobby);

@@ -73,6 +73,29 @@ class CMessage {
     static bool SplitHeader(const uint8_t* message, uint32_t length, const uint8_t** body, uint32_t* bodyLength);
 };
 
+// The base of a message class of one subtype whose comm type depends on the message (the class
+// gives GetCommType itself). Base is CMessage or a message class that shares fields and wire
+// form between several subtypes.
+template <uint8_t Subtype, class Base = CMessage> class CMessageSubtypeOf : public Base {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = Subtype;
+
+    using Base::Base;
+    uint8_t GetMsgSubType() const override { return Subtype; }
+};
+
+// The base of a message class of one subtype and one comm type:
+//   class CMessageDoorOpen : public CMessageOf<18, CMessage::BROADCAST_FORCED> { ... };
+// Its constructors name the base CMessageOf(callerId, targetId).
+template <uint8_t Subtype, int16_t CommType, class Base = CMessage>
+class CMessageOf : public CMessageSubtypeOf<Subtype, Base> {
+  public:
+    static constexpr int16_t COMM_TYPE = CommType;
+
+    using CMessageSubtypeOf<Subtype, Base>::CMessageSubtypeOf;
+    int16_t GetCommType() const override { return CommType; }
+};
+
 // The whole-message reader of a class whose own reader takes the payload and the sender.
 #define CMESSAGE_READS_BODY_FROM_SENDER                                                                              \
     int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                         \
@@ -95,14 +118,11 @@ class CMessage {
 
 // "I am still here", for the other machines: owner 0, id -1 and caller -1 on the wire (12 bytes).
 // Receivers drop it unread; carrying it out does nothing.
-class CMessageHeartbeat : public CMessage {
+class CMessageHeartbeat : public CMessageOf<145, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 145;
     static constexpr uint32_t WIRE_LENGTH = 12;
 
-    CMessageHeartbeat() : CMessage(-1, -1) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageHeartbeat() : CMessageOf(-1, -1) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     void Run() override {}
 };

@@ -102,7 +102,7 @@ void CMessageClearActions::Run() {
 
 CMessageInsertResponse::CMessageInsertResponse(const CAIResponse& response, int32_t skip, int32_t clear,
                                                int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_skip(skip), m_clear(clear) {
+    : CMessageOf(callerId, targetId), m_skip(skip), m_clear(clear) {
     m_response.Add(response);
     m_response.m_weight = response.m_weight;
 }
@@ -160,7 +160,7 @@ void CMessageSetVariableAll::Run() {
 }
 
 CMessageInsertAction::CMessageInsertAction(const CAIAction& action, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_action(action) {}
+    : CMessageOf(callerId, targetId), m_action(action) {}
 
 void CMessageInsertAction::Run() {
     CGameAIBase* object = FindScriptable(m_targetId);
@@ -176,7 +176,7 @@ void CMessageSetInCutScene::Run() {
 }
 
 CMessageSetLastAttacker::CMessageSetLastAttacker(const CAIObjectType& attacker, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId) {
+    : CMessageOf(callerId, targetId) {
     m_attacker.Set(attacker);
 }
 
@@ -187,7 +187,7 @@ void CMessageSetLastAttacker::Run() {
 
 CMessageSetLastObject::CMessageSetLastObject(const CAIObjectType& object, int16_t triggerId, int32_t callerId,
                                              int32_t targetId)
-    : CMessage(callerId, targetId), m_triggerId(triggerId) {
+    : CMessageOf(callerId, targetId), m_triggerId(triggerId) {
     m_object.Set(object);
 }
 

@@ -17,14 +17,10 @@
 
 // Subtype 0 (SEND): adds a copy of the action to the target's queue (AddAction) and sets its
 // new response flag. One from another machine acts only as PeerMayAct allows.
-class CMessageAddAction : public CMessage {
+class CMessageAddAction : public CMessageOf<0, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 0;
-
     CMessageAddAction(const CAIAction& action, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_action(action) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_action(action) {}
     void Run() override;
 
     CAIAction m_action;
@@ -42,26 +38,18 @@ class CMessageAddAction : public CMessage {
 };
 
 // Subtype 5 (SEND): the target drops its queued actions (ClearActions(0)).
-class CMessageClearActions : public CMessage {
+class CMessageClearActions : public CMessageOf<5, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 5;
-
-    CMessageClearActions(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageClearActions(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     void Run() override;
 };
 
 // Subtype 28 (SEND): queues a copy of a response on the target (CGameAIBase::InsertResponse
 // with the two arguments).
-class CMessageInsertResponse : public CMessage {
+class CMessageInsertResponse : public CMessageOf<28, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 28;
-
     CMessageInsertResponse(const CAIResponse& response, int32_t skip, int32_t clear, int32_t callerId,
                            int32_t targetId);
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     CAIResponse m_response;
@@ -70,14 +58,10 @@ class CMessageInsertResponse : public CMessage {
 };
 
 // Subtype 52 (SEND): gives the target a copy of the trigger (CGameAIBase::SetTrigger).
-class CMessageSetTrigger : public CMessage {
+class CMessageSetTrigger : public CMessageOf<52, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 52;
-
     CMessageSetTrigger(const CAITrigger& trigger, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_trigger(trigger) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_trigger(trigger) {}
     // Gives the target the trigger. One that came from another machine is applied only when
     // both handles name objects here and the sending player controls the source or is the
     // host; otherwise it is dropped with a log line, so a peer cannot make objects it does not
@@ -96,15 +80,11 @@ class CMessageSetTrigger : public CMessage {
 // it. A missing variable is created with the value; a scope without a table changes nothing.
 // One from another machine acts only for the host or the player who controls the target, so
 // that a peer cannot write the counters and variables of what it does not own.
-class CMessageSetVariable : public CMessage {
+class CMessageSetVariable : public CMessageOf<53, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 53;
-
     CMessageSetVariable(const CString& scope, const CString& name, int32_t value, uint8_t add, int32_t callerId,
                         int32_t targetId)
-        : CMessage(callerId, targetId), m_scope(scope), m_name(name), m_value(value), m_add(add) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_scope(scope), m_name(name), m_value(value), m_add(add) {}
     void Run() override;
 
     CString m_scope;
@@ -117,14 +97,10 @@ class CMessageSetVariable : public CMessage {
 // Subtype 101 (BROADCAST_FORCED): a whole variable record (name, every number and the text) into
 // the table of the scope, as CMessageSetVariable finds it: an existing variable of that name
 // takes every field, a missing one is added. Nothing when the scope names no table.
-class CMessageSetVariableAll : public CMessage {
+class CMessageSetVariableAll : public CMessageOf<101, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 101;
-
     CMessageSetVariableAll(const CString& scope, const CVariable& variable, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_scope(scope), m_variable(variable) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_scope(scope), m_variable(variable) {}
     void Run() override;
 
     CString m_scope;
@@ -134,40 +110,28 @@ class CMessageSetVariableAll : public CMessage {
 // Subtype 27 (SEND): appends an action to the target's queue. An action flagged as handed over
 // first clears the target's actions that are not (ClearActions(1)); the target's new response
 // flag is set, so an interruptible action gives way.
-class CMessageInsertAction : public CMessage {
+class CMessageInsertAction : public CMessageOf<27, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 27;
-
     CMessageInsertAction(const CAIAction& action, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     CAIAction m_action;
 };
 
 // Subtype 45 (SEND): the target's in-cut-scene flag.
-class CMessageSetInCutScene : public CMessage {
+class CMessageSetInCutScene : public CMessageOf<45, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 45;
-
     CMessageSetInCutScene(int32_t value, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_value(value) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_value(value) {}
     void Run() override;
 
     int32_t m_value;
 };
 
 // Subtype 46 (BROADCAST): a creature's remembered attacker (its last-sent copy untouched).
-class CMessageSetLastAttacker : public CMessage {
+class CMessageSetLastAttacker : public CMessageOf<46, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 46;
-
     CMessageSetLastAttacker(const CAIObjectType& attacker, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     CAIObjectType m_attacker;
@@ -176,13 +140,9 @@ class CMessageSetLastAttacker : public CMessage {
 // Subtype 47 (BROADCAST_FORCED): the remembered object a trigger id names (any other id: the last
 // trigger object) and its last-sent copy, so the receiving machine does not report it back. A
 // petrified creature is left as it is.
-class CMessageSetLastObject : public CMessage {
+class CMessageSetLastObject : public CMessageOf<47, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 47;
-
     CMessageSetLastObject(const CAIObjectType& object, int16_t triggerId, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     CAIObjectType m_object;
@@ -190,14 +150,10 @@ class CMessageSetLastObject : public CMessage {
 };
 
 // Subtype 64 (BROADCAST): a creature's reaction base, the low byte of the value.
-class CMessageUpdateReaction : public CMessage {
+class CMessageUpdateReaction : public CMessageOf<64, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 64;
-
     CMessageUpdateReaction(int32_t reaction, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_reaction(reaction) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_reaction(reaction) {}
     void Run() override;
 
     int32_t m_reaction;
@@ -205,14 +161,10 @@ class CMessageUpdateReaction : public CMessage {
 
 // Subtype 122 (BROADCAST_OTHERS, so it never runs on the machine that sent it): the other
 // machines install a script of that name at the level.
-class CMessageUpdateScript : public CMessage {
+class CMessageUpdateScript : public CMessageOf<122, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 122;
-
     CMessageUpdateScript(const CResRef& script, int16_t level, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_script(script), m_level(level) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_script(script), m_level(level) {}
     void Run() override;
 
     CResRef m_script;

@@ -115,7 +115,7 @@ void CMessageDoorOpen::Run() {
 }
 
 CMessageDoorStatus::CMessageDoorStatus(CGameDoor* door, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_open(0), m_flags(0), m_trapActivated(0), m_trapDetected(0) {
+    : CMessageOf(callerId, targetId), m_open(0), m_flags(0), m_trapActivated(0), m_trapDetected(0) {
     // Without a door (a message about to be read from the wire) every field starts at 0.
     if (door == nullptr) return;
     m_open = (door->m_dwFlags & CGameDoor::FLAG_OPEN) != 0 ? 1 : 0;

@@ -39,14 +39,11 @@ void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* lengt
 // Subtype 18 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
 // elsewhere. Its wire form is the value after the two handles. From another machine it runs
 // only for the host or the player who controls the issuer, and only on a door.
-class CMessageDoorOpen : public CMessage {
+class CMessageDoorOpen : public CMessageOf<18, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 18;
     static constexpr uint32_t WIRE_LENGTH = 9;
 
-    CMessageDoorOpen(uint8_t open, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_open(open) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageDoorOpen(uint8_t open, int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId), m_open(open) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId: the door's
     // head names the door (and the issuer the request speaks for is the door's controller as
@@ -64,14 +61,11 @@ class CMessageDoorOpen : public CMessage {
 // machine that controls it left them; where it runs, CGameDoor::OnDoorStatusUpdate applies them.
 //
 // Wire form: the door's head (MarshalObjectRef), u8 open, u32 flags, u16 trapped, u16 detected.
-class CMessageDoorStatus : public CMessage {
+class CMessageDoorStatus : public CMessageOf<19, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 19;
     static constexpr uint32_t WIRE_LENGTH = 17;
 
     CMessageDoorStatus(CGameDoor* door, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
     // nothing changed, unless it is exactly WIRE_LENGTH bytes.
@@ -93,15 +87,12 @@ class CMessageDoorStatus : public CMessage {
 // back. From another machine it runs only for the host or the object's controlling player. Its
 // wire form is the object's controlling player and id there (as CMessageDoorOpen) and the
 // 16-bit ticks.
-class CMessageSetDrawPoly : public CMessage {
+class CMessageSetDrawPoly : public CMessageOf<42, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 42;
     static constexpr uint32_t WIRE_LENGTH = 10;
 
     CMessageSetDrawPoly(int16_t ticks, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_ticks(ticks) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_ticks(ticks) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it; false, with nothing changed, unless it is
     // exactly WIRE_LENGTH bytes.
@@ -121,16 +112,14 @@ class CMessageSetDrawPoly : public CMessage {
 // From another machine it plays only for the host or the object's controlling player.
 //
 // Wire form: the object's head, the sound's name in 8 bytes padded with NUL, the two flag bytes.
-class CMessagePlaySoundRef : public CMessage {
+class CMessagePlaySoundRef : public CMessageSubtypeOf<33> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 33;
     static constexpr uint32_t WIRE_LENGTH = 18;
 
     CMessagePlaySoundRef(const CResRef& sound, uint8_t flag1, uint8_t flag2, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_sound(sound), m_flag1(flag1), m_flag2(flag2) {}
+        : CMessageSubtypeOf(callerId, targetId), m_sound(sound), m_flag1(flag1), m_flag2(flag2) {}
     // A forced sound (m_forced not 0) plays here too, and on every other machine.
     int16_t GetCommType() const override { return m_forced != 0 ? BROADCAST_FORCED : BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and the name is
     // a resource name: letters, digits and the characters resource names use, NUL padding only
@@ -150,14 +139,12 @@ class CMessagePlaySoundRef : public CMessage {
 // player, and changes only the locked bit of a door.
 //
 // Wire form: the object's head, u32 flags.
-class CMessageUnlock : public CMessage {
+class CMessageUnlock : public CMessageOf<63, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 63;
     static constexpr uint32_t WIRE_LENGTH = 12;
 
-    CMessageUnlock(uint32_t flags, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_flags(flags) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageUnlock(uint32_t flags, int32_t callerId, int32_t targetId)
+        : CMessageOf(callerId, targetId), m_flags(flags) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
@@ -179,7 +166,6 @@ class CMessageTrapStatus : public CMessage {
     CMessageTrapStatus(uint32_t flags, uint16_t trapActivated, uint16_t trapDetected, int32_t callerId,
                        int32_t targetId)
         : CMessage(callerId, targetId), m_flags(flags), m_trapActivated(trapActivated), m_trapDetected(trapDetected) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
@@ -190,49 +176,37 @@ class CMessageTrapStatus : public CMessage {
     uint16_t m_trapDetected;
 };
 
-class CMessageTriggerStatus : public CMessageTrapStatus {
+class CMessageTriggerStatus : public CMessageOf<62, CMessage::BROADCAST_FORCED, CMessageTrapStatus> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 62;
 
-    using CMessageTrapStatus::CMessageTrapStatus;
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    using CMessageOf::CMessageOf;
     void Run() override;
 };
 
 // From another machine only the bits a container's status may change are taken.
-class CMessageContainerStatus : public CMessageTrapStatus {
+class CMessageContainerStatus : public CMessageOf<14, CMessage::BROADCAST_FORCED, CMessageTrapStatus> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 14;
     static constexpr uint32_t PEER_FLAGS = 0x01 | 0x20; // locked, disabled
 
-    using CMessageTrapStatus::CMessageTrapStatus;
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    using CMessageOf::CMessageOf;
     void Run() override;
 };
 
 // Subtype 43 (SEND): the target's next script pass is forced (non-zero) or not.
-class CMessageSetForceActionPick : public CMessage {
+class CMessageSetForceActionPick : public CMessageOf<43, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 43;
-
     CMessageSetForceActionPick(int32_t value, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_value(value) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_value(value) {}
     void Run() override;
 
     int32_t m_value;
 };
 
 // Subtype 75 (BROADCAST): a spawn point is enabled (1) or disabled (0).
-class CMessageSpawnPtActivate : public CMessage {
+class CMessageSpawnPtActivate : public CMessageOf<75, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 75;
-
     CMessageSpawnPtActivate(uint16_t enabled, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_enabled(enabled) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_enabled(enabled) {}
     void Run() override;
 
     uint16_t m_enabled;
@@ -241,14 +215,10 @@ class CMessageSpawnPtActivate : public CMessage {
 // Subtype 76 (SEND): a spawn point is asked to spawn for the issuer standing at the point. The
 // spawn point's own spawning comes with the spawn rules; until then the request is noted in the
 // log.
-class CMessageSpawnPtSpawn : public CMessage {
+class CMessageSpawnPtSpawn : public CMessageOf<76, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 76;
-
     CMessageSpawnPtSpawn(const CPoint& point, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_point(point) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_point(point) {}
     void Run() override;
 
     CPoint m_point;
@@ -256,40 +226,28 @@ class CMessageSpawnPtSpawn : public CMessage {
 
 // Subtypes 48, 49 and 80 (BROADCAST): a static animation runs (1) or stops (0), plays a sequence, or
 // takes a palette.
-class CMessageStaticStart : public CMessage {
+class CMessageStaticStart : public CMessageOf<77, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 77;
-
     CMessageStaticStart(uint8_t start, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_start(start) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_start(start) {}
     void Run() override;
 
     uint8_t m_start;
 };
 
-class CMessageStaticSequence : public CMessage {
+class CMessageStaticSequence : public CMessageOf<124, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 124;
-
     CMessageStaticSequence(uint16_t sequence, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_sequence(sequence) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_sequence(sequence) {}
     void Run() override;
 
     uint16_t m_sequence;
 };
 
-class CMessageStaticPalette : public CMessage {
+class CMessageStaticPalette : public CMessageOf<125, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 125;
-
     CMessageStaticPalette(const CResRef& palette, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_palette(palette) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_palette(palette) {}
     void Run() override;
 
     CResRef m_palette;

@@ -60,7 +60,7 @@ bool SenderControlsOrHosts(int32_t handle, int32_t senderPlayerId) {
 // -- Equipment ---------------------------------------------------------------------------------
 
 CMessageSpriteEquipment::CMessageSpriteEquipment(CGameSprite* creature, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId) {
+    : CMessageOf(callerId, targetId) {
     if (creature == nullptr) return;
     for (int slot = 0; slot < SLOTS; ++slot)
         m_items[slot] = creature->m_equipment.m_items[slot];
@@ -257,7 +257,7 @@ void CMessageFireSpell::Run() {
 // -- Weapon immunities -------------------------------------------------------------------------
 
 CMessageWeaponImmumityUpdate::CMessageWeaponImmumityUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId) {
+    : CMessageOf(callerId, targetId) {
     if (creature != nullptr) m_immunities = creature->m_derivedStats.m_weaponImmunities;
 }
 

@@ -25,17 +25,14 @@ class CItem;
 // header; i16 n entries; u8 selected slot; i16 selected ability; n entries in ascending slot
 // order, each i16 slot, u8 name length k (at most 8), k characters, u16 three use counts, u16
 // wear, u32 flags.
-class CMessageSpriteEquipment : public CMessage {
+class CMessageSpriteEquipment : public CMessageOf<55, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 55;
     static constexpr int SLOTS = 39;
 
     // The creature's slots and selection (all empty for a null creature).
     CMessageSpriteEquipment(CGameSprite* creature, int32_t callerId, int32_t targetId);
     // Deletes the items it owns.
     ~CMessageSpriteEquipment() override;
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     // Nothing (length 0) when the creature is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the payload from the sending player: false, nothing
@@ -59,15 +56,12 @@ class CMessageSpriteEquipment : public CMessage {
 // characters, the target's object reference (i32 player, i32 id; 0 and -1 for none). A message
 // from another machine runs only when the sending player controls the caster and the spell is
 // one of the caster's critical entries: a peer cannot make a creature cast what it pleases.
-class CMessageFireSpell : public CMessage {
+class CMessageFireSpell : public CMessageOf<102, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 102;
     static constexpr int32_t FROM_THIS_MACHINE = -1;
 
     CMessageFireSpell(const CResRef& spell, int32_t spellTargetId, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_spell(spell), m_spellTargetId(spellTargetId) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_spell(spell), m_spellTargetId(spellTargetId) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False when cut short or overlong, when the name is no resource name, or when the caster or
     // a named target is unknown here.
@@ -82,16 +76,13 @@ class CMessageFireSpell : public CMessage {
 
 // BROADCAST_OTHERS: the creature's weapon immunities. Payload: object header, i32 byte length L
 // of the list (a multiple of 16), L bytes of 16-byte records (CImmunitiesWeapon::Marshal).
-class CMessageWeaponImmumityUpdate : public CMessage {
+class CMessageWeaponImmumityUpdate : public CMessageOf<114, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 114;
     // More entries than any creature's effects can give: a longer list is refused.
     static constexpr uint32_t MAX_ENTRIES = 1024;
 
     // A copy of the creature's weapon immunities (empty for a null creature).
     CMessageWeaponImmumityUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False when cut short, overlong, of a length that is no whole number of records or above
     // MAX_ENTRIES, or for a creature unknown here or neither the sender's nor sent by the host.

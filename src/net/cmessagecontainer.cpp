@@ -52,7 +52,7 @@ bool ReadItem(CByteReader& reader, CMessageContainerItems::CReceivedItem& item) 
 } // namespace
 
 CMessageContainerItems::CMessageContainerItems(CGameContainer* container, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId) {
+    : CMessageOf(callerId, targetId) {
     if (container == nullptr) return;
     for (int16_t slot = 0; slot < container->GetItemCount(); ++slot)
         m_items.push_back(container->PeekItem(slot));
@@ -136,7 +136,7 @@ void CMessageContainerItems::Run() {
 
 CMessageContainerAddItem::CMessageContainerAddItem(const CItem* item, int16_t slot, uint8_t compress, int32_t callerId,
                                                    int32_t targetId)
-    : CMessage(callerId, targetId), m_item(item != nullptr ? new CItem(*item) : nullptr), m_slot(slot),
+    : CMessageOf(callerId, targetId), m_item(item != nullptr ? new CItem(*item) : nullptr), m_slot(slot),
       m_compress(compress) {}
 
 CMessageContainerAddItem::~CMessageContainerAddItem() { delete m_item; }

@@ -15,15 +15,11 @@ class CItem;
 // remote object id), u16 slot count, i16 count of the occupied slots that follow, then for each
 // an i16 slot and the item record (u8 name length k, the name, three u16 use counts, u16 wear,
 // u32 flags).
-class CMessageContainerItems : public CMessage {
+class CMessageContainerItems : public CMessageOf<13, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 13;
-
     // The container's slots as they are now; the message points at the container's own items
     // and never deletes them. A null container gives no slots.
     CMessageContainerItems(CGameContainer* container, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
 
     // -- The receiving side.
@@ -67,15 +63,11 @@ class CMessageContainerItems : public CMessage {
 //
 // Wire form: the container's head (MarshalObjectRef), i16 slot, u8 compress, u8 1 when an item
 // follows (else 0 and nothing more), then the item record as CMessageContainerItems writes it.
-class CMessageContainerAddItem : public CMessage {
+class CMessageContainerAddItem : public CMessageOf<12, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 12;
-
     // Copies the item (resource name, three use counts, wear and flags); null carries no item.
     CMessageContainerAddItem(const CItem* item, int16_t slot, uint8_t compress, int32_t callerId, int32_t targetId);
     ~CMessageContainerAddItem() override;
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
     // nothing changed, when it is cut short or longer than it says, when the item flag is not 0

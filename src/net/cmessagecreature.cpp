@@ -307,7 +307,7 @@ int Cells(const CPoint& a, const CPoint& b) { return std::max(std::abs(a.x - b.x
 } // namespace
 
 CMessageSpriteUpdate::CMessageSpriteUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId) {
+    : CMessageOf(callerId, targetId) {
     if (creature == nullptr) return;
     const CDerivedStats& stats = creature->GetActiveStats();
     m_sequence = creature->m_nSequence;
@@ -997,7 +997,7 @@ void CMessageSetCurrentArea::Run() {
     if (creature != nullptr) creature->m_currentArea = m_area;
 }
 
-CMessageStopActions::CMessageStopActions(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {
+CMessageStopActions::CMessageStopActions(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {
     Stop(FindCreature(targetId));
 }
 
@@ -1084,7 +1084,7 @@ void CMessageColorReset::Run() {
 }
 
 CMessageColorUpdate::CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId) {
+    : CMessageOf(callerId, targetId) {
     if (creature == nullptr) return;
     m_colorRanges = creature->m_derivedStats.m_colorRanges;
     m_colorEffects = creature->m_derivedStats.m_colorEffects;

@@ -34,17 +34,15 @@ class CVanGame;
 // bytes, NUL-padded), source type (i32), the force flag (u8), the source point (i32 x, y), the
 // source object's remote player and object id (0 and -1 for none), the target point (i32 x,
 // y): WIRE_FIXED_LENGTH bytes and the name.
-class CMessageAddEffect : public CMessage {
+class CMessageAddEffect : public CMessageSubtypeOf<1> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 1;
     static constexpr uint32_t WIRE_FIXED_LENGTH = 102;
     static constexpr uint32_t MAX_RESOURCE_LENGTH = 8;
 
     CMessageAddEffect(CGameEffect* effect, int16_t commType, uint8_t force, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_effect(effect), m_commType(commType), m_force(force) {}
+        : CMessageSubtypeOf(callerId, targetId), m_effect(effect), m_commType(commType), m_force(force) {}
     ~CMessageAddEffect() override;
     int16_t GetCommType() const override { return m_commType; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     // The wire form above; nothing (length 0) without an effect or when the target is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the wire form behind the typed header from the machine of senderPlayerId, making the
@@ -65,14 +63,10 @@ class CMessageAddEffect : public CMessage {
 };
 
 // Subtype 37 (BROADCAST_FORCED): a creature's AI is switched on (non-zero) or off.
-class CMessageSetActive : public CMessage {
+class CMessageSetActive : public CMessageOf<37, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 37;
-
     CMessageSetActive(int32_t value, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_value(value) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_value(value) {}
     void Run() override;
 
     int32_t m_value;
@@ -80,14 +74,10 @@ class CMessageSetActive : public CMessage {
 
 // Subtype 112 (SEND): one of a creature's 100 sound string references; a slot above 99 changes
 // nothing.
-class CMessageSetSound : public CMessage {
+class CMessageSetSound : public CMessageOf<112, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 112;
-
     CMessageSetSound(uint8_t slot, int32_t stringRef, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_slot(slot), m_stringRef(stringRef) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_slot(slot), m_stringRef(stringRef) {}
     void Run() override;
 
     uint8_t m_slot;
@@ -98,14 +88,10 @@ class CMessageSetSound : public CMessage {
 // morale-break byte) and its morale AI level (held at 1..5). A failure panics it (base morale
 // 0, the panic bit in its base and current state); 0 calms it (the bit cleared, base morale
 // back to CGameSprite::MORALE_BASE).
-class CMessageResetMorale : public CMessage {
+class CMessageResetMorale : public CMessageOf<137, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 137;
-
     CMessageResetMorale(int32_t failure, int32_t moraleAI, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_failure(failure), m_moraleAI(moraleAI) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_failure(failure), m_moraleAI(moraleAI) {}
     void Run() override;
 
     int32_t m_failure;
@@ -115,14 +101,10 @@ class CMessageResetMorale : public CMessage {
 // Subtype 113 (SEND): the target creature's effects that would expire within the span (game
 // ticks) go at once, the equipped ones first, with their removal work; its base morale then
 // returns to CGameSprite::MORALE_BASE. Nothing for a target that is no creature.
-class CMessageFakeExpireCheck : public CMessage {
+class CMessageFakeExpireCheck : public CMessageOf<113, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 113;
-
     CMessageFakeExpireCheck(int32_t span, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_span(span) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_span(span) {}
     void Run() override;
 
     int32_t m_span;
@@ -130,14 +112,10 @@ class CMessageFakeExpireCheck : public CMessage {
 
 // Subtype 141 (BROADCAST_FORCED_OTHERS: the sender sets the flag itself): a scriptable object's
 // AI-disabled flag on the other machines.
-class CMessageDisableAI : public CMessage {
+class CMessageDisableAI : public CMessageOf<141, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 141;
-
     CMessageDisableAI(uint8_t value, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_value(value) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_value(value) {}
     void Run() override;
 
     uint8_t m_value;
@@ -155,9 +133,8 @@ class CMessageDisableAI : public CMessage {
 // i16; ARMORCLASS 5 x i16; PORTRAITICONS i16 m, m x i32; AISTATE 5 x u8; INFREQUENT u8, i32,
 // 6 x u8; AREA u8 k, k characters; SPELLSTATE 32 bytes), then i16 translucency and u8 backstab
 // immunity.
-class CMessageSpriteUpdate : public CMessage {
+class CMessageSpriteUpdate : public CMessageOf<57, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 57;
     static constexpr uint16_t FLAG_MOVEMENT = 0x0001;
     static constexpr uint16_t FLAG_POSITION = 0x0002;
     static constexpr uint16_t FLAG_GAMESTATE = 0x0004;
@@ -180,8 +157,6 @@ class CMessageSpriteUpdate : public CMessage {
     // Takes the creature's state as it is now; a null creature carries nothing (the form a
     // receiver reads into).
     CMessageSpriteUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     // The groups that differ from the creature's last update (all of them when the record asks
     // for a full one), the record brought up to date; length 0 when the creature is gone or
     // nothing changed.
@@ -243,14 +218,10 @@ class CMessageSpriteUpdate : public CMessage {
 //
 // Wire form: the creature's head (MarshalObjectRef), u8 n and the area's name (at most 8), i32 x,
 // i32 y. From another machine it runs only for the host or the creature's controller.
-class CMessageMoveGlobal : public CMessage {
+class CMessageMoveGlobal : public CMessageOf<72, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 72;
-
     CMessageMoveGlobal(const CString& area, const CPoint& point, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area), m_point(point) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area), m_point(point) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is whole with a
     // name of at most 8 characters and names a creature this machine knows.
@@ -265,13 +236,9 @@ class CMessageMoveGlobal : public CMessage {
 // Subtype 126 (BROADCAST_OTHERS: it never runs where it was built): the creature became global
 // on its controlling machine; on the others it becomes global too (MakeGlobal without taking
 // over a name). A target that is no creature changes nothing.
-class CMessageMakeGlobal : public CMessage {
+class CMessageMakeGlobal : public CMessageOf<126, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 126;
-
-    CMessageMakeGlobal(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageMakeGlobal(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     void Run() override;
 };
 
@@ -281,9 +248,8 @@ class CMessageMakeGlobal : public CMessage {
 // same shown state and with value 1 sets the improved bit 0x400000 of the state in force. Every
 // kind records whether it plays (mirror images: how many); a target that is no creature, or a
 // kind past the last, changes nothing.
-class CMessageVisualEffect : public CMessage {
+class CMessageVisualEffect : public CMessageOf<67, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 67;
     // The state visuals, by kind.
     static constexpr uint8_t BLUR = 0;
     static constexpr uint8_t ENTANGLE = 1;
@@ -299,9 +265,7 @@ class CMessageVisualEffect : public CMessage {
     static constexpr uint8_t KIND_IMAGE = INVISIBILITY;
 
     CMessageVisualEffect(uint8_t kind, uint8_t value, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_kind(kind), m_value(value) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_kind(kind), m_value(value) {}
     void Run() override;
 
     uint8_t m_kind;
@@ -313,15 +277,12 @@ class CMessageVisualEffect : public CMessage {
 // footprint lifted and put down again for the new size) and settle it on its point.
 //
 // Wire form: the creature's head (owner player, its id there), u16 animation id.
-class CMessageAnimationChange : public CMessage {
+class CMessageAnimationChange : public CMessageOf<3, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 3;
     static constexpr uint32_t WIRE_LENGTH = 10;
 
     CMessageAnimationChange(uint16_t animationId, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_animationId(animationId) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_animationId(animationId) {}
     // Nothing (length 0) for a creature that is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and names a
@@ -337,14 +298,11 @@ class CMessageAnimationChange : public CMessage {
 
 // Subtype 10 (BROADCAST_OTHERS): the creature's colours go back to its base colours, without
 // colour effects, on the other machines. Wire form: the creature's head only.
-class CMessageColorReset : public CMessage {
+class CMessageColorReset : public CMessageOf<10, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 10;
     static constexpr uint32_t WIRE_LENGTH = 8;
 
-    CMessageColorReset(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageColorReset(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalBody(const uint8_t* body, uint32_t length);
     CMESSAGE_READS_BODY
@@ -357,15 +315,12 @@ class CMessageColorReset : public CMessage {
 //
 // Wire form: the creature's head, i32 a, a bytes of the colour-range list's byte form, i32 b,
 // b bytes of the colour-effect list's byte form (CColorRanges, CColorEffects).
-class CMessageColorUpdate : public CMessage {
+class CMessageColorUpdate : public CMessageOf<11, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 11;
     static constexpr uint32_t COLOR_EFFECT_SIZE = CColorEffects::ENTRY_SIZE;
 
     // Copies the creature's two colour lists; a null creature carries none.
     CMessageColorUpdate(CGameSprite* creature, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     // Nothing (length 0) for a creature that is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the head and both lengths fit the body exactly and the
@@ -383,14 +338,10 @@ class CMessageColorUpdate : public CMessage {
 
 // Subtype 66 (BROADCAST): the creature is put on (1) or taken off (0) its area's visibility map
 // on every machine; a party member put on it counts in the area's party.
-class CMessageVisibilityMapMove : public CMessage {
+class CMessageVisibilityMapMove : public CMessageOf<66, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 66;
-
     CMessageVisibilityMapMove(uint8_t onMap, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_onMap(onMap) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_onMap(onMap) {}
     void Run() override;
 
     uint8_t m_onMap;
@@ -402,15 +353,12 @@ class CMessageVisibilityMapMove : public CMessage {
 // what it does not own.
 //
 // Wire form: the creature's head (owner player, its id there), i32 death kind.
-class CMessageSpriteDeath : public CMessage {
+class CMessageSpriteDeath : public CMessageOf<54, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 54;
     static constexpr uint32_t WIRE_LENGTH = 12;
 
     CMessageSpriteDeath(int32_t kind, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_kind(kind) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_kind(kind) {}
     // The wire form above; nothing (length 0) when the creature is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes naming a
@@ -428,15 +376,12 @@ class CMessageSpriteDeath : public CMessage {
 // host, so that a peer cannot turn to stone what it does not own.
 //
 // Wire form: the creature's head (owner player, its id there), u8 flag.
-class CMessageSpritePetrify : public CMessage {
+class CMessageSpritePetrify : public CMessageOf<56, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 56;
     static constexpr uint32_t WIRE_LENGTH = 9;
 
     CMessageSpritePetrify(uint8_t petrify, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_petrify(petrify) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_petrify(petrify) {}
     // The wire form above; nothing (length 0) when the creature is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes naming a
@@ -449,14 +394,10 @@ class CMessageSpritePetrify : public CMessage {
 };
 
 // Subtype 50 (SEND): the creature shows another animation sequence.
-class CMessageSetSequence : public CMessage {
+class CMessageSetSequence : public CMessageOf<50, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 50;
-
     CMessageSetSequence(uint8_t sequence, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_sequence(sequence) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_sequence(sequence) {}
     void Run() override;
 
     uint8_t m_sequence;
@@ -465,28 +406,20 @@ class CMessageSetSequence : public CMessage {
 // BROADCAST_FORCED: the action id a creature's controlling machine announces as its current
 // one (0: none of the announced kinds); every machine stores it as the creature's announced
 // action id, which the dialogue and escape logic read.
-class CMessageSetCurrentActionId : public CMessage {
+class CMessageSetCurrentActionId : public CMessageOf<71, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 71;
-
     CMessageSetCurrentActionId(int16_t actionId, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_actionId(actionId) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_actionId(actionId) {}
     void Run() override;
 
     int16_t m_actionId;
 };
 
 // Subtype 41 (BROADCAST): the creature turns to face a point at once.
-class CMessageSetDirection : public CMessage {
+class CMessageSetDirection : public CMessageOf<41, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 41;
-
     CMessageSetDirection(const CPoint& point, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_point(point) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_point(point) {}
     void Run() override;
 
     CPoint m_point;
@@ -499,17 +432,14 @@ class CMessageSetDirection : public CMessage {
 //
 // Wire form (30 bytes): the firer's object header (i32 controlling player, i32 its id there), i16
 // projectile number, the target's object reference (0 and -1 for none), i32 x, i32 y, i32 height.
-class CMessageFireProjectile : public CMessage {
+class CMessageFireProjectile : public CMessageOf<26, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 26;
     static constexpr uint32_t WIRE_LENGTH = 30;
 
     CMessageFireProjectile(uint16_t projectileType, int32_t target, const CPoint& point, int32_t height, int32_t firer,
                            int32_t firerAgain)
-        : CMessage(firer, firerAgain), m_projectileNumber(static_cast<uint16_t>(projectileType + 1)), m_target(target),
-          m_point(point), m_height(height) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(firer, firerAgain), m_projectileNumber(static_cast<uint16_t>(projectileType + 1)),
+          m_target(target), m_point(point), m_height(height) {}
     // Nothing (length 0) when the firer is gone.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the payload behind the typed header: false unless it is exactly WIRE_LENGTH bytes and
@@ -531,18 +461,15 @@ class CMessageFireProjectile : public CMessage {
 // creature, the point lies in the area and the duration is within the area's cap; otherwise it
 // is dropped with a log line. On the wire (behind the 3-byte typed header): i32 remote player id
 // and i32 remote object id of the creature, i32 x, i32 y, i32 duration.
-class CMessageAddClairvoyance : public CMessage {
+class CMessageAddClairvoyance : public CMessageOf<110, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 110;
     static constexpr uint32_t WIRE_LENGTH = 20;
 
     CMessageAddClairvoyance(int32_t senderPlayerId, const CPoint& point, int32_t duration, int32_t callerId,
                             int32_t targetId)
-        : CMessage(callerId, targetId), m_point(point), m_duration(duration) {
+        : CMessageOf(callerId, targetId), m_point(point), m_duration(duration) {
         m_senderPlayerId = senderPlayerId;
     }
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     // The creature by its remote ids (0 and -1 when it is gone), the point and the duration.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the wire form behind the typed header; the creature is found through the control
@@ -560,18 +487,14 @@ class CMessageAddClairvoyance : public CMessage {
 // and the point the walk is headed for. Running it installs the path (CGameSprite::SetPath)
 // when the count lies within the steps carried; a count beyond them, or steps the creature
 // refuses, change nothing and are logged.
-class CMessageSetPath : public CMessage {
+class CMessageSetPath : public CMessageOf<49, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 49;
-
     CMessageSetPath(int32_t startStep, const int32_t* steps, int16_t count, int32_t, const CPoint& target,
                     int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_startStep(startStep),
+        : CMessageOf(callerId, targetId), m_startStep(startStep),
           m_steps(steps != nullptr && count > 0 ? steps : nullptr,
                   steps != nullptr && count > 0 ? steps + count : nullptr),
           m_nCount(count), m_target(target) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     int32_t m_startStep;
@@ -582,26 +505,18 @@ class CMessageSetPath : public CMessage {
 
 // BROADCAST: the creature stops walking: its path and path request are dropped, a walking
 // creature stands ready, and its state is owed to the other machines.
-class CMessageDropPath : public CMessage {
+class CMessageDropPath : public CMessageOf<20, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 20;
-
-    CMessageDropPath(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageDropPath(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     void Run() override;
 };
 
 // BROADCAST: the kinds of creatures whose searches cannot find the creature, as its effect pass
 // left them; machines that do not run its pass take the list into its live statistics.
-class CMessageUpdateImmunities : public CMessage {
+class CMessageUpdateImmunities : public CMessageOf<128, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 128;
-
     CMessageUpdateImmunities(const CImmunitiesAIType& immunities, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_immunities(immunities) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_immunities(immunities) {}
     void Run() override;
 
     CImmunitiesAIType m_immunities;
@@ -609,14 +524,10 @@ class CMessageUpdateImmunities : public CMessage {
 
 // BROADCAST: the creature's AI speed (CGameObject::AI_SPEED_HASTED, _NORMAL or _SLOWED; any
 // other value is ignored).
-class CMessageSetAISpeed : public CMessage {
+class CMessageSetAISpeed : public CMessageOf<38, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 38;
-
     CMessageSetAISpeed(uint8_t speed, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_speed(speed) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_speed(speed) {}
     void Run() override;
 
     uint8_t m_speed;
@@ -624,14 +535,10 @@ class CMessageSetAISpeed : public CMessage {
 
 // BROADCAST_OTHERS: the name of the area a global creature belongs to (empty once it has left
 // every area).
-class CMessageSetCurrentArea : public CMessage {
+class CMessageSetCurrentArea : public CMessageOf<115, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 115;
-
     CMessageSetCurrentArea(const CResRef& area, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area) {}
     void Run() override;
 
     CResRef m_area;
@@ -639,37 +546,25 @@ class CMessageSetCurrentArea : public CMessage {
 
 // Subtype 69 (BROADCAST_FORCED_OTHERS): the creature is escaping from its area; the other
 // machines set its escaping flag, which keeps it out of conversations.
-class CMessageEscapeArea : public CMessage {
+class CMessageEscapeArea : public CMessageOf<69, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 69;
-
-    CMessageEscapeArea(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageEscapeArea(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     void Run() override;
 };
 
 // Subtype 82 (BROADCAST_FORCED_OTHERS): the creature's escape from its area has ended.
-class CMessageStopEscapeArea : public CMessage {
+class CMessageStopEscapeArea : public CMessageOf<82, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 82;
-
-    CMessageStopEscapeArea(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageStopEscapeArea(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     void Run() override;
 };
 
 // BROADCAST_OTHERS: a creature stops everything. Building the message stops it on this machine
 // at once (Stop); its arrival stops it on the others. It never runs on the machine that built
 // it, where orders given right after the stop must survive the next update.
-class CMessageStopActions : public CMessage {
+class CMessageStopActions : public CMessageOf<60, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 60;
-
     CMessageStopActions(int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
     // The stop: path and path request dropped, actions cleared, the null action current, the
     // creature standing ready, its destination marker gone.
@@ -677,27 +572,19 @@ class CMessageStopActions : public CMessage {
 };
 
 // SEND: the creature m_targetId follows m_leaderId from now on: its following state is set.
-class CMessageStartFollow : public CMessage {
+class CMessageStartFollow : public CMessageOf<58, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 58;
-
     CMessageStartFollow(int32_t followerId, int32_t leaderId)
-        : CMessage(followerId, followerId), m_leaderId(leaderId) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(followerId, followerId), m_leaderId(leaderId) {}
     void Run() override;
 
     int32_t m_leaderId;
 };
 
 // SEND: the creature follows nobody any more.
-class CMessageStopFollow : public CMessage {
+class CMessageStopFollow : public CMessageOf<61, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 61;
-
-    CMessageStopFollow(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageStopFollow(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     void Run() override;
 };
 
@@ -706,15 +593,12 @@ class CMessageStopFollow : public CMessage {
 // sent it, so that no peer can stop the time of creatures it does not run.
 //
 // Wire form: the creature's head and the ticks (i32).
-class CMessageSetTimeStop : public CMessage {
+class CMessageSetTimeStop : public CMessageOf<85, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 85;
     static constexpr uint32_t WIRE_LENGTH = 12;
 
     CMessageSetTimeStop(int32_t ticks, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_ticks(ticks) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_ticks(ticks) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
@@ -731,15 +615,12 @@ class CMessageSetTimeStop : public CMessage {
 // the creature's controlling player may send it.
 //
 // Wire form: the creature's head and the flag (u8).
-class CMessageSetActiveImprisonment : public CMessage {
+class CMessageSetActiveImprisonment : public CMessageOf<108, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 108;
     static constexpr uint32_t WIRE_LENGTH = 9;
 
     CMessageSetActiveImprisonment(int32_t callerId, int32_t targetId, uint8_t active)
-        : CMessage(callerId, targetId), m_active(active) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_active(active) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);

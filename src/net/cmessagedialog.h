@@ -18,15 +18,12 @@ bool DialogMessageAcceptedFrom(int32_t senderPlayerId);
 
 // Subtype 21 (BROADCAST_FORCED): the current conversation shows a state
 // (CGameDialogSprite::EnterDialog on the target creature).
-class CMessageEnterDialog : public CMessage {
+class CMessageEnterDialog : public CMessageOf<21, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 21;
     CMessageEnterDialog(int32_t state, uint8_t firstFlag, int32_t itemDialog, int32_t nameless, int32_t callerId,
                         int32_t targetId)
-        : CMessage(callerId, targetId), m_state(state), m_firstFlag(firstFlag), m_itemDialog(itemDialog),
+        : CMessageOf(callerId, targetId), m_state(state), m_firstFlag(firstFlag), m_itemDialog(itemDialog),
           m_nameless(nameless) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     int32_t m_state;
@@ -37,14 +34,11 @@ class CMessageEnterDialog : public CMessage {
 
 // Subtype 35 (BROADCAST_FORCED): the state of that number of the current conversation takes
 // its replies off the display and echoes the chosen one (CGameDialogEntry::RemoveReplies).
-class CMessageRemoveReplies : public CMessage {
+class CMessageRemoveReplies : public CMessageOf<35, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 35;
     CMessageRemoveReplies(const CString& name, int32_t state, int32_t chosen, uint32_t color, int32_t callerId,
                           int32_t targetId)
-        : CMessage(callerId, targetId), m_name(name), m_state(state), m_chosen(chosen), m_color(color) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_name(name), m_state(state), m_chosen(chosen), m_color(color) {}
     void Run() override;
 
     CString m_name;
@@ -56,13 +50,10 @@ class CMessageRemoveReplies : public CMessage {
 // Subtype 30 (BROADCAST_FORCED): binds the dialogue of that name for the target (the initiator)
 // and the owner: each remembers the other as its last talker, and the owner's own conversation
 // object (for one of its dialogue names) or the world screen's becomes the current one.
-class CMessageLoadDialog : public CMessage {
+class CMessageLoadDialog : public CMessageOf<30, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 30;
     CMessageLoadDialog(const CString& dialog, int32_t owner, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_dialog(dialog), m_owner(owner) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_dialog(dialog), m_owner(owner) {}
     void Run() override;
 
     CString m_dialog;
@@ -70,13 +61,10 @@ class CMessageLoadDialog : public CMessage {
 };
 
 // Subtype 91 (BROADCAST_FORCED): the creature's dialogue wait ends and its dialogue state is set.
-class CMessageSetInDialog : public CMessage {
+class CMessageSetInDialog : public CMessageOf<91, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 91;
     CMessageSetInDialog(uint8_t inDialog, int16_t role, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_inDialog(inDialog), m_role(role) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_inDialog(inDialog), m_role(role) {}
     void Run() override;
 
     uint8_t m_inDialog;
@@ -86,13 +74,10 @@ class CMessageSetInDialog : public CMessage {
 // Subtype 92 (BROADCAST_FORCED): something interrupts the conversation the creature takes part
 // in; it checks whether the conversation must end (CGameSprite::CheckForForcedDialogEnd, quiet
 // when a new conversation makes room for itself).
-class CMessageCheckForForcedDialogEnd : public CMessage {
+class CMessageCheckForForcedDialogEnd : public CMessageOf<92, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 92;
     CMessageCheckForForcedDialogEnd(uint8_t quiet, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_quiet(quiet) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_quiet(quiet) {}
     void Run() override;
 
     uint8_t m_quiet;
@@ -100,52 +85,40 @@ class CMessageCheckForForcedDialogEnd : public CMessage {
 
 // Subtype 98 (BROADCAST_FORCED): the creature trades (1) or not (0) on every machine
 // (CGameSprite::SetStoreState).
-class CMessageSetInStore : public CMessage {
+class CMessageSetInStore : public CMessageOf<98, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 98;
     CMessageSetInStore(uint8_t inStore, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_inStore(inStore) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_inStore(inStore) {}
     void Run() override;
 
     uint8_t m_inStore;
 };
 
 // Subtype 127 (BROADCAST_FORCED): the object stands at the point on every machine.
-class CMessageForcePosition : public CMessage {
+class CMessageForcePosition : public CMessageOf<127, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 127;
     CMessageForcePosition(const CPoint& position, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_position(position) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_position(position) {}
     void Run() override;
 
     CPoint m_position;
 };
 
 // Subtype 39 (SEND): the creature's command pause.
-class CMessageSetCommandPause : public CMessage {
+class CMessageSetCommandPause : public CMessageOf<39, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 39;
     CMessageSetCommandPause(int16_t value, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_value(value) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_value(value) {}
     void Run() override;
 
     int16_t m_value;
 };
 
 // Subtype 40 (SEND): the creature's dialogue wait and the partner it waits for.
-class CMessageSetDialogWait : public CMessage {
+class CMessageSetDialogWait : public CMessageOf<40, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 40;
     CMessageSetDialogWait(int32_t wait, int32_t partner, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_wait(wait), m_partner(partner) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_wait(wait), m_partner(partner) {}
     void Run() override;
 
     int32_t m_wait;
@@ -154,13 +127,10 @@ class CMessageSetDialogWait : public CMessage {
 
 // Subtype 95 (BROADCAST): the input mode of the machine that controls the target (slot 0
 // outside a session) in the game's machine states.
-class CMessageUpdateMachineState : public CMessage {
+class CMessageUpdateMachineState : public CMessageOf<95, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 95;
     CMessageUpdateMachineState(uint32_t state, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_state(state) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_state(state) {}
     void Run() override;
 
     uint32_t m_state;
@@ -170,36 +140,27 @@ class CMessageUpdateMachineState : public CMessage {
 
 // Subtype 6 (SEND): the creature drops a dialogue action of its own
 // (CGameSprite::ClearDialogActions) where it is controlled.
-class CMessageClearDialogActions : public CMessage {
+class CMessageClearDialogActions : public CMessageOf<6, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 6;
-    CMessageClearDialogActions(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageClearDialogActions(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     void Run() override;
 };
 
 // Subtype 48 (BROADCAST_FORCED): the creature's count of conversations on every machine.
-class CMessageSetNumTimesTalkedTo : public CMessage {
+class CMessageSetNumTimesTalkedTo : public CMessageOf<48, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 48;
     CMessageSetNumTimesTalkedTo(uint32_t count, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_count(count) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_count(count) {}
     void Run() override;
 
     uint32_t m_count;
 };
 
 // Subtype 68 (BROADCAST_OTHERS): the creature's dialogue file on the other machines.
-class CMessageSetDialogResRef : public CMessage {
+class CMessageSetDialogResRef : public CMessageOf<68, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 68;
     CMessageSetDialogResRef(const CResRef& dialog, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_dialog(dialog) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_dialog(dialog) {}
     void Run() override;
 
     CResRef m_dialog;
@@ -214,13 +175,10 @@ class CMessageSetDialogResRef : public CMessage {
 //
 // Wire form: the target's and the speaker's heads (MarshalObjectRef), the file as a length byte
 // and at most 8 characters.
-class CMessageNonControlledDialogStart : public CMessage {
+class CMessageNonControlledDialogStart : public CMessageOf<93, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 93;
     CMessageNonControlledDialogStart(const CString& dialogFile, int32_t speakerId, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_dialogFile(dialogFile), m_speakerId(speakerId) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_dialogFile(dialogFile), m_speakerId(speakerId) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
     // nothing changed, for a body cut short or too long, or a file name that is longer than 8
@@ -241,14 +199,11 @@ class CMessageNonControlledDialogStart : public CMessage {
 // DIALOG_WAITING_FAILED (0).
 //
 // Wire form: the speaker's and the answering creature's heads, the flag byte.
-class CMessageNonControlledDialogReturn : public CMessage {
+class CMessageNonControlledDialogReturn : public CMessageOf<94, CMessage::SEND> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 94;
     static constexpr uint32_t WIRE_LENGTH = 17;
     CMessageNonControlledDialogReturn(uint8_t succeeded, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_succeeded(succeeded) {}
-    int16_t GetCommType() const override { return SEND; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_succeeded(succeeded) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes with a flag of 0
     // or 1.

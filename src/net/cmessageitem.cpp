@@ -14,7 +14,7 @@
 #include "net/cmessageareaobject.h"
 
 CMessageAddItem::CMessageAddItem(CItem* item, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_item(item) {}
+    : CMessageOf(callerId, targetId), m_item(item) {}
 
 CMessageAddItem::~CMessageAddItem() { delete m_item; }
 
@@ -45,7 +45,7 @@ void CMessageAddItem::Run() {
 }
 
 CMessageReplaceItem::CMessageReplaceItem(CItem* item, const CResRef& oldName, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_item(item), m_oldName(oldName) {}
+    : CMessageOf(callerId, targetId), m_item(item), m_oldName(oldName) {}
 
 CMessageReplaceItem::~CMessageReplaceItem() { delete m_item; }
 

@@ -9,7 +9,7 @@
 #include "net/cmessageareaobject.h"
 
 CMessageColorChange::CMessageColorChange(const uint8_t (&colors)[7], uint8_t apply, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_apply(apply) {
+    : CMessageOf(callerId, targetId), m_apply(apply) {
     std::memcpy(m_colors, colors, sizeof(m_colors));
 }
 

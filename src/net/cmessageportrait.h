@@ -18,7 +18,6 @@ class CMessageSetPortrait : public CMessage {
 
     CMessageSetPortrait(const CResRef& portrait, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_portrait(portrait) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing kept, unless the body is whole, names a creature known here and its
     // name may stand as a file name (or is empty).
@@ -36,23 +35,18 @@ class CMessageSetPortrait : public CMessage {
 };
 
 // Subtype 117 (BROADCAST_FORCED_OTHERS): the small portrait (creature-file offset 0x34).
-class CMessageSetPortraitSmall : public CMessageSetPortrait {
+class CMessageSetPortraitSmall : public CMessageOf<117, CMessage::BROADCAST_FORCED_OTHERS, CMessageSetPortrait> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 117;
-    using CMessageSetPortrait::CMessageSetPortrait;
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    using CMessageOf::CMessageOf;
 
   protected:
     uint8_t* PortraitOf(CGameSprite& creature) const override;
 };
 
 // Subtype 118 (BROADCAST_OTHERS): the large portrait (creature-file offset 0x3C).
-class CMessageSetPortraitLarge : public CMessageSetPortrait {
+class CMessageSetPortraitLarge : public CMessageOf<118, CMessage::BROADCAST_OTHERS, CMessageSetPortrait> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 118;
-    using CMessageSetPortrait::CMessageSetPortrait;
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    using CMessageOf::CMessageOf;
 
   protected:
     uint8_t* PortraitOf(CGameSprite& creature) const override;

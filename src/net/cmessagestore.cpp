@@ -58,7 +58,7 @@ bool StoreMessageAccepted(int32_t senderPlayerId, const char* what) {
 CMessageStoreAddItem::CMessageStoreAddItem(const CResRef& store, const CResRef& item, uint16_t wear,
                                            const uint16_t charges[3], uint32_t itemFlags, uint32_t addFlags,
                                            int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_store(store), m_item(item),
+    : CMessageOf(callerId, targetId), m_store(store), m_item(item),
       m_wear(wear), m_charges{charges[0], charges[1], charges[2]}, m_itemFlags(itemFlags), m_addFlags(addFlags) {}
 
 void CMessageStoreAddItem::MarshalMessage(uint8_t** data, uint32_t* length) {

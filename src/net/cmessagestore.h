@@ -20,15 +20,12 @@ bool StoreMessageAccepted(int32_t senderPlayerId, const char* what);
 // Subtype 78 (BROADCAST_FORCED_OTHERS): an item joins the store's stock through
 // CStore::AddItemExt with the add flags. Wire form (32 bytes): the store's name, the item as a
 // creature-file item (name, u16 wear, three u16 charges, u32 flags), u32 add flags.
-class CMessageStoreAddItem : public CMessage {
+class CMessageStoreAddItem : public CMessageOf<78, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 78;
     static constexpr uint32_t WIRE_LENGTH = 32;
 
     CMessageStoreAddItem(const CResRef& store, const CResRef& item, uint16_t wear, const uint16_t charges[3],
                          uint32_t itemFlags, uint32_t addFlags, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is exactly
     // WIRE_LENGTH bytes.
@@ -47,16 +44,13 @@ class CMessageStoreAddItem : public CMessage {
 // Subtype 79 (BROADCAST_FORCED_OTHERS): one unit of the store's first entry of the item goes
 // (with remove-all the whole entry); the host then drops its empty entries. Wire form (20
 // bytes): the store's name, the item's name, i32 remove-all.
-class CMessageStoreRemoveItem : public CMessage {
+class CMessageStoreRemoveItem : public CMessageOf<79, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 79;
     static constexpr uint32_t WIRE_LENGTH = 20;
 
     CMessageStoreRemoveItem(const CResRef& store, const CResRef& item, int32_t removeAll, int32_t callerId,
                             int32_t targetId)
-        : CMessage(callerId, targetId), m_store(store), m_item(item), m_removeAll(removeAll) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_store(store), m_item(item), m_removeAll(removeAll) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     CMESSAGE_READS_BODY_FROM_SENDER
@@ -69,16 +63,13 @@ class CMessageStoreRemoveItem : public CMessage {
 
 // Subtype 134 (BROADCAST_FORCED): the store's sell and buy markups. Wire form (16 bytes): the
 // store's name, i32 sell markup, i32 buy markup.
-class CMessageChangeStoreMarkup : public CMessage {
+class CMessageChangeStoreMarkup : public CMessageOf<134, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 134;
     static constexpr uint32_t WIRE_LENGTH = 16;
 
     CMessageChangeStoreMarkup(const CResRef& store, int32_t sellMarkup, int32_t buyMarkup, int32_t callerId,
                               int32_t targetId)
-        : CMessage(callerId, targetId), m_store(store), m_sellMarkup(sellMarkup), m_buyMarkup(buyMarkup) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_store(store), m_sellMarkup(sellMarkup), m_buyMarkup(buyMarkup) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
     CMESSAGE_READS_BODY_FROM_SENDER

@@ -18,16 +18,12 @@
 // conversation (input mode 0x502) the log line is left out, unless alwaysLog is set. With
 // playSound the sound of the text's entry plays at the target (channel 6 of its area), fire
 // and forget unless it loops. A name reference -2..-7 names the party member in slot -2 - ref.
-class CMessageDisplayTextRef : public CMessage {
+class CMessageDisplayTextRef : public CMessageOf<17, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 17;
-
     CMessageDisplayTextRef(int32_t nameRef, int32_t textRef, uint32_t nameColor, uint32_t textColor, int32_t target,
                            int32_t mode, uint8_t alwaysLog, uint8_t playSound, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_nameRef(nameRef), m_textRef(textRef), m_nameColor(nameColor),
+        : CMessageOf(callerId, targetId), m_nameRef(nameRef), m_textRef(textRef), m_nameColor(nameColor),
           m_textColor(textColor), m_target(target), m_mode(mode), m_alwaysLog(alwaysLog), m_playSound(playSound) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     int32_t m_nameRef; // -1: no name
@@ -41,15 +37,11 @@ class CMessageDisplayTextRef : public CMessage {
 };
 
 // Subtype 135 (BROADCAST_FORCED): a line as floating text at a point of the target's area.
-class CMessageDisplayTextRefPoint : public CMessage {
+class CMessageDisplayTextRefPoint : public CMessageOf<135, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 135;
-
     CMessageDisplayTextRefPoint(int32_t textRef, uint32_t color, const CPoint& point, int32_t callerId,
                                 int32_t targetId)
-        : CMessage(callerId, targetId), m_textRef(textRef), m_color(color), m_point(point) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_textRef(textRef), m_color(color), m_point(point) {}
     void Run() override;
 
     int32_t m_textRef;
@@ -64,18 +56,15 @@ class CMessageDisplayTextRefPoint : public CMessage {
 // of the target (0 and -1 when it is gone), i16 name length n, the name's n bytes, i16 text
 // length m, the text's m bytes, u32 name colour, u32 text colour, i32 log position, u8 log byte,
 // u8 overhead flag (0 from this machine), u8 always-show flag.
-class CMessageDisplayText : public CMessage {
+class CMessageDisplayText : public CMessageOf<16, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 16;
     // The wire length without the name and the text.
     static constexpr uint32_t WIRE_FIXED_LENGTH = 27;
 
     CMessageDisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
                         int32_t marker, uint8_t logByte, uint8_t alwaysShow, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_name(name), m_text(text), m_nameColor(nameColor), m_textColor(textColor),
+        : CMessageOf(callerId, targetId), m_name(name), m_text(text), m_nameColor(nameColor), m_textColor(textColor),
           m_marker(marker), m_logByte(logByte), m_alwaysShow(alwaysShow) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     // The wire form above; a name or text longer than 32767 bytes is cut there.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the wire form behind the typed header. The target is found through the control
@@ -98,15 +87,12 @@ class CMessageDisplayText : public CMessage {
 // (CGameSprite::PlaySound(slot, showText, speaking, 0)) on every machine; nothing when the
 // target is no creature. On the wire (behind the 3-byte typed header): i32 remote player id and
 // i32 remote object id of the creature, u8 slot, u8 show-text flag, u8 speaking flag.
-class CMessagePlaySound : public CMessage {
+class CMessagePlaySound : public CMessageOf<32, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 32;
     static constexpr uint32_t WIRE_LENGTH = 11;
 
     CMessagePlaySound(int32_t showText, int32_t speaking, uint8_t slot, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_showText(showText), m_speaking(speaking), m_slot(slot) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_showText(showText), m_speaking(speaking), m_slot(slot) {}
     // The wire form above; nothing (length 0) when the creature is gone, since the receiver
     // could not play a voice for nobody.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;

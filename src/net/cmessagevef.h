@@ -19,16 +19,12 @@
 // Wire form: the originating object's head (MarshalObjectRef), u8 n and the effect's name (at
 // most 8), u8 m and the area's name (at most 8), i32 x and y of the position and of the
 // destination, i16 height.
-class CMessageStartVEF : public CMessage {
+class CMessageStartVEF : public CMessageOf<86, CMessage::BROADCAST_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 86;
-
     CMessageStartVEF(const CResRef& effect, const CString& area, const CPoint& position, const CPoint& destination,
                      int16_t height, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_effect(effect), m_area(area), m_position(position),
+        : CMessageOf(callerId, targetId), m_effect(effect), m_area(area), m_position(position),
           m_destination(destination), m_height(height) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId; false, with
     // nothing kept, unless it is whole with names of at most 8 characters. An originating object
@@ -53,14 +49,10 @@ class CMessageStartVEF : public CMessage {
 // Wire form: the creature's head (MarshalObjectRef; (0, -1) when the sender cannot find it), u8
 // n, u8 kind, the name (n, at most 8). The animation's handle is the sender's own and does not
 // travel.
-class CMessageRemoveVVCInternal : public CMessage {
+class CMessageRemoveVVCInternal : public CMessageOf<84, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 84;
-
     CMessageRemoveVVCInternal(int32_t creatureId, int32_t animationId, const CResRef& name, uint8_t kind)
-        : CMessage(creatureId, creatureId), m_animationId(animationId), m_name(name), m_kind(kind) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(creatureId, creatureId), m_animationId(animationId), m_name(name), m_kind(kind) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId; false, with
     // nothing kept, unless it is whole with a name of at most 8 characters. A creature the

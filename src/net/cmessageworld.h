@@ -14,15 +14,12 @@
 // or lose them (mode 0). The host sends its wire form itself (i32 remote player id and i32
 // remote object id of the issuer, u32 flags, u8 mode), so that every machine changes the same
 // area.
-class CMessageSetAreaFlag : public CMessage {
+class CMessageSetAreaFlag : public CMessageOf<142, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 142;
     static constexpr uint32_t WIRE_LENGTH = 13;
 
     CMessageSetAreaFlag(uint32_t flags, uint8_t mode, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_flags(flags), m_mode(mode) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_flags(flags), m_mode(mode) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the wire form behind the 3-byte typed header; the issuer is found through the
     // control table. False, with nothing changed, when the message is shorter than that.
@@ -37,13 +34,9 @@ class CMessageSetAreaFlag : public CMessage {
 // Subtype 90 (BROADCAST_FORCED): the game is saved into the slot, on the host or in single play,
 // when the slot is below CVanGame::SAVESLOT_NUMBER. The session takes it as its requested save
 // slot (CVanGame::m_nRequestedSaveSlot), which the save screen writes.
-class CMessageSaveGame : public CMessage {
+class CMessageSaveGame : public CMessageOf<90, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 90;
-
-    CMessageSaveGame(uint8_t slot, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_slot(slot) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageSaveGame(uint8_t slot, int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId), m_slot(slot) {}
     void Run() override;
 
     uint8_t m_slot;
@@ -52,14 +45,10 @@ class CMessageSaveGame : public CMessage {
 // Subtype 73 (BROADCAST_FORCED): the screen fades to (1) or back from (0) the colour; the three
 // bytes are the low bytes of the action's point and first integer. Run hands them to the world
 // screen.
-class CMessageFadeColor : public CMessage {
+class CMessageFadeColor : public CMessageOf<73, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 73;
-
     CMessageFadeColor(uint8_t toColor, uint8_t x, uint8_t y, uint8_t value, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_toColor(toColor), m_x(x), m_y(y), m_value(value) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_toColor(toColor), m_x(x), m_y(y), m_value(value) {}
     void Run() override;
 
     uint8_t m_toColor;
@@ -71,15 +60,11 @@ class CMessageFadeColor : public CMessage {
 // Subtype 59 (BROADCAST): the view scrolls from the start to the end centre at the speed. With an
 // area name, that loaded area becomes the visible one first (when it is not) and its view is
 // centred on the start; the world screen then scrolls (CScreenWorld::StartScroll).
-class CMessageStartScroll : public CMessage {
+class CMessageStartScroll : public CMessageOf<59, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 59;
-
     CMessageStartScroll(const CString& area, const CPoint& start, const CPoint& end, uint8_t speed, int32_t callerId,
                         int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area), m_start(start), m_end(end), m_speed(speed) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area), m_start(start), m_end(end), m_speed(speed) {}
     void Run() override;
 
     CString m_area;
@@ -90,14 +75,10 @@ class CMessageStartScroll : public CMessage {
 
 // Subtype 111 (BROADCAST): the loaded area of that name becomes explored on every machine;
 // nothing for an empty name or one that no loaded area has.
-class CMessageExploreArea : public CMessage {
+class CMessageExploreArea : public CMessageOf<111, CMessage::BROADCAST> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 111;
-
     CMessageExploreArea(const CString& area, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area) {}
-    int16_t GetCommType() const override { return BROADCAST; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area) {}
     // From another machine it counts only from the host or the player controlling the caller.
     void Run() override;
 
@@ -110,56 +91,43 @@ class CMessageWorldScreenSetting : public CMessage {
   public:
     CMessageWorldScreenSetting(int32_t value, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_value(value) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
 
     int32_t m_value;
 };
 
-class CMessageSetBanterBlockTime : public CMessageWorldScreenSetting {
+class CMessageSetBanterBlockTime : public CMessageOf<104, CMessage::BROADCAST_FORCED, CMessageWorldScreenSetting> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 104;
-    using CMessageWorldScreenSetting::CMessageWorldScreenSetting;
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    using CMessageOf::CMessageOf;
     void Run() override;
 };
 
-class CMessageSetBanterBlockFlag : public CMessageWorldScreenSetting {
+class CMessageSetBanterBlockFlag : public CMessageOf<105, CMessage::BROADCAST_FORCED, CMessageWorldScreenSetting> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 105;
     CMessageSetBanterBlockFlag(uint8_t value, int32_t callerId, int32_t targetId)
-        : CMessageWorldScreenSetting(value, callerId, targetId) {}
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(value, callerId, targetId) {}
     void Run() override;
 };
 
-class CMessageSetStateOverrideTime : public CMessageWorldScreenSetting {
+class CMessageSetStateOverrideTime : public CMessageOf<106, CMessage::BROADCAST_FORCED, CMessageWorldScreenSetting> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 106;
-    using CMessageWorldScreenSetting::CMessageWorldScreenSetting;
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    using CMessageOf::CMessageOf;
     void Run() override;
 };
 
-class CMessageSetStateOverrideFlag : public CMessageWorldScreenSetting {
+class CMessageSetStateOverrideFlag : public CMessageOf<107, CMessage::BROADCAST_FORCED, CMessageWorldScreenSetting> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 107;
     CMessageSetStateOverrideFlag(uint8_t value, int32_t callerId, int32_t targetId)
-        : CMessageWorldScreenSetting(value, callerId, targetId) {}
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(value, callerId, targetId) {}
     void Run() override;
 };
 
 // Subtype 109 (BROADCAST_FORCED): a rest-encounter probability of the loaded area of that name,
 // by day (selector 1) or by night (selector 0); nothing when no loaded area has the name.
-class CMessageSetRestEncounterProbability : public CMessage {
+class CMessageSetRestEncounterProbability : public CMessageOf<109, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 109;
-
     CMessageSetRestEncounterProbability(const CString& area, uint8_t probability, uint8_t day, int32_t callerId,
                                         int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area), m_probability(probability), m_day(day) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area), m_probability(probability), m_day(day) {}
     void Run() override;
 
     CString m_area;
@@ -169,14 +137,10 @@ class CMessageSetRestEncounterProbability : public CMessage {
 
 // Subtype 144 (BROADCAST_FORCED): the visible area plays the song slot with the transition
 // (CGameArea::PlaySong, announced).
-class CMessageStartSong : public CMessage {
+class CMessageStartSong : public CMessageOf<144, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 144;
-
     CMessageStartSong(uint32_t transition, uint8_t slot, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_transition(transition), m_slot(slot) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_transition(transition), m_slot(slot) {}
     void Run() override;
 
     uint32_t m_transition;
@@ -185,14 +149,10 @@ class CMessageStartSong : public CMessage {
 
 // Subtype 133 (BROADCAST_FORCED): a song number into a song slot of the loaded area of that name;
 // nothing when no loaded area has the name.
-class CMessageSetMusic : public CMessage {
+class CMessageSetMusic : public CMessageOf<133, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 133;
-
     CMessageSetMusic(const CString& area, uint8_t slot, uint8_t song, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area), m_slot(slot), m_song(song) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area), m_slot(slot), m_song(song) {}
     void Run() override;
 
     CString m_area;
@@ -203,15 +163,11 @@ class CMessageSetMusic : public CMessage {
 // Subtype 97 (to the other machines): the battle song of the area whose script object is the
 // target starts there too, without being announced again. Its wire form names the script object
 // as the control table knows it.
-class CMessageStartCombatMusic : public CMessage {
+class CMessageStartCombatMusic : public CMessageOf<97, CMessage::BROADCAST_FORCED_OTHERS> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 97;
-
     static constexpr uint32_t WIRE_LENGTH = 8;
 
-    CMessageStartCombatMusic(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageStartCombatMusic(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
     // i32 remote player id and i32 remote object id of the area's script object.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     void Run() override;
@@ -220,14 +176,10 @@ class CMessageStartCombatMusic : public CMessage {
 // Subtype 119 (BROADCAST_FORCED): the lingering projectiles and effects of the area of that name
 // are cleared with the cleaning table (CGameArea::CleanAir; an empty table: the area's own) on
 // every machine that has the area loaded.
-class CMessageCleanAir : public CMessage {
+class CMessageCleanAir : public CMessageOf<119, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 119;
-
     CMessageCleanAir(const CResRef& area, const CResRef& table, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area), m_table(table) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area), m_table(table) {}
     // From another machine it counts only from the host or the player controlling the caller;
     // a table that is no safe resource name cleans nothing.
     void Run() override;
@@ -238,14 +190,10 @@ class CMessageCleanAir : public CMessage {
 
 // Subtype 89 (BROADCAST_FORCED): the visible area's view shakes for the steps with the strength;
 // unless forced, not while it already shakes.
-class CMessageScreenShake : public CMessage {
+class CMessageScreenShake : public CMessageOf<89, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 89;
-
     CMessageScreenShake(uint16_t steps, int8_t x, int8_t y, uint8_t force, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_steps(steps), m_x(x), m_y(y), m_force(force) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_steps(steps), m_x(x), m_y(y), m_force(force) {}
     void Run() override;
 
     uint16_t m_steps;
@@ -260,17 +208,14 @@ class CMessageScreenShake : public CMessage {
 // input back when the cut scene held it. Runs whether or not the target is known here.
 // Wire form (9 bytes): the target's head (MarshalObjectRef), u8 on. From another machine it runs
 // only for the host or the target's controller (only the host when the target is unknown here).
-class CMessageCutSceneModeStatus : public CMessage {
+class CMessageCutSceneModeStatus : public CMessageOf<15, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 15;
     static constexpr uint32_t WIRE_LENGTH = 9;
     // The countdown that starts with a cut scene.
     static constexpr int32_t CUTSCENE_COUNTDOWN = 45;
 
     CMessageCutSceneModeStatus(uint8_t on, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_on(on) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_on(on) {}
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is exactly
     // WIRE_LENGTH bytes.
@@ -283,16 +228,13 @@ class CMessageCutSceneModeStatus : public CMessage {
 
 // Subtype 123 (BROADCAST_FORCED): the light cut-scene mode, which holds the input but neither
 // pauses nor marks the game as in a cut scene.
-class CMessageCutSceneLite : public CMessage {
+class CMessageCutSceneLite : public CMessageOf<123, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 123;
     static constexpr uint32_t INPUT_MODE_LITE = 0x3016E;
 
     static constexpr uint32_t WIRE_LENGTH = 9;
 
-    CMessageCutSceneLite(uint8_t on, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_on(on) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    CMessageCutSceneLite(uint8_t on, int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId), m_on(on) {}
     // Wire form as the cut-scene mode's; a target this machine does not know refuses it.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
@@ -305,14 +247,10 @@ class CMessageCutSceneLite : public CMessage {
 // Subtype 129 (BROADCAST_FORCED): the script object of the visible area takes the script of that
 // name into the level the slot stands for (1 general, 2 race, 3 class, 4 override, any other
 // default); nothing when the area has no script object.
-class CMessageSetAreaScript : public CMessage {
+class CMessageSetAreaScript : public CMessageOf<129, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 129;
-
     CMessageSetAreaScript(const CResRef& script, int16_t slot, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_script(script), m_slot(slot) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_script(script), m_slot(slot) {}
     // The script level of a carried slot.
     static int16_t ScriptLevel(int16_t slot);
     void Run() override;
@@ -323,15 +261,12 @@ class CMessageSetAreaScript : public CMessage {
 
 // Subtype 136 (BROADCAST_FORCED): every machine reads the world map of that resource into the
 // session's world map; a client first asks the host for its copy of the resource.
-class CMessageSetWorldmap : public CMessage {
+class CMessageSetWorldmap : public CMessageOf<136, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 136;
     static constexpr uint32_t WORLDMAP_TYPE = 1015;
 
     CMessageSetWorldmap(const CResRef& worldMap, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_worldMap(worldMap) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_worldMap(worldMap) {}
     void Run() override;
 
     CResRef m_worldMap;
@@ -339,14 +274,10 @@ class CMessageSetWorldmap : public CMessage {
 
 // Subtype 139 (BROADCAST_FORCED): every machine switches the rule tables to the campaign of
 // that key (CVanGame::SetCampaign).
-class CMessageSetCampaign : public CMessage {
+class CMessageSetCampaign : public CMessageOf<139, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 139;
-
     CMessageSetCampaign(const CResRef& campaign, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_campaign(campaign) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_campaign(campaign) {}
     void Run() override;
 
     CResRef m_campaign;
@@ -354,14 +285,10 @@ class CMessageSetCampaign : public CMessage {
 
 // Subtype 140 (BROADCAST_FORCED): the flag bits of the mask are set (set not 0) or cleared in
 // the area of that name on map 0 of the session's world map; nothing when no area has the name.
-class CMessageSetWorldmapAreaFlag : public CMessage {
+class CMessageSetWorldmapAreaFlag : public CMessageOf<140, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 140;
-
     CMessageSetWorldmapAreaFlag(const CResRef& area, uint32_t mask, int32_t set, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area), m_mask(mask), m_set(set) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area), m_mask(mask), m_set(set) {}
     void Run() override;
 
     CResRef m_area;
@@ -371,14 +298,10 @@ class CMessageSetWorldmapAreaFlag : public CMessage {
 
 // Subtype 132 (BROADCAST_FORCED): the world-map screen's next travel ends in the area at the
 // entry instead of its destination; an empty area and entry clear it.
-class CMessageForceRandomEncounter : public CMessage {
+class CMessageForceRandomEncounter : public CMessageOf<132, CMessage::BROADCAST_FORCED> {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 132;
-
     CMessageForceRandomEncounter(const CResRef& area, const CString& entry, int32_t callerId, int32_t targetId)
-        : CMessage(callerId, targetId), m_area(area), m_entry(entry) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
-    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+        : CMessageOf(callerId, targetId), m_area(area), m_entry(entry) {}
     void Run() override;
 
     CResRef m_area;

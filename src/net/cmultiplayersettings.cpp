@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <lua.hpp>
+
+#include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "game/vangame.h"
@@ -430,6 +433,11 @@ void CMultiplayerSettings::SetAllowReformPartyOption(uint8_t allow, int announce
 void CMultiplayerSettings::SetArbitrationLockStatus(uint8_t status) {
     if (!SessionOpen()) return;
     m_arbitrationLockStatus = status;
+    // The interface's scripts see whether the party lobby was reached from a running game.
+    if (g_lua != nullptr) {
+        lua_pushboolean(g_lua, status == 0 ? 1 : 0);
+        lua_setglobal(g_lua, "multiplayerFromInGame");
+    }
     if (HostOfSession() && g_pKorvanQuorin != nullptr)
         g_pKorvanQuorin->m_cKorvanMessage.SendArbitrationLockStatus(status);
 }

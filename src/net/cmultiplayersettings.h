@@ -113,6 +113,7 @@ class CMultiplayerSettings {
     void SetRestrictStoreOption(uint8_t option);
     void SetListenToJoinOption(uint8_t enabled, int announce);
     void SetAllowReformPartyOption(uint8_t allow, int announce);
+    // Also sets the Lua global "multiplayerFromInGame" to whether the status is 0.
     void SetArbitrationLockStatus(uint8_t status);
     void SetArbitrationLockAllowInput(uint8_t allow);
     // A player left: it is no longer ready, every character it controlled passes to the host's

@@ -1,7 +1,8 @@
 # Runs one end-to-end case of two games at once (cmake -P): a host and a client, each with its
 # own user folder, log and case script (CASE_DIR/host/cucumber.lua, CASE_DIR/client/cucumber.lua).
 # Inputs as for RunCase.cmake. Both games must exit with status 0, print their pass line and no
-# failure; a check.cmake in CASE_DIR then sees ${host_output} and ${client_output} and the user
+# failure; a setup.cmake in CASE_DIR may add arguments of both games to case_arguments before the
+# run, a check.cmake in CASE_DIR then sees ${host_output} and ${client_output} and the user
 # folders ${host_writable} and ${client_writable}.
 foreach(input GAME INSTALL_DIR HOME_SEED CASE_DIR RUN_DIR)
   if(NOT DEFINED ${input})
@@ -10,6 +11,12 @@ foreach(input GAME INSTALL_DIR HOME_SEED CASE_DIR RUN_DIR)
 endforeach()
 if(NOT DEFINED ENV{GALLIUM_DRIVER})
   set(ENV{GALLIUM_DRIVER} softpipe)
+endif()
+
+# A case may add program arguments for both games to case_arguments in a setup.cmake of its own.
+set(case_arguments "")
+if(EXISTS ${CASE_DIR}/setup.cmake)
+  include(${CASE_DIR}/setup.cmake)
 endif()
 
 set(commands "")
@@ -23,7 +30,7 @@ foreach(role host client)
   # Each game gets its own environment and log; the two run side by side.
   list(APPEND commands COMMAND sh -c "exec \"$@\" > \"${${role}_log}\" 2>&1" sh
     ${CMAKE_COMMAND} -E env HOME=${home} CUCUMBER_TEST_ROOT=${CASE_DIR}/${role}
-    ${GAME} --set "Program Options" Cucumber 1)
+    ${GAME} --set "Program Options" Cucumber 1 ${case_arguments})
 endforeach()
 execute_process(${commands} WORKING_DIRECTORY ${INSTALL_DIR} RESULTS_VARIABLE statuses)
 

@@ -44,6 +44,14 @@ class ChatBuffer : public CWorldTest {
 TEST_F(ChatBuffer, LinesAreShownOnceAndOnlyTheLastThirtyAreKept) {
     Add(31);
     EXPECT_EQ(Buffer().GetCount(), CChatBuffer::MAX_MESSAGES);
+    CString name = "x", text;
+    ASSERT_TRUE(Buffer().GetLine(0, name, text));
+    EXPECT_EQ(std::string(text), "1") << "the oldest held line";
+    EXPECT_TRUE(name.IsEmpty());
+    ASSERT_TRUE(Buffer().GetLine(CChatBuffer::MAX_MESSAGES - 1, name, text));
+    EXPECT_EQ(std::string(text), "30");
+    EXPECT_FALSE(Buffer().GetLine(CChatBuffer::MAX_MESSAGES, name, text));
+    EXPECT_FALSE(Buffer().GetLine(-1, name, text));
     Buffer().UpdateTextDisplay();
     EXPECT_EQ(Shown(), Range(1, 31)) << "the oldest line went";
     Buffer().UpdateTextDisplay();

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
 #include <vector>
 
 #include "WorldTest.h"
+#include "app/QuorinLua.h"
 #include "game/vangame.h"
 #include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenmultiplayer.h"
@@ -173,6 +175,7 @@ TEST_F(SettingsMessages, ALockFromTheHostTakesTheCreationScreenToTheLobby) {
     EXPECT_EQ(Settings().m_arbitrationLockStatus, 1);
 
     creation.m_nEngineState = CScreenCreateChar::STATE_LAST_CHOICES;
+    m_game->m_nCurrentCursor = 0;
     EXPECT_FALSE(Layer().OnSettingsArbitrationLockStatus(CLIENT_SLOT, lock.data(), static_cast<uint32_t>(lock.size())))
         << "only the host sends the lock";
     EXPECT_EQ(m_app->m_pActiveEngine, &creation);
@@ -180,8 +183,34 @@ TEST_F(SettingsMessages, ALockFromTheHostTakesTheCreationScreenToTheLobby) {
     EXPECT_EQ(m_app->m_pActiveEngine, &lobby);
     EXPECT_EQ(lobby.m_nEngineState, 1);
     EXPECT_EQ(lobby.m_nStartMode, 1);
+    EXPECT_EQ(m_game->m_nCurrentCursor, CVanGame::CURSOR_POINTER) << "the lobby shows the plain pointer";
     m_app->m_pEngineCreateChar = nullptr;
     m_app->m_pEngineMultiPlayer = nullptr;
+}
+
+// The interface's scripts read whether the lobby was reached from a running game: the global
+// follows the lock as it is set, on the host as on a client.
+TEST_F(SettingsMessages, TheLockSetsTheScriptsFromInGameFlag) {
+    const bool ownLua = g_lua == nullptr;
+    if (ownLua) g_lua = luaL_newstate();
+    auto fromInGame = [] {
+        lua_getglobal(g_lua, "multiplayerFromInGame");
+        const int type = lua_type(g_lua, -1);
+        const int value = lua_toboolean(g_lua, -1);
+        lua_pop(g_lua, 1);
+        return type == LUA_TBOOLEAN ? value : -1;
+    };
+    for (const bool host : {true, false}) {
+        OpenSession(host);
+        Settings().SetArbitrationLockStatus(1);
+        EXPECT_EQ(fromInGame(), 0) << (host ? "host" : "client");
+        Settings().SetArbitrationLockStatus(0);
+        EXPECT_EQ(fromInGame(), 1) << (host ? "host" : "client");
+    }
+    if (ownLua) {
+        lua_close(g_lua);
+        g_lua = nullptr;
+    }
 }
 
 TEST_F(SettingsMessages, AShortFullSettingsMessageIsRefusedWhole) {
