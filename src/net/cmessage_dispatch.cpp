@@ -99,6 +99,17 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
     case CKorvanMessage::MSG_TYPE_RESOURCE:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND) layer.OnResourceDemanded(sender, message, length);
         if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_REPLY) layer.OnResourceReply(sender, message, length, 1);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_SENDSERVER)
+            layer.OnSendResourceToServer(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_SUGGESTION)
+            layer.OnResourceSuggestLoad(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_SIGNAL:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_SIGNAL) layer.OnSignal(slot, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_SIGNAL_REQUEST) layer.OnRequestClientSignal(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_PLAYERCHAR:
+        layer.OnPlayerCharMessage(slot, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_JOURNAL:
         layer.OnJournalMessage(sender, message, length);
