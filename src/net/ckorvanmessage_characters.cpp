@@ -65,11 +65,23 @@ CString NameText(CGameSprite& creature) {
     return CString();
 }
 
+// A variable travels as the 84-byte record game files keep: name (32), two words, the double
+// word, the value, the floating value, the text (32), without the padding the struct has.
+constexpr size_t VARIABLE_RECORD = 84;
+
 void PutVariables(std::vector<uint8_t>& data, const CGameSprite& creature) {
     std::vector<CVariable> variables;
     if (creature.m_localVariables == nullptr || !creature.m_localVariables->Marshal(variables)) variables.clear();
     PutU16(data, static_cast<uint32_t>(variables.size()));
-    PutBytes(data, variables.data(), variables.size() * sizeof(CVariable));
+    for (const CVariable& variable : variables) {
+        PutBytes(data, variable.m_name, sizeof(variable.m_name));
+        PutU16(data, variable.m_wValue1);
+        PutU16(data, variable.m_wValue2);
+        PutInt32(data, static_cast<uint32_t>(variable.m_dwValue));
+        PutInt32(data, static_cast<uint32_t>(variable.m_intValue));
+        PutBytes(data, &variable.m_floatValue, sizeof(variable.m_floatValue));
+        PutBytes(data, variable.m_stringValue, sizeof(variable.m_stringValue));
+    }
 }
 
 // The party record with the creature bytes, the record's offset set to where they follow.
@@ -101,9 +113,18 @@ struct CCharacterBody {
 
 bool ReadVariables(CByteReader& reader, std::vector<CVariable>& out) {
     const uint16_t count = reader.U16();
-    if (reader.Failed() || reader.Remaining() < static_cast<size_t>(count) * sizeof(CVariable)) return false;
+    if (reader.Failed() || reader.Remaining() < static_cast<size_t>(count) * VARIABLE_RECORD) return false;
     out.resize(count);
-    return count == 0 || reader.Read(out.data(), static_cast<size_t>(count) * sizeof(CVariable));
+    for (CVariable& variable : out) {
+        reader.Read(variable.m_name, sizeof(variable.m_name));
+        variable.m_wValue1 = reader.U16();
+        variable.m_wValue2 = reader.U16();
+        variable.m_dwValue = static_cast<int32_t>(reader.U32());
+        variable.m_intValue = static_cast<int32_t>(reader.U32());
+        reader.Read(&variable.m_floatValue, sizeof(variable.m_floatValue));
+        reader.Read(variable.m_stringValue, sizeof(variable.m_stringValue));
+    }
+    return reader.Ok();
 }
 
 // The record with its creature bytes (from the record's own size, which must lie within the
@@ -399,7 +420,7 @@ void CKorvanMessage::BuildStateMessage(int16_t characterSlot, CGameSprite* creat
     PutVariables(data, *creature);
     const CGameAnimationType* animation = creature->m_animation;
     PutU16(data, animation != nullptr ? animation->m_animationID : 0);
-    const CAIScript* script = creature->m_pScripts[CGameAIBase::SCRIPT_LEVEL_CLASS];
+    const CAIScript* script = creature->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)];
     const CString scriptName = script != nullptr ? CString(script->m_resRef.GetResRefStr()) : CString("None");
     PutInt32(data, static_cast<uint32_t>(scriptName.GetLength()));
     PutBytes(data, static_cast<const char*>(scriptName), static_cast<size_t>(scriptName.GetLength()));
@@ -455,7 +476,7 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
         const uint32_t scriptLength = reader.U32();
         whole = reader.Ok() && scriptLength <= 8;
         char text[9] = {};
-        whole = whole && reader.Read(text, scriptLength);
+        whole = whole && (scriptLength == 0 || reader.Read(text, scriptLength));
         scriptName = CString(text);
         const uint16_t iconCount = reader.U16();
         whole = whole && reader.Ok() && reader.Remaining() >= static_cast<size_t>(iconCount) * 4;
@@ -485,7 +506,7 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
     const CPoint position = old->m_pos;
     const int32_t height = old->m_posZ;
     const uint8_t listType = old->GetVertListType();
-    const CAIScript* oldScript = old->m_pScripts[CGameAIBase::SCRIPT_LEVEL_CLASS];
+    const CAIScript* oldScript = old->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)];
     const CResRef oldScriptName = oldScript != nullptr ? oldScript->m_resRef : CResRef();
     if (area != nullptr) old->RemoveReplacementFromArea();
 
@@ -502,9 +523,14 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
     const uint8_t changed = CGameObjectArray::ChangeEntry(oldId, creature);
     m_bInObjectAdd = 0;
     if (changed != CGameObjectArray::SUCCESS) {
+        SDL_Log("Character state for slot %d refused: object %d cannot be taken over (%d)", slot, oldId, changed);
         delete creature;
         return false;
     }
+    // The old id names the new creature everywhere.
+    creature->m_id = oldId;
+    creature->m_liveTypeAI.m_instance = oldId;
+    creature->m_startTypeAI.m_instance = oldId;
     creature->m_derivedStats.Unmarshal(stats, static_cast<int>(STATS_SIZE));
     AddVariables(*creature, body.variables);
     // The animation the controlling machine shows (a shape change lives in the statistics, not

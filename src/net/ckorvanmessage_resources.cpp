@@ -25,6 +25,8 @@ namespace {
 using namespace KorvanWire;
 
 constexpr size_t MAX_NAME = 8;
+// A variable as game files keep it: 84 bytes, the name first and the value at 40.
+constexpr uint32_t VARIABLE_RECORD = 84;
 
 bool Carried(uint32_t type) {
     switch (type) {
@@ -87,7 +89,7 @@ void CKorvanMessage::RefreshGameResource(uint8_t* data, uint32_t size) {
     const uint32_t offset = ReadU32(data + 56);
     const uint32_t count = ReadU32(data + 60);
     // The list must lie inside the bytes; otherwise nothing of it is touched.
-    const uint64_t end = static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * sizeof(CVariable);
+    const uint64_t end = static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * VARIABLE_RECORD;
     if (end > size) {
         SDL_Log("Game resource: its variable list (%u at %u) lies outside its %u bytes; not refreshed", count, offset,
                 size);
@@ -97,7 +99,7 @@ void CKorvanMessage::RefreshGameResource(uint8_t* data, uint32_t size) {
     const int32_t value = chapter != nullptr ? chapter->m_intValue : 0;
     const CString wanted = CVariableHash::StoredName(CVanGame::CHAPTER_GLOBAL);
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* entry = data + offset + static_cast<size_t>(i) * sizeof(CVariable);
+        uint8_t* entry = data + offset + static_cast<size_t>(i) * VARIABLE_RECORD;
         char name[33] = {};
         std::memcpy(name, entry, 32);
         if (CVariableHash::StoredName(CString(name)) == wanted) WriteU32(entry + 40, static_cast<uint32_t>(value));
@@ -179,10 +181,9 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
     if (type == RESOURCE_TYPE_OVERRIDE) {
         CTlkFileOverride* overrides = Overrides();
         if (overrides != nullptr) {
-            data.resize(static_cast<size_t>(overrides->GetFileSizes()) + 8);
-            const unsigned int written =
-                overrides->StoreFilesInMessage(data.data(), static_cast<unsigned int>(data.size()));
-            if (written < data.size()) data.resize(written);
+            // The bundle and eight bytes past it, as the receiving side expects the size.
+            data.assign(static_cast<size_t>(overrides->GetFileSizes()) + 8, 0);
+            overrides->StoreFilesInMessage(data.data(), static_cast<unsigned int>(data.size()));
         }
     } else {
         const CResRef resource(name);
