@@ -6,18 +6,23 @@
 #include "net/ckorvanmessage.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "CreatureWorld.h"
 #include "SessionPeers.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
 #include "game/vangame.h"
 #include "net/cmessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CGameArea* area = fuzzworld::SessionWorld();
+    // The resources the inputs stored live for the run, as in the game; they go at its end.
+    static const bool cleared = std::atexit([] { dimmResetForTests(); }) == 0;
     (void)area;
+    (void)cleared;
     if (size < 1) return 0;
     const bool hosting = (data[0] & 1) != 0;
     fuzzworld::RestoreSession(hosting);
