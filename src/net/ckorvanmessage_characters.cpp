@@ -159,8 +159,9 @@ void SetNameText(CGameSprite& creature, int slot, const CString& text) {
     overrides->Add(reference, entry);
 }
 
-// A creature built from received bytes; it is not announced as a new object.
-CGameSprite* BuildCharacter(CKorvanMessage& layer, int slot, CCharacterBody& body) {
+// A creature built from received bytes; it is not announced as a new object. With placeInArea
+// it goes into the record's area (loaded when needed).
+CGameSprite* BuildCharacter(CKorvanMessage& layer, int slot, CCharacterBody& body, uint8_t placeInArea) {
     CVanGame* game = SessionGame();
     if (game == nullptr || body.creature == nullptr) return nullptr;
     layer.m_bInObjectAdd = 1;
@@ -175,7 +176,7 @@ CGameSprite* BuildCharacter(CKorvanMessage& layer, int slot, CCharacterBody& bod
     body.record.m_creatureOffset = RECORD_DATA_OFFSET;
     body.record.m_creatureSize = body.creatureSize;
     game->EnablePortrait(static_cast<uint8_t>(slot), 1);
-    creature->Unmarshal(&body.record, 0, 0);
+    creature->Unmarshal(&body.record, placeInArea, 0);
     layer.m_bInObjectAdd = 0;
     return creature;
 }
@@ -322,11 +323,13 @@ bool CKorvanMessage::OnDemandCharacterSlotReply(int senderSlot, const uint8_t* m
         SDL_Log("Character record from slot %d refused: not whole", senderSlot);
         return false;
     }
-    CGameSprite* creature = BuildCharacter(*this, slot, body);
+    CGameSprite* creature = BuildCharacter(*this, slot, body, 1);
     if (creature == nullptr) {
         SDL_Log("Character record from slot %d refused: no creature could be built", senderSlot);
         return false;
     }
+    // A record replaces what the slot held here.
+    game->ClearCharacterSlot(slot);
     game->SetCharacterSlot(slot, creature->m_id);
     if (g_pQuorin->IsHosting())
         settings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED, 1, 1);
@@ -510,7 +513,8 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
     const CResRef oldScriptName = oldScript != nullptr ? oldScript->m_resRef : CResRef();
     if (area != nullptr) old->RemoveReplacementFromArea();
 
-    CGameSprite* creature = BuildCharacter(*this, slot, body);
+    // The rebuilt character takes the old one's place below, not the record's.
+    CGameSprite* creature = BuildCharacter(*this, slot, body, 0);
     if (creature == nullptr) {
         if (area != nullptr) old->AddToArea(area, position, height, listType);
         if (selected) old->Select();
