@@ -36,15 +36,9 @@ bool CKorvanMessage::Queue(const CString& player, const std::vector<uint8_t>& me
         static_cast<uint32_t>(message.size() - CNetwork::SPEC_MSG_HEADER_LENGTH));
 }
 
-void CKorvanMessage::KickPlayerRequest(const CString& name) {
-    // The host removes the player itself; the kick messages that tell the others (and let a
-    // client ask for a kick) are still to come.
-    if (!HostOfSession() || name.IsEmpty() || name == HostName()) return;
-    CNetwork& network = g_pQuorin->m_cNetwork;
-    const int slot = network.FindPlayerLocationByName(name, 0);
-    if (slot == -1) return;
-    const int id = network.GetRawPlayerID(slot);
-    if (id != 0) network.KickPlayer(id, 1);
+void CKorvanMessage::KickPlayerRequest(const CString& /*name*/) {
+    // The request travels as a kick message, which this build does not have yet; the host's
+    // own kick is CNetwork::KickPlayer.
 }
 
 bool CKorvanMessage::VersionServer(CString player) {

@@ -35,8 +35,8 @@ class CKorvanMessage {
     CKorvanMessage(const CKorvanMessage&) = delete;
     CKorvanMessage& operator=(const CKorvanMessage&) = delete;
 
-    // Removes the player of that name from the session: the host kicks a player of the session
-    // other than itself; nothing on a client (the kick messages are still to come).
+    // Asks the session to remove the player of that name (host only). Nothing yet: the kick
+    // messages that carry the request are still to come.
     void KickPlayerRequest(const CString& name);
 
     // The messages below wait in the addressed players' windows of the network object until

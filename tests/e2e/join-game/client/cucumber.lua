@@ -1,6 +1,6 @@
 -- The client of the join-game case: joins the host on port 47650, declares itself ready, loads
 -- the hall and demands from the host its game "KORVAN", the world map and the string overrides
--- ("DEFAULT" of type 1011), each wait ending when the host's copy is in; it then signals '1'.
+-- ("DEFAULT" of type 1011), each wait ending when the host's copy is in; it then signals '3'.
 -- The host's records build its fighter and mage into slots 0 and 1 here, and the host's save
 -- request is answered with the signal '2' by the message layer itself. It passes once it holds
 -- the host's party and the host has had a moment to take the signal.
@@ -51,7 +51,7 @@ e2e.run(function(frames)
 		e2e.check(Vantorix_MpDemandResource('WORLDMAP', WORLDMAP), 'the world map did not arrive')
 		e2e.check(Vantorix_MpDemandResource('DEFAULT', OVERRIDES), 'the string overrides did not arrive')
 		print('join-game client: the host game, world map and overrides are in')
-		e2e.check(Vantorix_MpSignal('S', '1'), 'the signal could not be sent')
+		e2e.check(Vantorix_MpSignal('S', '3'), 'the signal could not be sent')
 		stage = 'waiting for the party'
 		return nil
 	end
@@ -65,7 +65,7 @@ e2e.run(function(frames)
 		print('join-game client: the party came, the save signal 2 is answered')
 		return nil
 	end
-	if open and frames - partySince < 200 then
+	if open and frames - partySince < 60 then
 		return nil
 	end
 	return 'holds the host party ' .. party

@@ -1,12 +1,14 @@
 -- The host of the join-game case: hosts "Join Test" on port 47650 and declares itself ready;
 -- once the client's player (2) is ready it loads the hall MPHALL and puts its fighter and mage
--- into party slots 0 and 1. When the client has signalled '1' (it has the host's game, world map
+-- into party slots 0 and 1. When the client has signalled '3' (it has the host's game, world map
 -- and string overrides), the host sends every slot's record, asks the clients for the save
--- signal '2' and waits for it, as a save does; it passes once the client's '2' is in.
+-- signal '2' and waits for it, as a save does; once the client's '2' is in it passes when the
+-- client has left (or a while later).
 dofile(contentPath .. '../../harness.lua')
 
 local PORT = 47650
 local stage = 'hosting'
+local signalledAt = nil
 
 local function partyLine()
 	local parts = {}
@@ -26,6 +28,14 @@ e2e.run(function(frames)
 	end
 	local players, open, hosting = Vantorix_NetPlayers()
 	e2e.check(open and hosting, 'the hosted session closed while ' .. stage)
+	if signalledAt ~= nil then
+		if players[2] ~= nil and frames - signalledAt < 600 then
+			return nil
+		end
+		local party = partyLine()
+		e2e.check(party == '0:Hall Fighter 1:Hall Mage', 'the host lists the party as ' .. party)
+		return 'sent the party ' .. party .. ' and met the client at the save signal'
+	end
 	if stage == 'waiting for the client' then
 		if players[2] ~= 'bob' or not Vantorix_MpPlayerReady(2) then
 			return nil
@@ -37,7 +47,7 @@ e2e.run(function(frames)
 		return nil
 	end
 	if stage == 'waiting for the client to have the game' then
-		local pass = Vantorix_MpWaitSignal('S', '1')
+		local pass = Vantorix_MpWaitSignal('S', '3')
 		e2e.check(pass ~= 255, 'the session ended while the client fetched the game')
 		if pass == 0 then
 			return nil
@@ -54,7 +64,6 @@ e2e.run(function(frames)
 		return nil
 	end
 	print('join-game host: the save signal 2 is in')
-	local party = partyLine()
-	e2e.check(party == '0:Hall Fighter 1:Hall Mage', 'the host lists the party as ' .. party)
-	return 'sent the party ' .. party .. ' and met the client at the save signal'
+	signalledAt = frames
+	return nil
 end)
