@@ -12,6 +12,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -53,6 +54,14 @@ class CBenchSampleInstallation {
             return nullptr;
         }
         return &installation;
+    }
+
+    // The installation, or null after marking the benchmark skipped with the reason.
+    static CBenchSampleInstallation* GetOrSkip(benchmark::State& state) {
+        std::string error;
+        CBenchSampleInstallation* installation = Get(error);
+        if (installation == nullptr) state.SkipWithError(error.c_str());
+        return installation;
     }
 
     CKorvanQuorin& Application() { return *m_application; }

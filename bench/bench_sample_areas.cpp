@@ -192,12 +192,8 @@ uint64_t HeldBytes(const std::set<CRes*>& held) {
 }
 
 void BM_SampleAreasLoad(benchmark::State& state) {
-    std::string error;
-    CBenchSampleInstallation* sample = CBenchSampleInstallation::Get(error);
-    if (sample == nullptr) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
+    if (sample == nullptr) return;
     sample->NewGame();
     sample->ForgetCachedScripts();
     const std::set<CRes*> before = HeldArchiveResources();
@@ -295,12 +291,8 @@ constexpr int SETTLING_TICKS = 30;
 constexpr int MEASURED_TICKS = 600;
 
 void BM_SampleWoodsTick(benchmark::State& state) {
-    std::string error;
-    CBenchSampleInstallation* sample = CBenchSampleInstallation::Get(error);
-    if (sample == nullptr) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    CBenchSampleInstallation* sample = CBenchSampleInstallation::GetOrSkip(state);
+    if (sample == nullptr) return;
     sample->NewGame();
     CVanGame& game = sample->Game();
     CScreenWorld* world = sample->Application().GetEngineWorld();

@@ -1,7 +1,10 @@
 // Reads arbitrary bytes as the animation description of one id of each built family (the first
-// byte picks it), with the rest also served as the body files of the standard monster, through
-// construction, sequences 0..20, facings 0..15, equips, colour calls over ranges 0..255 and the
-// text Marshal writes read back as a description. No read may pass the bytes.
+// byte picks it), with the rest also served as the body, weapon and effect files and the
+// replacement palettes, through construction, sequences 0..20, facings 0..15, frames stepped
+// both ways, equips with weapon codes of any length, colour calls over ranges 0..255, the
+// area's "FINALFIGHT" of any value, the rectangles and the drawing into a view that records
+// its calls, and the text Marshal writes read back as a description. No read may pass the bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,15 +12,59 @@
 #include "CreatureWorld.h"
 #include "animation/objanimation.h"
 #include "animation/objanimationmonster.h"
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "area/vantorix.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
+#include "game/cvariablehash.h"
+#include "game/vangame.h"
 
 namespace {
 
 volatile uint32_t g_sink;
 
-// One id of each family built so far: effect, standard monster, and the base of the others.
-constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000};
+// One id of each family built so far: effects, standard monsters (the orv, split files with
+// palettes), and the base of the others.
+constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01, 0x0A12, 0x0520};
+
+// A view that draws nothing: every effect call is counted and succeeds.
+class CCountingView : public CVantorix {
+  public:
+    bool FXPrep(CRect&, uint32_t flags, const CPoint&, const CPoint&) override { return Count(flags); }
+    bool FXLock(CRect&, uint32_t flags) override { return Count(flags); }
+    int FXRender(CVidCell* cell, int x, int y, uint32_t flags, int transparency) override {
+        g_sink = g_sink + static_cast<uint32_t>(x + y + transparency) + (cell != nullptr ? cell->GetTintColor() : 0);
+        return Count(flags);
+    }
+    int FXRenderClippingPolys(int x, int y, int z, const CPoint&, const CRect& rect, uint8_t, uint32_t flags) override {
+        g_sink = g_sink + static_cast<uint32_t>(x + y + z + rect.Width());
+        return Count(flags);
+    }
+    bool FXUnlock(uint32_t flags, const CRect*, const CPoint&) override { return Count(flags); }
+    bool FXBltFrom(CRect& rect, int, int, int, int, uint32_t flags) override { return Count(flags + rect.Height()); }
+    bool FXBltFromClipped(CRect&, int, int, int, int, uint32_t flags, CRect clip) override {
+        return Count(flags + clip.Width());
+    }
+
+  private:
+    static bool Count(uint32_t flags) {
+        g_sink = g_sink + flags;
+        return true;
+    }
+};
+
+void Draw(CGameAnimationType* animation, uint8_t salt) {
+    // Kept for the whole run: a view goes only with the resources it binds.
+    static CCountingView* view = new CCountingView();
+    CRect rectFx;
+    CPoint reference;
+    animation->CalculateFxRect(rectFx, reference, -salt);
+    CRect bounds;
+    animation->CalculateGCBoundsRect(bounds, CPoint(300, 200), reference, -salt, rectFx.Width(), rectFx.Height());
+    animation->Render(view, nullptr, rectFx, CPoint(300, 200), reference, static_cast<uint32_t>(salt) << 24 | 0x30000,
+                      0xFF000000u | salt * 0x010101u, bounds, salt & 1, salt & 2, -(salt & 0x1F), salt, nullptr);
+}
 constexpr uint16_t READ_BACK = 0x7F7F;
 
 void Serve(const char* name, int type, std::string& bytes) {
@@ -25,18 +72,26 @@ void Serve(const char* name, int type, std::string& bytes) {
     dimmServiceFromMemory(res, bytes.data(), static_cast<int>(bytes.size()), false, true);
 }
 
-void Exercise(uint16_t id, uint8_t salt) {
+void Exercise(uint16_t id, uint8_t salt, const CString& code) {
     CGameAnimationType* animation = CGameAnimationType::SetAnimationType(id, nullptr, salt);
     if (animation == nullptr) return;
     uint8_t colours[7] = {salt, 1, 2, 3, 4, 5, 6};
+    animation->m_bSpriteOutline = salt & 1;
     for (int16_t sequence = 0; sequence <= 20; ++sequence) {
         animation->ChangeDirection(static_cast<int16_t>((sequence + salt) & 0xF));
         g_sink = g_sink + static_cast<uint32_t>(animation->SetSequence(sequence));
         animation->IncrementFrame();
+        Draw(animation, static_cast<uint8_t>(salt + sequence));
+        animation->DecrementFrame();
+        animation->DecrementFrame();
         animation->ToEndOfSequence();
+        Draw(animation, static_cast<uint8_t>(salt ^ sequence));
     }
-    const uint16_t values[6] = {salt, 33, 33, 0, 1, 0};
-    animation->EquipWeapon(CString("SW"), colours, salt, values);
+    const uint16_t values[6] = {salt, 33, 33, 0, 1, static_cast<uint16_t>(salt & 1)};
+    animation->EquipWeapon(code, colours, salt, values);
+    for (int16_t sequence : {0, 8, 10, 11, 5})
+        g_sink = g_sink + static_cast<uint32_t>(animation->SetSequence(sequence));
+    Draw(animation, salt);
     for (int range = 0; range < 256; range += 17) {
         animation->SetColorRange(range, salt);
         animation->SetColorEffect(static_cast<uint8_t>(range & 3), static_cast<uint8_t>(range), 0xFF, salt);
@@ -63,9 +118,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     Serve(CGameAnimationType::DescriptionName(id), 2050, bytes);
     // The same bytes as the monster's pictures.
-    for (const char* name : {"MWOLG1", "MWOLG2", "ARABG1", "ARABG2", "MWOLG11"})
+    for (const char* name :
+         {"MWOLG1", "MWOLG2", "ARABG1", "ARABG2", "MWOLG11", "MORVG1", "MORVG2", "MFIEG1", "MFIEG11", "MFIEG2",
+          "MFIEG21", "SPCHUNKS", "SPSHADOW", "SPIceStm", "ISTORMA", "SPBLOOD", "STNKCLDD", "SPHORPUF", "Sphlysm2"})
         Serve(name, 1000, bytes);
-    Exercise(id, data[0]);
+    // And as the replacement palettes, of any depth and colour count.
+    for (const char* name : {"MFIEG1B", "MFIEG2B"})
+        Serve(name, 1, bytes);
+    // The weapon code and the area's "FINALFIGHT" come from the bytes too.
+    const size_t codeLength = size > 2 ? data[1] % 12 : 0;
+    const CString code(std::string(reinterpret_cast<const char*>(data + 1), std::min(codeLength, size - 1)).c_str());
+    CVanGame* game = Game();
+    CGameArea* visible = game != nullptr ? game->GetVisibleArea() : nullptr;
+    if (visible != nullptr && size > 5) {
+        CVariable finalFight;
+        finalFight.SetName("FINALFIGHT");
+        finalFight.m_intValue = static_cast<int32_t>(data[2] | data[3] << 8 | data[4] << 16 | uint32_t(data[5]) << 24);
+        visible->m_variables.AddKey(finalFight);
+    }
+    Exercise(id, data[0], code);
     // The served resources go with the run.
     dimmResetForTests();
     return 0;

@@ -21,6 +21,7 @@
 class CGameSprite;
 class CMemINISection;
 class CVantorix;
+class CVidCell;
 class CVidMode;
 class CVidPalette;
 
@@ -60,6 +61,24 @@ class CGameAnimationType {
     // The ellipse scale on the touch interface and elsewhere.
     static constexpr float ELLIPSE_SCALE_TOUCH = 1.4f;
     static constexpr float ELLIPSE_SCALE = 1.1f;
+    // Outline colours (0xAABBGGRR).
+    static constexpr uint32_t PC_COLOR = 0xFF008000;
+    static constexpr uint32_t PC_SELECTED_COLOR = 0xFF00FA00;
+    static constexpr uint32_t PC_NONECONTROLED_COLOR = 0xFFC66473;
+    static constexpr uint32_t PC_NONECONTROLED_SELECTED_COLOR = 0xFFFFB7BE;
+    static constexpr uint32_t PC_MORALE_FAILURE_COLOR = 0xFF00FFFF;
+    static constexpr uint32_t ENEMY_COLOR = 0xFF2000FF;
+    static constexpr uint32_t NEUTRAL_COLOR = 0xFFFFFF40;
+    static constexpr uint32_t TALKING_COLOR = 0xFFFFFFFF;
+    // The render flag under which outlines take the second tone.
+    static constexpr uint32_t RENDER_OUTLINE_SECOND_TONE = 0x10000000;
+    static constexpr uint8_t OUTLINE_TONE = 5;
+    static constexpr uint8_t OUTLINE_TONE_SECOND = 7;
+    // The colour the creature's outline is drawn in: green shades for the party, red for
+    // enemies, blue for neutrals, yellow for a creature its fear or rage holds, white while it
+    // talks, turned grey while time stands still (unless it stopped time or is exempt) or sepia
+    // in a toned area. Reads the creature, its area, the game and its options; white for null.
+    static uint32_t HighlightColor(CGameSprite* sprite);
     // The description writers' buffers.
     static constexpr int GENERAL_TEXT_SIZE = 1024;
     static constexpr int CLASS_TEXT_SIZE = 2048;
@@ -286,6 +305,16 @@ class CGameAnimationType {
     // The effect rectangle grown for outlines and effects, and shrunk back for the blit.
     void InflateFxRectForEffects(CRect& rect, CPoint& ptReference) const;
     void DeflateFxRectForRender(CRect& rect) const;
+    // A frame index below 0 wraps into its cycle as drawing it would, so a cell stepped back
+    // while it is not drawn reaches its first frame; a cell without frames stands at 0.
+    static void BringFrameIntoCycle(CVidCell* cell);
+    // The level a translucent frame is drawn with: 128 at transparency 0, else 128 + t x 128
+    // / 255 (256, fully transparent, at 255).
+    static int TranslucentLevel(uint8_t transparency);
+    // The outline tone (a DrawTone) and colour of a frame drawn with the render flags: none
+    // without outlines, else OUTLINE_TONE_SECOND under RENDER_OUTLINE_SECOND_TONE or
+    // OUTLINE_TONE, in HighlightColor(sprite).
+    void OutlineFor(uint32_t renderFlags, CGameSprite* sprite, int& tone, uint32_t& colour) const;
     // The description's name for the id: four lower-case hex digits.
     static CString DescriptionName(uint16_t id);
     // Hands a text formatted into a buffer back as a new allocation of its length.

@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <climits>
+#include <cstdio>
+
 #include "area/vantorix.h"
+#include "core/MemINI.h"
 #include "core/QuResTile.h"
 #include "game/vangame.h"
+#include "video/font.h"
 
 namespace {
 
 constexpr uint16_t GROUP_MASK = 0x0F00;
 constexpr uint16_t KIND_MASK = 0x00F0;
 constexpr uint16_t VARIANT_MASK = 0x000F;
-// The sequence the animation answers every request with.
-constexpr int16_t SEQ_READY = 7;
 // Chances of the steps, out of 32768.
 constexpr int32_t CHANCE_RARE = 65;
 constexpr int32_t CHANCE_SELDOM = 546;
@@ -24,6 +27,13 @@ constexpr int32_t THIRD = 10923;
 constexpr uint16_t FALL_HEIGHT = 200;
 constexpr uint16_t FALL_STEP = 20;
 
+int32_t Number(const CString& value) {
+    const long number = strtol(value, nullptr, 10);
+    if (number > INT32_MAX) return INT32_MAX;
+    if (number < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(number);
+}
+
 } // namespace
 
 int32_t CGameAnimationTypeEffect::Random() { return rand() & 0x7FFF; }
@@ -31,9 +41,20 @@ int32_t CGameAnimationTypeEffect::Random() { return rand() & 0x7FFF; }
 CGameAnimationTypeEffect::CGameAnimationTypeEffect(uint16_t id, const uint8_t* colors, uint16_t facing)
     : m_currentVidCell(&m_vidCell), m_currentBamDirection(static_cast<int16_t>(facing & 0xF)) {
     m_animationID = id;
+    m_sndDeath = "";
+    m_colorChunks = NO_CHUNKS;
+    m_multiplyBlend = 0;
+    m_bNewPalette = 0;
     if (colors != nullptr)
         for (int i = 0; i < COLOR_COUNT; ++i)
             m_colors[i] = colors[i];
+    if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
+    m_currentVidCell = &m_vidCell;
+    m_extendDirection = EXTEND_DIRECTION;
+    ChangeDirection(static_cast<int16_t>(facing & 0xF));
+}
+
+void CGameAnimationTypeEffect::ApplyBuiltInRow(uint16_t id) {
     const uint16_t group = id & GROUP_MASK;
     const uint16_t kind = id & KIND_MASK;
     const uint16_t variant = id & VARIANT_MASK;
@@ -44,12 +65,12 @@ CGameAnimationTypeEffect::CGameAnimationTypeEffect(uint16_t id, const uint8_t* c
         case 0:
             BindRanges("SPRING");
             SetRandomFrame();
-            m_soundRef = "SPRI";
+            m_soundRef = CResRef("SPRI");
             break;
         case 1:
         case 3:
             m_vidCell.SetResRef(CResRef("SPFLAMES"));
-            m_soundRef = "SPFL";
+            m_soundRef = CResRef("SPFL");
             if (variant == 3) {
                 m_newPalette.SetResRef(CResRef("SPFlameB"));
                 m_bNewPalette = 1;
@@ -160,9 +181,71 @@ CGameAnimationTypeEffect::CGameAnimationTypeEffect(uint16_t id, const uint8_t* c
     default: // 0xD00, 0xE00: nothing to show
         break;
     }
-    m_currentVidCell = &m_vidCell;
-    m_extendDirection = EXTEND_DIRECTION;
-    ChangeDirection(static_cast<int16_t>(facing & 0xF));
+}
+
+bool CGameAnimationTypeEffect::Unmarshal(const CResRef& name) {
+    CMemINI ini;
+    ini.Load(name.GetResRefStr());
+    CMemINISection* general = ini.GetSection("general");
+    CMemINISection* section = ini.GetSection("effect");
+    if (general == nullptr || !CGameAnimationType::Unmarshal(general) || section == nullptr) {
+        ini.ClearINI();
+        return false;
+    }
+    bool random = false;
+    bool shadow = false;
+    for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
+        const CMemINIValue* entry = section->GetNext(pos);
+        CString key = entry->m_key;
+        key.MakeLower();
+        const CString& value = entry->m_value;
+        const uint32_t prefix = SWITCHSTRING(key);
+        if (prefix == SWITCHSTRING("resr")) {
+            m_vidCell.SetResRef(CResRef(value));
+        } else if (prefix == SWITCHSTRING("shad")) {
+            m_vidCellShadow.SetResRef(CResRef(value));
+            shadow = true;
+        } else if (prefix == SWITCHSTRING("tran")) {
+            m_bTranslucent = Number(value) != 0 ? 1 : 0;
+        } else if (prefix == SWITCHSTRING("delt")) {
+            m_deltaZ = static_cast<uint16_t>(Number(value));
+        } else if (prefix == SWITCHSTRING("rand")) {
+            random = Number(value) != 0;
+        } else if (prefix == SWITCHSTRING("new_")) {
+            // The palette named here is the one drawn with, as the [general] key's is.
+            m_newPalette.SetResRef(CResRef(value));
+            m_bNewPalette = 1;
+        }
+    }
+    ini.ClearINI();
+    if (random) {
+        SetRandomSequence();
+        SetRandomFrame();
+    }
+    if (shadow) {
+        m_currentVidCellShadow = &m_vidCellShadow;
+        m_vidCellShadow.SequenceSet(0);
+        m_vidCellShadow.FrameSet(static_cast<uint16_t>(m_vidCell.m_currentFrame));
+    }
+    return true;
+}
+
+void CGameAnimationTypeEffect::Marshal(uint8_t** text, uint32_t* length) {
+    uint8_t* general = nullptr;
+    uint32_t generalLength = 0;
+    CGameAnimationType::Marshal(&general, &generalLength);
+    char buffer[CLASS_TEXT_SIZE];
+    int written =
+        snprintf(buffer, sizeof(buffer),
+                 "%s\n[effect]\nresref=%s\nshadow=%s\npalletized=%d\ntranslucent=%d\nrandom_render=%d\n"
+                 "delta_z=%d\nalt_palette=%s\n",
+                 reinterpret_cast<const char*>(general), static_cast<const char*>(m_vidCell.GetResRef().GetResRefStr()),
+                 static_cast<const char*>(m_vidCellShadow.GetResRef().GetResRefStr()), 1, m_bTranslucent, 0, m_deltaZ,
+                 static_cast<const char*>(m_newPalette.GetResRef().GetResRefStr()));
+    free(general);
+    if (written < 0) written = 0;
+    if (written >= static_cast<int>(sizeof(buffer))) written = static_cast<int>(sizeof(buffer)) - 1;
+    HandOut(buffer, written, text, length);
 }
 
 void CGameAnimationTypeEffect::BindRanges(const char* name) {
@@ -175,6 +258,7 @@ void CGameAnimationTypeEffect::BindRanges(const char* name) {
 }
 
 void CGameAnimationTypeEffect::UseShadow() {
+    SetRandomFrame();
     m_vidCellShadow.SetResRef(CResRef(SHADOW_CELL));
     m_currentVidCellShadow = &m_vidCellShadow;
     m_vidCellShadow.SequenceSet(0);
@@ -185,8 +269,7 @@ void CGameAnimationTypeEffect::SetRandomSequence() {
     const int count = m_vidCell.GetNumberSequences();
     m_currentBamSequence = static_cast<uint16_t>((count * Random()) >> 15);
     m_vidCell.SequenceSet(m_currentBamSequence);
-    const int length = m_vidCell.GetSequenceLength(m_currentBamSequence);
-    m_vidCell.FrameSet(static_cast<uint16_t>((length * Random()) >> 15));
+    m_vidCell.FrameSet(0);
 }
 
 void CGameAnimationTypeEffect::SetRandomFrame() {
@@ -468,7 +551,7 @@ void CGameAnimationTypeEffect::Render(CVantorix* view, CVidMode*, const CRect& r
     if (m_currentVidCellShadow != nullptr)
         view->FXRender(m_currentVidCellShadow, ptReference.x, ptReference.y - z, flags, 0);
     int alpha = transparency;
-    if (m_bTranslucent != 0) alpha = transparency == 0 ? 128 : transparency * 128 / 255 + 128;
+    if (m_bTranslucent != 0) alpha = TranslucentLevel(transparency);
     view->FXRender(m_currentVidCell, ptReference.x, ptReference.y, flags, alpha);
     if (m_listType != LIST_FLIGHT)
         view->FXRenderClippingPolys(position.x, position.y, 0, ptReference, rectGCBounds,

@@ -372,26 +372,6 @@ void CGameAnimationTypeMonster::Marshal(uint8_t** text, uint32_t* length) {
     HandOut(buffer, written, text, length);
 }
 
-void CGameAnimationTypeMonster::ChangeDirection(int16_t direction) {
-    m_currentBamDirection = static_cast<int16_t>(direction & 0xF);
-    m_currentDirection = m_currentBamDirection;
-    const int facing = m_currentBamDirection > m_extendDirection ? 16 - m_currentBamDirection : m_currentBamDirection;
-    const auto cycle = static_cast<uint16_t>(9 * m_currentBamSequence + facing);
-    m_currentVidCell->SequenceSet(cycle);
-    if (m_currentVidCellWeapon != nullptr) m_currentVidCellWeapon->SequenceSet(cycle);
-    if (m_currentVidCellGlow != nullptr) m_currentVidCellGlow->SequenceSet(cycle);
-}
-
-CVidPalette* CGameAnimationTypeMonster::GetAnimationPalette(uint8_t layer) {
-    if (layer == RANGE_BODY) return &m_palette;
-    if (layer == RANGE_WEAPON) return &m_paletteWeapon;
-    return nullptr;
-}
-
-void CGameAnimationTypeMonster::GetAnimationResRef(CString& out, uint8_t layer) {
-    out = layer == RANGE_BODY ? m_resRef : CString();
-}
-
 bool CGameAnimationTypeMonster::GetCurrentResRef(CString& body, CString& weapon, CString& shield,
                                                  CString& helmet) const {
     body = m_currentVidCell->GetResRef().GetResRefStr();

@@ -4,9 +4,9 @@
 // bytes, and many ids appear, loop, fall from a height, vanish and reappear at random as they
 // step. It keeps its own cycle whatever sequence its owner asks for.
 //
-// Each id takes its picture and behaviour from the built-in table of the id's group (id &
-// 0x0F00), kind (id & 0x00F0) and variant (id & 0x000F); the descriptions a game may give an id
-// are read with the animation framework. A picture the resource manager does not know leaves the
+// Each id takes its picture from its description's [effect] section or, without one, from the
+// built-in table of the id's group (id & 0x0F00), kind (id & 0x00F0) and variant (id & 0x000F);
+// its behaviour always follows the id. A picture the resource manager does not know leaves the
 // cell unbound: it draws nothing and never reaches the end of a sequence. Main thread only.
 #pragma once
 
@@ -49,7 +49,9 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     // EXTEND_DIRECTION.
     void ChangeDirection(int16_t direction) override;
     // Every request is answered with the ready sequence; nothing changes.
-    int16_t SetSequence(int16_t sequence) override { return sequence; }
+    static constexpr int16_t SEQ_READY = 7;
+    int16_t SetSequence(int16_t /*sequence*/) override { return SEQ_READY; }
+    bool DetectedByInfravision() const override { return false; }
     // One animation tick of the id's behaviour.
     void IncrementFrame() override;
     bool IsEndOfSequence() const override;
@@ -70,8 +72,14 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     // Binds another picture, with the colour palette when usePalette is not 0, shown from frame
     // 0 of the current cycle, and turns to the current facing again.
     void OverrideAnimation(const CResRef& resRef, int usePalette) override;
+    // The description: [general] and [effect]; false (the built-in row applies) without
+    // either. A described shadow is drawn under the picture as the built-in rows draw theirs,
+    // and a described replacement palette is used.
+    bool Unmarshal(const CResRef& name) override;
+    using CGameAnimationType::Unmarshal;
+    void Marshal(uint8_t** text, uint32_t* length) override;
 
-    // A random cycle of the picture, from frame 0.
+    // A random cycle of the picture, shown from frame 0.
     void SetRandomSequence();
     // A random frame of the current cycle.
     void SetRandomFrame();
@@ -92,9 +100,10 @@ class CGameAnimationTypeEffect : public CGameAnimationType {
     uint16_t m_currentBamSequence = 0;
     int16_t m_currentBamDirection = 0;
     uint8_t m_extendDirection = EXTEND_DIRECTION;
-    CString m_soundRef;
 
   private:
+    // The built-in row of the id.
+    void ApplyBuiltInRow(uint16_t id);
     // Binds the picture and gives it the colour ranges of the owner's colour bytes.
     void BindRanges(const char* name);
     // Binds the shadow and makes it current, in cycle 0 at the picture's frame.

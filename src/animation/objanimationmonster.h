@@ -51,7 +51,50 @@ class CGameAnimationTypeMonster : public CGameAnimationType {
     CGameAnimationTypeMonster(uint16_t id, const uint8_t* colors, uint16_t facing);
     ~CGameAnimationTypeMonster() override = default;
 
+    // Chooses the file (G1 or G2, and its split file), the cycle group and the start frame of
+    // the sequence and answers the sequence shown: the three attack swings show SEQ_ATTACK,
+    // emerging and hiding SEQ_READY. Waking (not for the orv) leaves the frames at -1, the
+    // last frame of the cycle, to be stepped backwards.
+    int16_t SetSequence(int16_t sequence) override;
+    // The facing's cycle in the current group: 9 x group + facing, or 9 x group + 16 - facing
+    // drawn mirrored above m_extendDirection.
     void ChangeDirection(int16_t direction) override;
+    // The body, glow and weapon step together.
+    void IncrementFrame() override;
+    void DecrementFrame() override;
+    bool IsBeginningOfSequence() const override { return m_currentVidCell->m_currentFrame == 0; }
+    bool IsEndOfSequence() const override { return m_currentVidCell->IsEndOfSequence(); }
+    bool IsEndOfTwitchSequence() const override { return m_currentVidCell->IsEndOfTwitchSequence(); }
+    bool GetCurrentSequenceAndFrame(int16_t& sequence, int16_t& frame) const override;
+    bool GetAwakePlayInReverse() const override { return m_animationID != 0x7F3D; }
+    // The weapon overlay: the files m_resRef + "G1" / "G2" + code. An empty code, hidden
+    // weapons or a code without its G1 file remove it.
+    void EquipWeapon(const CString& code, uint8_t* colours, uint32_t /*itemFlags*/,
+                     const uint16_t* animationValues) override {
+        EquipWeaponOverlay(code, colours, animationValues);
+    }
+    // True when the overlay is shown.
+    bool EquipWeaponOverlay(const CString& code, const uint8_t* colours, const uint16_t* attackWeights);
+    // Colours: ranges 0-15 colour the body, 16-31 the weapon overlay while it is shown; higher
+    // ranges change nothing and the glow never takes colour.
+    void SetColorEffect(uint8_t type, uint8_t range, uint32_t rgb, uint8_t period) override;
+    void SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) override;
+    void ClearColorEffects(uint8_t range) override;
+    void ClearColorEffectsAll() override;
+    void SetColorRange(int slot, uint8_t range) override;
+    void SetColorRangeAll(uint8_t range) override;
+    // The walking sound of the description's walk prefix, the id's own or the terrain's
+    // (null for a terrain without one); the ready sound of the two ids that hum.
+    const char* GetSndWalk(char* buffer, int16_t terrain) const override;
+    const char* GetSndReady(char* buffer) const override;
+    // The frame's rectangle holds body, glow and weapon around the larger centre, grown for
+    // the outline.
+    void CalculateFxRect(CRect& rectFx, CPoint& ptReference, int posZ) override;
+    void CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference, int posZ, int fxWidth,
+                               int fxHeight) override;
+    void Render(CVantorix* view, CVidMode* mode, const CRect& rectFx, const CPoint& ptPos, const CPoint& ptReference,
+                uint32_t renderFlags, uint32_t tintColor, const CRect& rectGCBounds, int coverFlag, int fillOnUnlock,
+                int posZ, uint8_t transparency, CGameSprite* sprite) override;
     CVidPalette* GetAnimationPalette(uint8_t layer) override;
     void GetAnimationResRef(CString& out, uint8_t layer) override;
     bool CanLieDown() const override { return (m_bCanLieDown & 0xFF) != 0; }
@@ -102,7 +145,13 @@ class CGameAnimationTypeMonster : public CGameAnimationType {
     CVidCell m_g1VidCellGlowBase;
     CVidCell m_g2VidCellGlowBase;
 
+    tagRGBQUAD m_newColours[256] = {};
+
   private:
+    uint16_t Cycle() const;
+    // The two cells of the colour layer of the range; false for a layer not shown.
+    bool LayerCells(uint8_t range, CVidCell*& first, CVidCell*& second);
+    static void ClearWhole(CVidCell* cell);
     // The built-in settings of the id, used without a description.
     void ApplyBuiltInRow(uint16_t id);
 };

@@ -503,7 +503,50 @@ int Vantorix_CreatureAnimation(lua_State* L) {
     animation->Marshal(&text, &length);
     lua_pushlstring(L, reinterpret_cast<const char*>(text), length);
     free(text);
-    return 5;
+    // What is drawn now: the files, the cycle and frame, the mirroring and the frame's rectangle
+    // on the screen (the area view's viewport, unzoomed).
+    lua_newtable(L);
+    CString body, weapon, shield, helmet;
+    if (animation->GetCurrentResRef(body, weapon, shield, helmet)) {
+        lua_pushstring(L, body);
+        lua_setfield(L, -2, "body");
+        lua_pushstring(L, weapon);
+        lua_setfield(L, -2, "weapon");
+    }
+    int16_t cycle = 0;
+    int16_t frame = 0;
+    if (animation->GetCurrentSequenceAndFrame(cycle, frame)) {
+        lua_pushinteger(L, static_cast<uint16_t>(cycle));
+        lua_setfield(L, -2, "cycle");
+        lua_pushinteger(L, frame);
+        lua_setfield(L, -2, "frame");
+    }
+    lua_pushboolean(L, animation->IsMirroring() ? 1 : 0);
+    lua_setfield(L, -2, "mirrored");
+    lua_pushinteger(L, creature->m_nSequence);
+    lua_setfield(L, -2, "sequence");
+    if (creature->m_pArea != nullptr) {
+        CRect rectFx;
+        CPoint reference;
+        animation->CalculateFxRect(rectFx, reference, creature->m_posZ);
+        CRect bounds;
+        animation->CalculateGCBoundsRect(bounds, creature->m_pos, reference, creature->m_posZ, rectFx.Width(),
+                                         rectFx.Height());
+        const CVantorix& view = creature->m_pArea->m_cVantorix;
+        int32_t x = 0;
+        int32_t y = 0;
+        view.GetViewPosition(x, y);
+        const CPoint shift(view.m_rectViewPort.left - x, view.m_rectViewPort.top - y);
+        const std::pair<const char*, int32_t> edges[] = {{"left", bounds.left + shift.x},
+                                                         {"top", bounds.top + shift.y},
+                                                         {"right", bounds.right + shift.x},
+                                                         {"bottom", bounds.bottom + shift.y}};
+        for (const auto& [name, value] : edges) {
+            lua_pushinteger(L, value);
+            lua_setfield(L, -2, name);
+        }
+    }
+    return 6;
 }
 
 int Vantorix_SoundVoices(lua_State* L) {

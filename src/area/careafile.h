@@ -24,6 +24,7 @@ struct CAreaFileHeader {
     // Area flags (m_areaFlags).
     static constexpr uint32_t FLAG_NEVER_WRITTEN = 0x01;         // never written back; no saving while in it
     static constexpr uint32_t FLAG_NO_MAGIC = 0x04;              // no spells or items may be used in it
+    static constexpr uint32_t FLAG_SEPIA = 0x08;                 // shown in sepia tones
     static constexpr uint32_t FLAG_PARTY_DEATH_GOES_ON = 0x10;   // party death does not end the game
     static constexpr uint32_t FLAG_NO_SAVE_WHILE_VISIBLE = 0x20; // saving refused while visible (when asked)
     static constexpr uint32_t FLAG_NO_TRAVEL_CLICK = 0x40;       // travel terrain does not start travel

@@ -447,7 +447,7 @@ class CGameArea {
     // -- Music, sound and effect state --
     int16_t m_nCurrentSong; // song slot; -1 none
     int32_t m_battleSongCounter;
-    int32_t m_combatCounter;
+    int32_t m_combatCounter; // the battle countdown, counted down by each update
     int32_t m_bSongStarted;
     int32_t m_songDelay;
     uint8_t m_ambientWind; // percent

@@ -46,7 +46,7 @@ class CVantorix {
     // No area, every rectangle and position 0, no layout.
     CVantorix();
     // Releases the tile binding (the pool must still exist or have been emptied first).
-    ~CVantorix();
+    virtual ~CVantorix();
     CVantorix(const CVantorix&) = delete;
     CVantorix& operator=(const CVantorix&) = delete;
 
@@ -464,21 +464,22 @@ class CVantorix {
     static constexpr uint32_t FX_TINT_HANDLED = 0x20000;
     static constexpr uint32_t FX_GREYSCALE = 0x80000;
     static constexpr uint32_t FX_SECOND_TONE = 0x2000000;
-    // The effect sequence in area coordinates: prepare (a copy of the background with
+    // The effect sequence in area coordinates (virtual, so a test can watch the calls an
+    // animation makes): prepare (a copy of the background with
     // FXPREP_COPYFROMBACK, else cleared), lock, draw, unlock and blit to the screen. The blits
     // and renders do nothing (result 1) while the video mode is fully faded; without a video mode
     // every step fails (0 or false).
-    bool FXPrep(CRect& rect, uint32_t flags, const CPoint& pos, const CPoint& centre);
-    bool FXLock(CRect& rect, uint32_t flags);
+    virtual bool FXPrep(CRect& rect, uint32_t flags, const CPoint& pos, const CPoint& centre);
+    virtual bool FXLock(CRect& rect, uint32_t flags);
     // Draws the frame with the session's look: grey while time stops (unless FX_NO_GREYSCALE),
     // else the second tone (unless FX_NO_SECOND_TONE); the cell's tint is restored afterwards.
-    int FXRender(CVidCell* cell, int x, int y, uint32_t flags, int transparency);
+    virtual int FXRender(CVidCell* cell, int x, int y, uint32_t flags, int transparency);
     int FXRenderAlpha(CVidCell* cell, int x, int y, uint32_t flags, int transparency);
-    bool FXUnlock(uint32_t flags, const CRect* rect, const CPoint& origin);
+    virtual bool FXUnlock(uint32_t flags, const CRect* rect, const CPoint& origin);
     // Blits the surface rectangle with its reference point (cx, cy) at the area point (x, y).
-    bool FXBltFrom(CRect& rect, int x, int y, int cx, int cy, uint32_t flags);
+    virtual bool FXBltFrom(CRect& rect, int x, int y, int cx, int cy, uint32_t flags);
     // The same, clipped to clip given relative to the frame's reference point.
-    bool FXBltFromClipped(CRect& rect, int x, int y, int cx, int cy, uint32_t flags, CRect clip);
+    virtual bool FXBltFromClipped(CRect& rect, int x, int y, int cx, int cy, uint32_t flags, CRect clip);
     // The viewport clip FXBltFromClipped applies: the reference point mirrored as flags say,
     // the clip moved to the viewport point of (x, y) ((-1, -1) when outside the viewport).
     CRect GetBltClip(const CRect& rect, int x, int y, int cx, int cy, uint32_t flags, const CRect& clip) const;
@@ -512,8 +513,8 @@ class CVantorix {
     // sprite's area rectangle rect, shifted down by heightOffset, at the surface's top-left):
     // cut out, or with dithered their pixels half transparent. 1 while fully faded; 0 without a
     // layout; else 1 when a wall was drawn.
-    int FXRenderClippingPolys(int x, int y, int heightOffset, const CPoint& centre, const CRect& rect, uint8_t dithered,
-                              uint32_t flags);
+    virtual int FXRenderClippingPolys(int x, int y, int heightOffset, const CPoint& centre, const CRect& rect,
+                                      uint8_t dithered, uint32_t flags);
     // The ground glow of lit projectiles and effects: frame (size.cx - 3) / 5 of this
     // animation, drawn with these flags added.
     static constexpr const char* GROUND_GLOW_CELL = "GRNDGLOW";

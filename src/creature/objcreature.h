@@ -561,8 +561,20 @@ class CGameSprite : public CGameAIBase {
     // The facing from the creature toward the point, both vertical coordinates scaled by 4/3
     // first; the desired facing for the creature's own position.
     int16_t GetDirection(const CPoint& to) const;
-    // The current sequence becomes sequence, on the animation too.
+    // The current sequence becomes sequence, on the animation too. An attack of the orv
+    // (animation ORV_ANIMATION) is one of its moves, drawn by OrvAttack.
     void SetSequence(int16_t sequence);
+    static constexpr uint16_t ORV_ANIMATION = 0x7F3D;
+    // The orv's move for a draw w of 0..99: slash to 24, backslash to 49, jab to 74, else a
+    // shot from the cycle group and split digit given (3 and '3' to 87, else 4 and '4').
+    static int16_t OrvAttack(int w, int16_t& shootGroup, char& shootSplit);
+    // Draws the creature through its animation: its frame and bounds at its position and
+    // height, lit by the area's light where it stands, in the outline colour of its side.
+    void Render(CGameArea* area, CVidMode* mode) override;
+    // The render flags of the creature's frame: tinted by the area, plus nearest-neighbour
+    // scaling under its option.
+    static constexpr uint32_t RENDER_TINTED = 0x30000;
+    static constexpr uint32_t RENDER_NEAREST = 0x8000000;
     // The level at which the creature casts the spell (objcreature_castlevel.cpp): the priest
     // casting level for a priest spell, the wizard casting level for a wizard spell, the average
     // level otherwise (of the class of its current identity), at least 1; 1 for a null spell.

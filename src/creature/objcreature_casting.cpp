@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "animation/objanimationmonster.h"
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -125,6 +126,15 @@ void CGameSprite::SetSequence(int16_t sequence) {
     const int16_t previous = m_nSequence;
     m_nSequence = sequence;
     if (m_animation == nullptr) return;
+    if (sequence == SEQ_ATTACK && m_animation->m_animationID == ORV_ANIMATION) {
+        if (auto* orv = dynamic_cast<CGameAnimationTypeMonster*>(m_animation.m_animation)) {
+            int16_t group = orv->m_currentShootSequence;
+            char split = orv->m_currentShootSplit;
+            sequence = OrvAttack(rand() % 100, group, split);
+            orv->SetCurrentShootSequence(group);
+            orv->SetCurrentShootSplit(split);
+        }
+    }
     m_nSequence = m_animation->SetSequence(sequence);
     m_animation->PickSound(m_nSequence);
     // An attack shown for another attack sequence plays the sounds of both.

@@ -622,6 +622,9 @@ class CVanGame {
     void UpdateTimeStop();
     // Ends a time stop at once.
     void EndTimeStop();
+    // Positive while the sepia look holds: the world screen keeps it at 1 while the visible
+    // area has CAreaFileHeader::FLAG_SEPIA, and counts it down otherwise.
+    int32_t m_nSepiaToneCounter = 0;
     // While time is stopped the screen turns grey; the second colour tone is a look scripts set.
     uint8_t m_bTimeStopGreyscale = 0;
     uint8_t m_bSecondTone = 0;

@@ -64,6 +64,12 @@ void CScreenWorld::AsynchronousUpdate(int) {
     else if (m_nHighlightCountdown > 0)
         --m_nHighlightCountdown;
     m_weather.Update();
+    // A toned area holds its sepia look while it is shown; it fades once the party leaves it.
+    const CGameArea* shown = game->GetVisibleArea();
+    if (shown != nullptr && (shown->m_header.m_areaFlags & CAreaFileHeader::FLAG_SEPIA) != 0)
+        game->m_nSepiaToneCounter = 1;
+    else if (game->m_nSepiaToneCounter > 0)
+        --game->m_nSepiaToneCounter;
     // The clock moves on before the areas run, so what they do this tick sees its time: a tick
     // every other update (15 ticks a game second against 30 updates a second), as the real-time
     // count and the creatures of normal speed go.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ImageWriters.h"
+#include "RecordingView.h"
 #include "WorldTest.h"
 #include "animation/objanimation.h"
 #include "animation/objanimationeffect.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int BAM_TYPE = 1000;
+constexpr int INI_TYPE = 2050;
 
 class EffectAnimation : public CWorldTest {
   protected:
@@ -111,4 +113,107 @@ TEST_F(EffectAnimation, AFallingPieceDropsNineTicksThenLandsAndVanishes) {
     piece->IncrementFrame();
     piece->IncrementFrame();
     EXPECT_EQ(piece->m_bRender, 0);
+}
+
+// Every sequence asked for is answered with the ready sequence; the effect is never seen by
+// infravision, has no death sound and sheds no chunks.
+TEST_F(EffectAnimation, TheEffectAnswersAsAnObjectNotACreature) {
+    ServeCycles("SPFLAMES", std::vector<int>(18, 1));
+    std::unique_ptr<CGameAnimationTypeEffect> flames = Make(0x0001, 2);
+    for (int16_t sequence : {0, 5, 7, 10, 16, 99})
+        EXPECT_EQ(flames->SetSequence(sequence), 7) << sequence;
+    EXPECT_EQ(flames->m_vidCell.m_currentSequence, 2);
+    EXPECT_FALSE(flames->DetectedByInfravision());
+    EXPECT_EQ(flames->GetColorChunks(), CGameAnimationType::NO_CHUNKS);
+    char buffer[CGameAnimationType::SOUND_NAME_SIZE] = {};
+    EXPECT_STREQ(flames->GetSndDeath(buffer), "");
+    CString name;
+    flames->GetAnimationResRef(name, 32);
+    EXPECT_EQ(std::string(name), "SPFLAMES");
+}
+
+// A storm without a description steps to its next cycle at each end and stays in the last; a
+// storm of bit 0 clear stops at the end of its cycle and comes back from cycle 0 in time.
+TEST_F(EffectAnimation, StormsMoveOnOrStopAtTheEndOfACycle) {
+    ServeCycles("ISTORMA", {2, 2, 2});
+    std::unique_ptr<CGameAnimationTypeEffect> moving = Make(0x0F01, 0);
+    std::vector<int> cycles;
+    for (int tick = 0; tick < 10; ++tick) {
+        moving->IncrementFrame();
+        cycles.push_back(moving->m_currentBamSequence);
+    }
+    EXPECT_EQ(cycles, (std::vector<int>{0, 1, 1, 2, 2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(moving->m_bRender, 1);
+
+    std::unique_ptr<CGameAnimationTypeEffect> stopping = Make(0x0F00, 0);
+    stopping->IncrementFrame();
+    stopping->IncrementFrame();
+    EXPECT_EQ(stopping->m_bRender, 0);
+    int ticks = 0;
+    while (stopping->m_bRender == 0 && ticks < 5000) {
+        stopping->IncrementFrame();
+        ++ticks;
+    }
+    // A chance of 1093 in 32768 a tick: some ticks pass, and it comes back from the start.
+    EXPECT_GT(ticks, 0);
+    EXPECT_LT(ticks, 5000);
+    EXPECT_EQ(stopping->m_currentBamSequence, 0);
+    EXPECT_EQ(stopping->m_vidCell.m_currentFrame, 0);
+}
+
+// The description's [effect] keys replace the built-in row: the picture, a shadow drawn under
+// it, translucency, the fall and a replacement palette that is used; the writer gives the text
+// back.
+TEST_F(EffectAnimation, ADescribedEffectIsReadAndWrittenBack) {
+    ServeCycles("MYCLOUD", {3, 3});
+    ServeCycles("MYSHADE", {3});
+    static const std::string text =
+        "[general]\nanimation_type=0000\n[effect]\nresref=MYCLOUD\nshadow=MYSHADE\ntranslucent=1\n"
+        "delta_z=7\nnew_palette=MYPAL\n";
+    Serve("0700", INI_TYPE, text);
+    std::unique_ptr<CGameAnimationTypeEffect> cloud = Make(0x0700, 0);
+    EXPECT_EQ(cloud->m_vidCell.GetResRef(), CResRef("MYCLOUD"));
+    EXPECT_EQ(cloud->m_currentVidCellShadow, &cloud->m_vidCellShadow);
+    EXPECT_EQ(cloud->m_bTranslucent, 1);
+    EXPECT_EQ(cloud->m_deltaZ, 7);
+    EXPECT_EQ(cloud->m_bNewPalette, 1);
+    uint8_t* written = nullptr;
+    uint32_t length = 0;
+    cloud->Marshal(&written, &length);
+    const std::string marshalled(reinterpret_cast<const char*>(written), length);
+    free(written);
+    const std::string tail = "\n[effect]\nresref=MYCLOUD\nshadow=MYSHADE\npalletized=1\ntranslucent=1\n"
+                             "random_render=0\ndelta_z=7\nalt_palette=\n";
+    ASSERT_GE(marshalled.size(), tail.size());
+    EXPECT_EQ(marshalled.substr(marshalled.size() - tail.size()), tail);
+    EXPECT_EQ(marshalled.rfind("[general]", 0), 0u);
+}
+
+// Translucent effects are drawn at 128 + t x 128 / 255; the shadow first, opaque, under the
+// picture raised by its height.
+TEST_F(EffectAnimation, TranslucentEffectsAndTheirShadows) {
+    ServeCycles("SPSMPUFF", {2, 2});
+    std::unique_ptr<CGameAnimationTypeEffect> puff = Make(0x0300, 0);
+    CRecordingView view;
+    for (const auto& [transparency, level] : std::vector<std::pair<uint8_t, int>>{{0, 128}, {128, 192}, {255, 256}}) {
+        view.m_calls.clear();
+        puff->Render(&view, nullptr, CRect(0, 0, 4, 4), CPoint(50, 50), CPoint(2, 2), 0, 0xFFFFFF, CRect(), 0, 0, 0,
+                     transparency, nullptr);
+        ASSERT_EQ(view.Calls("FXRender").size(), 1u);
+        EXPECT_EQ(view.Calls("FXRender")[0].level, level) << int(transparency);
+        EXPECT_EQ(view.Calls("FXPrep")[0].flags, 0x80u | 0x2u);
+    }
+    ServeCycles("SPBLOOD", {2, 2});
+    ServeCycles("SPSHADOW", {2});
+    std::unique_ptr<CGameAnimationTypeEffect> blood = Make(0x0210, 0);
+    view.m_calls.clear();
+    blood->Render(&view, nullptr, CRect(0, 0, 4, 4), CPoint(50, 50), CPoint(2, 2), 0, 0xFFFFFF, CRect(), 0, 0, -6, 0,
+                  nullptr);
+    const std::vector<CRecordingView::CCall> renders = view.Calls("FXRender");
+    ASSERT_EQ(renders.size(), 2u);
+    EXPECT_EQ(renders[0].cell, &blood->m_vidCellShadow);
+    EXPECT_EQ(renders[0].point, CPoint(2, 8));
+    EXPECT_EQ(renders[1].cell, &blood->m_vidCell);
+    EXPECT_EQ(blood->m_vidCell.m_currentSequence, 1);
+    EXPECT_EQ(view.Calls("FXPrep")[0].flags, 0x80u | 0x4u);
 }

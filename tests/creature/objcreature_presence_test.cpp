@@ -458,8 +458,9 @@ TEST_F(CreaturePresence, LeavingStopsTheWalkAndTheBumpAndDropsThePath) {
     EXPECT_EQ(bumper->m_nBumpCount, 0);
     EXPECT_EQ(bumper->m_ptBumpReturn, CPoint(-1, -1));
 
-    // Without a walk or a bump the sequence stays.
+    // Without a walk or a bump the sequence stays (an animation that shows every sequence asked).
     CGameSprite* caster = Global();
+    KitAnimation(caster);
     Enter(caster, CPoint(500, 300));
     caster->SetSequence(CGameSprite::SEQ_CAST);
     caster->RemoveFromArea();

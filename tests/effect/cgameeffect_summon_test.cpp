@@ -29,6 +29,7 @@ constexpr const char* MISSING = "NOSUCHM";
 // What each summoned wolf is worth (stat 44) and what killing it gives (the file's value).
 constexpr uint32_t WOLF_WORTH = 3;
 constexpr uint32_t WOLF_KILL_VALUE = 65;
+constexpr uint16_t WOLF_ANIMATION = 0x7F80;
 constexpr uint8_t EVIL = 255;
 constexpr uint8_t GOOD = 2;
 
@@ -58,6 +59,9 @@ class Summoning : public COpcodeHarness {
         writer.m_header.m_identity.m_gender = CVanGame::GENDER_SUMMONED;
         writer.m_header.m_stats.m_xp = WOLF_WORTH;
         writer.m_header.m_stats.m_xpValue = WOLF_KILL_VALUE;
+        // A monster's animation shows the waking it is summoned in (animation 0 would be an effect,
+        // which shows the ready sequence whatever it is asked).
+        writer.m_header.m_stats.m_animationType = WOLF_ANIMATION;
         return writer;
     }
     static void ServeCreature(const char* name, CCreatureWriter writer) {

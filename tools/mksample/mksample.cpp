@@ -82,6 +82,7 @@
 #include "TextResources.h"
 #include "TlkWriter.h"
 #include "sample_archive.h"
+#include "sample_art.h"
 #include "sample_creatures.h"
 #include "sample_dialogs.h"
 #include "sample_effects.h"
@@ -95,6 +96,7 @@
 #include "script/caiscriptfile.h"
 #include "script/caitrigger.h"
 #include "source_lines.h"
+#include "video/QuVidPal.h"
 
 namespace fs = std::filesystem;
 
@@ -475,6 +477,7 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         const size_t dot = fileName.find('.');
         const std::string stem = fileName.substr(0, dot);
         const std::string extension = dot == std::string::npos ? "" : Lower(fileName.substr(dot));
+        if (fileName == ART_GRADIENTS_FILE) continue; // the colour gradients, made by CollectArt
         if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt" && extension != ".tis.txt" &&
             extension != ".draw.txt") {
             Fail(path.string() + ": a picture is named <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt, "
@@ -1616,6 +1619,20 @@ bool CollectEffects(const fs::path& source, std::vector<CSampleResource>& resour
     return CollectDescribed(source / EFFECT_FOLDER, ".eff.txt", "an effect", TYPE_EFFECT, BuildTextEffect, resources);
 }
 
+// The colour gradients and the pictures of the animation descriptions' [art] sections.
+bool CollectArt(const fs::path& source, std::vector<CSampleResource>& resources) {
+    const std::vector<uint32_t> representative(CVidPalette::RANGE_COLORS.begin(), CVidPalette::RANGE_COLORS.end());
+    std::vector<CArtResource> art;
+    std::string problem;
+    if (!CollectSampleArt(source, representative, art, problem)) {
+        Fail(problem);
+        return false;
+    }
+    for (CArtResource& made : art)
+        resources.push_back(CSampleResource{made.name, made.type, Bytes(made.bytes), made.path});
+    return true;
+}
+
 // Every file of the resource folders, sorted by type and name so the archive is the same
 // from one run to the next.
 std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& source) {
@@ -1643,6 +1660,8 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
                 Fail("cannot read " + path.string());
                 return std::nullopt;
             }
+            // The drawing instructions of a description are mksample's, not the game's.
+            if (std::string(folder) == "animations") *data = StripArtSection(*data);
             resources.push_back(CSampleResource{Upper(stem), *type, std::move(*data), path});
         }
         if (error) {
@@ -1654,7 +1673,8 @@ std::optional<std::vector<CSampleResource>> CollectResources(const fs::path& sou
     if (!CollectImages(source, resources, tilesets) || !CollectFonts(source, resources) ||
         !CollectScripts(source, resources) || !CollectItemsAndSchedules(source, resources) ||
         !CollectAreas(source, resources, tilesets) || !CollectDialogs(source, resources) ||
-        !CollectCreatures(source, resources) || !CollectEffects(source, resources) || !CollectSounds(source, resources))
+        !CollectCreatures(source, resources) || !CollectEffects(source, resources) ||
+        !CollectSounds(source, resources) || !CollectArt(source, resources))
         return std::nullopt;
     std::sort(resources.begin(), resources.end(), [](const CSampleResource& a, const CSampleResource& b) {
         return a.type != b.type ? a.type < b.type : a.name < b.name;

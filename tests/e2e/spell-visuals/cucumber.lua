@@ -10,6 +10,12 @@
 -- damage over as it falls), the ring's magenta round its feet, and, once both have gone and
 -- nothing of type 0 is left in the area, the ground there again, with neither colour.
 --
+-- The target is drawn (a person, sample/animations/7f81.ini) and the ring lies under it: the ring
+-- joins the area's front list at the target's own y, so it is drawn first, and the person's
+-- shadow, half-transparent black round its feet and wider than the ring, darkens it to half its
+-- brightness. The ring is told by its hue (red and blue well above green), not by its full
+-- brightness; the ground, the shadowed ground, the person's colours and the column fail that test.
+--
 -- The area (4 x 2 tiles, 256 x 128 pixels) is smaller than the window, so the view shows it at
 -- the screen's pixels 256..511 across and 256..383 down (as in the area-view case).
 
@@ -39,7 +45,7 @@ local function isColumn(r, g, b)
 end
 
 local function isRing(r, g, b)
-	return r >= 150 and b >= 150 and g <= 110
+	return r >= 64 and b >= 64 and g * 3 <= math.min(r, b)
 end
 
 -- Counts the pixels of a colour in a rectangle of the kept frame.

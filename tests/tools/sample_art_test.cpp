@@ -1,0 +1,152 @@
+// The sample's drawn creature pictures: the colour gradients of MPALETTE.txt, the [art] section
+// left out of the installed descriptions, bad [art] sections refused, and every sample animation
+// finding a bound file and a cycle with frames for every sequence and facing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WorldTest.h"
+#include "animation/objanimation.h"
+#include "animation/objanimationmonster.h"
+#include "sample_art.h"
+#include "video/QuVidPal.h"
+
+namespace {
+
+class SampleArt : public CWorldTest {
+  protected:
+    static std::vector<uint32_t> Representative() {
+        return std::vector<uint32_t>(CVidPalette::RANGE_COLORS.begin(), CVidPalette::RANGE_COLORS.end());
+    }
+    void Keep(const std::string& name, int type, std::string bytes) {
+        m_kept.push_back(std::make_unique<std::string>(std::move(bytes)));
+        Serve(name.c_str(), type, *m_kept.back());
+    }
+    std::vector<std::unique_ptr<std::string>> m_kept;
+};
+
+constexpr const char* WOLF_ART = "[general]\nmove_scale=9\n[monster]\nresref=MTST\nfalse_color=0\n"
+                                 "[art]\nfigure=quadruped\nsize=20\nbody=1\neye=#FFC020\nframes_walk=3\n";
+
+} // namespace
+
+TEST_F(SampleArt, GradientsRunFromTheLightToTheDarkEnd) {
+    std::string error;
+    const std::optional<CGradients> gradients =
+        BuildGradients("# rows\n\n80 FFFFFF 000000\n", "MPALETTE.txt", Representative(), error);
+    ASSERT_TRUE(gradients.has_value()) << error;
+    ASSERT_EQ(gradients->size(), static_cast<size_t>(GRADIENT_ROWS * GRADIENT_SHADES));
+    EXPECT_EQ((*gradients)[80 * 12 + 0], 0xFFFFFFu);
+    EXPECT_EQ((*gradients)[80 * 12 + 11], 0x000000u);
+    EXPECT_LT((*gradients)[80 * 12 + 6] & 0xFF, (*gradients)[80 * 12 + 5] & 0xFF);
+    // A row not given runs through its representative colour: pure red stays red throughout.
+    const auto& colours = CVidPalette::RANGE_COLORS;
+    const auto red = static_cast<size_t>(std::find(colours.begin(), colours.end(), 0x000000FFu) - colours.begin());
+    ASSERT_LT(red, colours.size());
+    for (int shade = 0; shade < GRADIENT_SHADES; ++shade) {
+        const uint32_t c = (*gradients)[red * 12 + shade];
+        EXPECT_GE((c >> 16) & 0xFF, c & 0xFF) << shade;
+    }
+    EXPECT_GT((*gradients)[red * 12] & 0xFF, 0u);
+
+    for (const char* bad : {"80 FFFFFF\n", "256 FFFFFF 000000\n", "1 GGGGGG 000000\n", "1 FFFFFF 000000 x\n",
+                            "2 FFFFFF 000000\n2 000000 FFFFFF\n"}) {
+        EXPECT_FALSE(BuildGradients(bad, "MPALETTE.txt", Representative(), error).has_value()) << bad;
+        EXPECT_EQ(error.rfind("MPALETTE.txt:", 0), 0u) << error;
+    }
+    const std::vector<unsigned char> bitmap = GradientBitmap(*gradients);
+    EXPECT_EQ(bitmap.at(0), 'B');
+    EXPECT_EQ(bitmap.at(28), 24); // 24 bits a pixel
+}
+
+TEST_F(SampleArt, TheInstalledDescriptionLeavesTheArtOut) {
+    EXPECT_EQ(StripArtSection(WOLF_ART), "[general]\nmove_scale=9\n[monster]\nresref=MTST\nfalse_color=0\n");
+    EXPECT_EQ(StripArtSection("[ART]\nfigure=humanoid\n[sounds]\nattack=X\n"), "[sounds]\nattack=X\n");
+    EXPECT_EQ(StripArtSection("[general]\nwalk=a\n"), "[general]\nwalk=a\n");
+}
+
+TEST_F(SampleArt, ABadArtSectionIsRefusedWithWhatIsWrong) {
+    std::string error;
+    const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
+    ASSERT_TRUE(gradients.has_value());
+    const struct {
+        const char* art;
+        const char* says;
+    } cases[] = {
+        {"[monster]\nresref=MTST\n[art]\nsize=20\n", "figure"},
+        {"[monster]\nresref=MTST\n[art]\nfigure=bird\n", "figure"},
+        {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\nsize=4\n", "size"},
+        {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\nbody=9\n", "body"},
+        {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\nframes_walk=0\n", "frames_walk"},
+        {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\ncolour=3\n", "colour"},
+        {"[art]\nfigure=humanoid\n", "resref"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(BuildAnimationArt(c.art, "7f99.ini", *gradients, error).has_value()) << c.art;
+        EXPECT_NE(error.find("7f99.ini: [art] "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    const std::optional<std::vector<CArtFile>> none = BuildAnimationArt("[general]\n", "x.ini", *gradients, error);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
+}
+
+// Split files: one file for each group, every one in the joint numbering.
+TEST_F(SampleArt, SplitFilesNameEveryGroup) {
+    std::string error;
+    const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
+    const std::optional<std::vector<CArtFile>> files = BuildAnimationArt(
+        "[monster]\nresref=MSPL\nsplit_bams=1\n[art]\nfigure=humanoid\nsize=16\n", "7f98.ini", *gradients, error);
+    ASSERT_TRUE(files.has_value()) << error;
+    std::vector<std::string> names;
+    for (const CArtFile& file : *files)
+        names.push_back(file.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"MSPLG11", "MSPLG1", "MSPLG12", "MSPLG13", "MSPLG14", "MSPLG15",
+                                               "MSPLG16", "MSPLG17", "MSPLG2", "MSPLG21", "MSPLG22", "MSPLG23",
+                                               "MSPLG24", "MSPLG25", "MSPLG26"}));
+}
+
+// Every animation of the sample, built from its installed description and the drawn pictures,
+// has a bound file and a cycle with frames for every sequence in every facing.
+TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
+    std::vector<CArtResource> art;
+    std::string error;
+    ASSERT_TRUE(CollectSampleArt(QU_SAMPLE_SOURCE, Representative(), art, error)) << error;
+    ASSERT_FALSE(art.empty());
+    for (CArtResource& made : art)
+        Keep(made.name, made.type, std::string(made.bytes.begin(), made.bytes.end()));
+    std::vector<uint16_t> ids;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(QU_SAMPLE_SOURCE) / "animations")) {
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stem = file.path().stem().string();
+        ids.push_back(static_cast<uint16_t>(std::stoul(stem, nullptr, 16)));
+        Keep(stem, CGameAnimationType::DESCRIPTION_TYPE, StripArtSection(text));
+    }
+    ASSERT_FALSE(ids.empty());
+    for (uint16_t id : ids) {
+        std::unique_ptr<CGameAnimationType> made(CGameAnimationType::SetAnimationType(id, nullptr, 0));
+        auto* monster = dynamic_cast<CGameAnimationTypeMonster*>(made.get());
+        ASSERT_NE(monster, nullptr) << std::hex << id;
+        for (int16_t sequence = 0; sequence <= 16; ++sequence) {
+            for (int16_t facing = 0; facing < 16; ++facing) {
+                monster->SetSequence(sequence);
+                monster->ChangeDirection(facing);
+                CVidCell* cell = monster->m_currentVidCell;
+                ASSERT_FALSE(std::string(cell->GetResRef().GetResRefStr()).empty())
+                    << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                const int folded = facing <= 8 ? facing : 16 - facing;
+                EXPECT_EQ(cell->m_currentSequence, 9 * monster->m_currentBamSequence + folded);
+                EXPECT_GT(cell->GetSequenceLength(cell->m_currentSequence), 0)
+                    << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+            }
+        }
+    }
+}

@@ -1,0 +1,491 @@
+#include "sample_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "ImageWriters.h"
+
+namespace {
+
+constexpr int RANGE_FIRST_ENTRY = 4;
+constexpr int RANGES = 7;
+constexpr int FIXED_FIRST_ENTRY = RANGE_FIRST_ENTRY + RANGES * GRADIENT_SHADES;
+constexpr uint8_t TRANSPARENT_ENTRY = 0;
+constexpr uint8_t SHADOW_ENTRY = 1;
+constexpr int FACINGS = 9;
+constexpr int G1_GROUPS = 8;
+constexpr int G2_GROUPS = 7;
+constexpr double PI = 3.14159265358979323846;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool ParseNumber(const std::string& text, int low, int high, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ParseColour(const std::string& text, uint32_t& out) {
+    if (text.size() != 6) return false;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 16);
+    if (*end != '\0') return false;
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+uint32_t Mix(uint32_t light, uint32_t dark, int shade) {
+    uint32_t result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = static_cast<int>((light >> shift) & 0xFF);
+        const int b = static_cast<int>((dark >> shift) & 0xFF);
+        const int c = a + (b - a) * shade / (GRADIENT_SHADES - 1);
+        result |= static_cast<uint32_t>(c) << shift;
+    }
+    return result;
+}
+
+// The sections of an INI text: lower-case section name -> lower-case key -> value.
+using CSections = std::map<std::string, std::map<std::string, std::string>>;
+CSections ReadSections(const std::string& text) {
+    CSections sections;
+    std::string current;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            current = Lower(line.substr(1, line.size() - 2));
+            sections[current];
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        sections[current][Lower(Trim(line.substr(0, equals)))] = Trim(line.substr(equals + 1));
+    }
+    return sections;
+}
+
+// The colour of a figure part: a range's entries or one fixed entry.
+struct CPart {
+    int range = -1; // 0-6, or -1 for the fixed entry
+    uint8_t entry = 0;
+    uint8_t Entry(int shade) const {
+        return range >= 0 ? static_cast<uint8_t>(RANGE_FIRST_ENTRY + range * GRADIENT_SHADES + shade) : entry;
+    }
+};
+
+struct CCanvas {
+    int width;
+    int height;
+    std::vector<uint8_t> pixels;
+    CCanvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, TRANSPARENT_ENTRY) {}
+    void Set(int x, int y, uint8_t value) {
+        if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y) * width + x] = value;
+    }
+    void Ellipse(double cx, double cy, double rx, double ry, uint8_t value) {
+        rx = std::max(rx, 0.5);
+        ry = std::max(ry, 0.5);
+        for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y)
+            for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
+                const double dx = (x + 0.5 - cx) / rx;
+                const double dy = (y + 0.5 - cy) / ry;
+                if (dx * dx + dy * dy <= 1.0) Set(x, y, value);
+            }
+    }
+    void Line(double x0, double y0, double x1, double y1, double thickness, uint8_t value) {
+        const double length = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        const int steps = std::max(1, static_cast<int>(length * 2));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = static_cast<double>(i) / steps;
+            Ellipse(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, thickness / 2, thickness / 2, value);
+        }
+    }
+};
+
+enum class Figure { QUADRUPED, HUMANOID };
+
+struct CArt {
+    Figure figure = Figure::QUADRUPED;
+    int size = 40;
+    CPart body, head, legs, eye, nose;
+    int gradientRows[RANGES] = {0, 1, 2, 3, 4, 5, 6};
+    std::vector<uint32_t> fixedColours;
+    int g1Frames[G1_GROUPS];
+    int g2Frames[G2_GROUPS];
+};
+
+// The pose of a frame: what each group shows at progress t (0 .. 1 over its frames).
+enum class Pose { WALK, STAND, TURN, FLINCH, FALL, TWITCH, ATTACK, RAISE };
+const Pose G1_POSES[G1_GROUPS] = {Pose::WALK, Pose::STAND,  Pose::TURN, Pose::FLINCH,
+                                  Pose::FALL, Pose::TWITCH, Pose::FALL, Pose::FALL};
+const Pose G2_POSES[G2_GROUPS] = {Pose::ATTACK, Pose::ATTACK, Pose::ATTACK, Pose::RAISE,
+                                  Pose::RAISE,  Pose::RAISE,  Pose::RAISE};
+const char* const G1_NAMES[G1_GROUPS] = {"walk", "ready", "headturn", "damage", "die", "twitch", "sleep", "awake"};
+const char* const G2_NAMES[G2_GROUPS] = {"attack1", "attack2", "attack3", "shoot1", "shoot2", "conjure", "cast"};
+const char G1_SPLITS[G1_GROUPS] = {'1', 0, '2', '3', '4', '5', '6', '7'};
+const char G2_SPLITS[G2_GROUPS] = {0, '1', '2', '3', '4', '5', '6'};
+
+// Draws one frame: the figure facing `facing` (0 south .. 8 north, the west side) in the pose.
+CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame) {
+    const int s = art.size;
+    CCanvas canvas(2 * s, 2 * s);
+    const double footX = s;
+    const double footY = 1.6 * s;
+    const double angle = facing * PI / 8;
+    const double dx = -std::sin(angle);
+    const double dy = std::cos(angle);
+    // Lying down: the figure sinks flat as the fall goes on.
+    const double lying = pose == Pose::FALL ? t : pose == Pose::TWITCH ? 1.0 : 0.0;
+    canvas.Ellipse(footX, footY, s * 0.55, s * 0.18, SHADOW_ENTRY);
+    const double swing = pose == Pose::WALK ? std::sin(2 * PI * t) : 0.0;
+    const double lunge = pose == Pose::ATTACK ? std::sin(PI * t) : 0.0;
+    const double flinch = pose == Pose::FLINCH ? std::sin(PI * t) * 0.15 : 0.0;
+    const double bob = pose == Pose::STAND ? (frame % 2) * 0.02 : 0.0;
+    const double turn = pose == Pose::TURN ? std::sin(2 * PI * t) * 0.25 : 0.0;
+    const double raise = pose == Pose::RAISE ? std::sin(PI * t) : 0.0;
+    const double twitch = pose == Pose::TWITCH ? std::sin(2 * PI * t) * 0.1 : 0.0;
+    const uint8_t bodyColour = art.body.Entry(4);
+    const uint8_t legColour = art.legs.Entry(6);
+    const uint8_t headColour = art.head.Entry(3);
+    double headX = 0;
+    double headY = 0;
+    double headR = 0;
+    if (art.figure == Figure::QUADRUPED) {
+        const double legLength = s * 0.3 * (1.0 - 0.8 * lying);
+        const double half = s * 0.45;
+        const double bodyY = footY - legLength - s * 0.12 - bob * s;
+        const double back = -flinch * s;
+        // Legs first, then the body from its far end to its near end, then the head.
+        for (int leg = 0; leg < 4; ++leg) {
+            const double along = leg < 2 ? 0.6 : -0.6;
+            const double side = leg % 2 == 0 ? 1.0 : -1.0;
+            const double phase = (leg == 0 || leg == 3 ? 1.0 : -1.0) * swing + twitch * side;
+            const double topX = footX + dx * along * half + back + side * dy * s * 0.08;
+            const double topY = bodyY + dy * along * half * 0.5;
+            const double kick = lying * s * 0.35 * side;
+            canvas.Line(topX, topY, topX + dx * phase * s * 0.15 + kick, topY + legLength, std::max(2.0, s * 0.07),
+                        legColour);
+        }
+        const int steps = 12;
+        for (int i = 0; i <= steps; ++i) {
+            double along = -1.0 + 2.0 * i / steps;
+            if (dy < 0) along = -along; // the near end is drawn last
+            canvas.Ellipse(footX + dx * along * half + back, bodyY + dy * along * half * 0.5, s * 0.17,
+                           s * 0.15 * (1.0 - 0.3 * lying), bodyColour);
+        }
+        headR = s * 0.16;
+        headX = footX + dx * (half + headR * 0.8 + lunge * s * 0.2) + back + turn * s * dy;
+        headY = bodyY - s * 0.12 * (1.0 - lying) + dy * half * 0.5 + raise * -s * 0.1;
+    } else {
+        const double legLength = s * 0.4;
+        const double hipY = footY - legLength * (1.0 - 0.9 * lying);
+        const double torso = s * 0.45;
+        // Lying, the torso turns from upright to along the ground in the facing's direction.
+        const double topX = footX - flinch * s * dx + lying * torso * (dx >= 0 ? 1 : -1);
+        const double topY = hipY - torso * (1.0 - lying);
+        canvas.Line(footX - s * 0.08, footY - lying * legLength * 0.1, footX - s * 0.06 + swing * s * 0.12 * dx, hipY,
+                    std::max(2.0, s * 0.08), legColour);
+        canvas.Line(footX + s * 0.08, footY - lying * legLength * 0.1, footX + s * 0.06 - swing * s * 0.12 * dx, hipY,
+                    std::max(2.0, s * 0.08), legColour);
+        canvas.Line(footX, hipY, topX, topY, s * 0.2, bodyColour);
+        // An arm: raised forward to strike or cast.
+        const double lift = std::max(lunge, raise);
+        canvas.Line(topX, topY + s * 0.05, topX + dx * s * (0.15 + 0.2 * lift), topY + s * (0.3 - 0.45 * lift),
+                    std::max(2.0, s * 0.07), bodyColour);
+        headR = s * 0.13;
+        headX = topX + turn * s * dy + lying * headR * (dx >= 0 ? 1 : -1);
+        headY = topY - headR * (1.0 - lying);
+    }
+    canvas.Ellipse(headX, headY, headR, headR, headColour);
+    // Eye and nose towards the facing; facing away, the head hides them.
+    if (dy > -0.9) {
+        const double eyeR = std::max(1.0, s * 0.035);
+        canvas.Ellipse(headX + dx * headR * 0.5, headY - headR * 0.3 + dy * headR * 0.2, eyeR, eyeR, art.eye.Entry(1));
+        canvas.Ellipse(headX + dx * headR * 0.95, headY + dy * headR * 0.4, eyeR, eyeR, art.nose.Entry(9));
+    }
+    return canvas;
+}
+
+bool ReadPart(const std::map<std::string, std::string>& keys, const char* name, CArt& art, CPart& part,
+              std::string& problem) {
+    const auto found = keys.find(name);
+    if (found == keys.end()) {
+        part.range = 0;
+        return true;
+    }
+    const std::string& value = found->second;
+    int range = 0;
+    uint32_t colour = 0;
+    if (ParseNumber(value, 0, RANGES - 1, range)) {
+        part.range = range;
+        return true;
+    }
+    if (!value.empty() && value[0] == '#' && ParseColour(value.substr(1), colour)) {
+        part.range = -1;
+        part.entry = static_cast<uint8_t>(FIXED_FIRST_ENTRY + art.fixedColours.size());
+        art.fixedColours.push_back(colour);
+        return true;
+    }
+    problem = std::string(name) + " is a colour range 0-6 or #RRGGBB, not \"" + value + "\"";
+    return false;
+}
+
+// Builds one BAM: every group of the file, nine facings each, repeated frames shared.
+std::vector<unsigned char> BuildFile(const CArt& art, const CPaletteColours& palette, const Pose* poses,
+                                     const int* frames, int groups) {
+    CBamWriter writer(TRANSPARENT_ENTRY);
+    writer.SetPalette(palette);
+    std::map<std::vector<uint8_t>, uint16_t> stored;
+    for (int group = 0; group < groups; ++group) {
+        for (int facing = 0; facing < FACINGS; ++facing) {
+            std::vector<uint16_t> cycle;
+            for (int frame = 0; frame < frames[group]; ++frame) {
+                const double t = frames[group] > 1 ? static_cast<double>(frame) / (frames[group] - 1) : 0.0;
+                CCanvas canvas = DrawFrame(art, facing, poses[group], t, frame);
+                const auto known = stored.find(canvas.pixels);
+                if (known != stored.end()) {
+                    cycle.push_back(known->second);
+                    continue;
+                }
+                CBamFrame bam;
+                bam.width = static_cast<uint16_t>(canvas.width);
+                bam.height = static_cast<uint16_t>(canvas.height);
+                bam.centerX = static_cast<int16_t>(art.size);
+                bam.centerY = static_cast<int16_t>(1.6 * art.size);
+                bam.pixels = canvas.pixels;
+                const uint16_t index = writer.AddFrame(bam);
+                stored.emplace(canvas.pixels, index);
+                cycle.push_back(index);
+            }
+            writer.AddCycle(cycle);
+        }
+    }
+    const CImageBytes bytes = writer.Build();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+std::optional<CGradients> BuildGradients(const std::string& text, const std::string& fileName,
+                                         const std::vector<uint32_t>& representative, std::string& error) {
+    CGradients gradients(static_cast<size_t>(GRADIENT_ROWS) * GRADIENT_SHADES, 0);
+    std::vector<bool> given(GRADIENT_ROWS, false);
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string rowText, lightText, darkText, extra;
+        words >> rowText >> lightText >> darkText;
+        int row = 0;
+        uint32_t light = 0;
+        uint32_t dark = 0;
+        if (!ParseNumber(rowText, 0, GRADIENT_ROWS - 1, row) || !ParseColour(lightText, light) ||
+            !ParseColour(darkText, dark) || (words >> extra)) {
+            error = fileName + ":" + std::to_string(number) + ": a row is \"<0 to 255> <light RRGGBB> <dark RRGGBB>\"";
+            return std::nullopt;
+        }
+        if (given[static_cast<size_t>(row)]) {
+            error = fileName + ":" + std::to_string(number) + ": row " + rowText + " is given twice";
+            return std::nullopt;
+        }
+        given[static_cast<size_t>(row)] = true;
+        for (int shade = 0; shade < GRADIENT_SHADES; ++shade)
+            gradients[static_cast<size_t>(row) * GRADIENT_SHADES + shade] = Mix(light, dark, shade);
+    }
+    for (int row = 0; row < GRADIENT_ROWS; ++row) {
+        if (given[static_cast<size_t>(row)]) continue;
+        // The representative colours have red in the low byte.
+        const uint32_t c =
+            static_cast<size_t>(row) < representative.size() ? representative[static_cast<size_t>(row)] : 0;
+        const uint32_t rgb = (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        const uint32_t light = Mix(rgb, 0xFFFFFF, 5);
+        const uint32_t dark = Mix(rgb, 0x000000, 8);
+        for (int shade = 0; shade < GRADIENT_SHADES; ++shade)
+            gradients[static_cast<size_t>(row) * GRADIENT_SHADES + shade] = Mix(light, dark, shade);
+    }
+    return gradients;
+}
+
+std::vector<unsigned char> GradientBitmap(const CGradients& gradients) {
+    CBmpImage image;
+    image.width = GRADIENT_SHADES;
+    image.height = GRADIENT_ROWS;
+    image.bits = 24;
+    image.pixels = gradients;
+    const CImageBytes bytes = CBmpWriter::Build(image);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+std::string StripArtSection(const std::string& text) {
+    std::string result;
+    bool inArt = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = Trim(text.substr(start, end - start));
+        if (!line.empty() && line.front() == '[') inArt = Lower(line).rfind("[art]", 0) == 0;
+        if (!inArt) result += text.substr(start, end - start);
+        start = end;
+    }
+    return result;
+}
+
+std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, const std::string& fileName,
+                                                       const CGradients& gradients, std::string& error) {
+    const CSections sections = ReadSections(text);
+    const auto artSection = sections.find("art");
+    if (artSection == sections.end()) return std::vector<CArtFile>{};
+    const auto& keys = artSection->second;
+    const auto fail = [&](const std::string& problem) {
+        error = fileName + ": [art] " + problem;
+        return std::nullopt;
+    };
+    CArt art;
+    const auto figure = keys.find("figure");
+    if (figure == keys.end()) return fail("needs figure=quadruped or figure=humanoid");
+    if (figure->second == "quadruped")
+        art.figure = Figure::QUADRUPED;
+    else if (figure->second == "humanoid")
+        art.figure = Figure::HUMANOID;
+    else
+        return fail("figure is quadruped or humanoid, not \"" + figure->second + "\"");
+    if (const auto size = keys.find("size"); size != keys.end() && !ParseNumber(size->second, 16, 96, art.size))
+        return fail("size is 16 to 96");
+    std::string problem;
+    for (const auto& [name, part] : {std::pair<const char*, CPart*>{"body", &art.body},
+                                     {"head", &art.head},
+                                     {"legs", &art.legs},
+                                     {"eye", &art.eye},
+                                     {"nose", &art.nose}})
+        if (!ReadPart(keys, name, art, *part, problem)) return fail(problem);
+    for (int range = 0; range < RANGES; ++range) {
+        const auto row = keys.find("gradient" + std::to_string(range));
+        if (row != keys.end() && !ParseNumber(row->second, 0, GRADIENT_ROWS - 1, art.gradientRows[range]))
+            return fail("gradient" + std::to_string(range) + " is a row 0 to 255");
+    }
+    const auto frames = [&](const char* name, int& out) {
+        out = 4;
+        const auto found = keys.find(std::string("frames_") + name);
+        return found == keys.end() || ParseNumber(found->second, 1, 32, out);
+    };
+    for (int group = 0; group < G1_GROUPS; ++group)
+        if (!frames(G1_NAMES[group], art.g1Frames[group]))
+            return fail(std::string("frames_") + G1_NAMES[group] + " is 1 to 32");
+    for (int group = 0; group < G2_GROUPS; ++group)
+        if (!frames(G2_NAMES[group], art.g2Frames[group]))
+            return fail(std::string("frames_") + G2_NAMES[group] + " is 1 to 32");
+    for (const auto& [key, value] : keys) {
+        static const char* const KNOWN[] = {"figure", "size", "body", "head", "legs", "eye", "nose"};
+        const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
+                               std::end(KNOWN) ||
+                           key.rfind("gradient", 0) == 0 || key.rfind("frames_", 0) == 0;
+        if (!known) return fail("has no key \"" + key + "\"");
+    }
+    std::string resref;
+    bool split = false;
+    if (const auto monster = sections.find("monster"); monster != sections.end()) {
+        if (const auto found = monster->second.find("resref"); found != monster->second.end()) resref = found->second;
+        if (const auto found = monster->second.find("split_bams"); found != monster->second.end())
+            split = found->second != "0";
+    }
+    std::transform(resref.begin(), resref.end(), resref.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (resref.empty() || resref.size() > 5) return fail("needs a [monster] resref of 1 to 5 characters");
+
+    CPaletteColours palette(256, 0);
+    palette[TRANSPARENT_ENTRY] = 0x00FF00;
+    palette[SHADOW_ENTRY] = 0x000000;
+    for (int range = 0; range < RANGES; ++range)
+        for (int shade = 0; shade < GRADIENT_SHADES; ++shade)
+            palette[static_cast<size_t>(RANGE_FIRST_ENTRY + range * GRADIENT_SHADES + shade)] =
+                gradients.at(static_cast<size_t>(art.gradientRows[range]) * GRADIENT_SHADES + shade);
+    for (size_t i = 0; i < art.fixedColours.size(); ++i)
+        palette[FIXED_FIRST_ENTRY + i] = art.fixedColours[i];
+
+    std::vector<CArtFile> files;
+    const std::vector<unsigned char> g1 = BuildFile(art, palette, G1_POSES, art.g1Frames, G1_GROUPS);
+    const std::vector<unsigned char> g2 = BuildFile(art, palette, G2_POSES, art.g2Frames, G2_GROUPS);
+    if (!split) {
+        files.push_back({resref + "G1", g1});
+        files.push_back({resref + "G2", g2});
+        return files;
+    }
+    // Each split file holds every group in the joint numbering, so any one serves its group.
+    for (int group = 0; group < G1_GROUPS; ++group)
+        files.push_back({resref + "G1" + (G1_SPLITS[group] != 0 ? std::string(1, G1_SPLITS[group]) : ""), g1});
+    for (int group = 0; group < G2_GROUPS; ++group)
+        files.push_back({resref + "G2" + (G2_SPLITS[group] != 0 ? std::string(1, G2_SPLITS[group]) : ""), g2});
+    return files;
+}
+
+namespace {
+
+bool ReadFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+bool CollectSampleArt(const std::filesystem::path& source, const std::vector<uint32_t>& representative,
+                      std::vector<CArtResource>& out, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path gradientsPath = source / "images" / ART_GRADIENTS_FILE;
+    std::error_code status;
+    std::string text;
+    const bool given = fs::is_regular_file(gradientsPath, status);
+    if (given && !ReadFile(gradientsPath, text)) {
+        error = "cannot read " + gradientsPath.string();
+        return false;
+    }
+    std::optional<CGradients> gradients = BuildGradients(text, gradientsPath.string(), representative, error);
+    if (!gradients) return false;
+    if (given) out.push_back(CArtResource{ART_GRADIENTS_NAME, 1, GradientBitmap(*gradients), gradientsPath});
+    const fs::path directory = source / "animations";
+    if (!fs::is_directory(directory, status)) return true;
+    std::vector<fs::path> descriptions;
+    for (const fs::directory_entry& file : fs::directory_iterator(directory, status))
+        if (file.is_regular_file() && Lower(file.path().extension().string()) == ".ini")
+            descriptions.push_back(file.path());
+    std::sort(descriptions.begin(), descriptions.end());
+    for (const fs::path& path : descriptions) {
+        std::string description;
+        if (!ReadFile(path, description)) {
+            error = "cannot read " + path.string();
+            return false;
+        }
+        std::optional<std::vector<CArtFile>> art = BuildAnimationArt(description, path.string(), *gradients, error);
+        if (!art) return false;
+        for (CArtFile& picture : *art)
+            out.push_back(CArtResource{picture.name, 1000, std::move(picture.bytes), path});
+    }
+    return true;
+}
