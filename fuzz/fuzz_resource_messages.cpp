@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a reply or push would name, when it reads whole.
     CKorvanMessage::CResourceReply named;
     const bool whole = CKorvanMessage::ReadResourceReply(message.data(), static_cast<uint32_t>(message.size()), named);
-    if (!hosting && whole && (data[0] & 64) != 0)
-        layer.DemandResourceFromServer(named.m_name, named.m_type, 1, 0, 0);
+    if (!hosting && whole && (data[0] & 64) != 0) layer.DemandResourceFromServer(named.m_name, named.m_type, 1, 0, 0);
     if ((data[0] & 128) != 0) settings.m_playerPermissions[sender].SetAll(1);
 
     fuzzworld::ReceiveFrom(sender, message);

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CNetwork& network = g_pKorvanQuorin->m_cNetwork;
     g_pKorvanQuorin->m_pObjectGame->m_multiplayerSettings.m_readyPlayers[0] = network.m_idLocalPlayer;
     const int sender = (data[0] >> 1) % 3;
-    const uint8_t subtype = (data[0] & 8) != 0 ? CKorvanMessage::MSG_SUBTYPE_SIGNAL_REQUEST
-                                               : CKorvanMessage::MSG_SUBTYPE_SIGNAL;
+    const uint8_t subtype =
+        (data[0] & 8) != 0 ? CKorvanMessage::MSG_SUBTYPE_SIGNAL_REQUEST : CKorvanMessage::MSG_SUBTYPE_SIGNAL;
     std::vector<uint8_t> message = {CNetwork::SPEC_MSG_FLAG_ENABLED, CKorvanMessage::MSG_TYPE_SIGNAL, subtype};
     message.insert(message.end(), data + 1, data + size);
     fuzzworld::ReceiveFrom(sender, message);

@@ -75,8 +75,7 @@ int Vantorix_MpTakeIntoSlot(lua_State* L) {
     if (area != nullptr) {
         for (POSITION pos = area->m_lVertSortFront.GetHeadPosition(); pos != nullptr && !taken;) {
             CGameSprite* creature = CGameSprite::FindByHandle(area->m_lVertSortFront.GetNext(pos));
-            if (creature == nullptr ||
-                strncasecmp(creature->m_scriptName, wanted, sizeof(creature->m_scriptName)) != 0)
+            if (creature == nullptr || strncasecmp(creature->m_scriptName, wanted, sizeof(creature->m_scriptName)) != 0)
                 continue;
             taken = game->SetCharacterSlot(slot, creature->m_id);
         }
@@ -121,7 +120,8 @@ int Vantorix_MpSignal(lua_State* L) {
 int Vantorix_MpWaitSignal(lua_State* L) {
     const uint8_t kind = SignalByte(L, 1);
     const uint8_t value = SignalByte(L, 2);
-    lua_pushinteger(L, g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_cKorvanMessage.NonBlockingWaitForSignal(kind, value) : 255);
+    lua_pushinteger(
+        L, g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_cKorvanMessage.NonBlockingWaitForSignal(kind, value) : 255);
     return 1;
 }
 

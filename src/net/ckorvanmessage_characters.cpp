@@ -9,11 +9,11 @@
 
 #include <cstring>
 
+#include "animation/objanimation.h"
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "core/QuTlkTbl.h"
-#include "animation/objanimation.h"
 #include "creature/objcreature.h"
 #include "game/csavedgamepartycreature.h"
 #include "game/cvariablehash.h"
@@ -39,7 +39,9 @@ constexpr uint32_t RETRY_MS = 8000;
 
 CVanGame* SessionGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
 CNetwork& Network() { return g_pQuorin->m_cNetwork; }
-CTlkFileOverride* Overrides() { return g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cTlkTable.m_override : nullptr; }
+CTlkFileOverride* Overrides() {
+    return g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cTlkTable.m_override : nullptr;
+}
 
 CGameSprite* SlotCharacter(int slot) {
     const CVanGame* game = SessionGame();
@@ -88,7 +90,8 @@ void PutVariables(std::vector<uint8_t>& data, const CGameSprite& creature) {
 void PutRecord(std::vector<uint8_t>& data, CGameSprite& creature) {
     SSavedGamePartyCreatureReferenceWrapper wrapper;
     creature.Marshal(wrapper, 0);
-    wrapper.m_record.m_creatureOffset = static_cast<uint32_t>(data.size() - CNetwork::SPEC_MSG_HEADER_LENGTH + RECORD_SIZE);
+    wrapper.m_record.m_creatureOffset =
+        static_cast<uint32_t>(data.size() - CNetwork::SPEC_MSG_HEADER_LENGTH + RECORD_SIZE);
     wrapper.m_record.m_creatureSize = static_cast<uint32_t>(wrapper.m_data.size());
     PutBytes(data, &wrapper.m_record, RECORD_SIZE);
     PutBytes(data, wrapper.m_data.data(), wrapper.m_data.size());
@@ -248,7 +251,8 @@ bool CKorvanMessage::DemandCharacterSlot(int16_t characterSlot, uint8_t wait, in
     PutU16(data, static_cast<uint16_t>(characterSlot));
     Queue(target, data);
     if (wait != 1) return true;
-    while (SessionOpen() && !network.PeekSpecificMessage(target, MSG_TYPE_PLAYERCHAR, MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY))
+    while (SessionOpen() &&
+           !network.PeekSpecificMessage(target, MSG_TYPE_PLAYERCHAR, MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY))
         HandleBlockingMessages();
     if (!SessionOpen()) return false;
     unsigned size = 0;
@@ -346,8 +350,8 @@ void CKorvanMessage::BroadcastDemandCharacterSlotReply(uint8_t all, int characte
     for (int slot = 0; slot < CHARACTERS; ++slot) {
         if (all != 1 && slot != characterSlot) continue;
         CGameSprite* creature = SlotCharacter(slot);
-        if (creature != nullptr && (!SessionOpen() || creature->m_remotePlayerID == network.m_idLocalPlayer ||
-                                    g_pQuorin->IsHosting())) {
+        if (creature != nullptr &&
+            (!SessionOpen() || creature->m_remotePlayerID == network.m_idLocalPlayer || g_pQuorin->IsHosting())) {
             ProgressWaiting(showProgress, started, SENDING_CHARACTERS);
             for (int player = 0; player < CNetwork::MAX_PLAYERS; ++player) {
                 const int32_t id = network.GetRawPlayerID(player);
@@ -417,7 +421,8 @@ void CKorvanMessage::BuildStateMessage(int16_t characterSlot, CGameSprite* creat
     int statsSize = 0;
     creature->m_derivedStats.Marshal(&stats, &statsSize);
     std::vector<uint8_t> block(STATS_SIZE, 0);
-    if (stats != nullptr) std::memcpy(block.data(), stats, statsSize < static_cast<int>(STATS_SIZE) ? statsSize : STATS_SIZE);
+    if (stats != nullptr)
+        std::memcpy(block.data(), stats, statsSize < static_cast<int>(STATS_SIZE) ? statsSize : STATS_SIZE);
     delete[] stats;
     PutBytes(data, block.data(), block.size());
     PutVariables(data, *creature);
@@ -444,8 +449,8 @@ void CKorvanMessage::BroadcastUpdateCharacterSlot(uint8_t all, int characterSlot
         if (creature != nullptr) {
             creature->m_bResendStateVisuals = 1;
             creature->m_bSpriteUpdateOwed = 1;
-            const bool mine = !SessionOpen() || creature->m_remotePlayerID == network.m_idLocalPlayer ||
-                              g_pQuorin->IsHosting();
+            const bool mine =
+                !SessionOpen() || creature->m_remotePlayerID == network.m_idLocalPlayer || g_pQuorin->IsHosting();
             if (mine && SessionOpen()) {
                 ProgressWaiting(showProgress, started, SENDING_CHARACTERS);
                 UpdateCharacterSlotReply(CString(), static_cast<int16_t>(slot), 1);

@@ -52,7 +52,9 @@ bool PlainName(const CString& name) {
     return true;
 }
 
-CTlkFileOverride* Overrides() { return g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cTlkTable.m_override : nullptr; }
+CTlkFileOverride* Overrides() {
+    return g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cTlkTable.m_override : nullptr;
+}
 
 uint32_t ReadU32(const uint8_t* at) {
     return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
@@ -132,8 +134,8 @@ bool CKorvanMessage::DemandResourceFromServer(const CString& name, uint32_t type
             found->m_bReplied = false;
     }
     if (wait != 1) return true;
-    network.NetworkLog("Waiting for resource %s.%s (%d)...", static_cast<const char*>(text), quTypeToExt(static_cast<int>(type)),
-                       send);
+    network.NetworkLog("Waiting for resource %s.%s (%d)...", static_cast<const char*>(text),
+                       quTypeToExt(static_cast<int>(type)), send);
     for (;;) {
         auto found = pending();
         // A reply the pump stored since the demand went out ends the wait at once.
@@ -145,7 +147,8 @@ bool CKorvanMessage::DemandResourceFromServer(const CString& name, uint32_t type
         if (!SessionOpen()) break;
         if (network.PeekSpecificMessage(host, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY)) {
             unsigned size = 0;
-            unsigned char* reply = network.FetchSpecificMessage(host, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY, size);
+            unsigned char* reply =
+                network.FetchSpecificMessage(host, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY, size);
             if (reply != nullptr) OnResourceReply(HostPlayerId(), reply, size, tempOverride);
             CNetwork::DeleteCopyMessage(reply);
             continue;
@@ -193,8 +196,7 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
         if (bytes != nullptr) data.assign(bytes, bytes + res->m_nSize);
         if (type == RESOURCE_TYPE_GAME) RefreshGameResource(data.data(), static_cast<uint32_t>(data.size()));
     }
-    const std::vector<uint8_t> reply =
-        ReplyPayload(name, type, data.data(), static_cast<uint32_t>(data.size()));
+    const std::vector<uint8_t> reply = ReplyPayload(name, type, data.data(), static_cast<uint32_t>(data.size()));
     CString player;
     network.GetPlayerName(slot, player);
     return network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY,
@@ -249,7 +251,8 @@ bool CKorvanMessage::OnResourceReply(int senderPlayerId, const uint8_t* message,
     // Only what this machine asked for and has not had yet: the override bundle by its type
     // alone (its name is not used).
     auto demand = std::find_if(m_resourceDemands.begin(), m_resourceDemands.end(), [&](const CResourceDemand& d) {
-        return !d.m_bReplied && d.m_type == reply.m_type && (reply.m_type == RESOURCE_TYPE_OVERRIDE || d.m_name == resource);
+        return !d.m_bReplied && d.m_type == reply.m_type &&
+               (reply.m_type == RESOURCE_TYPE_OVERRIDE || d.m_name == resource);
     });
     if (demand == m_resourceDemands.end()) {
         SDL_Log("Resource %s of type %u from the host refused: not asked for", static_cast<const char*>(reply.m_name),
@@ -288,7 +291,8 @@ bool CKorvanMessage::OnSendResourceToServer(int senderPlayerId, const uint8_t* m
     CResourceReply push;
     if (!ReadResourceReply(message, length, push) || !PlainName(push.m_name) ||
         (push.m_type != RESOURCE_TYPE_STORE && push.m_type != RESOURCE_TYPE_WORLDMAP)) {
-        SDL_Log("Resource push from player %d refused: only whole stores and world maps of plain names", senderPlayerId);
+        SDL_Log("Resource push from player %d refused: only whole stores and world maps of plain names",
+                senderPlayerId);
         return false;
     }
     const int permission =

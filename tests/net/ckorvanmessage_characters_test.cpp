@@ -168,7 +168,8 @@ TEST_F(PartyCharacters, AStateRebuildsTheCharacterUnderItsIdAndKeepsItsPlace) {
     EXPECT_EQ(rebuilt->m_derivedStats.m_statBlock.m_maxHitPoints, 33);
     EXPECT_EQ(rebuilt->m_portraitIcons, (std::vector<int32_t>{12}));
     ASSERT_NE(rebuilt->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)], nullptr);
-    EXPECT_EQ(rebuilt->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef, CResRef("MPFIGHT"));
+    EXPECT_EQ(rebuilt->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef,
+              CResRef("MPFIGHT"));
     EXPECT_EQ(Name(*rebuilt), "Brannoc");
 
     // A state without a script name keeps the old slot-4 script.
@@ -181,7 +182,8 @@ TEST_F(PartyCharacters, AStateRebuildsTheCharacterUnderItsIdAndKeepsItsPlace) {
     ASSERT_TRUE(Layer().OnUpdateCharacterSlotReply(HOST_SLOT, unnamed.data(), static_cast<uint32_t>(unnamed.size())));
     rebuilt = CGameSprite::FindByHandle(id);
     ASSERT_NE(rebuilt, nullptr);
-    EXPECT_EQ(rebuilt->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef, CResRef("OWNSCRPT"));
+    EXPECT_EQ(rebuilt->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef,
+              CResRef("OWNSCRPT"));
 }
 
 TEST_F(PartyCharacters, AStateForACharacterControlledHereChangesNothing) {
@@ -234,7 +236,8 @@ TEST_F(PartyCharacters, TwoWaitingMachinesServeEachOther) {
     pumps = 0;
     m_provider->m_onPump = [&] {
         if (++pumps == 4) {
-            std::vector<uint8_t> reply = {0xFF, 'R', 'R', 5, 'W', 'O', 'R', 'L', 'D', 0xF7, 0x03, 0, 0, 1, 0, 0, 0, 'x'};
+            std::vector<uint8_t> reply = {0xFF, 'R',  'R', 5, 'W', 'O', 'R', 'L', 'D',
+                                          0xF7, 0x03, 0,   0, 1,   0,   0,   0,   'x'};
             Receive(HOST_SLOT, reply);
         }
     };

@@ -175,11 +175,13 @@ TEST_F(ResourceTransfer, OnlyAnAnsweredDemandIsStoredAndAReplyOutsideAWaitIsTemp
         {"from another client", reply, THIRD_PLAYER},
         {"a script", Reply('R', "SHOP", 1008, {1}), HOST_PLAYER},
         {"a path in the name", Reply('R', "../SHOP", 1014, {1}), HOST_PLAYER},
-        {"size beyond the bytes", [&] {
+        {"size beyond the bytes",
+         [&] {
              std::vector<uint8_t> m = reply;
              m.pop_back();
              return m;
-         }(), HOST_PLAYER},
+         }(),
+         HOST_PLAYER},
     };
     for (const auto& c : refused)
         EXPECT_FALSE(Layer().OnResourceReply(c.sender, c.message.data(), static_cast<uint32_t>(c.message.size()), 1))
@@ -220,12 +222,13 @@ TEST_F(ResourceTransfer, APushIsTakenOnlyWithTheRightPermission) {
 TEST_F(ResourceTransfer, ALoadSuggestionLoadsOnlyAreasAndWaitsWhileTheLobbyStarts) {
     Open(true);
     std::vector<uint8_t> suggestion = Message('R', 'S', {0xF3, 0x03, 0, 0, 0, 0, 0, 0, 'S', 'H', 'O', 'P'});
-    EXPECT_TRUE(Layer().OnResourceSuggestLoad(CLIENT_PLAYER, suggestion.data(),
-                                              static_cast<uint32_t>(suggestion.size())));
+    EXPECT_TRUE(
+        Layer().OnResourceSuggestLoad(CLIENT_PLAYER, suggestion.data(), static_cast<uint32_t>(suggestion.size())));
     EXPECT_EQ(m_game->GetArea("SHOP"), nullptr) << "a type other than an area changes nothing";
     EXPECT_TRUE(Layer().ResourceSuggestLoad("AR0200", 1010, 0x101));
     ASSERT_EQ(Sent('R', 'S').size(), 1u);
-    EXPECT_EQ(Sent('R', 'S')[0].m_data, Message('R', 'S', {0xF2, 0x03, 0, 0, 0x01, 0x01, 0, 0, 'A', 'R', '0', '2', '0', '0'}));
+    EXPECT_EQ(Sent('R', 'S')[0].m_data,
+              Message('R', 'S', {0xF2, 0x03, 0, 0, 0x01, 0x01, 0, 0, 'A', 'R', '0', '2', '0', '0'}));
     ClearSentMessages();
     m_app->m_pEngineMultiPlayer = new CScreenMultiPlayer();
     m_app->m_pEngineMultiPlayer->m_bStartingGame = 1;

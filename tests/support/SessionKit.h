@@ -83,7 +83,7 @@ class CSessionKitTest : public CWorldTest {
         auto* copy = new unsigned char[message.size()];
         std::copy(message.begin(), message.end(), copy);
         network.m_pSlidingWindow[slot].AddToIncomingQueue(network.GetRawPlayerID(slot), network.m_idLocalPlayer, copy,
-                                                           static_cast<unsigned>(message.size()));
+                                                          static_cast<unsigned>(message.size()));
     }
     static std::vector<uint8_t> Message(uint8_t type, uint8_t subtype, std::vector<uint8_t> payload = {}) {
         std::vector<uint8_t> message = {0xFF, type, subtype};
