@@ -117,6 +117,8 @@ int Vantorix_Party(lua_State* L);
 void registerNetworkAutomation(lua_State* L);
 // The party lobby's settings steps for the automation hook (Quorin_luasettings.cpp).
 void registerSettingsAutomation(lua_State* L);
+// A session's party slots, resources and signals for the automation hook (Quorin_luapartynet.cpp).
+void registerPartyNetAutomation(lua_State* L);
 // Lua: Vantorix_AreaVariable(area, name) answers the integer value of the variable of that
 // name in the loaded area of that name, or nil when the area is not loaded or has no such
 // variable.

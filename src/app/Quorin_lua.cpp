@@ -163,6 +163,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
     registerNetworkAutomation(L);
     registerSettingsAutomation(L);
+    registerPartyNetAutomation(L);
     lua_register(L, "Vantorix_LoadArea", Vantorix_LoadArea);
     lua_register(L, "Vantorix_AreaFlash", Vantorix_AreaFlash);
     lua_register(L, "Vantorix_AreaZoom", Vantorix_AreaZoom);

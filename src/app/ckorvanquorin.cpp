@@ -344,7 +344,8 @@ void CKorvanQuorin::Heartbeat() {
     const int hostSlot = network.m_nHostSlot == CNetwork::NO_HOST ? 0 : network.m_nHostSlot;
     if (IsHosting()) {
         for (int slot = 0; slot < SLOTS; ++slot) {
-            if (slot == hostSlot || network.m_nLastHeard[slot] >= now - 15000) continue;
+            // Elapsed time, so that the first 15 seconds of the run do not wrap the bound.
+            if (slot == hostSlot || now - network.m_nLastHeard[slot] <= 15000) continue;
             CString name;
             network.GetPlayerName(slot, name);
             if (name.IsEmpty()) continue;
@@ -353,7 +354,7 @@ void CKorvanQuorin::Heartbeat() {
         }
         return;
     }
-    if (hostSlot >= SLOTS || network.m_nLastHeard[hostSlot] >= now - 15000) return;
+    if (hostSlot >= SLOTS || now - network.m_nLastHeard[hostSlot] <= 15000) return;
 
     if (m_pEngineMultiPlayer != nullptr) {
         m_pEngineMultiPlayer->Logout("No host heartbeat");

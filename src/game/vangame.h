@@ -136,6 +136,8 @@ class CVanGame {
     // missing).
     void InitDifficulty();
     static constexpr uint32_t PROGRESSBAR_GAME_ADDITIONAL = 5000000;
+    // What sending or fetching one party character adds to the action progress.
+    static constexpr int32_t PROGRESSBAR_CHARACTER_ADDITIONAL = 500000;
     static constexpr uint32_t PROGRESSBAR_DESTROY_STEP = 555555;
     // The permissions of a single-player game (and of the host).
     CGamePermission m_singlePlayerPermissions;

@@ -157,11 +157,6 @@ bool CKorvanMessage::DemandSettingsNightmareMode(bool) {
     return true;
 }
 
-void CKorvanMessage::SetSignalDefaultSecondsToTimeout() {
-    const int seconds = KVGetPrivateProfileNumber("Multiplayer", "Client Timeout", CLIENT_TIMEOUT_DEFAULT);
-    m_nSignalDefaultSecondsToTimeout = seconds >= 31 && seconds <= 9999 ? seconds : CLIENT_TIMEOUT_DEFAULT;
-}
-
 bool CKorvanMessage::SendSignal(uint8_t kind, uint8_t value) {
     if (!SessionOpen()) return false;
     CString player;

@@ -12,6 +12,8 @@
 #include "core/strcore.h"
 #include "net/cchatbuffer.h"
 
+class CGameSprite;
+
 class CKorvanMessage {
   public:
     // Type and subtype letters of the typed messages (CNetwork::SPEC_MSG_FLAG_ENABLED, type,
@@ -74,11 +76,6 @@ class CKorvanMessage {
     // settings. The reply is applied when it arrives; this build does not wait for it, whatever
     // wait says. True when queued.
     bool DemandSettingsNightmareMode(bool wait);
-    // Multiplayer / "Client Timeout" in seconds (default 200; values outside 31..9999 become
-    // 200) into m_nSignalDefaultSecondsToTimeout.
-    void SetSignalDefaultSecondsToTimeout();
-    static constexpr int32_t CLIENT_TIMEOUT_DEFAULT = 200;
-    int32_t m_nSignalDefaultSecondsToTimeout = CLIENT_TIMEOUT_DEFAULT;
 
     // Signals: a client tells the host (kind SIGNAL_SERVER), or the host tells every client
     // (SIGNAL_ALL_CLIENTS), that it has reached a numbered point, such as the end of a movie.
@@ -91,6 +88,63 @@ class CKorvanMessage {
     // SIGNAL_SERVER (nothing while the host's slot is unknown), for every player otherwise.
     // True when queued.
     bool SendSignal(uint8_t kind, uint8_t value);
+
+    // -- Signals and blocking waits (ckorvanmessage_signals.cpp).
+    static constexpr uint8_t SIGNAL_SAVE_GAME = '2';
+    static constexpr uint8_t SIGNAL_AREA_TRANSITION_CLIENT = '3';
+    static constexpr uint8_t SIGNAL_AREA_TRANSITION_COMPLETE = '4';
+    // Multiplayer / "Client Timeout" in seconds (default 200; values outside 31..9999 become
+    // 200) into m_nSignalSecondsToTimeout.
+    void SetSignalDefaultSecondsToTimeout();
+    static constexpr int32_t SIGNAL_SECONDSTOMPTIMEOUT = 200;
+    int32_t m_nSignalSecondsToTimeout = SIGNAL_SECONDSTOMPTIMEOUT;
+    // 'S','S' (kind, value): queued for the waits with the sender's slot. Refused, logged, when
+    // not two bytes, outside a session, a kind other than SIGNAL_SERVER from anyone but the host,
+    // or with the queue full (the older signals stay).
+    bool OnSignal(int senderSlot, const uint8_t* message, uint32_t length);
+    // 'S','R' (value), on a client from the host only: '6' readies the start screen's end
+    // credits first; then the signal goes to the host. True when sent.
+    bool OnRequestClientSignal(int senderSlot, const uint8_t* message, uint32_t length);
+    // One pass of a wait: pumps the network once; 1 when every player's signal of that kind and
+    // value is in (they are then removed from the queue), 0 when not (the first missing player's
+    // waiting signal is taken into the queue), 255 without a session. Kind SIGNAL_SERVER: the
+    // host waits for every client; any other kind: a client waits for the host.
+    uint8_t NonBlockingWaitForSignal(uint8_t kind, uint8_t value);
+    // Passes until complete (true) or the session ends (false); no time limit.
+    bool WaitForSignal(uint8_t kind, uint8_t value);
+    // Removes the first player, in slot order, whose signal is missing (logged). 255 without a
+    // session, else 1.
+    uint8_t KickOutWaitingForSignal(uint8_t kind, uint8_t value);
+    // Drops every queued signal of that kind and value and packs the others to the front, in
+    // order: the read index is then 0. Always true.
+    bool RemoveSignalsFromQueue(uint8_t kind, uint8_t value);
+    // Serves, once each and in a fixed order, the requests another machine may be blocked on
+    // while this one waits: resources, full settings, character states and records, the
+    // leave-area request, the nightmare settings. m_bInBlockingWait is 1 meanwhile.
+    void HandleBlockingMessages();
+    // Pumps once, then takes the first waiting message of that type and subtype from the lowest
+    // player slot: its slot and whole length (header included); null when there is none. The
+    // caller releases it with CNetwork::DeleteCopyMessage.
+    uint8_t* PollSpecificMessageType(uint8_t type, uint8_t subtype, int& senderSlot, uint32_t& length);
+    // The signals waiting in the queue (from the read index on).
+    int SignalQueueCount() const;
+    static constexpr int m_nSignalQueueSize = 24;
+    static constexpr uint8_t SIGNAL_QUEUE_FREE = 0xFF;
+    uint8_t m_signalQueuePlayer[m_nSignalQueueSize] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint8_t m_signalQueueKind[m_nSignalQueueSize] = {};
+    uint8_t m_signalQueueValue[m_nSignalQueueSize] = {};
+    int m_nSignalQueueHead = 0; // read index
+    int m_nSignalQueueTail = 0; // write index
+
+  private:
+    bool QueueSignal(int senderSlot, uint8_t kind, uint8_t value);
+    void MarkSignalled(uint8_t kind, uint8_t value, bool marks[]) const;
+    int FirstUnsignalledSlot(uint8_t kind, uint8_t value) const;
+    void TakeSignalOf(int slot);
+
+  public:
 
     // -- Object control.
     static constexpr uint8_t MSG_TYPE_OBJECT = 'O';
@@ -321,7 +375,6 @@ class CKorvanMessage {
 
     static constexpr uint8_t MSG_TYPE_PARTY = 'P';
     static constexpr uint8_t MSG_SUBTYPE_PARTY_ORDER_REQUEST = 'r';
-    static constexpr uint8_t MSG_SUBTYPE_CHARACTER_SLOT = 'c';
     // Client: asks the host for the party's order after a change of the party. True when queued.
     bool CharacterPartyOrderRequest();
     // The party's order as the host announces it ('p', 'A') and as a client asks for it ('p',
@@ -345,48 +398,57 @@ class CKorvanMessage {
     // or has bytes left over.
     static bool ReadPartyOrder(const uint8_t* message, uint32_t length, int32_t slots[6],
                                std::vector<int32_t>& overflow);
-    // Host: the character slot's controller, status and ready flag for every player. True when
-    // queued; false for a slot outside 0..5.
-    bool BroadcastUpdateCharacterSlot(uint8_t, int slot, uint8_t);
-    // -- Resources a client fetches from the host (ckorvanmessage_resources.cpp): a demand
-    // ('R', 'D': u32 type, the name's characters) and the host's reply ('R', 'R': u8 name length
-    // n of at most 8, the name, u32 type, u32 size s, the s bytes).
+    // -- Resources the host owns the current copy of (ckorvanmessage_resources.cpp): a demand
+    // ('R','D': u32 type, the name's characters), the host's reply and a client's push ('R','R'
+    // and 'R','C': u8 name length n of at most 8, the name, u32 type, u32 size s, the s bytes),
+    // and a load suggestion ('R','S': u32 type, u32 load flags, the name's characters).
     static constexpr uint8_t MSG_TYPE_RESOURCE = 'R';
     static constexpr uint8_t MSG_SUBTYPE_RESOURCE_DEMAND = 'D';
     static constexpr uint8_t MSG_SUBTYPE_RESOURCE_REPLY = 'R';
-    // The resource every machine should start loading ('R', 'S': i32 type, i32 value, the name's
-    // characters, at most MAX_SUGGESTED_NAME).
-    static constexpr uint8_t MSG_SUBTYPE_RESOURCE_SUGGEST_LOAD = 'S';
-    static constexpr int MAX_SUGGESTED_NAME = 22;
-    // In an open session whose multiplayer screen is not in its state 1: tells every player to
-    // begin loading the resource. True when queued.
-    bool ResourceSuggestLoad(const CString& name, uint32_t type, uint32_t value);
-    // Any machine: a suggestion from the host (with its header) whose name is a safe resource
-    // name has the resource read now when it is here. Anything else is refused and logged. True
-    // when the resource was read.
-    bool OnResourceSuggestLoad(int senderPlayerId, const uint8_t* message, uint32_t length);
-    // The last suggestion received and taken (name, type, value), for the loading screen.
-    CString m_lastSuggestedName;
-    uint32_t m_lastSuggestedType = 0;
-    uint32_t m_lastSuggestedValue = 0;
-    // Client of an open session: with send, asks the host for the resource; with wait, answers
-    // whether the host's reply has been stored. The transport hands replies over between
-    // frames, so the wait ends at once: true when the reply is already here ("Got resource"),
-    // false otherwise ("Failed to get resource from host"). Without wait, true once the demand
-    // was sent. False on the host, outside a session and without a known host.
+    static constexpr uint8_t MSG_SUBTYPE_RESOURCE_SENDSERVER = 'C';
+    static constexpr uint8_t MSG_SUBTYPE_RESOURCE_SUGGESTION = 'S';
+    static constexpr uint32_t RESOURCE_TYPE_AREA = 1010;
+    static constexpr uint32_t RESOURCE_TYPE_OVERRIDE = 1011; // the string override bundle
+    static constexpr uint32_t RESOURCE_TYPE_GAME = 1013;
+    static constexpr uint32_t RESOURCE_TYPE_STORE = 1014;
+    static constexpr uint32_t RESOURCE_TYPE_WORLDMAP = 1015;
+    // The largest resource a reply or push may carry.
+    static constexpr uint32_t RESOURCE_SIZE_CAP = 64u << 20;
+    // Client of an open session with a known host: with send, asks the host for the resource;
+    // with wait, then waits ("Waiting for resource %s.%s (%d)..." with the send flag) until the
+    // host's reply is stored ("Got resource", true; tagged with the temporary override with
+    // tempOverride) or the session ends ("Failed to get resource from host", false), serving the
+    // other machines' requests meanwhile. A reply the pump stored since the demand ends the
+    // wait at once. Without wait, true once the demand was sent.
     bool DemandResourceFromServer(const CString& name, uint32_t type, uint8_t send, uint8_t wait, uint8_t tempOverride);
-    // Host: a client's demand (message with its 3-byte header). Only from a player of the
-    // session, only for a store (which the host then holds for the client) or a world map,
-    // with a name of 1 to 8 characters; the reply goes to that player. Anything else is refused
-    // and logged. True when a reply was sent.
+    // Host: a client's demand (header first). Only from a player of the session, only for an
+    // area, the override bundle, the game (refreshed first), a store (which the host then holds
+    // for the client) or a world map, with a plain name; the reply goes to that player.
+    // Anything else is refused and logged. True when a reply was sent.
     bool OnResourceDemanded(int senderPlayerId, const uint8_t* message, uint32_t length);
-    // Client: the host's reply (with its header), stored as the resource's bytes (a copy;
-    // tagged with the temporary override with tempOverride). Only from the host, only whole
-    // (the size within the message, the name at most 8 characters) and only for an area, game,
-    // store or world map; anything else is refused and logged. True when stored.
+    // Client: the host's reply (header first), stored as the resource's bytes (a copy; tagged
+    // with the temporary override with tempOverride); the override bundle becomes the override
+    // table. Only from the host, only whole, only a carried type, only for a demand sent and not
+    // answered yet; anything else is refused and logged. True when stored.
     bool OnResourceReply(int senderPlayerId, const uint8_t* message, uint32_t length, uint8_t tempOverride);
+    // Client: the resource's bytes for the host; only stores and world maps. True when sent.
+    bool SendResourceToServer(const CString& name, uint32_t type);
+    // Host: a client's push, taken whole from a player with PURCHASING for a store and
+    // AREA_TRANSITION for a world map; stored without the temporary override.
+    bool OnSendResourceToServer(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // In a session, unless the party lobby is starting the game: every machine is told to load
+    // the resource (flags: bits 0..7 the loading screen, bit 8 the load option).
+    bool ResourceSuggestLoad(const CString& name, uint32_t type, uint32_t loadFlags);
+    // From a player of the session: an area is loaded (CVanGame::LoadArea); other types are
+    // taken and change nothing. False, logged, when cut short or the name is not plain.
+    bool OnResourceSuggestLoad(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // The game resource's bytes as the host sends them: the game time (world ticks / 15) at 8,
+    // the real-time counter at 116, and every "CHAPTER" variable of its global list with the
+    // session's chapter (0 without one). A list outside the bytes is left alone.
+    static void RefreshGameResource(uint8_t* data, uint32_t size);
     // A reply as it travels, read whole (header first): false when it is cut short, has bytes
-    // left over, or a name longer than 8 characters. data points into the message.
+    // left over, a size over RESOURCE_SIZE_CAP or a name longer than 8 characters. data points
+    // into the message.
     struct CResourceReply {
         CString m_name;
         uint32_t m_type = 0;
@@ -394,6 +456,7 @@ class CKorvanMessage {
         uint32_t m_size = 0;
     };
     static bool ReadResourceReply(const uint8_t* message, uint32_t length, CResourceReply& out);
+    static bool StoreResource(const CResourceReply& reply, uint8_t tempOverride);
     // The demands sent and not yet answered, and those answered since (name and type).
     struct CResourceDemand {
         CResRef m_name;
@@ -401,6 +464,56 @@ class CKorvanMessage {
         bool m_bReplied = false;
     };
     std::vector<CResourceDemand> m_resourceDemands;
+
+    // -- Party characters (ckorvanmessage_characters.cpp). A record ('P','D': i16 slot; reply
+    // 'P','d': i16 slot, u8 flag, then the 352-byte party record, the creature bytes, the local
+    // variables, the name text and the list type) builds a character a machine lacks; a state
+    // ('P','U': i16 slot, u8 leave-store flag; reply 'P','u': slot, flag, the 752-byte derived
+    // statistics, variables, animation id, slot-4 script name, portrait icons, record, creature
+    // bytes, name, list type) rebuilds an existing copy under the same object id.
+    static constexpr uint8_t MSG_TYPE_PLAYERCHAR = 'P';
+    static constexpr uint8_t MSG_SUBTYPE_PLAYERCHAR_DEMAND_SLOT = 'D';
+    static constexpr uint8_t MSG_SUBTYPE_PLAYERCHAR_DEMAND_REPLY = 'd';
+    static constexpr uint8_t MSG_SUBTYPE_PLAYERCHAR_UPDATE_DEMAND = 'U';
+    static constexpr uint8_t MSG_SUBTYPE_PLAYERCHAR_UPDATE_REPLY = 'u';
+    // The pump's entry for the four: by subtype.
+    bool OnPlayerCharMessage(int senderSlot, const uint8_t* message, uint32_t length);
+    // With wait 1 (client): asks the host for the slot's record and applies the reply, serving
+    // requests meanwhile; false when the session ends first. With wait 0: asks playerSlot's
+    // player and returns. False for an empty target name.
+    bool DemandCharacterSlot(int16_t characterSlot, uint8_t wait, int16_t playerSlot);
+    // A record demand: the record (or an empty slot) goes to the sender.
+    bool OnDemandCharacterSlot(int senderSlot, const uint8_t* message, uint32_t length);
+    // The slot's record for the player; a slot whose character cannot be looked up goes empty.
+    bool DemandCharacterSlotReply(const CString& player, int16_t characterSlot, uint8_t hasCharacter);
+    // A record, taken only from the host or the slot's controlling player, whole, for a slot
+    // 0..5: builds the character into the slot (its name under 0xF0000D + slot; the host signals
+    // CHARSTATUS_SIGNAL_IMPORTED); an empty slot clears it (a client whose settings still list a
+    // character asks the host again, the host signals CHARSTATUS_SIGNAL_DELETED).
+    bool OnDemandCharacterSlotReply(int senderSlot, const uint8_t* message, uint32_t length);
+    // The records of one slot, or of all six, for every other player; with showProgress the
+    // action progress grows by PROGRESSBAR_CHARACTER_ADDITIONAL per slot.
+    void BroadcastDemandCharacterSlotReply(uint8_t all, int characterSlot, uint8_t showProgress);
+    // A state demand for playerSlot's player. False for an empty name.
+    bool UpdateDemandCharacterSlot(int16_t characterSlot, int16_t playerSlot, uint8_t leaveStore);
+    // A state demand: with the leave-store flag the inventory or store screen gives way to the
+    // world screen first; the state goes to the sender.
+    bool OnUpdateDemandCharacterSlot(int senderSlot, const uint8_t* message, uint32_t length);
+    // The slot's state for the player, or for all when the name is empty.
+    bool UpdateCharacterSlotReply(const CString& player, int16_t characterSlot, uint8_t hasCharacter);
+    // The 'P','u' message of the slot's character (3 bytes, flag 0, without one).
+    static void BuildStateMessage(int16_t characterSlot, CGameSprite* creature, std::vector<uint8_t>& data);
+    // The states of one slot, or all six, for all players; every character's refresh flags are
+    // set, states go for the characters this machine controls (the host: all).
+    void BroadcastUpdateCharacterSlot(uint8_t all, int characterSlot, uint8_t showProgress);
+    // A state, taken as a record is: a character this machine controls is left alone; otherwise
+    // the character is rebuilt under its object id, keeping its controller, remote id, area,
+    // position, selection and (for an empty script name) its slot-4 script.
+    bool OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* message, uint32_t length);
+    // Fetches the state of one slot, or of all six, from the controlling players, asking again
+    // every 8000 ms; the host removes a controller at the fourth expiry, a client turns to the
+    // host when the controller leaves.
+    void UpdateDemandCharacters(uint8_t all, int characterSlot, uint8_t showProgress, uint8_t leaveStore);
 
     // -- Journal changes between machines (ckorvanmessage_journal.cpp): an entry (u32 string
     // reference, i32 chapter, i32 time, u16 type), a quest marked done or an entry deleted (u32

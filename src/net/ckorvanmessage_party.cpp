@@ -185,20 +185,6 @@ bool CKorvanMessage::CharacterPartyOrderRequest() {
     return true;
 }
 
-bool CKorvanMessage::BroadcastUpdateCharacterSlot(uint8_t, int slot, uint8_t) {
-    if (!HostOfSession() || slot < 0 || slot >= CMultiplayerSettings::MAX_CHARACTERS) return false;
-    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
-    if (game == nullptr) return false;
-    const CMultiplayerSettings& settings = game->m_multiplayerSettings;
-    std::vector<uint8_t> data = Header(MSG_TYPE_PARTY, MSG_SUBTYPE_CHARACTER_SLOT);
-    data.push_back(static_cast<uint8_t>(slot));
-    PutInt32(data, static_cast<uint32_t>(settings.m_characterControllers[slot]));
-    data.push_back(settings.m_characterStatus[slot]);
-    data.push_back(settings.m_characterReady[slot]);
-    Queue(CString(), data);
-    return true;
-}
-
 // -- The party's order.
 
 namespace {

@@ -1,16 +1,20 @@
-// Resources a client fetches from the host: stores and world maps the host holds the current
-// copy of, and the areas and game a joining client reads.
+// Resources the host owns the current copy of: areas, the game, stores, the world map and the
+// string override table. A client demands one and waits for the host's bytes, which replace
+// its copy in the resource manager; a client pushes a store or world map back; any machine may
+// suggest that all load an area.
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/ckorvanquorin.h"
 #include "core/ByteReader.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
+#include "core/QuTlkTbl.h"
 #include "creature/cstore.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -20,58 +24,136 @@ namespace {
 
 using namespace KorvanWire;
 
-constexpr uint32_t TYPE_AREA = 1010;
-constexpr uint32_t TYPE_GAME = 1013;
-constexpr uint32_t TYPE_STORE = 1014;
-constexpr uint32_t TYPE_WORLDMAP = 1015;
 constexpr size_t MAX_NAME = 8;
+// A variable as game files keep it: 84 bytes, the name first and the value at 40.
+constexpr uint32_t VARIABLE_RECORD = 84;
 
-// A resource name as it travels: 1 to 8 characters that make a plain name.
+bool Carried(uint32_t type) {
+    switch (type) {
+    case CKorvanMessage::RESOURCE_TYPE_AREA:
+    case CKorvanMessage::RESOURCE_TYPE_OVERRIDE:
+    case CKorvanMessage::RESOURCE_TYPE_GAME:
+    case CKorvanMessage::RESOURCE_TYPE_STORE:
+    case CKorvanMessage::RESOURCE_TYPE_WORLDMAP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A name as it travels: 1 to 8 letters, digits, '_' or '-' (no path can be made of it).
 bool PlainName(const CString& name) {
     if (name.IsEmpty() || name.GetLength() > static_cast<int>(MAX_NAME)) return false;
     for (int i = 0; i < name.GetLength(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c <= ' ' || c > '~' || c == '/' || c == '\\' || c == '.') return false;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != '-') return false;
     }
     return true;
 }
 
+CTlkFileOverride* Overrides() {
+    return g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cTlkTable.m_override : nullptr;
+}
+
+uint32_t ReadU32(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+           static_cast<uint32_t>(at[3]) << 24;
+}
+void WriteU32(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The reply and push layout: name length, name, type, size, data.
+std::vector<uint8_t> ReplyPayload(const CString& name, uint32_t type, const uint8_t* data, uint32_t size) {
+    std::vector<uint8_t> payload;
+    payload.reserve(9 + static_cast<size_t>(name.GetLength()) + size);
+    payload.push_back(static_cast<uint8_t>(name.GetLength()));
+    const char* characters = name;
+    payload.insert(payload.end(), characters, characters + name.GetLength());
+    PutInt32(payload, type);
+    PutInt32(payload, size);
+    if (data != nullptr && size != 0) payload.insert(payload.end(), data, data + size);
+    return payload;
+}
+
 } // namespace
 
+void CKorvanMessage::RefreshGameResource(uint8_t* data, uint32_t size) {
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (data == nullptr || game == nullptr) return;
+    if (size >= 120) {
+        WriteU32(data + 8, game->m_worldTimer.m_gameTime / CTimerWorld::TIMESCALE_MSEC_PER_SEC);
+        WriteU32(data + 116, game->m_nRealTime);
+    }
+    if (size < 64) return;
+    const uint32_t offset = ReadU32(data + 56);
+    const uint32_t count = ReadU32(data + 60);
+    // The list must lie inside the bytes; otherwise nothing of it is touched.
+    const uint64_t end = static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) * VARIABLE_RECORD;
+    if (end > size) {
+        SDL_Log("Game resource: its variable list (%u at %u) lies outside its %u bytes; not refreshed", count, offset,
+                size);
+        return;
+    }
+    const CVariable* chapter = const_cast<CVariableHash&>(game->m_variables).FindKey(CVanGame::CHAPTER_GLOBAL);
+    const int32_t value = chapter != nullptr ? chapter->m_intValue : 0;
+    const CString wanted = CVariableHash::StoredName(CVanGame::CHAPTER_GLOBAL);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* entry = data + offset + static_cast<size_t>(i) * VARIABLE_RECORD;
+        char name[33] = {};
+        std::memcpy(name, entry, 32);
+        if (CVariableHash::StoredName(CString(name)) == wanted) WriteU32(entry + 40, static_cast<uint32_t>(value));
+    }
+}
+
 bool CKorvanMessage::DemandResourceFromServer(const CString& name, uint32_t type, uint8_t send, uint8_t wait,
-                                              uint8_t /*tempOverride*/) {
+                                              uint8_t tempOverride) {
     if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
     CNetwork& network = g_pQuorin->m_cNetwork;
-    CString host;
-    network.GetHostPlayerName(host);
+    const CString host = HostName();
     if (host.IsEmpty()) return false;
     const CResRef resource(name);
-    auto pending = std::find_if(m_resourceDemands.begin(), m_resourceDemands.end(),
-                                [&](const CResourceDemand& d) { return d.m_name == resource && d.m_type == type; });
+    const CString text = resource.GetResRefStr();
+    auto pending = [&] {
+        return std::find_if(m_resourceDemands.begin(), m_resourceDemands.end(),
+                            [&](const CResourceDemand& d) { return d.m_name == resource && d.m_type == type; });
+    };
     if (send == 1) {
-        // The type's four bytes, low first, then the name's characters.
-        const CString text = resource.GetResRefStr();
+        std::vector<uint8_t> payload;
+        PutInt32(payload, type);
         const char* characters = text;
-        std::vector<uint8_t> payload(4 + static_cast<size_t>(text.GetLength()));
-        for (size_t i = 0; i < 4; ++i)
-            payload[i] = static_cast<uint8_t>(type >> (8 * i));
-        std::copy(characters, characters + text.GetLength(), payload.begin() + 4);
+        payload.insert(payload.end(), characters, characters + text.GetLength());
         network.SendSpecificMessage(host, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_DEMAND,
                                     payload.data(), static_cast<uint32_t>(payload.size()));
-        if (pending == m_resourceDemands.end()) {
+        auto found = pending();
+        if (found == m_resourceDemands.end())
             m_resourceDemands.push_back(CResourceDemand{resource, type, false});
-            pending = m_resourceDemands.end() - 1;
-        } else {
-            pending->m_bReplied = false;
-        }
+        else
+            found->m_bReplied = false;
     }
     if (wait != 1) return true;
-    network.NetworkLog("Waiting for resource %s.%u (%d)...", static_cast<const char*>(resource.GetResRefStr()), type,
-                       send);
-    if (pending != m_resourceDemands.end() && pending->m_bReplied) {
-        m_resourceDemands.erase(pending);
-        network.NetworkLog("Got resource");
-        return true;
+    network.NetworkLog("Waiting for resource %s.%s (%d)...", static_cast<const char*>(text),
+                       quTypeToExt(static_cast<int>(type)), send);
+    for (;;) {
+        auto found = pending();
+        // A reply the pump stored since the demand went out ends the wait at once.
+        if (found != m_resourceDemands.end() && found->m_bReplied) {
+            m_resourceDemands.erase(found);
+            network.NetworkLog("Got resource");
+            return true;
+        }
+        if (!SessionOpen()) break;
+        if (network.PeekSpecificMessage(host, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY)) {
+            unsigned size = 0;
+            unsigned char* reply =
+                network.FetchSpecificMessage(host, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY, size);
+            if (reply != nullptr) OnResourceReply(HostPlayerId(), reply, size, tempOverride);
+            CNetwork::DeleteCopyMessage(reply);
+            continue;
+        }
+        HandleBlockingMessages();
     }
     network.NetworkLog("Failed to get resource from host");
     return false;
@@ -91,25 +173,30 @@ bool CKorvanMessage::OnResourceDemanded(int senderPlayerId, const uint8_t* messa
     CString name;
     while (reader.Ok() && reader.Remaining() > 0 && name.GetLength() <= static_cast<int>(MAX_NAME))
         name += static_cast<char>(reader.U8());
-    if (reader.Failed() || !PlainName(name) || (type != TYPE_STORE && type != TYPE_WORLDMAP)) {
-        SDL_Log("Resource demand from player %d refused: not a store or world map of a plain name", senderPlayerId);
+    if (reader.Failed() || !Carried(type) || (type != RESOURCE_TYPE_OVERRIDE && !PlainName(name)) ||
+        name.GetLength() > static_cast<int>(MAX_NAME)) {
+        SDL_Log("Resource demand from player %d refused: not a carried type with a plain name", senderPlayerId);
         return false;
     }
     name.MakeUpper();
-    const CResRef resource(name);
-    if (type == TYPE_STORE && g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectGame != nullptr)
-        g_pKorvanQuorin->m_pObjectGame->DemandServerStore(resource, 1);
-    CRes* res = dimmGetResObject(resource, static_cast<int>(type), false);
-    const uint8_t* data = res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
-    const uint32_t size = data != nullptr ? res->m_nSize : 0;
-    std::vector<uint8_t> reply;
-    reply.push_back(static_cast<uint8_t>(name.GetLength()));
-    const char* characters = name;
-    reply.insert(reply.end(), characters, characters + name.GetLength());
-    for (uint32_t value : {type, size})
-        for (int i = 0; i < 4; ++i)
-            reply.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    if (data != nullptr) reply.insert(reply.end(), data, data + size);
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    std::vector<uint8_t> data;
+    if (type == RESOURCE_TYPE_OVERRIDE) {
+        CTlkFileOverride* overrides = Overrides();
+        if (overrides != nullptr) {
+            // The bundle and eight bytes past it, as the receiving side expects the size.
+            data.assign(static_cast<size_t>(overrides->GetFileSizes()) + 8, 0);
+            overrides->StoreFilesInMessage(data.data(), static_cast<unsigned int>(data.size()));
+        }
+    } else {
+        const CResRef resource(name);
+        if (type == RESOURCE_TYPE_STORE && game != nullptr) game->DemandServerStore(resource, 1);
+        CRes* res = dimmGetResObject(resource, static_cast<int>(type), false);
+        const uint8_t* bytes = res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
+        if (bytes != nullptr) data.assign(bytes, bytes + res->m_nSize);
+        if (type == RESOURCE_TYPE_GAME) RefreshGameResource(data.data(), static_cast<uint32_t>(data.size()));
+    }
+    const std::vector<uint8_t> reply = ReplyPayload(name, type, data.data(), static_cast<uint32_t>(data.size()));
     CString player;
     network.GetPlayerName(slot, player);
     return network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_REPLY,
@@ -127,10 +214,23 @@ bool CKorvanMessage::ReadResourceReply(const uint8_t* message, uint32_t length, 
     reader.Read(text, nameLength);
     out.m_type = reader.U32();
     out.m_size = reader.U32();
-    if (reader.Failed() || out.m_size != reader.Remaining()) return false;
+    if (reader.Failed() || out.m_size != reader.Remaining() || out.m_size > RESOURCE_SIZE_CAP) return false;
     out.m_data = reader.Bytes(out.m_size);
     out.m_name = CString(text);
     return reader.Ok() && (out.m_data != nullptr || out.m_size == 0);
+}
+
+bool CKorvanMessage::StoreResource(const CResourceReply& reply, uint8_t tempOverride) {
+    if (reply.m_type == RESOURCE_TYPE_OVERRIDE) {
+        CTlkFileOverride* overrides = Overrides();
+        if (overrides == nullptr) return false;
+        return overrides->SaveMessageToFiles(OVERRIDE_RESOURCE_NAME, const_cast<uint8_t*>(reply.m_data), reply.m_size);
+    }
+    CRes* res = dimmGetResObject(CResRef(reply.m_name), static_cast<int>(reply.m_type), true);
+    if (res == nullptr) return false;
+    dimmServiceFromMemory(res, const_cast<uint8_t*>(reply.m_data), static_cast<int>(reply.m_size), tempOverride != 0,
+                          true);
+    return true;
 }
 
 bool CKorvanMessage::OnResourceReply(int senderPlayerId, const uint8_t* message, uint32_t length,
@@ -143,57 +243,101 @@ bool CKorvanMessage::OnResourceReply(int senderPlayerId, const uint8_t* message,
     }
     CResourceReply reply;
     const bool whole = ReadResourceReply(message, length, reply);
-    const uint32_t type = reply.m_type;
-    const bool known = type == TYPE_AREA || type == TYPE_GAME || type == TYPE_STORE || type == TYPE_WORLDMAP;
-    if (!whole || !PlainName(reply.m_name) || !known) {
-        SDL_Log("Resource from the host refused: the reply is not whole or not a resource that is asked for");
+    if (!whole || !Carried(reply.m_type) || (reply.m_type != RESOURCE_TYPE_OVERRIDE && !PlainName(reply.m_name))) {
+        SDL_Log("Resource from the host refused: not whole, not a carried type or not a plain name");
         return false;
     }
-    const CString& name = reply.m_name;
-    const uint8_t* data = reply.m_data;
-    const uint32_t size = reply.m_size;
-    CRes* res = dimmGetResObject(CResRef(name), static_cast<int>(type), true);
-    dimmServiceFromMemory(res, const_cast<uint8_t*>(data), static_cast<int>(size), tempOverride != 0, true);
-    for (CResourceDemand& demand : m_resourceDemands)
-        if (demand.m_name == CResRef(name) && demand.m_type == type) demand.m_bReplied = true;
+    const CResRef resource(reply.m_name);
+    // Only what this machine asked for and has not had yet: the override bundle by its type
+    // alone (its name is not used).
+    auto demand = std::find_if(m_resourceDemands.begin(), m_resourceDemands.end(), [&](const CResourceDemand& d) {
+        return !d.m_bReplied && d.m_type == reply.m_type &&
+               (reply.m_type == RESOURCE_TYPE_OVERRIDE || d.m_name == resource);
+    });
+    if (demand == m_resourceDemands.end()) {
+        SDL_Log("Resource %s of type %u from the host refused: not asked for", static_cast<const char*>(reply.m_name),
+                reply.m_type);
+        return false;
+    }
+    if (!StoreResource(reply, tempOverride)) return false;
+    demand->m_bReplied = true;
     return true;
 }
 
-bool CKorvanMessage::ResourceSuggestLoad(const CString& name, uint32_t type, uint32_t value) {
+bool CKorvanMessage::SendResourceToServer(const CString& name, uint32_t type) {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    if ((type != RESOURCE_TYPE_STORE && type != RESOURCE_TYPE_WORLDMAP) || !PlainName(name)) return false;
+    const CString host = HostName();
+    if (host.IsEmpty()) return false;
+    const CResRef resource(name);
+    CRes* res = dimmGetResObject(resource, static_cast<int>(type), false);
+    const uint8_t* bytes = res != nullptr ? static_cast<const uint8_t*>(res->Demand()) : nullptr;
+    if (bytes == nullptr) return false;
+    const std::vector<uint8_t> payload = ReplyPayload(resource.GetResRefStr(), type, bytes, res->m_nSize);
+    return g_pQuorin->m_cNetwork.SendSpecificMessage(host, CNetwork::SEND_GUARANTEED, MSG_TYPE_RESOURCE,
+                                                     MSG_SUBTYPE_RESOURCE_SENDSERVER, payload.data(),
+                                                     static_cast<uint32_t>(payload.size()));
+}
+
+bool CKorvanMessage::OnSendResourceToServer(int senderPlayerId, const uint8_t* message, uint32_t length) {
+    if (!HostOfSession() || message == nullptr) return false;
+    CNetwork& network = g_pQuorin->m_cNetwork;
+    const int slot = senderPlayerId > 0 ? network.FindPlayerLocationByID(senderPlayerId, 0) : -1;
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (slot == -1 || senderPlayerId == network.m_idLocalPlayer || game == nullptr) {
+        SDL_Log("Resource push from player %d refused: not a client of the session", senderPlayerId);
+        return false;
+    }
+    CResourceReply push;
+    if (!ReadResourceReply(message, length, push) || !PlainName(push.m_name) ||
+        (push.m_type != RESOURCE_TYPE_STORE && push.m_type != RESOURCE_TYPE_WORLDMAP)) {
+        SDL_Log("Resource push from player %d refused: only whole stores and world maps of plain names",
+                senderPlayerId);
+        return false;
+    }
+    const int permission =
+        push.m_type == RESOURCE_TYPE_STORE ? CGamePermission::PURCHASING : CGamePermission::AREA_TRANSITION;
+    if (!game->m_multiplayerSettings.GetPermission(slot, permission)) {
+        SDL_Log("Resource push from player %d refused: the player may not change it", senderPlayerId);
+        return false;
+    }
+    return StoreResource(push, 0);
+}
+
+bool CKorvanMessage::ResourceSuggestLoad(const CString& name, uint32_t type, uint32_t loadFlags) {
     if (!SessionOpen()) return false;
-    // The multiplayer screen's first state is still choosing: nobody loads yet.
-    CScreenMultiPlayer* multiplayer = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
-    if (multiplayer != nullptr && multiplayer->GetEngineState() == 1) return false;
-    std::vector<uint8_t> data = Header(MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_SUGGEST_LOAD);
+    const CScreenMultiPlayer* lobby = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
+    if (lobby != nullptr && lobby->m_bStartingGame != 0) return false;
+    const CString text = CResRef(name).GetResRefStr();
+    std::vector<uint8_t> data = Header(MSG_TYPE_RESOURCE, MSG_SUBTYPE_RESOURCE_SUGGESTION);
     PutInt32(data, type);
-    PutInt32(data, value);
-    const char* characters = name;
-    data.insert(data.end(), characters, characters + std::min(name.GetLength(), MAX_SUGGESTED_NAME));
+    PutInt32(data, loadFlags);
+    const char* characters = text;
+    data.insert(data.end(), characters, characters + text.GetLength());
     return Queue(CString(), data);
 }
 
 bool CKorvanMessage::OnResourceSuggestLoad(int senderPlayerId, const uint8_t* message, uint32_t length) {
-    if (!SessionOpen() || g_pQuorin->IsHosting() || message == nullptr) return false;
-    const int32_t host = HostPlayerId();
-    if (host < 1 || senderPlayerId != host) {
-        SDL_Log("Load suggestion from player %d refused: only the host suggests", senderPlayerId);
+    if (!SessionOpen() || message == nullptr) return false;
+    CNetwork& network = g_pQuorin->m_cNetwork;
+    if (senderPlayerId < 1 || network.FindPlayerLocationByID(senderPlayerId, 0) == -1) {
+        SDL_Log("Load suggestion from player %d refused: not a player of the session", senderPlayerId);
         return false;
     }
     CByteReader reader(message, length);
     reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
     const uint32_t type = reader.U32();
-    const uint32_t value = reader.U32();
+    const uint32_t flags = reader.U32();
     CString name;
-    while (reader.Ok() && reader.Remaining() > 0 && name.GetLength() <= MAX_SUGGESTED_NAME)
+    while (reader.Ok() && reader.Remaining() > 0 && name.GetLength() <= static_cast<int>(MAX_NAME))
         name += static_cast<char>(reader.U8());
-    if (reader.Failed() || name.GetLength() > static_cast<int>(MAX_NAME) || !PlainName(name)) {
-        SDL_Log("Load suggestion from player %d refused: not a plain resource name", senderPlayerId);
+    if (reader.Failed() || reader.Remaining() != 0 || !PlainName(name)) {
+        SDL_Log("Load suggestion from player %d refused: cut short or not a plain name", senderPlayerId);
         return false;
     }
-    name.MakeUpper();
-    m_lastSuggestedName = name;
-    m_lastSuggestedType = type;
-    m_lastSuggestedValue = value;
-    CRes* res = dimmGetResObject(CResRef(name), static_cast<int>(type), false);
-    return res != nullptr && res->Demand() != nullptr;
+    if (type != RESOURCE_TYPE_AREA) return true;
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return false;
+    game->LoadArea(name, static_cast<uint8_t>(flags & 0xFF), static_cast<uint8_t>((flags >> 8) & 1), 0);
+    return true;
 }

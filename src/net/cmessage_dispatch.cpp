@@ -99,7 +99,9 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
     case CKorvanMessage::MSG_TYPE_RESOURCE:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND) layer.OnResourceDemanded(sender, message, length);
         if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_REPLY) layer.OnResourceReply(sender, message, length, 1);
-        if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_SUGGEST_LOAD)
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_SENDSERVER)
+            layer.OnSendResourceToServer(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_SUGGESTION)
             layer.OnResourceSuggestLoad(sender, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_CHAR_PARTY:
@@ -107,6 +109,13 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
             layer.OnCharacterPartyOrderAnnounce(sender, message, length);
         if (subtype == CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_REQUEST)
             layer.OnCharacterPartyOrderRequest(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_SIGNAL:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_SIGNAL) layer.OnSignal(slot, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_SIGNAL_REQUEST) layer.OnRequestClientSignal(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_PLAYERCHAR:
+        layer.OnPlayerCharMessage(slot, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_JOURNAL:
         layer.OnJournalMessage(sender, message, length);

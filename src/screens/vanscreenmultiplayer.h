@@ -24,4 +24,6 @@ class CScreenMultiPlayer : public CKorvanEngine {
     int32_t m_nEngineState;
     int32_t m_nStartMode;
     CString m_sLogoutReason;
+    // Set while the party lobby starts the game: no machine suggests area loads meanwhile.
+    uint8_t m_bStartingGame = 0;
 };

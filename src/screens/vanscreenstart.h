@@ -32,4 +32,9 @@ class CScreenStart : public CKorvanEngine {
     // Set by a script that leaves for the AI screen through this one: the next update clears it
     // and hands over to the AI screen.
     uint8_t m_bSwitchToAIOnUpdate = 0;
+
+    // -- The end of a multiplayer game. The host's signal request for the end of the game
+    // readies the credits: they show when this screen is next activated.
+    void ReadyEndCredits() { m_bEndCreditsReady = 1; }
+    uint8_t m_bEndCreditsReady = 0;
 };

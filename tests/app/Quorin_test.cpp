@@ -1205,6 +1205,18 @@ TEST_F(HeartbeatTest, AClientLeavesTheSessionWhenTheHostFallsSilentWhilePlayRuns
     EXPECT_EQ(m_game.m_cKorvanMessage.m_bSessionClosed, 0);
 }
 
+TEST_F(HeartbeatTest, TheFirstSecondsOfTheRunAreNoSilence) {
+    // Early in the run the clock is below the 15-second bound: no player has been silent yet.
+    const uint32_t saved = s_ticks;
+    s_ticks = 2000;
+    for (uint32_t& heard : m_game.m_cNetwork.m_nLastHeard)
+        heard = 1500;
+    m_game.AsynchronousUpdate(0, 0, 0, 0, 0);
+    EXPECT_EQ(m_game.m_pActiveEngine, m_game.m_pEngineWorld);
+    EXPECT_TRUE(m_game.IsMultiplayer());
+    s_ticks = saved;
+}
+
 // --- Window, resize and frame capture (offscreen window) -------------------------------------
 
 class WindowTest : public ApplicationTest {

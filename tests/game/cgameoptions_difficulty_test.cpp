@@ -268,9 +268,9 @@ TEST_F(Difficulty, AClientAsksTheHostForTheNightmareSettingsAndReloadsItsTimeOut
         SCOPED_TRACE(c.stored != nullptr ? c.stored : "absent");
         ASSERT_EQ(luaL_dostring(g_lua, "options = {}"), LUA_OK);
         if (c.stored != nullptr) KVWritePrivateProfileString("Multiplayer", "Client Timeout", c.stored);
-        m_app.m_cKorvanMessage.m_nSignalDefaultSecondsToTimeout = 1;
+        m_app.m_cKorvanMessage.m_nSignalSecondsToTimeout = 1;
         Session().LoadOptions();
-        EXPECT_EQ(m_app.m_cKorvanMessage.m_nSignalDefaultSecondsToTimeout, c.seconds);
+        EXPECT_EQ(m_app.m_cKorvanMessage.m_nSignalSecondsToTimeout, c.seconds);
     }
     EXPECT_EQ(o().m_bNightmareBonusGold, 0u) << "outside a session the options file holds them";
 }

@@ -95,7 +95,7 @@ TEST_F(PartyOrderBetweenMachines, AClientTakesTheHostsOrderOnly) {
         << "requests are the host's to apply";
 }
 
-TEST_F(PartyOrderBetweenMachines, LoadSuggestionsGoToEveryoneAndComeOnlyFromTheHost) {
+TEST_F(PartyOrderBetweenMachines, LoadSuggestionsGoToEveryoneAndLoadOnlyPlainNames) {
     CKorvanMessage& layer = m_app->m_cKorvanMessage;
     EXPECT_FALSE(layer.ResourceSuggestLoad("AR0100", 1010, 256 + 3)) << "no session";
     OpenSession(true);
@@ -112,15 +112,13 @@ TEST_F(PartyOrderBetweenMachines, LoadSuggestionsGoToEveryoneAndComeOnlyFromTheH
     OpenSession(false);
     std::vector<uint8_t> suggestion = {0xFF, 'R', 'S', 0xF2, 0x03, 0, 0, 0x03, 0x01, 0, 0, 'a', 'r', 's', 'u', 'g'};
     CLogCapture log;
-    EXPECT_FALSE(layer.OnResourceSuggestLoad(CLIENT_PLAYER, suggestion.data(), suggestion.size()));
     std::vector<uint8_t> path = suggestion;
     path.insert(path.end(), {'/', '.', '.'});
     EXPECT_FALSE(layer.OnResourceSuggestLoad(HOST_PLAYER, path.data(), path.size()));
-    EXPECT_TRUE(log.HasPart("not a plain resource name"));
-    EXPECT_TRUE(layer.m_lastSuggestedName.IsEmpty());
+    EXPECT_TRUE(log.HasPart("not a plain name"));
+    EXPECT_EQ(m_game->GetArea("ARSUG"), nullptr);
     ASSERT_TRUE(layer.OnResourceSuggestLoad(HOST_PLAYER, suggestion.data(), suggestion.size()));
-    EXPECT_EQ(std::string(layer.m_lastSuggestedName), "ARSUG");
-    EXPECT_EQ(layer.m_lastSuggestedValue, 256u + 3);
+    EXPECT_NE(m_game->GetArea("ARSUG"), nullptr) << "the suggested area is loaded here too";
 }
 
 TEST_F(PartyOrderBetweenMachines, LoadingAnAreaSuggestsItWhenPlayersMayJoin) {

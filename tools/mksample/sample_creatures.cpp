@@ -94,6 +94,14 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (std::find(scripts.begin(), scripts.end(), name) == scripts.end())
                 return fail("the script " + name + " is no scripts/<name>.baf");
             std::memcpy(stats.m_scripts[0], name.data(), name.size());
+        } else if (keyword == "classscript") {
+            // The class-level script, the one the party's records and states carry between machines.
+            const std::string name = Upper(value);
+            if (!IsResourceName(name))
+                return fail("a classscript line is \"classscript <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(scripts.begin(), scripts.end(), name) == scripts.end())
+                return fail("the script " + name + " is no scripts/<name>.baf");
+            std::memcpy(stats.m_scripts[1], name.data(), name.size());
         } else if (keyword == "weapon") {
             const std::string name = Upper(value);
             if (!IsResourceName(name)) return fail("a weapon line is \"weapon <name of 1 to 8 letters, digits or _>\"");
@@ -217,8 +225,9 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                                            [&](const char* k) { return keyword == k; });
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
-                            "alignment, script, scriptname, weapon, ring, quickitem, item, spell, saves, "
-                            "resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours or animation, not "
+                            "alignment, script, classscript, scriptname, weapon, ring, quickitem, item, spell, "
+                            "saves, resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours or "
+                            "animation, not "
                             "\"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);

@@ -1,0 +1,22 @@
+# After both games ended: the client's network log shows its three demands answered, and both
+# games' logs show the meeting at the save signal '2'.
+set(client_network_log "${client_writable}/network.log")
+if(EXISTS ${client_network_log})
+  file(READ ${client_network_log} client_network)
+  message("---- client network.log:\n${client_network}")
+  foreach(wanted "Waiting for resource KORVAN.gam (1)" "Waiting for resource WORLDMAP.wmp (1)"
+          "Waiting for resource DEFAULT" "Got resource")
+    string(FIND "${client_network}" "${wanted}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "the client's network log lacks \"${wanted}\"\n")
+    endif()
+  endforeach()
+else()
+  string(APPEND failures "the client wrote no network log\n")
+endif()
+if(NOT host_output MATCHES "join-game host: the save signal 2 is in")
+  string(APPEND failures "the host's log does not show the save signal arriving\n")
+endif()
+if(NOT client_output MATCHES "join-game client: the party came, the save signal 2 is answered")
+  string(APPEND failures "the client's log does not show the party and the save signal\n")
+endif()

@@ -1,0 +1,69 @@
+-- The host of the join-game case: hosts "Join Test" on port 47650 and declares itself ready;
+-- once the client's player (2) is ready it loads the hall MPHALL and puts its fighter and mage
+-- into party slots 0 and 1. When the client has signalled '3' (it has the host's game, world map
+-- and string overrides), the host sends every slot's record, asks the clients for the save
+-- signal '2' and waits for it, as a save does; once the client's '2' is in it passes when the
+-- client has left (or a while later).
+dofile(contentPath .. '../../harness.lua')
+
+local PORT = 47650
+local stage = 'hosting'
+local signalledAt = nil
+
+local function partyLine()
+	local parts = {}
+	for _, entry in ipairs(Vantorix_PartySlots()) do
+		parts[#parts + 1] = string.format('%d:%s', entry.slot, entry.name)
+	end
+	return table.concat(parts, ' ')
+end
+
+e2e.run(function(frames)
+	e2e.check(frames < 6000, 'stuck while ' .. stage)
+	if stage == 'hosting' then
+		e2e.check(Vantorix_NetHost('Join Test', '', 'alice', PORT), 'the session could not be hosted')
+		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')
+		stage = 'waiting for the client'
+		return nil
+	end
+	local players, open, hosting = Vantorix_NetPlayers()
+	e2e.check(open and hosting, 'the hosted session closed while ' .. stage)
+	if signalledAt ~= nil then
+		if players[2] ~= nil and frames - signalledAt < 600 then
+			return nil
+		end
+		local party = partyLine()
+		e2e.check(party == '0:Hall Fighter 1:Hall Mage', 'the host lists the party as ' .. party)
+		return 'sent the party ' .. party .. ' and met the client at the save signal'
+	end
+	if stage == 'waiting for the client' then
+		if players[2] ~= 'bob' or not Vantorix_MpPlayerReady(2) then
+			return nil
+		end
+		e2e.check(Vantorix_LoadArea('MPHALL'), 'the multiplayer hall does not load')
+		e2e.check(Vantorix_MpTakeIntoSlot(0, 'HallFighter'), 'the fighter did not take slot 0')
+		e2e.check(Vantorix_MpTakeIntoSlot(1, 'HallMage'), 'the mage did not take slot 1')
+		stage = 'waiting for the client to have the game'
+		return nil
+	end
+	if stage == 'waiting for the client to have the game' then
+		local pass = Vantorix_MpWaitSignal('S', '3')
+		e2e.check(pass ~= 255, 'the session ended while the client fetched the game')
+		if pass == 0 then
+			return nil
+		end
+		e2e.check(Vantorix_MpSendRecords(), 'the records could not be sent')
+		e2e.check(Vantorix_MpRequestSignal('2'), 'the save signal could not be asked for')
+		print('join-game host: waiting for the save signal 2')
+		stage = 'waiting for the save signal'
+		return nil
+	end
+	local pass = Vantorix_MpWaitSignal('S', '2')
+	e2e.check(pass ~= 255, 'the session ended during the save wait')
+	if pass == 0 then
+		return nil
+	end
+	print('join-game host: the save signal 2 is in')
+	signalledAt = frames
+	return nil
+end)

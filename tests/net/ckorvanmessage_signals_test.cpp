@@ -1,0 +1,150 @@
+// The signal queue and the waits: who completes a wait, what stays queued, who is removed
+// when silent, and the requests a waiting machine serves.
+#include "net/ckorvanmessage.h"
+
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "SessionKit.h"
+#include "screens/vanscreenstart.h"
+
+namespace {
+
+class SignalWaits : public CSessionKitTest {
+  protected:
+    CKorvanMessage& Layer() { return m_app->m_cKorvanMessage; }
+    bool Signal(int slot, uint8_t kind, uint8_t value) {
+        const std::vector<uint8_t> m = Message('S', 'S', {kind, value});
+        return Layer().OnSignal(slot, m.data(), static_cast<uint32_t>(m.size()));
+    }
+};
+
+} // namespace
+
+TEST_F(SignalWaits, AHostAloneCompletesAtOnceAndOtherSignalsStayQueued) {
+    Open(true, 2);
+    m_app->m_cNetwork.KickPlayer(CLIENT_PLAYER, 1);
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('S', '1'), 1) << "only the host's own slot holds a player";
+
+    Open(true, 2);
+    ASSERT_TRUE(Signal(CLIENT_SLOT, 'S', '3'));
+    ASSERT_TRUE(Signal(CLIENT_SLOT, 'S', '1'));
+    ASSERT_TRUE(Signal(CLIENT_SLOT, 'S', '1'));
+    ASSERT_TRUE(Signal(CLIENT_SLOT, 'S', '4'));
+    Layer().m_nSignalQueueHead = 0;
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('S', '1'), 1);
+    EXPECT_EQ(Layer().m_nSignalQueueHead, 0);
+    ASSERT_EQ(Layer().SignalQueueCount(), 2) << "both '1' signals went, the others stayed";
+    EXPECT_EQ(Layer().m_signalQueueValue[0], '3');
+    EXPECT_EQ(Layer().m_signalQueueValue[1], '4');
+    EXPECT_EQ(Layer().m_signalQueuePlayer[2], CKorvanMessage::SIGNAL_QUEUE_FREE);
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('S', '1'), 0) << "the next wait needs a new signal";
+}
+
+TEST_F(SignalWaits, AHostWaitsForEveryClientAndTakesAWaitingSignalItself) {
+    Open(true);
+    ASSERT_TRUE(Signal(CLIENT_SLOT, 'S', '2'));
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('S', '2'), 0) << "the third machine is missing";
+    Receive(THIRD_SLOT, Message('S', 'S', {'S', '2'}));
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('S', '2'), 0) << "this pass takes it into the queue";
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('S', '2'), 1);
+    EXPECT_EQ(Layer().SignalQueueCount(), 0);
+}
+
+TEST_F(SignalWaits, AClientCountsOnlyTheHostsSignal) {
+    Open(false);
+    CLogCapture log;
+    EXPECT_FALSE(Signal(THIRD_SLOT, 'C', '4')) << "another client cannot complete the wait";
+    EXPECT_TRUE(log.HasPart("only the host signals the clients"));
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('C', '4'), 0);
+    Receive(HOST_SLOT, Message('S', 'S', {'C', '4'}));
+    EXPECT_TRUE(Layer().WaitForSignal('C', '4'));
+}
+
+TEST_F(SignalWaits, ASilentPlayerIsRemovedLowestSlotFirst) {
+    Open(true);
+    EXPECT_EQ(Layer().KickOutWaitingForSignal('S', '2'), 1);
+    EXPECT_NE(Log().find("Removing player 9, didn't respond to signal"), std::string::npos) << Log();
+    EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(CLIENT_PLAYER, 0), -1);
+    EXPECT_NE(m_app->m_cNetwork.FindPlayerLocationByID(THIRD_PLAYER, 0), -1) << "one per call";
+    EXPECT_EQ(Layer().KickOutWaitingForSignal('S', '2'), 1);
+    EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(THIRD_PLAYER, 0), -1);
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('S', '2'), 1);
+}
+
+TEST_F(SignalWaits, OutsideASessionOrWhenItEndsTheWaitsGiveUp) {
+    EXPECT_EQ(Layer().NonBlockingWaitForSignal('S', '1'), 255);
+    EXPECT_EQ(Layer().KickOutWaitingForSignal('S', '1'), 255);
+    EXPECT_FALSE(Layer().WaitForSignal('C', '1'));
+
+    Open(false);
+    m_provider->m_pumpsLeft = 5;
+    EXPECT_FALSE(Layer().WaitForSignal('C', '1')) << "the host went away during the wait";
+    EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 0);
+}
+
+TEST_F(SignalWaits, AFullQueueKeepsItsOlderSignals) {
+    Open(true);
+    CLogCapture log;
+    for (int i = 0; i < CKorvanMessage::m_nSignalQueueSize; ++i)
+        ASSERT_TRUE(Signal(CLIENT_SLOT, 'S', static_cast<uint8_t>('a' + i % 20)));
+    EXPECT_FALSE(Signal(THIRD_SLOT, 'S', '1'));
+    EXPECT_TRUE(log.HasPart("the signal queue is full"));
+    EXPECT_EQ(Layer().SignalQueueCount(), 24);
+    EXPECT_EQ(Layer().m_signalQueueValue[0], 'a');
+    const std::vector<uint8_t> shortSignal = Message('S', 'S', {'S'});
+    EXPECT_FALSE(Layer().OnSignal(CLIENT_SLOT, shortSignal.data(), 4));
+}
+
+TEST_F(SignalWaits, ARequestForTheEndOfTheGameReadiesTheCreditsAndOnlyTheHostAsks) {
+    m_app->m_pEngineStart = new CScreenStart();
+    Open(false);
+    const std::vector<uint8_t> request = Message('S', 'R', {'6'});
+    EXPECT_FALSE(Layer().OnRequestClientSignal(THIRD_SLOT, request.data(), 4));
+    EXPECT_EQ(m_app->m_pEngineStart->m_bEndCreditsReady, 0);
+    EXPECT_TRUE(Sent('S', 'S').empty());
+    ASSERT_TRUE(Layer().OnRequestClientSignal(HOST_SLOT, request.data(), 4));
+    EXPECT_EQ(m_app->m_pEngineStart->m_bEndCreditsReady, 1);
+    const std::vector<CSentMessage> signals = Sent('S', 'S');
+    ASSERT_EQ(signals.size(), 1u);
+    EXPECT_STREQ(signals[0].m_sPlayer, "host");
+    EXPECT_EQ(signals[0].m_data, Message('S', 'S', {'S', '6'}));
+}
+
+TEST_F(SignalWaits, PollingTakesTheLowestSlotsMessageWithItsHeader) {
+    Open(true);
+    Receive(THIRD_SLOT, Message('R', 'D', {1, 2}));
+    Receive(CLIENT_SLOT, Message('R', 'D', {1, 2, 3}));
+    int slot = -1;
+    uint32_t length = 0;
+    uint8_t* message = Layer().PollSpecificMessageType('R', 'D', slot, length);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(slot, CLIENT_SLOT);
+    EXPECT_EQ(length, 6u);
+    CNetwork::DeleteCopyMessage(message);
+    message = Layer().PollSpecificMessageType('R', 'D', slot, length);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(slot, THIRD_SLOT);
+    CNetwork::DeleteCopyMessage(message);
+    EXPECT_EQ(Layer().PollSpecificMessageType('R', 'D', slot, length), nullptr);
+    EXPECT_EQ(slot, -1);
+}
+
+TEST_F(SignalWaits, AWaitingMachineServesOneRequestOfEachKindInOrder) {
+    Open(true);
+    // Two resource demands and one full-settings demand from the client, a dialogue request
+    // without a handler yet.
+    Receive(CLIENT_SLOT, Message('R', 'D', {0xF7, 0x03, 0, 0, 'W', 'M'}));
+    Receive(CLIENT_SLOT, Message('R', 'D', {0xF7, 0x03, 0, 0, 'W', 'M'}));
+    Receive(THIRD_SLOT, Message('M', 'D'));
+    Receive(THIRD_SLOT, Message('D', 'R', {1}));
+    Serve("WM", 1015, "world map bytes");
+    Layer().HandleBlockingMessages();
+    EXPECT_EQ(Layer().m_bInBlockingWait, 0);
+    EXPECT_EQ(Delivered(CLIENT_SLOT, 'R', 'R').size(), 1u) << "one demand per kind and pass";
+    EXPECT_EQ(Delivered(THIRD_SLOT, 'M', 'S').size(), 1u);
+    EXPECT_NE(Log().find("Request DR from player 11 released unserved during a wait"), std::string::npos) << Log();
+    EXPECT_EQ(m_app->m_cNetwork.m_pSlidingWindow[THIRD_SLOT].IncomingCount(), 0);
+    Layer().HandleBlockingMessages();
+    EXPECT_EQ(Delivered(CLIENT_SLOT, 'R', 'R').size(), 2u);
+}
