@@ -123,7 +123,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             continue;
         }
         if (keyword != "ability" && keyword != "effect" && keyword != "equip" && keyword != "use" &&
-            !given.insert(keyword).second)
+            keyword != "swing" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         if (keyword == "type") {
@@ -189,6 +189,20 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             file.abilities.back().effects.push_back(*effect);
             lastEffect = LastEffect::ABILITY;
             specialGiven = false;
+        } else if (keyword == "swing") {
+            // How often the last ability's attack shows each of the three swings, in percent (a
+            // creature whose swings add up to less shows its ready stance for the rest).
+            const char* form = "a swing line is \"swing <slash> <backslash> <jab>\", percentages adding up to 100 at most";
+            if (file.abilities.empty()) return fail("a swing line follows the ability it belongs to");
+            if (fields.size() != 4) return fail(form);
+            long long sum = 0;
+            for (int i = 0; i < 3; ++i) {
+                const auto weight = Number(fields[static_cast<size_t>(i) + 1], 0, 100);
+                if (!weight) return fail(form);
+                sum += *weight;
+                file.abilities.back().attackWeights[i] = static_cast<uint16_t>(*weight);
+            }
+            if (sum > 100) return fail(form);
         } else if (keyword == "use") {
             // How the last ability is used from the action bar's item list: its target type (5
             // the user itself, by an order; 7 at once), its charges and what happens once they

@@ -4,7 +4,10 @@
 -- frame, mirroring and the screen rectangle of what it shows: the cycle is that of its facing
 -- (9 x group + facing, or 9 x group + 16 - facing drawn mirrored for the east side), and the
 -- rectangle holds pixels of its grey fur (gradient row 80: red above green above blue, close
--- together) shaded by the light. The case takes a screenshot of the scene.
+-- together) shaded by the light. The case takes a screenshot of the scene. The fighter joins the
+-- party first, so that someone sees the wolf (only what the party sees is drawn); then the wolf
+-- hunts her, and its sequence turns to one of its attack swings (her fists and its own swing
+-- 40/30/30 between slash, backslash and jab).
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -14,6 +17,10 @@ local WOLF = 'Wolf'
 local WOLF_ANIMATION = 0x7F80
 -- Fur pixels the wolf's rectangle must hold at least.
 local FUR_PIXELS = 20
+-- The attack and its three swings.
+local ATTACKS = {[0] = true, [11] = true, [12] = true, [13] = true}
+-- Looks at the wolf's sequence this many times, ten frames apart, while it hunts.
+local LOOKS = 40
 
 local function shows()
 	local id, _, _, _, _, now = Vantorix_CreatureAnimation(WOLF)
@@ -42,9 +49,10 @@ local function furPixels(now)
 end
 
 local now = nil
-e2e.run(e2e.stages(1, {
+local stages = {
 	{wait = 0, run = function()
 		check(Vantorix_LoadArea(AREA) == true, 'the proving ground did not load')
+		check(Vantorix_CreatureAction('Fighter', 'JoinParty()', true) == true, 'the fighter was not ordered to join')
 	end},
 	{wait = 20, run = function()
 		now = shows()
@@ -61,6 +69,21 @@ e2e.run(e2e.stages(1, {
 	{wait = 10, run = function()
 		now = shows()
 		checkCycle(now)
-		return string.format('the wolf shows %s cycle %d frame %d', now.body, now.cycle, now.frame)
 	end},
-}))
+}
+local attacked = nil
+for look = 1, LOOKS do
+	stages[#stages + 1] = {wait = 10, run = function()
+		local seen = shows()
+		if attacked == nil and seen ~= nil and ATTACKS[seen.sequence] then
+			attacked = string.format('the wolf shows %s cycle %d frame %d, then attack sequence %d', now.body,
+				now.cycle, now.frame, seen.sequence)
+		end
+		if look == LOOKS then
+			check(attacked ~= nil, 'the wolf never showed an attack swing; its sequence is ' ..
+				tostring(seen ~= nil and seen.sequence or nil))
+			return attacked
+		end
+	end}
+end
+e2e.run(e2e.stages(1, stages))
