@@ -156,8 +156,7 @@ void CGameSprite::RenderMirrorImage(int index, CRect& rFx, CRect& rGCBounds, CRe
                                     uint32_t& tint, uint8_t& dither, uint8_t& fillOnUnlock, uint32_t& flags) {
     if (index < 0 || index >= MIRROR_IMAGES_MAX || m_pArea == nullptr || m_animation == nullptr) return;
     CPoint image(m_pos.x + mirrorImagePlacementX[index], m_pos.y + mirrorImagePlacementY[index]);
-    const uint8_t listType = m_animation->GetListType();
-    image.y += m_pArea->GetHeightOffset(image, listType);
+    image.y += m_pArea->GetHeightOffset(image, m_listType);
     m_animation->CalculateGCBoundsRect(rGCBounds, image, ptReference, m_posZ, rFx.Width(), rFx.Height());
     if (!Overlaps(rGCBounds, rViewport)) return;
     const CPoint clamped = ClampToArea(image, m_pArea->m_cVantorix.m_areaSize);
@@ -183,12 +182,12 @@ void CGameSprite::RenderSpriteCover(CVidMode* /*mode*/, CVidCell* cell, uint32_t
     if (cell == nullptr || m_pArea == nullptr) return;
     CPoint centre;
     CSize size;
-    cell->GetCurrentCenterPoint(centre);
-    cell->GetCurrentFrameSize(size);
+    // A cover without a frame (its animation not loaded) has nothing to draw.
+    if (!cell->GetCurrentCenterPoint(centre) || !cell->GetCurrentFrameSize(size) || size.cx <= 0 || size.cy <= 0)
+        return;
     CRect rectFx(0, 0, size.cx, size.cy);
-    const uint8_t listType = m_animation != nullptr ? m_animation->GetListType() : m_listType;
     const int32_t x = m_pos.x;
-    const int32_t y0 = m_pos.y + m_pArea->GetHeightOffset(m_pos, listType) + 1;
+    const int32_t y0 = m_pos.y + m_pArea->GetHeightOffset(m_pos, m_listType) + 1;
     if (brightest != 0)
         flags |= RENDER_BRIGHTEST | CVantorix::FXPREP_COPYFROMBACK;
     else if (transparency != 0)
@@ -299,7 +298,7 @@ void CGameSprite::Render(CGameArea* area, CVidMode* mode) {
     CRect rectFx;
     CPoint reference;
     animation->CalculateFxRect(rectFx, reference, m_posZ);
-    const uint8_t listType = animation->GetListType();
+    const uint8_t listType = m_listType;
     const CPoint drawn(m_pos.x, m_pos.y + area->GetHeightOffset(m_pos, listType));
     uint8_t dither = (m_id == area->m_iPicked || (options != nullptr && options->m_bAlwaysDither != 0) || paused) ? 1 : 0;
     uint32_t tint = area->GetTintColor(CPoint(drawn.x, drawn.y + m_posZ), listType);

@@ -23,7 +23,7 @@ namespace {
 constexpr uint8_t HOSTILE = 255;
 
 class CreatureDrawing : public CSpriteWorldTest {
-  protected:
+  public:
     void SetUp() override {
         CSpriteWorldTest::SetUp();
         ExploreArea(true);
@@ -390,10 +390,12 @@ TEST_F(PartySight, AFirstSightingTriggersAndAnEnemyPausesOnce) {
     EXPECT_EQ(m_area->m_nSightedEnemyCount, 1);
 
     // Another enemy sighted while one is: counted, triggered, no pause.
+    // (Entering the area checks its sight at once.)
     auto* second = Creature(CPoint(22, 20), HOSTILE);
     second->m_nVisibleCountdown = 0;
+    const size_t before = BecameVisible();
     second->CheckIfVisible();
-    EXPECT_EQ(BecameVisible(), 2u);
+    EXPECT_EQ(BecameVisible(), before + 1);
     EXPECT_FALSE(Paused());
     EXPECT_EQ(m_area->m_nSightedEnemyCount, 2);
 }

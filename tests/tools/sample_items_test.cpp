@@ -55,6 +55,23 @@ TEST_F(SampleItem, ADescriptionBecomesTheItemItSays) {
     EXPECT_EQ(shot.m_range, 10);
 }
 
+// A swing line gives the last ability's percentages of slash, backslash and jab (0x2C..0x31).
+TEST_F(SampleItem, ASwingLineGivesTheAttacksSwings) {
+    std::string error;
+    const auto bytes =
+        BuildTextItem("type 28\nability melee 1d2 2 1 1\nswing 40 30 25\n", "FIST.itm.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("FISTS", 1005, *bytes);
+    CItem item(CResRef("FISTS"), 0, 0, 0, 0, 0);
+    const Item_ability_st* ability = item.GetAbility(0);
+    ASSERT_NE(ability, nullptr);
+    const auto word = [&](int offset) { return ability->m_bytes[offset] | (ability->m_bytes[offset + 1] << 8); };
+    EXPECT_EQ(word(0x2C), 40);
+    EXPECT_EQ(word(0x2E), 30);
+    EXPECT_EQ(word(0x30), 25);
+    EXPECT_EQ(CGameSprite::SwingFor(96, *ability), CGameSprite::SEQ_READY) << "the five percent left";
+}
+
 TEST_F(SampleItem, ADescriptionGivesTheItemsPriceLooksAndEquippingEffects) {
     std::string error;
     const auto bytes = BuildTextItem("type 10\nvalue 500\nweight 2\nname 30\nunusable 0x1000000\nstack 1\n"
@@ -141,6 +158,10 @@ TEST(SampleItemText, ABadDescriptionNamesItsFileAndLine) {
         {"ability melee 1d4 9 1 0\n", "I.itm.txt:1: an ability line is"},
         {"ability melee 1d4 2 1\n", "I.itm.txt:1: an ability line is"},
         {"colour 4\n", "I.itm.txt:1: expected type, flags, proficiency, ability"},
+        {"swing 40 30 30\n", "I.itm.txt:1: a swing line follows the ability"},
+        {"ability melee 1d4 2 1 0\nswing 40 30\n", "I.itm.txt:2: a swing line is"},
+        {"ability melee 1d4 2 1 0\nswing 50 30 30\n", "I.itm.txt:2: a swing line is"},
+        {"ability melee 1d4 2 1 0\nswing 40 -1 30\n", "I.itm.txt:2: a swing line is"},
         {"value -1\n", "I.itm.txt:1: a value line is"},
         {"stack 70000\n", "I.itm.txt:1: a stack line is"},
         {"animation 4\n", "I.itm.txt:1: an animation line is"},

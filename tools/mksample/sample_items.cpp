@@ -245,8 +245,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             specialGiven = false;
         } else {
             return fail(
-                "expected type, flags, proficiency, ability, effect, use, value, weight, name, unusable, stack, lore, "
-                "animation or equip, not \"" +
+                "expected type, flags, proficiency, ability, swing, effect, use, value, weight, name, unusable, stack, "
+                "lore, animation or equip, not \"" +
                 line + "\"");
         }
     }
