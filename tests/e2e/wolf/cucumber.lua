@@ -52,6 +52,9 @@ local now = nil
 local stages = {
 	{wait = 0, run = function()
 		check(Vantorix_LoadArea(AREA) == true, 'the proving ground did not load')
+	end},
+	-- Entering the area made the fighter.
+	{wait = 5, run = function()
 		check(Vantorix_CreatureAction('Fighter', 'JoinParty()', true) == true, 'the fighter was not ordered to join')
 	end},
 	{wait = 20, run = function()
