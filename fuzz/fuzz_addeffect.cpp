@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "CreatureWorld.h"
+#include "ReceivedMessage.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "net/QuNetwork.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t id = creature->m_id;
     game->m_remoteObjectArray.Add(CLIENT, REMOTE_ID, id, 0);
     CMessageAddEffect message(nullptr, CMessage::SEND, 0, -1, -1);
-    const bool read = message.UnmarshalMessage(data, static_cast<uint32_t>(size), HOST);
+    const bool read = fuzzReadWhole(message, data, static_cast<uint32_t>(size), HOST);
     if (read && (message.m_effect == nullptr || message.m_targetId != id)) __builtin_trap();
     if (!read && (message.m_effect != nullptr || message.m_targetId != -1)) __builtin_trap();
     if (read) {

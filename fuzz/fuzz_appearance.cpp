@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "CreatureWorld.h"
+#include "ReceivedMessage.h"
 #include "object/cgameobjectarray.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,18 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     volatile size_t sink = 0;
     if (data[0] % 3 == 0) {
         CMessageAnimationChange message(9, -1, -1);
-        const bool read = message.UnmarshalMessage(body.data(), length, host);
+        const bool read = fuzzReadReceived(message, body.data(), length, host);
         if (read != (message.m_targetId == id)) __builtin_trap();
         if (!read && message.m_animationId != 9) __builtin_trap();
         if (read) message.Run();
     } else if (data[0] % 3 == 1) {
         CMessageColorReset message(-1, -1);
-        const bool read = message.UnmarshalMessage(body.data(), length);
+        const bool read = fuzzReadReceived(message, body.data(), length, host);
         if (read != (message.m_targetId == id)) __builtin_trap();
         if (read) message.Run();
     } else {
         CMessageColorUpdate message(nullptr, -1, -1);
-        const bool read = message.UnmarshalMessage(body.data(), length, host);
+        const bool read = fuzzReadReceived(message, body.data(), length, host);
         if (read != (message.m_targetId == id)) __builtin_trap();
         if (!read && !message.m_colorRanges.IsEmpty()) __builtin_trap();
         sink = static_cast<size_t>(message.m_colorEffects.GetCount());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CreatureWorld.h"
+#include "ReceivedMessage.h"
 #include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CMessageColorUpdate message(nullptr, 5, 5);
     // No creature of another machine is known here, so no body is taken.
-    if (message.UnmarshalMessage(data, static_cast<uint32_t>(size), 3) || !message.m_colorRanges.IsEmpty())
+    if (fuzzReadReceived(message, data, static_cast<uint32_t>(size), 3) || !message.m_colorRanges.IsEmpty())
         __builtin_trap();
 
     static const uint8_t noImage[1] = {0};

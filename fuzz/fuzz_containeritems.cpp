@@ -4,6 +4,7 @@
 // not at all, and what was taken keeps within what it announced.
 #include <cstdint>
 
+#include "ReceivedMessage.h"
 #include "area/cgamedoor.h"
 #include "creature/citem.h"
 #include "net/cmessageareaobject.h"
@@ -14,7 +15,7 @@ namespace {
 // A message of fixed length is read exactly when its body has that length, and then names
 // nothing here (no game: no control table).
 template <class T> void Fixed(T& message, const uint8_t* body, uint32_t size) {
-    const bool read = message.UnmarshalMessage(body, size, 7);
+    const bool read = fuzzReadReceived(message, body, size, 7);
     if (read && size != T::WIRE_LENGTH) __builtin_trap();
     if (read && message.m_targetId != -1) __builtin_trap();
     if (!read && message.m_targetId != 5) __builtin_trap();
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1: {
         CMessageContainerAddItem message(nullptr, 5, 0, 5, 5);
-        if (message.UnmarshalMessage(body, length, 7)) {
+        if (fuzzReadReceived(message, body, length, 7)) {
             if (message.m_item != nullptr) sink = sink ^ message.m_item->GetFlags();
         } else if (message.m_slot != 5 || message.m_targetId != 5 || message.m_item != nullptr) {
             __builtin_trap();

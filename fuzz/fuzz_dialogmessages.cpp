@@ -4,6 +4,7 @@
 // resource name of at most 8 characters.
 #include <cstdint>
 
+#include "ReceivedMessage.h"
 #include "core/QuDimm.h"
 #include "net/cmessagedialog.h"
 
@@ -14,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     volatile uint32_t sink = 0;
     if ((data[0] & 1) == 0) {
         CMessageNonControlledDialogStart message(CString(), -1, -1, -1);
-        if (message.UnmarshalMessage(body, length, 7)) {
+        if (fuzzReadReceived(message, body, length, 7)) {
             const CString& file = message.m_dialogFile;
             if (file.GetLength() > 8 || (!file.IsEmpty() && !dimmIsSafeResourceName(file))) __builtin_trap();
             sink = sink ^ static_cast<uint32_t>(message.m_speakerId) ^ static_cast<uint32_t>(message.m_targetId);
         }
     } else {
         CMessageNonControlledDialogReturn message(0, -1, -1);
-        if (message.UnmarshalMessage(body, length, 7)) {
+        if (fuzzReadReceived(message, body, length, 7)) {
             if (length != CMessageNonControlledDialogReturn::WIRE_LENGTH || message.m_succeeded > 1) __builtin_trap();
             sink = sink ^ message.m_succeeded;
         }

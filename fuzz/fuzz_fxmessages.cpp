@@ -1,4 +1,5 @@
-// Reads arbitrary bytes as a message from another machine that starts a visual effect, gives
+// Reads arbitrary bytes as a message from another machine that starts a visual effect or removes
+// a creature's effect animation, gives
 // a creature new looks, switches the cut-scene modes, or sends a kept creature to another area. The first byte chooses
 // the message; the rest is its body, taken whole or not at all.
 // A portrait taken must name one that can stand as a file name (or none).
@@ -6,6 +7,7 @@
 
 #include "core/QuDimm.h"
 
+#include "ReceivedMessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagelooks.h"
 #include "net/cmessageportrait.h"
@@ -17,10 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* body = data + 1;
     const auto length = static_cast<uint32_t>(size - 1);
     volatile uint32_t sink = 0;
-    switch (data[0] % 8) {
+    switch (data[0] % 9) {
+    case 8: {
+        CMessageRemoveVVCInternal message(5, -1, CResRef("KEEPV"), 1);
+        if (fuzzReadReceived(message, body, length, 7)) {
+            const CString name = message.m_name.GetResRefStr();
+            if (name.GetLength() > 8) __builtin_trap();
+            sink = sink ^ message.m_kind ^ static_cast<uint32_t>(name.GetLength());
+        } else if (message.m_targetId != 5 || !(message.m_name == CResRef("KEEPV"))) {
+            __builtin_trap();
+        }
+        break;
+    }
     case 0: {
         CMessageStartVEF message(CResRef(), "", CPoint(), CPoint(), 0, -1, -1);
-        if (message.UnmarshalMessage(body, length, 7)) {
+        if (fuzzReadReceived(message, body, length, 7)) {
             if (message.m_area.GetLength() > 8) __builtin_trap();
             sink = sink ^ static_cast<uint32_t>(message.m_position.x) ^ static_cast<uint32_t>(message.m_height);
         }
@@ -28,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1: {
         CMessageAnimationChange message(0, -1, 5);
-        if (message.UnmarshalMessage(body, length, 7))
+        if (fuzzReadReceived(message, body, length, 7))
             sink = sink ^ message.m_animationId;
         else if (message.m_targetId != 5)
             __builtin_trap();
@@ -36,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 3: {
         CMessageCutSceneModeStatus message(0, -1, 5);
-        if (message.UnmarshalMessage(body, length, 7))
+        if (fuzzReadReceived(message, body, length, 7))
             sink = sink ^ message.m_on;
         else if (message.m_targetId != 5)
             __builtin_trap();
@@ -44,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 5: {
         CMessageMoveGlobal message("", CPoint(), -1, 5);
-        if (message.UnmarshalMessage(body, length, 7)) {
+        if (fuzzReadReceived(message, body, length, 7)) {
             if (message.m_area.GetLength() > 8) __builtin_trap();
             sink = sink ^ static_cast<uint32_t>(message.m_point.x);
         } else if (message.m_targetId != 5) {
@@ -54,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 4: {
         CMessageCutSceneLite message(0, -1, 5);
-        if (message.UnmarshalMessage(body, length, 7))
+        if (fuzzReadReceived(message, body, length, 7))
             sink = sink ^ message.m_on;
         else if (message.m_targetId != 5)
             __builtin_trap();
@@ -64,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 7: {
         CMessageSetPortraitSmall small(CResRef("KEEPV"), -1, 5);
         CMessageSetPortraitLarge large(CResRef("KEEPV"), -1, 5);
-        CMessageSetPortrait& message = data[0] % 8 == 6 ? static_cast<CMessageSetPortrait&>(small) : large;
-        if (message.UnmarshalMessage(body, length, 7)) {
+        CMessageSetPortrait& message = data[0] % 9 == 6 ? static_cast<CMessageSetPortrait&>(small) : large;
+        if (fuzzReadReceived(message, body, length, 7)) {
             const CString name = message.m_portrait.GetResRefStr();
             if (!name.IsEmpty() && !dimmIsSafeResourceName(name)) __builtin_trap();
             sink = sink ^ static_cast<uint32_t>(name.GetLength());
@@ -77,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: {
         const uint8_t none[7] = {};
         CMessageColorChange message(none, 0, -1, 5);
-        if (message.UnmarshalMessage(body, length, 7))
+        if (fuzzReadReceived(message, body, length, 7))
             sink = sink ^ message.m_colors[6];
         else if (message.m_targetId != 5)
             __builtin_trap();

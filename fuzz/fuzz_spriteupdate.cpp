@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "CreatureWorld.h"
+#include "ReceivedMessage.h"
 #include "object/cgameobjectarray.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t id = creature->m_id;
     const std::vector<uint8_t> body = fuzzworld::Aimed(data + 1, size - 1, 0, (data[0] & 1) != 0);
     CMessageSpriteUpdate message(nullptr, -1, -1);
-    const bool read = message.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size()));
+    const bool read = fuzzReadReceived(message, body.data(), body.size(), fuzzworld::PEER_HOST);
     if (read != (message.m_targetId == id)) __builtin_trap();
     if (!read && (message.m_targetId != -1 || !message.m_path.empty() || !message.m_icons.empty())) __builtin_trap();
     volatile uint32_t sink = message.m_flags ^ message.m_state;

@@ -3,13 +3,14 @@
 // reply carrying a resource; the rest is its body. A body is taken whole or not at all.
 #include <cstdint>
 
+#include "ReceivedMessage.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagestore.h"
 
 namespace {
 
 template <class T> bool Read(T& message, const uint8_t* body, uint32_t size) {
-    const bool read = message.UnmarshalMessage(body, size, 7);
+    const bool read = fuzzReadReceived(message, body, size, 7);
     if (read && size != T::WIRE_LENGTH) __builtin_trap();
     return read;
 }

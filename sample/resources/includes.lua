@@ -106,3 +106,40 @@ end
 function clearPlayerSlot(slot, notify)
 	playerSlots[slot] = nil
 end
+
+-- The lobby's game list (the lobby transport fills mp_sessions with the rooms it finds and
+-- mp_sessions_jid with each room's index). clearSessionsBefore drops the rooms no listing
+-- renewed since the tick count `ticks` and keeps the two tables in step; connectionBuildGameList
+-- rebuilds the list the connection screen shows: name, players, the password mark.
+function clearSessionsBefore(ticks)
+	if type(mp_sessions) ~= 'table' then return end
+	local kept = {}
+	for _, entry in ipairs(mp_sessions) do
+		if type(entry) == 'table' and (type(entry.updated_at) ~= 'number' or entry.updated_at >= ticks) then
+			kept[#kept + 1] = entry
+		end
+	end
+	mp_sessions = kept
+	mp_sessions_jid = {}
+	for index, entry in ipairs(mp_sessions) do
+		if type(entry.jid) == 'string' then mp_sessions_jid[entry.jid] = index end
+	end
+	connectionBuildGameList()
+end
+
+gameList = gameList or {}
+function connectionBuildGameList()
+	gameList = {}
+	if type(mp_sessions) ~= 'table' then return end
+	for index, entry in ipairs(mp_sessions) do
+		if type(entry) == 'table' then
+			local flags = tonumber(entry.flags) or 0
+			gameList[#gameList + 1] = {
+				session = index,
+				name = tostring(entry.name or ''),
+				players = tonumber(entry.players) or 0,
+				locked = math.floor(flags / 2) % 2 == 1,
+			}
+		end
+	end
+end

@@ -100,8 +100,23 @@ int Vantorix_RuleId(lua_State* L);
 // object or the area does not load (logged); a name that is no string raises an error.
 // Automation only.
 int Vantorix_LoadArea(lua_State* L);
+// The party hooks (Quorin_luaroster.cpp). Lua: Vantorix_JoinParty(resource[, x, y]) makes a
+// creature of that creature file (a plain resource name) in the visible area at the point (by
+// default the start point of the next party position) and joins it to the party
+// (CVanGame::AddCharacterToParty); its object id, or nil when there is no visible area, no such
+// file or a full party. A resource that is no string raises an error. Vantorix_Party([command,
+// scriptName]) answers the party as {portraits = {...}, slots = {...}, overflow = {...}}: the
+// portrait order, the join order (six entries, id -1 for a free slot) and the overflow, each
+// entry {id, name, area, x, y, selected, protagonist}. With "protagonist" the member of that
+// script name becomes the protagonist first (CVanGame::MakeCharacterProtagonist), with
+// "select" its portrait is clicked (CVanGame::OnPortraitLClick); nil for another command or a
+// name of no member. Automation only.
+int Vantorix_JoinParty(lua_State* L);
+int Vantorix_Party(lua_State* L);
 // The connection screens' steps for the automation hook (Quorin_luanet.cpp).
 void registerNetworkAutomation(lua_State* L);
+// The party lobby's settings steps for the automation hook (Quorin_luasettings.cpp).
+void registerSettingsAutomation(lua_State* L);
 // Lua: Vantorix_AreaVariable(area, name) answers the integer value of the variable of that
 // name in the loaded area of that name, or nil when the area is not loaded or has no such
 // variable.

@@ -162,6 +162,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_PostMouseEvent", Vantorix_PostMouseEvent);
     lua_register(L, "Vantorix_PostKeyEvent", Vantorix_PostKeyEvent);
     registerNetworkAutomation(L);
+    registerSettingsAutomation(L);
     lua_register(L, "Vantorix_LoadArea", Vantorix_LoadArea);
     lua_register(L, "Vantorix_AreaFlash", Vantorix_AreaFlash);
     lua_register(L, "Vantorix_AreaZoom", Vantorix_AreaZoom);
@@ -198,6 +199,9 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_SelectCreature", Vantorix_SelectCreature);
     lua_register(L, "Vantorix_CreatureAction", Vantorix_CreatureAction);
     lua_register(L, "Vantorix_VisibleArea", Vantorix_VisibleArea);
+    // The party hooks.
+    lua_register(L, "Vantorix_JoinParty", Vantorix_JoinParty);
+    lua_register(L, "Vantorix_Party", Vantorix_Party);
     lua_register(L, "Vantorix_Dialog", Vantorix_Dialog);
     lua_register(L, "Vantorix_DialogReply", Vantorix_DialogReply);
     lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);

@@ -25,8 +25,8 @@
 #include "game/vangame.h"
 #include "object/cgamedialog.h"
 #include "object/cgameobjectarray.h"
-#include "script/caiscriptfile.h"
 #include "screens/vanscreenworld.h"
+#include "script/caiscriptfile.h"
 
 namespace {
 
@@ -60,12 +60,12 @@ int Vantorix_LoadArea(lua_State* L) {
         return 1;
     }
     if (!game->m_bGameLoaded) game->InitGame();
-    const int slot = game->LoadArea(CString(lua_tostring(L, 1)));
-    if (slot < 0) {
+    CGameArea* area = game->LoadArea(CString(lua_tostring(L, 1)), CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+    if (area == nullptr) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    game->SetVisibleArea(static_cast<uint8_t>(slot));
+    game->SetVisibleArea(area->m_areaSlot);
     CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
     if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) g_pKorvanQuorin->SelectEngine(world);
     lua_pushboolean(L, 1);

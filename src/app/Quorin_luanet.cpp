@@ -9,6 +9,8 @@
 
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/netcontext.h"
 
@@ -27,13 +29,25 @@ bool SelectDirectProvider(CNetwork& network) {
 
 CNetwork* Network() { return g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr; }
 
+// As the connection screen does once this machine's player exists: the session's settings start
+// afresh, with the player just created and not ready.
+void StartSettings(CNetwork& network) {
+    CVanGame* game = Game();
+    if (game == nullptr) return;
+    game->m_multiplayerSettings.InitializeSettings();
+    game->m_multiplayerSettings.m_bPlayerJustCreated = 1;
+    game->m_multiplayerSettings.SetPlayerReady(network.m_idLocalPlayer, 0, 1);
+}
+
 } // namespace
 
-// Vantorix_NetHost(session, password, player) -> whether the session is open with the player.
+// Vantorix_NetHost(session, password, player[, port]) -> whether the session is open with the
+// player, listening on the port (47630 when none is given).
 int Vantorix_NetHost(lua_State* L) {
     const char* session = luaL_checkstring(L, 1);
     const char* password = luaL_checkstring(L, 2);
     const char* player = luaL_checkstring(L, 3);
+    CNetContext::Default().m_nSessionPort = static_cast<int>(luaL_optinteger(L, 4, CNetwork::DIRECTPLAY_PORT_DEFAULT));
     CNetwork* network = Network();
     bool ok = network != nullptr && SelectDirectProvider(*network) && network->InitializeConnectionToServiceProvider(1);
     if (ok) {
@@ -45,6 +59,7 @@ int Vantorix_NetHost(lua_State* L) {
         network->m_bPlayerNameToMake = 1;
         int error = 0;
         ok = network->HostNewSession() && network->CreatePlayer(error);
+        if (ok) StartSettings(*network);
     }
     lua_pushboolean(L, ok);
     return 1;
@@ -93,7 +108,10 @@ int Vantorix_NetJoin(lua_State* L) {
 int Vantorix_NetCreatePlayer(lua_State* L) {
     CNetwork* network = Network();
     int error = CNetwork::ERROR_GENERIC;
-    if (network != nullptr && network->CreatePlayer(error)) error = CNetwork::ERROR_NONE;
+    if (network != nullptr && network->CreatePlayer(error)) {
+        error = CNetwork::ERROR_NONE;
+        StartSettings(*network);
+    }
     lua_pushinteger(L, error);
     return 1;
 }

@@ -2427,6 +2427,9 @@ class CGameSprite : public CGameAIBase {
     // Attaches a state overlay (a protection glow) for as long as the effects keep attaching it:
     // every rebuild starts without them. One of each name.
     void AddVVC(const CResRef& name);
+    // Removes the first animation of that name from the creature's holder: kind 1 compares VVC
+    // names, 2 BAM names. Nothing without a holder.
+    void RemoveVVC(const CResRef& name, uint8_t kind);
     std::vector<CResRef> m_stateOverlays;
 
     int16_t m_nPendingPasses = 0;        // cycles requested while a pass ran

@@ -307,6 +307,10 @@ void CGameSprite::AddVVC(const CResRef& name) {
     if (CVisualEffect* holder = CVisualEffect::FindByHandle(m_visualEffectId)) holder->CheckAndAdd(name);
 }
 
+void CGameSprite::RemoveVVC(const CResRef& name, uint8_t kind) {
+    if (CVisualEffect* holder = CVisualEffect::FindByHandle(m_visualEffectId)) holder->Remove(name, kind);
+}
+
 int CGameSprite::Rebuild(bool& immunitiesChanged) {
     CVanGame* game = Game();
     const bool here = ControlledHere();

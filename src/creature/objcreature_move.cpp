@@ -275,13 +275,12 @@ int16_t CGameSprite::LeaveAreaLUA(const CString& areaName, CPoint dest, int16_t 
         bar.m_bShown = 1;
         barShown = true;
     }
-    const int slot = game->LoadArea(areaName);
+    CGameArea* area = game->LoadArea(areaName, game->m_loadingScreen, 0, 0);
     // Loading may have replaced the creature (a higher-level version of a companion).
-    if (slot < 0 || FindByHandle(self) != this) {
+    if (area == nullptr || FindByHandle(self) != this) {
         if (barShown) bar.m_bShown = 0;
         return ACTION_ERROR;
     }
-    CGameArea* area = game->m_gameAreas[slot];
     CGameArea* old = m_pArea;
     CGameArea* visible = game->GetVisibleArea();
     // The creature takes its orders along.

@@ -163,8 +163,8 @@ void CGameSprite::Unmarshal(CSavedGamePartyCreature* record, uint8_t placeInArea
         const bool place = (record->m_flags & CSavedGamePartyCreature::FLAG_NOT_IN_AREA) == 0;
         CGameArea* area = nullptr;
         if (place) {
-            const int slot = game != nullptr ? game->LoadArea(m_currentArea.GetResRefStr()) : -1;
-            area = slot >= 0 ? game->m_gameAreas[slot] : nullptr;
+            area =
+                game != nullptr ? game->LoadArea(m_currentArea.GetResRefStr(), game->m_loadingScreen, 0, 0) : nullptr;
             if (area == nullptr) {
                 SDL_Log("Creature %d not placed: its area \"%s\" cannot be loaded", m_id,
                         static_cast<const char*>(m_currentArea.GetResRefStr()));

@@ -2,8 +2,8 @@
 // it, its hit points (party members) or a word on how hurt it looks (everyone else).
 #include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
-#include "game/cmultiplayersettings.h"
 #include "game/vangame.h"
+#include "net/cmultiplayersettings.h"
 #include "ui/vancursor.h"
 
 namespace {

@@ -388,8 +388,7 @@ int16_t CGameSprite::LeaveAreaName() {
     CTransition transition{*game, app.m_cProgressBar};
     if (partyRequired && target == nullptr) transition.StartBar(PROGRESSBAR_LOAD);
     const int32_t self = m_id;
-    const int slot = game->LoadArea(areaName);
-    CGameArea* area = slot >= 0 ? game->m_gameAreas[slot] : nullptr;
+    CGameArea* area = game->LoadArea(areaName, game->m_loadingScreen, 0, 0);
     CPoint entry;
     int16_t facing = 0;
     if (area == nullptr || FindByHandle(self) != this || area->GetEntryPoint(entryName, entry, facing) == 0) {

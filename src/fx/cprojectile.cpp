@@ -389,6 +389,20 @@ void CProjectile::Fire(CGameArea*, int32_t sourceId, int32_t targetId, const CPo
     delete this;
 }
 
+void CProjectileInstant::Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& targetPoint, int,
+                              int16_t) {
+    m_targetId = targetId;
+    m_sourceId = sourceId;
+    m_targetPoint = targetPoint;
+    m_pArea = area;
+    ArrivalBegins();
+    DeliverEffects();
+    // It holds no handle and stands in no list: the base removal would release a handle it never
+    // had, so it only lets the area go.
+    m_pArea = nullptr;
+    delete this;
+}
+
 void CProjectile::GetPreview(CGameArea* area) {
     if (area != nullptr) area->m_cVantorix.AddAOECircle(CPoint(-1, -1), PREVIEW_SIZE, PREVIEW_COLOR);
 }
@@ -457,6 +471,10 @@ CProjectile* BuiltIn(uint16_t number) {
         mushroom->SetRange(0, CLOUDS[number - 143]);
         return mushroom;
     }
+    case 45:
+        return new CProjectileAmbiant("Spsmkjet", "", "", 8, 0);
+    case 110:
+        return new CProjectileTravelDoor("SPDimDr", "", "", 0, 0);
     case 148:
         return spellHit("SHAir", "", "SHAir7");
     case 196:
@@ -484,8 +502,8 @@ CProjectile* BuiltIn(uint16_t number) {
 // Whether the built-in table has a row for the number: those above, the inert number 1 and the
 // rows whose classes are not part of the engine yet (which stay inert).
 bool HasBuiltInRow(uint16_t number) {
-    if (number == 1 || number == 22 || number == 25 || number == 26 || number == 45 || number == 79 || number == 97 ||
-        number == 110 || number == 189 || number == 191)
+    if (number == 1 || number == 22 || number == 25 || number == 26 || number == 79 || number == 97 || number == 189 ||
+        number == 191)
         return true;
     return (number >= 68 && number <= 78) || (number >= 81 && number <= 91);
 }
@@ -524,9 +542,10 @@ CProjectile* FromResource(const CResRef& name, CGameAIBase* caster) {
     if ((extended & CProjectile::EXTENDED_CASTER_TEXT) != 0) SendCasterText(caster, textRef);
     CProjectile* projectile = nullptr;
     if (kind == CProjectile::KIND_BAM) {
-        // Sky-strike, volley and scorcher resources are inert until their kinds exist.
-        if ((extended &
-             (CProjectile::EXTENDED_SKY_STRIKE | CProjectile::EXTENDED_MULTI | CProjectile::EXTENDED_SCORCHER)) == 0)
+        // Volley and scorcher resources are inert until their kinds exist.
+        if ((extended & CProjectile::EXTENDED_SKY_STRIKE) != 0)
+            projectile = new CProjectileSkyStrikeBAM(bytes, size);
+        else if ((extended & (CProjectile::EXTENDED_MULTI | CProjectile::EXTENDED_SCORCHER)) == 0)
             projectile = new CProjectileBAM(bytes, size);
     } else if (kind == CProjectile::KIND_PLAIN) {
         projectile = new CProjectile(bytes, size);
@@ -542,8 +561,11 @@ CProjectile* CProjectile::DecodeProjectile(uint16_t number, CGameAIBase* caster)
     CProjectile* projectile = nullptr;
     const bool builtIn = number >= 1 && number <= 255 && (HasBuiltInRow(number) || (projectile = BuiltIn(number)));
     if (projectile != nullptr) {
-        // The rows name no fire sound of their own but 195's.
-        if (number != 195) projectile->m_fireSound = CResRef();
+        // The rows name no fire sound of their own but 195's and the travel door's.
+        if (number == 110)
+            projectile->m_fireSound = CResRef("EFF_M09");
+        else if (number != 195)
+            projectile->m_fireSound = CResRef();
         projectile->m_arrivalSound = CResRef();
     }
     const auto type = static_cast<uint16_t>(number - 1);

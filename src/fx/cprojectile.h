@@ -234,6 +234,11 @@ extern CList<int32_t, int32_t> g_lstTargets;
 class CProjectileInstant : public CProjectile {
   public:
     CProjectileInstant() = default;
+    // Arrives at once (the parent called back, the arrival sound, the travel effect ended, the
+    // effects delivered) and frees itself: it is never placed in an area nor registered, so the
+    // caller must not use it afterwards.
+    void Fire(CGameArea* area, int32_t sourceId, int32_t targetId, const CPoint& targetPoint, int height,
+              int16_t value) override;
 };
 
 // A projectile drawn as it flies: a BAM animation with an optional shadow, light spot, travel

@@ -137,7 +137,8 @@ int32_t CVisualEffect::Load(CString name, CGameArea* area, CPoint& position, int
     effect->m_exactX = position.x * 1024;
     effect->m_exactY = ((4 * position.y) / 3) * 1024;
     if (cell != nullptr) {
-        if (cell->Activate(area, position, LIST_FRONT, 0))
+        const CPoint at(position.x + cell->m_offsetX, position.y + cell->m_offsetY);
+        if (cell->Activate(area, at, cell->m_height, LIST_FRONT, 0))
             effect->m_lstVidCells.AddTail(cell->m_id);
         else
             delete cell;
@@ -190,10 +191,7 @@ int CVisualEffect::CheckAndAdd(const CResRef& name) {
         return 1;
     }
     if (m_pArea == nullptr) return 1;
-    const int before = m_lstVidCells.GetCount();
     StartAnimation(name, 0);
-    if (m_lstVidCells.GetCount() > before)
-        if (const CVEFVidCell* cell = ResolveCell(m_lstVidCells.GetTail())) m_renderMask |= cell->m_renderMask;
     return 0;
 }
 
@@ -216,19 +214,38 @@ void CVisualEffect::StartAnimation(const CResRef& name, uint32_t flags) {
     else if (dimmResourceExists(name.GetResRefStr(), TYPE_BAM))
         cell = CVEFVidCell::FromBAM(name);
     if (cell == nullptr) return;
-    if ((flags & 0x1) != 0) cell->m_bPlayAllSequences = 1;
-    if (!cell->Activate(m_pArea, m_pos, LIST_FRONT, m_updateCount)) {
+    if (cell->m_kind == CVEFVidCell::KIND_VVC) m_renderMask |= cell->m_renderMask;
+    if ((flags & 0x1) != 0) cell->m_runtimeFlags |= CVEFVidCell::RUNTIME_ALL_SEQUENCES;
+    const CPoint at(m_pos.x + cell->m_offsetX, m_pos.y + cell->m_offsetY);
+    if (!cell->Activate(m_pArea, at, cell->m_height, LIST_FRONT, m_updateCount)) {
         delete cell;
         return;
     }
     m_lstVidCells.AddTail(cell->m_id);
 }
 
+void CVisualEffect::Remove(const CResRef& name, uint8_t kind) {
+    if (kind != CVEFVidCell::KIND_VVC && kind != CVEFVidCell::KIND_BAM) return;
+    for (POSITION pos = m_lstVidCells.GetHeadPosition(); pos != nullptr;) {
+        const POSITION current = pos;
+        const int32_t handle = m_lstVidCells.GetNext(pos);
+        const CVEFVidCell* cell = ResolveCell(handle);
+        if (cell == nullptr) continue;
+        if ((kind == CVEFVidCell::KIND_VVC ? cell->m_vvcName : cell->m_mainBam) != name) continue;
+        m_lstVidCells.RemoveAt(current);
+        DeleteCell(handle);
+        return;
+    }
+}
+
+void CVisualEffect::RemoveFromArea() { CGameObject::RemoveFromArea(); }
+
 void CVisualEffect::AIUpdate() {
     CVanGame* game = Game();
     if (game != nullptr && game->m_nTimeStop > 0 && game->m_timeStopCasterId != m_id) return;
 
     CPoint aim = m_targetPoint;
+    int16_t facing = 0;
     CGameObject* target = Resolve(m_targetId);
     if (target != nullptr) {
         if (m_bFollowTarget != 0) {
@@ -244,6 +261,7 @@ void CVisualEffect::AIUpdate() {
             }
             aim = target->m_pos;
         }
+        if (target->GetObjectType() == TYPE_SPRITE) facing = static_cast<CGameSprite*>(target)->m_nDirection & 0xF;
     } else if ((m_flags & FLAG_NEEDS_TARGET) != 0) {
         End();
         return;
@@ -255,9 +273,16 @@ void CVisualEffect::AIUpdate() {
         const int32_t handle = m_lstVidCells.GetNext(pos);
         CVEFVidCell* cell = ResolveCell(handle);
         if (cell == nullptr) continue;
-        bool done = (cell->m_sequenceFlags & CVEFVidCell::SEQUENCE_REMOVE) != 0;
-        if (!done) {
-            cell->m_pos = CPoint(m_pos.x + cell->m_offset.x, m_pos.y + cell->m_offset.y);
+        bool done = false;
+        if ((cell->m_sequenceFlags & CVEFVidCell::SEQUENCE_REMOVE) != 0) {
+            if (cell->m_kind == CVEFVidCell::KIND_VVC || cell->m_kind == CVEFVidCell::KIND_BAM)
+                Post(new CMessageRemoveVVCInternal(
+                    m_targetId, handle, cell->m_kind == CVEFVidCell::KIND_VVC ? cell->m_vvcName : cell->m_mainBam,
+                    cell->m_kind));
+            done = true;
+        } else {
+            cell->SetDirection(m_pos, m_lastPos, aim, facing);
+            cell->CalculatePos(m_pos);
             if ((m_flags & FLAG_HEIGHT) != 0 && (cell->m_sequenceFlags & CVEFVidCell::SEQUENCE_FOLLOW_HEIGHT) != 0)
                 cell->m_posZ = cell->m_height + m_posZ;
             done = cell->FrameAdvance(m_updateCount);

@@ -86,6 +86,13 @@ class CVisualEffect : public CGameObject {
     void SetAllDelete();
     // Hands the render mask down to every animation.
     void SetRenderMask();
+    // Deletes the first animation whose VVC name (kind 1) or BAM name (kind 2) is the name; any
+    // other kind removes nothing. Nothing is announced.
+    void Remove(const CResRef& name, uint8_t kind);
+    // Leaves the area; the effect itself stays alive.
+    void RemoveFromArea() override;
+    // A visual effect draws nothing itself: its animations are objects of the area.
+    void Render(CGameArea*, CVidMode*) override {}
     // One update: the target, the move, the animations, the due components, and the end.
     void AIUpdate() override;
     // One step toward the point at the effect's speed.
@@ -109,7 +116,8 @@ class CVisualEffect : public CGameObject {
     uint32_t m_renderMask = 0; // the render masks of the animations attached
 
   private:
-    // Makes the animation a component names (a VVC, else a BAM), in the effect's area.
+    // Makes the animation a component names (a VVC, whose render mask joins the effect's, else a
+    // BAM), in the effect's area at its position plus the animation's offset.
     void StartAnimation(const CResRef& name, uint32_t flags);
     // Leaves the area, releases the handle and deletes the effect.
     void End();

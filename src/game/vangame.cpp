@@ -17,6 +17,7 @@
 #include "creature/citem.h"
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
+#include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageitem.h"
 #include "net/cmessagetext.h"
@@ -352,6 +353,13 @@ CGameArea* CVanGame::GetArea(const CString& name) const {
     return nullptr;
 }
 
+int CVanGame::FindAreaID(uint32_t id) {
+    for (CGameArea* area : m_gameAreas) {
+        if (area != nullptr && static_cast<uint32_t>(area->m_areaId) == id) return 1;
+    }
+    return 0;
+}
+
 void CVanGame::AddPartyXP(uint32_t xp) {
     const bool session = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
     if (!m_options.m_bNoDifficultyBasedXPBonus) {
@@ -592,27 +600,86 @@ void CVanGame::ChangeReputation(int16_t category) {
 }
 
 void CVanGame::StorePartyLocations(int list) {
-    CPartyLocation* locations = PartyLocations(list);
-    for (int slot = 0; slot < MAX_PARTY; ++slot) {
-        locations[slot] = CPartyLocation{};
+    std::vector<CPartyLocation>& locations = PartyLocations(list);
+    locations.clear();
+    CResRef leaderArea;
+    CPoint leaderPos(0, 0);
+    const CGameSprite* protagonist = CGameSprite::FindByHandle(GetProtagonist());
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
         const CGameSprite* member = GetPartyMember(slot);
-        if (member == nullptr || member->m_pArea == nullptr) continue;
-        locations[slot].m_area = member->m_pArea->m_resRef;
-        locations[slot].m_pos = member->m_pos;
+        if (member == nullptr) continue;
+        // A member in no area (in transit) is stored where the protagonist stands.
+        if (member->m_pArea == nullptr) {
+            if (protagonist == nullptr) continue;
+            member = protagonist;
+        }
+        CPartyLocation record;
+        if (member->m_pArea != nullptr) record.m_area = member->m_pArea->m_resRef;
+        record.m_pos = CPoint(static_cast<int16_t>(member->m_pos.x), static_cast<int16_t>(member->m_pos.y));
+        if (slot == 0) {
+            leaderArea = record.m_area;
+            leaderPos = record.m_pos;
+        }
+        if (!leaderArea.IsValid()) {
+            leaderArea = record.m_area;
+            leaderPos = record.m_pos;
+        }
+        // Members outside the leader's area are stored at the leader's place.
+        if (record.m_area != leaderArea) {
+            record.m_area = leaderArea;
+            record.m_pos = leaderPos;
+        }
+        locations.push_back(record);
     }
 }
 
-int16_t CVanGame::RestorePartyToLocations(CGameObject*, int list) {
-    const CPartyLocation* locations = PartyLocations(list);
-    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
-        const CPartyLocation& stored = locations[slot];
-        CGameSprite* member = GetPartyMember(slot);
-        if (!stored.m_area.IsValid() || member == nullptr || member->m_pArea == nullptr ||
-            member->m_pArea->m_resRef != stored.m_area)
-            continue;
-        member->m_pos = stored.m_pos;
+int16_t CVanGame::RestorePartyToLocations(CGameObject* issuer, int list) {
+    std::vector<CPartyLocation>& locations = PartyLocations(list);
+    if (locations.empty()) return CGameAIBase::ACTION_ERROR;
+    if (m_nCharacters <= 0) return CGameAIBase::ACTION_DONE;
+    const int32_t callerId = issuer != nullptr ? issuer->m_id : -1;
+    CGameSprite* caller = CGameSprite::FindByHandle(callerId);
+    const bool callerInParty = GetCharacterPortraitNum(callerId) != -1;
+    int16_t status = CGameAIBase::ACTION_DONE;
+    bool finished = !callerInParty;
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY && static_cast<size_t>(slot) < locations.size();
+         ++slot) {
+        if (m_characterPortraits[slot] != callerId || caller == nullptr || !locations[slot].m_area.IsValid()) continue;
+        status = caller->LeaveAreaLUA(locations[slot].m_area.GetResRefStr(), locations[slot].m_pos,
+                                      caller->m_nDirection, CResRef(), 0);
+        finished = status == CGameAIBase::ACTION_DONE || status == CGameAIBase::ACTION_ERROR;
     }
-    return CGameAIBase::ACTION_DONE;
+    // The caller's own move runs again next time.
+    if (!finished) return CGameAIBase::ACTION_NORMAL;
+    const bool session = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer();
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
+        // Members beyond the records go to the first record's place.
+        const CPartyLocation& record = locations[static_cast<size_t>(slot) < locations.size() ? slot : 0];
+        if (session && slot == 0)
+            g_pKorvanQuorin->m_cKorvanMessage.SendLeaveAreaLuaPanicToServer(record.m_pos, 8,
+                                                                            record.m_area.GetResRefStr(), CString());
+        CGameSprite* member = GetPartyMember(slot);
+        if (member == nullptr || member->m_id == callerId || member->m_pArea == nullptr) continue;
+        if (callerInParty) {
+            CGameAIBase::Post(
+                new CMessageMoveGlobal(record.m_area.GetResRefStr(), record.m_pos, member->m_id, member->m_id));
+        } else {
+            CAIAction leave(CAIAction::LEAVEAREALUA, record.m_pos, member->m_nDirection, 0);
+            leave.m_string1 = record.m_area.GetResRefStr();
+            CGameAIBase::Post(new CMessageAddAction(leave, member->m_id, member->m_id));
+        }
+    }
+    locations.clear();
+    return callerInParty ? status : CGameAIBase::ACTION_DONE;
+}
+
+int CVanGame::CheckStoredAreas(const CString& name) const {
+    if (m_partyLocations.empty()) return 0;
+    for (const CPartyLocation& record : m_partyLocations)
+        if (record.m_area == name) return 1;
+    for (const CPartyLocation& record : m_pocketPlaneLocations)
+        if (record.m_area == name) return 1;
+    return 0;
 }
 
 void CVanGame::AddPartyGold(int32_t delta) {

@@ -21,9 +21,10 @@
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
 #include "game/cmovelist.h"
-#include "game/cmultiplayersettings.h"
+#include "net/cmultiplayersettings.h"
 #include "game/ctimerworld.h"
 #include "game/cvariablehash.h"
+#include "game/cvvchash.h"
 #include "game/cworldmap.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
@@ -49,6 +50,10 @@ class CGameSave {
     // A deathmatch game: the host runs one, and a joining client must run the same. Permissions,
     // locator arrows and the details of other players' creatures follow it.
     int32_t m_bDeathmatch = 0;
+    // The party has fallen: set with the counter PARTY_DEATH_COUNTER when its end begins.
+    int32_t m_bPartyDeath = 0;
+    int32_t m_nPartyDeathCounter = 0;
+    static constexpr int32_t PARTY_DEATH_COUNTER = 45;
 };
 
 class CAIScriptFile;
@@ -143,6 +148,8 @@ class CVanGame {
     // The first loaded area, in slot order, of that resource name (case ignored); null when
     // none is loaded.
     CGameArea* GetArea(const CString& name) const;
+    // 1 when one of the loaded areas carries that multiplayer location id, else 0.
+    int FindAreaID(uint32_t id);
     // Shares experience among the living party members in portrait order: the difficulty bonus
     // first (unless switched off), then an even share to each, the remainder one by one to the
     // first members; each share goes as a permanent experience effect, in a message to the
@@ -207,6 +214,10 @@ class CVanGame {
     // The tile texture slots shared by every loaded area's view; slots are made when the first
     // area binds its layout.
     CVRamPool m_cVRamPool;
+    // The effect-animation priorities, built with the session and freed with it, and the least
+    // priority an effect animation needs to be drawn (0 from the start; nothing raises it).
+    std::unique_ptr<CVVCHash> m_pVVCHash = std::make_unique<CVVCHash>();
+    int32_t m_nMinEffectPriority = 0;
     // The key bindings: the key code of each slot (0 unbound), then the modifier flags the
     // world screen compares with the control keys.
     struct CKeymap {
@@ -326,22 +337,29 @@ class CVanGame {
     // the party's shown reputation (row shown - 1): a category or row outside the table reads
     // the table's default value; 0 changes nothing.
     void ChangeReputation(int16_t category);
-    // Remembers the area and position of every party member in the stored-location list (0 the
-    // first, m_partyLocations; 1 the second, m_pocketPlaneLocations, which the pocket plane
-    // fills; any other value the first).
+    // Records the party's places in portrait order into the stored-location list (0 the
+    // first, m_partyLocations; any other value the second, m_pocketPlaneLocations, which the
+    // pocket plane fills): members in the leader's area keep their places, every other member
+    // is stored at the leader's; a member in no area stands where the protagonist does.
     void StorePartyLocations(int list);
-    // Puts every party member that stands in the area it was stored in back at its stored
-    // position from that list (members elsewhere, or without a stored location, stay).
-    // ACTION_DONE.
+    // Sends the party back to the places of a list: the issuer, when a member, moves itself
+    // first (ACTION_NORMAL while its move runs); then every other member in an area is moved
+    // (by messages) to its record, members beyond the records to the first one, and the list
+    // is emptied. ACTION_ERROR for an empty list, ACTION_DONE without members (the list kept).
     int16_t RestorePartyToLocations(CGameObject* issuer, int list);
+    // 1 when a stored location names the area (exactly): the first list, and the pocket-plane
+    // list only while the first is not empty.
+    int CheckStoredAreas(const CString& name) const;
     struct CPartyLocation {
         CResRef m_area;
         CPoint m_pos = CPoint(-1, -1);
     };
-    CPartyLocation m_partyLocations[MAX_PARTY];
-    CPartyLocation m_pocketPlaneLocations[MAX_PARTY];
+    std::vector<CPartyLocation> m_partyLocations;
+    std::vector<CPartyLocation> m_pocketPlaneLocations;
     // The stored-location list by its number (see StorePartyLocations).
-    CPartyLocation* PartyLocations(int list) { return list == 1 ? m_pocketPlaneLocations : m_partyLocations; }
+    std::vector<CPartyLocation>& PartyLocations(int list) {
+        return list == 0 ? m_partyLocations : m_pocketPlaneLocations;
+    }
     // While set in a cut-scene, Escape breaks the cut-scene.
     int32_t m_bCutSceneBreak = 0;
     // Set while a script makes the party rest.
@@ -635,6 +653,8 @@ class CVanGame {
     static constexpr int16_t GROUP_BESTAC = 7;
     // The handle in join-order slot 0..5; -1 for an empty slot or a slot outside 0..5.
     int32_t GetCharacterSlot(int slot) const;
+    // Empties the party character slot (0..5): it names no creature afterwards.
+    void ClearCharacterSlot(int slot);
     // The living party member (portrait order; members that do not resolve or are dead by their
     // statistics in force never count) that best meets the criterion: the lowest level (a
     // non-fighter, -paladin or -ranger beats one of those on equal level), the highest level
@@ -711,6 +731,32 @@ class CVanGame {
     // dual-classed creature's old class is not usable yet; class 210 none; a class without a
     // layout that of a controlled creature). An open container closes.
     void SelectToolbar();
+    // Selects every party member in view and, unless Ctrl is held, the orderable familiars and
+    // allies in view (Shift keeps or drops them as the walk says); members elsewhere, or all with
+    // Ctrl, are unselected (those in view selected unless Shift is held). With playSound the
+    // first orderable selected member (or ally) answers once, when anything changed. The
+    // action bar follows. True when anything was selected or unselected.
+    bool SelectAll(uint8_t playSound);
+    // Bit i for each member at portrait position i this machine controls.
+    uint32_t GetCharactersControlled() const;
+    // The name, race, class and class levels ("7/8") of the member in join-order slot 0..5 for
+    // a game browser's status reply; false for another slot, a free one or a creature gone.
+    bool GetGameSpyCharacterInformation(int slot, CString& name, CString& race, CString& className,
+                                        CString& levels) const;
+    // The first empty backpack slot (18..33) of the member at the portrait position; -1 past
+    // the party, for a creature gone or a full backpack.
+    int FindEmptyItemPersonalInventory(int16_t position) const;
+    // Every member floats its hit points.
+    void PartyHPDisplay();
+    static constexpr uint8_t PARTY_HP_DISPLAY_TIME = 1;
+    // Whether the save name is (byte for byte) the text of a slot name of the save-name table.
+    bool PrivilegedSlot(const CString& name) const;
+    // Scrolls the group leader's area so that the leader stands in the middle of the view.
+    void CenterOnGroupLeader();
+    // The party's end plays out: a held input comes back, the party-death flag clears, the
+    // world screen becomes active and readies DEATH_MOVIE.
+    void StartCharacterTerminationSequence();
+    static constexpr const char* DEATH_MOVIE = "DEATHAND";
     // The class of creatures that take no orders from the bar.
     static constexpr uint8_t CLASS_NO_ORDERS = 210;
 
@@ -766,15 +812,45 @@ class CVanGame {
     // -- Loading, showing and keeping areas (vangame_areas.cpp).
     // The area archive of a saved game, in the save's folder.
     static const char* const AREA_ARCHIVE;
-    // Loads the area resource of that name into the first free slot of the loaded areas, from a
-    // copy of its bytes (the area may clamp what it reads in place, and the manager's bytes may
-    // be a read-only mapping). An area of that name already loaded is not loaded twice. The slot,
-    // or -1 (logged) when every slot is taken, there is no such resource or the area does not
-    // load (CGameArea::Unmarshal), in which case nothing is kept of it.
-    int LoadArea(const CString& name);
-    // Kept creatures (m_lstGlobalCreatures) that stand in no area and were sent to this one
-    // (their recorded area) enter it where they were sent; LoadArea calls it.
+    // Loads the area resource of that name (upper-cased) into the first free slot, or answers the
+    // loaded area of that name at once (re-applying the saved zoom; with progressOnly the bar
+    // gains PROGRESSBAR_CACHING_ADDITIONAL). screenIndex is the loading-screen picture
+    // (RANDOM_LOADING_SCREEN: random); loadingScreen 1 with progressOnly 0 raises and lowers a
+    // bar of PROGRESSBAR_LOAD_AREA, either set only adds to the bar. A new area runs its entry
+    // spawn (not while a game loads), takes in the creatures waiting for it in m_moveList, the
+    // kept creatures recorded there (a companion below the party's average level replaced by its
+    // chart's version, its portrait by the protagonist's replacement) and the transition piles
+    // meant for it. In a session it gets a negative area id no loaded area nor player has. The
+    // area (owned by the session), or null (logged) for a name that is no resource name (empty,
+    // over eight characters, or with a path separator, dot or control character), when every
+    // slot is taken, there is no such resource or it does not read; then no slot is kept.
+    CGameArea* LoadArea(CString areaName, uint8_t screenIndex, uint8_t loadingScreen, uint8_t progressOnly);
+    static constexpr uint8_t RANDOM_LOADING_SCREEN = 255;
+    static constexpr uint32_t PROGRESSBAR_LOAD_AREA = 8000000;
+    // The value of the last load suggestion to the other players: (progressOnly or
+    // loadingScreen) * 256 + screenIndex as passed to LoadArea.
+    uint32_t m_nLastLoadSuggestion = 0;
+    // The saved zoom of the view (percent; 0: none saved) and its switch, which every area
+    // loaded or named to LoadArea takes.
+    int32_t m_nZoomLevel = 0;
+    int32_t m_bZoomEnabled = 1;
+    void ApplySavedZoom(CGameArea* area);
+    // The party's average level as LoadArea compares companions with it: the sum of the members'
+    // class-averaged levels over the party size; 1 with an empty party. column takes its decimal
+    // text (empty with an empty party).
+    int GetPartyAverageLevel(CString& column) const;
+    // Kept creatures (m_lstGlobalCreatures) that stand in no area and whose recorded area is
+    // this one enter it; LoadArea calls it. Companions below the party's average level rise to
+    // their chart's version, and take the protagonist's replacement portrait.
     void PlaceKeptCreatures(CGameArea* area);
+    // Replaces the kept creature at that entry of m_lstGlobalCreatures by a new creature of the
+    // creature file cell carrying its party record; the new one (which takes the old one's place
+    // in the list and its script name in m_namedCreatures), or the old one when there is no
+    // such file, or null.
+    CGameSprite* UpgradeKeptCreature(CGameSprite* creature, POSITION at, const CString& cell);
+    // A companion's portrait of the protagonist's length that differs from the protagonist's
+    // only in its last character takes the protagonist's replacement of the table "Portrait".
+    void ReplacePortrait(uint8_t (&portrait)[8], const uint8_t (&protagonistPortrait)[8]);
     // Makes the loaded area in the slot the one the world screen shows: the area shown before is
     // deactivated and this one activated (CGameArea::OnActivation). Nothing for an empty slot.
     void SetVisibleArea(uint8_t slot);
@@ -837,6 +913,70 @@ class CVanGame {
     // The caption the loading screen shows under a picture: one text for every picture.
     static constexpr uint32_t PARCHMENT_CAPTION = 0xF0051C;
     uint32_t GetParchmentCaption(const CString&) const { return PARCHMENT_CAPTION; }
+
+    // -- The roster's orders, slots and protagonist (vangame_roster.cpp).
+    // The protagonist chosen (MakeCharacterProtagonist, SetProtagonist); -1 for none.
+    int32_t m_protagonist = -1;
+    // The voice a new party leader answers with.
+    static constexpr uint8_t SOUND_LEADER = 7;
+    // Has every screen that shows portraits (character record, inventory, journal, area map,
+    // options, priest and wizard books, store, world, in that order) show or hide the portrait.
+    void EnablePortrait(uint8_t position, int enable);
+    // Shows the portraits of every party member.
+    void SetupPortraits();
+    // The join-order slot of the id; -1 for -1 or an id not in the slots.
+    int GetCharacterSlotFromId(int32_t id) const;
+    // Stores the id in a free slot (0..5); false for a taken slot or one out of range.
+    bool SetCharacterSlot(int slot, int32_t id);
+    // Makes the creature the protagonist when its id names one.
+    void SetProtagonist(int32_t id);
+    // Moves the id to slot 0 (the slots before its old one move one back; an id not in the slots
+    // pushes them all back and slot 5 drops out), then makes it the protagonist.
+    void MakeCharacterProtagonist(int32_t id);
+    // Swaps two portrait positions (0..5); a new leader (either position 0, both creatures
+    // found) answers with its SOUND_LEADER voice on every machine.
+    void SwapCharacters(unsigned int a, unsigned int b);
+    // Deletes the members from that portrait position on (their portraits hidden, the creatures
+    // destroyed, their slots freed) and sets the party size to first; 0 also forgets the
+    // protagonist. A first position above 5 only sets the party size.
+    void DeleteCharacters(int first);
+    // Compacts the slots into both orders after party creation or a slot change: a free slot, a
+    // slot whose creature is gone and, in a session, a slot holding no character are skipped;
+    // each member joins (recorded, portrait shown); the host moves the multiplayer slots along
+    // and sends the whole settings.
+    void UpdateCharacterSlots();
+    // Applies the party the host announces: overflow members not in newOverflow leave, the new
+    // ones join the overflow; each slot that differs loses its old member and takes the new one
+    // (each side told by triggers, sight and party counts moved); then the slots become newSlots
+    // and the host announces the order. False at the first id that does not resolve or whose
+    // leaving or joining fails (what was applied stays), and for a negative count or a missing
+    // overflow array.
+    bool UpdateCharacterPartyOrder(const int32_t (&newSlots)[MAX_PARTY], int16_t count, const int32_t* newOverflow);
+    // How often the host announced the party order (UpdateCharacterPartyOrder).
+    int32_t m_nPartyOrderAnnouncements = 0;
+    // Tells every party member, by a trigger message, that the creature joined or left; only
+    // for a creature this machine controls.
+    void BroadcastPartyTrigger(int16_t trigger, CGameSprite& about);
+    void MakeNonMember(CGameSprite& creature);
+    void MakeMember(CGameSprite& creature);
+    // Places the starting party: loads the start area of the rule tables (a new game, the view
+    // centred on the start point) or the current area, sets the reputation from the leader's
+    // alignment when none is set yet, and puts each member that has no position at its start
+    // point. Slot 0 becomes the protagonist.
+    void SetupCharacters(uint8_t flag);
+    // Set while a new game is being set up (SetupCharacters places at the start points).
+    int32_t m_bStartNewGame = 0;
+    // The area the party stands in (its resource name), as SetupCharacters left it.
+    CResRef m_currentArea;
+
+    // -- Portraits in the world (vangame_portraits.cpp).
+    // A click on a portrait: with an object under the pointer, a click on that object (or, while
+    // picking a target, on the ground where it stands); otherwise the member (found, in an area,
+    // seen lately) is selected as the only one (Ctrl or Shift adds it) with its voice, or, when
+    // another player controls it, its area is shown.
+    void OnPortraitLClick(unsigned int position);
+    // A double click centres the member's area view on it.
+    void OnPortraitLDblClick(unsigned int position);
 
   private:
     std::vector<std::unique_ptr<CItem>> m_disposableItems;

@@ -2,14 +2,22 @@
 // carrying their images through a saved game's area archive.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "animation/objanimation.h"
+#include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
+#include "creature/ccreaturefile.h"
 #include "creature/objcreature.h"
+#include "game/csavedgamepartycreature.h"
 #include "game/vangame.h"
+#include "net/QuNetwork.h"
 
 const char* const CVanGame::AREA_ARCHIVE = "KORVAN.SAV";
 
@@ -42,61 +50,238 @@ CGameArea* LoadInto(uint8_t slot, const CString& name) {
     return area;
 }
 
+constexpr int RESOURCE_NAME_LENGTH = 8;
+constexpr int CREATURE_RESOURCE_TYPE = 1009;
+// Creature-file flag: the creature is never replaced by a higher-level version nor given
+// another portrait.
+constexpr uint32_t CREATURE_FLAG_NO_UPGRADE = 0x8000;
+
+// A resource name: one to eight characters, none of them a path separator, a dot or a control
+// character, so a name from a script or a message can name nothing but an area resource.
+bool PlainResourceName(const CString& name) {
+    if (name.IsEmpty() || name.GetLength() > RESOURCE_NAME_LENGTH) return false;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(name[i]);
+        if (ch < 0x21 || ch == '/' || ch == '\\' || ch == '.' || ch == ':' || ch >= 0x7F) return false;
+    }
+    return true;
+}
+
+// The script name of a creature as text (32 bytes, terminated or not).
+CString ScriptName(const CGameSprite& creature) {
+    char name[sizeof(creature.m_scriptName) + 1] = {};
+    std::memcpy(name, creature.m_scriptName, sizeof(creature.m_scriptName));
+    return CString(name);
+}
+
+// A portrait field (8 bytes, NUL-padded) as text.
+CString PortraitName(const uint8_t (&field)[8]) {
+    char name[9] = {};
+    std::memcpy(name, field, 8);
+    return CString(name);
+}
+
 } // namespace
 
-int CVanGame::LoadArea(const CString& name) {
-    for (int slot = 0; slot < MAX_AREAS; ++slot) {
-        if (m_gameAreas[slot] != nullptr &&
-            CString(m_gameAreas[slot]->m_resRef.GetResRefStr()).CompareNoCase(CString(CResRef(name).GetResRefStr())) ==
-                0)
-            return slot;
+void CVanGame::ApplySavedZoom(CGameArea* area) {
+    if (area == nullptr || m_nZoomLevel == 0) return;
+    area->m_cVantorix.SetZoomEnabled(m_bZoomEnabled);
+    area->m_cVantorix.SetZoom(static_cast<float>(m_nZoomLevel) / 100.0f);
+}
+
+int CVanGame::GetPartyAverageLevel(CString& column) const {
+    column.Empty();
+    if (m_nCharacters <= 0) return 1;
+    int sum = 0;
+    for (int position = 0; position < m_nCharacters && position < MAX_PARTY; ++position) {
+        CGameSprite* member = CGameSprite::FindByHandle(m_characterPortraits[position]);
+        if (member == nullptr) continue;
+        sum += member->GetActiveStats().GetAverageLevel(member->GetAIType()->GetClass());
     }
+    const int average = sum / m_nCharacters;
+    column.Format("%d", average);
+    return average;
+}
+
+CGameArea* CVanGame::LoadArea(CString areaName, uint8_t screenIndex, uint8_t loadingScreen, uint8_t progressOnly) {
+    if (!PlainResourceName(areaName)) {
+        SDL_Log("Area not loaded: \"%s\" is no area name", static_cast<const char*>(areaName.Left(32)));
+        return nullptr;
+    }
+    areaName.MakeUpper();
+    CProgressBar* bar = g_pKorvanQuorin != nullptr ? &g_pKorvanQuorin->m_cProgressBar : nullptr;
+    if (CGameArea* loaded = GetArea(areaName)) {
+        if (progressOnly != 0) ProgressBarCallback(PROGRESSBAR_CACHING_ADDITIONAL, 0);
+        ApplySavedZoom(loaded);
+        return loaded;
+    }
+    if (progressOnly == 0 && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cCacheStatus.InvalidateScreen();
     int slot = 0;
     while (slot < MAX_AREAS && m_gameAreas[slot] != nullptr)
         ++slot;
     if (slot == MAX_AREAS) {
-        SDL_Log("Area %s not loaded: %d areas are loaded already", static_cast<const char*>(name), MAX_AREAS);
-        return -1;
+        SDL_Log("Area %s not loaded: %d areas are loaded already", static_cast<const char*>(areaName), MAX_AREAS);
+        return nullptr;
     }
-    // While the area's objects are made, announcements of creatures entering it are held (but
-    // for those its entry spawn makes); the flag goes down however the load ends.
-    struct CLoadingFlag {
-        uint8_t& flag;
-        explicit CLoadingFlag(uint8_t& f) : flag(f) { flag = 1; }
-        ~CLoadingFlag() { flag = 0; }
-    };
-    const CLoadingFlag loading(m_bInLoadArea);
-    CGameArea* area = LoadInto(static_cast<uint8_t>(slot), name);
-    if (area == nullptr) return -1;
+    if (g_pKorvanQuorin != nullptr)
+        if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->UpdateMusic();
+    // The picture is chosen before the area is made: the other players show the one asked for.
+    const uint32_t suggestion = static_cast<uint32_t>(progressOnly != 0 || loadingScreen != 0) * 256u + screenIndex;
+    m_nLastLoadSuggestion = suggestion;
+    m_loadingScreen = screenIndex != RANDOM_LOADING_SCREEN || CCacheStatus::NUM_RANDOM_SCREENS == 0
+                          ? screenIndex
+                          : static_cast<uint8_t>(std::rand() % CCacheStatus::NUM_RANDOM_SCREENS);
+    const bool ownBar = bar != nullptr && loadingScreen == 1 && progressOnly == 0;
+    if (bar != nullptr && progressOnly == 1 && loadingScreen == 0) ProgressBarCallback(0, 0);
+    if (ownBar) {
+        bar->m_nActionProgress = 0;
+        bar->m_nActionTarget = static_cast<int32_t>(PROGRESSBAR_LOAD_AREA);
+        bar->m_bShown = 1;
+    }
+    CAreaFile file{CResRef(areaName)};
+    const uint8_t* data = file.GetData();
+    if (data == nullptr) {
+        // A file that is there but does not read is a damaged area, which the player should hear.
+        if (dimmResourceExists(CResRef(areaName).GetResRefStr(), CGameArea::RESOURCE_TYPE_AREA))
+            SDL_Log("Area %s not loaded: its area file is damaged (not an \"AREAV1.0\" file)",
+                    static_cast<const char*>(areaName));
+        else
+            SDL_Log("Area %s not loaded: there is no such area", static_cast<const char*>(areaName));
+        if (ownBar) bar->m_bShown = 0;
+        return nullptr;
+    }
+    auto* area = new CGameArea(static_cast<uint8_t>(slot));
     m_gameAreas[slot] = area;
-    // Creatures that were sent here while the area was away arrive before its spawn runs.
+    // In a session every loaded area carries a negative id of its own, apart from the players'
+    // ids, under which the objects made while it loads are controlled.
+    m_nFirstObjectSerialOfArea = 0xFFFFFFFF;
+    if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer()) {
+        int32_t id = -1;
+        while (FindAreaID(static_cast<uint32_t>(id)) != 0 || g_pQuorin->m_cNetwork.FindPlayerLocationByID(id, 0) != -1)
+            --id;
+        area->m_areaId = id;
+        m_nLoadAreaPlayerId = id;
+    }
+    m_bInLoadArea = 1;
+    area->m_resRef = CResRef(areaName);
+    // The area may clamp what it reads in place, and the manager's bytes may be a read-only mapping.
+    std::vector<uint8_t> image(data, data + file.GetDataSize());
+    if (area->Unmarshal(image.data(), static_cast<int>(image.size()), progressOnly != 0 || loadingScreen == 1) == 0) {
+        // Nothing of an area that does not read is kept: its slot is free again.
+        m_gameAreas[slot] = nullptr;
+        m_bInDestroyGame = 1;
+        delete area;
+        m_bInDestroyGame = 0;
+        m_bInLoadArea = 0;
+        if (ownBar) bar->m_bShown = 0;
+        return nullptr;
+    }
+    // Creatures that were sent here while the area was away, and the kept ones recorded here,
+    // arrive before its spawn runs: the spawn counts what stands in the area's sorted lists (the
+    // creatures the area's image brought and these), so a pair saved with the area is not made a
+    // second time. An area restored while a game loads spawns nothing.
     m_moveList.CheckLoad(area);
     PlaceKeptCreatures(area);
-    // A freshly loaded area runs its spawn file's enter event once it holds its slot, so the
-    // creatures it makes find their area through the session. An area restored from a saved
-    // game comes back through RestoreAreas with its creatures and spawns nothing.
-    // The spawn counts what stands in the area's sorted lists: the creatures the area's image
-    // brought (those an area saved in a game's archive holds among them) and the kept ones are
-    // sorted in first, so a pair saved with the area is not made a second time.
     if (m_bInLoadGame == 0) {
         area->SortLists();
-        const CLoadingFlag spawning(m_bInAreaSpawn);
+        m_bInAreaSpawn = 1;
         area->EnterSpawn();
+        m_bInAreaSpawn = 0;
     }
     // Ground piles carried here while the area was away are placed now.
     area->PlaceTransitionPiles();
-    return slot;
+    ApplySavedZoom(area);
+    m_bInLoadArea = 0;
+    area->m_nFirstObjectSerial = static_cast<int16_t>(m_nFirstObjectSerialOfArea);
+    if (g_pQuorin != nullptr && g_pQuorin->IsHosting()) m_remoteObjectArray.ChangeControlOnLoadArea(area);
+    if (ownBar) {
+        bar->m_nActionProgress = bar->m_nActionTarget;
+        bar->m_bShown = 0;
+    }
+    if (CCacheStatus::NUM_RANDOM_SCREENS != 0)
+        m_loadingScreen = static_cast<uint8_t>(std::rand() % CCacheStatus::NUM_RANDOM_SCREENS);
+    return area;
+}
+
+CGameSprite* CVanGame::UpgradeKeptCreature(CGameSprite* creature, POSITION at, const CString& cell) {
+    const int32_t oldId = creature->m_id;
+    const CString scriptName = ScriptName(*creature);
+    const CResRef upgrade(cell);
+    if (!dimmResourceExists(upgrade.GetResRefStr(), CREATURE_RESOURCE_TYPE)) {
+        SDL_Log("Companion %s not raised: there is no creature %s", static_cast<const char*>(scriptName),
+                static_cast<const char*>(upgrade.GetResRefStr()));
+        return creature;
+    }
+    SSavedGamePartyCreatureReferenceWrapper record;
+    creature->Marshal(record, 0);
+    CCreatureFile file(upgrade);
+    auto* raised = new CGameSprite(static_cast<const uint8_t*>(file.GetData()), static_cast<int>(file.GetDataSize()), 0,
+                                   0xFFFFFFFF, 0, 0, 0x7FFFFFFF, CPoint(-1, -1), 0, 1);
+    const int32_t newId = raised->m_id;
+    // The new creature takes the old one's place in the list.
+    m_lstGlobalCreatures.InsertBefore(at, newId);
+    m_lstGlobalCreatures.RemoveAt(at);
+    creature->RemoveFromArea();
+    if (CGameObjectArray::Delete(oldId) == CGameObjectArray::SUCCESS) delete creature;
+    raised->Unmarshal(&record.m_record, 0, 0);
+    raised->SetResRef(upgrade);
+    CVariable named;
+    named.SetName(scriptName);
+    named.m_intValue = newId;
+    m_namedCreatures.AddKey(named);
+    return CGameSprite::FindByHandle(newId);
 }
 
 void CVanGame::PlaceKeptCreatures(CGameArea* area) {
     if (area == nullptr) return;
+    CString levelColumn;
+    const int partyLevel = GetPartyAverageLevel(levelColumn);
+    const CGameSprite* protagonist = CGameSprite::FindByHandle(GetProtagonist());
     for (POSITION pos = m_lstGlobalCreatures.GetHeadPosition(); pos != nullptr;) {
+        POSITION at = pos;
         CGameSprite* creature = CGameSprite::FindByHandle(m_lstGlobalCreatures.GetNext(pos));
         if (creature == nullptr || creature->m_pArea != nullptr || creature->m_currentArea != area->m_resRef) continue;
+        const CString scriptName = ScriptName(*creature);
+        // A companion whose dialogue is its post-join one has left the party once.
+        const bool neverLeft = !(creature->m_dialog == CResRef(m_ruleTables.GetPostDialogFile(scriptName)));
+        const bool eligible = m_bInLoadGame == 0 && creature->Animate() &&
+                              (creature->m_baseStats.m_flags & CREATURE_FLAG_NO_UPGRADE) == 0 && neverLeft;
+        if (eligible && creature->GetActiveStats().GetAverageLevel(creature->GetAIType()->GetClass()) < partyLevel &&
+            !levelColumn.IsEmpty()) {
+            const C2DArray* chart = m_ruleTables.GetNPCChart();
+            const CString cell = chart != nullptr ? chart->GetAt(levelColumn, scriptName) : CString();
+            if (!cell.IsEmpty() && cell[0] != '*') {
+                creature = UpgradeKeptCreature(creature, at, cell);
+                if (creature == nullptr) continue;
+            }
+        }
+        if (eligible && protagonist != nullptr && protagonist != creature &&
+            (g_pQuorin == nullptr || !g_pQuorin->IsMultiplayer()) && CQuorin::ENGINE_MODE != 2) {
+            ReplacePortrait(creature->m_baseStats.m_portraitSmall, protagonist->m_baseStats.m_portraitSmall);
+            ReplacePortrait(creature->m_baseStats.m_portraitLarge, protagonist->m_baseStats.m_portraitLarge);
+        }
         const bool lies = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
                           creature->m_animation != nullptr && creature->m_animation->CanLieDown();
         creature->AddToArea(area, creature->m_pos, 0, lies ? CGameObject::LIST_BACK : CGameObject::LIST_FRONT);
+        // With no area shown yet (a game being set up), the view goes to the member's area.
+        if (GetVisibleArea() == nullptr) {
+            CGameArea* next = GetCharacterPortraitNum(creature->m_id) != -1 ? creature->m_pArea
+                              : protagonist != nullptr                      ? protagonist->m_pArea
+                                                                            : nullptr;
+            if (next != nullptr) m_visibleArea = next->m_areaSlot;
+            if (GetVisibleArea() != nullptr) GetVisibleArea()->OnActivation();
+        }
     }
+}
+
+void CVanGame::ReplacePortrait(uint8_t (&portrait)[8], const uint8_t (&protagonistPortrait)[8]) {
+    const CString protagonistName = PortraitName(protagonistPortrait);
+    const CString name = PortraitName(portrait);
+    const int n = std::min(8, protagonistName.GetLength());
+    if (n == 0 || name.GetLength() != n || name.Left(n - 1) != protagonistName.Left(n - 1)) return;
+    const CString replacement = m_ruleTables.m_portraitReplacement.GetAt("REPLACEMENT", protagonistName);
+    std::memset(portrait, 0, sizeof(portrait));
+    std::memcpy(portrait, static_cast<const char*>(replacement), std::min<size_t>(8, replacement.GetLength()));
 }
 
 void CVanGame::SetVisibleArea(uint8_t slot) {

@@ -8,6 +8,10 @@ int32_t CVanGame::GetCharacterSlot(int slot) const {
     return m_characterFixedOrder[slot];
 }
 
+void CVanGame::ClearCharacterSlot(int slot) {
+    if (slot >= 0 && slot < MAX_PARTY) m_characterFixedOrder[slot] = -1;
+}
+
 namespace {
 
 bool IsWarriorClass(uint8_t classId) {

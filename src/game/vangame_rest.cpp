@@ -141,6 +141,8 @@ void CVanGame::ReadyCharacterTerminationSequence() {
         return;
     m_bTerminationSequence = 1;
     m_cGameSave.SetInputMode(INTERFACE_STATE_CUTSCENE);
+    m_cGameSave.m_bPartyDeath = 1;
+    m_cGameSave.m_nPartyDeathCounter = CGameSave::PARTY_DEATH_COUNTER;
     if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_pObjectCursor != nullptr)
         g_pKorvanQuorin->m_pObjectCursor->SetCursor(0, 0, -1);
     m_nCurrentCursor = CURSOR_POINTER;

@@ -2,15 +2,32 @@
 // of a party transition.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
+#include "animation/objanimation.h"
 #include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageai.h"
+#include "net/cmessagecreature.h"
+#include "net/cmessagetext.h"
+#include "object/cgameaibase.h"
+#include "screens/vanscreencharacter.h"
+#include "screens/vanscreeninventory.h"
+#include "screens/vanscreenjournal.h"
+#include "screens/vanscreenmap.h"
+#include "screens/vanscreenoptions.h"
+#include "screens/vanscreenpriestspell.h"
+#include "screens/vanscreenstore.h"
+#include "screens/vanscreenwizspell.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -52,6 +69,7 @@ bool CVanGame::AddCharacterToParty(int32_t id, int16_t position) {
     char scriptName[33] = {};
     std::memcpy(scriptName, creature->m_scriptName, sizeof(creature->m_scriptName));
     creature->m_secondDialog = CResRef(m_ruleTables.GetBanterDialogFile(CString(scriptName)));
+    EnablePortrait(static_cast<uint8_t>(at), 1);
     ++m_nCharacters;
     return true;
 }
@@ -77,6 +95,7 @@ bool CVanGame::RemoveCharacterFromParty(int32_t id, bool& fromOverflow, int keep
     if (keepAsGlobal != 0) m_lstGlobalCreatures.AddHead(id);
     --m_nCharacters;
     m_characterPortraits[m_nCharacters] = -1;
+    EnablePortrait(static_cast<uint8_t>(m_nCharacters), 0);
     return true;
 }
 
@@ -118,4 +137,276 @@ bool CVanGame::SaveGame(uint8_t, uint8_t, uint8_t, uint8_t) {
     CString path;
     path.Format("home:/save/%s/%s", static_cast<const char*>(m_saveGameName), AREA_ARCHIVE);
     return SaveAreas(path);
+}
+
+namespace {
+
+bool InSession() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
+bool Hosting() { return g_pQuorin != nullptr && g_pQuorin->IsHosting(); }
+bool ControlledHere(const CGameObject& object) {
+    return !InSession() || object.m_remotePlayerID == g_pQuorin->m_cNetwork.m_idLocalPlayer;
+}
+
+// The side of all three of the creature's identities: the current, the live and the start one.
+void SetEnemyAlly(CGameSprite& creature, uint8_t side) {
+    creature.GetAIType()->m_enemyAlly = side;
+    creature.m_liveTypeAI.m_enemyAlly = side;
+    creature.m_startTypeAI.m_enemyAlly = side;
+}
+
+} // namespace
+
+void CVanGame::EnablePortrait(uint8_t position, int enable) {
+    if (g_pKorvanQuorin == nullptr) return;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    CKorvanEngine* screens[] = {app.GetEngineCharacter(), app.GetEngineInventory(), app.GetEngineJournal(),
+                                app.GetEngineMap(),       app.GetEngineOptions(),   app.GetEnginePriestSpell(),
+                                app.GetEngineWizSpell(),  app.GetEngineStore(),     app.GetEngineWorld()};
+    for (CKorvanEngine* screen : screens)
+        if (screen != nullptr) screen->EnablePortrait(1, position, enable);
+}
+
+void CVanGame::SetupPortraits() {
+    for (int position = 0; position < m_nCharacters && position < MAX_PARTY; ++position)
+        EnablePortrait(static_cast<uint8_t>(position), 1);
+}
+
+int CVanGame::GetCharacterSlotFromId(int32_t id) const {
+    if (id == -1) return -1;
+    for (int slot = 0; slot < MAX_PARTY; ++slot)
+        if (m_characterFixedOrder[slot] == id) return slot;
+    return -1;
+}
+
+bool CVanGame::SetCharacterSlot(int slot, int32_t id) {
+    if (slot < 0 || slot >= MAX_PARTY || m_characterFixedOrder[slot] != -1) return false;
+    m_characterFixedOrder[slot] = id;
+    return true;
+}
+
+void CVanGame::SetProtagonist(int32_t id) {
+    if (CGameSprite::FindByHandle(id) != nullptr) m_protagonist = id;
+}
+
+void CVanGame::MakeCharacterProtagonist(int32_t id) {
+    const int old = GetCharacterSlotFromId(id);
+    if (old != 0) {
+        // The slots before its old one move one back in order; one not in the slots pushes every
+        // slot back and the last drops out.
+        for (int slot = old == -1 ? MAX_PARTY - 1 : old; slot > 0; --slot)
+            m_characterFixedOrder[slot] = m_characterFixedOrder[slot - 1];
+        m_characterFixedOrder[0] = id;
+    }
+    SetProtagonist(id);
+}
+
+void CVanGame::SwapCharacters(unsigned int a, unsigned int b) {
+    if (a >= MAX_PARTY || b >= MAX_PARTY) return;
+    std::swap(m_characterPortraits[a], m_characterPortraits[b]);
+    CGameSprite* atB = CGameSprite::FindByHandle(m_characterPortraits[b]);
+    CGameSprite* atA = atB != nullptr ? CGameSprite::FindByHandle(m_characterPortraits[a]) : nullptr;
+    if (atA == nullptr || (a != 0 && b != 0)) return;
+    // The new leader answers.
+    const int32_t leader = m_characterPortraits[0];
+    CGameAIBase::Post(new CMessagePlaySound(1, 0, SOUND_LEADER, leader, leader));
+}
+
+void CVanGame::DeleteCharacters(int first) {
+    if (first > MAX_PARTY - 1) {
+        m_nCharacters = static_cast<int16_t>(first);
+        return;
+    }
+    first = std::max(first, 0);
+    for (int position = first; position < MAX_PARTY; ++position) {
+        EnablePortrait(static_cast<uint8_t>(position), 0);
+        const int32_t id = m_characterPortraits[position];
+        CGameObject* member = nullptr;
+        if (id != -1 && CGameObjectArray::GetShare(id, &member) == CGameObjectArray::SUCCESS && member != nullptr) {
+            member->RemoveFromArea();
+            if (CGameObjectArray::Delete(id) == CGameObjectArray::SUCCESS) delete member;
+        }
+        m_characterPortraits[position] = -1;
+        m_characterFixedOrder[position] = -1;
+    }
+    m_nCharacters = static_cast<int16_t>(first);
+    if (first == 0) m_protagonist = -1;
+}
+
+void CVanGame::UpdateCharacterSlots() {
+    const bool session = InSession();
+    const bool host = Hosting();
+    CMultiplayerSettings& settings = m_multiplayerSettings;
+    m_nCharacters = 0;
+    for (int slot = 0; slot < MAX_PARTY; ++slot) {
+        const int32_t id = m_characterFixedOrder[slot];
+        if (id == -1) continue;
+        if (session && settings.m_characterStatus[slot] != CMultiplayerSettings::CHARSTATUS_CHARACTER) continue;
+        // A slot whose creature is gone counts as free, so no id stands in two slots.
+        CGameSprite* creature = CGameSprite::FindByHandle(id);
+        if (creature == nullptr) continue;
+        const int to = m_nCharacters;
+        if (host) {
+            const uint8_t status = settings.m_characterStatus[slot];
+            settings.SetCharacterControlledByPlayer(to, settings.m_characterControllers[slot], 0, 0);
+            settings.SignalCharacterStatus(to,
+                                           status == CMultiplayerSettings::CHARSTATUS_CHARACTER
+                                               ? CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED
+                                               : CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED,
+                                           0, 0);
+            settings.SetCharacterReady(to, 1, 0);
+        }
+        m_characterFixedOrder[to] = id;
+        m_characterPortraits[to] = id;
+        creature->m_gameStats.RecordJoinParty();
+        EnablePortrait(static_cast<uint8_t>(to), 1);
+        ++m_nCharacters;
+    }
+    for (int slot = m_nCharacters; slot < MAX_PARTY; ++slot) {
+        m_characterFixedOrder[slot] = -1;
+        m_characterPortraits[slot] = -1;
+        if (host) {
+            settings.SetCharacterControlledByPlayer(slot, 0, 0, 0);
+            settings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED, 0, 0);
+            settings.SetCharacterReady(slot, 0, 0);
+        }
+    }
+    if (host && g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
+}
+
+void CVanGame::BroadcastPartyTrigger(int16_t trigger, CGameSprite& about) {
+    if (!ControlledHere(about)) return;
+    for (int position = 0; position < m_nCharacters && position < MAX_PARTY; ++position) {
+        const int32_t member = m_characterPortraits[position];
+        if (member == -1) continue;
+        CGameAIBase::Post(new CMessageSetTrigger(CAITrigger(trigger, *about.GetAIType(), 0), about.m_id, member));
+    }
+}
+
+void CVanGame::MakeNonMember(CGameSprite& creature) {
+    SetEnemyAlly(creature, CAIObjectType::EA_NEUTRAL);
+    BroadcastPartyTrigger(CAITrigger::LEAVES, creature);
+    if (!creature.Animate()) {
+        creature.DropInventory(0, 0);
+        if ((creature.m_baseStats.m_flags & CGameSprite::FLAG_DEATH_TIME_KEPT) != 0)
+            creature.m_nDeathTime = m_worldTimer.m_gameTime;
+    }
+}
+
+void CVanGame::MakeMember(CGameSprite& creature) {
+    SetEnemyAlly(creature, CAIObjectType::EA_PC);
+    char scriptName[33] = {};
+    std::memcpy(scriptName, creature.m_scriptName, sizeof(creature.m_scriptName));
+    const CString join = m_ruleTables.GetJoinDialogFile(CString(scriptName));
+    creature.m_dialog = CResRef(join == m_ruleTables.GetJoinDialogFile(CString()) ? CString("MULTIG") : join);
+    BroadcastPartyTrigger(CAITrigger::JOINS, creature);
+}
+
+bool CVanGame::UpdateCharacterPartyOrder(const int32_t (&newSlots)[MAX_PARTY], int16_t count,
+                                         const int32_t* newOverflow) {
+    // Any count from the wire: none below 0, and the overflow array only as long as it says.
+    if (count < 0 || (count > 0 && newOverflow == nullptr)) return false;
+    const auto inNew = [&](int32_t id) {
+        return std::find(newOverflow, newOverflow + count, id) != newOverflow + count;
+    };
+    std::vector<int32_t> current(m_lCharacterOverflow.GetCount());
+    int at = 0;
+    for (POSITION pos = m_lCharacterOverflow.GetHeadPosition(); pos != nullptr;)
+        current[static_cast<size_t>(at++)] = m_lCharacterOverflow.GetNext(pos);
+    for (int32_t id : current) {
+        if (inNew(id)) continue;
+        bool wasOverflow = false;
+        CGameSprite* creature = CGameSprite::FindByHandle(id);
+        if (creature == nullptr || !RemoveCharacterFromParty(id, wasOverflow, 1)) return false;
+        MakeNonMember(*creature);
+    }
+    for (int k = 0; k < count; ++k) {
+        const int32_t id = newOverflow[k];
+        if (m_lCharacterOverflow.Find(id) != nullptr) continue;
+        CGameSprite* creature = CGameSprite::FindByHandle(id);
+        if (creature == nullptr) return false;
+        AddCharacterToOverflow(id);
+        MakeMember(*creature);
+    }
+    const bool host = Hosting();
+    for (int slot = 0; slot < MAX_PARTY; ++slot) {
+        const int32_t old = m_characterFixedOrder[slot];
+        const int32_t now = newSlots[slot];
+        if (old == now) continue;
+        if (old != -1) {
+            CGameSprite* creature = CGameSprite::FindByHandle(old);
+            bool wasOverflow = false;
+            if (creature == nullptr || !RemoveCharacterFromParty(old, wasOverflow, 1)) return false;
+            if (!wasOverflow) {
+                if (ControlledHere(*creature)) CGameAIBase::Post(new CMessageVisibilityMapMove(0, old, old));
+                if (creature->m_pArea != nullptr) creature->m_pArea->DecrPartyCount();
+            }
+            MakeNonMember(*creature);
+            if (host) {
+                m_multiplayerSettings.SetCharacterControlledByPlayer(slot, 0, 0, 0);
+                m_multiplayerSettings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_DELETED, 0,
+                                                            0);
+                m_multiplayerSettings.SetCharacterReady(slot, 0, 0);
+            }
+        }
+        if (now != -1) {
+            CGameSprite* creature = CGameSprite::FindByHandle(now);
+            if (creature == nullptr || !AddCharacterToParty(now, -1)) return false;
+            if (ControlledHere(*creature)) CGameAIBase::Post(new CMessageVisibilityMapMove(1, now, now));
+            if (creature->m_pArea != nullptr) creature->m_pArea->IncrPartyCount();
+            MakeMember(*creature);
+            if (host) {
+                m_multiplayerSettings.SetCharacterControlledByPlayer(slot, 0, 0, 0);
+                m_multiplayerSettings.SignalCharacterStatus(slot, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED, 0,
+                                                            0);
+                m_multiplayerSettings.SetCharacterReady(slot, 1, 0);
+            }
+        }
+    }
+    std::copy(std::begin(newSlots), std::end(newSlots), m_characterFixedOrder);
+    if (host && g_pKorvanQuorin != nullptr) {
+        ++m_nPartyOrderAnnouncements;
+        g_pKorvanQuorin->m_cKorvanMessage.SendFullSettingsToClients(CString());
+    }
+    return true;
+}
+
+void CVanGame::SetupCharacters(uint8_t flag) {
+    CResRef startArea;
+    CPoint startPoint;
+    m_ruleTables.GetStartArea(startArea, startPoint);
+    const bool newGame = m_bStartNewGame != 0;
+    CGameArea* area = newGame ? LoadArea(startArea.GetResRefStr(), RANDOM_LOADING_SCREEN, 1, flag)
+                              : LoadArea(m_currentArea.GetResRefStr(), RANDOM_LOADING_SCREEN, 0, flag);
+    if (area == nullptr) {
+        SDL_Log("Party not placed: its area %s does not load",
+                static_cast<const char*>((newGame ? startArea : m_currentArea).GetResRefStr()));
+        return;
+    }
+    if (newGame) {
+        const CRect& port = area->m_cVantorix.m_rectViewPort;
+        area->m_cVantorix.SetViewPosition(startPoint.x - port.Width() / 2, startPoint.y - port.Height() / 2, 1);
+    }
+    const bool host = Hosting();
+    for (int slot = 0; slot < MAX_PARTY; ++slot) {
+        CGameSprite* creature = CGameSprite::FindByHandle(m_characterFixedOrder[slot]);
+        if (creature == nullptr) continue;
+        if (host && m_multiplayerSettings.m_characterStatus[slot] != CMultiplayerSettings::CHARSTATUS_CHARACTER)
+            continue;
+        if (slot == 0 && m_nReputation < REPUTATION_NOT_SET + 1) {
+            const int reputation =
+                REPUTATION_MULTIPLIER * m_ruleTables.GetStartingReputation(creature->GetAIType()->m_alignment);
+            m_nReputation = static_cast<int16_t>(std::clamp<int>(reputation, REPUTATION_MIN, REPUTATION_MAX));
+        }
+        if (!newGame) creature->m_baseStats.m_gold = 0;
+        if (creature->m_pos.x != -1 || creature->m_pos.y != -1) continue;
+        const CPoint point = newGame ? m_ruleTables.GetStartPoint(slot) : CPoint(-1, -1);
+        m_bInLoadGame = 1;
+        creature->RemoveFromArea();
+        const bool lies = (creature->m_baseStats.m_generalState & CGameSprite::STATE_DEAD) != 0 &&
+                          creature->m_animation != nullptr && creature->m_animation->CanLieDown();
+        creature->AddToArea(area, point, 0, lies ? CGameObject::LIST_BACK : CGameObject::LIST_FRONT);
+        m_currentArea = area->m_resRef;
+        m_bInLoadGame = 0;
+    }
+    SetProtagonist(m_characterFixedOrder[0]);
 }

@@ -64,12 +64,11 @@ void CVanGame::LeaveAreaLuaMultiplayer(int creatureId, CPoint destination, int16
     bar.m_nActionProgress = 0;
     bar.m_nActionTarget = PROGRESSBAR_TRANSITION;
     bar.m_bShown = 1;
-    const int slot = LoadArea(areaName);
-    if (slot < 0) {
+    CGameArea* area = LoadArea(areaName, m_loadingScreen, 0, 0);
+    if (area == nullptr) {
         bar.m_bShown = 0;
         return;
     }
-    CGameArea* area = m_gameAreas[slot];
     CGameSprite* creature = CGameSprite::FindByHandle(creatureId);
     // Another machine's creature is moved there; its update arrives from it.
     if (creature != nullptr && creature->m_remotePlayerID == network.m_idLocalPlayer) {

@@ -21,15 +21,6 @@ using namespace KorvanWire;
 
 } // namespace
 
-CChatBuffer::CChatBuffer() : m_lMessages(10) {}
-
-CChatBuffer::~CChatBuffer() {}
-
-void CChatBuffer::AddMessage(const CString& text) {
-    if (m_lMessages.GetCount() >= MAX_MESSAGES) m_lMessages.RemoveHead();
-    m_lMessages.AddTail(text);
-}
-
 CKorvanMessage::CKorvanMessage()
     : m_bSessionClosing(0), m_bSessionClosed(0), m_droppedPlayers{}, m_bDroppedPlayersPending(0) {}
 

@@ -10,26 +10,7 @@
 #include "core/base.h"
 #include "core/list_s.h"
 #include "core/strcore.h"
-
-// The chat lines of the session and their display.
-class CChatBuffer {
-  public:
-    // The most lines kept; the oldest go first.
-    static constexpr int MAX_MESSAGES = 100;
-
-    CChatBuffer();
-    ~CChatBuffer();
-
-    // Adds a line.
-    void AddMessage(const CString& text);
-    // Refreshes the chat display; called every frame of a multiplayer game. Nothing shows
-    // the chat yet.
-    void UpdateTextDisplay() {}
-    // Empties the buffer.
-    void ClearMessages() { m_lMessages.RemoveAll(); }
-
-    CStringList m_lMessages;
-};
+#include "net/cchatbuffer.h"
 
 class CKorvanMessage {
   public:
@@ -304,9 +285,8 @@ class CKorvanMessage {
     // reply has come.
     uint8_t SendDialogRequestToServer(uint8_t playerInitiated);
     bool OnDialogReplyFromServer(int senderPlayerId, const uint8_t* message, uint32_t length);
-    // Frees the conversation lock (the conversation ended).
-    void ReleaseDialogLock() { m_dialogLockHolder = 0; }
-    int32_t m_dialogLockHolder = 0; // the player whose conversation runs; 0 for none
+    // Frees the conversation lock the multiplayer settings keep (the conversation ended).
+    void ReleaseDialogLock();
     uint8_t m_bDialogRequestPending = 0;
     uint8_t m_bDialogReplyReceived = 0;
     uint8_t m_nDialogReply = 0;
@@ -410,6 +390,66 @@ class CKorvanMessage {
     bool OnJournalMessage(int senderPlayerId, const uint8_t* message, uint32_t length);
     // Set while a client applies a journal change the host announced.
     uint8_t m_bApplyingJournal = 0;
+
+    // -- Settings messages (ckorvanmessage_settings.cpp). A client asks the host for a change;
+    // the host checks the sender, applies it and sends the full settings to everyone. Every
+    // handler takes the sender's player slot and the whole message (header first), checks its
+    // length, and changes nothing (false) when a check fails.
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_FULLDEMAND = 'D';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_PERMISSION = 'p';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_PLAYER_READY = 'y';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_CHAR_CONTROL = 'c';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_CHAR_READY = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_GORE_LEVEL = '6';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_IMPORTING = 'i';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_RESTRICT_STORE = '9';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_LISTEN_JOIN = 'j';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_SLOT_STATUS = 's';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_LOCK_REQUEST = 'L';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_LOCK_STATUS = 'l';
+    static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_LOCK_ALLOW_INPUT = 'a';
+    // Client operations: the request for the host. True when handed to the network object.
+    void SendPermissionToServer(const CString& player, int permission, uint8_t value);
+    bool SendPlayerReadyToServer(int playerId, uint8_t ready);
+    bool SendCharacterControlToServer(const CString& player, int characterSlot, uint8_t announce, uint8_t update);
+    bool SendCharacterReadyToServer(int characterSlot, uint8_t ready);
+    bool SendGoreRequirementToServer(uint32_t goreLevel, uint32_t memoryAccess);
+    bool SendImportingOptionToServer(uint8_t option);
+    bool SendRestrictStoreOptionToServer(uint8_t option);
+    bool SendJoinRequestOptionToServer(uint8_t option);
+    bool SendCharacterSlotStatusToServer(int16_t characterSlot, uint8_t status);
+    bool SendArbitrationLockRequestToServer(uint8_t lock);
+    // Host operations: one byte for every player.
+    bool SendArbitrationLockStatus(uint8_t status);
+    bool SendArbitrationLockAllowInput(uint8_t allow);
+    // Host: the full settings for the sender.
+    bool OnSettingsFullDemanded(int senderSlot);
+    // Client: the host's full settings (the whole block, or the message is refused).
+    bool OnSettingsFullSet(int senderSlot, const uint8_t* message, uint32_t length);
+    // Host, from a sender with LEADER (client: from the host): a permission, a character's
+    // controller, the import, store and joining options.
+    bool OnSettingsPermissionSet(int senderSlot, const uint8_t* message, uint32_t length);
+    bool OnSettingsCharacterControlSet(int senderSlot, const uint8_t* message, uint32_t length);
+    bool OnSettingsImportingOptionSet(int senderSlot, const uint8_t* message, uint32_t length);
+    bool OnSettingsRestrictStoreOptionSet(int senderSlot, const uint8_t* message, uint32_t length);
+    bool OnSettingsJoinRequestOptionSet(int senderSlot, const uint8_t* message, uint32_t length);
+    // Host: a player declares itself ready (only its own id).
+    bool OnSettingsPlayerReadySet(int senderSlot, const uint8_t* message, uint32_t length);
+    // A character's ready mark, only from the player that controls the character.
+    bool OnSettingsCharacterReadySet(int senderSlot, const uint8_t* message, uint32_t length);
+    // Host: a client allows less gore than the host's settings ask.
+    bool OnSettingsGoreRequirement(int senderSlot, const uint8_t* message, uint32_t length);
+    bool OnSettingsCharacterSlotStatus(int senderSlot, const uint8_t* message, uint32_t length);
+    bool OnSettingsArbitrationLockRequest(int senderSlot, const uint8_t* message, uint32_t length);
+    // Client, from the host: the arbitration lock; a lock of 1 takes the player to the party
+    // lobby (from the character creation screen's last state too, its open menus closed).
+    bool OnSettingsArbitrationLockStatus(int senderSlot, const uint8_t* message, uint32_t length);
+    bool OnSettingsArbitrationLockAllowInput(int senderSlot, const uint8_t* message, uint32_t length);
+    // An untyped message: a chat line (u8 length, the name part, u8 length, the text) for the
+    // chat buffer. False for a line cut short.
+    bool OnChatMessage(int senderSlot, const uint8_t* message, uint32_t length);
+    // Whether the slot's player is the host's player.
+    static bool SenderIsHost(int senderSlot);
 
     // Hands a whole message (header first) to the network object for the player of that name,
     // or for every player, joining ones included, when the name is empty; it waits in their

@@ -51,13 +51,25 @@ bool ReadReply(int senderPlayerId, const uint8_t* message, uint32_t length, uint
 
 } // namespace
 
+void CKorvanMessage::ReleaseDialogLock() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return;
+    game->m_multiplayerSettings.m_dialogHolder = 0;
+    game->m_multiplayerSettings.m_bDialogLocked = 0;
+}
+
 uint8_t CKorvanMessage::SendDialogRequestToServer(uint8_t playerInitiated) {
     if (!SessionOpen()) return DIALOG_REFUSED;
     const int32_t local = g_pQuorin->m_cNetwork.m_idLocalPlayer;
     if (g_pQuorin->IsHosting()) {
         if (HostTalking()) return DIALOG_REFUSED;
-        if (m_dialogLockHolder != 0 && m_dialogLockHolder != local) return DIALOG_NOT_PERMITTED;
-        m_dialogLockHolder = local;
+        if (g_pKorvanQuorin->m_pObjectGame == nullptr) return DIALOG_PERMITTED;
+        CMultiplayerSettings& settings = g_pKorvanQuorin->m_pObjectGame->m_multiplayerSettings;
+        if (settings.m_bDialogLocked != 0 && settings.m_dialogHolder != 0 && settings.m_dialogHolder != local)
+            return DIALOG_NOT_PERMITTED;
+        settings.m_dialogHolder = local;
+        settings.m_bDialogLocked = 1;
+        settings.m_dialogIdleCounter = 0;
         return DIALOG_PERMITTED;
     }
     const CString host = HostName();

@@ -1,7 +1,11 @@
 #include "net/cmessage.h"
 
+#include <cstring>
+
 #include "app/Quorin.h"
+#include "app/ckorvanquorin.h"
 #include "creature/objcreature.h"
+#include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "object/cgameobject.h"
@@ -23,6 +27,13 @@ CGameSprite* CMessage::FindCreature(int32_t handle) {
     CGameObject* object = FindObject(handle);
     if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE) return nullptr;
     return static_cast<CGameSprite*>(object);
+}
+
+bool CMessage::SplitHeader(const uint8_t* message, uint32_t length, const uint8_t** body, uint32_t* bodyLength) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return false;
+    *body = message + CNetwork::SPEC_MSG_HEADER_LENGTH;
+    *bodyLength = length - CNetwork::SPEC_MSG_HEADER_LENGTH;
+    return true;
 }
 
 namespace {
@@ -94,19 +105,45 @@ int CMessageHandler::Send(CMessage* message) {
         m_lQueue.AddTail(message);
         return 0;
     }
-    // The controlling machine gets the marshalled message through the transport; a message
-    // with nothing to marshal is given up.
     uint8_t* data = nullptr;
     uint32_t length = 0;
     message->MarshalMessage(&data, &length);
-    if (length > 0) {
-        CNetwork& network = g_pQuorin->m_cNetwork;
-        CString player;
-        network.GetPlayerName(network.FindPlayerLocationByID(FindObjectController(message->m_targetId), 0), player);
-        network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, message->GetMsgType(), message->GetMsgSubType(),
-                                    data, length);
+    if (length == 0) {
+        delete[] data;
+        delete message;
+        return 0;
     }
+    CNetwork& network = g_pQuorin->m_cNetwork;
+    int32_t controller = FindObjectController(message->m_targetId);
+    int slot = network.FindPlayerLocationByID(controller, 0);
+    if (slot == -1) {
+        // The controller left the session: an area's id is no player to hand it to; anything
+        // else goes to the host, who took the departed player's objects over.
+        const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+        if (game != nullptr && const_cast<CVanGame*>(game)->FindAreaID(static_cast<uint32_t>(controller)) == 1) {
+            delete[] data;
+            delete message;
+            return -1;
+        }
+        controller = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+        slot = network.FindPlayerLocationByID(controller, 0);
+        if (slot == -1) {
+            delete[] data;
+            delete message;
+            return -1;
+        }
+    }
+    CString player;
+    network.GetPlayerName(slot, player);
+    const bool sent = network.SendSpecificMessage(player, CNetwork::SEND_GUARANTEED, message->GetMsgType(),
+                                                  message->GetMsgSubType(), data, length);
     delete[] data;
+    // The network object never sends to its own player: on the host a message for a departed
+    // player's object runs here.
+    if (!sent && controller == network.m_idLocalPlayer) {
+        m_lQueue.AddTail(message);
+        return 0;
+    }
     delete message;
     return 0;
 }
@@ -137,15 +174,62 @@ void CMessageHandler::ClearMessages() {
         delete m_lQueue.RemoveHead();
 }
 
+bool CMessageHandler::MayRunFrom(const CMessage& message, int32_t senderPlayerId) {
+    if (!SessionOpen()) return true;
+    const CNetwork& network = g_pQuorin->m_cNetwork;
+    if (senderPlayerId == 0 || network.FindPlayerLocationByID(senderPlayerId, 1) == -1) return false;
+    CGameObject* object = nullptr;
+    if (message.m_targetId == -1 ||
+        CGameObjectArray::GetShare(message.m_targetId, &object) != CGameObjectArray::SUCCESS)
+        return true;
+    if (message.GetCommType() == CMessage::SEND) return object->m_remotePlayerID == network.m_idLocalPlayer;
+    const int32_t host = network.m_nHostSlot != CNetwork::NO_HOST ? network.GetRawPlayerID(network.m_nHostSlot) : 0;
+    return senderPlayerId == host || senderPlayerId == object->m_remotePlayerID;
+}
+
+int CMessageHandler::HandleReceived(int senderSlot, const uint8_t* message, uint32_t length) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;
+    const uint8_t subtype = message[CNetwork::SPEC_MSG_SUBTYPE];
+    if (subtype > LAST_RECEIVED_SUBTYPE) return 0;
+    CMessage* received = CreateMessage(subtype);
+    if (received == nullptr) return 0;
+    received->m_senderPlayerId = g_pQuorin != nullptr ? g_pQuorin->m_cNetwork.GetRawPlayerID(senderSlot) : 0;
+    int ran = 0;
+    if (received->m_senderPlayerId > 0 && received->UnmarshalMessage(message, length) == 1 &&
+        MayRunFrom(*received, received->m_senderPlayerId)) {
+        received->Run();
+        ran = 1;
+    }
+    delete received;
+    return ran;
+}
+
 void CMessageHandler::AsynchronousUpdate() {
-    // Only what was queued before this update runs now: a message that queues another
-    // leaves it for the next frame.
-    int count = m_lQueue.GetCount();
-    while (count-- > 0 && !m_lQueue.IsEmpty()) {
+    while (!m_lQueue.IsEmpty()) {
         CMessage* message = m_lQueue.RemoveHead();
         message->Run();
         delete message;
     }
+    if (g_pQuorin == nullptr) return;
+    CNetwork& network = g_pQuorin->m_cNetwork;
+    while (SessionOpen() && network.PeekMessage()) {
+        int slot = -1, localSlot = -1;
+        unsigned size = 0;
+        unsigned char* message = network.FetchMessage(slot, localSlot, size);
+        if (message == nullptr) break;
+        Dispatch(slot, message, size);
+        delete[] message;
+    }
+    if (SessionOpen() && g_pQuorin->IsHosting() && g_pKorvanQuorin != nullptr)
+        g_pKorvanQuorin->m_cKorvanMessage.ObjectControl();
+}
+
+void CMessageHeartbeat::MarshalMessage(uint8_t** data, uint32_t* length) {
+    // Owner 0, id -1, caller -1.
+    static constexpr uint8_t WIRE[WIRE_LENGTH] = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    *data = new uint8_t[WIRE_LENGTH];
+    std::memcpy(*data, WIRE, WIRE_LENGTH);
+    *length = WIRE_LENGTH;
 }
 
 void CMessageHandler::PostAsynchronousUpdate() {}

@@ -42,16 +42,26 @@ class CMessage {
     virtual uint8_t GetMsgType() const { return MSG_TYPE_CMESSAGE; }
     virtual uint8_t GetMsgSubType() const { return INVALID_MSG_TYPE; }
     // Allocates the payload (the caller frees it with delete[]) and reports its length; a length
-    // of 0 means there is nothing to send. No message class has a wire form yet.
+    // of 0 means there is nothing to send (a class without a wire form).
     virtual void MarshalMessage(uint8_t** data, uint32_t* length) {
         *data = nullptr;
         *length = 0;
+    }
+    // Fills the members from a received message, the whole of it (the 3-byte typed header first,
+    // then the payload MarshalMessage wrote); m_senderPlayerId is set before. 1 when the message
+    // is whole and may run, 0 otherwise (a class without a wire form always answers 0).
+    virtual int UnmarshalMessage(const uint8_t* message, uint32_t length) {
+        (void)message;
+        (void)length;
+        return 0;
     }
     // Carries the message out on this machine.
     virtual void Run() = 0;
 
     int32_t m_targetId; // handle of the object acted on; -1 for none
     int32_t m_callerId; // handle of the object that caused the message
+    // The player id the transport stamped on a received message; 0 for one made on this machine.
+    int32_t m_senderPlayerId = 0;
 
   protected:
     // The object a handle names now, as Run looks its target up: any object, a scriptable
@@ -59,16 +69,41 @@ class CMessage {
     static CGameObject* FindObject(int32_t handle);
     static CGameAIBase* FindScriptable(int32_t handle);
     static CGameSprite* FindCreature(int32_t handle);
+    // The payload of a whole received message: false when it is shorter than the typed header.
+    static bool SplitHeader(const uint8_t* message, uint32_t length, const uint8_t** body, uint32_t* bodyLength);
 };
 
-// "I am still here", for the other machines; carrying it out does nothing.
+// The whole-message reader of a class whose own reader takes the payload and the sender.
+#define CMESSAGE_READS_BODY_FROM_SENDER                                                                              \
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                         \
+        const uint8_t* body = nullptr;                                                                               \
+        uint32_t bodyLength = 0;                                                                                     \
+        return SplitHeader(message, length, &body, &bodyLength) && UnmarshalMessage(body, bodyLength, m_senderPlayerId); \
+    }
+// The same for a class whose own reader takes the whole message and the sender.
+#define CMESSAGE_READS_MESSAGE_FROM_SENDER                                                                           \
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                         \
+        return UnmarshalMessage(message, length, m_senderPlayerId) ? 1 : 0;                                           \
+    }
+// The same for a class whose own reader takes the payload only.
+#define CMESSAGE_READS_BODY                                                                                          \
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                         \
+        const uint8_t* body = nullptr;                                                                               \
+        uint32_t bodyLength = 0;                                                                                     \
+        return SplitHeader(message, length, &body, &bodyLength) && UnmarshalBody(body, bodyLength);                  \
+    }
+
+// "I am still here", for the other machines: owner 0, id -1 and caller -1 on the wire (12 bytes).
+// Receivers drop it unread; carrying it out does nothing.
 class CMessageHeartbeat : public CMessage {
   public:
     static constexpr uint8_t MSG_SUBTYPE = 145;
+    static constexpr uint32_t WIRE_LENGTH = 12;
 
     CMessageHeartbeat() : CMessage(-1, -1) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
     void Run() override {}
 };
 
@@ -86,9 +121,11 @@ class CMessageHandler {
     // here, -1 for an invalid comm type (the message is deleted), else the result of Send or
     // Broadcast.
     int AddMessage(CMessage* message, int localOnly);
-    // A SEND message: queued here when its target is controlled here or no session is open (0);
-    // deleted when the target does not exist (-1). A target controlled elsewhere would get it
-    // over the session; with nothing to marshal it is deleted (0).
+    // A SEND message: deleted when the target does not exist (-1); queued here when its target
+    // is controlled here or no session is open (0). Otherwise it goes, marshalled, to the
+    // player who controls the target; when that player has left, to the host's player, or it is
+    // queued here when this machine is the host (0). Deleted when the controller is a loaded
+    // area's id or neither player can be found (-1), or when there is nothing to marshal (0).
     int Send(CMessage* message);
     // Sends to the other machines when a session is open and the target is controlled here (or
     // forced), then queues the message here when alsoHere is 1 and deletes it otherwise. 0.
@@ -96,9 +133,26 @@ class CMessageHandler {
     // Deletes every queued message without running it (a game is torn down).
     void ClearMessages();
 
-    // Start of each logic update: runs the messages queued before it in order and deletes
-    // them; a message queued while they run waits for the next update.
+    // The message pump, at the start of each logic update (and from handlers that need the
+    // received messages at once; it may be called again from inside). Runs the local queue until
+    // it is empty, so a message queued by a Run runs in the same pass. Then, in an open session,
+    // every received message: game-state messages are rebuilt by their subtype (0 to 144; above
+    // that, and the heartbeat, they are dropped), unmarshalled with the sender the transport
+    // stamped and run when they may; control messages go to the message layer's handlers and
+    // untyped messages are chat lines. Until the local player is ready only the full settings,
+    // the version record, a character record and chat lines are handled. A handler that closes
+    // the session ends the pass. On the host the object-control changes go out last.
     void AsynchronousUpdate();
+    // A new message of the class whose subtype that is, with its default values, for
+    // UnmarshalMessage to fill; null for a subtype no class has. The caller owns it.
+    static CMessage* CreateMessage(uint8_t subtype);
+    // One received game-state message (header first) from the player in the slot: rebuilt,
+    // unmarshalled and run when it may run here (the sender rules below). 1 when it ran.
+    int HandleReceived(int senderSlot, const uint8_t* message, uint32_t length);
+    // Whether a received message may run here: one about an object only from the object's
+    // controlling player or the host, a SEND message only where its object is controlled; one
+    // without an object from any player of the session.
+    static bool MayRunFrom(const CMessage& message, int32_t senderPlayerId);
     // End of each logic update; nothing is left to do once the queue is empty.
     void PostAsynchronousUpdate();
     // 1 when the message must survive the departure of the player it was going to (a
@@ -117,7 +171,13 @@ class CMessageHandler {
     // does not send it back.
     uint8_t m_bInSetDrawPoly = 0;
 
+    // The last subtype the pump rebuilds; the heartbeat (145) and anything above are dropped.
+    static constexpr uint8_t LAST_RECEIVED_SUBTYPE = 144;
+
   private:
+    // One received message (header first, or an untyped chat line) to its handler; the
+    // message stays the caller's.
+    void Dispatch(int senderSlot, const uint8_t* message, uint32_t length);
     // Whether a session is open, whether the target exists and whether this machine controls
     // it.
     static bool SessionOpen();

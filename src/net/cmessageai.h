@@ -112,7 +112,6 @@ class CMessageSetVariable : public CMessage {
     int32_t m_value;
     uint8_t m_add;
     // The player whose machine sent the message; 0 for one made here.
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 101 (BROADCAST_FORCED): a whole variable record (name, every number and the text) into

@@ -115,8 +115,14 @@ void CMessageDoorOpen::Run() {
 }
 
 CMessageDoorStatus::CMessageDoorStatus(CGameDoor* door, int32_t callerId, int32_t targetId)
-    : CMessage(callerId, targetId), m_open((door->m_dwFlags & CGameDoor::FLAG_OPEN) != 0 ? 1 : 0),
-      m_flags(door->m_dwFlags), m_trapActivated(door->m_trap.m_activated), m_trapDetected(door->m_trap.m_detected) {}
+    : CMessage(callerId, targetId), m_open(0), m_flags(0), m_trapActivated(0), m_trapDetected(0) {
+    // Without a door (a message about to be read from the wire) every field starts at 0.
+    if (door == nullptr) return;
+    m_open = (door->m_dwFlags & CGameDoor::FLAG_OPEN) != 0 ? 1 : 0;
+    m_flags = door->m_dwFlags;
+    m_trapActivated = door->m_trap.m_activated;
+    m_trapDetected = door->m_trap.m_detected;
+}
 
 void CMessageDoorStatus::MarshalMessage(uint8_t** data, uint32_t* length) {
     std::vector<uint8_t> out;

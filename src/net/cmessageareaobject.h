@@ -36,12 +36,12 @@ template <class T> void PutWire(std::vector<uint8_t>& out, T value) {
 // Copies the bytes into a new[] buffer for MarshalMessage.
 void HandOver(const std::vector<uint8_t>& bytes, uint8_t** data, uint32_t* length);
 
-// Subtype 75 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
+// Subtype 18 (SEND): the machine controlling a door opens (1) or closes (0) it, for an issuer
 // elsewhere. Its wire form is the value after the two handles. From another machine it runs
 // only for the host or the player who controls the issuer, and only on a door.
 class CMessageDoorOpen : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 75;
+    static constexpr uint8_t MSG_SUBTYPE = 18;
     static constexpr uint32_t WIRE_LENGTH = 9;
 
     CMessageDoorOpen(uint8_t open, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_open(open) {}
@@ -53,29 +53,30 @@ class CMessageDoorOpen : public CMessage {
     // the sender knows it). False, with nothing changed, unless it is exactly WIRE_LENGTH bytes
     // with a value of 0 or 1.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     // Toggles the door when its open bit differs from the value.
     void Run() override;
 
     uint8_t m_open;
-    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
-// Subtype 76 (BROADCAST_OTHERS): a door's open bit, flags, trapped and detected values as the
+// Subtype 19 (BROADCAST_FORCED): a door's open bit, flags, trapped and detected values as the
 // machine that controls it left them; where it runs, CGameDoor::OnDoorStatusUpdate applies them.
 //
 // Wire form: the door's head (MarshalObjectRef), u8 open, u32 flags, u16 trapped, u16 detected.
 class CMessageDoorStatus : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 76;
+    static constexpr uint8_t MSG_SUBTYPE = 19;
     static constexpr uint32_t WIRE_LENGTH = 17;
 
     CMessageDoorStatus(CGameDoor* door, int32_t callerId, int32_t targetId);
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
     // nothing changed, unless it is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     // Every bit a door's flags word has a meaning for.
@@ -85,37 +86,36 @@ class CMessageDoorStatus : public CMessage {
     uint32_t m_flags;
     uint16_t m_trapActivated;
     uint16_t m_trapDetected;
-    int32_t m_senderPlayerId = 0;
 };
 
-// Subtype 54 (BROADCAST_OTHERS): the highlight timer of a door, container or region on the other
+// Subtype 42 (BROADCAST_FORCED_OTHERS): the highlight timer of a door, container or region on the other
 // machines. While it is applied the handler's m_bInSetDrawPoly is set, so the change is not sent
 // back. From another machine it runs only for the host or the object's controlling player. Its
 // wire form is the object's controlling player and id there (as CMessageDoorOpen) and the
 // 16-bit ticks.
 class CMessageSetDrawPoly : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 54;
+    static constexpr uint8_t MSG_SUBTYPE = 42;
     static constexpr uint32_t WIRE_LENGTH = 10;
 
     CMessageSetDrawPoly(int16_t ticks, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_ticks(ticks) {}
-    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads a body as MarshalMessage writes it; false, with nothing changed, unless it is
     // exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
     // Tells the other machines that the highlight timer of the object went from held to ticks;
     // nothing when it did not change or while a received change is applied.
     static void Announce(int32_t objectId, int16_t held, int16_t ticks);
 
     int16_t m_ticks;
-    int32_t m_senderPlayerId = 0;
 };
 
-// Subtype 51 (BROADCAST_OTHERS): the target object plays the named sound at its position on the
+// Subtype 33 (BROADCAST_FORCED, or BROADCAST_FORCED_OTHERS unless forced): the target object plays the named sound at its position on the
 // other machines (a door's open and close sounds); the two flag bytes say how (channel 2 and
 // fire-and-forget for doors).
 // From another machine it plays only for the host or the object's controlling player.
@@ -123,48 +123,48 @@ class CMessageSetDrawPoly : public CMessage {
 // Wire form: the object's head, the sound's name in 8 bytes padded with NUL, the two flag bytes.
 class CMessagePlaySoundRef : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 51;
+    static constexpr uint8_t MSG_SUBTYPE = 33;
     static constexpr uint32_t WIRE_LENGTH = 18;
 
     CMessagePlaySoundRef(const CResRef& sound, uint8_t flag1, uint8_t flag2, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_sound(sound), m_flag1(flag1), m_flag2(flag2) {}
     // A forced sound (m_forced not 0) plays here too, and on every other machine.
-    int16_t GetCommType() const override { return m_forced != 0 ? BROADCAST_FORCED : BROADCAST_OTHERS; }
+    int16_t GetCommType() const override { return m_forced != 0 ? BROADCAST_FORCED : BROADCAST_FORCED_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and the name is
     // a resource name: letters, digits and the characters resource names use, NUL padding only
     // at its end.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CResRef m_sound;
     uint8_t m_flag1;
     uint8_t m_flag2;
-    int32_t m_senderPlayerId = 0;
     int32_t m_forced = 0; // routing only: the wire form does not carry it
 };
 
-// Subtype 42 (BROADCAST): the new flags of a door or container (locked bit, a container's
+// Subtype 63 (SEND): the new flags of a door or container (locked bit, a container's
 // disabled bit). From another machine it runs only for the host or the object's controlling
 // player, and changes only the locked bit of a door.
 //
 // Wire form: the object's head, u32 flags.
 class CMessageUnlock : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 42;
+    static constexpr uint8_t MSG_SUBTYPE = 63;
     static constexpr uint32_t WIRE_LENGTH = 12;
 
     CMessageUnlock(uint32_t flags, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_flags(flags) {}
-    int16_t GetCommType() const override { return BROADCAST; }
+    int16_t GetCommType() const override { return SEND; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     uint32_t m_flags;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtypes 43 and 44 (BROADCAST): a region's or a container's flags and its two trap values. A
@@ -179,20 +179,20 @@ class CMessageTrapStatus : public CMessage {
     CMessageTrapStatus(uint32_t flags, uint16_t trapActivated, uint16_t trapDetected, int32_t callerId,
                        int32_t targetId)
         : CMessage(callerId, targetId), m_flags(flags), m_trapActivated(trapActivated), m_trapDetected(trapDetected) {}
-    int16_t GetCommType() const override { return BROADCAST; }
+    int16_t GetCommType() const override { return BROADCAST_FORCED; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
 
     uint32_t m_flags;
     uint16_t m_trapActivated;
     uint16_t m_trapDetected;
-    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
 class CMessageTriggerStatus : public CMessageTrapStatus {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 43;
+    static constexpr uint8_t MSG_SUBTYPE = 62;
 
     using CMessageTrapStatus::CMessageTrapStatus;
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
@@ -202,7 +202,7 @@ class CMessageTriggerStatus : public CMessageTrapStatus {
 // From another machine only the bits a container's status may change are taken.
 class CMessageContainerStatus : public CMessageTrapStatus {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 44;
+    static constexpr uint8_t MSG_SUBTYPE = 14;
     static constexpr uint32_t PEER_FLAGS = 0x01 | 0x20; // locked, disabled
 
     using CMessageTrapStatus::CMessageTrapStatus;
@@ -210,10 +210,10 @@ class CMessageContainerStatus : public CMessageTrapStatus {
     void Run() override;
 };
 
-// Subtype 77 (SEND): the target's next script pass is forced (non-zero) or not.
+// Subtype 43 (SEND): the target's next script pass is forced (non-zero) or not.
 class CMessageSetForceActionPick : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 77;
+    static constexpr uint8_t MSG_SUBTYPE = 43;
 
     CMessageSetForceActionPick(int32_t value, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_value(value) {}
@@ -224,10 +224,10 @@ class CMessageSetForceActionPick : public CMessage {
     int32_t m_value;
 };
 
-// Subtype 78 (BROADCAST): a spawn point is enabled (1) or disabled (0).
+// Subtype 75 (BROADCAST): a spawn point is enabled (1) or disabled (0).
 class CMessageSpawnPtActivate : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 78;
+    static constexpr uint8_t MSG_SUBTYPE = 75;
 
     CMessageSpawnPtActivate(uint16_t enabled, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_enabled(enabled) {}
@@ -238,12 +238,12 @@ class CMessageSpawnPtActivate : public CMessage {
     uint16_t m_enabled;
 };
 
-// Subtype 79 (SEND): a spawn point is asked to spawn for the issuer standing at the point. The
+// Subtype 76 (SEND): a spawn point is asked to spawn for the issuer standing at the point. The
 // spawn point's own spawning comes with the spawn rules; until then the request is noted in the
 // log.
 class CMessageSpawnPtSpawn : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 79;
+    static constexpr uint8_t MSG_SUBTYPE = 76;
 
     CMessageSpawnPtSpawn(const CPoint& point, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_point(point) {}
@@ -258,7 +258,7 @@ class CMessageSpawnPtSpawn : public CMessage {
 // takes a palette.
 class CMessageStaticStart : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 48;
+    static constexpr uint8_t MSG_SUBTYPE = 77;
 
     CMessageStaticStart(uint8_t start, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_start(start) {}
@@ -271,7 +271,7 @@ class CMessageStaticStart : public CMessage {
 
 class CMessageStaticSequence : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 49;
+    static constexpr uint8_t MSG_SUBTYPE = 124;
 
     CMessageStaticSequence(uint16_t sequence, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_sequence(sequence) {}
@@ -284,7 +284,7 @@ class CMessageStaticSequence : public CMessage {
 
 class CMessageStaticPalette : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 80;
+    static constexpr uint8_t MSG_SUBTYPE = 125;
 
     CMessageStaticPalette(const CResRef& palette, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_palette(palette) {}

@@ -1,5 +1,5 @@
 // The game-state messages of a fight that have to reach the other machines: a creature's
-// equipment and selected weapon (subtype 150), a spell a critical entry casts (102), a
+// equipment and selected weapon (subtype 55), a spell a critical entry casts (102), a
 // creature's weapon immunities (114) and the wire form of a fired projectile
 // (CMessageFireProjectile, cmessagecreature.h). Each wire form is the object header of its
 // creature (i32 controlling player, i32 the creature's id on that machine) and its fields,
@@ -27,7 +27,7 @@ class CItem;
 // wear, u32 flags.
 class CMessageSpriteEquipment : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 150;
+    static constexpr uint8_t MSG_SUBTYPE = 55;
     static constexpr int SLOTS = 39;
 
     // The creature's slots and selection (all empty for a null creature).
@@ -43,6 +43,7 @@ class CMessageSpriteEquipment : public CMessage {
     // longer than 8 characters or holding bytes no resource name has, names a creature this
     // machine does not know, or one the sender does not control.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_MESSAGE_FROM_SENDER
     // Gives the creature the items that differ from its own (the equal ones and the ones it
     // gives up go to the session's disposal list) and the selection.
     void Run() override;
@@ -71,6 +72,7 @@ class CMessageFireSpell : public CMessage {
     // False when cut short or overlong, when the name is no resource name, or when the caster or
     // a named target is unknown here.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_MESSAGE_FROM_SENDER
     void Run() override;
 
     CResRef m_spell;
@@ -94,6 +96,7 @@ class CMessageWeaponImmumityUpdate : public CMessage {
     // False when cut short, overlong, of a length that is no whole number of records or above
     // MAX_ENTRIES, or for a creature unknown here or neither the sender's nor sent by the host.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_MESSAGE_FROM_SENDER
     // The creature's live weapon immunities become the message's.
     void Run() override;
 

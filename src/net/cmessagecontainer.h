@@ -31,7 +31,8 @@ class CMessageContainerItems : public CMessage {
     // this machine). False, keeping nothing, when the body is cut short or carries more than it says, when the occupied
     // count is negative or above the slot count, when a slot lies outside the slot count or comes twice, or when a name
     // is longer than a resource name (8 characters).
-    bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId = 0);
+    bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_MESSAGE_FROM_SENDER
     // After UnmarshalMessage, on the machine that received it: the container the remote pair
     // names here (through the session's control table), when the sender controls it or hosts
     // the session, is given exactly the slots received, each
@@ -51,14 +52,13 @@ class CMessageContainerItems : public CMessage {
         uint32_t m_flags;
     };
     bool m_bReceived = false;
-    int32_t m_senderPlayerId = 0;
     int32_t m_remotePlayerId = 0;
     int32_t m_remoteObjectId = -1;
     uint16_t m_receivedSlots = 0;
     std::vector<CReceivedItem> m_received; // in the order sent
 };
 
-// Subtype 14 (SEND): an item for a container, run where the container is controlled. The
+// Subtype 12 (SEND): an item for a container, run where the container is controlled. The
 // message owns its copy of the item until it runs: the copy goes into the slot (a slot at or
 // past the item count appends, as CGameContainer::SLOT_APPEND always does), and then the
 // container is compressed when compress is 1, or its contents are sent to the others. From a
@@ -69,7 +69,7 @@ class CMessageContainerItems : public CMessage {
 // follows (else 0 and nothing more), then the item record as CMessageContainerItems writes it.
 class CMessageContainerAddItem : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 14;
+    static constexpr uint8_t MSG_SUBTYPE = 12;
 
     // Copies the item (resource name, three use counts, wear and flags); null carries no item.
     CMessageContainerAddItem(const CItem* item, int16_t slot, uint8_t compress, int32_t callerId, int32_t targetId);
@@ -81,10 +81,10 @@ class CMessageContainerAddItem : public CMessage {
     // nothing changed, when it is cut short or longer than it says, when the item flag is not 0
     // or 1, or when a name is longer than a resource name.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CItem* m_item; // owned until Run hands it to the container
     int16_t m_slot;
     uint8_t m_compress;
-    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };

@@ -470,7 +470,7 @@ void CMessageSpriteUpdate::MarshalMessage(uint8_t** data, uint32_t* length) {
     HandOver(out, data, length);
 }
 
-bool CMessageSpriteUpdate::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+bool CMessageSpriteUpdate::UnmarshalBody(const uint8_t* body, uint32_t length) {
     CByteReader reader(body, length);
     const int32_t handle = UnmarshalObjectRef(reader);
     const uint16_t flags = reader.U16();
@@ -721,8 +721,7 @@ void CMessageSpriteUpdate::MoveBetweenAreas(CGameSprite& creature, CVanGame& gam
         return;
     }
     if (area == nullptr) {
-        if (game.LoadArea(m_area) < 0) return;
-        area = game.GetArea(m_area);
+        area = game.LoadArea(m_area, game.m_loadingScreen, 0, 0);
         if (area == nullptr) return;
     }
     creature.PlaceInArea(area, m_pos, m_facing);
@@ -940,7 +939,7 @@ void CMessageAddClairvoyance::MarshalMessage(uint8_t** data, uint32_t* length) {
             (*data)[field * 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(fields[field]) >> (8 * i));
 }
 
-bool CMessageAddClairvoyance::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+int CMessageAddClairvoyance::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader(message, length);
     reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
     const int32_t player = static_cast<int32_t>(reader.U32());
@@ -1085,7 +1084,7 @@ void CMessageColorReset::MarshalMessage(uint8_t** data, uint32_t* length) {
     HandOver(out, data, length);
 }
 
-bool CMessageColorReset::UnmarshalMessage(const uint8_t* body, uint32_t length) {
+bool CMessageColorReset::UnmarshalBody(const uint8_t* body, uint32_t length) {
     if (length != WIRE_LENGTH) return false;
     CByteReader reader(body, length);
     const int32_t handle = UnmarshalObjectRef(reader);

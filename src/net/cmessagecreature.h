@@ -56,6 +56,7 @@ class CMessageAddEffect : public CMessage {
     // this machine does not know, or a sender other than the host does not control the source;
     // each refusal but the short message is logged. The force flag counts only from the host.
     bool UnmarshalMessage(const uint8_t* message, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_MESSAGE_FROM_SENDER
     void Run() override;
 
     CGameEffect* m_effect; // owned until Run hands it over
@@ -188,7 +189,8 @@ class CMessageSpriteUpdate : public CMessage {
     // Reads a body as MarshalMessage writes it. False, with nothing changed, for a body cut short
     // or longer than its groups, counts beyond the limits above, an area name longer than a
     // resource name, or a creature the control table does not know.
-    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    bool UnmarshalBody(const uint8_t* body, uint32_t length);
+    CMESSAGE_READS_BODY
     // On a machine that does not control the creature: its area, its statistics, sides, icons and
     // spell states, and its walk or stand within its area, as the controlling machine sees them.
     // An update naming no area takes the creature out of its area without deleting it (the view
@@ -253,19 +255,19 @@ class CMessageMoveGlobal : public CMessage {
     // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is whole with a
     // name of at most 8 characters and names a creature this machine knows.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CString m_area;
     CPoint m_point;
-    int32_t m_senderPlayerId = 0;
 };
 
-// Subtype 69 (BROADCAST_OTHERS: it never runs where it was built): the creature became global
+// Subtype 126 (BROADCAST_OTHERS: it never runs where it was built): the creature became global
 // on its controlling machine; on the others it becomes global too (MakeGlobal without taking
 // over a name). A target that is no creature changes nothing.
 class CMessageMakeGlobal : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 69;
+    static constexpr uint8_t MSG_SUBTYPE = 126;
 
     CMessageMakeGlobal(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
@@ -273,7 +275,7 @@ class CMessageMakeGlobal : public CMessage {
     void Run() override;
 };
 
-// Subtype 70 (BROADCAST): a visual change of a creature on every machine. Kind KIND_IMAGE
+// Subtype 67 (BROADCAST): a visual change of a creature on every machine. Kind KIND_IMAGE
 // shows the creature (value 0: its invisible state bit 0x10 is cleared) or hides it (value 1:
 // set), and records whether the invisibility visual is shown; IMPROVED_INVISIBILITY records the
 // same shown state and with value 1 sets the improved bit 0x400000 of the state in force. Every
@@ -281,7 +283,7 @@ class CMessageMakeGlobal : public CMessage {
 // kind past the last, changes nothing.
 class CMessageVisualEffect : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 70;
+    static constexpr uint8_t MSG_SUBTYPE = 67;
     // The state visuals, by kind.
     static constexpr uint8_t BLUR = 0;
     static constexpr uint8_t ENTANGLE = 1;
@@ -324,13 +326,13 @@ class CMessageAnimationChange : public CMessage {
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes and names a
     // creature the control table knows. The sender is kept for Run.
-    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId = 0);
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     // The creature takes the animation; from another machine only when it is the host or
     // controls the creature (else dropped with a log line).
     void Run() override;
 
     uint16_t m_animationId;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 10 (BROADCAST_OTHERS): the creature's colours go back to its base colours, without
@@ -344,7 +346,8 @@ class CMessageColorReset : public CMessage {
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
-    bool UnmarshalMessage(const uint8_t* body, uint32_t length);
+    bool UnmarshalBody(const uint8_t* body, uint32_t length);
+    CMESSAGE_READS_BODY
     void Run() override;
 };
 
@@ -368,21 +371,21 @@ class CMessageColorUpdate : public CMessage {
     // False, with nothing changed, unless the head and both lengths fit the body exactly and the
     // creature is known; the lists read are appended to the message's own. The sender is kept
     // for Run.
-    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId = 0);
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     // Replays the ranges, then the effects, on the creature's animation; from another machine
     // only when it is the host or controls the creature (else dropped with a log line).
     void Run() override;
 
     CColorRanges m_colorRanges;
     CColorEffects m_colorEffects;
-    int32_t m_senderPlayerId = 0;
 };
 
-// Subtype 188 (BROADCAST): the creature is put on (1) or taken off (0) its area's visibility map
+// Subtype 66 (BROADCAST): the creature is put on (1) or taken off (0) its area's visibility map
 // on every machine; a party member put on it counts in the area's party.
 class CMessageVisibilityMapMove : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 188;
+    static constexpr uint8_t MSG_SUBTYPE = 66;
 
     CMessageVisibilityMapMove(uint8_t onMap, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_onMap(onMap) {}
@@ -393,7 +396,7 @@ class CMessageVisibilityMapMove : public CMessage {
     uint8_t m_onMap;
 };
 
-// Subtype 186 (BROADCAST_OTHERS): the creature died on the machine that controls it; the others
+// Subtype 54 (BROADCAST_OTHERS): the creature died on the machine that controls it; the others
 // run the same death (a death effect of the kind applied to it at once). From another machine
 // it acts only for the creature's controlling player or the host, so that a peer cannot kill
 // what it does not own.
@@ -401,7 +404,7 @@ class CMessageVisibilityMapMove : public CMessage {
 // Wire form: the creature's head (owner player, its id there), i32 death kind.
 class CMessageSpriteDeath : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 186;
+    static constexpr uint8_t MSG_SUBTYPE = 54;
     static constexpr uint32_t WIRE_LENGTH = 12;
 
     CMessageSpriteDeath(int32_t kind, int32_t callerId, int32_t targetId)
@@ -413,13 +416,13 @@ class CMessageSpriteDeath : public CMessage {
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes naming a
     // creature this machine knows.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     int32_t m_kind;
-    int32_t m_senderPlayerId = 0;
 };
 
-// Subtype 222 (BROADCAST_OTHERS): the creature turned to stone (flag 1) or back to flesh (any
+// Subtype 56 (BROADCAST_OTHERS): the creature turned to stone (flag 1) or back to flesh (any
 // other flag) on the machine that controls it; the others run the same petrification or stone to
 // flesh on it. From another machine it acts only for the creature's controlling player or the
 // host, so that a peer cannot turn to stone what it does not own.
@@ -427,7 +430,7 @@ class CMessageSpriteDeath : public CMessage {
 // Wire form: the creature's head (owner player, its id there), u8 flag.
 class CMessageSpritePetrify : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 222;
+    static constexpr uint8_t MSG_SUBTYPE = 56;
     static constexpr uint32_t WIRE_LENGTH = 9;
 
     CMessageSpritePetrify(uint8_t petrify, int32_t callerId, int32_t targetId)
@@ -439,10 +442,10 @@ class CMessageSpritePetrify : public CMessage {
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes naming a
     // creature this machine knows.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     uint8_t m_petrify;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 50 (SEND): the creature shows another animation sequence.
@@ -464,11 +467,11 @@ class CMessageSetSequence : public CMessage {
 // action id, which the dialogue and escape logic read.
 class CMessageSetCurrentActionId : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 131;
+    static constexpr uint8_t MSG_SUBTYPE = 71;
 
     CMessageSetCurrentActionId(int16_t actionId, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_actionId(actionId) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    int16_t GetCommType() const override { return BROADCAST; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
@@ -513,6 +516,7 @@ class CMessageFireProjectile : public CMessage {
     // the firer is known here and the sender controls it or hosts the game; a target unknown here
     // becomes -1 (the projectile flies to the point).
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     uint16_t m_projectileNumber;
@@ -521,7 +525,7 @@ class CMessageFireProjectile : public CMessage {
     int32_t m_height;
 };
 
-// Subtype 4 (BROADCAST_FORCED_OTHERS): a creature controlled by the sending machine sees a
+// Subtype 110 (BROADCAST_OTHERS): a creature controlled by the sending machine sees a
 // point of its area for a while (clairvoyance). The receiving machine applies it only when the
 // sending player (m_senderPlayerId, the transport's id of the machine it came from) controls the
 // creature, the point lies in the area and the duration is within the area's cap; otherwise it
@@ -529,23 +533,24 @@ class CMessageFireProjectile : public CMessage {
 // and i32 remote object id of the creature, i32 x, i32 y, i32 duration.
 class CMessageAddClairvoyance : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 4;
+    static constexpr uint8_t MSG_SUBTYPE = 110;
     static constexpr uint32_t WIRE_LENGTH = 20;
 
     CMessageAddClairvoyance(int32_t senderPlayerId, const CPoint& point, int32_t duration, int32_t callerId,
                             int32_t targetId)
-        : CMessage(callerId, targetId), m_senderPlayerId(senderPlayerId), m_point(point), m_duration(duration) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+        : CMessage(callerId, targetId), m_point(point), m_duration(duration) {
+        m_senderPlayerId = senderPlayerId;
+    }
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     // The creature by its remote ids (0 and -1 when it is gone), the point and the duration.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the wire form behind the typed header; the creature is found through the control
     // table (-1 when this machine does not know it), the sender stays as constructed. False,
     // with nothing changed, when the message is shorter than that.
-    bool UnmarshalMessage(const uint8_t* message, uint32_t length);
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
-    int32_t m_senderPlayerId;
     CPoint m_point;
     int32_t m_duration;
 };
@@ -557,13 +562,16 @@ class CMessageAddClairvoyance : public CMessage {
 // refuses, change nothing and are logged.
 class CMessageSetPath : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 49;
+
     CMessageSetPath(int32_t startStep, const int32_t* steps, int16_t count, int32_t, const CPoint& target,
                     int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_startStep(startStep),
           m_steps(steps != nullptr && count > 0 ? steps : nullptr,
                   steps != nullptr && count > 0 ? steps + count : nullptr),
           m_nCount(count), m_target(target) {}
-    int16_t GetCommType() const override { return BROADCAST; }
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     int32_t m_startStep;
@@ -576,8 +584,11 @@ class CMessageSetPath : public CMessage {
 // creature stands ready, and its state is owed to the other machines.
 class CMessageDropPath : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 20;
+
     CMessageDropPath(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
-    int16_t GetCommType() const override { return BROADCAST; }
+    int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 };
 
@@ -585,9 +596,12 @@ class CMessageDropPath : public CMessage {
 // left them; machines that do not run its pass take the list into its live statistics.
 class CMessageUpdateImmunities : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 128;
+
     CMessageUpdateImmunities(const CImmunitiesAIType& immunities, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_immunities(immunities) {}
-    int16_t GetCommType() const override { return BROADCAST; }
+    int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     CImmunitiesAIType m_immunities;
@@ -597,9 +611,12 @@ class CMessageUpdateImmunities : public CMessage {
 // other value is ignored).
 class CMessageSetAISpeed : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 38;
+
     CMessageSetAISpeed(uint8_t speed, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_speed(speed) {}
     int16_t GetCommType() const override { return BROADCAST; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     uint8_t m_speed;
@@ -609,19 +626,22 @@ class CMessageSetAISpeed : public CMessage {
 // every area).
 class CMessageSetCurrentArea : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 115;
+
     CMessageSetCurrentArea(const CResRef& area, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_area(area) {}
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     CResRef m_area;
 };
 
-// Subtype 198 (BROADCAST_FORCED_OTHERS): the creature is escaping from its area; the other
+// Subtype 69 (BROADCAST_FORCED_OTHERS): the creature is escaping from its area; the other
 // machines set its escaping flag, which keeps it out of conversations.
 class CMessageEscapeArea : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 198;
+    static constexpr uint8_t MSG_SUBTYPE = 69;
 
     CMessageEscapeArea(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
@@ -645,8 +665,11 @@ class CMessageStopEscapeArea : public CMessage {
 // it, where orders given right after the stop must survive the next update.
 class CMessageStopActions : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 60;
+
     CMessageStopActions(int32_t callerId, int32_t targetId);
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
     // The stop: path and path request dropped, actions cleared, the null action current, the
     // creature standing ready, its destination marker gone.
@@ -656,9 +679,12 @@ class CMessageStopActions : public CMessage {
 // SEND: the creature m_targetId follows m_leaderId from now on: its following state is set.
 class CMessageStartFollow : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 58;
+
     CMessageStartFollow(int32_t followerId, int32_t leaderId)
         : CMessage(followerId, followerId), m_leaderId(leaderId) {}
     int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 
     int32_t m_leaderId;
@@ -667,8 +693,11 @@ class CMessageStartFollow : public CMessage {
 // SEND: the creature follows nobody any more.
 class CMessageStopFollow : public CMessage {
   public:
+    static constexpr uint8_t MSG_SUBTYPE = 61;
+
     CMessageStopFollow(int32_t callerId, int32_t targetId) : CMessage(callerId, targetId) {}
     int16_t GetCommType() const override { return SEND; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 };
 
@@ -689,12 +718,12 @@ class CMessageSetTimeStop : public CMessage {
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     // The game's time stop and the one creature it spares; nothing for a creature that is gone
     // or a sender that does not control it.
     void Run() override;
 
     int32_t m_ticks;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 108 (BROADCAST): the creature is taken out of play (m_active 0) or put back into it (1)
@@ -714,8 +743,8 @@ class CMessageSetActiveImprisonment : public CMessage {
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     uint8_t m_active;
-    int32_t m_senderPlayerId = 0;
 };

@@ -179,10 +179,10 @@ class CMessageClearDialogActions : public CMessage {
     void Run() override;
 };
 
-// Subtype 215 (BROADCAST_FORCED): the creature's count of conversations on every machine.
+// Subtype 48 (BROADCAST_FORCED): the creature's count of conversations on every machine.
 class CMessageSetNumTimesTalkedTo : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 215;
+    static constexpr uint8_t MSG_SUBTYPE = 48;
     CMessageSetNumTimesTalkedTo(uint32_t count, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_count(count) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED; }
@@ -192,10 +192,10 @@ class CMessageSetNumTimesTalkedTo : public CMessage {
     uint32_t m_count;
 };
 
-// Subtype 214 (BROADCAST_OTHERS): the creature's dialogue file on the other machines.
+// Subtype 68 (BROADCAST_OTHERS): the creature's dialogue file on the other machines.
 class CMessageSetDialogResRef : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 214;
+    static constexpr uint8_t MSG_SUBTYPE = 68;
     CMessageSetDialogResRef(const CResRef& dialog, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_dialog(dialog) {}
     int16_t GetCommType() const override { return BROADCAST_OTHERS; }
@@ -226,6 +226,7 @@ class CMessageNonControlledDialogStart : public CMessage {
     // nothing changed, for a body cut short or too long, or a file name that is longer than 8
     // characters or fails the resource manager's name check.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     // Starts the conversation when the target and the speaker are creatures and, for a message
     // from another machine, the sender is the player who controls the speaker (a refusal is
     // logged); then answers the speaker's machine.
@@ -233,17 +234,16 @@ class CMessageNonControlledDialogStart : public CMessage {
 
     CString m_dialogFile;
     int32_t m_speakerId;
-    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
-// Subtype 216 (SEND): how a conversation the target asked another machine for went: the
+// Subtype 94 (SEND): how a conversation the target asked another machine for went: the
 // speaker's dialogue waiting state becomes DIALOG_WAITING_SUCEEDED (flag 1) or
 // DIALOG_WAITING_FAILED (0).
 //
 // Wire form: the speaker's and the answering creature's heads, the flag byte.
 class CMessageNonControlledDialogReturn : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 216;
+    static constexpr uint8_t MSG_SUBTYPE = 94;
     static constexpr uint32_t WIRE_LENGTH = 17;
     CMessageNonControlledDialogReturn(uint8_t succeeded, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_succeeded(succeeded) {}
@@ -253,10 +253,10 @@ class CMessageNonControlledDialogReturn : public CMessage {
     // False, with nothing changed, unless the body is exactly WIRE_LENGTH bytes with a flag of 0
     // or 1.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     // Only a creature that waits for the answer takes it; from another machine only the player
     // who controls the answering creature may send it.
     void Run() override;
 
     uint8_t m_succeeded;
-    int32_t m_senderPlayerId = 0;
 };

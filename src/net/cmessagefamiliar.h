@@ -24,11 +24,11 @@ class CMessageSetFamiliarSummoner : public CMessage {
     int32_t m_slot;
 };
 
-// Subtype 167 (BROADCAST_FORCED_OTHERS): the familiar drawn from one extra pool on another
+// Subtype 81 (BROADCAST_FORCED_OTHERS): the familiar drawn from one extra pool on another
 // machine leaves the same pool here (CVanGame::RemoveFamiliarResRef).
 class CMessageFamiliarRemoveResRef : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 167;
+    static constexpr uint8_t MSG_SUBTYPE = 81;
 
     CMessageFamiliarRemoveResRef(const CResRef& name, uint8_t alignmentIndex, uint8_t levelIndex, int32_t callerId,
                                  int32_t targetId)

@@ -57,18 +57,18 @@ class CMessageTakeCreatureItems : public CMessage {
     // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId. False, with
     // nothing changed, unless it is exactly WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     int32_t m_which;
-    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
-// Subtype 36 (SEND): the item in the target creature's slot gives uses of its first ability (a
+// Subtype 88 (SEND): the item in the target creature's slot gives uses of its first ability (a
 // door's key): its use count drops by uses; an item whose count does not exceed uses is used up
 // and leaves the slot. A slot outside the equipment or without an item changes nothing.
 class CMessageUseItemCharges : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 36;
+    static constexpr uint8_t MSG_SUBTYPE = 88;
 
     CMessageUseItemCharges(int16_t slot, uint16_t uses, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_slot(slot), m_uses(uses) {}

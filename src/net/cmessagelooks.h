@@ -23,9 +23,9 @@ class CMessageColorChange : public CMessage {
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     uint8_t m_colors[7];
     uint8_t m_apply;
-    int32_t m_senderPlayerId = 0;
 };

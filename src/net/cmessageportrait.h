@@ -23,33 +23,34 @@ class CMessageSetPortrait : public CMessage {
     // False, with nothing kept, unless the body is whole, names a creature known here and its
     // name may stand as a file name (or is empty).
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     // Writes the name into the creature's portrait of this size; a message from a machine that
     // neither hosts nor controls the creature is dropped and logged.
     void Run() override;
 
     CResRef m_portrait;
-    int32_t m_senderPlayerId = 0;
 
   protected:
     // The creature-file bytes of the portrait this message sets.
     virtual uint8_t* PortraitOf(CGameSprite& creature) const = 0;
 };
 
-// Subtype 182 (BROADCAST_OTHERS): the small portrait (creature-file offset 0x34).
+// Subtype 117 (BROADCAST_FORCED_OTHERS): the small portrait (creature-file offset 0x34).
 class CMessageSetPortraitSmall : public CMessageSetPortrait {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 182;
+    static constexpr uint8_t MSG_SUBTYPE = 117;
     using CMessageSetPortrait::CMessageSetPortrait;
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
 
   protected:
     uint8_t* PortraitOf(CGameSprite& creature) const override;
 };
 
-// Subtype 183 (BROADCAST_OTHERS): the large portrait (creature-file offset 0x3C).
+// Subtype 118 (BROADCAST_OTHERS): the large portrait (creature-file offset 0x3C).
 class CMessageSetPortraitLarge : public CMessageSetPortrait {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 183;
+    static constexpr uint8_t MSG_SUBTYPE = 118;
     using CMessageSetPortrait::CMessageSetPortrait;
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
 

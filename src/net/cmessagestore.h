@@ -17,12 +17,12 @@
 // Whether a store message from that player may act here (0: made on this machine).
 bool StoreMessageAccepted(int32_t senderPlayerId, const char* what);
 
-// Subtype 160 (BROADCAST_FORCED_OTHERS): an item joins the store's stock through
+// Subtype 78 (BROADCAST_FORCED_OTHERS): an item joins the store's stock through
 // CStore::AddItemExt with the add flags. Wire form (32 bytes): the store's name, the item as a
 // creature-file item (name, u16 wear, three u16 charges, u32 flags), u32 add flags.
 class CMessageStoreAddItem : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 160;
+    static constexpr uint8_t MSG_SUBTYPE = 78;
     static constexpr uint32_t WIRE_LENGTH = 32;
 
     CMessageStoreAddItem(const CResRef& store, const CResRef& item, uint16_t wear, const uint16_t charges[3],
@@ -33,6 +33,7 @@ class CMessageStoreAddItem : public CMessage {
     // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is exactly
     // WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CResRef m_store;
@@ -41,15 +42,14 @@ class CMessageStoreAddItem : public CMessage {
     uint16_t m_charges[3];
     uint32_t m_itemFlags;
     uint32_t m_addFlags;
-    int32_t m_senderPlayerId = 0;
 };
 
-// Subtype 161 (BROADCAST_FORCED_OTHERS): one unit of the store's first entry of the item goes
+// Subtype 79 (BROADCAST_FORCED_OTHERS): one unit of the store's first entry of the item goes
 // (with remove-all the whole entry); the host then drops its empty entries. Wire form (20
 // bytes): the store's name, the item's name, i32 remove-all.
 class CMessageStoreRemoveItem : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 161;
+    static constexpr uint8_t MSG_SUBTYPE = 79;
     static constexpr uint32_t WIRE_LENGTH = 20;
 
     CMessageStoreRemoveItem(const CResRef& store, const CResRef& item, int32_t removeAll, int32_t callerId,
@@ -59,12 +59,12 @@ class CMessageStoreRemoveItem : public CMessage {
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CResRef m_store;
     CResRef m_item;
     int32_t m_removeAll;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 134 (BROADCAST_FORCED): the store's sell and buy markups. Wire form (16 bytes): the
@@ -81,12 +81,12 @@ class CMessageChangeStoreMarkup : public CMessage {
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CResRef m_store;
     int32_t m_sellMarkup;
     int32_t m_buyMarkup;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtypes 116 and 96 (BROADCAST_FORCED): on the host, the store is held for a machine that
@@ -104,9 +104,9 @@ class CMessageStoreDemand : public CMessage {
     uint8_t GetMsgSubType() const override { return m_bRelease ? MSG_SUBTYPE_RELEASE : MSG_SUBTYPE_DEMAND; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CResRef m_store;
     bool m_bRelease;
-    int32_t m_senderPlayerId = 0;
 };

@@ -139,7 +139,7 @@ void CMessageDisplayText::MarshalMessage(uint8_t** data, uint32_t* length) {
     Hand(bytes, data, length);
 }
 
-bool CMessageDisplayText::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+int CMessageDisplayText::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader(message, length);
     reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
     const int32_t player = static_cast<int32_t>(reader.U32());
@@ -180,7 +180,7 @@ void CMessagePlaySound::MarshalMessage(uint8_t** data, uint32_t* length) {
     Hand(bytes, data, length);
 }
 
-bool CMessagePlaySound::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+int CMessagePlaySound::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader(message, length);
     reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
     const int32_t player = static_cast<int32_t>(reader.U32());

@@ -10,7 +10,7 @@
 #include "core/strcore.h"
 #include "net/cmessage.h"
 
-// Subtype 73 (BROADCAST_FORCED): "name: text" of two string references (name -1: the text
+// Subtype 17 (BROADCAST_FORCED): "name: text" of two string references (name -1: the text
 // alone) in the colours, for the display mode: 0 the message log, 1 above the speaker (and in
 // the log with the duplicate-floating-text option or the always-log flag), 2 above the speaker
 // only. Lines above a speaker are kept by the world screen for the speaker
@@ -20,7 +20,7 @@
 // and forget unless it loops. A name reference -2..-7 names the party member in slot -2 - ref.
 class CMessageDisplayTextRef : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 73;
+    static constexpr uint8_t MSG_SUBTYPE = 17;
 
     CMessageDisplayTextRef(int32_t nameRef, int32_t textRef, uint32_t nameColor, uint32_t textColor, int32_t target,
                            int32_t mode, uint8_t alwaysLog, uint8_t playSound, int32_t callerId, int32_t targetId)
@@ -40,10 +40,10 @@ class CMessageDisplayTextRef : public CMessage {
     uint8_t m_playSound;
 };
 
-// Subtype 74 (BROADCAST_FORCED): a line as floating text at a point of the target's area.
+// Subtype 135 (BROADCAST_FORCED): a line as floating text at a point of the target's area.
 class CMessageDisplayTextRefPoint : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 74;
+    static constexpr uint8_t MSG_SUBTYPE = 135;
 
     CMessageDisplayTextRefPoint(int32_t textRef, uint32_t color, const CPoint& point, int32_t callerId,
                                 int32_t targetId)
@@ -82,7 +82,7 @@ class CMessageDisplayText : public CMessage {
     // table; one this machine does not know leaves the target -1 and the line is still shown.
     // False, with nothing changed, when the message is shorter than its lengths say or a length
     // is negative.
-    bool UnmarshalMessage(const uint8_t* message, uint32_t length);
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CString m_name;
@@ -112,7 +112,7 @@ class CMessagePlaySound : public CMessage {
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the wire form behind the typed header. False, with nothing changed, when it is
     // short or names a creature this machine does not know.
-    bool UnmarshalMessage(const uint8_t* message, uint32_t length);
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     int32_t m_showText;

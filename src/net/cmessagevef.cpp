@@ -5,6 +5,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
 #include "core/ByteReader.h"
+#include "creature/objcreature.h"
 #include "fx/cvisualeffect.h"
 #include "game/vangame.h"
 #include "net/cmessageareaobject.h"
@@ -75,4 +76,42 @@ void CMessageStartVEF::Run() {
     if (area == nullptr) return;
     CPoint position = m_position;
     CVisualEffect::Load(m_effect.GetResRefStr(), area, position, m_targetId, m_destination, m_height, 0, -1);
+}
+
+void CMessageRemoveVVCInternal::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    const CString name = m_name.GetResRefStr();
+    const int n = std::min(name.GetLength(), static_cast<int>(MAX_NAME));
+    out.push_back(static_cast<uint8_t>(n));
+    out.push_back(m_kind);
+    const char* characters = name;
+    out.insert(out.end(), characters, characters + n);
+    HandOver(out, data, length);
+}
+
+bool CMessageRemoveVVCInternal::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    const int32_t target = UnmarshalObjectRef(reader);
+    const uint8_t n = reader.U8();
+    const uint8_t kind = reader.U8();
+    if (n > MAX_NAME) return false;
+    char text[MAX_NAME + 1] = {};
+    reader.Read(text, n);
+    if (reader.Failed() || reader.Remaining() != 0) return false;
+    m_callerId = target;
+    m_targetId = target;
+    m_name = CResRef(CString(text));
+    m_name.MakeUpper();
+    m_kind = kind;
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageRemoveVVCInternal::Run() {
+    CGameObject* object = FindObject(m_targetId);
+    if (object == nullptr || object->GetObjectType() != CGameObject::TYPE_SPRITE) return;
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, object, "Effect animation removal")) return;
+    static_cast<CGameSprite*>(object)->RemoveVVC(m_name, m_kind);
 }

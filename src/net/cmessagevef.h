@@ -34,6 +34,7 @@ class CMessageStartVEF : public CMessage {
     // nothing kept, unless it is whole with names of at most 8 characters. An originating object
     // the receiver does not know becomes -1.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     CResRef m_effect;
@@ -41,5 +42,34 @@ class CMessageStartVEF : public CMessage {
     CPoint m_position;
     CPoint m_destination;
     int16_t m_height;
-    int32_t m_senderPlayerId = 0;
+};
+
+// Subtype 84 (BROADCAST_FORCED_OTHERS): an animation of a creature's holder was let go on the
+// sending machine (its effects no longer attach it); the others remove the first animation of
+// that name from the creature's holder: kind 1 a VVC name, 2 a BAM name. From another machine
+// it runs only for the host or the player who controls the creature; the name is only ever
+// looked up as a resource name.
+//
+// Wire form: the creature's head (MarshalObjectRef; (0, -1) when the sender cannot find it), u8
+// n, u8 kind, the name (n, at most 8). The animation's handle is the sender's own and does not
+// travel.
+class CMessageRemoveVVCInternal : public CMessage {
+  public:
+    static constexpr uint8_t MSG_SUBTYPE = 84;
+
+    CMessageRemoveVVCInternal(int32_t creatureId, int32_t animationId, const CResRef& name, uint8_t kind)
+        : CMessage(creatureId, creatureId), m_animationId(animationId), m_name(name), m_kind(kind) {}
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
+    uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // Reads a body as MarshalMessage writes it, from the machine of senderPlayerId; false, with
+    // nothing kept, unless it is whole with a name of at most 8 characters. A creature the
+    // receiver does not know becomes -1.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
+    void Run() override;
+
+    int32_t m_animationId;
+    CResRef m_name;
+    uint8_t m_kind;
 };

@@ -37,7 +37,7 @@ void CMessageSetAreaFlag::MarshalMessage(uint8_t** data, uint32_t* length) {
     (*data)[12] = m_mode;
 }
 
-bool CMessageSetAreaFlag::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+int CMessageSetAreaFlag::UnmarshalMessage(const uint8_t* message, uint32_t length) {
     CByteReader reader(message, length);
     reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
     const int32_t player = static_cast<int32_t>(reader.U32());

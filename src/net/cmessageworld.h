@@ -21,12 +21,12 @@ class CMessageSetAreaFlag : public CMessage {
 
     CMessageSetAreaFlag(uint32_t flags, uint8_t mode, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_flags(flags), m_mode(mode) {}
-    int16_t GetCommType() const override { return PASS_THROUGH; }
+    int16_t GetCommType() const override { return BROADCAST_FORCED_OTHERS; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     // Reads the wire form behind the 3-byte typed header; the issuer is found through the
     // control table. False, with nothing changed, when the message is shorter than that.
-    bool UnmarshalMessage(const uint8_t* message, uint32_t length);
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     // Applies the change to the area of the issuer; nothing when it is gone or in no area.
     void Run() override;
 
@@ -34,12 +34,12 @@ class CMessageSetAreaFlag : public CMessage {
     uint8_t m_mode;
 };
 
-// Subtype 81 (BROADCAST_FORCED): the game is saved into the slot, on the host or in single play,
+// Subtype 90 (BROADCAST_FORCED): the game is saved into the slot, on the host or in single play,
 // when the slot is below CVanGame::SAVESLOT_NUMBER. The session takes it as its requested save
 // slot (CVanGame::m_nRequestedSaveSlot), which the save screen writes.
 class CMessageSaveGame : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 81;
+    static constexpr uint8_t MSG_SUBTYPE = 90;
 
     CMessageSaveGame(uint8_t slot, int32_t callerId, int32_t targetId) : CMessage(callerId, targetId), m_slot(slot) {}
     int16_t GetCommType() const override { return BROADCAST_FORCED; }
@@ -49,12 +49,12 @@ class CMessageSaveGame : public CMessage {
     uint8_t m_slot;
 };
 
-// Subtype 55 (BROADCAST_FORCED): the screen fades to (1) or back from (0) the colour; the three
+// Subtype 73 (BROADCAST_FORCED): the screen fades to (1) or back from (0) the colour; the three
 // bytes are the low bytes of the action's point and first integer. Run hands them to the world
 // screen.
 class CMessageFadeColor : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 55;
+    static constexpr uint8_t MSG_SUBTYPE = 73;
 
     CMessageFadeColor(uint8_t toColor, uint8_t x, uint8_t y, uint8_t value, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_toColor(toColor), m_x(x), m_y(y), m_value(value) {}
@@ -68,12 +68,12 @@ class CMessageFadeColor : public CMessage {
     uint8_t m_value;
 };
 
-// Subtype 56 (BROADCAST): the view scrolls from the start to the end centre at the speed. With an
+// Subtype 59 (BROADCAST): the view scrolls from the start to the end centre at the speed. With an
 // area name, that loaded area becomes the visible one first (when it is not) and its view is
 // centred on the start; the world screen then scrolls (CScreenWorld::StartScroll).
 class CMessageStartScroll : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 56;
+    static constexpr uint8_t MSG_SUBTYPE = 59;
 
     CMessageStartScroll(const CString& area, const CPoint& start, const CPoint& end, uint8_t speed, int32_t callerId,
                         int32_t targetId)
@@ -88,21 +88,20 @@ class CMessageStartScroll : public CMessage {
     uint8_t m_speed;
 };
 
-// Subtype 58 (BROADCAST_FORCED): the loaded area of that name becomes explored on every machine;
+// Subtype 111 (BROADCAST): the loaded area of that name becomes explored on every machine;
 // nothing for an empty name or one that no loaded area has.
 class CMessageExploreArea : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 58;
+    static constexpr uint8_t MSG_SUBTYPE = 111;
 
     CMessageExploreArea(const CString& area, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_area(area) {}
-    int16_t GetCommType() const override { return BROADCAST_FORCED; }
+    int16_t GetCommType() const override { return BROADCAST; }
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     // From another machine it counts only from the host or the player controlling the caller.
     void Run() override;
 
     CString m_area;
-    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
 // Subtypes 59 to 62 (BROADCAST_FORCED): one setting of the world screen on every machine, which
@@ -118,7 +117,7 @@ class CMessageWorldScreenSetting : public CMessage {
 
 class CMessageSetBanterBlockTime : public CMessageWorldScreenSetting {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 59;
+    static constexpr uint8_t MSG_SUBTYPE = 104;
     using CMessageWorldScreenSetting::CMessageWorldScreenSetting;
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
@@ -126,7 +125,7 @@ class CMessageSetBanterBlockTime : public CMessageWorldScreenSetting {
 
 class CMessageSetBanterBlockFlag : public CMessageWorldScreenSetting {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 60;
+    static constexpr uint8_t MSG_SUBTYPE = 105;
     CMessageSetBanterBlockFlag(uint8_t value, int32_t callerId, int32_t targetId)
         : CMessageWorldScreenSetting(value, callerId, targetId) {}
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
@@ -135,7 +134,7 @@ class CMessageSetBanterBlockFlag : public CMessageWorldScreenSetting {
 
 class CMessageSetStateOverrideTime : public CMessageWorldScreenSetting {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 61;
+    static constexpr uint8_t MSG_SUBTYPE = 106;
     using CMessageWorldScreenSetting::CMessageWorldScreenSetting;
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
@@ -143,18 +142,18 @@ class CMessageSetStateOverrideTime : public CMessageWorldScreenSetting {
 
 class CMessageSetStateOverrideFlag : public CMessageWorldScreenSetting {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 62;
+    static constexpr uint8_t MSG_SUBTYPE = 107;
     CMessageSetStateOverrideFlag(uint8_t value, int32_t callerId, int32_t targetId)
         : CMessageWorldScreenSetting(value, callerId, targetId) {}
     uint8_t GetMsgSubType() const override { return MSG_SUBTYPE; }
     void Run() override;
 };
 
-// Subtype 63 (BROADCAST_FORCED): a rest-encounter probability of the loaded area of that name,
+// Subtype 109 (BROADCAST_FORCED): a rest-encounter probability of the loaded area of that name,
 // by day (selector 1) or by night (selector 0); nothing when no loaded area has the name.
 class CMessageSetRestEncounterProbability : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 63;
+    static constexpr uint8_t MSG_SUBTYPE = 109;
 
     CMessageSetRestEncounterProbability(const CString& area, uint8_t probability, uint8_t day, int32_t callerId,
                                         int32_t targetId)
@@ -168,11 +167,11 @@ class CMessageSetRestEncounterProbability : public CMessage {
     uint8_t m_day;
 };
 
-// Subtype 65 (BROADCAST_FORCED): the visible area plays the song slot with the transition
+// Subtype 144 (BROADCAST_FORCED): the visible area plays the song slot with the transition
 // (CGameArea::PlaySong, announced).
 class CMessageStartSong : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 65;
+    static constexpr uint8_t MSG_SUBTYPE = 144;
 
     CMessageStartSong(uint32_t transition, uint8_t slot, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_transition(transition), m_slot(slot) {}
@@ -184,11 +183,11 @@ class CMessageStartSong : public CMessage {
     uint8_t m_slot;
 };
 
-// Subtype 66 (BROADCAST_FORCED): a song number into a song slot of the loaded area of that name;
+// Subtype 133 (BROADCAST_FORCED): a song number into a song slot of the loaded area of that name;
 // nothing when no loaded area has the name.
 class CMessageSetMusic : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 66;
+    static constexpr uint8_t MSG_SUBTYPE = 133;
 
     CMessageSetMusic(const CString& area, uint8_t slot, uint8_t song, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_area(area), m_slot(slot), m_song(song) {}
@@ -201,12 +200,12 @@ class CMessageSetMusic : public CMessage {
     uint8_t m_song;
 };
 
-// Subtype 67 (to the other machines): the battle song of the area whose script object is the
+// Subtype 97 (to the other machines): the battle song of the area whose script object is the
 // target starts there too, without being announced again. Its wire form names the script object
 // as the control table knows it.
 class CMessageStartCombatMusic : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 67;
+    static constexpr uint8_t MSG_SUBTYPE = 97;
 
     static constexpr uint32_t WIRE_LENGTH = 8;
 
@@ -235,14 +234,13 @@ class CMessageCleanAir : public CMessage {
 
     CResRef m_area;
     CResRef m_table;
-    int32_t m_senderPlayerId = 0; // the player it came from; 0 for this machine
 };
 
-// Subtype 68 (BROADCAST_FORCED): the visible area's view shakes for the steps with the strength;
+// Subtype 89 (BROADCAST_FORCED): the visible area's view shakes for the steps with the strength;
 // unless forced, not while it already shakes.
 class CMessageScreenShake : public CMessage {
   public:
-    static constexpr uint8_t MSG_SUBTYPE = 68;
+    static constexpr uint8_t MSG_SUBTYPE = 89;
 
     CMessageScreenShake(uint16_t steps, int8_t x, int8_t y, uint8_t force, int32_t callerId, int32_t targetId)
         : CMessage(callerId, targetId), m_steps(steps), m_x(x), m_y(y), m_force(force) {}
@@ -277,10 +275,10 @@ class CMessageCutSceneModeStatus : public CMessage {
     // Reads a body as MarshalMessage writes it; false, with nothing kept, unless it is exactly
     // WIRE_LENGTH bytes.
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     uint8_t m_on;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 123 (BROADCAST_FORCED): the light cut-scene mode, which holds the input but neither
@@ -298,10 +296,10 @@ class CMessageCutSceneLite : public CMessage {
     // Wire form as the cut-scene mode's; a target this machine does not know refuses it.
     void MarshalMessage(uint8_t** data, uint32_t* length) override;
     bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
     uint8_t m_on;
-    int32_t m_senderPlayerId = 0;
 };
 
 // Subtype 129 (BROADCAST_FORCED): the script object of the visible area takes the script of that

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include "core/QuDimm.h"
 #include "net/dpproviderenet.h"
+#include "net/dpproviderjingle.h"
 #include "net/netcontext.h"
 
 FILE* DPWrapper::LOG_FILE = nullptr;
@@ -161,7 +163,10 @@ void DPWrapper::ForgetPeers() {
 
 void DPWrapper::SetProvider(DP_ProviderID id) {
     if (id == m_providerId) return;
-    SetProvider(id, id == DP_PROVIDER_ENET ? new DPProviderEnet(m_context) : nullptr);
+    IDPProvider* provider = nullptr;
+    if (id == DP_PROVIDER_ENET) provider = new DPProviderEnet(m_context);
+    if (id == DP_PROVIDER_JINGLE) provider = new DPProviderJingle(m_context);
+    SetProvider(id, provider);
 }
 
 void DPWrapper::SetProvider(DP_ProviderID id, IDPProvider* provider) {
@@ -753,6 +758,9 @@ void DPWrapper::NetworkLog(const char* format, ...) {
 
 void DPWrapper::NetworkLogV(const char* format, va_list args) {
     if (format == nullptr) return;
+    // The lobby's network thread writes here too.
+    static std::mutex s_logLock;
+    std::lock_guard<std::mutex> guard(s_logLock);
     if (LOG_FILE == nullptr) {
         const char* path = dimmResolveFileName("home:/network.log");
         if (path == nullptr) return;

@@ -35,10 +35,12 @@ class CNetContext {
     virtual bool MessageCallback(uint8_t* message, uint32_t size);
     virtual int PlayerLimit();
     virtual void SetSessionPassword(const CString& password);
-    // Where a hosted session listens: the port (47630) and whether only loopback is bound.
-    // The program's own context binds loopback only while the automation hook runs, so a
-    // test's game never listens beyond this machine.
-    virtual int SessionPort() { return 47630; }
+    // Where a hosted session listens: the port (m_nSessionPort, 47630 unless the automation hook
+    // asks for another) and whether only loopback is bound. The program's own context binds
+    // loopback only while the automation hook runs, so a test's game never listens beyond this
+    // machine.
+    virtual int SessionPort() { return m_nSessionPort; }
+    int m_nSessionPort = 47630;
     virtual bool LoopbackOnly();
     // The program's own context.
     static CNetContext& Default();

@@ -8,4 +8,9 @@ class CScreenCreateChar : public CKorvanEngine {
   public:
     CScreenCreateChar();
     ~CScreenCreateChar() override;
+    int GetEngineState() override { return m_nEngineState; }
+
+    // The creation step shown; in STATE_LAST_CHOICES the step's menus may be open.
+    static constexpr int32_t STATE_LAST_CHOICES = 6;
+    int32_t m_nEngineState = 0;
 };

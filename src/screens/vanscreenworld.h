@@ -170,6 +170,8 @@ class CScreenWorld : public CKorvanEngine {
     // A movie a script readied: it plays when the world screen hands over to the movie player.
     void ReadyMovie(const CResRef& movie, int, int) { m_pendingMovie = movie; }
     CResRef m_pendingMovie;
+    // The party's death movie is readied (CVanGame::StartCharacterTerminationSequence).
+    uint8_t m_bDeathMoviePending = 0;
     // A dawn or dusk movie was readied by the area view: the day or night tiles follow it.
     uint8_t m_bPendingDawnMovie = 0;
     uint8_t m_bPendingDuskMovie = 0;
@@ -271,6 +273,8 @@ class CScreenWorld : public CKorvanEngine {
     // handle, never 0.
     uint32_t DisplayText(const CString& name, const CString& text, uint32_t nameColor, uint32_t textColor,
                          int32_t marker, int32_t flag, int, int);
+    // A chat line, colour markup included, for the message log.
+    void DisplayChatMessage(const CString& line) { DisplayText(CString(), line, 0, 0, -1, 1, 0, 0); }
     // Takes a line off the display; nothing for 0 or a line that is gone.
     void RemoveDialogLine(uint32_t handle);
     // The line of a handle, or null.

@@ -90,14 +90,14 @@ TEST_F(MultiplayerHooks, OpeningASessionFetchesTheNoticeTextsAndClearsTheChat) {
     remap[965] = 1;
     remap[1092] = 2;
     app.m_cTlkTable.LoadEngineStrings(0xF00000, static_cast<unsigned int>(remap.size()), remap.data());
-    app.m_cKorvanMessage.m_cChatBuffer.AddMessage("hello");
+    app.m_cKorvanMessage.m_cChatBuffer.AddMessage("Player name", "hello");
 
     CString a, b, c;
     app.OnMultiplayerSessionOpen(a, b, c);
     EXPECT_STREQ(a, "Session name");
     EXPECT_STREQ(b, "Player name");
     EXPECT_STREQ(c, "Password");
-    EXPECT_EQ(app.m_cKorvanMessage.m_cChatBuffer.m_lMessages.GetCount(), 0);
+    EXPECT_EQ(app.m_cKorvanMessage.m_cChatBuffer.GetCount(), 0);
 }
 
 TEST_F(MultiplayerHooks, ClosingASessionSetsTheMessageLayerFlagsAndRemovesTheOverlay) {

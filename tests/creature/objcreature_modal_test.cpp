@@ -152,7 +152,11 @@ TEST_F(Modal, ASecretDoorIsNoticedWhenTheChanceBeatsTheRollAndDifficulty) {
         Period(member, {c.die});
         EXPECT_EQ((door->m_dwFlags & CGameDoor::FLAG_FOUND) != 0, c.found) << c.difficulty << " " << c.die;
         EXPECT_EQ(door->m_drawPoly, c.found ? CGameSprite::SEARCH_HIGHLIGHT : 0);
-        EXPECT_EQ(Queued<CMessageDoorStatus>().empty(), true) << "door status goes to the other machines only";
+        // The door status is for every machine, this one included, where it changes nothing.
+        EXPECT_EQ(Queued<CMessageDoorStatus>().size(), c.found ? 1u : 0u);
+        const uint32_t flags = door->m_dwFlags;
+        Pump();
+        EXPECT_EQ(door->m_dwFlags, flags);
         m_game->m_nCharacters = 0;
         member->RemoveFromArea();
         door->RemoveFromArea();

@@ -738,7 +738,7 @@ TEST_F(CreatureLeaveSession, AClientAsksTheHostOnceAndWaitsForTheMoveItGrants) {
     EXPECT_EQ(traveller->m_bTransitionGranted, 1);
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_NORMAL)
         << "waits for the area";
-    ASSERT_GE(m_game->LoadArea(UNLOADED), 0);
+    ASSERT_NE(m_game->LoadArea(UNLOADED, 0, 0, 0), nullptr);
     EXPECT_EQ(traveller->LeaveAreaLUA(UNLOADED, CPoint(40, 30), 12, CResRef("PARCH01"), 0), CGameAIBase::ACTION_DONE);
     EXPECT_EQ(traveller->m_bTransitionGranted, 0);
     EXPECT_EQ(traveller->m_pArea, m_area) << "the host's announcement moves it, not the action";

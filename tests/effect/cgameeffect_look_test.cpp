@@ -299,8 +299,8 @@ TEST_F(LookOpcodes, SpellHitsShowTheirElementPaletteAndProjectileNumber) {
             EXPECT_STREQ(hits[0]->m_paletteRes.GetResRefStr(), c.palette);
             EXPECT_STREQ(hits[0]->m_fireSound.GetResRefStr(), c.sound);
             EXPECT_EQ(hits[0]->m_projectileType, c.number);
-            EXPECT_EQ(hits[0]->m_blendFlags, 8u | 0x80u);
-            EXPECT_EQ(hits[0]->m_pos, run.sprite->m_pos);
+            EXPECT_EQ(hits[0]->m_renderFlags, 8u);
+            EXPECT_EQ(hits[0]->m_pos, CPoint(run.sprite->m_pos.x, run.sprite->m_pos.y + 1)) << "just below its feet";
             EXPECT_EQ(hits[0]->m_targetId, run.sprite->m_id);
             EXPECT_EQ(FiredNumbers(), std::vector<int>({c.number}));
         }
@@ -314,7 +314,7 @@ TEST_F(LookOpcodes, SpellHitsAtThePointStrikesAndMushroomsGoWhereTheKindSays) {
     COpcodeRun run = Run(Row("earth at a point", {Added(Look(141, 1, 1).TargetPoint(400, 300))}, {}).Live(Fresh()));
     std::vector<CProjectileSpellHit*> hits = InArea<CProjectileSpellHit>();
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0]->m_pos, CPoint(400, 300));
+    EXPECT_EQ(hits[0]->m_pos, CPoint(400, 301));
     EXPECT_EQ(hits[0]->m_targetId, -1);
     run.sprite->RemoveFromArea();
     Clear<CProjectileSpellHit>();
@@ -323,9 +323,9 @@ TEST_F(LookOpcodes, SpellHitsAtThePointStrikesAndMushroomsGoWhereTheKindSays) {
     std::vector<CProjectileSkyStrike*> strikes = InArea<CProjectileSkyStrike>();
     ASSERT_EQ(strikes.size(), 1u);
     EXPECT_STREQ(strikes[0]->m_animationRes.GetResRefStr(), "FLMSTRK");
-    EXPECT_EQ(strikes[0]->m_length, 30);
-    EXPECT_EQ(strikes[0]->m_variant, 0);
-    EXPECT_EQ(strikes[0]->m_colour, 255);
+    EXPECT_EQ(strikes[0]->m_lifetime, 30);
+    EXPECT_EQ(strikes[0]->m_bBrightBlend, 0);
+    EXPECT_EQ(strikes[0]->m_pos, CPoint(run.sprite->m_pos.x, run.sprite->m_pos.y + 13)) << "at the creature's feet";
     EXPECT_TRUE(FiredNumbers().empty()) << "a sky strike is shown here only";
     run.sprite->RemoveFromArea();
     Clear<CProjectileSkyStrike>();

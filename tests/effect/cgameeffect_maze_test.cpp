@@ -229,10 +229,11 @@ TEST_F(MazeOpcodes, ThePocketPlaneStoresThePartyAndStartsItsCutSceneOutsideACutS
     Protagonist(hero);
     CGameSprite* friendly = At(CPoint(24, 20));
     JoinParty(friendly);
-    m_game->m_partyLocations[0].m_area = "OTHER";
+    m_game->m_partyLocations.push_back({CResRef("OTHER"), CPoint(1, 1)});
     DropMessages();
     Give(hero, OpcodeRecord(298, 0, 0, PERMANENT));
     EXPECT_EQ(Listed(hero, 298), nullptr);
+    ASSERT_EQ(m_game->m_pocketPlaneLocations.size(), 2u);
     EXPECT_EQ(m_game->m_pocketPlaneLocations[0].m_area, m_area->m_resRef);
     EXPECT_EQ(m_game->m_pocketPlaneLocations[0].m_pos, hero->m_pos);
     EXPECT_EQ(m_game->m_pocketPlaneLocations[1].m_pos, friendly->m_pos);

@@ -149,7 +149,7 @@ class Projectiles : public CActionTest {
 };
 
 TEST_F(Projectiles, NumbersDecodeToTheirTypeAndKind) {
-    enum Kind { INERT, PLAIN_KIND, FLYING, SPELL_HIT, SKY_STRIKE, MUSHROOM };
+    enum Kind { INERT, PLAIN_KIND, FLYING, SPELL_HIT, SKY_STRIKE, MUSHROOM, AMBIENT, DOOR, SKY_STRIKE_BAM };
     struct Case {
         uint16_t number;
         uint16_t type;
@@ -162,7 +162,9 @@ TEST_F(Projectiles, NumbersDecodeToTheirTypeAndKind) {
                           {SHORT_FILE, SHORT_FILE - 1, INERT},
                           {CUT_FLYER, CUT_FLYER - 1, INERT},
                           {PLAIN, PLAIN - 1, PLAIN_KIND},
-                          {SKY_KIND, SKY_KIND - 1, INERT},
+                          {SKY_KIND, SKY_KIND - 1, SKY_STRIKE_BAM},
+                          {45, 44, AMBIENT},
+                          {110, 109, DOOR},
                           {VISUAL, VISUAL - 1, INERT}, // the visual-effect list comes first
                           {120, 119, SPELL_HIT},
                           {208, 207, SPELL_HIT},
@@ -177,7 +179,13 @@ TEST_F(Projectiles, NumbersDecodeToTheirTypeAndKind) {
         ASSERT_NE(nullptr, projectile);
         EXPECT_EQ(c.type, projectile->m_projectileType);
         Kind kind = INERT;
-        if (dynamic_cast<CProjectileSpellHit*>(projectile) != nullptr)
+        if (dynamic_cast<CProjectileAmbiant*>(projectile) != nullptr)
+            kind = AMBIENT;
+        else if (dynamic_cast<CProjectileTravelDoor*>(projectile) != nullptr)
+            kind = DOOR;
+        else if (dynamic_cast<CProjectileSkyStrikeBAM*>(projectile) != nullptr)
+            kind = SKY_STRIKE_BAM;
+        else if (dynamic_cast<CProjectileSpellHit*>(projectile) != nullptr)
             kind = SPELL_HIT;
         else if (dynamic_cast<CProjectileSkyStrike*>(projectile) != nullptr)
             kind = SKY_STRIKE;
@@ -202,9 +210,19 @@ TEST_F(Projectiles, NumbersDecodeToTheirTypeAndKind) {
 TEST_F(Projectiles, TheBuiltInRowsGiveTheirAnimationsPalettesAndSounds) {
     auto* earth = dynamic_cast<CProjectileSpellHit*>(CProjectile::DecodeProjectile(126, nullptr));
     ASSERT_NE(nullptr, earth);
-    EXPECT_EQ(CResRef("SHEarth"), earth->m_animationRes);
-    EXPECT_EQ(CResRef("SHEarth2"), earth->m_paletteRes);
+    EXPECT_EQ(1, earth->m_bPaletteBitmap);
+    EXPECT_EQ(8u, earth->m_renderFlags);
     delete earth;
+    auto* plainEarth = dynamic_cast<CProjectileSpellHit*>(CProjectile::DecodeProjectile(120, nullptr));
+    ASSERT_NE(nullptr, plainEarth);
+    EXPECT_EQ(0, plainEarth->m_bPaletteBitmap);
+    delete plainEarth;
+    // The travel door's row names its fire sound.
+    auto* door = dynamic_cast<CProjectileTravelDoor*>(CProjectile::DecodeProjectile(110, nullptr));
+    ASSERT_NE(nullptr, door);
+    EXPECT_EQ(CResRef("EFF_M09"), door->m_fireSound);
+    EXPECT_EQ(CString("SPDimDr"), door->m_baseName);
+    delete door;
     // The death flash names a sound of its own, which the table's empty fire sound replaces;
     // the holy strike of 195 keeps the one its row names.
     CProjectile* death = CProjectile::DecodeProjectile(208, nullptr);
@@ -802,8 +820,8 @@ TEST_F(ProjectileDraw, TheFrameIsTurnedForTheDirectionsItLacks) {
         int16_t direction;
         const char* quarters;
     };
-    const Case cases[] = {{1, 12, "HMLL"}, {9, 4, "HMLL"},  {9, 12, "MHLL"}, {9, 8, "HMLL"},
-                          {5, 0, "HMLL"},  {5, 8, "LLHM"},  {5, 10, "LLMH"}, {5, 12, "MHLL"}};
+    const Case cases[] = {{1, 12, "HMLL"}, {9, 4, "HMLL"}, {9, 12, "MHLL"}, {9, 8, "HMLL"},
+                          {5, 0, "HMLL"},  {5, 8, "LLHM"}, {5, 10, "LLMH"}, {5, 12, "MHLL"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.directions) + " directions, direction " + std::to_string(c.direction));
         CProjectileFile file;
@@ -845,6 +863,48 @@ TEST_F(ProjectileDraw, TheHeightLiftsTheFrameAndHiddenProjectilesDrawNothing) {
     placeholder->m_pos = CPoint(AT, AT);
     EXPECT_EQ("....", Quarters(Drawn(placeholder)));
     delete placeholder;
+}
+
+// A sky strike's pieces stack upward from its foot, each on the centre of the one below (QUAD's
+// nine sequences are 8 x 8 frames centred on (4, 4), so each piece stands 4 pixels higher); a
+// piece whose place lies above the viewport ends the column. A spell hit draws its one frame,
+// and nothing on an unseen spot.
+TEST_F(ProjectileDraw, ASkyStrikeStacksItsPiecesAndASpellHitDrawsWhereItIsSeen) {
+    auto* strike = new CProjectileSkyStrike("QUAD", "", CProjectileSkyStrike::OWN_COLORS, 0, 30);
+    strike->m_pos = CPoint(AT, 50);
+    strike->m_pArea = m_area;
+    DrawClear();
+    strike->Render(m_area, &m_mode);
+    std::vector<uint32_t> frame = ReadFrame(SIZE);
+    // Nine pieces: the foot's centre at y 50, the top one's at 50 - 8 x 4 = 18, covering 14..22.
+    EXPECT_NE('.', Colour(frame, AT - 2, 52)) << "the foot";
+    EXPECT_NE('.', Colour(frame, AT - 2, 30));
+    EXPECT_NE('.', Colour(frame, AT - 2, 16)) << "the top piece";
+    EXPECT_EQ('.', Colour(frame, AT - 2, 10)) << "nothing above the column";
+    EXPECT_EQ(0, strike->m_vidCell.m_currentSequence) << "put back on its first sequence";
+    // Standing lower, the top pieces would lie above the screen: the column stops there.
+    strike->m_pos = CPoint(AT, 20);
+    DrawClear();
+    strike->Render(m_area, &m_mode);
+    frame = ReadFrame(SIZE);
+    EXPECT_NE('.', Colour(frame, AT - 2, 22));
+    strike->m_pArea = nullptr;
+    delete strike;
+
+    auto* hit = new CProjectileSpellHit("QUAD", "", "", 0, 0);
+    hit->m_pos = CPoint(AT, AT);
+    hit->m_pArea = m_area;
+    DrawClear();
+    hit->Render(m_area, &m_mode);
+    frame = ReadFrame(SIZE);
+    EXPECT_EQ("HMLL", Quarters(frame));
+    EXPECT_EQ(1u, hit->m_renderFlags) << "no flags given: the plain blit, kept";
+    ExploreArea(false);
+    DrawClear();
+    hit->Render(m_area, &m_mode);
+    EXPECT_EQ("....", Quarters(ReadFrame(SIZE))) << "unseen";
+    hit->m_pArea = nullptr;
+    delete hit;
 }
 
 } // namespace

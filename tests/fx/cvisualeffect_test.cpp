@@ -254,3 +254,83 @@ TEST_F(VisualEffects, AHolderKeepsOnlyTheAnimationsAttachedAgain) {
     EXPECT_EQ(unplaced.CheckAndAdd(CResRef("LOOPY")), 1) << "in no area nothing starts";
     EXPECT_EQ(unplaced.m_lstVidCells.GetCount(), 0);
 }
+
+namespace {
+
+// An animation its holder let go leaves with a removal message for the creature; Remove takes
+// the first animation by its VVC or its BAM name, and the message does the same on a peer.
+TEST_F(VisualEffects, AnAnimationLetGoIsAnnouncedAndRemovedByNameOnThePeers) {
+    OpenSession(true);
+    CGameSprite* creature = Make<CGameSprite>(CPoint(200, 120));
+    const int32_t id = Load("LOOPY", CPoint(200, 120), creature->m_id, CPoint(-1, -1), 1);
+    CVisualEffect* holder = Effect(id);
+    ASSERT_EQ(holder->CheckAndAdd(CResRef("SPARK")), 0);
+    ASSERT_EQ(Cells(id), 2);
+    holder->SetAllDelete();
+    ASSERT_EQ(holder->CheckAndAdd(CResRef("LOOPY")), 1);
+    ASSERT_TRUE(Update(id));
+    EXPECT_EQ(Cells(id), 1);
+    std::vector<std::vector<uint8_t>> sent;
+    for (const CSentMessage& out : SentMessages())
+        if (out.m_data.size() > 3 && out.m_data[2] == CMessageRemoveVVCInternal::MSG_SUBTYPE)
+            sent.push_back(out.m_data);
+    ASSERT_EQ(sent.size(), 1u);
+    CMessageRemoveVVCInternal back(-1, -1, CResRef(), 0);
+    ASSERT_TRUE(back.UnmarshalMessage(sent[0].data() + 3, static_cast<uint32_t>(sent[0].size() - 3), 0));
+    EXPECT_EQ(back.m_name, CResRef("SPARK"));
+    EXPECT_EQ(back.m_kind, CVEFVidCell::KIND_BAM);
+    EXPECT_EQ(back.m_targetId, creature->m_id);
+    EXPECT_EQ(back.GetCommType(), CMessage::BROADCAST_FORCED_OTHERS);
+    EXPECT_FALSE(back.UnmarshalMessage(sent[0].data() + 3, static_cast<uint32_t>(sent[0].size() - 4), 0));
+
+    // The name is compared by the kind given: LOOPY is a VVC name, not a BAM name.
+    holder->Remove(CResRef("LOOPY"), CVEFVidCell::KIND_BAM);
+    EXPECT_EQ(Cells(id), 1);
+    holder->Remove(CResRef("LOOPY"), 3);
+    EXPECT_EQ(Cells(id), 1);
+    CMessageRemoveVVCInternal remove(creature->m_id, -1, CResRef("LOOPY"), CVEFVidCell::KIND_VVC);
+    remove.m_senderPlayerId = 0;
+    remove.Run();
+    EXPECT_EQ(Cells(id), 0) << "the host's message removes it";
+
+    // From a player who controls neither the game nor the creature, nothing changes.
+    ASSERT_EQ(holder->CheckAndAdd(CResRef("LOOPY")), 0);
+    OpenSession(false);
+    CMessageRemoveVVCInternal stranger(creature->m_id, -1, CResRef("LOOPY"), CVEFVidCell::KIND_VVC);
+    stranger.m_senderPlayerId = 55;
+    CLogCapture log;
+    stranger.Run();
+    EXPECT_EQ(Cells(id), 1);
+}
+
+TEST_F(VisualEffects, AnimationsTurnWithTheirCreatureAndTheEffectNeverStopsASave) {
+    CVvcFile turning;
+    turning.bam = "SPARK";
+    turning.sequenceFlags = CVEFVidCell::SEQUENCE_LOOP;
+    turning.facingMode = CVEFVidCell::FACING_OWNER;
+    turning.offsetY = 20;
+    turning.offsetFlags = CVEFVidCell::OFFSET_TURNS;
+    ServeVvc("TURNING", turning);
+    CGameSprite* creature = Make<CGameSprite>(CPoint(200, 120));
+    creature->m_nDirection = 4;
+    const int32_t id = Load("TURNING", CPoint(200, 120), creature->m_id, CPoint(-1, -1), 1);
+    ASSERT_TRUE(Update(id));
+    auto* cell = dynamic_cast<CVEFVidCell*>(Find(Effect(id)->m_lstVidCells.GetHead()));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->m_facing, 4);
+    EXPECT_EQ(cell->m_pos, CPoint(180, 120)) << "the offset turned west with the creature";
+
+    uint32_t reason = 0;
+    EXPECT_TRUE(Effect(id)->CanSaveGame(reason, 0, 0));
+    EXPECT_EQ(reason, 0xF00378u);
+    reason = 0;
+    EXPECT_TRUE(cell->CanSaveGame(reason, 0, 0));
+    EXPECT_EQ(reason, 0xF00378u);
+
+    // Leaving the area keeps the effect alive.
+    Effect(id)->RemoveFromArea();
+    ASSERT_NE(Effect(id), nullptr);
+    EXPECT_EQ(Effect(id)->m_pArea, nullptr);
+}
+
+} // namespace

@@ -38,13 +38,10 @@ TEST(MessageHandler, QueuedMessagesRunInOrderAtTheNextUpdateAndAreFreed) {
     EXPECT_TRUE(notes.empty()) << "nothing runs before the logic update";
 
     handler.AsynchronousUpdate();
-    EXPECT_EQ(notes, std::vector<std::string>({"first ran", "first deleted", "second ran", "second deleted"}));
-    EXPECT_EQ(handler.GetQueuedCount(), 1) << "a message queued while running waits for the next frame";
-
-    notes.clear();
-    handler.PostAsynchronousUpdate();
-    handler.AsynchronousUpdate();
-    EXPECT_EQ(notes, std::vector<std::string>({"later ran", "later deleted"}));
+    EXPECT_EQ(notes, std::vector<std::string>(
+                         {"first ran", "first deleted", "second ran", "second deleted", "later ran", "later deleted"}))
+        << "a message queued by a Run runs in the same pass";
+    EXPECT_EQ(handler.GetQueuedCount(), 0);
 }
 
 TEST(MessageHandler, MessagesLeftInTheQueueAreFreedWithTheHandler) {
@@ -59,6 +56,11 @@ TEST(MessageHandler, MessagesLeftInTheQueueAreFreedWithTheHandler) {
 TEST(MessageHandler, AHeartbeatIsForTheOtherMachinesAndCarriesNoIds) {
     CMessageHeartbeat heartbeat;
     EXPECT_EQ(heartbeat.GetCommType(), CMessage::BROADCAST_FORCED_OTHERS);
-    EXPECT_EQ(heartbeat.m_callerId, -1);
-    EXPECT_EQ(heartbeat.m_targetId, -1);
+    uint8_t* data = nullptr;
+    uint32_t length = 0;
+    heartbeat.MarshalMessage(&data, &length);
+    const std::vector<uint8_t> wire(data, data + length);
+    delete[] data;
+    EXPECT_EQ(wire, std::vector<uint8_t>({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}))
+        << "owner 0, id -1, caller -1";
 }

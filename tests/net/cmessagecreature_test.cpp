@@ -169,16 +169,16 @@ TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRe
     ASSERT_FALSE(body.empty());
     for (size_t cut = 0; cut < body.size(); ++cut) {
         CMessageSpriteUpdate part(nullptr, 5, 5);
-        EXPECT_FALSE(part.UnmarshalMessage(body.data(), static_cast<uint32_t>(cut))) << cut;
+        EXPECT_FALSE(part.UnmarshalBody(body.data(), static_cast<uint32_t>(cut))) << cut;
         EXPECT_EQ(part.m_targetId, 5);
     }
     std::vector<uint8_t> longer = body;
     longer.push_back(0);
     CMessageSpriteUpdate padded(nullptr, 5, 5);
-    EXPECT_FALSE(padded.UnmarshalMessage(longer.data(), static_cast<uint32_t>(longer.size())));
+    EXPECT_FALSE(padded.UnmarshalBody(longer.data(), static_cast<uint32_t>(longer.size())));
 
     CMessageSpriteUpdate in(nullptr, -1, -1);
-    ASSERT_TRUE(in.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size())));
+    ASSERT_TRUE(in.UnmarshalBody(body.data(), static_cast<uint32_t>(body.size())));
     EXPECT_EQ(in.m_targetId, m_copy->m_id);
     in.Run();
     EXPECT_EQ(m_copy->m_baseStats.m_hitPoints, 23);
@@ -208,7 +208,7 @@ TEST_F(SpriteUpdateWire, AJumpTellsTheOtherMachinesWhereTheCreatureStands) {
             ++updates;
             const std::vector<uint8_t> body(message.m_data.begin() + 3, message.m_data.end());
             CMessageSpriteUpdate in(nullptr, -1, -1);
-            ASSERT_TRUE(in.UnmarshalMessage(body.data(), static_cast<uint32_t>(body.size())));
+            ASSERT_TRUE(in.UnmarshalBody(body.data(), static_cast<uint32_t>(body.size())));
             EXPECT_NE(in.m_flags & CMessageSpriteUpdate::FLAG_POSITION, 0);
             EXPECT_EQ(in.m_pos, m_creature->m_pos);
         }

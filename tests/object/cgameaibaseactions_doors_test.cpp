@@ -81,6 +81,9 @@ TEST_F(DoorActions, DetectingASecretDoorHighlightsItAndMarksItOnce) {
         EXPECT_EQ(Run(CAIAction::DETECTSECRETDOOR, door->m_id), CGameAIBase::ACTION_DONE);
         EXPECT_EQ(door->m_drawPoly, c.drawPoly) << c.flags;
         EXPECT_EQ(door->m_dwFlags, c.flagsAfter) << c.flags;
+        // A door status is for every machine, this one included: it changes nothing here.
+        Pump();
+        EXPECT_EQ(door->m_dwFlags, c.flagsAfter) << c.flags;
         EXPECT_EQ(m_app->m_cMessageHandler.GetQueuedCount(), 0) << c.flags;
     }
 }

@@ -179,7 +179,10 @@ TEST_F(WorldActions, TheExpansionSavesIntoItsOwnSlots) {
 }
 
 TEST_F(WorldActions, RestoringThePartyWaitsForTheOtherMachines) {
-    // Outside a session: restore, then nothing to synchronise.
+    // Outside a session: restore, then nothing to synchronise. (An empty stored list is an
+    // error: each list holds a place.)
+    m_game->m_partyLocations.push_back({m_area->m_resRef, CPoint(10, 10)});
+    m_game->m_pocketPlaneLocations.push_back({m_area->m_resRef, CPoint(10, 10)});
     CGameAIBase* actor = Actor();
     actor->SetCurrAction(With(237));
     EXPECT_EQ(actor->ExecuteAction(), CGameAIBase::ACTION_NORMAL);

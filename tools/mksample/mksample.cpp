@@ -46,6 +46,8 @@
 //                            projectile resource <name> (type 1021)
 //   missiles/                missile shapes, <name>.shape.txt, each drawn into a nine-direction
 //                            animation <name> (type 1000)
+//   vfx/                     effect animations, <name>.vvc.txt (type 1019), and visual-effect
+//                            scores, <name>.vef.txt (type 1020), as text (sample_vfx.h)
 //   dialogs/                 dialogues described as text, <name>.dlg.txt (format in
 //                            sample/README.md), each built into the dialogue <name> (type 1011);
 //                            their conditions and actions go through the script compiler
@@ -87,6 +89,7 @@
 #include "sample_items.h"
 #include "sample_projectiles.h"
 #include "sample_tiles.h"
+#include "sample_vfx.h"
 #include "script/caiaction.h"
 #include "script/caicondition.h"
 #include "script/cairesponse.h"
@@ -719,8 +722,8 @@ struct CTextArea {
 
 // A colour given as RRGGBB.
 std::optional<uint32_t> ParseColour(const std::string& text) {
-    if (text.size() != 6 ||
-        !std::all_of(text.begin(), text.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; }))
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(),
+                                         [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; }))
         return std::nullopt;
     return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
 }
@@ -729,7 +732,8 @@ std::optional<uint32_t> ParseColour(const std::string& text) {
 std::optional<CCreatureFileItem> ParseStackedItem(const std::string& text) {
     const size_t star = text.find('*');
     const std::string name = Upper(text.substr(0, star));
-    std::optional<int> count = star == std::string::npos ? std::optional<int>(0) : ParseNumber(text.substr(star + 1), 1, 32767);
+    std::optional<int> count =
+        star == std::string::npos ? std::optional<int>(0) : ParseNumber(text.substr(star + 1), 1, 32767);
     if (!IsResourceName(name) || !count) return std::nullopt;
     return CreatureItem(name, static_cast<uint16_t>(*count));
 }
@@ -821,8 +825,14 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             std::optional<int> y = fields.size() >= 5 ? ParseNumber(fields[3], 0, 255) : std::nullopt;
             std::optional<int> tile = fields.size() >= 5 ? ParseNumber(fields[4], 0, 32767) : std::nullopt;
             bool good = x && y && tile && IsResourceName(fields[1]) && fields[1].size() <= 8 && fields.size() % 2 == 1;
-            CTextArea::CDoor door{Upper(fields.size() > 1 ? fields[1] : ""), x.value_or(0), y.value_or(0), tile.value_or(0),
-                                  std::nullopt, std::string(), std::nullopt, 0};
+            CTextArea::CDoor door{Upper(fields.size() > 1 ? fields[1] : ""),
+                                  x.value_or(0),
+                                  y.value_or(0),
+                                  tile.value_or(0),
+                                  std::nullopt,
+                                  std::string(),
+                                  std::nullopt,
+                                  0};
             for (size_t i = 5; good && i + 1 < fields.size(); i += 2) {
                 if (fields[i] == "lock" && !door.lock)
                     door.lock = ParseNumber(fields[i + 1], 0, 100), good = door.lock.has_value();
@@ -900,9 +910,9 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
             const bool trap = fields.size() == 10 && fields[2] == "trap";
             std::optional<int> v[6];
             for (int i = 0; i < 6 && (exit || trap); ++i)
-                v[i] = i < 4 ? ParseNumber(fields[static_cast<size_t>(i) + 3], 0, 32767)
-                             : trap ? ParseNumber(fields[static_cast<size_t>(i) + 3], 0, 100)
-                                    : std::optional<int>(0);
+                v[i] = i < 4  ? ParseNumber(fields[static_cast<size_t>(i) + 3], 0, 32767)
+                       : trap ? ParseNumber(fields[static_cast<size_t>(i) + 3], 0, 100)
+                              : std::optional<int>(0);
             const std::string target = exit || trap ? fields[exit ? 7 : 9] : std::string();
             const bool good = (exit || trap) && v[0] && v[1] && v[2] && v[3] && v[4] && v[5] && *v[2] > *v[0] &&
                               *v[3] > *v[1] && fields[1].size() <= 32 && IsResourceName(target) &&
@@ -1028,7 +1038,6 @@ std::string FilledBitmap(int width, int height, uint16_t bits, uint32_t value, C
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-
 // Builds every areas/<name>.are.txt into the area <name>, its tile layout of one overlay over
 // the tileset named (the layout as large as the tileset's picture), and the layout's search
 // ("SR", 4 bits, the terrain), light ("LM", 8 bits, the colour) and height ("HT", 8 bits of
@@ -1043,7 +1052,8 @@ std::vector<std::string> SourceNames(const fs::path& folder, const std::string& 
     for (const fs::path& path : sources) {
         const std::string fileName = path.filename().string();
         const size_t dot = fileName.find('.');
-        if (dot != std::string::npos && Lower(fileName.substr(dot)) == suffix) names.push_back(Upper(fileName.substr(0, dot)));
+        if (dot != std::string::npos && Lower(fileName.substr(dot)) == suffix)
+            names.push_back(Upper(fileName.substr(0, dot)));
     }
     return names;
 }
@@ -1135,15 +1145,14 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
                 return false;
             }
         for (const CTextArea::CRegion& region : area->regions) {
-            const std::string target(reinterpret_cast<const char*>(
-                                         region.record.m_type == CAreaFileTriggerObject::TYPE_TRAVEL
-                                             ? region.record.m_destArea
-                                             : region.record.m_script),
-                                     strnlen(reinterpret_cast<const char*>(
-                                                 region.record.m_type == CAreaFileTriggerObject::TYPE_TRAVEL
-                                                     ? region.record.m_destArea
-                                                     : region.record.m_script),
-                                             8));
+            const std::string target(
+                reinterpret_cast<const char*>(region.record.m_type == CAreaFileTriggerObject::TYPE_TRAVEL
+                                                  ? region.record.m_destArea
+                                                  : region.record.m_script),
+                strnlen(reinterpret_cast<const char*>(region.record.m_type == CAreaFileTriggerObject::TYPE_TRAVEL
+                                                          ? region.record.m_destArea
+                                                          : region.record.m_script),
+                        8));
             if (region.record.m_type == CAreaFileTriggerObject::TYPE_TRAVEL)
                 exits.push_back(
                     CExit{at(region.line), target,
@@ -1335,7 +1344,8 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
             light[i + 1] = cells.colour;
             for (int y = cells.top; y <= cells.bottom; ++y)
                 for (int x = cells.left; x <= cells.right; ++x)
-                    lightMap.pixels[static_cast<size_t>(y) * static_cast<size_t>(cellsAcross) + static_cast<size_t>(x)] =
+                    lightMap
+                        .pixels[static_cast<size_t>(y) * static_cast<size_t>(cellsAcross) + static_cast<size_t>(x)] =
                         static_cast<uint32_t>(i + 1);
         }
         lightMap.palette = light;
@@ -1451,6 +1461,36 @@ bool CollectSounds(const fs::path& source, std::vector<CSampleResource>& resourc
     return CollectDescribed(source / SOUND_FOLDER, ".wav.txt", "a sound", TYPE_WAV, BuildToneSound, resources);
 }
 
+// The visual effects of the vfx folder: effect animations (<name>.vvc.txt) and scores
+// (<name>.vef.txt), built by sample_vfx.
+bool CollectVisualEffects(const fs::path& source, std::vector<CSampleResource>& resources) {
+    std::vector<fs::path> sources;
+    if (!ListSources(source / "vfx", sources)) return false;
+    for (const fs::path& path : sources) {
+        const std::string fileName = path.filename().string();
+        const size_t dot = fileName.find('.');
+        const std::string stem = fileName.substr(0, dot);
+        const std::string suffix = dot == std::string::npos ? std::string() : Lower(fileName.substr(dot));
+        const bool score = suffix == ".vef.txt";
+        if ((!score && suffix != ".vvc.txt") || !IsResourceName(stem)) {
+            Fail(path.string() + ": a visual effect is <name>.vvc.txt or <name>.vef.txt, the name 1 to 8 letters, "
+                                 "digits or underscores");
+            return false;
+        }
+        std::optional<std::string> text = ReadWholeFile(path);
+        std::string error;
+        std::optional<std::vector<uint8_t>> bytes;
+        if (text) bytes = score ? BuildTextVef(*text, path.string(), error) : BuildTextVvc(*text, path.string(), error);
+        if (!bytes) {
+            Fail(text ? error : "cannot read " + path.string());
+            return false;
+        }
+        resources.push_back(
+            CSampleResource{Upper(stem), score ? SAMPLE_TYPE_VEF : SAMPLE_TYPE_VVC, Bytes(*bytes), path});
+    }
+    return true;
+}
+
 // The items of the item folder, the spells of the spell folder and the round schedules of the
 // schedule folder.
 bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResource>& resources) {
@@ -1462,7 +1502,8 @@ bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResourc
            CollectDescribed(source / PROJECTILE_FOLDER, ".pro.txt", "a projectile", TYPE_PROJECTILE,
                             BuildTextProjectile, resources) &&
            CollectDescribed(source / MISSILE_FOLDER, ".shape.txt", "a missile shape", TYPE_MISSILE_ANIMATION,
-                            BuildTextMissileShape, resources);
+                            BuildTextMissileShape, resources) &&
+           CollectVisualEffects(source, resources);
 }
 
 // The dialogue descriptions of the dialogue folder, each built into the dialogue of its name. The

@@ -1,4 +1,4 @@
-# Included by RunCase.cmake after the quest case has run: the case asked for a screenshot in each
+# Included by RunCase.cmake after the adventure case has run: the case asked for a screenshot in each
 # of the village, the woods and the barrow, the first three of the fresh user folder, each a PNG of
 # the whole 1024 x 768 window.
 foreach(index 000 001 002)

@@ -1,4 +1,4 @@
-# Included by RunCase.cmake before the quest case runs. The quest plays thousands of frames of
+# Included by RunCase.cmake before the adventure case runs. It plays thousands of frames of
 # three full-window areas; Mesa's threaded rasteriser draws them in a fraction of the plain one's
 # time. The plain one is the default for the sake of the leak check at exit, which the end-to-end
 # cases do not run.

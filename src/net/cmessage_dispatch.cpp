@@ -1,0 +1,141 @@
+// The pump's dispatch of one received message: game-state messages to their classes, control
+// messages to the message layer's handlers by type letter and subtype, untyped ones as chat.
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
+#include "net/cmessage.h"
+
+namespace {
+
+// Before the host has marked the local player ready only these are handled.
+bool HandledBeforeReady(uint8_t type, uint8_t subtype) {
+    return (type == CKorvanMessage::MSG_TYPE_MPSETTINGS && subtype == CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_FULLSET) ||
+           (type == CKorvanMessage::MSG_TYPE_VERSION && subtype == CKorvanMessage::MSG_SUBTYPE_VERSION_SERVER) ||
+           (type == CKorvanMessage::MSG_TYPE_PARTY && subtype == 'd');
+}
+
+void DispatchSettings(CKorvanMessage& layer, int slot, const uint8_t* message, uint32_t length) {
+    switch (message[CNetwork::SPEC_MSG_SUBTYPE]) {
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_FULLSET:
+        layer.OnSettingsFullSet(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_FULLDEMAND:
+        layer.OnSettingsFullDemanded(slot);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_PERMISSION:
+        layer.OnSettingsPermissionSet(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_PLAYER_READY:
+        layer.OnSettingsPlayerReadySet(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_CHAR_CONTROL:
+        layer.OnSettingsCharacterControlSet(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_CHAR_READY:
+        layer.OnSettingsCharacterReadySet(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_GORE_LEVEL:
+        layer.OnSettingsGoreRequirement(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_IMPORTING:
+        layer.OnSettingsImportingOptionSet(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_RESTRICT_STORE:
+        layer.OnSettingsRestrictStoreOptionSet(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LISTEN_JOIN:
+        layer.OnSettingsJoinRequestOptionSet(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_SLOT_STATUS:
+        layer.OnSettingsCharacterSlotStatus(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LOCK_REQUEST:
+        layer.OnSettingsArbitrationLockRequest(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LOCK_STATUS:
+        layer.OnSettingsArbitrationLockStatus(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LOCK_ALLOW_INPUT:
+        layer.OnSettingsArbitrationLockAllowInput(slot, message, length);
+        break;
+    default:
+        break;
+    }
+}
+
+// The control messages whose handlers take the sender's player id.
+void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, uint32_t length) {
+    const int32_t sender = g_pQuorin->m_cNetwork.GetRawPlayerID(slot);
+    const uint8_t subtype = message[CNetwork::SPEC_MSG_SUBTYPE];
+    switch (message[CNetwork::SPEC_MSG_TYPE]) {
+    case CKorvanMessage::MSG_TYPE_OBJECT:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL) layer.OnObjectControl(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION)
+            layer.OnObjectControlSuggestion(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_WEATHER:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_WEATHER_BROADCAST) layer.OnWeatherBroadcast(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_AREAMAPNOTE:
+        layer.OnAreaMapNote(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_DIALOG:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_DIALOG_PERMIT_REPLY)
+            layer.OnDialogReplyFromServer(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_LEAVEAREANAME:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREANAME_PERMIT_REPLY)
+            layer.OnLeaveAreaNameReplyFromServer(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_LEAVEAREALUA:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REQUEST)
+            layer.OnLeaveAreaLuaRequestToServer(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_PERMIT_REPLY)
+            layer.OnLeaveAreaLuaReplyFromServer(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_LEAVEAREALUA_ANNOUNCEMENT)
+            layer.OnLeaveAreaLuaAnnouncement(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_RESOURCE:
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_DEMAND) layer.OnResourceDemanded(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_RESOURCE_REPLY) layer.OnResourceReply(sender, message, length, 1);
+        break;
+    case CKorvanMessage::MSG_TYPE_JOURNAL:
+        layer.OnJournalMessage(sender, message, length);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void CMessageHandler::Dispatch(int senderSlot, const uint8_t* message, uint32_t length) {
+    if (g_pKorvanQuorin == nullptr || message == nullptr || length == 0) return;
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    if (message[CNetwork::SPEC_MSG_FLAG] != CNetwork::SPEC_MSG_FLAG_ENABLED) {
+        layer.OnChatMessage(senderSlot, message, length);
+        return;
+    }
+    if (length < CNetwork::SPEC_MSG_HEADER_LENGTH) return;
+    const uint8_t type = message[CNetwork::SPEC_MSG_TYPE];
+    const uint8_t subtype = message[CNetwork::SPEC_MSG_SUBTYPE];
+    const CVanGame* game = g_pKorvanQuorin->m_pObjectGame;
+    const bool ready =
+        game != nullptr && game->m_multiplayerSettings.GetPlayerReady(g_pQuorin->m_cNetwork.m_idLocalPlayer);
+    if (!ready && !HandledBeforeReady(type, subtype)) return;
+    if (type == CMessage::MSG_TYPE_CMESSAGE) {
+        // The host's area flags keep their own handler, which takes them only from the host.
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_CMESSAGE_SET_AREAFLAG) {
+            layer.OnSetAreaFlag(g_pQuorin->m_cNetwork.GetRawPlayerID(senderSlot), message, length);
+            return;
+        }
+        HandleReceived(senderSlot, message, length);
+        return;
+    }
+    if (type == CKorvanMessage::MSG_TYPE_MPSETTINGS) {
+        DispatchSettings(layer, senderSlot, message, length);
+        return;
+    }
+    DispatchControl(layer, senderSlot, message, length);
+}

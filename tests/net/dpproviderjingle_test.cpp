@@ -1,0 +1,342 @@
+#include "net/dpproviderjingle.h"
+
+#include <gloox/parser.h>
+#include <gloox/tag.h>
+#include <gloox/taghandler.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "NetLoopback.h"
+#include "TestTree.h"
+#include "app/Quorin.h"
+#include "core/QuDimm.h"
+#include "core/QuDimmPrivate.h"
+#include "net/dpwrapper.h"
+
+namespace {
+
+// A user folder for the network log and jingle.log, for the life of the object.
+class CLobbyHome {
+  public:
+    CLobbyHome() {
+        const char* home = getenv("HOME");
+        m_savedHome = home != nullptr ? home : "";
+        setenv("HOME", m_tree.Home().c_str(), 1);
+        CQuorin::m_sGameName = "NetTest";
+        m_tree.MakeDir("home/.local/share/NetTest");
+        dimmResetForTests();
+        dimmInitPathNames();
+    }
+    ~CLobbyHome() {
+        dimmResetForTests();
+        setenv("HOME", m_savedHome.c_str(), 1);
+        CQuorin::m_sGameName.Empty();
+    }
+    std::string ReadLog() { return m_tree.ReadFile("home/.local/share/NetTest/network.log"); }
+
+  private:
+    CTestTree m_tree;
+    std::string m_savedHome;
+};
+
+class CStanzaParser : public gloox::TagHandler {
+  public:
+    void handleTag(gloox::Tag* tag) override { m_tag.reset(tag->clone()); }
+    std::unique_ptr<gloox::Tag> Parse(const std::string& text) {
+        m_tag.reset();
+        gloox::Parser parser(this);
+        std::string copy = text;
+        parser.feed(copy);
+        return std::move(m_tag);
+    }
+
+  private:
+    std::unique_ptr<gloox::Tag> m_tag;
+};
+
+class CNullStream : public CTunnelStream {
+  public:
+    Result Write(const uint8_t*, size_t, size_t* written) override {
+        *written = 0;
+        return SR_BLOCK;
+    }
+    void PostWrite() override {}
+    void PostClose() override { ++closes; }
+    int closes = 0;
+};
+
+// A provider without a lobby host: it never signs on, so the tests drive its handlers by hand.
+struct OfflineProvider {
+    OfflineProvider() {
+        context.Run("mp_sessions_jid = {}\n"
+                    "cleared_before = {}\n"
+                    "function clearSessionsBefore(t) cleared_before[#cleared_before + 1] = t end\n"
+                    "built = 0\n"
+                    "function connectionBuildGameList() built = built + 1 end\n");
+        testing::internal::CaptureStdout();
+        provider = std::make_unique<DPProviderJingle>(&context, CLobbySettings());
+        printed = testing::internal::GetCapturedStdout();
+    }
+    void Presence(const std::string& text) {
+        auto tag = parser.Parse(text);
+        ASSERT_NE(tag, nullptr) << text;
+        provider->Xmpp().HandlePresence(*tag);
+    }
+    // Every event the provider hands out now.
+    std::vector<DP_Event> Events() {
+        std::vector<DP_Event> out;
+        for (int i = 0; i < 100; ++i) {
+            DP_Event event;
+            const bool more = provider->Pump(event);
+            if (event.kind != DP_Event::NONE) out.push_back(event);
+            if (!more) break;
+        }
+        return out;
+    }
+    static void Free(std::vector<DP_Event>& events) {
+        for (DP_Event& event : events)
+            delete event.packet;
+    }
+    CLobbyHome home;
+    CTestNetContext context;
+    DPWrapper log{&context}; // keeps the network log open
+    CStanzaParser parser;
+    std::unique_ptr<DPProviderJingle> provider;
+    std::string printed;
+};
+
+} // namespace
+
+TEST(DPProviderJingle, AnInvalidLoginJidIsPrintedAndNeverSignsOn) {
+    OfflineProvider lobby;
+    EXPECT_EQ(lobby.printed, "Invalid JID. JIDs should be in the form user@domain\n");
+    EXPECT_FALSE(lobby.provider->Xmpp().Started());
+    EXPECT_FALSE(lobby.provider->IsBackendConnected());
+    lobby.provider->Close();
+    EXPECT_FALSE(lobby.provider->IsConnected());
+}
+
+TEST(DPProviderJingle, PumpHandsOutOneEventAtATimeAndSaysWhetherMoreWait) {
+    OfflineProvider lobby;
+    DP_Event event;
+    event.data = 77;
+    EXPECT_FALSE(lobby.provider->Pump(event));
+    EXPECT_EQ(event.kind, DP_Event::NONE);
+    EXPECT_EQ(event.data, 77u) << "the event is left as it was";
+    lobby.provider->OnInvalidPassword();
+    lobby.provider->OnRoomFull();
+    DP_Event first, second;
+    EXPECT_TRUE(lobby.provider->Pump(first));
+    EXPECT_FALSE(lobby.provider->Pump(second));
+    ASSERT_NE(first.packet, nullptr);
+    ASSERT_NE(second.packet, nullptr);
+    EXPECT_EQ(first.packet->data[0], 7);
+    EXPECT_EQ(second.packet->data[0], 8);
+    EXPECT_EQ(first.channel, 1);
+    EXPECT_EQ(first.peer, nullptr);
+    delete first.packet;
+    delete second.packet;
+}
+
+TEST(DPProviderJingle, ConnectTwiceStartsOneJoinButTakesANewNickname) {
+    OfflineProvider lobby;
+    lobby.context.Run("mp_sessions[1] = {jid = 'r@muc', password = ''}");
+    lobby.provider->Connect(5, "");
+    EXPECT_FALSE(lobby.provider->Joining()) << "no entry 5: nothing starts";
+    lobby.provider->Connect(1, "");
+    const std::string first = lobby.provider->Nickname();
+    EXPECT_EQ(first.size(), 16u);
+    EXPECT_TRUE(lobby.provider->Joining());
+    EXPECT_EQ(lobby.provider->Session(), 1);
+    lobby.context.Run("mp_sessions[2] = {jid = 'other@muc', password = ''}");
+    lobby.provider->Connect(2, "");
+    EXPECT_EQ(lobby.provider->Session(), 1) << "the join under way stays";
+    EXPECT_NE(lobby.provider->Nickname(), first);
+    const std::string log = lobby.home.ReadLog();
+    size_t joins = 0;
+    for (size_t at = log.find("Joining XMPP room..."); at != std::string::npos;
+         at = log.find("Joining XMPP room...", at + 1))
+        ++joins;
+    EXPECT_EQ(joins, 1u);
+}
+
+TEST(DPProviderJingle, RoomLeftCodesReachTheSessionLayerAsRefusals) {
+    const struct {
+        const char* error;
+        uint8_t refusal;
+    } cases[] = {{"<error code='401'/>", 7},
+                 {"<error type='cancel'><service-unavailable xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error>", 8},
+                 {"<error type='auth'><registration-required xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error>", 9},
+                 {"", 9}};
+    for (const auto& c : cases) {
+        OfflineProvider lobby;
+        lobby.context.Run("mp_sessions[1] = {jid = 'r@muc', password = 'pw'}");
+        lobby.provider->Connect(1, "");
+        lobby.Presence("<presence from='r@muc/" + lobby.provider->Nickname() + "' type='error'>" + c.error +
+                       "</presence>");
+        std::vector<DP_Event> events = lobby.Events();
+        ASSERT_EQ(events.size(), 1u) << c.error;
+        EXPECT_EQ(events[0].kind, DP_Event::PACKET);
+        ASSERT_EQ(events[0].packet->size, 2u);
+        EXPECT_EQ(events[0].packet->data[0], c.refusal) << c.error;
+        EXPECT_EQ(events[0].packet->data[1], 0);
+        OfflineProvider::Free(events);
+    }
+}
+
+TEST(DPProviderJingle, EachNicknameConflictJoinsAgainWithOneMoreOne) {
+    OfflineProvider lobby;
+    lobby.context.Run("mp_sessions[1] = {jid = 'r@muc', password = 'pw'}");
+    lobby.provider->Connect(1, "");
+    const std::string nickname = lobby.provider->Nickname();
+    for (int i = 0; i < 3; ++i) {
+        lobby.Presence("<presence from='r@muc/" + lobby.provider->Nickname() +
+                       "' type='error'><error type='cancel'><conflict "
+                       "xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></presence>");
+        std::vector<DP_Event> events = lobby.Events();
+        EXPECT_TRUE(events.empty()) << "a conflict is no refusal";
+        OfflineProvider::Free(events);
+    }
+    EXPECT_EQ(lobby.provider->Nickname(), nickname + "111");
+}
+
+TEST(DPProviderJingle, AllowJoinBeforeAnyRoomDoesNothing) {
+    OfflineProvider lobby;
+    lobby.provider->AllowJoin(true);
+    EXPECT_FALSE(lobby.provider->Xmpp().RoomVisible());
+    lobby.provider->Xmpp().SetRoomVisible(true);
+    EXPECT_FALSE(lobby.provider->Xmpp().RoomVisible());
+}
+
+TEST(DPProviderJingle, TheOwnersPresenceOpensOneTunnelAndItsLeavingDisconnectsTheHost) {
+    OfflineProvider lobby;
+    lobby.context.Run("mp_sessions[1] = {jid = 'r@muc', password = ''}\nmp_sessions_jid['r@muc'] = 1");
+    lobby.provider->Connect(1, "");
+    const std::string self = "r@muc/" + lobby.provider->Nickname();
+    const std::string owner = "<presence from='r@muc/host'><x xmlns='http://jabber.org/protocol/muc#user'><item "
+                              "affiliation='owner' role='moderator'/></x>";
+    lobby.Presence(owner + "</presence>");
+    lobby.Presence(owner + "<status>busy</status></presence>");
+    EXPECT_EQ(lobby.provider->Xmpp().TunnelCount(), 1u) << "a second owner presence opens no second tunnel";
+    lobby.Presence("<presence from='r@muc/other'><x xmlns='http://jabber.org/protocol/muc#user'><item "
+                   "affiliation='none' role='participant'/></x></presence>");
+    lobby.Presence("<presence from='" + self +
+                   "'><x xmlns='http://jabber.org/protocol/muc#user'><item affiliation='none' "
+                   "role='participant'/><status code='110'/></x></presence>");
+    EXPECT_TRUE(lobby.provider->IsConnected()) << "our own presence joins the room";
+    auto stream = std::make_shared<CNullStream>();
+    DPPeerJingle* host = lobby.provider->AddPeer(stream, "r@muc/host");
+    std::vector<DP_Event> events = lobby.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DP_Event::CONNECT);
+    EXPECT_EQ(events[0].peer, host);
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].players"), 2) << "the other occupants seen, not us";
+    lobby.Presence("<presence from='r@muc/host' type='unavailable'><x xmlns='http://jabber.org/protocol/muc#user'>"
+                   "<item affiliation='owner' role='none'/></x></presence>");
+    events = lobby.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, DP_Event::DISCONNECT);
+    EXPECT_EQ(events[0].peer, host);
+    EXPECT_EQ(stream->closes, 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].players"), 1);
+    EXPECT_EQ(lobby.provider->GetPeer(stream.get()), nullptr);
+    EXPECT_EQ(lobby.provider->GetPeer("r@muc/host"), host) << "the JID entry and the peer stay";
+}
+
+TEST(DPProviderJingle, RoomsAreListedEveryFiveSecondsWhileNeitherHostingNorJoining) {
+    OfflineProvider lobby;
+    lobby.context.m_now = 1001;
+    EXPECT_FALSE(lobby.provider->ShouldRefreshRooms()) << "no version yet";
+    lobby.provider->SetVersion("Game-Camp-v1.0.0");
+    EXPECT_EQ(lobby.provider->Version(), "game-camp-v1.0.0");
+    EXPECT_TRUE(lobby.provider->ShouldRefreshRooms());
+    DP_Event event;
+    lobby.provider->Pump(event);
+    EXPECT_EQ(lobby.context.Number("#cleared_before"), 0) << "nothing is cleared in the first 15 seconds";
+    lobby.context.m_now = 6000;
+    EXPECT_FALSE(lobby.provider->ShouldRefreshRooms());
+    lobby.context.m_now = 20000;
+    EXPECT_TRUE(lobby.provider->ShouldRefreshRooms());
+    lobby.provider->Pump(event);
+    EXPECT_EQ(lobby.context.Number("#cleared_before"), 1);
+    EXPECT_EQ(lobby.context.Number("cleared_before[1]"), 5000);
+    lobby.context.m_now = 40000;
+    lobby.context.Run("mp_sessions[1] = {name = 'g', password = '', description = ''}");
+    lobby.provider->Listen(1, "host");
+    EXPECT_FALSE(lobby.provider->ShouldRefreshRooms()) << "a host lists no rooms";
+}
+
+TEST(DPProviderJingle, ListedRoomsAreFilteredEnteredOnceAndUpdated) {
+    OfflineProvider lobby;
+    lobby.provider->SetVersion("game-camp-v1.0.0");
+    XmppHandler& xmpp = lobby.provider->Xmpp();
+    xmpp.GotRoom({"ipv4-game-camp-v1.0.0-abc@muc", "First", 1});
+    xmpp.GotRoom({"ipv4-game-camp-v2.0.0-abc@muc", "Newer", 1});
+    xmpp.GotRoom({"ipv4-other-camp-v1.0.0-abc@muc", "Other game", 1});
+    xmpp.GotRoom({"game-side-v1.0.0-def@muc", "Untagged", 1});
+    lobby.context.m_now = 3000;
+    std::vector<DP_Event> events = lobby.Events();
+    EXPECT_EQ(lobby.context.Number("#mp_sessions"), 2);
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-abc@muc']"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['game-side-v1.0.0-def@muc']"), 2);
+    lobby.context.Run("v = mp_sessions[1].version; t = mp_sessions[1].type; u = mp_sessions[1].updated_at");
+    EXPECT_EQ(lobby.context.Number("v == 'game-camp' and 1 or 0"), 1);
+    EXPECT_EQ(lobby.context.Number("t"), 2);
+    EXPECT_EQ(lobby.context.Number("u"), 3000);
+    xmpp.GotRoom({"ipv4-game-camp-v1.0.0-abc@muc", "Renamed", 2});
+    lobby.context.m_now = 8000;
+    lobby.Events();
+    EXPECT_EQ(lobby.context.Number("#mp_sessions"), 2) << "no second entry";
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].name == 'Renamed' and 1 or 0"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].updated_at"), 8000);
+    const std::string log = lobby.home.ReadLog();
+    EXPECT_NE(log.find("Added to filtered game list: \"First\""), std::string::npos);
+    EXPECT_EQ(log.find("Added to filtered game list: \"Renamed\""), std::string::npos) << "no second line";
+    EXPECT_NE(log.find("Added to filtered game list: \"Untagged\""), std::string::npos);
+}
+
+TEST(DPProviderJingle, DetailsSetTheEntryKeepThePasswordBitAndAlwaysRebuildTheList) {
+    OfflineProvider lobby;
+    lobby.context.Run("mp_sessions[1] = {jid = 'a@muc', flags = 1}\nmp_sessions_jid['a@muc'] = 1");
+    lobby.provider->ApplyRoomDetails({"a@muc", "Come in", 3, true});
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].flags"), 3);
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].players"), 3);
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].description == 'Come in' and 1 or 0"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].sessionIDString == 'a@muc' and 1 or 0"), 1);
+    lobby.provider->ApplyRoomDetails({"a@muc", "", 1, false});
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].flags"), 3) << "the password bit is never cleared here";
+    lobby.provider->ApplyRoomDetails({"unknown@muc", "x", 9, true});
+    EXPECT_EQ(lobby.context.Number("built"), 3) << "an unknown room still rebuilds the list";
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].players"), 1);
+    // Room text is data, never Lua source.
+    lobby.context.Run("mp_sessions_jid[\"q')..os.exit()..('@muc\"] = 1");
+    lobby.provider->ApplyRoomDetails({"q')..os.exit()..('@muc", "]] os.exit() --", 1, false});
+    EXPECT_EQ(lobby.context.Number("mp_sessions[1].description == ']] os.exit() --' and 1 or 0"), 1);
+}
+
+TEST(DPProviderJingle, TheSamplesListFunctionsDropStaleRoomsAndMarkLockedOnes) {
+    OfflineProvider lobby;
+    ASSERT_EQ(lobby.context.Run("dofile('" QU_SAMPLE_INCLUDES "')"), "");
+    lobby.provider->SetVersion("game-camp-v1.0.0");
+    lobby.context.m_now = 1000;
+    lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-old@muc", "Old", 0});
+    lobby.context.m_now = 30000;
+    lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-new@muc", "New", 0});
+    lobby.provider->ApplyRoomDetails({"ipv4-game-camp-v1.0.0-new@muc", "", 1, true});
+    EXPECT_EQ(lobby.context.Number("#gameList"), 2);
+    // The refresh at 30001 drops what was last listed before 15001.
+    lobby.context.m_now = 30001;
+    DP_Event event;
+    lobby.provider->Pump(event);
+    EXPECT_EQ(lobby.context.Number("#mp_sessions"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-new@muc']"), 1);
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-old@muc'] == nil and 1 or 0"), 1);
+    EXPECT_EQ(lobby.context.Number("#gameList"), 1);
+    EXPECT_EQ(lobby.context.Number("gameList[1].locked and 1 or 0"), 1);
+    EXPECT_EQ(lobby.context.Number("gameList[1].players"), 1);
+    // A room listed again after the drop gets a fresh entry at the end.
+    lobby.provider->AddRoom({"ipv4-game-camp-v1.0.0-old@muc", "Old", 0});
+    EXPECT_EQ(lobby.context.Number("mp_sessions_jid['ipv4-game-camp-v1.0.0-old@muc']"), 2);
+}
