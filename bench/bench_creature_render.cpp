@@ -46,7 +46,8 @@ struct CRenderWorld {
             area->m_visibility.m_pMap[tile] = CVisibilityMap::EXPLORED_FLAG | 1;
         for (int i = 0; i < CREATURES; ++i) {
             const CPoint cell(4 + (i % 20) * 3, 4 + (i / 20) * 5);
-            CGameSprite* sprite = world.Place(cell, 255, [](CGameSprite&) {}, new CCountingAnimation());
+            CGameSprite* sprite = world.Place(
+                cell, 255, [](CGameSprite&) {}, new CCountingAnimation());
             sprite->m_nVisibleCountdown = 8;
             creatures.push_back(sprite);
         }

@@ -40,7 +40,8 @@ CPoint ClampToArea(const CPoint& point, const CSize& size) {
 // The fog cell of an area point already inside the area, or -1 outside the map. The index is a
 // signed 16-bit value, as the map's own numbering is.
 int32_t FogCell(const CVisibilityMap& map, const CPoint& point) {
-    const int32_t wide = (point.y / CVisibilityMap::SQUARE_SIZEY) * map.m_nWidth + point.x / CVisibilityMap::SQUARE_SIZEX;
+    const int32_t wide =
+        (point.y / CVisibilityMap::SQUARE_SIZEY) * map.m_nWidth + point.x / CVisibilityMap::SQUARE_SIZEX;
     const auto index = static_cast<int16_t>(wide);
     if (index < 0 || static_cast<uint32_t>(index) >= map.m_nTiles || map.m_pMap == nullptr) return -1;
     return index;
@@ -107,12 +108,13 @@ uint32_t CGameSprite::LightingFor(const CGameArea& area, uint32_t globalTint, ui
     const CVantorix& view = area.m_cVantorix;
     const bool dayNight = (view.m_areaType & CAreaFileHeader::TYPE_DAY_NIGHT) != 0;
     const bool dark = (view.m_areaType & CAreaFileHeader::TYPE_DUNGEON) != 0;
-    const bool nightTilesShown =
-        (view.m_areaType & CAreaFileHeader::TYPE_EXTENDED_NIGHT) != 0 && view.m_dayNightMode[0] == CVantorix::MODE_NIGHT;
+    const bool nightTilesShown = (view.m_areaType & CAreaFileHeader::TYPE_EXTENDED_NIGHT) != 0 &&
+                                 view.m_dayNightMode[0] == CVantorix::MODE_NIGHT;
     const bool alive = (GetActiveStats().GetGeneralState() & STATE_DEAD) == 0;
     if (area.m_nInfravisionCount > 0 && alive && m_animation.DetectedByInfravision()) {
         const CVanGame* game = GameOf();
-        const uint32_t time = (game != nullptr ? game->m_worldTimer.m_gameTime : 0) % CTimerWorld::TIMESCALE_MSEC_PER_DAY;
+        const uint32_t time =
+            (game != nullptr ? game->m_worldTimer.m_gameTime : 0) % CTimerWorld::TIMESCALE_MSEC_PER_DAY;
         const bool darkEnough =
             dark || (dayNight && (time >= CTimerWorld::TIME_NIGHT || time < CTimerWorld::TIME_DAWN));
         if (darkEnough) {
@@ -140,7 +142,8 @@ uint32_t CGameSprite::LightingFor(const CGameArea& area, uint32_t globalTint, ui
 uint8_t CGameSprite::BodyTransparency(uint32_t updateCounter) const {
     uint8_t transparency = 0;
     const CVanGame* game = GameOf();
-    if (m_stateVisualPlaying[CMessageVisualEffect::BLUR] != 0 && (game == nullptr || game->m_options.m_bFasterBlur == 0))
+    if (m_stateVisualPlaying[CMessageVisualEffect::BLUR] != 0 &&
+        (game == nullptr || game->m_options.m_bFasterBlur == 0))
         transparency = BLUR_TRANSPARENCY;
     if (m_bInvisibilityShown != 0) {
         const uint32_t u = updateCounter % 80;
@@ -152,8 +155,8 @@ uint8_t CGameSprite::BodyTransparency(uint32_t updateCounter) const {
 }
 
 void CGameSprite::RenderMirrorImage(int index, CRect& rFx, CRect& rGCBounds, CRect& rViewport, CPoint& ptReference,
-                                    CSearchBitmap* search, CVisibilityMap* visibility, CVidMode* mode,
-                                    uint32_t& tint, uint8_t& dither, uint8_t& fillOnUnlock, uint32_t& flags) {
+                                    CSearchBitmap* search, CVisibilityMap* visibility, CVidMode* mode, uint32_t& tint,
+                                    uint8_t& dither, uint8_t& fillOnUnlock, uint32_t& flags) {
     if (index < 0 || index >= MIRROR_IMAGES_MAX || m_pArea == nullptr || m_animation == nullptr) return;
     CPoint image(m_pos.x + mirrorImagePlacementX[index], m_pos.y + mirrorImagePlacementY[index]);
     image.y += m_pArea->GetHeightOffset(image, m_listType);
@@ -164,8 +167,7 @@ void CGameSprite::RenderMirrorImage(int index, CRect& rFx, CRect& rGCBounds, CRe
         int16_t terrain = 0;
         const CPoint cell(clamped.x / CPathSearch::GRID_SQUARE_SIZEX, clamped.y / CPathSearch::GRID_SQUARE_SIZEY);
         // Terrain 14 (an opening the walkers cannot take) does not hide an image.
-        if (search->GetLOSCost(cell, GetTerrainTable(), terrain, 0) == CSearchBitmap::COST_IMPASSABLE &&
-            terrain != 14)
+        if (search->GetLOSCost(cell, GetTerrainTable(), terrain, 0) == CSearchBitmap::COST_IMPASSABLE && terrain != 14)
             return;
     }
     if (visibility == nullptr || !Explored(*visibility, FogCell(*visibility, clamped))) return;
@@ -222,7 +224,8 @@ void CGameSprite::Render(CGameArea* area, CVidMode* mode) {
     const uint8_t enemyAlly = m_typeAI.m_enemyAlly;
     if (enemyAlly > CAIObjectType::EA_CONTROLCUTOFF && m_bInvisibilityShown != 0 && (state & STATE_INVISIBLE) != 0)
         return;
-    if (stats.GetAtOffset(CDerivedStats::OFFSET_SUMMONDISABLE) != 0 || stats.GetAtOffset(CDerivedStats::OFFSET_DONOTDRAW) != 0)
+    if (stats.GetAtOffset(CDerivedStats::OFFSET_SUMMONDISABLE) != 0 ||
+        stats.GetAtOffset(CDerivedStats::OFFSET_DONOTDRAW) != 0)
         return;
 
     CVantorix& view = area->m_cVantorix;
@@ -237,8 +240,7 @@ void CGameSprite::Render(CGameArea* area, CVidMode* mode) {
 
     const CVanGame* game = GameOf();
     const CGameOptions* options = game != nullptr ? &game->m_options : nullptr;
-    const bool cutScene =
-        m_bInCutScene != 0 || (game != nullptr && game->InCutScene());
+    const bool cutScene = m_bInCutScene != 0 || (game != nullptr && game->InCutScene());
     const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
     const bool paused = world != nullptr && world->m_bPaused != 0;
     if (options != nullptr && !cutScene) {
@@ -272,16 +274,14 @@ void CGameSprite::Render(CGameArea* area, CVidMode* mode) {
             const auto screen = [&](int32_t node) {
                 const int32_t column = node % CPathSearch::GRID_ACTUALX;
                 const int32_t row = CPathSearch::GRID_ACTUALY - 1 - node / CPathSearch::GRID_ACTUALX;
-                return CPoint(CPathSearch::GRID_SQUARE_SIZEX * column + CPathSearch::GRID_SQUARE_SIZEX / 2 - scrollX +
-                                  port.left,
-                              CPathSearch::GRID_SQUARE_SIZEY * row + CPathSearch::GRID_SQUARE_SIZEY / 2 - scrollY +
-                                  port.top);
+                return CPoint(
+                    CPathSearch::GRID_SQUARE_SIZEX * column + CPathSearch::GRID_SQUARE_SIZEX / 2 - scrollX + port.left,
+                    CPathSearch::GRID_SQUARE_SIZEY * row + CPathSearch::GRID_SQUARE_SIZEY / 2 - scrollY + port.top);
             };
             for (int i = 0; i + 1 < m_nPath; ++i) {
                 const CPoint from = screen(m_pPath[i]);
                 const CPoint to = screen(m_pPath[i + 1]);
-                mode->DrawLine2d(from.x, from.y, to.x, to.y, port, m_marker.m_rgbColor, 1.0f, 0.0f, 0.0f, -1.0f,
-                                 0.0f);
+                mode->DrawLine2d(from.x, from.y, to.x, to.y, port, m_marker.m_rgbColor, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f);
             }
         }
     }
@@ -300,11 +300,13 @@ void CGameSprite::Render(CGameArea* area, CVidMode* mode) {
     animation->CalculateFxRect(rectFx, reference, m_posZ);
     const uint8_t listType = m_listType;
     const CPoint drawn(m_pos.x, m_pos.y + area->GetHeightOffset(m_pos, listType));
-    uint8_t dither = (m_id == area->m_iPicked || (options != nullptr && options->m_bAlwaysDither != 0) || paused) ? 1 : 0;
+    uint8_t dither =
+        (m_id == area->m_iPicked || (options != nullptr && options->m_bAlwaysDither != 0) || paused) ? 1 : 0;
     uint32_t tint = area->GetTintColor(CPoint(drawn.x, drawn.y + m_posZ), listType);
     const uint32_t globalTint = mode != nullptr ? mode->GetGlobalTintColor() : 0xFFFFFFu;
     uint32_t flags = LightingFor(*area, globalTint, tint);
-    if ((!dead && m_nVisibleCountdown <= VISIBLE_DELAY) || (visibility.m_pMap[cell] & CVisibilityMap::VISIBILITY_MASK) == 0)
+    if ((!dead && m_nVisibleCountdown <= VISIBLE_DELAY) ||
+        (visibility.m_pMap[cell] & CVisibilityMap::VISIBILITY_MASK) == 0)
         tint = (tint & 0xFEFEFEu) >> 1;
     if (game != nullptr &&
         (m_id == game->m_timeStopCasterId || stats.GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) != 0)) {

@@ -174,6 +174,8 @@ void CGameSprite::CheckSequence(uint8_t& sequence) {
         return;
     }
     const bool ranged = ability->m_bytes[0] == ABILITY_RANGED;
-    if (sequence == SEQ_SHOOT && !ranged) sequence = static_cast<uint8_t>(SEQ_ATTACK);
-    else if (sequence == SEQ_ATTACK && ranged) sequence = static_cast<uint8_t>(SEQ_SHOOT);
+    if (sequence == SEQ_SHOOT && !ranged)
+        sequence = static_cast<uint8_t>(SEQ_ATTACK);
+    else if (sequence == SEQ_ATTACK && ranged)
+        sequence = static_cast<uint8_t>(SEQ_SHOOT);
 }

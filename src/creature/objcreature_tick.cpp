@@ -62,7 +62,8 @@ void CGameSprite::CheckIfVisible() {
             CGameSprite* seenBy = nullptr;
             for (uint8_t slot = 0; slot < CVisibilityMap::MAXIMUM_CHARACTERS && seenBy == nullptr; ++slot) {
                 CGameSprite* viewer = FindByHandle(area->m_visibility.GetCharacterId(slot));
-                if (viewer == nullptr || viewer->m_pArea != area || (viewer->GetActiveStats().GetGeneralState() & STATE_DEAD) != 0)
+                if (viewer == nullptr || viewer->m_pArea != area ||
+                    (viewer->GetActiveStats().GetGeneralState() & STATE_DEAD) != 0)
                     continue;
                 if (area->CheckLOS(m_pos, viewer->m_pos, GetVisibleTerrainTable(), 1, viewer->GetVisualRange()) != 0)
                     seenBy = viewer;

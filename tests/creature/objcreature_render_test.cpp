@@ -95,8 +95,8 @@ TEST_F(CreatureDrawing, OnlyAnActiveSeenCreatureOnExploredGroundIsDrawn) {
              t.SetState(CGameSprite::STATE_INVISIBLE);
          },
          false},
-        {"invisible enemy without the shimmer",
-         [](CreatureDrawing& t) { t.SetState(CGameSprite::STATE_INVISIBLE); }, true},
+        {"invisible enemy without the shimmer", [](CreatureDrawing& t) { t.SetState(CGameSprite::STATE_INVISIBLE); },
+         true},
         {"invisible party-side creature shimmering",
          [](CreatureDrawing& t) {
              t.m_creature->m_typeAI.m_enemyAlly = CAIObjectType::EA_CONTROLCUTOFF;
@@ -105,9 +105,7 @@ TEST_F(CreatureDrawing, OnlyAnActiveSeenCreatureOnExploredGroundIsDrawn) {
          },
          true},
         {"summoning disabled",
-         [](CreatureDrawing& t) {
-             t.m_creature->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_SUMMONDISABLE, 1);
-         },
+         [](CreatureDrawing& t) { t.m_creature->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_SUMMONDISABLE, 1); },
          false},
         {"not to be drawn",
          [](CreatureDrawing& t) { t.m_creature->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_DONOTDRAW, 1); },
@@ -338,15 +336,13 @@ TEST_F(CreatureDrawing, BlurSwitchedOnStartsTheTrailOneStepBehind) {
         int16_t facing;
         CPoint offset;
     };
-    const Case cases[] = {{0, {0, -6}},  {1, {0, -6}},  {2, {9, -6}},  {4, {9, 0}},   {6, {9, 6}},
-                          {8, {0, 6}},   {9, {0, 6}},   {10, {-9, 6}}, {12, {-9, 0}}, {14, {-9, -6}},
-                          {15, {-9, -6}}};
+    const Case cases[] = {{0, {0, -6}}, {1, {0, -6}},  {2, {9, -6}},  {4, {9, 0}},    {6, {9, 6}},   {8, {0, 6}},
+                          {9, {0, 6}},  {10, {-9, 6}}, {12, {-9, 0}}, {14, {-9, -6}}, {15, {-9, -6}}};
     for (const Case& c : cases) {
         m_creature->m_nDirection = c.facing;
         m_creature->m_stateVisualPlaying[CMessageVisualEffect::BLUR] = 0;
         CMessageVisualEffect(CMessageVisualEffect::BLUR, 1, m_creature->m_id, m_creature->m_id).Run();
-        EXPECT_EQ(m_creature->m_ptBlurTrail,
-                  CPoint(m_creature->m_pos.x + c.offset.x, m_creature->m_pos.y + c.offset.y))
+        EXPECT_EQ(m_creature->m_ptBlurTrail, CPoint(m_creature->m_pos.x + c.offset.x, m_creature->m_pos.y + c.offset.y))
             << c.facing;
     }
 }

@@ -58,8 +58,7 @@ TEST_F(SampleItem, ADescriptionBecomesTheItemItSays) {
 // A swing line gives the last ability's percentages of slash, backslash and jab (0x2C..0x31).
 TEST_F(SampleItem, ASwingLineGivesTheAttacksSwings) {
     std::string error;
-    const auto bytes =
-        BuildTextItem("type 28\nability melee 1d2 2 1 1\nswing 40 30 25\n", "FIST.itm.txt", error);
+    const auto bytes = BuildTextItem("type 28\nability melee 1d2 2 1 1\nswing 40 30 25\n", "FIST.itm.txt", error);
     ASSERT_TRUE(bytes.has_value()) << error;
     ServeBytes("FISTS", 1005, *bytes);
     CItem item(CResRef("FISTS"), 0, 0, 0, 0, 0);
@@ -279,8 +278,7 @@ TEST_F(SampleItem, AnAmmoLineFillsTheFirstQuiverSlot) {
     std::string error;
     ServeBytes("BOW", 1005, *BuildTextItem("type 15\nability launcher 0d0 0 40 6 2 1\n", "BOW.itm.txt", error));
     ServeBytes("ARROW", 1005, *BuildTextItem("type 5\nability ranged 1d6 1 40 0 2 1\n", "ARROW.itm.txt", error));
-    const auto image =
-        BuildTextCreature("hp 5\nweapon BOW\nammo ARROW 20\n", "B.cre.txt", {}, error, {"BOW", "ARROW"});
+    const auto image = BuildTextCreature("hp 5\nweapon BOW\nammo ARROW 20\n", "B.cre.txt", {}, error, {"BOW", "ARROW"});
     ASSERT_TRUE(image.has_value()) << error;
     auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
                                      CPoint(10, 10), 0, 0);

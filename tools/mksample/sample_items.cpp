@@ -192,7 +192,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
         } else if (keyword == "swing") {
             // How often the last ability's attack shows each of the three swings, in percent (a
             // creature whose swings add up to less shows its ready stance for the rest).
-            const char* form = "a swing line is \"swing <slash> <backslash> <jab>\", percentages adding up to 100 at most";
+            const char* form =
+                "a swing line is \"swing <slash> <backslash> <jab>\", percentages adding up to 100 at most";
             if (file.abilities.empty()) return fail("a swing line follows the ability it belongs to");
             if (fields.size() != 4) return fail(form);
             long long sum = 0;
