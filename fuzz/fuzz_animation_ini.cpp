@@ -3,10 +3,13 @@
 // replacement palettes, through construction, sequences 0..20, facings 0..15, frames stepped
 // both ways, equips with weapon codes of any length, colour calls over ranges 0..255, the
 // area's "FINALFIGHT" of any value, the rectangles and the drawing into a view that records
-// its calls, and the text Marshal writes read back as a description. No read may pass the bytes.
+// its calls, and the text Marshal writes read back as a description. The paper dolls also take
+// every equip with codes of any length, any armour character and any six values, and answer
+// their sounds and pictures. No read may pass the bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "CreatureWorld.h"
@@ -25,8 +28,9 @@ namespace {
 volatile uint32_t g_sink;
 
 // One id of each family built so far: effects, standard monsters (the orv, split files with
-// palettes), and the base of the others.
-constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01, 0x0A12, 0x0520};
+// palettes), paper-doll characters (each class group, a fallback row), and the base of the others.
+constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01,
+                            0x0A12, 0x0520, 0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -89,6 +93,30 @@ void Exercise(uint16_t id, uint8_t salt, const CString& code) {
     }
     const uint16_t values[6] = {salt, 33, 33, 0, 1, static_cast<uint16_t>(salt & 1)};
     animation->EquipWeapon(code, colours, salt, values);
+    // The paper doll's equips: any armour character, any codes, any six values, both hands.
+    animation->EquipArmor(static_cast<char>(salt), colours);
+    animation->EquipHelmet(code, colours);
+    animation->EquipShield(code, colours);
+    for (uint32_t flags : {0x0u, 0x0400u, 0x0002u, 0x1080u}) {
+        const uint16_t six[6] = {static_cast<uint16_t>(salt & 1),  static_cast<uint16_t>(salt & 2),
+                                 static_cast<uint16_t>(salt & 4),  static_cast<uint16_t>(salt & 8),
+                                 static_cast<uint16_t>(salt & 16), static_cast<uint16_t>(salt & 32)};
+        animation->EquipWeapon(code, colours, flags | salt, six);
+        g_sink = g_sink + static_cast<uint32_t>(animation->SetSequence(static_cast<int16_t>(salt % 18)));
+        Draw(animation, static_cast<uint8_t>(salt + flags));
+    }
+    animation->EquipArmor('1', colours);
+    animation->EquipWeapon(CString(), colours, 0x0400, values);
+    char sound[CGameAnimationType::SOUND_NAME_SIZE] = {};
+    g_sink = g_sink + static_cast<uint32_t>(strlen(animation->GetSndArmor(sound)));
+    const char* walk = animation->GetSndWalk(sound, static_cast<int16_t>(salt & 0x1F));
+    g_sink = g_sink + (walk != nullptr ? static_cast<uint32_t>(strlen(walk)) : 0);
+    for (uint8_t layer : {0, 5, 16, 32, 48, 64}) {
+        CString picture;
+        animation->GetAnimationResRef(picture, layer);
+        g_sink = g_sink + static_cast<uint32_t>(picture.GetLength()) +
+                 (animation->GetAnimationPalette(layer) != nullptr ? 1 : 0);
+    }
     for (int16_t sequence : {0, 8, 10, 11, 5})
         g_sink = g_sink + static_cast<uint32_t>(animation->SetSequence(sequence));
     Draw(animation, salt);
@@ -122,6 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          {"MWOLG1", "MWOLG2", "ARABG1", "ARABG2", "MWOLG11", "MORVG1", "MORVG2", "MFIEG1", "MFIEG11", "MFIEG2",
           "MFIEG21", "SPCHUNKS", "SPSHADOW", "SPIceStm", "ISTORMA", "SPBLOOD", "STNKCLDD", "SPHORPUF", "Sphlysm2"})
         Serve(name, 1000, bytes);
+    // And as the paper doll's body files, and its layers' of the code below.
+    for (const char* name : {"CHMB1G1", "CHMB1G11", "CHMB1G19", "CHMB1CA", "CHMB1A1", "CHMB1A7", "CHMB1SA",
+                             "CHMF4G1", "CDMW1G1", "CHFM1G1", "CHMT1G1", "CEMB1G1"})
+        Serve(name, 1000, bytes);
     // And as the replacement palettes, of any depth and colour count.
     for (const char* name : {"MFIEG1B", "MFIEG2B"})
         Serve(name, 1, bytes);
@@ -135,6 +167,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         finalFight.SetName("FINALFIGHT");
         finalFight.m_intValue = static_cast<int32_t>(data[2] | data[3] << 8 | data[4] << 16 | uint32_t(data[5]) << 24);
         visible->m_variables.AddKey(finalFight);
+    }
+    static std::string layerNames[4];
+    for (int i = 0; i < 4; ++i) {
+        static const char* const SLOTS[] = {"G1", "A1", "A7", "CA"};
+        layerNames[i] = std::string("WQL") + static_cast<const char*>(code) + SLOTS[i];
+        if (layerNames[i].size() <= 8) Serve(layerNames[i].c_str(), 1000, bytes);
     }
     Exercise(id, data[0], code);
     // The served resources go with the run.

@@ -1,5 +1,6 @@
 #include "animation/objanimation.h"
 
+#include "animation/objanimationcharacter.h"
 #include "animation/objanimationeffect.h"
 #include "animation/objanimationmonster.h"
 #include "app/Quorin.h"
@@ -127,6 +128,9 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         break;
     case Class::MONSTER:
         animation = new CGameAnimationTypeMonster(id, colours, direction);
+        break;
+    case Class::CHARACTER:
+        animation = new CGameAnimationTypeCharacter(id, colours, direction);
         break;
     default:
         // The families whose classes are not built yet draw nothing; they read their [general]

@@ -6,7 +6,8 @@ struct lua_State;
 // Lua: Vantorix_CreatureAnimation(scriptName) answers, for the creature of the visible area so
 // named, its animation id, its default move scale, its personal space, its ellipse's half-width
 // and the description text its animation writes (Marshal), then a table of what it shows now:
-// "body" and "weapon" (the current files), "cycle", "frame", "mirrored", the creature's
+// "body", "weapon", "shield" and "helmet" (the current files; empty for a layer not worn),
+// "cycle", "frame", "mirrored", the creature's
 // "sequence" and the frame's rectangle on the screen ("left", "top", "right", "bottom", the
 // viewport unzoomed); nil for no such creature or one
 // without an animation. A name that is no string raises an error. Without a name it answers the

@@ -512,6 +512,10 @@ int Vantorix_CreatureAnimation(lua_State* L) {
         lua_setfield(L, -2, "body");
         lua_pushstring(L, weapon);
         lua_setfield(L, -2, "weapon");
+        lua_pushstring(L, shield);
+        lua_setfield(L, -2, "shield");
+        lua_pushstring(L, helmet);
+        lua_setfield(L, -2, "helmet");
     }
     int16_t cycle = 0;
     int16_t frame = 0;

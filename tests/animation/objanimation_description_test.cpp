@@ -201,7 +201,7 @@ TEST_F(AnimationDescription, EveryIdButTheLastFamilyGivesAnAnimation) {
 // [general] keys in any case and by their first four letters; combat rounds, walk prefixes.
 TEST_F(AnimationDescription, GeneralKeysAreMatchedByTheirFirstFourLetters) {
     Describe(0x6000, "[general]\nMOVE_SCALE=7\nheight_offset=3\nCOMBAT_ROUND_2=MYROUND\ncombat_round_5=OTHER\n"
-                     "walk=abc\ncolor_blood=12\nsound_freq=4\npers=5\n");
+                     "walk=abc\ncolor_blood=12\nsound_freq=4\npers=5\n[character]\nresref=CHMB\n");
     ServeSound("ABC");
     ServeSound("ABCA");
     auto animation = Build(0x6000);

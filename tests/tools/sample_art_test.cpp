@@ -8,11 +8,13 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "WorldTest.h"
 #include "animation/objanimation.h"
+#include "animation/objanimationcharacter.h"
 #include "animation/objanimationmonster.h"
 #include "sample_art.h"
 #include "video/QuVidPal.h"
@@ -134,19 +136,75 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
     for (uint16_t id : ids) {
         std::unique_ptr<CGameAnimationType> made(CGameAnimationType::SetAnimationType(id, nullptr, 0));
         auto* monster = dynamic_cast<CGameAnimationTypeMonster*>(made.get());
-        ASSERT_NE(monster, nullptr) << std::hex << id;
+        auto* doll = dynamic_cast<CGameAnimationTypeCharacter*>(made.get());
+        ASSERT_TRUE(monster != nullptr || doll != nullptr) << std::hex << id;
+        // A paper doll wears everything the sample's items show.
+        if (doll != nullptr) {
+            uint8_t colours[7] = {};
+            const uint16_t sword[6] = {40, 30, 30, 0, 0, 0};
+            doll->EquipArmor('2', colours);
+            doll->EquipHelmet("H1", colours);
+            doll->EquipShield("D1", colours);
+            doll->EquipWeapon("S1", colours, 0, sword);
+        }
         for (int16_t sequence = 0; sequence <= 16; ++sequence) {
             for (int16_t facing = 0; facing < 16; ++facing) {
-                monster->SetSequence(sequence);
-                monster->ChangeDirection(facing);
-                CVidCell* cell = monster->m_currentVidCell;
-                ASSERT_FALSE(std::string(cell->GetResRef().GetResRefStr()).empty())
-                    << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                made->SetSequence(sequence);
+                made->ChangeDirection(facing);
                 const int folded = facing <= 8 ? facing : 16 - facing;
-                EXPECT_EQ(cell->m_currentSequence, 9 * monster->m_currentBamSequence + folded);
-                EXPECT_GT(cell->GetSequenceLength(cell->m_currentSequence), 0)
-                    << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                std::vector<CVidCell*> cells;
+                uint16_t group = 0;
+                if (monster != nullptr) {
+                    cells = {monster->m_currentVidCell};
+                    group = monster->m_currentBamSequence;
+                } else {
+                    // The layers a sequence draws: twitching shows the body alone, casting no weapons.
+                    cells = {doll->m_currentVidCell};
+                    if (doll->m_bRenderWeapons != 0)
+                        cells.insert(cells.end(), {doll->m_currentVidCellWeapon, doll->m_currentVidCellShield});
+                    if (doll->m_bRenderHelmet != 0) cells.push_back(doll->m_currentVidCellHelmet);
+                    group = doll->m_currentBamSequence;
+                }
+                for (CVidCell* cell : cells) {
+                    ASSERT_NE(cell, nullptr) << std::hex << id;
+                    ASSERT_FALSE(std::string(cell->GetResRef().GetResRefStr()).empty())
+                        << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                    EXPECT_EQ(cell->m_currentSequence, 9 * group + folded);
+                    EXPECT_GT(cell->GetSequenceLength(cell->m_currentSequence), 0)
+                        << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing << " "
+                        << cell->GetResRef().GetResRefStr();
+                }
             }
         }
     }
+}
+
+// A paper doll's art: the body at each armour level under its letter, every slot, and each layer
+// in the body's pose, the helmet with a casting file.
+TEST_F(SampleArt, APaperDollDrawsItsBodyAtEachLevelAndItsLayers) {
+    std::string error;
+    const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
+    const std::optional<std::vector<CArtFile>> files = BuildAnimationArt(
+        "[character]\nresref=TSMB\nheight_code=TSM\narmor_max_code=2\nresref_armor_base=B\n"
+        "resref_armor_specific=C\n[art]\nfigure=humanoid\nsize=16\nlayer_S1=blade\nlayer_H1=cap\n",
+        "5000.ini", *gradients, error);
+    ASSERT_TRUE(files.has_value()) << error;
+    std::set<std::string> names;
+    for (const CArtFile& file : *files)
+        names.insert(file.name);
+    for (const char* name : {"TSMB1G1", "TSMB1CA", "TSMB1A1", "TSMB1A9", "TSMB1SS", "TSMC2G1", "TSMC2A5", "TSMS1G1",
+                             "TSMS1A2", "TSMS1SA", "TSMH1G1", "TSMH1CA", "TSMH1A7"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(names.count("TSMB2G1"), 0u) << "the highest level has the specific letter";
+    EXPECT_EQ(names.count("TSMS1CA"), 0u) << "a weapon has no casting file";
+    // A layer of an unknown piece and a prefix too short for its letter are refused.
+    error.clear();
+    EXPECT_FALSE(BuildAnimationArt("[character]\nresref=TSMB\nheight_code=TSM\n[art]\nfigure=humanoid\n"
+                                   "layer_S1=spoon\n",
+                                   "5000.ini", *gradients, error)
+                     .has_value());
+    EXPECT_NE(error.find("layer_s1"), std::string::npos) << error;
+    EXPECT_FALSE(BuildAnimationArt("[character]\nresref=TS\nheight_code=TSM\n[art]\nfigure=humanoid\n",
+                                   "5000.ini", *gradients, error)
+                     .has_value());
 }

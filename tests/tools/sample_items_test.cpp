@@ -55,20 +55,19 @@ TEST_F(SampleItem, ADescriptionBecomesTheItemItSays) {
     EXPECT_EQ(shot.m_range, 10);
 }
 
-// A swing line gives the last ability's percentages of slash, backslash and jab (0x2C..0x31).
-TEST_F(SampleItem, ASwingLineGivesTheAttacksSwings) {
+// The swings an attack line gives are what the attack shows: the rest of 100 is the ready stance.
+TEST_F(SampleItem, AnAttackLineGivesTheSwingsTheAttackShows) {
     std::string error;
-    const auto bytes = BuildTextItem("type 28\nability melee 1d2 2 1 1\nswing 40 30 25\n", "FIST.itm.txt", error);
+    const auto bytes = BuildTextItem("type 28\nability melee 1d2 2 1 1\nattack 40 30 25\n", "FIST.itm.txt", error);
     ASSERT_TRUE(bytes.has_value()) << error;
     ServeBytes("FISTS", 1005, *bytes);
     CItem item(CResRef("FISTS"), 0, 0, 0, 0, 0);
     const Item_ability_st* ability = item.GetAbility(0);
     ASSERT_NE(ability, nullptr);
-    const auto word = [&](int offset) { return ability->m_bytes[offset] | (ability->m_bytes[offset + 1] << 8); };
-    EXPECT_EQ(word(0x2C), 40);
-    EXPECT_EQ(word(0x2E), 30);
-    EXPECT_EQ(word(0x30), 25);
-    EXPECT_EQ(CGameSprite::SwingFor(96, *ability), CGameSprite::SEQ_READY) << "the five percent left";
+    EXPECT_EQ(CGameSprite::SwingFor(39, *ability), CGameSprite::SEQ_ATTACK_SLASH);
+    EXPECT_EQ(CGameSprite::SwingFor(40, *ability), CGameSprite::SEQ_ATTACK_BACKSLASH);
+    EXPECT_EQ(CGameSprite::SwingFor(94, *ability), CGameSprite::SEQ_ATTACK_JAB);
+    EXPECT_EQ(CGameSprite::SwingFor(95, *ability), CGameSprite::SEQ_READY) << "the five percent left";
 }
 
 TEST_F(SampleItem, ADescriptionGivesTheItemsPriceLooksAndEquippingEffects) {
@@ -103,6 +102,38 @@ TEST_F(SampleItem, ADescriptionGivesTheItemsPriceLooksAndEquippingEffects) {
     EXPECT_EQ(effect->m_special, 0);
     EXPECT_FALSE(effect->m_resource.IsValid());
     delete effect;
+}
+
+// The six animation values of an ability: the melee moves' chances and the launcher drawn.
+TEST_F(SampleItem, AttackAndShootsLinesGiveTheAbilitysAnimationValues) {
+    std::string error;
+    const auto bytes = BuildTextItem("type 20\nability melee 1d8 3 1 2\nattack 40 30 30\n"
+                                     "ability launcher 0d0 0 40 6 2 1\nshoots sling\n",
+                                     "SW.itm.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("SW1H01", 1005, *bytes);
+    CItem item(CResRef("SW1H01"), 0, 0, 0, 0, 0);
+    ASSERT_EQ(item.GetAbilityCount(), 2);
+    const CItemAbilityFields melee = CItemAbilityFields::Of(*item.GetAbility(0));
+    const CItemAbilityFields shot = CItemAbilityFields::Of(*item.GetAbility(1));
+    EXPECT_EQ(std::vector<uint16_t>(melee.m_animationValues, melee.m_animationValues + 6),
+              (std::vector<uint16_t>{40, 30, 30, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint16_t>(shot.m_animationValues, shot.m_animationValues + 6),
+              (std::vector<uint16_t>{0, 0, 0, 0, 0, 1}));
+    const struct {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"attack 40 30 30\n", "I.itm.txt:1: an attack line follows the ability"},
+        {"ability melee 1d4 2 1 0\nattack 40 30\n", "I.itm.txt:2: an attack line is"},
+        {"ability melee 1d4 2 1 0\nattack 40 30 300\n", "I.itm.txt:2: an attack line is"},
+        {"ability melee 1d4 2 1 0\nshoots spear\n", "I.itm.txt:2: a shoots line is"},
+        {"shoots bow\n", "I.itm.txt:1: a shoots line follows the ability"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(BuildTextItem(c.text, "I.itm.txt", error).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
 }
 
 TEST_F(SampleItem, AStoreDescriptionBecomesTheStoreItSays) {
@@ -157,10 +188,6 @@ TEST(SampleItemText, ABadDescriptionNamesItsFileAndLine) {
         {"ability melee 1d4 9 1 0\n", "I.itm.txt:1: an ability line is"},
         {"ability melee 1d4 2 1\n", "I.itm.txt:1: an ability line is"},
         {"colour 4\n", "I.itm.txt:1: expected type, flags, proficiency, ability"},
-        {"swing 40 30 30\n", "I.itm.txt:1: a swing line follows the ability"},
-        {"ability melee 1d4 2 1 0\nswing 40 30\n", "I.itm.txt:2: a swing line is"},
-        {"ability melee 1d4 2 1 0\nswing 50 30 30\n", "I.itm.txt:2: a swing line is"},
-        {"ability melee 1d4 2 1 0\nswing 40 -1 30\n", "I.itm.txt:2: a swing line is"},
         {"value -1\n", "I.itm.txt:1: a value line is"},
         {"stack 70000\n", "I.itm.txt:1: a stack line is"},
         {"animation 4\n", "I.itm.txt:1: an animation line is"},
@@ -216,6 +243,22 @@ TEST_F(SampleItem, ACreatureWieldsItsWeapon) {
     EXPECT_EQ(creature->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_ARMORCLASS), 3);
     EXPECT_FALSE(BuildTextCreature("hp 5\nweapon NOSUCH\n", "H.cre.txt", {}, error, {"SW1H01"}).has_value());
     EXPECT_EQ(error, "H.cre.txt:2: the weapon NOSUCH is no items/<name>.itm.txt");
+}
+
+// A creature's colour ranges take the gradient rows its colours line gives.
+TEST_F(SampleItem, AColoursLineGivesTheCreaturesGradientRows) {
+    std::string error;
+    const auto image = BuildTextCreature("hp 5\ncolours 92 1 2 12 90 91 3\n", "H.cre.txt", {}, error, {});
+    ASSERT_TRUE(image.has_value()) << error;
+    auto* creature = new CGameSprite(image->data(), static_cast<int>(image->size()), 0, 0xFFFFFFFF, 0, 0, 0x7FFFFFFF,
+                                     CPoint(10, 10), 0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(creature->m_baseStats.m_colors, creature->m_baseStats.m_colors + 7),
+              (std::vector<uint8_t>{92, 1, 2, 12, 90, 91, 3}));
+    delete creature;
+    for (const char* text : {"hp 5\ncolours 1 2 3\n", "hp 5\ncolours 1 2 3 4 5 6 256\n"}) {
+        EXPECT_FALSE(BuildTextCreature(text, "H.cre.txt", {}, error, {}).has_value()) << text;
+        EXPECT_EQ(error, "H.cre.txt:2: a colours line is \"colours <seven gradient rows 0 to 255>\"");
+    }
 }
 
 TEST_F(SampleItem, AHurtCreatureCarriesItsQuickItemPotionAsAnItemButton) {

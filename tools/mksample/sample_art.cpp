@@ -125,10 +125,17 @@ struct CCanvas {
 
 enum class Figure { QUADRUPED, HUMANOID };
 
+// What one paper-doll file shows: the body, or one piece of equipment in the body's pose.
+enum class Piece { BODY, BLADE, BOW, DISC, CAP };
+
 struct CArt {
     Figure figure = Figure::QUADRUPED;
     int size = 40;
     CPart body, head, legs, eye, nose;
+    // The paper doll's: the torso at armour levels above 1, the equipment pieces, and robes
+    // (the legs under a skirt of the body's colour).
+    CPart armor, blade, bow, disc, cap;
+    bool robe = false;
     int gradientRows[RANGES] = {0, 1, 2, 3, 4, 5, 6};
     std::vector<uint32_t> fixedColours;
     int g1Frames[G1_GROUPS];
@@ -146,8 +153,10 @@ const char* const G2_NAMES[G2_GROUPS] = {"attack1", "attack2", "attack3", "shoot
 const char G1_SPLITS[G1_GROUPS] = {'1', 0, '2', '3', '4', '5', '6', '7'};
 const char G2_SPLITS[G2_GROUPS] = {0, '1', '2', '3', '4', '5', '6'};
 
-// Draws one frame: the figure facing `facing` (0 south .. 8 north, the west side) in the pose.
-CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame) {
+// Draws one frame: the figure facing `facing` (0 south .. 8 north, the west side) in the pose, or
+// with a piece other than the body only that piece where the figure holds or wears it.
+CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame, Piece piece = Piece::BODY,
+                  int level = 1) {
     const int s = art.size;
     CCanvas canvas(2 * s, 2 * s);
     const double footX = s;
@@ -157,7 +166,8 @@ CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame) {
     const double dy = std::cos(angle);
     // Lying down: the figure sinks flat as the fall goes on.
     const double lying = pose == Pose::FALL ? t : pose == Pose::TWITCH ? 1.0 : 0.0;
-    canvas.Ellipse(footX, footY, s * 0.55, s * 0.18, SHADOW_ENTRY);
+    CCanvas figure(2 * s, 2 * s);
+    if (piece == Piece::BODY) canvas.Ellipse(footX, footY, s * 0.55, s * 0.18, SHADOW_ENTRY);
     const double swing = pose == Pose::WALK ? std::sin(2 * PI * t) : 0.0;
     const double lunge = pose == Pose::ATTACK ? std::sin(PI * t) : 0.0;
     const double flinch = pose == Pose::FLINCH ? std::sin(PI * t) * 0.15 : 0.0;
@@ -165,7 +175,7 @@ CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame) {
     const double turn = pose == Pose::TURN ? std::sin(2 * PI * t) * 0.25 : 0.0;
     const double raise = pose == Pose::RAISE ? std::sin(PI * t) : 0.0;
     const double twitch = pose == Pose::TWITCH ? std::sin(2 * PI * t) * 0.1 : 0.0;
-    const uint8_t bodyColour = art.body.Entry(4);
+    const uint8_t bodyColour = (level > 1 ? art.armor : art.body).Entry(4);
     const uint8_t legColour = art.legs.Entry(6);
     const uint8_t headColour = art.head.Entry(3);
     double headX = 0;
@@ -204,18 +214,43 @@ CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame) {
         // Lying, the torso turns from upright to along the ground in the facing's direction.
         const double topX = footX - flinch * s * dx + lying * torso * (dx >= 0 ? 1 : -1);
         const double topY = hipY - torso * (1.0 - lying);
-        canvas.Line(footX - s * 0.08, footY - lying * legLength * 0.1, footX - s * 0.06 + swing * s * 0.12 * dx, hipY,
-                    std::max(2.0, s * 0.08), legColour);
-        canvas.Line(footX + s * 0.08, footY - lying * legLength * 0.1, footX + s * 0.06 - swing * s * 0.12 * dx, hipY,
-                    std::max(2.0, s * 0.08), legColour);
-        canvas.Line(footX, hipY, topX, topY, s * 0.2, bodyColour);
+        CCanvas& own = piece == Piece::BODY ? canvas : figure;
+        own.Line(footX - s * 0.08, footY - lying * legLength * 0.1, footX - s * 0.06 + swing * s * 0.12 * dx, hipY,
+                 std::max(2.0, s * 0.08), legColour);
+        own.Line(footX + s * 0.08, footY - lying * legLength * 0.1, footX + s * 0.06 - swing * s * 0.12 * dx, hipY,
+                 std::max(2.0, s * 0.08), legColour);
+        if (art.robe && lying < 0.5)
+            for (int i = 0; i <= 6; ++i)
+                own.Line(footX - s * (0.1 + 0.02 * i), hipY + legLength * 0.15 * i, footX + s * (0.1 + 0.02 * i),
+                         hipY + legLength * 0.15 * i, std::max(2.0, s * 0.08), bodyColour);
+        own.Line(footX, hipY, topX, topY, s * 0.2, bodyColour);
         // An arm: raised forward to strike or cast.
         const double lift = std::max(lunge, raise);
-        canvas.Line(topX, topY + s * 0.05, topX + dx * s * (0.15 + 0.2 * lift), topY + s * (0.3 - 0.45 * lift),
-                    std::max(2.0, s * 0.07), bodyColour);
+        const double handX = topX + dx * s * (0.15 + 0.2 * lift);
+        const double handY = topY + s * (0.3 - 0.45 * lift);
+        own.Line(topX, topY + s * 0.05, handX, handY, std::max(2.0, s * 0.07), bodyColour);
         headR = s * 0.13;
         headX = topX + turn * s * dy + lying * headR * (dx >= 0 ? 1 : -1);
         headY = topY - headR * (1.0 - lying);
+        // The pieces: a blade up from the hand, a bow across it, a disc on the other arm, a cap.
+        const double thin = std::max(2.0, s * 0.06);
+        switch (piece) {
+        case Piece::BLADE:
+            canvas.Line(handX, handY, handX + dx * s * 0.15, handY - s * 0.45, thin, art.blade.Entry(2));
+            return canvas;
+        case Piece::BOW:
+            canvas.Line(handX - dy * s * 0.05, handY - s * 0.3, handX + dy * s * 0.05, handY + s * 0.2, thin,
+                        art.bow.Entry(5));
+            return canvas;
+        case Piece::DISC:
+            canvas.Ellipse(topX - dy * s * 0.14 + dx * s * 0.06, topY + s * 0.2, s * 0.13, s * 0.16, art.disc.Entry(3));
+            return canvas;
+        case Piece::CAP:
+            canvas.Ellipse(headX, headY - headR * 0.45, headR * 1.1, headR * 0.65, art.cap.Entry(3));
+            return canvas;
+        default:
+            break;
+        }
     }
     canvas.Ellipse(headX, headY, headR, headR, headColour);
     // Eye and nose towards the facing; facing away, the head hides them.
@@ -253,7 +288,7 @@ bool ReadPart(const std::map<std::string, std::string>& keys, const char* name, 
 
 // Builds one BAM: every group of the file, nine facings each, repeated frames shared.
 std::vector<unsigned char> BuildFile(const CArt& art, const CPaletteColours& palette, const Pose* poses,
-                                     const int* frames, int groups) {
+                                     const int* frames, int groups, Piece piece = Piece::BODY, int level = 1) {
     CBamWriter writer(TRANSPARENT_ENTRY);
     writer.SetPalette(palette);
     std::map<std::vector<uint8_t>, uint16_t> stored;
@@ -262,7 +297,7 @@ std::vector<unsigned char> BuildFile(const CArt& art, const CPaletteColours& pal
             std::vector<uint16_t> cycle;
             for (int frame = 0; frame < frames[group]; ++frame) {
                 const double t = frames[group] > 1 ? static_cast<double>(frame) / (frames[group] - 1) : 0.0;
-                CCanvas canvas = DrawFrame(art, facing, poses[group], t, frame);
+                CCanvas canvas = DrawFrame(art, facing, poses[group], t, frame, piece, level);
                 const auto known = stored.find(canvas.pixels);
                 if (known != stored.end()) {
                     cycle.push_back(known->second);
@@ -283,6 +318,97 @@ std::vector<unsigned char> BuildFile(const CArt& art, const CPaletteColours& pal
     }
     const CImageBytes bytes = writer.Build();
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// The paper doll's cycle groups: the general file's eleven, the casting file's eight, and the
+// one group of every attack file.
+constexpr int DOLL_G1_GROUPS = 11;
+constexpr int DOLL_CA_GROUPS = 8;
+const Pose DOLL_G1_POSES[DOLL_G1_GROUPS] = {Pose::WALK,   Pose::STAND, Pose::TURN,   Pose::STAND,
+                                            Pose::FLINCH, Pose::FALL,  Pose::TWITCH, Pose::TURN,
+                                            Pose::TURN,   Pose::FALL,  Pose::FALL};
+const Pose DOLL_CA_POSES[DOLL_CA_GROUPS] = {Pose::RAISE, Pose::RAISE, Pose::RAISE, Pose::RAISE,
+                                            Pose::RAISE, Pose::RAISE, Pose::RAISE, Pose::RAISE};
+const Pose DOLL_ATTACK_POSES[1] = {Pose::ATTACK};
+const char* const DOLL_ATTACKS[] = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "SA", "SX", "SS"};
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// The paper doll's files: the body at each armour level (the prefix's fourth letter the base
+// letter below the highest level, the specific one at it) and each [art] layer_<code>=<piece>
+// under the height code (the helmet's under its own), all in the body's pose.
+bool CharacterArt(const CArt& art, const CPaletteColours& palette, const std::map<std::string, std::string>& doll,
+                  const std::map<std::string, std::string>& keys, std::vector<CArtFile>& files, std::string& problem) {
+    const auto value = [&](const char* key, const std::string& fallback) {
+        const auto found = doll.find(key);
+        return found != doll.end() ? found->second : fallback;
+    };
+    const std::string resref = Upper(value("resref", ""));
+    const std::string height = Upper(value("height_code", ""));
+    const std::string helmetHeight = Upper(value("height_code_helmet", height));
+    const std::string maxText = value("armor_max_code", "1");
+    const std::string base = Upper(value("resref_armor_base", "B"));
+    const std::string specific = Upper(value("resref_armor_specific", base));
+    int levels = 1;
+    if (resref.size() != 4 || height.size() != 3 || helmetHeight.size() != 3) {
+        problem = "needs a [character] resref of 4 letters and height codes of 3";
+        return false;
+    }
+    if (!ParseNumber(maxText, 1, 9, levels) || base.size() != 1 || specific.size() != 1) {
+        problem = "needs armor_max_code 1 to 9 and one-letter armour letters";
+        return false;
+    }
+    if (value("split_bams", "0") != "0") {
+        problem = "draws no split files for a paper doll";
+        return false;
+    }
+    int g1Frames[DOLL_G1_GROUPS];
+    const int fromMonster[DOLL_G1_GROUPS] = {0, 1, 2, 1, 3, 4, 5, 2, 2, 7, 6};
+    for (int group = 0; group < DOLL_G1_GROUPS; ++group)
+        g1Frames[group] = art.g1Frames[fromMonster[group]];
+    int caFrames[DOLL_CA_GROUPS];
+    for (int group = 0; group < DOLL_CA_GROUPS; ++group)
+        caFrames[group] = art.g2Frames[group % 2 == 0 ? 5 : 6];
+    const int attackFrames[1] = {art.g2Frames[0]};
+    const auto attacks = [&](const std::string& prefix, const std::vector<unsigned char>& bytes) {
+        for (const char* slot : DOLL_ATTACKS)
+            files.push_back({prefix + slot, bytes});
+    };
+    for (int level = 1; level <= levels; ++level) {
+        const std::string prefix = resref.substr(0, 3) + (level == levels ? specific : base) + std::to_string(level);
+        files.push_back(
+            {prefix + "G1", BuildFile(art, palette, DOLL_G1_POSES, g1Frames, DOLL_G1_GROUPS, Piece::BODY, level)});
+        files.push_back(
+            {prefix + "CA", BuildFile(art, palette, DOLL_CA_POSES, caFrames, DOLL_CA_GROUPS, Piece::BODY, level)});
+        attacks(prefix, BuildFile(art, palette, DOLL_ATTACK_POSES, attackFrames, 1, Piece::BODY, level));
+    }
+    for (const auto& [key, shape] : keys) {
+        if (key.rfind("layer_", 0) != 0) continue;
+        const std::string code = Upper(key.substr(6));
+        Piece piece = Piece::BODY;
+        if (shape == "blade")
+            piece = Piece::BLADE;
+        else if (shape == "bow")
+            piece = Piece::BOW;
+        else if (shape == "disc")
+            piece = Piece::DISC;
+        else if (shape == "cap")
+            piece = Piece::CAP;
+        if (piece == Piece::BODY || code.empty() || code.size() > 3) {
+            problem = key + " is a code of 1 to 3 letters drawn as blade, bow, disc or cap";
+            return false;
+        }
+        const std::string prefix = (piece == Piece::CAP ? helmetHeight : height) + code;
+        files.push_back({prefix + "G1", BuildFile(art, palette, DOLL_G1_POSES, g1Frames, DOLL_G1_GROUPS, piece)});
+        if (piece == Piece::CAP)
+            files.push_back({prefix + "CA", BuildFile(art, palette, DOLL_CA_POSES, caFrames, DOLL_CA_GROUPS, piece)});
+        attacks(prefix, BuildFile(art, palette, DOLL_ATTACK_POSES, attackFrames, 1, piece));
+    }
+    return true;
 }
 
 } // namespace
@@ -367,6 +493,7 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         return std::nullopt;
     };
     CArt art;
+    std::vector<CArtFile> files;
     const auto figure = keys.find("figure");
     if (figure == keys.end()) return fail("needs figure=quadruped or figure=humanoid");
     if (figure->second == "quadruped")
@@ -382,8 +509,19 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
                                      {"head", &art.head},
                                      {"legs", &art.legs},
                                      {"eye", &art.eye},
-                                     {"nose", &art.nose}})
+                                     {"nose", &art.nose},
+                                     {"blade", &art.blade},
+                                     {"bow", &art.bow},
+                                     {"disc", &art.disc},
+                                     {"cap", &art.cap}})
         if (!ReadPart(keys, name, art, *part, problem)) return fail(problem);
+    art.armor = art.body;
+    if (keys.count("armor") != 0 && !ReadPart(keys, "armor", art, art.armor, problem)) return fail(problem);
+    if (const auto robe = keys.find("robe"); robe != keys.end()) {
+        int value = 0;
+        if (!ParseNumber(robe->second, 0, 1, value)) return fail("robe is 0 or 1");
+        art.robe = value != 0;
+    }
     for (int range = 0; range < RANGES; ++range) {
         const auto row = keys.find("gradient" + std::to_string(range));
         if (row != keys.end() && !ParseNumber(row->second, 0, GRADIENT_ROWS - 1, art.gradientRows[range]))
@@ -401,11 +539,27 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         if (!frames(G2_NAMES[group], art.g2Frames[group]))
             return fail(std::string("frames_") + G2_NAMES[group] + " is 1 to 32");
     for (const auto& [key, value] : keys) {
-        static const char* const KNOWN[] = {"figure", "size", "body", "head", "legs", "eye", "nose"};
+        static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye", "nose",
+                                            "armor",  "blade", "bow",  "disc", "cap",  "robe"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
                                std::end(KNOWN) ||
-                           key.rfind("gradient", 0) == 0 || key.rfind("frames_", 0) == 0;
+                           key.rfind("gradient", 0) == 0 || key.rfind("frames_", 0) == 0 || key.rfind("layer_", 0) == 0;
         if (!known) return fail("has no key \"" + key + "\"");
+    }
+    CPaletteColours palette(256, 0);
+    palette[TRANSPARENT_ENTRY] = 0x00FF00;
+    palette[SHADOW_ENTRY] = 0x000000;
+    for (int range = 0; range < RANGES; ++range)
+        for (int shade = 0; shade < GRADIENT_SHADES; ++shade)
+            palette[static_cast<size_t>(RANGE_FIRST_ENTRY + range * GRADIENT_SHADES + shade)] =
+                gradients.at(static_cast<size_t>(art.gradientRows[range]) * GRADIENT_SHADES + shade);
+    for (size_t i = 0; i < art.fixedColours.size(); ++i)
+        palette[FIXED_FIRST_ENTRY + i] = art.fixedColours[i];
+    if (const auto character = sections.find("character"); character != sections.end()) {
+        if (art.figure != Figure::HUMANOID) return fail("a paper doll is figure=humanoid");
+        std::string doll = CharacterArt(art, palette, character->second, keys, files, problem) ? "" : problem;
+        if (!doll.empty()) return fail(doll);
+        return files;
     }
     std::string resref;
     bool split = false;
@@ -418,17 +572,6 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (resref.empty() || resref.size() > 5) return fail("needs a [monster] resref of 1 to 5 characters");
 
-    CPaletteColours palette(256, 0);
-    palette[TRANSPARENT_ENTRY] = 0x00FF00;
-    palette[SHADOW_ENTRY] = 0x000000;
-    for (int range = 0; range < RANGES; ++range)
-        for (int shade = 0; shade < GRADIENT_SHADES; ++shade)
-            palette[static_cast<size_t>(RANGE_FIRST_ENTRY + range * GRADIENT_SHADES + shade)] =
-                gradients.at(static_cast<size_t>(art.gradientRows[range]) * GRADIENT_SHADES + shade);
-    for (size_t i = 0; i < art.fixedColours.size(); ++i)
-        palette[FIXED_FIRST_ENTRY + i] = art.fixedColours[i];
-
-    std::vector<CArtFile> files;
     const std::vector<unsigned char> g1 = BuildFile(art, palette, G1_POSES, art.g1Frames, G1_GROUPS);
     const std::vector<unsigned char> g2 = BuildFile(art, palette, G2_POSES, art.g2Frames, G2_GROUPS);
     if (!split) {

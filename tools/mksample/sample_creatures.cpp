@@ -198,6 +198,16 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const std::optional<long> number = Number(value, 0, 0x7FFFFFFF);
             if (!number) return fail("a " + keyword + " line is \"" + keyword + " <0 to 2147483647>\"");
             (keyword == "gold" ? stats.m_gold : stats.m_xpValue) = static_cast<uint32_t>(*number);
+        } else if (keyword == "colours") {
+            // The gradient rows of the seven colour ranges: metal, minor cloth, main cloth, skin,
+            // leather, armour, hair.
+            const char* form = "a colours line is \"colours <seven gradient rows 0 to 255>\"";
+            if (fields.size() != 8) return fail(form);
+            for (size_t i = 0; i < 7; ++i) {
+                const std::optional<long> row = Number(fields[i + 1], 0, 255);
+                if (!row) return fail(form);
+                stats.m_colors[i] = static_cast<uint8_t>(*row);
+            }
         } else if (keyword == "scriptname") {
             if (value.empty() || value.size() > 31)
                 return fail("a scriptname line is \"scriptname <1 to 31 characters>\"");
@@ -208,7 +218,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
                             "alignment, script, scriptname, weapon, ring, quickitem, item, spell, saves, "
-                            "resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog or animation, not "
+                            "resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours or animation, not "
                             "\"" +
                             line + "\"");
             const std::optional<long> byte = Number(value, 0, 255);

@@ -123,7 +123,7 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             continue;
         }
         if (keyword != "ability" && keyword != "effect" && keyword != "equip" && keyword != "use" &&
-            keyword != "swing" && !given.insert(keyword).second)
+            keyword != "attack" && keyword != "shoots" && !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         const std::string value = fields.size() == 2 ? fields[1] : std::string();
         if (keyword == "type") {
@@ -189,21 +189,6 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             file.abilities.back().effects.push_back(*effect);
             lastEffect = LastEffect::ABILITY;
             specialGiven = false;
-        } else if (keyword == "swing") {
-            // How often the last ability's attack shows each of the three swings, in percent (a
-            // creature whose swings add up to less shows its ready stance for the rest).
-            const char* form =
-                "a swing line is \"swing <slash> <backslash> <jab>\", percentages adding up to 100 at most";
-            if (file.abilities.empty()) return fail("a swing line follows the ability it belongs to");
-            if (fields.size() != 4) return fail(form);
-            long long sum = 0;
-            for (int i = 0; i < 3; ++i) {
-                const auto weight = Number(fields[static_cast<size_t>(i) + 1], 0, 100);
-                if (!weight) return fail(form);
-                sum += *weight;
-                file.abilities.back().attackWeights[i] = static_cast<uint16_t>(*weight);
-            }
-            if (sum > 100) return fail(form);
         } else if (keyword == "use") {
             // How the last ability is used from the action bar's item list: its target type (5
             // the user itself, by an order; 7 at once), its charges and what happens once they
@@ -236,6 +221,23 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
         } else if (keyword == "animation") {
             if (value.size() != 2) return fail("an animation line is \"animation <two characters>\"");
             file.animation = value;
+        } else if (keyword == "attack") {
+            // The chances of the last ability's three melee moves (slash, backslash, jab).
+            const char* form = "an attack line is \"attack <slash> <backslash> <jab>\" (0 to 100 each)";
+            if (file.abilities.empty()) return fail("an attack line follows the ability it belongs to");
+            if (fields.size() != 4) return fail(form);
+            for (int i = 0; i < 3; ++i) {
+                const auto weight = Number(fields[static_cast<size_t>(i) + 1], 0, 100);
+                if (!weight) return fail(form);
+                file.abilities.back().attackWeights[i] = static_cast<uint16_t>(*weight);
+            }
+        } else if (keyword == "shoots") {
+            // The last ability is drawn as a shot of that launcher.
+            const char* form = "a shoots line is \"shoots <bow|crossbow|sling>\"";
+            if (file.abilities.empty()) return fail("a shoots line follows the ability it belongs to");
+            const int marker = value == "bow" ? 0 : value == "crossbow" ? 1 : value == "sling" ? 2 : -1;
+            if (marker < 0) return fail(form);
+            file.abilities.back().launcherMarkers[marker] = 1;
         } else if (keyword == "equip") {
             const char* form = "an equip line is \"equip <opcode> <target kind 0 to 255> <param1> <param2> <timing> "
                                "<duration> [<save type> [<power>]]\"";
@@ -246,8 +248,8 @@ std::optional<std::vector<uint8_t>> BuildTextItem(const std::string& text, const
             specialGiven = false;
         } else {
             return fail(
-                "expected type, flags, proficiency, ability, swing, effect, use, value, weight, name, unusable, stack, "
-                "lore, animation or equip, not \"" +
+                "expected type, flags, proficiency, ability, effect, use, value, weight, name, unusable, stack, lore, "
+                "animation, attack, shoots or equip, not \"" +
                 line + "\"");
         }
     }

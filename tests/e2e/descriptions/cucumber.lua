@@ -6,7 +6,7 @@
 -- The case reads the wolf's animation back (Vantorix_CreatureAnimation): its id, the move scale,
 -- personal space and ellipse of the description (the ellipse 14 scaled once, to 15), and the text
 -- its animation writes, with the family "7000" and its [monster] lines; the fighter has a person's
--- animation 7F81 of move scale 9, and every creature in view has an animation. When the wolf's
+-- paper-doll animation 5010 of move scale 9, and every creature in view has an animation. When the wolf's
 -- first attack starts, its battle cry falls back on the description's list 17, and the mixer
 -- holds the howl WOLFHOWL (Vantorix_SoundVoices).
 
@@ -17,7 +17,7 @@ local AREA = 'AREA20'
 local WOLF = 'Wolf'
 local FIGHTER = 'Fighter'
 local WOLF_ANIMATION = 0x7F80
-local PERSON_ANIMATION = 0x7F81
+local PERSON_ANIMATION = 0x5010
 -- The wolf sees the fighter within 16 AI updates and its round starts at once; 400 frames leave
 -- room for the first attack on a loaded machine.
 local FRAMES = 400

@@ -10,7 +10,7 @@
 -- damage over as it falls), the ring's magenta round its feet, and, once both have gone and
 -- nothing of type 0 is left in the area, the ground there again, with neither colour.
 --
--- The target is drawn (a person, sample/animations/7f81.ini) and the ring lies under it: the ring
+-- The target is drawn (a paper doll, sample/animations/5000.ini) and the ring lies under it: the ring
 -- joins the area's front list at the target's own y, so it is drawn first, and the person's
 -- shadow, half-transparent black round its feet and wider than the ring, darkens it to half its
 -- brightness. The ring is told by its hue (red and blue well above green), not by its full
