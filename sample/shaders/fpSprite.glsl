@@ -1,6 +1,8 @@
-// Creature sprites. The vertex colour is the selection highlight and does not tint the
-// sprite; only its alpha applies. uSpriteBlurAmount softens scaled sprites: the texel is
-// mixed with its four neighbours at a tenth of the amount in texels (0: untouched).
+// Creature sprites. The vertex colour is the outline colour: a one-texel rim in it is drawn on
+// the clear texels next to solid ones (a half-transparent shadow neither takes nor casts one);
+// it does not tint the sprite, whose alpha alone it scales. uSpriteBlurAmount softens scaled
+// sprites: the texel is mixed with its four neighbours at a tenth of the amount in texels
+// (0: untouched).
 uniform sampler2D uTex;
 uniform vec2 uTcScale;
 uniform float uSpriteBlurAmount;
@@ -10,6 +12,12 @@ varying vec4 vColor;
 
 void main() {
     vec4 colour = texture2D(uTex, vTc);
+    float solid = max(max(texture2D(uTex, vTc + vec2(uTcScale.x, 0.0)).a, texture2D(uTex, vTc - vec2(uTcScale.x, 0.0)).a),
+                      max(texture2D(uTex, vTc + vec2(0.0, uTcScale.y)).a, texture2D(uTex, vTc - vec2(0.0, uTcScale.y)).a));
+    if (colour.a < 0.25 && solid > 0.75) {
+        gl_FragColor = vColor;
+        return;
+    }
     if (uSpriteBlurAmount > 0.0) {
         vec2 offset = uTcScale * (uSpriteBlurAmount * 0.1);
         vec4 around = texture2D(uTex, vTc + vec2(offset.x, 0.0)) + texture2D(uTex, vTc - vec2(offset.x, 0.0)) +

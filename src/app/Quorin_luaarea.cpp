@@ -503,8 +503,8 @@ int Vantorix_CreatureAnimation(lua_State* L) {
     animation->Marshal(&text, &length);
     lua_pushlstring(L, reinterpret_cast<const char*>(text), length);
     free(text);
-    // What is drawn now: the files, the cycle and frame, the mirroring and the frame's rectangle
-    // on the screen (the area view's viewport, unzoomed).
+    // What is drawn now: the files, the cycle and frame, the mirroring, the frame's rectangle and
+    // the creature's own point on the screen (the area view's viewport, unzoomed).
     lua_newtable(L);
     CString body, weapon, shield, helmet;
     if (animation->GetCurrentResRef(body, weapon, shield, helmet)) {
@@ -541,10 +541,10 @@ int Vantorix_CreatureAnimation(lua_State* L) {
         int32_t y = 0;
         view.GetViewPosition(x, y);
         const CPoint shift(view.m_rectViewPort.left - x, view.m_rectViewPort.top - y);
-        const std::pair<const char*, int32_t> edges[] = {{"left", bounds.left + shift.x},
-                                                         {"top", bounds.top + shift.y},
-                                                         {"right", bounds.right + shift.x},
-                                                         {"bottom", bounds.bottom + shift.y}};
+        const std::pair<const char*, int32_t> edges[] = {
+            {"left", bounds.left + shift.x},    {"top", bounds.top + shift.y},
+            {"right", bounds.right + shift.x},  {"bottom", bounds.bottom + shift.y},
+            {"x", creature->m_pos.x + shift.x}, {"y", creature->m_pos.y + shift.y}};
         for (const auto& [name, value] : edges) {
             lua_pushinteger(L, value);
             lua_setfield(L, -2, name);

@@ -680,6 +680,41 @@ TEST_F(DrawGLStartUp, MissingShadersEndTheProcessWithAnError) {
         ::testing::ExitedWithCode(1), "Could not compile OpenGL shaders\\.");
 }
 
+// The sample's sprite programs outline a sprite in the vertex colour: a texel wide on the clear
+// texels beside solid ones, none on a half-transparent texel or beside one, none diagonally.
+// The sprite itself keeps its colour.
+class DrawGLSpriteOutline : public CDrawGLTest {};
+
+TEST_F(DrawGLSpriteOutline, TheSampleSpriteTonesOutlineInTheVertexColour) {
+    Start(Pipeline::SampleShaders);
+    const uint32_t CLEAR = 0x00000000u;
+    const uint32_t SHADOW = 0x80000000u;
+    // 6 x 4 texels: a solid 2 x 2 block at (1, 1), a half-transparent texel at (4, 1).
+    const std::vector<uint32_t> texels = {CLEAR, CLEAR, CLEAR, CLEAR, CLEAR,  CLEAR, //
+                                          CLEAR, GREEN, GREEN, CLEAR, SHADOW, CLEAR, //
+                                          CLEAR, GREEN, GREEN, CLEAR, CLEAR,  CLEAR, //
+                                          CLEAR, CLEAR, CLEAR, CLEAR, CLEAR,  CLEAR};
+    for (const DrawTone tone : {TONE_SPRITE, TONE_SELECT}) {
+        SCOPED_TRACE(static_cast<int>(tone));
+        DrawBlurAmount(0.0f);
+        MakeTexture(6, 4, texels);
+        DrawClear();
+        DrawEnable(GL_BLEND);
+        DrawBlendFunc(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA);
+        DrawColorTone(tone);
+        Quad(0, 0, 6, 4, RED, 0, 0, 6, 4);
+        DrawColorTone(TONE_NONE);
+        const std::vector<uint32_t> frame = ReadFrame();
+        EXPECT_EQ(At(frame, 1, 1), GREEN);
+        EXPECT_EQ(At(frame, 0, 1), RED);
+        EXPECT_EQ(At(frame, 1, 0), RED);
+        EXPECT_EQ(At(frame, 3, 2), RED);
+        EXPECT_EQ(At(frame, 2, 3), RED);
+        EXPECT_EQ(At(frame, 0, 0), BLACK) << "diagonal to the block";
+        EXPECT_EQ(At(frame, 5, 1), BLACK) << "beside the half-transparent texel";
+    }
+}
+
 // Each program of the sample installation compiles and links with its partner.
 class SampleShaderPairs : public CDrawGLTest,
                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};

@@ -538,7 +538,10 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
     for (int group = 0; group < G2_GROUPS; ++group)
         if (!frames(G2_NAMES[group], art.g2Frames[group]))
             return fail(std::string("frames_") + G2_NAMES[group] + " is 1 to 32");
-    for (const auto& [key, value] : keys) {
+    for (const auto& entry : keys) {
+        // A named reference: the fuzz build's clang does not let a lambda capture a structured
+        // binding.
+        const std::string& key = entry.first;
         static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye", "nose",
                                             "armor",  "blade", "bow",  "disc", "cap",  "robe"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=

@@ -1,7 +1,8 @@
 -- Animation descriptions under the real game: the sample's proving ground AREA20 makes, on entry,
--- the fighter (sample/creatures/FIGHTER.cre.txt) and a hostile wolf (WOLF.cre.txt) of the wolf's
--- animation 7F80, which the description animations/7f80.ini sets up as a standard monster of our
--- own pictures. The wolf's script WOLF attacks the nearest enemy.
+-- the wolf's quarry (sample/creatures/WOLFPREY.cre.txt, script name Fighter) and a hostile wolf
+-- (WOLFPG.cre.txt) of the wolf's animation 7F80, which the description animations/7f80.ini sets
+-- up as a standard monster of our own pictures. The wolf's script WOLF turns it for two seconds
+-- and then attacks the nearest enemy.
 --
 -- The case reads the wolf's animation back (Vantorix_CreatureAnimation): its id, the move scale,
 -- personal space and ellipse of the description (the ellipse 14 scaled once, to 15), and the text

@@ -1,0 +1,254 @@
+// Monsters and effect animations on screen. DrawnWolves: one frame of 200 wolves (standard
+// monsters of joint files, outlines on) drawn through their creatures the way the area draws
+// them (CalculateFxRect, CalculateGCBoundsRect and Render with the outline's HighlightColor),
+// against drawing the same 200 frames plainly with CVidCell::Render in the same run; it fails
+// unless every wolf's frame landed on the screen. SteppedEffects: 300 effect animations of the
+// built-in blood row stepped and drawn through the area view, against as many plain renders of
+// their frames; it fails unless every one landed and stepped. Reported: the ratio to the
+// reference, the fastest round and its share of the 33 ms frame.
+#include "animation/objanimation.h"
+#include "animation/objanimationeffect.h"
+#include "animation/objanimationmonster.h"
+#include "app/QuorinLua.h"
+#include "core/QuIni.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
+
+#include "BenchCreatureWorld.h"
+#include "BenchRatio.h"
+#include "BenchWindow.h"
+#include "ImageWriters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double FRAME_MS = 33.0;
+constexpr int WOLVES = 200;
+constexpr int EFFECTS = 300;
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 256;
+constexpr int32_t CELLS = 40;
+constexpr int BAM_TYPE = 1000;
+constexpr uint16_t WOLF = 0x7B07;  // a standard monster of joint files MWLFG1 and MWLFG2
+constexpr uint16_t BLOOD = 0x0200; // the built-in blood row, SPBLOOD
+constexpr int16_t SEQ_WALK = 10;
+constexpr uint32_t RENDER_TINTED = 0x30000;
+constexpr uint8_t ENEMY = 255;
+
+// A picture of groups x 9 cycles of four 24 x 20 frames, each of one colour with a clear rim.
+void ServePicture(const char* name, int groups) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = 24;
+    frame.height = 20;
+    frame.centerX = 12;
+    frame.centerY = 18;
+    frame.pixels.assign(24 * 20, 2);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x)
+            if (x == 0 || y == 0 || x == 23 || y == 19) frame.pixels[static_cast<size_t>(y * 24 + x)] = 0;
+    const uint16_t index = bam.AddFrame(frame);
+    for (int cycle = 0; cycle < 9 * groups; ++cycle)
+        bam.AddCycle({index, index, index, index});
+    CPaletteColours palette(256, 0);
+    palette[2] = 0x909080;
+    bam.SetPalette(palette);
+    const CImageBytes bytes = bam.Build();
+    CTextResources::Serve(name, BAM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool OpenWindow(benchmark::State& state) {
+    static bool opened = false;
+    static SDL_Window* window = nullptr;
+    static std::string error;
+    if (!opened) {
+        opened = true;
+        SDL_GLContext context = nullptr;
+        if (!CreateBenchGLWindow("bench_monsters", WIDTH, HEIGHT, window, context, error)) window = nullptr;
+    }
+    if (window == nullptr) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return false;
+    }
+    if (g_lua == nullptr) bootstrapLua();
+    KVWritePrivateProfileString("Graphics", "Shaders", "0");
+    if (!DrawInit(nullptr)) {
+        state.SkipWithError("the renderer did not start");
+        return false;
+    }
+    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
+    DrawResetDevice(WIDTH, HEIGHT, false);
+    DrawViewport(0, 0, WIDTH, HEIGHT);
+    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+    return true;
+}
+
+// The area of the world shown in the whole window, every tile in sight.
+void ShowArea(CBenchCreatureWorld& world, CVidMode& mode) {
+    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
+    CGameArea* area = world.m_area;
+    area->m_visibility.Init(area);
+    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
+        area->m_visibility.m_pMap[tile] = 0x8001;
+    area->m_cVantorix.InitViewPort(CRect(0, 0, WIDTH, HEIGHT));
+    area->m_cVantorix.SetViewPosition(0, 0, 1);
+}
+
+// Whether every point shows something other than the cleared black.
+bool AllLanded(const std::vector<CPoint>& points) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
+    DrawReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
+    for (const CPoint& at : points) {
+        if (at.x < 0 || at.y < 0 || at.x >= WIDTH || at.y >= HEIGHT) return false;
+        if ((pixels[static_cast<size_t>(HEIGHT - 1 - at.y) * WIDTH + static_cast<size_t>(at.x)] & 0xFFFFFF) == 0)
+            return false;
+    }
+    return true;
+}
+
+void DrawnWolves(benchmark::State& state) {
+    if (!OpenWindow(state)) return;
+    CBenchCreatureWorld world(CELLS);
+    ServePicture("MWLFG1", 8);
+    ServePicture("MWLFG2", 7);
+    world.m_game->m_options.m_bUseSpriteOutlines = 1;
+    CVidMode mode(WIDTH, HEIGHT, false, false);
+    ShowArea(world, mode);
+    std::vector<CGameSprite*> wolves;
+    std::vector<CPoint> middles;
+    for (int i = 0; i < WOLVES; ++i) {
+        CGameAnimationType* animation =
+            CGameAnimationType::SetAnimationType(WOLF, nullptr, static_cast<uint16_t>(i % 16));
+        if (dynamic_cast<CGameAnimationTypeMonster*>(animation) == nullptr) {
+            delete animation;
+            state.SkipWithError("the wolf is no standard monster");
+            return;
+        }
+        CGameSprite* wolf = world.Place(CPoint(i % 20, 2 + 2 * (i / 20)), ENEMY, animation);
+        wolf->SetSequence(SEQ_WALK);
+        wolves.push_back(wolf);
+        middles.push_back(CPoint(wolf->m_pos.x, wolf->m_pos.y - 8));
+    }
+    CGameArea* area = world.m_area;
+    DrawClear();
+    for (CGameSprite* wolf : wolves)
+        wolf->Render(area, &mode);
+    if (!AllLanded(middles)) {
+        state.SkipWithError("a wolf's frame did not land on the screen");
+        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+        return;
+    }
+    const CRect screen(0, 0, WIDTH, HEIGHT);
+    CBenchRatio ratio;
+    double fastest = 1e9;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            const auto start = std::chrono::steady_clock::now();
+            DrawClear();
+            for (CGameSprite* wolf : wolves)
+                wolf->Render(area, &mode);
+            DrawFlip();
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        });
+        ratio.Reference([&] {
+            DrawClear();
+            for (CGameSprite* wolf : wolves) {
+                auto* monster = static_cast<CGameAnimationTypeMonster*>(wolf->m_animation.m_animation);
+                monster->m_currentVidCell->Render(wolf->m_pos.x, wolf->m_pos.y, screen, nullptr, 0, 0, -1);
+            }
+            DrawFlip();
+        });
+    }
+    ratio.Report(state);
+    state.counters["frame_share"] = fastest / FRAME_MS;
+    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+}
+
+void SteppedEffects(benchmark::State& state) {
+    if (!OpenWindow(state)) return;
+    CBenchCreatureWorld world(CELLS);
+    ServePicture("SPBLOOD", 1);
+    CVidMode mode(WIDTH, HEIGHT, false, false);
+    ShowArea(world, mode);
+    struct CPlaced {
+        std::unique_ptr<CGameAnimationTypeEffect> effect;
+        CPoint at;
+    };
+    std::vector<CPlaced> effects;
+    std::vector<CPoint> middles;
+    for (int i = 0; i < EFFECTS; ++i) {
+        auto* effect = dynamic_cast<CGameAnimationTypeEffect*>(CGameAnimationType::SetAnimationType(BLOOD, nullptr, 0));
+        if (effect == nullptr) {
+            state.SkipWithError("the blood row is no effect animation");
+            return;
+        }
+        const CPoint at(12 + (i % 25) * 12, 24 + (i / 25) * 18);
+        effects.push_back({std::unique_ptr<CGameAnimationTypeEffect>(effect), at});
+        middles.push_back(CPoint(at.x, at.y - 8));
+    }
+    CVantorix& view = world.m_area->m_cVantorix;
+    const auto drawAll = [&] {
+        for (CPlaced& placed : effects) {
+            CRect rectFx;
+            CPoint reference;
+            placed.effect->IncrementFrame();
+            placed.effect->CalculateFxRect(rectFx, reference, 0);
+            CRect bounds;
+            placed.effect->CalculateGCBoundsRect(bounds, placed.at, reference, 0, rectFx.Width(), rectFx.Height());
+            placed.effect->Render(&view, &mode, rectFx, placed.at, reference, RENDER_TINTED, 0xFFFFFF, bounds, 0, 0, 0,
+                                  0, nullptr);
+        }
+    };
+    std::vector<int16_t> before;
+    for (CPlaced& placed : effects)
+        before.push_back(placed.effect->m_currentVidCell->m_currentFrame);
+    DrawClear();
+    drawAll();
+    for (size_t i = 0; i < effects.size(); ++i) {
+        if (effects[i].effect->m_currentVidCell->m_currentFrame == before[i]) {
+            state.SkipWithError("an effect animation did not step");
+            world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+            return;
+        }
+    }
+    if (!AllLanded(middles)) {
+        state.SkipWithError("an effect animation's frame did not land on the screen");
+        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+        return;
+    }
+    CVidCell plain(CResRef("SPBLOOD"));
+    const CRect screen(0, 0, WIDTH, HEIGHT);
+    CBenchRatio ratio;
+    double fastest = 1e9;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            const auto start = std::chrono::steady_clock::now();
+            DrawClear();
+            drawAll();
+            DrawFlip();
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        });
+        ratio.Reference([&] {
+            DrawClear();
+            for (const CPlaced& placed : effects)
+                plain.Render(placed.at.x, placed.at.y, screen, nullptr, 0, 0, -1);
+            DrawFlip();
+        });
+    }
+    ratio.Report(state);
+    state.counters["frame_share"] = fastest / FRAME_MS;
+    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+}
+
+} // namespace
+
+BENCHMARK(DrawnWolves)->Unit(benchmark::kMillisecond);
+BENCHMARK(SteppedEffects)->Unit(benchmark::kMillisecond);
