@@ -107,6 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sink(attacker->CanEquipRanged());
     attacker->m_equipment.m_selectedWeapon = static_cast<uint8_t>(weaponSlot);
     attacker->m_equipment.m_selectedWeaponAbility = ability;
+    // The swing the ability's percentages draw, and the fitting of remote attack sequences.
+    attacker->m_nSequence = CGameSprite::SEQ_READY;
+    attacker->SetSequence(CGameSprite::SEQ_ATTACK);
+    Sink(attacker->m_nSequence);
+    for (uint8_t sequence : {uint8_t{CGameSprite::SEQ_ATTACK}, uint8_t{CGameSprite::SEQ_SHOOT}, ability}) {
+        attacker->CheckSequence(sequence);
+        Sink(sequence);
+    }
+    attacker->m_equipment.m_selectedWeapon = static_cast<uint8_t>(weaponSlot);
+    attacker->m_equipment.m_selectedWeaponAbility = ability;
     attacker->m_nSwingTick = -1;
     for (int tick = 0; tick < 110 && attacker->m_nSwingTick != -2; ++tick) {
         Sink(attacker->Swing(defender));

@@ -583,6 +583,9 @@ class CGameArea {
     uint8_t m_nRandomSpawnCount = 0;
     // Creatures the party sees (each creature counts once, by its own flag).
     uint16_t m_nVisibleCreatureCount = 0;
+    // Creatures the party has sighted as enemies (each once, by its own flag); the first of
+    // them pauses the game.
+    int16_t m_nSightedEnemyCount = 0;
     // Party members counted as infravision viewers.
     uint8_t m_nInfravisionCount = 0;
 

@@ -29,10 +29,13 @@
 #include "object/cgameaibase.h"
 #include "object/cgamedialog.h"
 #include "script/caiobjecttype.h"
+#include "video/QuVidCell.h"
 
 class CAIScript;
 class CBlood;
 class CSearchRequest;
+class CSearchBitmap;
+class CVisibilityMap;
 struct CAreaFileCreature;
 struct SAreaFileCreatureWrapper;
 class CGameSprite;
@@ -574,16 +577,80 @@ class CGameSprite : public CGameAIBase {
     // The facing from the creature toward the point, both vertical coordinates scaled by 4/3
     // first; the desired facing for the creature's own position.
     int16_t GetDirection(const CPoint& to) const;
-    // The current sequence becomes sequence, on the animation too. An attack of the orv
-    // (animation ORV_ANIMATION) is one of its moves, drawn by OrvAttack.
+    // The one door through which the body's sequence changes: the same sequence again does
+    // nothing (SEQ_READY always runs), a frozen or petrified body keeps its sequence (-1 becomes
+    // SEQ_DIE without the animation), the armour, death and ready sounds start or stop, an attack
+    // becomes the swing its weapon's percentages draw (the orv's by OrvAttack), SEQ_DAMAGE starts
+    // the damage indication, the facing snaps to eight directions (not for SEQ_WALK), and the
+    // current sequence becomes the one the animation shows.
     void SetSequence(int16_t sequence);
+    // Fits an attack sequence that arrived from another machine to the weapon held here:
+    // SEQ_SHOOT without a ranged ability becomes SEQ_ATTACK, SEQ_ATTACK with one SEQ_SHOOT, either
+    // without a weapon ability SEQ_READY; other sequences stay.
+    void CheckSequence(uint8_t& sequence);
+    // The swing SEQ_ATTACK shows for a roll r of 0..99 and the six cumulative percentages at
+    // 0x2C..0x36 of the ability: slash, backslash, jab, attack, attack, else SEQ_READY.
+    static int16_t SwingFor(int r, const Item_ability_st& ability);
+    // The selected weapon's ability for the swing and CheckSequence: null without an item in the
+    // slot or without the selected ability.
+    const Item_ability_st* SequenceWeaponAbility();
+    // Whether armour and ready sounds may sound: not silenced, not in a fight with combat
+    // footsteps off, and for a party member only with both footstep switches on.
+    bool MovementSoundsAllowed();
+    // Two countdowns of the damage indication a hit starts.
+    static constexpr int16_t DAMAGE_INDICATOR_TICKS = 128;
     static constexpr uint16_t ORV_ANIMATION = 0x7F3D;
     // The orv's move for a draw w of 0..99: slash to 24, backslash to 49, jab to 74, else a
     // shot from the cycle group and split digit given (3 and '3' to 87, else 4 and '4').
     static int16_t OrvAttack(int w, int16_t& shootGroup, char& shootSplit);
-    // Draws the creature through its animation: its frame and bounds at its position and
-    // height, lit by the area's light where it stands, in the outline colour of its side.
+    // Draws the creature into the area's view when it is in that area, active, seen (or dead)
+    // and on explored ground: lit by the area, the hour and infravision, halved when no party
+    // member sees it now, translucent under blur, shimmer and the translucency statistic, with
+    // its blur images, mirror images, ground and protective covers; its tracking arrow even when
+    // the rest is hidden, and its path and action lines by their options.
     void Render(CGameArea* area, CVidMode* mode) override;
+    // Mirror image index (0..7) at its placement offset: culled outside the view, inside
+    // impassable ground or on unexplored fog; translucent (flags | 0x2) at transparency 96.
+    // rGCBounds is overwritten; flags may gain the highlight bit.
+    void RenderMirrorImage(int index, CRect& rFx, CRect& rGCBounds, CRect& rViewport, CPoint& ptReference,
+                           CSearchBitmap* search, CVisibilityMap* visibility, CVidMode* mode, uint32_t& tint,
+                           uint8_t& dither, uint8_t& fillOnUnlock, uint32_t& flags);
+    // One cover cell centred one pixel below the creature's feet, brightest or translucent or
+    // plain, clipped by the walls in front of it; nothing when the view cannot be locked.
+    void RenderSpriteCover(CVidMode* mode, CVidCell* cell, uint32_t flags, uint8_t brightest, uint8_t transparency,
+                           int keepRect, int dither);
+    // The overlays drawn from Render: none of them draws anything yet.
+    void RenderTrackingArrow(CGameArea* /*area*/, CVidMode* /*mode*/) {}
+    void RenderActions() {}
+    void RenderSpriteEffect(CVidMode* /*mode*/, int /*keepRect*/, int /*dither*/) {}
+    // The light Render gives the body for the area's light tint: the base flags (0x30000 or
+    // 0x20000) and, under infravision in the dark, the red heat colour in place of the tint.
+    // globalTint is the world's global tint colour.
+    uint32_t LightingFor(const CGameArea& area, uint32_t globalTint, uint32_t& tint) const;
+    // The transparency of the body for an update counter: blur, shimmer, translucency.
+    uint8_t BodyTransparency(uint32_t updateCounter) const;
+    // The cover cell of a visual kind (sanctuary, entangle, minor and shield globe, grease pool,
+    // web hold); null for the other kinds.
+    CVidCell* CoverCell(uint8_t kind);
+    static constexpr int16_t mirrorImagePlacementX[8] = {-25, 25, 0, 0, -18, 18, 18, -18};
+    static constexpr int16_t mirrorImagePlacementY[8] = {0, 0, -25, 25, -18, 18, -18, 18};
+    static constexpr uint8_t MIRROR_IMAGES_MAX = 8;
+    static constexpr uint8_t MIRROR_TRANSPARENCY = 96;
+    static constexpr uint8_t BLUR_TRANSPARENCY = 180;
+    static constexpr uint8_t GLOBE_TRANSPARENCY = 128;
+    static constexpr uint32_t RENDER_TRANSLUCENT = 0x2;
+    static constexpr uint32_t RENDER_BRIGHTEST = 0x8;
+    static constexpr uint32_t RENDER_NO_TIMESTOP_GREY = 0x800;
+    static constexpr uint32_t RENDER_NO_AREA_GREY = 0x1000;
+    static constexpr uint32_t RENDER_AREA_TINT = 0x20000;
+    static constexpr uint32_t RENDER_HIGHLIGHT = 0x10000000;
+    // The cover cells, animated by the sprite-effect update.
+    CVidCell m_vcSanctuary;
+    CVidCell m_vcEntangle;
+    CVidCell m_vcMinorGlobe;
+    CVidCell m_vcShieldGlobe;
+    CVidCell m_vcGreasePool;
+    CVidCell m_vcWebHold;
     // The render flags of the creature's frame: tinted by the area, plus nearest-neighbour
     // scaling under its option.
     static constexpr uint32_t RENDER_TINTED = 0x30000;
@@ -921,12 +988,18 @@ class CGameSprite : public CGameAIBase {
     int32_t m_visualEffectId = -1;              // the visual effect it owns; -1 for none
     CTypedPtrList<CPtrList, CBlood*> m_lBlood;  // blood sprays on it (owned)
     CSound m_sndReady;                          // the looping ready sound
+    CSound m_sndDeath;                          // the death cry of the animation
 
-    // The party's sight of the creature: when a party member in the area that is a viewer of its
-    // visibility map has a line of sight to it within its visual range, the visibility countdown
-    // becomes 4 * VISIBLE_DELAY + 4 and the creature is counted once in the area's visible
-    // count. The hostile pause arrives with the presentation.
+    // The party's sight of the creature: when a living viewer of the area's visibility map in
+    // the area has a line of sight to it within its visual range (or it is a living viewer or
+    // flies itself, or is under the dither effect), the visibility countdown becomes
+    // 4 * VISIBLE_DELAY + 4 and the creature is counted once in the area's visible count. An
+    // enemy first sighted pauses the game (AutoPause(0x80)) while no other enemy of the area is
+    // sighted; a creature not seen until now is sent BECAMEVISIBLE.
     void CheckIfVisible();
+    static constexpr uint32_t AUTOPAUSE_ENEMY_SIGHTED = 0x80;
+    // Set when the party first sights the creature as an enemy, with the area's count raised.
+    int32_t m_bSightedAsEnemy = 0;
 
     // Scheduled present, AI on and not imprisoned: only then does the creature stand on the
     // search map, carry a marker and get seen.
@@ -1200,9 +1273,11 @@ class CGameSprite : public CGameAIBase {
     // force regardless of the "HP Over Head" option. The text it would show is returned (empty
     // when nothing is shown).
     CString FloatingHP(int force, uint8_t life, uint8_t lifeAgain);
-    // Non-zero when the hit points are hidden from the player (stat 0 is never hidden here: the
-    // effect that hides them sets m_bSuppressHitPoints).
-    int SuppressHitPointsDisplay() const { return m_bSuppressHitPoints; }
+    // Non-zero when the hit points are hidden from the player: creature flag
+    // CCreatureFileHeader::FLAG_HIDE_HIT_POINTS, or spell state SPLSTATE_HIDE_HIT_POINTS in the statistics the
+    // effects built.
+    int SuppressHitPointsDisplay() const;
+    static constexpr unsigned int SPLSTATE_HIDE_HIT_POINTS = 35;
     int16_t m_nTriggerDeferrals = 0;
     int16_t m_nCharmDeferrals = 0;
     int16_t m_nCommandPauseOrder = 0; // the second command pause: a spell or item the player ordered
@@ -1211,7 +1286,6 @@ class CGameSprite : public CGameAIBase {
     int32_t m_bTriggerPassStarted = 0;
     int32_t m_nDeadEffectTicks = 0;
     int32_t m_bTwitchWhenDead = 0;
-    int32_t m_bSuppressHitPoints = 0;
     uint8_t m_commandHold = 0; // bits 0..2 restrict the trigger pass to the override script
     // Shows the text floating above the creature in its area; the last text shown is kept.
     void FloatingText(const CString& text, uint8_t life, uint8_t lifeAgain);
@@ -1627,16 +1701,10 @@ class CGameSprite : public CGameAIBase {
     int32_t m_nHopHeight = 0; // negative while above the ground
     int32_t m_nHopSpeed = 0;
     uint8_t m_nHopBounces = 3;
-    // The motion-blur trail: the last BLUR_TRAIL positions, drawn behind a creature whose blur
-    // is on. InitBlur starts the trail again at the current position.
-    static constexpr int BLUR_TRAIL = 4;
-    void InitBlur() {
-        if (m_bBlurOn == 0) return;
-        for (CPoint& point : m_blurTrail)
-            point = m_pos;
-    }
-    int32_t m_bBlurOn = 0;
-    CPoint m_blurTrail[BLUR_TRAIL];
+    // The motion-blur trail point, where the blurred images end: InitBlur puts it one movement
+    // step (the animation's move scale) behind the creature against its facing.
+    void InitBlur();
+    CPoint m_ptBlurTrail;
     // Whether the creature's steps and armour are heard now: not silenced, in the area on screen,
     // not in a fight with combat footsteps off, and for party members only with footsteps on.
     bool MovementAudible();

@@ -122,44 +122,6 @@ int16_t CGameSprite::GetDirection(const CPoint& to) const {
     return GetDirection(from, scaled);
 }
 
-void CGameSprite::SetSequence(int16_t sequence) {
-    const int16_t previous = m_nSequence;
-    m_nSequence = sequence;
-    if (m_animation == nullptr) return;
-    if (sequence == SEQ_ATTACK && m_animation->m_animationID == ORV_ANIMATION) {
-        if (auto* orv = dynamic_cast<CGameAnimationTypeMonster*>(m_animation.m_animation)) {
-            int16_t group = orv->m_currentShootSequence;
-            char split = orv->m_currentShootSplit;
-            sequence = OrvAttack(rand() % 100, group, split);
-            orv->SetCurrentShootSequence(group);
-            orv->SetCurrentShootSplit(split);
-        }
-    }
-    m_nSequence = m_animation->SetSequence(sequence);
-    m_animation->PickSound(m_nSequence);
-    // An attack shown for another attack sequence plays the sounds of both.
-    if (m_nSequence == SEQ_ATTACK && sequence != SEQ_ATTACK) m_animation->PickSound(sequence);
-    if ((m_nSequence != SEQ_DIE && m_nSequence != SEQ_SLEEP) || m_nSequence == previous) return;
-    CVanGame* game = Game();
-    if (game == nullptr || m_pArea == nullptr || game->GetVisibleArea() != m_pArea) return;
-    CSequenceSoundList& fall = m_animation->m_sequenceSounds[CGameAnimationType::SOUND_LIST_FALL];
-    if (!fall.IsEmpty()) {
-        m_animation->PickSound(CGameAnimationType::SOUND_LIST_FALL);
-        fall.PlaySound(-1, this);
-        return;
-    }
-    char buffer[CGameAnimationType::SOUND_NAME_SIZE] = {};
-    const char* death = m_animation->GetSndDeath(buffer);
-    if (death == nullptr || death[0] == '\0') return;
-    CSound sound;
-    sound.SetResRef(CResRef(death), 1, 1);
-    if (sound.GetRes() == nullptr) return;
-    sound.SetFireForget(1);
-    sound.SetChannel(GetChannel(), reinterpret_cast<uintptr_t>(m_pArea));
-    sound.SetPriority(ListenerPriority());
-    sound.Play(m_pos.x, m_pos.y, 0, 0);
-}
-
 void CGameSprite::PlaySound(uint8_t slot, int, int, int) {
     m_nLastVoice = slot;
     m_playedSounds.push_back(slot);

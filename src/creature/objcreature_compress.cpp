@@ -211,6 +211,10 @@ void CGameSprite::LongRest() {
             m_bCountedVisible = 0;
             if (m_pArea->m_nVisibleCreatureCount > 0) --m_pArea->m_nVisibleCreatureCount;
         }
+        if (m_bSightedAsEnemy != 0) {
+            m_bSightedAsEnemy = 0;
+            if (m_pArea->m_nSightedEnemyCount > 0) --m_pArea->m_nSightedEnemyCount;
+        }
         CheckIfVisible();
     }
     if (m_baseStats.m_hitPoints != GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS)) {

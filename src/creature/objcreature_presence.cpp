@@ -127,7 +127,7 @@ void CGameSprite::UpdateReadySound() {
     }
     m_sndReady.SetResRef(CResRef(name), 1, 1);
     m_sndReady.SetLoopingFlag(1);
-    m_sndReady.Play(0);
+    m_sndReady.Play(m_pos.x, m_pos.y, m_posZ, 0);
 }
 
 // -- Entering --
@@ -301,6 +301,10 @@ void CGameSprite::RemoveFromArea() {
     if (m_bCountedVisible != 0) {
         m_bCountedVisible = 0;
         if (area->m_nVisibleCreatureCount > 0) --area->m_nVisibleCreatureCount;
+    }
+    if (m_bSightedAsEnemy != 0) {
+        m_bSightedAsEnemy = 0;
+        if (area->m_nSightedEnemyCount > 0) --area->m_nSightedEnemyCount;
     }
     DropInfravisionShare(area);
     LeaveSight(area);

@@ -9,6 +9,7 @@
 #include "creature/objcreature.h"
 #include "fx/cblood.h"
 #include "game/vangame.h"
+#include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 
 namespace {
@@ -50,21 +51,38 @@ bool CGameSprite::ControlledHere() const {
 }
 
 void CGameSprite::CheckIfVisible() {
-    const CVanGame* game = Game();
-    if (game == nullptr || m_pArea == nullptr) return;
-    for (int member = 0; member < game->m_nCharacters && member < CVanGame::MAX_PARTY; ++member) {
-        CGameSprite* viewer = FindByHandle(game->m_characterPortraits[member]);
-        if (viewer == nullptr || viewer->m_pArea != m_pArea || !m_pArea->m_visibility.IsCharacterIdOnMap(viewer->m_id))
-            continue;
-        if (viewer == this || m_pArea->CheckLOS(viewer->m_pos, m_pos, viewer->GetVisibleTerrainTable(), 0,
-                                                viewer->GetVisualRange()) != 0) {
-            m_nVisibleCountdown = static_cast<int16_t>(4 * VISIBLE_DELAY + 4);
-            if (m_bCountedVisible == 0) {
-                m_bCountedVisible = 1;
-                ++m_pArea->m_nVisibleCreatureCount;
+    const CDerivedStats& stats = GetActiveStats();
+    const bool alive = (stats.GetGeneralState() & STATE_DEAD) == 0;
+    if (stats.GetAtOffset(CDerivedStats::OFFSET_IDENTIFYMODE) == 0 && m_pArea != nullptr) {
+        CGameArea* area = m_pArea;
+        // A viewer and a flier see themselves while they live.
+        const bool self = area->m_visibility.IsCharacterIdOnMap(m_id) ||
+                          (m_animation != nullptr && m_animation->GetListType() == LIST_FLIGHT);
+        if (!self || !alive) {
+            CGameSprite* seenBy = nullptr;
+            for (uint8_t slot = 0; slot < CVisibilityMap::MAXIMUM_CHARACTERS && seenBy == nullptr; ++slot) {
+                CGameSprite* viewer = FindByHandle(area->m_visibility.GetCharacterId(slot));
+                if (viewer == nullptr || viewer->m_pArea != area ||
+                    (viewer->GetActiveStats().GetGeneralState() & STATE_DEAD) != 0)
+                    continue;
+                if (area->CheckLOS(m_pos, viewer->m_pos, GetVisibleTerrainTable(), 1, viewer->GetVisualRange()) != 0)
+                    seenBy = viewer;
             }
-            return;
+            if (seenBy == nullptr) return;
+            if (m_bSightedAsEnemy == 0 && m_typeAI.m_enemyAlly >= CAIObjectType::EA_EVILCUTOFF && alive &&
+                (stats.GetGeneralState() & STATE_INVISIBLE) == 0) {
+                if (area->m_nSightedEnemyCount == 0) seenBy->AutoPause(AUTOPAUSE_ENEMY_SIGHTED);
+                m_bSightedAsEnemy = 1;
+                ++area->m_nSightedEnemyCount;
+            }
+            if (m_nVisibleCountdown == 0)
+                Post(new CMessageSetTrigger(CAITrigger(CAITrigger::BECAMEVISIBLE, 0), seenBy->m_id, m_id));
         }
+    }
+    m_nVisibleCountdown = static_cast<int16_t>(4 * VISIBLE_DELAY + 4);
+    if (m_bCountedVisible == 0 && m_pArea != nullptr) {
+        m_bCountedVisible = 1;
+        ++m_pArea->m_nVisibleCreatureCount;
     }
 }
 
@@ -297,6 +315,11 @@ void CGameSprite::AIUpdate() {
         if (m_nVisibleCountdown == 0 && m_bCountedVisible != 0) {
             m_bCountedVisible = 0;
             if (m_pArea->m_nVisibleCreatureCount > 0) --m_pArea->m_nVisibleCreatureCount;
+        }
+        // Out of sight: the next sighting as an enemy pauses again.
+        if (m_nVisibleCountdown == 0 && m_bSightedAsEnemy != 0) {
+            m_bSightedAsEnemy = 0;
+            if (m_pArea->m_nSightedEnemyCount > 0) --m_pArea->m_nSightedEnemyCount;
         }
     }
 

@@ -18,7 +18,6 @@ constexpr uint32_t HEALTH_NEAR_DEATH = 0xF00017;
 constexpr uint32_t HEALTH_PETRIFIED = 0xF0001C;
 constexpr uint32_t HEALTH_DEAD = 0xF0001A;
 constexpr uint32_t STATE_STONE = 0x80;
-constexpr unsigned int SPLSTATE_HIDE_HIT_POINTS = 35;
 
 } // namespace
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CVidMode;
+
 class CBlood {
   public:
     // Gush sizes, the heaviest first.
@@ -25,6 +27,10 @@ class CBlood {
 
     // One update: false once the spray has ended (its owner then removes and deletes it).
     virtual bool AsynchronousUpdate() { return m_life-- > 0; }
+    // Draws the spray: nothing is drawn yet.
+    virtual void Render(CVidMode* /*mode*/) {}
+    // Whether the spray is drawn under the body (gush kinds 4..12) rather than over it.
+    bool DrawnUnderBody() const { return m_gush >= 4 && m_gush <= 12; }
 
     int32_t m_life;
     uint8_t m_gush = GUSH_LOW;

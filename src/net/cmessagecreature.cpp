@@ -728,6 +728,13 @@ void CMessageSpriteUpdate::MoveBetweenAreas(CGameSprite& creature, CVanGame& gam
 }
 
 void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
+    // An attack the other machine shows is fitted to the weapon held here.
+    const auto Checked = [this](CGameSprite& sprite) -> int16_t {
+        if (m_sequence != CGameSprite::SEQ_ATTACK && m_sequence != CGameSprite::SEQ_SHOOT) return m_sequence;
+        auto sequence = static_cast<uint8_t>(m_sequence);
+        sprite.CheckSequence(sequence);
+        return static_cast<int16_t>(sequence);
+    };
     const bool walks = m_sequence == CGameSprite::SEQ_WALK;
     const bool walking = creature.m_nSequence == CGameSprite::SEQ_WALK;
     const bool alive = m_hitPoints > 0;
@@ -755,12 +762,12 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
         }
     } else if (walking) {
         if (alive && Cells(ownGoal, PointCell(m_pos)) > 1) {
-            creature.SetSequence(m_sequence);
+            creature.SetSequence(Checked(creature));
             if ((m_flags & FLAG_POSITION) != 0) creature.JumpToPoint(m_pos, 0, 0, 0, 0);
             creature.SetDirection(m_facing);
         }
     } else {
-        creature.SetSequence(m_sequence);
+        creature.SetSequence(Checked(creature));
         const bool full = m_flags == FLAG_ALL;
         if (alive && (Cells(PointCell(creature.m_pos), PointCell(m_pos)) > 1 || full)) {
             creature.JumpToPoint(m_pos, 0, 0, 0, full ? 1 : 0);
@@ -818,8 +825,16 @@ void CMessageMakeGlobal::Run() {
 void CMessageVisualEffect::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr || m_kind >= KINDS) return;
+    const bool wasOn = creature->m_stateVisualPlaying[m_kind] != 0;
     creature->m_stateVisualPlaying[m_kind] = m_value != 0 ? 1 : 0;
-    if (m_kind == MIRROR_IMAGES) creature->m_nMirrorImages = m_value;
+    // A cover that comes on starts its animation from the beginning.
+    if (CVidCell* cover = creature->CoverCell(m_kind); cover != nullptr && m_value != 0 && !wasOn) {
+        cover->SequenceSet(0);
+        cover->FrameSet(0);
+    }
+    if (m_kind == BLUR && m_value != 0) creature->InitBlur();
+    // No more than the eight images that have places around the creature.
+    if (m_kind == MIRROR_IMAGES) creature->m_nMirrorImages = std::min<uint8_t>(m_value, CGameSprite::MIRROR_IMAGES_MAX);
     if (m_kind == IMPROVED_INVISIBILITY) {
         // One shown state for both kinds of invisibility; the improved bit holds in the
         // statistics in force until the next pass says otherwise.
@@ -840,7 +855,10 @@ void CMessageVisualEffect::Run() {
 
 void CMessageSetSequence::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature != nullptr) creature->SetSequence(m_sequence);
+    if (creature == nullptr) return;
+    uint8_t sequence = m_sequence;
+    creature->CheckSequence(sequence);
+    creature->SetSequence(sequence);
 }
 
 void CMessageSetCurrentActionId::Run() {

@@ -233,7 +233,7 @@ TEST_F(CreatureAI, FloatingHitPointsShowForPartyMembersAndReadQuestionMarksWhenH
     ASSERT_EQ(m_app->m_pEngineWorld->m_lFloatingText.size(), 1u);
     EXPECT_EQ(m_app->m_pEngineWorld->m_lFloatingText[0].m_point, CPoint(200, 95));
     EXPECT_EQ(stranger->FloatingHP(1, 30, 30), CString());
-    member->m_bSuppressHitPoints = 1;
+    member->m_baseStats.m_flags |= CCreatureFileHeader::FLAG_HIDE_HIT_POINTS;
     EXPECT_EQ(member->FloatingHP(0, 30, 30), CString("?/?"));
     m_game->m_options.m_bHPOverHead = 0;
     EXPECT_EQ(member->FloatingHP(0, 30, 30), CString()) << "the option is off";

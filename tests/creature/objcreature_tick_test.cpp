@@ -326,7 +326,12 @@ TEST_F(TickSequence, OneShotSequencesPlayTheirFramesAndGiveWayToTheNext) {
             const std::vector<int32_t> steps = Steps({CPoint(10, 10), CPoint(12, 10)});
             ASSERT_TRUE(sprite->SetPath(steps.data(), 2));
         }
-        sprite->SetSequence(c.sequence);
+        // SetSequence turns an attack into the swing of the weapon held (without one the ready
+        // stance); the tick's part is the attack once shown.
+        if (c.sequence == CGameSprite::SEQ_ATTACK)
+            sprite->m_nSequence = sprite->m_animation->SetSequence(c.sequence);
+        else
+            sprite->SetSequence(c.sequence);
         // A backwards awakening starts on its last frame.
         if (c.reverseAwake) KitAnimation(sprite)->m_nFrame = 2;
         EXPECT_EQ(UntilChange(sprite), c.ticks);

@@ -95,7 +95,7 @@ TEST_F(CharacterToolTip, APartyMemberShowsItsHitPointsUnderItsName) {
     EXPECT_EQ(tip.text, "Stored\n0/30");
 
     // Hidden hit points: the member is told about like anyone else.
-    m_creature->m_bSuppressHitPoints = 1;
+    m_creature->m_baseStats.m_flags |= CCreatureFileHeader::FLAG_HIDE_HIT_POINTS;
     tip = Tip();
     EXPECT_EQ(tip.reference, m_short);
 }

@@ -55,6 +55,21 @@ TEST_F(SampleItem, ADescriptionBecomesTheItemItSays) {
     EXPECT_EQ(shot.m_range, 10);
 }
 
+// The swings an attack line gives are what the attack shows: the rest of 100 is the ready stance.
+TEST_F(SampleItem, AnAttackLineGivesTheSwingsTheAttackShows) {
+    std::string error;
+    const auto bytes = BuildTextItem("type 28\nability melee 1d2 2 1 1\nattack 40 30 25\n", "FIST.itm.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    ServeBytes("FISTS", 1005, *bytes);
+    CItem item(CResRef("FISTS"), 0, 0, 0, 0, 0);
+    const Item_ability_st* ability = item.GetAbility(0);
+    ASSERT_NE(ability, nullptr);
+    EXPECT_EQ(CGameSprite::SwingFor(39, *ability), CGameSprite::SEQ_ATTACK_SLASH);
+    EXPECT_EQ(CGameSprite::SwingFor(40, *ability), CGameSprite::SEQ_ATTACK_BACKSLASH);
+    EXPECT_EQ(CGameSprite::SwingFor(94, *ability), CGameSprite::SEQ_ATTACK_JAB);
+    EXPECT_EQ(CGameSprite::SwingFor(95, *ability), CGameSprite::SEQ_READY) << "the five percent left";
+}
+
 TEST_F(SampleItem, ADescriptionGivesTheItemsPriceLooksAndEquippingEffects) {
     std::string error;
     const auto bytes = BuildTextItem("type 10\nvalue 500\nweight 2\nname 30\nunusable 0x1000000\nstack 1\n"

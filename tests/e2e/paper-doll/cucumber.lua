@@ -55,6 +55,11 @@ local step = function(frame)
 		check(Vantorix_LoadArea(AREA) == true, 'the proving ground did not load')
 		return nil
 	end
+	-- Only what the party sees is drawn: the doll joins it once entering has made her.
+	if frame == 3 then
+		check(Vantorix_CreatureAction(DOLL, 'JoinParty()', false) == true, 'the doll was not ordered to join')
+		return nil
+	end
 	-- A capture is read two frames after it was asked for.
 	if pending ~= nil and frame < pending.at then return nil end
 	if pending ~= nil then

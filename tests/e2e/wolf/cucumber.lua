@@ -93,6 +93,11 @@ e2e.run(function(frames)
 		check(Vantorix_LoadArea(AREA) == true, 'the proving ground did not load')
 		return nil
 	end
+	-- Only what the party sees is drawn: the quarry joins it once entering has made her.
+	if frames == 3 then
+		check(Vantorix_CreatureAction(QUARRY, 'JoinParty()', false) == true, 'the quarry was not ordered to join')
+		return nil
+	end
 	check(frames < FRAMES, string.format('after %d frames the wolf is at the stage "%s" (WolfShown %s)', frames,
 		phase, tostring(Vantorix_AreaVariable(AREA, 'WolfShown'))))
 	-- The pixels of the frame kept at the last stage.
