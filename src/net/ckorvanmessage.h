@@ -29,7 +29,6 @@ class CKorvanMessage {
     // The first byte of the version record.
     static constexpr uint8_t VERSION_NUM_FIELDS = 3;
 
-
     CKorvanMessage();
     ~CKorvanMessage();
     CKorvanMessage(const CKorvanMessage&) = delete;
@@ -145,7 +144,6 @@ class CKorvanMessage {
     void TakeSignalOf(int slot);
 
   public:
-
     // -- Object control.
     static constexpr uint8_t MSG_TYPE_OBJECT = 'O';
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL = 'C';
@@ -606,8 +604,8 @@ class CKorvanMessage {
     bool Queue(const CString& player, const std::vector<uint8_t>& message);
 
     CChatBuffer m_cChatBuffer;
-    uint8_t m_bSessionClosing; // the session is closing
-    uint8_t m_bSessionClosed;  // the session has closed
+    uint8_t m_bSessionClosing;        // the session is closing
+    uint8_t m_bSessionClosed;         // the session has closed
     int32_t m_droppedPlayers[6];      // ids of players that left; 0 is a free entry
     uint8_t m_bDroppedPlayersPending; // m_droppedPlayers holds entries
 

@@ -8,8 +8,11 @@
 
 #include "CombatTest.h"
 #include "RecordingAnimation.h"
+#include "SoundVoices.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSound.h"
 #include "audio/QuSoundMixer.h"
+#include "audio/QuVoice.h"
 #include "core/QuDimm.h"
 #include "fx/csequencesound.h"
 #include "net/cmessagecreature.h"
@@ -26,6 +29,8 @@ class SequenceDoor : public CCombatTest {
         CCombatTest::SetUp();
         ASSERT_TRUE(m_app->m_pSoundMixer->Initialize(8, m_app->GetNumberSoundChannels()));
         m_creature = Creature(CPoint(6, 6));
+        // The creature's area is heard, and the listener stands by it.
+        HearArea(*m_app->m_pSoundMixer, m_creature->m_pArea, m_creature->m_pos.x, m_creature->m_pos.y);
         delete m_creature->m_animation.m_animation;
         m_animation = new CRecordingAnimation();
         m_creature->m_animation = m_animation;
@@ -51,16 +56,16 @@ class SequenceDoor : public CCombatTest {
         m_app->m_pSoundMixer->CleanUp();
         CCombatTest::TearDown();
     }
-    static void Sound(const char* name) { dimmGetResObject(CResRef(name), SOUND_TYPE, true); }
+    // A wave the mixer can play until it is stopped.
+    static void Sound(const char* name) { ServeSilentWave(name); }
+    // Oldest first, as the sounds started.
     std::vector<std::string> Voices() const {
-        std::vector<std::string> names;
-        for (const CSoundVoice& voice : m_app->m_pSoundMixer->GetVoices())
-            names.emplace_back(static_cast<const char*>(voice.m_cResRef.GetResRefStr()));
-        return names;
+        std::vector<std::string> names = VoiceNames(*m_app->m_pSoundMixer);
+        return std::vector<std::string>(names.rbegin(), names.rend());
     }
-    const CSoundVoice* Voice(const char* name) const {
-        for (const CSoundVoice& voice : m_app->m_pSoundMixer->GetVoices())
-            if (voice.m_cResRef == name) return &voice;
+    const CVoice* Voice(const char* name) const {
+        for (const CVoice* voice : m_app->m_pSoundMixer->GetVoices())
+            if (voice->GetResRef() == name) return voice;
         return nullptr;
     }
     void SetState(uint32_t bits) {
@@ -217,12 +222,12 @@ TEST_F(SequenceDoor, ArmourAndReadySoundsFollowTheMovementGate) {
     std::strcpy(m_animation->m_sndReady, "GROWL");
     m_creature->SetSequence(CGameSprite::SEQ_CAST);
     EXPECT_EQ(Voices(), (Names{"RATTLE", "GROWL"}));
-    const CSoundVoice* ready = Voice("GROWL");
+    const CVoice* ready = Voice("GROWL");
     ASSERT_NE(ready, nullptr);
-    EXPECT_TRUE(ready->m_bLooping);
-    EXPECT_TRUE(ready->m_bPositioned);
-    EXPECT_EQ(ready->m_nX, m_creature->m_pos.x);
-    EXPECT_EQ(Voice("RATTLE")->m_nChannel, 20);
+    ASSERT_NE(ready->GetSoundImp(), nullptr);
+    EXPECT_TRUE(ready->GetLooping());
+    EXPECT_EQ(ready->GetSoundImp()->GetPosition().x, m_creature->m_pos.x);
+    EXPECT_EQ(Voice("RATTLE")->GetChannel(), 20);
     // Walking stops the ready loop.
     m_creature->SetSequence(CGameSprite::SEQ_WALK);
     EXPECT_EQ(Voice("GROWL"), nullptr);
@@ -253,7 +258,7 @@ TEST_F(SequenceDoor, ASilencedCreatureMakesNoSound) {
     m_creature->GetActiveStats().SetGeneralState(0);
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     EXPECT_EQ(Voices(), (Names{"RATTLE", "CRY"}));
-    EXPECT_EQ(Voice("CRY")->m_nChannel, 15);
+    EXPECT_EQ(Voice("CRY")->GetChannel(), 15);
 }
 
 TEST_F(SequenceDoor, TheSequenceSoundOfAFramePlaysOncePerPick) {
@@ -268,7 +273,8 @@ TEST_F(SequenceDoor, TheSequenceSoundOfAFramePlaysOncePerPick) {
     EXPECT_EQ(Voices(), Names{"CLANG"});
     list.PickSound();
     EXPECT_TRUE(list.PlaySound(-1, m_creature)) << "any frame";
-    EXPECT_EQ(Voices().size(), 2u);
+    // The creature's channel holds one sound at a time: the new play takes the first one's place.
+    EXPECT_EQ(Voices(), Names{"CLANG"});
     EXPECT_EQ(list.m_channel, m_creature->GetChannel());
 }
 

@@ -151,12 +151,13 @@ TEST_F(SequenceSounds, DyingInViewPlaysTheFallListOrElseTheDeathSound) {
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     m_creature->SetSequence(CGameSprite::SEQ_SLEEP);
     EXPECT_EQ(Voices(), Names{CGameAnimationType::DEFAULT_DEATH_SOUND});
-    // The creature's channel replaces what plays on it: the fall cuts off the death sound.
+    // The fall plays on the creature's channel, the death sound on its own: both are heard.
     Add(CGameAnimationType::SOUND_LIST_FALL, "THUD", 4);
     m_creature->SetSequence(CGameSprite::SEQ_DIE);
-    EXPECT_EQ(Voices(), Names{"THUD"});
-    alSourceStop(m_app->m_pSoundMixer->GetVoices().front()->GetSource());
+    EXPECT_EQ(Voices(), (Names{CGameAnimationType::DEFAULT_DEATH_SOUND, "THUD"}));
+    m_app->m_pSoundMixer->StopAll();
     m_app->m_pSoundMixer->UpdateSoundList();
+    ASSERT_TRUE(Voices().empty());
     m_creature->SetSequence(CGameSprite::SEQ_READY);
     m_game->m_visibleArea = 1;
     m_creature->SetSequence(CGameSprite::SEQ_DIE);

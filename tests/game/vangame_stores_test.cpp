@@ -256,7 +256,7 @@ TEST_F(SessionStores, TheHostAnswersAStoreDemandAndTheClientStoresOnlyTheHostsRe
     EXPECT_NE(m_game->GetServerStore(SHOP), nullptr) << "held for the client";
     EXPECT_FALSE(m_app->m_cKorvanMessage.OnResourceDemanded(55, demand.data(), demand.size())) << "a stranger";
     std::vector<uint8_t> area = demand;
-    area[3] = 0xF2; // 1010: not served
+    area[3] = 0xF4; // 1012: a type the host does not hand out
     EXPECT_FALSE(m_app->m_cKorvanMessage.OnResourceDemanded(CLIENT_PLAYER, area.data(), area.size()));
     const std::vector<std::vector<uint8_t>> replies = Sent('R', 'R');
     ASSERT_EQ(replies.size(), 1u);

@@ -115,7 +115,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const std::string name = Upper(fields.size() >= 2 ? fields[1] : std::string());
             const std::optional<long> count = fields.size() == 3 ? Number(fields[2], 1, 65535) : std::optional<long>(0);
             if (!IsResourceName(name) || fields.size() > 3 || !count)
-                return fail("an ammo line is \"ammo <name of 1 to 8 letters, digits or _> [<1 to 65535 in the stack>]\"");
+                return fail(
+                    "an ammo line is \"ammo <name of 1 to 8 letters, digits or _> [<1 to 65535 in the stack>]\"");
             if (std::find(items.begin(), items.end(), name) == items.end())
                 return fail("the ammunition " + name + " is no items/<name>.itm.txt");
             writer.Item(13, CreatureItem(name, static_cast<uint16_t>(*count)));
