@@ -14,6 +14,7 @@
 #include "BenchRatio.h"
 #include "SoundLoopback.h"
 #include "SoundWriters.h"
+#include "app/Quorin.h"
 #include "audio/QuSound.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
@@ -23,13 +24,18 @@ namespace {
 constexpr int RATE = 22050;
 
 // A mixer of 8 voices and 21 channels that every sound of the program reaches.
+// The game's 21 channels; the application also makes the manager's wave resources decodable.
+class CBenchSoundApplication : public CQuorin {
+  public:
+    int GetNumberSoundChannels() override { return 21; }
+};
+
 struct CBenchMixer {
     CSoundLoopback loopback;
-    CSoundMixer mixer;
-    CBenchMixer() {
-        mixer.Initialize(8, 21);
-        CSoundImp::m_pMixer = &mixer;
-    }
+    CBenchSoundApplication app;
+    CSoundMixer& mixer;
+    // Room for the eight voices of the walk and one loop beside them.
+    CBenchMixer() : mixer(*app.m_pSoundMixer) { mixer.Initialize(16, 21); }
     ~CBenchMixer() { mixer.CleanUp(); }
 };
 
