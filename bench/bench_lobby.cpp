@@ -92,7 +92,8 @@ class CBenchContext : public CTestNetContext {
 
 struct CBenchNode {
     explicit CBenchNode(const CLobbySettings& settings) : wrapper(&context) {
-        context.Run("mp_sessions_jid = {}\nfunction clearSessionsBefore(t) end\nfunction connectionBuildGameList() end\n");
+        context.Run(
+            "mp_sessions_jid = {}\nfunction clearSessionsBefore(t) end\nfunction connectionBuildGameList() end\n");
         provider = new DPProviderJingle(&context, settings);
         wrapper.SetProvider(DP_PROVIDER_JINGLE, provider);
     }
@@ -129,10 +130,16 @@ struct CBenchSession {
         host->wrapper.CreatePlayer(&id, "host", nullptr, nullptr, 1);
         if (id != 1) return false;
         joiner->wrapper.InitializeConnection(-1, VERSION, 0);
-        if (!Await([&] { return joiner->context.Number("mp_sessions[1] and mp_sessions[1].sessionIDString ~= nil "
-                                                       "and 1 or 0") == 1; },
-                   [&] { PumpBoth(); }))
+        // The room is listed with the host inside it before the joiner asks to come in.
+        if (!Await(
+                [&] {
+                    return joiner->context.Number("mp_sessions[1] and mp_sessions[1].sessionIDString ~= nil "
+                                                  "and mp_sessions[1].players >= 1 and 1 or 0") == 1;
+                },
+                [&] { PumpBoth(); }))
             return false;
+        // The joiner's entry of the room carries the password it answers with (none here).
+        joiner->context.Run("mp_sessions[1].password = ''");
         joiner->wrapper.InitializeConnection(1, VERSION, 0);
         int result = DPWrapper::DP_CONNECTING;
         Await([&] { return (result = joiner->wrapper.Open(1, 1, "joiner")) != DPWrapper::DP_CONNECTING; },
