@@ -318,6 +318,11 @@ class CGameAnimationType {
     // without outlines, else OUTLINE_TONE_SECOND under RENDER_OUTLINE_SECOND_TONE or
     // OUTLINE_TONE, in HighlightColor(sprite).
     void OutlineFor(uint32_t renderFlags, CGameSprite* sprite, int& tone, uint32_t& colour) const;
+    // Ends a frame drawn into the area view's effect surface: unlocks it (filling the rectangle
+    // at position + reference when asked), then blits the rectangle, clipped to its inner part,
+    // in the outline tone and colour the draw gets, and puts the tone back to none.
+    void FinishFxDraw(CVantorix* view, CRect& rect, const CPoint& position, const CPoint& reference,
+                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite);
     // The description's name for the id: four lower-case hex digits.
     static CString DescriptionName(uint16_t id);
     // Hands a text formatted into a buffer back as a new allocation of its length.

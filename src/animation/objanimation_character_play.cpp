@@ -514,21 +514,7 @@ void CGameAnimationTypeCharacter::Render(CVantorix* view, CVidMode* /*mode*/, co
     bounds.top -= posZ;
     bounds.bottom -= posZ;
     view->FXRenderClippingPolys(ptPos.x, ptPos.y, posZ, reference, bounds, static_cast<uint8_t>(coverFlag), flags);
-    if (fillOnUnlock != 0) {
-        CRect filled = rect;
-        view->FXUnlock(flags, &filled, CPoint(position.x + reference.x, position.y + reference.y));
-    } else {
-        view->FXUnlock(flags, nullptr, CPoint(0, 0));
-    }
-    CRect clip = rect;
-    DeflateFxRectForRender(clip);
-    int tone = TONE_NONE;
-    uint32_t outline = 0;
-    OutlineFor(flags, sprite, tone, outline);
-    DrawColorTone(static_cast<DrawTone>(tone));
-    if (tone != TONE_NONE) DrawColor(outline);
-    view->FXBltFromClipped(rect, position.x, position.y, reference.x, reference.y, flags, clip);
-    DrawColorTone(TONE_NONE);
+    FinishFxDraw(view, rect, position, reference, flags, fillOnUnlock, sprite);
 }
 
 bool CGameAnimationTypeCharacter::GetCurrentResRef(CString& body, CString& weapon, CString& shield,

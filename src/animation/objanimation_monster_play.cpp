@@ -87,6 +87,25 @@ void CGameAnimationType::OutlineFor(uint32_t renderFlags, CGameSprite* sprite, i
     colour = HighlightColor(sprite);
 }
 
+void CGameAnimationType::FinishFxDraw(CVantorix* view, CRect& rect, const CPoint& position, const CPoint& reference,
+                                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite) {
+    if (fillOnUnlock != 0) {
+        CRect filled = rect;
+        view->FXUnlock(renderFlags, &filled, CPoint(reference.x + position.x, reference.y + position.y));
+    } else {
+        view->FXUnlock(renderFlags, nullptr, CPoint(0, 0));
+    }
+    CRect clip = rect;
+    DeflateFxRectForRender(clip);
+    int tone = TONE_NONE;
+    uint32_t outline = 0;
+    OutlineFor(renderFlags, sprite, tone, outline);
+    DrawColorTone(static_cast<DrawTone>(tone));
+    if (tone != TONE_NONE) DrawColor(outline);
+    view->FXBltFromClipped(rect, position.x, position.y, reference.x, reference.y, renderFlags, clip);
+    DrawColorTone(TONE_NONE);
+}
+
 int16_t CGameAnimationTypeMonster::SetSequence(int16_t sequence) {
     m_bRenderWeapons = 1;
     const bool orv = m_animationID == ID_ORV;
@@ -606,19 +625,5 @@ void CGameAnimationTypeMonster::Render(CVantorix* view, CVidMode* /*mode*/, cons
     bounds.bottom -= posZ;
     view->FXRenderClippingPolys(position.x, position.y - posZ, posZ, ptReference, bounds,
                                 static_cast<uint8_t>(coverFlag), flags);
-    if (fillOnUnlock != 0) {
-        CRect filled = rect;
-        view->FXUnlock(flags, &filled, CPoint(ptReference.x + position.x, ptReference.y + position.y));
-    } else {
-        view->FXUnlock(flags, nullptr, CPoint(0, 0));
-    }
-    CRect clip = rect;
-    DeflateFxRectForRender(clip);
-    int tone = TONE_NONE;
-    uint32_t outline = 0;
-    OutlineFor(flags, sprite, tone, outline);
-    DrawColorTone(static_cast<DrawTone>(tone));
-    if (tone != TONE_NONE) DrawColor(outline);
-    view->FXBltFromClipped(rect, position.x, position.y, ptReference.x, ptReference.y, flags, clip);
-    DrawColorTone(TONE_NONE);
+    FinishFxDraw(view, rect, position, ptReference, flags, fillOnUnlock, sprite);
 }
