@@ -1,8 +1,12 @@
 #include "animation/objanimation.h"
 
+#include "animation/objanimationambient.h"
+#include "animation/objanimationambientstatic.h"
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationeffect.h"
+#include "animation/objanimationflying.h"
 #include "animation/objanimationmonster.h"
+#include "animation/objanimationtownstatic.h"
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
 #include "core/MemINI.h"
@@ -132,6 +136,18 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
     case Class::CHARACTER:
         animation = new CGameAnimationTypeCharacter(id, colours, direction);
         break;
+    case Class::TOWN_STATIC:
+        animation = new CGameAnimationTypeTownStatic(id, colours, direction);
+        break;
+    case Class::AMBIENT_STATIC:
+        animation = new CGameAnimationTypeAmbientStatic(id, colours, direction);
+        break;
+    case Class::AMBIENT:
+        animation = new CGameAnimationTypeAmbient(id, colours, direction);
+        break;
+    case Class::FLYING:
+        animation = new CGameAnimationTypeFlying(id, colours, direction);
+        break;
     default:
         // The families whose classes are not built yet draw nothing; they read their [general]
         // description all the same.
@@ -139,7 +155,6 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         animation->m_moveScaleDefault = PLACEHOLDER_MOVE_SCALE;
         animation->Unmarshal(CResRef(DescriptionName(id)));
         animation->m_moveScaleCurrent = animation->m_moveScaleDefault;
-        if (kind == Class::FLYING) animation->m_listType = LIST_FLIGHT;
         animation->CalculateEllipseRect();
         animation->ChangeDirection(static_cast<int16_t>(direction));
         break;

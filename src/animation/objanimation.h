@@ -323,6 +323,24 @@ class CGameAnimationType {
     // in the outline tone and colour the draw gets, and puts the tone back to none.
     void FinishFxDraw(CVantorix* view, CRect& rect, const CPoint& position, const CPoint& reference,
                       uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite);
+    // A walking-sound name in the caller's buffer of SOUND_NAME_SIZE bytes: the first eight
+    // characters of the name, NUL-padded, and with variants the letter 'a' + (variants x random
+    // (0..32767)) >> 15 as its seventh character, none for the last letter. Answers out.
+    static const char* WalkVariant(char* out, const char* name, int variants, int random);
+    // The footstep of a terrain (0..15) with its four variants; null for a terrain without one.
+    static const char* TerrainWalkSound(char* out, int terrain, int random);
+    // The two-file facing rule of the animations with a west file and an east file, eight cycles a
+    // group: a facing up to extend shows the west cell's cycle 8 x group + facing / 2; a higher
+    // one, with MIRROR_BAM 0, the east cell's same cycle, else the west cell's cycle 8 x group +
+    // ((constant - facing) mod 16) / 2 drawn mirrored. Sets the cycle and answers the cell shown.
+    static CVidCell* TwoFileFacing(int16_t facing, uint16_t group, uint8_t extend, int constant, CVidCell* west,
+                                   CVidCell* east);
+    // The light's step on a tint: max(0, T + tint - 255) per colour byte, T's fourth byte kept.
+    static uint32_t DarkenTint(uint32_t own, uint32_t tint);
+    // Gives the cell the replacement palette's colours (at most 256, into the caller's buffer of
+    // 256, which must outlive the cell's use) when the bitmap is bound, read and has a colour
+    // table; anything else leaves the cell's own.
+    void ApplyNewPalette(CVidCell* cell, tagRGBQUAD* colours);
     // The description's name for the id: four lower-case hex digits.
     static CString DescriptionName(uint16_t id);
     // Hands a text formatted into a buffer back as a new allocation of its length.

@@ -54,16 +54,6 @@ bool FinalFightDies() {
     return variable != nullptr && variable->m_intValue > FINAL_FIGHT_DIES;
 }
 
-// max(0, T - (255 - tint)) per colour byte; T's alpha byte stays.
-uint32_t Darken(uint32_t own, uint32_t tint) {
-    uint32_t result = own & 0xFF000000;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int channel = static_cast<int>((own >> shift) & 0xFF) - (255 - static_cast<int>((tint >> shift) & 0xFF));
-        result |= static_cast<uint32_t>(std::max(channel, 0)) << shift;
-    }
-    return result;
-}
-
 } // namespace
 
 void CGameAnimationType::BringFrameIntoCycle(CVidCell* cell) {
@@ -596,20 +586,10 @@ void CGameAnimationTypeMonster::Render(CVantorix* view, CVidMode* /*mode*/, cons
     const uint32_t bodyTint = m_currentVidCell->GetTintColor();
     const uint32_t weaponTint = weapon ? m_currentVidCellWeapon->GetTintColor() : 0;
     if (!ownLight) {
-        m_currentVidCell->SetTintColor(Darken(bodyTint, tintColor));
-        if (weapon) m_currentVidCellWeapon->SetTintColor(Darken(weaponTint, tintColor));
+        m_currentVidCell->SetTintColor(DarkenTint(bodyTint, tintColor));
+        if (weapon) m_currentVidCellWeapon->SetTintColor(DarkenTint(weaponTint, tintColor));
     }
-    if (m_bNewPalette != 0) {
-        CResBitmap* bitmap = m_newPalette.GetRes();
-        // Only a palette bitmap replaces the cell's colours; anything else leaves its own.
-        if (bitmap != nullptr && bitmap->Demand() != nullptr && bitmap->GetColorTable() != nullptr &&
-            bitmap->GetColorCount() > 0) {
-            const int count = std::min(256, bitmap->GetColorCount());
-            std::fill(m_newColours, m_newColours + 256, tagRGBQUAD{});
-            std::copy_n(bitmap->GetColorTable(), count, m_newColours);
-            m_currentVidCell->SetPalette(m_newColours, 256, CVidPalette::TYPE_RESOURCE);
-        }
-    }
+    if (m_bNewPalette != 0) ApplyNewPalette(m_currentVidCell, m_newColours);
     view->FXRender(m_currentVidCell, ptReference.x, ptReference.y, flags, level);
     if (m_bGlow != 0 && m_currentVidCellGlow != nullptr)
         view->FXRender(m_currentVidCellGlow, ptReference.x, ptReference.y, flags | FLAG_BRIGHTEST, level);

@@ -1,0 +1,210 @@
+// People and animals that stand in one place: their built-in prefixes, description, sequences,
+// facings and drawing flags.
+#include "animation/objanimationambientstatic.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/ckorvanquorin.h"
+#include "area/vantorix.h"
+#include "core/MemINI.h"
+#include "game/vangame.h"
+#include "video/font.h"
+
+namespace {
+
+constexpr int16_t SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6,
+                  SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
+                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
+
+int32_t Number(const CString& value) {
+    const long number = strtol(value, nullptr, 10);
+    if (number > INT32_MAX) return INT32_MAX;
+    if (number < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(number);
+}
+
+// The game's gore level: above 0 every creature can be killed.
+bool GoreOn() {
+    CVanGame* game = Game();
+    return game != nullptr && game->m_options.m_gore != 0;
+}
+
+} // namespace
+
+CGameAnimationTypeAmbientStatic::CGameAnimationTypeAmbientStatic(uint16_t id, const uint8_t* colors, uint16_t facing) {
+    m_animationID = id;
+    m_moveScaleDefault = m_moveScaleCurrent = 0;
+    m_bFalseColor = 1;
+    m_bInvulnerable = 0;
+    SetSimpleNeckOffsets();
+    if (!Unmarshal(CResRef(DescriptionName(id)))) {
+        const bool w = (id & 0x00F0) != 0;
+        const char* prefix = "";
+        switch (id & 0x0F00) {
+        case 0x000:
+        case 0x100:
+            prefix = (id & 0x0F00) == 0 ? "ACOW" : "AHRS";
+            m_colorChunks = NO_CHUNKS;
+            m_personalSpace = 5;
+            m_bFalseColor = 0;
+            m_sndDeath = "FAL_03B";
+            break;
+        case 0x200:
+            prefix = w ? "NPROL" : "NBEGL";
+            break;
+        case 0x300:
+            prefix = w ? "NGRLL" : "NBOYL";
+            m_bInvulnerable = 1;
+            m_sndDeath = "FAL_01B";
+            break;
+        case 0x400:
+            prefix = w ? "NFAWL" : "NFAML";
+            break;
+        case 0x500:
+            prefix = w ? "NSIWL" : "NSIML";
+            break;
+        case 0x600:
+            prefix = w ? "NNOWL" : "NNOML";
+            break;
+        case 0x700:
+            prefix = "NSLVL";
+            break;
+        default:
+            break;
+        }
+        Bind(prefix);
+    }
+    CalculateEllipseRect();
+    if (GoreOn()) m_bInvulnerable = 0;
+    m_currentVidCell = m_currentVidCellBase = &m_g1VidCellBase;
+    m_currentVidCellExtend = &m_g1VidCellExtend;
+    if (m_bFalseColor != 0) {
+        FillPalette(colors);
+        m_g1VidCellBase.SetPalette(m_palette);
+        if (MIRROR_BAM == 0) m_g1VidCellExtend.SetPalette(m_palette);
+    }
+    m_currentBamSequence = SEQ_READY2_BAM;
+    if (MIRROR_BAM != 0) HideShadows(&m_g1VidCellBase, nullptr);
+    m_extendDirection = EXTEND_DIRECTION;
+    ChangeDirection(static_cast<int16_t>(facing & 0xF));
+}
+
+void CGameAnimationTypeAmbientStatic::Bind(const CString& prefix) {
+    m_g1VidCellBase.SetResRef(CResRef(prefix + "G1"));
+    if (MIRROR_BAM == 0) m_g1VidCellExtend.SetResRef(CResRef(prefix + "G1E"));
+}
+
+bool CGameAnimationTypeAmbientStatic::Unmarshal(const CResRef& name) {
+    CMemINI ini;
+    ini.Load(name.GetResRefStr());
+    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
+    CMemINISection* section = result ? ini.GetSection("ambient_static") : nullptr;
+    if (section == nullptr) result = false;
+    if (result) {
+        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
+            const CMemINIValue* entry = section->GetNext(pos);
+            CString key = entry->m_key;
+            key.MakeLower();
+            const uint32_t prefix = SWITCHSTRING(key);
+            if (prefix == SWITCHSTRING("fals"))
+                m_bFalseColor = Number(entry->m_value);
+            else if (prefix == SWITCHSTRING("invu"))
+                m_bInvulnerable = Number(entry->m_value);
+            else if (prefix == SWITCHSTRING("resr"))
+                Bind(entry->m_value);
+        }
+    }
+    ini.ClearINI();
+    return result;
+}
+
+void CGameAnimationTypeAmbientStatic::Marshal(uint8_t** text, uint32_t* length) {
+    // The prefix is the "G1" file's name without its last two characters.
+    CString prefix = FileOf(m_g1VidCellBase);
+    prefix = prefix.Left(prefix.GetLength() >= 2 ? prefix.GetLength() - 2 : 0);
+    MarshalSection(text, length, "[ambient_static]\nfalse_color=%d\ninvulnerable=%d\nresref=%s\n", m_bFalseColor,
+                   m_bInvulnerable, static_cast<const char*>(prefix));
+}
+
+int16_t CGameAnimationTypeAmbientStatic::SetSequence(int16_t sequence) {
+    const uint16_t before = m_currentBamSequence;
+    int16_t shown = sequence;
+    bool fromStart = true;
+    switch (sequence) {
+    case SEQ_AWAKE:
+    case SEQ_DIE:
+    case SEQ_SLEEP:
+        m_currentBamSequence = SEQ_DIE1_BAM;
+        break;
+    case SEQ_DAMAGE:
+        m_currentBamSequence = SEQ_DAMAGE_BAM;
+        break;
+    case SEQ_HEAD_TURN:
+        m_currentBamSequence = SEQ_READY1_BAM;
+        fromStart = false;
+        break;
+    case SEQ_SHOOT:
+    case SEQ_WALK:
+    case SEQ_ATTACK_SLASH:
+    case SEQ_ATTACK_BACKSLASH:
+    case SEQ_ATTACK_JAB:
+    case SEQ_EMERGE:
+    case SEQ_HIDE:
+        shown = SEQ_READY;
+        [[fallthrough]];
+    case SEQ_CAST:
+    case SEQ_CONJURE:
+    case SEQ_READY:
+        m_currentBamSequence = SEQ_READY2_BAM;
+        fromStart = false;
+        break;
+    case SEQ_TWITCH:
+        m_currentBamSequence = SEQ_DIE2_BAM;
+        break;
+    default: // SEQ_ATTACK and anything else: the current group from its start
+        break;
+    }
+    ChangeDirection(m_currentBamDirection);
+    m_currentVidCell->FrameSet(!fromStart && before != m_currentBamSequence ? RandomStart() : 0);
+    if (shown == SEQ_AWAKE) DecrementFrame();
+    m_currentSequence = shown;
+    return shown;
+}
+
+void CGameAnimationTypeAmbientStatic::ChangeDirection(int16_t direction) {
+    m_currentBamDirection = static_cast<int16_t>(direction & 0xF);
+    m_currentDirection = m_currentBamDirection;
+    m_currentVidCell = TwoFileFacing(m_currentBamDirection, m_currentBamSequence, m_extendDirection, MIRROR_CONSTANT,
+                                     m_currentVidCellBase, m_currentVidCellExtend);
+}
+
+int CGameAnimationTypeAmbientStatic::ColourCells(CVidCell* cells[2]) {
+    cells[0] = &m_g1VidCellBase;
+    if (MIRROR_BAM != 0) return 1;
+    cells[1] = &m_g1VidCellExtend;
+    return 2;
+}
+
+void CGameAnimationTypeAmbientStatic::ClearColorEffectsAll() {
+    CGameAnimationTypeSimple::ClearColorEffectsAll();
+    CVidCell* cells[2] = {};
+    const int count = ColourCells(cells);
+    for (int i = 0; i < count; ++i) {
+        cells[i]->DeleteResPaletteAffect();
+        for (int16_t bit = 0; bit < 8; ++bit)
+            cells[i]->UnsuppressTint(bit);
+    }
+}
+
+uint32_t CGameAnimationTypeAmbientStatic::DrawFlags(uint8_t transparency) const {
+    if (MIRROR_BAM == 0)
+        return CVantorix::FXPREP_COPYFROMBACK | FLAG_SHADOWED | (transparency != 0 ? FLAG_TRANSLUCENT : 0);
+    uint32_t flags = m_currentBamDirection > m_extendDirection ? CVantorix::MIRROR_FX : 0;
+    if (transparency != 0)
+        flags |= CVantorix::FXPREP_COPYFROMBACK | FLAG_TRANSLUCENT;
+    else
+        flags |= CVantorix::FXPREP_CLEARFILL | FLAG_OPAQUE;
+    return flags;
+}
