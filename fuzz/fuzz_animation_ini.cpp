@@ -28,9 +28,11 @@ namespace {
 volatile uint32_t g_sink;
 
 // One id of each family built so far: effects, standard monsters (the orv, split files with
-// palettes), paper-doll characters (each class group, a fallback row), and the base of the others.
-constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01,
-                            0x0A12, 0x0520, 0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000};
+// palettes), paper-doll characters (each class group, a fallback row), the simple creatures (town
+// and ambient static, ambient walkers and the flight-list bat, flyers), and the base of the others.
+constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01, 0x0A12,
+                            0x0520, 0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000, 0x4300, 0x4F10,
+                            0xB000, 0xB300, 0xC000, 0xC500, 0xC710, 0xC800, 0xD000, 0xD400, 0xD500, 0x9000};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -109,8 +111,12 @@ void Exercise(uint16_t id, uint8_t salt, const CString& code) {
     animation->EquipWeapon(CString(), colours, 0x0400, values);
     char sound[CGameAnimationType::SOUND_NAME_SIZE] = {};
     g_sink = g_sink + static_cast<uint32_t>(strlen(animation->GetSndArmor(sound)));
-    const char* walk = animation->GetSndWalk(sound, static_cast<int16_t>(salt & 0x1F));
-    g_sink = g_sink + (walk != nullptr ? static_cast<uint32_t>(strlen(walk)) : 0);
+    for (int16_t terrain = 0; terrain <= 20; ++terrain) {
+        const char* walk = animation->GetSndWalk(sound, static_cast<int16_t>(terrain + (salt & 0x10)));
+        g_sink = g_sink + (walk != nullptr ? static_cast<uint32_t>(strlen(walk)) : 0);
+    }
+    g_sink = g_sink + animation->GetListType() + (animation->IsInvulnerable() ? 1u : 0u) +
+             (animation->DetectedByInfravision() ? 2u : 0u) + (animation->IsMirroring() ? 4u : 0u);
     for (uint8_t layer : {0, 5, 16, 32, 48, 64}) {
         CString picture;
         animation->GetAnimationResRef(picture, layer);
@@ -143,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)area;
     if (size < 1 || size > 1 << 14) return 0;
     const uint16_t id = IDS[data[0] % (sizeof(IDS) / sizeof(IDS[0]))];
+    // Both mirror settings: east files or the west ones mirrored.
+    CGameAnimationType::MIRROR_BAM = size > 1 ? data[1] & 1 : 0;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     Serve(CGameAnimationType::DescriptionName(id), 2050, bytes);
     // The same bytes as the monster's pictures.
@@ -151,8 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "MFIEG21", "SPCHUNKS", "SPSHADOW", "SPIceStm", "ISTORMA", "SPBLOOD", "STNKCLDD", "SPHORPUF", "Sphlysm2"})
         Serve(name, 1000, bytes);
     // And as the paper doll's body files, and its layers' of the code below.
-    for (const char* name : {"CHMB1G1", "CHMB1G11", "CHMB1G19", "CHMB1CA", "CHMB1A1", "CHMB1A7", "CHMB1SA",
-                             "CHMF4G1", "CDMW1G1", "CHFM1G1", "CHMT1G1", "CEMB1G1"})
+    for (const char* name : {"CHMB1G1", "CHMB1G11", "CHMB1G19", "CHMB1CA", "CHMB1A1", "CHMB1A7", "CHMB1SA", "CHMF4G1",
+                             "CDMW1G1", "CHFM1G1", "CHMT1G1", "CEMB1G1"})
+        Serve(name, 1000, bytes);
+    // And as the simple creatures' files, those of their rows and those a description names.
+    for (const char* name : {"SNOMC", "MSPLG1", "ACOWG1", "ACOWG1E", "NBOYLG1", "NBOYLG1E", "ABATG1", "ABATG1E",
+                             "NGRLHG1", "NGRLHG1E", "NFAMHG1", "AEAGG1", "ABIRG1", "G1", "G1E", "AG1", "AG1E"})
         Serve(name, 1000, bytes);
     // And as the replacement palettes, of any depth and colour count.
     for (const char* name : {"MFIEG1B", "MFIEG2B"})
@@ -175,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (layerNames[i].size() <= 8) Serve(layerNames[i].c_str(), 1000, bytes);
     }
     Exercise(id, data[0], code);
+    CGameAnimationType::MIRROR_BAM = 0;
     // The served resources go with the run.
     dimmResetForTests();
     return 0;

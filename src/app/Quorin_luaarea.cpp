@@ -3,8 +3,8 @@
 #include <AL/al.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -534,6 +534,17 @@ int Vantorix_CreatureAnimation(lua_State* L) {
     lua_setfield(L, -2, "mirrored");
     lua_pushinteger(L, creature->m_nSequence);
     lua_setfield(L, -2, "sequence");
+    // The list it stands in, whether it can die and be seen by infravision, its last footstep.
+    lua_pushinteger(L, animation->GetListType());
+    lua_setfield(L, -2, "listType");
+    lua_pushboolean(L, animation->IsInvulnerable() ? 1 : 0);
+    lua_setfield(L, -2, "invulnerable");
+    lua_pushboolean(L, animation->DetectedByInfravision() ? 1 : 0);
+    lua_setfield(L, -2, "infravision");
+    lua_pushstring(L, creature->m_stepSoundNames[creature->m_nStepSound]);
+    lua_setfield(L, -2, "walkSound");
+    lua_pushstring(L, creature->m_stepSoundNames[creature->m_nStepSound ^ 1]);
+    lua_setfield(L, -2, "walkSoundPlayed");
     if (creature->m_pArea != nullptr) {
         CRect rectFx;
         CPoint reference;

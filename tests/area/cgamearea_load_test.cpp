@@ -659,3 +659,34 @@ TEST_F(AreaFiles, ASectionPast65535RecordsIsNotWritten) {
     ASSERT_NE(file.GetData(), nullptr);
     EXPECT_EQ(HeaderOf(std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetDataSize())).m_variablesCount, 0);
 }
+
+namespace {
+
+// A bat of the flight-list walkers (0xC500) and a cat (0xC100) of the same family: the bat is
+// entered in the flight list and keeps off the search map, the cat stands in the front list on it.
+TEST_F(AreaFiles, AFlightListWalkerFliesOverTheSearchMap) {
+    CAreaWriter writer = Writer();
+    for (uint16_t animation : {0xC500, 0xC100}) {
+        CCreatureWriter creature;
+        creature.m_header.m_identity.m_enemyAlly = 128;
+        creature.m_header.m_stats.m_hitPoints = 10;
+        creature.m_header.m_stats.m_maxHitPointsBase = 10;
+        creature.m_header.m_stats.m_animationType = animation;
+        const std::vector<uint8_t> bytes = creature.Build();
+        writer.Actor(Actor(animation == 0xC500 ? 40 : 100, 60), std::string(bytes.begin(), bytes.end()));
+    }
+    std::vector<uint8_t> image = writer.Build();
+    ASSERT_EQ(Load(image), 1);
+    m_area->SortLists();
+    std::vector<uint16_t> flying, standing;
+    for (auto [list, into] : {std::pair{&m_area->m_lVertSortFlight, &flying}, {&m_area->m_lVertSortFront, &standing}})
+        for (POSITION pos = list->GetHeadPosition(); pos != nullptr;)
+            if (CGameSprite* creature = CGameSprite::FindByHandle(list->GetNext(pos)))
+                into->push_back(creature->m_animation->m_animationID);
+    EXPECT_EQ(flying, std::vector<uint16_t>{0xC500});
+    EXPECT_EQ(standing, std::vector<uint16_t>{0xC100});
+    EXPECT_EQ(m_area->m_searchBitmap.GetDynamic(CPoint(40 / 16, 60 / 12)), 0) << "the bat blocks nothing";
+    EXPECT_NE(m_area->m_searchBitmap.GetDynamic(CPoint(100 / 16, 60 / 12)), 0);
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "animation/objanimation.h"
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationmonster.h"
+#include "animation/objanimationsimple.h"
 #include "sample_art.h"
 #include "video/QuVidPal.h"
 
@@ -82,7 +83,9 @@ TEST_F(SampleArt, ABadArtSectionIsRefusedWithWhatIsWrong) {
         const char* says;
     } cases[] = {
         {"[monster]\nresref=MTST\n[art]\nsize=20\n", "figure"},
-        {"[monster]\nresref=MTST\n[art]\nfigure=bird\n", "figure"},
+        {"[monster]\nresref=MTST\n[art]\nfigure=fish\n", "figure"},
+        {"[ambient]\nresref=TOOLONG\n[art]\nfigure=bird\n", "resref"},
+        {"[flying]\n[art]\nfigure=bird\n", "resref"},
         {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\nsize=4\n", "size"},
         {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\nbody=9\n", "body"},
         {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\nframes_walk=0\n", "frames_walk"},
@@ -137,6 +140,27 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
         std::unique_ptr<CGameAnimationType> made(CGameAnimationType::SetAnimationType(id, nullptr, 0));
         auto* monster = dynamic_cast<CGameAnimationTypeMonster*>(made.get());
         auto* doll = dynamic_cast<CGameAnimationTypeCharacter*>(made.get());
+        // The simple creatures: a bound file and frames in every facing of every sequence, under
+        // both mirror settings (the east file, or the west one mirrored).
+        if (auto* simple = dynamic_cast<CGameAnimationTypeSimple*>(made.get())) {
+            for (int mirror : {0, 1}) {
+                CGameAnimationType::MIRROR_BAM = mirror;
+                std::unique_ptr<CGameAnimationType> again(CGameAnimationType::SetAnimationType(id, nullptr, 0));
+                simple = dynamic_cast<CGameAnimationTypeSimple*>(again.get());
+                for (int16_t sequence = 0; sequence <= 16; ++sequence)
+                    for (int16_t facing = 0; facing < 16; ++facing) {
+                        simple->ChangeDirection(facing);
+                        simple->SetSequence(sequence);
+                        CVidCell* cell = simple->m_currentVidCell;
+                        ASSERT_FALSE(std::string(cell->GetResRef().GetResRefStr()).empty())
+                            << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                        EXPECT_GT(cell->GetSequenceLength(cell->m_currentSequence), 0)
+                            << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                    }
+            }
+            CGameAnimationType::MIRROR_BAM = 0;
+            continue;
+        }
         ASSERT_TRUE(monster != nullptr || doll != nullptr) << std::hex << id;
         // A paper doll wears everything the sample's items show.
         if (doll != nullptr) {
@@ -179,15 +203,43 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
     }
 }
 
+// The simple creatures' files: a walker's and a standing figure's west and east files of eight
+// cycles a group, a flyer's one file of two groups of nine facings.
+TEST_F(SampleArt, SimpleCreaturesDrawTheirFilesAndGroups) {
+    std::string error;
+    const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
+    const struct {
+        const char* text;
+        std::vector<std::string> names;
+        int cycles;
+    } cases[] = {
+        {"[ambient]\nresref=vtst\n[art]\nfigure=quadruped\nsize=16\n", {"VTSTG1", "VTSTG1E"}, 48},
+        {"[ambient_static]\nresref=VSTD\n[art]\nfigure=humanoid\nsize=16\n", {"VSTDG1", "VSTDG1E"}, 40},
+        {"[flying]\nresref=vfly\n[art]\nfigure=bird\nsize=16\n", {"VFLY"}, 18},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::vector<CArtFile>> files = BuildAnimationArt(c.text, "c000.ini", *gradients, error);
+        ASSERT_TRUE(files.has_value()) << error;
+        std::vector<std::string> names;
+        for (const CArtFile& file : *files) {
+            names.push_back(file.name);
+            Keep(file.name, 1000, std::string(file.bytes.begin(), file.bytes.end()));
+            CVidCell cell{CResRef(file.name.c_str())};
+            EXPECT_EQ(cell.GetNumberSequences(), c.cycles) << file.name;
+        }
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 // A paper doll's art: the body at each armour level under its letter, every slot, and each layer
 // in the body's pose, the helmet with a casting file.
 TEST_F(SampleArt, APaperDollDrawsItsBodyAtEachLevelAndItsLayers) {
     std::string error;
     const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
-    const std::optional<std::vector<CArtFile>> files = BuildAnimationArt(
-        "[character]\nresref=TSMB\nheight_code=TSM\narmor_max_code=2\nresref_armor_base=B\n"
-        "resref_armor_specific=C\n[art]\nfigure=humanoid\nsize=16\nlayer_S1=blade\nlayer_H1=cap\n",
-        "5000.ini", *gradients, error);
+    const std::optional<std::vector<CArtFile>> files =
+        BuildAnimationArt("[character]\nresref=TSMB\nheight_code=TSM\narmor_max_code=2\nresref_armor_base=B\n"
+                          "resref_armor_specific=C\n[art]\nfigure=humanoid\nsize=16\nlayer_S1=blade\nlayer_H1=cap\n",
+                          "5000.ini", *gradients, error);
     ASSERT_TRUE(files.has_value()) << error;
     std::set<std::string> names;
     for (const CArtFile& file : *files)
@@ -204,7 +256,7 @@ TEST_F(SampleArt, APaperDollDrawsItsBodyAtEachLevelAndItsLayers) {
                                    "5000.ini", *gradients, error)
                      .has_value());
     EXPECT_NE(error.find("layer_s1"), std::string::npos) << error;
-    EXPECT_FALSE(BuildAnimationArt("[character]\nresref=TS\nheight_code=TSM\n[art]\nfigure=humanoid\n",
-                                   "5000.ini", *gradients, error)
+    EXPECT_FALSE(BuildAnimationArt("[character]\nresref=TS\nheight_code=TSM\n[art]\nfigure=humanoid\n", "5000.ini",
+                                   *gradients, error)
                      .has_value());
 }

@@ -123,7 +123,7 @@ struct CCanvas {
     }
 };
 
-enum class Figure { QUADRUPED, HUMANOID };
+enum class Figure { QUADRUPED, HUMANOID, BIRD };
 
 // What one paper-doll file shows: the body, or one piece of equipment in the body's pose.
 enum class Piece { BODY, BLADE, BOW, DISC, CAP };
@@ -143,7 +143,7 @@ struct CArt {
 };
 
 // The pose of a frame: what each group shows at progress t (0 .. 1 over its frames).
-enum class Pose { WALK, STAND, TURN, FLINCH, FALL, TWITCH, ATTACK, RAISE };
+enum class Pose { WALK, STAND, TURN, FLINCH, FALL, TWITCH, ATTACK, RAISE, SOAR, FLAP };
 const Pose G1_POSES[G1_GROUPS] = {Pose::WALK, Pose::STAND,  Pose::TURN, Pose::FLINCH,
                                   Pose::FALL, Pose::TWITCH, Pose::FALL, Pose::FALL};
 const Pose G2_POSES[G2_GROUPS] = {Pose::ATTACK, Pose::ATTACK, Pose::ATTACK, Pose::RAISE,
@@ -181,7 +181,25 @@ CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame, P
     double headX = 0;
     double headY = 0;
     double headR = 0;
-    if (art.figure == Figure::QUADRUPED) {
+    if (art.figure == Figure::BIRD) {
+        // Seen from above and behind: a body along the facing, the wings across it, spread flat to
+        // soar and beating up and down to flap, and no shadow (it flies high).
+        canvas = CCanvas(2 * s, 2 * s);
+        const double bodyX = footX;
+        const double bodyY = s;
+        const double beat = pose == Pose::FLAP ? std::cos(2 * PI * t) : 0.0;
+        const double span = s * (0.9 - 0.35 * std::abs(beat));
+        const double lift = -beat * s * 0.35;
+        for (int side : {-1, 1}) {
+            const double tipX = bodyX + side * span * dy;
+            const double tipY = bodyY + side * span * dx * 0.5 + lift;
+            canvas.Line(bodyX, bodyY, tipX, tipY, std::max(2.0, s * 0.12), bodyColour);
+        }
+        canvas.Ellipse(bodyX, bodyY, s * 0.18, s * 0.18, bodyColour);
+        headR = s * 0.12;
+        headX = bodyX + dx * s * 0.28;
+        headY = bodyY + dy * s * 0.14;
+    } else if (art.figure == Figure::QUADRUPED) {
         const double legLength = s * 0.3 * (1.0 - 0.8 * lying);
         const double half = s * 0.45;
         const double bodyY = footY - legLength - s * 0.12 - bob * s;
@@ -411,6 +429,85 @@ bool CharacterArt(const CArt& art, const CPaletteColours& palette, const std::ma
     return true;
 }
 
+// The simple creatures' files of eight cycles a group: cycle c shows facing 2c, the east side
+// (facings 10-14) the west side's facing 16 - 2c mirrored, so that the west file, the east file and
+// the west file mirrored all show the facing the animation asks for.
+std::vector<unsigned char> BuildEightFacingFile(const CArt& art, const CPaletteColours& palette, const Pose* poses,
+                                                const int* frames, int groups) {
+    CBamWriter writer(TRANSPARENT_ENTRY);
+    writer.SetPalette(palette);
+    std::map<std::vector<uint8_t>, uint16_t> stored;
+    for (int group = 0; group < groups; ++group) {
+        for (int cycle = 0; cycle < 8; ++cycle) {
+            const int facing = 2 * cycle;
+            const bool east = facing > FACINGS - 1;
+            std::vector<uint16_t> frameList;
+            for (int frame = 0; frame < frames[group]; ++frame) {
+                const double t = frames[group] > 1 ? static_cast<double>(frame) / (frames[group] - 1) : 0.0;
+                CCanvas canvas = DrawFrame(art, east ? 16 - facing : facing, poses[group], t, frame);
+                if (east)
+                    for (int y = 0; y < canvas.height; ++y)
+                        std::reverse(canvas.pixels.begin() + static_cast<std::ptrdiff_t>(y) * canvas.width,
+                                     canvas.pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * canvas.width);
+                const auto known = stored.find(canvas.pixels);
+                if (known != stored.end()) {
+                    frameList.push_back(known->second);
+                    continue;
+                }
+                CBamFrame bam;
+                bam.width = static_cast<uint16_t>(canvas.width);
+                bam.height = static_cast<uint16_t>(canvas.height);
+                bam.centerX = static_cast<int16_t>(art.size);
+                bam.centerY = static_cast<int16_t>(1.6 * art.size);
+                bam.pixels = canvas.pixels;
+                const uint16_t index = writer.AddFrame(bam);
+                stored.emplace(canvas.pixels, index);
+                frameList.push_back(index);
+            }
+            writer.AddCycle(frameList);
+        }
+    }
+    const CImageBytes bytes = writer.Build();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// The files of a simple creature's section: [ambient_static] "G1" and "G1E" of five groups (ready,
+// head turn, damage, die, twitch), [ambient] the same of six (walking first), [flying] the one
+// file named by its resref of two groups (soar, flap) of nine facings. nullopt for another
+// animation; an empty text when the files are made, else what is wrong.
+std::optional<std::string> SimpleArt(const CArt& art, const CPaletteColours& palette, const CSections& sections,
+                                     std::vector<CArtFile>& files) {
+    const auto resrefOf = [&](const std::map<std::string, std::string>& keys) {
+        const auto found = keys.find("resref");
+        return found != keys.end() ? Upper(found->second) : std::string();
+    };
+    if (const auto flying = sections.find("flying"); flying != sections.end()) {
+        const std::string name = resrefOf(flying->second);
+        if (name.empty() || name.size() > 8) return std::string("needs a [flying] resref of 1 to 8 characters");
+        static const Pose FLIGHT[2] = {Pose::SOAR, Pose::FLAP};
+        const int frames[2] = {art.g1Frames[1], art.g1Frames[0]};
+        files.push_back({name, BuildFile(art, palette, FLIGHT, frames, 2)});
+        return std::string();
+    }
+    for (const char* section : {"ambient_static", "ambient"}) {
+        const auto found = sections.find(section);
+        if (found == sections.end()) continue;
+        const std::string prefix = resrefOf(found->second);
+        if (prefix.empty() || prefix.size() > 5)
+            return std::string("needs a [") + section + "] resref of 1 to 5 characters";
+        const bool walks = std::string(section) == "ambient";
+        static const Pose WALKER[6] = {Pose::WALK, Pose::STAND, Pose::TURN, Pose::FLINCH, Pose::FALL, Pose::TWITCH};
+        const int groups = walks ? 6 : 5;
+        const Pose* poses = walks ? WALKER : WALKER + 1;
+        const int* frames = walks ? art.g1Frames : art.g1Frames + 1;
+        const std::vector<unsigned char> bytes = BuildEightFacingFile(art, palette, poses, frames, groups);
+        files.push_back({prefix + "G1", bytes});
+        files.push_back({prefix + "G1E", bytes});
+        return std::string();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<CGradients> BuildGradients(const std::string& text, const std::string& fileName,
@@ -495,13 +592,15 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
     CArt art;
     std::vector<CArtFile> files;
     const auto figure = keys.find("figure");
-    if (figure == keys.end()) return fail("needs figure=quadruped or figure=humanoid");
+    if (figure == keys.end()) return fail("needs figure=quadruped, figure=humanoid or figure=bird");
     if (figure->second == "quadruped")
         art.figure = Figure::QUADRUPED;
     else if (figure->second == "humanoid")
         art.figure = Figure::HUMANOID;
+    else if (figure->second == "bird")
+        art.figure = Figure::BIRD;
     else
-        return fail("figure is quadruped or humanoid, not \"" + figure->second + "\"");
+        return fail("figure is quadruped, humanoid or bird, not \"" + figure->second + "\"");
     if (const auto size = keys.find("size"); size != keys.end() && !ParseNumber(size->second, 16, 96, art.size))
         return fail("size is 16 to 96");
     std::string problem;
@@ -558,6 +657,10 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
                 gradients.at(static_cast<size_t>(art.gradientRows[range]) * GRADIENT_SHADES + shade);
     for (size_t i = 0; i < art.fixedColours.size(); ++i)
         palette[FIXED_FIRST_ENTRY + i] = art.fixedColours[i];
+    if (std::optional<std::string> simple = SimpleArt(art, palette, sections, files)) {
+        if (!simple->empty()) return fail(*simple);
+        return files;
+    }
     if (const auto character = sections.find("character"); character != sections.end()) {
         if (art.figure != Figure::HUMANOID) return fail("a paper doll is figure=humanoid");
         std::string doll = CharacterArt(art, palette, character->second, keys, files, problem) ? "" : problem;
