@@ -106,6 +106,8 @@ local soundSteps = {
 }
 
 local startGold, startXp = nil, nil
+-- Where the chicken stood when the village was first shown.
+local chickenFrom = nil
 -- The frame of the last blow at the chest's lock.
 local bashes = 0
 
@@ -188,6 +190,22 @@ local steps = {
 		-- A few frames on, so that joining has settled before the first order.
 		done = function(frames) return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and frames > 60 end },
 	look('VILLAGE'),
+	-- The small folk: the cow stands by the well drawn from its own files, a chicken wanders off
+	-- its spot in the front list.
+	{ name = 'the cow stands by the well and a chicken wanders', frames = 600,
+		start = function()
+			local _, x, y = Vantorix_CreatureWhere('Chicken')
+			chickenFrom = {x = x, y = y}
+		end,
+		done = function()
+			local cowId, _, _, _, _, cow = Vantorix_CreatureAnimation('Cow')
+			check(cowId == 0xB000, 'the village has no cow of the animation B000')
+			check(cow.body == 'VCOWG1' or cow.body == 'VCOWG1E', 'the cow shows the file ' .. tostring(cow.body))
+			local chickenId, _, _, _, _, chicken = Vantorix_CreatureAnimation('Chicken')
+			check(chickenId == 0xC200 and chicken.listType == 0, 'the village has no chicken walking in the front list')
+			local _, x, y = Vantorix_CreatureWhere('Chicken')
+			return x ~= chickenFrom.x or y ~= chickenFrom.y
+		end },
 	soundSteps[1], soundSteps[2], soundSteps[3],
 	{ name = 'the elder greets the hero', frames = 600,
 		start = function()
@@ -238,8 +256,19 @@ local steps = {
 		start = function() order('MoveToPoint([500.224])', true) end,
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
 	{ name = 'the party enters the barrow', frames = 1500,
-		start = function() check(Vantorix_UseRegion('ToBarrow') == true, 'the woods have no cave entrance') end,
-		done = function() return Vantorix_VisibleArea() == 'BARROW' end },
+		start = function()
+			-- Over the woods a bird flies in the flight list, unseen by infravision.
+			local birdId, _, _, _, _, bird = Vantorix_CreatureAnimation('Bird')
+			check(birdId == 0xD000 and bird.listType == 2 and bird.infravision == false,
+				'no bird flies over the woods')
+			check(Vantorix_UseRegion('ToBarrow') == true, 'the woods have no cave entrance')
+		end,
+		done = function()
+			if Vantorix_VisibleArea() ~= 'BARROW' then return false end
+			local batId, _, _, _, _, bat = Vantorix_CreatureAnimation('Bat')
+			check(batId == 0xC500 and bat.listType == 2, 'no bat flies in the barrow\'s flight list')
+			return true
+		end },
 	{ name = 'the bandits die', frames = 3000,
 		done = fight('SPRITE_IS_DEADBandit', 2) },
 	{ name = 'the hidden door is found and opened', frames = 1500,

@@ -1,0 +1,200 @@
+// The simple creatures on screen: one frame of 300 town and ambient static people, ambient animals
+// and flyers (a mix of the four types, every facing), each stepped and drawn through the area view
+// the way a creature's render draws it (CalculateFxRect, CalculateGCBoundsRect and Render), against
+// drawing the same 300 frames plainly with CVidCell::Render in the same run; it fails unless every
+// frame landed on the screen and stepped. Reported: the ratio to the reference, the fastest round
+// and its share of the 33 ms frame.
+#include "animation/objanimation.h"
+#include "animation/objanimationsimple.h"
+#include "app/QuorinLua.h"
+#include "core/QuIni.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
+
+#include "BenchCreatureWorld.h"
+#include "BenchRatio.h"
+#include "BenchWindow.h"
+#include "ImageWriters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double FRAME_MS = 33.0;
+constexpr int CREATURES = 300;
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 256;
+constexpr int32_t CELLS = 40;
+constexpr int BAM_TYPE = 1000;
+constexpr uint32_t RENDER_TINTED = 0x30000;
+constexpr int16_t SEQ_READY = 7;
+constexpr int16_t SEQ_WALK = 10;
+// One id of each type, with the files of its built-in row.
+constexpr uint16_t IDS[] = {0x4000, 0xB000, 0xC100, 0xD000};
+
+// A picture of `cycles` cycles of four 24 x 20 frames, each of one colour with a clear rim.
+void ServePicture(const char* name, int cycles) {
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = 24;
+    frame.height = 20;
+    frame.centerX = 12;
+    frame.centerY = 18;
+    frame.pixels.assign(24 * 20, 2);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x)
+            if (x == 0 || y == 0 || x == 23 || y == 19) frame.pixels[static_cast<size_t>(y * 24 + x)] = 0;
+    const uint16_t index = bam.AddFrame(frame);
+    for (int cycle = 0; cycle < cycles; ++cycle)
+        bam.AddCycle({index, index, index, index});
+    CPaletteColours palette(256, 0);
+    palette[2] = 0x909080;
+    bam.SetPalette(palette);
+    const CImageBytes bytes = bam.Build();
+    CTextResources::Serve(name, BAM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool OpenWindow(benchmark::State& state) {
+    static bool opened = false;
+    static SDL_Window* window = nullptr;
+    static std::string error;
+    if (!opened) {
+        opened = true;
+        SDL_GLContext context = nullptr;
+        if (!CreateBenchGLWindow("bench_simple_creatures", WIDTH, HEIGHT, window, context, error)) window = nullptr;
+    }
+    if (window == nullptr) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return false;
+    }
+    if (g_lua == nullptr) bootstrapLua();
+    KVWritePrivateProfileString("Graphics", "Shaders", "0");
+    if (!DrawInit(nullptr)) {
+        state.SkipWithError("the renderer did not start");
+        return false;
+    }
+    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
+    DrawResetDevice(WIDTH, HEIGHT, false);
+    DrawViewport(0, 0, WIDTH, HEIGHT);
+    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+    return true;
+}
+
+// The area of the world shown in the whole window, every tile in sight.
+void ShowArea(CBenchCreatureWorld& world, CVidMode& mode) {
+    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
+    CGameArea* area = world.m_area;
+    area->m_visibility.Init(area);
+    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
+        area->m_visibility.m_pMap[tile] = 0x8001;
+    area->m_cVantorix.InitViewPort(CRect(0, 0, WIDTH, HEIGHT));
+    area->m_cVantorix.SetViewPosition(0, 0, 1);
+}
+
+// Whether every point shows something other than the cleared black.
+bool AllLanded(const std::vector<CPoint>& points) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
+    DrawReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
+    for (const CPoint& at : points) {
+        if (at.x < 0 || at.y < 0 || at.x >= WIDTH || at.y >= HEIGHT) return false;
+        if ((pixels[static_cast<size_t>(HEIGHT - 1 - at.y) * WIDTH + static_cast<size_t>(at.x)] & 0xFFFFFF) == 0)
+            return false;
+    }
+    return true;
+}
+
+void SteppedSimpleCreatures(benchmark::State& state) {
+    if (!OpenWindow(state)) return;
+    CBenchCreatureWorld world(CELLS);
+    ServePicture("SNOMC", 80);
+    ServePicture("ACOWG1", 40);
+    ServePicture("ACOWG1E", 40);
+    ServePicture("ACATG1", 48);
+    ServePicture("ACATG1E", 48);
+    ServePicture("AEAGG1", 18);
+    CVidMode mode(WIDTH, HEIGHT, false, false);
+    ShowArea(world, mode);
+    struct CPlaced {
+        std::unique_ptr<CGameAnimationType> animation;
+        CGameAnimationTypeSimple* simple;
+        CPoint at;
+    };
+    std::vector<CPlaced> placed;
+    std::vector<CPoint> middles;
+    for (int i = 0; i < CREATURES; ++i) {
+        const uint16_t id = IDS[i % 4];
+        CGameAnimationType* animation =
+            CGameAnimationType::SetAnimationType(id, nullptr, static_cast<uint16_t>(i % 16));
+        auto* simple = dynamic_cast<CGameAnimationTypeSimple*>(animation);
+        if (simple == nullptr) {
+            delete animation;
+            state.SkipWithError("a simple creature's id made another class");
+            return;
+        }
+        simple->SetSequence(i % 2 == 0 ? SEQ_WALK : SEQ_READY);
+        const CPoint at(12 + (i % 25) * 12, 24 + (i / 25) * 18);
+        placed.push_back({std::unique_ptr<CGameAnimationType>(animation), simple, at});
+        middles.push_back(CPoint(at.x, at.y - 8));
+    }
+    CVantorix& view = world.m_area->m_cVantorix;
+    const auto drawAll = [&] {
+        for (CPlaced& one : placed) {
+            CRect rectFx;
+            CPoint reference;
+            one.animation->IncrementFrame();
+            one.animation->CalculateFxRect(rectFx, reference, 0);
+            CRect bounds;
+            one.animation->CalculateGCBoundsRect(bounds, one.at, reference, 0, rectFx.Width(), rectFx.Height());
+            one.animation->Render(&view, &mode, rectFx, one.at, reference, RENDER_TINTED, 0xFFFFFF, bounds, 0, 0, 0, 0,
+                                  nullptr);
+        }
+    };
+    std::vector<int16_t> before;
+    for (CPlaced& one : placed)
+        before.push_back(one.simple->m_currentVidCell->m_currentFrame);
+    DrawClear();
+    drawAll();
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (placed[i].simple->m_currentVidCell->m_currentFrame == before[i]) {
+            state.SkipWithError("a simple creature did not step");
+            world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+            return;
+        }
+    }
+    if (!AllLanded(middles)) {
+        state.SkipWithError("a simple creature's frame did not land on the screen");
+        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+        return;
+    }
+    const CRect screen(0, 0, WIDTH, HEIGHT);
+    CBenchRatio ratio;
+    double fastest = 1e9;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            const auto start = std::chrono::steady_clock::now();
+            DrawClear();
+            drawAll();
+            DrawFlip();
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        });
+        ratio.Reference([&] {
+            DrawClear();
+            for (const CPlaced& one : placed)
+                one.simple->m_currentVidCell->Render(one.at.x, one.at.y, screen, nullptr, 0, 0, -1);
+            DrawFlip();
+        });
+    }
+    ratio.Report(state);
+    state.counters["frame_share"] = fastest / FRAME_MS;
+    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+}
+
+} // namespace
+
+BENCHMARK(SteppedSimpleCreatures)->Unit(benchmark::kMillisecond);
