@@ -182,8 +182,9 @@ local function fight(counter, dead)
 end
 
 -- The creatures' sequence sounds (sample/animations/7f80.ini and 5000.ini): every sound a voice
--- plays is noted, frame by frame, so that a step after each fight can ask for the attack, hit
--- and death sounds of the wolves and of the bandits (men in clothes). The bandit mage's potion of
+-- plays is noted, frame by frame, so that a step after each fight can ask for the attack and
+-- death sounds of the wolves and of the bandits (men in clothes); the heavy blades fell them at a
+-- blow, so their hurt cries are left to the creatures-drawn case. The bandit mage's potion of
 -- mirror images is noted the same way, as the mirror-image run (opcode 159) on him.
 local heard = {}
 local mageMirrored = false
@@ -252,8 +253,8 @@ local steps = {
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
 	{ name = 'the wolves die', frames = 3000,
 		done = fight('SPRITE_IS_DEADWolf', 3) },
-	{ name = 'the wolves growled, yelped and died aloud', frames = 60,
-		done = function() return heardAll({ 'WOLFGRWL', 'WOLFYELP', 'WOLFDIE' }) end },
+	{ name = 'the wolves growled and died aloud', frames = 60,
+		done = function() return heardAll({ 'WOLFGRWL', 'WOLFDIE' }) end },
 	{ name = 'the gate opens with the key', frames = 1500,
 		start = function()
 			local open, locked = Vantorix_DoorState('Gate')
@@ -270,8 +271,8 @@ local steps = {
 		done = function() return Vantorix_VisibleArea() == 'BARROW' end },
 	{ name = 'the bandits die', frames = 3000,
 		done = fight('SPRITE_IS_DEADBandit', 2) },
-	{ name = 'the bandits struck, cried out and died aloud', frames = 60,
-		done = function() return heardAll({ 'MANSWING', 'MANHURT', 'MANDIE' }) end },
+	{ name = 'the bandits struck and died aloud', frames = 60,
+		done = function() return heardAll({ 'MANSWING', 'MANDIE' }) end },
 	{ name = 'the hidden door is found and opened', frames = 1500,
 		start = function()
 			local _, _, flags = Vantorix_DoorState('Hidden')

@@ -8,8 +8,9 @@
 -- unseen wolf drawn with its tint halved, its fur darker than the seen wolf's by half; nothing
 -- of the invisible wolf where it stands, only ground; and, once the mirrored wolf has drunk its
 -- potion, the images at their offsets of 25 pixels west and east of it, where the ground was
--- before. Then the marksman is ordered to attack the seen wolf and the case waits for his attack
--- sequence.
+-- before. Then the marksman is ordered to attack the seen wolf: the case waits for his attack
+-- sequence, his swing's grunt (MANSWING, the men's attack sound of animations/5000.ini) and the
+-- wolf's yelp as his blade hurts it (WOLFYELP, the wolf's hurt sound of 7f80.ini).
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -154,10 +155,15 @@ e2e.run(function(frames)
 		end
 	elseif phase == 'attack' then
 		local _, sequence = Vantorix_CreatureState(HERO)
-		if ATTACKS[sequence] then
+		if ATTACKS[sequence] then seen.attack = sequence end
+		for _, voice in ipairs(Vantorix_SoundVoices() or {}) do
+			if voice.name ~= nil then seen[voice.name] = true end
+		end
+		if seen.attack ~= nil and seen.MANSWING and seen.WOLFYELP then
 			return string.format('the seen wolf showed %d fur pixels (brightness %.1f), the unseen one %d (%.1f), ' ..
-				'the invisible one none, the mirror images changed %d pixels, and the marksman attacked (sequence %d)',
-				seen.fur, seen.bright, seen.dim, seen.dimBright, seen.changed, sequence)
+				'the invisible one none, the mirror images changed %d pixels, and the marksman attacked (sequence %d) ' ..
+				'with his grunt, and the wolf yelped', seen.fur, seen.bright, seen.dim, seen.dimBright, seen.changed,
+				seen.attack)
 		end
 	end
 	return nil
