@@ -71,6 +71,9 @@ CGameSprite::CGameSprite()
     : m_generalState(0), m_groupPosition(nullptr), m_groupTriggerId(-1), m_nUserOverride(0), m_ptDestMarker(-1, -1),
       m_bShowDestMarker(0), m_nDirection(0), m_localVariables(new CVariableHash(LOCAL_VARIABLE_SLOTS)) {
     m_objectType = TYPE_SPRITE;
+    // A creature made without a creature file has no name in the string table: its name is the
+    // one stored (m_displayName) until a file or a record gives it a reference.
+    m_baseStats.m_name = 0xFFFFFFFF;
     // A flier searches with the walking costs until its animation gives it others.
     std::copy(DEFAULT_TERRAIN_TABLE, DEFAULT_TERRAIN_TABLE + 16, m_flightTerrainTable);
     // The statistics of the empty creature file: nobody's puppet, the load values in force.

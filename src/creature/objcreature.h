@@ -513,7 +513,9 @@ class CGameSprite : public CGameAIBase {
     // that one of them takes uses one up.
     uint8_t m_nMirrorImages = 0;
     CDerivedStats m_bonusStats;
-    CString m_displayName;
+    // The name as last fetched (GetName), or for a creature without a name reference the name
+    // other code stored.
+    mutable CString m_displayName;
     CResRef m_dialog;
     CResRef m_specificsScript;
     CAIScript* m_dreamScript = nullptr; // owned
@@ -527,13 +529,12 @@ class CGameSprite : public CGameAIBase {
     // conversation objects, and the creature's part in a conversation.
     static constexpr int32_t DIALOG_STATE_SPEAKER = 1;
     static constexpr int32_t DIALOG_STATE_ANSWERER = 2;
-    // The display name.
-    CString GetName(int) const { return m_displayName; }
+    // The name: fetched again from the string table on every call when the creature has a name
+    // reference (noNumber as the fetch takes it), else the name stored in m_displayName.
+    CString GetName(int noNumber) const;
     // Whether it takes part in a conversation (inDialog non-zero) and as what.
-    void SetDialogState(int32_t inDialog, int32_t role) {
-        m_bInDialog = inDialog;
-        m_dialogRole = role;
-    }
+    // The portrait shows it: it is redrawn.
+    void SetDialogState(int32_t inDialog, int32_t role);
     // Whether it counts as talking: the speaker of a conversation, or busy with a conversation
     // action (whatever that action's state).
     int InDialog() const;
@@ -551,8 +552,8 @@ class CGameSprite : public CGameAIBase {
     CGameDialogSprite m_dialogSprites[2]; // the conversations on m_dialog and m_secondDialog
     int32_t m_bInDialog = 0;
     int32_t m_dialogRole = 0;
-    // Whether it trades in a store screen (inStore non-zero).
-    void SetStoreState(int32_t inStore) { m_bInStore = inStore; }
+    // Whether it trades in a store screen (inStore non-zero); the portrait is redrawn.
+    void SetStoreState(int32_t inStore);
     int32_t m_bInStore = 0;
     int16_t m_nCommandPause = 0;     // updates its script passes hold back after a reply's actions
     int32_t m_nDialogWait = 0;       // the dialogue-wait countdown
@@ -829,8 +830,29 @@ class CGameSprite : public CGameAIBase {
     };
     static constexpr int FEEDBACK_KEPT = 32;
     CTypedPtrList<CPtrList, CFeedbackEvent*> m_feedback; // owned
-    // The string reference of the creature's name.
-    uint32_t GetNameRef() const { return m_baseStats.m_name; }
+    // The string reference of the creature's name; for a creature without one, the party name
+    // reference -2 - n of its party slot n (-2 outside the party), which names it on any machine.
+    uint32_t GetNameRef() const;
+    // The party name reference of the creature of that id (its slot in joining order; -2
+    // outside the party).
+    static uint32_t GetNameRef(int32_t id);
+
+    // -- The ground items in sight, for the quick-loot panel of the group leader.
+    struct CGroundItem {
+        int32_t m_containerId = -1;
+        int32_t m_slot = 0;
+        CResRef m_item;
+        CResRef m_icon;
+        int16_t m_count = 0;  // the first usage count of an item that stacks, else 0
+        uint32_t m_flags = 0; // the item's own flags in the pile
+    };
+    static constexpr int GROUND_ITEMS_PER_PAGE = 10;
+    // Rebuilds m_groundItems and the Lua table "loot"."groundItems" (keys 0, 1, 2 ... in the order
+    // found) from the ground piles of the area's back list within sight (visual range x 32); an
+    // item whose file flags have bit 0 leads the list. The page is held inside the pages there are.
+    void UpdateVisibleGroundItems();
+    std::vector<CGroundItem> m_groundItems;
+    int32_t m_nGroundPage = 0;
     // The text of a string reference; the sound that comes with it plays at the creature on
     // channel 14 (fire and forget unless it loops). Empty without the application.
     CString FetchFeedbackString(uint32_t ref);
@@ -2892,9 +2914,16 @@ class CGameSprite : public CGameAIBase {
     int16_t AttackReevaluate(int repick);
     // Whether target stands within reach of the ability (and its launcher's) for attacks.
     bool TargetInReach(CGameSprite& target, const Item_ability_st& ability);
-    // Pauses the game for the reason when the options ask for it and the creature is the
-    // player's (a party member, an ally or a familiar).
+    // Raises the world screen's auto-pause notice for the reason (256 whatever the options;
+    // another only when "Auto Pause State" has its bit) when the creature is the player's (a
+    // party member, an ally or a familiar) and, outside a session, the world or area map screen
+    // is shown: the creature, the reason's notice, its name reference and colour. The world
+    // screen pauses at its next update.
     void AutoPause(uint32_t reason) override;
+    // The notice of an auto-pause reason bit (engine strings 0xF00001..0xF0000C; another value:
+    // AUTOPAUSE_NOTICE_OTHER).
+    static uint32_t AutoPauseNotice(uint32_t reason);
+    static constexpr uint32_t AUTOPAUSE_NOTICE_OTHER = 17324;
     // The ids the attack handlers keep: ticks spent approaching, the selector last reported
     // unreachable, the selector AttackReevaluate keeps, its flag and the last combat action.
     int16_t m_nChaseCount = 0;
@@ -3049,21 +3078,57 @@ class CGameSprite : public CGameAIBase {
     // SETDIALOG (138): the current action's first string becomes the dialogue file (the other
     // machines are told). ACTION_DONE.
     int16_t SetDialog();
-    // Whether the creature may speak: not when absent, silenced, asleep (unless its animation is
-    // one of the sleepers 0x4000..0x43FF), dead (with checkDead 0), helpless or held, or when it
-    // may not be interrupted for a conversation. reason gets -1.
-    bool CanSpeak(int checkDead, uint32_t& reason);
+    // Whether the creature may speak, in this order: always in a cut scene (reason untouched);
+    // otherwise reason gets -1 and it may not when absent, under a make-unselectable effect with
+    // its no-voice bit, silenced, asleep (unless its animation lies in 0x4400..0x4FFF), helpless,
+    // dead, petrified or frozen (unless dying, for its dying cry), held, or frozen by a time stop
+    // it neither cast nor is immune to; then its interrupt flag decides.
+    bool CanSpeak(int dying, uint32_t& reason);
     // Plays the conversation greeting of other: its initial-meeting voice when this creature is
     // content enough (happiness above the breaking boundary, or kept from breaking); in a
     // session the voice goes to every machine.
     void PlayDialogSound(CGameSprite* other);
-    // The number of set entries of the voice-set slot (a SOUND_ constant).
-    int GetNumSounds(uint8_t slot) const;
-    // The voice-set entry a line of the slot plays: one of its set entries at random; -1 when
-    // none is set.
-    int16_t GetSound(uint8_t slot) const;
-    // The play length of a voice-set entry in ticks: 0, as the mixer reports no lengths.
-    int32_t GetLength(int16_t sound) const;
+    // The usable voice-set entries from first on, at most count: counted while the entry is set
+    // (neither 0 nor -1) and lies inside the voice set (0..99).
+    int GetNumSounds(int first, int count) const;
+    // The same for a voice slot (a SOUND_ constant), whose first entry goes to first; a slot past
+    // the slot table, or a row with a negative value, is (0, 0).
+    int GetNumSounds(uint8_t slot, int32_t& first) const;
+    int GetNumSounds(uint8_t slot) const {
+        int32_t first = 0;
+        return GetNumSounds(slot, first);
+    }
+    // The voice-set entry a line of the slot speaks, picked as a spoken line would be, without
+    // playing it: the select line in rotation (moving the select index), the rare lines in
+    // rotation, the two-slot pairs and every other slot at random; 0 past slot 55.
+    int GetSound(uint8_t slot);
+    // The ticks the creature needs to speak voice-set entry entry: min(play time / 30 + 15, 300)
+    // at 30 updates a second, scaled to the updates per second; 0 outside the voice set.
+    int32_t GetLength(int entry) const;
+    static constexpr int SOUNDS_COMMON_TO_RARE_RATIO = 8;
+    static constexpr uint8_t SOUND_LEADER = 7;
+    static constexpr uint8_t SOUND_BORED = 9;
+    static constexpr uint8_t SOUND_SELECT_RARE = 23;
+    static constexpr uint8_t SOUND_SELECT_RARE2 = 45;
+    static constexpr uint8_t SOUND_SELECT_ACTION2 = 46;
+    static constexpr uint8_t SOUND_MORALE2 = 47;
+    static constexpr uint8_t SOUND_LEADER2 = 48;
+    static constexpr uint8_t SOUND_TIRED2 = 49;
+    static constexpr uint8_t SOUND_BORED2 = 50;
+    static constexpr uint8_t SOUND_HURT2 = 51;
+    static constexpr uint8_t SOUND_SELECT_COMMON2 = 52;
+    static constexpr uint8_t SOUND_DAMAGE2 = 53;
+    static constexpr uint8_t SOUND_DYING2 = 54;
+    static constexpr uint8_t SOUND_REACT_TO_DIE_GENERAL2 = 55;
+    static constexpr int32_t STANDARD_VERBAL_CONSTANT_LENGTH = 300;
+    static constexpr int LAST_VOICE_SLOT = 55;
+    // The voice rotation: select index, selections since the last rare line, rare index, action
+    // index and actions since the last rare line.
+    int16_t m_nSelectIndex = 0;
+    int16_t m_nSelectionsSinceRare = 0;
+    int16_t m_nRareIndex = 0;
+    int16_t m_nActionIndex = 0;
+    int16_t m_nActionsSinceRare = 0;
     // Whether an effect of the opcode lies on either effect list.
     bool HasEffectOfType(uint16_t opcode) const;
     // The talking reach of two footprints, in cells: one cell past the halves beyond both

@@ -14,6 +14,7 @@
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessagetext.h"
+#include "screens/vanscreenmap.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiutil.h"
 
@@ -39,6 +40,35 @@ bool Drained(const Fields& ability, const CItem& weapon, int index) {
 
 } // namespace
 
+uint32_t CGameSprite::AutoPauseNotice(uint32_t reason) {
+    switch (reason) {
+    case 1:
+        return 0xF0000C;
+    case 2:
+        return 0xF00001;
+    case 4:
+        return 0xF00006;
+    case 8:
+        return 0xF00002;
+    case 16:
+        return 0xF00003;
+    case 32:
+        return 0xF0000A;
+    case 64:
+        return 0xF00007;
+    case 128:
+        return 0xF00005;
+    case 256:
+        return 0xF00008;
+    case 512:
+        return 0xF00009;
+    case 1024:
+        return 0xF0000B;
+    default:
+        return AUTOPAUSE_NOTICE_OTHER;
+    }
+}
+
 void CGameSprite::AutoPause(uint32_t reason) {
     CVanGame* game = Game();
     if (game == nullptr || g_pKorvanQuorin == nullptr) return;
@@ -47,7 +77,17 @@ void CGameSprite::AutoPause(uint32_t reason) {
         IsPartyMember() || game->m_allies.Find(m_id) != nullptr || game->m_lstFamiliars.Find(m_id) != nullptr;
     if (!players) return;
     CScreenWorld* world = g_pKorvanQuorin->m_pEngineWorld;
-    if (world != nullptr && world->m_bPaused == 0) world->TogglePauseGame(1, 1, 0, 0, 0);
+    if (world == nullptr) return;
+    if (!InMultiplayerSession()) {
+        const CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+        const CWarp* map = g_pKorvanQuorin->GetEngineMap();
+        if (active == nullptr || (active != static_cast<CWarp*>(world) && active != map)) return;
+    }
+    // The world screen pauses at its next update and shows the notice under the creature's name.
+    world->m_autoPause.m_objectId = m_id;
+    world->m_autoPause.m_text = static_cast<int32_t>(AutoPauseNotice(reason));
+    world->m_autoPause.m_name = static_cast<int32_t>(GetNameRef());
+    world->m_autoPause.m_nameColor = GetNameColor();
 }
 
 bool CGameSprite::AttackTargetFit(CGameSprite* target) const {

@@ -2,6 +2,7 @@
 #include "creature/objcreature.h"
 
 #include "app/ckorvanquorin.h"
+#include "game/vangame.h"
 #include "net/cmessagedialog.h"
 #include "object/cgamedialog.h"
 #include "screens/vanscreenworld.h"
@@ -36,6 +37,17 @@ constexpr uint32_t REACT_REFUSE = 0x4;
 CAIAction Queueable(int16_t id, int32_t first) { return CAIAction(id, CPoint(-1, -1), first, -1); }
 
 } // namespace
+
+void CGameSprite::SetDialogState(int32_t inDialog, int32_t role) {
+    m_bInDialog = inDialog;
+    m_dialogRole = role;
+    if (CVanGame* game = Game()) game->UpdatePortrait(static_cast<short>(game->GetCharacterPortraitNum(m_id)), 1);
+}
+
+void CGameSprite::SetStoreState(int32_t inStore) {
+    m_bInStore = inStore;
+    if (CVanGame* game = Game()) game->UpdatePortrait(static_cast<short>(game->GetCharacterPortraitNum(m_id)), 1);
+}
 
 int CGameSprite::InDialog() const {
     if (m_bInDialog != 0 && m_dialogRole == DIALOG_STATE_SPEAKER) return 1;

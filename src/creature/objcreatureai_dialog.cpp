@@ -50,45 +50,150 @@ bool ForcedVariant(int16_t id) { return id == 265 || id == 266 || id == 267 || i
 
 } // namespace
 
-bool CGameSprite::CanSpeak(int checkDead, uint32_t& reason) {
+bool CGameSprite::CanSpeak(int dying, uint32_t& reason) {
+    const CVanGame* game = Game();
+    if (game != nullptr && (game->m_bInCutSceneMode != 0 || game->InCutScene())) return true;
     reason = 0xFFFFFFFF;
     if (m_active == 0 || m_activeAI == 0 || m_activeImprisonment == 0) return false;
+    // A make-unselectable effect may also take the voice.
+    constexpr int32_t UNSELECTABLE_NO_VOICE = 0x2;
+    if (m_nUnselectableCountdown > 0 && (m_unselectableFlags & UNSELECTABLE_NO_VOICE) != 0) return false;
     const CDerivedStats& stats = GetActiveStats();
     const uint32_t state = stats.GetGeneralState();
     if ((state & STATE_SILENCED) != 0) return false;
     const uint16_t animation = m_animation != nullptr ? m_animation->m_animationID : 0;
-    if ((state & STATE_SLEEPING) != 0 && (animation < 0x4000 || animation > 0x43FF)) return false;
-    if (checkDead == 0 && (state & STATE_DEAD) != 0) return false;
-    if ((state & STATE_HELPLESS) != 0 || stats.GetAtOffset(CDerivedStats::OFFSET_HELD) != 0) return false;
+    if ((state & STATE_SLEEPING) != 0 && (animation < 0x4400 || animation > 0x4FFF)) return false;
+    if ((state & STATE_HELPLESS) != 0) return false;
+    if (dying == 0 && (state & (STATE_DEAD | STATE_PETRIFIED | STATE_FROZEN)) != 0) return false;
+    if (stats.GetAtOffset(CDerivedStats::OFFSET_HELD) != 0) return false;
+    if (game != nullptr && game->m_nTimeStop != 0 && m_id != game->m_timeStopCasterId &&
+        stats.GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) == 0)
+        return false;
     return m_dialogInterrupt != 0;
 }
 
-int CGameSprite::GetNumSounds(uint8_t slot) const {
-    const CVanGame* game = Game();
-    if (game == nullptr || slot >= CRuleTables::SPEECH_KIND_COUNT) return 0;
-    const int32_t first = game->m_ruleTables.m_speechFirst[slot];
-    const int32_t count = game->m_ruleTables.m_speechCount[slot];
+int CGameSprite::GetNumSounds(int first, int count) const {
     int found = 0;
-    for (int32_t entry = first; entry < first + count; ++entry) {
-        if (entry >= 0 && entry < SOUND_SLOTS && m_baseStats.m_speech[entry] != 0xFFFFFFFF) ++found;
+    // An entry outside the voice set counts as missing: it ends the run like an empty one.
+    for (int entry = first; found < count; ++entry, ++found) {
+        if (entry < 0 || entry >= SOUND_SLOTS) break;
+        const uint32_t reference = m_baseStats.m_speech[entry];
+        if (reference == 0 || reference == 0xFFFFFFFF) break;
     }
     return found;
 }
 
-int16_t CGameSprite::GetSound(uint8_t slot) const {
-    const int count = GetNumSounds(slot);
-    if (count == 0) return -1;
+int CGameSprite::GetNumSounds(uint8_t slot, int32_t& first) const {
+    first = 0;
     const CVanGame* game = Game();
-    int pick = static_cast<int>((static_cast<int64_t>(Random() & 0x7FFF) * count) >> 15);
-    const int32_t first = game->m_ruleTables.m_speechFirst[slot];
-    for (int32_t entry = first; entry < SOUND_SLOTS; ++entry) {
-        if (entry < 0 || m_baseStats.m_speech[entry] == 0xFFFFFFFF) continue;
-        if (pick-- == 0) return static_cast<int16_t>(entry);
-    }
-    return -1;
+    if (game == nullptr || slot >= CRuleTables::SPEECH_KIND_COUNT) return 0;
+    int32_t count = game->m_ruleTables.m_speechCount[slot];
+    first = game->m_ruleTables.m_speechFirst[slot];
+    if (first < 0 || count < 0) first = count = 0;
+    return GetNumSounds(first, count);
 }
 
-int32_t CGameSprite::GetLength(int16_t) const { return 0; }
+namespace {
+
+// The index into na + nb lines of two slots: the entry of slot a for j < na, else of slot b.
+int PairEntry(int j, int na, int32_t firstA, int32_t firstB) { return j < na ? firstA + j : firstB + (j - na); }
+
+} // namespace
+
+int CGameSprite::GetSound(uint8_t slot) {
+    if (slot > LAST_VOICE_SLOT) return 0;
+    const auto random = [this](int n) { return static_cast<int>((static_cast<int64_t>(Random() & 0x7FFF) * n) >> 15); };
+    const auto inSlot = [&](uint8_t s) {
+        int32_t first = 0;
+        const int n = GetNumSounds(s, first);
+        return first + random(n);
+    };
+    const auto pair = [&](uint8_t a, uint8_t b) {
+        int32_t firstA = 0;
+        int32_t firstB = 0;
+        const int na = GetNumSounds(a, firstA);
+        const int nb = GetNumSounds(b, firstB);
+        return PairEntry(random(na + nb), na, firstA, firstB);
+    };
+    // The rotating pick over two slots; with both empty the first entry of a (no modulo by 0).
+    const auto rotate = [&](uint8_t a, uint8_t b, int counter) {
+        int32_t firstA = 0;
+        int32_t firstB = 0;
+        const int na = GetNumSounds(a, firstA);
+        const int nb = GetNumSounds(b, firstB);
+        if (na + nb == 0) return static_cast<int>(firstA);
+        const int j = ((counter % (na + nb)) + (na + nb)) % (na + nb);
+        return PairEntry(j, na, firstA, firstB);
+    };
+    const auto selectLine = [&]() {
+        int32_t first = 0;
+        const int n = GetNumSounds(SOUND_SELECT_COMMON, first);
+        const int entry = n > 0 ? first + ((m_nSelectIndex % n) + n) % n : first;
+        ++m_nSelectIndex;
+        return entry;
+    };
+    switch (slot) {
+    case SOUND_INITIAL_MEETING: {
+        int32_t first = 0;
+        const int n = GetNumSounds(SOUND_INITIAL_MEETING, first);
+        if (n > 0 && g_pKorvanQuorin != nullptr) {
+            const int entry = first + random(n);
+            STR_RES line;
+            g_pKorvanQuorin->m_cTlkTable.FetchSound(m_baseStats.m_speech[entry], line);
+            if (line.cSound.GetResRef().IsValid()) return entry;
+        }
+        return selectLine();
+    }
+    case SOUND_MORALE:
+        return pair(SOUND_MORALE, SOUND_MORALE2);
+    case SOUND_DYING:
+        return pair(SOUND_DYING, SOUND_DYING2);
+    case SOUND_HURT:
+        return pair(SOUND_HURT, SOUND_HURT2);
+    case SOUND_LEADER:
+        return pair(SOUND_LEADER, SOUND_LEADER2);
+    case SOUND_TIRED:
+        return pair(SOUND_TIRED, SOUND_TIRED2);
+    case SOUND_BORED:
+        return pair(SOUND_BORED, SOUND_BORED2);
+    case SOUND_REACT_TO_DIE_GENERAL:
+        return pair(SOUND_REACT_TO_DIE_GENERAL, SOUND_REACT_TO_DIE_GENERAL2);
+    case SOUND_DAMAGE:
+        return pair(SOUND_DAMAGE, SOUND_DAMAGE2);
+    case SOUND_SELECT_COMMON:
+        return pair(SOUND_SELECT_COMMON, SOUND_SELECT_COMMON2);
+    case SOUND_SELECT:
+        return selectLine();
+    case SOUND_SELECT_RARE:
+        return rotate(SOUND_SELECT_RARE, SOUND_SELECT_RARE2, m_nSelectIndex);
+    case SOUND_SELECT_ACTION: {
+        m_nSelectionsSinceRare = 0;
+        if (CQuorin::ENGINE_MODE != 1) return pair(SOUND_SELECT_ACTION, SOUND_SELECT_ACTION2);
+        int32_t firstRare = 0;
+        const int rare = GetNumSounds(SOUND_SELECT_RARE, firstRare);
+        if (m_nActionsSinceRare > SOUNDS_COMMON_TO_RARE_RATIO && rare > 0) {
+            m_nActionsSinceRare = 0;
+            return firstRare + random(rare);
+        }
+        if (rare == 0) m_nActionsSinceRare = 0;
+        const int entry = rotate(SOUND_SELECT_ACTION, SOUND_SELECT_ACTION2, m_nActionIndex);
+        ++m_nActionIndex;
+        ++m_nActionsSinceRare;
+        return entry;
+    }
+    default:
+        return inSlot(slot);
+    }
+}
+
+int32_t CGameSprite::GetLength(int entry) const {
+    if (entry < 0 || entry >= SOUND_SLOTS || g_pKorvanQuorin == nullptr) return 0;
+    STR_RES line;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(m_baseStats.m_speech[entry], line, 1);
+    const double ms = line.cSound.GetResRef().IsValid() ? static_cast<double>(line.cSound.GetPlayTime()) : 0.0;
+    const double ticks = std::min(ms / 30.0 + 15.0, static_cast<double>(STANDARD_VERBAL_CONSTANT_LENGTH));
+    return static_cast<int32_t>(ticks * (static_cast<double>(CQuorin::TIMER_UPDATES_PER_SECOND) / 30.0));
+}
 
 bool CGameSprite::HasEffectOfType(uint16_t opcode) const {
     return m_timedEffects.IsTypeOnList(opcode, -1) || m_equippedEffects.IsTypeOnList(opcode, -1);

@@ -88,6 +88,14 @@ void CScreenWorld::AsynchronousUpdate(int) {
     game->m_moveListDelayed.AIUpdate(game->m_moveList);
 
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
+    // The quick-loot panel lists what lies in the leader's sight while it is open.
+    if (uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0) UpdateGroundItems();
+}
+
+void CScreenWorld::UpdateGroundItems() {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    CGameSprite* leader = game != nullptr ? CGameSprite::FindByHandle(game->m_group.GetGroupLeader()) : nullptr;
+    if (leader != nullptr) leader->UpdateVisibleGroundItems();
 }
 
 void CScreenWorld::SetHighlightEnabled(int enabled) {
@@ -113,8 +121,10 @@ void CScreenWorld::ApplyAutoPause() {
     const CAutoPauseNotice notice = m_autoPause;
     m_autoPause = CAutoPauseNotice();
     if (m_bPaused == 0) TogglePauseGame(1, 1, 0, 1, 0);
-    const CString name =
-        notice.m_name != -1 ? CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_name)) : CString();
+    const bool member = notice.m_name >= -7 && notice.m_name <= -2;
+    const CString name = member                ? CGameSprite::PartySlotName(static_cast<uint32_t>(notice.m_name))
+                         : notice.m_name != -1 ? CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_name))
+                                               : CString();
     if (notice.m_text != -1)
         DisplayText(name, CKorvanEngine::FetchString(static_cast<unsigned int>(notice.m_text)), 0, 0);
 }

@@ -72,6 +72,8 @@ class CScreenWorld : public CKorvanEngine {
     // weather updates, and every loaded area runs its update, in slot order.
     void AsynchronousUpdate(int full);
     void TimerAsynchronousUpdate() override { AsynchronousUpdate(1); }
+    // The group leader's list of the ground items in sight, for the quick-loot panel.
+    void UpdateGroundItems() override;
 
     // The world screen follows the Shift key: orders given with it held are appended.
     int CheckSystemKeyShift() override { return 1; }
@@ -240,12 +242,14 @@ class CScreenWorld : public CKorvanEngine {
     // Raises or lowers the gathering request for this update (AsynchronousUpdate calls it).
     void UpdatePartyGathering();
     // A notice that pauses the game: the object it is about (-1: no notice), the text and the
-    // name shown with it (-1: none). The next world update pauses a running game, shows the
-    // text in the message log and clears the notice.
+    // name shown with it (-1: none; a party name reference -2..-7 names that party member) and
+    // the name's colour. The next world update pauses a running game, shows the text in the
+    // message log and clears the notice.
     struct CAutoPauseNotice {
         int32_t m_objectId = -1;
         int32_t m_text = -1;
         int32_t m_name = -1;
+        uint32_t m_nameColor = 0;
     };
     CAutoPauseNotice m_autoPause;
     void ApplyAutoPause();

@@ -37,6 +37,7 @@ TEST_F(CreatureDump, AFullDumpListsStateItemsAndScheduleWithoutEmptySlots) {
     ServeItem("RING05");
     CGameSprite* creature = Creature(CPoint(10, 10));
     creature->SetResRef(CResRef("GOBLIN01"));
+    creature->m_baseStats.m_name = 0xFFFFFFFF; // the name kept, not a string reference
     creature->m_displayName = "Goblin";
     creature->m_baseStats.m_hitPoints = 7;
     creature->m_schedule = 0x800003; // hours 0, 1 and 23

@@ -380,6 +380,7 @@ TEST_F(Feedback, SpellLinesLeadWithTheLabelOnlyWhenAskedAndNeedSomeText) {
 
 TEST_F(Feedback, AnAttackLineNamesAPartySlotsMemberOrTheReference) {
     CGameSprite* member = Creature(CPoint(9, 9));
+    member->m_baseStats.m_name = 0xFFFFFFFF; // a typed name
     member->m_displayName = "Bob";
     Join(member);
     Tell(CGameSprite::FEEDBACK_ATTACKING, 0, 0, 0, static_cast<uint32_t>(-2));

@@ -235,15 +235,43 @@ TEST_F(Hit, AWeaponTheTargetResistsOrIsImmuneToAnswersTheStatusTriggers) {
 TEST_F(Hit, AnAutomaticPauseWaitsForTheOptionAndThePlayersCreatures) {
     CScreenWorld* world = m_app->m_pEngineWorld;
     world->m_bPaused = 0;
+    m_app->m_pActiveEngine = world;
     m_game->m_options.m_nAutoPauseState = CGameSprite::AUTOPAUSE_TARGET;
     defender->AutoPause(CGameSprite::AUTOPAUSE_TARGET);
-    EXPECT_EQ(world->m_bPaused, 0) << "not the player's creature";
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1) << "not the player's creature";
     JoinParty(attacker);
     attacker->AutoPause(CGameSprite::AUTOPAUSE_WEAPON);
-    EXPECT_EQ(world->m_bPaused, 0) << "a reason the option leaves out";
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1) << "a reason the option leaves out";
     attacker->AutoPause(CGameSprite::AUTOPAUSE_TARGET);
+    EXPECT_EQ(world->m_autoPause.m_objectId, attacker->m_id);
+    EXPECT_EQ(world->m_bPaused, 0) << "the notice pauses at the world's next update";
+    world->ApplyAutoPause();
     EXPECT_EQ(world->m_bPaused, 1);
     EXPECT_EQ(m_game->m_worldTimer.m_active, 0);
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1) << "the notice is used up";
+
+    // Each reason raises its notice; 256 whatever the option; none on another screen.
+    m_game->m_options.m_nAutoPauseState = 0xFFFFFFFF;
+    const std::pair<uint32_t, int32_t> notices[] = {{1, 0xF0000C},   {2, 0xF00001},   {4, 0xF00006},    {8, 0xF00002},
+                                                    {16, 0xF00003},  {32, 0xF0000A},  {64, 0xF00007},   {128, 0xF00005},
+                                                    {256, 0xF00008}, {512, 0xF00009}, {1024, 0xF0000B}, {2048, 17324},
+                                                    {3, 17324}};
+    for (const auto& [reason, text] : notices) {
+        world->m_autoPause = CScreenWorld::CAutoPauseNotice();
+        attacker->AutoPause(reason);
+        EXPECT_EQ(world->m_autoPause.m_text, text) << reason;
+        EXPECT_EQ(world->m_autoPause.m_name, static_cast<int32_t>(attacker->GetNameRef())) << reason;
+    }
+    m_game->m_options.m_nAutoPauseState = 0;
+    world->m_autoPause = CScreenWorld::CAutoPauseNotice();
+    attacker->AutoPause(128);
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1);
+    attacker->AutoPause(256);
+    EXPECT_EQ(world->m_autoPause.m_text, 0xF00008) << "256 ignores the option";
+    world->m_autoPause = CScreenWorld::CAutoPauseNotice();
+    m_app->m_pActiveEngine = nullptr;
+    attacker->AutoPause(256);
+    EXPECT_EQ(world->m_autoPause.m_objectId, -1) << "neither the world nor the area map is shown";
 }
 
 } // namespace

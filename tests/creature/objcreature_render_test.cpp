@@ -357,7 +357,12 @@ class PartySight : public CreatureDrawing {
         m_area->m_visibility.AddCharacter(m_viewer->m_pos, m_viewer->m_id, nullptr, 14, nullptr);
         m_creature->m_nVisibleCountdown = 0;
         m_game->m_options.m_nAutoPauseState = CGameSprite::AUTOPAUSE_ENEMY_SIGHTED;
+        m_app->m_pActiveEngine = m_app->m_pEngineWorld;
         DropMessages();
+    }
+    void TearDown() override {
+        m_app->m_pActiveEngine = nullptr;
+        CreatureDrawing::TearDown();
     }
     size_t BecameVisible() const {
         size_t count = 0;
@@ -365,7 +370,8 @@ class PartySight : public CreatureDrawing {
             count += message->m_trigger.m_triggerId == CAITrigger::BECAMEVISIBLE ? 1 : 0;
         return count;
     }
-    bool Paused() const { return m_app->m_pEngineWorld->m_bPaused != 0; }
+    // The auto-pause notice raised (the world screen pauses at its next update).
+    bool Paused() const { return m_app->m_pEngineWorld->m_autoPause.m_objectId != -1; }
 
     CGameSprite* m_viewer = nullptr;
 };
@@ -377,8 +383,11 @@ TEST_F(PartySight, AFirstSightingTriggersAndAnEnemyPausesOnce) {
     EXPECT_TRUE(Paused());
     EXPECT_EQ(m_area->m_nSightedEnemyCount, 1);
 
+    EXPECT_EQ(m_app->m_pEngineWorld->m_autoPause.m_objectId, m_viewer->m_id) << "raised by the viewer";
+    EXPECT_EQ(m_app->m_pEngineWorld->m_autoPause.m_text, 0xF00005);
+
     // Seen again while its counter runs: no trigger, no second count.
-    m_app->m_pEngineWorld->m_bPaused = 0;
+    m_app->m_pEngineWorld->m_autoPause = CScreenWorld::CAutoPauseNotice();
     m_creature->m_nVisibleCountdown = 3;
     m_creature->CheckIfVisible();
     EXPECT_EQ(BecameVisible(), 1u);

@@ -105,7 +105,8 @@ TEST_F(StateActions, APolymorphCopiesWhatTheTargetShowsOrItsOwnAnimation) {
         CAIAction action(id, CAIObjectType(0, 0, 0, 0, 0, 0, 0, model->m_id), 0, 0, 0);
         EXPECT_EQ(CGameAIBase::ACTION_DONE, Execute(creature, action));
         EXPECT_EQ(id == 270 ? 0x7F01u : 0x6100u, creature->m_baseStats.m_animationType);
-        EXPECT_EQ(CString("Ghost"), creature->GetName(0));
+        // The name of the model's reference (no text in this string table) and the reference.
+        EXPECT_EQ(model->GetName(0), creature->GetName(0));
         EXPECT_EQ(77u, creature->m_baseStats.m_apparentName);
         ASSERT_NE(nullptr, creature->m_animation);
         EXPECT_EQ(creature->m_baseStats.m_animationType, creature->m_animation->m_animationID);

@@ -147,7 +147,7 @@ TEST_F(CharacterToolTip, AWordTheStringTableLacksLeavesTheNameAlone) {
     m_creature->m_baseStats.m_apparentName = NONE;
     m_engine.assign(m_engine.size(), 0xFFFFFFFF);
     m_app->m_cTlkTable.LoadEngineStrings(ENGINE_STRINGS, static_cast<unsigned int>(m_engine.size()), m_engine.data());
-    EXPECT_EQ(Tip().text, "Stored");
+    EXPECT_EQ(Tip().text, "Ann") << "the name of its reference, fetched again";
 }
 
 TEST_F(CharacterToolTip, SettingTheTooltipFillsThePointersText) {

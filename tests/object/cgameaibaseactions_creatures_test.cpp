@@ -233,7 +233,8 @@ TEST_F(CreatureCreation, TheLooksOfACreatureTargetAreTaken) {
     ASSERT_EQ(CGameAIBase::ACTION_DONE, Execute(actor, Create(250, CPoint(0, 0), "GOBLIN", model->m_id)));
     CGameSprite* copy = Named("GOBLIN1");
     ASSERT_NE(nullptr, copy);
-    EXPECT_EQ(CString("Bob"), copy->GetName(0));
+    // The name of the model's reference (no text in this string table).
+    EXPECT_EQ(model->GetName(0), copy->GetName(0));
     EXPECT_EQ(4242u, copy->m_baseStats.m_apparentName);
     ASSERT_NE(nullptr, copy->m_animation);
     EXPECT_EQ(0x7100, copy->m_animation->m_animationID);

@@ -83,8 +83,8 @@ TEST_F(StringActions, WhereALineGoesDependsOnTheActionAndTheSpeaker) {
         {actor, 376, speaker, -1, 0xD7C8A0, 0, 1},
         {actor, 388, speaker, named, 0xD7C8A0, 2, 0},
         {object, CAIAction::DISPLAYSTRING, speaker, named, 0xD7C8A0, 1, 0},
-        {object, CAIAction::DISPLAYSTRING, member, 0, 0xD7C8A0, 0, 0},
-        {object, 342, member, 0, 0xD7C8A0, 1, 0},
+        {object, CAIAction::DISPLAYSTRING, member, -1, 0xD7C8A0, 0, 0}, // no name reference
+        {object, 342, member, -1, 0xD7C8A0, 1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Execute(c.actor, Line(c.id, c.speaker->m_id, m_line)), CGameAIBase::ACTION_DONE);
