@@ -553,19 +553,7 @@ void CGameAnimationTypeMonster::CalculateFxRect(CRect& rectFx, CPoint& ptReferen
     } else {
         rectFx = CRect(0, 0, size.cx, size.cy);
     }
-    if (GetHeightOffset() == 0) {
-        CSize frame(0, 0);
-        if (m_currentVidCell->GetCurrentFrameSize(frame)) m_heightOffset = frame.cy;
-    }
-    InflateFxRectForEffects(rectFx, ptReference);
-}
-
-void CGameAnimationTypeMonster::CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference,
-                                                      int posZ, int fxWidth, int fxHeight) {
-    rect.left = IsMirroring() ? ptPos.x - (fxWidth - ptReference.x) : ptPos.x - ptReference.x;
-    rect.top = ptPos.y - ptReference.y + posZ;
-    rect.right = rect.left + fxWidth;
-    rect.bottom = rect.top + fxHeight;
+    FinishFxRect(m_currentVidCell, rectFx, ptReference);
 }
 
 void CGameAnimationTypeMonster::Render(CVantorix* view, CVidMode* /*mode*/, const CRect& rectFx, const CPoint& ptPos,
