@@ -28,12 +28,14 @@ namespace {
 volatile uint32_t g_sink;
 
 // One id of each family built so far: effects, standard monsters (the orv, split files with
-// palettes), paper-doll characters (each class group, a fallback row), older paper dolls, and the
-// base of the others.
+// palettes), paper-doll characters (each class group, a fallback row), older paper dolls,
+// burrowing monsters, and the base of the others.
 constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01,
                             0x0A12, 0x0520, 0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000,
                             // The older paper dolls: built-in rows, the fallback, the sub-ranges 6-F.
-                            0x5400, 0x5402, 0x6404, 0x6403, 0x54FF, 0x5600, 0x5FFF, 0x6600, 0x6F0F};
+                            0x5400, 0x5402, 0x6404, 0x6403, 0x54FF, 0x5600, 0x5FFF, 0x6600, 0x6F0F,
+                            // The burrowing monsters: the built-in row and described ones.
+                            0x3000, 0x3010, 0x3F55};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -159,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Serve(name, 1000, bytes);
     // And as the older paper doll's body, shadow (with its mirrored east files) and layers.
     for (const char* name : {"UVSR1G1", "UVSR1W2", "UVSR1A1", "UVSR1CAE", "CSHDG1", "CSHDG1X", "CSHDW2E", "UDVK1G1",
-                             "SSHDG1", "CMNK1G1", "CMNK1SA"})
+                             "SSHDG1", "CMNK1G1", "CMNK1SA", "MAKHG1", "MAKHG2E", "MAKHDG1", "MAKHDG3E"})
         Serve(name, 1000, bytes);
     // And as the replacement palettes, of any depth and colour count.
     for (const char* name : {"MFIEG1B", "MFIEG2B"})

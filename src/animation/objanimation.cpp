@@ -1,4 +1,5 @@
 #include "animation/objanimation.h"
+#include "animation/objanimationankheg.h"
 
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationcharacterold.h"
@@ -133,6 +134,9 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         break;
     case Class::CHARACTER:
         animation = new CGameAnimationTypeCharacter(id, colours, direction);
+        break;
+    case Class::MONSTER_ANKHEG:
+        animation = new CGameAnimationTypeMonsterAnkheg(id, colours, direction);
         break;
     case Class::CHARACTER_OLD:
         animation = new CGameAnimationTypeCharacterOld(id, colours, direction);

@@ -334,8 +334,9 @@ class CGameAnimationType {
     // Ends a frame drawn into the area view's effect surface: unlocks it (filling the rectangle
     // at position + reference when asked), then blits the rectangle, clipped to its inner part,
     // in the outline tone and colour the draw gets, and puts the tone back to none.
+    // Without outlineColour the tone is set but not the colour (a pass under another's outline).
     void FinishFxDraw(CVantorix* view, CRect& rect, const CPoint& position, const CPoint& reference,
-                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite);
+                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite, bool outlineColour = true);
     // The description's name for the id: four lower-case hex digits.
     static CString DescriptionName(uint16_t id);
     // Hands a text formatted into a buffer back as a new allocation of its length.

@@ -88,7 +88,8 @@ void CGameAnimationType::OutlineFor(uint32_t renderFlags, CGameSprite* sprite, i
 }
 
 void CGameAnimationType::FinishFxDraw(CVantorix* view, CRect& rect, const CPoint& position, const CPoint& reference,
-                                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite) {
+                                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite,
+                                      bool outlineColour) {
     if (fillOnUnlock != 0) {
         CRect filled = rect;
         view->FXUnlock(renderFlags, &filled, CPoint(reference.x + position.x, reference.y + position.y));
@@ -101,7 +102,7 @@ void CGameAnimationType::FinishFxDraw(CVantorix* view, CRect& rect, const CPoint
     uint32_t outline = 0;
     OutlineFor(renderFlags, sprite, tone, outline);
     DrawColorTone(static_cast<DrawTone>(tone));
-    if (tone != TONE_NONE) DrawColor(outline);
+    if (tone != TONE_NONE && outlineColour) DrawColor(outline);
     view->FXBltFromClipped(rect, position.x, position.y, reference.x, reference.y, renderFlags, clip);
     DrawColorTone(TONE_NONE);
 }
