@@ -29,10 +29,15 @@ volatile uint32_t g_sink;
 
 // One id of each family built so far: effects, standard monsters (the orv, split files with
 // palettes), paper-doll characters (each class group, a fallback row), the simple creatures (town
-// and ambient static, ambient walkers and the flight-list bat, flyers), and the base of the others.
+// and ambient static, ambient walkers and the flight-list bat, flyers), older paper dolls,
+// burrowing monsters, and the base of the others.
 constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01, 0x0A12,
                             0x0520, 0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000, 0x4300, 0x4F10,
-                            0xB000, 0xB300, 0xC000, 0xC500, 0xC710, 0xC800, 0xD000, 0xD400, 0xD500, 0x9000};
+                            0xB000, 0xB300, 0xC000, 0xC500, 0xC710, 0xC800, 0xD000, 0xD400, 0xD500, 0x9000,
+                            // The older paper dolls: built-in rows, the fallback, the sub-ranges 6-F.
+                            0x5400, 0x5402, 0x6404, 0x6403, 0x54FF, 0x5600, 0x5FFF, 0x6600, 0x6F0F,
+                            // The burrowing monsters: the built-in row and described ones.
+                            0x3000, 0x3010, 0x3F55};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -166,6 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"SNOMC", "MSPLG1", "ACOWG1", "ACOWG1E", "NBOYLG1", "NBOYLG1E", "ABATG1", "ABATG1E",
                              "NGRLHG1", "NGRLHG1E", "NFAMHG1", "AEAGG1", "ABIRG1", "G1", "G1E", "AG1", "AG1E"})
         Serve(name, 1000, bytes);
+    // And as the older paper doll's body, shadow (with its mirrored east files) and layers.
+    for (const char* name : {"UVSR1G1", "UVSR1W2", "UVSR1A1", "UVSR1CAE", "CSHDG1", "CSHDG1X", "CSHDW2E", "UDVK1G1",
+                             "SSHDG1", "CMNK1G1", "CMNK1SA", "MAKHG1", "MAKHG2E", "MAKHDG1", "MAKHDG3E"})
+        Serve(name, 1000, bytes);
     // And as the replacement palettes, of any depth and colour count.
     for (const char* name : {"MFIEG1B", "MFIEG2B"})
         Serve(name, 1, bytes);
@@ -180,12 +189,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         finalFight.m_intValue = static_cast<int32_t>(data[2] | data[3] << 8 | data[4] << 16 | uint32_t(data[5]) << 24);
         visible->m_variables.AddKey(finalFight);
     }
-    static std::string layerNames[4];
-    for (int i = 0; i < 4; ++i) {
-        static const char* const SLOTS[] = {"G1", "A1", "A7", "CA"};
-        layerNames[i] = std::string("WQL") + static_cast<const char*>(code) + SLOTS[i];
+    static std::string layerNames[8];
+    for (int i = 0; i < 8; ++i) {
+        static const char* const SLOTS[] = {"G1", "A1", "A7", "CA", "G1", "W2", "A2", "SAE"};
+        layerNames[i] = std::string(i < 4 ? "WQL" : "WPM") + static_cast<const char*>(code) + SLOTS[i];
         if (layerNames[i].size() <= 8) Serve(layerNames[i].c_str(), 1000, bytes);
     }
+    // East facings from "E" files or mirrored, both tried.
+    CGameAnimationType::MIRROR_BAM = static_cast<int32_t>(size & 1);
     Exercise(id, data[0], code);
     CGameAnimationType::MIRROR_BAM = 0;
     // The served resources go with the run.

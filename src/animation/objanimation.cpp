@@ -1,8 +1,10 @@
 #include "animation/objanimation.h"
+#include "animation/objanimationankheg.h"
 
 #include "animation/objanimationambient.h"
 #include "animation/objanimationambientstatic.h"
 #include "animation/objanimationcharacter.h"
+#include "animation/objanimationcharacterold.h"
 #include "animation/objanimationeffect.h"
 #include "animation/objanimationflying.h"
 #include "animation/objanimationmonster.h"
@@ -16,6 +18,7 @@
 #include "rules/c2darray.h"
 #include "video/font.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -97,7 +100,7 @@ CGameAnimationType::Class CGameAnimationType::ClassOf(uint16_t id) {
     case 0x5000:
     case 0x6000:
         // Only the second digit decides: 0-3 and 5 the newer paper doll, 4 and 6-F the older.
-        return h <= 0x300 || h == 0x500 ? Class::CHARACTER : Class::CHARACTER_OLD;
+        return CGameAnimationTypeCharacterOld::NewSupport(id) ? Class::CHARACTER : Class::CHARACTER_OLD;
     case 0x7000:
         return CGameAnimationTypeMonsterOld::NewSupport(id) ? Class::MONSTER : Class::MONSTER_OLD;
     case 0x8000:
@@ -147,6 +150,12 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         break;
     case Class::FLYING:
         animation = new CGameAnimationTypeFlying(id, colours, direction);
+        break;
+    case Class::MONSTER_ANKHEG:
+        animation = new CGameAnimationTypeMonsterAnkheg(id, colours, direction);
+        break;
+    case Class::CHARACTER_OLD:
+        animation = new CGameAnimationTypeCharacterOld(id, colours, direction);
         break;
     default:
         // The families whose classes are not built yet draw nothing; they read their [general]
@@ -220,6 +229,50 @@ void CGameAnimationType::DeflateFxRectForRender(CRect& rect) const {
     rect.right += shift;
     rect.top += shift;
     rect.bottom += shift;
+}
+
+void CGameAnimationType::ComposeFxRect(CVidCell* body, std::initializer_list<CVidCell*> layers, CRect& rectFx,
+                                       CPoint& ptReference) {
+    CPoint centre(0, 0);
+    CSize size(0, 0);
+    body->GetCurrentCenterPoint(centre);
+    body->GetCurrentFrameSize(size);
+    ptReference = centre;
+    for (CVidCell* layer : layers) {
+        if (layer == nullptr) continue;
+        CPoint point(0, 0);
+        layer->GetCurrentCenterPoint(point);
+        ptReference = CPoint(std::max(ptReference.x, point.x), std::max(ptReference.y, point.y));
+    }
+    rectFx = CRect(0, 0, ptReference.x - centre.x + size.cx, ptReference.y - centre.y + size.cy);
+    for (CVidCell* layer : layers) {
+        if (layer == nullptr) continue;
+        CPoint point(0, 0);
+        CSize extent(0, 0);
+        layer->GetCurrentCenterPoint(point);
+        layer->GetCurrentFrameSize(extent);
+        rectFx.right = std::max(rectFx.right, ptReference.x - point.x + extent.cx);
+        rectFx.bottom = std::max(rectFx.bottom, ptReference.y - point.y + extent.cy);
+    }
+}
+
+void CGameAnimationType::FinishFxRect(CVidCell* body, CRect& rectFx, CPoint& ptReference) {
+    if (GetHeightOffset() == 0) {
+        CSize frame(0, 0);
+        if (body->GetCurrentFrameSize(frame)) m_heightOffset = frame.cy;
+    }
+    InflateFxRectForEffects(rectFx, ptReference);
+}
+
+void CGameAnimationType::LoadNewPalette(CVidCell* cell, tagRGBQUAD (&colours)[256]) {
+    CResBitmap* bitmap = m_newPalette.GetRes();
+    if (bitmap == nullptr || bitmap->Demand() == nullptr || bitmap->GetColorTable() == nullptr ||
+        bitmap->GetColorCount() <= 0)
+        return;
+    const int count = std::min(256, bitmap->GetColorCount());
+    std::fill(colours, colours + 256, tagRGBQUAD{});
+    std::copy_n(bitmap->GetColorTable(), count, colours);
+    cell->SetPalette(colours, 256, CVidPalette::TYPE_RESOURCE);
 }
 
 uint8_t CGameAnimationType::GetAttackFrameType(int attacks, int speedRow, int tick) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/QuDataTypes.h"
 #include "core/QuResTile.h"
@@ -308,6 +309,18 @@ class CGameAnimationType {
     // The effect rectangle grown for outlines and effects, and shrunk back for the blit.
     void InflateFxRectForEffects(CRect& rect, CPoint& ptReference) const;
     void DeflateFxRectForRender(CRect& rect) const;
+    // The effect rectangle of a body frame and the layer frames drawn over it (null layers are
+    // skipped), at the origin, with every frame's centre on one reference point: the largest
+    // centre of them all. A cell without a frame counts as a frame of size 0 centred at (0, 0).
+    static void ComposeFxRect(CVidCell* body, std::initializer_list<CVidCell*> layers, CRect& rectFx,
+                              CPoint& ptReference);
+    // Ends an effect rectangle: the height offset becomes the body frame's height when none is
+    // set, then the rectangle grows as InflateFxRectForEffects does.
+    void FinishFxRect(CVidCell* body, CRect& rectFx, CPoint& ptReference);
+    // Loads the replacement palette into the cell when it is bound, read and a palette bitmap
+    // (more than 256 colours are cut to 256); colours is the caller's table, which must outlive
+    // the cell's use of it. Anything else leaves the cell's own colours.
+    void LoadNewPalette(CVidCell* cell, tagRGBQUAD (&colours)[256]);
     // A frame index below 0 wraps into its cycle as drawing it would, so a cell stepped back
     // while it is not drawn reaches its first frame; a cell without frames stands at 0.
     static void BringFrameIntoCycle(CVidCell* cell);
@@ -321,8 +334,9 @@ class CGameAnimationType {
     // Ends a frame drawn into the area view's effect surface: unlocks it (filling the rectangle
     // at position + reference when asked), then blits the rectangle, clipped to its inner part,
     // in the outline tone and colour the draw gets, and puts the tone back to none.
+    // Without outlineColour the tone is set but not the colour (a pass under another's outline).
     void FinishFxDraw(CVantorix* view, CRect& rect, const CPoint& position, const CPoint& reference,
-                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite);
+                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite, bool outlineColour = true);
     // A walking-sound name in the caller's buffer of SOUND_NAME_SIZE bytes: the first eight
     // characters of the name, NUL-padded, and with variants the letter 'a' + (variants x random
     // (0..32767)) >> 15 as its seventh character, none for the last letter. Answers out.

@@ -395,20 +395,31 @@ CVidPalette* CGameAnimationTypeCharacter::GetAnimationPalette(uint8_t layer) {
 // -- Sounds.
 
 const char* CGameAnimationTypeCharacter::GetSndArmor(char* out) const {
-    if (out == nullptr || (m_animationID & 0x0F00) == 0x200 || m_armorCode == '1') return "";
+    if ((m_animationID & 0x0F00) == 0x200) return "";
+    return ArmorSound(out, m_armorCode);
+}
+
+const char* CGameAnimationTypeCharacter::ArmorSound(char* out, char armorCode) {
+    if (out == nullptr || armorCode == '1') return "";
     std::memset(out, 0, SOUND_NAME_SIZE);
-    std::snprintf(out, SOUND_NAME_SIZE, "ARM_0%c", m_armorCode);
+    std::snprintf(out, SOUND_NAME_SIZE, "ARM_0%c", armorCode);
     const int k = (7 * Random()) >> 15;
     if (k < 6) out[6] = static_cast<char>('a' + k);
     return out;
 }
 
 const char* CGameAnimationTypeCharacter::GetSndWalk(char* out, int16_t terrain) const {
+    return PaperDollWalkSound(*this, out, terrain);
+}
+
+const char* CGameAnimationTypeCharacter::PaperDollWalkSound(const CGameAnimationType& animation, char* out,
+                                                           int16_t terrain) {
     if (out == nullptr) return nullptr;
-    if (strcmp(m_walkSound, "-") == 0) return "";
-    if (!m_walkSound.IsEmpty() && strcmp(m_walkSound, "*") != 0 && m_walkRefCount != 0)
-        return VariantName(out, m_walkSound, m_walkRefCount);
-    if (m_walkSound.IsEmpty() && m_animationID == 0x6403) return VariantName(out, "WAL_19", 5);
+    const CString& walk = animation.m_walkSound;
+    if (strcmp(walk, "-") == 0) return "";
+    if (!walk.IsEmpty() && strcmp(walk, "*") != 0 && animation.m_walkRefCount != 0)
+        return VariantName(out, walk, animation.m_walkRefCount);
+    if (walk.IsEmpty() && animation.m_animationID == 0x6403) return VariantName(out, "WAL_19", 5);
     if (terrain < 0 || terrain > 15 || TERRAIN_SOUNDS[terrain] == nullptr) return nullptr;
     return VariantName(out, TERRAIN_SOUNDS[terrain], 4);
 }
@@ -416,43 +427,12 @@ const char* CGameAnimationTypeCharacter::GetSndWalk(char* out, int16_t terrain) 
 // -- Rectangles and drawing.
 
 void CGameAnimationTypeCharacter::CalculateFxRect(CRect& rectFx, CPoint& ptReference, int /*posZ*/) {
-    CPoint body(0, 0);
-    CSize size(0, 0);
-    m_currentVidCell->GetCurrentCenterPoint(body);
-    m_currentVidCell->GetCurrentFrameSize(size);
-    ptReference = body;
-    CVidCell* layers[3] = {m_bRenderWeapons != 0 ? m_currentVidCellWeapon : nullptr,
-                           m_bRenderWeapons != 0 ? m_currentVidCellShield : nullptr,
-                           m_bRenderHelmet != 0 ? m_currentVidCellHelmet : nullptr};
-    CPoint centres[3];
-    CSize sizes[3];
-    for (int i = 0; i < 3; ++i) {
-        if (layers[i] == nullptr) continue;
-        centres[i] = CPoint(0, 0);
-        sizes[i] = CSize(0, 0);
-        layers[i]->GetCurrentCenterPoint(centres[i]);
-        layers[i]->GetCurrentFrameSize(sizes[i]);
-        ptReference = CPoint(std::max(ptReference.x, centres[i].x), std::max(ptReference.y, centres[i].y));
-    }
-    rectFx = CRect(0, 0, ptReference.x - body.x + size.cx, ptReference.y - body.y + size.cy);
-    for (int i = 0; i < 3; ++i) {
-        if (layers[i] == nullptr) continue;
-        rectFx.right = std::max(rectFx.right, ptReference.x - centres[i].x + sizes[i].cx);
-        rectFx.bottom = std::max(rectFx.bottom, ptReference.y - centres[i].y + sizes[i].cy);
-    }
-    if (GetHeightOffset() == 0) {
-        CSize frame(0, 0);
-        if (m_currentVidCell->GetCurrentFrameSize(frame)) m_heightOffset = frame.cy;
-    }
-    InflateFxRectForEffects(rectFx, ptReference);
-}
-
-void CGameAnimationTypeCharacter::CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference,
-                                                        int posZ, int fxWidth, int fxHeight) {
-    rect.left = IsMirroring() ? ptPos.x - (fxWidth - ptReference.x) : ptPos.x - ptReference.x;
-    rect.top = ptPos.y + posZ - ptReference.y;
-    rect.right = rect.left + fxWidth;
-    rect.bottom = rect.top + fxHeight;
+    ComposeFxRect(m_currentVidCell,
+                  {m_bRenderWeapons != 0 ? m_currentVidCellWeapon : nullptr,
+                   m_bRenderWeapons != 0 ? m_currentVidCellShield : nullptr,
+                   m_bRenderHelmet != 0 ? m_currentVidCellHelmet : nullptr},
+                  rectFx, ptReference);
+    FinishFxRect(m_currentVidCell, rectFx, ptReference);
 }
 
 void CGameAnimationTypeCharacter::Render(CVantorix* view, CVidMode* /*mode*/, const CRect& rectFx, const CPoint& ptPos,
@@ -471,16 +451,7 @@ void CGameAnimationTypeCharacter::Render(CVantorix* view, CVidMode* /*mode*/, co
     flags |= transparency != 0 ? FLAG_TRANSLUCENT : FLAG_SHADOWED;
     view->FXPrep(rect, flags, position, reference);
     if (!view->FXLock(rect, flags)) return;
-    if (m_bNewPalette != 0) {
-        CResBitmap* bitmap = m_newPalette.GetRes();
-        if (bitmap != nullptr && bitmap->Demand() != nullptr && bitmap->GetColorTable() != nullptr &&
-            bitmap->GetColorCount() > 0) {
-            const int count = std::min(256, bitmap->GetColorCount());
-            std::fill(m_newColours, m_newColours + 256, tagRGBQUAD{});
-            std::copy_n(bitmap->GetColorTable(), count, m_newColours);
-            m_currentVidCell->SetPalette(m_newColours, 256, CVidPalette::TYPE_RESOURCE);
-        }
-    }
+    if (m_bNewPalette != 0) LoadNewPalette(m_currentVidCell, m_newColours);
     CVidCell* weapon = m_bRenderWeapons != 0 ? m_currentVidCellWeapon : nullptr;
     CVidCell* shield = m_bRenderWeapons != 0 ? m_currentVidCellShield : nullptr;
     CVidCell* helmet = m_bRenderHelmet != 0 ? m_currentVidCellHelmet : nullptr;

@@ -78,7 +78,8 @@ void CGameAnimationType::OutlineFor(uint32_t renderFlags, CGameSprite* sprite, i
 }
 
 void CGameAnimationType::FinishFxDraw(CVantorix* view, CRect& rect, const CPoint& position, const CPoint& reference,
-                                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite) {
+                                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite,
+                                      bool outlineColour) {
     if (fillOnUnlock != 0) {
         CRect filled = rect;
         view->FXUnlock(renderFlags, &filled, CPoint(reference.x + position.x, reference.y + position.y));
@@ -91,7 +92,7 @@ void CGameAnimationType::FinishFxDraw(CVantorix* view, CRect& rect, const CPoint
     uint32_t outline = 0;
     OutlineFor(renderFlags, sprite, tone, outline);
     DrawColorTone(static_cast<DrawTone>(tone));
-    if (tone != TONE_NONE) DrawColor(outline);
+    if (tone != TONE_NONE && outlineColour) DrawColor(outline);
     view->FXBltFromClipped(rect, position.x, position.y, reference.x, reference.y, renderFlags, clip);
     DrawColorTone(TONE_NONE);
 }
@@ -543,19 +544,7 @@ void CGameAnimationTypeMonster::CalculateFxRect(CRect& rectFx, CPoint& ptReferen
     } else {
         rectFx = CRect(0, 0, size.cx, size.cy);
     }
-    if (GetHeightOffset() == 0) {
-        CSize frame(0, 0);
-        if (m_currentVidCell->GetCurrentFrameSize(frame)) m_heightOffset = frame.cy;
-    }
-    InflateFxRectForEffects(rectFx, ptReference);
-}
-
-void CGameAnimationTypeMonster::CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference,
-                                                      int posZ, int fxWidth, int fxHeight) {
-    rect.left = IsMirroring() ? ptPos.x - (fxWidth - ptReference.x) : ptPos.x - ptReference.x;
-    rect.top = ptPos.y - ptReference.y + posZ;
-    rect.right = rect.left + fxWidth;
-    rect.bottom = rect.top + fxHeight;
+    FinishFxRect(m_currentVidCell, rectFx, ptReference);
 }
 
 void CGameAnimationTypeMonster::Render(CVantorix* view, CVidMode* /*mode*/, const CRect& rectFx, const CPoint& ptPos,

@@ -107,11 +107,15 @@ class CGameAnimationTypeCharacter : public CGameAnimationType {
     // -- Sounds: the armour's rattle by level, the footsteps by the walk prefix or the terrain.
     const char* GetSndArmor(char* buffer) const override;
     const char* GetSndWalk(char* buffer, int16_t terrain) const override;
+    // The rules both paper dolls share. The armour's rattle: empty at level '1', else "ARM_0" and
+    // the level with a letter 'a'..'f' or none, each of the seven alike. The footsteps: none for
+    // the prefix "-", the described prefix with its variants, "WAL_19" for 0x6403 without one,
+    // else the terrain's (null for a terrain without footsteps). out holds SOUND_NAME_SIZE bytes.
+    static const char* ArmorSound(char* out, char armorCode);
+    static const char* PaperDollWalkSound(const CGameAnimationType& animation, char* out, int16_t terrain);
 
     // -- Rectangles and drawing: the layers in the order the facing asks.
     void CalculateFxRect(CRect& rectFx, CPoint& ptReference, int posZ) override;
-    void CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference, int posZ, int fxWidth,
-                               int fxHeight) override;
     void Render(CVantorix* view, CVidMode* mode, const CRect& rectFx, const CPoint& ptPos, const CPoint& ptReference,
                 uint32_t renderFlags, uint32_t tintColor, const CRect& rectGCBounds, int coverFlag, int fillOnUnlock,
                 int posZ, uint8_t transparency, CGameSprite* sprite) override;

@@ -90,8 +90,6 @@ class CGameAnimationTypeMonster : public CGameAnimationType {
     // The frame's rectangle holds body, glow and weapon around the larger centre, grown for
     // the outline.
     void CalculateFxRect(CRect& rectFx, CPoint& ptReference, int posZ) override;
-    void CalculateGCBoundsRect(CRect& rect, const CPoint& ptPos, const CPoint& ptReference, int posZ, int fxWidth,
-                               int fxHeight) override;
     void Render(CVantorix* view, CVidMode* mode, const CRect& rectFx, const CPoint& ptPos, const CPoint& ptReference,
                 uint32_t renderFlags, uint32_t tintColor, const CRect& rectGCBounds, int coverFlag, int fillOnUnlock,
                 int posZ, uint8_t transparency, CGameSprite* sprite) override;

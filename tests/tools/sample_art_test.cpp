@@ -15,6 +15,7 @@
 #include "WorldTest.h"
 #include "animation/objanimation.h"
 #include "animation/objanimationcharacter.h"
+#include "animation/objanimationcharacterold.h"
 #include "animation/objanimationmonster.h"
 #include "animation/objanimationsimple.h"
 #include "sample_art.h"
@@ -161,15 +162,16 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
             CGameAnimationType::MIRROR_BAM = 0;
             continue;
         }
-        ASSERT_TRUE(monster != nullptr || doll != nullptr) << std::hex << id;
+        auto* oldDoll = dynamic_cast<CGameAnimationTypeCharacterOld*>(made.get());
+        ASSERT_TRUE(monster != nullptr || doll != nullptr || oldDoll != nullptr) << std::hex << id;
         // A paper doll wears everything the sample's items show.
-        if (doll != nullptr) {
+        if (doll != nullptr || oldDoll != nullptr) {
             uint8_t colours[7] = {};
             const uint16_t sword[6] = {40, 30, 30, 0, 0, 0};
-            doll->EquipArmor('2', colours);
-            doll->EquipHelmet("H1", colours);
-            doll->EquipShield("D1", colours);
-            doll->EquipWeapon("S1", colours, 0, sword);
+            made->EquipArmor('2', colours);
+            made->EquipHelmet("H1", colours);
+            made->EquipShield("D1", colours);
+            made->EquipWeapon("S1", colours, 0, sword);
         }
         for (int16_t sequence = 0; sequence <= 16; ++sequence) {
             for (int16_t facing = 0; facing < 16; ++facing) {
@@ -178,9 +180,18 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
                 const int folded = facing <= 8 ? facing : 16 - facing;
                 std::vector<CVidCell*> cells;
                 uint16_t group = 0;
+                // The older paper doll keeps eight cycles a group, one per pair of facings, the east
+                // side in its "E" files; its shadow is drawn too.
+                int cycle = -1;
                 if (monster != nullptr) {
                     cells = {monster->m_currentVidCell};
                     group = monster->m_currentBamSequence;
+                } else if (oldDoll != nullptr) {
+                    cells = {oldDoll->m_currentVidCell, oldDoll->m_currentVidCellShadow};
+                    if (oldDoll->m_bRenderWeapons != 0)
+                        cells.insert(cells.end(), {oldDoll->m_currentVidCellWeapon, oldDoll->m_currentVidCellShield});
+                    if (oldDoll->m_bRenderHelmet != 0) cells.push_back(oldDoll->m_currentVidCellHelmet);
+                    cycle = 8 * oldDoll->m_currentBamSequence + oldDoll->m_currentBamDirection / 2;
                 } else {
                     // The layers a sequence draws: twitching shows the body alone, casting no weapons.
                     cells = {doll->m_currentVidCell};
@@ -193,7 +204,7 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
                     ASSERT_NE(cell, nullptr) << std::hex << id;
                     ASSERT_FALSE(std::string(cell->GetResRef().GetResRefStr()).empty())
                         << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
-                    EXPECT_EQ(cell->m_currentSequence, 9 * group + folded);
+                    EXPECT_EQ(cell->m_currentSequence, cycle >= 0 ? cycle : 9 * group + folded);
                     EXPECT_GT(cell->GetSequenceLength(cell->m_currentSequence), 0)
                         << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing << " "
                         << cell->GetResRef().GetResRefStr();
@@ -233,6 +244,29 @@ TEST_F(SampleArt, SimpleCreaturesDrawTheirFilesAndGroups) {
 
 // A paper doll's art: the body at each armour level under its letter, every slot, and each layer
 // in the body's pose, the helmet with a casting file.
+TEST_F(SampleArt, AnOlderPaperDollDrawsBodyShadowAndLayersWithTheirEastTwins) {
+    std::string error;
+    const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
+    const std::optional<std::vector<CArtFile>> files = BuildAnimationArt(
+        "[character_old]\nresref=TSOB\nshadow=TSHD\nheight_code=TSO\nheight_code_helmet=TSH\narmor_max_code=2\n"
+        "[art]\nfigure=humanoid\nsize=16\nlayer_S1=blade\nlayer_H1=cap\n",
+        "5420.ini", *gradients, error);
+    ASSERT_TRUE(files.has_value()) << error;
+    std::set<std::string> names;
+    for (const CArtFile& file : *files)
+        names.insert(file.name);
+    for (const char* name : {"TSOB1G1", "TSOB1G1E", "TSOB1W2E", "TSOB1CA", "TSOB2A6E", "TSOB2SX", "TSHDG1", "TSHDG1E",
+                             "TSHDG1X", "TSHDA5X", "TSOS1W2", "TSOS1A2E", "TSHH1CAE", "TSHH1SA"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    for (const char* name : {"TSOB1G1X", "TSOS1CA", "TSOB3G1", "TSOH1G1"})
+        EXPECT_EQ(names.count(name), 0u) << name;
+    error.clear();
+    EXPECT_FALSE(BuildAnimationArt("[character_old]\nresref=TSOB\nheight_code=TS\n[art]\nfigure=humanoid\n", "5420.ini",
+                                   *gradients, error)
+                     .has_value());
+    EXPECT_NE(error.find("height codes of 3"), std::string::npos) << error;
+}
+
 TEST_F(SampleArt, APaperDollDrawsItsBodyAtEachLevelAndItsLayers) {
     std::string error;
     const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);

@@ -17,6 +17,9 @@ constexpr int RANGES = 7;
 constexpr int FIXED_FIRST_ENTRY = RANGE_FIRST_ENTRY + RANGES * GRADIENT_SHADES;
 constexpr uint8_t TRANSPARENT_ENTRY = 0;
 constexpr uint8_t SHADOW_ENTRY = 1;
+// The older paper doll's shadow files: a flat dark ellipse of one opaque entry.
+constexpr uint8_t OLD_SHADOW_ENTRY = 2;
+constexpr uint32_t OLD_SHADOW_COLOUR = 0x202020;
 constexpr int FACINGS = 9;
 constexpr int G1_GROUPS = 8;
 constexpr int G2_GROUPS = 7;
@@ -126,7 +129,7 @@ struct CCanvas {
 enum class Figure { QUADRUPED, HUMANOID, BIRD };
 
 // What one paper-doll file shows: the body, or one piece of equipment in the body's pose.
-enum class Piece { BODY, BLADE, BOW, DISC, CAP };
+enum class Piece { BODY, BLADE, BOW, DISC, CAP, SHADOW };
 
 struct CArt {
     Figure figure = Figure::QUADRUPED;
@@ -136,6 +139,8 @@ struct CArt {
     // (the legs under a skirt of the body's colour).
     CPart armor, blade, bow, disc, cap;
     bool robe = false;
+    // False for the older paper doll, whose shadow is a file of its own.
+    bool groundShadow = true;
     int gradientRows[RANGES] = {0, 1, 2, 3, 4, 5, 6};
     std::vector<uint32_t> fixedColours;
     int g1Frames[G1_GROUPS];
@@ -167,7 +172,11 @@ CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame, P
     // Lying down: the figure sinks flat as the fall goes on.
     const double lying = pose == Pose::FALL ? t : pose == Pose::TWITCH ? 1.0 : 0.0;
     CCanvas figure(2 * s, 2 * s);
-    if (piece == Piece::BODY) canvas.Ellipse(footX, footY, s * 0.55, s * 0.18, SHADOW_ENTRY);
+    if (piece == Piece::BODY && art.groundShadow) canvas.Ellipse(footX, footY, s * 0.55, s * 0.18, SHADOW_ENTRY);
+    if (piece == Piece::SHADOW) {
+        canvas.Ellipse(footX, footY, s * 0.55, s * 0.2, OLD_SHADOW_ENTRY);
+        return canvas;
+    }
     const double swing = pose == Pose::WALK ? std::sin(2 * PI * t) : 0.0;
     const double lunge = pose == Pose::ATTACK ? std::sin(PI * t) : 0.0;
     const double flinch = pose == Pose::FLINCH ? std::sin(PI * t) * 0.15 : 0.0;
@@ -508,6 +517,137 @@ std::optional<std::string> SimpleArt(const CArt& art, const CPaletteColours& pal
     return std::nullopt;
 }
 
+// The older paper doll's groups: eight cycles a group, cycle c for the facing pair 2c and 2c + 1
+// of the sixteen, drawn at facing 2c (the walk's W2 file at 2c + 1); the "E" file holds the same
+// cycles, for the east side. G1 holds walk, ready, head turn, two-handed ready, a spare group,
+// damage, dying and twitching; CA the eight casting groups; every attack file a swing and the
+// sling's shot.
+constexpr int OLD_G1_GROUPS = 8;
+constexpr int OLD_CA_GROUPS = 8;
+constexpr int OLD_ATTACK_GROUPS = 2;
+constexpr int OLD_CYCLES = 8;
+const Pose OLD_G1_POSES[OLD_G1_GROUPS] = {Pose::WALK,  Pose::STAND,  Pose::TURN, Pose::STAND,
+                                          Pose::STAND, Pose::FLINCH, Pose::FALL, Pose::TWITCH};
+const Pose OLD_CA_POSES[OLD_CA_GROUPS] = {Pose::RAISE, Pose::RAISE, Pose::RAISE, Pose::RAISE,
+                                          Pose::RAISE, Pose::RAISE, Pose::RAISE, Pose::RAISE};
+const Pose OLD_W2_POSES[1] = {Pose::WALK};
+const Pose OLD_ATTACK_POSES[OLD_ATTACK_GROUPS] = {Pose::ATTACK, Pose::ATTACK};
+const char* const OLD_ATTACKS[] = {"A1", "A2", "A3", "A4", "A5", "A6", "SA", "SX"};
+
+std::vector<unsigned char> BuildOldFile(const CArt& art, const CPaletteColours& palette, const Pose* poses,
+                                        const int* frames, int groups, bool odd, Piece piece, int level) {
+    CBamWriter writer(TRANSPARENT_ENTRY);
+    writer.SetPalette(palette);
+    std::map<std::vector<uint8_t>, uint16_t> stored;
+    for (int group = 0; group < groups; ++group) {
+        for (int cycle = 0; cycle < OLD_CYCLES; ++cycle) {
+            const int facing = 2 * cycle + (odd ? 1 : 0);
+            std::vector<uint16_t> frameList;
+            for (int frame = 0; frame < frames[group]; ++frame) {
+                const double t = frames[group] > 1 ? static_cast<double>(frame) / (frames[group] - 1) : 0.0;
+                CCanvas canvas = DrawFrame(art, facing, poses[group], t, frame, piece, level);
+                const auto known = stored.find(canvas.pixels);
+                if (known != stored.end()) {
+                    frameList.push_back(known->second);
+                    continue;
+                }
+                CBamFrame bam;
+                bam.width = static_cast<uint16_t>(canvas.width);
+                bam.height = static_cast<uint16_t>(canvas.height);
+                bam.centerX = static_cast<int16_t>(art.size);
+                bam.centerY = static_cast<int16_t>(1.6 * art.size);
+                bam.pixels = canvas.pixels;
+                const uint16_t index = writer.AddFrame(bam);
+                stored.emplace(canvas.pixels, index);
+                frameList.push_back(index);
+            }
+            writer.AddCycle(frameList);
+        }
+    }
+    const CImageBytes bytes = writer.Build();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// The older paper doll's files ([character_old]): the body at each armour level (resref, level,
+// group code), the shadow under its own prefix (with "E" and, for mirroring, "X" east files), and
+// each [art] layer_<code>=<piece> under the height code (the helmet's under its own), every file
+// with its "E" twin.
+bool OldCharacterArt(CArt art, CPaletteColours palette, const std::map<std::string, std::string>& doll,
+                     const std::map<std::string, std::string>& keys, std::vector<CArtFile>& files,
+                     std::string& problem) {
+    const auto value = [&](const char* key, const std::string& fallback) {
+        for (const auto& [name, text] : doll)
+            if (name.rfind(key, 0) == 0) return text;
+        return fallback;
+    };
+    const std::string resref = Upper(value("resref", ""));
+    const std::string shadow = Upper(value("shad", "CSHD"));
+    const std::string height = Upper(value("height_code", ""));
+    const auto helmetKey = doll.find("height_code_helmet");
+    const std::string helmetHeight = helmetKey != doll.end() ? Upper(helmetKey->second) : height;
+    int levels = 1;
+    if (resref.size() != 4 || shadow.size() != 4 || height.size() != 3 || helmetHeight.size() != 3) {
+        problem = "needs a [character_old] resref and shadow of 4 letters and height codes of 3";
+        return false;
+    }
+    if (!ParseNumber(value("armor_max_code", "1"), 1, 9, levels)) {
+        problem = "needs armor_max_code 1 to 9";
+        return false;
+    }
+    art.groundShadow = false;
+    palette[OLD_SHADOW_ENTRY] = OLD_SHADOW_COLOUR;
+    int g1Frames[OLD_G1_GROUPS];
+    const int fromMonster[OLD_G1_GROUPS] = {0, 1, 2, 1, 1, 3, 4, 5};
+    for (int group = 0; group < OLD_G1_GROUPS; ++group)
+        g1Frames[group] = art.g1Frames[fromMonster[group]];
+    int caFrames[OLD_CA_GROUPS];
+    for (int group = 0; group < OLD_CA_GROUPS; ++group)
+        caFrames[group] = art.g2Frames[group % 2 == 0 ? 5 : 6];
+    const int w2Frames[1] = {art.g1Frames[0]};
+    const int attackFrames[OLD_ATTACK_GROUPS] = {art.g2Frames[0], art.g2Frames[3]};
+    const auto twins = [&](const std::string& name, const std::vector<unsigned char>& bytes, bool mirrored) {
+        files.push_back({name, bytes});
+        files.push_back({name + "E", bytes});
+        if (mirrored) files.push_back({name + "X", bytes});
+    };
+    // Every group file of one layer: G1, W2, CA (when it has one) and the attack files.
+    const auto layer = [&](const std::string& prefix, Piece piece, bool casting, int level) {
+        const bool mirrored = piece == Piece::SHADOW;
+        twins(prefix + "G1", BuildOldFile(art, palette, OLD_G1_POSES, g1Frames, OLD_G1_GROUPS, false, piece, level),
+              mirrored);
+        twins(prefix + "W2", BuildOldFile(art, palette, OLD_W2_POSES, w2Frames, 1, true, piece, level), mirrored);
+        if (casting)
+            twins(prefix + "CA", BuildOldFile(art, palette, OLD_CA_POSES, caFrames, OLD_CA_GROUPS, false, piece, level),
+                  mirrored);
+        const std::vector<unsigned char> attack =
+            BuildOldFile(art, palette, OLD_ATTACK_POSES, attackFrames, OLD_ATTACK_GROUPS, false, piece, level);
+        for (const char* slot : OLD_ATTACKS)
+            twins(prefix + slot, attack, mirrored);
+    };
+    for (int level = 1; level <= levels; ++level)
+        layer(resref + std::to_string(level), Piece::BODY, true, level);
+    layer(shadow, Piece::SHADOW, true, 1);
+    for (const auto& [key, shape] : keys) {
+        if (key.rfind("layer_", 0) != 0) continue;
+        const std::string code = Upper(key.substr(6));
+        Piece piece = Piece::BODY;
+        if (shape == "blade")
+            piece = Piece::BLADE;
+        else if (shape == "bow")
+            piece = Piece::BOW;
+        else if (shape == "disc")
+            piece = Piece::DISC;
+        else if (shape == "cap")
+            piece = Piece::CAP;
+        if (piece == Piece::BODY || code.size() != 2) {
+            problem = key + " is a code of 2 letters drawn as blade, bow, disc or cap";
+            return false;
+        }
+        layer((piece == Piece::CAP ? helmetHeight : height) + code, piece, piece == Piece::CAP, 1);
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<CGradients> BuildGradients(const std::string& text, const std::string& fileName,
@@ -659,6 +799,11 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         palette[FIXED_FIRST_ENTRY + i] = art.fixedColours[i];
     if (std::optional<std::string> simple = SimpleArt(art, palette, sections, files)) {
         if (!simple->empty()) return fail(*simple);
+        return files;
+    }
+    if (const auto old = sections.find("character_old"); old != sections.end()) {
+        if (art.figure != Figure::HUMANOID) return fail("a paper doll is figure=humanoid");
+        if (!OldCharacterArt(art, palette, old->second, keys, files, problem)) return fail(problem);
         return files;
     }
     if (const auto character = sections.find("character"); character != sections.end()) {

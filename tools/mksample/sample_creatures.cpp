@@ -141,6 +141,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                 return fail("the ring " + name + " is no items/<name>.itm.txt");
             // Worn on the left hand (slot-table word 4), so its equipping effects hold from the start.
             writer.Item(4, CreatureItem(name));
+        } else if (keyword == "shield") {
+            const std::string name = Upper(value);
+            if (!IsResourceName(name)) return fail("a shield line is \"shield <name of 1 to 8 letters, digits or _>\"");
+            if (std::find(items.begin(), items.end(), name) == items.end())
+                return fail("the shield " + name + " is no items/<name>.itm.txt");
+            // Worn in the shield slot (slot-table word 2) from the start.
+            writer.Item(2, CreatureItem(name));
         } else if (keyword == "item") {
             const std::string name = Upper(value);
             if (!IsResourceName(name)) return fail("an item line is \"item <name of 1 to 8 letters, digits or _>\"");

@@ -17,6 +17,7 @@
 //   script <resource name>       the override script (a script of the sample)
 //   scriptname <name>            the script name, 1 to 31 characters without spaces
 //   weapon <resource name>       the item in the first weapon slot, selected (an item of the sample)
+//   shield <resource name>       the item worn in the shield slot (an item of the sample)
 //   attacks <0 to 10>            the attacks a round (6 to 10 half attacks: 0.5 to 4.5)
 //   thac0 <0 to 127>             the to-hit number against armour class 0
 //   ac <0 to 127>                the armour class
