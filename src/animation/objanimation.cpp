@@ -264,17 +264,6 @@ void CGameAnimationType::FinishFxRect(CVidCell* body, CRect& rectFx, CPoint& ptR
     InflateFxRectForEffects(rectFx, ptReference);
 }
 
-void CGameAnimationType::LoadNewPalette(CVidCell* cell, tagRGBQUAD (&colours)[256]) {
-    CResBitmap* bitmap = m_newPalette.GetRes();
-    if (bitmap == nullptr || bitmap->Demand() == nullptr || bitmap->GetColorTable() == nullptr ||
-        bitmap->GetColorCount() <= 0)
-        return;
-    const int count = std::min(256, bitmap->GetColorCount());
-    std::fill(colours, colours + 256, tagRGBQUAD{});
-    std::copy_n(bitmap->GetColorTable(), count, colours);
-    cell->SetPalette(colours, 256, CVidPalette::TYPE_RESOURCE);
-}
-
 uint8_t CGameAnimationType::GetAttackFrameType(int attacks, int speedRow, int tick) {
     if (attacks < 1 || attacks > ROUND_SCHEDULES || speedRow < 0 || speedRow >= ROUND_SPEED_ROWS) return 0;
     if (tick > ROUND_LAST_TICK) return ROUND_FRAME_DONE;

@@ -317,10 +317,6 @@ class CGameAnimationType {
     // Ends an effect rectangle: the height offset becomes the body frame's height when none is
     // set, then the rectangle grows as InflateFxRectForEffects does.
     void FinishFxRect(CVidCell* body, CRect& rectFx, CPoint& ptReference);
-    // Loads the replacement palette into the cell when it is bound, read and a palette bitmap
-    // (more than 256 colours are cut to 256); colours is the caller's table, which must outlive
-    // the cell's use of it. Anything else leaves the cell's own colours.
-    void LoadNewPalette(CVidCell* cell, tagRGBQUAD (&colours)[256]);
     // A frame index below 0 wraps into its cycle as drawing it would, so a cell stepped back
     // while it is not drawn reaches its first frame; a cell without frames stands at 0.
     static void BringFrameIntoCycle(CVidCell* cell);

@@ -327,7 +327,7 @@ bool CGameAnimationTypeMonsterAnkheg::DrawPass(CVantorix* view, CVidCell* cell, 
     const CPoint position(ptPos.x, ptPos.y + posZ);
     view->FXPrep(rect, flags, position, reference);
     if (!view->FXLock(rect, flags)) return false;
-    if (!monster && m_bNewPalette != 0) LoadNewPalette(m_currentVidCell, m_newColours);
+    if (!monster && m_bNewPalette != 0) ApplyNewPalette(m_currentVidCell, m_newColours);
     // The caller's tint stays in the cell after the draw.
     cell->SetTintColor(tintColor);
     view->FXRender(cell, reference.x, reference.y, flags, transparency);

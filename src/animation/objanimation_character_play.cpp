@@ -451,7 +451,7 @@ void CGameAnimationTypeCharacter::Render(CVantorix* view, CVidMode* /*mode*/, co
     flags |= transparency != 0 ? FLAG_TRANSLUCENT : FLAG_SHADOWED;
     view->FXPrep(rect, flags, position, reference);
     if (!view->FXLock(rect, flags)) return;
-    if (m_bNewPalette != 0) LoadNewPalette(m_currentVidCell, m_newColours);
+    if (m_bNewPalette != 0) ApplyNewPalette(m_currentVidCell, m_newColours);
     CVidCell* weapon = m_bRenderWeapons != 0 ? m_currentVidCellWeapon : nullptr;
     CVidCell* shield = m_bRenderWeapons != 0 ? m_currentVidCellShield : nullptr;
     CVidCell* helmet = m_bRenderHelmet != 0 ? m_currentVidCellHelmet : nullptr;
