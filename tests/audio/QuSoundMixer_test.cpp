@@ -107,13 +107,15 @@ TEST_F(SoundMixer, SongsComeFromTheSongListAndOnlyThoseCanStart) {
 
     EXPECT_EQ(mixer.GetCurrentSong(), -1);
     mixer.StartSong(1, 1, 0);
-    EXPECT_EQ(mixer.GetCurrentSong(), 1);
+    EXPECT_EQ(mixer.GetCurrentSong(), -1) << "a song without its files does not start";
+    mixer.StartSong(1, 0, 0);
+    EXPECT_EQ(mixer.GetCurrentSong(), 1) << "transition 0 only records the song";
     mixer.StartSong(2, 1, 0);
     EXPECT_EQ(mixer.GetCurrentSong(), -1) << "a number past the list stops the music";
     mixer.StartSong(0, 5, 1);
     mixer.StartSong(-1, 1, 0);
     EXPECT_EQ(mixer.GetCurrentSong(), -1);
-    mixer.StartSong(0, 1, 0);
+    mixer.StartSong(0, 0, 0);
     mixer.StopMusic(1);
     EXPECT_EQ(mixer.GetCurrentSong(), -1);
 }

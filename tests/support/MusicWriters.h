@@ -4,13 +4,17 @@
 // Header only; the test links the sound writers.
 #pragma once
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "SoundWriters.h"
 #include "TestTree.h"
+#include "audio/audio.h"
+#include "core/QuDimm.h"
 
 constexpr int MUSIC_RATE = 44100;
 
@@ -92,3 +96,84 @@ inline std::vector<int> ToneSequence(const std::vector<int16_t>& stereo, const s
     }
     return sequence;
 }
+
+// Until destruction, the audio file layer opens every music file from memory: a playlist path
+// ".../<name>" or ".../<name>.mus" (name of letters, digits and underscores) is a song of one
+// section "a" named after the file, and every ".acm" path one short tone. For tests of the
+// callers of the mixer's music that need songs to exist but listen to none.
+class CServedMusic {
+  public:
+    CServedMusic() {
+        s_section = ToneAcm(4096, 440.0);
+        audioSetFileIO(Open, Read, Gets, Seek, Close);
+        audioSetTellFunc(Tell);
+    }
+    ~CServedMusic() {
+        audioSetFileIO(audio_fopen, audio_fread, audio_fgets, audio_fseek, audio_fclose);
+        audioSetTellFunc(audio_ftell);
+    }
+    CServedMusic(const CServedMusic&) = delete;
+    CServedMusic& operator=(const CServedMusic&) = delete;
+
+  private:
+    struct CFile {
+        std::vector<unsigned char> bytes;
+        size_t at = 0;
+    };
+    static inline CSoundBytes s_section;
+
+    static void* Open(const char* path, const char*) {
+        std::string name = path;
+        const size_t slash = name.find_last_of('/');
+        if (slash != std::string::npos) name = name.substr(slash + 1);
+        const size_t dot = name.find('.');
+        const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+        name = name.substr(0, dot);
+        if (name.empty()) return nullptr;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') return nullptr;
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        }
+        CFile* file = new CFile();
+        if (extension == "acm") {
+            file->bytes = s_section;
+        } else {
+            const std::string text = name + "\n1\na\n";
+            file->bytes.assign(text.begin(), text.end());
+        }
+        return file;
+    }
+    static size_t Read(void* buffer, size_t size, size_t count, void* handle) {
+        CFile* file = static_cast<CFile*>(handle);
+        size_t wanted = size * count;
+        if (wanted > file->bytes.size() - file->at) wanted = file->bytes.size() - file->at;
+        std::memcpy(buffer, file->bytes.data() + file->at, wanted);
+        file->at += wanted;
+        return wanted;
+    }
+    static char* Gets(char* buffer, int size, void* handle) {
+        CFile* file = static_cast<CFile*>(handle);
+        int copied = 0;
+        while (copied < size - 1 && file->at < file->bytes.size()) {
+            const char ch = static_cast<char>(file->bytes[file->at++]);
+            buffer[copied++] = ch;
+            if (ch == '\n') break;
+        }
+        buffer[copied] = '\0';
+        return buffer;
+    }
+    static int Seek(void* handle, int64_t offset, int origin) {
+        CFile* file = static_cast<CFile*>(handle);
+        const int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(file->at)
+                                                            : static_cast<int64_t>(file->bytes.size());
+        const int64_t target = base + offset;
+        if (target < 0 || target > static_cast<int64_t>(file->bytes.size())) return -1;
+        file->at = static_cast<size_t>(target);
+        return 0;
+    }
+    static long Tell(void* handle) { return static_cast<long>(static_cast<CFile*>(handle)->at); }
+    static int Close(void* handle) {
+        delete static_cast<CFile*>(handle);
+        return 0;
+    }
+};

@@ -181,6 +181,22 @@ local function fight(counter, dead)
 	end
 end
 
+-- The music (Vantorix_MusicState): rows of sample/resources/SongList.2da. A song counts as playing
+-- once its section is heard, which is at a section's end when the song before it goes on to it.
+local MUSIC_VILLAGE = 1
+local MUSIC_WOODS = 2
+local MUSIC_BATTLE = 4
+local function songPlays(...)
+	local wanted = { ... }
+	return function()
+		local song, section, _, volume = Vantorix_MusicState()
+		for _, one in ipairs(wanted) do
+			if song == one and section ~= nil and section >= 0 and volume > 0 then return true end
+		end
+		return false
+	end
+end
+
 -- Each step: a name, what it does once (start), and what it waits for (done), within frames.
 local steps = {
 	{ name = 'the village loads and the hero joins the party', frames = 200,
@@ -188,6 +204,7 @@ local steps = {
 		-- A few frames on, so that joining has settled before the first order.
 		done = function(frames) return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and frames > 60 end },
 	look('VILLAGE'),
+	{ name = 'the village\'s day song plays', frames = 600, done = songPlays(MUSIC_VILLAGE) },
 	soundSteps[1], soundSteps[2], soundSteps[3],
 	{ name = 'the elder greets the hero', frames = 600,
 		start = function()
@@ -224,6 +241,8 @@ local steps = {
 	{ name = 'the party reaches the woods', frames = 1500,
 		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the road has no exit to the woods') end,
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
+	{ name = 'the woods\' song plays, or the battle song once the wolves attack', frames = 900,
+		done = songPlays(MUSIC_WOODS, MUSIC_BATTLE) },
 	{ name = 'the wolves die', frames = 3000,
 		done = fight('SPRITE_IS_DEADWolf', 3) },
 	{ name = 'the gate opens with the key', frames = 1500,
