@@ -106,9 +106,8 @@ void BM_MusicFramePump(benchmark::State& state) {
     }
     const int streamed = soundStreamPosition(musicGetSongSound()) - before;
     if (frames > 60 && streamed <= 0) state.SkipWithError("no music was streamed");
-    state.counters["frame_share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 0.033, benchmark::Counter::kIsRate |
-                                                                                benchmark::Counter::kInvert);
+    state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.033,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     mixer.CleanUp();
 }
 BENCHMARK(BM_MusicFramePump)->Unit(benchmark::kMicrosecond);

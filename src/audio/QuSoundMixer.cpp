@@ -710,4 +710,3 @@ CSound* CSoundMixer::GetPlayingSound(CSound* sound) {
 int CSoundMixer::IsSoundWaiting(CSound* sound) const {
     return sound != nullptr ? m_pImp->IsSoundWaiting(sound->GetImp()) : 0;
 }
-

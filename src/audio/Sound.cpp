@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <deque>
+#include <new>
 #include <vector>
 
 #include "audio/mdebug.h"
@@ -517,9 +517,9 @@ void fadeSounds() {
         SOUNDFADE* fade = sound->fade;
         const int left = static_cast<int>(fade->end - now);
         if (left > 0) {
-            sound->volume = static_cast<int>(fade->target + static_cast<float>(fade->start - fade->target) *
-                                                                 static_cast<float>(left) /
-                                                                 static_cast<float>(fade->duration));
+            sound->volume =
+                static_cast<int>(fade->target + static_cast<float>(fade->start - fade->target) *
+                                                    static_cast<float>(left) / static_cast<float>(fade->duration));
             ApplyGain(sound);
             continue;
         }

@@ -110,9 +110,7 @@ std::vector<std::string> Words(const std::string& line) {
 // A text file read line by line through the hooks.
 class CTextFile {
   public:
-    explicit CTextFile(const std::string& path) {
-        m_file = audioGetOpenFunc()(path.c_str(), "r");
-    }
+    explicit CTextFile(const std::string& path) { m_file = audioGetOpenFunc()(path.c_str(), "r"); }
     ~CTextFile() {
         if (m_file != nullptr) audioGetCloseFunc()(m_file);
     }
@@ -148,8 +146,8 @@ bool FormatName(char (&path)[256], const std::string& song, const std::string& n
     if (name.size() >= 3 && Same(name.substr(0, 3), "spc"))
         written = std::snprintf(path, sizeof(path), "%s%s.%s", musicPath, name.c_str(), musicExtension);
     else
-        written = std::snprintf(path, sizeof(path), "%s%s/%s%s.%s", musicPath, song.c_str(), song.c_str(),
-                                name.c_str(), musicExtension);
+        written = std::snprintf(path, sizeof(path), "%s%s/%s%s.%s", musicPath, song.c_str(), song.c_str(), name.c_str(),
+                                musicExtension);
     return written > 0 && written < static_cast<int>(sizeof(path));
 }
 

@@ -81,7 +81,8 @@ void zqSectionSizeManager::Add(int song, int section, int start, int length, int
 
 const zqSectionSizeManager::CInterval* zqSectionSizeManager::Find(int position) const {
     for (const CInterval* node = m_pHead; node != nullptr; node = node->next) {
-        if (node->start <= position && static_cast<long long>(position) < static_cast<long long>(node->start) + node->length)
+        if (node->start <= position &&
+            static_cast<long long>(position) < static_cast<long long>(node->start) + node->length)
             return node;
     }
     return nullptr;
@@ -110,9 +111,7 @@ void sectionsizeClear(zqSectionSizeManager* map) {
 void sectionsizeAdd(zqSectionSizeManager* map, int song, int section, int start, int length, int offset) {
     if (map != nullptr) map->Add(song, section, start, length, offset);
 }
-int sectionsizeGetSong(zqSectionSizeManager* map, int position) {
-    return map != nullptr ? map->GetSong(position) : -1;
-}
+int sectionsizeGetSong(zqSectionSizeManager* map, int position) { return map != nullptr ? map->GetSong(position) : -1; }
 int sectionsizeGetSection(zqSectionSizeManager* map, int position) {
     return map != nullptr ? map->GetSection(position) : -1;
 }

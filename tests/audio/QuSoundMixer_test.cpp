@@ -73,7 +73,8 @@ TEST_F(SoundMixer, ChannelSettingsIgnoreChannelsOutsideTheMixerAndClampTypes) {
         int type;
         int expected; // type read back from the channel; -1: the channel does not exist
     };
-    const Case cases[] = {{0, 3, 0}, {1, 3, 3}, {12, 2, 2}, {20, 4, 0}, {5, 9, 0}, {21, 3, 3}, {22, 3, -1}, {-1, 3, -1}};
+    const Case cases[] = {{0, 3, 0}, {1, 3, 3},  {12, 2, 2},  {20, 4, 0},
+                          {5, 9, 0}, {21, 3, 3}, {22, 3, -1}, {-1, 3, -1}};
     for (const Case& c : cases) {
         mixer.SetChannelType(c.channel, c.type);
         EXPECT_EQ(mixer.GetChannelType(c.channel), c.expected < 0 ? 0 : c.expected) << "channel " << c.channel;

@@ -191,11 +191,10 @@ TEST_F(SoundLibrary, CodesAndMessages) {
         int code;
         const char* text;
     };
-    const Message messages[] = {{0, "sound.c: No error"},         {1, "sound.c: SOS driver not loaded"},
-                                {21, "sound.c: not initialized"}, {22, "sound.c: no sound"},
-                                {25, "sound.c: file not found"},  {28, "sound.c: already paused"},
-                                {29, "sound.c: not paused"},      {31, "sound.c: no memory available"},
-                                {33, "sound.c: unknown error"}};
+    const Message messages[] = {
+        {0, "sound.c: No error"},    {1, "sound.c: SOS driver not loaded"}, {21, "sound.c: not initialized"},
+        {22, "sound.c: no sound"},   {25, "sound.c: file not found"},       {28, "sound.c: already paused"},
+        {29, "sound.c: not paused"}, {31, "sound.c: no memory available"},  {33, "sound.c: unknown error"}};
     for (const Message& m : messages)
         EXPECT_STREQ(soundError(m.code), m.text) << m.code;
 }

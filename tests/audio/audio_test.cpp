@@ -87,7 +87,7 @@ TEST_F(AudioFileLayer, SeeksLandOnTheDecodedBytes) {
     struct Case {
         int offset, origin, expected;
     };
-    const Case cases[] = {{5000, 0, 5000},  {1000, 1, 6002}, {200, 0, 200},    {200, 0, 200},
+    const Case cases[] = {{5000, 0, 5000},       {1000, 1, 6002},      {200, 0, 200}, {200, 0, 200},
                           {-100, 2, size - 100}, {size + 50, 0, size}, {-10, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(audioSeek(handle, c.offset, c.origin), c.expected) << c.offset << " " << c.origin;

@@ -60,8 +60,8 @@ TEST_F(Music, SectionsFollowEachOtherWithoutAGapAndLoop) {
     for (size_t i = 2048; i + lag * 2 < out.size() && i < expected.size() && first == expected.size(); ++i) {
         if (std::abs(out[i + lag * 2] - expected[i]) > 2) first = i;
     }
-    EXPECT_EQ(first, expected.size()) << "no gap and no change at the joins; frame " << first / 2 << " differs: "
-                                      << out[first] << " for " << expected[first];
+    EXPECT_EQ(first, expected.size()) << "no gap and no change at the joins; frame " << first / 2
+                                      << " differs: " << out[first] << " for " << expected[first];
 }
 
 TEST_F(Music, ARequestedSongWaitsForTheSectionEndThenJumpsOrTransits) {
@@ -123,7 +123,7 @@ TEST_F(Music, PlaylistsAreReadAsWritten) {
     struct Jump {
         int song, section, to, expected;
     };
-    const Jump jumps[] = {{0, 0, 0, 1}, {0, 1, 0, 2}, {0, 2, 0, 0}, {0, 0, 1, 1},
+    const Jump jumps[] = {{0, 0, 0, 1},  {0, 1, 0, 2},  {0, 2, 0, 0}, {0, 0, 1, 1},
                           {0, 1, 1, -1}, {0, 2, 1, -1}, {1, 0, 1, 1}, {1, 1, 1, 0}};
     for (const Jump& j : jumps)
         EXPECT_EQ(musicGetJump(j.song, j.section, j.to), j.expected) << j.song << " " << j.section << " " << j.to;

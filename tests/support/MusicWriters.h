@@ -22,7 +22,8 @@ constexpr int MUSIC_RATE = 44100;
 inline std::vector<int16_t> StereoTone(int frames, double frequency, double peak = 8000.0) {
     std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
     for (int i = 0; i < frames; ++i) {
-        const int16_t value = static_cast<int16_t>(std::lround(peak * std::sin(2.0 * M_PI * frequency * i / MUSIC_RATE)));
+        const int16_t value =
+            static_cast<int16_t>(std::lround(peak * std::sin(2.0 * M_PI * frequency * i / MUSIC_RATE)));
         samples[static_cast<size_t>(i) * 2] = value;
         samples[static_cast<size_t>(i) * 2 + 1] = value;
     }
@@ -164,8 +165,9 @@ class CServedMusic {
     }
     static int Seek(void* handle, int64_t offset, int origin) {
         CFile* file = static_cast<CFile*>(handle);
-        const int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(file->at)
-                                                            : static_cast<int64_t>(file->bytes.size());
+        const int64_t base = origin == 0   ? 0
+                             : origin == 1 ? static_cast<int64_t>(file->at)
+                                           : static_cast<int64_t>(file->bytes.size());
         const int64_t target = base + offset;
         if (target < 0 || target > static_cast<int64_t>(file->bytes.size())) return -1;
         file->at = static_cast<size_t>(target);

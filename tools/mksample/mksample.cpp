@@ -1444,7 +1444,8 @@ bool CollectSounds(const fs::path& source, std::vector<CSampleResource>& resourc
     for (size_t i = first; i < last; ++i) {
         const std::vector<unsigned char> record = BuildSampleSoundExtension(*ReadWholeFile(resources[i].source));
         if (!record.empty())
-            resources.push_back(CSampleResource{resources[i].name, TYPE_SOUND_EXTENSION, Bytes(record), resources[i].source});
+            resources.push_back(
+                CSampleResource{resources[i].name, TYPE_SOUND_EXTENSION, Bytes(record), resources[i].source});
     }
     return true;
 }

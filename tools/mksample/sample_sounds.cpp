@@ -143,7 +143,8 @@ std::optional<std::vector<unsigned char>> BuildSampleMusicSection(const std::str
     if (sound->store == "sfad") {
         // The first tone is the stored prefix; the ACM stream holds every sample, the prefix
         // replacing the first of them when the file is read.
-        const std::vector<int16_t> prefix(sound->samples.begin(), sound->samples.begin() + static_cast<long>(sound->firstTone));
+        const std::vector<int16_t> prefix(sound->samples.begin(),
+                                          sound->samples.begin() + static_cast<long>(sound->firstTone));
         const CSoundBytes stored = SampleBytes(prefix);
         CSoundBytes bytes = {'S', 'F', 'A', 'D'};
         const uint32_t n = static_cast<uint32_t>(stored.size());
