@@ -2,6 +2,7 @@
 // their first bytes): opened decoded, then read and seeked in sizes and origins the input's own
 // bytes choose, and closed. A read never reports more than it was asked for, and a seek never
 // lands outside the data it reports.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>

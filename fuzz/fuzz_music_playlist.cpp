@@ -2,6 +2,7 @@
 // the rest a ".mus" playlist that every list entry of the form "<letter>.mus" reaches. The list
 // and playlist are loaded, songs requested and the stream read (without a sound device, the
 // section files being absent), and every answer stays inside the list.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
