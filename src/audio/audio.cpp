@@ -216,7 +216,8 @@ int audioRead(int handle, void* buffer, int bytes) {
     } else {
         got = static_cast<int>(audioReadPtr(buffer, 1, static_cast<size_t>(bytes), entry->file));
     }
-    entry->position += got;
+    // A decoding error (-1) moves nothing: the position stays the bytes delivered.
+    if (got > 0) entry->position += got;
     return got;
 }
 

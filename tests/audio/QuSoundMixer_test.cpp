@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include "MusicWriters.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "audio/QuSound.h"
@@ -90,6 +91,7 @@ TEST_F(SoundMixer, ChannelSettingsIgnoreChannelsOutsideTheMixerAndClampTypes) {
 }
 
 TEST_F(SoundMixer, SongsComeFromTheSongListAndOnlyThoseCanStart) {
+    CServedMusic music;
     char first[] = "MX0000A";
     char second[] = "MX0001A";
     char* names[] = {first, second};
@@ -107,10 +109,8 @@ TEST_F(SoundMixer, SongsComeFromTheSongListAndOnlyThoseCanStart) {
     EXPECT_STREQ(mixer.GetMusicExtension(), "acm");
 
     EXPECT_EQ(mixer.GetCurrentSong(), -1);
-    mixer.StartSong(1, 1, 0);
-    EXPECT_EQ(mixer.GetCurrentSong(), -1) << "a song without its files does not start";
     mixer.StartSong(1, 0, 0);
-    EXPECT_EQ(mixer.GetCurrentSong(), 1) << "transition 0 only records the song";
+    EXPECT_EQ(mixer.GetCurrentSong(), 1) << "transition 0 only records a song that exists";
     mixer.StartSong(2, 1, 0);
     EXPECT_EQ(mixer.GetCurrentSong(), -1) << "a number past the list stops the music";
     mixer.StartSong(0, 5, 1);

@@ -272,7 +272,7 @@ local steps = {
 		done = fight('SPRITE_IS_DEADWolf', 3) },
 	{ name = 'the wolves growled and died aloud', frames = 60,
 		done = function() return heardAll({ 'WOLFGRWL', 'WOLFDIE' }) end },
-	{ name = 'the woods\' song plays, or the battle song after the wolves' attack', frames = 900,
+	{ name = 'the woods\' song plays, or the battle song after the wolves attacked', frames = 900,
 		done = songPlays(MUSIC_WOODS, MUSIC_BATTLE) },
 	{ name = 'the gate opens with the key', frames = 1500,
 		start = function()
