@@ -27,3 +27,7 @@ int Vantorix_SoundVoices(lua_State* L);
 // Lua: Vantorix_SoundLevels() answers a table of the channels' levels (0..100) as a sound that
 // does not duck hears them, ducking included; entry i is channel i - 1. Automation only.
 int Vantorix_SoundLevels(lua_State* L);
+// Lua: Vantorix_MusicState() answers the mixer's current song (-1 for none), the section playing
+// and the offset in it (-1 while nothing plays), the music library's volume (0..32767) and
+// whether the music is quieted. Nothing without a mixer. Automation only.
+int Vantorix_MusicState(lua_State* L);

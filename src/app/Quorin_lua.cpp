@@ -176,6 +176,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureAnimation", Vantorix_CreatureAnimation);
     lua_register(L, "Vantorix_SoundVoices", Vantorix_SoundVoices);
     lua_register(L, "Vantorix_SoundLevels", Vantorix_SoundLevels);
+    lua_register(L, "Vantorix_MusicState", Vantorix_MusicState);
     lua_register(L, "Vantorix_CreatureState", Vantorix_CreatureState);
     lua_register(L, "Vantorix_CreatureSpells", Vantorix_CreatureSpells);
     lua_register(L, "Vantorix_CreatureEffects", Vantorix_CreatureEffects);

@@ -20,6 +20,7 @@
 #include "audio/QuSound.h"
 #include "audio/QuSoundMixer.h"
 #include "audio/QuVoice.h"
+#include "audio/music.h"
 #include "core/QuDimm.h"
 #include "core/QuRandom.h"
 #include "creature/citem.h"
@@ -652,6 +653,18 @@ int Vantorix_SoundLevels(lua_State* L) {
         lua_rawseti(L, -2, channel + 1);
     }
     return 1;
+}
+
+int Vantorix_MusicState(lua_State* L) {
+    CSoundMixer* mixer = g_pQuorin != nullptr ? g_pQuorin->m_pSoundMixer : nullptr;
+    if (mixer == nullptr) return 0;
+    const bool playing = mixer->GetMusicInitialized() && musicGetSongSound() != nullptr;
+    lua_pushinteger(L, mixer->GetCurrentSong());
+    lua_pushinteger(L, playing ? musicGetSectionPlaying() : -1);
+    lua_pushinteger(L, playing ? musicGetPosition() : -1);
+    lua_pushinteger(L, mixer->GetMusicInitialized() ? musicGetVolume() : 0);
+    lua_pushboolean(L, mixer->GetQuietMusic() == 0);
+    return 5;
 }
 
 int Vantorix_CreatureWhere(lua_State* L) {

@@ -8,6 +8,8 @@
 #include "app/Quorin.h"
 #include "audio/QuSound.h"
 #include "audio/QuVoice.h"
+#include "audio/mdebug.h"
+#include "audio/music.h"
 #include "core/QuIni.h"
 
 namespace {
@@ -43,6 +45,14 @@ void CSoundChannel::SetVolume(long volume) {
     m_nDuckLevel = 0;
 }
 
+namespace {
+
+// Every music file is decoded.
+int EveryFileDecoded(char*) { return 1; }
+void DiscardDebug(const char*) {}
+
+} // namespace
+
 // --- Life cycle ------------------------------------------------------------------------------
 
 CSoundMixerImp::CSoundMixerImp() : m_lSongs(10) {
@@ -71,9 +81,12 @@ int CSoundMixerImp::Initialize(int maxVoices, int channels) {
     }
     if (m_pContext == nullptr) return 0;
     m_bInitialized = 1;
-    // The music player's libraries arrive with the music; until then the application sets up
-    // its songs and channels at once.
-    m_bMusicInitialized = 1;
+    // Music streams through the sound library, which needs the context made current above.
+    if (soundInit(4, 0x8000, 22050) == 0) {
+        musicInit(EveryFileDecoded);
+        musicSetDebugFunc(DiscardDebug);
+        m_bMusicInitialized = 1;
+    }
     if (g_pQuorin != nullptr) g_pQuorin->OnMixerInitialize();
     m_nEnvironmentValue = 0;
     alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
@@ -113,8 +126,11 @@ void CSoundMixerImp::CleanUp() {
     InitializeChannels(-1);
     if (m_bMusicInitialized) {
         m_bMusicInitialized = 0;
+        musicClose();
+        soundClose();
         m_lSongs.RemoveAll();
         m_nCurrentSong = -1;
+        m_nQuietLevel = 0;
     }
     ReleaseAll();
     m_bInitialized = 0;
@@ -483,23 +499,189 @@ int CSoundMixerImp::DuckAllSounds(unsigned char on) {
 
 // --- Music -----------------------------------------------------------------------------------
 
-void CSoundMixerImp::StartSong(int song, int /*transition*/, uint8_t /*restart*/) {
-    if (!m_bInitialized || song < 0 || song >= m_lSongs.GetCount()) {
-        StopMusic(1);
-        return;
+CSoundMixerImp::CMusicPosition& CSoundMixerImp::MusicPosition(int song) {
+    for (CMusicPosition& record : m_musicPositions) {
+        if (record.song == song) return record;
     }
-    m_nCurrentSong = song;
+    m_musicPositions.push_back(CMusicPosition{song, 0, 0});
+    return m_musicPositions.back();
 }
 
-void CSoundMixerImp::StopMusic(int /*mode*/) { m_nCurrentSong = -1; }
+void CSoundMixerImp::SaveMusicPosition() {
+    const int section = musicGetSectionPlaying();
+    const int position = musicGetPosition();
+    CMusicPosition& record = MusicPosition(m_nCurrentSong);
+    record.section = section;
+    record.position = position;
+}
 
-void CSoundMixerImp::SetMusicSongs(int count, char** names) {
-    if (!m_bInitialized || count < 1 || names == nullptr) return;
+void CSoundMixerImp::UpdateMusic() {
+    if (m_bMusicInitialized && musicGetVolume() != 0) soundUpdate();
+}
+
+void CSoundMixerImp::StartSong(int song, int transition, uint8_t restart) {
+    if (!m_bMusicInitialized || musicGetVolume() == 0) return;
+    // A number outside the list stops the music as -1 does.
+    if (song < -1 || song >= m_lSongs.GetCount()) song = -1;
+    if (song == m_nCurrentSong) return;
+    if (song == -1) {
+        switch (transition) {
+        case 4:
+        case 6:
+            musicFade(-1, 0, -1, 15000);
+            break;
+        case 5:
+            musicFade(-1, 0, -1, 200);
+            break;
+        case 7:
+            musicFade(-1, 0, -1, 10);
+            break;
+        case 1:
+            SaveMusicPosition();
+            musicForceStop();
+            break;
+        default:
+            SaveMusicPosition();
+            musicStop();
+            break;
+        }
+        m_nCurrentSong = -1;
+        m_nLastSong = -1;
+        return;
+    }
+    int section = 0;
+    int position = 0;
+    if (!restart) {
+        const CMusicPosition& record = MusicPosition(song);
+        if (record.section >= 0) {
+            section = record.section;
+            position = record.position < 0 ? 0 : record.position;
+        }
+    }
+    if (!musicDoesSongExist(song, section)) return;
+    switch (transition) {
+    case 1:
+        musicForceSection(song, section, position);
+        break;
+    case 2:
+        musicSetSong(song, section, position);
+        break;
+    case 3:
+        musicFade(song, section, position, 1500);
+        break;
+    case 4:
+    case 6:
+        musicFade(song, section, position, 15000);
+        break;
+    case 5:
+        musicFade(song, section, position, 200);
+        break;
+    case 7:
+        musicFade(song, section, position, 10);
+        break;
+    default:
+        break;
+    }
+    m_nCurrentSong = song;
+    m_nLastSong = song;
+}
+
+void CSoundMixerImp::StopMusic(int force) {
+    if (!m_bMusicInitialized || m_nCurrentSong == -1) return;
+    SaveMusicPosition();
+    if (force)
+        musicForceStop();
+    else
+        musicStop();
+    m_nLastSong = m_nCurrentSong;
+    m_nCurrentSong = -1;
+}
+
+int CSoundMixerImp::SetMusicSongs(int count, char** names) {
+    if (!m_bMusicInitialized) return 0;
+    if (count < 0 || names == nullptr) count = 0;
     m_sMusicPath = "install:/music/";
     m_sMusicExtension = "acm";
+    musicSetPath(m_sMusicPath, m_sMusicExtension);
+    musicLoadSongList(names, count);
     m_lSongs.RemoveAll();
     for (int i = 0; i < count; ++i)
         m_lSongs.AddTail(names[i] != nullptr ? names[i] : "");
+    return 1;
+}
+
+void CSoundMixerImp::LeaveQuiet() {
+    if ((musicGetVolume() != 0 || m_nQuietLevel != 0) && m_nQuietLevel > 0) {
+        musicSetVolume(m_nQuietLevel);
+        m_nQuietLevel = 0;
+        if (musicGetVolume() != 0) soundUpdate();
+    }
+}
+
+void CSoundMixerImp::EnterQuiet() {
+    m_nQuietLevel = musicGetVolume();
+    musicSetVolume(static_cast<int>(m_nQuietLevel * 35.0 / 100));
+    if (musicGetVolume() != 0) soundUpdate();
+}
+
+void CSoundMixerImp::SetMusicVolume(long volume) {
+    m_nMusicVolume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+    if (!m_bMusicInitialized) return;
+    const int library = static_cast<int>(m_nMusicVolume * 32767 / 100);
+    if (m_nQuietLevel == 0) {
+        musicSetVolume(library);
+        return;
+    }
+    LeaveQuiet();
+    musicSetVolume(library);
+    if (library != 0) EnterQuiet();
+}
+
+void CSoundMixerImp::QuietMusic(unsigned char on) {
+    if (!m_bMusicInitialized) return;
+    if (musicGetVolume() == 0 && m_nQuietLevel == 0) return;
+    if (m_nQuietLevel > 0) {
+        if (on) return;
+        musicSetVolume(m_nQuietLevel);
+        m_nQuietLevel = 0;
+    } else {
+        if (!on) return;
+        m_nQuietLevel = musicGetVolume();
+        musicSetVolume(static_cast<int>(m_nQuietLevel * 35.0 / 100));
+    }
+    if (musicGetVolume() != 0) soundUpdate();
+}
+
+void CSoundMixerImp::SetMusicSlot(int slot, int song) {
+    if (slot >= 0 && slot < 10) m_musicSlots[slot] = song;
+}
+
+void CSoundMixerImp::StartMusic(int slot, int force) {
+    if (!m_bMusicInitialized || slot < 0 || slot >= 10) return;
+    const int song = m_musicSlots[slot];
+    if (song == m_nCurrentSong) return;
+    if (song == -1) {
+        StopMusic(force);
+        return;
+    }
+    if (force)
+        musicForceSong(song);
+    else
+        musicSetSong(song, 0, 0);
+    m_nCurrentSong = song;
+    m_nLastSong = song;
+}
+
+void CSoundMixerImp::GetMusicPosition(int song, int& section, int& position) {
+    const CMusicPosition& record = MusicPosition(song);
+    section = record.section;
+    position = record.position;
+}
+
+void CSoundMixerImp::SetMusicPosition(int song, int section, int position) {
+    CMusicPosition& record = MusicPosition(song);
+    record.section = section;
+    record.position = position;
 }
 
 CString CSoundMixerImp::GetSongName(int song) const {
@@ -527,8 +709,4 @@ CSound* CSoundMixer::GetPlayingSound(CSound* sound) {
 
 int CSoundMixer::IsSoundWaiting(CSound* sound) const {
     return sound != nullptr ? m_pImp->IsSoundWaiting(sound->GetImp()) : 0;
-}
-
-void fadeSounds() {
-    // Sounds do not fade yet; the streamed music fades with the music player.
 }

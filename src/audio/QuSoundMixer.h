@@ -154,18 +154,28 @@ class CSoundMixerImp {
     int GetEnvironmentPreset() const { return m_nEnvironmentPreset; }
     int GetEAXProperties() const { return m_nEnvironmentValue; }
 
-    // Music: the song list and the song playing (the music player streams it).
-    void UpdateMusic() {}
+    // Music: see CSoundMixer.
+    void UpdateMusic();
     void StartSong(int song, int transition, uint8_t restart);
-    void StopMusic(int mode);
+    void StopMusic(int force);
     int GetCurrentSong() const { return m_nCurrentSong; }
-    void SetMusicSongs(int count, char** names);
+    int GetLastSong() const { return m_nLastSong; }
+    int SetMusicSongs(int count, char** names);
     int GetSongCount() const { return m_lSongs.GetCount(); }
     CString GetSongName(int song) const;
     const CString& GetMusicPath() const { return m_sMusicPath; }
     const CString& GetMusicExtension() const { return m_sMusicExtension; }
-    void SetMusicVolume(long volume) { m_nMusicVolume = volume < 0 ? 0 : volume > 100 ? 100 : volume; }
+    void SetMusicVolume(long volume);
     long GetMusicVolume() const { return m_nMusicVolume; }
+    int GetMusicInitialized() const { return m_bMusicInitialized; }
+    void QuietMusic(unsigned char on);
+    unsigned char GetQuietMusic() const { return m_nQuietLevel == 0 ? 1 : 0; }
+    int GetQuietLevel() const { return m_nQuietLevel; }
+    void SetMusicSlot(int slot, int song);
+    void StartMusic(int slot, int force);
+    void GetMusicPosition(int song, int& section, int& position);
+    void SetMusicPosition(int song, int section, int position);
+    void ClearMusicPositions() { m_musicPositions.clear(); }
 
   private:
     bool HoldsVoice(const CVoice* voice) const;
@@ -188,6 +198,18 @@ class CSoundMixerImp {
     CSoundEnvironment m_environment;
     int m_nEnvironmentPreset = -1;
     int m_nCurrentSong = -1;
+    int m_nLastSong = -1;
+    int m_nQuietLevel = 0;
+    int m_musicSlots[10] = {};
+    // Where each song was left: song, section, offset in the section; one record a song.
+    struct CMusicPosition {
+        int song, section, position;
+    };
+    std::list<CMusicPosition> m_musicPositions;
+    CMusicPosition& MusicPosition(int song);
+    void SaveMusicPosition();
+    void LeaveQuiet();
+    void EnterQuiet();
     uint64_t m_nActiveArea = 0;
     int m_nDuckCounter = 0;
     uint8_t m_sqrtTable[SQRT_TABLE_SIZE + 1];
@@ -282,25 +304,45 @@ class CSoundMixer {
     int GetEnvironmentPreset() const { return m_pImp->GetEnvironmentPreset(); }
     int GetEAXProperties() const { return m_pImp->GetEAXProperties(); }
 
-    // Music: the song list ("install:/music/", extension "acm") and the song playing.
+    // Music. Every operation does nothing (or answers 0) unless the sound and music libraries
+    // started with the mixer. A song is a row of the song list; -1 is none.
+    // Pumps the music stream (nothing while the music volume is 0); called every frame.
     void UpdateMusic() { m_pImp->UpdateMusic(); }
-    // Song number song (-1, or a number outside the list, stops the music).
+    // Starts song with a transition: 1 at once, 2 at the end of the section playing, 3 a fade of
+    // 1.5 s, 4 and 6 of 15 s, 5 of 0.2 s, 7 of 10 ms; 0 and above 7 only record the song. Song -1
+    // stops (fading with 4-7, else saving the position); a number outside the list stops too.
+    // Without restart the song resumes where it was left. Nothing while the music volume is 0,
+    // for the song already current, or when the song's section file does not exist.
     void StartSong(int song, int transition, uint8_t restart) { m_pImp->StartSong(song, transition, restart); }
-    void StopMusic(int mode) { m_pImp->StopMusic(mode); }
+    // Saves the position of the current song and stops it: at once when force, else at the end
+    // of its section.
+    void StopMusic(int force) { m_pImp->StopMusic(force); }
     int GetCurrentSong() const { return m_pImp->GetCurrentSong(); }
-    // Nothing when not initialised or count < 1; the caller keeps its names.
-    void SetMusicSongs(int count, char** names) { m_pImp->SetMusicSongs(count, names); }
+    int GetLastSong() const { return m_pImp->GetLastSong(); }
+    // Hands the playlists (under "install:/music/", sections in "acm" files) to the sequencer;
+    // 0 when music is not initialised, else 1. The caller keeps its names.
+    int SetMusicSongs(int count, char** names) { return m_pImp->SetMusicSongs(count, names); }
     int GetSongCount() const { return m_pImp->GetSongCount(); }
     CString GetSongName(int song) const { return m_pImp->GetSongName(song); }
     const CString& GetMusicPath() const { return m_pImp->GetMusicPath(); }
     const CString& GetMusicExtension() const { return m_pImp->GetMusicExtension(); }
+    // The options' 0..100, mapped to the library's 0..32767 (kept at 35 % while quiet).
     void SetMusicVolume(long volume) { m_pImp->SetMusicVolume(volume); }
     long GetMusicVolume() const { return m_pImp->GetMusicVolume(); }
+    int GetMusicInitialized() const { return m_pImp->GetMusicInitialized(); }
+    // Lowers the music to 35 % (on) or brings it back; nested calls do not stack.
+    void QuietMusic(unsigned char on) { m_pImp->QuietMusic(on); }
+    // 1 while not quieted.
+    unsigned char GetQuietMusic() const { return m_pImp->GetQuietMusic(); }
+    void SetMusicSlot(int slot, int song) { m_pImp->SetMusicSlot(slot, song); }
+    void StartMusic(int slot, int force) { m_pImp->StartMusic(slot, force); }
+    void GetMusicPosition(int song, int& section, int& position) { m_pImp->GetMusicPosition(song, section, position); }
+    void SetMusicPosition(int song, int section, int position) { m_pImp->SetMusicPosition(song, section, position); }
+    void ClearMusicPositions() { m_pImp->ClearMusicPositions(); }
 
   private:
     CSoundMixerImp* m_pImp;
 };
 
-// Advances the fades of the playing sounds; called once at the start of every frame.
-// Nothing while no sound fades.
-void fadeSounds();
+// fadeSounds, the per-frame step of the fades, is the streamed sound library's (Sound.h).
+#include "audio/Sound.h"

@@ -291,7 +291,15 @@ size_t audio_fread(void* dst, size_t size, size_t count, void* handle) {
 
 int audio_fseek(void* handle, int64_t offset, int whence) {
     if (handle == nullptr) return -1;
-    return SeekView(*static_cast<file_t*>(handle), offset, whence);
+    file_t& file = *static_cast<file_t*>(handle);
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file.pos : file.viewLength;
+    int64_t target;
+    // A target outside the data is refused (the position still stays inside it), so the Ogg
+    // reader never takes a seek past the end for one that worked.
+    const bool outside = whence < SEEK_SET || whence > SEEK_END || __builtin_add_overflow(base, offset, &target) ||
+                         target < 0 || target > file.viewLength;
+    const int result = SeekView(file, offset, whence);
+    return outside ? -1 : result;
 }
 
 long audio_ftell(void* handle) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "MusicWriters.h"
 #include "OptionsScript.h"
 #include "TestTree.h"
 #include "ZipWriter.h"
@@ -491,6 +492,7 @@ void Serve2DA(const char* name, const std::string& text) {
 } // namespace
 
 TEST_F(ApplicationTest, SoundStopsAndRestartsWithItsSongAndEnvironment) {
+    CServedMusic music;
     CSongApplication application;
     CSoundMixer& mixer = *application.m_pSoundMixer;
     EXPECT_EQ(application.UninitSound(), 0) << "the services are not running";
@@ -564,6 +566,7 @@ TEST_F(ApplicationTest, TheMixerTakesTheSongListAndTheChannelTable) {
 }
 
 TEST_F(ApplicationTest, MenuMusicFollowsTheCampaignTableOrTheVariantsDefault) {
+    CServedMusic music;
     dimmResetForTests();
     dimmInitPathNames();
     CKorvanQuorin game;

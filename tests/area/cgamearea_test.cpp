@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "MusicWriters.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
 #include "area/cgamecontainer.h"
@@ -533,6 +534,7 @@ TEST_F(AreaActivation, TheSongSlotFollowsTheTimeOfDay) {
 }
 
 TEST_F(AreaActivation, AnEventOrBattleSongThatPlaysGoesOn) {
+    CServedMusic music;
     if (g_lua == nullptr) {
         ASSERT_EQ(bootstrapLua(), LUA_OK);
     }

@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include "MusicWriters.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "audio/QuSound.h"
@@ -73,7 +74,8 @@ TEST_F(SoundMixer, ChannelSettingsIgnoreChannelsOutsideTheMixerAndClampTypes) {
         int type;
         int expected; // type read back from the channel; -1: the channel does not exist
     };
-    const Case cases[] = {{0, 3, 0}, {1, 3, 3}, {12, 2, 2}, {20, 4, 0}, {5, 9, 0}, {21, 3, 3}, {22, 3, -1}, {-1, 3, -1}};
+    const Case cases[] = {{0, 3, 0}, {1, 3, 3},  {12, 2, 2},  {20, 4, 0},
+                          {5, 9, 0}, {21, 3, 3}, {22, 3, -1}, {-1, 3, -1}};
     for (const Case& c : cases) {
         mixer.SetChannelType(c.channel, c.type);
         EXPECT_EQ(mixer.GetChannelType(c.channel), c.expected < 0 ? 0 : c.expected) << "channel " << c.channel;
@@ -89,6 +91,7 @@ TEST_F(SoundMixer, ChannelSettingsIgnoreChannelsOutsideTheMixerAndClampTypes) {
 }
 
 TEST_F(SoundMixer, SongsComeFromTheSongListAndOnlyThoseCanStart) {
+    CServedMusic music;
     char first[] = "MX0000A";
     char second[] = "MX0001A";
     char* names[] = {first, second};
@@ -106,14 +109,14 @@ TEST_F(SoundMixer, SongsComeFromTheSongListAndOnlyThoseCanStart) {
     EXPECT_STREQ(mixer.GetMusicExtension(), "acm");
 
     EXPECT_EQ(mixer.GetCurrentSong(), -1);
-    mixer.StartSong(1, 1, 0);
-    EXPECT_EQ(mixer.GetCurrentSong(), 1);
+    mixer.StartSong(1, 0, 0);
+    EXPECT_EQ(mixer.GetCurrentSong(), 1) << "transition 0 only records a song that exists";
     mixer.StartSong(2, 1, 0);
     EXPECT_EQ(mixer.GetCurrentSong(), -1) << "a number past the list stops the music";
     mixer.StartSong(0, 5, 1);
     mixer.StartSong(-1, 1, 0);
     EXPECT_EQ(mixer.GetCurrentSong(), -1);
-    mixer.StartSong(0, 1, 0);
+    mixer.StartSong(0, 0, 0);
     mixer.StopMusic(1);
     EXPECT_EQ(mixer.GetCurrentSong(), -1);
 }

@@ -191,8 +191,11 @@ TEST_F(DimmPath, AudioHooksReadLikeTheView) {
     char buffer[16] = {};
     EXPECT_EQ(audio_fread(buffer, 1, 4, handle), 4u);
     EXPECT_EQ(audio_ftell(handle), 4);
-    EXPECT_EQ(audio_fseek(handle, -1, SEEK_SET), 0);
+    EXPECT_EQ(audio_fseek(handle, -1, SEEK_SET), -1) << "a seek before the start fails";
     EXPECT_EQ(audio_ftell(handle), 0);
+    EXPECT_EQ(audio_fseek(handle, 11, SEEK_SET), -1) << "a seek past the end fails";
+    EXPECT_EQ(audio_ftell(handle), 10) << "and the position stays inside the data";
+    EXPECT_EQ(audio_fread(buffer, 1, 4, handle), 0u);
     EXPECT_EQ(audio_fseek(handle, -3, SEEK_END), 0);
     EXPECT_STREQ(audio_fgets(buffer, 16, handle), "789");
     EXPECT_EQ(audio_fread(buffer, 1, 4, handle), 0u);

@@ -6,6 +6,7 @@
 
 #include "ActionTest.h"
 #include "LogCapture.h"
+#include "MusicWriters.h"
 #include "app/QuorinLua.h"
 #include "area/careafile.h"
 #include "area/cgamecontainer.h"
@@ -51,6 +52,7 @@ class AreaViewActions : public CActionTest {
     }
 
     CGameAIBase* m_actor = nullptr;
+    CServedMusic m_music;
 };
 
 TEST_F(AreaViewActions, StartMusicPlaysTheSlotInTheVisibleAreaOnEveryMachine) {

@@ -60,6 +60,7 @@
 // installation as it was. Exit status 0 on success; 1 with a message on standard error for
 // a source that cannot be read or is malformed, or an output that cannot be written.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -716,6 +717,8 @@ struct CTextArea {
     std::vector<CContainer> containers;
     std::optional<CAreaFileRestEncounter> rest;
     int restLine = 0;
+    // The rows of SongList played by day, by night and in battle ("songs <day> <night> <battle>").
+    std::optional<std::array<int, 3>> songs;
     // Rectangles of light-map cells of another colour, laid over the one of "light".
     struct CLightCells {
         int left, top, right, bottom;
@@ -876,6 +879,16 @@ std::optional<CTextArea> ParseTextArea(const std::string& text, const std::strin
                 return std::nullopt;
             }
             area.explored = CRect(*v[0], *v[1], *v[2], *v[3]);
+        } else if (keyword == "songs") {
+            if (!once(area.songs.has_value())) return std::nullopt;
+            std::optional<int> v[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = fields.size() == 4 ? ParseNumber(fields[i + 1], 0, 999) : std::nullopt;
+            if (!v[0] || !v[1] || !v[2]) {
+                Fail(where + "a songs line is \"songs <day> <night> <battle>\", rows of SongList");
+                return std::nullopt;
+            }
+            area.songs = std::array<int, 3>{*v[0], *v[1], *v[2]};
         } else if (keyword == "ambient") {
             std::string error;
             if (!ParseSampleAmbient(fields, where, area.ambients, error)) {
@@ -1272,6 +1285,14 @@ bool CollectAreas(const fs::path& source, std::vector<CSampleResource>& resource
                              container.items);
         }
         if (area->rest) writer.RestEncounter(*area->rest);
+        if (area->songs) {
+            CAreaFileMusic music{};
+            for (int32_t& song : music.m_songs)
+                song = (*area->songs)[0];
+            music.m_songs[1] = (*area->songs)[1];
+            music.m_songs[3] = (*area->songs)[2];
+            writer.Music(music);
+        }
         PutName(writer.Header().m_areaScript, area->script);
         writer.Header().m_areaType = area->type;
         for (const CAreaFileCharacterEntryPoint& entrance : area->entrances)
@@ -1423,7 +1444,8 @@ bool CollectSounds(const fs::path& source, std::vector<CSampleResource>& resourc
     for (size_t i = first; i < last; ++i) {
         const std::vector<unsigned char> record = BuildSampleSoundExtension(*ReadWholeFile(resources[i].source));
         if (!record.empty())
-            resources.push_back(CSampleResource{resources[i].name, TYPE_SOUND_EXTENSION, Bytes(record), resources[i].source});
+            resources.push_back(
+                CSampleResource{resources[i].name, TYPE_SOUND_EXTENSION, Bytes(record), resources[i].source});
     }
     return true;
 }
@@ -1672,6 +1694,8 @@ bool ApplySoundVoices(const std::vector<CSampleResource>& resources, CTlkWriter&
 
 // Everything the installation is made of, read and checked before anything is written.
 struct CSample {
+    // The music folder's files, by their path below the installation.
+    std::vector<std::pair<fs::path, std::vector<unsigned char>>> music;
     std::vector<unsigned char> key;
     std::vector<unsigned char> archive;
     std::vector<unsigned char> stringTable;
@@ -1679,8 +1703,47 @@ struct CSample {
     std::string engineSettings;
 };
 
+// music/: playlists (<song>.mus) copied as they are, and sections as tones (<name>.tone.txt in the
+// music folder or a song's folder) built into their audio files (<name>.acm).
+bool CollectMusic(const fs::path& source, CSample& sample) {
+    const fs::path folder = source / "music";
+    if (!fs::is_directory(folder)) return true;
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files) {
+        const fs::path relative = fs::relative(path, source);
+        const std::string name = path.filename().string();
+        std::optional<std::string> text = ReadWholeFile(path);
+        if (!text) {
+            Fail("cannot read " + path.string());
+            return false;
+        }
+        const std::string suffix = ".tone.txt";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            std::string error;
+            std::optional<std::vector<unsigned char>> bytes = BuildSampleMusicSection(*text, name, error);
+            if (!bytes) {
+                Fail(error);
+                return false;
+            }
+            sample.music.emplace_back(relative.parent_path() / (name.substr(0, name.size() - suffix.size()) + ".acm"),
+                                      std::move(*bytes));
+        } else if (path.extension() == ".mus") {
+            sample.music.emplace_back(relative, std::vector<unsigned char>(text->begin(), text->end()));
+        } else {
+            Fail(path.string() + ": the music folder holds <song>.mus playlists and <section>.tone.txt tones");
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<CSample> ReadSample(const fs::path& source) {
     CSample sample;
+    if (!CollectMusic(source, sample)) return std::nullopt;
     std::optional<std::vector<CSampleResource>> resources = CollectResources(source);
     if (!resources) return std::nullopt;
     CKeyFileWriter key;
@@ -1728,6 +1791,11 @@ std::optional<CSample> ReadSample(const fs::path& source) {
 }
 
 bool WriteSample(const CSample& sample, const fs::path& install) {
+    for (const auto& [path, bytes] : sample.music) {
+        std::error_code error;
+        fs::create_directories((install / path).parent_path(), error);
+        if (!WriteWholeFile(install / path, bytes)) return false;
+    }
     // The archive before the key file: a key file never names an archive that is not there.
     return WriteWholeFile(install / ARCHIVE_PATH, sample.archive) &&
            WriteWholeFile(install / "quorin.key", sample.key) &&

@@ -19,6 +19,7 @@ struct CSoundDescription {
     bool duck = false;
     bool flat = false;
     std::string store = "riff";
+    size_t firstTone = 0; // samples of the first tone
 };
 
 std::optional<int> Number(const std::string& text, int lowest, int highest) {
@@ -54,6 +55,7 @@ std::optional<CSoundDescription> Read(const std::string& text, const std::string
                 if (keyword == "saw") value = 2.0 * phase - 1.0;
                 sound.samples.push_back(static_cast<int16_t>(value * AMPLITUDE));
             }
+            if (sound.firstTone == 0) sound.firstTone = sound.samples.size();
             continue;
         }
         for (const std::string& earlier : seen) {
@@ -84,7 +86,8 @@ std::optional<CSoundDescription> Read(const std::string& text, const std::string
         } else if ((keyword == "duck" || keyword == "flat") && fields.size() == 1) {
             (keyword == "duck" ? sound.duck : sound.flat) = true;
         } else if (keyword == "store" && fields.size() == 2 &&
-                   (fields[1] == "riff" || fields[1] == "wavc" || fields[1] == "ogg")) {
+                   (fields[1] == "riff" || fields[1] == "wavc" || fields[1] == "ogg" || fields[1] == "acm" ||
+                    fields[1] == "sfad")) {
             sound.store = fields[1];
         } else {
             error = where + "a tone is \"<sine|square|saw> <pitch 20 to 8000> <length in ms 1 to 5000>\"; the settings "
@@ -106,6 +109,10 @@ std::optional<std::vector<unsigned char>> BuildSampleSound(const std::string& te
                                                            std::string& error) {
     std::optional<CSoundDescription> sound = Read(text, fileName, error);
     if (!sound) return std::nullopt;
+    if (sound->store == "acm" || sound->store == "sfad") {
+        error = fileName + ": \"store " + sound->store + "\" is for music sections";
+        return std::nullopt;
+    }
     if (sound->store == "wavc") {
         CWavcHeader header;
         header.waveSize = static_cast<uint32_t>(sound->samples.size() * 2);
@@ -121,6 +128,38 @@ std::optional<std::vector<unsigned char>> BuildSampleSound(const std::string& te
         return ogg;
     }
     return CRiffWaveWriter().Format(1, RATE, 16).Data(SampleBytes(sound->samples)).Build();
+}
+
+std::optional<std::vector<unsigned char>> BuildSampleMusicSection(const std::string& text, const std::string& fileName,
+                                                                  std::string& error) {
+    std::optional<CSoundDescription> sound = Read(text, fileName, error);
+    if (!sound) return std::nullopt;
+    if (sound->store == "ogg") {
+        std::vector<unsigned char> ogg = EncodeOggVorbis(sound->samples, 1, RATE);
+        if (ogg.empty()) error = fileName + ": the Ogg Vorbis encoder failed";
+        if (ogg.empty()) return std::nullopt;
+        return ogg;
+    }
+    if (sound->store == "sfad") {
+        // The first tone is the stored prefix; the ACM stream holds every sample, the prefix
+        // replacing the first of them when the file is read.
+        const std::vector<int16_t> prefix(sound->samples.begin(),
+                                          sound->samples.begin() + static_cast<long>(sound->firstTone));
+        const CSoundBytes stored = SampleBytes(prefix);
+        CSoundBytes bytes = {'S', 'F', 'A', 'D'};
+        const uint32_t n = static_cast<uint32_t>(stored.size());
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<unsigned char>(n >> shift));
+        bytes.insert(bytes.end(), stored.begin(), stored.end());
+        const CSoundBytes acm = EncodeAcmVerbatim(sound->samples, 1, RATE);
+        bytes.insert(bytes.end(), acm.begin(), acm.end());
+        return bytes;
+    }
+    if (sound->store != "riff" && sound->store != "acm") {
+        error = fileName + ": a music section is stored as \"acm\", \"sfad\" or \"ogg\"";
+        return std::nullopt;
+    }
+    return EncodeAcmVerbatim(sound->samples, 1, RATE);
 }
 
 std::vector<unsigned char> BuildSampleSoundExtension(const std::string& text) {

@@ -24,6 +24,13 @@
 std::optional<std::vector<unsigned char>> BuildSampleSound(const std::string& text, const std::string& fileName,
                                                            std::string& error);
 
+// A music section described as tones (the same lines; "store" is "acm", the default, an ACM
+// stream; "sfad", the first tone stored as PCM before the ACM stream of the rest; or "ogg"):
+// 22050 Hz 16-bit mono samples in the file the audio file layer reads. nullopt with error set
+// as for BuildSampleSound.
+std::optional<std::vector<unsigned char>> BuildSampleMusicSection(const std::string& text, const std::string& fileName,
+                                                                  std::string& error);
+
 // The extension record (264 bytes) the description's settings make, or an empty vector when it
 // has none. Only for descriptions BuildSampleSound accepts.
 std::vector<unsigned char> BuildSampleSoundExtension(const std::string& text);

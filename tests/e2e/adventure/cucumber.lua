@@ -183,6 +183,22 @@ local function fight(counter, dead)
 	end
 end
 
+-- The music (Vantorix_MusicState): rows of sample/resources/SongList.2da. A song counts as playing
+-- once its section is heard, which is at a section's end when the song before it goes on to it.
+local MUSIC_VILLAGE = 1
+local MUSIC_WOODS = 2
+local MUSIC_BATTLE = 4
+local function songPlays(...)
+	local wanted = { ... }
+	return function()
+		local song, section, _, volume = Vantorix_MusicState()
+		for _, one in ipairs(wanted) do
+			if song == one and section ~= nil and section >= 0 and volume > 0 then return true end
+		end
+		return false
+	end
+end
+
 -- The creatures' sequence sounds (sample/animations/7f80.ini and 5000.ini): every sound a voice
 -- plays is noted, frame by frame, so that a step after each fight can ask for the wolves' attack
 -- and death sounds and the swings of the men in clothes (the bandits and the hero). The heavy
@@ -234,6 +250,7 @@ local steps = {
 			local _, x, y = Vantorix_CreatureWhere('Chicken')
 			return x ~= chickenFrom.x or y ~= chickenFrom.y
 		end },
+	{ name = 'the village\'s day song plays', frames = 600, done = songPlays(MUSIC_VILLAGE) },
 	soundSteps[1], soundSteps[2], soundSteps[3],
 	{ name = 'the elder greets the hero', frames = 600,
 		start = function()
@@ -274,6 +291,8 @@ local steps = {
 		done = fight('SPRITE_IS_DEADWolf', 3) },
 	{ name = 'the wolves growled and died aloud', frames = 60,
 		done = function() return heardAll({ 'WOLFGRWL', 'WOLFDIE' }) end },
+	{ name = 'the woods\' song plays, or the battle song after the wolves attacked', frames = 900,
+		done = songPlays(MUSIC_WOODS, MUSIC_BATTLE) },
 	{ name = 'the gate opens with the key', frames = 1500,
 		start = function()
 			local open, locked = Vantorix_DoorState('Gate')
