@@ -160,6 +160,10 @@ void CVanGame::InitGame(uint8_t, uint8_t) {
     SetLuaInteger("aiButtonToggle", 1);
     m_pGameAreaMaster = nullptr;
     m_cJournal.ClearAllEntries();
+    // The player's notes live in the override table, which a game opens afresh; the world map
+    // is the installation's.
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.OpenOverride();
+    m_worldMap.SetResRef(CResRef("WORLDMAP"));
     m_variables.ClearAll();
     m_namedCreatures.ClearAll();
     // The two range palettes take their first range from the gradients' rows 54 and 65.

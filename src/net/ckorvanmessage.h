@@ -373,8 +373,8 @@ class CKorvanMessage {
     bool SendMapWorldAnnounceStatus(uint8_t status, int playerId, int direction);
 
     static constexpr uint8_t MSG_TYPE_PARTY = 'P';
-    static constexpr uint8_t MSG_SUBTYPE_PARTY_ORDER_REQUEST = 'r';
-    // Client: asks the host for the party's order after a change of the party. True when queued.
+    // Client: sends the host the party's order as it stands here after a change of the party
+    // (the record below, 'p', 'R'). True when queued.
     bool CharacterPartyOrderRequest();
     // The party's order as the host announces it ('p', 'A') and as a client asks for it ('p',
     // 'R'): for the six join-order slots the creature's controlling player and its id there
