@@ -5,6 +5,7 @@
 #include "TlkWriter.h"
 #include "WorldTest.h"
 #include "app/QuorinLua.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,9 @@ class Journal : public CWorldTest {
             m_app->m_cTlkTable.AddTlkFile(0, CString(m_tree.WriteFile("install/dialog.tlk", tlk.Build()).c_str())));
         m_app->m_cTlkTable.OpenOverride();
         SetLua("chapter = 0 complete = 0");
+        // One party member, so this machine controls character bit 0.
+        m_game->m_characterPortraits[0] = Make<CGameSprite>()->m_id;
+        m_game->m_nCharacters = 1;
     }
     void TearDown() override {
         CWorldTest::TearDown();
@@ -285,13 +289,14 @@ TEST_F(Journal, ScriptErrorsAreLoggedAndTheJournalGoesOn) {
     SetLua("function updateJournalEntry() error('broken screen') end "
            "function removeUserEntry() error('broken too') end");
     CLogCapture log;
+    const int top = lua_gettop(g_lua);
     J().AddEntry(m_a, 0, 1, CGameJournal::TYPE_QUEST);
     EXPECT_TRUE(log.HasPart("error calling function `updateJournalEntry'"));
     EXPECT_EQ(J().CountEntries(), 1u);
     J().InsertEntryAfter(CString("note"), 0xFFFFFFFF, 0, 2, 0xFF, 0, 0xFFFFFFFF);
     J().ChangeEntry(1u, CString(), 0, 0xFF);
     EXPECT_EQ(J().CountEntries(), 1u) << "deleted although the screen failed";
-    EXPECT_EQ(lua_gettop(g_lua), 0) << "nothing left on the stack";
+    EXPECT_EQ(lua_gettop(g_lua), top) << "nothing left on the stack";
 }
 
 TEST_F(Journal, PositionQueriesOfTheShownChapter) {

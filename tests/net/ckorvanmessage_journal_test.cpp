@@ -7,6 +7,9 @@
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
+#include "app/QuorinLua.h"
+
+#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -102,9 +105,22 @@ TEST_F(JournalBetweenMachines, QuestMarksAndDeletionsApplyAtOnceAndTravel) {
 }
 
 TEST_F(JournalBetweenMachines, NotesAndEditsGoThroughTheHost) {
+    // The override table of the notes' texts lives in the Lua state.
+    struct COwnLua {
+        bool m_own = g_lua == nullptr;
+        COwnLua() {
+            if (m_own) g_lua = luaL_newstate();
+        }
+        ~COwnLua() {
+            if (m_own) {
+                lua_close(g_lua);
+                g_lua = nullptr;
+            }
+        }
+    } lua;
     m_app->m_cTlkTable.OpenOverride();
     OpenSession(false);
-    EXPECT_EQ(Journal().InsertEntryAfter(CString("Ask the smith"), 0xFFFFFFFFu, 0), 1);
+    EXPECT_EQ(Journal().InsertEntryAfter(CString("Ask the smith"), 0xFFFFFFFFu, 0, 5, 0xFF, 0, 0xFFFFFFFFu), 1);
     EXPECT_EQ(Journal().CountEntries(), 0u) << "a client's note comes back with the host's announcement";
     ASSERT_EQ(Sent().size(), 1u);
     const std::vector<uint8_t> request = Sent()[0];
