@@ -144,7 +144,8 @@ class PartyReputation : public PartyFeedback {
         m_game->m_nCharacters = 0;
         for (uint8_t alignment : {0x11, 0x12, 0x33}) {
             CGameSprite* member = Make<CGameSprite>();
-            member->m_liveTypeAI.m_alignment = alignment;
+            for (CAIObjectType* type : {&member->m_typeAI, &member->m_liveTypeAI, &member->m_startTypeAI})
+                type->m_alignment = alignment;
             m_game->m_characterPortraits[m_game->m_nCharacters++] = member->m_id;
             m_party.push_back(member);
         }

@@ -39,14 +39,13 @@ class ProtagonistTokens : public CWorldTest {
         m_quest = tlk.Add(CTlkWriter::TEXT | CTlkWriter::TOKENS, "Help <CHARNAME>");
         const auto path = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
         ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(path.c_str())));
+        // The female string table: the same texts.
+        ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(1, CString(path.c_str())));
         m_app->m_cTlkTable.LoadEngineStrings(ENGINE_STRINGS, static_cast<unsigned int>(engine.size()), engine.data());
 
         const std::string race = "2DA V1.0\n0\n ID NAME DESC UPPER KITIDS\nHALFELF 3 " + std::to_string(m_race) +
                                  " 0 0 0\n";
         m_game->m_ruleTables.m_raceText.LoadText(race.data(), race.size());
-        const std::string classes = "2DA V1.0\n0\n CLASSID KITID NAME DESC UPPER BIO FALLEN\nRANGER 12 0 " +
-                                    std::to_string(m_class) + " 0 0 0 0\n";
-        m_game->m_ruleTables.m_classText.LoadText(classes.data(), classes.size());
         // Strength (stat 36) decides two protagonist tokens; a third row is not the protagonist's.
         const char tokens[] = "2DA V1.0\n*\n TOKEN PRO STAT VALUE EQUALITY STRINGT STRINGF\n"
                               "A STRONG 1 36 10 1 mighty feeble\n"
@@ -64,10 +63,14 @@ class ProtagonistTokens : public CWorldTest {
     CGameSprite* Protagonist(uint8_t gender, const char* name) {
         CGameSprite* hero = Make<CGameSprite>();
         hero->m_displayName = name;
-        hero->m_liveTypeAI.m_gender = gender;
-        hero->m_liveTypeAI.m_race = 3;
-        hero->m_liveTypeAI.m_class = 12;
-        hero->m_derivedStats.m_STR = 10;
+        for (CAIObjectType* type : {&hero->m_typeAI, &hero->m_liveTypeAI, &hero->m_startTypeAI}) {
+            type->m_gender = gender;
+            type->m_race = 3;
+            type->m_class = 12;
+        }
+        hero->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_STR, 10);
+        // The creature names its class itself (the class tables are the rules' business).
+        hero->GetActiveStats().SetAtOffset(CDerivedStats::OFFSET_CLASSSTRINGOVERRIDELOWER, static_cast<int>(m_class));
         return hero;
     }
     std::string Token(const char* name) {
@@ -115,7 +118,7 @@ TEST_F(ProtagonistTokens, NameRaceClassAndStatWordsFollowTheProtagonist) {
     EXPECT_EQ(Token("OTHERS"), "(unset)") << "not a protagonist row";
 
     CGameSprite* stronger = Protagonist(1, "Ilse");
-    stronger->m_derivedStats.m_STR = 11;
+    stronger->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_STR, 11);
     m_game->UpdateTokens(stronger);
     EXPECT_EQ(Token("CHARNAME"), "Ilse");
     EXPECT_EQ(Token("STRONG"), "mighty");
