@@ -126,9 +126,8 @@ void AlphabetizeQuests(benchmark::State& state) {
         });
     }
     const std::vector<CGameJournalEntry>& list = journal.m_chapters[3];
-    if (list.size() != ENTRIES || !std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) {
-            return a.m_nTime < b.m_nTime;
-        }))
+    if (list.size() != ENTRIES ||
+        !std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.m_nTime < b.m_nTime; }))
         state.SkipWithError("the chapter was not sorted");
     benchmark::DoNotOptimize(sorted.data());
     ratio.Report(state);

@@ -37,7 +37,8 @@ void SelectAllOfTheParty(benchmark::State& state) {
         for (int i = 0; i < MEMBERS; ++i)
             if (CGameSprite* member = world.m_game->GetPartyMember(i)) selected += member->m_bSelected != 0 ? 1 : 0;
         world.m_game->UnselectAll();
-        fastest = std::min(fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        fastest = std::min(fastest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (selected != MEMBERS) {
             state.SkipWithError("SelectAll did not select the six members");
             return;

@@ -45,7 +45,8 @@ uint8_t Controlled() {
 
 CString TimeText(int32_t time) {
     CString text;
-    if (g_pKorvanQuorin != nullptr) CTimerWorld::GetCurrentTimeString(static_cast<uint32_t>(time), CGameJournal::TIME_TEXT, text);
+    if (g_pKorvanQuorin != nullptr)
+        CTimerWorld::GetCurrentTimeString(static_cast<uint32_t>(time), CGameJournal::TIME_TEXT, text);
     return text;
 }
 
@@ -334,7 +335,9 @@ void CGameJournal::SetQuestDone(uint32_t strref) {
         Messages().SendJournalSetQuestDoneToServer(strref);
 }
 
-void CGameJournal::AlphabetizeQuests(int32_t chapter) { SortByTime(m_chapters[static_cast<size_t>(HoldChapter(chapter))]); }
+void CGameJournal::AlphabetizeQuests(int32_t chapter) {
+    SortByTime(m_chapters[static_cast<size_t>(HoldChapter(chapter))]);
+}
 
 int CGameJournal::ShownChapter() {
     lua_State* L = g_lua;
@@ -358,7 +361,8 @@ CString CGameJournal::GetEntryText(uint32_t index) {
     size_t position = 0;
     if (!Position(index, chapter, position)) return CString();
     CGameJournalEntry& entry = m_chapters[static_cast<size_t>(chapter)][position];
-    if ((entry.m_wType & TYPE_QUEST) != 0) entry.m_unreadMask = static_cast<uint8_t>(entry.m_unreadMask & ~Controlled());
+    if ((entry.m_wType & TYPE_QUEST) != 0)
+        entry.m_unreadMask = static_cast<uint8_t>(entry.m_unreadMask & ~Controlled());
     STR_RES text;
     if (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->m_cTlkTable.Fetch(entry.m_strText, text, 0)) return CString();
     return text.szText;
@@ -380,7 +384,8 @@ CString CGameJournal::GetEntryTime(uint32_t index) const {
 int CGameJournal::IsEntryChanged(uint32_t index) const {
     int chapter = 0;
     size_t position = 0;
-    return Position(index, chapter, position) && HasOverride(m_chapters[static_cast<size_t>(chapter)][position].m_strText)
+    return Position(index, chapter, position) &&
+                   HasOverride(m_chapters[static_cast<size_t>(chapter)][position].m_strText)
                ? 1
                : 0;
 }

@@ -18,8 +18,8 @@
 // One journal entry. Two entries are the same entry when their text references are.
 struct CGameJournalEntry {
     uint32_t m_strText = 0;
-    int32_t m_nTime = 0;           // game time in ticks
-    uint16_t m_wType = 0;          // CGameJournal::TYPE_* bits; 0 a plain entry (the player's notes)
+    int32_t m_nTime = 0;            // game time in ticks
+    uint16_t m_wType = 0;           // CGameJournal::TYPE_* bits; 0 a plain entry (the player's notes)
     uint8_t m_characterMask = 0xFF; // party characters (portrait bits) the entry belongs to
     uint8_t m_unreadMask = 0xFF;    // characters that have not read it yet
     bool operator==(const CGameJournalEntry& other) const { return m_strText == other.m_strText; }

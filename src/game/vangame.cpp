@@ -505,8 +505,8 @@ void CVanGame::FeedBack(uint32_t code, uint32_t value) {
         // Less than a game hour is not worth a line.
         if (value < TICKS_PER_HOUR) return;
         CString text;
-        CTimerWorld::GetCurrentTimeString(value, code == FEEDBACK_TIMEPASSEDJOURNEY ? TEXT_TIME_JOURNEY : TEXT_TIME_REST,
-                                          text);
+        CTimerWorld::GetCurrentTimeString(
+            value, code == FEEDBACK_TIMEPASSEDJOURNEY ? TEXT_TIME_JOURNEY : TEXT_TIME_REST, text);
         Show(text);
         return;
     }

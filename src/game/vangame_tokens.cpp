@@ -56,8 +56,7 @@ void CVanGame::UpdateTokens(CGameSprite* protagonist) {
     m_ruleTables.GetClassStringLower(type->GetClass(), protagonist->GetKit(), 0, className, protagonist);
     table.m_tokens[TOKEN_CLASS] = className;
     for (const CGenderedToken& word : GENDERED_TOKENS)
-        table.m_tokens[word.m_token] =
-            Text(table, gender == CAIObjectType::SEX_FEMALE ? word.m_female : word.m_other);
+        table.m_tokens[word.m_token] = Text(table, gender == CAIObjectType::SEX_FEMALE ? word.m_female : word.m_other);
 
     const C2DArray& tokenText = m_ruleTables.m_tokenText;
     for (int16_t row = 0; row < tokenText.m_rowCount; ++row) {
@@ -65,8 +64,8 @@ void CVanGame::UpdateTokens(CGameSprite* protagonist) {
         if (Decimal(cell(CRuleTables::TOKEN_TEXT_PRO)) == 0) continue;
         const CString& name = cell(CRuleTables::TOKEN_TEXT_STRING);
         if (name.IsEmpty()) continue;
-        const int32_t stat = protagonist->m_derivedStats.GetAtOffset(
-            static_cast<short>(Decimal(cell(CRuleTables::TOKEN_TEXT_STAT))));
+        const int32_t stat =
+            protagonist->m_derivedStats.GetAtOffset(static_cast<short>(Decimal(cell(CRuleTables::TOKEN_TEXT_STAT))));
         const int32_t value = Decimal(cell(CRuleTables::TOKEN_TEXT_VALUE));
         const bool holds = Decimal(cell(CRuleTables::TOKEN_TEXT_EQUALITY)) == 0 ? stat == value : stat > value;
         table.m_tokens[name] = cell(holds ? CRuleTables::TOKEN_TEXT_STRINGT : CRuleTables::TOKEN_TEXT_STRINGF);

@@ -193,8 +193,12 @@ TEST_F(Journal, OnlyOpenQuestsOfTheChaptersSoFarAreFinished) {
         uint16_t after;
     };
     const Case cases[] = {
-        {"open quest", 1, 2, 3, 2},      {"finished already", 2, 2, 3, 2}, {"plain entry", 0, 2, 3, 0},
-        {"later chapter", 1, 4, 3, 1},   {"information", 4, 0, 3, 4},      {"negative chapter", 1, 0, -1, 1},
+        {"open quest", 1, 2, 3, 2},
+        {"finished already", 2, 2, 3, 2},
+        {"plain entry", 0, 2, 3, 0},
+        {"later chapter", 1, 4, 3, 1},
+        {"information", 4, 0, 3, 4},
+        {"negative chapter", 1, 0, -1, 1},
         {"chapter above the last", 1, 29, 400, 2},
     };
     for (const Case& c : cases) {

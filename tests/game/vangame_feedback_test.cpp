@@ -53,10 +53,11 @@ class PartyFeedback : public CWorldTest {
             luaL_openlibs(g_lua);
             m_ownLua = true;
         }
-        ASSERT_EQ(luaL_dostring(g_lua, "calls = ''\n"
-                                       "function showTextFlash(a, b, c) calls = calls .. 'flash ' .. a .. ' ' .. b .. "
-                                       "' ' .. c .. ';' end\n"
-                                       "function highlightJournalButton(a) calls = calls .. 'highlight ' .. a .. ';' end"),
+        ASSERT_EQ(luaL_dostring(g_lua,
+                                "calls = ''\n"
+                                "function showTextFlash(a, b, c) calls = calls .. 'flash ' .. a .. ' ' .. b .. "
+                                "' ' .. c .. ';' end\n"
+                                "function highlightJournalButton(a) calls = calls .. 'highlight ' .. a .. ';' end"),
                   LUA_OK);
     }
     static std::string LuaCalls() {
@@ -114,7 +115,8 @@ TEST_F(PartyFeedback, AJournalUpdateShowsItsFirstLineAndTellsTheScreen) {
     EXPECT_EQ(std::string(line->m_name), "Journal");
     EXPECT_EQ(std::string(line->m_text), "Find the ring") << "the first line, leading blanks dropped";
     EXPECT_EQ(line->m_textColor, 0x0096C8FFu);
-    EXPECT_EQ(LuaCalls(), "flash 15728776 " + std::to_string(m_quest) + " 4000;highlight " + std::to_string(m_quest) + ";");
+    EXPECT_EQ(LuaCalls(),
+              "flash 15728776 " + std::to_string(m_quest) + " 4000;highlight " + std::to_string(m_quest) + ";");
     DropMessages();
 
     // Without popups (or for the kind without one) only the button is highlighted; an empty

@@ -43,8 +43,8 @@ class ProtagonistTokens : public CWorldTest {
         ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(1, CString(path.c_str())));
         m_app->m_cTlkTable.LoadEngineStrings(ENGINE_STRINGS, static_cast<unsigned int>(engine.size()), engine.data());
 
-        const std::string race = "2DA V1.0\n0\n ID NAME DESC UPPER KITIDS\nHALFELF 3 " + std::to_string(m_race) +
-                                 " 0 0 0\n";
+        const std::string race =
+            "2DA V1.0\n0\n ID NAME DESC UPPER KITIDS\nHALFELF 3 " + std::to_string(m_race) + " 0 0 0\n";
         m_game->m_ruleTables.m_raceText.LoadText(race.data(), race.size());
         // Strength (stat 36) decides two protagonist tokens; a third row is not the protagonist's.
         const char tokens[] = "2DA V1.0\n*\n TOKEN PRO STAT VALUE EQUALITY STRINGT STRINGF\n"
@@ -96,8 +96,8 @@ TEST_F(ProtagonistTokens, GenderPicksTheWordsAndTheStringTable) {
         const char* sirmaam;
         const char* heshe;
     };
-    const Case cases[] = {{1, 1, 0, "sir", "he"}, {2, 0, 1, "ma'am", "she"}, {3, 1, 1, "sir", "he"},
-                          {3, 0, 0, "sir", "he"}};
+    const Case cases[] = {
+        {1, 1, 0, "sir", "he"}, {2, 0, 1, "ma'am", "she"}, {3, 1, 1, "sir", "he"}, {3, 0, 0, "sir", "he"}};
     for (const Case& c : cases) {
         m_app->m_cTlkTable.m_nCurrentTlk = c.tlkBefore;
         m_game->UpdateTokens(Protagonist(c.gender, "Ada"));

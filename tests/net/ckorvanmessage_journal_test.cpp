@@ -2,12 +2,12 @@
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
+#include "app/QuorinLua.h"
 #include "creature/objcreature.h"
 #include "game/cgamejournal.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
-#include "app/QuorinLua.h"
 
 #include <lua.hpp>
 
