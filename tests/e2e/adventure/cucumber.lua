@@ -243,7 +243,9 @@ local steps = {
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
 	{ name = 'the world map shows the woods visited', frames = 60,
 		done = function()
-			for _, area in ipairs(Vantorix_WorldMap().areas) do
+			local map = Vantorix_WorldMap()
+			check(map ~= nil, 'the game has no world map')
+			for _, area in ipairs(map.areas) do
 				if area.name == 'WOODS' then return area.flags % 16 >= 8 end
 			end
 			return false
