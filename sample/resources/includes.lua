@@ -52,11 +52,66 @@ styles = {
 	normal = { color = '6', font = 'NORMAL', point = 16, useFontZoom = 1, halign = 'left', valign = 'center', pad = { 8, 0, 8, 0 } },
 }
 
--- The journal's quests, rebuilt from the game's journal entries whenever they change. The
--- sample has no quests, so the table is always empty.
+-- The journal screen's side of the journal. The game tells it of every entry it adds, changes
+-- or reads back from a saved game (updateJournalEntry), of every entry it removes
+-- (removeJournalEntry, removeUserEntry), asks it whether a new entry completes what the screen
+-- already shows (checkEntryComplete: never here), and flashes the entry's title and highlights
+-- the journal button when one arrives. journalEntries holds what the game told, by string
+-- reference; quests lists the open and finished quests in chapter and time order.
+journalEntries = {}
+journalFlash = nil
+journalHighlight = nil
 quests = {}
+
+function initQuests()
+	journalEntries = {}
+	journalFlash = nil
+	journalHighlight = nil
+	quests = {}
+end
+
 function buildQuestsTable()
 	quests = {}
+	for strref, entry in pairs(journalEntries) do
+		if entry.type == 1 or entry.type == 2 then
+			quests[#quests + 1] = {strref = strref, type = entry.type, chapter = entry.chapter, time = entry.time}
+		end
+	end
+	table.sort(quests, function(a, b)
+		if a.chapter ~= b.chapter then return a.chapter < b.chapter end
+		if a.time ~= b.time then return a.time < b.time end
+		return a.strref < b.strref
+	end)
+end
+
+function updateJournalEntry(strref, time, kind, chapter, timeText)
+	local entry = journalEntries[strref] or {}
+	-- A finished quest comes without a time of its own: it keeps the one it had.
+	if time ~= -1 then entry.time = time end
+	entry.type = kind
+	entry.chapter = chapter
+	entry.timeText = timeText
+	journalEntries[strref] = entry
+	buildQuestsTable()
+end
+
+function removeJournalEntry(strref)
+	journalEntries[strref] = nil
+	buildQuestsTable()
+end
+
+removeUserEntry = removeJournalEntry
+
+function checkEntryComplete(strref, kind)
+	return 0
+end
+
+function showTextFlash(title, strref, milliseconds)
+	journalFlash = {title = title, strref = strref, milliseconds = milliseconds}
+end
+
+function highlightJournalButton(strref)
+	journalHighlight = strref
 end
 
 -- Writes the options file: one SetPrivateProfileString call a line, sections and keys in

@@ -1,5 +1,6 @@
 #include "app/QuorinLua.h"
 #include "app/QuorinLuaAnimation.h"
+#include "app/QuorinLuaJournal.h"
 
 #include <SDL.h>
 
@@ -205,6 +206,9 @@ void enableCucumberSupport() {
     // The party hooks.
     lua_register(L, "Vantorix_JoinParty", Vantorix_JoinParty);
     lua_register(L, "Vantorix_Party", Vantorix_Party);
+    // The journal and world-map hooks.
+    lua_register(L, "Vantorix_Journal", Vantorix_Journal);
+    lua_register(L, "Vantorix_WorldMap", Vantorix_WorldMap);
     lua_register(L, "Vantorix_Dialog", Vantorix_Dialog);
     lua_register(L, "Vantorix_DialogReply", Vantorix_DialogReply);
     lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);

@@ -39,6 +39,7 @@ namespace {
 
 constexpr int32_t NAMED_CREATURE_SLOTS = 512;
 constexpr uint16_t EFFECT_EXPERIENCE = 104;
+constexpr uint16_t EFFECT_REPUTATION = 108;
 constexpr uint8_t ICON_CURSOR_NONE = 255;
 
 } // namespace
@@ -159,6 +160,10 @@ void CVanGame::InitGame(uint8_t, uint8_t) {
     SetLuaInteger("aiButtonToggle", 1);
     m_pGameAreaMaster = nullptr;
     m_cJournal.ClearAllEntries();
+    // The player's notes live in the override table, which a game opens afresh; the world map
+    // is the installation's.
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.OpenOverride();
+    m_worldMap.SetResRef(CResRef("WORLDMAP"));
     m_variables.ClearAll();
     m_namedCreatures.ClearAll();
     // The two range palettes take their first range from the gradients' rows 54 and 65.
@@ -382,6 +387,7 @@ void CVanGame::AddPartyXP(uint32_t xp) {
     }
     const uint32_t share = count > 0 ? xp / count : xp;
     uint32_t remainder = count > 0 ? xp % count : 0;
+    FeedBack(FEEDBACK_EXPERIENCE, xp);
     for (uint32_t i = 0; i < count; ++i) {
         SendExperience(*living[i], static_cast<int32_t>(share + (remainder > 0 ? 1 : 0)));
         if (remainder > 0) --remainder;
@@ -403,7 +409,19 @@ constexpr uint32_t TEXT_ITEM_DROPPED = 0xF00084;
 constexpr uint32_t TEXT_WORLDMAP_UPDATE = 0xF000CD;
 constexpr uint32_t TEXT_WIZARD_SPELLS_DISABLED = 0xF000CC;
 constexpr uint32_t TEXT_PRIEST_SPELLS_DISABLED = 0xF000A5;
+constexpr uint32_t TEXT_TIME_JOURNEY = 0xF00089;
+constexpr uint32_t TEXT_TIME_REST = 0xF000A6;
+constexpr uint32_t TEXT_JOURNAL_HEADER = 0xF00088;
+constexpr uint32_t TEXT_JOURNAL_UPDATED = 0xF00087;
 constexpr uint32_t FEEDBACK_COLOR = 0x00C8FFC8;
+constexpr uint32_t JOURNAL_TEXT_COLOR = 0x0096C8FF;
+constexpr uint32_t JOURNAL_SHORT_COLOR = 0x0064C8FF;
+// One game hour.
+constexpr uint32_t TICKS_PER_HOUR = 4500;
+// "Journal Popups" in the option menus' numbering, and how long its flash shows (ms).
+constexpr int OPTION_JOURNAL_POPUPS = 44;
+constexpr int OPTION_CATEGORY_JOURNAL = 9;
+constexpr int JOURNAL_FLASH_TIME = 4000;
 // The option bit that lets the party's feedback show.
 constexpr uint32_t EFFECT_TEXT_PARTY = 0x10;
 constexpr int SOUND_CHANNEL = 14;
@@ -482,11 +500,62 @@ void CVanGame::FeedBack(uint32_t code, uint32_t value) {
         ShowRef(code == FEEDBACK_WIZARD_SPELLS_DISABLED ? TEXT_WIZARD_SPELLS_DISABLED : TEXT_PRIEST_SPELLS_DISABLED,
                 amount);
         return;
-    default:
-        // Time passed and journal lines come with the world timer's time texts and the
-        // journal's popups.
+    case FEEDBACK_TIMEPASSEDJOURNEY:
+    case FEEDBACK_TIMEPASSEDREST: {
+        // Less than a game hour is not worth a line.
+        if (value < TICKS_PER_HOUR) return;
+        CString text;
+        CTimerWorld::GetCurrentTimeString(
+            value, code == FEEDBACK_TIMEPASSEDJOURNEY ? TEXT_TIME_JOURNEY : TEXT_TIME_REST, text);
+        Show(text);
         return;
     }
+    case FEEDBACK_JOURNAL_UPDATE:
+    case FEEDBACK_JOURNAL_UPDATE_NOPOPUP:
+        JournalFeedback(code, value);
+        return;
+    default:
+        return;
+    }
+}
+
+void CVanGame::JournalFeedback(uint32_t code, uint32_t strref) {
+    if (g_pKorvanQuorin == nullptr) return;
+    const CString header = Fetch(TEXT_JOURNAL_HEADER);
+    // The first line of the entry, without the blanks it starts with.
+    CString line = Fetch(strref);
+    const int lineBreak = line.FindOneOf("\r\n");
+    if (lineBreak >= 0) line = line.Left(lineBreak);
+    line.TrimLeft();
+    const bool client = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting();
+    if (!client) {
+        if (line.IsEmpty())
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+                new CMessageDisplayTextRef(static_cast<int32_t>(TEXT_JOURNAL_HEADER),
+                                           static_cast<int32_t>(TEXT_JOURNAL_UPDATED), FEEDBACK_COLOR,
+                                           JOURNAL_SHORT_COLOR, -1, 0, 1, 0, -1, -1),
+                0);
+        else
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+                new CMessageDisplayText(header, line, FEEDBACK_COLOR, JOURNAL_TEXT_COLOR, -1, 0, 1, -1, -1), 0);
+    }
+    lua_State* L = g_lua;
+    if (L == nullptr) return;
+    const auto run = [L](const CString& chunk) {
+        if (luaL_loadstring(L, chunk) != LUA_OK) {
+            lua_pop(L, 1);
+            return;
+        }
+        if (lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+    };
+    CString chunk;
+    if (code == FEEDBACK_JOURNAL_UPDATE && m_options.GetOption(OPTION_JOURNAL_POPUPS, OPTION_CATEGORY_JOURNAL) == 1) {
+        chunk.Format("showTextFlash(%d, %d, %d)", static_cast<int>(TEXT_JOURNAL_HEADER), static_cast<int>(strref),
+                     JOURNAL_FLASH_TIME);
+        run(chunk);
+    }
+    chunk.Format("highlightJournalButton(%d)", static_cast<int>(strref));
+    run(chunk);
 }
 
 void CVanGame::SendExperience(CGameSprite& member, int32_t amount) {
@@ -582,21 +651,48 @@ void CVanGame::SetStartArea2DA(CString name) {
         CGameSprite::EXPERIENCE_CAP_KV2 = static_cast<uint32_t>(value);
 }
 
-void CVanGame::ReputationAdjustment(int16_t delta, int) {
-    const int32_t value = static_cast<int32_t>(m_nReputation) + delta;
-    m_nReputation = static_cast<int16_t>(value < REPUTATION_MIN   ? REPUTATION_MIN
-                                         : value > REPUTATION_MAX ? REPUTATION_MAX
-                                                                  : value);
-    // A paladin or ranger of the party may fall below its class's cutoff.
-    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot)
-        if (CGameSprite* member = CGameSprite::FindByHandle(m_characterPortraits[slot]))
-            member->CheckReputation(m_nReputation);
+void CVanGame::ReputationAdjustment(int16_t change, int absolute) {
+    int32_t delta = change;
+    if (absolute != 0) delta -= m_nReputation;
+    m_nReputation = static_cast<int16_t>(
+        std::clamp<int32_t>(static_cast<int32_t>(m_nReputation) + delta, REPUTATION_MIN, REPUTATION_MAX));
+    const bool session = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
+    const uint32_t controlled = GetCharactersControlled();
+    const int32_t row = m_nReputation / REPUTATION_MULTIPLIER - 1;
+    for (int slot = 0; slot < m_nCharacters && slot < MAX_PARTY; ++slot) {
+        CGameSprite* member = GetPartyMember(slot);
+        if (member == nullptr || (session && (controlled & (1u << slot)) == 0)) continue;
+        // Good, neutral and evil members are content at different reputations.
+        const uint8_t ethics = member->GetAIType()->m_alignment & 0x0F;
+        const int16_t column = ethics == 2 ? 1 : ethics == 3 ? 2 : 0;
+        const int32_t happiness = m_ruleTables.m_happiness.GetAtLong(CPoint(column, row));
+        member->m_nHappiness = static_cast<int16_t>(std::clamp<int32_t>(happiness, INT16_MIN, INT16_MAX));
+        SendReputationEffect(*member, m_nReputation);
+        member->CheckReputation(m_nReputation);
+    }
+    const bool client = session && !g_pQuorin->IsHosting();
+    if (!client) FeedBack(FEEDBACK_REPUTATION, static_cast<uint32_t>(delta / REPUTATION_MULTIPLIER));
 }
 
-void CVanGame::SetReputation(int16_t reputation, int) {
+void CVanGame::SendReputationEffect(CGameSprite& member, int16_t reputation) {
+    Item_effect_st block;
+    CGameEffect::ClearItemEffect(&block, EFFECT_REPUTATION);
+    CGameEffect* effect = CGameEffect::DecodeEffect(&block, CPoint(-1, -1), -1, CPoint(-1, -1), -1);
+    effect->m_timing = CGameEffect::EFFECTTYPE_PERMANENT;
+    effect->m_param1 = reputation;
+    effect->m_param2 = 1;
+    CMessageAddEffect* message = new CMessageAddEffect(effect, CMessage::SEND, 0, member.m_id, member.m_id);
+    if (g_pKorvanQuorin != nullptr) {
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(message, 0);
+    } else {
+        delete message;
+    }
+}
+
+void CVanGame::SetReputation(int16_t reputation, int clamp) {
     const int32_t tenths = static_cast<int32_t>(reputation) * REPUTATION_MULTIPLIER;
-    const int32_t target = std::clamp<int32_t>(tenths, REPUTATION_MIN, REPUTATION_MAX);
-    ReputationAdjustment(static_cast<int16_t>(target - m_nReputation), 0);
+    m_nReputation = static_cast<int16_t>(clamp != 0 ? std::clamp<int32_t>(tenths, REPUTATION_MIN, REPUTATION_MAX)
+                                                    : std::clamp<int32_t>(tenths, INT16_MIN, INT16_MAX));
 }
 
 void CVanGame::ChangeReputation(int16_t category) {

@@ -65,6 +65,52 @@ class CVanGame {
     // The string-table token that names the spell or item a protection turned away.
     static constexpr const char* TOKEN_RESOURCE = "RESOURCE";
     static constexpr const char* TOKEN_CREATURE = "CREATURE";
+    // The string-table tokens the session names. The protagonist's (CHARNAME, PRO_*) and the
+    // "TOKENTXT" rows follow the protagonist (UpdateTokens); the speaker's and the rest are set by
+    // the dialogue, the screens and the effects that use them.
+    static constexpr const char* TOKEN_CURRENT_CHAPTER = "CurrentChapter";
+    static constexpr const char* TOKEN_CHARACTER = "CHARNAME";
+    static constexpr const char* TOKEN_GABBER = "GABBER";
+    static constexpr const char* TOKEN_AREA_NAME = "AREA_NAME";
+    static constexpr const char* TOKEN_SIRMAAM = "PRO_SIRMAAM";
+    static constexpr const char* TOKEN_GIRLBOY = "PRO_GIRLBOY";
+    static constexpr const char* TOKEN_BROTHERSISTER = "PRO_BROTHERSISTER";
+    static constexpr const char* TOKEN_LADYLORD = "PRO_LADYLORD";
+    static constexpr const char* TOKEN_MALEFEMALE = "PRO_MALEFEMALE";
+    static constexpr const char* TOKEN_HESHE = "PRO_HESHE";
+    static constexpr const char* TOKEN_HISHER = "PRO_HISHER";
+    static constexpr const char* TOKEN_RACE = "PRO_RACE";
+    static constexpr const char* TOKEN_HIMHER = "PRO_HIMHER";
+    static constexpr const char* TOKEN_MANWOMAN = "PRO_MANWOMAN";
+    static constexpr const char* TOKEN_SONDAUGHTER = "PRO_SONDAUGHTER";
+    static constexpr const char* TOKEN_CLASS = "PRO_CLASS";
+    static constexpr const char* TOKEN_MASTERMISTRESS = "PRO_MASTERMISTRESS";
+    static constexpr const char* TOKEN_GABBER_SIRMAAM = "SIRMAAM";
+    static constexpr const char* TOKEN_GABBER_GIRLBOY = "GIRLBOY";
+    static constexpr const char* TOKEN_GABBER_BROTHERSISTER = "BROTHERSISTER";
+    static constexpr const char* TOKEN_GABBER_LADYLORD = "LADYLORD";
+    static constexpr const char* TOKEN_GABBER_MALEFEMALE = "MALEFEMALE";
+    static constexpr const char* TOKEN_GABBER_HESHE = "HESHE";
+    static constexpr const char* TOKEN_GABBER_HISHER = "HISHER";
+    static constexpr const char* TOKEN_GABBER_RACE = "RACE";
+    static constexpr const char* TOKEN_GABBER_HIMHER = "HIMHER";
+    static constexpr const char* TOKEN_GABBER_MANWOMAN = "MANWOMAN";
+    static constexpr const char* TOKEN_GABBER_SONDAUGHTER = "SONDAUGHTER";
+    static constexpr const char* TOKEN_DAYNIGHT = "DAYNIGHT";
+    static constexpr const char* TOKEN_DAYNIGHTALL = "DAYNIGHTALL";
+    static constexpr const char* TOKEN_GABBER_CLASS = "CLASS";
+    static constexpr const char* TOKEN_PLAYER1 = "PLAYER1";
+    static constexpr const char* TOKEN_PLAYER2 = "PLAYER2";
+    static constexpr const char* TOKEN_PLAYER3 = "PLAYER3";
+    static constexpr const char* TOKEN_PLAYER4 = "PLAYER4";
+    static constexpr const char* TOKEN_PLAYER5 = "PLAYER5";
+    static constexpr const char* TOKEN_PLAYER6 = "PLAYER6";
+    static constexpr const char* TOKEN_ITEM = "ITEM";
+    // Fills the protagonist's tokens from the creature (name, race, class, the gendered words, the
+    // "TOKENTXT" rows marked for the protagonist), switches the string table to its gender (male
+    // and female only) and has the journal screen rebuild its quest table with the new texts.
+    // Nothing for a null creature.
+    void UpdateTokens(CGameSprite* protagonist);
     // The party reputation is kept as ten times the value shown.
     static constexpr int16_t REPUTATION_MULTIPLIER = 10;
     // m_nReputation before the party is set up.
@@ -324,11 +370,15 @@ class CVanGame {
     // Reputation is kept between these (REPUTATION_MULTIPLIER times the shown 1..20).
     static constexpr int16_t REPUTATION_MIN = 10;
     static constexpr int16_t REPUTATION_MAX = 200;
-    // Adds delta (tenths) to the party reputation, kept within REPUTATION_MIN..REPUTATION_MAX.
-    void ReputationAdjustment(int16_t delta, int);
+    // Adds change (tenths) to the party reputation, or sets it to change with absolute non-zero,
+    // kept within REPUTATION_MIN..REPUTATION_MAX. Every party member controlled here takes the
+    // "HAPPY" happiness of its alignment at the new reputation, a permanent reputation effect
+    // (opcode 108) and its reputation check; the requested change (not the one made) shows as
+    // feedback, except on a multiplayer client.
+    void ReputationAdjustment(int16_t change, int absolute);
     // Sets the party reputation to reputation points as a player sees them (REPUTATION_MULTIPLIER
-    // tenths each), kept within REPUTATION_MIN..REPUTATION_MAX; the second argument is not used.
-    void SetReputation(int16_t reputation, int);
+    // tenths each), nothing else; with clamp non-zero kept within REPUTATION_MIN..REPUTATION_MAX.
+    void SetReputation(int16_t reputation, int clamp);
     // Kill categories of the reputation-change table's columns.
     static constexpr int16_t KILL_INNOCENT = 0;
     static constexpr int16_t KILL_FIST = 3;
@@ -417,10 +467,16 @@ class CVanGame {
     // Reports a party event in the message log, for every machine, when the feedback option
     // bit 0x10 is set: gold, experience and reputation as their text and the amount (with the
     // text's sound), an item gained, lost or dropped as its text with the item's name (value: the
-    // name's string reference) in the token "ITEM", the world map's update, and a disabled
-    // spell book for the creature value. Times passed and journal updates show nothing yet.
+    // name's string reference) in the token "ITEM", the world map's update, a disabled spell
+    // book for the creature value, a journey's or a rest's time of an hour or more, and a journal
+    // update (value: the entry's text) as its first line (on the host and in single play) with
+    // the journal screen's flash ("Journal Popups") and button highlight.
     // Every request is kept, newest last, up to FEEDBACK_KEPT of them, whatever the option.
     void FeedBack(uint32_t code, uint32_t value);
+    // The journal part of FeedBack.
+    void JournalFeedback(uint32_t code, uint32_t strref);
+    // A permanent reputation effect of that reputation for the member.
+    static void SendReputationEffect(CGameSprite& member, int16_t reputation);
     struct CFeedbackLine {
         uint32_t m_code;
         uint32_t m_stringRef;

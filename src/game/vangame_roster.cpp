@@ -185,7 +185,10 @@ bool CVanGame::SetCharacterSlot(int slot, int32_t id) {
 }
 
 void CVanGame::SetProtagonist(int32_t id) {
-    if (CGameSprite::FindByHandle(id) != nullptr) m_protagonist = id;
+    CGameSprite* protagonist = CGameSprite::FindByHandle(id);
+    if (protagonist == nullptr) return;
+    m_protagonist = id;
+    UpdateTokens(protagonist);
 }
 
 void CVanGame::MakeCharacterProtagonist(int32_t id) {

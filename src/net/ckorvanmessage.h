@@ -13,6 +13,7 @@
 #include "net/cchatbuffer.h"
 
 class CGameSprite;
+class CByteReader;
 
 class CKorvanMessage {
   public:
@@ -372,8 +373,8 @@ class CKorvanMessage {
     bool SendMapWorldAnnounceStatus(uint8_t status, int playerId, int direction);
 
     static constexpr uint8_t MSG_TYPE_PARTY = 'P';
-    static constexpr uint8_t MSG_SUBTYPE_PARTY_ORDER_REQUEST = 'r';
-    // Client: asks the host for the party's order after a change of the party. True when queued.
+    // Client: sends the host the party's order as it stands here after a change of the party
+    // (the record below, 'p', 'R'). True when queued.
     bool CharacterPartyOrderRequest();
     // The party's order as the host announces it ('p', 'A') and as a client asks for it ('p',
     // 'R'): for the six join-order slots the creature's controlling player and its id there
@@ -523,18 +524,34 @@ class CKorvanMessage {
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_SETDONE = 'D';
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_DELETE_ENTRY = 'r';
     static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_DELETEENTRY = 'R';
+    // A player's note (u32 string reference, u32 after index, i32 chapter, i32 time, u8
+    // characters, u16 type, u16 text length, the text) and a changed entry (u32 visible index,
+    // i32 chapter, u8 characters, u16 text length, the text; an empty text deletes).
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_USER_ENTRY = 'u';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_USER_ENTRY = 'U';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_CHANGE_ENTRY = 'c';
+    static constexpr uint8_t MSG_SUBTYPE_JOURNAL_ANNOUNCE_CHANGE_ENTRY = 'C';
     // Client of an open session with a known host: the change for the host. True when queued.
     bool SendJournalEntryToServer(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
     bool SendJournalSetQuestDoneToServer(uint32_t strref);
     bool SendJournalDeleteEntryToServer(uint32_t strref);
+    bool SendJournalUserEntry(const CString& text, uint32_t afterIndex, int32_t chapter, int32_t time,
+                              uint8_t characters, uint16_t type);
+    bool SendJournalEntryChangeToServer(uint32_t visibleIndex, const CString& text, int32_t chapter,
+                                        uint8_t characters);
     // Host of an open session: the change for every player. True when queued.
     bool AnnounceJournalEntry(uint32_t strref, int32_t chapter, int32_t time, uint16_t type);
     bool AnnounceJournalSetQuestDone(uint32_t strref);
     bool AnnounceJournalDeleteEntry(uint32_t strref);
+    bool AnnounceJournalUserEntry(const CString& text, uint32_t afterIndex, int32_t chapter, int32_t time,
+                                  uint8_t characters, uint16_t type, uint32_t strref);
+    bool AnnounceJournalEntryChange(uint32_t visibleIndex, const CString& text, int32_t chapter, uint8_t characters);
     // A journal message arrived (header first). A request is taken on the host from a player of
     // the session, an announcement on a client only from the host (an entry only when its text
     // exists here), whole or not at all; anything else is refused and logged. True when applied.
     bool OnJournalMessage(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // A note or an entry change, behind the header (a request on the host, announced on a client).
+    bool OnJournalNote(uint8_t subtype, bool announced, CByteReader& reader);
     // Set while a client applies a journal change the host announced.
     uint8_t m_bApplyingJournal = 0;
 

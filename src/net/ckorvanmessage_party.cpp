@@ -177,14 +177,6 @@ bool CKorvanMessage::SendMapWorldAnnounceStatus(uint8_t status, int playerId, in
     return true;
 }
 
-bool CKorvanMessage::CharacterPartyOrderRequest() {
-    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
-    const CString host = HostName();
-    if (host.IsEmpty()) return false;
-    Queue(host, Header(MSG_TYPE_PARTY, MSG_SUBTYPE_PARTY_ORDER_REQUEST));
-    return true;
-}
-
 // -- The party's order.
 
 namespace {
@@ -247,6 +239,14 @@ bool CKorvanMessage::ReadPartyOrder(const uint8_t* message, uint32_t length, int
         return false;
     }
     return true;
+}
+
+bool CKorvanMessage::CharacterPartyOrderRequest() {
+    if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
+    const CString host = HostName();
+    if (host.IsEmpty()) return false;
+    // The order as this machine has it; the host applies it and announces the result.
+    return Queue(host, PartyOrderRecord(MSG_SUBTYPE_CHAR_PARTY_REQUEST));
 }
 
 bool CKorvanMessage::CharacterPartyOrderAnnounce() {

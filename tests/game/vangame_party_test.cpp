@@ -47,6 +47,9 @@ TEST_F(PartyExperience, TheLivingShareAndTheFirstTakeTheRemainder) {
     m_game->AddPartyXP(100);
     EXPECT_EQ(Shares(), (std::vector<std::pair<int32_t, int32_t>>{
                             {party[0]->m_id, 34}, {party[2]->m_id, 33}, {party[3]->m_id, 33}}));
+    ASSERT_FALSE(m_game->m_feedback.IsEmpty());
+    EXPECT_EQ(m_game->m_feedback.GetTail().m_code, CVanGame::FEEDBACK_EXPERIENCE);
+    EXPECT_EQ(m_game->m_feedback.GetTail().m_stringRef, 100u) << "the whole amount shows";
 }
 
 TEST_F(PartyExperience, TheDifficultyBonusComesFirstAndCountsBothWays) {
@@ -56,6 +59,7 @@ TEST_F(PartyExperience, TheDifficultyBonusComesFirstAndCountsBothWays) {
         m_game->m_options.m_nDifficultyMultiplier = multiplier;
         m_game->AddPartyXP(100);
         EXPECT_EQ(Shares(), (std::vector<std::pair<int32_t, int32_t>>{{party[0]->m_id, 150}})) << multiplier;
+        EXPECT_EQ(m_game->m_feedback.GetTail().m_stringRef, 150u) << "the total after the bonus";
     }
 }
 
@@ -64,6 +68,8 @@ TEST_F(PartyExperience, NobodyAliveGetsNothing) {
     m_game->m_options.m_bNoDifficultyBasedXPBonus = 1;
     m_game->AddPartyXP(100);
     EXPECT_TRUE(Shares().empty());
+    ASSERT_EQ(m_game->m_feedback.GetCount(), 1) << "the amount still shows";
+    EXPECT_EQ(m_game->m_feedback.GetTail().m_stringRef, 100u);
 }
 
 TEST_F(PartyExperience, AreasAreFoundByNameWithoutRegardToCase) {

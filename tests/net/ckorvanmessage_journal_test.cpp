@@ -2,11 +2,14 @@
 #include "TestTree.h"
 #include "TlkWriter.h"
 #include "WorldTest.h"
+#include "app/QuorinLua.h"
 #include "creature/objcreature.h"
 #include "game/cgamejournal.h"
 #include "net/ckorvanmessage.h"
 #include "net/cmessagecreature.h"
 #include "net/cmessageworld.h"
+
+#include <lua.hpp>
 
 #include <gtest/gtest.h>
 
@@ -40,22 +43,22 @@ class JournalBetweenMachines : public CWorldTest {
 TEST_F(JournalBetweenMachines, TheHostAnnouncesAndAddsAClientOnlyAsks) {
     OpenSession(true);
     Journal().AddEntry(m_quest, CGameJournal::TYPE_QUEST);
-    EXPECT_EQ(Journal().m_entries.size(), 1u);
+    EXPECT_EQ(Journal().CountEntries(), 1u);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_ANNOUNCE);
     EXPECT_EQ(Sent()[0].size(), 3u + 14u);
     const std::vector<uint8_t> announcement = Sent()[0];
 
-    Journal().m_entries.clear();
+    Journal().ClearAllEntries();
     ClearSentMessages();
     OpenSession(false);
     Journal().AddEntry(m_quest, CGameJournal::TYPE_QUEST);
-    EXPECT_TRUE(Journal().m_entries.empty()) << "it comes back with the host's announcement";
+    EXPECT_EQ(Journal().CountEntries(), 0u) << "it comes back with the host's announcement";
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_ADD_ENTRY);
     ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, announcement.data(), announcement.size()));
-    ASSERT_EQ(Journal().m_entries.size(), 1u);
-    EXPECT_EQ(Journal().m_entries[0].m_text, m_quest);
+    ASSERT_EQ(Journal().CountEntries(), 1u);
+    EXPECT_EQ(Journal().m_chapters[0][0].m_strText, m_quest);
     EXPECT_EQ(Sent().size(), 1u) << "applying an announcement sends nothing";
 }
 
@@ -76,14 +79,14 @@ TEST_F(JournalBetweenMachines, OnlyTheHostsAnnouncementsAndThePlayersRequestsAre
     silent[3] = static_cast<uint8_t>(m_silent);
     EXPECT_FALSE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, silent.data(), silent.size()))
         << "a text this machine lacks";
-    EXPECT_TRUE(Journal().m_entries.empty());
+    EXPECT_EQ(Journal().CountEntries(), 0u);
 
     // On the host a player's request is added and announced.
     OpenSession(true);
     announcement[2] = CKorvanMessage::MSG_SUBTYPE_JOURNAL_ADD_ENTRY;
     EXPECT_FALSE(m_app->m_cKorvanMessage.OnJournalMessage(55, announcement.data(), announcement.size()));
     ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(CLIENT_PLAYER, announcement.data(), announcement.size()));
-    EXPECT_EQ(Journal().m_entries.size(), 1u);
+    EXPECT_EQ(Journal().CountEntries(), 1u);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_ANNOUNCE);
 }
@@ -92,13 +95,70 @@ TEST_F(JournalBetweenMachines, QuestMarksAndDeletionsApplyAtOnceAndTravel) {
     Journal().AddEntry(m_quest, CGameJournal::TYPE_QUEST);
     OpenSession(false);
     Journal().SetQuestDone(m_quest);
-    EXPECT_EQ(Journal().m_entries[0].m_type, CGameJournal::TYPE_DONE) << "marked at once";
+    EXPECT_EQ(Journal().m_chapters[0][0].m_wType, CGameJournal::TYPE_DONE) << "marked at once";
     Journal().DeleteEntry(m_quest);
-    EXPECT_TRUE(Journal().m_entries.empty()) << "removed at once";
+    EXPECT_EQ(Journal().CountEntries(), 0u) << "removed at once";
     ASSERT_EQ(Sent().size(), 2u);
     EXPECT_EQ(Sent()[0][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_SET_DONE);
     EXPECT_EQ(Sent()[1][2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_DELETE_ENTRY);
     EXPECT_EQ(Sent()[1].size(), 3u + 4u);
+}
+
+TEST_F(JournalBetweenMachines, NotesAndEditsGoThroughTheHost) {
+    // The override table of the notes' texts lives in the Lua state.
+    struct COwnLua {
+        bool m_own = g_lua == nullptr;
+        COwnLua() {
+            if (m_own) g_lua = luaL_newstate();
+        }
+        ~COwnLua() {
+            if (m_own) {
+                lua_close(g_lua);
+                g_lua = nullptr;
+            }
+        }
+    } lua;
+    m_app->m_cTlkTable.OpenOverride();
+    OpenSession(false);
+    EXPECT_EQ(Journal().InsertEntryAfter(CString("Ask the smith"), 0xFFFFFFFFu, 0, 5, 0xFF, 0, 0xFFFFFFFFu), 1);
+    EXPECT_EQ(Journal().CountEntries(), 0u) << "a client's note comes back with the host's announcement";
+    ASSERT_EQ(Sent().size(), 1u);
+    const std::vector<uint8_t> request = Sent()[0];
+    EXPECT_EQ(request[2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_USER_ENTRY);
+
+    // The host gives the note its reference and announces it with the text.
+    ClearSentMessages();
+    OpenSession(true);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(CLIENT_PLAYER, request.data(), request.size()));
+    ASSERT_EQ(Journal().CountEntries(), 1u);
+    const uint32_t note = Journal().m_chapters[0][0].m_strText;
+    EXPECT_GE(note, 3000000u);
+    ASSERT_EQ(Sent().size(), 1u);
+    std::vector<uint8_t> announcement = Sent()[0];
+    EXPECT_EQ(announcement[2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_ANNOUNCE_USER_ENTRY);
+
+    // A client takes the announced note under the host's reference, whole only.
+    Journal().ClearAllEntries();
+    OpenSession(false);
+    std::vector<uint8_t> cut(announcement.begin(), announcement.end() - 1);
+    EXPECT_FALSE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, cut.data(), cut.size()));
+    announcement[3] = static_cast<uint8_t>(note + 7);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(HOST_PLAYER, announcement.data(), announcement.size()));
+    ASSERT_EQ(Journal().CountEntries(), 1u);
+    STR_RES text;
+    ASSERT_TRUE(m_app->m_cTlkTable.Fetch(Journal().m_chapters[0][0].m_strText, text, 0));
+    EXPECT_EQ(text.szText, CString("Ask the smith"));
+
+    // An edit with an empty text travels to the host and deletes there.
+    ClearSentMessages();
+    Journal().ChangeEntry(0u, CString(), 0, 0xFF);
+    EXPECT_EQ(Journal().CountEntries(), 1u) << "the client waits for the host";
+    ASSERT_EQ(Sent().size(), 1u);
+    const std::vector<uint8_t> change = Sent()[0];
+    EXPECT_EQ(change[2], CKorvanMessage::MSG_SUBTYPE_JOURNAL_CHANGE_ENTRY);
+    OpenSession(true);
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnJournalMessage(CLIENT_PLAYER, change.data(), change.size()));
+    EXPECT_EQ(Journal().CountEntries(), 0u);
 }
 
 TEST(CutSceneWire, TheModeAndTheLightModeTravelAsTheirFlag) {

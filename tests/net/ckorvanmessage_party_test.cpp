@@ -95,6 +95,40 @@ TEST_F(PartyOrderBetweenMachines, AClientTakesTheHostsOrderOnly) {
         << "requests are the host's to apply";
 }
 
+TEST_F(PartyOrderBetweenMachines, AClientsRequestCarriesItsOrderForTheHostToApply) {
+    CGameSprite* a = Member(HOST_PLAYER, 501);
+    CGameSprite* b = Member(CLIENT_PLAYER, 502);
+    ASSERT_TRUE(m_game->AddCharacterToParty(a->m_id, -1));
+    ASSERT_TRUE(m_game->AddCharacterToParty(b->m_id, -1));
+    OpenSession(false);
+    ClearSentMessages();
+    ASSERT_TRUE(m_app->m_cKorvanMessage.CharacterPartyOrderRequest());
+    const std::vector<std::vector<uint8_t>> requests = Sent(CKorvanMessage::MSG_TYPE_CHAR_PARTY);
+    ASSERT_EQ(requests.size(), 1u);
+    std::vector<uint8_t> expected = {0xFF, 'p', 'R'};
+    PutPair(expected, HOST_PLAYER, 501);
+    PutPair(expected, CLIENT_PLAYER, 502);
+    for (int i = 2; i < CVanGame::MAX_PARTY; ++i)
+        PutPair(expected, 0, -1);
+    expected.push_back(0);
+    EXPECT_EQ(requests[0], expected);
+
+    // The host takes the client's record (here with b moved to slot 3) and announces the result.
+    std::vector<uint8_t> moved = {0xFF, 'p', 'R'};
+    PutPair(moved, HOST_PLAYER, 501);
+    for (int i = 1; i < CVanGame::MAX_PARTY; ++i)
+        PutPair(moved, i == 3 ? CLIENT_PLAYER : 0, i == 3 ? 502 : -1);
+    moved.push_back(0);
+    OpenSession(true);
+    ClearSentMessages();
+    EXPECT_FALSE(m_app->m_cKorvanMessage.CharacterPartyOrderRequest()) << "the host asks nobody";
+    ASSERT_TRUE(m_app->m_cKorvanMessage.OnCharacterPartyOrderRequest(CLIENT_PLAYER, moved.data(), moved.size()));
+    EXPECT_EQ(m_game->m_characterFixedOrder[3], b->m_id);
+    const std::vector<std::vector<uint8_t>> announced = Sent(CKorvanMessage::MSG_TYPE_CHAR_PARTY);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0][2], CKorvanMessage::MSG_SUBTYPE_CHAR_PARTY_ANNOUNCE);
+}
+
 TEST_F(PartyOrderBetweenMachines, LoadSuggestionsGoToEveryoneAndLoadOnlyPlainNames) {
     CKorvanMessage& layer = m_app->m_cKorvanMessage;
     EXPECT_FALSE(layer.ResourceSuggestLoad("AR0100", 1010, 256 + 3)) << "no session";

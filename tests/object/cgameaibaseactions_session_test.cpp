@@ -41,8 +41,9 @@ class SessionActions : public CActionTest {
     }
     std::vector<std::pair<uint32_t, uint16_t>> Entries() const {
         std::vector<std::pair<uint32_t, uint16_t>> entries;
-        for (const auto& entry : m_game->m_cJournal.m_entries)
-            entries.emplace_back(entry.m_text, entry.m_type);
+        for (const auto& chapter : m_game->m_cJournal.m_chapters)
+            for (const auto& entry : chapter)
+                entries.emplace_back(entry.m_strText, entry.m_wType);
         return entries;
     }
     // A party member with the creature-file flags, its display name set.
@@ -67,7 +68,7 @@ TEST_F(SessionActions, JournalEntriesAreAddedFinishedAndDeleted) {
     using E = std::pair<uint32_t, uint16_t>;
     // The type is the low 16 bits of the second integer.
     ASSERT_EQ(Entries(), (std::vector<E>{{500, 1}, {600, 1}, {700, 4}}));
-    EXPECT_EQ(m_game->m_cJournal.m_entries[0].m_chapter, 2);
+    EXPECT_EQ(m_game->m_cJournal.m_chapters[2].size(), 3u);
 
     EXPECT_EQ(Run(235, 600), CGameAIBase::ACTION_DONE);
     Run(235, 700); // not a quest: stays
@@ -88,29 +89,28 @@ TEST_F(SessionActions, QuestsOfLaterChaptersAreNotFinished) {
     // Chapters above 29 count as 29; a negative current chapter finishes nothing.
     const Case cases[] = {{4, 3, 1}, {3, 3, 2}, {1, 5, 2}, {40, 29, 2}, {0, -1, 1}};
     for (const Case& c : cases) {
-        m_game->m_cJournal.m_entries.clear();
+        m_game->m_cJournal.ClearAllEntries();
         SetChapter(c.addedIn);
         Run(CAIAction::ADDJOURNALENTRY, 42, CGameJournal::TYPE_QUEST);
         SetChapter(c.current);
         Run(235, 42);
-        ASSERT_EQ(m_game->m_cJournal.m_entries.size(), 1u);
-        EXPECT_EQ(m_game->m_cJournal.m_entries[0].m_type, c.after) << c.addedIn << " " << c.current;
+        ASSERT_EQ(Entries().size(), 1u);
+        EXPECT_EQ(Entries()[0].second, c.after) << c.addedIn << " " << c.current;
     }
 }
 
-TEST_F(SessionActions, TheEarliestChapterHoldsTheEntryThatChanges) {
-    // Entry 42 added in chapter 5 and again in chapter 1: the chapter-1 entry is found first.
+TEST_F(SessionActions, AnEntryIsKeptOncePerTextInTheChapterItWasFirstAddedIn) {
+    // Entry 42 added in chapter 5, then again in chapter 1 as finished: one entry, in chapter 5,
+    // now finished.
     SetChapter(5);
     Run(CAIAction::ADDJOURNALENTRY, 42, CGameJournal::TYPE_QUEST);
     SetChapter(1);
-    Run(CAIAction::ADDJOURNALENTRY, 42, CGameJournal::TYPE_QUEST);
-    SetChapter(9);
-    Run(235, 42);
-    EXPECT_EQ(m_game->m_cJournal.m_entries[0].m_type, CGameJournal::TYPE_QUEST);
-    EXPECT_EQ(m_game->m_cJournal.m_entries[1].m_type, CGameJournal::TYPE_DONE);
+    Run(CAIAction::ADDJOURNALENTRY, 42, CGameJournal::TYPE_DONE);
+    using E = std::pair<uint32_t, uint16_t>;
+    EXPECT_EQ(Entries(), (std::vector<E>{{42, CGameJournal::TYPE_DONE}}));
+    EXPECT_EQ(m_game->m_cJournal.m_chapters[5].size(), 1u);
     Run(263, 42);
-    ASSERT_EQ(m_game->m_cJournal.m_entries.size(), 1u);
-    EXPECT_EQ(m_game->m_cJournal.m_entries[0].m_chapter, 5);
+    EXPECT_TRUE(Entries().empty());
 }
 
 TEST_F(SessionActions, MarkedMembersAreExportedInPartyOrder) {

@@ -215,13 +215,14 @@ TEST_F(Conversation, JournalEntriesTakeTheirTypeFromTheFlags) {
         CGameDialogReply reply;
         reply.m_flags = CGameDialogReply::FLAG_JOURNAL | CGameDialogReply::FLAG_END | c.m_flags;
         reply.m_journalText = m_quest;
-        m_game->m_cJournal.m_entries.clear();
+        m_game->m_cJournal.ClearAllEntries();
         CResRef next;
         int32_t state = 0;
         EXPECT_FALSE(reply.Pick(m_npc, next, state));
-        ASSERT_EQ(m_game->m_cJournal.m_entries.size(), 1u) << c.m_flags;
-        EXPECT_EQ(m_game->m_cJournal.m_entries[0].m_text, m_quest);
-        EXPECT_EQ(m_game->m_cJournal.m_entries[0].m_type, c.m_type) << "flags " << c.m_flags;
+        const auto& chapter = m_game->m_cJournal.m_chapters[0];
+        ASSERT_EQ(chapter.size(), 1u) << c.m_flags;
+        EXPECT_EQ(chapter[0].m_strText, m_quest);
+        EXPECT_EQ(chapter[0].m_wType, c.m_type) << "flags " << c.m_flags;
     }
 }
 
@@ -404,7 +405,7 @@ TEST_F(Conversation, RumoursWalkTheValidStatesFromTheGivenIndex) {
         EXPECT_EQ(text, CString(texts[c.m_text - m_hello])) << c.m_index;
         EXPECT_EQ(index, c.m_after) << c.m_index;
     }
-    EXPECT_EQ(m_game->m_cJournal.m_entries.size(), 2u) << "the first rumour adds its journal entry each time";
+    EXPECT_EQ(m_game->m_cJournal.CountEntries(), 1u) << "the first rumour's journal entry, kept once however often";
     int32_t index = -1;
     CString text;
     srand(3);

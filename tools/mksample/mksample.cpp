@@ -42,6 +42,8 @@
 //                            <name> (type 1006)
 //   stores/                  stores described as text, <name>.sto.txt, each built into the store
 //                            <name> (type 1014)
+//   worldmap/                world maps described as text, <name>.wmp.txt (sample_worldmap.h),
+//                            each built into the world map <name> (type 1015)
 //   schedules/               attack-round schedules as text, <name>.rnd.txt, each built into the
 //                            bitmap <name> (type 1)
 //   projectiles/             projectiles described as text, <name>.pro.txt, each built into the
@@ -94,6 +96,7 @@
 #include "sample_sounds.h"
 #include "sample_tiles.h"
 #include "sample_vfx.h"
+#include "sample_worldmap.h"
 #include "script/caiaction.h"
 #include "script/caicondition.h"
 #include "script/cairesponse.h"
@@ -128,8 +131,10 @@ const char* const ITEM_FOLDER = "items";
 const uint16_t TYPE_ITEM = 1005;
 const char* const SPELL_FOLDER = "spells";
 const char* const STORE_FOLDER = "stores";
+const char* const WORLDMAP_FOLDER = "worldmap";
 const uint16_t TYPE_SPELL = 1006;
 const uint16_t TYPE_STORE = 1014;
+const uint16_t TYPE_WORLDMAP = 1015;
 const char* const SCHEDULE_FOLDER = "schedules";
 const char* const PROJECTILE_FOLDER = "projectiles";
 const uint16_t TYPE_PROJECTILE = 1021;
@@ -1486,6 +1491,8 @@ bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResourc
     return CollectDescribed(source / ITEM_FOLDER, ".itm.txt", "an item", TYPE_ITEM, BuildTextItem, resources) &&
            CollectDescribed(source / SPELL_FOLDER, ".spl.txt", "a spell", TYPE_SPELL, BuildTextSpell, resources) &&
            CollectDescribed(source / STORE_FOLDER, ".sto.txt", "a store", TYPE_STORE, BuildTextStore, resources) &&
+           CollectDescribed(source / WORLDMAP_FOLDER, ".wmp.txt", "a world map", TYPE_WORLDMAP, BuildTextWorldMap,
+                            resources) &&
            CollectDescribed(source / SCHEDULE_FOLDER, ".rnd.txt", "a round schedule", TYPE_BITMAP, BuildTextSchedule,
                             resources) &&
            CollectDescribed(source / PROJECTILE_FOLDER, ".pro.txt", "a projectile", TYPE_PROJECTILE,

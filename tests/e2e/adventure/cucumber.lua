@@ -12,7 +12,8 @@
 -- opens with the key, the cave leads into the barrow, the hidden door is found and opened, the
 -- bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
 -- to the village and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
--- gone from the party.
+-- gone from the party. The journal holds the quest open once it is given; the world map shows the
+-- woods visited once the party is there.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -32,6 +33,16 @@ local function partyHas(item)
 end
 
 local function global(name) return Vantorix_GlobalVariable(name) or 0 end
+
+-- The journal entry of that string reference, in whichever chapter.
+local function journalEntry(strref)
+	for _, chapter in ipairs(Vantorix_Journal()) do
+		for _, entry in ipairs(chapter.entries) do
+			if entry.strref == strref then return entry end
+		end
+	end
+	return nil
+end
 
 -- Orders the hero; the area must be visible and he in it.
 local function order(actions, clear)
@@ -275,6 +286,12 @@ local steps = {
 			return Vantorix_Dialog() == nil and global('SampleQuest') == 1 and partyHas('GATEKEY') and ducks == 0 and
 				Vantorix_SoundLevels()[humChannel + 1] == humLevel
 		end },
+	{ name = 'the quest is in the journal', frames = 1,
+		done = function()
+			local quest = journalEntry(1004)
+			check(quest ~= nil and quest.type == 1, 'the elder\'s quest is not open in the journal')
+			return true
+		end },
 	{ name = 'the ranger joins', frames = 900,
 		start = function() order('PlayerDialog("Ranger")', true) end,
 		done = function() return reply('RANGERD', 1, 0) end },
@@ -287,6 +304,15 @@ local steps = {
 	{ name = 'the party reaches the woods', frames = 1500,
 		start = function() check(Vantorix_UseRegion('ToWoods') == true, 'the road has no exit to the woods') end,
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
+	{ name = 'the world map shows the woods visited', frames = 60,
+		done = function()
+			local map = Vantorix_WorldMap()
+			check(map ~= nil, 'the game has no world map')
+			for _, area in ipairs(map.areas) do
+				if area.name == 'WOODS' then return area.flags % 16 >= 8 end
+			end
+			return false
+		end },
 	{ name = 'the wolves die', frames = 3000,
 		done = fight('SPRITE_IS_DEADWolf', 3) },
 	{ name = 'the wolves growled and died aloud', frames = 60,
