@@ -220,8 +220,11 @@ void CMessageHandler::AsynchronousUpdate() {
         Dispatch(slot, message, size);
         delete[] message;
     }
-    if (SessionOpen() && g_pQuorin->IsHosting() && g_pKorvanQuorin != nullptr)
+    if (SessionOpen() && g_pQuorin->IsHosting() && g_pKorvanQuorin != nullptr) {
+        // The host takes over the objects of the players who left during the pass.
+        g_pKorvanQuorin->m_cKorvanMessage.PurgeDroppedPlayers();
         g_pKorvanQuorin->m_cKorvanMessage.ObjectControl();
+    }
 }
 
 void CMessageHeartbeat::MarshalMessage(uint8_t** data, uint32_t* length) {

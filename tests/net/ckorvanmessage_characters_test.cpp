@@ -261,3 +261,56 @@ TEST_F(PartyCharacters, ProgressGrowsForEverySlotSentOrNot) {
     EXPECT_EQ(bar.m_nActionProgress, CVanGame::PROGRESSBAR_CHARACTER_ADDITIONAL) << "an empty slot counts too";
     EXPECT_TRUE(Sent('P', 'd').empty());
 }
+
+TEST_F(PartyCharacters, ACharacterMadeElsewhereIsFetchedByItsRecord) {
+    Open(true);
+    Settings().InitializeSettings();
+    Settings().m_characterControllers[2] = CLIENT_PLAYER;
+    Settings().SignalCharacterStatus(2, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_COMPLETE, 0, 0);
+    std::vector<CSentMessage> demands = Sent('P', 'D');
+    ASSERT_EQ(demands.size(), 1u);
+    EXPECT_EQ(demands[0].m_sPlayer, "client");
+    EXPECT_EQ(demands[0].m_data, std::vector<uint8_t>({0xFF, 'P', 'D', 2, 0}));
+    EXPECT_EQ(Settings().m_characterStatus[2], CMultiplayerSettings::CHARSTATUS_NO_CHARACTER)
+        << "the status waits for the record";
+    ClearSentMessages();
+    Settings().SignalCharacterStatus(2, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED, 1, 0);
+    EXPECT_TRUE(Sent('P', 'D').empty()) << "a record built here is not asked for";
+    EXPECT_EQ(Settings().m_characterStatus[2], CMultiplayerSettings::CHARSTATUS_CHARACTER);
+}
+
+TEST_F(PartyCharacters, AClientAsksTheHostForACharacterTheSettingsNowList) {
+    struct Case {
+        uint8_t justCreated;
+        uint8_t lock;
+        bool asks;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1, 0, false}, Case{1, 1, true}}) {
+        Open(false);
+        Settings().InitializeSettings();
+        Settings().m_bPlayerJustCreated = c.justCreated;
+        CMultiplayerSettings host;
+        host.m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+        host.m_arbitrationLockStatus = c.lock;
+        uint8_t* block = nullptr;
+        uint32_t size = 0;
+        host.Marshal(&block, &size);
+        std::vector<uint8_t> message = {0xFF, 'M', 'S'};
+        message.insert(message.end(), block, block + size);
+        delete[] block;
+        ClearSentMessages();
+        ASSERT_TRUE(Settings().Unmarshal(message.data(), static_cast<uint32_t>(message.size())));
+        const std::vector<CSentMessage> demands = Sent('P', 'D');
+        ASSERT_EQ(demands.size(), c.asks ? 1u : 0u)
+            << "just created " << int(c.justCreated) << ", lock " << int(c.lock);
+        if (c.asks) {
+            EXPECT_EQ(demands[0].m_sPlayer, "host");
+            EXPECT_EQ(demands[0].m_data, std::vector<uint8_t>({0xFF, 'P', 'D', 3, 0}));
+        }
+        EXPECT_EQ(Settings().m_characterStatus[3], CMultiplayerSettings::CHARSTATUS_CHARACTER);
+        // A second block with the same status asks nothing more.
+        ClearSentMessages();
+        ASSERT_TRUE(Settings().Unmarshal(message.data(), static_cast<uint32_t>(message.size())));
+        EXPECT_TRUE(Sent('P', 'D').empty());
+    }
+}
