@@ -68,9 +68,8 @@ int Vantorix_MpTakeIntoSlot(lua_State* L) {
     const int slot = static_cast<int>(luaL_checkinteger(L, 1));
     const char* wanted = luaL_checkstring(L, 2);
     CVanGame* game = Game();
-    CGameArea* area = game != nullptr && game->m_visibleArea >= 0 && game->m_visibleArea < CVanGame::MAX_AREAS
-                          ? game->m_gameAreas[game->m_visibleArea]
-                          : nullptr;
+    CGameArea* area =
+        game != nullptr && game->m_visibleArea < CVanGame::MAX_AREAS ? game->m_gameAreas[game->m_visibleArea] : nullptr;
     bool taken = false;
     if (area != nullptr) {
         for (POSITION pos = area->m_lVertSortFront.GetHeadPosition(); pos != nullptr && !taken;) {

@@ -95,6 +95,79 @@ class CKorvanMessage {
     // screen.
     int32_t m_nLastTimeJump = 0;
 
+    // -- The delete-area and close-session polls (ckorvanmessage_polls.cpp). The host records
+    // per player slot who was asked (the voter's id) and the ballot, announces the poll, collects
+    // the ballots and is asked whether the poll is complete and what it decided. A ballot counts
+    // only from a player of the session while the poll is open.
+    static constexpr uint8_t MSG_TYPE_DELETEAREA = 'k';
+    static constexpr uint8_t MSG_SUBTYPE_DELETEAREA_STARTPOLL = 's';
+    static constexpr uint8_t MSG_SUBTYPE_DELETEAREA_RETURNBALLOT = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_DELETEAREA_DELETEAREA = 'd';
+    static constexpr uint8_t MSG_TYPE_CLOSESESSION = 'c';
+    static constexpr uint8_t MSG_SUBTYPE_CLOSESESSION_STARTPOLL = 's';
+    static constexpr uint8_t MSG_SUBTYPE_CLOSESESSION_RETURNBALLOT = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_CLOSESESSION_CLOSESESSION = 'd';
+    static constexpr uint8_t DELETEAREA_YES_VOTE = 'y';
+    static constexpr uint8_t DELETEAREA_NO_VOTE = 'n';
+    static constexpr uint8_t DELETEAREA_PENDING_VOTE = 'p';
+    static constexpr uint8_t DELETEAREA_EMPTY_VOTE = 'e';
+    static constexpr uint8_t CLOSESESSION_YES_VOTE = 'y';
+    static constexpr uint8_t CLOSESESSION_NO_VOTE = 'n';
+    static constexpr uint8_t CLOSESESSION_PENDING_VOTE = 'p';
+    static constexpr uint8_t CLOSESESSION_EMPTY_VOTE = 'e';
+    static constexpr uint32_t POLL_RESEND_MS = 5000;
+    // Host: with resend 0 every other player is asked afresh; with 1 the ballots stay. The
+    // poll opens and is announced to all.
+    bool DeleteAreaStartPoll(CString area, uint8_t resend);
+    // Client: yes only for an area loaded here with no party member in it, not the master area
+    // and not in the stored party locations.
+    bool OnDeleteAreaStartPoll(int senderSlot, const uint8_t* message, uint32_t length);
+    bool DeleteAreaReturnBallot(CString area, uint8_t yes);
+    bool OnDeleteAreaReturnBallot(int senderSlot, const uint8_t* message, uint32_t length);
+    // Host: 1 when every asked player answered or the player set changed, else 0.
+    uint8_t DeleteAreaBallotComplete();
+    // Host: 1 when every asked player said yes and the player set is the same, else 0.
+    uint8_t DeleteAreaBallotResult();
+    // Host: the poll closes and the outcome goes to all.
+    bool DeleteAreaDeleteArea(CString area, uint8_t remove);
+    // Client: the outcome for an area loaded here. Areas are not removed by it in this build.
+    bool OnDeleteAreaDeleteArea(int senderSlot, const uint8_t* message, uint32_t length);
+    bool CancelDeleteAreaPoll();
+    bool CloseSessionStartPoll(uint8_t resend);
+    // Client: votes yes, lets the ballot leave, then leaves the session and destroys its game.
+    bool OnCloseSessionStartPoll(int senderSlot, const uint8_t* message, uint32_t length);
+    bool CloseSessionReturnBallot(uint8_t yes);
+    bool OnCloseSessionReturnBallot(int senderSlot, const uint8_t* message, uint32_t length);
+    uint8_t CloseSessionBallotComplete();
+    uint8_t CloseSessionBallotResult();
+    bool CloseSessionCloseSession(uint8_t value);
+    bool OnCloseSessionCloseSession(int senderSlot, const uint8_t* message, uint32_t length);
+    bool CancelCloseSessionPoll();
+    // The pump's entry for 'k' and 'c'.
+    bool OnPollMessage(int senderSlot, const uint8_t* message, uint32_t length);
+    uint8_t m_bDeleteAreaPoll = 0;
+    CString m_sDeleteAreaPollArea;
+    uint32_t m_nDeleteAreaPollResend = 0;
+    uint8_t m_deleteAreaBallots[6] = {'e', 'e', 'e', 'e', 'e', 'e'};
+    int32_t m_deleteAreaVoters[6] = {};
+    uint8_t m_bCloseSessionPoll = 0;
+    uint32_t m_nCloseSessionPollResend = 0;
+    uint8_t m_closeSessionBallots[6] = {'e', 'e', 'e', 'e', 'e', 'e'};
+    int32_t m_closeSessionVoters[6] = {};
+
+    // -- A game browser's status replies (ckorvanmessage_browser.cpp): "\\key\\value" pairs of
+    // the session, the party and the options, every value cut to 255 bytes and without a
+    // backslash; the players reply of an empty party is "\\player_0\\No Game Loaded". Always
+    // true. Nothing sends them: no port is opened for a browser.
+    bool GetGameSpyQueryBasic(CString& reply);
+    bool GetGameSpyQueryInfo(CString& reply);
+    bool GetGameSpyQueryRules(CString& reply);
+    bool GetGameSpyQueryPlayers(CString& reply);
+    // Every backslash of the text becomes a slash.
+    static void GameSpyRemoveBadCharacters(CString& text);
+    // The string reference of the multiplayer difficulty's name for the percent multiplier.
+    static uint32_t GameSpyDifficultyText(int32_t multiplier);
+
     // -- Dropped players: the host takes over every object still controlled by a player who
     // left. Nothing unless m_bDroppedPlayersPending. Always true.
     bool PurgeDroppedPlayers();

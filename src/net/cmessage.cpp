@@ -10,6 +10,8 @@
 #include "net/ckorvanmessage.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreenmultiplayer.h"
 
 CGameObject* CMessage::FindObject(int32_t handle) {
     CGameObject* object = nullptr;
@@ -235,7 +237,34 @@ void CMessageHeartbeat::MarshalMessage(uint8_t** data, uint32_t* length) {
     *length = WIRE_LENGTH;
 }
 
-void CMessageHandler::PostAsynchronousUpdate() {}
+void CMessageHandler::PostAsynchronousUpdate() {
+    if (g_pKorvanQuorin == nullptr) return;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    CNetwork& network = app.m_cNetwork;
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    CVanGame* game = app.m_pObjectGame;
+    if (game != nullptr) m_nLastLockStatus = game->m_multiplayerSettings.m_arbitrationLockStatus;
+    if (layer.m_bSessionClosing == 1) {
+        layer.m_bSessionClosing = 0;
+        network.NetworkLog("Handling deferred shutdown");
+        // The network object reports the close at once, so the teardown below runs this pass.
+        network.CloseSession(1);
+    }
+    if (layer.m_bSessionClosed != 1) return;
+    if (game != nullptr && game->m_bGameLoaded != 0) {
+        if (CScreenMultiPlayer* lobby = app.GetEngineMultiPlayer()) {
+            lobby->Logout("Handling shut down");
+            lobby->m_nEngineState = 0;
+            lobby->StartMultiPlayer(0);
+        }
+        if (app.m_pActiveEngine != nullptr) app.m_pActiveEngine->SelectEngine(app.GetEngineConnection());
+        if (CScreenConnection* connection = app.GetEngineConnection()) connection->ShowSessionTerminatedMessage(true);
+        if (SessionOpen() && app.IsHosting()) game->SaveGame(0, 0, 1, 0);
+        game->DestroyGame(1, 0);
+    }
+    if (SessionOpen()) network.CloseSession(1);
+    layer.m_bSessionClosed = 0;
+}
 
 int CMessageHandler::ImportantMessage(uint8_t* message, uint32_t length) {
     if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;

@@ -124,6 +124,10 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
     case CKorvanMessage::MSG_TYPE_JOURNAL:
         layer.OnJournalMessage(sender, message, length);
         break;
+    case CKorvanMessage::MSG_TYPE_DELETEAREA:
+    case CKorvanMessage::MSG_TYPE_CLOSESESSION:
+        layer.OnPollMessage(slot, message, length);
+        break;
     case CKorvanMessage::MSG_TYPE_KICK_PLAYER:
     case CKorvanMessage::MSG_TYPE_VERSION:
     case CKorvanMessage::MSG_TYPE_MPSYNCH:

@@ -11,6 +11,7 @@
 #include "SessionKit.h"
 #include "app/Quorin.h"
 #include "game/vangame.h"
+#include "net/cmessage.h"
 #include "object/cgameobject.h"
 
 namespace {
@@ -340,4 +341,55 @@ TEST_F(SessionLife, TheHostTakesOverTheObjectsOfPlayersWhoLeft) {
     EXPECT_EQ(object->m_remotePlayerID, HOST_PLAYER);
     EXPECT_EQ(Layer().m_droppedPlayers[0], 0);
     EXPECT_EQ(Layer().m_bDroppedPlayersPending, 0);
+}
+
+TEST_F(SessionLife, ACloseAskedForDuringTheFrameTearsTheGameDownInTheSamePass) {
+    Open(false);
+    m_game->m_bGameLoaded = 1;
+    CMessageHandler& handler = m_app->m_cMessageHandler;
+    handler.PostAsynchronousUpdate();
+    EXPECT_TRUE(Net().m_bSessionOpen) << "nothing asked, nothing done";
+    EXPECT_EQ(m_game->m_bGameLoaded, 1);
+
+    Layer().m_bSessionClosing = 1;
+    handler.PostAsynchronousUpdate();
+    EXPECT_NE(Log().find("Handling deferred shutdown"), std::string::npos) << Log();
+    EXPECT_FALSE(Net().m_bSessionOpen);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0) << "torn down in the same pass";
+    EXPECT_EQ(Layer().m_bSessionClosing, 0);
+    EXPECT_EQ(Layer().m_bSessionClosed, 0);
+}
+
+TEST_F(SessionLife, TheLastLockStatusFollowsTheSettingsOnAClientToo) {
+    Open(false);
+    Settings().m_arbitrationLockStatus = 1;
+    m_app->m_cMessageHandler.PostAsynchronousUpdate();
+    EXPECT_EQ(m_app->m_cMessageHandler.m_nLastLockStatus, 1);
+    Settings().m_arbitrationLockStatus = 0;
+    m_app->m_cMessageHandler.PostAsynchronousUpdate();
+    EXPECT_EQ(m_app->m_cMessageHandler.m_nLastLockStatus, 0);
+}
+
+TEST_F(SessionLife, OnlyTheGameStateKindsThatChangeWhatOthersSeeAreImportant) {
+    struct Case {
+        std::vector<uint8_t> message;
+        int important;
+    };
+    const Case cases[] = {
+        {{3, 'b', 'o', 'b', 2, 'h', 'i'}, 0},
+        {{0xFF, 'M', 'S'}, 0},
+        {{0xFF, 'C', 59}, 0},
+        {{0xFF, 'C', 145}, 0},
+        {{0xFF, 'C', 57}, 1},
+        {{0xFF, 'C', 0}, 1},
+        {{0xFF, 'C', 58}, 1},
+        {{0xFF, 'C', 2}, 0},
+        {{0xFF, 'C'}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> copy = c.message;
+        EXPECT_EQ(m_app->m_cMessageHandler.ImportantMessage(copy.data(), static_cast<uint32_t>(copy.size())),
+                  c.important)
+            << int(copy.size() > 2 ? copy[2] : 0);
+    }
 }

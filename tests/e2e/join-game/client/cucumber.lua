@@ -1,4 +1,4 @@
--- The client of the join-game case: joins the host on port 47650, declares itself ready, loads
+-- The client of the join-game case: joins the host on the case's port, declares itself ready, loads
 -- the hall and demands from the host its game "KORVAN", the world map and the string overrides
 -- ("DEFAULT" of type 1011), each wait ending when the host's copy is in; it then signals '3'.
 -- The host's records build its fighter and mage into slots 0 and 1 here, and the host's save
@@ -22,7 +22,7 @@ end
 e2e.run(function(frames)
 	e2e.check(frames < 8000, 'stuck while ' .. stage)
 	if stage == 'joining' then
-		local code = Vantorix_NetJoin('127.0.0.1:47650', '', 'bob')
+		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47650), '', 'bob')
 		if code == ERROR_CONNECTING then
 			return nil
 		end

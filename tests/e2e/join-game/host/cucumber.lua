@@ -1,4 +1,4 @@
--- The host of the join-game case: hosts "Join Test" on port 47650 and declares itself ready;
+-- The host of the join-game case: hosts "Join Test" on the case's port and declares itself ready;
 -- once the client's player (2) is ready it loads the hall MPHALL and puts its fighter and mage
 -- into party slots 0 and 1. When the client has signalled '3' (it has the host's game, world map
 -- and string overrides), the host sends every slot's record, asks the clients for the save
@@ -6,7 +6,7 @@
 -- client has left (or a while later).
 dofile(contentPath .. '../../harness.lua')
 
-local PORT = 47650
+local PORT = e2e.pairPort(47650)
 local stage = 'hosting'
 local signalledAt = nil
 
