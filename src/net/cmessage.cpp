@@ -11,6 +11,8 @@
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenconnection.h"
+#include "screens/vanscreencreatechar.h"
+#include "screens/vanscreenload.h"
 #include "screens/vanscreenmultiplayer.h"
 
 CGameObject* CMessage::FindObject(int32_t handle) {
@@ -237,12 +239,44 @@ void CMessageHeartbeat::MarshalMessage(uint8_t** data, uint32_t* length) {
     *length = WIRE_LENGTH;
 }
 
+void CMessageHandler::HostArbitration(CKorvanQuorin& app, CVanGame& game) {
+    CMultiplayerSettings& settings = game.m_multiplayerSettings;
+    uint32_t reason = 0;
+    // A join while the game could not be saved (a fight, a conversation) waits for a later frame.
+    const bool joined = game.m_bPlayerJoined == 1 && game.CanSaveGame(reason, 0, 0, 1) == 1;
+    if (!joined && settings.m_arbitrationLockStatus != 1) return;
+    CWarp* active = app.GetActiveEngine();
+    CScreenMultiPlayer* lobby = app.GetEngineMultiPlayer();
+    bool open = true;
+    if (active == nullptr || dynamic_cast<CScreenCreateChar*>(active) != nullptr ||
+        dynamic_cast<CScreenLoad*>(active) != nullptr || dynamic_cast<CScreenConnection*>(active) != nullptr)
+        open = false;
+    else if (active == lobby)
+        open = lobby->GetEngineState() != 1;
+    if (open && lobby != nullptr) {
+        game.m_nCurrentCursor = 4;
+        lobby->m_nEngineState = 1;
+        lobby->StartMultiPlayer(1);
+        if (active != lobby) active->SelectEngine(lobby);
+        settings.SetArbitrationLockStatus(1);
+    }
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    if (joined) {
+        layer.SendFullSettingsToClients(CString());
+        layer.UpdateDemandCharacters(1, 0, 0, 1);
+    } else if (m_nLastLockStatus == 0 && settings.m_arbitrationLockStatus == 1) {
+        layer.UpdateDemandCharacters(1, 0, 0, 1);
+    }
+    game.m_bPlayerJoined = 0;
+}
+
 void CMessageHandler::PostAsynchronousUpdate() {
     if (g_pKorvanQuorin == nullptr) return;
     CKorvanQuorin& app = *g_pKorvanQuorin;
     CNetwork& network = app.m_cNetwork;
     CKorvanMessage& layer = app.m_cKorvanMessage;
     CVanGame* game = app.m_pObjectGame;
+    if (game != nullptr && SessionOpen() && app.IsHosting()) HostArbitration(app, *game);
     if (game != nullptr) m_nLastLockStatus = game->m_multiplayerSettings.m_arbitrationLockStatus;
     if (layer.m_bSessionClosing == 1) {
         layer.m_bSessionClosing = 0;

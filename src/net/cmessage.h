@@ -12,6 +12,8 @@
 #include "core/list_p.h"
 
 class CGameAIBase;
+class CKorvanQuorin;
+class CVanGame;
 class CGameObject;
 class CGameSprite;
 
@@ -177,11 +179,19 @@ class CMessageHandler {
     // Once a frame after the active screen's update: the last lock status follows the settings;
     // a close of the session asked for during the frame ("Handling deferred shutdown") is carried
     // out quietly, and once the session has closed the loaded game is torn down (saved first only
-    // by a host whose session is still open) and the connection screen reports the end. The host's
-    // arbitration for a player joining a running game is not opened here yet.
+    // by a host whose session is still open) and the connection screen reports the end. On the
+    // host, a player who joined once the game could be saved, or the arbitration lock, opens the
+    // party lobby for arbitration (not over a creation, load or connection screen, nor again over
+    // the lobby already arbitrating); a join also sends the settings and fetches every
+    // character's state.
     void PostAsynchronousUpdate();
     // The settings' arbitration lock status the previous pass saw.
     uint8_t m_nLastLockStatus = 0;
+
+  private:
+    void HostArbitration(CKorvanQuorin& app, CVanGame& game);
+
+  public:
     // 1 when the message must survive the departure of the player it was going to (a
     // game-state message of one of the kinds that change what others see), else 0. Only
     // the 3-byte typed header is read; a message shorter than that, or null, is not

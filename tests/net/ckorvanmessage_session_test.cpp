@@ -13,6 +13,7 @@
 #include "game/vangame.h"
 #include "net/cmessage.h"
 #include "object/cgameobject.h"
+#include "screens/vanscreenmultiplayer.h"
 
 namespace {
 
@@ -392,4 +393,38 @@ TEST_F(SessionLife, OnlyTheGameStateKindsThatChangeWhatOthersSeeAreImportant) {
                   c.important)
             << int(copy.size() > 2 ? copy[2] : 0);
     }
+}
+
+TEST_F(SessionLife, AJoinDuringAFightWaitsThenTheLobbyArbitratesAndTheSettingsGo) {
+    Open(true);
+    Settings().InitializeSettings();
+    m_game->m_bGameLoaded = 1;
+    auto* lobby = new CScreenMultiPlayer();
+    m_app->m_pEngineMultiPlayer = lobby;
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    m_game->m_bPlayerJoined = 1;
+    m_area->m_combatCounter = 20;
+    CMessageHandler& handler = m_app->m_cMessageHandler;
+    handler.PostAsynchronousUpdate();
+    EXPECT_EQ(m_game->m_bPlayerJoined, 1) << "the join waits while the party fights";
+    EXPECT_TRUE(Sent('M', 'S').empty());
+    EXPECT_EQ(lobby->m_nEngineState, 0);
+
+    m_area->m_combatCounter = 0;
+    m_area->m_battleSongCounter = 0;
+    handler.PostAsynchronousUpdate();
+    EXPECT_EQ(m_game->m_bPlayerJoined, 0);
+    EXPECT_EQ(lobby->m_nEngineState, 1);
+    EXPECT_EQ(m_app->m_pActiveEngine, lobby);
+    EXPECT_EQ(Settings().m_arbitrationLockStatus, 1);
+    EXPECT_EQ(Sent('M', 'S').size(), 1u) << "the clients get the settings";
+    EXPECT_EQ(Sent('M', 'l').size(), 1u) << "and the lock";
+
+    // With the lobby already arbitrating a further join sends the settings again only.
+    ClearSentMessages();
+    m_game->m_bPlayerJoined = 1;
+    handler.PostAsynchronousUpdate();
+    EXPECT_EQ(Sent('M', 'S').size(), 1u);
+    EXPECT_TRUE(Sent('M', 'l').empty()) << "the lobby is not opened again";
+    m_app->m_pActiveEngine = nullptr;
 }

@@ -9,6 +9,7 @@ dofile(contentPath .. '../../harness.lua')
 local PORT = e2e.pairPort(47650)
 local stage = 'hosting'
 local signalledAt = nil
+local kickedAt = nil
 
 local function partyLine()
 	local parts = {}
@@ -29,7 +30,14 @@ e2e.run(function(frames)
 	local players, open, hosting = Vantorix_NetPlayers()
 	e2e.check(open and hosting, 'the hosted session closed while ' .. stage)
 	if signalledAt ~= nil then
-		if players[2] ~= nil and frames - signalledAt < 600 then
+		if players[2] ~= nil then
+			-- The meeting is over: the client is kicked, and hears why.
+			if kickedAt == nil and frames - signalledAt >= 30 then
+				e2e.check(Vantorix_MpKick('bob'), 'the client could not be kicked')
+				kickedAt = frames
+				print('join-game host: kicked the client')
+			end
+			e2e.check(frames - signalledAt < 600, 'the kicked client stays in the session')
 			return nil
 		end
 		local party = partyLine()
