@@ -261,7 +261,7 @@ void CMessageHandler::HostArbitration(CKorvanQuorin& app, CVanGame& game) {
         settings.SetArbitrationLockStatus(1);
     }
     CKorvanMessage& layer = app.m_cKorvanMessage;
-    if (joined) {
+    if (game.m_bPlayerJoined == 1) {
         layer.SendFullSettingsToClients(CString());
         layer.UpdateDemandCharacters(1, 0, 0, 1);
     } else if (m_nLastLockStatus == 0 && settings.m_arbitrationLockStatus == 1) {

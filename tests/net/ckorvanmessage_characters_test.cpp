@@ -152,7 +152,7 @@ TEST_F(PartyCharacters, AStateRebuildsTheCharacterUnderItsIdAndKeepsItsPlace) {
     // The same character here has changed since: the host's state wins.
     member->m_derivedStats.m_statBlock.m_maxHitPoints = 1;
     member->m_portraitIcons.clear();
-    member->SetDirection(6);
+    member->m_nDirection = 6;
     const CPoint position = member->m_pos;
 
     ASSERT_TRUE(Layer().OnUpdateCharacterSlotReply(HOST_SLOT, state.data(), static_cast<uint32_t>(state.size())));
@@ -172,7 +172,7 @@ TEST_F(PartyCharacters, AStateRebuildsTheCharacterUnderItsIdAndKeepsItsPlace) {
     EXPECT_EQ(rebuilt->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef,
               CResRef("MPFIGHT"));
     EXPECT_EQ(Name(*rebuilt), "Brannoc");
-    EXPECT_EQ(rebuilt->m_nDirection, 6) << "the facing it had here";
+    EXPECT_EQ(rebuilt->m_nNewDirection, 6) << "it turns to the facing it had here";
     int listed = 0;
     for (CList<int32_t, int32_t>* list :
          {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack, &m_area->m_lVertSortFlight}) {
