@@ -377,4 +377,34 @@ void BM_IdleMenusProcessorShare(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleMenusProcessorShare)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
+// One unchanged frame of the busy menus with unchanged frames skipped, back to back with no
+// wait: what each of the idle screen's 30 frames a second costs the processor, as a share of
+// one core at that rate. Fails unless the frames were skipped.
+void BM_UnchangedMenusFrame(benchmark::State& state) {
+    if (SceneOrSkip(state) == nullptr) return;
+    ShowBusyMenus();
+    tooltip.visible = false;
+    DrawSkipUnchangedFrames(true);
+    DrawClear();
+    uiDrawMenuStack();
+    DrawFlip();
+    const int skippedBefore = DrawGetSkippedFrames_GL();
+    const double cpuStart = ProcessSeconds();
+    for (auto _ : state) {
+        DrawClear();
+        uiDrawMenuStack();
+        DrawFlip();
+    }
+    const double cpu = ProcessSeconds() - cpuStart;
+    DrawSkipUnchangedFrames(false);
+    if (DrawGetSkippedFrames_GL() - skippedBefore < static_cast<int>(state.iterations()) - 1) {
+        state.SkipWithError("unchanged frames were drawn");
+        return;
+    }
+    const double perFrame = cpu / static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_frame"] = perFrame * 1e3;
+    state.counters["core_share_at_30_per_second"] = perFrame * FRAMES_PER_SECOND;
+}
+BENCHMARK(BM_UnchangedMenusFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "app/QuorinLua.h"
 #include "core/QuIni.h"
 #include "video/draw.h"
+#include "video/drawgl.h"
 #include "video/fontcache.h"
 #include "video/fontlayout.h"
 
@@ -42,7 +43,6 @@ class CTextScene {
     }
     Font* TextFont() const { return m_font; }
     const std::string& Paragraph() const { return m_paragraph; }
-    int PlainTexture() const { return m_plainTexture; }
 
   private:
     CTextScene() {
@@ -70,14 +70,6 @@ class CTextScene {
         m_font = fontLoad("DEJAVU", m_bytes.data(), m_bytes.size());
         if (m_font == nullptr) m_error = "the font cache refused DejaVuSans.ttf";
 
-        // The reference's texture: an atlas-sized luminance page of glyph-like texels.
-        std::vector<unsigned char> texels(1024 * 1024);
-        for (size_t i = 0; i < texels.size(); ++i)
-            texels[i] = static_cast<unsigned char>((i * 37) >> 3);
-        m_plainTexture = DrawGenTexture(GL_LINEAR, true, WRAP_CLAMP, false);
-        DrawBindTexture(m_plainTexture);
-        TexImage(1024, 1024, texels.data(), false);
-
         // Lines of ordinary words with a few colour commands, each short enough for the box.
         for (int line = 0; line < LINES; ++line) {
             m_paragraph += "Line " + std::to_string(line + 1) + ": the ^1party^- rests by the fire while the ";
@@ -88,7 +80,6 @@ class CTextScene {
 
     std::vector<unsigned char> m_bytes;
     Font* m_font = nullptr;
-    int m_plainTexture = 0;
     std::string m_paragraph;
     std::string m_error;
 };
@@ -108,29 +99,56 @@ void ReportShareOfFrame(benchmark::State& state, std::chrono::steady_clock::dura
     state.counters["share_of_33ms_frame"] = perCall * FRAMES_PER_SECOND;
 }
 
-// The reference: one quad per character of the paragraph, each the size of a glyph at the
-// size the fitting chooses, in lines over the box, one batch, finished by a pixel read.
-void DrawOneBatch(const CTextScene& scene, int points) {
-    const short height = static_cast<short>(points * 4 / 3), width = static_cast<short>(height / 2);
+// The quads one call of fontDraw hands the renderer (its shadow passes and the letters), as
+// recorded before the flush, so that the reference draws exactly what the paragraph draws.
+struct CRecordedQuads {
+    std::vector<CDrawVertex_GL> vertices;
+    int commands = 0;
+    int texture = 0;
+};
+
+// The paragraph's draw, recorded: false when it drew nothing or used more than one texture
+// or more than one state (then one batch would not be the same drawing).
+bool RecordParagraph(const CTextScene& scene, CRecordedQuads& quads, std::string& error) {
+    uint32_t pixel = 0;
+    DrawReadPixels(0, 0, 1, 1, &pixel); // flushes whatever is pending
+    SDL_Rect rect = BOX;
     DrawColor(0xFFFFFFFF);
-    DrawBindTexture(scene.PlainTexture());
+    fontDraw(scene.Paragraph().c_str(), rect, BOX, 8, 8, scene.TextFont(), -1, 0, -1, -1, true, START_POINTS, false,
+             false, false);
+    int count = 0;
+    const CDrawCommand_GL* commands = DrawGetCommands_GL(count);
+    const CDrawVertex_GL* vertices = DrawGetVertices_GL();
+    quads.commands = count;
+    for (int i = 0; i < count; ++i) {
+        if (commands[i].count <= 0 || commands[i].state != commands[0].state) {
+            error = "the paragraph drew in " + std::to_string(count) + " commands of different states";
+            return false;
+        }
+        quads.vertices.insert(quads.vertices.end(), vertices + commands[i].first,
+                              vertices + commands[i].first + commands[i].count);
+    }
+    quads.texture = static_cast<int>((commands[0].state & DRAWSTATE_TEXTURE_MASK) >> DRAWSTATE_TEXTURE_SHIFT);
+    DrawReadPixels(0, 0, 1, 1, &pixel);
+    if (quads.vertices.empty()) error = "the paragraph drew nothing";
+    return !quads.vertices.empty();
+}
+
+// The reference: the same vertices in one batch, with the font's texture and drawing state.
+void DrawOneBatch(const CRecordedQuads& quads) {
+    DrawPushState();
+    DrawBindTexture(quads.texture);
+    setfontdrawstate();
+    DrawOrtho11Begin();
     DrawBegin(DRAW_TRIANGLES);
-    short x = static_cast<short>(BOX.x), y = static_cast<short>(BOX.y);
-    for (char ch : scene.Paragraph()) {
-        if (ch == '\n') {
-            x = static_cast<short>(BOX.x);
-            y = static_cast<short>(y + height);
-            continue;
-        }
-        const short xs[6] = {0, 0, width, width, 0, width};
-        const short ys[6] = {0, height, 0, 0, height, height};
-        for (int i = 0; i < 6; ++i) {
-            DrawTexCoord(static_cast<short>((x + xs[i]) % 1024), static_cast<short>((y + ys[i]) % 1024));
-            DrawVertex(static_cast<short>(x + xs[i]), static_cast<short>(y + ys[i]));
-        }
-        x = static_cast<short>(x + width);
+    for (const CDrawVertex_GL& vertex : quads.vertices) {
+        DrawColor(vertex.color);
+        DrawTexCoord(vertex.u, vertex.v);
+        DrawVertex(vertex.x, vertex.y);
     }
     DrawEnd();
+    DrawOrtho11End();
+    DrawPopState();
 }
 
 void BM_FitAndDrawParagraph(benchmark::State& state) {
@@ -141,9 +159,16 @@ void BM_FitAndDrawParagraph(benchmark::State& state) {
     fontWrap(scene->Paragraph().c_str(), fitted, fittedClip, hAlign, vAlign, scene->TextFont(), size, g_letters, lines,
              records, top, false, false);
 
-    // Once, outside the timing: the paragraph changes the pixels of its box.
+    // Once, outside the timing: the paragraph changes the pixels of its box, and its recorded
+    // quads drawn in one batch change them the same way.
+    CRecordedQuads quads;
+    std::string error;
+    if (!RecordParagraph(*scene, quads, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     uint32_t pixel = 0;
-    std::vector<uint32_t> empty(static_cast<size_t>(BOX.w) * BOX.h), drawn(empty.size());
+    std::vector<uint32_t> empty(static_cast<size_t>(BOX.w) * BOX.h), drawn(empty.size()), batched(empty.size());
     DrawClear();
     DrawReadPixels(BOX.x, BOX.y, BOX.w, BOX.h, empty.data());
     SDL_Rect once = BOX;
@@ -151,8 +176,14 @@ void BM_FitAndDrawParagraph(benchmark::State& state) {
     fontDraw(scene->Paragraph().c_str(), once, BOX, 8, 8, scene->TextFont(), -1, 0, -1, -1, true, START_POINTS, false,
              false, false);
     DrawReadPixels(BOX.x, BOX.y, BOX.w, BOX.h, drawn.data());
+    DrawOneBatch(quads);
+    DrawReadPixels(BOX.x, BOX.y, BOX.w, BOX.h, batched.data());
     if (drawn == empty) {
         state.SkipWithError("the paragraph drew nothing");
+        return;
+    }
+    if (batched != drawn) {
+        state.SkipWithError("the recorded quads in one batch do not draw what the paragraph draws");
         return;
     }
 
@@ -161,7 +192,7 @@ void BM_FitAndDrawParagraph(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ratio.Reference([&] {
-            DrawOneBatch(*scene, size);
+            DrawOneBatch(quads);
             DrawReadPixels(0, 0, 1, 1, &pixel);
         });
         state.ResumeTiming();
@@ -178,6 +209,8 @@ void BM_FitAndDrawParagraph(benchmark::State& state) {
         benchmark::DoNotOptimize(pixel);
     }
     state.counters["points_chosen"] = size;
+    state.counters["quads"] = static_cast<double>(quads.vertices.size() / 6);
+    state.counters["commands_recorded"] = quads.commands;
     ratio.Report(state, "ratio_to_one_batch");
     ReportShareOfFrame(state, measured);
 }

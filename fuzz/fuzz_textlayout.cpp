@@ -1,7 +1,8 @@
 // Lays arbitrary UTF-8 text with colour commands out over the DejaVu Sans font (from the
 // system's fonts-dejavu-core package) with `fontcolors` set in the Lua state: the breaker,
 // the fitting, the single-line breaker and the edit-field questions. The first four bytes
-// choose the width, the point size, the line limit and the flags; the rest is the text.
+// choose the width, the point size, the line limit and the flags; the rest is the text. The
+// fitting is compared with laying out every size the plain way: any difference is a fault.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainFontFit.h"
 #include "app/QuorinLua.h"
 #include "video/fontcache.h"
 #include "video/fontlayout.h"
@@ -50,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fontWrap(text.c_str(), rect, clip, hAlign, vAlign, font, chosen, g_letters, fitted, records, top, flags & 1,
              flags & 0x80);
     if (chosen < 0 || chosen > FONT_MAX_SIZE) std::abort();
+    const SDL_Rect fitRect = {0, 0, width, (flags & 2) ? 0xFFFFFF : data[2] * 2},
+                   fitClip = {flags & 0x70, 0, width, 480};
+    const int fitH = flags & 0x0F, fitV = ((flags >> 4) & 0x0F) | (lineLimit << 16);
+    if (!(plainfit::PlainWrap(text.c_str(), fitRect, fitClip, fitH, fitV, font, points, flags & 1, flags & 0x80) ==
+          plainfit::FontWrap(text.c_str(), fitRect, fitClip, fitH, fitV, font, points, flags & 1, flags & 0x80)))
+        std::abort();
 
     int start = 0, length = 0;
     const int next = fontWordWrap(font, text.c_str(), width, points, start, length);

@@ -103,36 +103,57 @@ void SendTextureScale(const CDrawProgram_GL* program, int width, int height) {
     glScalef(sx, sy, 1.0f);
 }
 
-// What the frame presented last drew, and the frame about to be presented: everything a
-// flush at the flip reads (commands, their vertices, transforms, viewport and scissor box,
-// the work surfaces' pixels and the count of texture changes). Equal records draw equal frames.
+// What the frame presented last drew: everything a flush at the flip reads (commands, their
+// vertices, transforms, viewport and scissor box, the work surfaces' pixels and the count of
+// texture changes). Equal records draw equal frames.
 std::vector<unsigned char> presentedFrame;
-std::vector<unsigned char> nextFrame;
 // Cleared by the event watch too, which runs on whatever thread pushes an event.
 std::atomic<bool> presentedFrameKnown{false};
 
-template <class T> void AppendBytes(std::vector<unsigned char>& record, const T* data, size_t count) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    record.insert(record.end(), bytes, bytes + sizeof(T) * count);
-}
+// Where a frame's record goes: appended to a buffer, or compared with a record made before
+// without being copied anywhere (an unchanged frame then costs one read of each piece).
+class CFrameRecorder {
+  public:
+    explicit CFrameRecorder(std::vector<unsigned char>& record) : m_record(&record) { record.clear(); }
+    CFrameRecorder(const std::vector<unsigned char>& earlier, bool /*compare*/) : m_earlier(&earlier) {}
 
-void RecordFrame(std::vector<unsigned char>& record) {
-    record.clear();
+    template <class T> void Append(const T* data, size_t count) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+        const size_t size = sizeof(T) * count;
+        if (m_record != nullptr) {
+            m_record->insert(m_record->end(), bytes, bytes + size);
+            return;
+        }
+        if (!m_same) return;
+        if (size > m_earlier->size() - m_at || (size > 0 && std::memcmp(m_earlier->data() + m_at, bytes, size) != 0))
+            m_same = false;
+        m_at += size;
+    }
+    // Compared: the whole earlier record was met, piece for piece.
+    bool Same() const { return m_same && m_at == m_earlier->size(); }
+
+  private:
+    std::vector<unsigned char>* m_record = nullptr;
+    const std::vector<unsigned char>* m_earlier = nullptr;
+    size_t m_at = 0;
+    bool m_same = true;
+};
+
+void RecordFrame(CFrameRecorder& record) {
     const int32_t header[] = {gl.commandCount, gl.first,       gl.screenHeight,
                               gl.viewport[0],  gl.viewport[1], gl.viewport[2],
                               gl.viewport[3],  gl.scissor[0],  gl.scissor[1],
                               gl.scissor[2],   gl.scissor[3],  static_cast<int32_t>(gl.textureGeneration),
                               gl.useShaders};
-    AppendBytes(record, header, sizeof header / sizeof header[0]);
-    AppendBytes(record, &gl.projection[0][0], 16);
-    AppendBytes(record, &gl.spriteBlurAmount, 1);
-    AppendBytes(record, gl.commands, static_cast<size_t>(gl.commandCount));
-    AppendBytes(record, gl.vertices, static_cast<size_t>(gl.first));
+    record.Append(header, sizeof header / sizeof header[0]);
+    record.Append(&gl.projection[0][0], 16);
+    record.Append(&gl.spriteBlurAmount, 1);
+    record.Append(gl.commands, static_cast<size_t>(gl.commandCount));
+    record.Append(gl.vertices, static_cast<size_t>(gl.first));
     for (const CDrawSurface_GL& surface : fx.surfaces) {
         const int32_t used = surface.pixels != nullptr ? surface.shelfTop + surface.shelfHeight : 0;
-        AppendBytes(record, &used, 1);
-        if (used > 0)
-            AppendBytes(record, surface.pixels, static_cast<size_t>(used) * static_cast<size_t>(surface.width));
+        record.Append(&used, 1);
+        if (used > 0) record.Append(surface.pixels, static_cast<size_t>(used) * static_cast<size_t>(surface.width));
     }
 }
 
@@ -144,9 +165,13 @@ bool FrameUnchanged() {
         presentedFrameKnown = false;
         return false;
     }
-    RecordFrame(nextFrame);
-    if (presentedFrameKnown && nextFrame == presentedFrame) return true;
-    presentedFrame.swap(nextFrame);
+    if (presentedFrameKnown) {
+        CFrameRecorder compare(presentedFrame, true);
+        RecordFrame(compare);
+        if (compare.Same()) return true;
+    }
+    CFrameRecorder record(presentedFrame);
+    RecordFrame(record);
     presentedFrameKnown = true;
     return false;
 }

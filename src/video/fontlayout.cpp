@@ -257,6 +257,44 @@ int fontLineHeight(const Font* font, int size) {
 // ---------------------------------------------------------------------------------------
 // Fitting
 
+namespace {
+
+// The fewest lines a layout of the text can have at any width and size: one for each of the
+// text's own line breaks that the layout reads as one (not those a colour command swallows,
+// nor any past a byte that ends the decoding), held to the line limit. One when the text
+// might be long enough to fill the record buffer, which ends a layout early (a letter takes
+// one byte or more and at most two records; the header and the last line take two more).
+int LeastLinesOf(const char* text, int lineLimit) {
+    if (text == nullptr || std::strlen(text) >= static_cast<size_t>(FONT_MAX_LETTERS / 2 - 2)) return 1;
+    int lines = 1;
+    const char* cursor = text;
+    for (;;) {
+        const int codepoint = DecodeUTF8Char(cursor);
+        if (codepoint == 0) break;
+        if (codepoint == '\n') {
+            lines++;
+        } else if (codepoint == '^') {
+            // The same characters the layout takes as a command's.
+            const unsigned char next = static_cast<unsigned char>(*cursor);
+            int skip = 0;
+            if (next != 0 && fontIsCommandLetter(next))
+                skip = 1;
+            else if (cursor[0] == '0' && cursor[1] == 'x')
+                skip = HEX_COMMAND_SKIP;
+            for (int k = 0; k < skip; ++k) {
+                const char* skipped = cursor;
+                if (DecodeUTF8Char(cursor) == 0) {
+                    cursor = skipped;
+                    break;
+                }
+            }
+        }
+    }
+    return lineLimit > 0 ? std::min(lines, lineLimit) : lines;
+}
+
+} // namespace
+
 int fontWrap(const char* text, SDL_Rect& rect, SDL_Rect& clip, int& hAlign, int& vAlign, Font* font, int& size,
              LetterRecord* letters, int& lineCount, int& recordCount, int& firstLineTop, bool indent,
              bool minimumSize10) {
@@ -284,11 +322,14 @@ int fontWrap(const char* text, SDL_Rect& rect, SDL_Rect& clip, int& hAlign, int&
 
     int laidOutAt = 0;
     if (chosen > 1 && (fitWidth || fitHeight)) {
+        const int leastLines = fitHeight ? LeastLinesOf(text, lineLimit) : 1;
         for (; chosen > 1; --chosen) {
             const LineMetrics& metrics = font->lineMetrics[chosen];
             if (fitHeight) {
                 const float lineHeight = metrics.ascent - metrics.descent + metrics.lineGap - 0.001f;
-                if (lineHeight > static_cast<float>(heightToFit)) continue;
+                // A size whose lines cannot fit however the text wraps needs no layout: the
+                // layout would only be refused.
+                if (static_cast<float>(leastLines) * lineHeight > static_cast<float>(heightToFit)) continue;
                 lineCount = wordwrap(letters, recordCount, text, rect.w, font, chosen, lineLimit, firstLineTop, indent);
                 laidOutAt = chosen;
                 if (static_cast<float>(lineCount) * lineHeight <= static_cast<float>(heightToFit) &&

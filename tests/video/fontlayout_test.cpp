@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "PlainFontFit.h"
 #include "TextFontFixture.h"
 #include "video/draw.h"
 #include "video/font.h"
@@ -286,6 +288,63 @@ TEST_F(FontWrapTest, MeasuresHeightAndLengthInVirtualUnits) {
     EXPECT_EQ(fontStringLength(Font(), 1000, "a\nbb", SIZE, false, false), Width("bb"));
     DrawSetScreenMetrics(320, 240, 640, 480);
     EXPECT_EQ(fontStringLength(Font(), 1000, "bb", SIZE / 2, false, false), Width("bb") / 2);
+}
+
+// The fitting skips the sizes whose lines cannot fit before laying them out; what it chooses
+// and the records it leaves are those of laying out every size. The texts reach the places
+// where a newline is not a line: one a colour command swallows (a command letter of '\n', a
+// hexadecimal command), one past a byte that ends the decoding, and lines past the limit.
+TEST_F(FontWrapTest, FittingGivesWhatLayingOutEverySizeGives) {
+    ASSERT_TRUE(texttest::RunLua("fontcolors['\\n'] = '0xFF123456'"));
+    struct Case {
+        std::string text;
+        SDL_Rect rect;
+        int hAlign, vAlign, size;
+    };
+    std::string paragraph;
+    for (int line = 0; line < 50; ++line)
+        paragraph += "Line " + std::to_string(line) + ": the ^1party^- rests by the fire\n";
+    std::vector<Case> cases = {
+        {paragraph, {32, 32, 960, 704}, 8, 8, 40},
+        {paragraph, {0, 0, 300, 200}, 8, 4, 60},
+        {paragraph, {0, 0, 300, 200}, 8, 8 | (3 << 16), 60},
+        {"a\nb\nc\nd", {0, 0, 200, 40}, 8, 8, 40},
+        {"a^\n\nb^\n\nc", {0, 0, 200, 40}, 8, 8, 40},
+        {"a^0x\n\n\n\n\n\n\n\n\n\nb", {0, 0, 200, 40}, 8, 8, 40},
+        {"a\xC3\n\n\n\n\n\n\n\nb", {0, 0, 200, 40}, 8, 8, 40},
+        {"a\xC0\x8A\xC0\x8A"
+         "b",
+         {0, 0, 200, 40},
+         8,
+         8,
+         40},
+        {"\n\n\n\n\n\n", {0, 0, 10, 10}, 0, 8, 30},
+        {"wide words wrap here and there", {0, 0, 60, 0xFFFFFF}, 8, 8, 40},
+    };
+    std::mt19937 random(1234);
+    const char pieces[][4] = {"a", "W", " ", "\n", "^1", "^-", "^", "0x", "\xC3", "\xE4\xB8\x80", "^\n"};
+    for (int generated = 0; generated < 200; ++generated) {
+        std::string text;
+        const int length = static_cast<int>(random() % 60);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random() % std::size(pieces)];
+        const SDL_Rect rect = {0, 0, static_cast<int>(random() % 300), static_cast<int>(random() % 200)};
+        const int hAlign = static_cast<int>(random() % 16);
+        const int vAlign = static_cast<int>(random() % 16) | static_cast<int>((random() % 4) << 16);
+        cases.push_back({text, rect, hAlign, vAlign, static_cast<int>(random() % 80)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " box " + std::to_string(c.rect.w) + "x" +
+                     std::to_string(c.rect.h) + " align " + std::to_string(c.hAlign) + "/" + std::to_string(c.vAlign) +
+                     " size " + std::to_string(c.size));
+        const SDL_Rect clip = {0, 0, 640, 480};
+        const plainfit::CFitResult plain =
+            plainfit::PlainWrap(c.text.c_str(), c.rect, clip, c.hAlign, c.vAlign, Font(), c.size, false, false);
+        const plainfit::CFitResult fitted =
+            plainfit::FontWrap(c.text.c_str(), c.rect, clip, c.hAlign, c.vAlign, Font(), c.size, false, false);
+        EXPECT_TRUE(plain == fitted) << "plain size " << plain.size << " lines " << plain.lines << "; fitted size "
+                                     << fitted.size << " lines " << fitted.lines;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

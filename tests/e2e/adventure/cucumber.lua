@@ -181,6 +181,33 @@ local function fight(counter, dead)
 	end
 end
 
+-- The creatures' sequence sounds (sample/animations/7f80.ini and 5000.ini): every sound a voice
+-- plays is noted, frame by frame, so that a step after each fight can ask for the attack and
+-- death sounds of the wolves and of the bandits (men in clothes); the heavy blades fell them at a
+-- blow, so their hurt cries are left to the creatures-drawn case. The bandit mage's potion of
+-- mirror images is noted the same way, as the mirror-image run (opcode 159) on him.
+local heard = {}
+local mageMirrored = false
+local function listen()
+	for _, voice in ipairs(Vantorix_SoundVoices() or {}) do
+		if voice.name ~= nil then heard[voice.name] = true end
+	end
+	if Vantorix_VisibleArea() == 'BARROW' then
+		for _, opcode in ipairs(Vantorix_CreatureEffects('BanditMage') or {}) do
+			if opcode == 159 then mageMirrored = true end
+		end
+	end
+end
+
+local function heardAll(names)
+	local missing = {}
+	for _, name in ipairs(names) do
+		if not heard[name] then missing[#missing + 1] = name end
+	end
+	check(#missing == 0, 'not heard: ' .. table.concat(missing, ', '))
+	return true
+end
+
 -- Each step: a name, what it does once (start), and what it waits for (done), within frames.
 local steps = {
 	{ name = 'the village loads and the hero joins the party', frames = 200,
@@ -226,6 +253,8 @@ local steps = {
 		done = function() return Vantorix_VisibleArea() == 'WOODS' end },
 	{ name = 'the wolves die', frames = 3000,
 		done = fight('SPRITE_IS_DEADWolf', 3) },
+	{ name = 'the wolves growled and died aloud', frames = 60,
+		done = function() return heardAll({ 'WOLFGRWL', 'WOLFDIE' }) end },
 	{ name = 'the gate opens with the key', frames = 1500,
 		start = function()
 			local open, locked = Vantorix_DoorState('Gate')
@@ -242,6 +271,8 @@ local steps = {
 		done = function() return Vantorix_VisibleArea() == 'BARROW' end },
 	{ name = 'the bandits die', frames = 3000,
 		done = fight('SPRITE_IS_DEADBandit', 2) },
+	{ name = 'the bandits struck and died aloud', frames = 60,
+		done = function() return heardAll({ 'MANSWING', 'MANDIE' }) end },
 	{ name = 'the hidden door is found and opened', frames = 1500,
 		start = function()
 			local _, _, flags = Vantorix_DoorState('Hidden')
@@ -251,6 +282,11 @@ local steps = {
 		done = function() return (Vantorix_DoorState('Hidden')) == true end },
 	{ name = 'the mage dies', frames = 3000,
 		done = fight('SPRITE_IS_DEADBanditMage', 1) },
+	{ name = 'the mage drank his potion of mirror images', frames = 60,
+		done = function()
+			check(mageMirrored, 'the bandit mage showed no mirror images')
+			return true
+		end },
 	look('BARROW'),
 	{ name = 'the chest is broken open', frames = 3000,
 		start = function()
@@ -293,6 +329,7 @@ local current, since = 1, nil
 e2e.run(function(frames)
 	-- The start menu covers the screen; the quest is played on the world screen.
 	if Vantorix_IsMenuOnStack('START') then Vantorix_PopMenu('START') end
+	listen()
 	local step = steps[current]
 	if since == nil then
 		since = frames
