@@ -11,42 +11,16 @@
 
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
+#include "DroppingTransport.h"
 #include "creature/objcreature.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
-#include "net/dptransport.h"
 #include "net/dpwrapper.h"
 
 namespace {
 
 constexpr double FRAME_MS = 33.0;
 constexpr int PLAYERS = 6;
-
-class CDroppingPeer : public IDPPeer {
-  public:
-    void Send(DP_Packet* packet, int) override { delete packet; }
-    DP_Packet* GetFrontPacket() override { return nullptr; }
-    uint32_t HasData() override { return 0; }
-    void Disconnect() override {}
-    int GetAddress(char* buffer, unsigned long length) override {
-        if (length > 0) buffer[0] = 0;
-        return 0;
-    }
-    void Connect(const char*) override {}
-};
-
-class CStayingProvider : public IDPProvider {
-  public:
-    void Connect(int, const char*) override {}
-    bool IsConnected() override { return true; }
-    void Listen(int, const char*) override {}
-    bool Pump(DP_Event&) override { return false; }
-    void Close() override {}
-    void RequestSessionDetails(int) override {}
-    void AllowJoin(bool) override {}
-    void SetVersion(const char*) override {}
-    bool IsBackendConnected() override { return true; }
-};
 
 // A session of six machines' players with this one the host (slot 0, id 1).
 struct CBenchSession {

@@ -1,7 +1,7 @@
 // The automation hook's steps of the connection screens: choose the direct provider or the
 // lobby, host a session or join one (once a frame while the join is still connecting), create
-// the player, list the players, kick one, send a chat line and read the chat lines held. They set the network object's fields the way those screens do,
-// so an end-to-end case can play a session between two games.
+// the player, list the players, kick one, send a chat line and read the chat lines held. They set the network object's
+// fields the way those screens do, so an end-to-end case can play a session between two games.
 #include <SDL.h>
 #include <lua.hpp>
 
@@ -10,6 +10,7 @@
 
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
+#include "app/Quorin_luahooks.h"
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
@@ -30,7 +31,7 @@ bool SelectProvider(CNetwork& network, int wanted) {
 // "TCP/IP".
 bool SelectDirectProvider(CNetwork& network) { return SelectProvider(network, CNetwork::SERV_PROV_TCP_IP); }
 
-CNetwork* Network() { return g_pQuorin != nullptr ? &g_pQuorin->m_cNetwork : nullptr; }
+using quhooks::Network;
 
 // As the connection screen does once this machine's player exists: the session's settings start
 // afresh, with the player just created and not ready.
@@ -40,6 +41,38 @@ void StartSettings(CNetwork& network) {
     game->m_multiplayerSettings.InitializeSettings();
     game->m_multiplayerSettings.m_bPlayerJustCreated = 1;
     game->m_multiplayerSettings.SetPlayerReady(network.m_idLocalPlayer, 0, 1);
+}
+
+// The session of the name and password, hosted by a player of that name on a provider already
+// listening, as the connection screen makes it; false when the session or the player fails.
+bool HostSession(CNetwork& network, const char* session, const char* password, const char* player) {
+    network.m_sSessionNameToMake = session;
+    network.m_bSessionNameToMake = 1;
+    network.m_sSessionPassword = password;
+    network.m_bSessionPasswordEnabled = password[0] != 0 ? 1 : 0;
+    network.m_sLocalPlayerName = player;
+    network.m_bPlayerNameToMake = 1;
+    int error = 0;
+    if (!network.HostNewSession() || !network.CreatePlayer(error)) return false;
+    StartSettings(network);
+    return true;
+}
+
+// A join attempt's step once the session is selected: a refusal or a loss is logged as the
+// connection screen logs it and the session closed, so that the next call starts over. The
+// join's error code. With freshProvider a failed try also closes the transport, which a refused
+// or lost direct join leaves connected or lost.
+int JoinStep(CNetwork& network, bool freshProvider) {
+    int error = CNetwork::ERROR_NONE;
+    if (!network.JoinSelectedSession(error) && error != CNetwork::ERROR_CONNECTING) {
+        SDL_Log("%s", error == CNetwork::ERROR_INVALIDPASSWORD ? "Invalid password"
+                      : error == CNetwork::ERROR_ROOMFULL      ? "Room full"
+                                                               : "Unknown login failure");
+        network.CloseSession(1);
+        network.UnselectSession();
+        if (freshProvider) network.GetDirectPlayInterface()->Close();
+    }
+    return error;
 }
 
 } // namespace
@@ -52,19 +85,9 @@ int Vantorix_NetHost(lua_State* L) {
     const char* player = luaL_checkstring(L, 3);
     CNetContext::Default().m_nSessionPort = static_cast<int>(luaL_optinteger(L, 4, CNetwork::DIRECTPLAY_PORT_DEFAULT));
     CNetwork* network = Network();
-    bool ok = network != nullptr && SelectDirectProvider(*network) && network->InitializeConnectionToServiceProvider(1);
-    if (ok) {
-        network->m_sSessionNameToMake = session;
-        network->m_bSessionNameToMake = 1;
-        network->m_sSessionPassword = password;
-        network->m_bSessionPasswordEnabled = password[0] != 0 ? 1 : 0;
-        network->m_sLocalPlayerName = player;
-        network->m_bPlayerNameToMake = 1;
-        int error = 0;
-        ok = network->HostNewSession() && network->CreatePlayer(error);
-        if (ok) StartSettings(*network);
-    }
-    lua_pushboolean(L, ok);
+    lua_pushboolean(L, network != nullptr && SelectDirectProvider(*network) &&
+                           network->InitializeConnectionToServiceProvider(1) &&
+                           HostSession(*network, session, password, player));
     return 1;
 }
 
@@ -92,18 +115,7 @@ int Vantorix_NetJoin(lua_State* L) {
         network->m_bPlayerNameToMake = 1;
         network->InitializeConnectionToServiceProvider(0);
     }
-    int error = CNetwork::ERROR_NONE;
-    if (!network->JoinSelectedSession(error) && error != CNetwork::ERROR_CONNECTING) {
-        SDL_Log("%s", error == CNetwork::ERROR_INVALIDPASSWORD ? "Invalid password"
-                      : error == CNetwork::ERROR_ROOMFULL      ? "Room full"
-                                                               : "Unknown login failure");
-        network->CloseSession(1);
-        network->UnselectSession();
-        // A refused or lost join leaves the transport connected or lost; the next try starts
-        // from a fresh provider.
-        network->GetDirectPlayInterface()->Close();
-    }
-    lua_pushinteger(L, error);
+    lua_pushinteger(L, JoinStep(*network, true));
     return 1;
 }
 
@@ -175,20 +187,9 @@ int Vantorix_NetLobbyHost(lua_State* L) {
     const char* password = luaL_checkstring(L, 2);
     const char* player = luaL_checkstring(L, 3);
     CNetwork* network = Network();
-    bool ok = network != nullptr && network->CheckForServiceProviderConnection() &&
-              network->InitializeConnectionToServiceProvider(1);
-    if (ok) {
-        network->m_sSessionNameToMake = session;
-        network->m_bSessionNameToMake = 1;
-        network->m_sSessionPassword = password;
-        network->m_bSessionPasswordEnabled = password[0] != 0 ? 1 : 0;
-        network->m_sLocalPlayerName = player;
-        network->m_bPlayerNameToMake = 1;
-        int error = 0;
-        ok = network->HostNewSession() && network->CreatePlayer(error);
-        if (ok) StartSettings(*network);
-    }
-    lua_pushboolean(L, ok);
+    lua_pushboolean(L, network != nullptr && network->CheckForServiceProviderConnection() &&
+                           network->InitializeConnectionToServiceProvider(1) &&
+                           HostSession(*network, session, password, player));
     return 1;
 }
 
@@ -213,15 +214,7 @@ int Vantorix_NetLobbyJoin(lua_State* L) {
         network->m_bPlayerNameToMake = 1;
         network->InitializeConnectionToServiceProvider(0);
     }
-    int error = CNetwork::ERROR_NONE;
-    if (!network->JoinSelectedSession(error) && error != CNetwork::ERROR_CONNECTING) {
-        SDL_Log("%s", error == CNetwork::ERROR_INVALIDPASSWORD ? "Invalid password"
-                      : error == CNetwork::ERROR_ROOMFULL      ? "Room full"
-                                                               : "Unknown login failure");
-        network->CloseSession(1);
-        network->UnselectSession();
-    }
-    lua_pushinteger(L, error);
+    lua_pushinteger(L, JoinStep(*network, false));
     return 1;
 }
 

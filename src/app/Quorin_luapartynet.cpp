@@ -68,9 +68,8 @@ int Vantorix_MpTakeIntoSlot(lua_State* L) {
     const int slot = static_cast<int>(luaL_checkinteger(L, 1));
     const char* wanted = luaL_checkstring(L, 2);
     CVanGame* game = Game();
-    CGameArea* area = game != nullptr && game->m_visibleArea >= 0 && game->m_visibleArea < CVanGame::MAX_AREAS
-                          ? game->m_gameAreas[game->m_visibleArea]
-                          : nullptr;
+    CGameArea* area =
+        game != nullptr && game->m_visibleArea < CVanGame::MAX_AREAS ? game->m_gameAreas[game->m_visibleArea] : nullptr;
     bool taken = false;
     if (area != nullptr) {
         for (POSITION pos = area->m_lVertSortFront.GetHeadPosition(); pos != nullptr && !taken;) {
@@ -116,6 +115,14 @@ int Vantorix_MpSignal(lua_State* L) {
     return 1;
 }
 
+// Vantorix_MpKick(name) -> whether the kick went ahead: the host removes the player, which hears
+// why, and tells the others; a client asks the host.
+int Vantorix_MpKick(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    lua_pushboolean(L, InSession() && g_pKorvanQuorin->m_cKorvanMessage.KickPlayerRequest(CString(name)));
+    return 1;
+}
+
 // Vantorix_MpWaitSignal(kind, value) -> one pass of the wait: 1 complete, 0 not yet, 255 no session.
 int Vantorix_MpWaitSignal(lua_State* L) {
     const uint8_t kind = SignalByte(L, 1);
@@ -133,4 +140,5 @@ void registerPartyNetAutomation(lua_State* L) {
     lua_register(L, "Vantorix_MpRequestSignal", Vantorix_MpRequestSignal);
     lua_register(L, "Vantorix_MpSignal", Vantorix_MpSignal);
     lua_register(L, "Vantorix_MpWaitSignal", Vantorix_MpWaitSignal);
+    lua_register(L, "Vantorix_MpKick", Vantorix_MpKick);
 }

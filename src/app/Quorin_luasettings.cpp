@@ -5,11 +5,15 @@
 #include <lua.hpp>
 
 #include "app/QuorinLua.h"
+#include "app/Quorin_luahooks.h"
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 
 namespace {
+
+using quhooks::Network;
+using quhooks::SessionOpen;
 
 CMultiplayerSettings* Settings() {
     CVanGame* game = Game();
@@ -23,8 +27,8 @@ CMultiplayerSettings* Settings() {
 int Vantorix_MpSetReady(lua_State* L) {
     const bool ready = lua_toboolean(L, 1) != 0;
     CMultiplayerSettings* settings = Settings();
-    const bool open = settings != nullptr && g_pQuorin->IsMultiplayer();
-    if (open) settings->SetPlayerReady(g_pQuorin->m_cNetwork.m_idLocalPlayer, ready ? 1 : 0, 1);
+    const bool open = settings != nullptr && SessionOpen();
+    if (open) settings->SetPlayerReady(Network()->m_idLocalPlayer, ready ? 1 : 0, 1);
     lua_pushboolean(L, open);
     return 1;
 }
@@ -36,7 +40,7 @@ int Vantorix_MpSetPermission(lua_State* L) {
     const int permission = static_cast<int>(luaL_checkinteger(L, 2));
     const int value = lua_toboolean(L, 3) != 0 ? 1 : 0;
     CMultiplayerSettings* settings = Settings();
-    const bool open = settings != nullptr && g_pQuorin->IsMultiplayer();
+    const bool open = settings != nullptr && SessionOpen();
     if (open) settings->SetPermission(slot, permission, static_cast<uint8_t>(value), 1);
     lua_pushboolean(L, open);
     return 1;
@@ -47,7 +51,7 @@ int Vantorix_MpSetController(lua_State* L) {
     const int character = static_cast<int>(luaL_checkinteger(L, 1));
     const int slot = static_cast<int>(luaL_checkinteger(L, 2));
     CMultiplayerSettings* settings = Settings();
-    const bool open = settings != nullptr && g_pQuorin->IsMultiplayer();
+    const bool open = settings != nullptr && SessionOpen();
     if (open) settings->SetCharacterControlledByPlayer(character, slot, 1, 0);
     lua_pushboolean(L, open);
     return 1;
@@ -58,11 +62,12 @@ int Vantorix_MpSetController(lua_State* L) {
 // without a game session.
 int Vantorix_MpSettings(lua_State* L) {
     CMultiplayerSettings* settings = Settings();
-    if (settings == nullptr || g_pQuorin == nullptr) {
+    const CNetwork* found = Network();
+    if (settings == nullptr || found == nullptr) {
         lua_pushnil(L);
         return 1;
     }
-    const CNetwork& network = g_pQuorin->m_cNetwork;
+    const CNetwork& network = *found;
     const int own = network.FindPlayerLocationByID(network.m_idLocalPlayer, 1);
     const int slot = static_cast<int>(luaL_optinteger(L, 1, own));
     lua_newtable(L);
@@ -101,7 +106,8 @@ int Vantorix_MpPlayerReady(lua_State* L) {
 // Vantorix_MpSlotOf(id) -> the player's slot on this machine, -1 for none.
 int Vantorix_MpSlotOf(lua_State* L) {
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
-    lua_pushinteger(L, g_pQuorin != nullptr ? g_pQuorin->m_cNetwork.FindPlayerLocationByID(id, 1) : -1);
+    const CNetwork* network = Network();
+    lua_pushinteger(L, network != nullptr ? network->FindPlayerLocationByID(id, 1) : -1);
     return 1;
 }
 

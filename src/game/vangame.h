@@ -21,11 +21,11 @@
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
 #include "game/cmovelist.h"
-#include "net/cmultiplayersettings.h"
 #include "game/ctimerworld.h"
 #include "game/cvariablehash.h"
 #include "game/cvvchash.h"
 #include "game/cworldmap.h"
+#include "net/cmultiplayersettings.h"
 #include "object/cgameobjectarray.h"
 #include "object/cgameremoteobjectarray.h"
 #include "object/cmachinestates.h"
@@ -965,6 +965,10 @@ class CVanGame {
     // file, the screenshot and the portraits are the saved-game writer's, which does not exist
     // yet. True when the archive was written.
     bool SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pictures, uint8_t share);
+    // 1 when the game could be saved now: a game is loaded and every loaded area allows it
+    // (currentArea: the visible area's own refusal counts; combat: a fight refuses). When not,
+    // reason receives the string reference of the refusal.
+    int CanSaveGame(uint32_t& reason, uint8_t, uint8_t currentArea, uint8_t combat) const;
     // The voice of the gather and no-permission warnings of party travel, which neither repeats
     // while it plays.
     CSound m_travelWarningSound;

@@ -128,6 +128,15 @@ CString CVanGame::GetSaveGameName(int row, int) const {
     return name;
 }
 
+int CVanGame::CanSaveGame(uint32_t& reason, uint8_t, uint8_t currentArea, uint8_t combat) const {
+    reason = static_cast<uint32_t>(-1);
+    if (m_bGameLoaded == 0) return 0;
+    for (CGameArea* area : m_gameAreas)
+        if (area != nullptr && area->m_bAreaLoaded != 0 && area->CanSaveGame(reason, currentArea, combat) == 0)
+            return 0;
+    return 1;
+}
+
 bool CVanGame::SaveGame(uint8_t, uint8_t, uint8_t, uint8_t) {
     // The name is game data and becomes a folder: only a plain name is taken.
     if (!PlainFolderName(m_saveGameName)) {

@@ -36,11 +36,6 @@ bool CKorvanMessage::Queue(const CString& player, const std::vector<uint8_t>& me
         static_cast<uint32_t>(message.size() - CNetwork::SPEC_MSG_HEADER_LENGTH));
 }
 
-void CKorvanMessage::KickPlayerRequest(const CString& /*name*/) {
-    // The request travels as a kick message, which this build does not have yet; the host's
-    // own kick is CNetwork::KickPlayer.
-}
-
 bool CKorvanMessage::VersionServer(CString player) {
     if (!HostOfSession()) return false;
     const CNetwork& network = g_pQuorin->m_cNetwork;
@@ -143,17 +138,10 @@ bool CKorvanMessage::TimeChangeToServer(uint32_t ticks) {
 
 bool CKorvanMessage::TimeSynchBroadcast(uint32_t time, uint8_t force) {
     if (!HostOfSession()) return false;
-    std::vector<uint8_t> data = Header(MSG_TYPE_TIME, MSG_SUBTYPE_TIME_SYNCH);
+    std::vector<uint8_t> data = Header(MSG_TYPE_TIME, MSG_SUBTYPE_TIME_SYNCH_BROADCAST);
     PutInt32(data, time);
     data.push_back(force);
     Queue(CString(), data);
-    return true;
-}
-
-bool CKorvanMessage::DemandSettingsNightmareMode(bool) {
-    const CString host = HostPlayer();
-    if (host.IsEmpty()) return false;
-    Queue(host, Header(MSG_TYPE_MPSETTINGS, MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND));
     return true;
 }
 
@@ -300,7 +288,7 @@ bool CKorvanMessage::MultiplayerSynchRequest() {
     if (!SessionOpen() || g_pQuorin->IsHosting()) return false;
     const CString host = HostName();
     if (host.IsEmpty()) return false;
-    Queue(host, Header(MSG_TYPE_SYNCH, MSG_SUBTYPE_SYNCH_REQUEST));
+    Queue(host, Header(MSG_TYPE_MPSYNCH, MSG_SUBTYPE_MPSYNCH_REQUEST));
     return true;
 }
 

@@ -35,9 +35,156 @@ class CKorvanMessage {
     CKorvanMessage(const CKorvanMessage&) = delete;
     CKorvanMessage& operator=(const CKorvanMessage&) = delete;
 
-    // Asks the session to remove the player of that name (host only). Nothing yet: the kick
-    // messages that carry the request are still to come.
-    void KickPlayerRequest(const CString& name);
+    // -- Kicking (ckorvanmessage_session.cpp). 'K','R' (u8 length, at most MAX_PLAYER_LENGTH
+    // bytes of the name) asks the host; 'K','S' (i32 id) tells the other clients; 'K','H' (no
+    // payload) tells the kicked player.
+    static constexpr uint8_t MSG_TYPE_KICK_PLAYER = 'K';
+    static constexpr uint8_t MSG_SUBTYPE_KICK_PLAYER_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_KICK_PLAYER_SERVER_SUPPORT = 'S';
+    static constexpr uint8_t MSG_SUBTYPE_KICK_PLAYER_HOOFED_OUT = 'H';
+    static constexpr int MAX_PLAYER_LENGTH = 32;
+    // Removes the player of that name from the session. False without a known host, for the
+    // host's own name, and on the host for a name not in the session. The host tells the other
+    // clients, tells the player (the message leaves before its window shuts) and removes it; a
+    // client asks the host.
+    bool KickPlayerRequest(const CString& player);
+    // Host: 'K','S' with the kicked player's id for every client but that one.
+    void KickPlayerServerSupport(const CString& player);
+    // Host: a client's request, acted on only for a sender with LEADER, a name in the session
+    // other than the host's. True when kicked.
+    bool OnKickPlayerRequest(int senderSlot, const uint8_t* message, uint32_t length);
+    // Client, from the host only: the kicked player is removed here too.
+    bool OnKickPlayerServerSupport(int senderSlot, const uint8_t* message, uint32_t length);
+    // Client, from the host only: this machine was kicked; its session is torn down.
+    bool OnKickPlayerHoofedOut(int senderSlot);
+    // The pump's entry for 'K', 'V', 's', 'T','t', 'B' and 'M','N' / 'M','n'.
+    bool OnSessionControlMessage(int senderSlot, const uint8_t* message, uint32_t length);
+
+    // -- The version check. A client whose version string, update rate or deathmatch flag
+    // differs from the host's closes its session and keeps why: reason 1 version, 3 update rate,
+    // 4 deathmatch, with the host's value and its own as texts, for the screen that reports it
+    // (which clears m_bSessionEndReason).
+    bool OnVersionServer(int senderSlot, const uint8_t* message, uint32_t length);
+    static constexpr int32_t SESSION_END_VERSION = 1;
+    static constexpr int32_t SESSION_END_FRAMERATE = 3;
+    static constexpr int32_t SESSION_END_DEATHMATCH = 4;
+    uint8_t m_bSessionEndReason = 0;
+    int32_t m_nSessionEndReason = 0;
+    CString m_sSessionEndLocal;
+    CString m_sSessionEndRemote;
+
+    // -- Script synchronisation: 's','R' client to host, 's','P' host to the requester.
+    static constexpr uint8_t MSG_TYPE_MPSYNCH = 's';
+    static constexpr uint8_t MSG_SUBTYPE_MPSYNCH_REQUEST = 'R';
+    static constexpr uint8_t MSG_SUBTYPE_MPSYNCH_REPLY = 'P';
+    // Host: a client's script synchronises; every client is asked for SIGNAL_MPSYNCH.
+    bool OnMultiplayerSynchRequest(int senderSlot);
+    // Host: the requester is told the synchronisation is over; false with no requester (the
+    // host's own script), which sends nothing.
+    bool MultiplayerSynchReply();
+    // Client, from the host only.
+    bool OnMultiplayerSynchReply(int senderSlot);
+    static constexpr uint8_t NO_SYNCH_REQUESTER = 255;
+    uint8_t m_nSynchRequester = NO_SYNCH_REQUESTER;
+
+    // -- Time: a client takes the host's world time when forced or more than
+    // MULTIPLAYER_TIME_SYNCH_DELTA ticks away.
+    static constexpr uint8_t MSG_SUBTYPE_TIME_SYNCH_BROADCAST = 't';
+    static constexpr uint32_t MULTIPLAYER_TIME_SYNCH_DELTA = 5;
+    bool OnTimeSynchBroadcast(int senderSlot, const uint8_t* message, uint32_t length);
+    // The world time a forced synchronisation jumped by (received minus old); for the world
+    // screen.
+    int32_t m_nLastTimeJump = 0;
+
+    // -- The delete-area and close-session polls (ckorvanmessage_polls.cpp). The host records
+    // per player slot who was asked (the voter's id) and the ballot, announces the poll, collects
+    // the ballots and is asked whether the poll is complete and what it decided. A ballot counts
+    // only from a player of the session while the poll is open.
+    static constexpr uint8_t MSG_TYPE_DELETEAREA = 'k';
+    static constexpr uint8_t MSG_SUBTYPE_DELETEAREA_STARTPOLL = 's';
+    static constexpr uint8_t MSG_SUBTYPE_DELETEAREA_RETURNBALLOT = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_DELETEAREA_DELETEAREA = 'd';
+    static constexpr uint8_t MSG_TYPE_CLOSESESSION = 'c';
+    static constexpr uint8_t MSG_SUBTYPE_CLOSESESSION_STARTPOLL = 's';
+    static constexpr uint8_t MSG_SUBTYPE_CLOSESESSION_RETURNBALLOT = 'r';
+    static constexpr uint8_t MSG_SUBTYPE_CLOSESESSION_CLOSESESSION = 'd';
+    static constexpr uint8_t DELETEAREA_YES_VOTE = 'y';
+    static constexpr uint8_t DELETEAREA_NO_VOTE = 'n';
+    static constexpr uint8_t DELETEAREA_PENDING_VOTE = 'p';
+    static constexpr uint8_t DELETEAREA_EMPTY_VOTE = 'e';
+    static constexpr uint8_t CLOSESESSION_YES_VOTE = 'y';
+    static constexpr uint8_t CLOSESESSION_NO_VOTE = 'n';
+    static constexpr uint8_t CLOSESESSION_PENDING_VOTE = 'p';
+    static constexpr uint8_t CLOSESESSION_EMPTY_VOTE = 'e';
+    static constexpr uint32_t POLL_RESEND_MS = 5000;
+    // Host: with resend 0 every other player is asked afresh; with 1 the ballots stay. The
+    // poll opens and is announced to all.
+    bool DeleteAreaStartPoll(CString area, uint8_t resend);
+    // Client: yes only for an area loaded here with no party member in it, not the master area
+    // and not in the stored party locations.
+    bool OnDeleteAreaStartPoll(int senderSlot, const uint8_t* message, uint32_t length);
+    bool DeleteAreaReturnBallot(CString area, uint8_t yes);
+    bool OnDeleteAreaReturnBallot(int senderSlot, const uint8_t* message, uint32_t length);
+    // Host: 1 when every asked player answered or the player set changed, else 0.
+    uint8_t DeleteAreaBallotComplete();
+    // Host: 1 when every asked player said yes and the player set is the same, else 0.
+    uint8_t DeleteAreaBallotResult();
+    // Host: the poll closes and the outcome goes to all.
+    bool DeleteAreaDeleteArea(CString area, uint8_t remove);
+    // Client: the outcome for an area loaded here. Areas are not removed by it in this build.
+    bool OnDeleteAreaDeleteArea(int senderSlot, const uint8_t* message, uint32_t length);
+    bool CancelDeleteAreaPoll();
+    bool CloseSessionStartPoll(uint8_t resend);
+    // Client: votes yes, lets the ballot leave, then leaves the session and destroys its game.
+    bool OnCloseSessionStartPoll(int senderSlot, const uint8_t* message, uint32_t length);
+    bool CloseSessionReturnBallot(uint8_t yes);
+    bool OnCloseSessionReturnBallot(int senderSlot, const uint8_t* message, uint32_t length);
+    uint8_t CloseSessionBallotComplete();
+    uint8_t CloseSessionBallotResult();
+    bool CloseSessionCloseSession(uint8_t value);
+    bool OnCloseSessionCloseSession(int senderSlot, const uint8_t* message, uint32_t length);
+    bool CancelCloseSessionPoll();
+    // The pump's entry for 'k' and 'c'.
+    bool OnPollMessage(int senderSlot, const uint8_t* message, uint32_t length);
+    uint8_t m_bDeleteAreaPoll = 0;
+    CString m_sDeleteAreaPollArea;
+    uint32_t m_nDeleteAreaPollResend = 0;
+    uint8_t m_deleteAreaBallots[6] = {'e', 'e', 'e', 'e', 'e', 'e'};
+    int32_t m_deleteAreaVoters[6] = {};
+    uint8_t m_bCloseSessionPoll = 0;
+    uint32_t m_nCloseSessionPollResend = 0;
+    uint8_t m_closeSessionBallots[6] = {'e', 'e', 'e', 'e', 'e', 'e'};
+    int32_t m_closeSessionVoters[6] = {};
+
+    // -- A game browser's status replies (ckorvanmessage_browser.cpp): "\\key\\value" pairs of
+    // the session, the party and the options, every value cut to 255 bytes and without a
+    // backslash; the players reply of an empty party is "\\player_0\\No Game Loaded". Always
+    // true. Nothing sends them: no port is opened for a browser.
+    bool GetGameSpyQueryBasic(CString& reply);
+    bool GetGameSpyQueryInfo(CString& reply);
+    bool GetGameSpyQueryRules(CString& reply);
+    bool GetGameSpyQueryPlayers(CString& reply);
+    // Every backslash of the text becomes a slash.
+    static void GameSpyRemoveBadCharacters(CString& text);
+    // The string reference of the multiplayer difficulty's name for the percent multiplier.
+    static uint32_t GameSpyDifficultyText(int32_t multiplier);
+
+    // -- Dropped players: the host takes over every object still controlled by a player who
+    // left. Nothing unless m_bDroppedPlayersPending. Always true.
+    bool PurgeDroppedPlayers();
+
+    // -- Progress: the 18-byte 'B','S' of another machine into its slot's remote values; the
+    // host's time-out count-down is shown here too.
+    bool OnProgressBarStatus(int senderSlot, const uint8_t* message, uint32_t length);
+
+    // -- Story and nightmare settings. Client, from the host only: the four option bits, and
+    // the globals "WJ_STORY_MODE" and "WJ_NIGHTMARE_MODE" follow.
+    bool OnSettingsNightmareMode(int senderSlot, const uint8_t* message, uint32_t length);
+    // Host: the settings for the sender.
+    bool OnDemandSettingsNightmareMode(int senderSlot);
+    // Client: asks the host for its full settings; with wait 1 serves requests until they are in
+    // and applies them (false when the session ends first).
+    bool DemandFullSettingsFromServer(int wait);
 
     // The messages below wait in the addressed players' windows of the network object until
     // its next ThreadLoop puts them on the wire.
@@ -64,7 +211,6 @@ class CKorvanMessage {
     // -- The clock and the settings of a client.
     static constexpr uint8_t MSG_TYPE_TIME = 'T';
     static constexpr uint8_t MSG_SUBTYPE_TIME_CHANGE = 'c';
-    static constexpr uint8_t MSG_SUBTYPE_TIME_SYNCH = 's';
     static constexpr uint8_t MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND = 'n';
     // Client of an open session with a known host: asks the host to move the world time on by
     // ticks. False otherwise.
@@ -73,8 +219,8 @@ class CKorvanMessage {
     // is close to its own) for every player. True when queued.
     bool TimeSynchBroadcast(uint32_t time, uint8_t force);
     // Client of an open session with a known host: asks the host for its story and nightmare
-    // settings. The reply is applied when it arrives; this build does not wait for it, whatever
-    // wait says. True when queued.
+    // settings. With wait, serves requests until the reply is in and applies it (false when the
+    // session ends first); without, the pump applies it when it arrives. True when done.
     bool DemandSettingsNightmareMode(bool wait);
 
     // Signals: a client tells the host (kind SIGNAL_SERVER), or the host tells every client
@@ -188,8 +334,6 @@ class CKorvanMessage {
     // Client of an open session: asks the host to end the game with the credits. True when
     // queued (not without a known host).
     bool SendMovieEndCreditsToServer();
-    static constexpr uint8_t MSG_TYPE_SYNCH = 's';
-    static constexpr uint8_t MSG_SUBTYPE_SYNCH_REQUEST = 'R';
     static constexpr uint8_t MSG_TYPE_CHAPTER = 'J';
     static constexpr uint8_t MSG_SUBTYPE_CHAPTER_ADVANCE_REQUEST = 'r';
     static constexpr uint8_t MSG_TYPE_LEAVEAREALUA = 'X';

@@ -514,6 +514,14 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
     const CPoint position = old->m_pos;
     const int32_t height = old->m_posZ;
     const uint8_t listType = old->GetVertListType();
+    // A global character leaving for its replacement keeps its node in the area's list: the new
+    // creature takes that node over, so the area lists the character once.
+    const POSITION listPosition = old->GetVertListPos();
+    const int16_t sequence = old->m_nSequence;
+    const int16_t direction = old->m_nDirection;
+    const int16_t hitPoints = old->m_baseStats.m_hitPoints;
+    const uint8_t infravision = old->m_bInfravisionViewer;
+    const bool replaceable = old->m_bGlobal != 0;
     const CAIScript* oldScript = old->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)];
     const CResRef oldScriptName = oldScript != nullptr ? oldScript->m_resRef : CResRef();
     if (area != nullptr) old->RemoveReplacementFromArea();
@@ -521,7 +529,10 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
     // The rebuilt character takes the old one's place below, not the record's.
     CGameSprite* creature = BuildCharacter(*this, slot, body, 0);
     if (creature == nullptr) {
-        if (area != nullptr) old->AddToArea(area, position, height, listType);
+        if (area != nullptr && replaceable)
+            old->AddReplacementToArea(area, position, height, listType, listPosition, infravision);
+        else if (area != nullptr)
+            old->AddToArea(area, position, height, listType);
         if (selected) old->Select();
         SDL_Log("Character state from slot %d refused: no creature could be built", senderSlot);
         return false;
@@ -557,7 +568,21 @@ bool CKorvanMessage::OnUpdateCharacterSlotReply(int senderSlot, const uint8_t* m
     }
     creature->m_remotePlayerID = controller;
     creature->m_remoteObjectID = remoteId;
-    if (area != nullptr) creature->AddToArea(area, position, height, listType);
+    if (area != nullptr && replaceable)
+        creature->AddReplacementToArea(area, position, height, listType, listPosition, infravision);
+    else if (area != nullptr)
+        creature->AddToArea(area, position, height, listType);
+    if (area != nullptr && sequence != CGameSprite::SEQ_WALK) {
+        // The pose the character had here, not the one its record was written in.
+        uint8_t pose = static_cast<uint8_t>(sequence);
+        creature->CheckSequence(pose);
+        creature->SetSequence(pose);
+        creature->SetDirection(direction);
+    }
+    // A character that moved off its search-map cell while rebuilt is set back where it stood.
+    if (area != nullptr && hitPoints > 0 &&
+        (creature->m_pos.x / 16 != position.x / 16 || creature->m_pos.y / 12 != position.y / 12))
+        creature->JumpToPoint(position, 0, 0, 1, 0);
     if (!scriptName.IsEmpty() && scriptName != "None")
         creature->SetScript(CGameAIBase::SCRIPT_LEVEL_CLASS, new CAIScript(CResRef(scriptName)));
     else if (scriptName.IsEmpty() && oldScript != nullptr)

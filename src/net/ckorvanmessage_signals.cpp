@@ -156,10 +156,6 @@ uint8_t CKorvanMessage::KickOutWaitingForSignal(uint8_t kind, uint8_t value) {
     CString name;
     network.GetPlayerName(missing, name);
     KickPlayerRequest(name);
-    // The host removes the player here; the kick messages that tell the others come with
-    // KickPlayerRequest.
-    const int id = network.GetRawPlayerID(missing);
-    if (g_pQuorin->IsHosting() && id != 0 && id != network.m_idLocalPlayer) network.KickPlayer(id, 1);
     return 1;
 }
 

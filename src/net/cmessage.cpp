@@ -10,6 +10,10 @@
 #include "net/ckorvanmessage.h"
 #include "object/cgameobject.h"
 #include "object/cgameobjectarray.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreencreatechar.h"
+#include "screens/vanscreenload.h"
+#include "screens/vanscreenmultiplayer.h"
 
 CGameObject* CMessage::FindObject(int32_t handle) {
     CGameObject* object = nullptr;
@@ -220,8 +224,11 @@ void CMessageHandler::AsynchronousUpdate() {
         Dispatch(slot, message, size);
         delete[] message;
     }
-    if (SessionOpen() && g_pQuorin->IsHosting() && g_pKorvanQuorin != nullptr)
+    if (SessionOpen() && g_pQuorin->IsHosting() && g_pKorvanQuorin != nullptr) {
+        // The host takes over the objects of the players who left during the pass.
+        g_pKorvanQuorin->m_cKorvanMessage.PurgeDroppedPlayers();
         g_pKorvanQuorin->m_cKorvanMessage.ObjectControl();
+    }
 }
 
 void CMessageHeartbeat::MarshalMessage(uint8_t** data, uint32_t* length) {
@@ -232,7 +239,66 @@ void CMessageHeartbeat::MarshalMessage(uint8_t** data, uint32_t* length) {
     *length = WIRE_LENGTH;
 }
 
-void CMessageHandler::PostAsynchronousUpdate() {}
+void CMessageHandler::HostArbitration(CKorvanQuorin& app, CVanGame& game) {
+    CMultiplayerSettings& settings = game.m_multiplayerSettings;
+    uint32_t reason = 0;
+    // A join while the game could not be saved (a fight, a conversation) waits for a later frame.
+    const bool joined = game.m_bPlayerJoined == 1 && game.CanSaveGame(reason, 0, 0, 1) == 1;
+    if (!joined && settings.m_arbitrationLockStatus != 1) return;
+    CWarp* active = app.GetActiveEngine();
+    CScreenMultiPlayer* lobby = app.GetEngineMultiPlayer();
+    bool open = true;
+    if (active == nullptr || dynamic_cast<CScreenCreateChar*>(active) != nullptr ||
+        dynamic_cast<CScreenLoad*>(active) != nullptr || dynamic_cast<CScreenConnection*>(active) != nullptr)
+        open = false;
+    else if (active == lobby)
+        open = lobby->GetEngineState() != 1;
+    if (open && lobby != nullptr) {
+        game.m_nCurrentCursor = 4;
+        lobby->m_nEngineState = 1;
+        lobby->StartMultiPlayer(1);
+        if (active != lobby) active->SelectEngine(lobby);
+        settings.SetArbitrationLockStatus(1);
+    }
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    if (game.m_bPlayerJoined == 1) {
+        layer.SendFullSettingsToClients(CString());
+        layer.UpdateDemandCharacters(1, 0, 0, 1);
+    } else if (m_nLastLockStatus == 0 && settings.m_arbitrationLockStatus == 1) {
+        layer.UpdateDemandCharacters(1, 0, 0, 1);
+    }
+    game.m_bPlayerJoined = 0;
+}
+
+void CMessageHandler::PostAsynchronousUpdate() {
+    if (g_pKorvanQuorin == nullptr) return;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    CNetwork& network = app.m_cNetwork;
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    CVanGame* game = app.m_pObjectGame;
+    if (game != nullptr && SessionOpen() && app.IsHosting()) HostArbitration(app, *game);
+    if (game != nullptr) m_nLastLockStatus = game->m_multiplayerSettings.m_arbitrationLockStatus;
+    if (layer.m_bSessionClosing == 1) {
+        layer.m_bSessionClosing = 0;
+        network.NetworkLog("Handling deferred shutdown");
+        // The network object reports the close at once, so the teardown below runs this pass.
+        network.CloseSession(1);
+    }
+    if (layer.m_bSessionClosed != 1) return;
+    if (game != nullptr && game->m_bGameLoaded != 0) {
+        if (CScreenMultiPlayer* lobby = app.GetEngineMultiPlayer()) {
+            lobby->Logout("Handling shut down");
+            lobby->m_nEngineState = 0;
+            lobby->StartMultiPlayer(0);
+        }
+        if (app.m_pActiveEngine != nullptr) app.m_pActiveEngine->SelectEngine(app.GetEngineConnection());
+        if (CScreenConnection* connection = app.GetEngineConnection()) connection->ShowSessionTerminatedMessage(true);
+        if (SessionOpen() && app.IsHosting()) game->SaveGame(0, 0, 1, 0);
+        game->DestroyGame(1, 0);
+    }
+    if (SessionOpen()) network.CloseSession(1);
+    layer.m_bSessionClosed = 0;
+}
 
 int CMessageHandler::ImportantMessage(uint8_t* message, uint32_t length) {
     if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return 0;

@@ -12,6 +12,8 @@
 #include "core/list_p.h"
 
 class CGameAIBase;
+class CKorvanQuorin;
+class CVanGame;
 class CGameObject;
 class CGameSprite;
 
@@ -97,23 +99,24 @@ class CMessageOf : public CMessageSubtypeOf<Subtype, Base> {
 };
 
 // The whole-message reader of a class whose own reader takes the payload and the sender.
-#define CMESSAGE_READS_BODY_FROM_SENDER                                                                              \
-    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                         \
-        const uint8_t* body = nullptr;                                                                               \
-        uint32_t bodyLength = 0;                                                                                     \
-        return SplitHeader(message, length, &body, &bodyLength) && UnmarshalMessage(body, bodyLength, m_senderPlayerId); \
+#define CMESSAGE_READS_BODY_FROM_SENDER                                                                                \
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                           \
+        const uint8_t* body = nullptr;                                                                                 \
+        uint32_t bodyLength = 0;                                                                                       \
+        return SplitHeader(message, length, &body, &bodyLength) &&                                                     \
+               UnmarshalMessage(body, bodyLength, m_senderPlayerId);                                                   \
     }
 // The same for a class whose own reader takes the whole message and the sender.
-#define CMESSAGE_READS_MESSAGE_FROM_SENDER                                                                           \
-    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                         \
-        return UnmarshalMessage(message, length, m_senderPlayerId) ? 1 : 0;                                           \
+#define CMESSAGE_READS_MESSAGE_FROM_SENDER                                                                             \
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                           \
+        return UnmarshalMessage(message, length, m_senderPlayerId) ? 1 : 0;                                            \
     }
 // The same for a class whose own reader takes the payload only.
-#define CMESSAGE_READS_BODY                                                                                          \
-    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                         \
-        const uint8_t* body = nullptr;                                                                               \
-        uint32_t bodyLength = 0;                                                                                     \
-        return SplitHeader(message, length, &body, &bodyLength) && UnmarshalBody(body, bodyLength);                  \
+#define CMESSAGE_READS_BODY                                                                                            \
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override {                                           \
+        const uint8_t* body = nullptr;                                                                                 \
+        uint32_t bodyLength = 0;                                                                                       \
+        return SplitHeader(message, length, &body, &bodyLength) && UnmarshalBody(body, bodyLength);                    \
     }
 
 // "I am still here", for the other machines: owner 0, id -1 and caller -1 on the wire (12 bytes).
@@ -173,8 +176,22 @@ class CMessageHandler {
     // controlling player or the host, a SEND message only where its object is controlled; one
     // without an object from any player of the session.
     static bool MayRunFrom(const CMessage& message, int32_t senderPlayerId);
-    // End of each logic update; nothing is left to do once the queue is empty.
+    // Once a frame after the active screen's update: the last lock status follows the settings;
+    // a close of the session asked for during the frame ("Handling deferred shutdown") is carried
+    // out quietly, and once the session has closed the loaded game is torn down (saved first only
+    // by a host whose session is still open) and the connection screen reports the end. On the
+    // host, a player who joined once the game could be saved, or the arbitration lock, opens the
+    // party lobby for arbitration (not over a creation, load or connection screen, nor again over
+    // the lobby already arbitrating); a join also sends the settings and fetches every
+    // character's state.
     void PostAsynchronousUpdate();
+    // The settings' arbitration lock status the previous pass saw.
+    uint8_t m_nLastLockStatus = 0;
+
+  private:
+    void HostArbitration(CKorvanQuorin& app, CVanGame& game);
+
+  public:
     // 1 when the message must survive the departure of the player it was going to (a
     // game-state message of one of the kinds that change what others see), else 0. Only
     // the 3-byte typed header is read; a message shorter than that, or null, is not

@@ -59,6 +59,10 @@ void DispatchSettings(CKorvanMessage& layer, int slot, const uint8_t* message, u
     case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_LOCK_ALLOW_INPUT:
         layer.OnSettingsArbitrationLockAllowInput(slot, message, length);
         break;
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE:
+    case CKorvanMessage::MSG_SUBTYPE_MPSETTINGS_NIGHTMAREMODE_DEMAND:
+        layer.OnSessionControlMessage(slot, message, length);
+        break;
     default:
         break;
     }
@@ -119,6 +123,17 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
         break;
     case CKorvanMessage::MSG_TYPE_JOURNAL:
         layer.OnJournalMessage(sender, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_DELETEAREA:
+    case CKorvanMessage::MSG_TYPE_CLOSESESSION:
+        layer.OnPollMessage(slot, message, length);
+        break;
+    case CKorvanMessage::MSG_TYPE_KICK_PLAYER:
+    case CKorvanMessage::MSG_TYPE_VERSION:
+    case CKorvanMessage::MSG_TYPE_MPSYNCH:
+    case CKorvanMessage::MSG_TYPE_TIME:
+    case CKorvanMessage::MSG_TYPE_PROGRESSBAR:
+        layer.OnSessionControlMessage(slot, message, length);
         break;
     default:
         break;

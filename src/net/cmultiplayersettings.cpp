@@ -195,7 +195,11 @@ bool CMultiplayerSettings::Unmarshal(const uint8_t* message, uint32_t length) {
         const uint8_t now = b[137 + c];
         if (old == now) continue;
         if (now == CHARSTATUS_CHARACTER) {
-            // The record demand belongs to the character-slot messages, not built yet.
+            // A character now exists there: its record comes from the host, unless this player
+            // has just made it while the party is not held in arbitration.
+            if (!(m_bPlayerJustCreated == 1 && b[0] == 0) && network != nullptr && g_pKorvanQuorin != nullptr)
+                g_pKorvanQuorin->m_cKorvanMessage.DemandCharacterSlot(
+                    static_cast<int16_t>(c), 0, static_cast<int16_t>(static_cast<uint8_t>(network->m_nHostSlot)));
         } else if (old == CHARSTATUS_CHARACTER && game != nullptr) {
             game->ClearCharacterSlot(c);
         }
@@ -382,8 +386,13 @@ void CMultiplayerSettings::SignalCharacterStatus(int characterSlot, uint8_t sign
         break;
     case CHARSTATUS_SIGNAL_CREATION_COMPLETE:
     case CHARSTATUS_SIGNAL_IMPORTED:
-        // A record kept elsewhere is fetched by the character-slot messages, not built yet.
-        if (local || created != 0) m_characterStatus[characterSlot] = CHARSTATUS_CHARACTER;
+        if (local || created != 0)
+            m_characterStatus[characterSlot] = CHARSTATUS_CHARACTER;
+        else if (g_pKorvanQuorin != nullptr)
+            // Made on the controller's machine: its record is fetched, and the status follows
+            // when the record has been built here.
+            g_pKorvanQuorin->m_cKorvanMessage.DemandCharacterSlot(static_cast<int16_t>(characterSlot), 0,
+                                                                  static_cast<int16_t>(controller));
         break;
     default:
         break;

@@ -19,6 +19,13 @@ if(EXISTS ${CASE_DIR}/setup.cmake)
   include(${CASE_DIR}/setup.cmake)
 endif()
 
+# The port the host listens on, for the case scripts (e2e.pairPort): chosen from the run folder,
+# so that the suites of several checkouts on one machine do not meet on one port.
+string(MD5 run_hash "${RUN_DIR}")
+string(SUBSTRING "${run_hash}" 0 4 port_hex)
+math(EXPR pair_port "20000 + 0x${port_hex} % 20000")
+list(APPEND case_arguments --set Multiplayer "Pair Port" ${pair_port})
+
 set(commands "")
 foreach(role host client)
   set(home ${RUN_DIR}/${role}/home)

@@ -13,6 +13,13 @@
 e2e = {}
 
 -- Raises message as the failure when condition does not hold.
+-- The port the host of a case of two games listens on: the one RunPair.cmake chose for this run
+-- ("Pair Port" of the "Multiplayer" options), or fallback.
+function e2e.pairPort(fallback)
+	local section = options ~= nil and options['Multiplayer'] or nil
+	return tonumber(section ~= nil and section['Pair Port'] or nil) or fallback
+end
+
 function e2e.check(condition, message)
 	if not condition then
 		error(message, 0)

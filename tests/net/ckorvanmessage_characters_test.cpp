@@ -152,6 +152,7 @@ TEST_F(PartyCharacters, AStateRebuildsTheCharacterUnderItsIdAndKeepsItsPlace) {
     // The same character here has changed since: the host's state wins.
     member->m_derivedStats.m_statBlock.m_maxHitPoints = 1;
     member->m_portraitIcons.clear();
+    member->m_nDirection = 6;
     const CPoint position = member->m_pos;
 
     ASSERT_TRUE(Layer().OnUpdateCharacterSlotReply(HOST_SLOT, state.data(), static_cast<uint32_t>(state.size())));
@@ -171,6 +172,14 @@ TEST_F(PartyCharacters, AStateRebuildsTheCharacterUnderItsIdAndKeepsItsPlace) {
     EXPECT_EQ(rebuilt->m_pScripts[CGameAIBase::ScriptSlot(CGameAIBase::SCRIPT_LEVEL_CLASS)]->m_resRef,
               CResRef("MPFIGHT"));
     EXPECT_EQ(Name(*rebuilt), "Brannoc");
+    EXPECT_EQ(rebuilt->m_nNewDirection, 6) << "it turns to the facing it had here";
+    int listed = 0;
+    for (CList<int32_t, int32_t>* list :
+         {&m_area->m_lVertSortFront, &m_area->m_lVertSortBack, &m_area->m_lVertSortFlight}) {
+        for (POSITION at = list->GetHeadPosition(); at != nullptr;)
+            listed += list->GetNext(at) == id ? 1 : 0;
+    }
+    EXPECT_EQ(listed, 1) << "the area lists the character once";
 
     // A state without a script name keeps the old slot-4 script.
     const size_t scriptLength = 3 + 3 + 752 + 2 + 84 + 2;
@@ -260,4 +269,57 @@ TEST_F(PartyCharacters, ProgressGrowsForEverySlotSentOrNot) {
     Layer().BroadcastDemandCharacterSlotReply(0, 4, 1);
     EXPECT_EQ(bar.m_nActionProgress, CVanGame::PROGRESSBAR_CHARACTER_ADDITIONAL) << "an empty slot counts too";
     EXPECT_TRUE(Sent('P', 'd').empty());
+}
+
+TEST_F(PartyCharacters, ACharacterMadeElsewhereIsFetchedByItsRecord) {
+    Open(true);
+    Settings().InitializeSettings();
+    Settings().m_characterControllers[2] = CLIENT_PLAYER;
+    Settings().SignalCharacterStatus(2, CMultiplayerSettings::CHARSTATUS_SIGNAL_CREATION_COMPLETE, 0, 0);
+    std::vector<CSentMessage> demands = Sent('P', 'D');
+    ASSERT_EQ(demands.size(), 1u);
+    EXPECT_EQ(demands[0].m_sPlayer, "client");
+    EXPECT_EQ(demands[0].m_data, std::vector<uint8_t>({0xFF, 'P', 'D', 2, 0}));
+    EXPECT_EQ(Settings().m_characterStatus[2], CMultiplayerSettings::CHARSTATUS_NO_CHARACTER)
+        << "the status waits for the record";
+    ClearSentMessages();
+    Settings().SignalCharacterStatus(2, CMultiplayerSettings::CHARSTATUS_SIGNAL_IMPORTED, 1, 0);
+    EXPECT_TRUE(Sent('P', 'D').empty()) << "a record built here is not asked for";
+    EXPECT_EQ(Settings().m_characterStatus[2], CMultiplayerSettings::CHARSTATUS_CHARACTER);
+}
+
+TEST_F(PartyCharacters, AClientAsksTheHostForACharacterTheSettingsNowList) {
+    struct Case {
+        uint8_t justCreated;
+        uint8_t lock;
+        bool asks;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{1, 0, false}, Case{1, 1, true}}) {
+        Open(false);
+        Settings().InitializeSettings();
+        Settings().m_bPlayerJustCreated = c.justCreated;
+        CMultiplayerSettings host;
+        host.m_characterStatus[3] = CMultiplayerSettings::CHARSTATUS_CHARACTER;
+        host.m_arbitrationLockStatus = c.lock;
+        uint8_t* block = nullptr;
+        uint32_t size = 0;
+        host.Marshal(&block, &size);
+        std::vector<uint8_t> message = {0xFF, 'M', 'S'};
+        message.insert(message.end(), block, block + size);
+        delete[] block;
+        ClearSentMessages();
+        ASSERT_TRUE(Settings().Unmarshal(message.data(), static_cast<uint32_t>(message.size())));
+        const std::vector<CSentMessage> demands = Sent('P', 'D');
+        ASSERT_EQ(demands.size(), c.asks ? 1u : 0u)
+            << "just created " << int(c.justCreated) << ", lock " << int(c.lock);
+        if (c.asks) {
+            EXPECT_EQ(demands[0].m_sPlayer, "host");
+            EXPECT_EQ(demands[0].m_data, std::vector<uint8_t>({0xFF, 'P', 'D', 3, 0}));
+        }
+        EXPECT_EQ(Settings().m_characterStatus[3], CMultiplayerSettings::CHARSTATUS_CHARACTER);
+        // A second block with the same status asks nothing more.
+        ClearSentMessages();
+        ASSERT_TRUE(Settings().Unmarshal(message.data(), static_cast<uint32_t>(message.size())));
+        EXPECT_TRUE(Sent('P', 'D').empty());
+    }
 }

@@ -223,7 +223,7 @@ TEST_F(WorldActions, SynchronisationAsksThenWaitsForTheAnswer) {
     EXPECT_EQ(Run(With(CAIAction::MULTIPLAYERSYNCH)), CGameAIBase::ACTION_ERROR);
     ASSERT_EQ(Outgoing().size(), 1u);
     EXPECT_EQ(std::string(static_cast<const char*>(Outgoing()[0].m_sPlayer)), "host");
-    EXPECT_EQ(Outgoing()[0].m_data[1], CKorvanMessage::MSG_TYPE_SYNCH);
+    EXPECT_EQ(Outgoing()[0].m_data[1], CKorvanMessage::MSG_TYPE_MPSYNCH);
     EXPECT_EQ(Run(With(CAIAction::MULTIPLAYERSYNCH)), CGameAIBase::ACTION_NORMAL);
     m_app->m_cKorvanMessage.m_bSynchReplied = 1;
     EXPECT_EQ(Run(With(CAIAction::MULTIPLAYERSYNCH)), CGameAIBase::ACTION_DONE);

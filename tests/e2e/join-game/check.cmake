@@ -1,5 +1,6 @@
 # After both games ended: the client's network log shows its three demands answered, and both
-# games' logs show the meeting at the save signal '2'.
+# games' logs show the meeting at the save signal '2'. (The kicked client loses its connection
+# before the host's 'K','H' reaches it over the direct transport: its log does not say "Kicked".)
 set(client_network_log "${client_writable}/network.log")
 if(EXISTS ${client_network_log})
   file(READ ${client_network_log} client_network)

@@ -11,7 +11,7 @@ local sawBoth = false
 e2e.run(function(frames)
 	if stage == 'wrong password' or stage == 'right password' then
 		local password = stage == 'wrong password' and 'not-the-password' or SESSION_PASSWORD
-		local code = Vantorix_NetJoin('127.0.0.1', password, 'bob')
+		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47630), password, 'bob')
 		e2e.check(frames < 4000, 'still joining (' .. stage .. ')')
 		if code == ERROR_CONNECTING then
 			return nil

@@ -10,7 +10,7 @@ local kickedAt = nil
 
 e2e.run(function(frames)
 	if not hosted then
-		e2e.check(Vantorix_NetHost('Direct Test', SESSION_PASSWORD, 'alice'), 'the session could not be hosted')
+		e2e.check(Vantorix_NetHost('Direct Test', SESSION_PASSWORD, 'alice', e2e.pairPort(47630)), 'the session could not be hosted')
 		hosted = true
 		return nil
 	end

@@ -1,9 +1,9 @@
--- The client of the join-game case: joins the host on port 47650, declares itself ready, loads
+-- The client of the join-game case: joins the host on the case's port, declares itself ready, loads
 -- the hall and demands from the host its game "KORVAN", the world map and the string overrides
 -- ("DEFAULT" of type 1011), each wait ending when the host's copy is in; it then signals '3'.
 -- The host's records build its fighter and mage into slots 0 and 1 here, and the host's save
 -- request is answered with the signal '2' by the message layer itself. It passes once it holds
--- the host's party and the host has had a moment to take the signal.
+-- the host's party and the host has kicked it.
 dofile(contentPath .. '../../harness.lua')
 
 local ERROR_NONE, ERROR_CONNECTING = 0, 5
@@ -22,7 +22,7 @@ end
 e2e.run(function(frames)
 	e2e.check(frames < 8000, 'stuck while ' .. stage)
 	if stage == 'joining' then
-		local code = Vantorix_NetJoin('127.0.0.1:47650', '', 'bob')
+		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47650), '', 'bob')
 		if code == ERROR_CONNECTING then
 			return nil
 		end
@@ -65,8 +65,9 @@ e2e.run(function(frames)
 		print('join-game client: the party came, the save signal 2 is answered')
 		return nil
 	end
-	if open and frames - partySince < 60 then
+	-- The host kicks this player once the meeting is over.
+	if open then
 		return nil
 	end
-	return 'holds the host party ' .. party
+	return 'held the host party ' .. party .. ' until kicked'
 end)

@@ -1,4 +1,4 @@
--- The host of the join-game case: hosts "Join Test" on port 47650 and declares itself ready;
+-- The host of the join-game case: hosts "Join Test" on the case's port and declares itself ready;
 -- once the client's player (2) is ready it loads the hall MPHALL and puts its fighter and mage
 -- into party slots 0 and 1. When the client has signalled '3' (it has the host's game, world map
 -- and string overrides), the host sends every slot's record, asks the clients for the save
@@ -6,9 +6,10 @@
 -- client has left (or a while later).
 dofile(contentPath .. '../../harness.lua')
 
-local PORT = 47650
+local PORT = e2e.pairPort(47650)
 local stage = 'hosting'
 local signalledAt = nil
+local kickedAt = nil
 
 local function partyLine()
 	local parts = {}
@@ -29,7 +30,14 @@ e2e.run(function(frames)
 	local players, open, hosting = Vantorix_NetPlayers()
 	e2e.check(open and hosting, 'the hosted session closed while ' .. stage)
 	if signalledAt ~= nil then
-		if players[2] ~= nil and frames - signalledAt < 600 then
+		if players[2] ~= nil then
+			-- The meeting is over: the client is kicked, and hears why.
+			if kickedAt == nil and frames - signalledAt >= 30 then
+				e2e.check(Vantorix_MpKick('bob'), 'the client could not be kicked')
+				kickedAt = frames
+				print('join-game host: kicked the client')
+			end
+			e2e.check(frames - signalledAt < 600, 'the kicked client stays in the session')
 			return nil
 		end
 		local party = partyLine()

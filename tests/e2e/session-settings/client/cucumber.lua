@@ -1,4 +1,4 @@
--- The client of the session-settings case: joins the host on port 47640, declares itself ready,
+-- The client of the session-settings case: joins the host on the case's port, declares itself ready,
 -- and waits until the host's settings give its slot PURCHASING (and with it DIALOG), list it as
 -- ready and hand it party character 1. It then asks for LEADER, which a player without it may not
 -- grant itself, and declares itself not ready: once the host's answer to that has come, LEADER
@@ -12,7 +12,7 @@ local stage = 'joining'
 e2e.run(function(frames)
 	e2e.check(frames < 8000, 'stuck while ' .. stage)
 	if stage == 'joining' then
-		local code = Vantorix_NetJoin('127.0.0.1:47640', '', 'bob')
+		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47640), '', 'bob')
 		if code == ERROR_CONNECTING then
 			return nil
 		end

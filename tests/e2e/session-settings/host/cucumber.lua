@@ -1,4 +1,4 @@
--- The host of the session-settings case: hosts "Settings Test" on port 47640 and declares itself
+-- The host of the session-settings case: hosts "Settings Test" on the case's port and declares itself
 -- ready; once the client's player (2) has declared itself ready, it grants the client's slot
 -- PURCHASING and gives it party character 1. When the client has declared itself not ready again
 -- (after asking for LEADER), the client's slot must still lack LEADER here; a few frames later, so
@@ -6,7 +6,7 @@
 -- and passes when its fighter and mage stand there.
 dofile(contentPath .. '../../harness.lua')
 
-local PORT = 47640
+local PORT = e2e.pairPort(47640)
 local PURCHASING, DIALOG, LEADER = 0, 2, 6
 local hosted = false
 local slot = nil
