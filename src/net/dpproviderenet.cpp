@@ -52,6 +52,14 @@ DP_Packet* DPPeerEnet::PopFrontPacket() {
 
 void DPPeerEnet::Disconnect() {
     if (m_connection == nullptr) return;
+    // What is queued for the peer still goes out (a kicked player's reason among it) before the
+    // disconnection, which a plain disconnect would drop.
+    enet_peer_disconnect_later(m_connection, 0);
+    m_connection = nullptr;
+}
+
+void DPPeerEnet::DisconnectNow() {
+    if (m_connection == nullptr) return;
     enet_peer_disconnect(m_connection, 0);
     m_connection = nullptr;
 }
@@ -190,14 +198,14 @@ bool DPProviderEnet::Pump(DP_Event& event) {
 }
 
 void DPProviderEnet::Close() {
-    if (m_serverPeer != nullptr) m_serverPeer->Disconnect();
+    if (m_serverPeer != nullptr) m_serverPeer->DisconnectNow();
     for (auto& entry : m_peers) {
-        if (entry.second != nullptr) entry.second->Disconnect();
+        if (entry.second != nullptr) static_cast<DPPeerEnet*>(entry.second)->DisconnectNow();
     }
     // Also the peers no map entry names any more (the first server peer, replaced when its
     // connection completed), so none keeps a connection of the host about to go.
     for (auto& peer : m_made)
-        peer->Disconnect();
+        peer->DisconnectNow();
     m_peers.clear();
     m_serverPeer = nullptr;
     if (m_host != nullptr) {

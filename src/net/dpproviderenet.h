@@ -29,7 +29,10 @@ class DPPeerEnet : public IDPPeer {
     void Send(DP_Packet* packet, int channel) override;
     DP_Packet* GetFrontPacket() override;
     uint32_t HasData() override;
+    // Disconnects once what is queued for the peer has gone out.
     void Disconnect() override;
+    // Disconnects at once, dropping what is still queued (the host closing down).
+    void DisconnectNow();
     int GetAddress(char* buffer, unsigned long length) override;
     void Connect(const char* address) override;
     DP_Packet* PopFrontPacket();

@@ -168,6 +168,50 @@ TEST(DPProviderEnet, ReliablePacketsArriveWithTheTransportsFlag) {
     EXPECT_FALSE(host.IsConnected());
 }
 
+// A peer sent a last packet and disconnected at once (a kicked player told why) hears the
+// packet before the disconnection: what is queued for it goes out first.
+TEST(DPProviderEnet, APacketSentJustBeforeTheDisconnectionArrivesFirst) {
+    CLoopbackKit kit(2);
+    DPProviderEnet host(&kit[0].context), client(&kit[1].context);
+    const std::string entry = "mp_sessions[5] = {port = " + std::to_string(kit.Port()) +
+                              ", max_players = 2, name = '127.0.0.1:" + std::to_string(kit.Port()) + "'}";
+    kit[0].context.Run(entry.c_str());
+    kit[1].context.Run(entry.c_str());
+    host.Listen(5, "");
+    client.Connect(5, "");
+    IDPPeer* atHost = nullptr;
+    bool clientConnected = false;
+    for (int i = 0; i < 20000 && (atHost == nullptr || !clientConnected); ++i) {
+        DP_Event a, b;
+        host.Pump(a);
+        client.Pump(b);
+        if (a.kind == DP_Event::CONNECT) atHost = a.peer;
+        if (b.kind == DP_Event::CONNECT) clientConnected = true;
+    }
+    ASSERT_NE(atHost, nullptr);
+    ASSERT_TRUE(clientConnected);
+    const unsigned char bytes[3] = {'K', 'H', 7};
+    atHost->Send(new DP_Packet(bytes, 3, 0x200), 1);
+    atHost->Disconnect();
+    std::vector<int32_t> seen;
+    for (int i = 0; i < 50000 && (seen.empty() || seen.back() != DP_Event::DISCONNECT); ++i) {
+        DP_Event a, b;
+        host.Pump(a);
+        client.Pump(b);
+        if (a.packet != nullptr) delete a.packet;
+        if (b.kind == DP_Event::PACKET) {
+            EXPECT_EQ(b.packet->size, 3u);
+            delete b.packet;
+        }
+        if (b.kind == DP_Event::PACKET || b.kind == DP_Event::DISCONNECT) seen.push_back(b.kind);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], DP_Event::PACKET);
+    EXPECT_EQ(seen[1], DP_Event::DISCONNECT);
+    client.Close();
+    host.Close();
+}
+
 TEST(DPProviderEnet, WithJoiningDisallowedTheCallerIsTurnedAway) {
     CLoopbackKit kit(2);
     DPProviderEnet host(&kit[0].context), client(&kit[1].context);

@@ -1,12 +1,11 @@
-# After both games ended: the client's network log shows its three demands answered, and both
-# games' logs show the meeting at the save signal '2'. (The kicked client loses its connection
-# before the host's 'K','H' reaches it over the direct transport: its log does not say "Kicked".)
+# After both games ended: the client's network log shows its three demands answered and its kick
+# heard, and both games' logs show the meeting at the save signal '2'.
 set(client_network_log "${client_writable}/network.log")
 if(EXISTS ${client_network_log})
   file(READ ${client_network_log} client_network)
   message("---- client network.log:\n${client_network}")
   foreach(wanted "Waiting for resource KORVAN.gam (1)" "Waiting for resource WORLDMAP.wmp (1)"
-          "Waiting for resource DEFAULT" "Got resource")
+          "Waiting for resource DEFAULT" "Got resource" "Kicked")
     string(FIND "${client_network}" "${wanted}" at)
     if(at EQUAL -1)
       string(APPEND failures "the client's network log lacks \"${wanted}\"\n")

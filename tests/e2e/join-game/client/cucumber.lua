@@ -3,7 +3,7 @@
 -- ("DEFAULT" of type 1011), each wait ending when the host's copy is in; it then signals '3'.
 -- The host's records build its fighter and mage into slots 0 and 1 here, and the host's save
 -- request is answered with the signal '2' by the message layer itself. It passes once it holds
--- the host's party and the host has kicked it.
+-- the host's party and the host has kicked it (its network log then says "Kicked").
 dofile(contentPath .. '../../harness.lua')
 
 local ERROR_NONE, ERROR_CONNECTING = 0, 5
