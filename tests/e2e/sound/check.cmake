@@ -105,8 +105,11 @@ set(click_frames 0)
 set(probe ${click_start})
 # The click's first sounding frame: the first window holds silence before it.
 file(READ ${mix} hex OFFSET ${click_start} LIMIT ${window_bytes} HEX)
-string(REGEX MATCH "^(00000000)*" silent_lead "${hex}")
+# A marker in front keeps the match from being empty, which CMake refuses, when the window
+# sounds from its first frame.
+string(REGEX MATCH "^x(00000000)*" silent_lead "x${hex}")
 string(LENGTH "${silent_lead}" silent_chars)
+math(EXPR silent_chars "${silent_chars} - 1")
 math(EXPR click_begin "${click_start} + ${silent_chars} / 2 + 10 * ${rate} / 1000 * ${frame_bytes}")
 math(EXPR click_span "30 * ${rate} / 1000")
 sound_pitch(${mix} ${click_begin} ${click_span} click_pitch)
