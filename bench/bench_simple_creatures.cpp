@@ -37,7 +37,20 @@ constexpr int16_t SEQ_WALK = 10;
 // One id of each type, with the files of its built-in row.
 constexpr uint16_t IDS[] = {0x4000, 0xB000, 0xC100, 0xD000};
 
-// A picture of `cycles` cycles of four 24 x 20 frames, each of one colour with a clear rim.
+// The game's colour gradients, every shade of every row a light grey, so that a creature drawn
+// in false colour shows its frames (the town static one is).
+void ServeGradients() {
+    CBmpImage gradients;
+    gradients.width = 12;
+    gradients.height = 256;
+    gradients.bits = 24;
+    gradients.pixels.assign(static_cast<size_t>(12) * 256, 0x909080u);
+    const CImageBytes bytes = CBmpWriter::Build(gradients);
+    CTextResources::Serve("MPALETTE", 1, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// A picture of `cycles` cycles of four 24 x 20 frames, each of one colour with a clear rim. The
+// colour is entry 10, in the first colour range, so that a false-colour palette gives it too.
 void ServePicture(const char* name, int cycles) {
     CBamWriter bam;
     CBamFrame frame;
@@ -45,7 +58,7 @@ void ServePicture(const char* name, int cycles) {
     frame.height = 20;
     frame.centerX = 12;
     frame.centerY = 18;
-    frame.pixels.assign(24 * 20, 2);
+    frame.pixels.assign(24 * 20, 10);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 24; ++x)
             if (x == 0 || y == 0 || x == 23 || y == 19) frame.pixels[static_cast<size_t>(y * 24 + x)] = 0;
@@ -53,7 +66,7 @@ void ServePicture(const char* name, int cycles) {
     for (int cycle = 0; cycle < cycles; ++cycle)
         bam.AddCycle({index, index, index, index});
     CPaletteColours palette(256, 0);
-    palette[2] = 0x909080;
+    palette[10] = 0x909080;
     bam.SetPalette(palette);
     const CImageBytes bytes = bam.Build();
     CTextResources::Serve(name, BAM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -111,6 +124,7 @@ bool AllLanded(const std::vector<CPoint>& points) {
 void SteppedSimpleCreatures(benchmark::State& state) {
     if (!OpenWindow(state)) return;
     CBenchCreatureWorld world(CELLS);
+    ServeGradients();
     ServePicture("SNOMC", 80);
     ServePicture("ACOWG1", 40);
     ServePicture("ACOWG1E", 40);
