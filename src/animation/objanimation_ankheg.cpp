@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "animation/objanimationankheg.h"
+#include "animation/objanimationcolour.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "core/MemINI.h"
@@ -19,7 +20,6 @@ constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, 
 constexpr uint32_t FLAG_SHADOWED = 0x4;
 constexpr uint32_t FLAG_TRANSLUCENT = 0x2;
 constexpr uint32_t FLAG_OPAQUE = 0x1;
-constexpr uint32_t UNTINTED = 0xFFFFFF;
 
 using A = CGameAnimationTypeMonsterAnkheg;
 
@@ -283,14 +283,8 @@ void CGameAnimationTypeMonsterAnkheg::SetColorEffect(uint8_t type, uint8_t range
 
 void CGameAnimationTypeMonsterAnkheg::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {
     CVidCell* cells[6];
-    for (int i = 0, count = ColourCells(cells); i < count; ++i) {
-        if (type == 0) {
-            cells[i]->SetTintColor(rgb);
-        } else {
-            cells[i]->AddResPaletteAffect(type, rgb, period);
-            cells[i]->SuppressTint(0);
-        }
-    }
+    for (int i = 0, count = ColourCells(cells); i < count; ++i)
+        animcolour::ApplyToWhole(cells[i], type, rgb, period);
 }
 
 void CGameAnimationTypeMonsterAnkheg::ClearColorEffects(uint8_t range) {
@@ -300,12 +294,8 @@ void CGameAnimationTypeMonsterAnkheg::ClearColorEffects(uint8_t range) {
 
 void CGameAnimationTypeMonsterAnkheg::ClearColorEffectsAll() {
     CVidCell* cells[6];
-    for (int i = 0, count = ColourCells(cells); i < count; ++i) {
-        cells[i]->SetTintColor(UNTINTED);
-        cells[i]->DeleteResPaletteAffect();
-        for (int16_t bit = 0; bit < 8; ++bit)
-            cells[i]->UnsuppressTint(bit);
-    }
+    for (int i = 0, count = ColourCells(cells); i < count; ++i)
+        animcolour::ClearWhole(cells[i]);
 }
 
 // -- Rectangles and drawing.

@@ -7,6 +7,7 @@
 
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationcharacterold.h"
+#include "animation/objanimationcolour.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
 
@@ -17,7 +18,6 @@ constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, 
                   SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 constexpr uint32_t FLAG_SHADOWED = 0x4;
 constexpr uint32_t FLAG_TRANSLUCENT = 0x2;
-constexpr uint32_t UNTINTED = 0xFFFFFF;
 
 // Both paper dolls draw their random numbers from one source.
 int Random() { return CGameAnimationTypeCharacter::RANDOM() & 0x7FFF; }
@@ -248,15 +248,10 @@ void CGameAnimationTypeCharacterOld::SetColorEffect(uint8_t type, uint8_t range,
     const int count = ColourCells(layer, cells);
     for (int i = 0; i < count; ++i) {
         CVidCell* cell = cells[i];
-        if (!wholeBody) {
-            cell->AddRangeAffect(type, r, rgb, period);
-            if (type != 0) cell->SuppressTint(static_cast<int16_t>(r));
-        } else if (type == 0) {
-            cell->SetTintColor(rgb);
-        } else {
-            cell->AddResPaletteAffect(type, rgb, period);
-            cell->SuppressTint(0);
-        }
+        if (wholeBody)
+            animcolour::ApplyToWhole(cell, type, rgb, period);
+        else
+            animcolour::ApplyToRange(cell, type, r, rgb, period);
     }
 }
 
@@ -298,15 +293,10 @@ void CGameAnimationTypeCharacterOld::ClearColorEffects(uint8_t range) {
     const int count = ColourCells(layer, cells);
     for (int i = 0; i < count; ++i) {
         CVidCell* cell = cells[i];
-        if (wholeBody) {
-            cell->SetTintColor(UNTINTED);
-            cell->DeleteResPaletteAffect();
-            for (int16_t bit = 0; bit < 8; ++bit)
-                cell->UnsuppressTint(bit);
-        } else {
-            cell->DeleteRangeAffects(r);
-            cell->UnsuppressTint(static_cast<int16_t>(r));
-        }
+        if (wholeBody)
+            animcolour::ClearWhole(cell);
+        else
+            animcolour::ClearRange(cell, r);
     }
 }
 

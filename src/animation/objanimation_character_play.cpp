@@ -2,6 +2,7 @@
 // frame stepping of the body and its layers, colours per layer, the armour and walking sounds, the
 // frame's rectangles and the drawing of the layers in the order the facing asks.
 #include "animation/objanimationcharacter.h"
+#include "animation/objanimationcolour.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,6 @@ constexpr uint32_t FLAG_BRIGHTEST = 0x8;
 constexpr uint32_t FLAG_MULTIPLY = 0x2200;
 constexpr uint32_t FLAG_SHADOWED = 0x4;
 constexpr uint32_t FLAG_TRANSLUCENT = 0x6;
-constexpr uint32_t UNTINTED = 0xFFFFFF;
 constexpr int HEAD_TURN_OTHER = 19660;
 constexpr int HEAD_TURN_THIRD = 30310;
 
@@ -300,15 +300,10 @@ void CGameAnimationTypeCharacter::SetColorEffect(uint8_t type, uint8_t range, ui
     const bool wholeBody = (range & 0xF0) == RANGE_BODY && m_bFalseColor == 0;
     for (CVidCell* cell : {layer.g1, layer.ca, layer.a1, layer.a3, layer.a5}) {
         if (cell == nullptr) continue;
-        if (!wholeBody) {
-            cell->AddRangeAffect(type, r, rgb, period);
-            if (type != 0) cell->SuppressTint(static_cast<int16_t>(r));
-        } else if (type == 0) {
-            cell->SetTintColor(rgb);
-        } else {
-            cell->AddResPaletteAffect(type, rgb, period);
-            cell->SuppressTint(0);
-        }
+        if (wholeBody)
+            animcolour::ApplyToWhole(cell, type, rgb, period);
+        else
+            animcolour::ApplyToRange(cell, type, r, rgb, period);
     }
 }
 
@@ -322,13 +317,6 @@ void CGameAnimationTypeCharacter::SetColorEffectAll(uint8_t type, uint32_t rgb, 
     for (uint8_t group : {RANGE_WEAPON, RANGE_SHIELD, RANGE_HELMET})
         for (uint8_t r = 0; r < COLOR_COUNT; ++r)
             SetColorEffect(type, static_cast<uint8_t>(group + r), rgb, period);
-}
-
-void CGameAnimationTypeCharacter::ClearWhole(CVidCell* cell) {
-    cell->SetTintColor(UNTINTED);
-    cell->DeleteResPaletteAffect();
-    for (int16_t bit = 0; bit < 8; ++bit)
-        cell->UnsuppressTint(bit);
 }
 
 void CGameAnimationTypeCharacter::ClearColorEffects(uint8_t range) {
@@ -354,12 +342,10 @@ void CGameAnimationTypeCharacter::ClearColorEffects(uint8_t range) {
     const auto r = static_cast<uint16_t>(range & 0x0F);
     for (CVidCell* cell : {layer.g1, layer.ca, layer.a1, layer.a3, layer.a5}) {
         if (cell == nullptr) continue;
-        if (group == RANGE_BODY && m_bFalseColor == 0) {
-            ClearWhole(cell);
-        } else {
-            cell->DeleteRangeAffects(r);
-            cell->UnsuppressTint(static_cast<int16_t>(r));
-        }
+        if (group == RANGE_BODY && m_bFalseColor == 0)
+            animcolour::ClearWhole(cell);
+        else
+            animcolour::ClearRange(cell, r);
     }
 }
 
@@ -413,7 +399,7 @@ const char* CGameAnimationTypeCharacter::GetSndWalk(char* out, int16_t terrain) 
 }
 
 const char* CGameAnimationTypeCharacter::PaperDollWalkSound(const CGameAnimationType& animation, char* out,
-                                                           int16_t terrain) {
+                                                            int16_t terrain) {
     if (out == nullptr) return nullptr;
     const CString& walk = animation.m_walkSound;
     if (strcmp(walk, "-") == 0) return "";

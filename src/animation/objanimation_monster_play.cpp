@@ -1,6 +1,7 @@
 // The standard monster in play: the file, cycle group and start frame of each sequence, the
 // facings (the east side drawn from the mirrored west cycles), frame stepping, the weapon
 // overlay, colours, walking and ready sounds, and drawing through the area view.
+#include "animation/objanimationcolour.h"
 #include "animation/objanimationmonster.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ constexpr uint32_t FLAG_MULTIPLY = 0x2200;
 constexpr uint32_t FLAG_TINTS = 0x30000;
 constexpr uint32_t FLAG_SHADOWED = 0x4;
 constexpr uint32_t FLAG_TRANSLUCENT = 0x2;
-constexpr uint32_t UNTINTED = 0xFFFFFF;
 
 int32_t Random() { return rand() & 0x7FFF; }
 
@@ -78,8 +78,7 @@ void CGameAnimationType::OutlineFor(uint32_t renderFlags, CGameSprite* sprite, i
 }
 
 void CGameAnimationType::FinishFxDraw(CVantorix* view, CRect& rect, const CPoint& position, const CPoint& reference,
-                                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite,
-                                      bool outlineColour) {
+                                      uint32_t renderFlags, int fillOnUnlock, CGameSprite* sprite, bool outlineColour) {
     if (fillOnUnlock != 0) {
         CRect filled = rect;
         view->FXUnlock(renderFlags, &filled, CPoint(reference.x + position.x, reference.y + position.y));
@@ -293,15 +292,10 @@ void CGameAnimationTypeMonster::SetColorEffect(uint8_t type, uint8_t range, uint
     if (!LayerCells(range, cells[0], cells[1])) return;
     const auto r = static_cast<uint16_t>(range & 0xF);
     for (CVidCell* cell : cells) {
-        if (m_bFalseColor != 0) {
-            cell->AddRangeAffect(type, r, rgb, period);
-            if (type != 0) cell->SuppressTint(static_cast<int16_t>(r));
-        } else if (type == 0) {
-            cell->SetTintColor(rgb);
-        } else {
-            cell->AddResPaletteAffect(type, rgb, period);
-            cell->SuppressTint(0);
-        }
+        if (m_bFalseColor != 0)
+            animcolour::ApplyToRange(cell, type, r, rgb, period);
+        else
+            animcolour::ApplyToWhole(cell, type, rgb, period);
     }
 }
 
@@ -310,20 +304,11 @@ void CGameAnimationTypeMonster::ClearColorEffects(uint8_t range) {
     if (!LayerCells(range, cells[0], cells[1])) return;
     const auto r = static_cast<uint16_t>(range & 0xF);
     for (CVidCell* cell : cells) {
-        if (range < RANGE_WEAPON && m_bFalseColor == 0) {
-            ClearWhole(cell);
-        } else {
-            cell->DeleteRangeAffects(r);
-            cell->UnsuppressTint(static_cast<int16_t>(r));
-        }
+        if (range < RANGE_WEAPON && m_bFalseColor == 0)
+            animcolour::ClearWhole(cell);
+        else
+            animcolour::ClearRange(cell, r);
     }
-}
-
-void CGameAnimationTypeMonster::ClearWhole(CVidCell* cell) {
-    cell->SetTintColor(UNTINTED);
-    cell->DeleteResPaletteAffect();
-    for (int16_t bit = 0; bit < 8; ++bit)
-        cell->UnsuppressTint(bit);
 }
 
 void CGameAnimationTypeMonster::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {
@@ -340,13 +325,7 @@ void CGameAnimationTypeMonster::SetColorEffectAll(uint8_t type, uint32_t rgb, ui
         cells[3] = &m_g2VidCellWeaponBase;
     }
     for (CVidCell* cell : cells) {
-        if (cell == nullptr) continue;
-        if (type == 0) {
-            cell->SetTintColor(rgb);
-        } else {
-            cell->AddResPaletteAffect(type, rgb, period);
-            cell->SuppressTint(0);
-        }
+        if (cell != nullptr) animcolour::ApplyToWhole(cell, type, rgb, period);
     }
 }
 
@@ -358,11 +337,11 @@ void CGameAnimationTypeMonster::ClearColorEffectsAll() {
         }
         return;
     }
-    ClearWhole(&m_g1VidCellBase);
-    ClearWhole(&m_g2VidCellBase);
+    animcolour::ClearWhole(&m_g1VidCellBase);
+    animcolour::ClearWhole(&m_g2VidCellBase);
     if (m_currentVidCellWeapon != nullptr) {
-        ClearWhole(&m_g1VidCellWeaponBase);
-        ClearWhole(&m_g2VidCellWeaponBase);
+        animcolour::ClearWhole(&m_g1VidCellWeaponBase);
+        animcolour::ClearWhole(&m_g2VidCellWeaponBase);
     }
 }
 

@@ -1,5 +1,6 @@
 // The mechanics the four simple animation types share, and the base's two-file facing rule, tint
 // step and replacement palette, which the monsters use as well.
+#include "animation/objanimationcolour.h"
 #include "animation/objanimationsimple.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 int (*CGameAnimationTypeSimple::RANDOM)() = &rand;
 
 namespace {
-
-constexpr uint32_t UNTINTED = 0xFFFFFF;
 
 const char* const TERRAIN_SOUNDS[16] = {nullptr, "WAL_04", "WAL_MT", "WAL_02", "WAL_05", "WAL_06", "WAL_01", "WAL_03",
                                         nullptr, "WAL_02", nullptr,  "WAL_01", nullptr,  nullptr,  nullptr,  "WAL_04"};
@@ -142,15 +141,10 @@ void CGameAnimationTypeSimple::SetColorEffect(uint8_t type, uint8_t range, uint3
     CVidCell* cells[2] = {};
     const int count = ColourCells(cells);
     for (int i = 0; i < count; ++i) {
-        if (m_bFalseColor != 0) {
-            cells[i]->AddRangeAffect(type, range, rgb, period);
-            if (type != 0) cells[i]->SuppressTint(range);
-        } else if (type == 0) {
-            cells[i]->SetTintColor(rgb);
-        } else {
-            cells[i]->AddResPaletteAffect(type, rgb, period);
-            cells[i]->SuppressTint(0);
-        }
+        if (m_bFalseColor != 0)
+            animcolour::ApplyToRange(cells[i], type, range, rgb, period);
+        else
+            animcolour::ApplyToWhole(cells[i], type, rgb, period);
     }
 }
 
@@ -159,15 +153,10 @@ void CGameAnimationTypeSimple::ClearColorEffects(uint8_t range) {
     CVidCell* cells[2] = {};
     const int count = ColourCells(cells);
     for (int i = 0; i < count; ++i) {
-        if (m_bFalseColor != 0) {
-            cells[i]->DeleteRangeAffects(range);
-            cells[i]->UnsuppressTint(range);
-        } else {
-            cells[i]->SetTintColor(UNTINTED);
-            cells[i]->DeleteResPaletteAffect();
-            for (int16_t bit = 0; bit < 8; ++bit)
-                cells[i]->UnsuppressTint(bit);
-        }
+        if (m_bFalseColor != 0)
+            animcolour::ClearRange(cells[i], range);
+        else
+            animcolour::ClearWhole(cells[i]);
     }
 }
 

@@ -220,7 +220,6 @@ class CGameAnimationTypeCharacter : public CGameAnimationType {
     static void ClearLayer(const CLayer& layer) { *layer.drawn = *layer.chosen = nullptr; }
     void ClearLayerEffects(uint8_t group);
     static void FillPalette(CVidPalette& palette, const uint8_t* colours, std::initializer_list<uint16_t> ranges);
-    static void ClearWhole(CVidCell* cell);
     // Writes a letter into a name at index, only when the name is long enough to hold it.
     static void PutLetter(CString& name, int index, char letter);
     // The built-in settings of the id, used without a description.

@@ -150,7 +150,6 @@ class CGameAnimationTypeMonster : public CGameAnimationType {
     uint16_t Cycle() const;
     // The two cells of the colour layer of the range; false for a layer not shown.
     bool LayerCells(uint8_t range, CVidCell*& first, CVidCell*& second);
-    static void ClearWhole(CVidCell* cell);
     // The built-in settings of the id, used without a description.
     void ApplyBuiltInRow(uint16_t id);
 };
