@@ -44,6 +44,15 @@ bool PushColorValue(lua_State* L, int letter) {
     return !lua_isnil(L, -1);
 }
 
+// How many characters after a '^' (cursor points past it) make a colour command: one command
+// letter, the ten of a hexadecimal colour, or none.
+int CommandCharactersAfterCaret(const char* cursor) {
+    const unsigned char next = static_cast<unsigned char>(*cursor);
+    if (next != 0 && fontIsCommandLetter(next)) return 1;
+    if (cursor[0] == '0' && cursor[1] == 'x') return HEX_COMMAND_SKIP;
+    return 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -146,12 +155,7 @@ int fontLayOut(LetterRecord* letters, int& recordCount, const char* text, int wi
         // A command's characters take no room; the letter after it is kerned against the
         // letter before it.
         if (codepoint == '^') {
-            const unsigned char next = static_cast<unsigned char>(*cursor);
-            int skip = 0;
-            if (next != 0 && fontIsCommandLetter(next))
-                skip = 1;
-            else if (cursor[0] == '0' && cursor[1] == 'x')
-                skip = HEX_COMMAND_SKIP;
+            const int skip = CommandCharactersAfterCaret(cursor);
             if (skip > 0) {
                 for (int k = 0; k < skip && count < FONT_MAX_LETTERS; ++k) {
                     const char* skipped = cursor;
@@ -275,12 +279,7 @@ int LeastLinesOf(const char* text, int lineLimit) {
             lines++;
         } else if (codepoint == '^') {
             // The same characters the layout takes as a command's.
-            const unsigned char next = static_cast<unsigned char>(*cursor);
-            int skip = 0;
-            if (next != 0 && fontIsCommandLetter(next))
-                skip = 1;
-            else if (cursor[0] == '0' && cursor[1] == 'x')
-                skip = HEX_COMMAND_SKIP;
+            const int skip = CommandCharactersAfterCaret(cursor);
             for (int k = 0; k < skip; ++k) {
                 const char* skipped = cursor;
                 if (DecodeUTF8Char(cursor) == 0) {
