@@ -33,6 +33,7 @@ class ReputationBetweenMachines : public CWorldTest {
     }
     CGameSprite* Member() {
         CGameSprite* member = Make<CGameSprite>();
+        m_game->m_characterFixedOrder[m_game->m_nCharacters] = member->m_id;
         m_game->m_characterPortraits[m_game->m_nCharacters++] = member->m_id;
         return member;
     }
@@ -42,6 +43,7 @@ class ReputationBetweenMachines : public CWorldTest {
 
 TEST_F(ReputationBetweenMachines, AChangeGoesToTheOthersWhoApplyItWithoutSendingItBack) {
     CGameSprite* protagonist = Member();
+    protagonist->m_remotePlayerID = HOST_PLAYER;
     protagonist->m_remoteObjectID = 31;
     m_game->m_remoteObjectArray.Add(HOST_PLAYER, 31, protagonist->m_id, 1);
     OpenSession(true);
@@ -87,6 +89,7 @@ TEST_F(ReputationBetweenMachines, AChangeGoesToTheOthersWhoApplyItWithoutSending
 
 TEST_F(ReputationBetweenMachines, HappinessReachesTheMemberWhereItIsControlled) {
     CGameSprite* member = Member();
+    member->m_remotePlayerID = HOST_PLAYER;
     member->m_remoteObjectID = 12;
     m_game->m_remoteObjectArray.Add(HOST_PLAYER, 12, member->m_id, 1);
     CMessageSetHappiness sent(-150, member->m_id, member->m_id);
