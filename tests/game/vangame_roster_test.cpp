@@ -80,6 +80,33 @@ TEST_F(PartyRoster, JoiningAtAPositionInUseOverwritesIt) {
     EXPECT_EQ(m_game->m_nCharacters, 4);
 }
 
+// A creature boosted by the hardest difficulty loses the boost when it joins; its constitution
+// bonus stays outside the inversion, so its hit points come back as they were. An unboosted
+// creature keeps its own.
+TEST_F(PartyRoster, JoiningTakesTheHardestDifficultysBoostOff) {
+    CGameSprite* boosted = Creature();
+    boosted->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+    boosted->m_baseStats.m_hitPoints = boosted->m_baseStats.m_maxHitPointsBase = 26;
+    boosted->m_baseStats.m_thac0 = 15;
+    boosted->NightmareUpgrade(); // 26 x 2 + 20
+    boosted->m_hpConBonus = 4;   // then the constitution bonus on top
+    boosted->m_baseStats.m_hitPoints = boosted->m_baseStats.m_maxHitPointsBase = 72 + 4;
+    boosted->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, 76);
+    ASSERT_TRUE(m_game->AddCharacterToParty(boosted->m_id, -1));
+    EXPECT_EQ(boosted->m_baseStats.m_nightmareModeMarker, 0);
+    EXPECT_EQ(boosted->m_baseStats.m_hitPoints, 26 + 4);
+    EXPECT_EQ(boosted->m_baseStats.m_maxHitPointsBase, 26 + 4);
+    EXPECT_EQ(boosted->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS), 76)
+        << "the downgrade leaves the derived block alone";
+    EXPECT_EQ(boosted->m_baseStats.m_thac0, 15);
+
+    CGameSprite* plain = Creature();
+    plain->m_baseStats.m_hitPoints = plain->m_baseStats.m_maxHitPointsBase = 40;
+    plain->m_hpConBonus = 4;
+    ASSERT_TRUE(m_game->AddCharacterToParty(plain->m_id, -1));
+    EXPECT_EQ(plain->m_baseStats.m_hitPoints, 40);
+}
+
 // The leader leaving moves everyone forward, frees the last position and heads the global list.
 TEST_F(PartyRoster, TheLeaderLeavingMovesTheRestForward) {
     std::vector<CGameSprite*> party = Join(3);

@@ -12,8 +12,8 @@
 -- opens with the key, the cave leads into the barrow, the hidden door is found and opened, the
 -- bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
 -- to the village and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
--- gone from the party. The journal holds the quest open once it is given; the world map shows the
--- woods visited once the party is there.
+-- gone from the party. The journal holds the quest open once it is given and its end once it is
+-- done; the world map shows the woods visited once the party is there.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -396,6 +396,12 @@ local steps = {
 		done = function()
 			return global('SampleQuest') == 2 and not partyHas('LANTERN') and Vantorix_PartyGold() > startGold and
 				Vantorix_CreatureStat(HERO, XP) > startXp
+		end },
+	{ name = 'the journal holds the quest done', frames = 1,
+		done = function()
+			local done = journalEntry(1009)
+			check(done ~= nil and done.type == 2, 'the quest\'s end is not in the journal')
+			return true
 		end },
 }
 
