@@ -26,12 +26,12 @@ struct CMultiRow {
     const char* palettes;
     const char* sounds;
 };
-const CMultiRow ROWS[9] = {{"MDR1", nullptr, nullptr},   {"MDR2", nullptr, nullptr},   {"MDR3", nullptr, nullptr},
-                           {"MDR1", "MDR1_GR", "MDR4"},  {"MDR1", "MDR1_AQ", nullptr}, {"MDR1", "MDR1_BL", "MDR5"},
-                           {"MDR1", "MDR1_BR", "MDR6"},  {"MDR1", "MDR1_MC", nullptr}, {"MDR1", "MDR1_PU", "MDR7"}};
+const CMultiRow ROWS[9] = {{"MDR1", nullptr, nullptr},  {"MDR2", nullptr, nullptr},   {"MDR3", nullptr, nullptr},
+                           {"MDR1", "MDR1_GR", "MDR4"}, {"MDR1", "MDR1_AQ", nullptr}, {"MDR1", "MDR1_BL", "MDR5"},
+                           {"MDR1", "MDR1_BR", "MDR6"}, {"MDR1", "MDR1_MC", nullptr}, {"MDR1", "MDR1_PU", "MDR7"}};
 
 // The casting points of facings 0..8 of the built-in dragons.
-const CPoint CAST_POINTS[9] = {{12, 163},  {-96, 151},  {-180, 115}, {-225, 59}, {-233, 0},
+const CPoint CAST_POINTS[9] = {{12, 163},   {-96, 151},   {-180, 115}, {-225, 59}, {-233, 0},
                                {-212, -58}, {-159, -101}, {-93, -128}, {-13, -144}};
 
 bool BuiltInDragon(uint16_t id) { return (id & 0x0F00) == 0x200 && (id & 0x000F) <= 8; }
@@ -132,7 +132,8 @@ void CGameAnimationTypeMonsterMulti::Marshal(uint8_t** text, uint32_t* length) {
     uint32_t generalLength = 0;
     CGameAnimationType::Marshal(&general, &generalLength);
     char buffer[CLASS_TEXT_SIZE];
-    int written = snprintf(buffer, sizeof(buffer), "%s\n[monster_multi]\ndouble_blit=%d\nquadrants=%d\nresref=%s\nsplit_bams=%d\n",
+    int written = snprintf(buffer, sizeof(buffer),
+                           "%s\n[monster_multi]\ndouble_blit=%d\nquadrants=%d\nresref=%s\nsplit_bams=%d\n",
                            reinterpret_cast<const char*>(general), m_bDoubleBlit, m_quadrants,
                            static_cast<const char*>(m_resRef), m_bSplitBams);
     free(general);
@@ -140,8 +141,8 @@ void CGameAnimationTypeMonsterMulti::Marshal(uint8_t** text, uint32_t* length) {
     if (m_bNewPalette != 0) {
         for (int group = 0; group < GROUPS && written < static_cast<int>(sizeof(buffer)) - 1; ++group) {
             const CString palette = m_palettes[group].GetResRef().GetResRefStr();
-            const int more = snprintf(buffer + written, sizeof(buffer) - static_cast<size_t>(written),
-                                      "palette%d=%s\n", group + 1, static_cast<const char*>(palette));
+            const int more = snprintf(buffer + written, sizeof(buffer) - static_cast<size_t>(written), "palette%d=%s\n",
+                                      group + 1, static_cast<const char*>(palette));
             if (more > 0) written += more;
         }
     }
@@ -306,8 +307,7 @@ void CGameAnimationTypeMonsterMulti::CalculateFxRect(CRect& rectFx, CPoint& ptRe
 void CGameAnimationTypeMonsterMulti::Render(CVantorix* view, CVidMode* /*mode*/, const CRect& /*rectFx*/,
                                             const CPoint& ptPos, const CPoint& /*ptReference*/, uint32_t renderFlags,
                                             uint32_t tintColor, const CRect& /*rectGCBounds*/, int coverFlag,
-                                            int fillOnUnlock, int posZ, uint8_t transparency,
-                                            CGameSprite* /*sprite*/) {
+                                            int fillOnUnlock, int posZ, uint8_t transparency, CGameSprite* /*sprite*/) {
     if (view == nullptr) return;
     int32_t x = 0;
     int32_t y = 0;

@@ -101,12 +101,12 @@ void CGameAnimationTypeMonsterMultiNew::Marshal(uint8_t** text, uint32_t* length
     uint32_t generalLength = 0;
     CGameAnimationType::Marshal(&general, &generalLength);
     char buffer[CLASS_TEXT_SIZE];
-    int written = snprintf(buffer, sizeof(buffer),
-                           "%s\n[multi_new]\ncan_lie_down=%d\ndetected_by_infravision=%d\nfalse_color=%d\n"
-                           "path_smooth=%d\nquadrants=%d\nresref=%s\nsplit_bams=%d\ntranslucent=%d\n",
-                           reinterpret_cast<const char*>(general), m_bCanLieDown, m_bDetectedByInfravision,
-                           m_bFalseColor, m_bPathSmooth, m_quadrants, static_cast<const char*>(m_resRef), m_bSplitBams,
-                           m_bTranslucent);
+    int written =
+        snprintf(buffer, sizeof(buffer),
+                 "%s\n[multi_new]\ncan_lie_down=%d\ndetected_by_infravision=%d\nfalse_color=%d\n"
+                 "path_smooth=%d\nquadrants=%d\nresref=%s\nsplit_bams=%d\ntranslucent=%d\n",
+                 reinterpret_cast<const char*>(general), m_bCanLieDown, m_bDetectedByInfravision, m_bFalseColor,
+                 m_bPathSmooth, m_quadrants, static_cast<const char*>(m_resRef), m_bSplitBams, m_bTranslucent);
     free(general);
     if (written < 0) written = 0;
     if (written >= static_cast<int>(sizeof(buffer))) written = static_cast<int>(sizeof(buffer)) - 1;
@@ -265,10 +265,10 @@ bool CGameAnimationTypeMonsterMultiNew::GetCurrentResRef(CString& body, CString&
 // -- Drawing.
 
 void CGameAnimationTypeMonsterMultiNew::Render(CVantorix* view, CVidMode* /*mode*/, const CRect& /*rectFx*/,
-                                               const CPoint& ptPos, const CPoint& /*ptReference*/,
-                                               uint32_t renderFlags, uint32_t tintColor,
-                                               const CRect& /*rectGCBounds*/, int coverFlag, int fillOnUnlock,
-                                               int posZ, uint8_t transparency, CGameSprite* /*sprite*/) {
+                                               const CPoint& ptPos, const CPoint& /*ptReference*/, uint32_t renderFlags,
+                                               uint32_t tintColor, const CRect& /*rectGCBounds*/, int coverFlag,
+                                               int fillOnUnlock, int posZ, uint8_t transparency,
+                                               CGameSprite* /*sprite*/) {
     if (view == nullptr) return;
     uint32_t flags = renderFlags;
     if (m_brightest != 0) flags |= FLAG_BRIGHTEST;

@@ -130,9 +130,8 @@ void CGameAnimationTypeMonsterQuadrant::Marshal(uint8_t** text, uint32_t* length
     int written = snprintf(buffer, sizeof(buffer),
                            "%s\n[monster_quadrant]\ncaster=%d\nextend_direction=%d\nextend_direction_test=%d\n"
                            "false_color=%d\npath_smooth=%d\nquadrants=%d\nresref=%s\n",
-                           reinterpret_cast<const char*>(general), m_bCaster, m_bExtendDirection,
-                           m_extendDirectionTest, m_bFalseColor, m_bPathSmooth, m_quadrants,
-                           static_cast<const char*>(m_resRef));
+                           reinterpret_cast<const char*>(general), m_bCaster, m_bExtendDirection, m_extendDirectionTest,
+                           m_bFalseColor, m_bPathSmooth, m_quadrants, static_cast<const char*>(m_resRef));
     free(general);
     if (written < 0) written = 0;
     if (written >= static_cast<int>(sizeof(buffer))) written = static_cast<int>(sizeof(buffer)) - 1;
@@ -323,10 +322,10 @@ void CGameAnimationTypeMonsterQuadrant::CalculateGCBoundsRect(CRect& rect, const
 }
 
 void CGameAnimationTypeMonsterQuadrant::Render(CVantorix* view, CVidMode* /*mode*/, const CRect& /*rectFx*/,
-                                               const CPoint& ptPos, const CPoint& /*ptReference*/,
-                                               uint32_t renderFlags, uint32_t tintColor,
-                                               const CRect& /*rectGCBounds*/, int coverFlag, int fillOnUnlock,
-                                               int posZ, uint8_t transparency, CGameSprite* /*sprite*/) {
+                                               const CPoint& ptPos, const CPoint& /*ptReference*/, uint32_t renderFlags,
+                                               uint32_t tintColor, const CRect& /*rectGCBounds*/, int coverFlag,
+                                               int fillOnUnlock, int posZ, uint8_t transparency,
+                                               CGameSprite* /*sprite*/) {
     if (view == nullptr) return;
     uint32_t flags = renderFlags;
     if (IsMirroring()) flags |= CVantorix::MIRROR_FX;

@@ -79,10 +79,10 @@ struct CPiecePass {
     bool combineTint = true; // the caller's tint darkens each piece's own while it is drawn
     int coverFlag = 0;
     int fillOnUnlock = 0;
-    int level = 0;                    // the draw transparency
-    CVidBitmap* palette = nullptr;    // replaced colours, when set
-    tagRGBQUAD* colours = nullptr;    // the buffer of 256 the replaced colours live in
-    const CRect* visible = nullptr;   // pieces whose bounds miss it are skipped
+    int level = 0;                  // the draw transparency
+    CVidBitmap* palette = nullptr;  // replaced colours, when set
+    tagRGBQUAD* colours = nullptr;  // the buffer of 256 the replaced colours live in
+    const CRect* visible = nullptr; // pieces whose bounds miss it are skipped
 };
 // Draws the pieces first to last, each in a pass of its own: prepare, lock (a failed lock skips
 // that piece), the tint and palette, render, the walls cut out by the piece's bounds, unlock and
@@ -176,13 +176,12 @@ class CGameAnimationTypeMonsterMultiNew : public CGameAnimationType {
   public:
     static constexpr uint16_t SEQ_MOVE_BAM = 0, SEQ_READY_BAM = 1, SEQ_HEADTURN_BAM = 2, SEQ_DAMAGE_BAM = 3,
                               SEQ_DIE1_BAM = 4, SEQ_TWITCH_BAM = 5;
-    static constexpr char SEQ_MOVE_SPLIT = '1', SEQ_READY_SPLIT = 0, SEQ_HEADTURN_SPLIT = '2',
-                          SEQ_DAMAGE_SPLIT = '3', SEQ_DIE1_SPLIT = '4', SEQ_TWITCH_SPLIT = '5';
+    static constexpr char SEQ_MOVE_SPLIT = '1', SEQ_READY_SPLIT = 0, SEQ_HEADTURN_SPLIT = '2', SEQ_DAMAGE_SPLIT = '3',
+                          SEQ_DIE1_SPLIT = '4', SEQ_TWITCH_SPLIT = '5';
     static constexpr uint16_t SEQ_ATTACK1_BAM = 0, SEQ_ATTACK2_BAM = 1, SEQ_ATTACK3_BAM = 2, SEQ_SHOOT1_BAM = 3,
                               SEQ_SHOOT2_BAM = 4, SEQ_CONJURE_BAM = 5, SEQ_CAST_BAM = 6;
     static constexpr char SEQ_ATTACK1_SPLIT = 0, SEQ_ATTACK2_SPLIT = '1', SEQ_ATTACK3_SPLIT = '2',
-                          SEQ_SHOOT1_SPLIT = '3', SEQ_SHOOT2_SPLIT = '4', SEQ_CONJURE_SPLIT = '5',
-                          SEQ_CAST_SPLIT = '6';
+                          SEQ_SHOOT1_SPLIT = '3', SEQ_SHOOT2_SPLIT = '4', SEQ_CONJURE_SPLIT = '5', SEQ_CAST_SPLIT = '6';
     static constexpr uint8_t EXTEND_DIRECTION = 8;
     static inline int (*RANDOM)() = &rand;
 

@@ -21,8 +21,8 @@ namespace {
 constexpr int BAM_TYPE = 1000;
 constexpr int BMP_TYPE = 1;
 constexpr int INI_TYPE = 2050;
-constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_DAMAGE = 4, SEQ_HEAD_TURN = 6, SEQ_READY = 7,
-                  SEQ_SHOOT = 8, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11, SEQ_ATTACK_BACKSLASH = 12,
+constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6,
+                  SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11, SEQ_ATTACK_BACKSLASH = 12,
                   SEQ_ATTACK_JAB = 13, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 using Multi = CGameAnimationTypeMonsterMulti;
 using MultiNew = CGameAnimationTypeMonsterMultiNew;
@@ -76,7 +76,8 @@ class Pieces : public CWorldTest {
         m_texts.push_back(std::make_unique<std::string>(text));
         Serve(CGameAnimationType::DescriptionName(id), INI_TYPE, *m_texts.back());
     }
-    template <class T> static std::unique_ptr<T> Make(uint16_t id, uint16_t facing = 0, const uint8_t* colours = nullptr) {
+    template <class T>
+    static std::unique_ptr<T> Make(uint16_t id, uint16_t facing = 0, const uint8_t* colours = nullptr) {
         CGameAnimationType* made = CGameAnimationType::SetAnimationType(id, colours, facing);
         auto* animation = dynamic_cast<T*>(made);
         EXPECT_NE(animation, nullptr) << std::hex << id;
@@ -133,7 +134,7 @@ TEST_F(Pieces, TheBuiltInDragonsNameTheirSplitPiecesPalettesAndSounds) {
     EXPECT_EQ(std::string(dragon->m_resRef), "MDR1");
     EXPECT_EQ(dragon->m_quadrants, 9);
     EXPECT_EQ(dragon->m_bSplitBams, 1);
-    EXPECT_EQ(Files(dragon->m_currentVidCell, 9), Names("MDR121", 9, "03"));
+    EXPECT_EQ(Files(dragon->m_currentVidCell, 9), Names("MDR12", 9, "03"));
     EXPECT_EQ(dragon->m_currentPalette, &dragon->m_palettes[1]);
     EXPECT_EQ(std::string(dragon->m_soundRef.GetResRefStr()), "MDR4");
     EXPECT_STREQ(dragon->m_sndDeath, "FAL_03B");
@@ -260,9 +261,15 @@ TEST_F(Pieces, MultiPieceSequencesChooseGroupBlockAndFrameForEveryPiece) {
         int16_t shown;
         int group;
         uint16_t block;
-    } cases[] = {{SEQ_ATTACK_JAB, SEQ_ATTACK, 3, 0}, {SEQ_HIDE, SEQ_READY, 2, 0}, {SEQ_CAST, SEQ_CAST, 5, 1},
-                 {SEQ_DAMAGE, SEQ_DAMAGE, 4, 0},     {SEQ_SLEEP, SEQ_SLEEP, 4, 1},  {SEQ_ATTACK, SEQ_ATTACK, 4, 1},
-                 {9, 9, 4, 2},                       {17, 17, 4, 2},                {SEQ_WALK, SEQ_WALK, 1, 0}};
+    } cases[] = {{SEQ_ATTACK_JAB, SEQ_ATTACK, 3, 0},
+                 {SEQ_HIDE, SEQ_READY, 2, 0},
+                 {SEQ_CAST, SEQ_CAST, 5, 1},
+                 {SEQ_DAMAGE, SEQ_DAMAGE, 4, 0},
+                 {SEQ_SLEEP, SEQ_SLEEP, 4, 1},
+                 {SEQ_ATTACK, SEQ_ATTACK, 4, 1},
+                 {9, 9, 4, 2},
+                 {17, 17, 4, 2},
+                 {SEQ_WALK, SEQ_WALK, 1, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(a->SetSequence(c.sequence), c.shown) << c.sequence;
         EXPECT_EQ(a->m_currentVidCell, a->Group(c.group)) << c.sequence;
@@ -300,22 +307,25 @@ TEST_F(Pieces, SplitPiecesAreRenamedWholeForEveryBlockAndFacing) {
     std::unique_ptr<Multi> a = Make<Multi>(0x1200, 3);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->SetSequence(SEQ_CAST), SEQ_CAST);
-    EXPECT_EQ(Files(a->m_currentVidCell, 9), Names("MDR151", 9, "13"));
+    EXPECT_EQ(Files(a->m_currentVidCell, 9), Names("MDR15", 9, "13"));
     a->ChangeDirection(10);
-    EXPECT_EQ(Files(a->m_currentVidCell, 9), Names("MDR151", 9, "16"));
+    EXPECT_EQ(Files(a->m_currentVidCell, 9), Names("MDR15", 9, "16"));
     EXPECT_EQ(a->m_currentVidCell[8].m_currentSequence, 15);
     EXPECT_EQ(a->m_splitFacing, '6');
     // Facing 12 in block 1: the facing character '4'.
     a->SetSequence(SEQ_DIE);
     a->ChangeDirection(12);
     EXPECT_EQ(a->m_splitFacing, '4');
-    EXPECT_EQ(Files(a->m_currentVidCell, 9), Names("MDR141", 9, "14"));
+    EXPECT_EQ(Files(a->m_currentVidCell, 9), Names("MDR14", 9, "14"));
     // A missing file leaves that piece unbound, and the next facing names it right again.
-    m_files.clear();
-    std::unique_ptr<Multi> b = Make<Multi>(0x1200, 0);
-    ServeSplitDragon("MDR1", 2);
+    Describe(0x1900, "[general]\n[monster_multi]\nresref=LATE\nquadrants=2\nsplit_bams=1\n");
+    std::unique_ptr<Multi> b = Make<Multi>(0x1900, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Files(b->m_currentVidCell, 2), (std::vector<std::string>{"", ""}));
+    ServeFile("LATE2101");
+    ServeFile("LATE2201");
     b->ChangeDirection(1);
-    EXPECT_EQ(Files(b->m_currentVidCell, 9), Names("MDR121", 9, "01"));
+    EXPECT_EQ(Files(b->m_currentVidCell, 2), (std::vector<std::string>{"LATE2101", "LATE2201"}));
 }
 
 TEST_F(Pieces, MultiPieceRectanglesComposeThePiecesOnTheLargestCentre) {
@@ -345,7 +355,7 @@ TEST_F(Pieces, MultiPieceRectanglesComposeThePiecesOnTheLargestCentre) {
 
 TEST_F(Pieces, MultiPiecePassesSkipPiecesOutsideTheViewAndFailedLocks) {
     for (int g = 1; g <= 5; ++g) {
-        ServeFile("CULLG" + std::to_string(g) + "1", 40, 40, 20, 40); // over the feet
+        ServeFile("CULLG" + std::to_string(g) + "1", 40, 40, 20, 40);  // over the feet
         ServeFile("CULLG" + std::to_string(g) + "2", 40, 40, 200, 40); // 180 pixels to the left
     }
     Describe(0x1800, "[general]\n[monster_multi]\nresref=CULL\nquadrants=2\n");
@@ -362,8 +372,8 @@ TEST_F(Pieces, MultiPiecePassesSkipPiecesOutsideTheViewAndFailedLocks) {
     EXPECT_EQ(renders[1].tint, 0x00FF00u) << "the caller's white keeps the piece's own tint";
     EXPECT_EQ(renders[0].flags, CVantorix::FXPREP_COPYFROMBACK | 0x4u);
     EXPECT_EQ(view.Names(), (std::vector<std::string>{"FXPrep", "FXLock", "FXRender", "FXRenderClippingPolys",
-                                                     "FXUnlock", "FXBltFrom", "FXPrep", "FXLock", "FXRender",
-                                                     "FXRenderClippingPolys", "FXUnlock", "FXBltFrom"}));
+                                                      "FXUnlock", "FXBltFrom", "FXPrep", "FXLock", "FXRender",
+                                                      "FXRenderClippingPolys", "FXUnlock", "FXBltFrom"}));
     EXPECT_TRUE(view.Calls("FXUnlock")[0].filled);
     EXPECT_EQ(view.Calls("FXBltFrom")[1].reference, CPoint(200, 40));
     // Scrolled so the second piece (x 100..140) lies left of the view: it is not even prepared.
@@ -553,7 +563,8 @@ TEST_F(Pieces, AQuadrantDescriptionSetsItsPiecesLimitAndShadow) {
     } cases[] = {{0x1010, 8, false}, {0x1011, 9, true}};
     for (const auto& c : cases) {
         Describe(c.id, "[general]\n[monster_quadrant]\nquadrants=6\nresref=ABCD\nextend_direction=0\n"
-                       "extend_direction_test=" + std::to_string(c.test) + "\nfalse_color=1\nextend_dir=5\n");
+                       "extend_direction_test=" +
+                           std::to_string(c.test) + "\nfalse_color=1\nextend_dir=5\n");
         std::unique_ptr<Quadrant> a = Make<Quadrant>(c.id, 0, colours);
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->m_quadrants, 6);
@@ -666,8 +677,8 @@ TEST_F(Pieces, QuadrantPiecesComposeAndDrawInPassesOfTheirOwn) {
     for (const auto& c : cases) {
         m_game->m_options.m_bNearestNeighbourScaling = c.nearest;
         CRecordingView view;
-        a->Render(&view, nullptr, CRect(), CPoint(300, 200), CPoint(), 0, 0xFFFFFF, CRect(), 0, 0, 0,
-                  c.transparency, nullptr);
+        a->Render(&view, nullptr, CRect(), CPoint(300, 200), CPoint(), 0, 0xFFFFFF, CRect(), 0, 0, 0, c.transparency,
+                  nullptr);
         const std::vector<CRecordingView::CCall> renders = view.Calls("FXRender");
         ASSERT_EQ(renders.size(), 2u);
         EXPECT_EQ(renders[0].flags, c.flags);
