@@ -8,6 +8,7 @@
 #include "animation/objanimationeffect.h"
 #include "animation/objanimationflying.h"
 #include "animation/objanimationmonster.h"
+#include "animation/objanimationpieces.h"
 #include "animation/objanimationtownstatic.h"
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
@@ -156,6 +157,16 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         break;
     case Class::CHARACTER_OLD:
         animation = new CGameAnimationTypeCharacterOld(id, colours, direction);
+        break;
+    // The monsters drawn in pieces.
+    case Class::MONSTER_MULTI:
+        animation = new CGameAnimationTypeMonsterMulti(id, colours, direction);
+        break;
+    case Class::MONSTER_MULTI_NEW:
+        animation = new CGameAnimationTypeMonsterMultiNew(id, colours, direction);
+        break;
+    case Class::MONSTER_QUADRANT:
+        animation = new CGameAnimationTypeMonsterQuadrant(id, colours, direction);
         break;
     default:
         // The families whose classes are not built yet draw nothing; they read their [general]
