@@ -39,7 +39,9 @@ constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x73
                             // The burrowing monsters: the built-in row and described ones.
                             0x3000, 0x3010, 0x3F55,
                             // The layered monsters and the spell-casting ones: built-in rows and described.
-                            0x8000, 0x8100, 0x8200, 0x8010, 0x8F55, 0x2000, 0x2100, 0x2200, 0x2300, 0x2010, 0x2FAA};
+                            0x8000, 0x8100, 0x8200, 0x8010, 0x8F55, 0x2000, 0x2100, 0x2200, 0x2300, 0x2010, 0x2FAA,
+                            // Every other family of the factory: 0x1000 (both kinds), 0xA000, 0xE000.
+                            0x1000, 0x1200, 0xA000, 0xE000};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
