@@ -114,6 +114,11 @@ bool CVanGame::RemoveCharacterFromParty(int32_t id, bool& fromOverflow, int keep
     --m_nCharacters;
     m_characterPortraits[m_nCharacters] = -1;
     EnablePortrait(static_cast<uint8_t>(m_nCharacters), 0);
+    // The story mode's spells stay with the party.
+    if (m_options.m_bStoryMode != 0) {
+        creature->UnapplySpell(CResRef("OHSMODE1"));
+        creature->UnapplySpell(CResRef("OHSMODE4"));
+    }
     return true;
 }
 

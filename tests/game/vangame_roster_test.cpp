@@ -10,6 +10,7 @@
 #include "WorldTest.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessagetext.h"
@@ -105,6 +106,32 @@ TEST_F(PartyRoster, JoiningTakesTheHardestDifficultysBoostOff) {
     plain->m_hpConBonus = 4;
     ASSERT_TRUE(m_game->AddCharacterToParty(plain->m_id, -1));
     EXPECT_EQ(plain->m_baseStats.m_hitPoints, 40);
+}
+
+// A member leaving in story mode loses the story mode's spells, and only those; outside story mode
+// it keeps them.
+TEST_F(PartyRoster, LeavingInStoryModeTakesTheStoryModesSpells) {
+    const auto sources = [](CGameSprite* creature) {
+        std::vector<std::string> names;
+        for (POSITION pos = creature->m_timedEffects.GetHeadPosition(); pos != nullptr;)
+            names.push_back(static_cast<const char*>(creature->m_timedEffects.GetNext(pos)->m_sourceRes.GetResRefStr()));
+        return names;
+    };
+    std::vector<CGameSprite*> party = Join(2);
+    for (CGameSprite* member : party) {
+        for (const char* source : {"OHSMODE1", "SPWI101", "OHSMODE4"}) {
+            auto* effect = new CGameEffect();
+            effect->m_sourceRes = CResRef(source);
+            member->m_timedEffects.AddTail(effect);
+        }
+    }
+    bool fromOverflow = true;
+    m_game->m_options.m_bStoryMode = 0;
+    ASSERT_TRUE(m_game->RemoveCharacterFromParty(party[0]->m_id, fromOverflow, 1));
+    EXPECT_EQ(sources(party[0]), (std::vector<std::string>{"OHSMODE1", "SPWI101", "OHSMODE4"}));
+    m_game->m_options.m_bStoryMode = 1;
+    ASSERT_TRUE(m_game->RemoveCharacterFromParty(party[1]->m_id, fromOverflow, 1));
+    EXPECT_EQ(sources(party[1]), (std::vector<std::string>{"SPWI101"}));
 }
 
 // The leader leaving moves everyone forward, frees the last position and heads the global list.
