@@ -1,10 +1,11 @@
-// Monsters drawn in pieces. DrawnPieces: one frame of 50 nine-piece split dragons (0x1200) and 50
-// four-piece quadrant monsters (0x1000), each piece a pass of its own through the area view, the
-// way the area draws them, against drawing the same piece frames plainly with CVidCell::Render in
-// the same run; it fails unless a piece of every monster landed on the screen. SplitRebinding:
-// SetSequence and ChangeDirection of a nine-piece split dragon, every call binding nine files
-// anew, counted per second against as many plain SequenceSet calls. Reported: the ratio to the
-// reference, and for the draw its fastest round's share of the 33 ms frame.
+// Monsters drawn in pieces. DrawnPiecesFrame: one frame of 50 nine-piece split dragons (0x1200)
+// and 50 four-piece quadrant monsters (0x1000), each piece a pass of its own through the area
+// view (the effect rectangle, the bounds and Render, as a creature draws its animation), against
+// drawing the same piece frames plainly with CVidCell::Render in the same run; it fails unless a
+// piece of every monster landed on the screen. SplitRebinding: SetSequence and ChangeDirection of
+// a nine-piece split dragon, every call binding nine files anew, counted per second against as
+// many plain SequenceSet calls. Reported: the ratio to the reference, and for the draw its
+// fastest round's share of the 33 ms frame.
 #include "animation/objanimation.h"
 #include "animation/objanimationpieces.h"
 #include "app/QuorinLua.h"
@@ -112,15 +113,17 @@ void ShowArea(CBenchCreatureWorld& world, CVidMode& mode) {
     area->m_cVantorix.SetViewPosition(0, 0, 1);
 }
 
-bool AllLanded(const std::vector<CPoint>& points) {
+// The first point that shows the cleared black, or -1 when every one shows something.
+int FirstMissing(const std::vector<CPoint>& points) {
     std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
     DrawReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
-    for (const CPoint& at : points) {
-        if (at.x < 0 || at.y < 0 || at.x >= WIDTH || at.y >= HEIGHT) return false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const CPoint& at = points[i];
+        if (at.x < 0 || at.y < 0 || at.x >= WIDTH || at.y >= HEIGHT) return static_cast<int>(i);
         if ((pixels[static_cast<size_t>(HEIGHT - 1 - at.y) * WIDTH + static_cast<size_t>(at.x)] & 0xFFFFFF) == 0)
-            return false;
+            return static_cast<int>(i);
     }
-    return true;
+    return -1;
 }
 
 // The pieces of the group a monster draws now.
@@ -142,27 +145,43 @@ void DrawnPiecesFrame(benchmark::State& state) {
     ServeWyvern();
     CVidMode mode(WIDTH, HEIGHT, false, false);
     ShowArea(world, mode);
-    std::vector<CGameSprite*> monsters;
+    struct CPlaced {
+        std::unique_ptr<CGameAnimationType> animation;
+        CPoint at;
+    };
+    std::vector<CPlaced> monsters;
     std::vector<CPoint> feet;
     for (int i = 0; i < 2 * MONSTERS; ++i) {
         const uint16_t id = i % 2 == 0 ? DRAGON : WYVERN;
-        CGameAnimationType* animation = CGameAnimationType::SetAnimationType(id, nullptr, static_cast<uint16_t>(i % 9));
-        if (DrawnPieces(animation).empty()) {
-            delete animation;
+        std::unique_ptr<CGameAnimationType> animation(
+            CGameAnimationType::SetAnimationType(id, nullptr, static_cast<uint16_t>(i % 9)));
+        if (DrawnPieces(animation.get()).empty()) {
             state.SkipWithError("a monster is not drawn in pieces");
             return;
         }
-        CGameSprite* monster = world.Place(CPoint(i % 20, 2 + 2 * (i / 20)), 255, animation);
-        monster->SetSequence(SEQ_WALK);
-        monsters.push_back(monster);
-        feet.push_back(CPoint(monster->m_pos.x, monster->m_pos.y - 4));
+        animation->SetSequence(SEQ_WALK);
+        const CPoint at(8 + (i % 20) * 16, 30 + (i / 20) * 24);
+        monsters.push_back({std::move(animation), at});
+        feet.push_back(CPoint(at.x, at.y - 4));
     }
-    CGameArea* area = world.m_area;
+    CVantorix& view = world.m_area->m_cVantorix;
+    const auto drawAll = [&] {
+        for (CPlaced& placed : monsters) {
+            CRect rectFx;
+            CPoint reference;
+            placed.animation->CalculateFxRect(rectFx, reference, 0);
+            CRect bounds;
+            placed.animation->CalculateGCBoundsRect(bounds, placed.at, reference, 0, rectFx.Width(), rectFx.Height());
+            placed.animation->Render(&view, &mode, rectFx, placed.at, reference, 0, 0xFFFFFF, bounds, 0, 0, 0, 0,
+                                     nullptr);
+        }
+    };
     DrawClear();
-    for (CGameSprite* monster : monsters)
-        monster->Render(area, &mode);
-    if (!AllLanded(feet)) {
-        state.SkipWithError("a monster's pieces did not land on the screen");
+    drawAll();
+    if (const int missing = FirstMissing(feet); missing >= 0) {
+        const std::string what = "the pieces of monster " + std::to_string(missing) + " (" +
+                                 (missing % 2 == 0 ? "dragon" : "wyvern") + ") did not land on the screen";
+        state.SkipWithError(what.c_str());
         world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
         return;
     }
@@ -173,17 +192,16 @@ void DrawnPiecesFrame(benchmark::State& state) {
         ratio.Measured([&] {
             const auto start = std::chrono::steady_clock::now();
             DrawClear();
-            for (CGameSprite* monster : monsters)
-                monster->Render(area, &mode);
+            drawAll();
             DrawFlip();
             fastest = std::min(
                 fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         });
         ratio.Reference([&] {
             DrawClear();
-            for (CGameSprite* monster : monsters)
-                for (CVidCell* piece : DrawnPieces(monster->m_animation.m_animation))
-                    piece->Render(monster->m_pos.x, monster->m_pos.y, screen, nullptr, 0, 0, -1);
+            for (const CPlaced& placed : monsters)
+                for (CVidCell* piece : DrawnPieces(placed.animation.get()))
+                    piece->Render(placed.at.x, placed.at.y, screen, nullptr, 0, 0, -1);
             DrawFlip();
         });
     }

@@ -688,3 +688,45 @@ TEST_F(Pieces, QuadrantPiecesComposeAndDrawInPassesOfTheirOwn) {
         EXPECT_EQ(renders[0].level, c.transparency);
     }
 }
+
+TEST_F(Pieces, ATenthPieceIsNamedByTheCharacterAfterNineAndLongNamesAreCut) {
+    ServeFile("TENG19");
+    ServeFile("TENG1:");
+    ServeFile("LONGPREF");
+    Describe(0x1040, "[general]\n[monster_quadrant]\nresref=TEN\nquadrants=10\n");
+    std::unique_ptr<Quadrant> a = Make<Quadrant>(0x1040, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(File(&a->m_g1VidCells[8]), "TENG19");
+    EXPECT_EQ(File(&a->m_g1VidCells[9]), "TENG1:");
+    Describe(0x1041, "[general]\n[monster_quadrant]\nresref=LONGPREFIX\nquadrants=1\n");
+    std::unique_ptr<Quadrant> b = Make<Quadrant>(0x1041, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(File(b->m_g1VidCells), "LONGPREF");
+}
+
+TEST_F(Pieces, ColourRangesReachOnlyFalseColourPieces) {
+    for (int g = 1; g <= 3; ++g)
+        for (const char* tail : {"", "E"})
+            ServeFile("FALSG" + std::to_string(g) + "1" + tail);
+    Describe(0x1050, "[general]\n[monster_quadrant]\nresref=FALS\n");
+    const uint8_t colours[7] = {3, 3, 3, 3, 3, 3, 3};
+    std::unique_ptr<Quadrant> a = Make<Quadrant>(0x1050, 0, colours);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->IsFalseColor());
+    ASSERT_TRUE(a->EastPieces());
+    // A ranged effect of kind 1 suppresses the piece's tint in that range, on the east pieces too.
+    a->SetColorEffect(1, 2, 0x224466, 0);
+    EXPECT_EQ(a->m_eastCells[2].m_sPaletteAffects.suppressTints & (1 << 2), 1 << 2);
+    EXPECT_EQ(a->m_cells[0].m_sPaletteAffects.suppressTints & (1 << 2), 1 << 2);
+    a->ClearColorEffects(2);
+    EXPECT_EQ(a->m_eastCells[2].m_sPaletteAffects.suppressTints & (1 << 2), 0);
+    a->SetColorRange(4, 77);
+    EXPECT_EQ(a->m_palette.m_rangeColors[4], 77);
+    a->SetColorRange(16, 88);
+    // Not false colour: ranges change nothing.
+    Describe(0x1051, "[general]\n[monster_quadrant]\nresref=FALS\nfalse_color=0\n");
+    std::unique_ptr<Quadrant> b = Make<Quadrant>(0x1051, 0, colours);
+    b->SetColorRange(4, 77);
+    EXPECT_EQ(b->m_palette.m_rangeColors[4], 0);
+    EXPECT_EQ(b->GetAnimationPalette(0), nullptr);
+}
