@@ -486,3 +486,27 @@ TEST_F(Layered, ColoursOfTheTwoLayersAndTheWalk) {
     UseRandom(0);
     EXPECT_STREQ(ogre->GetSndWalk(out, 0), "WAL_30a");
 }
+
+// Mirrored bodies draw no shadow: the shadow entry of the creature's palette turns transparent
+// green, or, for files that keep their own colours, the body cells stop drawing the shadow.
+TEST_F(Layered, AMirroredBodyDrawsNoShadow) {
+    ServeBody("MGNL");
+    ServeBody("UMRN");
+    std::unique_ptr<L> plain = Make<L>(0x8000);
+    EXPECT_EQ(plain->m_g1VidCellBase.m_shadowEnabled, 1);
+    CGameAnimationType::MIRROR_BAM = 1;
+    std::unique_ptr<L> coloured = Make<L>(0x8000);
+    ASSERT_NE(coloured->m_palette.m_pPalette, nullptr);
+    const tagRGBQUAD shadow = coloured->m_palette.m_pPalette[CVidPalette::SHADOW_ENTRY];
+    EXPECT_EQ(shadow.rgbGreen, 0xFF);
+    EXPECT_EQ(shadow.rgbRed + shadow.rgbBlue, 0);
+    std::unique_ptr<P> own = Make<P>(0x2100);
+    EXPECT_EQ(own->m_g1VidCellBase.m_shadowEnabled, 0);
+    EXPECT_EQ(own->m_g2VidCellBase.m_shadowEnabled, 0);
+    // Mirrored, the flags clear behind an opaque draw and copy from the back for a translucent one.
+    own->ChangeDirection(3);
+    CRecordingView view;
+    own->Render(&view, nullptr, CRect(0, 0, 20, 30), CPoint(100, 200), CPoint(6, 27), 0, 0xFFFFFF, CRect(), 0, 0, 0,
+                40, nullptr);
+    EXPECT_EQ(view.Calls("FXPrep").at(0).flags, 0x80u | 0x2u);
+}
