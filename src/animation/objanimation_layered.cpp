@@ -47,8 +47,8 @@ bool ReadDescription(CGameAnimationType& animation, const CResRef& name, const c
     return result;
 }
 
-// One built-in row: the prefix, the two weapon codes, the move scale (0 keeps it), the footstep
-// frequency (INT_MIN keeps it), the death sound (null keeps it).
+// One built-in row: the prefix, the two weapon codes, the move scale, the footstep frequency and
+// the death sound (null keeps it).
 struct CLayeredRow {
     const char* prefix;
     const char* weapon1;
@@ -57,8 +57,6 @@ struct CLayeredRow {
     int walk;
     const char* death;
 };
-
-constexpr int KEEP_WALK = INT_MIN;
 
 } // namespace
 
@@ -123,8 +121,7 @@ void CGameAnimationTypeMonsterLayeredShared::BindBody(const uint8_t* colours, ui
     ChangeDirection(static_cast<int16_t>(facing & 0xF));
 }
 
-void CGameAnimationTypeMonsterLayeredShared::MarshalSection(uint8_t** text, uint32_t* length, const char* format,
-                                                            ...) {
+void CGameAnimationTypeMonsterLayeredShared::MarshalSection(uint8_t** text, uint32_t* length, const char* format, ...) {
     uint8_t* general = nullptr;
     uint32_t generalLength = 0;
     CGameAnimationType::Marshal(&general, &generalLength);
@@ -192,8 +189,7 @@ void CGameAnimationTypeMonsterLayeredShared::EquipWeapon(const CString& code, ui
 
 // -- The family 0x8000.
 
-CGameAnimationTypeMonsterLayered::CGameAnimationTypeMonsterLayered(uint16_t id, const uint8_t* colors,
-                                                                   uint16_t facing)
+CGameAnimationTypeMonsterLayered::CGameAnimationTypeMonsterLayered(uint16_t id, const uint8_t* colors, uint16_t facing)
     : CGameAnimationTypeMonsterLayeredShared(false) {
     m_animationID = id;
     m_bSecondWeapon = 0;
@@ -245,8 +241,8 @@ void CGameAnimationTypeMonsterLayered::GetAnimationResRef(CString& out, uint8_t 
 bool CGameAnimationTypeMonsterLayered::GetCurrentResRef(CString& body, CString& weapon, CString& shield,
                                                         CString& helmet) const {
     body = CString(m_currentVidCell->GetResRef().GetResRefStr());
-    weapon = m_currentVidCellWeapon != nullptr ? CString(m_currentVidCellWeapon->GetResRef().GetResRefStr())
-                                               : CString();
+    weapon =
+        m_currentVidCellWeapon != nullptr ? CString(m_currentVidCellWeapon->GetResRef().GetResRefStr()) : CString();
     shield = helmet = CString();
     return true;
 }

@@ -132,8 +132,8 @@ void CGameAnimationTypeMonsterLayeredShared::ShowFiles(bool g1, uint16_t group) 
 int16_t CGameAnimationTypeMonsterLayeredShared::SetSequence(int16_t sequence) {
     m_bRenderWeapons = 1;
     const CSequenceRow row = m_spell ? SpellRow(sequence, DualAttack()) : LayeredRow(sequence);
-    const bool alreadyThere = m_currentVidCellBase == &m_g1VidCellBase && row.files == Files::G1 &&
-                              m_currentBamSequence == row.group;
+    const bool alreadyThere =
+        m_currentVidCellBase == &m_g1VidCellBase && row.files == Files::G1 && m_currentBamSequence == row.group;
     if (row.files != Files::KEEP)
         ShowFiles(row.files == Files::G1, IsSwing(sequence) ? AttackGroup(sequence) : row.group);
     if (!row.weapon) m_bRenderWeapons = 0;
@@ -157,9 +157,9 @@ void CGameAnimationTypeMonsterLayeredShared::ChangeDirection(int16_t direction) 
     m_currentVidCell = TwoFileFacing(m_currentBamDirection, m_currentBamSequence, m_extendDirection, MIRROR_CONSTANT,
                                      m_currentVidCellBase, m_currentVidCellExtend);
     if (m_currentVidCellWeapon != nullptr)
-        m_currentVidCellWeapon = TwoFileFacing(m_currentBamDirection, m_currentBamSequence, m_extendDirection,
-                                               MIRROR_CONSTANT, m_currentVidCellWeaponBase,
-                                               m_currentVidCellWeaponExtend);
+        m_currentVidCellWeapon =
+            TwoFileFacing(m_currentBamDirection, m_currentBamSequence, m_extendDirection, MIRROR_CONSTANT,
+                          m_currentVidCellWeaponBase, m_currentVidCellWeaponExtend);
 }
 
 void CGameAnimationTypeMonsterLayeredShared::IncrementFrame() {
@@ -190,8 +190,7 @@ int CGameAnimationTypeMonsterLayeredShared::LayerCells(uint8_t range, CVidCell* 
     return 4;
 }
 
-void CGameAnimationTypeMonsterLayeredShared::SetColorEffect(uint8_t type, uint8_t range, uint32_t rgb,
-                                                            uint8_t period) {
+void CGameAnimationTypeMonsterLayeredShared::SetColorEffect(uint8_t type, uint8_t range, uint32_t rgb, uint8_t period) {
     CVidCell* cells[4] = {};
     const int count = LayerCells(range, cells);
     if (count == 0 || (range >= RANGE_WEAPON && m_currentVidCellWeapon == nullptr)) return;
@@ -301,9 +300,9 @@ void CGameAnimationTypeMonsterLayeredShared::CalculateFxRect(CRect& rectFx, CPoi
 
 void CGameAnimationTypeMonsterLayeredShared::Render(CVantorix* view, CVidMode* /*mode*/, const CRect& rectFx,
                                                     const CPoint& ptPos, const CPoint& ptReference,
-                                                    uint32_t renderFlags, uint32_t tintColor,
-                                                    const CRect& rectGCBounds, int coverFlag, int fillOnUnlock,
-                                                    int posZ, uint8_t transparency, CGameSprite* sprite) {
+                                                    uint32_t renderFlags, uint32_t tintColor, const CRect& rectGCBounds,
+                                                    int coverFlag, int fillOnUnlock, int posZ, uint8_t transparency,
+                                                    CGameSprite* sprite) {
     if (view == nullptr) return;
     CRect rect = rectFx;
     const CPoint position(ptPos.x, ptPos.y + posZ);
@@ -336,11 +335,9 @@ void CGameAnimationTypeMonsterLayeredShared::Render(CVantorix* view, CVidMode* /
         weaponFirst = true;
     else if (k >= 9)
         weaponFirst = m_bWeaponLeftHand != 0;
-    if (weapon != nullptr && weaponFirst)
-        view->FXRender(weapon, ptReference.x, ptReference.y, flags, transparency);
+    if (weapon != nullptr && weaponFirst) view->FXRender(weapon, ptReference.x, ptReference.y, flags, transparency);
     view->FXRender(m_currentVidCell, ptReference.x, ptReference.y, flags, transparency);
-    if (weapon != nullptr && !weaponFirst)
-        view->FXRender(weapon, ptReference.x, ptReference.y, flags, transparency);
+    if (weapon != nullptr && !weaponFirst) view->FXRender(weapon, ptReference.x, ptReference.y, flags, transparency);
     CRect bounds = rectGCBounds;
     bounds.top -= posZ;
     bounds.bottom -= posZ;

@@ -28,8 +28,7 @@ class CGameAnimationTypeMonsterLayeredShared : public CGameAnimationType {
     static inline int (*RANDOM)() = &rand;
 
     // -- Weapons: only the two codes show one.
-    void EquipWeapon(const CString& code, uint8_t* colours, uint32_t itemFlags,
-                     const uint16_t* attackWeights) override;
+    void EquipWeapon(const CString& code, uint8_t* colours, uint32_t itemFlags, const uint16_t* attackWeights) override;
 
     // -- Sequences and frames.
     int16_t SetSequence(int16_t sequence) override;

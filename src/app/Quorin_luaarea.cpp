@@ -551,9 +551,9 @@ int Vantorix_CreatureAnimation(lua_State* L) {
     lua_setfield(L, -2, "aboveGround");
     const CRect& ellipse = animation->GetEllipseRect();
     const std::pair<const char*, int32_t> ellipseEdges[] = {{"ellipseLeft", ellipse.left},
-                                                           {"ellipseTop", ellipse.top},
-                                                           {"ellipseRight", ellipse.right},
-                                                           {"ellipseBottom", ellipse.bottom}};
+                                                            {"ellipseTop", ellipse.top},
+                                                            {"ellipseRight", ellipse.right},
+                                                            {"ellipseBottom", ellipse.bottom}};
     for (const auto& [name, value] : ellipseEdges) {
         lua_pushinteger(L, value);
         lua_setfield(L, -2, name);

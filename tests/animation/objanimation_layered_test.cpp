@@ -381,8 +381,8 @@ TEST_F(Layered, FacingsAndTheWeaponInFrontOrBehind) {
         int16_t facing;
         int left;
         bool weaponInFront;
-    } orders[] = {{12, 0, true}, {5, 0, false}, {8, 0, false}, {8, 1, false}, {1, 0, true},
-                  {1, 1, true},  {5, 1, true},  {12, 1, false}};
+    } orders[] = {{12, 0, true}, {5, 0, false}, {8, 0, false}, {8, 1, false},
+                  {1, 0, true},  {1, 1, true},  {5, 1, true},  {12, 1, false}};
     for (const auto& o : orders) {
         a->ChangeDirection(o.facing);
         a->m_bWeaponLeftHand = o.left;
@@ -419,13 +419,13 @@ TEST_F(Layered, FacingsAndTheWeaponInFrontOrBehind) {
     a->ChangeDirection(3);
     view.m_calls.clear();
     CGameAnimationType::MIRROR_BAM = 0;
-    a->Render(&view, nullptr, CRect(0, 0, 20, 30), CPoint(100, 200), CPoint(6, 27), 0, 0xFFFFFF, CRect(), 0, 0, 0,
-              9, nullptr);
+    a->Render(&view, nullptr, CRect(0, 0, 20, 30), CPoint(100, 200), CPoint(6, 27), 0, 0xFFFFFF, CRect(), 0, 0, 0, 9,
+              nullptr);
     EXPECT_EQ(view.Calls("FXPrep").at(0).flags, 0x80u | 0x4u | 0x2u);
     view.m_lockSucceeds = false;
     view.m_calls.clear();
-    a->Render(&view, nullptr, CRect(0, 0, 20, 30), CPoint(100, 200), CPoint(6, 27), 0, 0xFFFFFF, CRect(), 0, 0, 0,
-              0, nullptr);
+    a->Render(&view, nullptr, CRect(0, 0, 20, 30), CPoint(100, 200), CPoint(6, 27), 0, 0xFFFFFF, CRect(), 0, 0, 0, 0,
+              nullptr);
     EXPECT_TRUE(view.Calls("FXRender").empty()) << "a failed lock draws nothing";
 }
 
@@ -485,4 +485,28 @@ TEST_F(Layered, ColoursOfTheTwoLayersAndTheWalk) {
     std::unique_ptr<P> ogre = Make<P>(0x2300);
     UseRandom(0);
     EXPECT_STREQ(ogre->GetSndWalk(out, 0), "WAL_30a");
+}
+
+// Mirrored bodies draw no shadow: the shadow entry of the creature's palette turns transparent
+// green, or, for files that keep their own colours, the body cells stop drawing the shadow.
+TEST_F(Layered, AMirroredBodyDrawsNoShadow) {
+    ServeBody("MGNL");
+    ServeBody("UMRN");
+    std::unique_ptr<L> plain = Make<L>(0x8000);
+    EXPECT_EQ(plain->m_g1VidCellBase.m_shadowEnabled, 1);
+    CGameAnimationType::MIRROR_BAM = 1;
+    std::unique_ptr<L> coloured = Make<L>(0x8000);
+    ASSERT_NE(coloured->m_palette.m_pPalette, nullptr);
+    const tagRGBQUAD shadow = coloured->m_palette.m_pPalette[CVidPalette::SHADOW_ENTRY];
+    EXPECT_EQ(shadow.rgbGreen, 0xFF);
+    EXPECT_EQ(shadow.rgbRed + shadow.rgbBlue, 0);
+    std::unique_ptr<P> own = Make<P>(0x2100);
+    EXPECT_EQ(own->m_g1VidCellBase.m_shadowEnabled, 0);
+    EXPECT_EQ(own->m_g2VidCellBase.m_shadowEnabled, 0);
+    // Mirrored, the flags clear behind an opaque draw and copy from the back for a translucent one.
+    own->ChangeDirection(3);
+    CRecordingView view;
+    own->Render(&view, nullptr, CRect(0, 0, 20, 30), CPoint(100, 200), CPoint(6, 27), 0, 0xFFFFFF, CRect(), 0, 0, 0, 40,
+                nullptr);
+    EXPECT_EQ(view.Calls("FXPrep").at(0).flags, 0x80u | 0x2u);
 }

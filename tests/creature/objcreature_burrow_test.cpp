@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "animation/objanimationankheg.h"
-#include "script/caiaction.h"
 #include "net/cmessagecreature.h"
+#include "script/caiaction.h"
 
 namespace {
 

@@ -682,8 +682,10 @@ bool LayeredArt(const CArt& art, const CPaletteColours& palette, const std::map<
                              art.g1Frames[3], art.g1Frames[4], art.g1Frames[5]};
     const int g2Frames[3] = {art.g2Frames[0], art.g2Frames[1], art.g2Frames[2]};
     const auto add = [&](const std::string& stem, Piece piece) {
-        const std::vector<unsigned char> g1 = BuildOldFile(art, palette, LAYERED_G1_POSES, g1Frames, 6, false, piece, 1);
-        const std::vector<unsigned char> g2 = BuildOldFile(art, palette, LAYERED_G2_POSES, g2Frames, 3, false, piece, 1);
+        const std::vector<unsigned char> g1 =
+            BuildOldFile(art, palette, LAYERED_G1_POSES, g1Frames, 6, false, piece, 1);
+        const std::vector<unsigned char> g2 =
+            BuildOldFile(art, palette, LAYERED_G2_POSES, g2Frames, 3, false, piece, 1);
         files.push_back({stem + "G1", g1});
         files.push_back({stem + "G1E", g1});
         files.push_back({stem + "G2", g2});
@@ -939,7 +941,7 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         // A named reference: the fuzz build's clang does not let a lambda capture a structured
         // binding.
         const std::string& key = entry.first;
-        static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye", "nose",
+        static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye",  "nose",
                                             "armor",  "blade", "bow",  "disc", "cap",  "robe", "ground"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
                                std::end(KNOWN) ||
