@@ -135,35 +135,6 @@ int32_t Number(const CString& value) {
 
 } // namespace
 
-bool CGameAnimationTypeMonsterOld::NewSupport(uint16_t id) {
-    const uint16_t h = id & 0x0F00;
-    const uint16_t d = id & 0x000F;
-    switch (h) {
-    case 0x000:
-    case 0x100:
-        return (id & 0x000E) != 0;
-    case 0x200:
-        return (id & 0x000C) != 0;
-    case 0x300:
-    case 0xF00:
-        return true;
-    case 0x400:
-    case 0x700:
-        return d > 2;
-    case 0x500:
-    case 0xC00:
-    case 0xE00:
-        return d >= 2;
-    case 0x900:
-    case 0xA00:
-        return d > 4;
-    case 0xB00:
-        return d > 6;
-    default: // 0x600, 0x800, 0xD00
-        return false;
-    }
-}
-
 CGameAnimationTypeMonster::CGameAnimationTypeMonster(uint16_t id, const uint8_t* colors, uint16_t facing)
     : m_currentVidCell(&m_g1VidCellBase), m_currentVidCellBase(&m_g1VidCellBase) {
     m_animationID = id;
