@@ -5,7 +5,8 @@
 // area's "FINALFIGHT" of any value, the rectangles and the drawing into a view that records
 // its calls, and the text Marshal writes read back as a description. The paper dolls also take
 // every equip with codes of any length, any armour character and any six values, and answer
-// their sounds and pictures. No read may pass the bytes.
+// their sounds and pictures; the monsters of one file per action take weapons of any code and
+// flags. No read may pass the bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +38,10 @@ constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x73
                             // The older paper dolls: built-in rows, the fallback, the sub-ranges 6-F.
                             0x5400, 0x5402, 0x6404, 0x6403, 0x54FF, 0x5600, 0x5FFF, 0x6600, 0x6F0F,
                             // The burrowing monsters: the built-in row and described ones.
-                            0x3000, 0x3010, 0x3F55};
+                            0x3000, 0x3010, 0x3F55,
+                            // The older monster layout, the large monsters, one file per action.
+                            0x7001, 0x7943, 0x7D00, 0x7B06, 0x9000, 0x9100, 0xA000, 0xA100, 0xE500, 0xEB00,
+                            0xE0F7, 0xE810};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -175,8 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"UVSR1G1", "UVSR1W2", "UVSR1A1", "UVSR1CAE", "CSHDG1", "CSHDG1X", "CSHDW2E", "UDVK1G1",
                              "SSHDG1", "CMNK1G1", "CMNK1SA", "MAKHG1", "MAKHG2E", "MAKHDG1", "MAKHDG3E"})
         Serve(name, 1000, bytes);
+    // And as the older and large monsters' group files and the action files of one per action.
+    for (const char* name : {"MOGNG1", "MOGNG1E", "MOGNG2", "MSLIG1", "MOGRG1", "MOGRG3E", "MWYVG1", "MWYVG2",
+                             "MCARG3E", "MLizSc", "MLizA1", "MLizCaE", "MLizWkE", "MLizDe", "MSktA2"})
+        Serve(name, 1000, bytes);
     // And as the replacement palettes, of any depth and colour count.
-    for (const char* name : {"MFIEG1B", "MFIEG2B"})
+    for (const char* name : {"MFIEG1B", "MFIEG2B", "MSLI_OC", "MBER_BL"})
         Serve(name, 1, bytes);
     // The weapon code and the area's "FINALFIGHT" come from the bytes too.
     const size_t codeLength = size > 2 ? data[1] % 12 : 0;
@@ -194,6 +202,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static const char* const SLOTS[] = {"G1", "A1", "A7", "CA", "G1", "W2", "A2", "SAE"};
         layerNames[i] = std::string(i < 4 ? "WQL" : "WPM") + static_cast<const char*>(code) + SLOTS[i];
         if (layerNames[i].size() <= 8) Serve(layerNames[i].c_str(), 1000, bytes);
+    }
+    // The weapon files of one per action: the prefix, the code's first character, the action.
+    static std::string weaponNames[4];
+    if (!code.IsEmpty()) {
+        static const char* const ACTIONS[4] = {"A1", "A1E", "Wk", "Sc"};
+        for (int i = 0; i < 4; ++i) {
+            weaponNames[i] = std::string(i < 2 ? "MLiz" : "MSkt") + static_cast<const char*>(code)[0] + ACTIONS[i];
+            Serve(weaponNames[i].c_str(), 1000, bytes);
+        }
     }
     // East facings from "E" files or mirrored, both tried.
     CGameAnimationType::MIRROR_BAM = static_cast<int32_t>(size & 1);
