@@ -9,13 +9,15 @@
 
 namespace animdescription {
 
-bool ReadSection(CGameAnimationType& animation, const CResRef& name, const char* section, const EntryReader& read) {
+bool ReadSection(CGameAnimationType& animation, const CResRef& name, const char* section, const EntryReader& read,
+                 const std::function<void()>& found) {
     CMemINI ini;
     ini.Load(name.GetResRefStr());
     bool result = animation.Unmarshal(ini.GetSection("general"));
     CMemINISection* own = result ? ini.GetSection(section) : nullptr;
     if (own == nullptr) result = false;
     if (result) {
+        if (found) found();
         for (POSITION pos = own->GetHeadPosition(); pos != nullptr;) {
             const CMemINIValue* entry = own->GetNext(pos);
             CString key = entry->m_key;
