@@ -145,7 +145,9 @@ void BuiltKestranes(benchmark::State& state) {
         state.SkipWithError("the lizard does not read 52 files");
         return;
     }
-    std::vector<CResRef> refs(names.begin(), names.end());
+    std::vector<CResRef> refs;
+    for (const std::string& name : names)
+        refs.emplace_back(name.c_str());
     CBenchRatio ratio;
     bool armed = true;
     for (auto _ : state) {

@@ -344,6 +344,14 @@ local steps = {
 			check(batId == 0xC500 and bat.listType == 2, 'no bat flies in the barrow\'s flight list')
 			return true
 		end },
+	-- Before the bandits a skeleton guard of one file per action (animation EB10) holds its sword.
+	{ name = 'the skeleton guard falls', frames = 3000,
+		start = function()
+			local id, _, _, _, _, guard = Vantorix_CreatureAnimation('SkeletonGuard')
+			check(id == 0xEB10 and string.sub(guard.weapon, 1, 5) == 'MSKLS',
+				'no skeleton guard holds its sword before the bandits')
+		end,
+		done = fight('SPRITE_IS_DEADSkeletonGuard', 1) },
 	{ name = 'the bandits die', frames = 3000,
 		done = fight('SPRITE_IS_DEADBandit', 2) },
 	{ name = 'the bandits struck aloud', frames = 60,
