@@ -9,8 +9,8 @@
 --
 -- The walk: the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
 -- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
--- opens with the key, the cave leads into the barrow, the hidden door is found and opened, the
--- bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
+-- opens with the key, a boar and a bear stand by the cave, the cave leads into the barrow, the
+-- skeleton guard falls, the hidden door is found and opened, the bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
 -- to the village and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
 -- gone from the party. The journal holds the quest open once it is given; the world map shows the
 -- woods visited once the party is there.
@@ -332,6 +332,9 @@ local steps = {
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
 	{ name = 'the party enters the barrow', frames = 1500,
 		start = function()
+			-- By the cave stand a boar of the older monster layout and a bear of the large class.
+			check((Vantorix_CreatureAnimation('Boar')) == 0x7610, 'no boar of the older layout in the woods')
+			check((Vantorix_CreatureAnimation('Bear')) == 0x9010, 'no large bear in the woods')
 			-- Over the woods a bird flies in the flight list, unseen by infravision.
 			local birdId, _, _, _, _, bird = Vantorix_CreatureAnimation('Bird')
 			check(birdId == 0xD000 and bird.listType == 2 and bird.infravision == false,
