@@ -40,7 +40,7 @@ constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x73
                             // The burrowing monsters: the built-in row and described ones.
                             0x3000, 0x3010, 0x3F55,
                             // The older monster layout, the large monsters, one file per action.
-                            0x7001, 0x7943, 0x7D00, 0x7B06, 0x9000, 0x9100, 0xA000, 0xA100, 0xE500, 0xEB00,
+                            0x7001, 0x7943, 0x7D00, 0x7B06, 0x9100, 0xA000, 0xA100, 0xE500, 0xEB00,
                             0xE0F7, 0xE810};
 
 // A view that draws nothing: every effect call is counted and succeeds.

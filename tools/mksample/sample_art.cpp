@@ -526,8 +526,7 @@ std::optional<std::string> SimpleArt(const CArt& art, const CPaletteColours& pal
 // + action code, the blade drawn alone in the body's pose. nullopt for another animation; an
 // empty text when the files are made, else what is wrong.
 std::optional<std::string> BigMonsterArt(const CArt& art, const CPaletteColours& palette, const CSections& sections,
-                                         const std::map<std::string, std::string>& keys,
-                                         std::vector<CArtFile>& files) {
+                                         const std::map<std::string, std::string>& keys, std::vector<CArtFile>& files) {
     const auto resrefOf = [&](const std::map<std::string, std::string>& section) {
         const auto found = section.find("resref");
         return found != section.end() ? Upper(found->second) : std::string();
@@ -538,7 +537,8 @@ std::optional<std::string> BigMonsterArt(const CArt& art, const CPaletteColours&
     };
     if (const auto old = sections.find("monster_old"); old != sections.end()) {
         const std::string prefix = resrefOf(old->second);
-        if (prefix.empty() || prefix.size() > 5) return std::string("needs a [monster_old] resref of 1 to 5 characters");
+        if (prefix.empty() || prefix.size() > 5)
+            return std::string("needs a [monster_old] resref of 1 to 5 characters");
         static const Pose G1[6] = {Pose::WALK, Pose::STAND, Pose::TURN, Pose::FLINCH, Pose::FALL, Pose::TWITCH};
         static const Pose G2[3] = {Pose::ATTACK, Pose::ATTACK, Pose::ATTACK};
         both(prefix + "G1", BuildEightFacingFile(art, palette, G1, art.g1Frames, 6));
@@ -562,7 +562,8 @@ std::optional<std::string> BigMonsterArt(const CArt& art, const CPaletteColours&
     const auto kestrane = sections.find("monster_kestrane");
     if (kestrane == sections.end()) return std::nullopt;
     const std::string prefix = resrefOf(kestrane->second);
-    if (prefix.empty() || prefix.size() > 4) return std::string("needs a [monster_kestrane] resref of 1 to 4 characters");
+    if (prefix.empty() || prefix.size() > 4)
+        return std::string("needs a [monster_kestrane] resref of 1 to 4 characters");
     // The actions in the order of their files, each with its pose and its frames.
     static const struct {
         const char* code;
@@ -592,8 +593,8 @@ std::optional<std::string> BigMonsterArt(const CArt& art, const CPaletteColours&
         both(prefix + code, BuildEightFacingFile(art, palette, &ACTIONS[i].pose, &frames[i], 1));
         if (!ACTIONS[i].weapon) continue;
         for (const std::string& letter : letters)
-            both(prefix + letter + code, BuildEightFacingFile(art, palette, &ACTIONS[i].pose, &frames[i], 1,
-                                                              Piece::BLADE));
+            both(prefix + letter + code,
+                 BuildEightFacingFile(art, palette, &ACTIONS[i].pose, &frames[i], 1, Piece::BLADE));
     }
     return std::string();
 }
@@ -862,7 +863,7 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         // A named reference: the fuzz build's clang does not let a lambda capture a structured
         // binding.
         const std::string& key = entry.first;
-        static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye", "nose",
+        static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye",  "nose",
                                             "armor",  "blade", "bow",  "disc", "cap",  "robe", "omit"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
                                std::end(KNOWN) ||
