@@ -187,8 +187,8 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
                             ASSERT_FALSE(std::string(cell->GetResRef().GetResRefStr()).empty())
                                 << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
                             EXPECT_GT(cell->GetSequenceLength(cell->m_currentSequence), 0)
-                                << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing
-                                << " " << cell->GetResRef().GetResRefStr();
+                                << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing << " "
+                                << cell->GetResRef().GetResRefStr();
                         }
                     }
             }
