@@ -4,13 +4,14 @@
 -- animation description of our own, and the straw dummy BMDUMMY, who joins the party.
 --
 -- Through Vantorix_CreatureAnimation the case reads, for each monster, the file and cycle it shows
--- standing at the facings 4 and 12 and walking: the boar's "G1" cycle 8 x group + facing / 2 (the
--- east facing from "G1E", or with "Sprite Mirror" 1 the west file's cycle 8 x group + (17 - f) / 2
--- drawn mirrored), the bear's the same of its walking group 2, the skeleton's action file ("Sc"
+-- standing at the facings 4 and 12 (the ready group, or the head turn's while the creature turns
+-- its head) and walking: the boar's "G1" cycle 8 x group + facing / 2 (the east facing from
+-- "G1E", or with "Sprite Mirror" 1 the west file's cycle 8 x group + ((17 - f) mod 16) / 2 drawn
+-- mirrored), the bear's the same of its walking group 2, the skeleton's action file ("Sc" or "Sd"
 -- standing, "Wk" walking) at cycle f / 2. The skeleton holds the short sword (animation code S1):
--- its weapon file is "MSKLS" + action, and the blade's steel shows in the
--- frame at facing 4 (drawn behind the body) and at facing 0 (in front). Told to cast, it never
--- shows a "Ca" file (it has none) and its bolt reaches the dummy. Then all three walk up to the dummy and strike it: the
+-- its weapon file is "MSKLS" + action, and the blade's steel shows in the frame at facing 4 (drawn
+-- behind the body) and at facing 0 (in front). Told to cast, it never shows a "Ca" file (it has
+-- none) and its bolt reaches the dummy. Then all three walk up to the dummy and strike it: the
 -- boar and the bear from their "G2" files, the skeleton from an attack file with the weapon's.
 -- A screenshot is taken. The case big-monsters-mirror runs the same with "Sprite Mirror" 1.
 
