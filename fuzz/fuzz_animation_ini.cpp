@@ -5,7 +5,8 @@
 // area's "FINALFIGHT" of any value, the rectangles and the drawing into a view that records
 // its calls, and the text Marshal writes read back as a description. The paper dolls also take
 // every equip with codes of any length, any armour character and any six values, and answer
-// their sounds and pictures. No read may pass the bytes.
+// their sounds and pictures; the monsters of one file per action take weapons of any code and
+// flags. No read may pass the bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -43,8 +44,9 @@ constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x73
                             0x1000, 0x1100, 0x10A5, 0x1200, 0x1203, 0x120C, 0x1400, 0x1FFF, 0x1300, 0x13A0,
                             // The layered monsters and the spell-casting ones: built-in rows and described.
                             0x8000, 0x8100, 0x8200, 0x8010, 0x8F55, 0x2000, 0x2100, 0x2200, 0x2300, 0x2010, 0x2FAA,
-                            // Every other family of the factory: 0xA000, 0xE000.
-                            0xA000, 0xE000};
+                            // The older monster layout, the large monsters, one file per action.
+                            0x7001, 0x7943, 0x7D00, 0x7B06, 0x9100, 0xA000, 0xA100, 0xE500, 0xEB00,
+                            0xE0F7, 0xE810};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -189,8 +191,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"MWYVG11", "MWYVG24", "MTANG11E", "MTANG31", "MDR12100", "MDR12103", "MDR15113",
                              "MDR14116", "MDEMG11", "MDEMG111", "MDEMG24", "MDEMG213", "G11", "G21", "21100"})
         Serve(name, 1000, bytes);
+    // And as the older and large monsters' group files and the action files of one per action.
+    for (const char* name : {"MOGNG1", "MOGNG1E", "MOGNG2", "MSLIG1", "MOGRG1", "MOGRG3E", "MWYVG1", "MWYVG2",
+                             "MCARG3E", "MLizSc", "MLizA1", "MLizCaE", "MLizWkE", "MLizDe", "MSktA2"})
+        Serve(name, 1000, bytes);
     // And as the replacement palettes, of any depth and colour count.
-    for (const char* name : {"MFIEG1B", "MFIEG2B", "MDR1_GR1", "MDR1_GR2", "MDR1_GR5"})
+    for (const char* name : {"MFIEG1B", "MFIEG2B", "MDR1_GR1", "MDR1_GR2", "MDR1_GR5", "MSLI_OC", "MBER_BL"})
         Serve(name, 1, bytes);
     // The weapon code and the area's "FINALFIGHT" come from the bytes too.
     const size_t codeLength = size > 2 ? data[1] % 12 : 0;
@@ -216,6 +222,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string letter = code.IsEmpty() ? std::string("S") : std::string(1, code[0]);
         weaponNames[i] = std::string(i < 4 ? "MGNL" : "MGNL" + letter) + GROUPS[i % 4];
         Serve(weaponNames[i].c_str(), 1000, bytes);
+    }
+    // The weapon files of one per action: the prefix, the code's first character, the action.
+    static std::string actionWeaponNames[4];
+    if (!code.IsEmpty()) {
+        static const char* const ACTIONS[4] = {"A1", "A1E", "Wk", "Sc"};
+        for (int i = 0; i < 4; ++i) {
+            actionWeaponNames[i] = std::string(i < 2 ? "MLiz" : "MSkt") + static_cast<const char*>(code)[0] + ACTIONS[i];
+            Serve(actionWeaponNames[i].c_str(), 1000, bytes);
+        }
     }
     // East facings from "E" files or mirrored, both tried.
     CGameAnimationType::MIRROR_BAM = static_cast<int32_t>(size & 1);

@@ -8,8 +8,11 @@
 #include "animation/objanimationeffect.h"
 #include "animation/objanimationflying.h"
 #include "animation/objanimationlayered.h"
+#include "animation/objanimationkestrane.h"
 #include "animation/objanimationmonster.h"
 #include "animation/objanimationpieces.h"
+#include "animation/objanimationmonsterlarge.h"
+#include "animation/objanimationmonsterold.h"
 #include "animation/objanimationtownstatic.h"
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
@@ -174,6 +177,18 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         break;
     case Class::MONSTER_QUADRANT:
         animation = new CGameAnimationTypeMonsterQuadrant(id, colours, direction);
+        break;
+    case Class::MONSTER_OLD:
+        animation = new CGameAnimationTypeMonsterOld(id, colours, direction);
+        break;
+    case Class::MONSTER_LARGE:
+        animation = new CGameAnimationTypeMonsterLarge(id, colours, direction);
+        break;
+    case Class::MONSTER_LARGE16:
+        animation = new CGameAnimationTypeMonsterLarge16(id, colours, direction);
+        break;
+    case Class::MONSTER_KESTRANE:
+        animation = new CGameAnimationTypeMonsterKestrane(id, colours, direction);
         break;
     default:
         // The families whose classes are not built yet draw nothing; they read their [general]

@@ -1,6 +1,7 @@
 // Small animals and walking background people: their built-in rows, description, sequences,
 // facings, footsteps and drawing flags.
 #include "animation/objanimationambient.h"
+#include "animation/objanimationdescription.h"
 
 #include <climits>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 #include "video/font.h"
 
@@ -147,35 +147,23 @@ void CGameAnimationTypeAmbient::ApplyBuiltInRow(uint16_t id) {
 }
 
 bool CGameAnimationTypeAmbient::Unmarshal(const CResRef& name) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection("ambient") : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            const uint32_t prefix = SWITCHSTRING(key);
+    return animdescription::ReadSection(
+        *this, name, "ambient", [&](const CString& /*key*/, uint32_t prefix, const CString& value) {
             if (prefix == SWITCHSTRING("path")) {
-                m_bPathSmooth = Number(entry->m_value);
+                m_bPathSmooth = Number(value);
             } else if (prefix == SWITCHSTRING("resr")) {
-                m_resRef = entry->m_value;
+                m_resRef = value;
             } else if (prefix == SWITCHSTRING("fals")) {
-                m_bFalseColor = Number(entry->m_value);
+                m_bFalseColor = Number(value);
             } else if (prefix == SWITCHSTRING("list")) {
                 // Only the three lists a walker can stand in; anything else (the area's list of
                 // objects under the ground, or no list at all) would lose the creature.
-                const int32_t list = Number(entry->m_value);
+                const int32_t list = Number(value);
                 m_listType = list == LIST_BACK || list == LIST_FLIGHT ? static_cast<uint8_t>(list) : LIST_FRONT;
             } else if (prefix == SWITCHSTRING("invu")) {
-                m_bInvulnerable = Number(entry->m_value);
+                m_bInvulnerable = Number(value);
             }
-        }
-    }
-    ini.ClearINI();
-    return result;
+        });
 }
 
 void CGameAnimationTypeAmbient::Marshal(uint8_t** text, uint32_t* length) {

@@ -1,6 +1,7 @@
 // People and animals that stand in one place: their built-in prefixes, description, sequences,
 // facings and drawing flags.
 #include "animation/objanimationambientstatic.h"
+#include "animation/objanimationdescription.h"
 
 #include <climits>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 #include "video/font.h"
 
@@ -97,27 +97,15 @@ void CGameAnimationTypeAmbientStatic::Bind(const CString& prefix) {
 }
 
 bool CGameAnimationTypeAmbientStatic::Unmarshal(const CResRef& name) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection("ambient_static") : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            const uint32_t prefix = SWITCHSTRING(key);
-            if (prefix == SWITCHSTRING("fals"))
-                m_bFalseColor = Number(entry->m_value);
-            else if (prefix == SWITCHSTRING("invu"))
-                m_bInvulnerable = Number(entry->m_value);
-            else if (prefix == SWITCHSTRING("resr"))
-                Bind(entry->m_value);
-        }
-    }
-    ini.ClearINI();
-    return result;
+    return animdescription::ReadSection(*this, name, "ambient_static",
+                                        [&](const CString& /*key*/, uint32_t prefix, const CString& value) {
+                                            if (prefix == SWITCHSTRING("fals"))
+                                                m_bFalseColor = Number(value);
+                                            else if (prefix == SWITCHSTRING("invu"))
+                                                m_bInvulnerable = Number(value);
+                                            else if (prefix == SWITCHSTRING("resr"))
+                                                Bind(value);
+                                        });
 }
 
 void CGameAnimationTypeAmbientStatic::Marshal(uint8_t** text, uint32_t* length) {

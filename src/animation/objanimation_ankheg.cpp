@@ -1,6 +1,7 @@
 // The burrowing monster: construction from the description or the built-in row, the
 // [monster_ankheg] section, the sequences of its two states, facings, colours of the monster
 // cells, and the drawing of the ground and the monster in two passes.
+#include "animation/objanimationdescription.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include "animation/objanimationcolour.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 
 namespace {
@@ -78,26 +78,15 @@ CGameAnimationTypeMonsterAnkheg::CGameAnimationTypeMonsterAnkheg(uint16_t id, co
 }
 
 bool CGameAnimationTypeMonsterAnkheg::Unmarshal(const CResRef& name) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection("monster_ankheg") : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            if (strcmp(key, "resref") == 0)
-                m_resRef = entry->m_value;
-            else if (strcmp(key, "mirror") == 0)
-                m_bMirror = Number(entry->m_value);
-            else if (strcmp(key, "extend_direction") == 0)
-                m_extendDirection = static_cast<uint8_t>(Number(entry->m_value));
-        }
-    }
-    ini.ClearINI();
-    return result;
+    return animdescription::ReadSection(*this, name, "monster_ankheg",
+                                        [&](const CString& key, uint32_t /*prefix*/, const CString& value) {
+                                            if (strcmp(key, "resref") == 0)
+                                                m_resRef = value;
+                                            else if (strcmp(key, "mirror") == 0)
+                                                m_bMirror = Number(value);
+                                            else if (strcmp(key, "extend_direction") == 0)
+                                                m_extendDirection = static_cast<uint8_t>(Number(value));
+                                        });
 }
 
 void CGameAnimationTypeMonsterAnkheg::Marshal(uint8_t** text, uint32_t* length) {

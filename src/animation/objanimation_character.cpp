@@ -2,6 +2,7 @@
 // [character] section read and written, the names of the paper-doll pictures, and the four equip
 // operations that rebind the body and its layers.
 #include "animation/objanimationcharacter.h"
+#include "animation/objanimationdescription.h"
 
 #include <climits>
 #include <cstdio>
@@ -9,7 +10,6 @@
 
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 #include "video/font.h"
 
@@ -176,22 +176,15 @@ void CGameAnimationTypeCharacter::ApplyBuiltInRow(uint16_t id) {
 }
 
 bool CGameAnimationTypeCharacter::Unmarshal(const CResRef& name) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection("character") : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
+    bool specificGiven = false;
+    const auto found = [this] {
         // Without these keys a description has the base letter throughout and armour level 1 only.
         m_armorMaxCode = '1';
         m_resRefArmorSpecific = m_resRefArmorBase;
-        bool specificGiven = false;
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            const CString& value = entry->m_value;
-            const uint32_t prefix = SWITCHSTRING(key);
+    };
+    return animdescription::ReadSection(
+        *this, name, "character",
+        [&](const CString& key, uint32_t prefix, const CString& value) {
             if (prefix == SWITCHSTRING("doub")) {
                 m_bDoubleBlit = Number(value);
             } else if (prefix == SWITCHSTRING("hide")) {
@@ -228,10 +221,8 @@ bool CGameAnimationTypeCharacter::Unmarshal(const CResRef& name) {
                     m_resRef = value;
                 }
             }
-        }
-    }
-    ini.ClearINI();
-    return result;
+        },
+        found);
 }
 
 void CGameAnimationTypeCharacter::Marshal(uint8_t** text, uint32_t* length) {

@@ -1,6 +1,7 @@
 // The paper doll of the older layout: construction from the description or the built-in row, the
 // [character_old] section read and written, the naming of every layer's group files, and the four
 // equip operations that rebind the body and its layers.
+#include "animation/objanimationdescription.h"
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +9,6 @@
 #include "animation/objanimationcharacterold.h"
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 #include "video/font.h"
 
@@ -135,48 +135,36 @@ void CGameAnimationTypeCharacterOld::ApplyBuiltInRow(uint16_t id) {
 }
 
 bool CGameAnimationTypeCharacterOld::Unmarshal(const CResRef& name) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection("character_old") : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            const CString& value = entry->m_value;
-            const uint32_t prefix = SWITCHSTRING(key);
-            if (prefix == SWITCHSTRING("armo")) {
-                // An empty value leaves the level as it was rather than a level of the zero byte.
-                if (!value.IsEmpty()) m_armorMaxCode = value[0];
-            } else if (prefix == SWITCHSTRING("can_")) {
-                m_bCanLieDown = static_cast<uint8_t>(Number(value));
-            } else if (prefix == SWITCHSTRING("dete")) {
-                m_bDetectedByInfravision = static_cast<uint8_t>(Number(value));
-            } else if (prefix == SWITCHSTRING("equi")) {
-                m_bEquipHelmet = Number(value);
-            } else if (prefix == SWITCHSTRING("fals")) {
-                m_bFalseColor = Number(value);
-            } else if (prefix == SWITCHSTRING("heig")) {
-                const char* text = key;
-                if (strstr(text, "height_code") != nullptr) {
-                    if (key.GetLength() >= 14 && strncmp(text + 10, "e_he", 4) == 0)
-                        m_heightCodeHelmet = value;
-                    else
-                        m_heightCode = value;
-                }
-            } else if (prefix == SWITCHSTRING("hide")) {
-                m_bHideWeapons = Number(value);
-            } else if (prefix == SWITCHSTRING("resr")) {
-                m_resRef = value;
-            } else if (prefix == SWITCHSTRING("shad")) {
-                m_resRefShadow = value;
-            }
-        }
-    }
-    ini.ClearINI();
-    return result;
+    return animdescription::ReadSection(*this, name, "character_old",
+                                        [&](const CString& key, uint32_t prefix, const CString& value) {
+                                            if (prefix == SWITCHSTRING("armo")) {
+                                                // An empty value leaves the level as it was rather than a level of the
+                                                // zero byte.
+                                                if (!value.IsEmpty()) m_armorMaxCode = value[0];
+                                            } else if (prefix == SWITCHSTRING("can_")) {
+                                                m_bCanLieDown = static_cast<uint8_t>(Number(value));
+                                            } else if (prefix == SWITCHSTRING("dete")) {
+                                                m_bDetectedByInfravision = static_cast<uint8_t>(Number(value));
+                                            } else if (prefix == SWITCHSTRING("equi")) {
+                                                m_bEquipHelmet = Number(value);
+                                            } else if (prefix == SWITCHSTRING("fals")) {
+                                                m_bFalseColor = Number(value);
+                                            } else if (prefix == SWITCHSTRING("heig")) {
+                                                const char* text = key;
+                                                if (strstr(text, "height_code") != nullptr) {
+                                                    if (key.GetLength() >= 14 && strncmp(text + 10, "e_he", 4) == 0)
+                                                        m_heightCodeHelmet = value;
+                                                    else
+                                                        m_heightCode = value;
+                                                }
+                                            } else if (prefix == SWITCHSTRING("hide")) {
+                                                m_bHideWeapons = Number(value);
+                                            } else if (prefix == SWITCHSTRING("resr")) {
+                                                m_resRef = value;
+                                            } else if (prefix == SWITCHSTRING("shad")) {
+                                                m_resRefShadow = value;
+                                            }
+                                        });
 }
 
 void CGameAnimationTypeCharacterOld::Marshal(uint8_t** text, uint32_t* length) {

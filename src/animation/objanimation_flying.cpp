@@ -1,4 +1,5 @@
 // Flying creatures: their built-in rows, description, sequences, facings and drawing flags.
+#include "animation/objanimationdescription.h"
 #include "animation/objanimationflying.h"
 
 #include <climits>
@@ -7,7 +8,6 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 #include "video/font.h"
 
@@ -60,25 +60,13 @@ CGameAnimationTypeFlying::CGameAnimationTypeFlying(uint16_t id, const uint8_t* c
 }
 
 bool CGameAnimationTypeFlying::Unmarshal(const CResRef& name) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection("flying") : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            const uint32_t prefix = SWITCHSTRING(key);
-            if (prefix == SWITCHSTRING("resr"))
-                m_vidCell.SetResRef(CResRef(entry->m_value));
-            else if (prefix == SWITCHSTRING("fals"))
-                m_bFalseColor = Number(entry->m_value);
-        }
-    }
-    ini.ClearINI();
-    return result;
+    return animdescription::ReadSection(*this, name, "flying",
+                                        [&](const CString& /*key*/, uint32_t prefix, const CString& value) {
+                                            if (prefix == SWITCHSTRING("resr"))
+                                                m_vidCell.SetResRef(CResRef(value));
+                                            else if (prefix == SWITCHSTRING("fals"))
+                                                m_bFalseColor = Number(value);
+                                        });
 }
 
 void CGameAnimationTypeFlying::Marshal(uint8_t** text, uint32_t* length) {

@@ -1,7 +1,7 @@
+#include "animation/objanimationdescription.h"
 #include "animation/objanimationmonster.h"
 
 #include "app/ckorvanquorin.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 #include "video/QuVidMosaic.h"
 #include "video/font.h"
@@ -134,35 +134,6 @@ int32_t Number(const CString& value) {
 }
 
 } // namespace
-
-bool CGameAnimationTypeMonsterOld::NewSupport(uint16_t id) {
-    const uint16_t h = id & 0x0F00;
-    const uint16_t d = id & 0x000F;
-    switch (h) {
-    case 0x000:
-    case 0x100:
-        return (id & 0x000E) != 0;
-    case 0x200:
-        return (id & 0x000C) != 0;
-    case 0x300:
-    case 0xF00:
-        return true;
-    case 0x400:
-    case 0x700:
-        return d > 2;
-    case 0x500:
-    case 0xC00:
-    case 0xE00:
-        return d >= 2;
-    case 0x900:
-    case 0xA00:
-        return d > 4;
-    case 0xB00:
-        return d > 6;
-    default: // 0x600, 0x800, 0xD00
-        return false;
-    }
-}
 
 CGameAnimationTypeMonster::CGameAnimationTypeMonster(uint16_t id, const uint8_t* colors, uint16_t facing)
     : m_currentVidCell(&m_g1VidCellBase), m_currentVidCellBase(&m_g1VidCellBase) {
@@ -304,49 +275,36 @@ void CGameAnimationTypeMonster::ApplyBuiltInRow(uint16_t id) {
 }
 
 bool CGameAnimationTypeMonster::Unmarshal(const CResRef& name) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection("monster") : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            const CString& value = entry->m_value;
-            const uint32_t prefix = SWITCHSTRING(key);
-            if (prefix == SWITCHSTRING("can_")) {
-                m_bCanLieDown = Number(value);
-            } else if (prefix == SWITCHSTRING("dete")) {
-                m_bDetectedByInfravision = static_cast<uint8_t>(Number(value));
-            } else if (prefix == SWITCHSTRING("fals")) {
-                m_bFalseColor = Number(value);
-            } else if (prefix == SWITCHSTRING("glow")) {
-                m_bGlow = 1;
-                m_resRefGlow = value;
-            } else if (prefix == SWITCHSTRING("hide")) {
-                m_bHideWeapons = Number(value);
-            } else if (prefix == SWITCHSTRING("new_")) {
-                m_bNewPalette = 1;
-                m_newPalette.SetResRef(CResRef(value));
-            } else if (prefix == SWITCHSTRING("pale")) {
-                m_bPalettes = 1;
-                if (strcmp(key, "palette1") == 0) m_resRefPalette1 = CResRef(value);
-                if (strcmp(key, "palette2") == 0) m_resRefPalette2 = CResRef(value);
-            } else if (prefix == SWITCHSTRING("path")) {
-                m_bPathSmooth = Number(value);
-            } else if (prefix == SWITCHSTRING("resr")) {
-                m_resRef = value;
-            } else if (prefix == SWITCHSTRING("spli")) {
-                m_bSplitBams = Number(value);
-            } else if (prefix == SWITCHSTRING("tran")) {
-                m_bTranslucent = Number(value);
-            }
-        }
-    }
-    ini.ClearINI();
-    return result;
+    return animdescription::ReadSection(*this, name, "monster",
+                                        [&](const CString& key, uint32_t prefix, const CString& value) {
+                                            if (prefix == SWITCHSTRING("can_")) {
+                                                m_bCanLieDown = Number(value);
+                                            } else if (prefix == SWITCHSTRING("dete")) {
+                                                m_bDetectedByInfravision = static_cast<uint8_t>(Number(value));
+                                            } else if (prefix == SWITCHSTRING("fals")) {
+                                                m_bFalseColor = Number(value);
+                                            } else if (prefix == SWITCHSTRING("glow")) {
+                                                m_bGlow = 1;
+                                                m_resRefGlow = value;
+                                            } else if (prefix == SWITCHSTRING("hide")) {
+                                                m_bHideWeapons = Number(value);
+                                            } else if (prefix == SWITCHSTRING("new_")) {
+                                                m_bNewPalette = 1;
+                                                m_newPalette.SetResRef(CResRef(value));
+                                            } else if (prefix == SWITCHSTRING("pale")) {
+                                                m_bPalettes = 1;
+                                                if (strcmp(key, "palette1") == 0) m_resRefPalette1 = CResRef(value);
+                                                if (strcmp(key, "palette2") == 0) m_resRefPalette2 = CResRef(value);
+                                            } else if (prefix == SWITCHSTRING("path")) {
+                                                m_bPathSmooth = Number(value);
+                                            } else if (prefix == SWITCHSTRING("resr")) {
+                                                m_resRef = value;
+                                            } else if (prefix == SWITCHSTRING("spli")) {
+                                                m_bSplitBams = Number(value);
+                                            } else if (prefix == SWITCHSTRING("tran")) {
+                                                m_bTranslucent = Number(value);
+                                            }
+                                        });
 }
 
 void CGameAnimationTypeMonster::Marshal(uint8_t** text, uint32_t* length) {

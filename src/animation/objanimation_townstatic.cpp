@@ -1,4 +1,5 @@
 // Town people who stand in one place: their built-in rows, description, sequences and drawing flags.
+#include "animation/objanimationdescription.h"
 #include "animation/objanimationtownstatic.h"
 
 #include <climits>
@@ -7,7 +8,6 @@
 
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
-#include "core/MemINI.h"
 #include "video/font.h"
 
 namespace {
@@ -113,27 +113,15 @@ void CGameAnimationTypeTownStatic::ApplyBuiltInRow(uint16_t id) {
 }
 
 bool CGameAnimationTypeTownStatic::Unmarshal(const CResRef& name) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection("town_static") : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            const uint32_t prefix = SWITCHSTRING(key);
-            if (prefix == SWITCHSTRING("fals"))
-                m_bFalseColor = Number(entry->m_value);
-            else if (prefix == SWITCHSTRING("can_"))
-                m_bCanLieDown = static_cast<uint8_t>(Number(entry->m_value));
-            else if (prefix == SWITCHSTRING("resr"))
-                m_vidCell.SetResRef(CResRef(entry->m_value));
-        }
-    }
-    ini.ClearINI();
-    return result;
+    return animdescription::ReadSection(*this, name, "town_static",
+                                        [&](const CString& /*key*/, uint32_t prefix, const CString& value) {
+                                            if (prefix == SWITCHSTRING("fals"))
+                                                m_bFalseColor = Number(value);
+                                            else if (prefix == SWITCHSTRING("can_"))
+                                                m_bCanLieDown = static_cast<uint8_t>(Number(value));
+                                            else if (prefix == SWITCHSTRING("resr"))
+                                                m_vidCell.SetResRef(CResRef(value));
+                                        });
 }
 
 void CGameAnimationTypeTownStatic::Marshal(uint8_t** text, uint32_t* length) {

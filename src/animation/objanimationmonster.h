@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "animation/objanimation.h"
+#include "animation/objanimationmonsterold.h"
 #include "core/strcore.h"
 #include "video/QuVidCell.h"
 #include "video/QuVidPal.h"
@@ -152,12 +153,4 @@ class CGameAnimationTypeMonster : public CGameAnimationType {
     bool LayerCells(uint8_t range, CVidCell*& first, CVidCell*& second);
     // The built-in settings of the id, used without a description.
     void ApplyBuiltInRow(uint16_t id);
-};
-
-// The older monster layout of the family 0x7000. Its class comes with its own drawing; the rule
-// that divides the family between the two layouts is here.
-class CGameAnimationTypeMonsterOld {
-  public:
-    // True for the ids the standard monster class draws: the second and the low hex digit decide.
-    static bool NewSupport(uint16_t id);
 };

@@ -14,7 +14,9 @@
 #include "WorldTest.h"
 #include "animation/objanimation.h"
 #include "animation/objanimationeffect.h"
+#include "animation/objanimationkestrane.h"
 #include "animation/objanimationmonster.h"
+#include "animation/objanimationmonsterlarge.h"
 #include "fx/csequencesound.h"
 #include "game/vangame.h"
 
@@ -172,6 +174,18 @@ TEST_F(AnimationDescription, TheFactoryPicksTheClassOfTheId) {
         EXPECT_EQ(dynamic_cast<CGameAnimationTypeEffect*>(animation.get()) != nullptr, c.kind == Class::EFFECT)
             << std::hex << c.id;
         EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonster*>(animation.get()) != nullptr, c.kind == Class::MONSTER)
+            << std::hex << c.id;
+        EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonsterOld*>(animation.get()) != nullptr,
+                  c.kind == Class::MONSTER_OLD)
+            << std::hex << c.id;
+        EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonsterLarge*>(animation.get()) != nullptr,
+                  c.kind == Class::MONSTER_LARGE)
+            << std::hex << c.id;
+        EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonsterLarge16*>(animation.get()) != nullptr,
+                  c.kind == Class::MONSTER_LARGE16)
+            << std::hex << c.id;
+        EXPECT_EQ(dynamic_cast<CGameAnimationTypeMonsterKestrane*>(animation.get()) != nullptr,
+                  c.kind == Class::MONSTER_KESTRANE)
             << std::hex << c.id;
         EXPECT_EQ(animation->GetListType(), c.kind == Class::FLYING ? CGameAnimationType::LIST_FLIGHT
                                                                     : CGameAnimationType::LIST_FRONT)

@@ -18,6 +18,8 @@
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationcharacterold.h"
 #include "animation/objanimationlayered.h"
+#include "animation/objanimationgroupfiles.h"
+#include "animation/objanimationkestrane.h"
 #include "animation/objanimationmonster.h"
 #include "animation/objanimationsimple.h"
 #include "sample_art.h"
@@ -229,6 +231,37 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
                         }
                     }
             }
+            continue;
+        }
+        // The big monsters: a bound file and frames in every facing of every sequence under both
+        // mirror settings, and for one file per action the weapon's as well, the sword in hand.
+        if (dynamic_cast<CGameAnimationTypeGroupFiles*>(made.get()) != nullptr ||
+            dynamic_cast<CGameAnimationTypeMonsterKestrane*>(made.get()) != nullptr) {
+            for (int mirror : {0, 1}) {
+                CGameAnimationType::MIRROR_BAM = mirror;
+                std::unique_ptr<CGameAnimationType> again(CGameAnimationType::SetAnimationType(id, nullptr, 0));
+                auto* group = dynamic_cast<CGameAnimationTypeGroupFiles*>(again.get());
+                auto* kestrane = dynamic_cast<CGameAnimationTypeMonsterKestrane*>(again.get());
+                if (kestrane != nullptr) kestrane->EquipWeapon("S1", nullptr, 0, nullptr);
+                for (int16_t sequence = 0; sequence <= 16; ++sequence)
+                    for (int16_t facing = 0; facing < 16; ++facing) {
+                        again->ChangeDirection(facing);
+                        again->SetSequence(sequence);
+                        std::vector<CVidCell*> cells = {group != nullptr ? group->m_currentVidCell
+                                                                         : kestrane->m_currentVidCell};
+                        if (kestrane != nullptr && kestrane->m_bRenderWeapons != 0)
+                            cells.push_back(kestrane->m_currentVidCellWeapon);
+                        for (CVidCell* cell : cells) {
+                            ASSERT_NE(cell, nullptr) << std::hex << id << std::dec << " sequence " << sequence;
+                            ASSERT_FALSE(std::string(cell->GetResRef().GetResRefStr()).empty())
+                                << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                            EXPECT_GT(cell->GetSequenceLength(cell->m_currentSequence), 0)
+                                << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing << " "
+                                << cell->GetResRef().GetResRefStr();
+                        }
+                    }
+            }
+            CGameAnimationType::MIRROR_BAM = 0;
             continue;
         }
         auto* oldDoll = dynamic_cast<CGameAnimationTypeCharacterOld*>(made.get());

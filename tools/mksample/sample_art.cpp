@@ -444,7 +444,7 @@ bool CharacterArt(const CArt& art, const CPaletteColours& palette, const std::ma
 // (facings 10-14) the west side's facing 16 - 2c mirrored, so that the west file, the east file and
 // the west file mirrored all show the facing the animation asks for.
 std::vector<unsigned char> BuildEightFacingFile(const CArt& art, const CPaletteColours& palette, const Pose* poses,
-                                                const int* frames, int groups) {
+                                                const int* frames, int groups, Piece piece = Piece::BODY) {
     CBamWriter writer(TRANSPARENT_ENTRY);
     writer.SetPalette(palette);
     std::map<std::vector<uint8_t>, uint16_t> stored;
@@ -455,7 +455,7 @@ std::vector<unsigned char> BuildEightFacingFile(const CArt& art, const CPaletteC
             std::vector<uint16_t> frameList;
             for (int frame = 0; frame < frames[group]; ++frame) {
                 const double t = frames[group] > 1 ? static_cast<double>(frame) / (frames[group] - 1) : 0.0;
-                CCanvas canvas = DrawFrame(art, east ? 16 - facing : facing, poses[group], t, frame);
+                CCanvas canvas = DrawFrame(art, east ? 16 - facing : facing, poses[group], t, frame, piece);
                 if (east)
                     for (int y = 0; y < canvas.height; ++y)
                         std::reverse(canvas.pixels.begin() + static_cast<std::ptrdiff_t>(y) * canvas.width,
@@ -517,6 +517,88 @@ std::optional<std::string> SimpleArt(const CArt& art, const CPaletteColours& pal
         return std::string();
     }
     return std::nullopt;
+}
+
+// The big monsters' files, eight cycles a group as the simple creatures' (the "E" file the same
+// bytes): [monster_old] "G1" (walk, ready, head turn, damage, die, twitch) and "G2" (three
+// attacks); [monster_large] "G1" (head turn, ready, walk), "G2" (two attacks) and "G3" (cast,
+// damage, die, twitch); [monster_kestrane] one file of one group per action, named prefix +
+// action code, but those the [art] key omit lists (codes separated by commas), and for each
+// layer_<letter>=blade the weapon's file of every action but dying and twitching, prefix + letter
+// + action code, the blade drawn alone in the body's pose. nullopt for another animation; an
+// empty text when the files are made, else what is wrong.
+std::optional<std::string> BigMonsterArt(const CArt& art, const CPaletteColours& palette, const CSections& sections,
+                                         const std::map<std::string, std::string>& keys, std::vector<CArtFile>& files) {
+    const auto resrefOf = [&](const std::map<std::string, std::string>& section) {
+        const auto found = section.find("resref");
+        return found != section.end() ? Upper(found->second) : std::string();
+    };
+    const auto both = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
+        files.push_back({name, bytes});
+        files.push_back({name + "E", bytes});
+    };
+    if (const auto old = sections.find("monster_old"); old != sections.end()) {
+        const std::string prefix = resrefOf(old->second);
+        if (prefix.empty() || prefix.size() > 5)
+            return std::string("needs a [monster_old] resref of 1 to 5 characters");
+        static const Pose G1[6] = {Pose::WALK, Pose::STAND, Pose::TURN, Pose::FLINCH, Pose::FALL, Pose::TWITCH};
+        static const Pose G2[3] = {Pose::ATTACK, Pose::ATTACK, Pose::ATTACK};
+        both(prefix + "G1", BuildEightFacingFile(art, palette, G1, art.g1Frames, 6));
+        both(prefix + "G2", BuildEightFacingFile(art, palette, G2, art.g2Frames, 3));
+        return std::string();
+    }
+    if (const auto large = sections.find("monster_large"); large != sections.end()) {
+        const std::string prefix = resrefOf(large->second);
+        if (prefix.empty() || prefix.size() > 5)
+            return std::string("needs a [monster_large] resref of 1 to 5 characters");
+        static const Pose G1[3] = {Pose::TURN, Pose::STAND, Pose::WALK};
+        static const Pose G3[4] = {Pose::RAISE, Pose::FLINCH, Pose::FALL, Pose::TWITCH};
+        const int g1Frames[3] = {art.g1Frames[2], art.g1Frames[1], art.g1Frames[0]};
+        const int g3Frames[4] = {art.g2Frames[6], art.g1Frames[3], art.g1Frames[4], art.g1Frames[5]};
+        static const Pose G2[2] = {Pose::ATTACK, Pose::ATTACK};
+        both(prefix + "G1", BuildEightFacingFile(art, palette, G1, g1Frames, 3));
+        both(prefix + "G2", BuildEightFacingFile(art, palette, G2, art.g2Frames, 2));
+        both(prefix + "G3", BuildEightFacingFile(art, palette, G3, g3Frames, 4));
+        return std::string();
+    }
+    const auto kestrane = sections.find("monster_kestrane");
+    if (kestrane == sections.end()) return std::nullopt;
+    const std::string prefix = resrefOf(kestrane->second);
+    if (prefix.empty() || prefix.size() > 4)
+        return std::string("needs a [monster_kestrane] resref of 1 to 4 characters");
+    // The actions in the order of their files, each with its pose and its frames.
+    static const struct {
+        const char* code;
+        Pose pose;
+        bool weapon;
+    } ACTIONS[] = {{"A1", Pose::ATTACK, true},  {"A2", Pose::ATTACK, true}, {"A3", Pose::ATTACK, true},
+                   {"A4", Pose::ATTACK, true},  {"GU", Pose::FALL, true},   {"SL", Pose::FALL, true},
+                   {"DE", Pose::FALL, false},   {"GH", Pose::FLINCH, true}, {"SD", Pose::TURN, true},
+                   {"SC", Pose::STAND, true},   {"SP", Pose::RAISE, true},  {"CA", Pose::RAISE, true},
+                   {"TW", Pose::TWITCH, false}, {"WK", Pose::WALK, true}};
+    const int frames[] = {art.g2Frames[0], art.g2Frames[1], art.g2Frames[2], art.g2Frames[3], art.g1Frames[7],
+                          art.g1Frames[6], art.g1Frames[4], art.g1Frames[3], art.g1Frames[2], art.g1Frames[1],
+                          art.g2Frames[5], art.g2Frames[6], art.g1Frames[5], art.g1Frames[0]};
+    std::string omit;
+    if (const auto found = keys.find("omit"); found != keys.end()) omit = "," + Upper(found->second) + ",";
+    omit.erase(std::remove(omit.begin(), omit.end(), ' '), omit.end());
+    std::vector<std::string> letters;
+    for (const auto& [key, shape] : keys) {
+        if (key.rfind("layer_", 0) != 0) continue;
+        const std::string letter = Upper(key.substr(6));
+        if (letter.size() != 1 || shape != "blade") return key + " is one letter drawn as blade";
+        letters.push_back(letter);
+    }
+    for (size_t i = 0; i < std::size(ACTIONS); ++i) {
+        const std::string code = ACTIONS[i].code;
+        if (omit.find("," + code + ",") != std::string::npos) continue;
+        both(prefix + code, BuildEightFacingFile(art, palette, &ACTIONS[i].pose, &frames[i], 1));
+        if (!ACTIONS[i].weapon) continue;
+        for (const std::string& letter : letters)
+            both(prefix + letter + code,
+                 BuildEightFacingFile(art, palette, &ACTIONS[i].pose, &frames[i], 1, Piece::BLADE));
+    }
+    return std::string();
 }
 
 // The older paper doll's groups: eight cycles a group, cycle c for the facing pair 2c and 2c + 1
@@ -941,8 +1023,8 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         // A named reference: the fuzz build's clang does not let a lambda capture a structured
         // binding.
         const std::string& key = entry.first;
-        static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye",  "nose",
-                                            "armor",  "blade", "bow",  "disc", "cap",  "robe", "ground"};
+        static const char* const KNOWN[] = {"figure", "size", "body", "head", "legs", "eye",   "nose", "armor",
+                                            "blade",  "bow",  "disc", "cap",  "robe", "ground", "omit"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
                                std::end(KNOWN) ||
                            key.rfind("gradient", 0) == 0 || key.rfind("frames_", 0) == 0 || key.rfind("layer_", 0) == 0;
@@ -959,6 +1041,10 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         palette[FIXED_FIRST_ENTRY + i] = art.fixedColours[i];
     if (std::optional<std::string> simple = SimpleArt(art, palette, sections, files)) {
         if (!simple->empty()) return fail(*simple);
+        return files;
+    }
+    if (std::optional<std::string> big = BigMonsterArt(art, palette, sections, keys, files)) {
+        if (!big->empty()) return fail(*big);
         return files;
     }
     if (const auto old = sections.find("character_old"); old != sections.end()) {

@@ -9,8 +9,8 @@
 --
 -- The walk: the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
 -- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
--- opens with the key, the cave leads into the barrow, the hidden door is found and opened, the
--- bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
+-- opens with the key, a boar and a bear stand by the cave, the cave leads into the barrow, the
+-- skeleton guard falls, the hidden door is found and opened, the bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
 -- to the village and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
 -- gone from the party. The journal holds the quest open once it is given and its end once it is
 -- done; the world map shows the woods visited once the party is there.
@@ -350,6 +350,9 @@ local steps = {
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
 	{ name = 'the party enters the barrow', frames = 1500,
 		start = function()
+			-- By the cave stand a boar of the older monster layout and a bear of the large class.
+			check((Vantorix_CreatureAnimation('Boar')) == 0x7610, 'no boar of the older layout in the woods')
+			check((Vantorix_CreatureAnimation('Bear')) == 0x9010, 'no large bear in the woods')
 			-- Over the woods a bird flies in the flight list, unseen by infravision.
 			local birdId, _, _, _, _, bird = Vantorix_CreatureAnimation('Bird')
 			check(birdId == 0xD000 and bird.listType == 2 and bird.infravision == false,
@@ -362,6 +365,14 @@ local steps = {
 			check(batId == 0xC500 and bat.listType == 2, 'no bat flies in the barrow\'s flight list')
 			return true
 		end },
+	-- Before the bandits a skeleton guard of one file per action (animation EB10) holds its sword.
+	{ name = 'the skeleton guard falls', frames = 3000,
+		start = function()
+			local id, _, _, _, _, guard = Vantorix_CreatureAnimation('SkeletonGuard')
+			check(id == 0xEB10 and string.sub(guard.weapon, 1, 5) == 'MSKLS',
+				'no skeleton guard holds its sword before the bandits')
+		end,
+		done = fight('SPRITE_IS_DEADSkeletonGuard', 1) },
 	{ name = 'the bandits die', frames = 3000,
 		done = fight('SPRITE_IS_DEADBandit', 2) },
 	{ name = 'the bandits struck aloud', frames = 60,

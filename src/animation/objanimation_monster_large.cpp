@@ -1,0 +1,238 @@
+// The large monsters of 8 and 16 directions: built-in rows, descriptions, sequence tables, the
+// sixteen-direction facing rule and the sounds.
+#include "animation/objanimationmonsterlarge.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "animation/objanimationdescription.h"
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
+#include "video/font.h"
+
+namespace {
+
+constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5,
+                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
+                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
+constexpr const char* F3 = "FAL_03B";
+
+using L = CGameAnimationTypeMonsterLarge;
+using L16 = CGameAnimationTypeMonsterLarge16;
+
+// Construction after the description or the row: the speed lookup, the sound table, the ellipse.
+void Settle(CGameAnimationTypeGroupFiles& monster, uint16_t id) {
+    CVanGame* game = Game();
+    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, monster.m_moveScaleDefault)
+                                      : static_cast<int>(monster.m_moveScaleDefault);
+    monster.m_moveScaleDefault = monster.m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    if (!monster.m_soundRef.IsValid()) monster.m_soundRef = CResRef(monster.m_resRef);
+    monster.CalculateEllipseRect();
+}
+
+bool ReadLarge(CGameAnimationTypeGroupFiles& monster, const CResRef& name, const char* section) {
+    return animdescription::ReadSection(monster, name, section,
+                                        [&monster](const CString& /*key*/, uint32_t prefix, const CString& value) {
+                                            if (prefix == SWITCHSTRING("fals"))
+                                                monster.m_bFalseColor = animdescription::Number(value);
+                                            else if (prefix == SWITCHSTRING("resr"))
+                                                monster.m_resRef = value;
+                                        });
+}
+
+void WriteLarge(CGameAnimationTypeGroupFiles& monster, const char* format, uint8_t** text, uint32_t* length) {
+    uint8_t* general = nullptr;
+    uint32_t generalLength = 0;
+    monster.CGameAnimationType::Marshal(&general, &generalLength);
+    char buffer[CGameAnimationType::CLASS_TEXT_SIZE];
+    int written = snprintf(buffer, sizeof(buffer), format, reinterpret_cast<const char*>(general),
+                           monster.m_bFalseColor, static_cast<const char*>(monster.m_resRef));
+    free(general);
+    if (written >= static_cast<int>(sizeof(buffer))) written = static_cast<int>(sizeof(buffer)) - 1;
+    CGameAnimationType::HandOut(buffer, written, text, length);
+}
+
+} // namespace
+
+// -- The eight-direction class.
+
+CGameAnimationTypeMonsterLarge::CGameAnimationTypeMonsterLarge(uint16_t id, const uint8_t* colors, uint16_t facing)
+    : CGameAnimationTypeGroupFiles(3) {
+    m_animationID = id;
+    m_bFalseColor = 1;
+    if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
+    Settle(*this, id);
+    m_currentBamDirection = static_cast<int16_t>(facing & 0xF);
+    BindFiles(colors, facing);
+}
+
+void CGameAnimationTypeMonsterLarge::ApplyBuiltInRow(uint16_t id) {
+    if ((id & 0x0F00) != 0x000) return;
+    m_resRef = "MOGR";
+    m_moveScaleDefault = 6;
+    m_sndWalkFreq = 8;
+    m_personalSpace = 3;
+    m_sndDeath = F3;
+}
+
+bool CGameAnimationTypeMonsterLarge::Unmarshal(const CResRef& name) { return ReadLarge(*this, name, "monster_large"); }
+
+void CGameAnimationTypeMonsterLarge::Marshal(uint8_t** text, uint32_t* length) {
+    WriteLarge(*this, "%s\n[monster_large]\nfalse_color=%d\nresref=%s\n", text, length);
+}
+
+CGameAnimationTypeGroupFiles::CSequenceRow CGameAnimationTypeMonsterLarge::RowOf(int16_t sequence) const {
+    switch (sequence) {
+    case SEQ_AWAKE:
+    case SEQ_DIE:
+    case SEQ_SLEEP:
+        return {3, L::SEQ_DIE1_BAM, false, sequence};
+    case SEQ_CAST:
+        return {3, L::SEQ_CAST_BAM, false, SEQ_CAST};
+    case SEQ_CONJURE:
+    case SEQ_READY:
+        return {1, L::SEQ_READY2_BAM, true, sequence};
+    case SEQ_DAMAGE:
+        return {3, L::SEQ_DAMAGE_BAM, false, SEQ_DAMAGE};
+    case SEQ_HEAD_TURN:
+        return {1, L::SEQ_READY1_BAM, true, SEQ_HEAD_TURN};
+    case SEQ_SHOOT:
+    case SEQ_EMERGE:
+    case SEQ_HIDE:
+        return {1, L::SEQ_READY2_BAM, true, SEQ_READY};
+    case SEQ_TWITCH:
+        return {3, L::SEQ_DIE2_BAM, false, SEQ_TWITCH};
+    case SEQ_WALK:
+        return {1, L::SEQ_MOVE_BAM, false, SEQ_WALK};
+    case SEQ_ATTACK_SLASH:
+    case SEQ_ATTACK_JAB:
+        return {2, L::SEQ_ATTACK1_BAM, false, SEQ_ATTACK};
+    case SEQ_ATTACK_BACKSLASH:
+        return {2, L::SEQ_ATTACK2_BAM, false, SEQ_ATTACK};
+    default: // SEQ_ATTACK and any other value
+        return {0, m_currentBamSequence, false, sequence};
+    }
+}
+
+const char* CGameAnimationTypeMonsterLarge::GetSndWalk(char* out, int16_t /*terrain*/) const {
+    if (out == nullptr) return nullptr;
+    if (const char* described = DescribedWalk(out)) return described;
+    if ((m_animationID & 0x0F00) != 0x000) return "";
+    return WalkVariant(out, "WAL_09", 4, RANDOM());
+}
+
+// -- The sixteen-direction class.
+
+CGameAnimationTypeMonsterLarge16::CGameAnimationTypeMonsterLarge16(uint16_t id, const uint8_t* colors, uint16_t facing)
+    : CGameAnimationTypeGroupFiles(3) {
+    m_animationID = id;
+    m_bFalseColor = 1;
+    if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
+    Settle(*this, id);
+    m_currentBamDirection = static_cast<int16_t>(facing & 0xF);
+    BindFiles(colors, facing);
+}
+
+void CGameAnimationTypeMonsterLarge16::ApplyBuiltInRow(uint16_t id) {
+    const uint16_t h = id & 0x0F00;
+    if (h == 0x000) {
+        m_resRef = "MWYV";
+        m_moveScaleDefault = 8;
+        m_bFalseColor = 0;
+        m_colorChunks = NO_CHUNKS;
+        m_sndWalkFreq = 8;
+        m_personalSpace = 3;
+        m_sndDeath = F3;
+    } else if (h == 0x100) {
+        m_resRef = "MCAR";
+        m_moveScaleDefault = 6;
+        m_bFalseColor = 0;
+        m_colorBlood = 56;
+        m_colorChunks = NO_CHUNKS;
+        m_sndWalkFreq = 16;
+        m_personalSpace = 5;
+        m_sndDeath = F3;
+        m_soundRef = CResRef("mcwl");
+    }
+}
+
+bool CGameAnimationTypeMonsterLarge16::Unmarshal(const CResRef& name) {
+    return ReadLarge(*this, name, "monster_large16");
+}
+
+void CGameAnimationTypeMonsterLarge16::Marshal(uint8_t** text, uint32_t* length) {
+    WriteLarge(*this, "%s\n[monster_large16]\nfalse_color=%d\nresref=%s\n", text, length);
+}
+
+CGameAnimationTypeGroupFiles::CSequenceRow CGameAnimationTypeMonsterLarge16::RowOf(int16_t sequence) const {
+    switch (sequence) {
+    case SEQ_AWAKE:
+    case SEQ_DIE:
+    case SEQ_SLEEP:
+        return {2, L16::SEQ_DIE1_BAM, false, sequence};
+    case SEQ_CAST:
+    case SEQ_CONJURE:
+    case SEQ_READY:
+        return {2, L16::SEQ_READY2_BAM, false, sequence};
+    case SEQ_DAMAGE:
+        return {2, L16::SEQ_DAMAGE_BAM, false, SEQ_DAMAGE};
+    case SEQ_HEAD_TURN:
+        return {2, L16::SEQ_READY1_BAM, true, SEQ_HEAD_TURN};
+    case SEQ_SHOOT:
+    case SEQ_EMERGE:
+    case SEQ_HIDE:
+        return {2, L16::SEQ_READY2_BAM, false, SEQ_READY};
+    case SEQ_TWITCH:
+        return {2, L16::SEQ_DIE2_BAM, false, SEQ_TWITCH};
+    case SEQ_WALK:
+        return {1, L16::SEQ_MOVE_BAM, false, SEQ_WALK};
+    case SEQ_ATTACK_SLASH:
+        return {3, L16::SEQ_ATTACK1_BAM, false, SEQ_ATTACK};
+    case SEQ_ATTACK_BACKSLASH:
+        return {3, L16::SEQ_ATTACK2_BAM, false, SEQ_ATTACK};
+    case SEQ_ATTACK_JAB:
+        return {3, L16::SEQ_ATTACK3_BAM, false, SEQ_ATTACK};
+    default: // SEQ_ATTACK and any other value
+        return {0, m_currentBamSequence, false, sequence};
+    }
+}
+
+void CGameAnimationTypeMonsterLarge16::ChangeDirection(int16_t direction) {
+    m_currentBamDirection = static_cast<int16_t>(direction & 0xF);
+    m_currentDirection = m_currentBamDirection;
+    const int f = m_currentBamDirection;
+    const int g = m_currentBamSequence;
+    int cycle = 16 * g + f;
+    m_currentVidCell = m_currentVidCellBase;
+    if (f > m_extendDirection) {
+        if (MIRROR_BAM == 0) {
+            m_currentVidCell = m_currentVidCellExtend;
+        } else if (m_currentVidCellBase == &m_g1VidCellBase && g == L16::SEQ_MOVE_BAM) {
+            cycle = 16 - f;
+        } else {
+            cycle = 16 * g + (17 - f) % 16;
+        }
+    }
+    m_currentVidCell->SequenceSet(static_cast<uint16_t>(cycle));
+}
+
+const char* CGameAnimationTypeMonsterLarge16::GetSndWalk(char* out, int16_t /*terrain*/) const {
+    if (out == nullptr) return nullptr;
+    if (const char* described = DescribedWalk(out)) return described;
+    switch (m_animationID & 0x0F00) {
+    case 0x000:
+        return WalkVariant(out, "WAL_17", 2, RANDOM());
+    case 0x100:
+        return WalkVariant(out, "WAL_13", 4, RANDOM());
+    default:
+        return "";
+    }
+}
+
+const char* CGameAnimationTypeMonsterLarge16::GetSndReady(char* out) const {
+    if (out == nullptr || (m_animationID & 0x0F00) != 0x000) return "";
+    WalkVariant(out, "WAL_77", 0, 0);
+    if ((RANDOM() & 0x4000) == 0) out[6] = 'a';
+    return out;
+}
