@@ -254,6 +254,7 @@ void CMessageHandler::HostArbitration(CKorvanQuorin& app, CVanGame& game) {
     else if (active == lobby)
         open = lobby->GetEngineState() != 1;
     if (open && lobby != nullptr) {
+        game.MultiplayerSetCharacterCreationLocation();
         game.m_nCurrentCursor = 4;
         lobby->m_nEngineState = 1;
         lobby->StartMultiPlayer(1);
