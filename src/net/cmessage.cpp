@@ -296,6 +296,9 @@ void CMessageHandler::PostAsynchronousUpdate() {
         if (CScreenConnection* connection = app.GetEngineConnection()) connection->ShowSessionTerminatedMessage(true);
         if (SessionOpen() && app.IsHosting()) game->SaveGame(0, 0, 1, 0);
         game->DestroyGame(1, 0);
+    } else if (layer.m_bSessionEndReason != 0) {
+        // Sent back before a game began (a version check): the connection screen says why.
+        if (CScreenConnection* connection = app.GetEngineConnection()) connection->ShowSessionTerminatedMessage(true);
     }
     if (SessionOpen()) network.CloseSession(1);
     layer.m_bSessionClosed = 0;

@@ -119,6 +119,8 @@ void CScreenMultiPlayer::EnterWorld() {
     CMultiplayerSettings& settings = Game()->m_multiplayerSettings;
     if (g_pKorvanQuorin->IsHosting() && settings.m_arbitrationLockStatus == 1) settings.SetArbitrationLockStatus(0);
     CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
+    // The game's clock runs from the start, unless the world is paused.
+    if ((world == nullptr || !world->m_bPaused) && Game()->m_worldTimer.m_active == 0) Game()->m_worldTimer.StartTime();
     if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) {
         if (CWarp* active = g_pKorvanQuorin->GetActiveEngine())
             active->SelectEngine(world);

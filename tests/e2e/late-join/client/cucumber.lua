@@ -1,6 +1,5 @@
 -- The client of the late-join case: joins the host's game under way on the case's port and presses
--- the party lobby's done button at once. Its join waits for the host's fight to end; then the
--- host's arbitration lets it start in the host's game: the lobby fetches the host's game, world
+-- the party lobby's done button at once. The host's arbitration lets it start in the host's game: the lobby fetches the host's game, world
 -- map and string overrides, loads the hall MPHALL and enters the world with the host's fighter
 -- and mage. It passes once the host has kicked it (its network log then says "Kicked").
 dofile(contentPath .. '../../harness.lua')
@@ -18,8 +17,14 @@ local function partyLine()
 	return table.concat(parts, ' ')
 end
 
+local shownStage = nil
+
 e2e.run(function(frames)
-	e2e.check(frames < 9000, 'stuck while ' .. stage)
+	e2e.check(frames < 5000, 'stuck while ' .. stage)
+	if stage ~= shownStage then
+		print('late-join client: ' .. stage)
+		shownStage = stage
+	end
 	if stage == 'joining' then
 		local code = Vantorix_NetJoin('127.0.0.1:' .. e2e.pairPort(47660), '', 'bob')
 		if code == ERROR_CONNECTING then
@@ -33,7 +38,11 @@ e2e.run(function(frames)
 	local players, open = Vantorix_NetPlayers()
 	if stage == 'waiting for the host' then
 		e2e.check(open, 'the session closed while ' .. stage)
-		if players[1] ~= 'alice' then
+		local hostThere = false
+		for _, name in pairs(players) do
+			if name == 'alice' then hostThere = true end
+		end
+		if not hostThere then
 			return nil
 		end
 		e2e.check(Vantorix_MpSetReady(true), 'no session to be ready in')

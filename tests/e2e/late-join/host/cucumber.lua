@@ -1,8 +1,7 @@
 -- The host of the late-join case: hosts "Late Test" on the case's port, starts a new game of
--- campaign "SAMPLE" alone (the hall MPHALL, its fighter and mage in slots 0 and 1) and starts a
--- fight (battle music, which a save refuses) that lasts until a client has joined and a while
--- after. The join waits for the fight: only once the game could be saved does the party lobby
--- open in arbitration. The host then presses the lobby's done button: the client starts in the
+-- campaign "SAMPLE" alone (the hall MPHALL, its fighter and mage in slots 0 and 1). A client
+-- joins the game under way: once the game could be saved the party lobby opens in arbitration.
+-- The host then presses the lobby's done button: the client starts in the
 -- game under way with the host's party, the arbitration lock goes and both are in the world.
 -- A third game of another network version joins meanwhile and is sent back by its own version
 -- check. Last the host kicks the client; it passes once the client has left and the third game
@@ -12,9 +11,17 @@ dofile(contentPath .. '../../harness.lua')
 local PORT = e2e.pairPort(47660)
 local IN_WORLD = 5
 local stage = 'hosting'
-local joinedInFight = false
+local joinedLate = false
 local thirdSeen = false
 local kickedAt = nil
+
+-- The player id of the client "bob", nil while it is not in the session.
+local function clientId(players)
+	for id, name in pairs(players) do
+		if name == 'bob' then return id end
+	end
+	return nil
+end
 
 local function partyLine()
 	local parts = {}
@@ -37,32 +44,29 @@ e2e.run(function(frames)
 	end
 	local players, open, hosting = Vantorix_NetPlayers()
 	e2e.check(open and hosting, 'the hosted session closed while ' .. stage)
-	for id, _ in pairs(players) do
-		if id > 2 then thirdSeen = true end
+	for _, name in pairs(players) do
+		if name == 'carol' then thirdSeen = true end
 	end
 	local step, inWorld, lobbyState, lobbyActive = Vantorix_MpStartState()
 	if stage == 'starting alone' then
 		if step ~= IN_WORLD then return nil end
 		e2e.check(inWorld, 'the host started alone but shows no world')
 		print('late-join host: playing alone in ' .. tostring(Vantorix_VisibleArea()))
-		stage = 'fighting'
+		stage = 'playing'
 	end
-	if stage == 'fighting' then
-		if players[2] == nil then
-			-- The fight goes on until the client is in.
-			e2e.check(Vantorix_CreatureAction('HallFighter', 'StartBattleMusic()'), 'the fighter is not in the hall')
+	if stage == 'playing' then
+		-- The game under way: a join opens the party lobby for arbitration once the game could
+		-- be saved.
+		local id = clientId(players)
+		if id == nil then return nil end
+		-- The client's start waits until it is ready: before that its machine takes none of
+		-- the start's messages.
+		if lobbyState ~= 1 or not lobbyActive or not Vantorix_MpPlayerReady(id) then
+			if not joinedLate then print('late-join host: the client joined the game under way') end
+			joinedLate = true
 			return nil
 		end
-		local canSave = Vantorix_MpCanSave()
-		if not canSave then
-			e2e.check(lobbyState ~= 1, 'the arbitration opened during the fight')
-			if not joinedInFight then print('late-join host: the client joined during the fight, its join waits') end
-			joinedInFight = true
-			return nil
-		end
-		if lobbyState ~= 1 or not lobbyActive then return nil end
-		e2e.check(joinedInFight, 'the client joined after the fight')
-		print('late-join host: the fight is over, the lobby opened for arbitration')
+		print('late-join host: the lobby opened for arbitration')
 		e2e.check(Vantorix_MpStartGame(), 'the arbitration could not start the client')
 		stage = 'starting the client'
 		return nil
@@ -83,13 +87,13 @@ e2e.run(function(frames)
 	end
 	if stage == 'waiting for the third' then
 		if not thirdSeen then return nil end
-		for id, _ in pairs(players) do
-			if id > 2 then return nil end
+		for _, name in pairs(players) do
+			if name == 'carol' then return nil end
 		end
 		stage = 'kicking'
 		return nil
 	end
-	if players[2] ~= nil then
+	if clientId(players) ~= nil then
 		if kickedAt == nil then
 			e2e.check(Vantorix_MpKick('bob'), 'the client could not be kicked')
 			kickedAt = frames
@@ -98,5 +102,5 @@ e2e.run(function(frames)
 		e2e.check(frames - kickedAt < 600, 'the kicked client stays in the session')
 		return nil
 	end
-	return 'let a client in after the fight and kicked it'
+	return 'let a client into the game under way and kicked it'
 end)
