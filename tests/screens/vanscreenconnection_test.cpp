@@ -21,7 +21,8 @@ TEST_F(SessionEndNotice, TheKeptReasonIsShownWithBothValuesOnce) {
         const char* shown;
     };
     const Case cases[] = {
-        {CKorvanMessage::SESSION_END_VERSION, "v2.7.3", "v9.9.9", "Version mismatch: the host runs v2.7.3, this game v9.9.9"},
+        {CKorvanMessage::SESSION_END_VERSION, "v2.7.3", "v9.9.9",
+         "Version mismatch: the host runs v2.7.3, this game v9.9.9"},
         {CKorvanMessage::SESSION_END_FRAMERATE, "30", "60",
          "Framerate mismatch: the host runs 30 updates a second, this game 60"},
         {CKorvanMessage::SESSION_END_DEATHMATCH, "on", "off", "Deathmatch mismatch: the host plays on, this game off"},
