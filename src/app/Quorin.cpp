@@ -239,9 +239,18 @@ CString CQuorin::GetVersionString() {
 }
 
 CString CQuorin::GetNetworkVersionString() {
+    if (!m_sNetworkVersion.IsEmpty()) return m_sNetworkVersion;
     CString text;
     text.Format("v%d.%d.%d", m_nVersionMajor, m_nVersionMinor, m_nVersionPatch);
     return text;
+}
+
+void CQuorin::SetNetworkVersion(int major, int minor, int patch) {
+    if (major < 0) {
+        m_sNetworkVersion = CString();
+        return;
+    }
+    m_sNetworkVersion.Format("v%d.%d.%d", major, minor, patch);
 }
 
 int CQuorin::GetTimer(int kind) const {

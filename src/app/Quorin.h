@@ -240,8 +240,12 @@ class CQuorin {
     void HideVirtualKeyboard();
     // "v2.7.3.0" (major, minor, patch, hotfix).
     static CString GetVersionString();
-    // "v2.7.3": what the multiplayer layer compares between machines.
+    // "v2.7.3": what the multiplayer layer compares between machines; the version set by
+    // SetNetworkVersion instead when one is.
     static CString GetNetworkVersionString();
+    // The automation hook plays a game of another version: the network version becomes
+    // "v%d.%d.%d" of the three numbers; a negative major number returns to the build's own.
+    static void SetNetworkVersion(int major, int minor, int patch);
     // 0 frame, 1 logic, 2 drawing, 3 path-search time of the last frame in ms; else 0.
     int GetTimer(int kind) const;
     void MessageBox(uint32_t) {}
@@ -370,6 +374,8 @@ class CQuorin {
     static constexpr int m_nVersionMinor = 7;
     static constexpr int m_nVersionPatch = 3;
     static constexpr int m_nVersionHotfix = 0;
+    // The network version SetNetworkVersion set; empty: the build's own.
+    static inline CString m_sNetworkVersion;
     // Frames per second of the loop; 30 until InitInstance reads the option.
     static inline uint32_t TIMER_UPDATES_PER_SECOND = 30;
     // The game variant named by the engine settings (engine_mode); 0 unless they give one.

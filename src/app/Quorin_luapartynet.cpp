@@ -14,6 +14,9 @@
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -132,7 +135,75 @@ int Vantorix_MpWaitSignal(lua_State* L) {
     return 1;
 }
 
+// Vantorix_MpStartGame([campaign]) -> whether the party lobby began to start the game: it becomes
+// the active screen and its done button is pressed (the host starts a new game of the campaign,
+// a client waits for the host's start).
+int Vantorix_MpStartGame(lua_State* L) {
+    CScreenMultiPlayer* lobby = InSession() ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
+    if (lobby == nullptr) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lobby->m_sCampaign = lua_isstring(L, 1) ? CString(lua_tostring(L, 1)) : CString();
+    CWarp* active = g_pKorvanQuorin->GetActiveEngine();
+    if (active != lobby) {
+        if (active != nullptr)
+            active->SelectEngine(lobby);
+        else
+            g_pKorvanQuorin->SelectEngine(lobby);
+    }
+    lua_pushboolean(L, lobby->OnMainDoneButtonClick());
+    return 1;
+}
+
+// Vantorix_MpStartState() -> the lobby's start step (CScreenMultiPlayer::EStartStep), whether the
+// world screen is the active one, the lobby's engine state (1 in arbitration) and whether the
+// lobby is the active screen.
+int Vantorix_MpStartState(lua_State* L) {
+    CScreenMultiPlayer* lobby = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineMultiPlayer() : nullptr;
+    CWarp* active = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetActiveEngine() : nullptr;
+    lua_pushinteger(L, lobby != nullptr ? lobby->m_nStartStep : 0);
+    lua_pushboolean(L, active != nullptr && active == static_cast<CWarp*>(g_pKorvanQuorin->GetEngineWorld()));
+    lua_pushinteger(L, lobby != nullptr ? lobby->m_nEngineState : 0);
+    lua_pushboolean(L, active != nullptr && active == static_cast<CWarp*>(lobby));
+    return 4;
+}
+
+// Vantorix_SetNetworkVersion(major, minor, patch) -> the network version now ("v%d.%d.%d"), which
+// the version check of a joining client compares with the host's; a negative major number
+// returns to the build's own.
+int Vantorix_SetNetworkVersion(lua_State* L) {
+    CQuorin::SetNetworkVersion(static_cast<int>(luaL_checkinteger(L, 1)), static_cast<int>(luaL_optinteger(L, 2, 0)),
+                               static_cast<int>(luaL_optinteger(L, 3, 0)));
+    lua_pushstring(L, CQuorin::GetNetworkVersionString());
+    return 1;
+}
+
+// Vantorix_SessionEnd() -> the text the connection screen shows for the end of the last session
+// ("" when none was shown).
+int Vantorix_SessionEnd(lua_State* L) {
+    CScreenConnection* connection = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineConnection() : nullptr;
+    const bool shown = connection != nullptr && connection->m_bShowSessionTerminated;
+    lua_pushstring(L, shown ? static_cast<const char*>(connection->m_sSessionTerminatedText) : "");
+    return 1;
+}
+
+// Vantorix_MpCanSave() -> whether the game could be saved now as a join waits for it
+// (CVanGame::CanSaveGame(reason, 0, 0, 1): a fight refuses), and the refusal's string reference.
+int Vantorix_MpCanSave(lua_State* L) {
+    CVanGame* game = Game();
+    uint32_t reason = 0;
+    lua_pushboolean(L, game != nullptr && game->CanSaveGame(reason, 0, 0, 1) == 1);
+    lua_pushinteger(L, static_cast<lua_Integer>(reason));
+    return 2;
+}
+
 void registerPartyNetAutomation(lua_State* L) {
+    lua_register(L, "Vantorix_MpCanSave", Vantorix_MpCanSave);
+    lua_register(L, "Vantorix_SetNetworkVersion", Vantorix_SetNetworkVersion);
+    lua_register(L, "Vantorix_SessionEnd", Vantorix_SessionEnd);
+    lua_register(L, "Vantorix_MpStartGame", Vantorix_MpStartGame);
+    lua_register(L, "Vantorix_MpStartState", Vantorix_MpStartState);
     lua_register(L, "Vantorix_PartySlots", Vantorix_PartySlots);
     lua_register(L, "Vantorix_MpTakeIntoSlot", Vantorix_MpTakeIntoSlot);
     lua_register(L, "Vantorix_MpSendRecords", Vantorix_MpSendRecords);

@@ -969,6 +969,10 @@ class CVanGame {
     // (currentArea: the visible area's own refusal counts; combat: a fight refuses). When not,
     // reason receives the string reference of the refusal.
     int CanSaveGame(uint32_t& reason, uint8_t, uint8_t currentArea, uint8_t combat) const;
+    // The session's new characters appear where the game stands: in the visible area, at the
+    // protagonist when it stands there, else at the multiplayer start point of the start-area
+    // table (CMultiplayerSettings::SetCharacterCreationLocation; the host alone sets it).
+    void MultiplayerSetCharacterCreationLocation();
     // The voice of the gather and no-permission warnings of party travel, which neither repeats
     // while it plays.
     CSound m_travelWarningSound;

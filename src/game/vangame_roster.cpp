@@ -151,6 +151,17 @@ CString CVanGame::GetSaveGameName(int row, int) const {
     return name;
 }
 
+void CVanGame::MultiplayerSetCharacterCreationLocation() {
+    CGameArea* area = m_visibleArea < MAX_AREAS ? m_gameAreas[m_visibleArea] : nullptr;
+    if (area == nullptr) return;
+    CResRef startArea;
+    CPoint point;
+    m_ruleTables.GetStartAreaMP(startArea, point);
+    const CGameSprite* protagonist = CGameSprite::FindByHandle(GetProtagonist());
+    if (protagonist != nullptr && protagonist->m_pArea == area) point = protagonist->m_pos;
+    m_multiplayerSettings.SetCharacterCreationLocation(area->m_resRef.GetResRefStr(), point.x, point.y);
+}
+
 int CVanGame::CanSaveGame(uint32_t& reason, uint8_t, uint8_t currentArea, uint8_t combat) const {
     reason = static_cast<uint32_t>(-1);
     if (m_bGameLoaded == 0) return 0;

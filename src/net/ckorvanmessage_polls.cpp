@@ -13,6 +13,7 @@
 #include "net/QuNetwork.h"
 #include "screens/vanscreenconnection.h"
 #include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenworld.h"
 
 namespace {
 
@@ -173,12 +174,15 @@ bool CKorvanMessage::OnDeleteAreaDeleteArea(int senderSlot, const uint8_t* messa
     reader.Skip(HEADER);
     CString name;
     const bool named = ReadAreaName(reader, name);
-    reader.U8();
+    const uint8_t remove = reader.U8();
     if (!named || !reader.Ok() || reader.Remaining() != 0) {
         SDL_Log("Delete-area outcome from slot %d refused: cut short", senderSlot);
         return false;
     }
-    // The area stays loaded here either way: the world screen removes no area on a client yet.
+    CVanGame* game = Game();
+    CGameArea* area = game != nullptr ? game->GetArea(name) : nullptr;
+    CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (remove == 1 && area != nullptr && world != nullptr) world->DeleteArea(area);
     return true;
 }
 

@@ -254,6 +254,7 @@ void CMessageHandler::HostArbitration(CKorvanQuorin& app, CVanGame& game) {
     else if (active == lobby)
         open = lobby->GetEngineState() != 1;
     if (open && lobby != nullptr) {
+        game.MultiplayerSetCharacterCreationLocation();
         game.m_nCurrentCursor = 4;
         lobby->m_nEngineState = 1;
         lobby->StartMultiPlayer(1);
@@ -295,6 +296,9 @@ void CMessageHandler::PostAsynchronousUpdate() {
         if (CScreenConnection* connection = app.GetEngineConnection()) connection->ShowSessionTerminatedMessage(true);
         if (SessionOpen() && app.IsHosting()) game->SaveGame(0, 0, 1, 0);
         game->DestroyGame(1, 0);
+    } else if (layer.m_bSessionEndReason != 0) {
+        // Sent back before a game began (a version check): the connection screen says why.
+        if (CScreenConnection* connection = app.GetEngineConnection()) connection->ShowSessionTerminatedMessage(true);
     }
     if (SessionOpen()) network.CloseSession(1);
     layer.m_bSessionClosed = 0;

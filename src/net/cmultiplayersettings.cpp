@@ -458,6 +458,14 @@ void CMultiplayerSettings::SetArbitrationLockAllowInput(uint8_t allow) {
         g_pKorvanQuorin->m_cKorvanMessage.SendArbitrationLockAllowInput(allow);
 }
 
+void CMultiplayerSettings::SetCharacterCreationLocation(CString area, int32_t x, int32_t y) {
+    if (!SessionOpen() || !HostOfSession()) return;
+    m_creationLocationArea = area.Left(static_cast<int>(MAX_AREA_LENGTH));
+    m_creationLocationX = x;
+    m_creationLocationY = y;
+    Announce();
+}
+
 void CMultiplayerSettings::OnDropPlayer(int playerId) {
     for (int32_t& ready : m_readyPlayers) {
         if (ready == playerId) ready = 0;

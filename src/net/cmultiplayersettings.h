@@ -122,6 +122,9 @@ class CMultiplayerSettings {
     void OnDropPlayer(int playerId);
     void SetServerOnLoadGame(int playerId);
     void ResetServerOnLoadGame();
+    // Host of an open session: where new characters appear (the area's name, at most
+    // MAX_AREA_LENGTH characters, and the point), sent to every client. Otherwise nothing.
+    void SetCharacterCreationLocation(CString area, int32_t x, int32_t y);
 
     CGamePermission m_playerPermissions[MAX_PLAYERS];
     CGamePermission m_defaultPermissions;

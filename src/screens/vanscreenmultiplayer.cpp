@@ -1,5 +1,25 @@
 #include "screens/vanscreenmultiplayer.h"
 
+#include <SDL.h>
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
+#include "screens/vanscreenworld.h"
+
+namespace {
+
+bool SessionOpen() { return g_pKorvanQuorin != nullptr && g_pKorvanQuorin->IsMultiplayer(); }
+
+// The names the client asks the host for when it starts in the host's game.
+const char* const HOST_GAME = "KORVAN";
+const char* const HOST_WORLDMAP = "WORLDMAP";
+const char* const HOST_OVERRIDES = "DEFAULT";
+
+} // namespace
+
 CScreenMultiPlayer::CScreenMultiPlayer() : m_nEngineState(0), m_nStartMode(0) {}
 
 CScreenMultiPlayer::~CScreenMultiPlayer() {}
@@ -7,3 +27,152 @@ CScreenMultiPlayer::~CScreenMultiPlayer() {}
 void CScreenMultiPlayer::Logout(const char* reason) { m_sLogoutReason = reason != nullptr ? reason : ""; }
 
 void CScreenMultiPlayer::StartMultiPlayer(int mode) { m_nStartMode = mode; }
+
+bool CScreenMultiPlayer::OnMainDoneButtonClick() {
+    if (!SessionOpen() || Game() == nullptr) return false;
+    if (!g_pKorvanQuorin->IsHosting()) {
+        m_nStartStep = START_CLIENT_WAIT_GAME;
+        return true;
+    }
+    m_bStartingGame = 1;
+    CVanGame& game = *Game();
+    if (m_nEngineState == 1 && game.m_bGameLoaded != 0) {
+        // Arbitration of a game under way: the players who joined start in it as it stands.
+        game.MultiplayerSetCharacterCreationLocation();
+    } else if (!StartNewGameHost()) {
+        m_bStartingGame = 0;
+        m_nStartStep = START_IDLE;
+        return false;
+    }
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GAME);
+    g_pKorvanQuorin->m_cNetwork.NetworkLog("Waiting for client start game (loaded) signal(s)...");
+    m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
+    m_nStartStep = START_HOST_WAIT_LOADED;
+    return true;
+}
+
+bool CScreenMultiPlayer::StartNewGameHost() {
+    CVanGame& game = *Game();
+    if (!m_sCampaign.IsEmpty() && !game.SetCampaign(m_sCampaign)) {
+        SDL_Log("New game not started: no campaign %s", static_cast<const char*>(m_sCampaign));
+        return false;
+    }
+    CResRef startArea;
+    CPoint point;
+    if (game.m_ruleTables.GetStartAreaMP(startArea, point) == 0 || startArea == CResRef())
+        game.m_ruleTables.GetStartArea(startArea, point);
+    if (startArea == CResRef()) {
+        SDL_Log("New game not started: the campaign has no start area");
+        return false;
+    }
+    if (game.m_bGameLoaded == 0) game.InitGame();
+    game.m_bStartNewGame = 1;
+    CGameArea* area = game.LoadArea(startArea.GetResRefStr(), CVanGame::RANDOM_LOADING_SCREEN, 1, 0);
+    game.m_bStartNewGame = 0;
+    if (area == nullptr) {
+        SDL_Log("New game not started: its start area %s does not load",
+                static_cast<const char*>(startArea.GetResRefStr()));
+        return false;
+    }
+    game.SetVisibleArea(area->m_areaSlot);
+    // The joins so far were in the lobby: the new game has them already.
+    game.m_bPlayerJoined = 0;
+    game.MultiplayerSetCharacterCreationLocation();
+    return true;
+}
+
+bool CScreenMultiPlayer::LoadHostGameClient() {
+    CVanGame& game = *Game();
+    if (game.m_bGameLoaded == 0) game.InitGame();
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    if (!layer.DemandResourceFromServer(HOST_GAME, CKorvanMessage::RESOURCE_TYPE_GAME, 1, 1, 0) ||
+        !layer.DemandResourceFromServer(HOST_WORLDMAP, CKorvanMessage::RESOURCE_TYPE_WORLDMAP, 1, 1, 0) ||
+        !layer.DemandResourceFromServer(HOST_OVERRIDES, CKorvanMessage::RESOURCE_TYPE_OVERRIDE, 1, 1, 0))
+        return false;
+    const CString& name = game.m_multiplayerSettings.m_creationLocationArea;
+    CGameArea* area = name.IsEmpty() ? nullptr : game.LoadArea(name, CVanGame::RANDOM_LOADING_SCREEN, 1, 0);
+    if (area == nullptr) {
+        SDL_Log("The host's game not joined: its area \"%s\" does not load here", static_cast<const char*>(name));
+        return false;
+    }
+    game.SetVisibleArea(area->m_areaSlot);
+    return true;
+}
+
+bool CScreenMultiPlayer::HostWaitPass(uint8_t value) {
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER, value) != 0) return true;
+    const uint32_t elapsed = CQuorin::m_pfnGetTicks() - m_nStartWaitBegan;
+    if (elapsed >= static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u) {
+        layer.KickOutWaitingForSignal(CKorvanMessage::SIGNAL_SERVER, value);
+        return layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER, value) != 0;
+    }
+    return false;
+}
+
+void CScreenMultiPlayer::EnterWorld() {
+    m_bStartingGame = 0;
+    m_nStartStep = START_IN_WORLD;
+    m_nEngineState = 0;
+    // The host's arbitration ends with the start: the lock goes, and the clients hear it.
+    CMultiplayerSettings& settings = Game()->m_multiplayerSettings;
+    if (g_pKorvanQuorin->IsHosting() && settings.m_arbitrationLockStatus == 1) settings.SetArbitrationLockStatus(0);
+    CScreenWorld* world = g_pKorvanQuorin->GetEngineWorld();
+    // The game's clock runs from the start, unless the world is paused.
+    if ((world == nullptr || !world->m_bPaused) && Game()->m_worldTimer.m_active == 0) Game()->m_worldTimer.StartTime();
+    if (world != nullptr && g_pKorvanQuorin->GetActiveEngine() != world) {
+        if (CWarp* active = g_pKorvanQuorin->GetActiveEngine())
+            active->SelectEngine(world);
+        else
+            g_pKorvanQuorin->SelectEngine(world);
+    }
+}
+
+void CScreenMultiPlayer::StartGameStep() {
+    if (m_nStartStep == START_IDLE || m_nStartStep == START_IN_WORLD) return;
+    if (!SessionOpen() || Game() == nullptr) {
+        // The session went while the game started: the lobby is left as it was.
+        m_nStartStep = START_IDLE;
+        m_bStartingGame = 0;
+        return;
+    }
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    CNetwork& network = g_pKorvanQuorin->m_cNetwork;
+    switch (m_nStartStep) {
+    case START_HOST_WAIT_LOADED:
+        if (!HostWaitPass(SIGNAL_START_LOADED)) return;
+        layer.BroadcastDemandCharacterSlotReply(1, 0, 1);
+        layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_PARTY);
+        network.NetworkLog("Waiting for client start game (entered) signal(s)...");
+        m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
+        m_nStartStep = START_HOST_WAIT_ENTERED;
+        return;
+    case START_HOST_WAIT_ENTERED:
+        if (!HostWaitPass(SIGNAL_START_ENTERED)) return;
+        network.NetworkLog("Game started");
+        EnterWorld();
+        return;
+    case START_CLIENT_WAIT_GAME:
+        if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GAME) != 1) return;
+        m_bStartingGame = 1;
+        if (!LoadHostGameClient()) {
+            // Without the host's game there is nothing to play: the lobby waits for the next start.
+            m_bStartingGame = 0;
+            return;
+        }
+        layer.SendSignal(CKorvanMessage::SIGNAL_SERVER, SIGNAL_START_LOADED);
+        m_nStartStep = START_CLIENT_WAIT_PARTY;
+        return;
+    case START_CLIENT_WAIT_PARTY:
+        if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_PARTY) != 1) return;
+        layer.SendSignal(CKorvanMessage::SIGNAL_SERVER, SIGNAL_START_ENTERED);
+        network.NetworkLog("Game started");
+        EnterWorld();
+        return;
+    default:
+        return;
+    }
+}
+
+void CScreenMultiPlayer::TimerSynchronousUpdate() { StartGameStep(); }

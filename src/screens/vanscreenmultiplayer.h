@@ -20,10 +20,54 @@ class CScreenMultiPlayer : public CKorvanEngine {
     // panel passes 2, a lost host 0).
     void StartMultiPlayer(int mode);
 
+    // -- Starting the game from the lobby. The host starts a new game of m_sCampaign in the
+    // campaign's multiplayer start area, where new characters appear, and tells the clients
+    // (SIGNAL_START_GAME); each client fetches the host's game, world map and string overrides,
+    // loads that area and answers SIGNAL_START_LOADED; the host then sends every character's
+    // record and lets the clients in (SIGNAL_START_PARTY); each enters the world and answers
+    // SIGNAL_START_ENTERED, and the host enters last. A client that does not answer within the
+    // signal time-out is removed from the session.
+    static constexpr uint8_t SIGNAL_START_GAME = 64;    // '@', host to clients
+    static constexpr uint8_t SIGNAL_START_LOADED = 65;  // 'A', client to host
+    static constexpr uint8_t SIGNAL_START_PARTY = 66;   // 'B', host to clients
+    static constexpr uint8_t SIGNAL_START_ENTERED = 67; // 'C', client to host
+    enum EStartStep : int32_t {
+        START_IDLE = 0,
+        START_HOST_WAIT_LOADED,  // host: waiting for every client's SIGNAL_START_LOADED
+        START_HOST_WAIT_ENTERED, // host: waiting for every client's SIGNAL_START_ENTERED
+        START_CLIENT_WAIT_GAME,  // client: waiting for the host's SIGNAL_START_GAME
+        START_CLIENT_WAIT_PARTY, // client: waiting for the host's SIGNAL_START_PARTY
+        START_IN_WORLD,          // the game started; the world screen is active
+    };
+    // The done button. Host of an open session: the new game starts (false, logged, when its
+    // campaign or start area does not load), or, in the arbitration of a game under way
+    // (engine state 1), the players start in that game and the arbitration lock is released
+    // once all are in; client: the lobby waits for the host's start. False outside a session.
+    bool OnMainDoneButtonClick();
+    // One step of the start, once a frame while the lobby is active: the waits above.
+    void StartGameStep();
+    void TimerSynchronousUpdate() override;
+
     // The screen's state number (2 from the left panel, 0 after a lost host).
     int32_t m_nEngineState;
     int32_t m_nStartMode;
     CString m_sLogoutReason;
     // Set while the party lobby starts the game: no machine suggests area loads meanwhile.
     uint8_t m_bStartingGame = 0;
+    // The campaign a new game of the host starts in; empty: the rule tables as they are.
+    CString m_sCampaign;
+    int32_t m_nStartStep = START_IDLE;
+    // SDL ticks when the host's current wait began.
+    uint32_t m_nStartWaitBegan = 0;
+
+  private:
+    // Host: the new game of the campaign in its multiplayer start area (or its start area),
+    // the character creation location set there. False when it cannot be made.
+    bool StartNewGameHost();
+    // Client: the host's resources and the area its characters appear in.
+    bool LoadHostGameClient();
+    // Host: one pass of a wait for every client's signal; true once all are in. Past the
+    // time-out the silent players are removed.
+    bool HostWaitPass(uint8_t value);
+    void EnterWorld();
 };

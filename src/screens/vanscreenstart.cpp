@@ -1,8 +1,11 @@
 #include "screens/vanscreenstart.h"
 
+#include <SDL.h>
+
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "screens/vanscreenai.h"
+#include "screens/vanscreenconnection.h"
 #include "ui/ui.h"
 #include "ui/uiInput.h"
 #include "ui/vancursor.h"
@@ -30,6 +33,12 @@ void CScreenStart::EngineActivated() {
     }
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game != nullptr) game->LoadOptions();
+}
+
+void CScreenStart::ShowSessionTerminatedMessage() {
+    m_bShowSessionTerminated = 1;
+    m_sSessionTerminatedText = CScreenConnection::TakeSessionEndText();
+    SDL_Log("Session terminated: %s", static_cast<const char*>(m_sSessionTerminatedText));
 }
 
 void CScreenStart::EngineDeactivated() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/ckorvanengine.h"
+#include "core/strcore.h"
 
 class CScreenStart : public CKorvanEngine {
   public:
@@ -37,4 +38,9 @@ class CScreenStart : public CKorvanEngine {
     // readies the credits: they show when this screen is next activated.
     void ReadyEndCredits() { m_bEndCreditsReady = 1; }
     uint8_t m_bEndCreditsReady = 0;
+    // Shows why the session ended when the screen is next drawn: the reason the session kept,
+    // taken and cleared as the connection screen does (CScreenConnection::TakeSessionEndText).
+    void ShowSessionTerminatedMessage();
+    uint8_t m_bShowSessionTerminated = 0;
+    CString m_sSessionTerminatedText;
 };

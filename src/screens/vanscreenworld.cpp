@@ -1,5 +1,7 @@
 #include "screens/vanscreenworld.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -58,6 +60,7 @@ void CScreenWorld::AsynchronousUpdate(int) {
         script->ProcessAI();
     }
 
+    MultiplayerSynchStep();
     UpdatePartyGathering();
     ApplyAutoPause();
     // Channels a ducking sound lowered regain their level a step at each logic update once the
@@ -90,6 +93,39 @@ void CScreenWorld::AsynchronousUpdate(int) {
     if (CGameDialogSprite* dialog = GetCurrentDialog()) dialog->AsynchronousUpdate();
     // The quick-loot panel lists what lies in the leader's sight while it is open.
     if (uiIsMenuOnStack(CString("WORLD_QUICKLOOT")) != 0) UpdateGroundItems();
+}
+
+void CScreenWorld::MultiplayerSynchStep() {
+    if (g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() || !g_pKorvanQuorin->IsHosting()) return;
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    if (layer.m_bSynchActive != 1 || layer.m_bSynchSignalled != 0) return;
+    if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_MPSYNCH) != 1) return;
+    layer.m_bSynchSignalled = 1;
+    if (layer.m_bSynchRequested == 0) layer.MultiplayerSynchReply();
+}
+
+bool CScreenWorld::DeleteArea(CGameArea* area) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr || area == nullptr) return false;
+    int slot = 0;
+    while (slot < CVanGame::MAX_AREAS && game->m_gameAreas[slot] != area)
+        ++slot;
+    const char* name = area->m_resRef.GetResRefStr();
+    if (slot == CVanGame::MAX_AREAS) return false;
+    if (game->GetVisibleArea() == area || game->m_pGameAreaMaster == area || area->m_nPartyCount != 0) {
+        SDL_Log("Area %s not unloaded: it is shown, the master area or holds the party", name);
+        return false;
+    }
+    // A client keeps no world of its own: its copy goes, and the host's comes when it is loaded
+    // again.
+    const bool client = g_pKorvanQuorin->IsMultiplayer() && !g_pKorvanQuorin->IsHosting();
+    if (!client && area->Marshal() == 0) {
+        SDL_Log("Area %s not unloaded: it could not be written", name);
+        return false;
+    }
+    game->m_gameAreas[slot] = nullptr;
+    delete area;
+    return true;
 }
 
 void CScreenWorld::UpdateGroundItems() {

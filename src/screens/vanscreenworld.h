@@ -72,6 +72,15 @@ class CScreenWorld : public CKorvanEngine {
     // weather updates, and every loaded area runs its update, in slot order.
     void AsynchronousUpdate(int full);
     void TimerAsynchronousUpdate() override { AsynchronousUpdate(1); }
+    // The host's side of a script synchronisation, once an update: while one is active and not
+    // signalled, one wait pass for every client's SIGNAL_MPSYNCH; once all are in it is
+    // signalled and, unless the host's own script still runs it, the requester is told.
+    void MultiplayerSynchStep();
+    // Unloads a loaded area, writing it into its resource first (CGameArea::Marshal), so that
+    // it loads again as it was left; a client of a session, which keeps no world, writes
+    // nothing. Not the visible area nor the master area, nor one a party member stands in, nor
+    // one that could not be written: false, logged, the area stays.
+    bool DeleteArea(CGameArea* area);
     // The group leader's list of the ground items in sight, for the quick-loot panel.
     void UpdateGroundItems() override;
 

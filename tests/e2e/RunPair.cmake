@@ -1,5 +1,7 @@
 # Runs one end-to-end case of two games at once (cmake -P): a host and a client, each with its
-# own user folder, log and case script (CASE_DIR/host/cucumber.lua, CASE_DIR/client/cucumber.lua).
+# own user folder, log and case script (CASE_DIR/host/cucumber.lua, CASE_DIR/client/cucumber.lua);
+# a case with CASE_DIR/third/cucumber.lua runs a third game beside them (${third_output},
+# ${third_writable}).
 # Inputs as for RunCase.cmake. Both games must exit with status 0, print their pass line and no
 # failure; a setup.cmake in CASE_DIR may add arguments of both games to case_arguments before the
 # run, a check.cmake in CASE_DIR then sees ${host_output} and ${client_output} and the user
@@ -26,8 +28,12 @@ string(SUBSTRING "${run_hash}" 0 4 port_hex)
 math(EXPR pair_port "20000 + 0x${port_hex} % 20000")
 list(APPEND case_arguments --set Multiplayer "Pair Port" ${pair_port})
 
+set(roles host client)
+if(EXISTS ${CASE_DIR}/third/cucumber.lua)
+  list(APPEND roles third)
+endif()
 set(commands "")
-foreach(role host client)
+foreach(role ${roles})
   set(home ${RUN_DIR}/${role}/home)
   set(${role}_writable "${home}/.local/share/Vantorix Engine - Quazel")
   file(REMOVE_RECURSE ${home})
@@ -42,9 +48,12 @@ endforeach()
 execute_process(${commands} WORKING_DIRECTORY ${INSTALL_DIR} RESULTS_VARIABLE statuses)
 
 set(failures "")
-list(GET statuses 0 host_status)
-list(GET statuses 1 client_status)
-foreach(role host client)
+set(index 0)
+foreach(role ${roles})
+  list(GET statuses ${index} ${role}_status)
+  math(EXPR index "${index} + 1")
+endforeach()
+foreach(role ${roles})
   file(READ ${${role}_log} text)
   set(${role}_output "${text}")
   message("---- ${role}:\n${text}")

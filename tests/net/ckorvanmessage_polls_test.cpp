@@ -8,6 +8,7 @@
 
 #include "SessionKit.h"
 #include "app/Quorin.h"
+#include "area/cgamearea.h"
 #include "game/vangame.h"
 
 namespace {
@@ -172,4 +173,31 @@ TEST_F(SessionPolls, TheCloseSessionPollCountsItsOwnBallots) {
     ASSERT_TRUE(Layer().CloseSessionCloseSession(1));
     EXPECT_EQ(Sent('c', 'd')[0].m_data, Message('c', 'd', {1}));
     EXPECT_EQ(Layer().m_bCloseSessionPoll, 0);
+}
+
+TEST_F(SessionPolls, AClientUnloadsAnAreaTheHostDecidedToDeleteWhenItMay) {
+    Open(false);
+    ServeAreaLayout("AR02WED");
+    ServeArea("AR0200", "AR02WED");
+    CGameArea* spare = m_game->LoadArea("AR0200", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+    ASSERT_NE(spare, nullptr);
+    ASSERT_EQ(m_game->m_gameAreas[1], spare);
+    auto outcome = [&](const std::string& name, uint8_t remove, int sender = HOST_SLOT) {
+        std::vector<uint8_t> payload = {static_cast<uint8_t>(name.size())};
+        payload.insert(payload.end(), name.begin(), name.end());
+        payload.push_back(remove);
+        return Vote(sender, Message('k', 'd', payload));
+    };
+    EXPECT_TRUE(outcome("AR0200", 0));
+    EXPECT_EQ(m_game->m_gameAreas[1], spare) << "the host kept it";
+    EXPECT_FALSE(outcome("AR0200", 1, THIRD_SLOT)) << "only the host decides";
+    EXPECT_EQ(m_game->m_gameAreas[1], spare);
+    spare->m_nPartyCount = 1;
+    EXPECT_TRUE(outcome("AR0200", 1));
+    EXPECT_EQ(m_game->m_gameAreas[1], spare) << "a party member stands in it here";
+    spare->m_nPartyCount = 0;
+    EXPECT_TRUE(outcome(std::string(m_area->m_resRef.GetResRefStr()), 1));
+    EXPECT_EQ(m_game->m_gameAreas[0], m_area) << "the visible area stays";
+    EXPECT_TRUE(outcome("AR0200", 1));
+    EXPECT_EQ(m_game->m_gameAreas[1], nullptr) << "the host keeps the world: the client's copy goes";
 }

@@ -417,7 +417,9 @@ TEST_F(SessionLife, AJoinDuringAFightWaitsThenTheLobbyArbitratesAndTheSettingsGo
     EXPECT_EQ(lobby->m_nEngineState, 1);
     EXPECT_EQ(m_app->m_pActiveEngine, lobby);
     EXPECT_EQ(Settings().m_arbitrationLockStatus, 1);
-    EXPECT_EQ(Sent('M', 'S').size(), 1u) << "the clients get the settings";
+    // The clients hear where new characters appear, then get the settings for the join.
+    EXPECT_EQ(Sent('M', 'S').size(), 2u) << "the clients get the settings";
+    EXPECT_STREQ(Settings().m_creationLocationArea, m_area->m_resRef.GetResRefStr());
     EXPECT_EQ(Sent('M', 'l').size(), 1u) << "and the lock";
 
     // With the lobby already arbitrating a further join sends the settings again only.

@@ -1,11 +1,12 @@
-# After both games ended: the client's network log shows its three demands answered and its kick
-# heard, and both games' logs show the meeting at the save signal '2'.
+# After both games ended: the client's network log shows the lobby's three demands answered, the
+# game started and its kick heard; the host's network log shows the start; both games' logs show
+# the new game in MPHALL and the meeting at the save signal '2'.
 set(client_network_log "${client_writable}/network.log")
 if(EXISTS ${client_network_log})
   file(READ ${client_network_log} client_network)
   message("---- client network.log:\n${client_network}")
   foreach(wanted "Waiting for resource KORVAN.gam (1)" "Waiting for resource WORLDMAP.wmp (1)"
-          "Waiting for resource DEFAULT" "Got resource" "Kicked")
+          "Waiting for resource DEFAULT" "Got resource" "Game started" "Kicked")
     string(FIND "${client_network}" "${wanted}" at)
     if(at EQUAL -1)
       string(APPEND failures "the client's network log lacks \"${wanted}\"\n")
@@ -19,4 +20,22 @@ if(NOT host_output MATCHES "join-game host: the save signal 2 is in")
 endif()
 if(NOT client_output MATCHES "join-game client: the party came, the save signal 2 is answered")
   string(APPEND failures "the client's log does not show the party and the save signal\n")
+endif()
+set(host_network_log "${host_writable}/network.log")
+if(EXISTS ${host_network_log})
+  file(READ ${host_network_log} host_network)
+  foreach(wanted "Waiting for client start game (loaded) signal(s)..." "Game started")
+    string(FIND "${host_network}" "${wanted}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "the host's network log lacks \"${wanted}\"\n")
+    endif()
+  endforeach()
+else()
+  string(APPEND failures "the host wrote no network log\n")
+endif()
+if(NOT host_output MATCHES "join-game host: started a new game of SAMPLE in MPHALL")
+  string(APPEND failures "the host's log does not show the new game of SAMPLE\n")
+endif()
+if(NOT client_output MATCHES "join-game client: started in the host game in MPHALL")
+  string(APPEND failures "the client's log does not show it starting in the host's game\n")
 endif()

@@ -1,13 +1,14 @@
--- The client of the join-game case: joins the host on the case's port, declares itself ready, loads
--- the hall and demands from the host its game "KORVAN", the world map and the string overrides
--- ("DEFAULT" of type 1011), each wait ending when the host's copy is in; it then signals '3'.
--- The host's records build its fighter and mage into slots 0 and 1 here, and the host's save
--- request is answered with the signal '2' by the message layer itself. It passes once it holds
--- the host's party and the host has kicked it (its network log then says "Kicked").
+-- The client of the join-game case: joins the host on the case's port, declares itself ready and
+-- presses the party lobby's done button. When the host starts its game the lobby demands the
+-- host's game "KORVAN", the world map and the string overrides ("DEFAULT" of type 1011), loads the
+-- area where the host's characters appear, and enters the world with the host's fighter and mage
+-- in slots 0 and 1, built from their records. The host's save request is answered with the
+-- signal '2' by the message layer itself. It passes once it holds the host's party and the host
+-- has kicked it (its network log then says "Kicked").
 dofile(contentPath .. '../../harness.lua')
 
 local ERROR_NONE, ERROR_CONNECTING = 0, 5
-local GAME, OVERRIDES, WORLDMAP = 1013, 1011, 1015
+local IN_WORLD = 5
 local stage = 'joining'
 local partySince = nil
 
@@ -46,12 +47,19 @@ e2e.run(function(frames)
 		if not Vantorix_MpSettings().ready then
 			return nil
 		end
-		e2e.check(Vantorix_LoadArea('MPHALL'), 'the multiplayer hall does not load')
-		e2e.check(Vantorix_MpDemandResource('KORVAN', GAME), 'the host game did not arrive')
-		e2e.check(Vantorix_MpDemandResource('WORLDMAP', WORLDMAP), 'the world map did not arrive')
-		e2e.check(Vantorix_MpDemandResource('DEFAULT', OVERRIDES), 'the string overrides did not arrive')
-		print('join-game client: the host game, world map and overrides are in')
-		e2e.check(Vantorix_MpSignal('S', '3'), 'the signal could not be sent')
+		e2e.check(Vantorix_MpStartGame(), 'the lobby could not wait for the host')
+		stage = 'waiting for the host to start'
+		return nil
+	end
+	if stage == 'waiting for the host to start' then
+		e2e.check(open, 'the session closed while ' .. stage)
+		local step, inWorld = Vantorix_MpStartState()
+		if step ~= IN_WORLD then
+			return nil
+		end
+		e2e.check(inWorld, 'the game started but the client shows no world')
+		e2e.check(Vantorix_VisibleArea() == 'MPHALL', 'the client shows ' .. tostring(Vantorix_VisibleArea()))
+		print('join-game client: started in the host game in MPHALL')
 		stage = 'waiting for the party'
 		return nil
 	end

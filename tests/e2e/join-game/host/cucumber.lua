@@ -1,12 +1,14 @@
 -- The host of the join-game case: hosts "Join Test" on the case's port and declares itself ready;
--- once the client's player (2) is ready it loads the hall MPHALL and puts its fighter and mage
--- into party slots 0 and 1. When the client has signalled '3' (it has the host's game, world map
--- and string overrides), the host sends every slot's record, asks the clients for the save
--- signal '2' and waits for it, as a save does; once the client's '2' is in it passes when the
--- client has left (or a while later).
+-- once the client's player (2) is ready it starts a new game of campaign "SAMPLE" from the party
+-- lobby (the campaign's multiplayer start area, the hall MPHALL) and puts its fighter and mage
+-- into party slots 0 and 1. The lobby meets the client at the start signals, sends every slot's
+-- record and enters the world once the client has. The host then asks the clients for the save
+-- signal '2' and waits for it, as a save does; once the client's '2' is in it kicks the client
+-- and passes when the client has left.
 dofile(contentPath .. '../../harness.lua')
 
 local PORT = e2e.pairPort(47650)
+local IN_WORLD = 5
 local stage = 'hosting'
 local signalledAt = nil
 local kickedAt = nil
@@ -48,21 +50,22 @@ e2e.run(function(frames)
 		if players[2] ~= 'bob' or not Vantorix_MpPlayerReady(2) then
 			return nil
 		end
-		e2e.check(Vantorix_LoadArea('MPHALL'), 'the multiplayer hall does not load')
+		e2e.check(Vantorix_MpStartGame('SAMPLE'), 'the new game of SAMPLE did not start')
+		e2e.check(Vantorix_VisibleArea() == 'MPHALL', 'the new game shows ' .. tostring(Vantorix_VisibleArea()))
 		e2e.check(Vantorix_MpTakeIntoSlot(0, 'HallFighter'), 'the fighter did not take slot 0')
 		e2e.check(Vantorix_MpTakeIntoSlot(1, 'HallMage'), 'the mage did not take slot 1')
-		stage = 'waiting for the client to have the game'
+		print('join-game host: started a new game of SAMPLE in MPHALL')
+		stage = 'starting the game'
 		return nil
 	end
-	if stage == 'waiting for the client to have the game' then
-		local pass = Vantorix_MpWaitSignal('S', '3')
-		e2e.check(pass ~= 255, 'the session ended while the client fetched the game')
-		if pass == 0 then
+	if stage == 'starting the game' then
+		local step, inWorld = Vantorix_MpStartState()
+		if step ~= IN_WORLD then
 			return nil
 		end
-		e2e.check(Vantorix_MpSendRecords(), 'the records could not be sent')
+		e2e.check(inWorld, 'the host started the game but shows no world')
+		print('join-game host: the client is in, waiting for the save signal 2')
 		e2e.check(Vantorix_MpRequestSignal('2'), 'the save signal could not be asked for')
-		print('join-game host: waiting for the save signal 2')
 		stage = 'waiting for the save signal'
 		return nil
 	end

@@ -1,0 +1,125 @@
+// The session's per-frame work on the host when nothing happens: one PostAsynchronousUpdate with
+// no join, no close and no lock, and one pass of a delete-area poll over six slots (complete and
+// result), each as a ratio to an empty frame callback in the same run and as a fraction of the
+// 33 ms frame. Checked once that a pending join was acted on in the measured path (the lobby
+// opened for arbitration).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "BenchCreatureWorld.h"
+#include "BenchRatio.h"
+#include "DroppingTransport.h"
+#include "app/QuWarp.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
+#include "net/dpwrapper.h"
+#include "screens/vanscreenmultiplayer.h"
+
+namespace {
+
+constexpr double FRAME_MS = 33.0;
+constexpr int PLAYERS = 6;
+
+// A session of six machines' players with this one the host (slot 0, id 1).
+struct CBenchHostSession {
+    explicit CBenchHostSession(CKorvanQuorin& app) : m_app(app) {
+        CNetwork& network = app.m_cNetwork;
+        DPWrapper* wrapper = network.GetDirectPlayInterface();
+        wrapper->SetProvider(DP_PROVIDER_ENET, new CStayingProvider);
+        network.m_idLocalPlayer = 1;
+        for (int i = 0; i < PLAYERS; ++i) {
+            const CString name = CString("player") + static_cast<char>('0' + i);
+            network.AddPlayerToList(i + 1, name, i == 0 ? 1 : 0, 1);
+            wrapper->AddPlayer(i + 1, name, "", 0, &m_peers[i]);
+        }
+        network.m_bSessionOpen = 1;
+        network.m_bHosting = 1;
+        network.m_nHostSlot = 0;
+    }
+    ~CBenchHostSession() {
+        m_app.m_cNetwork.GetDirectPlayInterface()->DestroyPlayers();
+        m_app.m_cNetwork.m_bSessionOpen = 0;
+    }
+    CKorvanQuorin& m_app;
+    CDroppingPeer m_peers[PLAYERS];
+};
+
+// The frame callback of an engine with nothing to do, called as the loop calls it.
+class CEmptyEngine : public CWarp {
+  public:
+    void TimerAsynchronousUpdate() override {}
+};
+
+void Reference(CWarp* engine) {
+    benchmark::DoNotOptimize(engine);
+    engine->TimerAsynchronousUpdate();
+    benchmark::ClobberMemory();
+}
+
+void BM_PostUpdateWithNothingToDo(benchmark::State& state) {
+    CBenchCreatureWorld world(8);
+    world.m_game->m_bGameLoaded = 1;
+    CBenchHostSession session(world.m_app);
+    auto* lobby = new CScreenMultiPlayer();
+    world.m_app.m_pEngineMultiPlayer = lobby;
+    world.m_app.m_pActiveEngine = lobby;
+    CMultiplayerSettings& settings = world.m_game->m_multiplayerSettings;
+    CMessageHandler& handler = world.m_app.m_cMessageHandler;
+    // Once: a pending join with the game savable opens the lobby for arbitration.
+    world.m_game->m_bPlayerJoined = 1;
+    handler.PostAsynchronousUpdate();
+    if (lobby->m_nEngineState != 1 || settings.m_arbitrationLockStatus != 1 || world.m_game->m_bPlayerJoined != 0) {
+        state.SkipWithError("the pending join was not acted on");
+        world.m_app.m_pActiveEngine = nullptr;
+        return;
+    }
+    // Then the ordinary frame: no join, no lock, no close.
+    settings.m_arbitrationLockStatus = 0;
+    lobby->m_nEngineState = 0;
+    handler.PostAsynchronousUpdate();
+    CEmptyEngine empty;
+    CBenchRatio ratio;
+    for (auto _ : state) {
+        ratio.Measured([&] { handler.PostAsynchronousUpdate(); });
+        ratio.Reference([&] { Reference(&empty); });
+    }
+    ratio.Report(state, "ratio_to_empty_frame_callback");
+    state.counters["frame_fraction"] = state.counters["ms"] / FRAME_MS;
+    world.m_app.m_pActiveEngine = nullptr;
+}
+BENCHMARK(BM_PostUpdateWithNothingToDo)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_HostPollPass(benchmark::State& state) {
+    CBenchCreatureWorld world(8);
+    world.m_game->m_bGameLoaded = 1;
+    CBenchHostSession session(world.m_app);
+    CKorvanMessage& layer = world.m_app.m_cKorvanMessage;
+    layer.DeleteAreaStartPoll("AR0200", 0);
+    // Four of the five asked have answered: the poll stays open.
+    for (int slot = 1; slot < PLAYERS - 1; ++slot)
+        layer.m_deleteAreaBallots[slot] = CKorvanMessage::DELETEAREA_YES_VOTE;
+    CEmptyEngine empty;
+    CBenchRatio ratio;
+    uint8_t complete = 0;
+    uint8_t result = 0;
+    bool checked = false;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            complete = layer.DeleteAreaBallotComplete();
+            result = layer.DeleteAreaBallotResult();
+            benchmark::DoNotOptimize(complete);
+            benchmark::DoNotOptimize(result);
+        });
+        if (!checked) {
+            if (complete != 0 || result != 0) state.SkipWithError("the poll completed without the last ballot");
+            checked = true;
+        }
+        ratio.Reference([&] { Reference(&empty); });
+    }
+    ratio.Report(state, "ratio_to_empty_frame_callback");
+    state.counters["frame_fraction"] = state.counters["ms"] / FRAME_MS;
+}
+BENCHMARK(BM_HostPollPass)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+} // namespace

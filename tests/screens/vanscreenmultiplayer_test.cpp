@@ -1,0 +1,237 @@
+// The party lobby's start of a game: the host starts a new game in the campaign's multiplayer
+// start area and meets the clients at the four start signals; a client fetches the host's game,
+// loads the area the host's characters appear in and enters the world with the host's party.
+#include "screens/vanscreenmultiplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "SessionKit.h"
+#include "app/Quorin.h"
+#include "core/QuTlkTbl.h"
+#include "creature/objcreature.h"
+#include "game/vangame.h"
+#include "net/ckorvanmessage.h"
+
+namespace {
+
+uint32_t g_clock = 0;
+uint32_t TestClock() { return g_clock; }
+
+class LobbyStart : public CSessionKitTest {
+  protected:
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        m_savedClock = CQuorin::m_pfnGetTicks;
+        CQuorin::m_pfnGetTicks = TestClock;
+        g_clock = 1000;
+        m_app->m_cTlkTable.m_override.Open();
+        m_lobby = new CScreenMultiPlayer();
+        m_app->m_pEngineMultiPlayer = m_lobby;
+        m_app->m_pActiveEngine = m_lobby;
+        // The world's area is the campaign's multiplayer start area.
+        Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"})
+                                 .Row("START_AREA", {"ELSEWHR"})
+                                 .Row("START_AREA_MP", {"AR0100"})
+                                 .Row("START_XPOS_MP", {"64"})
+                                 .Row("START_YPOS_MP", {"48"})
+                                 .Text());
+        m_game->SetStartArea2DA("STARTARE");
+        m_game->m_bGameLoaded = 1;
+    }
+    void TearDown() override {
+        m_app->m_pActiveEngine = nullptr;
+        CQuorin::m_pfnGetTicks = m_savedClock;
+        CSessionKitTest::TearDown();
+    }
+    CKorvanMessage& Layer() { return m_app->m_cKorvanMessage; }
+    CMultiplayerSettings& Settings() { return m_game->m_multiplayerSettings; }
+    // The position of the first sent message of that type and subtype, -1 when none went.
+    long SentAt(uint8_t type, uint8_t subtype, uint8_t first = 0, uint8_t second = 0) const {
+        const std::vector<CSentMessage>& sent = SentMessages();
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const std::vector<uint8_t>& data = sent[i].m_data;
+            if (data.size() >= 3 && data[1] == type && data[2] == subtype &&
+                (first == 0 || (data.size() >= 5 && data[3] == first && data[4] == second)))
+                return static_cast<long>(i);
+        }
+        return -1;
+    }
+    static std::vector<uint8_t> Reply(const std::string& name, uint32_t type, const std::vector<uint8_t>& data) {
+        std::vector<uint8_t> message = {0xFF, 'R', 'R', static_cast<uint8_t>(name.size())};
+        message.insert(message.end(), name.begin(), name.end());
+        for (uint32_t value : {type, static_cast<uint32_t>(data.size())})
+            for (int i = 0; i < 4; ++i)
+                message.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        message.insert(message.end(), data.begin(), data.end());
+        return message;
+    }
+    bool InWorld() const { return m_app->GetActiveEngine() == m_app->GetEngineWorld(); }
+    // Steps of the start, one a frame, until the step changes (a wait pass takes one waiting
+    // signal into the queue, the next sees it) or four frames have passed.
+    void Steps() {
+        const int32_t before = m_lobby->m_nStartStep;
+        for (int frame = 0; frame < 4 && m_lobby->m_nStartStep == before; ++frame)
+            m_lobby->StartGameStep();
+    }
+
+    CScreenMultiPlayer* m_lobby = nullptr;
+    uint32_t (*m_savedClock)() = nullptr;
+};
+
+} // namespace
+
+TEST_F(LobbyStart, TheHostStartsInTheMultiplayerStartAreaAndMeetsEveryClientTwice) {
+    Open(true);
+    Settings().InitializeSettings();
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    ASSERT_TRUE(m_game->SetCharacterSlot(0, fighter->m_id));
+    m_game->m_bPlayerJoined = 1;
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    EXPECT_EQ(m_game->m_visibleArea, m_area->m_areaSlot);
+    EXPECT_EQ(m_game->m_bPlayerJoined, 0) << "the lobby's joins do not open arbitration in the new game";
+    EXPECT_EQ(m_lobby->m_bStartingGame, 1);
+    // New characters appear at the protagonist, and the clients hear it before the start.
+    EXPECT_STREQ(Settings().m_creationLocationArea, "AR0100");
+    EXPECT_EQ(Settings().m_creationLocationX, 100);
+    EXPECT_EQ(Settings().m_creationLocationY, 120);
+    const long settings = SentAt('M', 'S');
+    const long start = SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_GAME);
+    ASSERT_NE(start, -1);
+    EXPECT_LT(settings, start);
+    EXPECT_NE(settings, -1);
+
+    // One client has loaded: nothing goes yet.
+    Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    for (int pass = 0; pass < 3; ++pass)
+        m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_LOADED);
+    EXPECT_EQ(SentAt('P', 'd'), -1);
+    Receive(THIRD_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    Steps();
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_ENTERED);
+    const long record = SentAt('P', 'd');
+    const long party = SentAt('S', 'S', 'C', CScreenMultiPlayer::SIGNAL_START_PARTY);
+    ASSERT_NE(record, -1) << "every character's record goes before the clients are let in";
+    EXPECT_LT(record, party);
+    EXPECT_EQ(Sent('P', 'd').size(), 2u) << "one record for each client";
+
+    for (int slot : {CLIENT_SLOT, THIRD_SLOT})
+        Receive(slot, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_ENTERED}));
+    Steps();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
+    EXPECT_EQ(m_lobby->m_bStartingGame, 0);
+    EXPECT_TRUE(InWorld());
+}
+
+TEST_F(LobbyStart, AClientSilentPastTheTimeOutIsRemovedAndTheStartGoesOn) {
+    Open(true);
+    Settings().InitializeSettings();
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    m_lobby->StartGameStep();
+    g_clock += static_cast<uint32_t>(Layer().m_nSignalSecondsToTimeout) * 1000u - 1;
+    m_lobby->StartGameStep();
+    EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(THIRD_PLAYER, 0), THIRD_SLOT) << "still within the time-out";
+    g_clock += 1;
+    m_lobby->StartGameStep();
+    EXPECT_NE(Log().find("Removing player 11, didn't respond to signal"), std::string::npos) << Log();
+    EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(THIRD_PLAYER, 0), -1);
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_ENTERED);
+}
+
+TEST_F(LobbyStart, AHostWithoutAStartAreaStartsNothing) {
+    Open(true);
+    Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"ELSEWHR"}).Text());
+    m_game->SetStartArea2DA("STARTARE");
+    EXPECT_FALSE(m_lobby->OnMainDoneButtonClick()) << "ELSEWHR has no image";
+    EXPECT_EQ(m_lobby->m_bStartingGame, 0);
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IDLE);
+    EXPECT_EQ(SentAt('S', 'S'), -1);
+    m_lobby->m_sCampaign = "NOSUCH";
+    EXPECT_FALSE(m_lobby->OnMainDoneButtonClick());
+}
+
+TEST_F(LobbyStart, AClientStartsInTheHostsAreaWithTheHostsParty) {
+    // The host's character, as its record travels.
+    Open(true);
+    Settings().InitializeSettings();
+    CGameSprite* fighter = Make<CGameSprite>(CPoint(100, 120));
+    fighter->m_bGlobal = 1;
+    ASSERT_TRUE(m_game->SetCharacterSlot(0, fighter->m_id));
+    ClearSentMessages();
+    Layer().DemandCharacterSlotReply("client", 0, 1);
+    ASSERT_EQ(Sent('P', 'd').size(), 1u);
+    const std::vector<uint8_t> record = Sent('P', 'd')[0].m_data;
+    m_game->ClearCharacterSlot(0);
+    ASSERT_EQ(m_game->GetCharacterSlot(0), -1);
+
+    Open(false);
+    Settings().InitializeSettings();
+    // The host has let this player in: its messages run here.
+    Settings().m_readyPlayers[0] = CLIENT_PLAYER;
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME);
+    m_lobby->StartGameStep();
+    EXPECT_TRUE(SentMessages().empty()) << "nothing is asked before the host starts";
+    // A client's word does not start the game.
+    Receive(THIRD_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
+    m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME);
+
+    // The host's start: where new characters appear, then the signal and its three resources.
+    Settings().m_creationLocationArea = "AR0100";
+    CTlkFileOverride& overrides = m_app->m_cTlkTable.m_override;
+    std::vector<uint8_t> bundle(static_cast<size_t>(overrides.GetFileSizes()) + 8, 0);
+    overrides.StoreFilesInMessage(bundle.data(), static_cast<unsigned>(bundle.size()));
+    Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
+    Receive(HOST_SLOT, Reply("KORVAN", CKorvanMessage::RESOURCE_TYPE_GAME, {1, 2, 3, 4}));
+    Receive(HOST_SLOT, Reply("WORLDMAP", CKorvanMessage::RESOURCE_TYPE_WORLDMAP, {5}));
+    Receive(HOST_SLOT, Reply("DEFAULT", CKorvanMessage::RESOURCE_TYPE_OVERRIDE, bundle));
+    Steps();
+    const std::string log = Log();
+    for (const char* wanted : {"Waiting for resource KORVAN.gam (1)", "Waiting for resource WORLDMAP.wmp (1)",
+                               "Waiting for resource DEFAULT"})
+        EXPECT_NE(log.find(wanted), std::string::npos) << wanted << "\n" << log;
+    EXPECT_EQ(m_game->m_visibleArea, m_area->m_areaSlot);
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_PARTY);
+    EXPECT_EQ(m_lobby->m_bStartingGame, 1);
+    const std::vector<CSentMessage> loaded = Sent('S', 'S');
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_STREQ(loaded[0].m_sPlayer, "host");
+    EXPECT_EQ(loaded[0].m_data, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+
+    // The party's records come before the host lets the client in.
+    ClearSentMessages();
+    Receive(HOST_SLOT, record);
+    Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_PARTY}));
+    Pump();
+    Steps();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
+    EXPECT_TRUE(InWorld());
+    const CGameSprite* built = CGameSprite::FindByHandle(m_game->GetCharacterSlot(0));
+    EXPECT_NE(built, nullptr) << "the host's fighter came";
+    EXPECT_NE(built, fighter);
+    const std::vector<CSentMessage> entered = Sent('S', 'S');
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0].m_data, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_ENTERED}));
+}
+
+TEST_F(LobbyStart, AClientWhoseHostLeavesReturnsToTheLobby) {
+    Open(false);
+    Settings().InitializeSettings();
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    Settings().m_creationLocationArea = "AR0100";
+    Receive(HOST_SLOT, Message('S', 'S', {'C', CScreenMultiPlayer::SIGNAL_START_GAME}));
+    m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_CLIENT_WAIT_GAME) << "the signal is taken in";
+    // The session ends while the client waits for the host's game.
+    m_provider->m_pumpsLeft = 4;
+    m_lobby->StartGameStep();
+    EXPECT_NE(Log().find("Failed to get resource from host"), std::string::npos) << Log();
+    m_lobby->StartGameStep();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IDLE);
+    EXPECT_EQ(m_lobby->m_bStartingGame, 0);
+    EXPECT_FALSE(InWorld());
+}
