@@ -111,7 +111,10 @@ void CGameSprite::PlaySound(uint8_t slot, int showText, int setLength, int force
     uint32_t reason = 0;
     if (!CanSpeak(slot == SOUND_DYING, reason)) return;
     const CGameOptions& options = game->m_options;
-    const auto random = [this](int n) { return static_cast<int>((static_cast<int64_t>(Random() & 0x7FFF) * n) >> 15); };
+    // A draw only where there is a choice: one line needs no dice.
+    const auto random = [this](int n) {
+        return n <= 1 ? 0 : static_cast<int>((static_cast<int64_t>(Random() & 0x7FFF) * n) >> 15);
+    };
 
     // The routes of the table: the select lines, the hurt lines, the positional voice.
     const VoiceRoute selectRoute =
