@@ -205,7 +205,7 @@ bool CGameSprite::HasEffectOfType(uint16_t opcode) const {
 void CGameSprite::PlayDialogSound(CGameSprite* other) {
     if (other == nullptr) return;
     if (InMultiplayerSession()) {
-        Post(new CMessagePlaySound(0, 1, SOUND_INITIAL_MEETING, other->m_id, other->m_id));
+        Post(new CMessagePlaySound(0, 1, SOUND_INITIAL_MEETING, m_id, other->m_id));
         return;
     }
     if (m_nHappiness > UNHAPPY_BREAKING_BOUNDARY || HasEffectOfType(OPCODE_IGNORE_REPUTATION_BREAK))

@@ -202,3 +202,25 @@ TEST_F(Clicks, TheToolbarRefreshAndTheHelpRange) {
     m_party[0]->m_visualRange = 14;
     EXPECT_EQ(m_party[0]->GetHelpRange(), 48 * 14);
 }
+
+// An ability of three targets keeps the targeting for the first two clicks; the third orders the
+// cast, ends the targeting and gives the normal cursor back.
+TEST_F(Clicks, AnAbilityOfThreeTargetsKeepsTargetingForTwoClicks) {
+    SelectOnly({m_party[0]});
+    m_party[0]->m_currentUseButton.m_abilityId.m_type = 3;
+    m_party[0]->m_currentUseButton.m_abilityId.m_res = CResRef("SPWI101");
+    Target(2, 20);
+    m_game->m_iconIndex = 3;
+    CGameSprite* targets[3] = {Stranger(255), Stranger(128), Stranger(255)};
+    for (int click = 0; click < 2; ++click) {
+        targets[click]->OnActionButton(targets[click]->m_pos);
+        EXPECT_EQ(m_game->m_gameState, 2) << click;
+        targets[click]->SetCursor(0);
+        EXPECT_EQ(Cursor(), 20);
+    }
+    EXPECT_TRUE(Ordered(m_party[0]).empty());
+    targets[2]->OnActionButton(targets[2]->m_pos);
+    EXPECT_EQ(m_game->m_gameState, 0);
+    EXPECT_EQ(Cursor(), 0);
+    EXPECT_EQ(Ordered(m_party[0]), std::vector<int16_t>{CAIAction::SPELLNODEC});
+}

@@ -450,4 +450,19 @@ TEST_F(VoiceLines, AVerbalConstantFloatsOverTheCreatureOrGoesToTheLog) {
     EXPECT_EQ(floating()->m_text, "Floating words");
 }
 
+// The movement sounds take their channels, with the creature's area, on entering an area and
+// when asked again (a member joining the party).
+TEST_F(VoiceLines, MovementSoundsTakeTheirChannels) {
+    EXPECT_EQ(m_creature->m_stepSounds[0].GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
+    EXPECT_EQ(m_creature->m_stepSounds[1].GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
+    EXPECT_EQ(m_creature->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
+    EXPECT_EQ(m_creature->m_armorSound.GetChannel(), CGameSprite::SOUND_CHANNEL_ARMOR);
+    EXPECT_EQ(m_creature->m_sndDeath.GetChannel(), CGameSprite::SOUND_CHANNEL_DEATH);
+    EXPECT_EQ(m_creature->m_sndDeath.GetImp()->GetArea(), reinterpret_cast<unsigned long>(m_creature->m_pArea));
+    Member()->SetFootstepChannel();
+    EXPECT_EQ(m_creature->m_stepSounds[0].GetChannel(), CGameSprite::SOUND_CHANNEL_WALK_PARTY);
+    EXPECT_EQ(m_creature->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK_PARTY);
+    EXPECT_EQ(m_creature->GetChannel(), 7) << "the party's first slot speaks on 7";
+}
+
 } // namespace
