@@ -450,9 +450,11 @@ TEST_F(VoiceLines, AVerbalConstantFloatsOverTheCreatureOrGoesToTheLog) {
     EXPECT_EQ(floating()->m_text, "Floating words");
 }
 
-// The movement sounds take their channels, with the creature's area, on entering an area and
-// when asked again (a member joining the party).
+// The movement sounds take their channels, with the creature's area (on entering an area and when
+// a member joins the party).
 TEST_F(VoiceLines, MovementSoundsTakeTheirChannels) {
+    // The creature entered its area before the mixer was up (whose channels the sounds need).
+    m_creature->SetFootstepChannel();
     EXPECT_EQ(m_creature->m_stepSounds[0].GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
     EXPECT_EQ(m_creature->m_stepSounds[1].GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
     EXPECT_EQ(m_creature->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
