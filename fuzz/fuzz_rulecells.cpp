@@ -463,7 +463,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t first = speech.GetAtLong(CPoint(0, row));
         const int32_t count = speech.GetAtLong(CPoint(1, row));
         if (row <= 2 && first >= 0 && count >= 0 && (firsts[row] != first || counts[row] != count)) __builtin_trap();
-        g_cellSink = g_cellSink + static_cast<uint32_t>(firsts[row] + counts[row]);
+        g_cellSink = g_cellSink + static_cast<uint32_t>(firsts[row]) + static_cast<uint32_t>(counts[row]);
     }
     // The custom voice's suffixes ("CSOUND"): the word as a row's cell, a leading "!" dropped.
     const std::string suffixText = "2DA V1.0\n" + token + "\n SUFFIX\n0 " + token + "\n1 !" + token + "\n";
