@@ -30,14 +30,21 @@ volatile uint32_t g_sink;
 // One id of each family built so far: effects, standard monsters (the orv, split files with
 // palettes), paper-doll characters (each class group, a fallback row), the simple creatures (town
 // and ambient static, ambient walkers and the flight-list bat, flyers), older paper dolls,
-// burrowing monsters, and the base of the others.
+// burrowing monsters, layered monsters of both kinds, and the base of the others.
 constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01, 0x0A12,
                             0x0520, 0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000, 0x4300, 0x4F10,
                             0xB000, 0xB300, 0xC000, 0xC500, 0xC710, 0xC800, 0xD000, 0xD400, 0xD500, 0x9000,
                             // The older paper dolls: built-in rows, the fallback, the sub-ranges 6-F.
                             0x5400, 0x5402, 0x6404, 0x6403, 0x54FF, 0x5600, 0x5FFF, 0x6600, 0x6F0F,
                             // The burrowing monsters: the built-in row and described ones.
-                            0x3000, 0x3010, 0x3F55};
+                            0x3000, 0x3010, 0x3F55,
+                            // The monsters drawn in pieces: quadrant, multi-piece (built-in, split,
+                            // with palettes, described) and the newer multi-piece monsters.
+                            0x1000, 0x1100, 0x10A5, 0x1200, 0x1203, 0x120C, 0x1400, 0x1FFF, 0x1300, 0x13A0,
+                            // The layered monsters and the spell-casting ones: built-in rows and described.
+                            0x8000, 0x8100, 0x8200, 0x8010, 0x8F55, 0x2000, 0x2100, 0x2200, 0x2300, 0x2010, 0x2FAA,
+                            // Every other family of the factory: 0xA000, 0xE000.
+                            0xA000, 0xE000};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -68,6 +75,9 @@ class CCountingView : public CVantorix {
 void Draw(CGameAnimationType* animation, uint8_t salt) {
     // Kept for the whole run: a view goes only with the resources it binds.
     static CCountingView* view = new CCountingView();
+    // The view anywhere, of any size: the multi-piece monster culls its pieces by it.
+    view->m_ptCurrentPosition = CPoint(salt * 11 - 1400, salt * 7 - 900);
+    view->m_rectViewPort = CRect(0, 0, salt * 5, salt * 3);
     CRect rectFx;
     CPoint reference;
     animation->CalculateFxRect(rectFx, reference, -salt);
@@ -175,8 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : {"UVSR1G1", "UVSR1W2", "UVSR1A1", "UVSR1CAE", "CSHDG1", "CSHDG1X", "CSHDW2E", "UDVK1G1",
                              "SSHDG1", "CMNK1G1", "CMNK1SA", "MAKHG1", "MAKHG2E", "MAKHDG1", "MAKHDG3E"})
         Serve(name, 1000, bytes);
+    // And as the pieces of the monsters drawn in pieces, split or not, east or west.
+    for (const char* name : {"MWYVG11", "MWYVG24", "MTANG11E", "MTANG31", "MDR12100", "MDR12103", "MDR15113",
+                             "MDR14116", "MDEMG11", "MDEMG111", "MDEMG24", "MDEMG213", "G11", "G21", "21100"})
+        Serve(name, 1000, bytes);
     // And as the replacement palettes, of any depth and colour count.
-    for (const char* name : {"MFIEG1B", "MFIEG2B"})
+    for (const char* name : {"MFIEG1B", "MFIEG2B", "MDR1_GR1", "MDR1_GR2", "MDR1_GR5"})
         Serve(name, 1, bytes);
     // The weapon code and the area's "FINALFIGHT" come from the bytes too.
     const size_t codeLength = size > 2 ? data[1] % 12 : 0;
@@ -194,6 +208,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static const char* const SLOTS[] = {"G1", "A1", "A7", "CA", "G1", "W2", "A2", "SAE"};
         layerNames[i] = std::string(i < 4 ? "WQL" : "WPM") + static_cast<const char*>(code) + SLOTS[i];
         if (layerNames[i].size() <= 8) Serve(layerNames[i].c_str(), 1000, bytes);
+    }
+    // And as the layered monsters' bodies and the weapon files of the code's first letter.
+    static std::string weaponNames[8];
+    for (int i = 0; i < 8; ++i) {
+        static const char* const GROUPS[] = {"G1", "G2", "G1E", "G2E"};
+        const std::string letter = code.IsEmpty() ? std::string("S") : std::string(1, code[0]);
+        weaponNames[i] = std::string(i < 4 ? "MGNL" : "MGNL" + letter) + GROUPS[i % 4];
+        Serve(weaponNames[i].c_str(), 1000, bytes);
     }
     // East facings from "E" files or mirrored, both tried.
     CGameAnimationType::MIRROR_BAM = static_cast<int32_t>(size & 1);

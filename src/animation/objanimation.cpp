@@ -7,7 +7,9 @@
 #include "animation/objanimationcharacterold.h"
 #include "animation/objanimationeffect.h"
 #include "animation/objanimationflying.h"
+#include "animation/objanimationlayered.h"
 #include "animation/objanimationmonster.h"
+#include "animation/objanimationpieces.h"
 #include "animation/objanimationtownstatic.h"
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
@@ -154,8 +156,24 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
     case Class::MONSTER_ANKHEG:
         animation = new CGameAnimationTypeMonsterAnkheg(id, colours, direction);
         break;
+    case Class::MONSTER_LAYERED:
+        animation = new CGameAnimationTypeMonsterLayered(id, colours, direction);
+        break;
+    case Class::MONSTER_LAYERED_SPELL:
+        animation = new CGameAnimationTypeMonsterLayeredSpell(id, colours, direction);
+        break;
     case Class::CHARACTER_OLD:
         animation = new CGameAnimationTypeCharacterOld(id, colours, direction);
+        break;
+    // The monsters drawn in pieces.
+    case Class::MONSTER_MULTI:
+        animation = new CGameAnimationTypeMonsterMulti(id, colours, direction);
+        break;
+    case Class::MONSTER_MULTI_NEW:
+        animation = new CGameAnimationTypeMonsterMultiNew(id, colours, direction);
+        break;
+    case Class::MONSTER_QUADRANT:
+        animation = new CGameAnimationTypeMonsterQuadrant(id, colours, direction);
         break;
     default:
         // The families whose classes are not built yet draw nothing; they read their [general]

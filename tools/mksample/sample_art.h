@@ -45,7 +45,12 @@ struct CArtFile {
 // Answers every BAM file the standard monster reads: <resref>G1 (groups 0-7) and <resref>G2
 // (groups 0-6), nine facings a group, or with split_bams the files of each group; the figure is
 // posed per group and faces each facing over the shadow entry, and repeated frames are stored
-// once. An empty list without an [art] section; nullopt with error for a bad one.
+// once. A [monster_layered] description (figure=humanoid) gets its body's <resref>G1 and G2 files
+// (eight cycles a group) with "E" twins and, for each layer_<code>=<piece>, the weapon files
+// <resref><first letter of the code>G1 ... in the body's poses; a [monster_ankheg] one the
+// monster's G1-G3 and the ground's DG1-DG3 files with "E" twins, the ground a mound in the colour
+// of ground=<part> that opens as the monster rises out of it. An empty list without an [art]
+// section; nullopt with error for a bad one.
 std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, const std::string& fileName,
                                                        const CGradients& gradients, std::string& error);
 
