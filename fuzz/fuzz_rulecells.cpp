@@ -9,8 +9,8 @@
 // the spell-learning chance and experience, the dispel lines, the concentration mode, the tracking
 // texts, the fighting-style and weapon-specialisation bonuses, the fatigue penalties, the stat values,
 // the class hit-point tables, the class-ability cells, the surge table's rows, the summon
-// limits and the contingency conditions and targets. Sanitizers catch any read past the cell's
-// terminating zero.
+// limits, the contingency conditions and targets, the voice slot table and the custom voice
+// suffixes. Sanitizers catch any read past the cell's terminating zero.
 #include "core/QuDimm.h"
 #include "rules/c2darray.h"
 #include "rules/cabilitycells.h"
@@ -446,6 +446,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (both != (strref != 0 && description != 0 && strref != 0xFFFFFFFF && description != 0xFFFFFFFF))
             __builtin_trap();
         g_cellSink = g_cellSink + strref + description;
+    }
+
+    // The voice slot table ("SPEECH"): the word in both columns of a row; every slot reads a
+    // pair of the table's numbers, (0, 0) for a negative one or a row the table lacks.
+    const std::string speechText =
+        "2DA V1.0\n" + token + "\n FIRST COUNT\n0 " + token + " " + token + "\n1 20 " + token + "\n2 " + token + " 3\n";
+    C2DArray speech;
+    speech.LoadText(speechText.c_str(), speechText.size());
+    int32_t firsts[CRuleTables::SPEECH_KIND_COUNT];
+    int32_t counts[CRuleTables::SPEECH_KIND_COUNT];
+    CRuleTables::ReadSpeechTable(speech, firsts, counts);
+    for (int row = 0; row < CRuleTables::SPEECH_KIND_COUNT; ++row) {
+        if (firsts[row] < 0 || counts[row] < 0) __builtin_trap();
+        if (row > 2 && (firsts[row] != 0 || counts[row] != 0)) __builtin_trap();
+        const int32_t first = speech.GetAtLong(CPoint(0, row));
+        const int32_t count = speech.GetAtLong(CPoint(1, row));
+        if (row <= 2 && first >= 0 && count >= 0 && (firsts[row] != first || counts[row] != count)) __builtin_trap();
+        g_cellSink = g_cellSink + static_cast<uint32_t>(firsts[row]) + static_cast<uint32_t>(counts[row]);
+    }
+    // The custom voice's suffixes ("CSOUND"): the word as a row's cell, a leading "!" dropped.
+    const std::string suffixText = "2DA V1.0\n" + token + "\n SUFFIX\n0 " + token + "\n1 !" + token + "\n";
+    C2DArray suffixes;
+    suffixes.LoadText(suffixText.c_str(), suffixText.size());
+    for (const unsigned char row : {0, 1, 2, 255}) {
+        CString suffix;
+        if (CRuleTables::ReadCustomSound(suffixes, suffix, row) != 1) __builtin_trap();
+        const CString& stored = suffixes.GetAtPoint(CPoint(0, row));
+        if (suffix.GetLength() > stored.GetLength()) __builtin_trap();
+        g_cellSink = g_cellSink + static_cast<uint32_t>(suffix.GetLength());
     }
 
     float real = 1.5f, expectedReal = 1.5f;

@@ -2,7 +2,9 @@
 // whole or not at all, its texts never longer than the bytes received, and a creature is found
 // only through this machine's control table, which holds one creature of the host. The input's
 // first byte chooses whether the messages are aimed at it (the pair written after the header);
-// a message taken runs.
+// a message taken runs. The creature's voice set and the slot table are then drawn from the
+// bytes, and a verbal constant read from them runs, and lines of any slot, entry and flags are
+// spoken: no entry outside the voice set is ever read.
 #include "net/cmessagetext.h"
 
 #include <cstdint>
@@ -29,6 +31,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (voiced != (voice.m_targetId == id)) __builtin_trap();
     if (!voiced && voice.m_slot != 9) __builtin_trap();
     if (voiced) voice.Run();
+    // The voice set and the slot table from the bytes (signed, so rows past the set and negative
+    // ones come up).
+    const auto byteAt = [&](size_t i) { return data[i % size]; };
+    for (int entry = 0; entry < CGameSprite::SOUND_SLOTS; ++entry)
+        creature->m_baseStats.m_speech[entry] = (byteAt(entry) & 0x3) == 0 ? 0xFFFFFFFFu : byteAt(entry + 1);
+    CRuleTables& rules = g_pKorvanQuorin->m_pObjectGame->m_ruleTables;
+    for (int slot = 0; slot < CRuleTables::SPEECH_KIND_COUNT; ++slot) {
+        rules.m_speechFirst[slot] = static_cast<int8_t>(byteAt(slot * 2 + 3));
+        rules.m_speechCount[slot] = static_cast<int8_t>(byteAt(slot * 2 + 4));
+    }
+    creature->m_secondarySoundPrefix = (data[0] & 2) != 0 ? "FZ" : "";
+    creature->m_nSelectIndex = static_cast<int16_t>(byteAt(5) << 8 | byteAt(6));
+    creature->m_nRareIndex = static_cast<int16_t>(byteAt(7) << 8 | byteAt(8));
+    creature->m_nSelectionsSinceRare = static_cast<int16_t>(byteAt(9));
+    creature->m_nActionIndex = static_cast<int16_t>(byteAt(10) << 8 | byteAt(11));
+    creature->m_nActionsSinceRare = static_cast<int16_t>(byteAt(12));
+    creature->FetchCommonStrings();
+    CMessageVerbalConstant verbal(3, 0, -1, -1);
+    const bool spoken = verbal.UnmarshalMessage(bytes.data(), length);
+    if (spoken != (verbal.m_targetId == id)) __builtin_trap();
+    if (!spoken && verbal.m_entry != 3) __builtin_trap();
+    if (spoken) verbal.Run();
+    for (size_t i = 1; i + 3 < size && i < 64; i += 4) {
+        creature->PlaySound(data[i], data[i + 1] & 1, data[i + 1] & 2, data[i + 1] & 4);
+        creature->VerbalConstant(static_cast<int8_t>(data[i + 2]), data[i + 3] & 1);
+        if (creature->GetSound(data[i + 3]) < -128) __builtin_trap();
+        if (creature->GetLength(static_cast<int8_t>(data[i + 2])) < 0) __builtin_trap();
+    }
+    creature->m_playedSounds.clear();
     volatile uint32_t sink =
         line.m_nameColor ^ line.m_textColor ^ static_cast<uint32_t>(line.m_marker) ^ line.m_alwaysShow;
     (void)sink;

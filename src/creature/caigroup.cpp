@@ -667,6 +667,7 @@ void CGameSprite::FollowHandOver(const int32_t* steps, int16_t count) {
 void CGameSprite::Select() {
     m_bSelected = 1;
     m_bSelectionSoundRequest = 1;
+    m_bSelectSoundPending = 1;
     CVanGame* game = Game();
     if (game != nullptr) game->m_group.Add(this);
     // What the creature aims at shows again.

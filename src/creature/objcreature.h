@@ -15,6 +15,7 @@
 #include "animation/objanimation.h"
 #include "area/cpathsearch.h"
 #include "audio/QuSound.h"
+#include "core/QuTlkTbl.h"
 #include "core/list_p.h"
 #include "creature/cbuttondata.h"
 #include "creature/ccreaturefile.h"
@@ -1182,9 +1183,12 @@ class CGameSprite : public CGameAIBase {
     bool DoAIUpdate(uint8_t active, int counter) override;
     // One creature tick.
     void AIUpdate() override;
-    // Plays a voice-set entry (the voice set comes with the creature's presentation): records the slot in
-    // m_nLastVoice and m_playedSounds; the battle cry and selection fall back on the animation's lists 17, 18.
-    void PlaySound(uint8_t slot, int, int, int);
+    // Speaks one line of a voice slot (see the definition for each slot's pick and channel): when
+    // the creature may speak, the line's sound plays on its voice (flat or at its position), the
+    // verbal length follows it with setLength, and with showText the line goes to the message log
+    // in the creature's colours. Every request is recorded in m_nLastVoice and m_playedSounds,
+    // whether or not a line was spoken. Slots past 55 do nothing.
+    void PlaySound(uint8_t slot, int showText, int setLength, int force);
     // Whether this machine controls the creature now.
     bool ControlledHere() const;
     // The hour 0..23 a schedule is read at: half an hour ahead of the clock, so that a creature
@@ -2785,6 +2789,32 @@ class CGameSprite : public CGameAIBase {
     // unless it shows a weapon or ability choice (STATE_WEAPON_CONFIGURE..STATE_ABILITY_SELECT or
     // STATE_INTERNAL_LIST), else only when it shows that state.
     void UpdateToolbar(int32_t state);
+    // -- The pointer on the creature (objcreature_click.cpp).
+    // A left click: a ground click on an unseen creature; else by the action bar and the click
+    // mode: select an own creature, attack a hostile (once for an unchanged selection), talk,
+    // pick pockets, cast with the readied ability, guard, or follow another player's character.
+    void OnActionButton(const CPoint& point) override;
+    // The cursor while the pointer rests on the creature hoverTime ticks (the tooltip when due).
+    void SetCursor(int hoverTime) override;
+    // A right click: a seen creature speaks its select line (forced); else the ground's.
+    void OnFormationButton(const CPoint& point) override;
+    // The option "Audible Range" of "Game Options" (48 by default) times the visual range.
+    int16_t GetHelpRange() override;
+    // Whether the creature counts as the player's own for the pointer: a party member, ally or
+    // familiar; with puppetRule also a puppet whose EA is at most puppetCutoff (and not
+    // EA_GOODBUTRED with excludeGoodButRed).
+    bool IsOwnForClick(bool puppetRule, uint8_t puppetCutoff, bool excludeGoodButRed) const;
+    // In a session: the creature is controlled by another player.
+    bool IsForeignPlayers() const;
+    // The selection click: the last order cleared; unless panicking, the creature selected
+    // (alone unless modifier), its voice only when it was not selected before.
+    void SelectionClick(bool modifier);
+    // The selection attacks this creature (with the attack feedback when asked for and paused).
+    void OrderAttackOnThis();
+    // The leader's casting feedback naming this creature, when asked for and paused.
+    void CastingFeedbackOnThis();
+    // The leader talks to this creature, which waits DIALOG_WAIT ticks for it.
+    void OrderTalkToThis();
     // The selected weapon slot's item with its selected ability; null for either missing.
     CItem* SelectedWeapon(const Item_ability_st** ability);
 
@@ -3106,6 +3136,7 @@ class CGameSprite : public CGameAIBase {
     // at 30 updates a second, scaled to the updates per second; 0 outside the voice set.
     int32_t GetLength(int entry) const;
     static constexpr int SOUNDS_COMMON_TO_RARE_RATIO = 8;
+    static constexpr uint8_t SOUND_INTERACTION = 24;
     static constexpr uint8_t SOUND_LEADER = 7;
     static constexpr uint8_t SOUND_BORED = 9;
     static constexpr uint8_t SOUND_SELECT_RARE = 23;
@@ -3129,6 +3160,60 @@ class CGameSprite : public CGameAIBase {
     int16_t m_nRareIndex = 0;
     int16_t m_nActionIndex = 0;
     int16_t m_nActionsSinceRare = 0;
+    // Set by Select, cleared when an order line (SOUND_SELECT_ACTION) is spoken: the next order
+    // after a selection speaks at frequency 2.
+    int32_t m_bSelectSoundPending = 0;
+    // The ticks the creature is busy speaking its last line, at most STANDARD_VERBAL_CONSTANT_LENGTH.
+    int32_t m_nVerbalLength = 0;
+    // The creature's floating text object (CGameText), -1 for none.
+    int32_t m_nFloatingTextId = -1;
+    // The cached lines of the voice set (SOUND_SLOTS records), made on first use.
+    std::unique_ptr<STR_RES[]> m_pCommonStrings;
+    // The custom voice: a resource-name prefix whose files stand in for missing sounds (empty:
+    // none). The suffix of entry i is row i of the "CSOUND" table.
+    CString m_secondarySoundPrefix;
+    // The stranger's select and order lines' channel, and the voice channel of creatures outside
+    // the party; a party member's voice is 7 + its slot.
+    static constexpr int SOUND_CHANNEL_STRANGER_SELECT = 6;
+    static constexpr int SOUND_CHANNEL_PARTY_FIRST = 7;
+    static constexpr int SOUND_CHANNEL_STRANGER = 13;
+    // The walking and ready sounds (party, others), the armour and the death sound channels.
+    static constexpr int SOUND_CHANNEL_WALK_PARTY = 18;
+    static constexpr int SOUND_CHANNEL_WALK = 19;
+    static constexpr int SOUND_CHANNEL_ARMOR = 20;
+    static constexpr int SOUND_CHANNEL_DEATH = 15;
+    // The ticks an attack line keeps the next one back.
+    static constexpr int16_t ATTACK_SOUND_COOLDOWN = 90;
+    // The message-log text colours of spoken lines: the player's creatures, everyone else.
+    static constexpr uint32_t VERBAL_TEXT_COLOR_PC = 0xD7C8A0;
+    static constexpr uint32_t VERBAL_TEXT_COLOR = 0xBED7D7;
+    // The floating text of a spoken line: its duration (a line) and fade, in its updates.
+    static constexpr int VERBAL_FLOAT_DURATION = 20;
+    static constexpr uint8_t VERBAL_FLOAT_FADE = 7;
+    // Speaks voice-set entry entry (0..99) directly: the sound on the voice channel, the line in
+    // the message log, or with overhead floating over the creature (the log too with "Duplicate
+    // Floating Text").
+    void VerbalConstant(int entry, int overhead);
+    // Fills the cached lines of the damage and common select slots from the string table.
+    void FetchCommonStrings();
+    // The cached line of entry entry (0..99), filled on first use.
+    STR_RES& CommonString(int entry);
+    // Whether the custom voice stands in for the line's sound: a prefix is set and the line's
+    // sound is missing (none, an invalid name, or no such resource).
+    bool ShouldUseSecondarySound(const STR_RES* line) const;
+    // The custom voice's file for entry entry taken as the line's sound when it exists (the text
+    // cleared with clearText); whether it was taken.
+    bool UseSecondarySound(STR_RES& line, int entry, bool clearText) const;
+    // The channels of the walking, armour, ready and death sounds, with the creature's area.
+    void SetFootstepChannel();
+    // Plays the line on the voice (channel, with the creature's area when withArea; flat for the
+    // player's creatures, common lines and lines without an area) unless the voice already plays
+    // that sound; sets the verbal length when it starts and setLength; logs it with showText.
+    void SpeakLine(STR_RES& line, int entry, int channel, bool withArea, bool common, int showText, int setLength);
+    // The spoken line in the message log, when its text (trimmed at the left) is not empty, the
+    // subtitles option lets it (or it has no sound), the effect-text option has the verbal bit
+    // and the input mode is no conversation's own; flag is the log's last argument.
+    void LogVerbalLine(const STR_RES& line, bool sounds, int flag);
     // Whether an effect of the opcode lies on either effect list.
     bool HasEffectOfType(uint16_t opcode) const;
     // The talking reach of two footprints, in cells: one cell past the halves beyond both
@@ -3387,8 +3472,6 @@ class CGameSprite : public CGameAIBase {
     static constexpr uint32_t REASON_BUSY = 0xF00378;
     static constexpr uint32_t REASON_OUT_OF_MIND = 0xF0037E;
     static constexpr int16_t SOUND_CHANNEL_STRING = 14;
-    static constexpr int SOUND_CHANNEL_VOICE_PARTY = 5;
-    static constexpr int SOUND_CHANNEL_VOICE = 6;
     CSound m_sndVoice; // the voice the creature speaks its sounds with
 
   private:

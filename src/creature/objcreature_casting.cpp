@@ -122,23 +122,6 @@ int16_t CGameSprite::GetDirection(const CPoint& to) const {
     return GetDirection(from, scaled);
 }
 
-void CGameSprite::PlaySound(uint8_t slot, int, int, int) {
-    m_nLastVoice = slot;
-    m_playedSounds.push_back(slot);
-    if (m_animation == nullptr) return;
-    // Without a voice set the animation's own battle cry and selection sound speak.
-    if (slot == SOUND_BATTLE_CRY) {
-        m_animation->PickSound(CGameAnimationType::SOUND_LIST_BATTLE_CRY);
-        m_animation->m_sequenceSounds[CGameAnimationType::SOUND_LIST_BATTLE_CRY].PlaySound(-1, this);
-    } else if (slot == SOUND_SELECT) {
-        m_animation->PickSound(CGameAnimationType::SOUND_LIST_SELECT);
-        if (CQuorin::ENGINE_MODE == 1)
-            m_animation->m_sequenceSounds[CGameAnimationType::SOUND_LIST_SELECT].PlaySound(-1, this);
-        else
-            m_animation->PlaySound(m_nSequence, this);
-    }
-}
-
 void CGameSprite::PlayCastingSound(const CResRef& name, bool stopFirst) {
     if (stopFirst) m_sndCasting.Stop();
     m_sndCasting.SetChannel(CASTING_SOUND_CHANNEL, reinterpret_cast<uintptr_t>(m_pArea));

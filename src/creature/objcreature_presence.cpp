@@ -195,6 +195,7 @@ void CGameSprite::AddToArea(CGameArea* area, const CPoint& point, int height, ui
     }
     if (m_pArea == nullptr) return;
     EnterAreaSteps(point, listType);
+    SetFootstepChannel();
     m_currentArea = area->m_resRef;
     EnterAsPartyMember(point);
     if (!AnnouncementsHeld(false)) Announce();
@@ -213,6 +214,7 @@ void CGameSprite::AddReplacementToArea(CGameArea* area, CPoint point, int height
     m_posVertList = listPosition;
     m_bInfravisionViewer = infravisionCounted;
     EnterAreaSteps(point, listType);
+    SetFootstepChannel();
     const bool arenaOther =
         InMultiplayerSession() && Game() != nullptr && Game()->m_bArenaCampaign != 0 && !ControlledHere();
     if (!arenaOther) EnterAsPartyMember(point);

@@ -112,7 +112,12 @@ bool CGameSprite::OnScreen(int useCurrentFrame) {
     return right > left && bottom > top;
 }
 
-int CGameSprite::GetChannel() const { return IsPartyMember() ? SOUND_CHANNEL_VOICE_PARTY : SOUND_CHANNEL_VOICE; }
+int CGameSprite::GetChannel() const {
+    const CVanGame* game = Game();
+    int slot = game != nullptr ? game->GetCharacterSlotFromId(m_id) : -1;
+    if (slot < 0 && game != nullptr) slot = game->GetCharacterPortraitNum(m_id);
+    return slot >= 0 && slot < CVanGame::MAX_PARTY ? SOUND_CHANNEL_PARTY_FIRST + slot : SOUND_CHANNEL_STRANGER;
+}
 
 void CGameSprite::PlaySound(const CResRef& resource, int asVoice) {
     uint8_t channel = static_cast<uint8_t>(SOUND_CHANNEL_STRING);

@@ -134,12 +134,9 @@ void CGameSprite::CheckQuickLists(const CAbilityId& id, int16_t delta, int remov
 
 void CGameSprite::UpdateToolbar(int32_t state) {
     CVanGame* game = Game();
-    if (game == nullptr || game->m_group.GetGroupLeader() != m_id) return;
+    if (game == nullptr || game->m_group.GetCount() != 1 || game->m_group.GetGroupLeader() != m_id) return;
     const int32_t shown = game->m_buttonArray.m_nState;
-    const bool choosing =
-        (shown >= CVanButtonArray::STATE_WEAPON_CONFIGURE && shown <= CVanButtonArray::STATE_ABILITY_SELECT) ||
-        shown == CVanButtonArray::STATE_INTERNAL_LIST;
-    if (state == 255 ? !choosing : shown == state) game->m_buttonArray.UpdateState();
+    if (state == 255 ? !CVanButtonArray::IsPickList(shown) : shown == state) game->m_buttonArray.ResetState();
 }
 
 // -- Selection ---------------------------------------------------------------------------------

@@ -75,10 +75,12 @@ bool CGameSprite::CanSpeak(int dying, uint32_t& reason) {
 int CGameSprite::GetNumSounds(int first, int count) const {
     int found = 0;
     // An entry outside the voice set counts as missing: it ends the run like an empty one.
+    // With a custom voice an entry of 0 may still speak: its file stands in.
+    const bool custom = !m_secondarySoundPrefix.IsEmpty();
     for (int entry = first; found < count; ++entry, ++found) {
         if (entry < 0 || entry >= SOUND_SLOTS) break;
         const uint32_t reference = m_baseStats.m_speech[entry];
-        if (reference == 0 || reference == 0xFFFFFFFF) break;
+        if (reference == 0xFFFFFFFF || (reference == 0 && !custom)) break;
     }
     return found;
 }
@@ -190,6 +192,7 @@ int32_t CGameSprite::GetLength(int entry) const {
     if (entry < 0 || entry >= SOUND_SLOTS || g_pKorvanQuorin == nullptr) return 0;
     STR_RES line;
     g_pKorvanQuorin->m_cTlkTable.Fetch(m_baseStats.m_speech[entry], line, 1);
+    UseSecondarySound(line, entry, true);
     const double ms = line.cSound.GetResRef().IsValid() ? static_cast<double>(line.cSound.GetPlayTime()) : 0.0;
     const double ticks = std::min(ms / 30.0 + 15.0, static_cast<double>(STANDARD_VERBAL_CONSTANT_LENGTH));
     return static_cast<int32_t>(ticks * (static_cast<double>(CQuorin::TIMER_UPDATES_PER_SECOND) / 30.0));
@@ -202,7 +205,7 @@ bool CGameSprite::HasEffectOfType(uint16_t opcode) const {
 void CGameSprite::PlayDialogSound(CGameSprite* other) {
     if (other == nullptr) return;
     if (InMultiplayerSession()) {
-        Post(new CMessagePlaySound(0, 1, SOUND_INITIAL_MEETING, other->m_id, other->m_id));
+        Post(new CMessagePlaySound(0, 1, SOUND_INITIAL_MEETING, m_id, other->m_id));
         return;
     }
     if (m_nHappiness > UNHAPPY_BREAKING_BOUNDARY || HasEffectOfType(OPCODE_IGNORE_REPUTATION_BREAK))

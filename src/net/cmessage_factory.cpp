@@ -83,6 +83,8 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessagePartyGold(0, 0, 0, -1, -1);
     case CMessagePlaySound::MSG_SUBTYPE:
         return new CMessagePlaySound(0, 0, 0, -1, -1);
+    case CMessageVerbalConstant::MSG_SUBTYPE:
+        return new CMessageVerbalConstant(0, 0, -1, -1);
     case CMessagePlaySoundRef::MSG_SUBTYPE:
         return new CMessagePlaySoundRef({}, 0, 0, -1, -1);
     case CMessageRemoveItem::MSG_SUBTYPE:

@@ -237,8 +237,9 @@ void CMessageSetActive::Run() {
 
 void CMessageSetSound::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature != nullptr && m_slot < CGameSprite::SOUND_SLOTS)
-        creature->m_baseStats.m_speech[m_slot] = static_cast<uint32_t>(m_stringRef);
+    if (creature == nullptr || m_slot >= CGameSprite::SOUND_SLOTS) return;
+    creature->m_baseStats.m_speech[m_slot] = static_cast<uint32_t>(m_stringRef);
+    creature->FetchCommonStrings();
 }
 
 void CMessageFakeExpireCheck::Run() {

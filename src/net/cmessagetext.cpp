@@ -117,6 +117,42 @@ void CMessagePlaySound::Run() {
     if (creature != nullptr) creature->PlaySound(m_slot, m_showText, m_speaking, 0);
 }
 
+void CMessageVerbalConstant::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature != nullptr) creature->VerbalConstant(m_entry, m_overhead);
+}
+
+void CMessageVerbalConstant::MarshalMessage(uint8_t** data, uint32_t* length) {
+    const CGameObject* creature = FindCreature(m_targetId);
+    if (creature == nullptr) {
+        *data = nullptr;
+        *length = 0;
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    PutObjectHeader(bytes, creature);
+    PutU32(bytes, static_cast<uint32_t>(m_entry));
+    PutU8(bytes, m_overhead != 0 ? 1 : 0);
+    Hand(bytes, data, length);
+}
+
+int CMessageVerbalConstant::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader(message, length);
+    reader.Skip(CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const int32_t player = static_cast<int32_t>(reader.U32());
+    const int32_t object = static_cast<int32_t>(reader.U32());
+    const int32_t entry = static_cast<int32_t>(reader.U32());
+    const uint8_t overhead = reader.U8();
+    if (reader.Failed()) return false;
+    const int32_t target = Resolve(player, object);
+    if (target == -1) return false;
+    m_targetId = target;
+    m_callerId = target;
+    m_entry = entry;
+    m_overhead = overhead;
+    return true;
+}
+
 void CMessageDisplayTextRefPoint::Run() {
     CScreenWorld* world = World();
     CGameObject* target = FindObject(m_targetId);

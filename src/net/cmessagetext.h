@@ -105,3 +105,24 @@ class CMessagePlaySound : public CMessageOf<32, CMessage::BROADCAST_FORCED> {
     int32_t m_speaking;
     uint8_t m_slot;
 };
+
+// Subtype 36 (SEND): the target creature speaks one entry of its voice set
+// (CGameSprite::VerbalConstant(entry, overhead)), floating over it with overhead. On the wire
+// (behind the 3-byte typed header): i32 remote player id and i32 remote object id of the
+// creature, i32 entry, u8 overhead flag.
+class CMessageVerbalConstant : public CMessageOf<36, CMessage::SEND> {
+  public:
+    static constexpr uint32_t WIRE_LENGTH = 16;
+
+    CMessageVerbalConstant(int32_t entry, int32_t overhead, int32_t callerId, int32_t targetId)
+        : CMessageOf(callerId, targetId), m_entry(entry), m_overhead(overhead) {}
+    // The wire form above; nothing (length 0) when the creature is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, when it is short or names a creature this machine does not
+    // know.
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
+    void Run() override;
+
+    int32_t m_entry;
+    int32_t m_overhead;
+};

@@ -624,6 +624,9 @@ class CGameAIBase : public CGameObject {
     int16_t SetActive(CGameSprite* target, int32_t value);
     int16_t ClearActionsInline(CGameObject* target);
     int16_t SetSound(CGameSprite* target);
+    // VERBALCONSTANT (132) and 271 (overhead): the target speaks the first integer's voice-set
+    // entry, over its head for 271 and, for 132, while a cut scene runs. ACTION_DONE.
+    int16_t VerbalConstantAction(CGameSprite* target, bool overhead);
     int16_t ResetMorale();
     int16_t DisableAI(CGameSprite* target);
     int16_t SetStatistic(CGameSprite* target);

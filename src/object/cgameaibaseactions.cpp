@@ -110,6 +110,12 @@ const CGameAIBase::CActionRow& CGameAIBase::ActionRow(int16_t id) {
         typed(CAIAction::ACTIVATE, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
             return self.SetActive(static_cast<CGameSprite*>(target), 1);
         });
+        typed(CAIAction::VERBALCONSTANT, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.VerbalConstantAction(static_cast<CGameSprite*>(target), false);
+        });
+        typed(271, TYPE_SPRITE, [](CGameAIBase& self, CGameObject* target) {
+            return self.VerbalConstantAction(static_cast<CGameSprite*>(target), true);
+        });
         typed(320, TYPE_SPRITE,
               [](CGameAIBase& self, CGameObject* target) { return self.SetSound(static_cast<CGameSprite*>(target)); });
         none(371, [](CGameAIBase& self, CGameObject*) { return self.ResetMorale(); });

@@ -12,6 +12,7 @@
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagetext.h"
 #include "object/cgameaibase.h"
 #include "script/caiutil.h"
 
@@ -175,6 +176,13 @@ int16_t CGameAIBase::SetSound(CGameSprite* target) {
     }
     // The action is refused in both cases, so its removal is reported.
     return ACTION_ERROR;
+}
+
+int16_t CGameAIBase::VerbalConstantAction(CGameSprite* target, bool overhead) {
+    if (target == nullptr) return ACTION_DONE;
+    const bool floating = overhead || (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->CutsceneModeActive() != 0);
+    Post(new CMessageVerbalConstant(m_curAction.m_int1, floating ? 1 : 0, m_id, target->m_id));
+    return ACTION_DONE;
 }
 
 int16_t CGameAIBase::ResetMorale() {

@@ -104,14 +104,7 @@ void CRuleTables::LoadDerived() {
 
     C2DArray speech;
     speech.Load(CResRef(SPEECH));
-    const int speechRows = std::min<int>(speech.m_rowCount, SPEECH_KIND_COUNT);
-    for (int row = 0; row < speechRows; ++row) {
-        const int32_t first = speech.GetAtLong(CPoint(0, row));
-        const int32_t count = speech.GetAtLong(CPoint(1, row));
-        const bool valid = first >= 0 && count >= 0;
-        m_speechFirst[row] = valid ? first : 0;
-        m_speechCount[row] = valid ? count : 0;
-    }
+    ReadSpeechTable(speech, m_speechFirst, m_speechCount);
 }
 
 const C2DArray* CRuleTables::FindTable(const CString& name) const {

@@ -440,6 +440,12 @@ class CRuleTables {
     // Character sounds and chapter texts (cruletables_sounds.cpp).
     // CUSTOM_SOUND's suffix of the sound slot without a leading "!". Always 1.
     int GetCustomSound(CString& out, unsigned char slot) const;
+    // The same for a "CSOUND" table: row slot's first cell, the default value past its end.
+    static int ReadCustomSound(const C2DArray& table, CString& out, unsigned char slot);
+    // The voice slot table "SPEECH": rows 0..SPEECH_KIND_COUNT-1 give each slot's first
+    // voice-set entry and count; a row the table lacks, or one with a negative value, is (0, 0).
+    static void ReadSpeechTable(const C2DArray& table, int32_t first[SPEECH_KIND_COUNT],
+                                int32_t count[SPEECH_KIND_COUNT]);
     // The string reference of a sound set's slot; for a set CHARACTER_SOUNDS does not know, 0
     // when the custom sound file exists and its name does not end in "*", else 0xFFFFFFFF.
     unsigned int GetCharacterSound(CString& soundSet, unsigned int slot, unsigned char gender) const;

@@ -35,9 +35,26 @@ float ClampSetting(const CString& cell, float low, float high) {
 } // namespace
 
 int CRuleTables::GetCustomSound(CString& out, unsigned char slot) const {
-    const CString& cell = m_customSound.GetAtPoint(CPoint(0, slot));
+    return ReadCustomSound(m_customSound, out, slot);
+}
+
+int CRuleTables::ReadCustomSound(const C2DArray& table, CString& out, unsigned char slot) {
+    const CString& cell = table.GetAtPoint(CPoint(0, slot));
     out = cell.Left(1).Compare(CUSTOM_SOUND_MARK) == 0 ? cell.Mid(1) : cell;
     return 1;
+}
+
+void CRuleTables::ReadSpeechTable(const C2DArray& table, int32_t first[SPEECH_KIND_COUNT],
+                                  int32_t count[SPEECH_KIND_COUNT]) {
+    for (int row = 0; row < SPEECH_KIND_COUNT; ++row) {
+        first[row] = count[row] = 0;
+        if (row >= table.m_rowCount) continue;
+        const int32_t from = table.GetAtLong(CPoint(0, row));
+        const int32_t lines = table.GetAtLong(CPoint(1, row));
+        if (from < 0 || lines < 0) continue;
+        first[row] = from;
+        count[row] = lines;
+    }
 }
 
 unsigned int CRuleTables::GetCharacterSound(CString& soundSet, unsigned int slot, unsigned char gender) const {

@@ -63,6 +63,7 @@ void CScreenWorld::AsynchronousUpdate(int) {
     MultiplayerSynchStep();
     UpdatePartyGathering();
     ApplyAutoPause();
+    if (m_nBattleCryTimeOut > 0) --m_nBattleCryTimeOut;
     // Channels a ducking sound lowered regain their level a step at each logic update once the
     // ducking has ended.
     if (CSoundMixer* mixer = g_pKorvanQuorin->GetSoundMixer()) mixer->UpdateSoundChannels();

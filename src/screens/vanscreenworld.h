@@ -216,6 +216,9 @@ class CScreenWorld : public CKorvanEngine {
     // themselves and show their status icons. Each world update keeps it at HIGHLIGHT_HOLD
     // while the highlight is on and counts it down after.
     int32_t m_nHighlightCountdown = 0;
+    // The ticks until a stranger may call its battle cry again (one cry for all of them).
+    int32_t m_nBattleCryTimeOut = 0;
+    static constexpr int32_t BATTLECRYTIMEOUT = 30;
     static constexpr int32_t HIGHLIGHT_HOLD = 2;
     // The highlight key: Tab held switches the highlight on (the Lua global
     // "highlightButtonToggle" follows), its release switches it off.

@@ -42,7 +42,14 @@ class CVanButtonArray {
     // Returns the bar to its saved layout and rebuilds its buttons.
     void ResetState() { SetState(m_nSavedState); }
 
+    // Whether the button (0..63) is offered for the leader of the selection, not disabled.
+    bool CheckActivation(int button) const {
+        return button < 0 || button >= 64 || (m_disabledButtons & (uint64_t{1} << button)) == 0;
+    }
+
     int32_t m_nSelectedButton;
+    // The buttons disabled for the selection's leader, a bit each.
+    uint64_t m_disabledButtons = 0;
     // The layout of orders the bar shows; STATE_NONE for none.
     int32_t m_nState = STATE_NONE;
     // The layout ResetState returns to: the selected creature's own orders.

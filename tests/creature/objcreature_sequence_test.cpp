@@ -262,6 +262,8 @@ TEST_F(SequenceDoor, ASilencedCreatureMakesNoSound) {
 }
 
 TEST_F(SequenceDoor, TheSequenceSoundOfAFramePlaysOncePerPick) {
+    // A party member's voice channel (7 + its slot) holds one sound at a time.
+    JoinParty(m_creature);
     Sound("CLANG");
     CSequenceSoundList& list = m_animation->m_sequenceSounds[CGameSprite::SEQ_CAST];
     EXPECT_FALSE(list.PlaySound(-1, m_creature)) << "an empty list never plays";

@@ -91,6 +91,8 @@ TEST_F(SequenceSounds, TheCreatureKeepsTheSequenceShownAndPicksTheListsOfBoth) {
 // Each tick plays the sound of the sequence shown when its frame comes, once, on the creature's
 // channel at the creature.
 TEST_F(SequenceSounds, EachTickPlaysTheDueSoundOnceOnTheCreaturesChannel) {
+    // A party member's voice channel (7 + its slot) holds one sound at a time.
+    JoinParty(m_creature);
     Add(CGameSprite::SEQ_READY, "BREATHE", 2);
     m_creature->SetSequence(CGameSprite::SEQ_READY);
     m_creature->UpdateSequence(true);
@@ -139,6 +141,8 @@ TEST_F(SequenceSounds, ASelectedCreaturesSelectionSoundPlaysAtTheNextTickWhateve
 // Without a voice set the battle cry is the animation's list 17, played at once.
 TEST_F(SequenceSounds, TheBattleCryFallsBackOnTheAnimationsList) {
     Add(CGameAnimationType::SOUND_LIST_BATTLE_CRY, "HOWL", 9);
+    m_game->m_options.m_nAttackSounds = 1;
+    m_game->m_options.m_automatedState[10] = 1;
     m_creature->PlaySound(CGameSprite::SOUND_BATTLE_CRY, 0, 0, 0);
     EXPECT_EQ(Voices(), Names{"HOWL"});
     EXPECT_EQ(m_creature->m_nLastVoice, CGameSprite::SOUND_BATTLE_CRY);

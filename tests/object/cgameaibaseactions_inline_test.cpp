@@ -12,6 +12,7 @@
 #include "effect/cgameeffect_combat.h"
 #include "net/cmessageai.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagetext.h"
 
 namespace {
 
@@ -182,6 +183,33 @@ TEST_F(InlineActions, SetSoundSendsItsChangeAndStillFails) {
     }
     for (uint32_t reference : creature->m_baseStats.m_speech)
         EXPECT_NE(reference, 99u);
+}
+
+// The verbal constant goes to the target with its entry; 271 floats it, 132 only while a cut
+// scene runs; without a target nothing is sent.
+TEST_F(InlineActions, VerbalConstantsSendTheEntryAndWhetherItFloats) {
+    CGameAIBase* object = Make<CGameAIBase>();
+    CGameSprite* creature = MakeCreature(CPoint(20, 10));
+    struct Case {
+        int16_t id;
+        int cutScene;
+        int32_t overhead;
+    };
+    for (const Case c : {Case{CAIAction::VERBALCONSTANT, 0, 0}, Case{271, 0, 1}, Case{CAIAction::VERBALCONSTANT, 1, 1}}) {
+        SCOPED_TRACE(c.id);
+        m_game->m_nInterfaceState = c.cutScene != 0 ? CVanGame::INTERFACE_STATE_CUTSCENE : 0;
+        EXPECT_EQ(Execute(object, Action(c.id, creature->m_id, 42)), CGameAIBase::ACTION_DONE);
+        const std::vector<CMessageVerbalConstant*> sent = Queued<CMessageVerbalConstant>();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]->m_entry, 42);
+        EXPECT_EQ(sent[0]->m_overhead, c.overhead);
+        EXPECT_EQ(sent[0]->m_targetId, creature->m_id);
+        EXPECT_EQ(sent[0]->m_callerId, object->m_id);
+        m_app->m_cMessageHandler.ClearMessages();
+    }
+    m_game->m_nInterfaceState = 0;
+    EXPECT_EQ(Execute(object, Action(271, 999999, 42)), CGameAIBase::ACTION_DONE);
+    EXPECT_TRUE(Queued<CMessageVerbalConstant>().empty());
 }
 
 TEST_F(InlineActions, ContainersEmptyAllOrTheRemovableItems) {

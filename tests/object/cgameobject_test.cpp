@@ -143,13 +143,13 @@ TEST_F(GameObject, WithoutShiftTheSelectionStopsBeforeItMovesWithShiftTheMoveFol
     CGameObject* clicked = Make<CGameSprite>(CPoint(300, 300));
     creature->InsertAction(ScriptAction(INSTANT_A));
     creature->SetCurrAction(ScriptAction(NOT_INSTANT));
-    clicked->OnActionButton(CPoint(150, 150));
+    clicked->CGameObject::OnActionButton(CPoint(150, 150));
     EXPECT_EQ(creature->m_curAction.m_actionId, CAIAction::NO_ACTION);
     ASSERT_EQ(creature->m_queuedActions.GetCount(), 1);
 
     creature->InsertAction(ScriptAction(INSTANT_A));
     m_app->m_pEngineWorld->SetSystemKeyShift(1);
-    clicked->OnActionButton(CPoint(160, 150));
+    clicked->CGameObject::OnActionButton(CPoint(160, 150));
     ASSERT_EQ(creature->m_queuedActions.GetCount(), 3);
     EXPECT_EQ(creature->m_queuedActions.GetTail()->m_actionId, CAIAction::MOVETOPOINT) << "appended";
     EXPECT_EQ(creature->m_queuedActions.GetTail()->m_point, CPoint(160, 150));
@@ -157,7 +157,7 @@ TEST_F(GameObject, WithoutShiftTheSelectionStopsBeforeItMovesWithShiftTheMoveFol
 
 TEST_F(GameObject, AClickWithAnEmptySelectionOnlyRemembersThePoint) {
     CGameObject* clicked = Make<CGameSprite>(CPoint(300, 300));
-    clicked->OnActionButton(CPoint(10, 10));
+    clicked->CGameObject::OnActionButton(CPoint(10, 10));
     EXPECT_EQ(m_game->m_lastClickPoint, CPoint(10, 10));
     EXPECT_EQ(m_game->m_lastClickTarget, -1);
 }
@@ -171,7 +171,7 @@ TEST_F(GameObject, InGuardModeAClickGuardsTheButtonDownPointAndEndsTheMode) {
     m_game->m_targetIds.AddTail(5);
     m_game->m_buttonArray.m_nSelectedButton = 3;
     m_game->m_lastClickPoint = CPoint(1, 1);
-    clicked->OnActionButton(CPoint(200, 200));
+    clicked->CGameObject::OnActionButton(CPoint(200, 200));
     ASSERT_EQ(creature->m_queuedActions.GetCount(), 1);
     EXPECT_EQ(creature->m_queuedActions.GetHead()->m_actionId, CAIAction::PROTECTPOINT);
     EXPECT_EQ(creature->m_queuedActions.GetHead()->m_point, CPoint(40, 50));
@@ -188,7 +188,7 @@ TEST_F(GameObject, WhileASpellTargetIsPickedAClickForgetsTheLastPointOnly) {
     CGameObject* clicked = Make<CGameSprite>(CPoint(300, 300));
     m_game->SetState(2, 0);
     m_game->m_lastClickPoint = CPoint(3, 3);
-    clicked->OnActionButton(CPoint(200, 200));
+    clicked->CGameObject::OnActionButton(CPoint(200, 200));
     EXPECT_EQ(m_game->m_lastClickPoint, CPoint(-1, -1));
     EXPECT_TRUE(creature->m_queuedActions.IsEmpty());
     EXPECT_EQ(m_game->m_gameState, 2);
@@ -201,18 +201,18 @@ TEST_F(GameObject, TheFormationButtonCancelsAPickOrFinishesAFormationDrag) {
     for (int16_t state : {1, 2}) {
         m_game->SetState(state, 4);
         m_game->m_buttonArray.m_nSelectedButton = 9;
-        clicked->OnFormationButton(CPoint(1, 1));
+        clicked->CGameObject::OnFormationButton(CPoint(1, 1));
         EXPECT_EQ(m_game->m_gameState, 0);
         EXPECT_EQ(m_game->m_buttonArray.m_nSelectedButton, CVanButtonArray::BUTTON_NONE);
     }
-    clicked->OnFormationButton(CPoint(200, 100));
+    clicked->CGameObject::OnFormationButton(CPoint(200, 100));
     EXPECT_TRUE(first->m_queuedActions.IsEmpty()) << "no drag: nothing";
 
     // A drag from (200, 100) released south-west of it: the group gathers at the start and
     // faces toward the release point.
     m_area->m_ptButtonDown = CPoint(200, 100);
     m_area->m_bFormationDrag = 1;
-    clicked->OnFormationButton(CPoint(150, 130));
+    clicked->CGameObject::OnFormationButton(CPoint(150, 130));
     ASSERT_FALSE(first->m_queuedActions.IsEmpty());
     POSITION pos = first->m_queuedActions.GetHeadPosition();
     CAIAction* face = nullptr;

@@ -26,7 +26,9 @@ const char* const WARDEN = "# a comment\n"
                            "specifics 90\n"
                            "alignment 34\n"
                            "script warden\n"
-                           "scriptname Warden\n";
+                           "scriptname Warden\n"
+                           "voice 23 1911\n"
+                           "voice 99 1912\n";
 
 class SampleCreature : public CWorldTest {};
 
@@ -56,6 +58,10 @@ TEST_F(SampleCreature, ADescriptionBecomesTheCreatureItSays) {
     // The override script's name, upper-cased as resource names are (the script itself is not
     // served here).
     EXPECT_STREQ(CResRef(creature->m_baseStats.m_scripts[0]).GetResRefStr(), "WARDEN");
+    // The voice set: the lines given, every other entry empty.
+    EXPECT_EQ(creature->m_baseStats.m_speech[23], 1911u);
+    EXPECT_EQ(creature->m_baseStats.m_speech[99], 1912u);
+    EXPECT_EQ(creature->m_baseStats.m_speech[24], 0u);
 }
 
 TEST(SampleCreatureText, ABadDescriptionNamesItsFileAndLine) {
@@ -78,6 +84,9 @@ TEST(SampleCreatureText, ABadDescriptionNamesItsFileAndLine) {
         {"hp 6 5\n", "W.cre.txt:1: a hp line is"},
         {"hp 5 6 7\n", "W.cre.txt:1: a hp line is"},
         {"name 11\n", "W.cre.txt: a creature gives its hit points"},
+        {"hp 5\nvoice 100 1911\n", "W.cre.txt:2: a voice line is \"voice <entry 0 to 99> <string reference>\""},
+        {"hp 5\nvoice 3\n", "W.cre.txt:2: a voice line is"},
+        {"hp 5\nvoice 3 0\n", "W.cre.txt:2: a voice line is"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -62,7 +62,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             error = where + what;
             return std::nullopt;
         };
-        if (keyword != "item" && keyword != "quickitem" && keyword != "spell" && !given.insert(keyword).second)
+        if (keyword != "item" && keyword != "quickitem" && keyword != "spell" && keyword != "voice" &&
+            !given.insert(keyword).second)
             return fail("\"" + keyword + "\" is given twice");
         if (keyword == "hp") {
             // "hp <current>" for a creature unhurt, "hp <current> <maximum>" for a hurt one.
@@ -224,6 +225,15 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
                 if (!row) return fail(form);
                 stats.m_colors[i] = static_cast<uint8_t>(*row);
             }
+        } else if (keyword == "voice") {
+            // "voice <entry 0 to 99> <string reference>": one line of the voice set (creature-file
+            // offset 0x0A4 + 4 x entry); the slot table "SPEECH" says which slot an entry speaks for.
+            const char* form = "a voice line is \"voice <entry 0 to 99> <string reference>\"";
+            if (fields.size() != 3) return fail(form);
+            const std::optional<long> entry = Number(fields[1], 0, 99);
+            const std::optional<long> reference = Number(fields[2], 1, 0x7FFFFFFF);
+            if (!entry || !reference) return fail(form);
+            stats.m_speech[*entry] = static_cast<uint32_t>(*reference);
         } else if (keyword == "scriptname") {
             if (value.empty() || value.size() > 31)
                 return fail("a scriptname line is \"scriptname <1 to 31 characters>\"");
@@ -234,7 +244,7 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
                             "alignment, script, classscript, scriptname, weapon, ring, quickitem, item, spell, "
-                            "saves, resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours or "
+                            "saves, resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours, voice or "
                             "animation, not "
                             "\"" +
                             line + "\"");
