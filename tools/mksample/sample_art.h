@@ -33,7 +33,7 @@ struct CArtFile {
 };
 
 // The [art] keys (other sections are read for the [monster] resref and split_bams):
-//   figure=quadruped|humanoid          what is drawn (required)
+//   figure=quadruped|humanoid|bird|serpent  what is drawn (required)
 //   size=<16 to 96>                    the figure's length in pixels
 //   body, head, legs, eye, nose=<part> a colour range 0-6 (drawn in that range's palette
 //                                      entries), or a fixed colour #RRGGBB
@@ -45,7 +45,11 @@ struct CArtFile {
 // Answers every BAM file the standard monster reads: <resref>G1 (groups 0-7) and <resref>G2
 // (groups 0-6), nine facings a group, or with split_bams the files of each group; the figure is
 // posed per group and faces each facing over the shadow entry, and repeated frames are stored
-// once. An empty list without an [art] section; nullopt with error for a bad one.
+// once. A description with [multi_new] or [monster_quadrant] gets its frames drawn whole and cut
+// into a grid of `quadrants` pieces (resref 1 to 4 characters, quadrants 1 to 9), a file a piece
+// (and a block with split_bams; the quadrant monster's east twins with extend_direction), whose
+// frame centres put the pieces back together. An empty list without an [art] section; nullopt
+// with error for a bad one.
 std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, const std::string& fileName,
                                                        const CGradients& gradients, std::string& error);
 
