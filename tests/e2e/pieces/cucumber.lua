@@ -1,5 +1,5 @@
 -- Monsters drawn in pieces, on the pieces proving ground AREA34 (the woods' ground, explored
--- throughout): the wyrm Wyrm (animation 1310, a newer multi-piece monster of four pieces in split
+-- throughout): the wyrm Serpent (animation 1310, a newer multi-piece monster of four pieces in split
 -- files, a blue serpent) and the drake Drake (animation 1010, a quadrant monster of four pieces,
 -- west files only, red), with the straw target Dummy between them.
 --
@@ -10,7 +10,8 @@
 -- between them); the drake walking east is drawn mirrored from its west files and still meets at
 -- its seam; then the wyrm attacks the dummy, with the attack group's files on every piece, and the
 -- view scrolls until the wyrm's top pieces have left it while its bottom ones still show. A
--- screenshot ends the case.
+-- screenshot follows. Last, the barrow's wyrm Wyrm (WYRM, its script WYRM), asleep and neutral in
+-- the far corner, is struck by the serpent: it wakes, turns hostile and hurts the serpent back.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -19,6 +20,8 @@ local AREA = 'AREA34'
 local FRAMES = 2400
 local ATTACKS = {[0] = true, [11] = true, [12] = true, [13] = true}
 local SEAM_ROWS = 4
+local NEUTRAL, HOSTILE = 128, 255
+local SERPENT_HP = 200
 
 local function isWyrm(r, g, b)
 	return b > r + 30 and b > g + 30
@@ -112,7 +115,7 @@ e2e.run(function(frames)
 		waitUntil = frames + 5
 	elseif phase == 'view' then
 		-- Only what the party sees is drawn: the dummy joins it.
-		if Vantorix_CreatureAnimation('Wyrm') == nil then return nil end
+		if Vantorix_CreatureAnimation('Serpent') == nil then return nil end
 		check(Vantorix_CreatureAction('Dummy', 'JoinParty()', false) == true, 'the dummy was not ordered to join')
 		check(Vantorix_CreatureAction('Dummy', 'MoveViewPoint([520.360],0)', false) == true, 'the view was not moved')
 		phase = 'still'
@@ -120,7 +123,7 @@ e2e.run(function(frames)
 	elseif phase == 'still' then
 		-- Both standing: the wyrm's ready or head-turn block (its files without a block letter or
 		-- with 2), the drake's G2.
-		local wyrm, wyrmPieces = pieces('Wyrm', 'MWRM', 'G1', {'', '2'})
+		local wyrm, wyrmPieces = pieces('Serpent', 'MWRM', 'G1', {'', '2'})
 		local drake, drakePieces = pieces('Drake', 'MDRK', 'G2', '')
 		readyCycle = wyrmPieces[1].cycle
 		Vantorix_CaptureFrame()
@@ -129,7 +132,7 @@ e2e.run(function(frames)
 			check(seen.wyrmSeam >= SEAM_ROWS, string.format('the wyrm\'s pieces meet on only %d rows', seen.wyrmSeam))
 			seen.drakeSeam = seam(drake, drakePieces, isDrake)
 			check(seen.drakeSeam >= SEAM_ROWS, string.format('the drake\'s pieces meet on only %d rows', seen.drakeSeam))
-			check(Vantorix_CreatureAction('Wyrm', 'MoveToPoint([400.700])', true) == true, 'the wyrm was not ordered to walk')
+			check(Vantorix_CreatureAction('Serpent', 'MoveToPoint([400.700])', true) == true, 'the wyrm was not ordered to walk')
 			check(Vantorix_CreatureAction('Drake', 'MoveToPoint([1000.380])', true) == true,
 				'the drake was not ordered to walk')
 			phase = 'walk'
@@ -137,13 +140,13 @@ e2e.run(function(frames)
 	elseif phase == 'walk' then
 		-- Walking: the wyrm's walking files (block letter 1) on the cycles of its facing south, the
 		-- drake's G1 facing east, mirrored.
-		local _, sequence = Vantorix_CreatureState('Wyrm')
+		local _, sequence = Vantorix_CreatureState('Serpent')
 		local _, drakeSequence = Vantorix_CreatureState('Drake')
 		if sequence ~= 10 or drakeSequence ~= 10 then return nil end
 		waitUntil = frames + 10
 		phase = 'walking'
 	elseif phase == 'walking' then
-		local _, wyrmPieces = pieces('Wyrm', 'MWRM', 'G1', '1')
+		local _, wyrmPieces = pieces('Serpent', 'MWRM', 'G1', '1')
 		local drake, drakePieces = pieces('Drake', 'MDRK', 'G1', '')
 		check(wyrmPieces[1].cycle ~= readyCycle, 'the walking wyrm shows its ready cycle')
 		seen.walkCycle = wyrmPieces[1].cycle
@@ -153,27 +156,27 @@ e2e.run(function(frames)
 			seen.mirroredSeam = seam(drake, drakePieces, isDrake)
 			check(seen.mirroredSeam >= SEAM_ROWS,
 				string.format('the mirrored drake\'s pieces meet on only %d rows', seen.mirroredSeam))
-			check(Vantorix_CreatureAction('Wyrm', 'MoveToPoint([200.700])', true) == true, 'the wyrm was not turned')
+			check(Vantorix_CreatureAction('Serpent', 'MoveToPoint([200.700])', true) == true, 'the wyrm was not turned')
 			phase = 'turn'
 			waitUntil = frames + 20
 		end
 	elseif phase == 'turn' then
 		-- Walking west now: the same walking files, the cycle of another facing.
-		local _, wyrmPieces = pieces('Wyrm', 'MWRM', 'G1', '1')
+		local _, wyrmPieces = pieces('Serpent', 'MWRM', 'G1', '1')
 		check(wyrmPieces[1].cycle ~= seen.walkCycle,
 			string.format('the wyrm turned west still shows cycle %d', seen.walkCycle))
 		seen.westCycle = wyrmPieces[1].cycle
-		check(Vantorix_CreatureAction('Wyrm', 'Attack("Dummy")', true) == true, 'the wyrm was not ordered to attack')
+		check(Vantorix_CreatureAction('Serpent', 'Attack("Dummy")', true) == true, 'the wyrm was not ordered to attack')
 		phase = 'attack'
 	elseif phase == 'attack' then
 		-- A swing (slash, backslash or jab) plays the attack group G2; the attack round itself keeps
 		-- the group shown before it.
-		local _, sequence = Vantorix_CreatureState('Wyrm')
+		local _, sequence = Vantorix_CreatureState('Serpent')
 		if not ATTACKS[sequence] then return nil end
-		local _, _, _, _, _, now = Vantorix_CreatureAnimation('Wyrm')
+		local _, _, _, _, _, now = Vantorix_CreatureAnimation('Serpent')
 		local file = now.pieces[1].file
 		if file:sub(1, 6) ~= 'MWRMG2' then return nil end
-		pieces('Wyrm', 'MWRM', 'G2', file:sub(8))
+		pieces('Serpent', 'MWRM', 'G2', file:sub(8))
 		seen.attack = file
 		-- The view scrolls down (into the black past the area's foot) until the wyrm's top pieces
 		-- are above it.
@@ -181,7 +184,7 @@ e2e.run(function(frames)
 		phase = 'scrolled'
 		waitUntil = frames + 20
 	elseif phase == 'scrolled' then
-		local _, _, _, _, _, wyrm = Vantorix_CreatureAnimation('Wyrm')
+		local _, _, _, _, _, wyrm = Vantorix_CreatureAnimation('Serpent')
 		local list = wyrm.pieces
 		local upper, lower = rect(wyrm, list[1]), rect(wyrm, list[3])
 		check(upper.bottom <= 0 and lower.bottom > 0, string.format('after the scroll the wyrm\'s top piece spans ' ..
@@ -194,13 +197,32 @@ e2e.run(function(frames)
 			seen.shown = count(shown, isWyrm)
 			check(seen.shown >= 10, string.format('only %d pixels of the wyrm\'s bottom pieces in the view', seen.shown))
 			check(Vantorix_Screenshot() == true, 'no screenshot')
-			return string.format('the wyrm\'s pieces met on %d rows, the drake\'s on %d and mirrored on %d; the ' ..
-				'walking wyrm turned from cycle %d to %d and attacked with %s; after the scroll its top piece spans ' ..
-				'rows %d to %d, its bottom one %d to %d with %d of its pixels', seen.wyrmSeam, seen.drakeSeam,
-				seen.mirroredSeam, seen.walkCycle, seen.westCycle, seen.attack, upper.top, upper.bottom, lower.top,
-				lower.bottom, seen.shown)
+			seen.upper, seen.lower = upper, lower
+			phase = 'asleep'
 		end
 		phase = 'end'
+	elseif phase == 'asleep' then
+		-- The barrow's wyrm, once its own sleep holds it, neutral, is struck by the serpent.
+		local state = Vantorix_CreatureState('Wyrm')
+		check(state ~= nil, 'the barrow\'s wyrm is not on the proving ground')
+		if bit32.band(state, 0x1) == 0 then return nil end
+		check((Vantorix_CreatureAllegiance('Wyrm')) == NEUTRAL, 'the sleeping wyrm is not neutral')
+		check(Vantorix_CreatureAction('Serpent', 'Attack("Wyrm")', true) == true, 'the serpent was not ordered to strike')
+		phase = 'woken'
+	elseif phase == 'woken' then
+		-- Struck, it wakes, turns hostile and fights back: the serpent (no one else fights it) is hurt.
+		local state = Vantorix_CreatureState('Wyrm')
+		local serpent = Vantorix_CreatureHitPoints('Serpent')
+		if bit32.band(state, 0x1) ~= 0 or (Vantorix_CreatureAllegiance('Wyrm')) ~= HOSTILE or serpent >= SERPENT_HP then
+			return nil
+		end
+		local upper, lower = seen.upper, seen.lower
+		return string.format('the wyrm\'s pieces met on %d rows, the drake\'s on %d and mirrored on %d; the ' ..
+			'walking wyrm turned from cycle %d to %d and attacked with %s; after the scroll its top piece spans ' ..
+			'rows %d to %d, its bottom one %d to %d with %d of its pixels; the sleeping wyrm, struck, woke, turned ' ..
+			'hostile and brought the serpent down to %d hit points', seen.wyrmSeam, seen.drakeSeam, seen.mirroredSeam,
+			seen.walkCycle, seen.westCycle, seen.attack, upper.top, upper.bottom, lower.top, lower.bottom, seen.shown,
+			serpent)
 	end
 	return nil
 end)
