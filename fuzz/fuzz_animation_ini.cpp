@@ -30,7 +30,7 @@ volatile uint32_t g_sink;
 // One id of each family built so far: effects, standard monsters (the orv, split files with
 // palettes), paper-doll characters (each class group, a fallback row), the simple creatures (town
 // and ambient static, ambient walkers and the flight-list bat, flyers), older paper dolls,
-// burrowing monsters, and the base of the others.
+// burrowing monsters, layered monsters of both kinds, and the base of the others.
 constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x7312, 0x0610, 0x0F01, 0x0A12,
                             0x0520, 0x5000, 0x5111, 0x5204, 0x5300, 0x5510, 0x5203, 0x4000, 0x4300, 0x4F10,
                             0xB000, 0xB300, 0xC000, 0xC500, 0xC710, 0xC800, 0xD000, 0xD400, 0xD500, 0x9000,
@@ -40,7 +40,11 @@ constexpr uint16_t IDS[] = {0x0100, 0x7F80, 0x7002, 0x7315, 0x6000, 0x7F3D, 0x73
                             0x3000, 0x3010, 0x3F55,
                             // The monsters drawn in pieces: quadrant, multi-piece (built-in, split,
                             // with palettes, described) and the newer multi-piece monsters.
-                            0x1000, 0x1100, 0x10A5, 0x1200, 0x1203, 0x120C, 0x1400, 0x1FFF, 0x1300, 0x13A0};
+                            0x1000, 0x1100, 0x10A5, 0x1200, 0x1203, 0x120C, 0x1400, 0x1FFF, 0x1300, 0x13A0,
+                            // The layered monsters and the spell-casting ones: built-in rows and described.
+                            0x8000, 0x8100, 0x8200, 0x8010, 0x8F55, 0x2000, 0x2100, 0x2200, 0x2300, 0x2010, 0x2FAA,
+                            // Every other family of the factory: 0xA000, 0xE000.
+                            0xA000, 0xE000};
 
 // A view that draws nothing: every effect call is counted and succeeds.
 class CCountingView : public CVantorix {
@@ -204,6 +208,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static const char* const SLOTS[] = {"G1", "A1", "A7", "CA", "G1", "W2", "A2", "SAE"};
         layerNames[i] = std::string(i < 4 ? "WQL" : "WPM") + static_cast<const char*>(code) + SLOTS[i];
         if (layerNames[i].size() <= 8) Serve(layerNames[i].c_str(), 1000, bytes);
+    }
+    // And as the layered monsters' bodies and the weapon files of the code's first letter.
+    static std::string weaponNames[8];
+    for (int i = 0; i < 8; ++i) {
+        static const char* const GROUPS[] = {"G1", "G2", "G1E", "G2E"};
+        const std::string letter = code.IsEmpty() ? std::string("S") : std::string(1, code[0]);
+        weaponNames[i] = std::string(i < 4 ? "MGNL" : "MGNL" + letter) + GROUPS[i % 4];
+        Serve(weaponNames[i].c_str(), 1000, bytes);
     }
     // East facings from "E" files or mirrored, both tried.
     CGameAnimationType::MIRROR_BAM = static_cast<int32_t>(size & 1);

@@ -7,6 +7,7 @@
 #include "animation/objanimationcharacterold.h"
 #include "animation/objanimationeffect.h"
 #include "animation/objanimationflying.h"
+#include "animation/objanimationlayered.h"
 #include "animation/objanimationmonster.h"
 #include "animation/objanimationpieces.h"
 #include "animation/objanimationtownstatic.h"
@@ -154,6 +155,12 @@ CGameAnimationType* CGameAnimationType::SetAnimationType(uint16_t id, const uint
         break;
     case Class::MONSTER_ANKHEG:
         animation = new CGameAnimationTypeMonsterAnkheg(id, colours, direction);
+        break;
+    case Class::MONSTER_LAYERED:
+        animation = new CGameAnimationTypeMonsterLayered(id, colours, direction);
+        break;
+    case Class::MONSTER_LAYERED_SPELL:
+        animation = new CGameAnimationTypeMonsterLayeredSpell(id, colours, direction);
         break;
     case Class::CHARACTER_OLD:
         animation = new CGameAnimationTypeCharacterOld(id, colours, direction);

@@ -582,6 +582,18 @@ int Vantorix_CreatureAnimation(lua_State* L) {
     lua_setfield(L, -2, "walkSound");
     lua_pushstring(L, creature->m_stepSoundNames[creature->m_nStepSound ^ 1]);
     lua_setfield(L, -2, "walkSoundPlayed");
+    // Whether it stands above ground (only burrowers go below) and its selection ellipse.
+    lua_pushboolean(L, animation->GetAboveGround() != 0 ? 1 : 0);
+    lua_setfield(L, -2, "aboveGround");
+    const CRect& ellipse = animation->GetEllipseRect();
+    const std::pair<const char*, int32_t> ellipseEdges[] = {{"ellipseLeft", ellipse.left},
+                                                            {"ellipseTop", ellipse.top},
+                                                            {"ellipseRight", ellipse.right},
+                                                            {"ellipseBottom", ellipse.bottom}};
+    for (const auto& [name, value] : ellipseEdges) {
+        lua_pushinteger(L, value);
+        lua_setfield(L, -2, name);
+    }
     if (creature->m_pArea != nullptr) {
         CRect rectFx;
         CPoint reference;

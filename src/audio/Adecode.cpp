@@ -498,6 +498,8 @@ int AudioDecoder_Read(_AudioDecoder* decoder, short* buffer, int bytes) {
     return written * 2;
 }
 
+int AudioDecoder_BlockLength(const _AudioDecoder* decoder) { return decoder != nullptr ? decoder->m_nBlockLength : 0; }
+
 void AudioDecoder_Close(_AudioDecoder* decoder) {
     if (decoder == nullptr) return;
     void (*freeFunction)(void*) = decoder->m_pFree;

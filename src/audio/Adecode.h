@@ -41,6 +41,11 @@ _AudioDecoder* Create_AudioDecoder(AudioDecoder_ReadFunc read, void* source, int
 // nothing more came. A null decoder or buffer gives 0.
 int AudioDecoder_Read(_AudioDecoder* decoder, short* buffer, int bytes);
 
+// The samples one block of the decoder's stream gives (rows x columns); 0 for null. Output past
+// the end of the compressed data is never more than the rest of the block then in progress
+// before the blocks that come from zero bits alone.
+int AudioDecoder_BlockLength(const _AudioDecoder* decoder);
+
 // Frees the decoder and its buffers; the shared scale table goes with the last live
 // decoder. Null is accepted.
 void AudioDecoder_Close(_AudioDecoder* decoder);

@@ -29,6 +29,11 @@ struct CAudioEntry {
     int rate = 0;
     int channels = 0;
     int position = 0;
+    // ACM: the compressed data gave out (its reader answered 0), and the position past which
+    // nothing more is read: the block in progress then, completed with zero bits, ends the
+    // stream, whatever sample count the header claimed (-1: not known yet).
+    bool sourceEnded = false;
+    int endLimit = -1;
 };
 
 std::vector<std::unique_ptr<CAudioEntry>> audio;
@@ -50,6 +55,14 @@ CAudioEntry* Entry(int handle) {
 int ReadCompressed(void* source, void* buffer, int size) {
     if (size <= 0) return 0;
     return static_cast<int>(audioReadPtr(buffer, 1, static_cast<size_t>(size), source));
+}
+
+// The ACM decoder's reader: the entry's file, noting when its data gives out.
+int ReadCompressedEntry(void* source, void* buffer, int size) {
+    auto* entry = static_cast<CAudioEntry*>(source);
+    const int got = ReadCompressed(entry->file, buffer, size);
+    if (got <= 0 && size > 0) entry->sourceEnded = true;
+    return got;
 }
 
 // The file's size through the seek and tell hooks, the position restored; -1 when unknown.
@@ -76,6 +89,7 @@ bool StartDecoder(CAudioEntry& entry, const char* path) {
     entry.flags = (entry.flags & ~OGG) | DECODED;
     entry.prefixPosition = 0;
     entry.prefixSize = 0;
+    entry.sourceEnded = false;
     unsigned char signature[4] = {};
     audioSeekPtr(entry.file, 0, 0);
     const size_t got = audioReadPtr(signature, 1, 4, entry.file);
@@ -104,8 +118,9 @@ bool StartDecoder(CAudioEntry& entry, const char* path) {
             entry.prefix.clear();
             audioSeekPtr(entry.file, 0, 0);
         }
-        entry.decoder = Create_AudioDecoder(ReadCompressed, entry.file, &entry.channels, &entry.rate, &samples);
+        entry.decoder = Create_AudioDecoder(ReadCompressedEntry, &entry, &entry.channels, &entry.rate, &samples);
         entry.size = samples > 0 && samples < 0x40000000 ? samples * 2 : 0;
+        if (entry.endLimit >= 0 && entry.size > entry.endLimit) entry.size = entry.endLimit;
     }
     if (entry.decoder == nullptr) {
         SDL_Log("Audio file %s: no decoder for its data", path);
@@ -205,8 +220,22 @@ int audioRead(int handle, void* buffer, int bytes) {
     int got;
     if (entry->flags & DECODED) {
         if (entry->decoder == nullptr) return 0;
-        got = (entry->flags & OGG) ? AudioDecoder_ReadOgg(entry->decoder, static_cast<short*>(buffer), bytes)
-                                   : AudioDecoder_Read(entry->decoder, static_cast<short*>(buffer), bytes);
+        const bool ogg = (entry->flags & OGG) != 0;
+        if (!ogg && entry->endLimit >= 0) {
+            if (entry->position >= entry->endLimit) return 0;
+            if (bytes > entry->endLimit - entry->position) bytes = entry->endLimit - entry->position;
+        }
+        got = ogg ? AudioDecoder_ReadOgg(entry->decoder, static_cast<short*>(buffer), bytes)
+                  : AudioDecoder_Read(entry->decoder, static_cast<short*>(buffer), bytes);
+        if (!ogg && entry->sourceEnded && entry->endLimit < 0) {
+            // What follows the block in progress would be decoded from zero bits alone: a header
+            // claiming more samples than its data holds ends with that block.
+            const long long limit = static_cast<long long>(entry->position) + (got > 0 ? got : 0) +
+                                    2LL * AudioDecoder_BlockLength(entry->decoder);
+            entry->endLimit = limit < entry->size ? static_cast<int>(limit) : entry->size;
+            if (entry->endLimit < entry->position + got) entry->endLimit = entry->position + got;
+            if (entry->size > entry->endLimit) entry->size = entry->endLimit;
+        }
         if (got > 0 && entry->prefixPosition < entry->prefixSize) {
             int count = entry->prefixSize - entry->prefixPosition;
             if (count > got) count = got;

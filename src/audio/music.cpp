@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -751,4 +752,103 @@ int musicFadeIn(int ms) {
     soundVolume(songSound, 0);
     fadeSong = -2;
     return soundFadeContinue(songSound, ms, currentMusicVolume);
+}
+
+int musicLoadSongs(int count, ...) {
+    if (count < 0) count = 0;
+    std::vector<std::string> names;
+    va_list args;
+    va_start(args, count);
+    for (int i = 0; i < count; ++i) {
+        const char* name = va_arg(args, const char*);
+        names.emplace_back(name != nullptr ? name : "");
+    }
+    va_end(args);
+    std::vector<char*> entries;
+    for (std::string& name : names)
+        entries.push_back(name.data());
+    return musicLoadSongList(entries.data(), static_cast<int>(entries.size()));
+}
+
+int musicLoadSongListFromFile(const char* file, const char* folder) {
+    if (!musicInited) return 1;
+    const std::string directory = folder != nullptr ? folder : "";
+    char path[260];
+    const int length = std::snprintf(path, sizeof(path), "%s/%s", directory.c_str(), file != nullptr ? file : "");
+    if (length < 0 || length >= static_cast<int>(sizeof(path))) return 5;
+    CTextFile list(path);
+    if (!list.IsOpen()) return 5;
+    constexpr int MAX_ENTRIES = 75;
+    std::vector<std::string> names;
+    std::string line;
+    while (static_cast<int>(names.size()) < MAX_ENTRIES && list.Next(line)) {
+        const std::vector<std::string> words = Words(line);
+        if (words.empty()) break;
+        names.push_back(directory + "/" + words[0]);
+    }
+    std::vector<char*> entries;
+    for (std::string& name : names)
+        entries.push_back(name.data());
+    return musicLoadSongList(entries.data(), static_cast<int>(entries.size()));
+}
+
+namespace {
+
+char** CopyNames(const std::vector<std::string>& names, int count, int* out) {
+    if (out != nullptr) *out = 0;
+    if (count <= 0) return nullptr;
+    auto** list = static_cast<char**>(std::calloc(static_cast<size_t>(count), sizeof(char*)));
+    if (list == nullptr) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        const std::string& name = names[static_cast<size_t>(i)];
+        list[i] = static_cast<char*>(std::malloc(name.size() + 1));
+        if (list[i] != nullptr) std::memcpy(list[i], name.c_str(), name.size() + 1);
+    }
+    if (out != nullptr) *out = count;
+    return list;
+}
+
+} // namespace
+
+char** musicGetSongList(int* count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < numSongs && static_cast<size_t>(i) < jumpList.size(); ++i)
+        names.push_back(jumpList[static_cast<size_t>(i)].name);
+    return CopyNames(names, static_cast<int>(names.size()), count);
+}
+
+char** musicGetSectionList(int* count) {
+    if (songSound == nullptr || currentSong < 0 || currentSong >= numSongs ||
+        static_cast<size_t>(currentSong) >= jumpList.size()) {
+        if (count != nullptr) *count = 0;
+        return nullptr;
+    }
+    const CSongRecord& record = jumpList[static_cast<size_t>(currentSong)];
+    return CopyNames(record.sections, static_cast<int>(record.sections.size()), count);
+}
+
+void musicFreeList(char** list, int count) {
+    if (list == nullptr) return;
+    for (int i = 0; i < count; ++i)
+        std::free(list[i]);
+    std::free(list);
+}
+
+int musicFadeAcross(int /*a*/, int /*b*/, int outMs, int /*c*/, int inMs) {
+    if (!musicInited) return 1;
+    if (songSound == nullptr) return 3;
+    if (!enabled) return 5;
+    soundFadePause(songSound, outMs, 0);
+    // The new sound replaces the fading one at once; the old one goes with its fade.
+    const int position = currentSectionFile != 0 ? audioTell(currentSectionFile) : 0;
+    if (setupNewSong() != 0 || StartSongSound(position) != 0) return 5;
+    return soundFade(songSound, inMs, currentMusicVolume);
+}
+
+int musicWaitForFadeToFinish() {
+    for (int turn = 0; turn < 1000 && songSound != nullptr && fadeSong != -3 && fadeSong != -2; ++turn) {
+        fadeSounds();
+        soundUpdate();
+    }
+    return 0;
 }

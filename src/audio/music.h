@@ -26,12 +26,23 @@ int musicShutdown();
 int musicLoadSongList(char** entries, int count);
 // A list file: a count line, then that many entries.
 int musicLoadFromList(const char* path);
+// The same as musicLoadSongList from count entries given as const char* arguments.
+int musicLoadSongs(int count, ...);
+// Reads "<folder>/<file>": each line up to the first empty one ("#" lines skipped) gives the entry
+// "<folder>/<its first word>"; at most 75 entries. 1 when not initialised, 5 when the file does
+// not open.
+int musicLoadSongListFromFile(const char* file, const char* folder);
 void musicSetPath(const char* path, const char* extension);
 void musicSetNameMangler(const char* (*mangler)(const char* name));
 void musicSetFileIO(AudioOpenFunc open, AudioReadFunc read, AudioGetStrFunc gets, AudioSeekFunc seek,
                     AudioCloseFunc close);
 int musicEnable(int flag);
 
+// New copies of the song names, or of the current song's section names (only while a song sound
+// exists and the song is valid); null and count 0 without them. musicFreeList frees either.
+char** musicGetSongList(int* count);
+char** musicGetSectionList(int* count);
+void musicFreeList(char** list, int count);
 int musicGetSongIndex(const char* name);
 int musicGetSectionIndex(const char* name);
 int musicGetSongSectionIndex(int song, const char* section);
@@ -72,6 +83,12 @@ int musicUnpause();
 int musicSetVolume(int volume);
 int musicFade(int song, int section, int position, int ms);
 int musicFadeIn(int ms);
+// Fades the song sound toward 0 over outMs and replaces it at once by a new song sound at the
+// current song and section, faded from the music volume to the music volume over inMs; a, b and
+// c are not used. 1 not initialised, 3 without a song sound, 5 when no new sound is made.
+int musicFadeAcross(int a, int b, int outMs, int c, int inMs);
+// While a fade-out is pending, at most 1000 turns of the library's fade walk and update.
+int musicWaitForFadeToFinish();
 
 // The song sound's read hook, public for tests of the joins.
 int musicSoundRead(int file, void* buffer, int bytes);

@@ -1,4 +1,5 @@
 #include "game/cworldmap.h"
+#include "game/cworldmapfile.h"
 
 #include <SDL.h>
 
@@ -178,10 +179,7 @@ void CWorldMap::EnableArea(uint32_t map, const CResRef& name, int enable) {
 int CWorldMap::EnterArea(uint32_t map, const CResRef& name) {
     uint32_t index = 0;
     if (GetAreaIndex(map, name, index) == 0) return 0;
-    uint32_t& flags = m_maps[map].m_areas[index].m_flags;
-    const uint32_t entered = flags | AREA_VISITED | AREA_VISIBLE;
-    if (entered == flags) return 0;
-    flags = entered;
+    m_maps[map].m_areas[index].m_flags |= AREA_VISIBLE | AREA_REACHABLE | AREA_VISITED;
     return 1;
 }
 
@@ -416,3 +414,17 @@ std::optional<std::vector<uint32_t>> CWorldMap::GetShortestPath(uint32_t map, ui
     }
     return route;
 }
+
+CWorldMapFile::CWorldMapFile(const CResRef& name) {
+    if (name.IsValid()) m_pRes = dimmGetResObject(name, RESOURCE_TYPE_WORLDMAP, false);
+}
+
+CWorldMapFile::~CWorldMapFile() {
+    if (m_pRes != nullptr) dimmReleaseResObject(m_pRes);
+}
+
+const uint8_t* CWorldMapFile::GetData() {
+    return m_pRes != nullptr ? static_cast<const uint8_t*>(m_pRes->Demand()) : nullptr;
+}
+
+uint32_t CWorldMapFile::GetDataSize() { return GetData() != nullptr ? m_pRes->m_nSize : 0; }

@@ -119,9 +119,9 @@ class CWorldMap {
     // Shows (and lets it be revealed from its neighbours) or hides the area of that name; nothing
     // when no area has it.
     void EnableArea(uint32_t map, const CResRef& name, int enable);
-    // The party entered the area of that name (first or second name): it becomes visited and
-    // shown. 1 when that changed its flags; 0 when it was visited and shown already or no area
-    // has the name.
+    // The party entered the area of that name (first or second name): it becomes shown,
+    // reachable and visited, whether or not it was already.
+    // 1 when an area has the name, else 0.
     int EnterArea(uint32_t map, const CResRef& name);
     // On map 0: every link of the from-area whose destination is the to-area and whose first
     // encounter area is not empty gets the probability. Nothing when either area is missing.

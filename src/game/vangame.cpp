@@ -21,6 +21,7 @@
 #include "net/cmessagecreature.h"
 #include "net/cmessageitem.h"
 #include "net/cmessagepartylocations.h"
+#include "net/cmessagereputation.h"
 #include "net/cmessagetext.h"
 #include "object/cgameaibase.h"
 #include "object/cgameaigame.h"
@@ -654,6 +655,13 @@ void CVanGame::SetStartArea2DA(CString name) {
 void CVanGame::ReputationAdjustment(int16_t change, int absolute) {
     int32_t delta = change;
     if (absolute != 0) delta -= m_nReputation;
+    delta = std::clamp<int32_t>(delta, INT16_MIN, INT16_MAX);
+    // The other machines take the change, unless it came from one of them.
+    if (CMessageReputationChange::s_bApplying == 0 && g_pKorvanQuorin != nullptr) {
+        const int32_t protagonist = GetProtagonist();
+        g_pKorvanQuorin->m_cMessageHandler.AddMessage(
+            new CMessageReputationChange(static_cast<int16_t>(delta), protagonist, protagonist), 0);
+    }
     m_nReputation = static_cast<int16_t>(
         std::clamp<int32_t>(static_cast<int32_t>(m_nReputation) + delta, REPUTATION_MIN, REPUTATION_MAX));
     const bool session = g_pQuorin != nullptr && g_pQuorin->IsMultiplayer();
@@ -666,7 +674,13 @@ void CVanGame::ReputationAdjustment(int16_t change, int absolute) {
         const uint8_t ethics = member->GetAIType()->m_alignment & 0x0F;
         const int16_t column = ethics == 2 ? 1 : ethics == 3 ? 2 : 0;
         const int32_t happiness = m_ruleTables.m_happiness.GetAtLong(CPoint(column, row));
-        member->m_nHappiness = static_cast<int16_t>(std::clamp<int32_t>(happiness, INT16_MIN, INT16_MAX));
+        const int16_t held = static_cast<int16_t>(std::clamp<int32_t>(happiness, INT16_MIN, INT16_MAX));
+        if (g_pKorvanQuorin != nullptr) {
+            g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageSetHappiness(held, member->m_id, member->m_id),
+                                                          0);
+        } else {
+            member->m_nHappiness = held;
+        }
         SendReputationEffect(*member, m_nReputation);
         member->CheckReputation(m_nReputation);
     }

@@ -49,6 +49,17 @@ bool PlainFolderName(const CString& name) {
     return name[0] != ' ';
 }
 
+// Adds amount to a creature's current and maximum hit points, base and derived, held to 16 bits.
+void AddHitPoints(CGameSprite& creature, int32_t amount) {
+    const auto held = [amount](int32_t points) {
+        return static_cast<int16_t>(std::clamp<int32_t>(points + amount, INT16_MIN, INT16_MAX));
+    };
+    creature.m_baseStats.m_hitPoints = held(creature.m_baseStats.m_hitPoints);
+    creature.m_baseStats.m_maxHitPointsBase = held(creature.m_baseStats.m_maxHitPointsBase);
+    creature.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS,
+                                        held(creature.m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS)));
+}
+
 } // namespace
 
 bool CVanGame::AddCharacterToParty(int32_t id, int16_t position) {
@@ -69,6 +80,13 @@ bool CVanGame::AddCharacterToParty(int32_t id, int16_t position) {
     char scriptName[33] = {};
     std::memcpy(scriptName, creature->m_scriptName, sizeof(creature->m_scriptName));
     creature->m_secondDialog = CResRef(m_ruleTables.GetBanterDialogFile(CString(scriptName)));
+    // A member does not keep the hardest difficulty's boost. The constitution bonus held in the
+    // hit points stays out of the boost's inversion and is added back afterwards.
+    if (creature->m_baseStats.m_nightmareModeMarker != 0) {
+        AddHitPoints(*creature, -creature->m_hpConBonus);
+        creature->NightmareDowngrade();
+        AddHitPoints(*creature, creature->m_hpConBonus);
+    }
     EnablePortrait(static_cast<uint8_t>(at), 1);
     ++m_nCharacters;
     return true;
@@ -96,6 +114,11 @@ bool CVanGame::RemoveCharacterFromParty(int32_t id, bool& fromOverflow, int keep
     --m_nCharacters;
     m_characterPortraits[m_nCharacters] = -1;
     EnablePortrait(static_cast<uint8_t>(m_nCharacters), 0);
+    // The story mode's spells stay with the party.
+    if (m_options.m_bStoryMode != 0) {
+        creature->UnapplySpell(CResRef("OHSMODE1"));
+        creature->UnapplySpell(CResRef("OHSMODE4"));
+    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "net/cmessagelooks.h"
 #include "net/cmessagepartylocations.h"
 #include "net/cmessageportrait.h"
+#include "net/cmessagereputation.h"
 #include "net/cmessagestore.h"
 #include "net/cmessagetext.h"
 #include "net/cmessagevef.h"
@@ -74,6 +75,10 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageInsertResponse({}, 0, 0, -1, -1);
     case CMessageLoadDialog::MSG_SUBTYPE:
         return new CMessageLoadDialog({}, -1, -1, -1);
+    case CMessageReputationChange::MSG_SUBTYPE:
+        return new CMessageReputationChange(0, -1, -1);
+    case CMessageSetHappiness::MSG_SUBTYPE:
+        return new CMessageSetHappiness(0, -1, -1);
     case CMessagePartyGold::MSG_SUBTYPE:
         return new CMessagePartyGold(0, 0, 0, -1, -1);
     case CMessagePlaySound::MSG_SUBTYPE:

@@ -10,18 +10,24 @@ class CScreenWorldMap : public CKorvanEngine {
     CScreenWorldMap();
     ~CScreenWorldMap() override;
 
+    // Directions of the edge the party leaves an area by.
+    static constexpr int LEAVE_SOUTH = 0;
+    static constexpr int LEAVE_WEST = 4;
+    static constexpr int LEAVE_NORTH = 8;
+    static constexpr int LEAVE_EAST = 12;
+
     // Starts the travel screen: with mode 1 the party left the area by the edge the direction
-    // names (0 south, 4 west, 8 north, 12 east). The values are kept for the screen.
-    void StartWorldMap(int mode, int direction, uint8_t flag) {
-        m_nStartMode = mode;
-        m_nStartDirection = direction;
-        m_bStartFlag = flag;
-        m_bStarted = 1;
-    }
+    // names (0 south, 4 west, 8 north, 12 east). The values are kept for the screen, with the
+    // session's place on the world map; when the party stands at an area (not on a link), what
+    // lies beyond that edge on world map 0 is revealed (any other direction reveals nothing).
+    void StartWorldMap(int mode, int direction, uint8_t flag);
     int m_nStartMode = 0;
     int m_nStartDirection = 0;
     uint8_t m_bStartFlag = 0;
     uint8_t m_bStarted = 0;
+    // The session's world-map link (-1 at an area) and area when the screen started.
+    int32_t m_nLinkPosition = -1;
+    CResRef m_currentArea;
 
     // The encounter a script forces on the next travel: the area arrived in instead of the
     // destination and its entry point (empty: none).

@@ -646,9 +646,17 @@ TEST_F(AreaFiles, ASectionPast65535RecordsIsNotWritten) {
     std::vector<uint8_t> image = Writer().Build();
     ASSERT_EQ(Load(image), 1);
     ASSERT_EQ(m_area->Marshal(), 1);
+    // Room for all of them at half load, and five-letter names of letters whose code is odd
+    // modulo 47, so the hash's product does not collapse onto a few slots: filling the area's
+    // small table name by name probes nearly every slot for each new name.
+    static const char LETTERS[] = "BDFHJLNPRTVX";
+    m_area->m_variables.Resize(131072);
     for (int i = 0; i < 65536; ++i) {
+        std::string name;
+        for (int place = 0, rest = i; place < 5; ++place, rest /= 12)
+            name += LETTERS[rest % 12];
         CVariable variable;
-        variable.SetName(CString("V") + CString(std::to_string(i).c_str()));
+        variable.SetName(CString(name.c_str()));
         m_area->m_variables.AddKey(variable);
     }
     CLogCapture log;

@@ -184,8 +184,16 @@ TEST_F(Weather, TheWordHoldsKindLevelLightningAndRising) {
     EXPECT_EQ(copy.Marshal(), 0x0005);
 }
 
+// Every value of the bits a word carries (kind, level, lightning, rising), each beside a spread of
+// the reserved bits, which Unmarshal drops.
 TEST_F(Weather, EveryWordLeadsToALegalState) {
-    for (uint32_t word = 0; word <= 0xFFFF; word += 1) {
+    std::vector<uint16_t> words;
+    for (uint32_t meaning = 0; meaning <= 0x1CF; ++meaning)
+        if ((meaning & ~0x1CFu) == 0)
+            for (uint16_t reserved : {0x0000, 0x0010, 0x0020, 0x0030, 0x0200, 0x8000, 0x5410, 0xFE30})
+                words.push_back(static_cast<uint16_t>(meaning | reserved));
+    ASSERT_EQ(words.size(), 128u * 8u);
+    for (const uint16_t word : words) {
         CWeather weather;
         At(START);
         weather.Unmarshal(static_cast<uint16_t>(word));

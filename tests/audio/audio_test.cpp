@@ -121,3 +121,33 @@ TEST_F(AudioFileLayer, FailuresKeepTheTableSound) {
     audioCloseFile(garbage);
     EXPECT_EQ(audioOpen(Write("a.acm", ToneAcm(100, 500.0)).c_str(), 0x8000), 1) << "a closed entry is reused";
 }
+
+// A header may claim far more samples than its data holds: the stream ends with the block in
+// progress when the data gives out, so a seek to the end decodes the data, not the claim.
+TEST_F(AudioFileLayer, AnAcmHeaderClaimingMoreThanItsDataEndsWithItsData) {
+    CSoundBytes bytes = ToneAcm(3000, 500.0); // 6000 samples in 24 blocks of 256
+    const uint32_t claimed = 10'000'000;
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<unsigned char>(claimed >> (8 * i));
+    const int handle = audioOpen(Write("liar.acm", bytes).c_str(), 0x8000);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(audioFileSize(handle), 20'000'000) << "the claim stands until the data gives out";
+    const int blocks = 24 * 256 * 2;
+    const int end = audioSeek(handle, 0, 2);
+    EXPECT_GE(end, blocks) << "every block of the data is read";
+    EXPECT_LE(end, blocks + 1024 + 2 * 256 * 2) << "then at most the read and the block in progress";
+    EXPECT_EQ(audioTell(handle), end);
+    EXPECT_EQ(audioFileSize(handle), end) << "the end is now the data's";
+    unsigned char more[64];
+    EXPECT_EQ(audioRead(handle, more, sizeof(more)), 0);
+    EXPECT_EQ(audioSeek(handle, 100, 1), end) << "nothing lies past it";
+    // From the start again the data reads as before, and ends at the same place.
+    EXPECT_EQ(audioSeek(handle, 0, 0), 0);
+    const std::vector<unsigned char> all = ReadAll(handle, 1000);
+    EXPECT_EQ(static_cast<int>(all.size()), end);
+    const CSoundBytes pcm = SampleBytes(StereoTone(3000, 500.0));
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), all.begin()));
+    // An honest header is untouched: it ends at its count.
+    const int honest = audioOpen(Write("honest.acm", ToneAcm(3000, 500.0)).c_str(), 0x8000);
+    EXPECT_EQ(audioSeek(honest, 0, 2), 12000);
+}

@@ -263,3 +263,54 @@ TEST_F(MusicControl, FadingTransitionsTakeTheirTimes) {
     EXPECT_EQ(musicGetSong(), song) << "transition 2 waits for the section's end";
     EXPECT_EQ(musicGetNextSong(), song == 0 ? 1 : 0);
 }
+
+// The other ways to a song list, the lists handed out, and the fades that replace or wait.
+TEST_F(Music, ListsComeFromArgumentsAndListFilesAndAreCopiedOut) {
+    WriteSong(m_tree, "one", {"a", "b"}, {440, 660}, SECTION);
+    WriteSong(m_tree, "two", {"x"}, {880}, SECTION);
+    EXPECT_EQ(musicLoadSongs(2, "one.mus", "TWO.mus"), 0);
+    int count = -1;
+    char** songs = musicGetSongList(&count);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(songs[0], "one");
+    EXPECT_STREQ(songs[1], "two");
+    musicFreeList(songs, count);
+    EXPECT_EQ(musicGetSectionList(&count), nullptr) << "no song plays";
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(musicForceSong(0), 0);
+    char** sections = musicGetSectionList(&count);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(sections[1], "b");
+    musicFreeList(sections, count);
+
+    // A list file names playlists of its folder by their first words, up to its first empty line.
+    m_tree.WriteFile("install/sub/set.txt", "# the songs\ntwo.mus and more words\none.mus\n\nthree.mus\n");
+    m_tree.WriteFile("install/music/sub/one.mus", "one\n2\na\nb\n");
+    m_tree.WriteFile("install/music/sub/two.mus", "two\n1\nx\n");
+    EXPECT_EQ(musicLoadSongListFromFile("set.txt", "sub"), 0);
+    EXPECT_EQ(musicGetNumSongs(), 2);
+    EXPECT_EQ(musicGetSongIndex("two"), 0);
+    EXPECT_EQ(musicGetNumSections(1), 2);
+    EXPECT_EQ(musicLoadSongListFromFile("none.txt", "sub"), 5);
+}
+
+TEST_F(Music, AFadeAcrossReplacesTheSoundAndAWaitEndsAPendingFade) {
+    WriteSong(m_tree, "one", {"a"}, {440}, SECTION);
+    WriteSong(m_tree, "two", {"x"}, {880}, SECTION);
+    SetSongs({"one.mus", "two.mus"});
+    EXPECT_EQ(musicFadeAcross(0, 0, 100, 0, 100), 3) << "no song sound";
+    ASSERT_EQ(musicForceSong(0), 0);
+    Play(4096);
+    const SOUND* before = musicGetSongSound();
+    EXPECT_EQ(musicFadeAcross(0, 0, 100, 0, 100), 0);
+    ASSERT_NE(musicGetSongSound(), nullptr);
+    EXPECT_NE(musicGetSongSound(), before) << "a new song sound";
+    EXPECT_EQ(Heard(ToneSequence(Play(SECTION / 2), {440, 880})).front(), 0) << "the song goes on";
+    // A fade out to song 1 is pending until the fade walk sees its end.
+    ASSERT_EQ(musicFade(1, 0, 0, 500), 0);
+    EXPECT_EQ(musicGetSong(), 0);
+    s_now += 1000;
+    EXPECT_EQ(musicWaitForFadeToFinish(), 0);
+    EXPECT_EQ(musicGetSong(), 1) << "the fade ended and forced its song";
+    EXPECT_EQ(musicIsFading(), 0);
+}

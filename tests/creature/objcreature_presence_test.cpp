@@ -248,14 +248,16 @@ TEST_F(CreaturePresence, APartyMemberSeesCountsAndMarksTheWorldMap) {
     EXPECT_EQ(m_game->m_nCurrentWorldMapLink, -1);
     EXPECT_NE(m_game->m_worldMap.m_maps[0].m_areas[0].m_flags & CWorldMap::AREA_VISITED, 0u);
 
-    // A second entry changes nothing on the world map.
+    // A second entry finds the area again, so the party stands at it once more (not on a link).
     m_game->m_nCurrentWorldMapLink = 3;
     member->RemoveFromArea();
     EXPECT_FALSE(m_area->m_visibility.IsCharacterIdOnMap(member->m_id));
     EXPECT_EQ(m_area->m_visibility.GetTile(640, 480) & CVisibilityMap::VISIBILITY_MASK, 0);
     EXPECT_EQ(m_area->m_nPartyCount, 0);
     Enter(member, CPoint(640, 480));
-    EXPECT_EQ(m_game->m_nCurrentWorldMapLink, 3);
+    EXPECT_EQ(m_game->m_nCurrentWorldMapLink, -1);
+    EXPECT_EQ(m_game->m_worldMap.m_maps[0].m_areas[0].m_flags,
+              CWorldMap::AREA_VISIBLE | CWorldMap::AREA_REACHABLE | CWorldMap::AREA_VISITED);
 
     // A global creature outside the party is no viewer.
     CGameSprite* outsider = Global();

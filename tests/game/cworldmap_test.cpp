@@ -1,4 +1,5 @@
 #include "game/cworldmap.h"
+#include "game/cworldmapfile.h"
 
 #include <gtest/gtest.h>
 
@@ -144,26 +145,26 @@ TEST_F(WorldMapTest, TheResourceOfTheNameIsRead) {
     EXPECT_EQ(map.m_resRef, CResRef("NOMAP"));
 }
 
-TEST_F(WorldMapTest, EnteringAnAreaMarksItVisitedAndShownAndSaysWhetherThatChangedIt) {
+TEST_F(WorldMapTest, EnteringAnAreaMarksItShownReachableAndVisitedAndSaysWhetherItWasFound) {
     const CResRef third = m_map.GetArea(0, 2)->m_resArea;
     struct Case {
         CResRef name;
         uint32_t map;
-        int changed;
+        int found;
         uint32_t index;
         uint32_t flags;
     };
     const Case cases[] = {
-        {CResRef("AR0200"), 0, 1, 1, 0x9},
-        {CResRef("AR0200"), 0, 0, 1, 0x9}, // the second time changes nothing
+        {CResRef("AR0200"), 0, 1, 1, 0xD},
+        {CResRef("AR0200"), 0, 1, 1, 0xD}, // found again, though nothing changes
         {CResRef("CITY"), 0, 1, 0, 0xD},   // by its second name
-        {third, 0, 1, 2, 0x9},             // visited before, shown only now
+        {third, 0, 1, 2, 0xD},             // visited before, shown and reachable only now
         {CResRef("AR7777"), 0, 0, 0, 0xD},
-        {CResRef("AR0200"), 1, 0, 1, 0x9}, // no such map
+        {CResRef("AR0200"), 1, 0, 1, 0xD}, // no such map
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.GetResRefStr());
-        EXPECT_EQ(m_map.EnterArea(c.map, c.name), c.changed);
+        EXPECT_EQ(m_map.EnterArea(c.map, c.name), c.found);
         EXPECT_EQ(m_map.GetArea(0, c.index)->m_flags, c.flags);
     }
 }
@@ -223,7 +224,24 @@ TEST_F(WorldMapTest, TheManagerHoldsTheWrittenMap) {
     CWorldMap read;
     read.SetResRef(CResRef("SAVEDMAP"));
     ASSERT_EQ(read.GetNumAreas(0), 3u);
-    EXPECT_EQ(read.GetArea(0, 1)->m_flags, 0x9u);
+    EXPECT_EQ(read.GetArea(0, 1)->m_flags, 0xDu);
+}
+
+TEST_F(WorldMapTest, TheFileHolderGivesTheResourcesBytes) {
+    m_map.m_resRef = CResRef("SENTMAP");
+    m_map.EnterArea(0, CResRef("AR0200"));
+    ASSERT_TRUE(m_map.Marshal());
+    const std::vector<uint8_t> image = m_map.MarshalImage();
+    CWorldMapFile file(CResRef("SENTMAP"));
+    ASSERT_EQ(file.GetDataSize(), image.size());
+    ASSERT_NE(file.GetData(), nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetDataSize()), image);
+
+    CWorldMapFile missing(CResRef("NOSUCH"));
+    EXPECT_EQ(missing.GetData(), nullptr);
+    EXPECT_EQ(missing.GetDataSize(), 0u);
+    CWorldMapFile unnamed{CResRef()};
+    EXPECT_EQ(unnamed.GetData(), nullptr);
 }
 
 TEST_F(WorldMapTest, LinksAreListedNorthSouthWestEast) {

@@ -5,6 +5,7 @@
 #include "creature/objcreature.h"
 #include "effect/cgameeffect.h"
 #include "net/cmessagecreature.h"
+#include "net/cmessagereputation.h"
 #include "net/cmessagetext.h"
 
 #include <lua.hpp>
@@ -182,9 +183,13 @@ TEST_F(PartyReputation, ChangesAreHeldAndTheRequestedChangeShows) {
 TEST_F(PartyReputation, EveryMemberTakesItsHappinessAndTheReputationEffect) {
     m_game->m_nReputation = 100;
     m_game->ReputationAdjustment(-20, 0);
-    EXPECT_EQ(m_party[0]->m_nHappiness, 8) << "good";
-    EXPECT_EQ(m_party[1]->m_nHappiness, 108) << "neutral";
-    EXPECT_EQ(m_party[2]->m_nHappiness, 208) << "evil";
+    // The happiness goes to each member by message, in portrait order.
+    std::vector<std::pair<int32_t, int16_t>> happiness;
+    for (CMessageSetHappiness* message : Queued<CMessageSetHappiness>())
+        happiness.emplace_back(message->m_targetId, message->m_happiness);
+    EXPECT_EQ(happiness, (std::vector<std::pair<int32_t, int16_t>>{
+                             {m_party[0]->m_id, 8}, {m_party[1]->m_id, 108}, {m_party[2]->m_id, 208}}))
+        << "good, neutral, evil";
     std::vector<int32_t> targets;
     for (CMessageAddEffect* message : Queued<CMessageAddEffect>()) {
         EXPECT_EQ(message->m_effect->m_opcode, 108);
@@ -194,6 +199,9 @@ TEST_F(PartyReputation, EveryMemberTakesItsHappinessAndTheReputationEffect) {
         targets.push_back(message->m_targetId);
     }
     EXPECT_EQ(targets, (std::vector<int32_t>{m_party[0]->m_id, m_party[1]->m_id, m_party[2]->m_id}));
+    m_app->m_cMessageHandler.AsynchronousUpdate();
+    EXPECT_EQ(m_party[0]->m_nHappiness, 8);
+    EXPECT_EQ(m_party[2]->m_nHappiness, 208);
 }
 
 } // namespace

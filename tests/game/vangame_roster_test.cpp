@@ -10,6 +10,7 @@
 #include "WorldTest.h"
 #include "area/cgamearea.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect.h"
 #include "game/vangame.h"
 #include "net/cmessageai.h"
 #include "net/cmessagetext.h"
@@ -78,6 +79,59 @@ TEST_F(PartyRoster, JoiningAtAPositionInUseOverwritesIt) {
     EXPECT_EQ(Portraits(), (std::vector<int32_t>{party[0]->m_id, late->m_id, party[2]->m_id, -1, -1, -1}));
     EXPECT_EQ(Slots(), (std::vector<int32_t>{party[0]->m_id, party[1]->m_id, party[2]->m_id, late->m_id, -1, -1}));
     EXPECT_EQ(m_game->m_nCharacters, 4);
+}
+
+// A creature boosted by the hardest difficulty loses the boost when it joins; its constitution
+// bonus stays outside the inversion, so its hit points come back as they were. An unboosted
+// creature keeps its own.
+TEST_F(PartyRoster, JoiningTakesTheHardestDifficultysBoostOff) {
+    CGameSprite* boosted = Creature();
+    boosted->m_typeAI.m_enemyAlly = CAIObjectType::EA_PC;
+    boosted->m_baseStats.m_hitPoints = boosted->m_baseStats.m_maxHitPointsBase = 26;
+    boosted->m_baseStats.m_thac0 = 15;
+    boosted->NightmareUpgrade(); // 26 x 2 + 20
+    boosted->m_hpConBonus = 4;   // then the constitution bonus on top
+    boosted->m_baseStats.m_hitPoints = boosted->m_baseStats.m_maxHitPointsBase = 72 + 4;
+    boosted->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, 76);
+    ASSERT_TRUE(m_game->AddCharacterToParty(boosted->m_id, -1));
+    EXPECT_EQ(boosted->m_baseStats.m_nightmareModeMarker, 0);
+    EXPECT_EQ(boosted->m_baseStats.m_hitPoints, 26 + 4);
+    EXPECT_EQ(boosted->m_baseStats.m_maxHitPointsBase, 26 + 4);
+    EXPECT_EQ(boosted->m_derivedStats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS), 76)
+        << "the downgrade leaves the derived block alone";
+    EXPECT_EQ(boosted->m_baseStats.m_thac0, 15);
+
+    CGameSprite* plain = Creature();
+    plain->m_baseStats.m_hitPoints = plain->m_baseStats.m_maxHitPointsBase = 40;
+    plain->m_hpConBonus = 4;
+    ASSERT_TRUE(m_game->AddCharacterToParty(plain->m_id, -1));
+    EXPECT_EQ(plain->m_baseStats.m_hitPoints, 40);
+}
+
+// A member leaving in story mode loses the story mode's spells, and only those; outside story mode
+// it keeps them.
+TEST_F(PartyRoster, LeavingInStoryModeTakesTheStoryModesSpells) {
+    const auto sources = [](CGameSprite* creature) {
+        std::vector<std::string> names;
+        for (POSITION pos = creature->m_timedEffects.GetHeadPosition(); pos != nullptr;)
+            names.push_back(static_cast<const char*>(creature->m_timedEffects.GetNext(pos)->m_sourceRes.GetResRefStr()));
+        return names;
+    };
+    std::vector<CGameSprite*> party = Join(2);
+    for (CGameSprite* member : party) {
+        for (const char* source : {"OHSMODE1", "SPWI101", "OHSMODE4"}) {
+            auto* effect = new CGameEffect();
+            effect->m_sourceRes = CResRef(source);
+            member->m_timedEffects.AddTail(effect);
+        }
+    }
+    bool fromOverflow = true;
+    m_game->m_options.m_bStoryMode = 0;
+    ASSERT_TRUE(m_game->RemoveCharacterFromParty(party[0]->m_id, fromOverflow, 1));
+    EXPECT_EQ(sources(party[0]), (std::vector<std::string>{"OHSMODE1", "SPWI101", "OHSMODE4"}));
+    m_game->m_options.m_bStoryMode = 1;
+    ASSERT_TRUE(m_game->RemoveCharacterFromParty(party[1]->m_id, fromOverflow, 1));
+    EXPECT_EQ(sources(party[1]), (std::vector<std::string>{"SPWI101"}));
 }
 
 // The leader leaving moves everyone forward, frees the last position and heads the global list.

@@ -14,8 +14,10 @@
 
 #include "WorldTest.h"
 #include "animation/objanimation.h"
+#include "animation/objanimationankheg.h"
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationcharacterold.h"
+#include "animation/objanimationlayered.h"
 #include "animation/objanimationmonster.h"
 #include "animation/objanimationpieces.h"
 #include "animation/objanimationsimple.h"
@@ -93,6 +95,12 @@ TEST_F(SampleArt, ABadArtSectionIsRefusedWithWhatIsWrong) {
         {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\nframes_walk=0\n", "frames_walk"},
         {"[monster]\nresref=MTST\n[art]\nfigure=humanoid\ncolour=3\n", "colour"},
         {"[art]\nfigure=humanoid\n", "resref"},
+        {"[monster_layered]\nresref=SCOUT\n[art]\nfigure=humanoid\n", "resref of 1 to 4"},
+        {"[monster_layered]\nresref=SCOU\n[art]\nfigure=quadruped\n", "humanoid"},
+        {"[monster_layered]\nresref=SCOU\n[art]\nfigure=humanoid\nlayer_BW=shield\n", "layer_bw"},
+        {"[monster_ankheg]\nresref=BEET\nmirror=1\n[art]\nfigure=quadruped\n", "mirror"},
+        {"[monster_ankheg]\n[art]\nfigure=quadruped\n", "resref"},
+        {"[monster_ankheg]\nresref=BEET\n[art]\nfigure=quadruped\nground=8\n", "ground"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(BuildAnimationArt(c.art, "7f99.ini", *gradients, error).has_value()) << c.art;
@@ -102,6 +110,30 @@ TEST_F(SampleArt, ABadArtSectionIsRefusedWithWhatIsWrong) {
     const std::optional<std::vector<CArtFile>> none = BuildAnimationArt("[general]\n", "x.ini", *gradients, error);
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->empty());
+}
+
+// The layered monster's body and weapon files, the burrower's monster and ground files.
+TEST_F(SampleArt, LayeredAndBurrowingMonstersDrawTheirFiles) {
+    std::string error;
+    const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
+    const struct {
+        const char* text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"[monster_layered]\nresref=scou\n[art]\nfigure=humanoid\nsize=16\nlayer_BW=bow\n",
+         {"SCOUG1", "SCOUG1E", "SCOUG2", "SCOUG2E", "SCOUBG1", "SCOUBG1E", "SCOUBG2", "SCOUBG2E"}},
+        {"[monster_ankheg]\nresref=beet\n[art]\nfigure=quadruped\nsize=16\nground=2\n",
+         {"BEETG1", "BEETG1E", "BEETDG1", "BEETDG1E", "BEETG2", "BEETG2E", "BEETDG2", "BEETDG2E", "BEETG3", "BEETG3E",
+          "BEETDG3", "BEETDG3E"}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::vector<CArtFile>> files = BuildAnimationArt(c.text, "8f98.ini", *gradients, error);
+        ASSERT_TRUE(files.has_value()) << error;
+        std::vector<std::string> names;
+        for (const CArtFile& file : *files)
+            names.push_back(file.name);
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 // Split files: one file for each group, every one in the joint numbering.
@@ -265,6 +297,43 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
                             << piece[i].GetResRef().GetResRefStr();
                     }
                 }
+            continue;
+        }
+        // The layered monsters (body and each weapon code's layer) and the burrowers (monster and
+        // ground, in both states): eight cycles a group, cycle 8 x group + facing / 2.
+        auto* layered = dynamic_cast<CGameAnimationTypeMonsterLayeredShared*>(made.get());
+        auto* burrower = dynamic_cast<CGameAnimationTypeMonsterAnkheg*>(made.get());
+        if (layered != nullptr || burrower != nullptr) {
+            const std::vector<CString> codes =
+                layered != nullptr ? std::vector<CString>{layered->m_resRefWeapon1, layered->m_resRefWeapon2}
+                                   : std::vector<CString>{CString(), CString()};
+            for (const CString& code : codes) {
+                if (layered != nullptr) layered->EquipWeapon(code, nullptr, 0, nullptr);
+                for (int16_t sequence = 0; sequence <= 16; ++sequence)
+                    for (int16_t facing = 0; facing < 16; ++facing) {
+                        made->SetSequence(sequence);
+                        made->ChangeDirection(facing);
+                        std::vector<CVidCell*> cells;
+                        uint16_t group = 0;
+                        if (layered != nullptr) {
+                            cells = {layered->m_currentVidCell};
+                            if (layered->m_bRenderWeapons != 0) cells.push_back(layered->m_currentVidCellWeapon);
+                            group = layered->m_currentBamSequence;
+                        } else {
+                            cells = {burrower->m_currentVidCell, burrower->m_currentGroundVidCell};
+                            group = burrower->m_currentBamSequence;
+                        }
+                        for (CVidCell* cell : cells) {
+                            ASSERT_NE(cell, nullptr) << std::hex << id << " " << code;
+                            ASSERT_FALSE(std::string(cell->GetResRef().GetResRefStr()).empty())
+                                << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                            EXPECT_EQ(cell->m_currentSequence, 8 * group + facing / 2);
+                            EXPECT_GT(cell->GetSequenceLength(cell->m_currentSequence), 0)
+                                << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing << " "
+                                << cell->GetResRef().GetResRefStr();
+                        }
+                    }
+            }
             continue;
         }
         auto* oldDoll = dynamic_cast<CGameAnimationTypeCharacterOld*>(made.get());

@@ -78,6 +78,28 @@ TEST(SampleDialog, ADescriptionBecomesTheStatesAndRepliesItSays) {
     EXPECT_EQ(U32(*file, states + 16 + 12), 0xFFFFFFFFu); // no starting condition
 }
 
+// Each journal kind of a reply is read back by the dialogue as the entry type it names.
+TEST(SampleDialog, JournalKindsGiveTheirEntryTypes) {
+    struct CCase {
+        const char* kind;
+        uint16_t type;
+    };
+    const CCase cases[] = {
+        {"quest", CGameDialogReply::JOURNAL_QUEST},
+        {"done", CGameDialogReply::JOURNAL_DONE},
+        {"info", CGameDialogReply::JOURNAL_INFO},
+    };
+    for (const CCase& c : cases) {
+        const std::string text = std::string("state 1000\nreply 1001 end\njournal 1002 ") + c.kind + "\n";
+        std::string error;
+        const std::optional<std::vector<uint8_t>> file = BuildTextDialog(text, "D.dlg.txt", Compile, error);
+        ASSERT_TRUE(file.has_value()) << error;
+        CGameDialogReply reply;
+        reply.m_flags = U32(*file, U32(*file, DialogFile::TRANSITION_OFFSET));
+        EXPECT_EQ(reply.GetJournalType(), c.type) << c.kind;
+    }
+}
+
 TEST(SampleDialog, BadDescriptionsAreRefusedWithTheirPlace) {
     struct CCase {
         const char* text;

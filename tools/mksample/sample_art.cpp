@@ -140,6 +140,8 @@ struct CArt {
     // (the legs under a skirt of the body's colour).
     CPart armor, blade, bow, disc, cap;
     bool robe = false;
+    // The burrowing monster's mound of earth.
+    CPart ground;
     // False for the older paper doll, whose shadow is a file of its own.
     bool groundShadow = true;
     int gradientRows[RANGES] = {0, 1, 2, 3, 4, 5, 6};
@@ -670,6 +672,163 @@ bool OldCharacterArt(CArt art, CPaletteColours palette, const std::map<std::stri
     return true;
 }
 
+// -- The layered and the burrowing monsters.
+
+// The layered monster's groups: "G1" walk, ready, head turn, damage, dying, twitching; "G2" three
+// swings (the second weapon's, and the shot, in the third); eight cycles a group, cycle c facing 2c,
+// the "E" file the same cycles for the east side. Each [art] layer_<code>=<piece> draws that piece
+// in the body's poses into the weapon files named by the code's first letter.
+const Pose LAYERED_G1_POSES[6] = {Pose::WALK, Pose::STAND, Pose::TURN, Pose::FLINCH, Pose::FALL, Pose::TWITCH};
+const Pose LAYERED_G2_POSES[3] = {Pose::ATTACK, Pose::ATTACK, Pose::ATTACK};
+
+bool PieceOf(const std::string& name, Piece& piece) {
+    static const std::pair<const char*, Piece> PIECES[] = {
+        {"blade", Piece::BLADE}, {"bow", Piece::BOW}, {"disc", Piece::DISC}, {"cap", Piece::CAP}};
+    for (const auto& entry : PIECES)
+        if (name == entry.first) {
+            piece = entry.second;
+            return true;
+        }
+    return false;
+}
+
+bool LayeredArt(const CArt& art, const CPaletteColours& palette, const std::map<std::string, std::string>& section,
+                const std::map<std::string, std::string>& keys, std::vector<CArtFile>& files, std::string& problem) {
+    const auto found = section.find("resref");
+    const std::string prefix = found != section.end() ? Upper(found->second) : std::string();
+    if (prefix.empty() || prefix.size() > 4) {
+        problem = "needs a [monster_layered] resref of 1 to 4 characters";
+        return false;
+    }
+    const int g1Frames[6] = {art.g1Frames[0], art.g1Frames[1], art.g1Frames[2],
+                             art.g1Frames[3], art.g1Frames[4], art.g1Frames[5]};
+    const int g2Frames[3] = {art.g2Frames[0], art.g2Frames[1], art.g2Frames[2]};
+    const auto add = [&](const std::string& stem, Piece piece) {
+        const std::vector<unsigned char> g1 =
+            BuildOldFile(art, palette, LAYERED_G1_POSES, g1Frames, 6, false, piece, 1);
+        const std::vector<unsigned char> g2 =
+            BuildOldFile(art, palette, LAYERED_G2_POSES, g2Frames, 3, false, piece, 1);
+        files.push_back({stem + "G1", g1});
+        files.push_back({stem + "G1E", g1});
+        files.push_back({stem + "G2", g2});
+        files.push_back({stem + "G2E", g2});
+    };
+    add(prefix, Piece::BODY);
+    for (const auto& entry : keys) {
+        if (entry.first.rfind("layer_", 0) != 0) continue;
+        const std::string code = Upper(entry.first.substr(6));
+        Piece piece = Piece::BODY;
+        if (code.empty() || !PieceOf(entry.second, piece)) {
+            problem = entry.first + " names a code and blade, bow, disc or cap";
+            return false;
+        }
+        add(prefix + code.substr(0, 1), piece);
+    }
+    return true;
+}
+
+// The burrowing monster's three sets, eight cycles a group: set 1 the buried walk, dying,
+// twitching and the ready pose above ground; set 2 the buried wait, the emerging and the hiding;
+// set 3 two bites. Each set has the monster's file and the ground's ("D"), with "E" twins: the
+// ground is a mound of earth, closed while the monster is below, opening as it emerges, an open
+// hole while it is up, closing as it hides; the monster rises out of it and sinks back.
+struct CBurrowGroup {
+    Pose pose;
+    int frames;
+    double sinkFrom, sinkTo; // 1: wholly below the ground, 0: wholly above
+    double openFrom, openTo; // the hole in the mound: 0 closed, 1 open
+};
+
+CCanvas DrawBurrowFrame(const CArt& art, const CBurrowGroup& group, int facing, int frame, bool ground) {
+    const double t = group.frames > 1 ? static_cast<double>(frame) / (group.frames - 1) : 0.0;
+    const int s = art.size;
+    const double footX = s;
+    const double footY = 1.6 * s;
+    if (ground) {
+        CCanvas canvas(2 * s, 2 * s);
+        const double open = group.openFrom + (group.openTo - group.openFrom) * t;
+        canvas.Ellipse(footX, footY, s * 0.75, s * 0.24, art.ground.Entry(3));
+        canvas.Ellipse(footX, footY - s * 0.04, s * 0.55, s * 0.15, art.ground.Entry(6));
+        if (open > 0.05) canvas.Ellipse(footX, footY, s * 0.5 * open, s * 0.14 * open, art.ground.Entry(11));
+        return canvas;
+    }
+    const double sink = group.sinkFrom + (group.sinkTo - group.sinkFrom) * t;
+    CCanvas drawn = DrawFrame(art, facing, group.pose, t, frame);
+    CCanvas canvas(2 * s, 2 * s);
+    const int shift = static_cast<int>(sink * s);
+    // Shifted down by the sink; nothing of it below the ground line shows.
+    for (int y = 0; y + shift < canvas.height && y + shift <= static_cast<int>(footY); ++y)
+        for (int x = 0; x < canvas.width; ++x)
+            canvas.Set(x, y + shift, drawn.pixels[static_cast<size_t>(y) * drawn.width + x]);
+    return canvas;
+}
+
+std::vector<unsigned char> BuildBurrowFile(const CArt& art, const CPaletteColours& palette,
+                                           const std::vector<CBurrowGroup>& groups, bool ground) {
+    CBamWriter writer(TRANSPARENT_ENTRY);
+    writer.SetPalette(palette);
+    std::map<std::vector<uint8_t>, uint16_t> stored;
+    for (const CBurrowGroup& group : groups) {
+        for (int cycle = 0; cycle < 8; ++cycle) {
+            std::vector<uint16_t> frameList;
+            for (int frame = 0; frame < group.frames; ++frame) {
+                CCanvas canvas = DrawBurrowFrame(art, group, 2 * cycle, frame, ground);
+                const auto known = stored.find(canvas.pixels);
+                if (known != stored.end()) {
+                    frameList.push_back(known->second);
+                    continue;
+                }
+                CBamFrame bam;
+                bam.width = static_cast<uint16_t>(canvas.width);
+                bam.height = static_cast<uint16_t>(canvas.height);
+                bam.centerX = static_cast<int16_t>(art.size);
+                bam.centerY = static_cast<int16_t>(1.6 * art.size);
+                bam.pixels = canvas.pixels;
+                const uint16_t index = writer.AddFrame(bam);
+                stored.emplace(canvas.pixels, index);
+                frameList.push_back(index);
+            }
+            writer.AddCycle(frameList);
+        }
+    }
+    const CImageBytes bytes = writer.Build();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+bool BurrowArt(const CArt& art, const CPaletteColours& palette, const std::map<std::string, std::string>& section,
+               std::vector<CArtFile>& files, std::string& problem) {
+    const auto found = section.find("resref");
+    const std::string prefix = found != section.end() ? Upper(found->second) : std::string();
+    if (prefix.empty() || prefix.size() > 4) {
+        problem = "needs a [monster_ankheg] resref of 1 to 4 characters";
+        return false;
+    }
+    if (const auto mirror = section.find("mirror"); mirror != section.end() && mirror->second != "0") {
+        problem = "draws the east files, not mirror=1";
+        return false;
+    }
+    const int walk = art.g1Frames[0], ready = art.g1Frames[1], die = art.g1Frames[4], twitch = art.g1Frames[5];
+    const int emerge = art.g1Frames[7], bite1 = art.g2Frames[0], bite2 = art.g2Frames[1];
+    const std::vector<CBurrowGroup> sets[3] = {
+        {{Pose::WALK, walk, 1, 1, 0, 0},
+         {Pose::FALL, die, 0, 0, 1, 1},
+         {Pose::TWITCH, twitch, 0, 0, 1, 1},
+         {Pose::STAND, ready, 0, 0, 1, 1}},
+        {{Pose::STAND, ready, 1, 1, 0, 0}, {Pose::STAND, emerge, 1, 0, 0, 1}, {Pose::STAND, emerge, 0, 1, 1, 0}},
+        {{Pose::ATTACK, bite1, 0, 0, 1, 1}, {Pose::ATTACK, bite2, 0, 0, 1, 1}},
+    };
+    for (int set = 0; set < 3; ++set) {
+        const std::string digit = std::to_string(set + 1);
+        const std::vector<unsigned char> monster = BuildBurrowFile(art, palette, sets[set], false);
+        const std::vector<unsigned char> ground = BuildBurrowFile(art, palette, sets[set], true);
+        files.push_back({prefix + "G" + digit, monster});
+        files.push_back({prefix + "G" + digit + "E", monster});
+        files.push_back({prefix + "DG" + digit, ground});
+        files.push_back({prefix + "DG" + digit + "E", ground});
+    }
+    return true;
+}
+
 
 // The monsters drawn in pieces: every frame is drawn whole, then cut into a grid of `pieces`
 // cells (as many columns as the square root, rounded up), each cell a file of its own whose frame
@@ -914,7 +1073,8 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
                                      {"blade", &art.blade},
                                      {"bow", &art.bow},
                                      {"disc", &art.disc},
-                                     {"cap", &art.cap}})
+                                     {"cap", &art.cap},
+                                     {"ground", &art.ground}})
         if (!ReadPart(keys, name, art, *part, problem)) return fail(problem);
     art.armor = art.body;
     if (keys.count("armor") != 0 && !ReadPart(keys, "armor", art, art.armor, problem)) return fail(problem);
@@ -943,8 +1103,8 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         // A named reference: the fuzz build's clang does not let a lambda capture a structured
         // binding.
         const std::string& key = entry.first;
-        static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye", "nose",
-                                            "armor",  "blade", "bow",  "disc", "cap",  "robe"};
+        static const char* const KNOWN[] = {"figure", "size",  "body", "head", "legs", "eye",  "nose",
+                                            "armor",  "blade", "bow",  "disc", "cap",  "robe", "ground"};
         const bool known = std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* k) { return key == k; }) !=
                                std::end(KNOWN) ||
                            key.rfind("gradient", 0) == 0 || key.rfind("frames_", 0) == 0 || key.rfind("layer_", 0) == 0;
@@ -981,6 +1141,16 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         if (art.figure != Figure::HUMANOID) return fail("a paper doll is figure=humanoid");
         std::string doll = CharacterArt(art, palette, character->second, keys, files, problem) ? "" : problem;
         if (!doll.empty()) return fail(doll);
+        return files;
+    }
+    if (const auto layered = sections.find("monster_layered"); layered != sections.end()) {
+        if (art.figure != Figure::HUMANOID) return fail("a layered monster is figure=humanoid");
+        if (!LayeredArt(art, palette, layered->second, keys, files, problem)) return fail(problem);
+        return files;
+    }
+    if (const auto burrower = sections.find("monster_ankheg"); burrower != sections.end()) {
+        art.groundShadow = false;
+        if (!BurrowArt(art, palette, burrower->second, files, problem)) return fail(problem);
         return files;
     }
     std::string resref;

@@ -45,11 +45,15 @@ struct CArtFile {
 // Answers every BAM file the standard monster reads: <resref>G1 (groups 0-7) and <resref>G2
 // (groups 0-6), nine facings a group, or with split_bams the files of each group; the figure is
 // posed per group and faces each facing over the shadow entry, and repeated frames are stored
-// once. A description with [multi_new] or [monster_quadrant] gets its frames drawn whole and cut
-// into a grid of `quadrants` pieces (resref 1 to 4 characters, quadrants 1 to 9), a file a piece
-// (and a block with split_bams; the quadrant monster's east twins with extend_direction), whose
-// frame centres put the pieces back together. An empty list without an [art] section; nullopt
-// with error for a bad one.
+// once. A [monster_layered] description (figure=humanoid) gets its body's <resref>G1 and G2 files
+// (eight cycles a group) with "E" twins and, for each layer_<code>=<piece>, the weapon files
+// <resref><first letter of the code>G1 ... in the body's poses; a [monster_ankheg] one the
+// monster's G1-G3 and the ground's DG1-DG3 files with "E" twins, the ground a mound in the colour
+// of ground=<part> that opens as the monster rises out of it. A description with [multi_new] or
+// [monster_quadrant] gets its frames drawn whole and cut into a grid of `quadrants` pieces (resref
+// 1 to 4 characters, quadrants 1 to 9), a file a piece (and a block with split_bams; the quadrant
+// monster's east twins with extend_direction), whose frame centres put the pieces back together.
+// An empty list without an [art] section; nullopt with error for a bad one.
 std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, const std::string& fileName,
                                                        const CGradients& gradients, std::string& error);
 

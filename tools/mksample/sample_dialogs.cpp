@@ -119,7 +119,9 @@ std::optional<std::vector<uint8_t>> BuildTextDialog(const std::string& text, con
             const std::optional<long> reference =
                 fields.size() == 2 || fields.size() == 3 ? Number(fields[1], 0, 0x7FFFFFFF) : std::nullopt;
             const std::string kind = fields.size() == 3 ? fields[2] : std::string();
-            const uint32_t kindFlag = kind == "quest" ? 0x40u : kind == "done" ? 0x80u : kind == "info" ? 0x100u : 0u;
+            // The reader takes 0x40 as an open quest, 0x100 without 0x80 as a finished one and
+            // anything else as information.
+            const uint32_t kindFlag = kind == "quest" ? 0x40u : kind == "done" ? 0x100u : kind == "info" ? 0x80u : 0u;
             if (!reference || (!kind.empty() && kindFlag == 0))
                 return fail("a journal line is \"journal <string reference> [quest|done|info]\"");
             CDlgWriter::CReply& reply = states.back().replies.back();

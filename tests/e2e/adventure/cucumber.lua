@@ -12,8 +12,8 @@
 -- opens with the key, the cave leads into the barrow, the hidden door is found and opened, the
 -- bandits and the mage die, the chest is broken open and the lantern taken, the party walks back
 -- to the village and hands the lantern over: SampleQuest 2, experience and gold risen, the lantern
--- gone from the party. The journal holds the quest open once it is given; the world map shows the
--- woods visited once the party is there.
+-- gone from the party. The journal holds the quest open once it is given and its end once it is
+-- done; the world map shows the woods visited once the party is there.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -199,6 +199,15 @@ end
 local MUSIC_VILLAGE = 1
 local MUSIC_WOODS = 2
 local MUSIC_BATTLE = 4
+-- The battle song, noted whenever it plays, so that the woods' song after it is its hand-back
+-- through its transition; the music volume 50 of setup.cmake, which the options' slider shows at
+-- position 20 (50 x 39 / 100 + 1) and the library plays at 50 x 32767 / 100.
+local MUSIC_VOLUME_50 = 16383
+local battleSongHeard = false
+local function noteBattleSong()
+	local song, section = Vantorix_MusicState()
+	if song == MUSIC_BATTLE and section ~= nil and section >= 0 then battleSongHeard = true end
+end
 local function songPlays(...)
 	local wanted = { ... }
 	return function()
@@ -262,6 +271,13 @@ local steps = {
 			return x ~= chickenFrom.x or y ~= chickenFrom.y
 		end },
 	{ name = 'the village\'s day song plays', frames = 600, done = songPlays(MUSIC_VILLAGE) },
+	{ name = 'the options\' music slider at 50 plays the library at 16383', frames = 60,
+		done = function()
+			check(Vantorix_GetOption(4, 7) == 20, 'the music slider stands at ' .. tostring(Vantorix_GetOption(4, 7)))
+			local _, _, _, volume, quiet = Vantorix_MusicState()
+			check(volume == MUSIC_VOLUME_50 or quiet, string.format('the library plays the music at %s', tostring(volume)))
+			return not quiet and volume == MUSIC_VOLUME_50
+		end },
 	soundSteps[1], soundSteps[2], soundSteps[3],
 	{ name = 'the elder greets the hero', frames = 600,
 		start = function()
@@ -327,6 +343,8 @@ local steps = {
 		end,
 		done = function() return (Vantorix_DoorState('Gate')) == true end },
 	look('WOODS'),
+	{ name = 'the battle song hands back to the woods\' song', frames = 1800,
+		done = function() return battleSongHeard and songPlays(MUSIC_WOODS)() end },
 	{ name = 'the hero walks through the gate', frames = 900,
 		start = function() order('MoveToPoint([500.224])', true) end,
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
@@ -409,11 +427,18 @@ local steps = {
 			return global('SampleQuest') == 2 and not partyHas('LANTERN') and Vantorix_PartyGold() > startGold and
 				Vantorix_CreatureStat(HERO, XP) > startXp
 		end },
+	{ name = 'the journal holds the quest done', frames = 1,
+		done = function()
+			local done = journalEntry(1009)
+			check(done ~= nil and done.type == 2, 'the quest\'s end is not in the journal')
+			return true
+		end },
 }
 
 local current, since = 1, nil
 
 e2e.run(function(frames)
+	noteBattleSong()
 	-- The start menu covers the screen; the quest is played on the world screen.
 	if Vantorix_IsMenuOnStack('START') then Vantorix_PopMenu('START') end
 	listen()

@@ -6,3 +6,5 @@ set(ENV{GALLIUM_DRIVER} llvmpipe)
 # The view is held to the area, without the black space past its edges, so that each area's
 # screenshot shows its ground.
 list(APPEND case_arguments --set "Graphics" "Show Black Space" 0)
+# The music at 50 percent, as the options' slider sets it, for the music volume step.
+list(APPEND case_arguments --set "Program Options" "Volume Music" 50)
