@@ -200,4 +200,21 @@ void DrawPieces(CGameAnimationType& animation, const CPiecePass& pass, CVidCell*
     }
 }
 
+int ShownPieces(CGameAnimationType& animation, CVidCell*& first) {
+    first = nullptr;
+    if (auto* multi = dynamic_cast<CGameAnimationTypeMonsterMulti*>(&animation)) {
+        first = multi->m_currentVidCell;
+        return first != nullptr ? multi->m_quadrants : 0;
+    }
+    if (auto* multiNew = dynamic_cast<CGameAnimationTypeMonsterMultiNew*>(&animation)) {
+        first = multiNew->m_currentVidCell;
+        return first != nullptr ? multiNew->m_quadrants : 0;
+    }
+    if (auto* quadrant = dynamic_cast<CGameAnimationTypeMonsterQuadrant*>(&animation)) {
+        first = quadrant->m_currentVidCell;
+        return first != nullptr ? quadrant->m_quadrants : 0;
+    }
+    return 0;
+}
+
 } // namespace animpieces

@@ -89,6 +89,10 @@ struct CPiecePass {
 // the blit to the screen. Missing piece files draw nothing while their sisters draw.
 void DrawPieces(CGameAnimationType& animation, const CPiecePass& pass, CVidCell* first, int count);
 
+// The pieces an animation shows now: their count and, through first, the first of them (the
+// others follow it) for the three classes drawn in pieces; 0 for any other animation.
+int ShownPieces(CGameAnimationType& animation, CVidCell*& first);
+
 } // namespace animpieces
 
 class CGameAnimationTypeMonsterMulti : public CGameAnimationType {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animation/objanimation.h"
+#include "animation/objanimationpieces.h"
 #include "app/QuorinLua.h"
 #include "app/QuorinLuaAnimation.h"
 #include "app/ckorvanquorin.h"
@@ -473,6 +474,15 @@ int Vantorix_CreatureAllegiance(lua_State* L) {
     return 2;
 }
 
+namespace {
+
+void SetNumber(lua_State* L, const char* key, lua_Integer value) {
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, key);
+}
+
+} // namespace
+
 int Vantorix_CreatureAnimation(lua_State* L) {
     if (lua_isnoneornil(L, 1)) {
         CGameArea* area = VisibleArea();
@@ -530,6 +540,32 @@ int Vantorix_CreatureAnimation(lua_State* L) {
         lua_setfield(L, -2, "cycle");
         lua_pushinteger(L, frame);
         lua_setfield(L, -2, "frame");
+    }
+    // A monster drawn in pieces: every piece's file, cycle and frame, and its frame's centre and
+    // size (the piece is drawn with its centre on the creature's point, mirrored when the animation
+    // mirrors).
+    CVidCell* piece = nullptr;
+    const int pieces = animpieces::ShownPieces(*animation, piece);
+    if (pieces > 0) {
+        lua_newtable(L);
+        for (int i = 0; i < pieces; ++i) {
+            CVidCell& cell = piece[i];
+            lua_newtable(L);
+            lua_pushstring(L, cell.GetResRef().GetResRefStr());
+            lua_setfield(L, -2, "file");
+            SetNumber(L, "cycle", cell.m_currentSequence);
+            SetNumber(L, "frame", cell.m_currentFrame);
+            CPoint centre(0, 0);
+            CSize size(0, 0);
+            if (cell.GetCurrentCenterPoint(centre) && cell.GetCurrentFrameSize(size)) {
+                SetNumber(L, "centreX", centre.x);
+                SetNumber(L, "centreY", centre.y);
+                SetNumber(L, "width", size.cx);
+                SetNumber(L, "height", size.cy);
+            }
+            lua_rawseti(L, -2, i + 1);
+        }
+        lua_setfield(L, -2, "pieces");
     }
     lua_pushboolean(L, animation->IsMirroring() ? 1 : 0);
     lua_setfield(L, -2, "mirrored");

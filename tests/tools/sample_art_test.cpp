@@ -21,6 +21,7 @@
 #include "animation/objanimationgroupfiles.h"
 #include "animation/objanimationkestrane.h"
 #include "animation/objanimationmonster.h"
+#include "animation/objanimationpieces.h"
 #include "animation/objanimationsimple.h"
 #include "sample_art.h"
 #include "video/QuVidPal.h"
@@ -152,6 +153,88 @@ TEST_F(SampleArt, SplitFilesNameEveryGroup) {
                                                "MSPLG24", "MSPLG25", "MSPLG26"}));
 }
 
+// The monsters drawn in pieces: every frame cut into a grid whose pieces carry the centres that
+// put them back together, split files holding their own block in the joint numbering, and the
+// quadrant monster's east twins.
+TEST_F(SampleArt, PieceMonstersAreCutIntoPiecesThatMeetAtTheirCentres) {
+    std::string error;
+    const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
+    ASSERT_TRUE(gradients.has_value());
+    const std::optional<std::vector<CArtFile>> multi =
+        BuildAnimationArt("[multi_new]\nresref=MPCE\nquadrants=4\nsplit_bams=1\n[art]\nfigure=serpent\nsize=16\n"
+                          "frames_walk=2\n",
+                          "1399.ini", *gradients, error);
+    ASSERT_TRUE(multi.has_value()) << error;
+    std::set<std::string> names;
+    for (const CArtFile& file : *multi) {
+        names.insert(file.name);
+        Keep(file.name, 1000, std::string(file.bytes.begin(), file.bytes.end()));
+    }
+    EXPECT_EQ(names.size(), 4u * 13u);
+    for (const char* name : {"MPCEG11", "MPCEG111", "MPCEG145", "MPCEG21", "MPCEG246", "MPCEG42"})
+        EXPECT_EQ(names.count(name) != 0, std::string(name) != "MPCEG42") << name;
+    // Piece 2 sits right of piece 1 and piece 3 below it, 16 pixels a side of the 32-pixel frame,
+    // whose centre is (16, 25): the pieces' centres are that less their corner.
+    const struct {
+        const char* file;
+        int x0, y0;
+    } pieces[] = {{"MPCEG111", 0, 0}, {"MPCEG121", 16, 0}, {"MPCEG131", 0, 16}, {"MPCEG141", 16, 16}};
+    int drawn = 0;
+    for (const auto& p : pieces) {
+        CVidCell cell;
+        cell.SetResRef(CResRef(p.file));
+        EXPECT_EQ(cell.GetNumberSequences(), 9) << p.file; // the walking block only
+        cell.SequenceSet(4);
+        CPoint centre;
+        CSize size;
+        ASSERT_TRUE(cell.GetCurrentCenterPoint(centre)) << p.file;
+        ASSERT_TRUE(cell.GetCurrentFrameSize(size)) << p.file;
+        EXPECT_EQ(centre, CPoint(16 - p.x0, 25 - p.y0)) << p.file;
+        EXPECT_EQ(size, CSize(16, 16)) << p.file;
+        drawn += cell.GetSequenceLength(4);
+    }
+    EXPECT_EQ(drawn, 4 * 2);
+    // The ready block's file (no letter) holds the walking block's nine cycles empty, then its own.
+    CVidCell ready;
+    ready.SetResRef(CResRef("MPCEG11"));
+    EXPECT_EQ(ready.GetNumberSequences(), 18);
+    EXPECT_EQ(ready.GetSequenceLength(3), 0);
+    EXPECT_GT(ready.GetSequenceLength(12), 0);
+
+    const std::optional<std::vector<CArtFile>> quadrant = BuildAnimationArt(
+        "[monster_quadrant]\nresref=MQDR\nquadrants=2\nextend_direction=1\n[art]\nfigure=quadruped\nsize=16\n",
+        "1099.ini", *gradients, error);
+    ASSERT_TRUE(quadrant.has_value()) << error;
+    names.clear();
+    for (const CArtFile& file : *quadrant) {
+        names.insert(file.name);
+        Keep(file.name, 1000, std::string(file.bytes.begin(), file.bytes.end()));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"MQDRG11", "MQDRG11E", "MQDRG12", "MQDRG12E", "MQDRG21", "MQDRG21E",
+                                            "MQDRG22", "MQDRG22E", "MQDRG31", "MQDRG31E", "MQDRG32", "MQDRG32E"}));
+    const struct {
+        const char* file;
+        int cycles;
+    } groups[] = {{"MQDRG12", 16}, {"MQDRG21", 5 * 16}, {"MQDRG32E", 3 * 16}};
+    for (const auto& g : groups) {
+        CVidCell cell;
+        cell.SetResRef(CResRef(g.file));
+        EXPECT_EQ(cell.GetNumberSequences(), g.cycles) << g.file;
+    }
+    // Two pieces: side by side, each 16 wide and the full 32 high.
+    CVidCell right;
+    right.SetResRef(CResRef("MQDRG12"));
+    right.SequenceSet(12);
+    CPoint centre;
+    ASSERT_TRUE(right.GetCurrentCenterPoint(centre));
+    EXPECT_EQ(centre, CPoint(0, 25));
+
+    EXPECT_FALSE(BuildAnimationArt("[multi_new]\nresref=TOOLONG\nquadrants=4\n[art]\nfigure=serpent\n", "1398.ini",
+                                   *gradients, error)
+                     .has_value());
+    EXPECT_NE(error.find("[multi_new]"), std::string::npos) << error;
+}
+
 // Every animation of the sample, built from its installed description and the drawn pictures,
 // has a bound file and a cycle with frames for every sequence in every facing.
 TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
@@ -194,6 +277,28 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
                     }
             }
             CGameAnimationType::MIRROR_BAM = 0;
+            continue;
+        }
+        // The monsters drawn in pieces: every piece bound, on one cycle with frames. A creature
+        // stands ready first (the attack round keeps the group shown before it).
+        CVidCell* piece = nullptr;
+        if (animpieces::ShownPieces(*made, piece) > 0) {
+            made->SetSequence(7);
+            for (int16_t sequence = 0; sequence <= 16; ++sequence)
+                for (int16_t facing = 0; facing < 16; ++facing) {
+                    made->SetSequence(sequence);
+                    made->ChangeDirection(facing);
+                    const int count = animpieces::ShownPieces(*made, piece);
+                    ASSERT_GT(count, 1) << std::hex << id;
+                    for (int i = 0; i < count; ++i) {
+                        ASSERT_FALSE(std::string(piece[i].GetResRef().GetResRefStr()).empty())
+                            << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing;
+                        EXPECT_EQ(piece[i].m_currentSequence, piece[0].m_currentSequence);
+                        EXPECT_GT(piece[i].GetSequenceLength(piece[i].m_currentSequence), 0)
+                            << std::hex << id << std::dec << " sequence " << sequence << " facing " << facing << " "
+                            << piece[i].GetResRef().GetResRefStr();
+                    }
+                }
             continue;
         }
         // The layered monsters (body and each weapon code's layer) and the burrowers (monster and

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "ImageWriters.h"
 
@@ -126,7 +127,7 @@ struct CCanvas {
     }
 };
 
-enum class Figure { QUADRUPED, HUMANOID, BIRD };
+enum class Figure { QUADRUPED, HUMANOID, BIRD, SERPENT };
 
 // What one paper-doll file shows: the body, or one piece of equipment in the body's pose.
 enum class Piece { BODY, BLADE, BOW, DISC, CAP, SHADOW };
@@ -210,6 +211,27 @@ CCanvas DrawFrame(const CArt& art, int facing, Pose pose, double t, int frame, P
         headR = s * 0.12;
         headX = bodyX + dx * s * 0.28;
         headY = bodyY + dy * s * 0.14;
+    } else if (art.figure == Figure::SERPENT) {
+        // A long body low along the ground in the facing's direction, waving from side to side
+        // (faster as it crawls), its tail far behind and its head reared at the front.
+        const double half = s * 0.7 * (1.0 - 0.2 * lying);
+        const double bodyY = footY - s * 0.12;
+        const double wave = pose == Pose::WALK ? 2 * PI * t : 0.0;
+        const double amplitude = s * (0.08 + 0.04 * twitch);
+        const int steps = 24;
+        for (int i = 0; i <= steps; ++i) {
+            double along = -1.0 + 2.0 * i / steps;
+            if (dy < 0) along = -along; // the near end is drawn last
+            const double side = amplitude * std::sin(wave + along * 2.5 * PI);
+            const double thick = s * (0.09 + 0.05 * (1.0 - std::abs(along)));
+            canvas.Ellipse(footX + dx * along * half + dy * side - flinch * s * dx,
+                           bodyY + dy * along * half * 0.5 - dx * side * 0.5, thick, thick * 0.8, bodyColour);
+        }
+        headR = s * 0.14;
+        const double rear = s * (0.25 + 0.1 * raise) * (1.0 - lying);
+        headX = footX + dx * (half + headR * 0.5 + lunge * s * 0.25) + turn * s * dy - flinch * s * dx;
+        headY = bodyY + dy * half * 0.5 - rear + lunge * s * 0.1;
+        canvas.Line(footX + dx * half * 0.9, bodyY + dy * half * 0.45, headX, headY, s * 0.14, bodyColour);
     } else if (art.figure == Figure::QUADRUPED) {
         const double legLength = s * 0.3 * (1.0 - 0.8 * lying);
         const double half = s * 0.45;
@@ -889,6 +911,144 @@ bool BurrowArt(const CArt& art, const CPaletteColours& palette, const std::map<s
     return true;
 }
 
+
+// The monsters drawn in pieces: every frame is drawn whole, then cut into a grid of `pieces`
+// cells (as many columns as the square root, rounded up), each cell a file of its own whose frame
+// centres put it back in its place when every piece is drawn at the creature's point.
+struct CPieceBlock {
+    Pose pose;
+    int frames;
+};
+
+// One piece's file of the blocks [first, blocks.size()), `facings` cycles a block in the joint
+// numbering (cycle facings x block + facing; the cycles of the blocks before `first` are empty).
+std::vector<unsigned char> BuildPieceFile(const CArt& art, const CPaletteColours& palette,
+                                          const std::vector<CPieceBlock>& blocks, size_t first, int facings,
+                                          int piece, int pieces) {
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(pieces))));
+    const int rows = (pieces + columns - 1) / columns;
+    const int side = 2 * art.size;
+    const int column = piece % columns;
+    const int row = piece / columns;
+    const int x0 = column * side / columns;
+    const int x1 = (column + 1) * side / columns;
+    const int y0 = row * side / rows;
+    const int y1 = (row + 1) * side / rows;
+    CBamWriter writer(TRANSPARENT_ENTRY);
+    writer.SetPalette(palette);
+    std::map<std::vector<uint8_t>, uint16_t> stored;
+    for (size_t block = 0; block < blocks.size(); ++block) {
+        for (int facing = 0; facing < facings; ++facing) {
+            std::vector<uint16_t> cycle;
+            for (int frame = 0; block >= first && frame < blocks[block].frames; ++frame) {
+                const int count = blocks[block].frames;
+                const double t = count > 1 ? static_cast<double>(frame) / (count - 1) : 0.0;
+                const CCanvas whole = DrawFrame(art, facing, blocks[block].pose, t, frame);
+                std::vector<uint8_t> pixels;
+                pixels.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        pixels.push_back(whole.pixels[static_cast<size_t>(y) * whole.width + x]);
+                const auto known = stored.find(pixels);
+                if (known != stored.end()) {
+                    cycle.push_back(known->second);
+                    continue;
+                }
+                CBamFrame bam;
+                bam.width = static_cast<uint16_t>(x1 - x0);
+                bam.height = static_cast<uint16_t>(y1 - y0);
+                bam.centerX = static_cast<int16_t>(art.size - x0);
+                bam.centerY = static_cast<int16_t>(static_cast<int>(1.6 * art.size) - y0);
+                bam.pixels = pixels;
+                const uint16_t index = writer.AddFrame(bam);
+                stored.emplace(std::move(pixels), index);
+                cycle.push_back(index);
+            }
+            writer.AddCycle(cycle);
+        }
+    }
+    const CImageBytes bytes = writer.Build();
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// The description's resref (upper-cased) and piece count: the class's own section keys.
+bool PieceKeys(const std::map<std::string, std::string>& keys, std::string& resref, int& pieces,
+               std::string& problem) {
+    const auto found = keys.find("resref");
+    resref = found != keys.end() ? Upper(found->second) : "";
+    const auto quadrants = keys.find("quadrants");
+    if (resref.empty() || resref.size() > 4 || quadrants == keys.end() ||
+        !ParseNumber(quadrants->second, 1, 9, pieces)) {
+        problem = "needs a resref of 1 to 4 characters and quadrants 1 to 9";
+        return false;
+    }
+    return true;
+}
+
+// The newer multi-piece monster's files: G1<piece> and G2<piece> of nine facings a block, or with
+// split_bams one file per piece and block (G1 walk '1', ready none, head turn '2', damage '3', die
+// '4', twitch '5'; G2 the attacks none, '1', '2', shooting '3', '4', conjuring '5', casting '6'),
+// each holding its own block in the joint numbering.
+bool MultiNewArt(const CArt& art, const CPaletteColours& palette, const std::map<std::string, std::string>& keys,
+                 std::vector<CArtFile>& files, std::string& problem) {
+    std::string resref;
+    int pieces = 0;
+    if (!PieceKeys(keys, resref, pieces, problem)) return false;
+    const auto split = keys.find("split_bams");
+    const bool splitting = split != keys.end() && split->second != "0";
+    const std::vector<CPieceBlock> g1 = {{Pose::WALK, art.g1Frames[0]},   {Pose::STAND, art.g1Frames[1]},
+                                         {Pose::TURN, art.g1Frames[2]},   {Pose::FLINCH, art.g1Frames[3]},
+                                         {Pose::FALL, art.g1Frames[4]},   {Pose::TWITCH, art.g1Frames[5]}};
+    std::vector<CPieceBlock> g2;
+    for (int group = 0; group < G2_GROUPS; ++group)
+        g2.push_back({G2_POSES[group], art.g2Frames[group]});
+    for (const auto& [code, blocks, splits] :
+         {std::tuple<const char*, const std::vector<CPieceBlock>&, const char*>{"G1", g1, G1_SPLITS},
+          {"G2", g2, G2_SPLITS}}) {
+        for (int piece = 0; piece < pieces; ++piece) {
+            const std::string name = resref + code + static_cast<char>('1' + piece);
+            if (!splitting) {
+                files.push_back({name, BuildPieceFile(art, palette, blocks, 0, FACINGS, piece, pieces)});
+                continue;
+            }
+            for (size_t block = 0; block < blocks.size(); ++block) {
+                std::vector<CPieceBlock> upTo(blocks.begin(), blocks.begin() + static_cast<long>(block) + 1);
+                files.push_back({name + (splits[block] != 0 ? std::string(1, splits[block]) : ""),
+                                 BuildPieceFile(art, palette, upTo, block, FACINGS, piece, pieces)});
+            }
+        }
+    }
+    return true;
+}
+
+// The quadrant monster's files: G1<piece> (walking), G2<piece> (head turn, ready, damage, die,
+// twitch) and G3<piece> (the three attacks), sixteen facings a block; with extend_direction the
+// same pictures under the east names <...>E as well.
+bool QuadrantArt(const CArt& art, const CPaletteColours& palette, const std::map<std::string, std::string>& keys,
+                 std::vector<CArtFile>& files, std::string& problem) {
+    std::string resref;
+    int pieces = 0;
+    if (!PieceKeys(keys, resref, pieces, problem)) return false;
+    const auto extend = keys.find("extend_direction");
+    const bool east = extend != keys.end() && extend->second != "0";
+    const std::vector<std::vector<CPieceBlock>> groups = {
+        {{Pose::WALK, art.g1Frames[0]}},
+        {{Pose::TURN, art.g1Frames[2]},
+         {Pose::STAND, art.g1Frames[1]},
+         {Pose::FLINCH, art.g1Frames[3]},
+         {Pose::FALL, art.g1Frames[4]},
+         {Pose::TWITCH, art.g1Frames[5]}},
+        {{Pose::ATTACK, art.g2Frames[0]}, {Pose::ATTACK, art.g2Frames[1]}, {Pose::ATTACK, art.g2Frames[2]}}};
+    for (size_t group = 0; group < groups.size(); ++group)
+        for (int piece = 0; piece < pieces; ++piece) {
+            const std::string name = resref + "G" + std::to_string(group + 1) + static_cast<char>('1' + piece);
+            std::vector<unsigned char> bytes = BuildPieceFile(art, palette, groups[group], 0, 16, piece, pieces);
+            if (east) files.push_back({name + "E", bytes});
+            files.push_back({name, std::move(bytes)});
+        }
+    return true;
+}
+
 } // namespace
 
 std::optional<CGradients> BuildGradients(const std::string& text, const std::string& fileName,
@@ -973,15 +1133,17 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
     CArt art;
     std::vector<CArtFile> files;
     const auto figure = keys.find("figure");
-    if (figure == keys.end()) return fail("needs figure=quadruped, figure=humanoid or figure=bird");
+    if (figure == keys.end()) return fail("needs figure=quadruped, figure=humanoid, figure=bird or figure=serpent");
     if (figure->second == "quadruped")
         art.figure = Figure::QUADRUPED;
     else if (figure->second == "humanoid")
         art.figure = Figure::HUMANOID;
     else if (figure->second == "bird")
         art.figure = Figure::BIRD;
+    else if (figure->second == "serpent")
+        art.figure = Figure::SERPENT;
     else
-        return fail("figure is quadruped, humanoid or bird, not \"" + figure->second + "\"");
+        return fail("figure is quadruped, humanoid, bird or serpent, not \"" + figure->second + "\"");
     if (const auto size = keys.find("size"); size != keys.end() && !ParseNumber(size->second, 16, 96, art.size))
         return fail("size is 16 to 96");
     std::string problem;
@@ -1041,6 +1203,15 @@ std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, 
         palette[FIXED_FIRST_ENTRY + i] = art.fixedColours[i];
     if (std::optional<std::string> simple = SimpleArt(art, palette, sections, files)) {
         if (!simple->empty()) return fail(*simple);
+        return files;
+    }
+    if (const auto multi = sections.find("multi_new"); multi != sections.end()) {
+        if (!MultiNewArt(art, palette, multi->second, files, problem)) return fail("[multi_new] " + problem);
+        return files;
+    }
+    if (const auto quadrant = sections.find("monster_quadrant"); quadrant != sections.end()) {
+        if (!QuadrantArt(art, palette, quadrant->second, files, problem))
+            return fail("[monster_quadrant] " + problem);
         return files;
     }
     if (std::optional<std::string> big = BigMonsterArt(art, palette, sections, keys, files)) {

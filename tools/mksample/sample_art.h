@@ -33,7 +33,7 @@ struct CArtFile {
 };
 
 // The [art] keys (other sections are read for the [monster] resref and split_bams):
-//   figure=quadruped|humanoid          what is drawn (required)
+//   figure=quadruped|humanoid|bird|serpent  what is drawn (required)
 //   size=<16 to 96>                    the figure's length in pixels
 //   body, head, legs, eye, nose=<part> a colour range 0-6 (drawn in that range's palette
 //                                      entries), or a fixed colour #RRGGBB
@@ -49,8 +49,11 @@ struct CArtFile {
 // (eight cycles a group) with "E" twins and, for each layer_<code>=<piece>, the weapon files
 // <resref><first letter of the code>G1 ... in the body's poses; a [monster_ankheg] one the
 // monster's G1-G3 and the ground's DG1-DG3 files with "E" twins, the ground a mound in the colour
-// of ground=<part> that opens as the monster rises out of it. An empty list without an [art]
-// section; nullopt with error for a bad one.
+// of ground=<part> that opens as the monster rises out of it. A description with [multi_new] or
+// [monster_quadrant] gets its frames drawn whole and cut into a grid of `quadrants` pieces (resref
+// 1 to 4 characters, quadrants 1 to 9), a file a piece (and a block with split_bams; the quadrant
+// monster's east twins with extend_direction), whose frame centres put the pieces back together.
+// An empty list without an [art] section; nullopt with error for a bad one.
 std::optional<std::vector<CArtFile>> BuildAnimationArt(const std::string& text, const std::string& fileName,
                                                        const CGradients& gradients, std::string& error);
 
