@@ -106,11 +106,11 @@ class CMessagePlaySound : public CMessageOf<32, CMessage::BROADCAST_FORCED> {
     uint8_t m_slot;
 };
 
-// Subtype 36 (SEND): the target creature speaks one entry of its voice set
+// Subtype 65 (BROADCAST): the target creature speaks one entry of its voice set
 // (CGameSprite::VerbalConstant(entry, overhead)), floating over it with overhead. On the wire
 // (behind the 3-byte typed header): i32 remote player id and i32 remote object id of the
 // creature, i32 entry, u8 overhead flag.
-class CMessageVerbalConstant : public CMessageOf<36, CMessage::SEND> {
+class CMessageVerbalConstant : public CMessageOf<65, CMessage::BROADCAST> {
   public:
     static constexpr uint32_t WIRE_LENGTH = 16;
 
