@@ -77,6 +77,7 @@ bool CVanGame::AddCharacterToParty(int32_t id, int16_t position) {
         slot = id;
         break;
     }
+    creature->SetFootstepChannel();
     char scriptName[33] = {};
     std::memcpy(scriptName, creature->m_scriptName, sizeof(creature->m_scriptName));
     creature->m_secondDialog = CResRef(m_ruleTables.GetBanterDialogFile(CString(scriptName)));
@@ -107,6 +108,7 @@ bool CVanGame::RemoveCharacterFromParty(int32_t id, bool& fromOverflow, int keep
     CGameSprite* creature = CGameSprite::FindByHandle(id);
     if (creature == nullptr) return false;
     m_group.Remove(creature);
+    creature->SetFootstepChannel();
     creature->m_gameStats.RecordLeaveParty();
     for (int k = position; k < m_nCharacters - 1; ++k)
         m_characterPortraits[k] = m_characterPortraits[k + 1];
@@ -249,9 +251,14 @@ void CVanGame::MakeCharacterProtagonist(int32_t id) {
 void CVanGame::SwapCharacters(unsigned int a, unsigned int b) {
     if (a >= MAX_PARTY || b >= MAX_PARTY) return;
     std::swap(m_characterPortraits[a], m_characterPortraits[b]);
+    // Both take up the common lines of their new places, the one now at b first.
     CGameSprite* atB = CGameSprite::FindByHandle(m_characterPortraits[b]);
-    CGameSprite* atA = atB != nullptr ? CGameSprite::FindByHandle(m_characterPortraits[a]) : nullptr;
-    if (atA == nullptr || (a != 0 && b != 0)) return;
+    if (atB == nullptr) return;
+    atB->FetchCommonStrings();
+    CGameSprite* atA = CGameSprite::FindByHandle(m_characterPortraits[a]);
+    if (atA == nullptr) return;
+    atA->FetchCommonStrings();
+    if (a != 0 && b != 0) return;
     // The new leader answers.
     const int32_t leader = m_characterPortraits[0];
     CGameAIBase::Post(new CMessagePlaySound(1, 0, SOUND_LEADER, leader, leader));

@@ -215,6 +215,39 @@ TEST_F(PartyRoster, CompactingTheSlotsSkipsCreaturesThatAreGone) {
     EXPECT_EQ(Portraits(), (std::vector<int32_t>{first->m_id, second->m_id, -1, -1, -1, -1}));
 }
 
+// Joining puts the member's steps on the party's walking channel. Leaving refreshes them while
+// the member still stands in the portraits, so they stay there until the next refresh.
+TEST_F(PartyRoster, JoiningMovesTheStepsToThePartysChannel) {
+    CGameSprite* member = Creature();
+    member->SetFootstepChannel();
+    ASSERT_EQ(member->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
+    ASSERT_TRUE(m_game->AddCharacterToParty(member->m_id, -1));
+    EXPECT_EQ(member->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK_PARTY);
+    EXPECT_EQ(member->m_stepSounds[0].GetChannel(), CGameSprite::SOUND_CHANNEL_WALK_PARTY);
+    EXPECT_EQ(member->m_stepSounds[1].GetChannel(), CGameSprite::SOUND_CHANNEL_WALK_PARTY);
+    EXPECT_EQ(member->m_armorSound.GetChannel(), CGameSprite::SOUND_CHANNEL_ARMOR);
+    bool fromOverflow = true;
+    ASSERT_TRUE(m_game->RemoveCharacterFromParty(member->m_id, fromOverflow, 0));
+    EXPECT_FALSE(fromOverflow);
+    EXPECT_EQ(member->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK_PARTY);
+}
+
+// A swap refreshes the common lines of the member now at b, then of the one now at a, and stops
+// at an empty place.
+TEST_F(PartyRoster, SwappingRefreshesBothMembersCommonLines) {
+    std::vector<CGameSprite*> party = Join(2);
+    party[0]->m_pCommonStrings.reset();
+    party[1]->m_pCommonStrings.reset();
+    m_game->SwapCharacters(0, 1);
+    EXPECT_NE(party[0]->m_pCommonStrings, nullptr);
+    EXPECT_NE(party[1]->m_pCommonStrings, nullptr);
+    party[0]->m_pCommonStrings.reset();
+    party[1]->m_pCommonStrings.reset();
+    m_game->SwapCharacters(1, 4); // party[0] stood at 1; 4 is empty
+    EXPECT_NE(party[0]->m_pCommonStrings, nullptr) << "the member now at b";
+    EXPECT_EQ(party[1]->m_pCommonStrings, nullptr) << "not in either place";
+}
+
 // A new leader by a swap answers with its leader voice; a swap behind the leader is silent.
 TEST_F(PartyRoster, SwappingInANewLeaderPlaysItsLeaderVoice) {
     std::vector<CGameSprite*> party = Join(3);
