@@ -103,6 +103,10 @@ uint32_t g_frameClock = 0;
 // Each frame the keys win over the edge; the blocking permission mask stops both. The step is
 // the time-based one of the view; only its direction is the area's choice.
 TEST_F(AreaFrame, ScrollingFollowsKeysThenEdgesAndStopsForTheBlockingMask) {
+    // The view took its last scroll time from the real clock when it was made, which may be a
+    // few milliseconds into the process: the frame clock starts far past any such time, so the
+    // first frame takes the longest step and not a sliver that rounds to nothing.
+    g_frameClock = 1000000;
     CVantorix::s_pScrollClock = [] { return g_frameClock += 40; };
     m_game->m_options.m_scrollSpeed = 30;
     // Scrolling by keys goes at the keyboard's speed.
