@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/objanimationdescription.h"
 #include "animation/objanimationlayered.h"
 #include "app/ckorvanquorin.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 #include "video/font.h"
 
@@ -18,34 +18,6 @@ constexpr const char* F1 = "FAL_01B";
 constexpr const char* F3 = "FAL_03B";
 constexpr uint32_t ITEM_LEFT_HAND = 0x80;
 constexpr uint32_t CLEAR_COLOUR = 0x00FF00;
-
-int32_t Number(const CString& value) {
-    const long number = strtol(value, nullptr, 10);
-    if (number > INT32_MAX) return INT32_MAX;
-    if (number < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(number);
-}
-
-// Reads the description's [general] keys, then hands each key of the family's section, lower-
-// cased, with its value to onKey; false when either section is missing.
-template <class OnKey>
-bool ReadDescription(CGameAnimationType& animation, const CResRef& name, const char* sectionName, OnKey onKey) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = animation.CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* section = result ? ini.GetSection(sectionName) : nullptr;
-    if (section == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = section->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* entry = section->GetNext(pos);
-            CString key = entry->m_key;
-            key.MakeLower();
-            onKey(key, entry->m_value);
-        }
-    }
-    ini.ClearINI();
-    return result;
-}
 
 // One built-in row: the prefix, the two weapon codes, the move scale, the footstep frequency and
 // the death sound (null keeps it).
@@ -215,7 +187,7 @@ CGameAnimationTypeMonsterLayered::CGameAnimationTypeMonsterLayered(uint16_t id, 
 }
 
 bool CGameAnimationTypeMonsterLayered::Unmarshal(const CResRef& name) {
-    return ReadDescription(*this, name, "monster_layered", [this](const CString& key, const CString& value) {
+    return animdescription::ReadSection(*this, name, "monster_layered", [this](const CString& key, uint32_t, const CString& value) {
         if (strcmp(key, "resref_weapon1") == 0)
             m_resRefWeapon1 = value;
         else if (strcmp(key, "resref_weapon2") == 0)
@@ -223,7 +195,7 @@ bool CGameAnimationTypeMonsterLayered::Unmarshal(const CResRef& name) {
         else if (strcmp(key, "resref") == 0)
             m_resRef = value;
         else if (strcmp(key, "hide_weapons") == 0)
-            m_bHideWeapons = Number(value);
+            m_bHideWeapons = animdescription::Number(value);
     });
 }
 
@@ -301,12 +273,12 @@ CGameAnimationTypeMonsterLayeredSpell::CGameAnimationTypeMonsterLayeredSpell(uin
 }
 
 bool CGameAnimationTypeMonsterLayeredSpell::Unmarshal(const CResRef& name) {
-    return ReadDescription(*this, name, "monster_layered_spell", [this](const CString& key, const CString& value) {
+    return animdescription::ReadSection(*this, name, "monster_layered_spell", [this](const CString& key, uint32_t, const CString& value) {
         const uint32_t prefix = SWITCHSTRING(key);
         if (prefix == SWITCHSTRING("hide")) {
-            m_bHideWeapons = Number(value);
+            m_bHideWeapons = animdescription::Number(value);
         } else if (prefix == SWITCHSTRING("dual")) {
-            m_bDualAttack = Number(value);
+            m_bDualAttack = animdescription::Number(value);
         } else if (prefix == SWITCHSTRING("resr")) {
             if (strcmp(key, "resref_weapon1") == 0)
                 m_resRefWeapon1 = value;
@@ -315,9 +287,9 @@ bool CGameAnimationTypeMonsterLayeredSpell::Unmarshal(const CResRef& name) {
             else if (strcmp(key, "resref") == 0)
                 m_resRef = value;
         } else if (prefix == SWITCHSTRING("fals")) {
-            m_bFalseColor = Number(value);
+            m_bFalseColor = animdescription::Number(value);
         } else if (prefix == SWITCHSTRING("invu")) {
-            m_bInvulnerable = static_cast<uint8_t>(Number(value));
+            m_bInvulnerable = static_cast<uint8_t>(animdescription::Number(value));
         }
     });
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/objanimationdescription.h"
 #include "animation/objanimationpieces.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
@@ -107,12 +108,12 @@ void CGameAnimationTypeMonsterMulti::ApplyBuiltInRow(uint16_t id) {
 }
 
 bool CGameAnimationTypeMonsterMulti::Unmarshal(const CResRef& name) {
-    return animpieces::ReadDescription(*this, name, "monster_multi", [this](const CString& key, const CString& value) {
+    return animdescription::ReadSection(*this, name, "monster_multi", [this](const CString& key, uint32_t, const CString& value) {
         const uint32_t prefix = SWITCHSTRING(key);
         if (prefix == SWITCHSTRING("doub")) {
-            m_bDoubleBlit = animpieces::Number(value);
+            m_bDoubleBlit = animdescription::Number(value);
         } else if (prefix == SWITCHSTRING("quad")) {
-            m_quadrants = animpieces::PieceCount(animpieces::Number(value));
+            m_quadrants = animpieces::PieceCount(animdescription::Number(value));
         } else if (prefix == SWITCHSTRING("pale")) {
             for (int group = 0; group < GROUPS; ++group) {
                 CString palette;
@@ -120,7 +121,7 @@ bool CGameAnimationTypeMonsterMulti::Unmarshal(const CResRef& name) {
                 if (strcmp(key, palette) == 0) m_palettes[group].SetResRef(CResRef(value));
             }
         } else if (prefix == SWITCHSTRING("spli")) {
-            m_bSplitBams = animpieces::Number(value);
+            m_bSplitBams = animdescription::Number(value);
         } else if (prefix == SWITCHSTRING("resr")) {
             m_resRef = value;
         }

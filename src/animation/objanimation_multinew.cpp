@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/objanimationdescription.h"
 #include "animation/objanimationpieces.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
@@ -75,24 +76,24 @@ void CGameAnimationTypeMonsterMultiNew::BindGroup(CVidCell* first, const char* c
 }
 
 bool CGameAnimationTypeMonsterMultiNew::Unmarshal(const CResRef& name) {
-    return animpieces::ReadDescription(*this, name, "multi_new", [this](const CString& key, const CString& value) {
+    return animdescription::ReadSection(*this, name, "multi_new", [this](const CString& key, uint32_t, const CString& value) {
         const uint32_t prefix = SWITCHSTRING(key);
         if (prefix == SWITCHSTRING("can_"))
-            m_bCanLieDown = animpieces::Number(value);
+            m_bCanLieDown = animdescription::Number(value);
         else if (prefix == SWITCHSTRING("dete"))
-            m_bDetectedByInfravision = static_cast<uint8_t>(animpieces::Number(value));
+            m_bDetectedByInfravision = static_cast<uint8_t>(animdescription::Number(value));
         else if (prefix == SWITCHSTRING("fals"))
-            m_bFalseColor = animpieces::Number(value);
+            m_bFalseColor = animdescription::Number(value);
         else if (prefix == SWITCHSTRING("path"))
-            m_bPathSmooth = animpieces::Number(value);
+            m_bPathSmooth = animdescription::Number(value);
         else if (prefix == SWITCHSTRING("quad"))
-            m_quadrants = animpieces::PieceCount(animpieces::Number(value));
+            m_quadrants = animpieces::PieceCount(animdescription::Number(value));
         else if (prefix == SWITCHSTRING("resr"))
             m_resRef = value;
         else if (prefix == SWITCHSTRING("spli"))
-            m_bSplitBams = animpieces::Number(value);
+            m_bSplitBams = animdescription::Number(value);
         else if (prefix == SWITCHSTRING("tran"))
-            m_bTranslucent = animpieces::Number(value);
+            m_bTranslucent = animdescription::Number(value);
     });
 }
 

@@ -1,5 +1,5 @@
-// What the three monsters drawn in pieces share: the description reader's opening, the piece
-// rectangle, colours and frame steps over a run of cells, and the one pass per piece.
+// What the three monsters drawn in pieces share: the piece rectangle, colours and frame steps
+// over a run of cells, and the one pass per piece.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -7,36 +7,9 @@
 #include "animation/objanimationcolour.h"
 #include "animation/objanimationpieces.h"
 #include "area/vantorix.h"
-#include "core/MemINI.h"
 #include "game/vangame.h"
 
 namespace animpieces {
-
-bool ReadDescription(CGameAnimationType& animation, const CResRef& name, const char* section,
-                     const std::function<void(const CString& key, const CString& value)>& entry) {
-    CMemINI ini;
-    ini.Load(name.GetResRefStr());
-    bool result = animation.CGameAnimationType::Unmarshal(ini.GetSection("general"));
-    CMemINISection* own = result ? ini.GetSection(section) : nullptr;
-    if (own == nullptr) result = false;
-    if (result) {
-        for (POSITION pos = own->GetHeadPosition(); pos != nullptr;) {
-            const CMemINIValue* value = own->GetNext(pos);
-            CString key = value->m_key;
-            key.MakeLower();
-            entry(key, value->m_value);
-        }
-    }
-    ini.ClearINI();
-    return result;
-}
-
-int32_t Number(const CString& value) {
-    const long number = strtol(value, nullptr, 10);
-    if (number > INT32_MAX) return INT32_MAX;
-    if (number < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(number);
-}
 
 uint8_t PieceCount(int32_t value) {
     const auto count = static_cast<uint8_t>(value);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "animation/objanimationdescription.h"
 #include "animation/objanimationpieces.h"
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
@@ -99,10 +100,10 @@ CGameAnimationTypeMonsterQuadrant::CGameAnimationTypeMonsterQuadrant(uint16_t id
 }
 
 bool CGameAnimationTypeMonsterQuadrant::Unmarshal(const CResRef& name) {
-    return animpieces::ReadDescription(*this, name, "monster_quadrant",
-                                       [this](const CString& key, const CString& value) {
+    return animdescription::ReadSection(*this, name, "monster_quadrant",
+                                       [this](const CString& key, uint32_t, const CString& value) {
                                            const uint32_t prefix = SWITCHSTRING(key);
-                                           const int32_t number = animpieces::Number(value);
+                                           const int32_t number = animdescription::Number(value);
                                            if (prefix == SWITCHSTRING("quad")) {
                                                m_quadrants = animpieces::PieceCount(number);
                                            } else if (prefix == SWITCHSTRING("exte")) {

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 #include "animation/objanimation.h"
@@ -29,13 +28,6 @@ class CVantorix;
 
 namespace animpieces {
 
-// Reads the description of that name: its [general] into the animation, then every entry of the
-// section with its key lower-cased. False when either section is missing; what [general] set
-// stays.
-bool ReadDescription(CGameAnimationType& animation, const CResRef& name, const char* section,
-                     const std::function<void(const CString& key, const CString& value)>& entry);
-// A description number as strtol reads it, kept in 32 bits.
-int32_t Number(const CString& value);
 // The piece count a description value gives: its low 8 bits, and 1 for 0.
 uint8_t PieceCount(int32_t value);
 // A nonzero palette phase for one group's pieces.
