@@ -16,6 +16,7 @@
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
+#include "BenchAreaView.h"
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "BenchWindow.h"
@@ -32,8 +33,10 @@ namespace {
 
 constexpr double FRAME_MS = 33.0;
 constexpr int MONSTERS = 200;
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 256;
+using benchview::AllLanded;
+using benchview::HEIGHT;
+using benchview::ShowArea;
+using benchview::WIDTH;
 constexpr int32_t CELLS = 40;
 constexpr int BAM_TYPE = 1000;
 constexpr int INI_TYPE = 2050;
@@ -98,53 +101,6 @@ std::vector<std::string> ServeAll() {
     return lizard;
 }
 
-bool OpenWindow(benchmark::State& state) {
-    static bool opened = false;
-    static SDL_Window* window = nullptr;
-    static std::string error;
-    if (!opened) {
-        opened = true;
-        SDL_GLContext context = nullptr;
-        if (!CreateBenchGLWindow("bench_big_monsters", WIDTH, HEIGHT, window, context, error)) window = nullptr;
-    }
-    if (window == nullptr) {
-        state.SkipWithError(("no OpenGL window: " + error).c_str());
-        return false;
-    }
-    if (g_lua == nullptr) bootstrapLua();
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    if (!DrawInit(nullptr)) {
-        state.SkipWithError("the renderer did not start");
-        return false;
-    }
-    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-    DrawResetDevice(WIDTH, HEIGHT, false);
-    DrawViewport(0, 0, WIDTH, HEIGHT);
-    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
-    return true;
-}
-
-void ShowArea(CBenchCreatureWorld& world, CVidMode& mode) {
-    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
-    CGameArea* area = world.m_area;
-    area->m_visibility.Init(area);
-    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
-        area->m_visibility.m_pMap[tile] = 0x8001;
-    area->m_cVantorix.InitViewPort(CRect(0, 0, WIDTH, HEIGHT));
-    area->m_cVantorix.SetViewPosition(0, 0, 1);
-}
-
-bool AllLanded(const std::vector<CPoint>& points) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
-    DrawReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
-    for (const CPoint& at : points) {
-        if (at.x < 0 || at.y < 0 || at.x >= WIDTH || at.y >= HEIGHT) return false;
-        if ((pixels[static_cast<size_t>(HEIGHT - 1 - at.y) * WIDTH + static_cast<size_t>(at.x)] & 0xFFFFFF) == 0)
-            return false;
-    }
-    return true;
-}
-
 void BuiltKestranes(benchmark::State& state) {
     CBenchCreatureWorld world(CELLS);
     const std::vector<std::string> names = ServeAll();
@@ -183,7 +139,7 @@ void BuiltKestranes(benchmark::State& state) {
 }
 
 void DrawnBigMonsters(benchmark::State& state) {
-    if (!OpenWindow(state)) return;
+    if (!benchview::OpenWindow(state, "bench_big_monsters")) return;
     CBenchCreatureWorld world(CELLS);
     ServeAll();
     world.m_game->m_options.m_bUseSpriteOutlines = 1;

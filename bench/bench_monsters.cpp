@@ -14,6 +14,7 @@
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
+#include "BenchAreaView.h"
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "BenchWindow.h"
@@ -31,8 +32,10 @@ namespace {
 constexpr double FRAME_MS = 33.0;
 constexpr int WOLVES = 200;
 constexpr int EFFECTS = 300;
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 256;
+using benchview::AllLanded;
+using benchview::HEIGHT;
+using benchview::ShowArea;
+using benchview::WIDTH;
 constexpr int32_t CELLS = 40;
 constexpr int BAM_TYPE = 1000;
 constexpr uint16_t WOLF = 0x7B07;  // a standard monster of joint files MWLFG1 and MWLFG2
@@ -63,57 +66,8 @@ void ServePicture(const char* name, int groups) {
     CTextResources::Serve(name, BAM_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-bool OpenWindow(benchmark::State& state) {
-    static bool opened = false;
-    static SDL_Window* window = nullptr;
-    static std::string error;
-    if (!opened) {
-        opened = true;
-        SDL_GLContext context = nullptr;
-        if (!CreateBenchGLWindow("bench_monsters", WIDTH, HEIGHT, window, context, error)) window = nullptr;
-    }
-    if (window == nullptr) {
-        state.SkipWithError(("no OpenGL window: " + error).c_str());
-        return false;
-    }
-    if (g_lua == nullptr) bootstrapLua();
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    if (!DrawInit(nullptr)) {
-        state.SkipWithError("the renderer did not start");
-        return false;
-    }
-    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-    DrawResetDevice(WIDTH, HEIGHT, false);
-    DrawViewport(0, 0, WIDTH, HEIGHT);
-    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
-    return true;
-}
-
-// The area of the world shown in the whole window, every tile in sight.
-void ShowArea(CBenchCreatureWorld& world, CVidMode& mode) {
-    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
-    CGameArea* area = world.m_area;
-    area->m_visibility.Init(area);
-    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
-        area->m_visibility.m_pMap[tile] = 0x8001;
-    area->m_cVantorix.InitViewPort(CRect(0, 0, WIDTH, HEIGHT));
-    area->m_cVantorix.SetViewPosition(0, 0, 1);
-}
-
-// Whether every point shows something other than the cleared black.
-bool AllLanded(const std::vector<CPoint>& points) {
-    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
-    DrawReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
-    for (const CPoint& at : points) {
-        if (at.x < 0 || at.y < 0 || at.x >= WIDTH || at.y >= HEIGHT) return false;
-        if ((pixels[static_cast<size_t>(HEIGHT - 1 - at.y) * WIDTH + static_cast<size_t>(at.x)] & 0xFFFFFF) == 0)
-            return false;
-    }
-    return true;
-}
-
 void DrawnWolves(benchmark::State& state) {
-    if (!OpenWindow(state)) return;
+    if (!benchview::OpenWindow(state, "bench_monsters")) return;
     CBenchCreatureWorld world(CELLS);
     ServePicture("MWLFG1", 8);
     ServePicture("MWLFG2", 7);
@@ -172,7 +126,7 @@ void DrawnWolves(benchmark::State& state) {
 }
 
 void SteppedEffects(benchmark::State& state) {
-    if (!OpenWindow(state)) return;
+    if (!benchview::OpenWindow(state, "bench_monsters")) return;
     CBenchCreatureWorld world(CELLS);
     ServePicture("SPBLOOD", 1);
     CVidMode mode(WIDTH, HEIGHT, false, false);

@@ -13,6 +13,7 @@
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
+#include "BenchAreaView.h"
 #include "BenchCreatureWorld.h"
 #include "BenchRatio.h"
 #include "BenchWindow.h"
@@ -29,8 +30,9 @@ namespace {
 
 constexpr double FRAME_MS = 33.0;
 constexpr int MONSTERS = 50;
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 256;
+using benchview::HEIGHT;
+using benchview::ShowArea;
+using benchview::WIDTH;
 constexpr int32_t CELLS = 40;
 constexpr int BAM_TYPE = 1000;
 constexpr uint16_t DRAGON = 0x1200; // nine split pieces MDR1<group><piece><block><facing>
@@ -77,42 +79,6 @@ void ServeWyvern() {
                        static_cast<int16_t>(6 - 6 * piece));
 }
 
-bool OpenWindow(benchmark::State& state) {
-    static bool opened = false;
-    static SDL_Window* window = nullptr;
-    static std::string error;
-    if (!opened) {
-        opened = true;
-        SDL_GLContext context = nullptr;
-        if (!CreateBenchGLWindow("bench_pieces", WIDTH, HEIGHT, window, context, error)) window = nullptr;
-    }
-    if (window == nullptr) {
-        state.SkipWithError(("no OpenGL window: " + error).c_str());
-        return false;
-    }
-    if (g_lua == nullptr) bootstrapLua();
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    if (!DrawInit(nullptr)) {
-        state.SkipWithError("the renderer did not start");
-        return false;
-    }
-    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-    DrawResetDevice(WIDTH, HEIGHT, false);
-    DrawViewport(0, 0, WIDTH, HEIGHT);
-    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
-    return true;
-}
-
-void ShowArea(CBenchCreatureWorld& world, CVidMode& mode) {
-    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
-    CGameArea* area = world.m_area;
-    area->m_visibility.Init(area);
-    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
-        area->m_visibility.m_pMap[tile] = 0x8001;
-    area->m_cVantorix.InitViewPort(CRect(0, 0, WIDTH, HEIGHT));
-    area->m_cVantorix.SetViewPosition(0, 0, 1);
-}
-
 // The first point that shows the cleared black, or -1 when every one shows something.
 int FirstMissing(const std::vector<CPoint>& points) {
     std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
@@ -139,7 +105,7 @@ std::vector<CVidCell*> DrawnPieces(CGameAnimationType* animation) {
 }
 
 void DrawnPiecesFrame(benchmark::State& state) {
-    if (!OpenWindow(state)) return;
+    if (!benchview::OpenWindow(state, "bench_pieces")) return;
     CBenchCreatureWorld world(CELLS);
     ServeDragon();
     ServeWyvern();

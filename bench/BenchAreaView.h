@@ -1,0 +1,76 @@
+// The frame benchmarks of creatures on screen: one hidden OpenGL window of WIDTH x HEIGHT per
+// program with the renderer started over it, the bench world's area shown in the whole window
+// with every tile in sight, and the check that every given point was drawn.
+#pragma once
+
+#include "app/QuorinLua.h"
+#include "core/QuIni.h"
+#include "video/QuVideo.h"
+#include "video/draw.h"
+
+#include "BenchCreatureWorld.h"
+#include "BenchWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace benchview {
+
+constexpr int WIDTH = 320;
+constexpr int HEIGHT = 256;
+
+// Opens the window once for the program (title names it) and starts the renderer; false, with
+// the benchmark skipped and told why, when either fails.
+inline bool OpenWindow(benchmark::State& state, const char* title) {
+    static bool opened = false;
+    static SDL_Window* window = nullptr;
+    static std::string error;
+    if (!opened) {
+        opened = true;
+        SDL_GLContext context = nullptr;
+        if (!CreateBenchGLWindow(title, WIDTH, HEIGHT, window, context, error)) window = nullptr;
+    }
+    if (window == nullptr) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return false;
+    }
+    if (g_lua == nullptr) bootstrapLua();
+    KVWritePrivateProfileString("Graphics", "Shaders", "0");
+    if (!DrawInit(nullptr)) {
+        state.SkipWithError("the renderer did not start");
+        return false;
+    }
+    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
+    DrawResetDevice(WIDTH, HEIGHT, false);
+    DrawViewport(0, 0, WIDTH, HEIGHT);
+    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
+    return true;
+}
+
+// The area of the world shown in the whole window, every tile in sight.
+inline void ShowArea(CBenchCreatureWorld& world, CVidMode& mode) {
+    world.m_app.m_cVideo.m_pCurrentVidMode = &mode;
+    CGameArea* area = world.m_area;
+    area->m_visibility.Init(area);
+    for (uint32_t tile = 0; tile < area->m_visibility.m_nTiles; ++tile)
+        area->m_visibility.m_pMap[tile] = 0x8001;
+    area->m_cVantorix.InitViewPort(CRect(0, 0, WIDTH, HEIGHT));
+    area->m_cVantorix.SetViewPosition(0, 0, 1);
+}
+
+// Whether every point shows something other than the cleared black.
+inline bool AllLanded(const std::vector<CPoint>& points) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(WIDTH) * HEIGHT);
+    DrawReadPixels(0, 0, WIDTH, HEIGHT, pixels.data());
+    for (const CPoint& at : points) {
+        if (at.x < 0 || at.y < 0 || at.x >= WIDTH || at.y >= HEIGHT) return false;
+        if ((pixels[static_cast<size_t>(HEIGHT - 1 - at.y) * WIDTH + static_cast<size_t>(at.x)] & 0xFFFFFF) == 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace benchview
