@@ -77,7 +77,6 @@ bool CVanGame::AddCharacterToParty(int32_t id, int16_t position) {
         slot = id;
         break;
     }
-    creature->SetFootstepChannel();
     char scriptName[33] = {};
     std::memcpy(scriptName, creature->m_scriptName, sizeof(creature->m_scriptName));
     creature->m_secondDialog = CResRef(m_ruleTables.GetBanterDialogFile(CString(scriptName)));
@@ -90,6 +89,9 @@ bool CVanGame::AddCharacterToParty(int32_t id, int16_t position) {
     }
     EnablePortrait(static_cast<uint8_t>(at), 1);
     ++m_nCharacters;
+    // The footsteps follow the party state, which the count just changed: refreshed before it,
+    // a new member would keep the stranger's channel.
+    creature->SetFootstepChannel();
     return true;
 }
 
@@ -108,7 +110,6 @@ bool CVanGame::RemoveCharacterFromParty(int32_t id, bool& fromOverflow, int keep
     CGameSprite* creature = CGameSprite::FindByHandle(id);
     if (creature == nullptr) return false;
     m_group.Remove(creature);
-    creature->SetFootstepChannel();
     creature->m_gameStats.RecordLeaveParty();
     for (int k = position; k < m_nCharacters - 1; ++k)
         m_characterPortraits[k] = m_characterPortraits[k + 1];
@@ -116,6 +117,8 @@ bool CVanGame::RemoveCharacterFromParty(int32_t id, bool& fromOverflow, int keep
     --m_nCharacters;
     m_characterPortraits[m_nCharacters] = -1;
     EnablePortrait(static_cast<uint8_t>(m_nCharacters), 0);
+    // Refreshed once the creature is out of the portraits, or it would keep the party's channel.
+    creature->SetFootstepChannel();
     // The story mode's spells stay with the party.
     if (m_options.m_bStoryMode != 0) {
         creature->UnapplySpell(CResRef("OHSMODE1"));

@@ -215,9 +215,10 @@ TEST_F(PartyRoster, CompactingTheSlotsSkipsCreaturesThatAreGone) {
     EXPECT_EQ(Portraits(), (std::vector<int32_t>{first->m_id, second->m_id, -1, -1, -1, -1}));
 }
 
-// Joining puts the member's steps on the party's walking channel. Leaving refreshes them while
-// the member still stands in the portraits, so they stay there until the next refresh.
+// Joining puts the member's steps on the party's walking channel and leaving takes them off it:
+// both refresh once the party count has changed.
 TEST_F(PartyRoster, JoiningMovesTheStepsToThePartysChannel) {
+    ASSERT_TRUE(m_app->m_pSoundMixer->Initialize(8, m_app->GetNumberSoundChannels()));
     CGameSprite* member = Creature();
     member->SetFootstepChannel();
     ASSERT_EQ(member->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
@@ -229,7 +230,8 @@ TEST_F(PartyRoster, JoiningMovesTheStepsToThePartysChannel) {
     bool fromOverflow = true;
     ASSERT_TRUE(m_game->RemoveCharacterFromParty(member->m_id, fromOverflow, 0));
     EXPECT_FALSE(fromOverflow);
-    EXPECT_EQ(member->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK_PARTY);
+    EXPECT_EQ(member->m_sndReady.GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
+    EXPECT_EQ(member->m_stepSounds[0].GetChannel(), CGameSprite::SOUND_CHANNEL_WALK);
 }
 
 // A swap refreshes the common lines of the member now at b, then of the one now at a, and stops
