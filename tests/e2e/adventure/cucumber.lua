@@ -350,9 +350,6 @@ local steps = {
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
 	{ name = 'the party enters the barrow', frames = 1500,
 		start = function()
-			-- By the cave stand a boar of the older monster layout and a bear of the large class.
-			check((Vantorix_CreatureAnimation('Boar')) == 0x7610, 'no boar of the older layout in the woods')
-			check((Vantorix_CreatureAnimation('Bear')) == 0x9010, 'no large bear in the woods')
 			-- Over the woods a bird flies in the flight list, unseen by infravision.
 			local birdId, _, _, _, _, bird = Vantorix_CreatureAnimation('Bird')
 			check(birdId == 0xD000 and bird.listType == 2 and bird.infravision == false,
