@@ -343,7 +343,9 @@ local steps = {
 		end,
 		done = function() return (Vantorix_DoorState('Gate')) == true end },
 	look('WOODS'),
-	{ name = 'the battle song hands back to the woods\' song', frames = 1800,
+	-- The fades between songs run on the real clock while the walk counts frames, so the
+	-- hand-back's length in frames changes with the machine's load.
+	{ name = 'the battle song hands back to the woods\' song', frames = 5400,
 		done = function() return battleSongHeard and songPlays(MUSIC_WOODS)() end },
 	{ name = 'the hero walks through the gate', frames = 900,
 		start = function() order('MoveToPoint([500.224])', true) end,
