@@ -10,6 +10,7 @@
 #include "video/QuVidCell.h"
 
 #include "BenchCreatureWorld.h"
+#include "BenchDecodingView.h"
 #include "BenchRatio.h"
 #include "ImageWriters.h"
 #include "TextResources.h"
@@ -23,60 +24,15 @@
 namespace {
 
 constexpr int BANDITS = 100;
-constexpr int SIZE = 256;
+using benchdecode::SIZE;
 constexpr double FRAME_MS = 33.0;
 constexpr uint16_t MELEE[6] = {40, 30, 30, 0, 0, 0};
 // Palette indices of the files: shadow 1, body 2, sword 3, shield 4, helmet 5.
-constexpr uint32_t COLOURS[6] = {0x00FF00, 0x202020, 0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFF00};
+const std::vector<uint32_t> COLOURS = {0x00FF00, 0x202020, 0xFF0000, 0x0000FF, 0x00FFFF, 0xFFFF00};
 
 std::vector<unsigned char> Picture(uint8_t index, uint16_t w, uint16_t h, int16_t cx, int16_t cy) {
-    CBamWriter bam;
-    CBamFrame frame;
-    frame.width = w;
-    frame.height = h;
-    frame.centerX = cx;
-    frame.centerY = cy;
-    frame.pixels = std::vector<uint8_t>(static_cast<size_t>(w) * h, index);
-    const uint16_t at = bam.AddFrame(frame);
-    for (int cycle = 0; cycle < 64; ++cycle)
-        bam.AddCycle(std::vector<uint16_t>(8, at));
-    CPaletteColours palette(256, 0);
-    for (int i = 0; i < 6; ++i)
-        palette[static_cast<size_t>(i)] = COLOURS[i];
-    bam.SetPalette(palette);
-    const CImageBytes bytes = bam.Build();
-    return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    return benchdecode::Picture(COLOURS, 64, index, w, h, cx, cy);
 }
-
-// A view that decodes what it is handed into one surface, the reference point at its middle.
-class COldDecodingView : public CVantorix {
-  public:
-    bool FXPrep(CRect&, uint32_t, const CPoint&, const CPoint&) override { return true; }
-    bool FXLock(CRect&, uint32_t) override { return true; }
-    int FXRender(CVidCell* cell, int, int, uint32_t, int) override { return Decode(cell); }
-    int FXRenderClippingPolys(int, int, int, const CPoint&, const CRect&, uint8_t, uint32_t) override { return 1; }
-    bool FXUnlock(uint32_t, const CRect*, const CPoint&) override { return true; }
-    bool FXBltFromClipped(CRect&, int, int, int, int, uint32_t, CRect) override { return true; }
-    int Decode(CVidCell* cell) {
-        if (cell == nullptr || !cell->GetFrame()) return 0;
-        cell->RealizePalette(0);
-        return cell->Render(m_pixels.data(), SIZE * 4, SIZE / 2, SIZE / 2, CRect(0, 0, SIZE, SIZE), 0, CPoint(0, 0));
-    }
-    // Whether the surface holds a pixel of the shadow's and each layer's colour (read back as
-    // 0x00BBGGRR).
-    bool HoldsEveryLayer() const {
-        for (int i = 1; i < 6; ++i) {
-            const uint32_t c = COLOURS[i];
-            const uint32_t read = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-            bool found = false;
-            for (uint32_t pixel : m_pixels)
-                found = found || (pixel & 0xFFFFFF) == read;
-            if (!found) return false;
-        }
-        return true;
-    }
-    std::vector<uint32_t> m_pixels = std::vector<uint32_t>(SIZE * SIZE, 0);
-};
 
 class COldDollWorld : public CBenchCreatureWorld {
   public:
@@ -135,7 +91,7 @@ void HundredOldDollsDrawn(benchmark::State& state) {
             state.SkipWithError("0x5400 is no older paper doll");
             return;
         }
-    COldDecodingView view;
+    benchdecode::CDecodingView view(COLOURS);
     CBenchRatio ratio;
     for (auto _ : state) {
         ratio.Measured([&] {
@@ -151,7 +107,7 @@ void HundredOldDollsDrawn(benchmark::State& state) {
                     view.Decode(cell);
         });
     }
-    if (!view.HoldsEveryLayer()) state.SkipWithError("a layer was not drawn");
+    if (!view.HoldsEveryColour()) state.SkipWithError("a layer was not drawn");
     ratio.Report(state);
     // Report sets "ms" once both sides ran.
     if (state.counters.count("ms") != 0) state.counters["frame_share"] = state.counters["ms"] / FRAME_MS;
