@@ -86,6 +86,8 @@ void DrawnWolves(benchmark::State& state) {
         }
         CGameSprite* wolf = world.Place(CPoint(i % 20, 2 + 2 * (i / 20)), ENEMY, animation);
         wolf->SetSequence(SEQ_WALK);
+        // Seen by the party: a creature out of everyone's sight is not drawn.
+        wolf->m_nVisibleCountdown = 8;
         wolves.push_back(wolf);
         middles.push_back(CPoint(wolf->m_pos.x, wolf->m_pos.y - 8));
     }
