@@ -17,7 +17,7 @@ namespace {
 using namespace imagedraw;
 using drawtest::SIZE;
 
-const CRect SCREEN(0, 0, SIZE, SIZE);
+using drawtest::SCREEN;
 // The locked rectangle: its top-left corner is the origin particles are drawn relative to.
 const CRect LOCKED(20, 10, 20 + SIZE, 10 + SIZE);
 

@@ -86,7 +86,7 @@ class VidCellDraw : public CImageDrawTest {
     }
 };
 
-const CRect SCREEN(0, 0, drawtest::SIZE, drawtest::SIZE);
+using drawtest::SCREEN;
 
 // ---------------------------------------------------------------------------------------
 // Binding and position

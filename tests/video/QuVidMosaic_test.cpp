@@ -14,7 +14,7 @@ namespace {
 
 using namespace imagedraw;
 
-const CRect SCREEN(0, 0, drawtest::SIZE, drawtest::SIZE);
+using drawtest::SCREEN;
 
 uint32_t Grey(uint32_t v) { return 0xFF000000u | v << 16 | v << 8 | v; }
 

@@ -29,7 +29,7 @@ namespace {
 using namespace imagedraw;
 using drawtest::SIZE;
 
-const CRect SCREEN(0, 0, SIZE, SIZE);
+using drawtest::SCREEN;
 // Palette of the test animations: 0 transparent, then red, blue, white.
 const CPaletteColours PALETTE = {0x00FF00, 0xFF0000, 0x0000FF, 0xFFFFFF};
 constexpr uint8_t RED_INDEX = 1, BLUE_INDEX = 2, WHITE_INDEX = 3;

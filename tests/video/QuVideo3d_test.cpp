@@ -21,7 +21,7 @@ namespace {
 using namespace imagedraw;
 using drawtest::SIZE;
 
-const CRect SCREEN(0, 0, SIZE, SIZE);
+using drawtest::SCREEN;
 
 // The vertices recorded since the last flush, batch by batch.
 struct CRecorded {

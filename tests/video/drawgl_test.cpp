@@ -19,11 +19,11 @@ using drawtest::CDrawPipelineTest;
 using drawtest::Pipeline;
 using drawtest::SIZE;
 
-constexpr uint32_t RED = 0xFF0000FFu;
-constexpr uint32_t GREEN = 0xFF00FF00u;
-constexpr uint32_t BLUE = 0xFFFF0000u;
-constexpr uint32_t WHITE = 0xFFFFFFFFu;
-constexpr uint32_t BLACK = 0xFF000000u;
+using drawtest::RED;
+using drawtest::GREEN;
+using drawtest::BLUE;
+using drawtest::WHITE;
+using drawtest::BLACK;
 
 std::vector<CDrawCommand_GL> Commands() {
     int count = 0;

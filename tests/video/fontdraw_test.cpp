@@ -24,10 +24,10 @@ namespace {
 using drawtest::SIZE;
 
 constexpr uint32_t GREY = 0xFF404040;
-constexpr uint32_t WHITE = 0xFFFFFFFF;
-constexpr uint32_t RED = 0xFF0000FF;
-constexpr uint32_t GREEN = 0xFF00FF00;
-constexpr uint32_t BLUE = 0xFFFF0000;
+using drawtest::WHITE;
+using drawtest::RED;
+using drawtest::GREEN;
+using drawtest::BLUE;
 constexpr int POINTS = 20;
 
 int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
