@@ -14,7 +14,12 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CVidModeDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using drawtest::GREEN;
+using drawtest::RED;
+using drawtest::WHITE;
 using drawtest::SIZE;
 
 using drawtest::SCREEN;

@@ -40,6 +40,7 @@ inline constexpr uint32_t GREEN = 0xFF00FF00u;
 inline constexpr uint32_t BLUE = 0xFFFF0000u;
 inline constexpr uint32_t WHITE = 0xFFFFFFFFu;
 inline constexpr uint32_t BLACK = 0xFF000000u;
+inline constexpr uint32_t GREY = 0xFF404040u; // the image tests' background
 
 // Small programs of the tests' own: every fragment stage is texel times vertex colour except
 // fpTone, which makes the tone vector visible (rgb = luminance x tone.rgb when tone.a is 1).

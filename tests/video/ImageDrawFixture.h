@@ -29,9 +29,9 @@ constexpr int TYPE_PNG = 1035;
 using drawtest::BLACK;
 using drawtest::BLUE;
 using drawtest::GREEN;
+using drawtest::GREY;
 using drawtest::RED;
 using drawtest::WHITE;
-constexpr uint32_t GREY = 0xFF404040u; // the background
 
 // True when each channel of a and b differs by at most tolerance.
 inline bool Near(uint32_t a, uint32_t b, int tolerance = 2) {

@@ -20,7 +20,7 @@
 namespace {
 
 using drawtest::SIZE;
-using imagedraw::GREY;
+using drawtest::GREY;
 using imagedraw::Near;
 
 constexpr int TYPE_TTF = 1034;

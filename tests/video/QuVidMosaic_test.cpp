@@ -12,7 +12,19 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CImageDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using imagedraw::TYPE_BMP;
+using imagedraw::TYPE_MOS;
+using imagedraw::TYPE_PNG;
+using imagedraw::TYPE_PVRZ;
+using imagedraw::TYPE_TIS;
+using drawtest::BLACK;
+using drawtest::BLUE;
+using drawtest::GREEN;
+using drawtest::RED;
+using drawtest::WHITE;
 
 using drawtest::SCREEN;
 

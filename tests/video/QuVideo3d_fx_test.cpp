@@ -26,7 +26,13 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CVidModeDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using imagedraw::TYPE_BAM;
+using drawtest::BLUE;
+using drawtest::RED;
+using drawtest::WHITE;
 using drawtest::SIZE;
 
 using drawtest::SCREEN;

@@ -18,7 +18,12 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CVidModeDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using imagedraw::TYPE_BMP;
+using drawtest::BLACK;
+using drawtest::WHITE;
 using drawtest::SIZE;
 
 using drawtest::SCREEN;
