@@ -12,10 +12,10 @@
 -- its weapon file is "MSKLS" + action, and the blade's steel shows in the frame at facing 4 (drawn
 -- behind the body) and at facing 0 (in front). It carries the sword in its pack, and its script
 -- BMSKEL puts it in its hand (XEquipItem into the weapon slot 35); the case then has it equip the
--- sword it already holds once more, which keeps it in hand. Told to cast, it never shows a "Ca" file (it has
--- none) and its bolt reaches the dummy. Then all three walk up to the dummy and strike it: the
--- boar and the bear from their "G2" files, the skeleton from an attack file with the weapon's.
--- A screenshot is taken. The case big-monsters-mirror runs the same with "Sprite Mirror" 1.
+-- sword it already holds once more, which keeps it in hand. Told to cast, it never shows a "Ca"
+-- file (it has none) and its bolt reaches the dummy. Then all three walk up to the dummy and
+-- strike it: the boar and the bear from their "G2" files, the skeleton from an attack file with
+-- the weapon's. A screenshot is taken. The case big-monsters-mirror runs the same with "Sprite Mirror" 1.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
