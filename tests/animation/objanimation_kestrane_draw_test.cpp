@@ -14,8 +14,8 @@ using KD = CGameAnimationTypeMonsterKestrane;
 class KestraneDrawn : public BigMonsterTest {
   protected:
     static constexpr int SIZE = 64;
-    static constexpr uint32_t BODY = 0x0000FF;   // 0x00RRGGBB: blue
-    static constexpr uint32_t WEAPON = 0xFF0000; // red
+    static constexpr uint32_t BODY = 0x00FF00;   // 0x00RRGGBB: green
+    static constexpr uint32_t WEAPON = 0xFF00FF; // magenta
     void SetUp() override {
         BigMonsterTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(m_window.Open(SIZE));
@@ -31,9 +31,9 @@ class KestraneDrawn : public BigMonsterTest {
         m_window.Close();
         BigMonsterTest::TearDown();
     }
-    // Body frames 10 x 20 blue, centred at (5, 18); weapon frames 30 x 6 red, centred at (2, 3): at
-    // the point (32, 40) the body covers x 27..36, y 22..41, the weapon x 30..59 (mirrored 4..33),
-    // y 37..42. The "E" files too (unread while the west files are mirrored).
+    // Body frames 10 x 20 green, centred at (5, 18); weapon frames 30 x 6 magenta, centred at
+    // (2, 3): at the point (32, 40) the body covers x 27..36, y 22..41, the weapon x 30..59
+    // (mirrored 4..33), y 37..42. The "E" files too (unread while the west files are mirrored).
     void ServeMonster(bool east) {
         for (const char* code : KD::ACTION_CODES) {
             ServeFile(std::string("MSKE") + code, 10, 20, 5, 18, BODY);
@@ -58,12 +58,13 @@ class KestraneDrawn : public BigMonsterTest {
         monster.Render(&m_area->m_cVantorix, &m_mode, rect, at, reference, 0, 0xFFFFFF, bounds, 0, 0, 0, 0, nullptr);
         return ReadFrame(SIZE);
     }
-    // 'b' for the body's blue, 'w' for the weapon's red, '.' for neither.
+    // 'b' for the body's green, 'w' for the weapon's magenta, '.' for neither.
     static char Colour(const std::vector<uint32_t>& frame, int x, int y) {
         const uint32_t pixel = FramePixel(frame, SIZE, x, y); // 0x00BBGGRR
-        const int red = static_cast<int>(pixel & 0xFF), blue = static_cast<int>(pixel >> 16 & 0xFF);
-        if (blue >= 0xC0 && red < 0x40) return 'b';
-        if (red >= 0xC0 && blue < 0x40) return 'w';
+        const int red = static_cast<int>(pixel & 0xFF), green = static_cast<int>(pixel >> 8 & 0xFF),
+                  blue = static_cast<int>(pixel >> 16 & 0xFF);
+        if (green >= 0xC0 && red < 0x40 && blue < 0x40) return 'b';
+        if (red >= 0xC0 && blue >= 0xC0 && green < 0x40) return 'w';
         return '.';
     }
 

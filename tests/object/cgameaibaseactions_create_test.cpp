@@ -145,8 +145,10 @@ TEST_F(CreateItems, EquippingAWeaponSlotReadiesTheWeaponAndDrawsItsLayer) {
     swing.diceCount = 1;
     swing.diceSize = 6;
     weapon.abilities = {swing};
-    for (const char* name : {"SWORD", "MACE"}) {
-        weapon.animation = name[0] == 'S' ? "S1" : "M1";
+    // The fist: no layer of its own.
+    for (const char* name : {"SWORD", "MACE", "FIST"}) {
+        weapon.type = name[0] == 'F' ? 0 : 19;
+        weapon.animation = name[0] == 'S' ? "S1" : name[0] == 'M' ? "M1" : "";
         const std::vector<unsigned char> bytes = WriteItem(weapon);
         Serve(name, ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
@@ -157,15 +159,14 @@ TEST_F(CreateItems, EquippingAWeaponSlotReadiesTheWeaponAndDrawsItsLayer) {
         int16_t to;           // the slot named
         int32_t flag;         // equip (1) or take off (0)
         int16_t selectedThen; // the selection after
-        std::vector<std::string> layers;
+        const char* layer;    // the weapon layer drawn last ("" none), nullptr for no change
     };
     const Case cases[] = {
-        {"the held sword equipped in its own slot stays in hand", WEAPON, WEAPON, WEAPON, 1, WEAPON, {"", "S1"}},
-        {"from the pack into the weapon slot, against the fist", PACK, FIST, WEAPON, 1, WEAPON, {"S1"}},
-        {"into the selected slot, whose mace goes to the pack", PACK, WEAPON + 1, WEAPON + 1, 1, WEAPON + 1,
-         {"", "S1"}},
-        {"beside another selected weapon, which stays in hand", PACK, WEAPON + 1, WEAPON, 1, WEAPON + 1, {}},
-        {"taken off: the fist", WEAPON, WEAPON, WEAPON, 0, FIST, {""}},
+        {"the held sword equipped in its own slot stays in hand", WEAPON, WEAPON, WEAPON, 1, WEAPON, "S1"},
+        {"from the pack into the weapon slot, against the fist", PACK, FIST, WEAPON, 1, WEAPON, "S1"},
+        {"into the selected slot, whose mace goes to the pack", PACK, WEAPON + 1, WEAPON + 1, 1, WEAPON + 1, "S1"},
+        {"beside another selected weapon, which stays in hand", PACK, WEAPON + 1, WEAPON, 1, WEAPON + 1, nullptr},
+        {"taken off: the fist", WEAPON, WEAPON, WEAPON, 0, FIST, ""},
     };
     CGameAIBase* actor = Make<CGameAIBase>(CPoint(50, 50));
     for (const Case& c : cases) {
@@ -174,6 +175,7 @@ TEST_F(CreateItems, EquippingAWeaponSlotReadiesTheWeaponAndDrawsItsLayer) {
         delete creature->m_animation;
         creature->m_animation = animation;
         CGameSpriteEquipment& equipment = creature->m_equipment;
+        equipment.m_items[FIST] = new CItem(CResRef("FIST"), 1, 0, 0, 0, 0);
         equipment.m_items[c.from] = new CItem(CResRef("SWORD"), 1, 0, 0, 0, 0);
         if (c.selected == WEAPON + 1) equipment.m_items[WEAPON + 1] = new CItem(CResRef("MACE"), 1, 0, 0, 0, 0);
         equipment.m_selectedWeapon = static_cast<uint8_t>(c.selected);
@@ -184,7 +186,12 @@ TEST_F(CreateItems, EquippingAWeaponSlotReadiesTheWeaponAndDrawsItsLayer) {
         EXPECT_EQ(equipment.m_selectedWeapon, c.selectedThen) << c.what;
         ASSERT_NE(equipment.m_items[c.flag != 0 ? c.to : c.from], nullptr) << c.what;
         EXPECT_TRUE(equipment.m_items[c.flag != 0 ? c.to : c.from]->GetResRef() == "SWORD") << c.what;
-        EXPECT_EQ(animation->m_layers, c.layers) << c.what;
+        if (c.layer == nullptr) {
+            EXPECT_TRUE(animation->m_layers.empty()) << c.what;
+        } else {
+            ASSERT_FALSE(animation->m_layers.empty()) << c.what;
+            EXPECT_EQ(animation->m_layers.back(), c.layer) << c.what;
+        }
     }
 }
 

@@ -348,6 +348,9 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
                 auto* group = dynamic_cast<CGameAnimationTypeGroupFiles*>(again.get());
                 auto* kestrane = dynamic_cast<CGameAnimationTypeMonsterKestrane*>(again.get());
                 if (kestrane != nullptr) kestrane->EquipWeapon("S1", nullptr, 0, nullptr);
+                // A creature stands ready first: the attack round keeps the group shown before it
+                // (the sixteen-direction class starts on a "G1" group its file does not hold).
+                again->SetSequence(7);
                 for (int16_t sequence = 0; sequence <= 16; ++sequence)
                     for (int16_t facing = 0; facing < 16; ++facing) {
                         again->ChangeDirection(facing);

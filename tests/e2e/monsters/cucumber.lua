@@ -196,12 +196,17 @@ e2e.run(function(frames)
 					'standing %s', seen.brownAwake[beast.name], beast.name))
 			end
 			check(Vantorix_Screenshot() == true, 'no screenshot')
-			return string.format('the boar, the bear and the stag slept in their dying groups (%d, %d and %d ' ..
-				'brown pixels), got up through the awake sequence when roused and stood at facing 12 from their ' ..
-				'"E" files (%d, %d and %d)', seen.brownAsleep.Boar, seen.brownAsleep.Bear, seen.brownAsleep.Stag,
-				seen.brownAwake.Boar, seen.brownAwake.Bear, seen.brownAwake.Stag)
+			-- The picture is written at the next frames.
+			waitUntil = frames + 10
+			phase = 'shot'
 		end
 		return nil
+	end
+	if phase == 'shot' then
+		return string.format('the boar, the bear and the stag slept in their dying groups (%d, %d and %d ' ..
+			'brown pixels), got up through the awake sequence when roused and stood at facing 12 from their ' ..
+			'"E" files (%d, %d and %d)', seen.brownAsleep.Boar, seen.brownAsleep.Bear, seen.brownAsleep.Stag,
+			seen.brownAwake.Boar, seen.brownAwake.Bear, seen.brownAwake.Stag)
 	end
 	return nil
 end)
