@@ -9,8 +9,10 @@
 -- 8 x group + facing / 2; the stag's "G2" group 3, cycle 16 x group + facing), and its brown shows
 -- over its point (pixels read back). The dummy rouses them (SPWAKE, opcode 2): each gets up
 -- through the awake sequence (1) in the same group, stands again (ready or head turn) and, turned
--- to facing 12, shows its "E" file's cycle at that facing, read back with the facing itself; its
--- brown shows again. A screenshot closes it.
+-- to facing 12, shows its "E" file's cycle at that facing (with "Sprite Mirror" 1, in the case
+-- monsters-mirror, the west file's cycle drawn mirrored), read back with the facing itself; its
+-- brown shows again. After a screenshot each walks a few steps, on its walking group at the cycle
+-- of its facing (the sixteen-direction class's own walking case under the mirror).
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -19,17 +21,19 @@ local AREA = 'AREA37'
 local DUMMY = 'Dummy'
 local FRAMES = 1800
 local SLEEPING = 0x1
-local SEQ_AWAKE, SEQ_HEAD_TURN, SEQ_READY, SEQ_SLEEP = 1, 6, 7, 16
+local SEQ_AWAKE, SEQ_HEAD_TURN, SEQ_READY, SEQ_WALK, SEQ_SLEEP = 1, 6, 7, 10, 16
+local program = options ~= nil and options['Program Options'] or nil
+local MIRROR = tonumber(program ~= nil and program['Sprite Mirror'] or nil) == 1
 
 -- Each beast's files and groups, the cycles of a group (16: one a facing), its figure's size (the
 -- box where its brown is counted) and the brown pixels it shows at the least.
 local BEASTS = {
 	{name = 'Boar', id = 0x7610, prefix = 'MBOA', sleep = {'G1', 4}, ready = {'G1', 1}, turn = {'G1', 2},
-		cycles = 8, size = 32, least = 20},
+		walk = {'G1', 0}, to = '[120.30]', cycles = 8, size = 32, least = 20},
 	{name = 'Bear', id = 0x9010, prefix = 'MBEA', sleep = {'G3', 2}, ready = {'G1', 1}, turn = {'G1', 0},
-		cycles = 8, size = 56, least = 40},
+		walk = {'G1', 2}, to = '[130.100]', cycles = 8, size = 56, least = 40},
 	{name = 'Stag', id = 0xA010, prefix = 'MSTG', sleep = {'G2', 3}, ready = {'G2', 1}, turn = {'G2', 0},
-		cycles = 16, size = 44, least = 30},
+		walk = {'G1', 0}, to = '[236.30]', cycles = 16, size = 44, least = 30},
 }
 
 local function bit(word, mask)
@@ -46,20 +50,31 @@ local function facingOf(name)
 	return direction
 end
 
--- The file and cycle of a facing in a group of eight cycles (one a facing pair) or sixteen, west
--- files up to facing 9, then the "E" files.
-local function expected(beast, code, group, facing)
-	local cycle = beast.cycles * group + (beast.cycles == 16 and facing or math.floor(facing / 2))
-	if facing <= 9 then return beast.prefix .. code, cycle end
-	return beast.prefix .. code .. 'E', cycle
+-- The file, cycle and mirroring of a facing in a group of eight cycles (one a facing pair) or
+-- sixteen (one a facing): west files up to facing 9, then the "E" files, or with "Sprite Mirror" 1
+-- the west file drawn mirrored at the cycle of facing (17 - f) mod 16 (the sixteen-direction
+-- class's walking group at cycle 16 - f).
+local function expected(beast, code, group, facing, walking)
+	local sixteen = beast.cycles == 16
+	local cycle = beast.cycles * group + (sixteen and facing or math.floor(facing / 2))
+	if facing <= 9 then return beast.prefix .. code, cycle, false end
+	if not MIRROR then return beast.prefix .. code .. 'E', cycle, false end
+	local west = (17 - facing) % 16
+	if sixteen then
+		cycle = walking and 16 - facing or 16 * group + west
+	else
+		cycle = 8 * group + math.floor(west / 2)
+	end
+	return beast.prefix .. code, cycle, true
 end
 
-local function checkShown(beast, now, pair, what)
+local function checkShown(beast, now, pair, what, walking)
 	local facing = facingOf(beast.name)
-	local file, cycle = expected(beast, pair[1], pair[2], facing)
+	local file, cycle, mirrored = expected(beast, pair[1], pair[2], facing, walking)
 	check(now.body == file and now.cycle == cycle, string.format('%s %s at facing %d shows %s cycle %d, not %s ' ..
 		'cycle %d', beast.name, what, facing, tostring(now.body), now.cycle, file, cycle))
-	check(now.mirrored == false, beast.name .. ' ' .. what .. ' is drawn mirrored')
+	check(now.mirrored == mirrored, string.format('%s %s is drawn mirrored: %s', beast.name, what,
+		tostring(now.mirrored)))
 end
 
 -- The beasts' brown (never the grass's green nor the stone's grey) as the light shades it.
@@ -83,7 +98,7 @@ end
 local phase = 'start'
 local waitUntil = 0
 local read = nil
-local seen = {brownAsleep = {}, brownAwake = {}, awake = {}, stood = {}}
+local seen = {brownAsleep = {}, brownAwake = {}, awake = {}, stood = {}, walking = {}, walked = {}}
 
 e2e.run(function(frames)
 	if frames == 1 then
@@ -196,17 +211,37 @@ e2e.run(function(frames)
 					'standing %s', seen.brownAwake[beast.name], beast.name))
 			end
 			check(Vantorix_Screenshot() == true, 'no screenshot')
-			-- The picture is written at the next frames.
-			waitUntil = frames + 10
-			phase = 'shot'
+			for _, beast in ipairs(BEASTS) do
+				check(Vantorix_CreatureAction(beast.name, 'MoveToPoint(' .. beast.to .. ')', true) == true,
+					beast.name .. ' was not told to walk')
+			end
+			phase = 'walk'
 		end
+		return nil
+	end
+	if phase == 'walk' then
+		local done = true
+		for _, beast in ipairs(BEASTS) do
+			local now = shows(beast.name)
+			-- A few frames into the walk, once the beast has turned to its way.
+			if now.sequence == SEQ_WALK and not seen.walked[beast.name] then
+				seen.walking[beast.name] = (seen.walking[beast.name] or 0) + 1
+				if seen.walking[beast.name] >= 6 then
+					checkShown(beast, now, beast.walk, 'walking', true)
+					seen.walked[beast.name] = facingOf(beast.name)
+				end
+			end
+			if not seen.walked[beast.name] then done = false end
+		end
+		if done then phase = 'shot' end
 		return nil
 	end
 	if phase == 'shot' then
 		return string.format('the boar, the bear and the stag slept in their dying groups (%d, %d and %d ' ..
-			'brown pixels), got up through the awake sequence when roused and stood at facing 12 from their ' ..
-			'"E" files (%d, %d and %d)', seen.brownAsleep.Boar, seen.brownAsleep.Bear, seen.brownAsleep.Stag,
-			seen.brownAwake.Boar, seen.brownAwake.Bear, seen.brownAwake.Stag)
+			'brown pixels), got up through the awake sequence when roused, stood at facing 12 (%d, %d and %d; ' ..
+			'mirror %s) and walked at the facings %d, %d and %d', seen.brownAsleep.Boar, seen.brownAsleep.Bear,
+			seen.brownAsleep.Stag, seen.brownAwake.Boar, seen.brownAwake.Bear, seen.brownAwake.Stag, tostring(MIRROR),
+			seen.walked.Boar, seen.walked.Bear, seen.walked.Stag)
 	end
 	return nil
 end)
