@@ -15,6 +15,7 @@ local stage = 'joining'
 local partySince = nil
 local sideSeen = false
 local sideGone = false
+local heldParty = nil
 
 local function partyLine()
 	local parts = {}
@@ -74,6 +75,7 @@ e2e.run(function(frames)
 			return nil
 		end
 		partySince = frames
+		heldParty = party
 		print('join-game client: the party came, the save signal 2 is answered')
 		return nil
 	end
@@ -100,5 +102,5 @@ e2e.run(function(frames)
 		return nil
 	end
 	e2e.check(Vantorix_VisibleArea() == nil, 'the game stays after the session closed')
-	return 'held the host party ' .. party .. ', lost the side room with the host and left at the end'
+	return 'held the host party ' .. heldParty .. ', lost the side room with the host and left at the end'
 end)
