@@ -198,7 +198,30 @@ int Vantorix_MpCanSave(lua_State* L) {
     return 2;
 }
 
+// Vantorix_MpLoadSideArea(name) -> whether the area is loaded here, loading it without showing
+// it (the visible area stays): an area nobody stands in, as the delete-area poll wants one.
+int Vantorix_MpLoadSideArea(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    CVanGame* game = Game();
+    if (game == nullptr || game->m_bGameLoaded == 0) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lua_pushboolean(L, game->LoadArea(CString(name), CVanGame::RANDOM_LOADING_SCREEN, 0, 0) != nullptr);
+    return 1;
+}
+
+// Vantorix_AreaLoaded(name) -> whether an area of that name is loaded here.
+int Vantorix_AreaLoaded(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    CVanGame* game = Game();
+    lua_pushboolean(L, game != nullptr && game->GetArea(CString(name)) != nullptr);
+    return 1;
+}
+
 void registerPartyNetAutomation(lua_State* L) {
+    lua_register(L, "Vantorix_MpLoadSideArea", Vantorix_MpLoadSideArea);
+    lua_register(L, "Vantorix_AreaLoaded", Vantorix_AreaLoaded);
     lua_register(L, "Vantorix_MpCanSave", Vantorix_MpCanSave);
     lua_register(L, "Vantorix_SetNetworkVersion", Vantorix_SetNetworkVersion);
     lua_register(L, "Vantorix_SessionEnd", Vantorix_SessionEnd);

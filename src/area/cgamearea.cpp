@@ -446,8 +446,6 @@ void CGameArea::AIUpdate() {
     if (!m_bAreaLoaded) return;
     SortLists();
     if (m_activationCountdown > 0) --m_activationCountdown;
-    // The battle countdown: the area counts as in combat while it is positive.
-    if (m_combatCounter > 0) --m_combatCounter;
 
     CVanGame* game = Game();
     const uint8_t active = game != nullptr ? game->m_worldTimer.m_active : 0;

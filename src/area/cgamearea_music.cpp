@@ -30,7 +30,9 @@ void CGameArea::PlaySong(int16_t slot, uint32_t transition, int announce) {
     if (slot == BATTLE_SLOT) {
         fromStart = 1;
         if (m_battleSongCounter <= BATTLE_SONG_RESTART) {
+            // A battle begins: the area is in combat for as long as the song runs.
             m_battleSongCounter = BATTLE_SONG_COUNTER;
+            m_combatCounter = BATTLE_SONG_COUNTER;
             if (announce != 0 && g_pKorvanQuorin != nullptr)
                 g_pKorvanQuorin->m_cMessageHandler.AddMessage(new CMessageStartCombatMusic(m_areaAIId, m_areaAIId), 0);
         }
@@ -245,8 +247,10 @@ void CGameArea::UpdateMusic() {
         if (m_battleSongCounter <= 0 && m_nCurrentSong == BATTLE_SLOT) {
             PlaySong(SONG_TIME_OF_DAY, TRANSITION_LONG_FADE, 1);
         } else if (m_battleSongCounter > 0 && m_nCurrentSong != BATTLE_SLOT) {
+            // The battle under way gets its song back; its counter runs on. (Where no song plays,
+            // the slot is forgotten every update: refilling the counter here kept the battle
+            // going for ever.)
             m_nCurrentSong = BATTLE_SLOT;
-            if (m_battleSongCounter <= BATTLE_SONG_RESTART) m_battleSongCounter = BATTLE_SONG_COUNTER;
             start(GetSong(BATTLE_SLOT), TRANSITION_FADE, 1);
         }
     }

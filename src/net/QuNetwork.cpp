@@ -35,6 +35,15 @@ bool EnumPlayersCallback(int id, int kind, const char* name, unsigned flags, voi
     return true;
 }
 
+// Whether a slot holds a player the transport no longer has.
+bool SlotsOutOfDate(CNetwork& network) {
+    for (int slot = 0; slot < CNetwork::MAX_PLAYERS; ++slot)
+        if (network.m_pPlayerID[slot] != 0 &&
+            network.GetDirectPlayInterface()->GetPlayer(network.m_pPlayerID[slot]) == nullptr)
+            return true;
+    return false;
+}
+
 int SessionInt(lua_State* L, int session, const char* field) {
     double value = 0;
     if (!netSessionNumber(L, session, field, value) || !(value > -2147483648.0 && value < 2147483648.0)) return 0;
@@ -344,7 +353,9 @@ int CNetwork::CheckSessionStatus(unsigned char refresh) {
             if (wanted <= MAX_PLAYERS) m_nMaxPlayers = wanted;
             if (m_bHosting) SetInSessionOptions();
         }
-        if (players != m_nTotalPlayers) EnumeratePlayers(1);
+        // A player who left and another who came in the same pass keep the count: the slots
+        // are checked against the transport's players as well.
+        if (players != m_nTotalPlayers || SlotsOutOfDate(*this)) EnumeratePlayers(1);
     }
     if (m_bSessionOpen && !m_bHosting && !m_dpWrapper.IsConnected()) {
         NetworkLog("Lost connection");

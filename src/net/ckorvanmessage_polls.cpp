@@ -212,6 +212,7 @@ bool CKorvanMessage::OnCloseSessionStartPoll(int senderSlot, const uint8_t* mess
         return false;
     }
     CloseSessionReturnBallot(1);
+    Network().NetworkLog("Close session poll: voted to close, leaving the session");
     // The ballot leaves before the session closes.
     if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cMessageHandler.AsynchronousUpdate();
     Network().ThreadLoop();

@@ -46,8 +46,7 @@ bool CScreenMultiPlayer::OnMainDoneButtonClick() {
     }
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
     layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_GAME);
-    g_pKorvanQuorin->m_cNetwork.NetworkLog("Waiting for client start game (loaded) signal(s)...");
-    m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
+    BeginHostWait("Waiting for client start game (loaded) signal(s)...");
     m_nStartStep = START_HOST_WAIT_LOADED;
     return true;
 }
@@ -100,14 +99,35 @@ bool CScreenMultiPlayer::LoadHostGameClient() {
     return true;
 }
 
+void CScreenMultiPlayer::BeginHostWait(const char* line) {
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    bar.m_bTimeoutActive = 1;
+    bar.m_nTimeoutCounter = g_pKorvanQuorin->m_cKorvanMessage.m_nSignalSecondsToTimeout;
+    g_pKorvanQuorin->m_cNetwork.NetworkLog(line);
+    m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
+}
+
+void CScreenMultiPlayer::ShowHostTimeout(uint8_t shown, int32_t seconds) {
+    CProgressBar& bar = g_pKorvanQuorin->m_cProgressBar;
+    if (bar.m_bTimeoutActive == shown && bar.m_nTimeoutCounter == seconds) return;
+    bar.m_bTimeoutActive = shown;
+    bar.m_nTimeoutCounter = seconds;
+    g_pKorvanQuorin->m_cKorvanMessage.SendProgressBarStatus(bar.m_nActionProgress, bar.m_nActionTarget, bar.m_bWaiting,
+                                                            bar.m_nWaitingReason, shown, static_cast<uint32_t>(seconds));
+}
+
 bool CScreenMultiPlayer::HostWaitPass(uint8_t value) {
     CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
     if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER, value) != 0) return true;
     const uint32_t elapsed = CQuorin::m_pfnGetTicks() - m_nStartWaitBegan;
-    if (elapsed >= static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u) {
+    const int32_t timeout = layer.m_nSignalSecondsToTimeout;
+    if (elapsed >= static_cast<uint32_t>(timeout) * 1000u) {
+        ShowHostTimeout(1, 0);
         layer.KickOutWaitingForSignal(CKorvanMessage::SIGNAL_SERVER, value);
         return layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER, value) != 0;
     }
+    // The count-down the bar shows, here and, through the progress status, on every client.
+    ShowHostTimeout(1, timeout - static_cast<int32_t>(elapsed / 1000u));
     return false;
 }
 
@@ -144,13 +164,14 @@ void CScreenMultiPlayer::StartGameStep() {
         if (!HostWaitPass(SIGNAL_START_LOADED)) return;
         layer.BroadcastDemandCharacterSlotReply(1, 0, 1);
         layer.SendSignal(CKorvanMessage::SIGNAL_ALL_CLIENTS, SIGNAL_START_PARTY);
-        network.NetworkLog("Waiting for client start game (entered) signal(s)...");
-        m_nStartWaitBegan = CQuorin::m_pfnGetTicks();
+        BeginHostWait("Waiting for client start game (entered) signal(s)...");
         m_nStartStep = START_HOST_WAIT_ENTERED;
         return;
     case START_HOST_WAIT_ENTERED:
         if (!HostWaitPass(SIGNAL_START_ENTERED)) return;
         network.NetworkLog("Game started");
+        // The start is over: no count-down shows any more, here or on the clients.
+        ShowHostTimeout(0, g_pKorvanQuorin->m_cProgressBar.m_nTimeoutCounter);
         EnterWorld();
         return;
     case START_CLIENT_WAIT_GAME:

@@ -66,8 +66,16 @@ class CScreenMultiPlayer : public CKorvanEngine {
     bool StartNewGameHost();
     // Client: the host's resources and the area its characters appear in.
     bool LoadHostGameClient();
-    // Host: one pass of a wait for every client's signal; true once all are in. Past the
-    // time-out the silent players are removed.
+    // Host: one pass of a wait for every client's signal; true once all are in.
+    // Past the time-out the silent players are removed. Each pass shows the seconds left on
+    // the progress bar (its time-out count) and sends the progress status to every client
+    // when they change.
     bool HostWaitPass(uint8_t value);
+    // Host: a wait begins: the bar shows the whole time-out, the line goes to the network log
+    // and the time is noted.
+    void BeginHostWait(const char* line);
+    // Host: the bar's time-out display becomes shown/seconds; when that changes it, the
+    // progress status goes to every client.
+    void ShowHostTimeout(uint8_t shown, int32_t seconds);
     void EnterWorld();
 };

@@ -46,6 +46,7 @@ void CScreenWorld::OnHelpButtonClick() {
 }
 
 void CScreenWorld::AsynchronousUpdate(int) {
+    if (EndCreditsStep()) return;
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr || !game->m_bGameLoaded) return;
 
@@ -87,6 +88,8 @@ void CScreenWorld::AsynchronousUpdate(int) {
     for (CGameArea* area : game->m_gameAreas) {
         if (area != nullptr) area->AIUpdate();
     }
+    if (g_pKorvanQuorin->IsMultiplayer() && g_pKorvanQuorin->IsHosting() && !game->InCutScene())
+        DeleteAreaMultiplayer();
     // The objects count a jump through the world time they read; it is told once.
     m_nSkippedTicks = 0;
     game->m_moveListDelayed.AIUpdate(game->m_moveList);

@@ -81,6 +81,22 @@ class CScreenWorld : public CKorvanEngine {
     // nothing. Not the visible area nor the master area, nor one a party member stands in, nor
     // one that could not be written: false, logged, the area stays.
     bool DeleteArea(CGameArea* area);
+    // The host's delete-area poll, one step an update (not in a cut scene): without a poll,
+    // the first area nobody needs (see MayDeleteAreaMultiplayer) from a random slot on is put
+    // to the vote; a complete poll removes the area on every machine when every client said
+    // yes and it still qualifies (else the area stays and the clients hear so); an incomplete
+    // one is cancelled when its area went and sent again once its resend time has passed.
+    void DeleteAreaMultiplayer();
+    // An area the poll may remove: loaded, no party member in it, not the master area nor
+    // the visible one, not in the session's stored party locations.
+    bool MayDeleteAreaMultiplayer(const CGameArea* area) const;
+    // While the end-credits flag is set, at the start of every update: a host of a session
+    // runs the close-session poll to its end (every client votes and leaves); once every
+    // remaining player's end-of-game signal is in (at once outside a session), the start
+    // screen readies the credits and shows, a session is left through the connection screen
+    // with the terminated message, the game is destroyed and the flag cleared. True when the
+    // update ends here.
+    bool EndCreditsStep();
     // The group leader's list of the ground items in sight, for the quick-loot panel.
     void UpdateGroundItems() override;
 

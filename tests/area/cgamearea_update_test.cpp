@@ -229,7 +229,7 @@ TEST_F(AreaUpdate, TheListenerStandsAtTheViewCentreOnlyOverExploredGround) {
 }
 
 // The battle counter: a battle song started at 30 or less runs 150 updates, a higher counter is
-// kept; it runs down to 0, where the time-of-day song returns, and on to -45, where it rests.
+// kept; a battle under way gets its song back without a new count; it runs down to 0, where the time-of-day song returns, and on to -45, where it rests.
 TEST_F(AreaUpdate, TheBattleCounterRunsThroughItsDeadZone) {
     const struct {
         int16_t slot;
@@ -237,7 +237,7 @@ TEST_F(AreaUpdate, TheBattleCounterRunsThroughItsDeadZone) {
         int16_t slotAfter;
         int32_t counterAfter;
     } cases[] = {
-        {0, 10, 3, 150},                                                 // battle starts, counter raised
+        {0, 10, 3, 9},                                                   // battle song back, counter runs on
         {0, 90, 3, 89},                                                  // battle starts, counter kept
         {3, 1, CGameArea::SONG_TIME_OF_DAY, 0},                          // battle over
         {0, 0, 0, -1},                                                   // dead zone: no battle song
@@ -256,6 +256,41 @@ TEST_F(AreaUpdate, TheBattleCounterRunsThroughItsDeadZone) {
     m_area->m_battleSongCounter = 90;
     m_area->PlaySong(3, 3, 0);
     EXPECT_EQ(m_area->m_battleSongCounter, 90);
+}
+
+// Where no song can be heard (the mixer plays nothing and the world screen does not hold the
+// music), the area forgets its song each update; the battle still runs out and rests in its
+// dead zone instead of starting again at 30, so the area leaves combat and a game can be saved.
+TEST_F(AreaUpdate, ABattleNobodyHearsStillEnds) {
+    ASSERT_EQ(m_app->GetSoundMixer()->GetCurrentSong(), -1);
+    m_game->m_worldTimer.m_gameTime = 50000;
+    ReadyMusic(0, CGameArea::BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE);
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    m_area->PlaySong(3, 3, 0);
+    ASSERT_EQ(m_area->m_battleSongCounter, CGameArea::BATTLE_SONG_COUNTER);
+    int updates = 0;
+    while (m_area->m_battleSongCounter > CGameArea::BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE && updates < 1000) {
+        m_area->UpdateMusic();
+        ++updates;
+    }
+    EXPECT_EQ(m_area->m_battleSongCounter, CGameArea::BATTLE_SONG_COUNTER_POST_SONG_DEAD_ZONE);
+    EXPECT_LT(updates, 1000);
+    EXPECT_NE(m_area->m_nCurrentSong, 3);
+    uint32_t reason = 0;
+    EXPECT_EQ(m_area->CanSaveGame(reason, 0, 1), 1) << std::hex << reason;
+}
+
+// A battle that begins (the battle song's counter refilled) starts the area's combat countdown
+// at 150; each area update takes one off it, once; a battle song already running leaves it.
+TEST_F(AreaUpdate, ABeginningBattleRaisesTheCombatCountdownWhichEachUpdateCountsDownOnce) {
+    m_area->m_battleSongCounter = 0;
+    m_area->PlaySong(3, 3, 0);
+    EXPECT_EQ(m_area->m_combatCounter, CGameArea::BATTLE_SONG_COUNTER);
+    m_area->AIUpdate();
+    EXPECT_EQ(m_area->m_combatCounter, CGameArea::BATTLE_SONG_COUNTER - 1);
+    m_area->m_combatCounter = 10;
+    m_area->PlaySong(3, 3, 0);
+    EXPECT_EQ(m_area->m_combatCounter, 10);
 }
 
 TEST_F(AreaUpdate, TheStoreScreenRunsTheCounterDownButChangesNoSong) {

@@ -253,7 +253,11 @@ TEST(Network, CheckSessionStatusFollowsThePlayerLimit) {
     const struct { int players, limit, expected; } cases[] = {{3, 3, 3}, {2, 4, 3}, {1, 6, 2}, {3, 2, 2}};
     const std::vector<std::pair<int, const char*>> all = {{1, "a"}, {2, "b"}, {3, "c"}};
     for (const auto& c : cases) {
-        SlotsFixture fixture(1, std::vector<std::pair<int, const char*>>(all.begin(), all.begin() + c.players));
+        const std::vector<std::pair<int, const char*>> players(all.begin(), all.begin() + c.players);
+        SlotsFixture fixture(1, players);
+        // The transport has the players the slots hold.
+        for (const auto& player : players)
+            fixture.network.GetDirectPlayInterface()->AddPlayer(player.first, player.second, "", 0, nullptr);
         fixture.network.m_nSession = 1;
         fixture.context.m_playerLimit = c.limit;
         const std::string entry = "mp_sessions[1] = {players = " + std::to_string(c.players) + ", max_players = 9}";
@@ -261,7 +265,33 @@ TEST(Network, CheckSessionStatusFollowsThePlayerLimit) {
         fixture.network.m_bHosting = 1;
         fixture.network.CheckSessionStatus(1);
         EXPECT_EQ(fixture.network.m_nMaxPlayers, c.expected) << c.players << " of " << c.limit;
+        fixture.network.GetDirectPlayInterface()->DestroyPlayers();
     }
+}
+
+// One player leaves and another comes between two passes: the count is the same, and the slots
+// still follow the transport's players (the old one's slot is freed, the new one gets one).
+TEST(Network, ALeaverAndANewcomerInOnePassAreBothSeen) {
+    SlotsFixture fixture(1, {{1, "alice"}, {2, "carol"}});
+    CNetwork& network = fixture.network;
+    network.m_bHosting = 1;
+    network.m_nSession = 1;
+    fixture.context.m_playerLimit = 6;
+    DPWrapper* wrapper = network.GetDirectPlayInterface();
+    wrapper->AddPlayer(1, "alice", "", 1, nullptr);
+    wrapper->AddPlayer(2, "carol", "", 0, nullptr);
+    fixture.context.Run("mp_sessions[1] = {players = 2, max_players = 3}");
+    network.CheckSessionStatus(1);
+    ASSERT_EQ(network.FindPlayerLocationByID(2, 1), 1) << "nothing changed yet";
+    wrapper->DestroyPlayer(2);
+    wrapper->AddPlayer(3, "bob", "", 0, nullptr);
+    fixture.context.Run("mp_sessions[1].players = 2");
+    network.CheckSessionStatus(1);
+    EXPECT_EQ(network.FindPlayerLocationByID(2, 1), -1) << "the leaver's slot is freed";
+    EXPECT_NE(network.FindPlayerLocationByID(3, 1), -1) << "the newcomer has a slot";
+    EXPECT_EQ(network.m_nTotalPlayers, 2);
+    EXPECT_EQ(network.m_bSessionOpen, 1);
+    wrapper->DestroyPlayers();
 }
 
 TEST(Network, CrcAndByteOrderHelpers) {

@@ -141,6 +141,61 @@ TEST_F(LobbyStart, AClientSilentPastTheTimeOutIsRemovedAndTheStartGoesOn) {
     EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_ENTERED);
 }
 
+// The host's waits count down on the progress bar: the whole time-out when a wait begins, the
+// seconds left as they change, each change sent to the clients as a progress status (its
+// time-out bytes the host's), 0 when the silent machine is removed; the start's end hides it
+// everywhere.
+TEST_F(LobbyStart, TheWaitsCountDownOnTheBarAndEveryClientIsTold) {
+    Open(true);
+    Settings().InitializeSettings();
+    const CProgressBar& bar = m_app->m_cProgressBar;
+    const int32_t timeout = Layer().m_nSignalSecondsToTimeout;
+    ASSERT_GT(timeout, 3);
+    ASSERT_TRUE(m_lobby->OnMainDoneButtonClick());
+    EXPECT_EQ(bar.m_bTimeoutActive, 1);
+    EXPECT_EQ(bar.m_nTimeoutCounter, timeout);
+    Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_LOADED}));
+    // The shown time-out and its seconds of each progress status the client had so far.
+    const auto shown = [this] {
+        m_app->m_cNetwork.ThreadLoop();
+        std::vector<std::pair<int, int>> statuses;
+        for (const std::vector<uint8_t>& data : Delivered(CLIENT_SLOT, 'B', 'S')) {
+            if (data.size() != 21u) return std::vector<std::pair<int, int>>{{-1, -1}};
+            statuses.emplace_back(data[16], data[17] | data[18] << 8 | data[19] << 16 | data[20] << 24);
+        }
+        return statuses;
+    };
+    m_lobby->StartGameStep();
+    EXPECT_TRUE(shown().empty()) << "nothing changed yet";
+    g_clock += 999;
+    m_lobby->StartGameStep();
+    EXPECT_TRUE(shown().empty());
+    g_clock += 1;
+    m_lobby->StartGameStep();
+    EXPECT_EQ(bar.m_nTimeoutCounter, timeout - 1);
+    EXPECT_EQ(shown(), (std::vector<std::pair<int, int>>{{1, timeout - 1}}));
+    m_lobby->StartGameStep();
+    EXPECT_EQ(shown().size(), 1u) << "one status for each change";
+    g_clock += 2500;
+    m_lobby->StartGameStep();
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(shown().back(), std::make_pair(1, timeout - 3));
+    // The third machine stays silent: at the time-out the bar shows 0 and it is removed.
+    g_clock += static_cast<uint32_t>(timeout) * 1000u;
+    m_lobby->StartGameStep();
+    ASSERT_EQ(shown().size(), 3u);
+    EXPECT_EQ(shown().back(), std::make_pair(1, 0));
+    ASSERT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_HOST_WAIT_ENTERED);
+    EXPECT_EQ(m_app->m_cNetwork.FindPlayerLocationByID(THIRD_PLAYER, 0), -1);
+    EXPECT_EQ(bar.m_nTimeoutCounter, timeout) << "the next wait shows its whole time-out";
+    Receive(CLIENT_SLOT, Message('S', 'S', {'S', CScreenMultiPlayer::SIGNAL_START_ENTERED}));
+    Steps();
+    EXPECT_EQ(m_lobby->m_nStartStep, CScreenMultiPlayer::START_IN_WORLD);
+    EXPECT_EQ(bar.m_bTimeoutActive, 0);
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(shown().back().first, 0) << "the clients hear the count-down is over";
+}
+
 TEST_F(LobbyStart, AHostWithoutAStartAreaStartsNothing) {
     Open(true);
     Serve2DA("STARTARE", C2DAWriter("*", {"VALUE"}).Row("START_AREA", {"ELSEWHR"}).Text());

@@ -1,10 +1,14 @@
 // The world screen's part in a session: the host's synchronisation step answers a client's
-// script synchronisation once every client has signalled.
+// script synchronisation once every client has signalled; the host's delete-area poll; the
+// close of the game when the credits end it.
 #include "screens/vanscreenworld.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "SessionKit.h"
+#include "app/Quorin.h"
 #include "area/cgamearea.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -12,10 +16,52 @@
 
 namespace {
 
+uint32_t g_worldClock = 0;
+uint32_t WorldClock() { return g_worldClock; }
+// A clock that moves on a second each time it is read.
+uint32_t RunningClock() { return g_worldClock += 1000; }
+
 class WorldSession : public CSessionKitTest {
   protected:
+    void SetUp() override {
+        CSessionKitTest::SetUp();
+        m_savedClock = CQuorin::m_pfnGetTicks;
+        CQuorin::m_pfnGetTicks = WorldClock;
+        g_worldClock = 1000;
+    }
+    void TearDown() override {
+        CQuorin::m_pfnGetTicks = m_savedClock;
+        CSessionKitTest::TearDown();
+    }
     CKorvanMessage& Layer() { return m_app->m_cKorvanMessage; }
     CScreenWorld& World() { return *m_app->GetEngineWorld(); }
+    CGameArea* LoadSpare() {
+        if (!m_spareServed) {
+            ServeAreaLayout("AR02WED");
+            ServeArea("AR0200", "AR02WED");
+            m_spareServed = true;
+        }
+        return m_game->LoadArea("AR0200", CVanGame::RANDOM_LOADING_SCREEN, 0, 0);
+    }
+    // Host steps until a delete-area poll is open: the search from a random slot passes over the
+    // slot just before it, so the first step may miss the area.
+    void StepUntilPolled() {
+        for (int step = 0; step < 100 && Layer().m_bDeleteAreaPoll == 0; ++step)
+            World().DeleteAreaMultiplayer();
+        ASSERT_EQ(Layer().m_bDeleteAreaPoll, 1);
+    }
+    static std::vector<uint8_t> Named(uint8_t type, uint8_t subtype, const std::string& area, uint8_t last) {
+        std::vector<uint8_t> payload = {static_cast<uint8_t>(area.size())};
+        payload.insert(payload.end(), area.begin(), area.end());
+        payload.push_back(last);
+        return Message(type, subtype, payload);
+    }
+    void Ballot(int slot, uint8_t ballot) {
+        const std::vector<uint8_t> message = Named('k', 'r', "AR0200", ballot);
+        ASSERT_TRUE(Layer().OnPollMessage(slot, message.data(), static_cast<uint32_t>(message.size())));
+    }
+    uint32_t (*m_savedClock)() = nullptr;
+    bool m_spareServed = false;
 };
 
 } // namespace
@@ -82,4 +128,120 @@ TEST_F(WorldSession, AnUnloadedAreaIsWrittenFirstAndLoadsAgainAsItWasLeft) {
     const CVariable* kept = again->m_variables.FindKey(CVariableHash::StoredName("LEFT_AT"));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->m_intValue, 7);
+}
+
+// The host puts the one area nobody needs to the vote (never the shown one, nor one the party
+// stands in); every client's yes removes it here and tells them; a no keeps it and the next
+// step asks again.
+TEST_F(WorldSession, TheHostRemovesAnAreaNobodyNeedsOnceEveryClientAgrees) {
+    Open(true);
+    CGameArea* spare = LoadSpare();
+    ASSERT_NE(spare, nullptr);
+    spare->m_nPartyCount = 1;
+    for (int step = 0; step < 30; ++step)
+        World().DeleteAreaMultiplayer();
+    EXPECT_TRUE(Sent('k', 's').empty()) << "the party stands in one area, the other is shown";
+    spare->m_nPartyCount = 0;
+    StepUntilPolled();
+    ASSERT_EQ(Sent('k', 's').size(), 1u);
+    EXPECT_EQ(Sent('k', 's')[0].m_data, Message('k', 's', {6, 'A', 'R', '0', '2', '0', '0'}));
+    Ballot(CLIENT_SLOT, 'y');
+    World().DeleteAreaMultiplayer();
+    EXPECT_EQ(Sent('k', 'd').size(), 0u) << "the third machine has not answered";
+    Ballot(THIRD_SLOT, 'n');
+    World().DeleteAreaMultiplayer();
+    ASSERT_EQ(Sent('k', 'd').size(), 1u);
+    EXPECT_EQ(Sent('k', 'd')[0].m_data, Named('k', 'd', "AR0200", 0));
+    EXPECT_EQ(m_game->GetArea("AR0200"), spare) << "one no keeps it";
+    ClearSentMessages();
+    StepUntilPolled();
+    ASSERT_EQ(Sent('k', 's').size(), 1u) << "asked again";
+    Ballot(CLIENT_SLOT, 'y');
+    Ballot(THIRD_SLOT, 'y');
+    World().DeleteAreaMultiplayer();
+    ASSERT_EQ(Sent('k', 'd').size(), 1u);
+    EXPECT_EQ(Sent('k', 'd')[0].m_data, Named('k', 'd', "AR0200", 1));
+    EXPECT_EQ(m_game->GetArea("AR0200"), nullptr);
+    EXPECT_EQ(m_game->GetArea("AR0100"), m_area);
+    ClearSentMessages();
+    for (int step = 0; step < 30; ++step)
+        World().DeleteAreaMultiplayer();
+    EXPECT_TRUE(Sent('k', 's').empty()) << "nothing is left to ask about";
+}
+
+// An unanswered poll is sent again, its ballots kept, once its resend time has passed; a poll
+// whose area went meanwhile is dropped; the poll is the host's alone.
+TEST_F(WorldSession, AnUnansweredPollIsSentAgainAndOneWhoseAreaWentIsDropped) {
+    Open(true);
+    ASSERT_NE(LoadSpare(), nullptr);
+    StepUntilPolled();
+    Ballot(CLIENT_SLOT, 'y');
+    ClearSentMessages();
+    g_worldClock += CKorvanMessage::POLL_RESEND_MS - 1;
+    World().DeleteAreaMultiplayer();
+    EXPECT_TRUE(Sent('k', 's').empty());
+    g_worldClock += 1;
+    World().DeleteAreaMultiplayer();
+    EXPECT_EQ(Sent('k', 's').size(), 1u);
+    Ballot(THIRD_SLOT, 'y');
+    World().DeleteAreaMultiplayer();
+    EXPECT_EQ(m_game->GetArea("AR0200"), nullptr) << "the first yes still counted";
+
+    CGameArea* again = LoadSpare();
+    ASSERT_NE(again, nullptr);
+    StepUntilPolled();
+    ASSERT_TRUE(World().DeleteArea(again));
+    ClearSentMessages();
+    World().DeleteAreaMultiplayer();
+    EXPECT_EQ(Layer().m_bDeleteAreaPoll, 0);
+    EXPECT_TRUE(Sent('k', 'd').empty()) << "nothing to announce";
+
+    Open(false);
+    ASSERT_NE(LoadSpare(), nullptr);
+    for (int step = 0; step < 30; ++step)
+        World().DeleteAreaMultiplayer();
+    EXPECT_TRUE(Sent('k', 's').empty()) << "a client starts no poll";
+}
+
+// The credits end a host's game: the close-session poll runs inside the update until every
+// client has voted (their yes and end-of-game signals come in through the pump), the outcome
+// goes out, and the session is left with the game destroyed.
+TEST_F(WorldSession, TheCreditsCloseTheSessionOnceEveryClientHasVoted) {
+    Open(true);
+    m_game->m_multiplayerSettings.m_readyPlayers[0] = m_app->m_cNetwork.m_idLocalPlayer;
+    m_game->m_bGameLoaded = 1;
+    for (int slot : {CLIENT_SLOT, THIRD_SLOT}) {
+        Receive(slot, Message('c', 'r', {'y'}));
+        Receive(slot, Message('S', 'S', {'S', CKorvanMessage::SIGNAL_END_GAME}));
+    }
+    World().m_bEndCredits = 1;
+    World().AsynchronousUpdate(1);
+    for (int slot : {CLIENT_SLOT, THIRD_SLOT}) {
+        EXPECT_EQ(Delivered(slot, 'c', 's').size(), 1u) << slot;
+        EXPECT_EQ(Delivered(slot, 'c', 'd'), std::vector<std::vector<uint8_t>>({Message('c', 'd', {1})})) << slot;
+    }
+    for (int pass = 0; pass < 3 && World().m_bEndCredits != 0; ++pass)
+        World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bEndCredits, 0);
+    EXPECT_EQ(m_app->m_cNetwork.m_bSessionOpen, 0);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0) << "the game is destroyed";
+}
+
+// A client that never answers holds the host no longer than the signal time-out; outside a
+// session the credits end the game at once.
+TEST_F(WorldSession, ASilentClientHoldsTheCloseNoLongerThanTheTimeOut) {
+    Open(true);
+    m_game->m_bGameLoaded = 1;
+    CQuorin::m_pfnGetTicks = RunningClock;
+    World().m_bEndCredits = 1;
+    World().AsynchronousUpdate(1);
+    EXPECT_NE(Log().find("Close session poll: not every client answered"), std::string::npos) << Log();
+    EXPECT_EQ(Delivered(CLIENT_SLOT, 'c', 'd').size(), 1u) << "the outcome goes all the same";
+    EXPECT_EQ(World().m_bEndCredits, 1) << "the end-of-game signals are not in";
+    EXPECT_EQ(m_game->m_bGameLoaded, 1);
+
+    m_app->m_cNetwork.m_bSessionOpen = 0;
+    World().AsynchronousUpdate(1);
+    EXPECT_EQ(World().m_bEndCredits, 0);
+    EXPECT_EQ(m_game->m_bGameLoaded, 0);
 }

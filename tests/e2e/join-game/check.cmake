@@ -1,12 +1,12 @@
 # After both games ended: the client's network log shows the lobby's three demands answered, the
-# game started and its kick heard; the host's network log shows the start; both games' logs show
+# game started and its vote in the close-session poll; the host's network log shows the start; both games' logs show
 # the new game in MPHALL and the meeting at the save signal '2'.
 set(client_network_log "${client_writable}/network.log")
 if(EXISTS ${client_network_log})
   file(READ ${client_network_log} client_network)
   message("---- client network.log:\n${client_network}")
   foreach(wanted "Waiting for resource KORVAN.gam (1)" "Waiting for resource WORLDMAP.wmp (1)"
-          "Waiting for resource DEFAULT" "Got resource" "Game started" "Kicked")
+          "Waiting for resource DEFAULT" "Got resource" "Game started" "Close session poll")
     string(FIND "${client_network}" "${wanted}" at)
     if(at EQUAL -1)
       string(APPEND failures "the client's network log lacks \"${wanted}\"\n")
@@ -38,4 +38,13 @@ if(NOT host_output MATCHES "join-game host: started a new game of SAMPLE in MPHA
 endif()
 if(NOT client_output MATCHES "join-game client: started in the host game in MPHALL")
   string(APPEND failures "the client's log does not show it starting in the host's game\n")
+endif()
+foreach(wanted "join-game host: the delete-area poll removed AREA30" "join-game host: the credits closed the session")
+  string(FIND "${host_output}" "${wanted}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "the host's log lacks \"${wanted}\"\n")
+  endif()
+endforeach()
+if(NOT client_output MATCHES "join-game client: the host's delete-area poll removed AREA30")
+  string(APPEND failures "the client's log does not show the side room going\n")
 endif()

@@ -1,7 +1,9 @@
 # After the three games ended: the host's log shows the join and the arbitration; the client's network log its version check passed, the host's game fetched, the
 # start and the kick; the third game's network log the version mismatch.
 foreach(wanted "late-join host: the client joined the game under way"
-        "late-join host: the lobby opened for arbitration"
+        "late-join host: a fight starts in the hall"
+        "late-join host: the client joined during the fight"
+        "late-join host: the fight is over and the lobby opened for arbitration"
         "late-join host: the client is in the game, party 0:Hall Fighter 1:Hall Mage")
   string(FIND "${host_output}" "${wanted}" at)
   if(at EQUAL -1)

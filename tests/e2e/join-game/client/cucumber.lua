@@ -3,14 +3,19 @@
 -- host's game "KORVAN", the world map and the string overrides ("DEFAULT" of type 1011), loads the
 -- area where the host's characters appear, and enters the world with the host's fighter and mage
 -- in slots 0 and 1, built from their records. The host's save request is answered with the
--- signal '2' by the message layer itself. It passes once it holds the host's party and the host
--- has kicked it (its network log then says "Kicked").
+-- signal '2' by the message layer itself. It then loads the hall's side room AREA30, which the
+-- host's delete-area poll removes here as on the host, and tells the host with the signal '3'.
+-- It passes once the host's close-session poll at the end of the game has sent it home (its
+-- network log then says "Close session poll").
 dofile(contentPath .. '../../harness.lua')
 
 local ERROR_NONE, ERROR_CONNECTING = 0, 5
 local IN_WORLD = 5
 local stage = 'joining'
 local partySince = nil
+local sideSeen = false
+local sideGone = false
+local heldParty = nil
 
 local function partyLine()
 	local parts = {}
@@ -70,12 +75,32 @@ e2e.run(function(frames)
 			return nil
 		end
 		partySince = frames
+		heldParty = party
 		print('join-game client: the party came, the save signal 2 is answered')
 		return nil
 	end
-	-- The host kicks this player once the meeting is over.
+	if not sideGone then
+		e2e.check(open, 'the session closed before the side room went')
+		if not sideSeen then
+			if Vantorix_AreaLoaded('AREA30') or Vantorix_MpLoadSideArea('AREA30') then
+				sideSeen = true
+				print('join-game client: the side room AREA30 is loaded here')
+			end
+			return nil
+		end
+		if Vantorix_AreaLoaded('AREA30') then
+			e2e.check(frames - partySince < 2400, 'the host\'s delete-area poll never removed AREA30 here')
+			return nil
+		end
+		sideGone = true
+		print('join-game client: the host\'s delete-area poll removed AREA30')
+		e2e.check(Vantorix_MpSignal('S', '3'), 'the side room\'s signal did not go')
+		return nil
+	end
+	-- The host's close-session poll sends this player home at the end of the game.
 	if open then
 		return nil
 	end
-	return 'held the host party ' .. party .. ' until kicked'
+	e2e.check(Vantorix_VisibleArea() == nil, 'the game stays after the session closed')
+	return 'held the host party ' .. heldParty .. ', lost the side room with the host and left at the end'
 end)

@@ -3,15 +3,19 @@
 -- lobby (the campaign's multiplayer start area, the hall MPHALL) and puts its fighter and mage
 -- into party slots 0 and 1. The lobby meets the client at the start signals, sends every slot's
 -- record and enters the world once the client has. The host then asks the clients for the save
--- signal '2' and waits for it, as a save does; once the client's '2' is in it kicks the client
--- and passes when the client has left.
+-- signal '2' and waits for it, as a save does. Once the client's '2' is in, it loads the hall's
+-- side room AREA30 without showing it: nobody stands there, so its delete-area poll removes it
+-- on both machines once the client has it too. Last it closes the hall's chapter (the area
+-- variable HallClosing): the hall's script ends the game with the credits, the close-session
+-- poll sends the client home and the host leaves the session; it passes then.
 dofile(contentPath .. '../../harness.lua')
 
 local PORT = e2e.pairPort(47650)
 local IN_WORLD = 5
 local stage = 'hosting'
 local signalledAt = nil
-local kickedAt = nil
+local closedAt = nil
+local sideLoaded = false
 
 local function partyLine()
 	local parts = {}
@@ -30,21 +34,50 @@ e2e.run(function(frames)
 		return nil
 	end
 	local players, open, hosting = Vantorix_NetPlayers()
+	if stage == 'closing' then
+		-- The credits end the game: the poll sends the client home, then the host leaves.
+		if open then
+			e2e.check(frames - closedAt < 900, 'the closed chapter did not end the session')
+			return nil
+		end
+		e2e.check(Vantorix_VisibleArea() == nil, 'the game stays after the credits')
+		print('join-game host: the credits closed the session')
+		return 'sent the party, met the client at the save signal, removed the side room on both machines ' ..
+			'and closed the session at the end'
+	end
 	e2e.check(open and hosting, 'the hosted session closed while ' .. stage)
-	if signalledAt ~= nil then
-		if players[2] ~= nil then
-			-- The meeting is over: the client is kicked, and hears why.
-			if kickedAt == nil and frames - signalledAt >= 30 then
-				e2e.check(Vantorix_MpKick('bob'), 'the client could not be kicked')
-				kickedAt = frames
-				print('join-game host: kicked the client')
-			end
-			e2e.check(frames - signalledAt < 600, 'the kicked client stays in the session')
+	if stage == 'side room' then
+		if not sideLoaded then
+			e2e.check(Vantorix_MpLoadSideArea('AREA30'), 'the side room AREA30 did not load')
+			e2e.check(Vantorix_VisibleArea() == 'MPHALL', 'the side room is shown')
+			sideLoaded = true
+			print('join-game host: loaded the side room AREA30')
+			return nil
+		end
+		if Vantorix_AreaLoaded('AREA30') then
+			e2e.check(frames - signalledAt < 1800, 'the delete-area poll never removed AREA30')
+			return nil
+		end
+		print('join-game host: the delete-area poll removed AREA30')
+		stage = 'waiting for the client to see it go'
+		return nil
+	end
+	if stage == 'waiting for the client to see it go' then
+		-- The client says so with the signal '3'.
+		local seen = Vantorix_MpWaitSignal('S', '3')
+		e2e.check(seen ~= 255, 'the session ended while the client looked at the side room')
+		if seen == 0 then
+			e2e.check(frames - signalledAt < 2400, 'the client never saw the side room go')
 			return nil
 		end
 		local party = partyLine()
 		e2e.check(party == '0:Hall Fighter 1:Hall Mage', 'the host lists the party as ' .. party)
-		return 'sent the party ' .. party .. ' and met the client at the save signal'
+		e2e.check(Vantorix_CreatureAction('HallFighter', 'SetGlobal("HallClosing","MPHALL",1)', false),
+			'the hall\'s chapter could not be closed')
+		print('join-game host: closing the hall\'s chapter')
+		closedAt = frames
+		stage = 'closing'
+		return nil
 	end
 	if stage == 'waiting for the client' then
 		if players[2] ~= 'bob' or not Vantorix_MpPlayerReady(2) then
@@ -76,5 +109,6 @@ e2e.run(function(frames)
 	end
 	print('join-game host: the save signal 2 is in')
 	signalledAt = frames
+	stage = 'side room'
 	return nil
 end)

@@ -1,6 +1,8 @@
 -- The host of the late-join case: hosts "Late Test" on the case's port, starts a new game of
--- campaign "SAMPLE" alone (the hall MPHALL, its fighter and mage in slots 0 and 1). A client
--- joins the game under way: once the game could be saved the party lobby opens in arbitration.
+-- campaign "SAMPLE" alone (the hall MPHALL, its fighter and mage in slots 0 and 1) and starts a
+-- fight there (the battle song), kept going until the client is in the session. A client joins
+-- the game under way: it waits out the fight, and once the game could be saved the party lobby
+-- opens in arbitration.
 -- The host then presses the lobby's done button: the client starts in the
 -- game under way with the host's party, the arbitration lock goes and both are in the world.
 -- A third game of another network version joins meanwhile and is sent back by its own version
@@ -14,6 +16,11 @@ local stage = 'hosting'
 local joinedLate = false
 local thirdSeen = false
 local kickedAt = nil
+-- The fight: the refusal a save gets while it goes on, the frame it was last started, and
+-- whether the client was in the session while it went on.
+local IN_COMBAT = 0xF00379
+local foughtAt = nil
+local joinedDuringFight = false
 
 -- The player id of the client "bob", nil while it is not in the session.
 local function clientId(players)
@@ -56,9 +63,24 @@ e2e.run(function(frames)
 	end
 	if stage == 'playing' then
 		-- The game under way: a join opens the party lobby for arbitration once the game could
-		-- be saved.
+		-- be saved. Until the client is there the fight is started again every few frames (a
+		-- battle song restarts only once it has run down to 30 updates).
 		local id = clientId(players)
-		if id == nil then return nil end
+		local canSave, reason = Vantorix_MpCanSave()
+		if id == nil then
+			if foughtAt == nil or frames - foughtAt >= 10 then
+				e2e.check(Vantorix_CreatureAction('HallFighter', 'StartBattleMusic()', false),
+					'the fighter did not start the fight')
+				if foughtAt == nil then print('late-join host: a fight starts in the hall') end
+				foughtAt = frames
+			end
+			return nil
+		end
+		if not canSave and reason == IN_COMBAT then
+			if not joinedDuringFight then print('late-join host: the client joined during the fight') end
+			joinedDuringFight = true
+			e2e.check(lobbyState ~= 1, 'the lobby opened for arbitration during the fight')
+		end
 		-- The client's start waits until it is ready: before that its machine takes none of
 		-- the start's messages.
 		if lobbyState ~= 1 or not lobbyActive or not Vantorix_MpPlayerReady(id) then
@@ -66,7 +88,9 @@ e2e.run(function(frames)
 			joinedLate = true
 			return nil
 		end
-		print('late-join host: the lobby opened for arbitration')
+		e2e.check(joinedDuringFight, 'the client was never in the session during the fight')
+		e2e.check(canSave, 'the lobby opened for arbitration though the game could not be saved')
+		print('late-join host: the fight is over and the lobby opened for arbitration')
 		e2e.check(Vantorix_MpStartGame(), 'the arbitration could not start the client')
 		stage = 'starting the client'
 		return nil

@@ -1,0 +1,121 @@
+// The world screen's part in the end of things in a session: the host's delete-area poll,
+// which unloads the areas nobody uses on every machine at once, and the close of the game
+// when the credits end it.
+#include "screens/vanscreenworld.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/ckorvanquorin.h"
+#include "area/cgamearea.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "net/ckorvanmessage.h"
+#include "screens/vanscreenconnection.h"
+#include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenstart.h"
+
+namespace {
+
+CVanGame* SessionGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+void SwitchTo(CWarp* next) {
+    if (next == nullptr) return;
+    if (CWarp* active = g_pKorvanQuorin->GetActiveEngine())
+        active->SelectEngine(next);
+    else
+        g_pKorvanQuorin->SelectEngine(next);
+}
+
+} // namespace
+
+bool CScreenWorld::MayDeleteAreaMultiplayer(const CGameArea* area) const {
+    const CVanGame* game = SessionGame();
+    if (game == nullptr || area == nullptr) return false;
+    return area->m_nPartyCount == 0 && area != game->m_pGameAreaMaster && area != game->GetVisibleArea() &&
+           game->CheckStoredAreas(CString(area->m_resRef.GetResRefStr())) == 0;
+}
+
+void CScreenWorld::DeleteAreaMultiplayer() {
+    CVanGame* game = SessionGame();
+    if (game == nullptr || !g_pKorvanQuorin->IsMultiplayer() || !g_pKorvanQuorin->IsHosting()) return;
+    CKorvanMessage& layer = g_pKorvanQuorin->m_cKorvanMessage;
+    if (layer.m_bDeleteAreaPoll == 0) {
+        // From a slot chosen at random, the next eleven: the first area nobody needs is put
+        // to the vote.
+        const int start = std::rand() % CVanGame::MAX_AREAS;
+        for (int step = 0; step < CVanGame::MAX_AREAS - 1; ++step) {
+            CGameArea* area = game->m_gameAreas[(start + step) % CVanGame::MAX_AREAS];
+            if (!MayDeleteAreaMultiplayer(area)) continue;
+            layer.DeleteAreaStartPoll(CString(area->m_resRef.GetResRefStr()), 0);
+            return;
+        }
+        return;
+    }
+    const CString name = layer.m_sDeleteAreaPollArea;
+    CGameArea* area = game->GetArea(name);
+    if (layer.DeleteAreaBallotComplete() == 1) {
+        const bool agreed = MayDeleteAreaMultiplayer(area) && layer.DeleteAreaBallotResult() == 1;
+        layer.DeleteAreaDeleteArea(name, agreed ? 1 : 0);
+        if (agreed) DeleteArea(area);
+        return;
+    }
+    if (area == nullptr) {
+        layer.CancelDeleteAreaPoll();
+        return;
+    }
+    // A client that missed the poll hears it again once its resend time has passed.
+    if (static_cast<int32_t>(CQuorin::m_pfnGetTicks() - layer.m_nDeleteAreaPollResend) >= 0)
+        layer.DeleteAreaStartPoll(name, 1);
+}
+
+bool CScreenWorld::EndCreditsStep() {
+    if (m_bEndCredits == 0 || g_pKorvanQuorin == nullptr) return false;
+    CKorvanQuorin& app = *g_pKorvanQuorin;
+    CKorvanMessage& layer = app.m_cKorvanMessage;
+    CNetwork& network = app.m_cNetwork;
+    if (app.IsMultiplayer() && app.IsHosting()) {
+        // Every client votes and leaves; the host waits for that inside this update, at most
+        // the signal time-out (a client that never answers does not hold the game for ever).
+        layer.CloseSessionStartPoll(0);
+        const uint32_t began = CQuorin::m_pfnGetTicks();
+        const uint32_t limit = static_cast<uint32_t>(layer.m_nSignalSecondsToTimeout) * 1000u;
+        while (network.m_bSessionOpen != 0 && layer.CloseSessionBallotComplete() == 0) {
+            if (CQuorin::m_pfnGetTicks() - began >= limit) {
+                network.NetworkLog("Close session poll: not every client answered within the time-out");
+                break;
+            }
+            app.m_cMessageHandler.AsynchronousUpdate();
+            network.ThreadLoop();
+            SDL_Delay(1);
+        }
+        layer.CloseSessionCloseSession(1);
+        app.m_cMessageHandler.AsynchronousUpdate();
+        network.ThreadLoop();
+    }
+    // Outside a session the wait is over at once (255).
+    if (layer.NonBlockingWaitForSignal(CKorvanMessage::SIGNAL_SERVER, CKorvanMessage::SIGNAL_END_GAME) == 0)
+        return true;
+    if (CScreenStart* start = app.GetEngineStart()) {
+        start->ReadyEndCredits();
+        start->m_nEngineState = 0;
+        SwitchTo(start);
+    }
+    if (app.IsMultiplayer()) {
+        if (CScreenMultiPlayer* lobby = app.GetEngineMultiPlayer()) {
+            lobby->Logout("Credits");
+            lobby->m_nEngineState = 0;
+            lobby->StartMultiPlayer(0);
+        }
+        if (CScreenConnection* connection = app.GetEngineConnection()) {
+            SwitchTo(connection);
+            connection->ShowSessionTerminatedMessage(true);
+        }
+        network.CloseSession(1);
+        layer.m_bSessionClosed = 0;
+    }
+    if (CVanGame* game = SessionGame()) game->DestroyGame(1, 0);
+    m_bEndCredits = 0;
+    return true;
+}
