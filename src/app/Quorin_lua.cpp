@@ -1,6 +1,7 @@
 #include "app/QuorinLua.h"
 #include "app/QuorinLuaAnimation.h"
 #include "app/QuorinLuaJournal.h"
+#include "app/QuorinLuaSaves.h"
 
 #include <SDL.h>
 
@@ -209,6 +210,11 @@ void enableCucumberSupport() {
     // The journal and world-map hooks.
     lua_register(L, "Vantorix_Journal", Vantorix_Journal);
     lua_register(L, "Vantorix_WorldMap", Vantorix_WorldMap);
+    // The saved-game hooks.
+    lua_register(L, "Vantorix_NewGame", Vantorix_NewGame);
+    lua_register(L, "Vantorix_SaveGame", Vantorix_SaveGame);
+    lua_register(L, "Vantorix_LoadGame", Vantorix_LoadGame);
+    lua_register(L, "Vantorix_SaveGames", Vantorix_SaveGames);
     lua_register(L, "Vantorix_Dialog", Vantorix_Dialog);
     lua_register(L, "Vantorix_DialogReply", Vantorix_DialogReply);
     lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);

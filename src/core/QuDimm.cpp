@@ -21,6 +21,7 @@
 #include "app/QuorinLua.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimmPrivate.h"
+#include "core/QuSafeName.h"
 #include "core/list_s.h"
 
 namespace {
@@ -170,6 +171,38 @@ bool dimmIsSafeResourceName(const char* name) {
     // One walk: every key file entry's name passes here at start-up.
     for (const char* at = name; *at != '\0'; ++at) {
         if (*at == '/' || *at == '\\' || (*at == '.' && at[1] == '.')) return false;
+    }
+    return true;
+}
+
+bool dimmIsSafePathComponent(const CString& name, const char** why) {
+    const auto refuse = [why](const char* reason) {
+        if (why != nullptr) *why = reason;
+        return false;
+    };
+    const int length = name.GetLength();
+    if (length == 0) return refuse("it is empty");
+    if (length > 64) return refuse("it is longer than 64 bytes");
+    const char* text = name;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch == '/' || ch == '\\') return refuse("it holds a path separator");
+        if (ch < 0x20 || ch == 0x7F) return refuse("it holds a control character");
+    }
+    if (text[0] == '.') return refuse("it starts with a dot");
+    // The part before the first dot must not be a device name.
+    int stem = 0;
+    while (stem < length && text[stem] != '.')
+        ++stem;
+    char upper[5] = {};
+    if (stem == 3 || stem == 4) {
+        for (int i = 0; i < stem; ++i)
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        const bool device3 = stem == 3 && (std::strcmp(upper, "CON") == 0 || std::strcmp(upper, "PRN") == 0 ||
+                                           std::strcmp(upper, "AUX") == 0 || std::strcmp(upper, "NUL") == 0);
+        const bool device4 = stem == 4 && (std::strncmp(upper, "COM", 3) == 0 || std::strncmp(upper, "LPT", 3) == 0) &&
+                             upper[3] >= '1' && upper[3] <= '9';
+        if (device3 || device4) return refuse("it is a device name");
     }
     return true;
 }

@@ -21,6 +21,7 @@
 #include "game/cgamejournal.h"
 #include "game/cgameoptions.h"
 #include "game/cmovelist.h"
+#include "game/csavedgame.h"
 #include "game/ctimerworld.h"
 #include "game/cvariablehash.h"
 #include "game/cvvchash.h"
@@ -47,6 +48,8 @@ class CGameSave {
     void SetInputMode(uint32_t mode) { m_inputMode = mode; }
     uint32_t m_inputMode = 0; // CVanGame::INTERFACE_STATE_CUTSCENE while a cutscene holds the input
     int16_t m_curFormation = CAIGroup::FORMATION_T; // the party's current formation
+    // The five formation buttons (formation numbers; -1: none).
+    int16_t m_quickFormations[5] = {-1, -1, -1, -1, -1};
     // A deathmatch game: the host runs one, and a joining client must run the same. Permissions,
     // locator arrows and the details of other players' creatures follow it.
     int32_t m_bDeathmatch = 0;
@@ -958,17 +961,84 @@ class CVanGame {
     // The name of the save of a save-name table row: the string of its first column, with the
     // time of day added for the final saves. Empty for a row the table does not have.
     CString GetSaveGameName(int row, int slotChoice) const;
-    // The save SaveGame writes.
+    // The save folder SaveGame writes and LoadGame reads (a plain path component); empty: none.
     CString m_saveGameName;
-    // Writes the loaded areas into the area archive of the save folder m_saveGameName (a plain
-    // name of letters, digits, blanks, '-' and '_'; any other is refused and logged). The game
-    // file, the screenshot and the portraits are the saved-game writer's, which does not exist
-    // yet. True when the archive was written.
-    bool SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pictures, uint8_t share);
     // 1 when the game could be saved now: a game is loaded and every loaded area allows it
     // (currentArea: the visible area's own refusal counts; combat: a fight refuses). When not,
     // reason receives the string reference of the refusal.
     int CanSaveGame(uint32_t& reason, uint8_t, uint8_t currentArea, uint8_t combat) const;
+    // -- Saving (vangame_save.cpp). A save folder holds the game file "KORVAN.gam", the area
+    // archive "KORVAN.SAV" and the bitmaps. A save is written whole into "<name>.tmp" beside
+    // the folder (each file synced, then the folder); only then does a previous "<name>" become
+    // "<name>.bak" and "<name>.tmp" become "<name>". A start-up or a listing after a crash puts
+    // things right (RecoverSaves).
+    static constexpr const char* GAME_FILE = "KORVAN";
+    static constexpr int GAME_FILE_TYPE = 1013;
+    static constexpr const char* TEMP_SUFFIX = ".tmp";
+    static constexpr const char* BACKUP_SUFFIX = ".bak";
+    // Saves the running game into GetDirSave(): false, with the popup 0xF003CD / 0xF00513 and
+    // the save that was there intact, when the name is refused or anything cannot be written
+    // and synced. Both move lists are finished (PostMarshal) on every way out.
+    bool SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pictures, uint8_t share);
+    // The save root of a kind (0: the game being played; 1..7 explicit) under base, e.g.
+    // "home:/save"; empty (no folder) for kinds that make no sense now or a campaign folder
+    // that is no safe path component.
+    CString GetDirSaveRoot(uint8_t kind, const CString& base) const;
+    // The folder of the save m_saveGameName, or of name under the root of kind; empty when
+    // the name or the root is refused (logged).
+    CString GetDirSave(int = 0) const;
+    CString GetDirSave(uint8_t kind, const CString& name, int) const;
+    // Whether the folder name under the root of kind holds "KORVAN.gam" / the bitmap "QMATEMP".
+    bool SaveGameExists(const CString& name, uint8_t kind) const;
+    bool QMAFileExists(const CString& name, uint8_t kind, int) const;
+    // Deletes the files of a save folder of the kind-0 root one by one and the folder; only a
+    // real folder (no symbolic link) directly under the root. True when it is gone.
+    bool DeleteSaveGame(const CString& name);
+    // The kind-0 root from its last '/' on, and '_': "/save_".
+    CString GetCloudSavePrefix() const;
+    // Puts a save root right after a crash: every "<name>.tmp" is removed, and a "<name>" that
+    // is missing or whose game file does not read is restored from a "<name>.bak" that reads
+    // ("Recovered save %s from its backup"). The number of saves restored.
+    static int RecoverSaves(const CString& root);
+    // Writes the save into "<folder>.tmp" and swaps it into place (see above); false, with
+    // "<folder>.tmp" removed and the previous save as it was, at any failure.
+    bool WriteSaveFolder(const CString& folder);
+    // The "Last Save" key of the game being played.
+    CString GetLastSaveKey() const;
+    // The world time of the last start, load or save.
+    uint32_t m_loadTime = 0;
+    // -- Loading (vangame_load.cpp).
+    // Loads the save m_saveGameName: the running game ends, the area archive is unpacked, the
+    // game file read (its size checked before the header), campaign and world map restored.
+    // False (logged) when the folder, the archive or the game file is missing or damaged or the
+    // game does not read; the session then holds no game and m_bInLoadGame is clear.
+    bool LoadGame(uint8_t loadingScreen, uint8_t progressOnly);
+    // Starts a new game from the initial game, the resource "KORVAN" (1013): a running game ends
+    // first, "CHAPTER" and "DREAM" are -1, the world map is "WORLDMAP"; m_saveGameName becomes
+    // "default" and the reputation REPUTATION_NOT_SET. False, with no game, when there is no
+    // initial game ("no initial game") or it does not read.
+    bool NewGame(uint8_t loadingScreen, uint8_t progressOnly);
+    // The world map named in the current save's game file: "WORLDM25" for an empty name with
+    // expansion state 5, else "WORLDMAP" (also for a missing or damaged file).
+    CString GetWorldmapName() const;
+    // The change time of a save's game file (kind-0 root), -1 when there is none; the row form
+    // for the save of GetSaveGameName(row, 0).
+    int GetSaveGameTime(const CString& folder) const;
+    int GetSaveGameTime(int row) const;
+    // The string of the save-name table row's first column; empty for a row it does not have.
+    CString SaveNameOfRow(int row) const;
+    // The row of a rotating group to overwrite (the oldest; a missing save first) and to load
+    // (the newest).
+    int FindOldestSlot(int row) const;
+    int FindNewestSlot(int row) const;
+    // The save folders of the kinds (0, or 1 and 2 with bothKinds; 6 and 7 also with
+    // withSibling) that hold a game file, ordinary names in ascending order, the automatic saves
+    // after them; ".tmp" and ".bak" folders never. With "Filter Games" on, filterMode 1 and value
+    // 0 leave out expansion saves, filterMode 0 and value 1 saves outside the expansion. Each
+    // root is put right first (RecoverSaves).
+    std::vector<CString> GetSaveGames(uint8_t fullPath, uint8_t bothKinds, int, int filterMode, int filterValue,
+                                      int withSibling);
+
     // The session's new characters appear where the game stands: in the visible area, at the
     // protagonist when it stands there, else at the multiplayer start point of the start-area
     // table (CMultiplayerSettings::SetCharacterCreationLocation; the host alone sets it).
@@ -1098,8 +1168,41 @@ class CVanGame {
     // A double click centres the member's area view on it.
     void OnPortraitLDblClick(unsigned int position);
 
+    // -- The game file "KORVAN.gam" (vangame_marshal.cpp).
+    // Builds the whole game file in a new buffer (new[]; the caller deletes it) and gives its
+    // size: the header, the party records in join order packed without gaps, each followed
+    // later by its creature image, the kept creatures, the variables, the journal, the familiar
+    // block and the two location lists. False (nothing allocated) when the variables cannot be
+    // written whole.
+    bool Marshal(uint8_t** data, int* size, uint8_t progress);
+    // Writes the game file as "KORVAN.gam" into the folder; the writer's result.
+    bool Marshal(const CString& folder);
+    // The game file's bytes.
+    bool MarshalGameFile(std::vector<uint8_t>& out);
+    // Rebuilds the game from a game file into an initialised, empty session (InitGame has run).
+    // The file is checked whole first (ParseSavedGame): a damaged one is refused with a logged
+    // error before anything changes. False also when the master area cannot be loaded; the
+    // creatures made by then stay and the caller destroys the game. An expansion state 3 that
+    // integrates the add-in areas is changed to 4 in data, the caller's copy.
+    bool Unmarshal(uint8_t* data, int size, uint8_t progress);
+    // The expansion's add-in areas are part of the world map.
+    int32_t m_bAddInAreasIntegrated = 0;
+    // Map notes may be added.
+    uint8_t m_bShowMapNotes = 1;
+    // Set while a party creature of a game file is built.
+    uint8_t m_bInUnmarshal = 0;
+    // Adds the areas of the add-in table to the world map once (vangame_campaign.cpp).
+    void IntegrateAddInAreas(int mode, const CString& table);
+
   private:
     std::vector<std::unique_ptr<CItem>> m_disposableItems;
+    bool UnmarshalImage(CSavedGameImage& image, uint8_t progress);
+    // A creature of a record: from the creature resource it names, else from its image (a
+    // party record also from an empty one). Null when there is neither or no room.
+    CGameSprite* UnmarshalCreature(const CSavedGameImage::CCreature& saved, bool member);
+    void CapExperience(CGameSprite& creature, uint32_t expansionState) const;
+    void EnterNamedCreature(const CGameSprite& creature);
+
     // Deletes every loaded area with m_bInDestroyGame set, so none hands the view on.
     void DeleteAreas();
 };

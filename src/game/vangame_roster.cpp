@@ -39,16 +39,6 @@ bool RemoveFirst(CList<int32_t, int32_t>& list, int32_t id) {
     return true;
 }
 
-// A save folder is a plain name under the save root: letters, digits, blanks, '-' and '_'.
-bool PlainFolderName(const CString& name) {
-    if (name.IsEmpty() || name.GetLength() > 64) return false;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(name[i]);
-        if (std::isalnum(ch) == 0 && ch != ' ' && ch != '-' && ch != '_') return false;
-    }
-    return name[0] != ' ';
-}
-
 // Adds amount to a creature's current and maximum hit points, base and derived, held to 16 bits.
 void AddHitPoints(CGameSprite& creature, int32_t amount) {
     const auto held = [amount](int32_t points) {
@@ -136,26 +126,6 @@ uint8_t CVanGame::GetLocalPermission(int kind) const {
     return m_multiplayerSettings.m_playerPermissions[slot].GetSinglePermission(kind);
 }
 
-CString CVanGame::GetSaveGameName(int row, int) const {
-    const CString& cell = m_ruleTables.m_savename.GetAtPoint(CPoint(CRuleTables::SAVENAME_COLUMN_SLOTNAME, row));
-    CString name;
-    if (g_pKorvanQuorin != nullptr && !cell.IsEmpty()) {
-        STR_RES text;
-        g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(std::strtoul(cell, nullptr, 10)), text, 0);
-        name = text.szText;
-    }
-    if (row == SAVESLOT_FINAL || row == SAVESLOT_FINAL_QMA) {
-        const std::time_t now = std::time(nullptr);
-        CString stamp(std::asctime(std::localtime(&now)));
-        stamp.Replace(":", "-");
-        stamp.Replace("\n", "");
-        CString stamped;
-        stamped.Format("%s - %s", static_cast<const char*>(name), static_cast<const char*>(stamp));
-        name = stamped;
-    }
-    return name;
-}
-
 void CVanGame::MultiplayerSetCharacterCreationLocation() {
     CGameArea* area = m_visibleArea < MAX_AREAS ? m_gameAreas[m_visibleArea] : nullptr;
     if (area == nullptr) return;
@@ -174,17 +144,6 @@ int CVanGame::CanSaveGame(uint32_t& reason, uint8_t, uint8_t currentArea, uint8_
         if (area != nullptr && area->m_bAreaLoaded != 0 && area->CanSaveGame(reason, currentArea, combat) == 0)
             return 0;
     return 1;
-}
-
-bool CVanGame::SaveGame(uint8_t, uint8_t, uint8_t, uint8_t) {
-    // The name is game data and becomes a folder: only a plain name is taken.
-    if (!PlainFolderName(m_saveGameName)) {
-        SDL_Log("Game not saved: \"%s\" is no save name", static_cast<const char*>(m_saveGameName));
-        return false;
-    }
-    CString path;
-    path.Format("home:/save/%s/%s", static_cast<const char*>(m_saveGameName), AREA_ARCHIVE);
-    return SaveAreas(path);
 }
 
 namespace {

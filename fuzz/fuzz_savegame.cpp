@@ -1,0 +1,52 @@
+// Reads arbitrary bytes as a game file "KORVAN.gam": the bounded reader, the header peek that
+// loading and the world-map name use, and the whole read into a fresh session. A file that
+// reads is written again, and what is written must read again.
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "app/ckorvanquorin.h"
+#include "game/csavedgame.h"
+#include "game/vangame.h"
+
+namespace {
+
+void Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+CVanGame* Session() {
+    static CVanGame* game = [] {
+        SDL_LogSetOutputFunction(Quiet, nullptr);
+        auto* app = new CKorvanQuorin();
+        app->m_pObjectGame = new CVanGame();
+        return app->m_pObjectGame;
+    }();
+    return game;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CVanGame* game = Session();
+    CSavedGameHeader header{};
+    const bool peeked = PeekSavedGameHeader(data, size, header);
+    CSavedGameImage image;
+    const char* error = nullptr;
+    const bool parsed = ParseSavedGame(data, size, image, error);
+    if (parsed && !peeked) std::abort();
+    if (!parsed && error == nullptr) std::abort();
+    if (image.m_party.size() > SAVED_GAME_MAX_PARTY) std::abort();
+    if (!parsed) return 0;
+    std::vector<uint8_t> copy(data, data + size);
+    game->InitGame(0, 0);
+    if (game->Unmarshal(copy.data(), static_cast<int>(copy.size()), 0)) {
+        std::vector<uint8_t> again;
+        if (game->MarshalGameFile(again)) {
+            CSavedGameImage reread;
+            if (!ParseSavedGame(again.data(), again.size(), reread, error)) std::abort();
+        }
+    }
+    game->DestroyGame(0, 0);
+    return 0;
+}

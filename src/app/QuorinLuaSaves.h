@@ -1,0 +1,18 @@
+// The saved-game hooks of the automation (Quorin_luasaves.cpp), registered with the other
+// automation hooks by enableCucumberSupport.
+#pragma once
+
+struct lua_State;
+
+// Lua: Vantorix_NewGame() starts a new game from the initial game (CVanGame::NewGame); true when
+// it started.
+int Vantorix_NewGame(lua_State* L);
+// Lua: Vantorix_SaveGame(name) saves the running game as the save folder name
+// (CVanGame::SaveGame); false for a refused name or a save that failed, nil without a game.
+int Vantorix_SaveGame(lua_State* L);
+// Lua: Vantorix_LoadGame(name) loads the save folder name (CVanGame::LoadGame); true when it
+// loaded.
+int Vantorix_LoadGame(lua_State* L);
+// Lua: Vantorix_SaveGames() answers the save folders of the game being played as the load
+// screen lists them, in order: a list of names.
+int Vantorix_SaveGames(lua_State* L);

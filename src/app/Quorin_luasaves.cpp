@@ -1,0 +1,56 @@
+// The saved-game hooks of the automation: a new game, saving and loading a named save, and the
+// list of saves.
+#include "app/QuorinLuaSaves.h"
+
+#include <lua.hpp>
+
+#include "app/ckorvanquorin.h"
+#include "game/vangame.h"
+
+namespace {
+
+CVanGame* SavesGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr; }
+
+} // namespace
+
+int Vantorix_NewGame(lua_State* L) {
+    CVanGame* game = SavesGame();
+    lua_pushboolean(L, game != nullptr && game->NewGame(0, 0) ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_SaveGame(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    CVanGame* game = SavesGame();
+    if (game == nullptr || game->m_bGameLoaded == 0) {
+        lua_pushnil(L);
+        return 1;
+    }
+    game->m_saveGameName = name;
+    lua_pushboolean(L, game->SaveGame(0, 0, 0, 0) ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_LoadGame(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    CVanGame* game = SavesGame();
+    if (game == nullptr) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    game->m_saveGameName = name;
+    lua_pushboolean(L, game->LoadGame(0, 0) ? 1 : 0);
+    return 1;
+}
+
+int Vantorix_SaveGames(lua_State* L) {
+    CVanGame* game = SavesGame();
+    lua_newtable(L);
+    if (game == nullptr) return 1;
+    int n = 0;
+    for (const CString& name : game->GetSaveGames(0, 0, 0, 0, 0, 0)) {
+        lua_pushstring(L, name);
+        lua_rawseti(L, -2, ++n);
+    }
+    return 1;
+}

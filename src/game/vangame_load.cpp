@@ -1,0 +1,302 @@
+// Loading a game and the saved-game lists: a save folder back into a running game, a new game
+// from the initial game, the automatic save names with their rotating slots, and the list of
+// save folders the load and save screens show.
+#include <SDL.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ckorvanquorin.h"
+#include "core/QuDimm.h"
+#include "core/QuSafeName.h"
+#include "core/QuIni.h"
+#include "game/csavedgame.h"
+#include "game/vangame.h"
+#include "net/QuNetwork.h"
+#include "object/cgameaigame.h"
+#include "script/caiscript.h"
+
+namespace {
+
+constexpr const char* HOME = "home:/";
+constexpr const char* AREA_ARCHIVE_NAME = "KORVAN.SAV";
+constexpr const char* GAME_FILE_NAME = "KORVAN.gam";
+constexpr const char* DREAM_GLOBAL = "DREAM";
+constexpr const char* WORLD_MAP = "WORLDMAP";
+constexpr const char* WORLD_MAP_EXPANSION = "WORLDM25";
+// The game script slot a campaign's world script takes.
+constexpr int WORLD_SCRIPT_SLOT = 7;
+
+// The whole file, or false when it cannot be opened or read.
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+CString FieldName(const uint8_t* field) {
+    char text[9] = {};
+    std::memcpy(text, field, 8);
+    return CString(text);
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+} // namespace
+
+bool CVanGame::LoadGame(uint8_t loadingScreen, uint8_t progressOnly) {
+    const CString folder = GetDirSave();
+    if (folder.IsEmpty()) return false;
+    RecoverSaves(GetDirSaveRoot(0, HOME));
+    const std::string path = dimmResolveFileName(folder);
+    // The game file is read and checked before the running game is given up: a save that does
+    // not read leaves everything as it was.
+    std::vector<uint8_t> file;
+    CSavedGameImage image;
+    const char* error = nullptr;
+    if (!ReadFile(path + "/" + GAME_FILE_NAME, file)) {
+        SDL_Log("Save %s not loaded: its game file cannot be read", static_cast<const char*>(m_saveGameName));
+        return false;
+    }
+    if (!ParseSavedGame(file.data(), file.size(), image, error)) {
+        SDL_Log("Save %s not loaded: %s", static_cast<const char*>(m_saveGameName), error);
+        return false;
+    }
+    std::vector<uint8_t> archive;
+    if (!ReadFile(path + "/" + AREA_ARCHIVE_NAME, archive)) {
+        SDL_Log("Save %s not loaded: its area archive cannot be read", static_cast<const char*>(m_saveGameName));
+        return false;
+    }
+    const uint8_t progress = loadingScreen != 0 || progressOnly != 0 ? 1 : 0;
+    if (m_bGameLoaded != 0) DestroyGame(0, 0);
+    m_bInLoadGame = 1;
+    InitGame(0, 0);
+    m_bStartNewGame = 0;
+    const auto failed = [this](const char* why) {
+        SDL_Log("Save %s not loaded: %s", static_cast<const char*>(m_saveGameName), why);
+        DestroyGame(0, 0);
+        m_bInLoadGame = 0;
+        return false;
+    };
+    dimmDumpAllInTempOverride();
+    if (!dimmUncompressResourcesFromMemory(archive.data(), archive.size())) return failed("its area archive is damaged");
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.OpenOverride();
+    // The host serves the saved game to joining players from the resource.
+    dimmServiceFromMemory(dimmGetResObject(CResRef(GAME_FILE), GAME_FILE_TYPE, true), file.data(),
+                          static_cast<int>(file.size()), true, true);
+
+    const CSavedGameHeader& header = image.m_header;
+    CString mapName = FieldName(header.m_worldMap);
+    const CString campaign = FieldName(header.m_campaign);
+    if (!campaign.IsEmpty() && SetCampaign(campaign)) {
+        const CString& script = m_ruleTables.m_campaign.GetAt("WORLDSCRIPT", campaign);
+        CGameObject* object = nullptr;
+        if (script != m_ruleTables.m_campaign.m_defaultValue &&
+            CGameObjectArray::GetShare(m_gameObjectId, &object) == CGameObjectArray::SUCCESS)
+            if (auto* game = dynamic_cast<CGameAIBase*>(object))
+                game->SetScript(WORLD_SCRIPT_SLOT, new CAIScript(CResRef(script), 0));
+    } else {
+        if (!campaign.IsEmpty()) SetCampaign(CString());
+        if (mapName.IsEmpty())
+            mapName = header.m_expansionState == CSavedGameHeader::EXPANSION_STARTED ? WORLD_MAP_EXPANSION : WORLD_MAP;
+    }
+    if (mapName.IsEmpty()) mapName = WORLD_MAP;
+    m_worldMap.SetResRef(CResRef(mapName));
+
+    const bool read = Unmarshal(file.data(), static_cast<int>(file.size()), progress);
+    if (!read) return failed("the game does not read");
+    m_bPlayerJoined = 0;
+    if (g_pQuorin != nullptr && g_pQuorin->IsHosting()) m_remoteObjectArray.ChangeControlOnLoadedGame();
+    m_bInLoadGame = 0;
+    m_loadTime = m_worldTimer.m_gameTime;
+    if (m_bExpansionCampaign != 0) UpdatePartyToExpansionPack(0, 0, -1);
+    return true;
+}
+
+bool CVanGame::NewGame(uint8_t loadingScreen, uint8_t progressOnly) {
+    const uint8_t progress = loadingScreen != 0 || progressOnly != 0 ? 1 : 0;
+    if (m_bGameLoaded != 0) DestroyGame(0, 0);
+    m_bInLoadGame = 1;
+    InitGame(0, 0);
+    for (const char* name : {CHAPTER_GLOBAL, DREAM_GLOBAL}) {
+        CVariable variable;
+        variable.SetName(name);
+        variable.m_intValue = -1;
+        m_variables.AddKey(variable);
+    }
+    m_bStartNewGame = 1;
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->m_cTlkTable.OpenOverride();
+    m_worldMap.SetResRef(CResRef(WORLD_MAP));
+    // A loaded save's game file sits in the temporary override: dropping it uncovers the
+    // initial game.
+    dimmDumpAllInTempOverride();
+    CRes* resource = dimmGetResObject(CResRef(GAME_FILE), GAME_FILE_TYPE, false);
+    const void* data = resource != nullptr ? dimmDemand(resource) : nullptr;
+    if (data == nullptr) {
+        SDL_Log("New game not started: no initial game");
+        DestroyGame(0, 0);
+        m_bInLoadGame = 0;
+        return false;
+    }
+    // The reader may change the state it finds; the manager's bytes may be a read-only mapping.
+    std::vector<uint8_t> file(static_cast<const uint8_t*>(data),
+                              static_cast<const uint8_t*>(data) + resource->m_nSize);
+    if (!Unmarshal(file.data(), static_cast<int>(file.size()), progress)) {
+        SDL_Log("New game not started: the initial game does not read");
+        DestroyGame(0, 0);
+        m_bInLoadGame = 0;
+        return false;
+    }
+    m_bPlayerJoined = 0;
+    m_saveGameName = "default";
+    m_loadTime = m_worldTimer.m_gameTime;
+    m_bInLoadGame = 0;
+    m_nReputation = REPUTATION_NOT_SET;
+    return true;
+}
+
+CString CVanGame::GetWorldmapName() const {
+    const CString folder = GetDirSave();
+    std::vector<uint8_t> file;
+    CSavedGameHeader header{};
+    if (folder.IsEmpty() || !ReadFile(std::string(dimmResolveFileName(folder)) + "/" + GAME_FILE_NAME, file) ||
+        !PeekSavedGameHeader(file.data(), file.size(), header))
+        return WORLD_MAP;
+    const CString name = FieldName(header.m_worldMap);
+    if (!name.IsEmpty()) return name;
+    return header.m_expansionState == CSavedGameHeader::EXPANSION_STARTED ? WORLD_MAP_EXPANSION : WORLD_MAP;
+}
+
+int CVanGame::GetSaveGameTime(const CString& folder) const {
+    const CString path = GetDirSave(0, folder, 0);
+    if (path.IsEmpty()) return -1;
+    struct stat info {};
+    if (stat(dimmResolveFileName(path + "/" + GAME_FILE_NAME), &info) != 0) return -1;
+    const time_t stamp = info.st_ctime != 0 ? info.st_ctime : info.st_mtime;
+    return static_cast<int>(static_cast<uint32_t>(stamp));
+}
+
+int CVanGame::GetSaveGameTime(int row) const {
+    const CString name = SaveNameOfRow(row);
+    return name.IsEmpty() ? -1 : GetSaveGameTime(name);
+}
+
+CString CVanGame::SaveNameOfRow(int row) const {
+    const CString& cell = m_ruleTables.m_savename.GetAtPoint(CPoint(CRuleTables::SAVENAME_COLUMN_SLOTNAME, row));
+    if (g_pKorvanQuorin == nullptr || cell.IsEmpty() || row < 0 || row >= m_ruleTables.m_savename.m_rowCount)
+        return CString();
+    STR_RES text;
+    g_pKorvanQuorin->m_cTlkTable.Fetch(static_cast<unsigned int>(std::strtoul(cell, nullptr, 10)), text, 0);
+    return CString(text.szText);
+}
+
+int CVanGame::FindOldestSlot(int row) const {
+    const C2DArray& table = m_ruleTables.m_savename;
+    const int first = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_START, row));
+    const int count = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_COUNT, row));
+    int best = first;
+    int stamp = GetSaveGameTime(first);
+    for (int other = first + 1; other < first + count && stamp != -1; ++other) {
+        const int time = GetSaveGameTime(other);
+        if (time < stamp) {
+            best = other;
+            stamp = time;
+        }
+    }
+    return best;
+}
+
+int CVanGame::FindNewestSlot(int row) const {
+    const C2DArray& table = m_ruleTables.m_savename;
+    const int first = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_START, row));
+    const int count = table.GetAtLong(CPoint(CRuleTables::SAVENAME_COLUMN_COUNT, row));
+    if (count < 2) return first;
+    int best = first;
+    int stamp = GetSaveGameTime(first);
+    for (int other = first + 1; other < first + count; ++other) {
+        const int time = GetSaveGameTime(other);
+        if (time > stamp) {
+            best = other;
+            stamp = time;
+        }
+    }
+    return best;
+}
+
+CString CVanGame::GetSaveGameName(int row, int slotChoice) const {
+    if (row == SAVESLOT_QUICK || row == SAVESLOT_QUICK_QMA) {
+        if (slotChoice == 1) row = FindOldestSlot(row);
+        else if (slotChoice == 2) row = FindNewestSlot(row);
+    }
+    CString name = SaveNameOfRow(row);
+    if (row == SAVESLOT_FINAL || row == SAVESLOT_FINAL_QMA) {
+        const std::time_t now = std::time(nullptr);
+        CString stamp(std::asctime(std::localtime(&now)));
+        stamp.Replace(":", "-");
+        stamp.Replace("\n", "");
+        CString stamped;
+        stamped.Format("%s - %s", static_cast<const char*>(name), static_cast<const char*>(stamp));
+        name = stamped;
+    }
+    return name;
+}
+
+std::vector<CString> CVanGame::GetSaveGames(uint8_t fullPath, uint8_t bothKinds, int, int filterMode, int filterValue,
+                                            int withSibling) {
+    std::vector<uint8_t> kinds;
+    if (bothKinds != 0) kinds = {1, 2};
+    else kinds = {0};
+    if (withSibling != 0) {
+        kinds.push_back(6);
+        kinds.push_back(7);
+    }
+    std::vector<CString> ordinary;
+    std::vector<CString> automatic;
+    // "lib:/" names no folder of this system: only the user's saves are listed.
+    for (uint8_t kind : kinds) {
+        const CString root = GetDirSaveRoot(kind, HOME);
+        if (root.IsEmpty()) continue;
+        RecoverSaves(root);
+        const std::string path = dimmResolveFileName(root);
+        DIR* dir = opendir(path.c_str());
+        if (dir == nullptr) continue;
+        std::vector<std::string> names;
+        while (const dirent* entry = readdir(dir))
+            names.emplace_back(entry->d_name);
+        closedir(dir);
+        for (const std::string& entry : names) {
+            const CString name(entry.c_str());
+            if (!dimmIsSafePathComponent(name) || EndsWith(entry, TEMP_SUFFIX) || EndsWith(entry, BACKUP_SUFFIX)) continue;
+            struct stat info {};
+            const std::string full = path + "/" + entry;
+            if (lstat(full.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+            if (!dimmFileExists((full + "/" + GAME_FILE_NAME).c_str())) continue;
+            m_options.m_bFilterGames = KVGetPrivateProfileInt("Game Options", "Filter Games", 1);
+            if (m_options.m_bFilterGames != 0) {
+                const bool marker = dimmFileExists((full + "/QMATEMP.bmp").c_str());
+                if (filterMode == 1 && filterValue == 0 && marker) continue;
+                if (filterMode == 0 && filterValue == 1 && !marker) continue;
+            }
+            const CString listed = fullPath != 0 ? root + "/" + name : name;
+            if (PrivilegedSlot(name)) automatic.push_back(listed);
+            else ordinary.insert(std::upper_bound(ordinary.begin(), ordinary.end(), listed,
+                                                  [](const CString& a, const CString& b) {
+                                                      return std::strcmp(a, b) < 0;
+                                                  }),
+                                 listed);
+        }
+    }
+    ordinary.insert(ordinary.end(), automatic.begin(), automatic.end());
+    return ordinary;
+}
