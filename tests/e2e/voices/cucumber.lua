@@ -2,7 +2,7 @@
 -- the case joins Tamsin and Oskar (sample/creatures/VCTAMSIN, VCOSKAR) to the party beside the
 -- hostile brute the area makes (VCBRUTE). Oskar drops his arrows, which makes a ground pile. Then:
 -- - a click on Tamsin (Vantorix_CreatureClick, the click the world screen hands a creature) selects
---   her, and her select line "Tamsin, ready." (a text of no sound) reaches the message log;
+--   her, and her select line "Tamsin, ready." (spoken by sounds/VCTAMS) reaches the message log;
 -- - the pointer resting on the brute (Vantorix_CreatureHover) shows the attack cursor 12, not greyed;
 -- - a click on him orders her attack (action 3 on him, Vantorix_CreatureOrder);
 -- - the action 271 (VerbalConstantHead, sample/resources/ACTION.ids) has him speak entry 50 of his
@@ -73,7 +73,13 @@ e2e.run(function(frames)
 		end
 		check(Vantorix_JoinParty('VCTAMSIN', 64, 64) ~= nil, 'Tamsin did not join')
 		check(Vantorix_JoinParty('VCOSKAR', 96, 64) ~= nil, 'Oskar did not join')
-		check(Vantorix_CreatureAction(OSKAR, 'DropItem("ARROW",[96.64])', true) == true, 'Oskar was not told to drop')
+		stage = 'drop'
+	elseif stage == 'drop' then
+		-- The members stand in the area once the messages of their joining ran.
+		if Vantorix_CreatureAction(OSKAR, 'DropItem("ARROW",[96.64])', true) == nil then
+			check(frames < 120, 'Oskar never stood in the proving ground')
+			return nil
+		end
 		stage, waitUntil = 'pile', frames + 10
 	elseif stage == 'pile' then
 		local piles = Vantorix_AreaPiles()
@@ -85,7 +91,11 @@ e2e.run(function(frames)
 	elseif stage == 'selected' then
 		check(selected(TAMSIN) == true, 'the click did not select Tamsin')
 		check(selected(OSKAR) ~= true, 'the click left Oskar selected')
-		check(logHas('Tamsin, ready.'), 'her select line is not in the log')
+		if not logHas('Tamsin, ready.') then
+			local plain, spoken = Vantorix_MessageLog()
+			check(false, 'her select line is not in the log: ' .. table.concat(plain, ' | ') .. ' || ' ..
+				table.concat(spoken or {}, ' | '))
+		end
 		local cursor, greyed = Vantorix_CreatureHover(BRUTE)
 		check(cursor == CURSOR_ATTACK, 'over the brute the cursor is ' .. tostring(cursor))
 		check(greyed == false, 'the attack cursor is greyed over the brute')
