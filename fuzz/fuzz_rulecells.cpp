@@ -16,6 +16,7 @@
 #include "rules/cabilitycells.h"
 #include "rules/crulecells.h"
 #include "rules/cruletables.h"
+#include "rules/cstateicons.h"
 
 #include <algorithm>
 #include <cctype>
@@ -475,6 +476,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const CString& stored = suffixes.GetAtPoint(CPoint(0, row));
         if (suffix.GetLength() > stored.GetLength()) __builtin_trap();
         g_cellSink = g_cellSink + static_cast<uint32_t>(suffix.GetLength());
+    }
+
+    // The state icons' pictures ("StatDesc"): the word as a row's picture, the default value
+    // ("*") and "****" naming none; a picture is at most a resource name long.
+    const std::string statesText = "2DA V1.0\n*\n BAM_FILE\n5 " + token + "\n6 ****\n";
+    C2DArray states;
+    states.LoadText(statesText.c_str(), statesText.size());
+    for (const int32_t icon : {5, 6, 7, -1, INT32_MAX}) {
+        CString picture("unset");
+        const bool own = CStateIcons::ReadPicture(states, icon, picture);
+        if (own && (picture.IsEmpty() || picture.GetLength() > 8 || picture == "****")) __builtin_trap();
+        if (!own && picture != "unset") __builtin_trap();
+        if (icon == 6 && own) __builtin_trap();
+        g_cellSink = g_cellSink + static_cast<uint32_t>(picture.GetLength());
     }
 
     float real = 1.5f, expectedReal = 1.5f;

@@ -195,7 +195,8 @@ int Vantorix_AdvanceTime(lua_State* L);
 // Automation only.
 int Vantorix_DoorState(lua_State* L);
 // Lua: Vantorix_MessageLog() answers the lines of the world screen's message log, oldest first,
-// as a table of strings (empty without a world screen). Automation only.
+// as a table of strings (empty without a world screen), and a second table of its coloured
+// lines (spoken lines, conversations) as "name: text", oldest first. Automation only.
 int Vantorix_MessageLog(lua_State* L);
 // Lua: Vantorix_StorePrices(store, item) loads the store anew from its resource and answers what
 // the party pays for one identified piece of the item there (charisma and reputation 10), what
@@ -247,6 +248,19 @@ int Vantorix_SelectCreature(lua_State* L);
 int Vantorix_CreatureAction(lua_State* L);
 // Lua: Vantorix_VisibleArea() answers the visible area's resource name; nil without one.
 int Vantorix_VisibleArea(lua_State* L);
+// Lua: the hooks of a creature of the visible area (by script name; nil for none) answering the
+// player. Vantorix_CreatureClick(name) clicks it as the world screen hands a click on it over
+// (true). Vantorix_CreatureHover(name) has the pointer rest on it and answers the cursor shown
+// and whether it is greyed. Vantorix_CreatureOrder(name) answers its current action's id, the
+// next queued action's id (nil for none) and the current action's target. Vantorix_FloatingText
+// (name) answers the words floating over it, their anchor on the screen (x, y) and the updates
+// left; nil when none floats. Vantorix_GroundItems(name) makes its quick-loot list of the ground
+// items in sight ("loot"."groundItems") and answers its length. Automation only.
+int Vantorix_CreatureClick(lua_State* L);
+int Vantorix_CreatureHover(lua_State* L);
+int Vantorix_CreatureOrder(lua_State* L);
+int Vantorix_FloatingText(lua_State* L);
+int Vantorix_GroundItems(lua_State* L);
 // Lua: Vantorix_Dialog() answers the conversation in use: its dialogue's name, the state shown
 // and whether it waits for a reply; nil when none runs. Vantorix_DialogReply(index) chooses the
 // state's reply of that index (0 up, in the dialogue's order) as a click on it does; false when

@@ -204,6 +204,12 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_SelectCreature", Vantorix_SelectCreature);
     lua_register(L, "Vantorix_CreatureAction", Vantorix_CreatureAction);
     lua_register(L, "Vantorix_VisibleArea", Vantorix_VisibleArea);
+    // The hooks of a creature answering the player.
+    lua_register(L, "Vantorix_CreatureClick", Vantorix_CreatureClick);
+    lua_register(L, "Vantorix_CreatureHover", Vantorix_CreatureHover);
+    lua_register(L, "Vantorix_CreatureOrder", Vantorix_CreatureOrder);
+    lua_register(L, "Vantorix_FloatingText", Vantorix_FloatingText);
+    lua_register(L, "Vantorix_GroundItems", Vantorix_GroundItems);
     // The party hooks.
     lua_register(L, "Vantorix_JoinParty", Vantorix_JoinParty);
     lua_register(L, "Vantorix_Party", Vantorix_Party);

@@ -27,6 +27,7 @@
 #include "creature/citem.h"
 #include "creature/cstore.h"
 #include "creature/objcreature.h"
+#include "fx/cgametext.h"
 #include "effect/cgameeffectlist.h"
 #include "game/cvariablehash.h"
 #include "game/vangame.h"
@@ -34,6 +35,7 @@
 #include "object/cgameobjectarray.h"
 #include "screens/vanscreenworld.h"
 #include "script/caiscriptfile.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -389,7 +391,15 @@ int Vantorix_MessageLog(lua_State* L) {
         lua_pushlstring(L, static_cast<const char*>(line), static_cast<size_t>(line.GetLength()));
         lua_rawseti(L, -2, ++index);
     }
-    return 1;
+    // The coloured lines (spoken lines, conversations): "name: text", or the text alone.
+    lua_newtable(L);
+    index = 0;
+    for (const CScreenWorld::CDialogLine& line : world->m_lDialogLines) {
+        const CString shown = line.m_name.IsEmpty() ? line.m_text : line.m_name + ": " + line.m_text;
+        lua_pushlstring(L, static_cast<const char*>(shown), static_cast<size_t>(shown.GetLength()));
+        lua_rawseti(L, -2, ++index);
+    }
+    return 2;
 }
 
 int Vantorix_StorePrices(lua_State* L) {
@@ -904,4 +914,79 @@ int Vantorix_ContainerState(lua_State* L) {
         lua_rawseti(L, -2, index + 1);
     }
     return 2;
+}
+
+// -- The hooks of a creature answering the player: clicks, the cursor over it, its order, its
+// floating words and the quick-loot list.
+
+int Vantorix_CreatureClick(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureClick(scriptName)");
+    CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
+    creature->OnActionButton(creature->m_pos);
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int Vantorix_CreatureHover(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureHover(scriptName)");
+    CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
+    CVanCursor* cursor = g_pKorvanQuorin->m_pObjectCursor;
+    if (cursor == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    creature->SetCursor(0);
+    lua_pushinteger(L, cursor->m_nCurrentCursor);
+    const auto* shown = cursor->GetCurrentCursor();
+    lua_pushboolean(L, shown != nullptr && shown->GetTintColor() == CVanCursor::TINT_GREY ? 1 : 0);
+    return 2;
+}
+
+int Vantorix_CreatureOrder(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_CreatureOrder(scriptName)");
+    CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
+    lua_pushinteger(L, creature->m_curAction.m_actionId);
+    const CAIAction* next = creature->m_queuedActions.IsEmpty() ? nullptr : creature->m_queuedActions.GetHead();
+    if (next != nullptr)
+        lua_pushinteger(L, next->m_actionId);
+    else
+        lua_pushnil(L);
+    lua_pushinteger(L, creature->m_curAction.m_object.m_instance);
+    return 3;
+}
+
+int Vantorix_FloatingText(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_FloatingText(scriptName)");
+    CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
+    CGameObject* object = nullptr;
+    if (creature->m_nFloatingTextId == -1 ||
+        CGameObjectArray::GetShare(creature->m_nFloatingTextId, &object) != CGameObjectArray::SUCCESS ||
+        object == nullptr || object->GetObjectType() != CGameObject::TYPE_TEMPORAL || object->m_pArea == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    auto* text = static_cast<CGameText*>(object);
+    const CVantorix& view = text->m_pArea->m_cVantorix;
+    const float zoom = view.m_fZoom > 0.0f ? view.m_fZoom : 1.0f;
+    const CPoint& origin = view.m_ptCurrentPosition;
+    lua_pushstring(L, text->m_text);
+    lua_pushinteger(L, static_cast<lua_Integer>(static_cast<float>(text->m_pos.x - origin.x) / zoom) +
+                           view.m_rectScreen.left);
+    lua_pushinteger(L, static_cast<lua_Integer>(static_cast<float>(text->m_pos.y - text->m_posZ - origin.y) / zoom) +
+                           view.m_rectScreen.top);
+    lua_pushinteger(L, text->m_ticksLeft);
+    return 4;
+}
+
+int Vantorix_GroundItems(lua_State* L) {
+    if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_GroundItems(scriptName)");
+    CGameSprite* creature = NamedCreatureOrNil(L);
+    if (creature == nullptr) return 1;
+    creature->UpdateVisibleGroundItems();
+    lua_pushinteger(L, static_cast<lua_Integer>(creature->m_groundItems.size()));
+    return 1;
 }

@@ -1,6 +1,9 @@
 #include "creature/cobjectmarker.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include <SDL.h>
 
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
@@ -9,6 +12,7 @@
 #include "net/QuNetwork.h"
 #include "object/cgameobjectarray.h"
 #include "video/QuVidPal.h"
+#include "video/QuVideo.h"
 
 CObjectMarker::CObjectMarker(uint8_t healthBar) : m_bHealthBar(healthBar) { m_objectType = TYPE_OBJECT_MARKER; }
 
@@ -144,6 +148,9 @@ void CMarker::AsynchronousUpdate(CGameSprite* sprite) {
     if (!exempt && game != nullptr && game->m_nTimeStop > 0) {
         const uint32_t grey = (Red(m_rgbColor) + Green(m_rgbColor) + Blue(m_rgbColor)) >> 2;
         m_rgbColor = grey * 0x010101;
+    } else if (!exempt && game != nullptr && game->m_nAreaGreyCounter > 0) {
+        const uint32_t t = (Red(m_rgbColor) + Green(m_rgbColor) + Blue(m_rgbColor)) >> 2;
+        m_rgbColor = Rgb(std::min<uint32_t>(255, t + 21), std::min<uint32_t>(255, t), t > 32 ? t - 32 : 0);
     }
 
     if (sprite->m_nTalkingCounter <= 0 && sprite->m_nPortraitRefreshCountdown != 0) {
@@ -161,5 +168,77 @@ void CMarker::AsynchronousUpdate(CGameSprite* sprite) {
             if (u < 15) return 255 - (255 - c) * (u - 10) / 5;
             return c - c * (u - 15) / 5;
         });
+    }
+}
+
+int CMarker::TalkingPulse(uint32_t counter) {
+    const int p = static_cast<int>((counter / 2) % 8);
+    return p > 4 ? 8 - p : p;
+}
+
+void CMarker::Render(CVidMode* mode, CGameSprite* sprite) {
+    if (sprite == nullptr || sprite->m_pArea == nullptr || sprite->m_animation == nullptr) return;
+    const CRect& ellipse = sprite->m_animation->GetEllipseRect();
+    const int width = ellipse.right;
+    const int height = ellipse.bottom;
+    if (width == 0 || height == 0) return;
+    if (sprite->GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_SUMMONDISABLE) != 0) return;
+    CGameArea* area = sprite->m_pArea;
+    const bool targeted = sprite->m_id == area->m_iPickedTarget;
+    if (targeted) SetType(RETICLE);
+    Render(mode, &area->m_cVantorix, sprite->m_pos, width, height);
+    if (targeted) SetType(ELLIPSE);
+}
+
+void CMarker::Render(CVidMode* /*mode*/, CVantorix* view, const CPoint& point, int width, int height) {
+    if (view == nullptr) return;
+    int32_t viewX = 0;
+    int32_t viewY = 0;
+    view->GetViewPosition(viewX, viewY);
+    const CRect& port = view->m_rectViewPort;
+    const CPoint at(point.x - viewX + port.left, point.y - viewY + port.top);
+    if (m_bTalking != 0 && g_pKorvanQuorin != nullptr) {
+        const int p = TalkingPulse(g_pKorvanQuorin->m_nFrameCount);
+        width += p;
+        height += 3 * p / 4;
+    }
+    const CVanGame* game = Game();
+    const bool classic = game != nullptr && game->m_options.m_bClassicSelectionCircles != 0;
+    if (m_type == RETICLE) {
+        if (!classic) {
+            CVidMode::DrawReticle(at, width, height, m_rgbColor);
+            return;
+        }
+        CVIDMODE_RETICLE_DESCRIPTION description;
+        description.centre = at;
+        const bool sized = width > 0 && height > 0;
+        description.rx = static_cast<int16_t>(sized ? width : 17);
+        description.ry = static_cast<int16_t>(sized ? height : 9);
+        const int q = TalkingPulse(static_cast<uint32_t>(SDL_GetTicks() >> 6) * 2);
+        description.xGap = static_cast<int16_t>(q);
+        description.yGap = static_cast<int16_t>(3 * q / 4);
+        CVidMode::DrawOldReticle(description, port, m_rgbColor);
+    } else if (m_type == ELLIPSE) {
+        if (!classic)
+            CVidMode::DrawOutlineEllipse(at, width, height, m_rgbColor);
+        else
+            CVidMode::DrawEllipse(at, CSize(width, static_cast<int>(0.8 * width)), port, m_rgbColor);
+    }
+}
+
+void CObjectMarker::Render(CGameArea* area, CVidMode* mode) {
+    for (POSITION pos = m_lObjectIds.GetHeadPosition(); pos != nullptr;) {
+        CGameObject* object = nullptr;
+        if (CGameObjectArray::GetShare(m_lObjectIds.GetNext(pos), &object) != CGameObjectArray::SUCCESS ||
+            object == nullptr || object->GetObjectType() != TYPE_SPRITE)
+            continue;
+        auto* sprite = static_cast<CGameSprite*>(object);
+        if (sprite->m_active == 0 || sprite->m_activeAI == 0 || sprite->m_activeImprisonment == 0 ||
+            sprite->m_nVisibleCountdown <= 0 || sprite->m_pArea != area)
+            continue;
+        if (m_bHealthBar != 0)
+            sprite->RenderHealthBar(mode);
+        else
+            sprite->RenderMarkers(mode);
     }
 }

@@ -17,7 +17,10 @@
 #include "core/list_p.h"
 #include "object/cgameobject.h"
 
+class CGameArea;
 class CGameSprite;
+class CVantorix;
+class CVidMode;
 
 class CMarker {
   public:
@@ -34,6 +37,16 @@ class CMarker {
     // stop it is not exempt from, and flashing while the pointer is on it. A null creature only
     // counts down.
     void AsynchronousUpdate(CGameSprite* sprite);
+    // Draws the marker at the creature's feet, the size of its animation's ellipse; nothing for
+    // an empty ellipse or a creature whose summoning disabled its circle. The creature the
+    // pointed party member targets is drawn as a reticle for this one draw.
+    void Render(CVidMode* mode, CGameSprite* sprite);
+    // Draws the marker at an area point of the view: an outline ellipse (the classic circle:
+    // width w and 4/5 of it high) or a reticle (the classic one pulsing by the clock), grown by
+    // the talking pulse 0, 1, 2, 3, 4, 3, 2, 1 (every second update) while the creature talks.
+    void Render(CVidMode* mode, CVantorix* view, const CPoint& point, int width, int height);
+    // The talking pulse for an update counter: 0, 1, 2, 3, 4, 3, 2, 1, a step every second update.
+    static int TalkingPulse(uint32_t counter);
     // Whether either show countdown still runs.
     bool Showing() const { return m_showCountdown[0] > 0 || m_showCountdown[1] > 0; }
 
@@ -45,6 +58,8 @@ class CMarker {
     static constexpr uint32_t TALKING_COLOR = 0xFFFFFF;
     static constexpr uint32_t PC_MORALE_FAILURE_COLOR = 0x00FFFF;
     static constexpr uint32_t PC_NONECONTROLED_COLOR = 0xC66473;
+    // Another player's creature chosen on the portraits or the area map.
+    static constexpr uint32_t PC_NONECONTROLED_SELECTED_COLOR = 0xFFB7BE;
     // Updates per flash cycle of a creature under the pointer.
     static constexpr uint16_t PICKED_FLASH_PERIOD = 20;
 
@@ -77,6 +92,9 @@ class CObjectMarker : public CGameObject {
     bool CanSaveGame(uint32_t& reason, int, int) override;
     // Markers stay in their area whatever time passes.
     bool CompressTime(uint32_t) override { return true; }
+    // Draws, in list order, the health bars (the health-bar drawer) or the markers of the listed
+    // creatures that are active, seen and in the area.
+    void Render(CGameArea* area, CVidMode* mode) override;
 
     // The ids whose overlays are drawn, in order.
     CList<int32_t, int32_t> m_lObjectIds;

@@ -31,6 +31,7 @@
 #include "object/cgamedialog.h"
 #include "script/caiobjecttype.h"
 #include "video/QuVidCell.h"
+#include "video/QuVidMosaic.h"
 
 class CAIScript;
 class CBlood;
@@ -621,6 +622,38 @@ class CGameSprite : public CGameAIBase {
     // plain, clipped by the walls in front of it; nothing when the view cannot be locked.
     void RenderSpriteCover(CVidMode* mode, CVidCell* cell, uint32_t flags, uint8_t brightest, uint8_t transparency,
                            int keepRect, int dither);
+    // The health bar over the creature's head while its area fights ("Combat UI" on, not over
+    // the area map): five segments centred over the head, filled by HealthBarSegments in
+    // HealthBarColor, the only filled one pulsing; nothing on unexplored ground, for a shimmering
+    // invisible stranger, a neutral nobody attacked, in a cut scene, for a creature below ground,
+    // hiding its hit points, without circles, dead or at 0 hit points.
+    void RenderHealthBar(CVidMode* mode);
+    // The selection circle under the creature when SelectionMarkerShown says so.
+    void RenderMarkers(CVidMode* mode);
+    // Whether the selection circle shows: never on unexplored ground, for a shimmering invisible
+    // stranger, without circles or dead; in cut scenes (and at level 1) while it talks, is
+    // pointed at or was just targeted; else by the "GUI Feedback Level" (6 while paused): 2 the
+    // selected, pointed, just ordered and talking; 3 the orderable, pointed, just ordered and
+    // talking; 4 the orderable, reticled, pointed and talking; 5 the orderable, enemies and
+    // talking; 6 everyone.
+    bool SelectionMarkerShown();
+    // Whether RenderHealthBar draws (the tests above).
+    bool HealthBarShown();
+    // The filled segments: (hp x 100 / max(1, maximum)) / 25 + 1.
+    static int HealthBarSegments(int32_t hitPoints, int32_t maximum);
+    // The bar's colour: highlighted under the pointer, else by the creature's side.
+    uint32_t HealthBarColor() const;
+    // A segment's size and its half and third sizes; a width above 19 is held to 19 with the
+    // fixed halves and thirds 9, 6, 5, 3.
+    struct CHealthBarSize {
+        int32_t width;
+        int32_t height;
+        int32_t halfWidth;
+        int32_t thirdWidth;
+        int32_t halfHeight;
+        int32_t thirdHeight;
+    };
+    static CHealthBarSize HealthBarSize(int32_t width, int32_t height);
     // The overlays drawn from Render: none of them draws anything yet.
     void RenderTrackingArrow(CGameArea* /*area*/, CVidMode* /*mode*/) {}
     void RenderActions() {}
@@ -1316,6 +1349,66 @@ class CGameSprite : public CGameAIBase {
     // Shows the text floating above the creature in its area; the last text shown is kept.
     void FloatingText(const CString& text, uint8_t life, uint8_t lifeAgain);
     CString m_lastFloatingText;
+    // -- The portrait (objcreature_portrait.cpp).
+    // Where the portrait stands in an area at `at` of `area` for a picture of that size: a
+    // picture as wide as the area less 9 or wider is held to the area less 10, 4 pixels in,
+    // else centred (one pixel left of centre); a picture as high as the area less 5 or higher
+    // is held to the area less 6. The inner rectangle is the portrait's less 1 on every side.
+    struct CPortraitLayout {
+        CRect portrait;
+        CRect inner;
+        CSize picture;
+    };
+    static CPortraitLayout PortraitLayout(const CPoint& at, const CSize& area, CSize picture);
+    // The colour of the hit-point text: grey at 0, white at full, then green from 75 %, yellow
+    // from 50 %, orange from 25 %, red below.
+    static uint32_t PortraitHitPointColor(int32_t current, int32_t maximum);
+    // Where the state icons of a count go in the inner rectangle: from its bottom left, 13
+    // pixels apart, a new row 13 pixels up when the next would pass the right edge.
+    static std::vector<CPoint> PortraitIconPlaces(size_t count, const CRect& inner);
+    // A state icon's picture and sequence: its own "BAM_FILE" of "StatDesc" with sequence 0, or
+    // "STATES" with sequence icon + 65 when the cell is empty, the default or "****".
+    static void PortraitIconPicture(int32_t icon, CResRef& picture, int32_t& sequence);
+    // Whether a portrait picture of that depth can be drawn (24 or 8 bits).
+    static bool PortraitPictureUsable(int bitCount);
+    // Points the portrait bitmap at the small portrait, or at the silhouette when that has no
+    // resource or an unusable depth; the name used.
+    CResRef PortraitPicture();
+    // The colour multiplied into the portrait from below as the creature is hurt; false for
+    // none (no hit points left, or hidden by a deathmatch).
+    bool PortraitTint(uint32_t& tint);
+    // The colour of the portrait's frame (0 for none): on the world screen the marker's colour
+    // while pointed or flashing, else green when selected; over the area map the dot's colour;
+    // elsewhere green (or the foreign colour) for the screen's chosen character. Greyed by a
+    // time stop or the area grey unless the creature cast it.
+    uint32_t PortraitFrameColor(int worldScreen);
+    // Draws the portrait into position/size: the picture scaled into the inner rectangle, the
+    // hurt tint over the lost share of its height, the frames, the hit points ("Show Character
+    // HP"), the state icons from the bottom, the level-up, store and dialogue markers.
+    void RenderPortrait(const CPoint& position, const CSize& size, int ignored, int frameFlag, int worldScreen,
+                        const CRect& clip, int drawFrame);
+    static constexpr int PORTRAIT_ICON_SIZE = 13;
+    CVidBitmap m_portraitBitmap;
+    CVidCell m_stateMarkers; // "STATES", named when the portrait is drawn
+    uint8_t m_nPortraitHurtLevel = 0;  // 128 when hurt, falling by 5 an update
+    uint8_t m_bPortraitHighlight = 0;  // an item dragged over the portrait
+    uint32_t m_portraitHighlightColor = 0;
+    uint8_t m_bPortraitInRange = 0;    // near enough to take a dragged item
+    // The colour of the creature's dot on the area map: the party's by morale, controller and
+    // whether the active screen has it chosen; the enemy's; the neutral's. The picked character
+    // blinks (BlinkColor of the update counter).
+    uint32_t GetMapScreenColor();
+    // The colour over one flash period of 20 updates: black at 0, the colour at 5, white at 10,
+    // the colour again at 15.
+    static uint32_t BlinkColor(uint32_t colour, uint32_t counter);
+    // The map dot's axes for a personal space: (4 x max(3, s - 2), 4 x ((3s) >> 2)).
+    static CSize MapDotAxes(int32_t personalSpace);
+    // The creature's dot on the area map drawn at mapRect (the map on the screen) for its area
+    // position; nothing for another player's creature in a deathmatch.
+    void RenderToMapScreen(const CRect& mapRect, const CPoint& position);
+    // The portrait's tooltip: the name, and under it "current/maximum" unless the hit points
+    // are hidden.
+    CString GetPortraitToolTipText();
     // The pointer's tooltip for the creature (nothing without the application's cursor).
     void SetCharacterToolTip();
     // What SetCharacterToolTip shows: a string reference (0xFFFFFFFF for none) followed by
@@ -3114,9 +3207,10 @@ class CGameSprite : public CGameAIBase {
     // dead, petrified or frozen (unless dying, for its dying cry), held, or frozen by a time stop
     // it neither cast nor is immune to; then its interrupt flag decides.
     bool CanSpeak(int dying, uint32_t& reason);
-    // Plays the conversation greeting of other: its initial-meeting voice when this creature is
-    // content enough (happiness above the breaking boundary, or kept from breaking); in a
-    // session the voice goes to every machine.
+    // Plays the conversation greeting of other: its initial-meeting voice, or its select line
+    // once somebody talked to it before, when this creature is content enough (happiness above
+    // the breaking boundary, or kept from breaking); in a session the voice goes to every
+    // machine.
     void PlayDialogSound(CGameSprite* other);
     // The usable voice-set entries from first on, at most count: counted while the entry is set
     // (neither 0 nor -1) and lies inside the voice set (0..99).
@@ -3206,6 +3300,9 @@ class CGameSprite : public CGameAIBase {
     bool UseSecondarySound(STR_RES& line, int entry, bool clearText) const;
     // The channels of the walking, armour, ready and death sounds, with the creature's area.
     void SetFootstepChannel();
+    // A walk starts over: the first footstep slot, no steps counted, and the walking sound of
+    // the terrain under the creature (the animation's, none when it names none) in slot 0.
+    void InitializeWalkingSound();
     // Plays the line on the voice (channel, with the creature's area when withArea; flat for the
     // player's creatures, common lines and lines without an area) unless the voice already plays
     // that sound; sets the verbal length when it starts and setLength; logs it with showText.

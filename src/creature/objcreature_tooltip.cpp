@@ -94,3 +94,20 @@ void CGameSprite::SetCharacterToolTip() {
     GetCharacterToolTip(reference, text);
     cursor->SetToolTip(reference, text);
 }
+
+CString CGameSprite::GetPortraitToolTipText() {
+    CString name = GetName(0);
+    if (m_baseStats.m_name != NO_REFERENCE && g_pKorvanQuorin != nullptr) {
+        STR_RES entry;
+        g_pKorvanQuorin->m_cTlkTable.Fetch(m_baseStats.m_name, entry, 0);
+        name = entry.szText;
+    }
+    const CDerivedStats& stats = GetActiveStats();
+    const bool hidden = (m_baseStats.m_flags & CCreatureFileHeader::FLAG_HIDE_HIT_POINTS) != 0 ||
+                        stats.GetSpellState(SPLSTATE_HIDE_HIT_POINTS);
+    if (hidden) return name;
+    CString text;
+    text.Format("%s\n%d/%d", static_cast<const char*>(name), static_cast<int>(m_baseStats.m_hitPoints),
+                static_cast<int>(stats.GetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS)));
+    return text;
+}

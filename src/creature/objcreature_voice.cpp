@@ -88,6 +88,17 @@ void CGameSprite::SetFootstepChannel() {
     m_sndDeath.SetChannel(SOUND_CHANNEL_DEATH, area);
 }
 
+void CGameSprite::InitializeWalkingSound() {
+    m_nStepSound = 0;
+    m_nSteps = 0;
+    int16_t terrain = 0;
+    if (m_pArea != nullptr) terrain = m_pArea->m_searchBitmap.GetTerrain(CellOf(m_pos));
+    char buffer[CGameAnimationType::SOUND_NAME_SIZE] = {};
+    const char* walk = m_animation != nullptr ? m_animation->GetSndWalk(buffer, terrain) : nullptr;
+    m_stepSoundNames[0] = walk != nullptr ? CString(walk) : CString();
+    if (!m_stepSoundNames[0].IsEmpty()) m_stepSounds[0].SetResRef(CResRef(m_stepSoundNames[0]), 1, 1);
+}
+
 namespace {
 
 // How one line of a slot is played: its channel, whether the creature's area goes with it, and

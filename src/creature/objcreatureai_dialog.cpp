@@ -204,12 +204,14 @@ bool CGameSprite::HasEffectOfType(uint16_t opcode) const {
 
 void CGameSprite::PlayDialogSound(CGameSprite* other) {
     if (other == nullptr) return;
+    // Somebody who was talked to before greets with its select line.
+    const uint8_t slot = other->m_nTimesTalkedTo > 0 ? SOUND_SELECT : SOUND_INITIAL_MEETING;
     if (InMultiplayerSession()) {
-        Post(new CMessagePlaySound(0, 1, SOUND_INITIAL_MEETING, m_id, other->m_id));
+        Post(new CMessagePlaySound(0, 1, slot, m_id, other->m_id));
         return;
     }
     if (m_nHappiness > UNHAPPY_BREAKING_BOUNDARY || HasEffectOfType(OPCODE_IGNORE_REPUTATION_BREAK))
-        other->PlaySound(SOUND_INITIAL_MEETING, 0, 1, 0);
+        other->PlaySound(slot, 0, 1, 0);
 }
 
 int32_t CGameSprite::TalkingReach(uint8_t personalSpace, uint8_t otherPersonalSpace) {

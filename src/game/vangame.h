@@ -668,6 +668,8 @@ class CVanGame {
     }
     // Updates the battle music keeps playing while time is stopped; positive while it is.
     int32_t m_nTimeStop = 0;
+    // While above 0 the markers of the area are drawn in a warm grey (a look effects give).
+    int32_t m_nAreaGreyCounter = 0;
     // The party group's target: the point and the object the selection was last sent at; (-1, -1)
     // and -1 for none. A fight drops it when the object becomes unreachable.
     CPoint m_groupTargetPoint = CPoint(-1, -1);
@@ -1167,6 +1169,12 @@ class CVanGame {
     void OnPortraitLClick(unsigned int position);
     // A double click centres the member's area view on it.
     void OnPortraitLDblClick(unsigned int position);
+    // The silhouette a portrait without a usable picture shows.
+    static constexpr const char* SILHOUETTE_PORTRAIT_SM = "noportls";
+    // Draws the portrait of the party member at that portrait position into position/size
+    // (CGameSprite::RenderPortrait with its selection frame); nothing for an empty position.
+    void RenderPortrait(unsigned int slot, const CPoint& position, const CSize& size, int ignored, int frameFlag,
+                        int worldScreen, const CRect& clip);
 
     // -- The game file "KORVAN.gam" (vangame_marshal.cpp).
     // Builds the whole game file in a new buffer (new[]; the caller deletes it) and gives its

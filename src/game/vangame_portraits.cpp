@@ -59,3 +59,11 @@ void CVanGame::OnPortraitLDblClick(unsigned int position) {
     view.SetViewPosition(member->m_pos.x - view.m_rectViewPort.Width() / 2,
                          member->m_pos.y - view.m_rectViewPort.Height() / 2, 1);
 }
+
+void CVanGame::RenderPortrait(unsigned int slot, const CPoint& position, const CSize& size, int ignored, int frameFlag,
+                              int worldScreen, const CRect& clip) {
+    if (slot >= static_cast<unsigned int>(MAX_PARTY) || static_cast<int>(slot) >= m_nCharacters) return;
+    CGameSprite* member = CGameSprite::FindByHandle(m_characterPortraits[slot]);
+    if (member == nullptr) return;
+    member->RenderPortrait(position, size, ignored, frameFlag, worldScreen, clip, 1);
+}

@@ -746,7 +746,9 @@ void CMessageSpriteUpdate::ApplyMovement(CGameSprite& creature) {
     const auto follow = [&](bool jump, bool keepIndex) {
         if (jump) creature.JumpToPoint(m_pos, 0, 0, 0, 0);
         creature.SetSequence(m_sequence);
-        if (creature.SetPath(m_path.data(), pathLength) && keepIndex) creature.m_nPathIndex = m_nPathIndex;
+        if (!creature.SetPath(m_path.data(), pathLength)) return;
+        if (keepIndex) creature.m_nPathIndex = m_nPathIndex;
+        creature.InitializeWalkingSound();
     };
     if (walks && walking) {
         const CPoint theirGoal = pathLength > 0 ? StepCell(m_path.back()) : PointCell(m_dest);

@@ -15,7 +15,14 @@ class CScreenMap : public CKorvanEngine {
     // Points the screen at an area (null for none). The area is not owned.
     void SetMap(CGameArea* area) { m_pArea = area; }
 
+    // The screen point of an area position on the map: the map rectangle holds the whole area,
+    // each axis scaled by the rectangle's size over the area's; the position unchanged while
+    // the map has no area, the area no size or the map no rectangle.
+    CPoint WorldToMap(const CPoint& position) const;
+
     CGameArea* m_pArea;
+    // Where the map is drawn on the screen.
+    CRect m_rMap;
     // The last map-note button id given; the notes set it to 10 at every set-up.
     int32_t m_nNoteButtonId = 10;
     // Picking a clairvoyance point: the mode, the creature and the duration in ticks that the

@@ -21,6 +21,7 @@
 #include "core/QuIni.h"
 #include "core/QuUtil.h"
 #include "core/list_s.h"
+#include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "screens/vanscreenmultiplayer.h"
 #include "ui/ui.h"
@@ -156,6 +157,7 @@ void uiLoadFunctions() {
         {"Vantorix_GetFileExistsInZip", Vantorix_GetFileExistsInZip},
         {"Vantorix_ChangeOption", Vantorix_ChangeOption},
         {"Vantorix_GetOption", Vantorix_GetOption},
+        {"Vantorix_GetPortraitTooltip", Vantorix_GetPortraitTooltip},
         {"Vantorix_GetArea", Vantorix_GetArea},
         {"Vantorix_SetArea", Vantorix_SetArea},
         {"Vantorix_GetOffset", Vantorix_GetOffset},
@@ -656,6 +658,22 @@ int Quorin_GetSectionCallback(lua_State* L) {
 int Vantorix_GetOption(lua_State* L) {
     CVanGame* game = Game();
     lua_pushinteger(L, game != nullptr ? game->m_options.GetOption(quLuaToInt32(L, 1), quLuaToInt32(L, 2)) : 0);
+    return 1;
+}
+
+int Vantorix_GetPortraitTooltip(lua_State* L) {
+    CVanGame* game = Game();
+    const int32_t portrait = quLuaToInt32(L, 1);
+    CGameSprite* member = game != nullptr && portrait >= 0 && portrait < game->m_nCharacters &&
+                                  portrait < CVanGame::MAX_PARTY
+                              ? CGameSprite::FindByHandle(game->m_characterPortraits[portrait])
+                              : nullptr;
+    if (member == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const CString text = member->GetPortraitToolTipText();
+    lua_pushlstring(L, static_cast<const char*>(text), static_cast<size_t>(text.GetLength()));
     return 1;
 }
 

@@ -163,6 +163,9 @@ int Quorin_GetSectionCallback(lua_State* L);
 // Vantorix_GetOption(id, category): the game session's CGameOptions::GetOption; 0 without a
 // game session.
 int Vantorix_GetOption(lua_State* L);
+// Vantorix_GetPortraitTooltip(portrait) answers the portrait tooltip of the party member at that
+// portrait position (its name, and its hit points unless hidden); nil for an empty position.
+int Vantorix_GetPortraitTooltip(lua_State* L);
 // Vantorix_ChangeOption(id, value, category): CGameOptions::SetOption with a boolean as 1 or 0.
 int Vantorix_ChangeOption(lua_State* L);
 // Vantorix_SetKey(key, slot): binds the key code to binding slot - 1 (CVanGame::LoadKey); a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "SpriteWorldTest.h"
 #include "creature/objcreature.h"
@@ -145,4 +146,26 @@ TEST_F(MarkerColour, ACreatureUnderThePointerFlashes) {
     m_area->m_iPickedTarget = m_creature->m_id;
     m_app->m_nFrameCount = 0;
     EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0u) << "the recorded target flashes too";
+}
+
+TEST_F(MarkerColour, TheAreaGreyWarmsTheGreyOfAllButTheExempt) {
+    m_game->m_nAreaGreyCounter = 5;
+    // The enemy's red 255 and blue 32: t = 287 >> 2 = 71, then red 92, green 71, blue 39.
+    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0x27475Cu);
+    // Green 128: t = 32, blue floored at 0.
+    EXPECT_EQ(Colour(PC), 0x002035u);
+    m_game->m_timeStopCasterId = m_creature->m_id;
+    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), CMarker::ENEMY_COLOR) << "the time-stop caster";
+    m_game->m_timeStopCasterId = -1;
+    m_game->m_nTimeStop = 3;
+    EXPECT_EQ(Colour(CAIObjectType::EA_ENEMY), 0x474747u) << "the time stop's plain grey comes first";
+    m_game->m_nTimeStop = 0;
+    m_game->m_nAreaGreyCounter = 0;
+}
+
+TEST(MarkerPulse, ATalkingMarkerGrowsAndShrinksEverySecondUpdate) {
+    std::vector<int> pulse;
+    for (uint32_t counter = 0; counter < 16; ++counter)
+        pulse.push_back(CMarker::TalkingPulse(counter));
+    EXPECT_EQ(pulse, (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 2, 2, 1, 1}));
 }

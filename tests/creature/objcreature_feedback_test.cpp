@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
 #include "SoundVoices.h"
 
 #include <climits>
@@ -9,8 +11,11 @@
 
 #include "SpriteWorldTest.h"
 #include "TestTree.h"
+#include "SpellWriter.h"
 #include "TlkWriter.h"
 #include "audio/QuSoundMixer.h"
+#include "app/QuorinLua.h"
+#include "core/QuIni.h"
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "net/cmessagetext.h"
@@ -494,4 +499,45 @@ TEST_F(Feedback, TextsWithUnclosedTokensOrCommentsEndThereWithoutHarm) {
     Tell(CGameSprite::FEEDBACK_EXPERIENCE, 40);
     Tell(CGameSprite::FEEDBACK_WILDSURGE_TEXT, 0, 0, 0, m_unclosedSquare);
     EXPECT_EQ(Shown(), (Lines{"Ann: Gained 40 xp ", "Ann: Surge  Surge "}));
+}
+
+TEST_F(Feedback, ACastAtACreatureIsToldWithExtraFeedbackWhilePaused) {
+    // The options live in the Lua state.
+    if (g_lua == nullptr) {
+        ASSERT_EQ(bootstrapLua(), LUA_OK);
+    }
+    CSpellFile spell;
+    spell.name = m_fireball;
+    const std::vector<unsigned char> bytes = WriteSpell(spell);
+    Serve("SPFIRE", 1006, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    for (CAIObjectType* type : {&m_creature->m_typeAI, &m_creature->m_liveTypeAI, &m_creature->m_startTypeAI})
+        type->m_enemyAlly = CAIObjectType::EA_PC;
+    Join(m_creature);
+    m_game->SelectCharacter(m_creature->m_id, 0);
+    ASSERT_EQ(m_game->m_group.GetGroupLeader(), m_creature->m_id);
+    m_creature->m_currentUseButton.m_abilityId.m_res = CResRef("SPFIRE");
+    CGameSprite* target = Creature(CPoint(9, 9));
+    target->m_baseStats.m_name = 0xFFFFFFFF;
+    target->m_displayName = "Bob";
+    Shown();
+    struct Case {
+        const char* what;
+        const char* option;
+        int paused;
+        Lines shown;
+    };
+    const Case cases[] = {
+        {"on, paused", "1", 1, {"Ann: Casting Fireball : Bob"}},
+        {"on, running", "1", 0, {}},
+        {"off, paused", "0", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KVWritePrivateProfileString("Game Options", "Extra Feedback", c.option);
+        m_app->m_pEngineWorld->m_bPaused = c.paused;
+        target->CastingFeedbackOnThis();
+        EXPECT_EQ(Shown(), c.shown);
+    }
+    KVRemovePrivateProfileObject("Game Options", "Extra Feedback");
+    m_app->m_pEngineWorld->m_bPaused = 0;
 }

@@ -1,6 +1,9 @@
 // The pointer's tooltip for a creature: hit points for party members, a health word for others.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <string>
 #include <vector>
 
 #include "SpriteWorldTest.h"
@@ -8,6 +11,7 @@
 #include "TlkWriter.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "ui/uiLua.h"
 #include "ui/vancursor.h"
 
 namespace {
@@ -186,4 +190,31 @@ TEST_F(CharacterToolTip, ADeathmatchHidesAnotherPlayersDetailsEvenFromTheHost) {
         EXPECT_EQ(none.GetSinglePermission(kind), kind == CGamePermission::CHAR_RECORDS ? 0 : 1) << kind;
     m_game->m_cGameSave.m_bDeathmatch = 0;
     EXPECT_EQ(none.GetSinglePermission(CGamePermission::LEADER), 0) << "a session's stored flags otherwise";
+}
+
+TEST_F(CharacterToolTip, ThePortraitTellsTheNameAndTheHitPointsUnlessTheyAreHidden) {
+    EXPECT_STREQ(static_cast<const char*>(m_creature->GetPortraitToolTipText()), "Ann\n30/30");
+    Health(0, 30);
+    m_creature->m_baseStats.m_name = NONE;
+    m_creature->m_displayName = "Stored";
+    EXPECT_STREQ(static_cast<const char*>(m_creature->GetPortraitToolTipText()), "Stored\n0/30")
+        << "a typed name, and no minimum held up";
+    m_creature->m_baseStats.m_name = m_long;
+    m_creature->m_baseStats.m_flags |= CCreatureFileHeader::FLAG_HIDE_HIT_POINTS;
+    EXPECT_STREQ(static_cast<const char*>(m_creature->GetPortraitToolTipText()), "Ann");
+}
+
+TEST_F(CharacterToolTip, TheInterfaceAsksForAPortraitsTooltipByPosition) {
+    JoinParty(m_creature);
+    lua_State* L = luaL_newstate();
+    const auto ask = [L](int portrait) {
+        lua_settop(L, 0);
+        lua_pushinteger(L, portrait);
+        Vantorix_GetPortraitTooltip(L);
+        return lua_isstring(L, -1) ? std::string(lua_tostring(L, -1)) : std::string("(nil)");
+    };
+    EXPECT_EQ(ask(0), "Ann\n30/30");
+    EXPECT_EQ(ask(1), "(nil)") << "an empty position";
+    EXPECT_EQ(ask(-1), "(nil)");
+    lua_close(L);
 }

@@ -184,7 +184,7 @@ class VoiceLines : public Voice {
         {20, "Common A", "SELA"}, {21, "Common B", "SELB"},  {22, "Common C", "SELC"},   {30, "Rare one", "RARE1"},
         {60, "Rare two", "RARE2"}, {40, "Yes sir", "ACT1"},  {14, "Ouch", "HURT1"},      {10, "Charge", "CRY1"},
         {11, "Hah", "ATK1"},       {35, "Lovely day", "EX1"}, {70, "Custom", "-GONE"},  {71, "Floating words", "-NONE"},
-        {72, "Other words", "-NONE"}, {73, "   ", "-NONE"},
+        {72, "Other words", "-NONE"}, {73, "   ", "-NONE"}, {45, "Well met", "MEET1"},
     };
     void SetUp() override {
         Voice::SetUp();
@@ -211,6 +211,7 @@ class VoiceLines : public Voice {
         Slot(CGameSprite::SOUND_BATTLE_CRY, 10, 1);
         Slot(CGameSprite::SOUND_ATTACK, 11, 1);
         Slot(CGameSprite::SOUND_EXISTANCE, 35, 1);
+        Slot(CGameSprite::SOUND_INITIAL_MEETING, 45, 1);
         m_game->m_options.m_nSelectionSoundsFrequency = 3;
         m_game->m_options.m_nCommandSoundsFrequency = 2;
         m_game->m_options.m_displayVerbalText = 1;
@@ -468,3 +469,21 @@ TEST_F(VoiceLines, MovementSoundsTakeTheirChannels) {
 }
 
 } // namespace
+
+TEST_F(VoiceLines, AConversationGreetsWithTheMeetingLineThenWithTheSelectLine) {
+    CGameSprite* speaker = Creature(CPoint(12, 10), PC);
+    JoinParty(speaker);
+    speaker->PlayDialogSound(m_creature);
+    EXPECT_EQ(Heard().first, "MEET1") << "never talked to";
+    EXPECT_TRUE(Logged().empty()) << "a greeting shows no line";
+    m_creature->m_nTimesTalkedTo = 1;
+    speaker->PlayDialogSound(m_creature);
+    const std::string again = Heard().first;
+    EXPECT_TRUE(again == "SELA" || again == "SELB" || again == "SELC") << again;
+    // An unhappy speaker is greeted by nobody.
+    speaker->m_nHappiness = CGameSprite::UNHAPPY_BREAKING_BOUNDARY;
+    speaker->PlayDialogSound(m_creature);
+    EXPECT_EQ(Heard().first, "");
+    speaker->PlayDialogSound(nullptr);
+    EXPECT_EQ(Heard().first, "");
+}

@@ -463,3 +463,34 @@ TEST_F(Walking, CreaturesOutsideThePartySearchWithinTheAreasNodeLimit) {
     EXPECT_EQ(stranger->m_pSearchRequest->m_nMaxNodes, 100000);
     EXPECT_EQ(stranger->m_pSearchRequest->m_nMinNodes, plain.m_nMinNodes) << "a smaller minimum stays";
 }
+
+TEST_F(Walking, AWalkStartsWithTheWalkingSoundOfTheTerrainUnderfoot) {
+    struct Case {
+        const char* what;
+        int16_t depth;
+        uint8_t pixel;
+        const char* heard;
+    };
+    // The test animation names terrain 5 "GRASS", 10 "STONE" and 3 nothing.
+    const Case cases[] = {
+        {"an 8-bit map: the high four bits", 8, 0x5A, "GRASS"},
+        {"a 4-bit map: the pixel", 4, 0x0A, "STONE"},
+        {"a terrain without a sound", 4, 0x03, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameSprite* walker = Creature(CPoint(5, 5));
+        std::strcpy(KitAnimation(walker)->m_sndWalk[5], "GRASS");
+        std::strcpy(KitAnimation(walker)->m_sndWalk[10], "STONE");
+        walker->RemoveObjectSearch();
+        std::vector<uint8_t> pixels(static_cast<size_t>(OPEN_MAP_CELLS) * OPEN_MAP_CELLS, c.pixel);
+        ASSERT_TRUE(m_area->m_searchBitmap.SetPixels(m_area, pixels.data(), OPEN_MAP_CELLS, OPEN_MAP_CELLS, c.depth));
+        walker->m_stepSoundNames[0] = "OLD";
+        walker->m_nStepSound = 1;
+        walker->m_nSteps = 7;
+        walker->InitializeWalkingSound();
+        EXPECT_EQ(walker->m_nStepSound, 0);
+        EXPECT_EQ(walker->m_nSteps, 0u);
+        EXPECT_STREQ(static_cast<const char*>(walker->m_stepSoundNames[0]), c.heard);
+    }
+}
