@@ -19,13 +19,17 @@
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
+#include "audio/Sound.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
 #include "game/vangame.h"
 #include "net/cmessage.h"
 #include "screens/vanscreenconnection.h"
+#include "screens/vanscreenload.h"
+#include "screens/vanscreenmovies.h"
 #include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "ui/uiLua.h"
 #include "video/QuVidCell.h"
@@ -608,6 +612,61 @@ TEST_F(ApplicationTest, MenuMusicFollowsTheCampaignTableOrTheVariantsDefault) {
     dimmResetForTests();
 }
 
+TEST_F(ApplicationTest, TheFrontEndScreensStartTheInterfaceSongWhenNoSongPlays) {
+    CServedMusic music;
+    dimmResetForTests();
+    dimmInitPathNames();
+    CKorvanQuorin game;
+    game.m_pObjectGame = new CVanGame();
+    std::string songs = "2DA V1.0\n*\n  NAME RESOURCE\n";
+    for (int row = 0; row < 90; ++row)
+        songs += std::to_string(row) + " S" + std::to_string(row) + " MX" + std::to_string(row) + "\n";
+    Serve2DA("SongList", songs);
+    Serve2DA("CAMPAIGN", "2DA V1.0\n*\n  MUSIC\nSOLO 12\n");
+    CSoundMixer& mixer = *game.m_pSoundMixer;
+    ASSERT_TRUE(mixer.Initialize(8, game.GetNumberSoundChannels()));
+    game.OnMixerInitialize();
+    mixer.SetMusicVolume(100);
+    CQuorin::ENGINE_MODE = 0;
+
+    CScreenStart start;
+    CScreenMovies movies;
+    CScreenLoad load;
+    CScreenMultiPlayer lobby;
+    // Without a campaign the variant's default song; with one, the campaign's.
+    start.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), 82);
+    mixer.StopMusic(1);
+    game.m_pObjectGame->m_sCurrentCampaign = "SOLO";
+    start.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), 12);
+    for (CKorvanEngine* screen : std::initializer_list<CKorvanEngine*>{&movies, &load}) {
+        mixer.StopMusic(1);
+        screen->EngineActivated();
+        EXPECT_EQ(mixer.GetCurrentSong(), 12);
+        screen->EngineDeactivated();
+    }
+    // The lobby only before the game (engine state 1).
+    mixer.StopMusic(1);
+    lobby.m_nEngineState = 2;
+    lobby.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), -1);
+    lobby.m_nEngineState = 1;
+    lobby.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), 12);
+    // A song that plays is left alone, and the start screen takes the music out of its quiet.
+    mixer.StartSong(40, 1, 0);
+    mixer.QuietMusic(1);
+    // (GetQuietMusic answers 1 while the music plays at its full volume.)
+    ASSERT_EQ(mixer.GetQuietMusic(), 0);
+    start.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), 40);
+    EXPECT_EQ(mixer.GetQuietMusic(), 1);
+    start.EngineDeactivated();
+    mixer.CleanUp();
+    dimmResetForTests();
+}
+
 TEST_F(ApplicationTest, PlayedMoviesAreListedOnlyWhileTheyCanBePlayed) {
     dimmResetForTests();
     dimmInitPathNames();
@@ -750,6 +809,33 @@ TEST_F(ApplicationTest, UpdateRunsLogicThenDrawingThenTheAutomationTickThenPaces
     application.Update();
     EXPECT_EQ(s_calls,
               (std::vector<std::string>{"TimerUpdate", "TimerAsynchronousUpdate", "tick_cucumber", "delay 32"}));
+}
+
+// Under the automation hook a run counts frames: the sound library's fades (those of the music
+// among them) advance one frame length a frame, however long the frames take on the wall clock.
+TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
+    CQuorin application;
+    CRecordingEngine engine;
+    Activate(application, engine);
+    ASSERT_TRUE(application.m_pSoundMixer->Initialize(8, application.GetNumberSoundChannels()));
+    application.EnableAutomation();
+    Run("function tick_cucumber() end");
+    SOUND* sound = soundAllocate(0x22, 0x0a);
+    ASSERT_NE(sound, nullptr);
+    soundVolume(sound, 0);
+    const uint32_t frame = CQuorin::GetFrameLength();
+    // Ten frames long: each frame's fade step (before its tick) reads the frames run before it.
+    soundFade(sound, static_cast<int>(10 * frame), 10000);
+    for (int run = 0; run < 6; ++run)
+        application.RunFrame();
+    EXPECT_EQ(application.m_nAutomationTicks, 6 * frame);
+    EXPECT_NEAR(soundGetVolume(sound), 5000, 20) << "five frame lengths of ten";
+    for (int run = 0; run < 5; ++run)
+        application.RunFrame();
+    EXPECT_EQ(soundGetVolume(sound), 10000);
+    EXPECT_EQ(soundFading(sound), 0);
+    soundDelete(sound);
+    application.m_pSoundMixer->CleanUp();
 }
 
 TEST_F(ApplicationTest, TheFrameLogWritesEveryFrameOnlyWhenAskedTo) {
