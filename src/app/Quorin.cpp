@@ -8,6 +8,7 @@
 #include "app/QuPlatform.h"
 #include "app/QuWarp.h"
 #include "audio/QuSoundMixer.h"
+#include "audio/Sound.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
@@ -59,7 +60,19 @@ CQuorin::CQuorin(int argc, char** argv) : m_lEngines(10), m_pSoundMixer(nullptr)
     m_bMouseInWindow = 1;
 }
 
+namespace {
+
+uint32_t AutomationClock() { return g_pQuorin != nullptr ? g_pQuorin->m_nAutomationTicks : 0; }
+
+} // namespace
+
+void CQuorin::EnableAutomation() {
+    m_bAutomation = 1;
+    soundSetClock(&AutomationClock);
+}
+
 CQuorin::~CQuorin() {
+    if (m_bAutomation) soundSetClock(nullptr);
     if (m_pFrameLog != nullptr) fclose(m_pFrameLog);
     delete m_pSoundMixer;
     if (g_pQuorin == this) g_pQuorin = nullptr;

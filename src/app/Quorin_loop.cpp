@@ -407,6 +407,7 @@ void CQuorin::Update() {
             // whatever drives it gives up: the run ends at once, as a failure.
             ShutDownWithStatus(AUTOMATION_FAILED);
         }
+        m_nAutomationTicks += GetFrameLength();
     }
 
     const uint32_t frameLength = GetFrameLength();

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     cQuorin->Init();
     if (KVGetPrivateProfileInt("Program Options", "Cucumber", 0) != 0) {
         enableCucumberSupport();
-        cQuorin->m_bAutomation = 1;
+        cQuorin->EnableAutomation();
     }
     CLUAConsole::LuaInit();
     cQuorin->WinMain();
