@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/QuAutomationClock.h"
 #include "app/QuPlatform.h"
 #include "app/QuWarp.h"
 #include "audio/QuSoundMixer.h"
@@ -62,17 +63,31 @@ CQuorin::CQuorin(int argc, char** argv) : m_lEngines(10), m_pSoundMixer(nullptr)
 
 namespace {
 
-uint32_t AutomationClock() { return g_pQuorin != nullptr ? g_pQuorin->m_nAutomationTicks : 0; }
+bool automationClockOn = false;
+uint32_t automationTicks = 0;
 
 } // namespace
 
-void CQuorin::EnableAutomation() {
-    m_bAutomation = 1;
-    soundSetClock(&AutomationClock);
+void automationClockStart() {
+    automationTicks = 0;
+    automationClockOn = true;
+    soundSetClock(&automationClockNow);
 }
 
+void automationClockStop() {
+    if (!automationClockOn) return;
+    automationClockOn = false;
+    soundSetClock(nullptr);
+}
+
+bool automationClockRunning() { return automationClockOn; }
+
+void automationClockStep(uint32_t ms) { automationTicks += ms; }
+
+uint32_t automationClockNow() { return automationTicks; }
+
 CQuorin::~CQuorin() {
-    if (m_bAutomation) soundSetClock(nullptr);
+    automationClockStop();
     if (m_pFrameLog != nullptr) fclose(m_pFrameLog);
     delete m_pSoundMixer;
     if (g_pQuorin == this) g_pQuorin = nullptr;

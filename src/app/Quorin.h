@@ -341,11 +341,6 @@ class CQuorin {
     int32_t m_bPlayingMovie;
     int32_t m_bExitOnError;
     int32_t m_bAutomation; // the automation hook is on: tick_cucumber every frame
-    // Turns the automation hook on. Its runs count frames, not the wall clock: from here on the
-    // sound library's fades (and so the music's fades between songs) read m_nAutomationTicks,
-    // which each frame advances by one frame length after the hook's tick.
-    void EnableAutomation();
-    uint32_t m_nAutomationTicks = 0;
     // The exit status of a run whose automation script raised an error (or never loaded).
     static constexpr int AUTOMATION_FAILED = 3;
     CString m_sFontNormal, m_sFontMereth, m_sFontStoneBig, m_sFontStoneSmall, m_sFontToolFont, m_sFontFloatText;

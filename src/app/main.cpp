@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "app/QuAutomationClock.h"
 #include "app/QuPlatform.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     cQuorin->Init();
     if (KVGetPrivateProfileInt("Program Options", "Cucumber", 0) != 0) {
         enableCucumberSupport();
-        cQuorin->EnableAutomation();
+        cQuorin->m_bAutomation = 1;
+        automationClockStart();
     }
     CLUAConsole::LuaInit();
     cQuorin->WinMain();

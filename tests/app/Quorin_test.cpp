@@ -15,6 +15,7 @@
 #include "TestTree.h"
 #include "ZipWriter.h"
 #include "animation/objanimation.h"
+#include "app/QuAutomationClock.h"
 #include "app/QuWarp.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
@@ -818,7 +819,8 @@ TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
     CRecordingEngine engine;
     Activate(application, engine);
     ASSERT_TRUE(application.m_pSoundMixer->Initialize(8, application.GetNumberSoundChannels()));
-    application.EnableAutomation();
+    application.m_bAutomation = 1;
+    automationClockStart();
     Run("function tick_cucumber() end");
     SOUND* sound = soundAllocate(0x22, 0x0a);
     ASSERT_NE(sound, nullptr);
@@ -828,13 +830,14 @@ TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
     soundFade(sound, static_cast<int>(10 * frame), 10000);
     for (int run = 0; run < 6; ++run)
         application.RunFrame();
-    EXPECT_EQ(application.m_nAutomationTicks, 6 * frame);
+    EXPECT_EQ(automationClockNow(), 6 * frame);
     EXPECT_NEAR(soundGetVolume(sound), 5000, 20) << "five frame lengths of ten";
     for (int run = 0; run < 5; ++run)
         application.RunFrame();
     EXPECT_EQ(soundGetVolume(sound), 10000);
     EXPECT_EQ(soundFading(sound), 0);
     soundDelete(sound);
+    automationClockStop();
     application.m_pSoundMixer->CleanUp();
 }
 
