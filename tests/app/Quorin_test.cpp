@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -812,6 +813,30 @@ TEST_F(ApplicationTest, UpdateRunsLogicThenDrawingThenTheAutomationTickThenPaces
               (std::vector<std::string>{"TimerUpdate", "TimerAsynchronousUpdate", "tick_cucumber", "delay 32"}));
 }
 
+namespace {
+
+// A second of silence as a sound file for the library, served from memory.
+struct CFadeStream {
+    static inline std::vector<unsigned char> bytes = std::vector<unsigned char>(44100, 0);
+    static inline size_t at = 0;
+    static int Open(const char*, int) { return 3; }
+    static int Close(int) { return 0; }
+    static int Read(int, void* buffer, int count) {
+        const size_t n = std::min(static_cast<size_t>(count), bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, n);
+        at += n;
+        return static_cast<int>(n);
+    }
+    static int Seek(int, int position, int) {
+        at = std::min(static_cast<size_t>(position < 0 ? 0 : position), bytes.size());
+        return 0;
+    }
+    static int Tell(int) { return static_cast<int>(at); }
+    static int Size(int) { return static_cast<int>(bytes.size()); }
+};
+
+} // namespace
+
 // Under the automation hook a run counts frames: the sound library's fades (those of the music
 // among them) advance one frame length a frame, however long the frames take on the wall clock.
 TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
@@ -822,20 +847,29 @@ TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
     application.m_bAutomation = 1;
     automationClockStart();
     Run("function tick_cucumber() end");
+    // The library's own volume scale, unscaled by the mixer's master volume.
+    soundSetMasterVolume(32767);
     SOUND* sound = soundAllocate(0x22, 0x0a);
     ASSERT_NE(sound, nullptr);
+    soundSetFileIO(sound, CFadeStream::Open, CFadeStream::Close, CFadeStream::Read, nullptr, CFadeStream::Seek,
+                   CFadeStream::Tell, CFadeStream::Size);
+    ASSERT_EQ(soundLoad(sound, "silence"), 0);
     soundVolume(sound, 0);
     const uint32_t frame = CQuorin::GetFrameLength();
-    // Ten frames long: each frame's fade step (before its tick) reads the frames run before it.
+    // Ten frame lengths: each frame's fade step (before its tick) reads the frames run before it.
     soundFade(sound, static_cast<int>(10 * frame), 10000);
     for (int run = 0; run < 6; ++run)
         application.RunFrame();
     EXPECT_EQ(automationClockNow(), 6 * frame);
     EXPECT_NEAR(soundGetVolume(sound), 5000, 20) << "five frame lengths of ten";
-    for (int run = 0; run < 5; ++run)
+    for (int run = 0; run < 4; ++run)
         application.RunFrame();
-    EXPECT_EQ(soundGetVolume(sound), 10000);
+    EXPECT_NEAR(soundGetVolume(sound), 9000, 20) << "nine frame lengths of ten";
+    EXPECT_NE(soundFading(sound), 0);
+    // The eleventh frame's step finds the fade's end (which keeps the last value).
+    application.RunFrame();
     EXPECT_EQ(soundFading(sound), 0);
+    EXPECT_NEAR(soundGetVolume(sound), 9000, 20);
     soundDelete(sound);
     automationClockStop();
     application.m_pSoundMixer->CleanUp();
