@@ -131,6 +131,13 @@ int16_t CGameAIBase::XEquipItem(CGameSprite* target) {
             target->Equip(source, 0);
             target->Equip(to, 0);
         }
+        // A weapon takes effect only as the selected weapon, and unequipping the selected one
+        // fell back to the fist: a weapon slot the creature now holds nothing but its fist
+        // against is selected, so the weapon is readied (and its layer drawn) again.
+        const CGameSpriteEquipment& equipment = target->m_equipment;
+        if (to >= CGameSpriteEquipment::SLOT_WEAPON && equipment.m_items[to] != nullptr &&
+            equipment.m_selectedWeapon == CGameSpriteEquipment::SLOT_FIST)
+            target->SelectWeaponAbility(static_cast<uint8_t>(to), 0, 1, 1);
     } else {
         target->Unequip(to, 0);
     }

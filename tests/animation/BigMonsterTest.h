@@ -39,8 +39,10 @@ class BigMonsterTest : public CWorldTest {
         CGameAnimationTypeGroupFiles::RANDOM = &Scripted;
         CGameAnimationTypeMonsterKestrane::RANDOM = &Scripted;
     }
-    // A file of 80 cycles, each of frames w x h of the colour index 2 (blue) centred at (cx, cy).
-    void ServeFile(const std::string& name, uint16_t w = 10, uint16_t h = 20, int16_t cx = 5, int16_t cy = 18) {
+    // A file of 80 cycles, each of frames w x h of the colour index 2 (blue, or colour as 0x00RRGGBB)
+    // centred at (cx, cy).
+    void ServeFile(const std::string& name, uint16_t w = 10, uint16_t h = 20, int16_t cx = 5, int16_t cy = 18,
+                   uint32_t colour = 0x0000FF) {
         CBamWriter bam;
         CBamFrame frame;
         frame.width = w;
@@ -52,7 +54,7 @@ class BigMonsterTest : public CWorldTest {
         for (int cycle = 0; cycle < 80; ++cycle)
             bam.AddCycle(std::vector<uint16_t>(static_cast<size_t>(cycle % 5 + 2), at));
         CPaletteColours palette(256, 0x000000);
-        palette[2] = 0x0000FF;
+        palette[2] = colour;
         bam.SetPalette(palette);
         m_files.push_back(bam.Build());
         Serve(name.c_str(), BAM_TYPE,

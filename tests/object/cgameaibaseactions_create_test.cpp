@@ -1,4 +1,6 @@
 #include "ActionTest.h"
+#include "SpellWriter.h"
+#include "TestAnimation.h"
 #include "area/cgamecontainer.h"
 #include "creature/citem.h"
 #include "object/cgameobjectarray.h"
@@ -117,6 +119,80 @@ TEST_F(CreateItems, EquippingMovesItemsBetweenSlots) {
     ASSERT_NE(creature->m_equipment.m_items[7], nullptr);
     EXPECT_TRUE(creature->m_equipment.m_items[7]->GetResRef() == "RING");
     EXPECT_EQ(creature->m_equipment.m_items[18], nullptr);
+}
+
+namespace {
+
+// An animation that keeps the codes of the weapon layers it is given.
+class CWeaponLayerRecorder : public CTestAnimation {
+  public:
+    void EquipWeapon(const CString& code, uint8_t*, uint32_t, const uint16_t*) override {
+        m_layers.emplace_back(static_cast<const char*>(code));
+    }
+    std::vector<std::string> m_layers;
+};
+
+} // namespace
+
+TEST_F(CreateItems, EquippingAWeaponSlotReadiesTheWeaponAndDrawsItsLayer) {
+    constexpr int16_t FIST = CGameSpriteEquipment::SLOT_FIST;
+    constexpr int16_t WEAPON = CGameSpriteEquipment::SLOT_WEAPON;
+    constexpr int16_t PACK = CGameSpriteEquipment::SLOT_INVENTORY_FIRST;
+    CItemFile weapon;
+    weapon.type = 19;
+    CItemAbility swing;
+    swing.type = 1;
+    swing.diceCount = 1;
+    swing.diceSize = 6;
+    weapon.abilities = {swing};
+    // The fist: no layer of its own.
+    for (const char* name : {"SWORD", "MACE", "FIST"}) {
+        weapon.type = name[0] == 'F' ? 0 : 19;
+        weapon.animation = name[0] == 'S' ? "S1" : name[0] == 'M' ? "M1" : "";
+        const std::vector<unsigned char> bytes = WriteItem(weapon);
+        Serve(name, ITEM_RESOURCE_TYPE, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    struct Case {
+        const char* what;
+        int16_t from;         // the sword's slot before
+        int16_t selected;     // the selected weapon before (a mace in the second weapon slot)
+        int16_t to;           // the slot named
+        int32_t flag;         // equip (1) or take off (0)
+        int16_t selectedThen; // the selection after
+        const char* layer;    // the weapon layer drawn last ("" none), nullptr for no change
+    };
+    const Case cases[] = {
+        {"the held sword equipped in its own slot stays in hand", WEAPON, WEAPON, WEAPON, 1, WEAPON, "S1"},
+        {"from the pack into the weapon slot, against the fist", PACK, FIST, WEAPON, 1, WEAPON, "S1"},
+        {"into the selected slot, whose mace goes to the pack", PACK, WEAPON + 1, WEAPON + 1, 1, WEAPON + 1, "S1"},
+        {"beside another selected weapon, which stays in hand", PACK, WEAPON + 1, WEAPON, 1, WEAPON + 1, nullptr},
+        {"taken off: the fist", WEAPON, WEAPON, WEAPON, 0, FIST, ""},
+    };
+    CGameAIBase* actor = Make<CGameAIBase>(CPoint(50, 50));
+    for (const Case& c : cases) {
+        CGameSprite* creature = MakeCreature(CPoint(100, 100));
+        auto* animation = new CWeaponLayerRecorder();
+        delete creature->m_animation;
+        creature->m_animation = animation;
+        CGameSpriteEquipment& equipment = creature->m_equipment;
+        equipment.m_items[FIST] = new CItem(CResRef("FIST"), 1, 0, 0, 0, 0);
+        equipment.m_items[c.from] = new CItem(CResRef("SWORD"), 1, 0, 0, 0, 0);
+        if (c.selected == WEAPON + 1) equipment.m_items[WEAPON + 1] = new CItem(CResRef("MACE"), 1, 0, 0, 0, 0);
+        equipment.m_selectedWeapon = static_cast<uint8_t>(c.selected);
+        equipment.m_selectedWeaponAbility = 0;
+        CAIAction action = Action(385, creature->m_id, c.to, c.flag);
+        action.m_string1 = "SWORD";
+        EXPECT_EQ(Execute(actor, action), CGameAIBase::ACTION_DONE) << c.what;
+        EXPECT_EQ(equipment.m_selectedWeapon, c.selectedThen) << c.what;
+        ASSERT_NE(equipment.m_items[c.flag != 0 ? c.to : c.from], nullptr) << c.what;
+        EXPECT_TRUE(equipment.m_items[c.flag != 0 ? c.to : c.from]->GetResRef() == "SWORD") << c.what;
+        if (c.layer == nullptr) {
+            EXPECT_TRUE(animation->m_layers.empty()) << c.what;
+        } else {
+            ASSERT_FALSE(animation->m_layers.empty()) << c.what;
+            EXPECT_EQ(animation->m_layers.back(), c.layer) << c.what;
+        }
+    }
 }
 
 TEST_F(CreateItems, EquippingCarriesTheItemsEquippingEffects) {

@@ -348,6 +348,9 @@ TEST_F(SampleArt, EverySampleAnimationShowsEverySequenceInEveryFacing) {
                 auto* group = dynamic_cast<CGameAnimationTypeGroupFiles*>(again.get());
                 auto* kestrane = dynamic_cast<CGameAnimationTypeMonsterKestrane*>(again.get());
                 if (kestrane != nullptr) kestrane->EquipWeapon("S1", nullptr, 0, nullptr);
+                // A creature stands ready first: the attack round keeps the group shown before it
+                // (the sixteen-direction class starts on a "G1" group its file does not hold).
+                again->SetSequence(7);
                 for (int16_t sequence = 0; sequence <= 16; ++sequence)
                     for (int16_t facing = 0; facing < 16; ++facing) {
                         again->ChangeDirection(facing);
@@ -447,6 +450,37 @@ TEST_F(SampleArt, SimpleCreaturesDrawTheirFilesAndGroups) {
         }
         EXPECT_EQ(names, c.names);
     }
+}
+
+// The big monsters' group files and their "E" twins: eight cycles a group for the older and the
+// large class, sixteen (one a facing) for the large class of sixteen directions.
+TEST_F(SampleArt, BigMonstersDrawGroupsOfEightOrSixteenCycles) {
+    std::string error;
+    const std::optional<CGradients> gradients = BuildGradients("", "MPALETTE.txt", Representative(), error);
+    const std::string art = "[art]\nfigure=quadruped\nsize=16\n";
+    const struct {
+        std::string text;
+        std::vector<std::pair<std::string, int>> files; // name and cycles, each followed by its "E" twin
+    } cases[] = {
+        {"[monster_old]\nresref=vold\n" + art, {{"VOLDG1", 48}, {"VOLDG2", 24}}},
+        {"[monster_large]\nresref=VLRG\n" + art, {{"VLRGG1", 24}, {"VLRGG2", 16}, {"VLRGG3", 32}}},
+        {"[monster_large16]\nresref=vsix\n" + art, {{"VSIXG1", 16}, {"VSIXG2", 80}, {"VSIXG3", 48}}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::vector<CArtFile>> files = BuildAnimationArt(c.text, "a000.ini", *gradients, error);
+        ASSERT_TRUE(files.has_value()) << error;
+        ASSERT_EQ(files->size(), 2 * c.files.size()) << c.text;
+        for (size_t i = 0; i < files->size(); ++i) {
+            const CArtFile& file = (*files)[i];
+            const auto& [name, cycles] = c.files[i / 2];
+            EXPECT_EQ(file.name, i % 2 == 0 ? name : name + "E");
+            Keep(file.name, 1000, std::string(file.bytes.begin(), file.bytes.end()));
+            CVidCell cell{CResRef(file.name.c_str())};
+            EXPECT_EQ(cell.GetNumberSequences(), cycles) << file.name;
+        }
+    }
+    EXPECT_FALSE(BuildAnimationArt("[monster_large16]\nresref=TOOLONG\n" + art, "a000.ini", *gradients, error));
+    EXPECT_NE(error.find("[monster_large16] resref"), std::string::npos) << error;
 }
 
 // A paper doll's art: the body at each armour level under its letter, every slot, and each layer

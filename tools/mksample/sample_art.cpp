@@ -462,17 +462,17 @@ bool CharacterArt(const CArt& art, const CPaletteColours& palette, const std::ma
     return true;
 }
 
-// The simple creatures' files of eight cycles a group: cycle c shows facing 2c, the east side
-// (facings 10-14) the west side's facing 16 - 2c mirrored, so that the west file, the east file and
-// the west file mirrored all show the facing the animation asks for.
-std::vector<unsigned char> BuildEightFacingFile(const CArt& art, const CPaletteColours& palette, const Pose* poses,
-                                                const int* frames, int groups, Piece piece = Piece::BODY) {
+// Files of 8 or 16 cycles a group: cycle c shows facing 16 / cycles x c, the east side (facings
+// past 8) the west side's facing 16 - f mirrored, so that the west file, the east file and the west
+// file mirrored all show the facing the animation asks for.
+std::vector<unsigned char> BuildFacingFile(const CArt& art, const CPaletteColours& palette, const Pose* poses,
+                                           const int* frames, int groups, int cycles, Piece piece) {
     CBamWriter writer(TRANSPARENT_ENTRY);
     writer.SetPalette(palette);
     std::map<std::vector<uint8_t>, uint16_t> stored;
     for (int group = 0; group < groups; ++group) {
-        for (int cycle = 0; cycle < 8; ++cycle) {
-            const int facing = 2 * cycle;
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            const int facing = 16 / cycles * cycle;
             const bool east = facing > FACINGS - 1;
             std::vector<uint16_t> frameList;
             for (int frame = 0; frame < frames[group]; ++frame) {
@@ -502,6 +502,12 @@ std::vector<unsigned char> BuildEightFacingFile(const CArt& art, const CPaletteC
     }
     const CImageBytes bytes = writer.Build();
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+// The simple creatures' files of eight cycles a group, cycle c for the facing 2c.
+std::vector<unsigned char> BuildEightFacingFile(const CArt& art, const CPaletteColours& palette, const Pose* poses,
+                                                const int* frames, int groups, Piece piece = Piece::BODY) {
+    return BuildFacingFile(art, palette, poses, frames, groups, 8, piece);
 }
 
 // The files of a simple creature's section: [ambient_static] "G1" and "G1E" of five groups (ready,
@@ -581,6 +587,19 @@ std::optional<std::string> BigMonsterArt(const CArt& art, const CPaletteColours&
         both(prefix + "G1", BuildEightFacingFile(art, palette, G1, g1Frames, 3));
         both(prefix + "G2", BuildEightFacingFile(art, palette, G2, art.g2Frames, 2));
         both(prefix + "G3", BuildEightFacingFile(art, palette, G3, g3Frames, 4));
+        return std::string();
+    }
+    if (const auto large16 = sections.find("monster_large16"); large16 != sections.end()) {
+        const std::string prefix = resrefOf(large16->second);
+        if (prefix.empty() || prefix.size() > 5)
+            return std::string("needs a [monster_large16] resref of 1 to 5 characters");
+        static const Pose G1[1] = {Pose::WALK};
+        static const Pose G2[5] = {Pose::TURN, Pose::STAND, Pose::FLINCH, Pose::FALL, Pose::TWITCH};
+        const int g2Frames[5] = {art.g1Frames[2], art.g1Frames[1], art.g1Frames[3], art.g1Frames[4], art.g1Frames[5]};
+        static const Pose G3[3] = {Pose::ATTACK, Pose::ATTACK, Pose::ATTACK};
+        both(prefix + "G1", BuildFacingFile(art, palette, G1, art.g1Frames, 1, 16, Piece::BODY));
+        both(prefix + "G2", BuildFacingFile(art, palette, G2, g2Frames, 5, 16, Piece::BODY));
+        both(prefix + "G3", BuildFacingFile(art, palette, G3, art.g2Frames, 3, 16, Piece::BODY));
         return std::string();
     }
     const auto kestrane = sections.find("monster_kestrane");

@@ -10,10 +10,12 @@
 -- mirrored), the bear's the same of its walking group 2, the skeleton's action file ("Sc" or "Sd"
 -- standing, "Wk" walking) at cycle f / 2. The skeleton holds the short sword (animation code S1):
 -- its weapon file is "MSKLS" + action, and the blade's steel shows in the frame at facing 4 (drawn
--- behind the body) and at facing 0 (in front). Told to cast, it never shows a "Ca" file (it has
--- none) and its bolt reaches the dummy. Then all three walk up to the dummy and strike it: the
--- boar and the bear from their "G2" files, the skeleton from an attack file with the weapon's.
--- A screenshot is taken. The case big-monsters-mirror runs the same with "Sprite Mirror" 1.
+-- behind the body) and at facing 0 (in front). It carries the sword in its pack, and its script
+-- BMSKEL puts it in its hand (XEquipItem into the weapon slot 35); the case then has it equip the
+-- sword it already holds once more, which keeps it in hand. Told to cast, it never shows a "Ca"
+-- file (it has none) and its bolt reaches the dummy. Then all three walk up to the dummy and
+-- strike it: the boar and the bear from their "G2" files, the skeleton from an attack file with
+-- the weapon's. A screenshot is taken. The case big-monsters-mirror runs the same with "Sprite Mirror" 1.
 
 dofile(contentPath .. '../harness.lua')
 local check = e2e.check
@@ -106,7 +108,13 @@ e2e.run(function(frames)
 	end
 	if frames < waitUntil then return nil end
 	if phase == 'start' then
-		if shows(SKELETON) == nil then return nil end
+		local skeleton = shows(SKELETON)
+		if skeleton == nil then return nil end
+		-- The skeleton's script puts the short sword it carries in its hand (XEquipItem into the
+		-- weapon slot): then the weapon layer shows.
+		if skeleton.weapon == nil or skeleton.weapon == '' then return nil end
+		check(Vantorix_CreatureAction(SKELETON, 'XEquipItem("SWORDS",Myself,35,1)', true) == true,
+			'the skeleton was not told to equip the sword again')
 		-- Only what the party sees is drawn: the dummy joins it.
 		check(Vantorix_CreatureAction(DUMMY, 'JoinParty()', false) == true, 'the dummy was not ordered to join')
 		for _, monster in ipairs(MONSTERS) do
