@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationTestIds.h"
 #include "ImageWriters.h"
 #include "SoundWriters.h"
 #include "WorldTest.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int INI_TYPE = 2050;
 constexpr int SOUND_TYPE = 4;
 
 class AnimationDescription : public CWorldTest {

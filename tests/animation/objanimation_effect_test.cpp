@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationTestIds.h"
 #include "ImageWriters.h"
 #include "RecordingView.h"
 #include "WorldTest.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int BAM_TYPE = 1000;
-constexpr int INI_TYPE = 2050;
 
 class EffectAnimation : public CWorldTest {
   protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationTestIds.h"
 #include "ImageWriters.h"
 #include "RecordingView.h"
 #include "WorldTest.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-constexpr int BAM_TYPE = 1000;
-constexpr int INI_TYPE = 2050;
-constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6,
-                  SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_SLEEP = 16;
 using S = CGameAnimationTypeMonsterLayeredShared;
 using L = CGameAnimationTypeMonsterLayered;
 using P = CGameAnimationTypeMonsterLayeredSpell;

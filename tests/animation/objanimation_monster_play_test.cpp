@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationTestIds.h"
 #include "ImageWriters.h"
 #include "RecordingView.h"
 #include "WorldTest.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-constexpr int BAM_TYPE = 1000;
-constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5,
-                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 constexpr uint16_t WOLF = 0x7B07;  // MWLF, joint files, own colours
 constexpr uint16_t TROLL = 0x7F00; // MTRO, split files
 constexpr uint16_t ORV = 0x7F3D;   // MORV, joint files

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 constexpr int VIEW = 100; // the view's top-left corner, in area pixels
 // The colour of each direction's arrow, 0x00RRGGBB in the animation's palette; sequence 0 is
 // white so that it shows its tint unchanged.

@@ -147,7 +147,7 @@ TEST(AreaGuardRadius, CountsYAsFourThirdsAndRounds) {
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 
 // The world with a hidden window and the renderer started on it (fixed pipeline), the
 // viewport mapped 1:1 onto the 64 x 64 window.

@@ -216,7 +216,7 @@ TEST_F(StaticAnimation, AMissingPictureUpdatesNothing) {
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 constexpr int PVRZ_TYPE = 1028;
 constexpr int MOVIE_TYPE = 1023;
 constexpr uint32_t RED = 0x0000FF; // 0x00BBGGRR as read back: the page's colour

@@ -105,7 +105,7 @@ TEST_F(FogCodes, AreaTilesReadTheirFourFogTiles) {
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 constexpr uint32_t WHITE = 0xFFFFFF;
 
 // A hidden window with the renderer started on it (fixed pipeline), the virtual screen mapped

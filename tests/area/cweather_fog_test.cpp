@@ -299,7 +299,7 @@ TEST_F(WeatherFog, LeavingARainyAreaStopsRainAndWindAndArrivingStartsThemAgain) 
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 
 class WeatherFogDraw : public WeatherFog {
   protected:

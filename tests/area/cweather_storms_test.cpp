@@ -178,7 +178,7 @@ TEST_F(Storms, AnEmptyViewMakesParticlesWithoutDividing) {
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 
 class StormDraw : public Storms {
   protected:

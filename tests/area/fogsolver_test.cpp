@@ -11,16 +11,16 @@
 namespace {
 
 constexpr int N = 8;
-constexpr int SIZE = (N + 2) * (N + 2);
+constexpr int CELLS = (N + 2) * (N + 2);
 
 int At(int i, int j) { return i + (N + 2) * j; }
 
-std::vector<float> Field(float value = 0) { return std::vector<float>(SIZE, value); }
+std::vector<float> Field(float value = 0) { return std::vector<float>(CELLS, value); }
 
 // A field of distinct values, repeatable.
 std::vector<float> Pattern(unsigned seed) {
-    std::vector<float> field(SIZE);
-    for (int k = 0; k < SIZE; ++k)
+    std::vector<float> field(CELLS);
+    for (int k = 0; k < CELLS; ++k)
         field[static_cast<size_t>(k)] = static_cast<float>((k * 37 + static_cast<int>(seed) * 11) % 23) / 7.0f - 1.5f;
     return field;
 }

@@ -64,7 +64,7 @@ TEST(AreaOfEffect, DirectionScalesVerticalDistancesFirst) {
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 
 class AoeDraw : public CWorldTest {
   protected:

@@ -335,7 +335,7 @@ TEST_F(ViewLight, MessageScreenEndsAtItsTimeOrStaysUntilRemoved) {
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 
 // A hidden 64 x 64 window with the renderer on it, the virtual screen 1:1 on its pixels.
 class BoltDraw : public testing::Test {

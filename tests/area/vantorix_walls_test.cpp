@@ -119,7 +119,7 @@ TEST_F(Walls, LongOutlinesAreThinnedFromFortyVertices) {
 
 namespace {
 
-constexpr int SIZE = 64;
+using fixedwindow::SIZE;
 
 // Walls cut for real out of the renderer's work surface.
 class WallCut : public Walls {

@@ -107,6 +107,12 @@ struct COpcodeRow {
     }
 };
 
+// The timings the opcode tables name most, shared so the test files that use them can be
+// compiled together.
+inline constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
+inline constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
+inline constexpr uint32_t EQUIPPED = CGameEffect::EFFECTTYPE_EQUIPED;
+
 // A row of one pass on the default creature.
 inline COpcodeRow Row(std::string name, std::vector<COpcodeEffect> effects, std::vector<COpcodeCheck> expect) {
     COpcodeRow row;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 
 COpcodeCheck BaseState(uint32_t bits, bool set) {
     return Reads(

@@ -19,7 +19,6 @@ class DamageOpcodes : public COpcodeHarness {
 using Damage = CGameEffectDamage;
 using Death = CGameEffectDeath;
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 constexpr size_t RESIST_FIRE = 0;
 
 int64_t HitPoints(const COpcodeRun& run) { return run.sprite->m_baseStats.m_hitPoints; }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
 constexpr uint32_t LASTING = CGameEffect::EFFECTTYPE_MORETHANPERMANENT;
 constexpr short HIDE = CDerivedStats::OFFSET_HIDEINSHADOWS;
 constexpr short ILLUSIONS = CDerivedStats::OFFSET_DETECTILLUSIONS;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
 constexpr uint32_t INFRA = CGameEffectInfravision::STATE_INFRAVISION;
 
 class FlagOpcodes : public COpcodeHarness {};

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 
 // The random draws of a row: each draw takes the next value.
 std::vector<int> g_draws;

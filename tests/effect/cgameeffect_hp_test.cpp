@@ -25,9 +25,6 @@ namespace {
 using HitPoints18 = CGameEffectHitPoints;
 using Heal = CGameEffectHeal;
 
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
-constexpr uint32_t EQUIPPED = CGameEffect::EFFECTTYPE_EQUIPED;
 constexpr uint32_t FOR_GOOD = CGameEffect::EFFECTTYPE_MORETHANPERMANENT;
 constexpr short MAX_HP = CDerivedStats::OFFSET_MAXHITPOINTS;
 

@@ -25,8 +25,6 @@ namespace {
 
 constexpr int ITEM_TYPE = 1005;
 constexpr int SOUND_TYPE = 4;
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 constexpr int16_t SLOT_CREATED = 34;
 constexpr int16_t SLOT_OFFHAND = CGameSpriteEquipment::SLOT_SHIELD;
 constexpr int16_t SLOT_FIST = CGameSpriteEquipment::SLOT_FIST;

@@ -19,9 +19,6 @@ using Level = CGameEffectLevel;
 using T = CAIObjectType;
 using D = CDerivedStats;
 
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
-constexpr uint32_t EQUIPPED = CGameEffect::EFFECTTYPE_EQUIPED;
 constexpr uint32_t FOR_GOOD = CGameEffect::EFFECTTYPE_MORETHANPERMANENT;
 constexpr short MAX_HP = D::OFFSET_MAXHITPOINTS;
 // Every level of every class is worth this many hit points.

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
 constexpr int PROJECTILE_RESOURCE_TYPE = 1021;
 constexpr int RULE_TABLE_TYPE = 1012;
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 
 class MazeOpcodes : public COpcodeHarness {
   protected:

@@ -14,9 +14,7 @@ namespace {
 
 using Charm = CGameEffectCharm;
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 constexpr uint32_t EQUIPED = CGameEffect::EFFECTTYPE_EQUIPED;
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
 
 int64_t Side(const COpcodeRun& run) { return run.sprite->m_typeAI.m_enemyAlly; }
 int64_t ResetSide(const COpcodeRun& run) { return run.sprite->m_startTypeAI.m_enemyAlly; }

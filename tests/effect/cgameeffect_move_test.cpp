@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 
 class MoveOpcodes : public COpcodeHarness {
   protected:

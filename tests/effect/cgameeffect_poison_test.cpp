@@ -17,8 +17,6 @@ namespace {
 using Poison = CGameEffectPoison;
 using Disease = CGameEffectDisease;
 
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 constexpr int32_t OPCODE_FEEBLEMINDEDNESS = CGameEffectCureDisease::OPCODE_FEEBLEMINDEDNESS;
 constexpr int32_t OPCODE_PORTRAIT_ICON = CGameEffectCurePoison::OPCODE_PORTRAIT_ICON;
 constexpr int TICKS = CPersistantEffect::TICKS_PER_SECOND;

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t EQUIPPED = CGameEffect::EFFECTTYPE_EQUIPED;
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 constexpr uint16_t HUMAN_MALE = 0x6100;
 constexpr uint16_t HUMAN_FEMALE = 0x6110;
 constexpr uint16_t WOLF = 0x7F01;

@@ -20,7 +20,6 @@ namespace {
 using E = CGameEffect;
 using D = CDerivedStats;
 
-constexpr uint32_t EQUIPPED = E::EFFECTTYPE_EQUIPED;
 // The spell-protection rows served: 0 holds while the creature has at least 10 hit points, 1
 // tests the statistic 265.
 constexpr int32_t ROW_HEALTHY = 0;

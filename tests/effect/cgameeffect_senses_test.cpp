@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
 constexpr uint32_t BLIND = CGameEffectBlindness::STATE_BLIND;
 constexpr int32_t NOW = 100; // the world's game time
 

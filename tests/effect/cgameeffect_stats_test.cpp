@@ -13,8 +13,6 @@ namespace {
 using E = CGameEffect;
 using D = CDerivedStats;
 
-constexpr uint32_t PERMANENT = E::EFFECTTYPE_PERMANENT;
-constexpr uint32_t EQUIPPED = E::EFFECTTYPE_EQUIPED;
 constexpr int32_t ADD = 0;
 constexpr int32_t SET = 1;
 constexpr int32_t PERCENT = 2;

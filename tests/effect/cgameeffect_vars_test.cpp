@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
 
 class VariableOpcodes : public COpcodeHarness {
   protected:

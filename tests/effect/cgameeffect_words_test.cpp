@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t TIMED = CGameEffect::EFFECTTYPE_TIME;
-constexpr uint32_t PERMANENT = CGameEffect::EFFECTTYPE_PERMANENT;
 
 // Every random draw of the creature (its effect pass's rolls too) gives this.
 int g_draw = 0;

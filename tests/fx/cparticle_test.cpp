@@ -14,10 +14,15 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CVidModeDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using drawtest::GREEN;
+using drawtest::RED;
+using drawtest::WHITE;
 using drawtest::SIZE;
 
-const CRect SCREEN(0, 0, SIZE, SIZE);
+using drawtest::SCREEN;
 // The locked rectangle: its top-left corner is the origin particles are drawn relative to.
 const CRect LOCKED(20, 10, 20 + SIZE, 10 + SIZE);
 

@@ -1,5 +1,6 @@
 #include "rules/c2darray.h"
 
+#include "EngineText.h"
 #include "SameTable.h"
 #include "TextResourceTest.h"
 
@@ -20,7 +21,7 @@ class C2DArrayTest : public CTextResourceTest {
     }
 };
 
-std::string Text(const CString& text) { return std::string(static_cast<const char*>(text)); }
+using enginetext::Text;
 
 void LoadText(C2DArray& table, std::string_view text) { table.LoadText(text.data(), text.size()); }
 

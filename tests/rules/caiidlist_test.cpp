@@ -1,5 +1,6 @@
 #include "rules/caiidlist.h"
 
+#include "EngineText.h"
 #include "TextResourceTest.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 class CAIIdListTest : public CTextResourceTest {};
 
-std::string Text(const CString& text) { return std::string(static_cast<const char*>(text)); }
+using enginetext::Text;
 
 void LoadText(CAIIdList& list, std::string_view text, int byId) { list.LoadText(text.data(), text.size(), byId); }
 

@@ -2,6 +2,7 @@
 // campaign's start-area table).
 #include "rules/cruletables.h"
 
+#include "EngineText.h"
 #include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-std::string Text(const CString& text) { return std::string(static_cast<const char*>(text)); }
+using enginetext::Text;
 
 // The campaign table's columns and the members they replace; the member's own resource.
 struct CCampaignColumn {

@@ -1,5 +1,6 @@
 #include "rules/cruletables.h"
 
+#include "EngineText.h"
 #include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
 #include "script/caiobjecttype.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-std::string Text(const CString& text) { return std::string(static_cast<const char*>(text)); }
+using enginetext::Text;
 
 // A kit list with the columns the keys read; row 0 is the plain fighter.
 //   row 1  mage kit, id 0x4001             row 3  id "0x4003", class 5 (bard)

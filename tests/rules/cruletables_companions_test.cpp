@@ -1,6 +1,7 @@
 #include "rules/cruletables.h"
 
 #include "CharacterTest.h"
+#include "EngineText.h"
 #include "GameDataWriters.h"
 #include "RuleTextWriters.h"
 #include "creature/citem.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-std::string Str(const CString& text) { return std::string(static_cast<const char*>(text)); }
+using enginetext::Str;
 
 class Companions : public CCharacterRulesTest {
   protected:

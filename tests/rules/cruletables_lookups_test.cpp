@@ -1,6 +1,7 @@
 #include "rules/cruletables.h"
 
 #include "CharacterTest.h"
+#include "EngineText.h"
 #include "RuleTextWriters.h"
 #include "area/cpathsearch.h"
 #include "creature/citem.h"
@@ -16,8 +17,8 @@ namespace {
 
 using T = CAIObjectType;
 
-std::string Str(const CString& text) { return std::string(static_cast<const char*>(text)); }
-std::string Name(const CResRef& name) { return Str(name.GetResRefStr()); }
+using enginetext::Str;
+using enginetext::Name;
 
 class Lookups : public CCharacterRulesTest {};
 

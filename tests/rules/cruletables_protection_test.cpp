@@ -1,6 +1,7 @@
 #include "rules/cruletables.h"
 
 #include "CharacterTest.h"
+#include "EngineText.h"
 #include "RuleTextWriters.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-std::string Str(const CString& text) { return std::string(static_cast<const char*>(text)); }
+using enginetext::Str;
 
 class SpellProtection : public CCharacterRulesTest {
   protected:

@@ -1,6 +1,7 @@
 #include "rules/cruletables.h"
 
 #include "CharacterTest.h"
+#include "EngineText.h"
 #include "RuleTextWriters.h"
 #include "script/caiobjecttype.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 using T = CAIObjectType;
 
-std::string Str(const CString& text) { return std::string(static_cast<const char*>(text)); }
-std::string Name(const CResRef& name) { return Str(name.GetResRefStr()); }
+using enginetext::Str;
+using enginetext::Name;
 
 class Sounds : public CCharacterRulesTest {
   protected:

@@ -1,6 +1,7 @@
 #include "rules/cruletables.h"
 
 #include "CharacterTest.h"
+#include "EngineText.h"
 #include "RuleTextWriters.h"
 #include "creature/cderivedstats.h"
 #include "creature/cgameabilitylist.h"
@@ -15,8 +16,8 @@ namespace {
 
 using T = CAIObjectType;
 
-std::string Str(const CString& text) { return std::string(static_cast<const char*>(text)); }
-std::string Name(const CResRef& name) { return Str(name.GetResRefStr()); }
+using enginetext::Str;
+using enginetext::Name;
 
 // A slot table: spell levels 1 to 3 at caster level 5, the given counts.
 std::string Slots(const std::string& one, const std::string& two, const std::string& three) {

@@ -1,5 +1,6 @@
 #include "rules/cruletables.h"
 
+#include "EngineText.h"
 #include "RuleTablesTest.h"
 #include "RuleTextWriters.h"
 #include "SameTable.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-std::string Text(const CString& text) { return std::string(static_cast<const char*>(text)); }
+using enginetext::Text;
 
 // Every test starts with 6 save slots.
 class CRuleTablesRegistryTest : public CRuleTablesTest {

@@ -1,6 +1,7 @@
 #include "rules/cruletables.h"
 
 #include "CharacterTest.h"
+#include "EngineText.h"
 #include "RuleTextWriters.h"
 #include "creature/cderivedstats.h"
 #include "script/caiobjecttype.h"
@@ -14,7 +15,7 @@ namespace {
 
 using T = CAIObjectType;
 
-std::string Str(const CString& text) { return std::string(static_cast<const char*>(text)); }
+using enginetext::Str;
 
 const std::vector<std::string> CLASS_TEXT_COLUMNS = {"CLASSID", "KITID",  "LOWER", "DESC",  "MIXED",
                                                      "BIO",     "FALLEN", "BRIEF", "NOTICE"};

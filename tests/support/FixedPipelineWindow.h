@@ -16,6 +16,12 @@
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
+namespace fixedwindow {
+// The side of the window most drawing tests open; a test file takes it in with
+// using fixedwindow::SIZE, so files that share it can be compiled together.
+inline constexpr int SIZE = 64;
+} // namespace fixedwindow
+
 class CFixedPipelineWindow {
   public:
     // Call with ASSERT_NO_FATAL_FAILURE: a failure to open ends the test.

@@ -31,6 +31,16 @@
 namespace drawtest {
 
 constexpr int SIZE = 64; // the window, in drawable pixels
+// The whole window as a rectangle, and the colours the drawing tests draw with (0xAABBGGRR, as
+// pixels are read back). A test file takes in the names it uses (using drawtest::RED;), so the
+// files that share them can be compiled together.
+inline const CRect SCREEN(0, 0, SIZE, SIZE);
+inline constexpr uint32_t RED = 0xFF0000FFu;
+inline constexpr uint32_t GREEN = 0xFF00FF00u;
+inline constexpr uint32_t BLUE = 0xFFFF0000u;
+inline constexpr uint32_t WHITE = 0xFFFFFFFFu;
+inline constexpr uint32_t BLACK = 0xFF000000u;
+inline constexpr uint32_t GREY = 0xFF404040u; // the image tests' background
 
 // Small programs of the tests' own: every fragment stage is texel times vertex colour except
 // fpTone, which makes the tone vector visible (rgb = luminance x tone.rgb when tone.a is 1).

@@ -24,13 +24,14 @@ constexpr int TYPE_MOS = 1004;
 constexpr int TYPE_PVRZ = 1028;
 constexpr int TYPE_PNG = 1035;
 
-// Colours as the frame reads them back (0xAABBGGRR, opaque).
-constexpr uint32_t RED = 0xFF0000FFu;
-constexpr uint32_t GREEN = 0xFF00FF00u;
-constexpr uint32_t BLUE = 0xFFFF0000u;
-constexpr uint32_t WHITE = 0xFFFFFFFFu;
-constexpr uint32_t BLACK = 0xFF000000u;
-constexpr uint32_t GREY = 0xFF404040u; // the background
+// Colours as the frame reads them back (0xAABBGGRR, opaque): the drawing tests' own, so a file
+// that takes in this namespace and one that takes a colour from drawtest name the same constant.
+using drawtest::BLACK;
+using drawtest::BLUE;
+using drawtest::GREEN;
+using drawtest::GREY;
+using drawtest::RED;
+using drawtest::WHITE;
 
 // True when each channel of a and b differs by at most tolerance.
 inline bool Near(uint32_t a, uint32_t b, int tolerance = 2) {

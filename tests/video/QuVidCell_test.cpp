@@ -15,7 +15,16 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CImageDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using imagedraw::TYPE_BAM;
+using imagedraw::TYPE_PVRZ;
+using drawtest::BLACK;
+using drawtest::BLUE;
+using drawtest::GREEN;
+using drawtest::RED;
+using drawtest::WHITE;
 
 // Palette of the test frames: 0 the colour key (transparent with BLT_TRANSPARENT), 1 the
 // shadow, then red, blue, white and a mixed colour.
@@ -86,7 +95,7 @@ class VidCellDraw : public CImageDrawTest {
     }
 };
 
-const CRect SCREEN(0, 0, drawtest::SIZE, drawtest::SIZE);
+using drawtest::SCREEN;
 
 // ---------------------------------------------------------------------------------------
 // Binding and position

@@ -20,14 +20,14 @@
 namespace {
 
 using drawtest::SIZE;
-using imagedraw::GREY;
+using drawtest::GREY;
 using imagedraw::Near;
 
 constexpr int TYPE_TTF = 1034;
 // Palette of the bitmap font: 0 transparent, 1 red, 2 green.
 const CPaletteColours PALETTE = {0x00FF00, 0xFF0000, 0x00FF00};
-constexpr uint32_t RED = 0xFF0000FFu;
-constexpr uint32_t GREEN = 0xFF00FF00u;
+using drawtest::RED;
+using drawtest::GREEN;
 
 // Options and Lua globals the tests set, removed again afterwards.
 const char* const OPTIONS[][2] = {

@@ -12,9 +12,21 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CImageDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using imagedraw::TYPE_BMP;
+using imagedraw::TYPE_MOS;
+using imagedraw::TYPE_PNG;
+using imagedraw::TYPE_PVRZ;
+using imagedraw::TYPE_TIS;
+using drawtest::BLACK;
+using drawtest::BLUE;
+using drawtest::GREEN;
+using drawtest::RED;
+using drawtest::WHITE;
 
-const CRect SCREEN(0, 0, drawtest::SIZE, drawtest::SIZE);
+using drawtest::SCREEN;
 
 uint32_t Grey(uint32_t v) { return 0xFF000000u | v << 16 | v << 8 | v; }
 

@@ -26,10 +26,16 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CVidModeDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using imagedraw::TYPE_BAM;
+using drawtest::BLUE;
+using drawtest::RED;
+using drawtest::WHITE;
 using drawtest::SIZE;
 
-const CRect SCREEN(0, 0, SIZE, SIZE);
+using drawtest::SCREEN;
 // Palette of the test animations: 0 transparent, then red, blue, white.
 const CPaletteColours PALETTE = {0x00FF00, 0xFF0000, 0x0000FF, 0xFFFFFF};
 constexpr uint8_t RED_INDEX = 1, BLUE_INDEX = 2, WHITE_INDEX = 3;

@@ -18,10 +18,15 @@
 
 namespace {
 
-using namespace imagedraw;
+using imagedraw::CVidModeDrawTest;
+using drawtest::GREY;
+using imagedraw::Near;
+using imagedraw::TYPE_BMP;
+using drawtest::BLACK;
+using drawtest::WHITE;
 using drawtest::SIZE;
 
-const CRect SCREEN(0, 0, SIZE, SIZE);
+using drawtest::SCREEN;
 
 // The vertices recorded since the last flush, batch by batch.
 struct CRecorded {

@@ -15,9 +15,9 @@ using drawtest::CDrawGLTest;
 using drawtest::Pipeline;
 using drawtest::SIZE;
 
-constexpr uint32_t RED = 0xFF0000FFu;
-constexpr uint32_t GREEN = 0xFF00FF00u;
-constexpr uint32_t BLACK = 0xFF000000u;
+using drawtest::RED;
+using drawtest::GREEN;
+using drawtest::BLACK;
 
 class DrawGLSkipping : public CDrawGLTest {
   protected:

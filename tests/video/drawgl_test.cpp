@@ -19,11 +19,11 @@ using drawtest::CDrawPipelineTest;
 using drawtest::Pipeline;
 using drawtest::SIZE;
 
-constexpr uint32_t RED = 0xFF0000FFu;
-constexpr uint32_t GREEN = 0xFF00FF00u;
-constexpr uint32_t BLUE = 0xFFFF0000u;
-constexpr uint32_t WHITE = 0xFFFFFFFFu;
-constexpr uint32_t BLACK = 0xFF000000u;
+using drawtest::RED;
+using drawtest::GREEN;
+using drawtest::BLUE;
+using drawtest::WHITE;
+using drawtest::BLACK;
 
 std::vector<CDrawCommand_GL> Commands() {
     int count = 0;
@@ -32,7 +32,7 @@ std::vector<CDrawCommand_GL> Commands() {
 }
 
 // Each channel within tolerance of the expected one.
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance = 2) {
+::testing::AssertionResult NearChannels(uint32_t actual, uint32_t expected, int tolerance = 2) {
     for (int shift = 0; shift < 24; shift += 8) {
         const int a = static_cast<int>((actual >> shift) & 0xFF);
         const int e = static_cast<int>((expected >> shift) & 0xFF);
@@ -239,7 +239,7 @@ TEST_P(DrawGLPipeline, BlendingMixesBySourceAlpha) {
     FlatQuad(32, 0, 16, 16, GREEN);
     FlatQuad(32, 0, 16, 16, BLUE);
     const std::vector<uint32_t> frame = ReadFrame();
-    EXPECT_TRUE(Near(At(frame, 8, 8), 0xFF8080FFu));
+    EXPECT_TRUE(NearChannels(At(frame, 8, 8), 0xFF8080FFu));
     EXPECT_EQ(At(frame, 40, 8), 0xFFFFFF00u);
 }
 
@@ -654,8 +654,8 @@ TEST_F(DrawGLStartUp, ToneVectorReachesTheProgram) {
     DrawColorTone(TONE_NONE);
     FlatQuad(32, 0, 8, 8, RED);
     const std::vector<uint32_t> frame = ReadFrame();
-    EXPECT_TRUE(Near(At(frame, 4, 4), 0xFF4C4C4Cu)) << "luminance of red: 0.299";
-    EXPECT_TRUE(Near(At(frame, 20, 4), 0xFFCCFFFFu)) << "white times (1.2, 1.0, 0.8)";
+    EXPECT_TRUE(NearChannels(At(frame, 4, 4), 0xFF4C4C4Cu)) << "luminance of red: 0.299";
+    EXPECT_TRUE(NearChannels(At(frame, 20, 4), 0xFFCCFFFFu)) << "white times (1.2, 1.0, 0.8)";
     EXPECT_EQ(At(frame, 36, 4), RED);
 }
 

@@ -23,16 +23,17 @@ namespace {
 
 using drawtest::SIZE;
 
-constexpr uint32_t GREY = 0xFF404040;
-constexpr uint32_t WHITE = 0xFFFFFFFF;
-constexpr uint32_t RED = 0xFF0000FF;
-constexpr uint32_t GREEN = 0xFF00FF00;
-constexpr uint32_t BLUE = 0xFFFF0000;
+using drawtest::GREY;
+using drawtest::WHITE;
+using drawtest::RED;
+using drawtest::GREEN;
+using drawtest::BLUE;
 constexpr int POINTS = 20;
 
 int Channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
-bool Near(uint32_t a, uint32_t b, int tolerance) {
+// Each colour channel (alpha aside) within tolerance.
+bool NearRgb(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 24; shift += 8) {
         if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
     }
@@ -81,7 +82,7 @@ class FontDrawTest : public drawtest::CDrawGLTest {
         CInk ink;
         for (int y = fromRow; y < toRow; ++y) {
             for (int x = 0; x < SIZE; ++x) {
-                if (Near(At(frame, x, y), GREY, 40)) continue;
+                if (NearRgb(At(frame, x, y), GREY, 40)) continue;
                 ink.left = std::min(ink.left, x);
                 ink.right = std::max(ink.right, x);
                 ink.top = std::min(ink.top, y);
@@ -96,7 +97,7 @@ class FontDrawTest : public drawtest::CDrawGLTest {
         int count = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x)
-                count += Near(At(frame, x, y), colour, tolerance) ? 1 : 0;
+                count += NearRgb(At(frame, x, y), colour, tolerance) ? 1 : 0;
         }
         return count;
     }
@@ -128,8 +129,8 @@ TEST_F(FixedPipelineFontDrawTest, GlyphsBlendWithoutBoxes) {
     const std::vector<uint32_t> frame = ReadFrame();
     int white = 0, dark = 0;
     for (uint32_t pixel : frame) {
-        white += Near(pixel, WHITE, 40) ? 1 : 0;
-        dark += Near(pixel, 0xFF000000, 40) ? 1 : 0;
+        white += NearRgb(pixel, WHITE, 40) ? 1 : 0;
+        dark += NearRgb(pixel, 0xFF000000, 40) ? 1 : 0;
     }
     EXPECT_GT(white, 20) << "the letters are drawn";
     EXPECT_EQ(dark, 0) << "no opaque box around them";
@@ -182,10 +183,10 @@ TEST_F(FontDrawTest, ShadowFallsTwoPixelsRightAndDown) {
     const CInk ink = Ink(plain);
     ASSERT_TRUE(ink.Any());
     const int middle = (ink.top + ink.bottom) / 2;
-    EXPECT_TRUE(Near(At(plain, ink.right + 2, middle), GREY, 8));
+    EXPECT_TRUE(NearRgb(At(plain, ink.right + 2, middle), GREY, 8));
 
     const std::vector<uint32_t> shadowed = Draw("I", {10, 0, SIZE, SIZE}, 0, 0, WHITE, -1, -1, -1, true);
-    EXPECT_TRUE(Near(At(shadowed, ink.right + 2, middle), 0xFF000000, 40))
+    EXPECT_TRUE(NearRgb(At(shadowed, ink.right + 2, middle), 0xFF000000, 40))
         << std::hex << At(shadowed, ink.right + 2, middle);
     int brightest = 0;
     for (int x = ink.left; x <= ink.right; ++x)
@@ -204,11 +205,11 @@ TEST_F(FontDrawTest, HighlightIsSolidUpToTheNextLetterWithTheLettersBlack) {
     int green = 0, black = 0;
     for (int x = ink.left; x <= ink.right; ++x) {
         const uint32_t pixel = At(frame, x, row);
-        EXPECT_FALSE(Near(pixel, GREY, 8)) << "a gap at " << x;
+        EXPECT_FALSE(NearRgb(pixel, GREY, 8)) << "a gap at " << x;
         EXPECT_LT(Channel(pixel, 0), 40) << "only black letters on green at " << x;
         EXPECT_LT(Channel(pixel, 16), 40) << "only black letters on green at " << x;
-        green += Near(pixel, GREEN, 40) ? 1 : 0;
-        black += Near(pixel, 0xFF000000, 40) ? 1 : 0;
+        green += NearRgb(pixel, GREEN, 40) ? 1 : 0;
+        black += NearRgb(pixel, 0xFF000000, 40) ? 1 : 0;
     }
     EXPECT_GT(green, 0);
     EXPECT_GT(black, 0);
@@ -344,12 +345,12 @@ TEST_F(SlicedFrameTest, StyleOneStretchesTheEdgesOfBox2AndKeepsItsCorners) {
     const uint32_t left = DrawColor(0);
     EXPECT_EQ(left, 0xFFFFFFFFu) << "the colour is left white with the alpha";
     const std::vector<uint32_t> frame = ReadFrame();
-    EXPECT_TRUE(Near(At(frame, 10, 10), RED, 8));
-    EXPECT_TRUE(Near(At(frame, 53, 53), RED, 8));
-    EXPECT_TRUE(Near(At(frame, 32, 10), GREEN, 8)) << "top edge";
-    EXPECT_TRUE(Near(At(frame, 10, 32), GREEN, 8)) << "left edge";
-    EXPECT_TRUE(Near(At(frame, 32, 32), BLUE, 8)) << "centre";
-    EXPECT_TRUE(Near(At(frame, 4, 4), GREY, 8)) << "outside";
+    EXPECT_TRUE(NearRgb(At(frame, 10, 10), RED, 8));
+    EXPECT_TRUE(NearRgb(At(frame, 53, 53), RED, 8));
+    EXPECT_TRUE(NearRgb(At(frame, 32, 10), GREEN, 8)) << "top edge";
+    EXPECT_TRUE(NearRgb(At(frame, 10, 32), GREEN, 8)) << "left edge";
+    EXPECT_TRUE(NearRgb(At(frame, 32, 32), BLUE, 8)) << "centre";
+    EXPECT_TRUE(NearRgb(At(frame, 4, 4), GREY, 8)) << "outside";
 
     FlatQuad(0, 0, SIZE, SIZE, GREY);
     DrawOrtho11Begin();
@@ -357,8 +358,8 @@ TEST_F(SlicedFrameTest, StyleOneStretchesTheEdgesOfBox2AndKeepsItsCorners) {
     uiDrawSlicedRect(0, {8, 8, 48, 48}, 255, {0, 0, SIZE, SIZE}); // no "BOX1": nothing
     DrawOrtho11End();
     const std::vector<uint32_t> clipped = ReadFrame();
-    EXPECT_TRUE(Near(At(clipped, 20, 32), BLUE, 8));
-    EXPECT_TRUE(Near(At(clipped, 40, 32), GREY, 8)) << "clipped away";
+    EXPECT_TRUE(NearRgb(At(clipped, 20, 32), BLUE, 8));
+    EXPECT_TRUE(NearRgb(At(clipped, 40, 32), GREY, 8)) << "clipped away";
 }
 
 TEST_F(SlicedFrameTest, FramedTextHasTheFrameBehindIt) {
