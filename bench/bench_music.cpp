@@ -1,6 +1,8 @@
-// Music streaming. BM_DecodeMusicFile: a second of 44.1 kHz stereo as an ACM music file, read
-// through the audio file layer in 4 KB reads as the stream reads it; "x_realtime" is seconds of
-// music decoded per second (playing needs 1). BM_MusicFramePump: one frame's audio pump of the
+// Music streaming. BM_DecodeMusicFile/<levels>: a second of 44.1 kHz stereo as an ACM music file,
+// read through the audio file layer in 4 KB reads as the stream reads it; "x_realtime" is seconds
+// of music decoded per second (playing needs 1). Levels 0 is the verbatim stream without the
+// transform (the baseline); levels 4 and 7 are the test kit's encodings through 4 and 7 passes
+// of the transform, whose decoding adds those passes. BM_MusicFramePump: one frame's audio pump of the
 // main loop (fadeSounds, soundUpdate, UpdateMusic) with one song streaming and two fades running,
 // the device rendering the frame's 33 ms between pumps; "frame_share" is the pump's time over
 // the 33 ms of a frame, checked once to have streamed bytes.
@@ -38,7 +40,14 @@ int Decoded(char*) { return 1; }
 void BM_DecodeMusicFile(benchmark::State& state) {
     CBenchTempDir folder;
     const std::string path = folder.Root() + "/section.acm";
-    WriteBytes(path, ToneAcm(MUSIC_RATE, 440.0));
+    const unsigned levels = static_cast<unsigned>(state.range(0));
+    const CSoundBytes file =
+        levels == 0 ? ToneAcm(MUSIC_RATE, 440.0) : EncodeAcm(StereoTone(MUSIC_RATE, 440.0), 2, MUSIC_RATE, levels);
+    if (file.empty()) {
+        state.SkipWithError("the tone could not be encoded");
+        return;
+    }
+    WriteBytes(path, file);
     audioInit(Decoded);
     std::vector<unsigned char> buffer(4096);
     long long bytes = 0;
@@ -58,7 +67,7 @@ void BM_DecodeMusicFile(benchmark::State& state) {
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DecodeMusicFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeMusicFile)->Arg(0)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond);
 
 void BM_MusicFramePump(benchmark::State& state) {
     CBenchTempDir folder;

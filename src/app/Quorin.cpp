@@ -5,9 +5,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/QuAutomationClock.h"
 #include "app/QuPlatform.h"
 #include "app/QuWarp.h"
 #include "audio/QuSoundMixer.h"
+#include "audio/Sound.h"
 #include "core/QuDataTypes.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
@@ -59,7 +61,33 @@ CQuorin::CQuorin(int argc, char** argv) : m_lEngines(10), m_pSoundMixer(nullptr)
     m_bMouseInWindow = 1;
 }
 
+namespace {
+
+bool automationClockOn = false;
+uint32_t automationTicks = 0;
+
+} // namespace
+
+void automationClockStart() {
+    automationTicks = 0;
+    automationClockOn = true;
+    soundSetClock(&automationClockNow);
+}
+
+void automationClockStop() {
+    if (!automationClockOn) return;
+    automationClockOn = false;
+    soundSetClock(nullptr);
+}
+
+bool automationClockRunning() { return automationClockOn; }
+
+void automationClockStep(uint32_t ms) { automationTicks += ms; }
+
+uint32_t automationClockNow() { return automationTicks; }
+
 CQuorin::~CQuorin() {
+    automationClockStop();
     if (m_pFrameLog != nullptr) fclose(m_pFrameLog);
     delete m_pSoundMixer;
     if (g_pQuorin == this) g_pQuorin = nullptr;

@@ -2,6 +2,7 @@
 // on the active engine, and the frame with its logic update, drawing update and pacing.
 #include <cstdlib>
 
+#include "app/QuAutomationClock.h"
 #include "app/QuWarp.h"
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
@@ -407,6 +408,7 @@ void CQuorin::Update() {
             // whatever drives it gives up: the run ends at once, as a failure.
             ShutDownWithStatus(AUTOMATION_FAILED);
         }
+        if (automationClockRunning()) automationClockStep(GetFrameLength());
     }
 
     const uint32_t frameLength = GetFrameLength();

@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "app/QuAutomationClock.h"
 #include "app/QuPlatform.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (KVGetPrivateProfileInt("Program Options", "Cucumber", 0) != 0) {
         enableCucumberSupport();
         cQuorin->m_bAutomation = 1;
+        automationClockStart();
     }
     CLUAConsole::LuaInit();
     cQuorin->WinMain();

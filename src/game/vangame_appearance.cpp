@@ -10,6 +10,7 @@
 #include "core/QuResTile.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenworld.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
@@ -26,11 +27,19 @@ CGameSprite* MemberAt(const CVanGame& game, int position) {
     return CGameSprite::FindByHandle(game.m_characterPortraits[position]);
 }
 
-// The member the active screen shows, or null.
+// The character-creation screen's current character, or null.
+CGameSprite* CreationCharacter() {
+    CScreenCreateChar* creation = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineCreateChar() : nullptr;
+    return creation != nullptr ? CGameSprite::FindByHandle(creation->m_nSpriteId) : nullptr;
+}
+
+// The character being edited: on the character-creation screen its current character, on any
+// other screen the member at the portrait it shows as selected; null for none.
 CGameSprite* CharacterBeingEdited(const CVanGame& game) {
     CKorvanEngine* screen =
         g_pKorvanQuorin != nullptr ? dynamic_cast<CKorvanEngine*>(g_pKorvanQuorin->GetActiveEngine()) : nullptr;
     if (screen == nullptr) return nullptr;
+    if (screen == g_pKorvanQuorin->GetEngineCreateChar()) return CreationCharacter();
     return MemberAt(game, screen->GetSelectedCharacter(0));
 }
 
@@ -87,6 +96,8 @@ void CVanGame::RenderPalette(const CRect& rect, int range) {
 
 void CVanGame::RenderColorDisplay(const CRect& rect, int range, int frame) {
     CGameSprite* creature = CharacterBeingEdited(*this);
+    // A selected portrait without a member falls back to the creation screen's character.
+    if (creature == nullptr) creature = CreationCharacter();
     if (creature == nullptr || range < 0 || range >= CVidPalette::NUM_RANGES) return;
     const uint8_t colour = creature->m_baseStats.m_colors[range];
     CVidCell sample{CResRef(COLOR_SAMPLE)};

@@ -13,4 +13,7 @@ class CScreenCreateChar : public CKorvanEngine {
     // The creation step shown; in STATE_LAST_CHOICES the step's menus may be open.
     static constexpr int32_t STATE_LAST_CHOICES = 6;
     int32_t m_nEngineState = 0;
+    // The creature being made or edited (an object handle), -1 for none. The session's
+    // character screens draw it while this screen is active.
+    int32_t m_nSpriteId = -1;
 };

@@ -7,4 +7,10 @@ class CScreenLoad : public CKorvanEngine {
   public:
     CScreenLoad();
     ~CScreenLoad() override;
+
+    // Updates the pointer's shape, starts the interface song when no song plays
+    // (CKorvanQuorin::CheckGUISong) and pushes "LOAD".
+    void EngineActivated() override;
+    // Ends any menu capture and pops "LOAD".
+    void EngineDeactivated() override;
 };

@@ -8,6 +8,7 @@
 #include "net/QuNetwork.h"
 #include "net/ckorvanmessage.h"
 #include "screens/vanscreenworld.h"
+#include "ui/vancursor.h"
 
 namespace {
 
@@ -197,3 +198,10 @@ void CScreenMultiPlayer::StartGameStep() {
 }
 
 void CScreenMultiPlayer::TimerSynchronousUpdate() { StartGameStep(); }
+
+void CScreenMultiPlayer::EngineActivated() {
+    UpdateCursorShape(0);
+    if (g_pKorvanQuorin == nullptr) return;
+    if (CVanCursor* cursor = g_pKorvanQuorin->m_pObjectCursor) cursor->SetCursor(0, 0, -1);
+    if (m_nEngineState == 1) g_pKorvanQuorin->CheckGUISong();
+}

@@ -12,6 +12,9 @@ class CScreenMultiPlayer : public CKorvanEngine {
     ~CScreenMultiPlayer() override;
 
     int GetEngineState() override { return m_nEngineState; }
+    // Updates the pointer's shape and selects the plain arrow; in the pre-game lobby (engine
+    // state 1) the interface song starts when no song plays (CKorvanQuorin::CheckGUISong).
+    void EngineActivated() override;
 
     // Leaves the lobby service, giving the reason. This build has no lobby service: only
     // the reason is kept (m_sLogoutReason) for the connection screen.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/ckorvanquorin.h"
+#include "audio/QuSoundMixer.h"
 #include "game/vangame.h"
 #include "screens/vanscreenai.h"
 #include "screens/vanscreenconnection.h"
@@ -21,6 +22,8 @@ CScreenStart::CScreenStart() : m_bStartMenuPending(0), m_nEngineState(3), m_bFir
 CScreenStart::~CScreenStart() {}
 
 void CScreenStart::EngineActivated() {
+    CSoundMixer* mixer = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetSoundMixer() : nullptr;
+    if (mixer != nullptr) mixer->QuietMusic(0);
     CVanCursor* cursor = Cursor();
     if (m_bFirstActivation) {
         if (cursor != nullptr) cursor->m_bVisible = 0;
@@ -33,6 +36,8 @@ void CScreenStart::EngineActivated() {
     }
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game != nullptr) game->LoadOptions();
+    // The start menu has the interface song unless a song already plays.
+    if (g_pKorvanQuorin != nullptr) g_pKorvanQuorin->CheckGUISong();
 }
 
 void CScreenStart::ShowSessionTerminatedMessage() {

@@ -13,8 +13,10 @@ class CScreenStart : public CKorvanEngine {
     CScreenStart();
     ~CScreenStart() override;
 
-    // Every activation: the first hides the pointer (the logo plays first) and pushes no
-    // menu; later ones show the plain pointer and push "START". Then the game options load.
+    // Every activation: the music leaves its quiet mode; the first activation hides the
+    // pointer (the logo plays first) and pushes no menu, later ones show the plain pointer and
+    // push "START". Then the game options load and the interface song starts when no song
+    // plays (CKorvanQuorin::CheckGUISong).
     void EngineActivated() override;
     // Ends any menu capture and pops "START".
     void EngineDeactivated() override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,17 +16,22 @@
 #include "TestTree.h"
 #include "ZipWriter.h"
 #include "animation/objanimation.h"
+#include "app/QuAutomationClock.h"
 #include "app/QuWarp.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
 #include "audio/QuSoundMixer.h"
+#include "audio/Sound.h"
 #include "core/QuDimm.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuIni.h"
 #include "game/vangame.h"
 #include "net/cmessage.h"
 #include "screens/vanscreenconnection.h"
+#include "screens/vanscreenload.h"
+#include "screens/vanscreenmovies.h"
 #include "screens/vanscreenmultiplayer.h"
+#include "screens/vanscreenstart.h"
 #include "screens/vanscreenworld.h"
 #include "ui/uiLua.h"
 #include "video/QuVidCell.h"
@@ -608,6 +614,61 @@ TEST_F(ApplicationTest, MenuMusicFollowsTheCampaignTableOrTheVariantsDefault) {
     dimmResetForTests();
 }
 
+TEST_F(ApplicationTest, TheFrontEndScreensStartTheInterfaceSongWhenNoSongPlays) {
+    CServedMusic music;
+    dimmResetForTests();
+    dimmInitPathNames();
+    CKorvanQuorin game;
+    game.m_pObjectGame = new CVanGame();
+    std::string songs = "2DA V1.0\n*\n  NAME RESOURCE\n";
+    for (int row = 0; row < 90; ++row)
+        songs += std::to_string(row) + " S" + std::to_string(row) + " MX" + std::to_string(row) + "\n";
+    Serve2DA("SongList", songs);
+    Serve2DA("CAMPAIGN", "2DA V1.0\n*\n  MUSIC\nSOLO 12\n");
+    CSoundMixer& mixer = *game.m_pSoundMixer;
+    ASSERT_TRUE(mixer.Initialize(8, game.GetNumberSoundChannels()));
+    game.OnMixerInitialize();
+    mixer.SetMusicVolume(100);
+    CQuorin::ENGINE_MODE = 0;
+
+    CScreenStart start;
+    CScreenMovies movies;
+    CScreenLoad load;
+    CScreenMultiPlayer lobby;
+    // Without a campaign the variant's default song; with one, the campaign's.
+    start.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), 82);
+    mixer.StopMusic(1);
+    game.m_pObjectGame->m_sCurrentCampaign = "SOLO";
+    start.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), 12);
+    for (CKorvanEngine* screen : std::initializer_list<CKorvanEngine*>{&movies, &load}) {
+        mixer.StopMusic(1);
+        screen->EngineActivated();
+        EXPECT_EQ(mixer.GetCurrentSong(), 12);
+        screen->EngineDeactivated();
+    }
+    // The lobby only before the game (engine state 1).
+    mixer.StopMusic(1);
+    lobby.m_nEngineState = 2;
+    lobby.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), -1);
+    lobby.m_nEngineState = 1;
+    lobby.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), 12);
+    // A song that plays is left alone, and the start screen takes the music out of its quiet.
+    mixer.StartSong(40, 1, 0);
+    mixer.QuietMusic(1);
+    // (GetQuietMusic answers 1 while the music plays at its full volume.)
+    ASSERT_EQ(mixer.GetQuietMusic(), 0);
+    start.EngineActivated();
+    EXPECT_EQ(mixer.GetCurrentSong(), 40);
+    EXPECT_EQ(mixer.GetQuietMusic(), 1);
+    start.EngineDeactivated();
+    mixer.CleanUp();
+    dimmResetForTests();
+}
+
 TEST_F(ApplicationTest, PlayedMoviesAreListedOnlyWhileTheyCanBePlayed) {
     dimmResetForTests();
     dimmInitPathNames();
@@ -750,6 +811,68 @@ TEST_F(ApplicationTest, UpdateRunsLogicThenDrawingThenTheAutomationTickThenPaces
     application.Update();
     EXPECT_EQ(s_calls,
               (std::vector<std::string>{"TimerUpdate", "TimerAsynchronousUpdate", "tick_cucumber", "delay 32"}));
+}
+
+namespace {
+
+// A second of silence as a sound file for the library, served from memory.
+struct CFadeStream {
+    static inline std::vector<unsigned char> bytes = std::vector<unsigned char>(44100, 0);
+    static inline size_t at = 0;
+    static int Open(const char*, int) { return 3; }
+    static int Close(int) { return 0; }
+    static int Read(int, void* buffer, int count) {
+        const size_t n = std::min(static_cast<size_t>(count), bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, n);
+        at += n;
+        return static_cast<int>(n);
+    }
+    static int Seek(int, int position, int) {
+        at = std::min(static_cast<size_t>(position < 0 ? 0 : position), bytes.size());
+        return 0;
+    }
+    static int Tell(int) { return static_cast<int>(at); }
+    static int Size(int) { return static_cast<int>(bytes.size()); }
+};
+
+} // namespace
+
+// Under the automation hook a run counts frames: the sound library's fades (those of the music
+// among them) advance one frame length a frame, however long the frames take on the wall clock.
+TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
+    CQuorin application;
+    CRecordingEngine engine;
+    Activate(application, engine);
+    ASSERT_TRUE(application.m_pSoundMixer->Initialize(8, application.GetNumberSoundChannels()));
+    application.m_bAutomation = 1;
+    automationClockStart();
+    Run("function tick_cucumber() end");
+    // The library's own volume scale, unscaled by the mixer's master volume.
+    soundSetMasterVolume(32767);
+    SOUND* sound = soundAllocate(0x22, 0x0a);
+    ASSERT_NE(sound, nullptr);
+    soundSetFileIO(sound, CFadeStream::Open, CFadeStream::Close, CFadeStream::Read, nullptr, CFadeStream::Seek,
+                   CFadeStream::Tell, CFadeStream::Size);
+    ASSERT_EQ(soundLoad(sound, "silence"), 0);
+    soundVolume(sound, 0);
+    const uint32_t frame = CQuorin::GetFrameLength();
+    // Ten frame lengths: each frame's fade step (before its tick) reads the frames run before it.
+    soundFade(sound, static_cast<int>(10 * frame), 10000);
+    for (int run = 0; run < 6; ++run)
+        application.RunFrame();
+    EXPECT_EQ(automationClockNow(), 6 * frame);
+    EXPECT_NEAR(soundGetVolume(sound), 5000, 20) << "five frame lengths of ten";
+    for (int run = 0; run < 4; ++run)
+        application.RunFrame();
+    EXPECT_NEAR(soundGetVolume(sound), 9000, 20) << "nine frame lengths of ten";
+    EXPECT_NE(soundFading(sound), 0);
+    // The eleventh frame's step finds the fade's end (which keeps the last value).
+    application.RunFrame();
+    EXPECT_EQ(soundFading(sound), 0);
+    EXPECT_NEAR(soundGetVolume(sound), 9000, 20);
+    soundDelete(sound);
+    automationClockStop();
+    application.m_pSoundMixer->CleanUp();
 }
 
 TEST_F(ApplicationTest, TheFrameLogWritesEveryFrameOnlyWhenAskedTo) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -424,6 +425,57 @@ TEST(AcmDecoder, ClosingFreesWithTheHooksTheDecoderWasMadeWith) {
         EXPECT_EQ(decoder.ReadAll().size(), 4u);
     }
     EXPECT_EQ(CAllocations::live, 0);
+}
+
+// The test kit's encoder at levels of the transform: the decoder turns its streams back into the
+// input within a few units, in fewer bytes than the verbatim stream (16 bits a sample). The
+// sound: stereo, a quarter second of silence, then a tone and noise in turn (each side its own).
+TEST(AcmDecoder, TheTestKitsEncoderRoundTripsThroughTheTransform) {
+    std::vector<int16_t> sound;
+    uint32_t noise = 12345;
+    for (int frame = 0; frame < 44100; ++frame) {
+        noise = noise * 1103515245u + 12345u;
+        const int random = static_cast<int>((noise >> 8) % 20001) - 10000;
+        const double tone = 10000.0 * std::sin(2.0 * M_PI * 1000.0 * frame / 44100.0);
+        const int left = frame < 11025 ? 0 : (frame / 4410) % 2 == 0 ? static_cast<int>(std::lround(tone)) : random;
+        sound.push_back(static_cast<int16_t>(left));
+        sound.push_back(static_cast<int16_t>(frame < 11025 ? 0 : left / 2 - 300));
+    }
+    const size_t verbatim = EncodeAcmVerbatim(sound, 2, 44100).size();
+    struct CCase {
+        unsigned levels;
+        int maxError;
+    };
+    for (const CCase c : {CCase{1, 1}, CCase{4, 3}, CCase{7, 8}}) {
+        SCOPED_TRACE("levels " + std::to_string(c.levels));
+        const CSoundBytes bytes = EncodeAcm(sound, 2, 44100, c.levels);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LT(bytes.size(), verbatim);
+        CDecoder decoder(bytes);
+        ASSERT_NE(decoder.Get(), nullptr);
+        EXPECT_EQ(decoder.m_nChannels, 2);
+        EXPECT_EQ(decoder.m_nSamples, static_cast<int>(sound.size()));
+        const std::vector<int16_t> decoded = decoder.ReadAll(1000);
+        ASSERT_EQ(decoded.size(), sound.size());
+        int worst = 0;
+        size_t worstAt = 0;
+        for (size_t i = 0; i < sound.size(); ++i) {
+            const int error = std::abs(decoded[i] - sound[i]);
+            if (error > worst) {
+                worst = error;
+                worstAt = i;
+            }
+        }
+        EXPECT_LE(worst, c.maxError) << "at sample " << worstAt;
+        // The silence stays silent (the rounding stays under one unit there).
+        for (size_t i = 0; i < 2 * 11025 - 2 * 4096; ++i)
+            ASSERT_LE(std::abs(decoded[i]), 1) << "at sample " << i;
+    }
+    // At seven levels a full-range sound has coefficients beyond 16 bits: no stream.
+    std::vector<int16_t> loud(sound.size());
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud[i] = static_cast<int16_t>(i % 4 < 2 ? 32000 : -32000);
+    EXPECT_TRUE(EncodeAcm(loud, 2, 44100, 7).empty());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/QuDimm.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "screens/vanscreencreatechar.h"
 #include "screens/vanscreenworld.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
@@ -175,6 +176,35 @@ TEST_F(PartyAppearance, TheInventoryAnimationsOfTheLayers) {
     EXPECT_FALSE(m_game->GetAnimationVidCell(cell, name, CGameAnimationType::RANGE_BODY));
 }
 
+TEST_F(PartyAppearance, TheCreationScreenShowsTheCharacterItMakes) {
+    if (m_app->m_pEngineCreateChar == nullptr) m_app->m_pEngineCreateChar = new CScreenCreateChar();
+    CScreenCreateChar& creation = *m_app->m_pEngineCreateChar;
+    CGameSprite* made = Make<CGameSprite>();
+    CDollAnimation* madeDoll = new CDollAnimation();
+    delete made->m_animation.m_animation;
+    made->m_animation = madeDoll;
+    madeDoll->m_names[0] = "MADEB";
+    m_doll->m_names[0] = "DOLLB";
+    ServeBam("MADEBINV", {{2, 2}});
+    ServeBam("DOLLBINV", {{2, 2}});
+
+    CVidCell cell;
+    CString name;
+    // On the creation screen its own character, not the member of the selected portrait.
+    m_app->m_pActiveEngine = &creation;
+    creation.m_nSpriteId = made->m_id;
+    ASSERT_TRUE(m_game->GetAnimationVidCell(cell, name, CGameAnimationType::RANGE_BODY));
+    EXPECT_EQ(std::string(name), "MADEBINV");
+    creation.m_nSpriteId = -1;
+    EXPECT_FALSE(m_game->GetAnimationVidCell(cell, name, CGameAnimationType::RANGE_BODY))
+        << "nothing is being made: the party's portrait does not stand in";
+    // Any other screen shows its selected member, whatever the creation screen holds.
+    creation.m_nSpriteId = made->m_id;
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    ASSERT_TRUE(m_game->GetAnimationVidCell(cell, name, CGameAnimationType::RANGE_BODY));
+    EXPECT_EQ(std::string(name), "DOLLBINV");
+}
+
 TEST_F(PartyAppearance, APaperDollLayerIsPaintedOnceUntilItChanges) {
     const char* names[4] = {"BODYA", "WEAPA", "SHLDA", "HELMA"};
     for (int i = 0; i < 4; ++i) {
@@ -318,4 +348,35 @@ TEST_F(PartyAppearanceDraw, TheColourSampleIsCentredAndFrameZeroShifted) {
     m_game->RenderColorDisplay(CRect(0, 0, 32, 32), CVidPalette::RANGE_HAIR, 0);
     frame = ReadFrame(SIZE);
     EXPECT_EQ(Lit(frame), CRect(16, 15, 19, 18));
+}
+
+TEST_F(PartyAppearanceDraw, TheColourSampleFallsBackToTheCreationScreensCharacter) {
+    CBmpImage gradient{12, 8, 24, {}, {}, 0};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            gradient.pixels.push_back(y == 5 ? 0x0020C040u : 0x00FFFFFFu);
+    ServeImage(CVanGame::RANGE_GRADIENTS, BMP_TYPE, CBmpWriter::Build(gradient));
+    ServeBam(CVanGame::COLOR_SAMPLE, {{4, 4}, {4, 4}}, 4);
+    if (m_app->m_pEngineCreateChar == nullptr) m_app->m_pEngineCreateChar = new CScreenCreateChar();
+    CGameSprite* made = Make<CGameSprite>();
+    made->m_baseStats.m_colors[CVidPalette::RANGE_HAIR] = 5;
+    m_member->m_baseStats.m_colors[CVidPalette::RANGE_HAIR] = 4;
+
+    // No screen shows a selected member: the creation screen's character, when it has one.
+    m_app->m_pActiveEngine = nullptr;
+    DrawClear();
+    m_game->RenderColorDisplay(CRect(0, 0, 32, 32), CVidPalette::RANGE_HAIR, 1);
+    EXPECT_EQ(Lit(ReadFrame(SIZE)).right, -1) << "nobody to show";
+    m_app->m_pEngineCreateChar->m_nSpriteId = made->m_id;
+    DrawClear();
+    m_game->RenderColorDisplay(CRect(0, 0, 32, 32), CVidPalette::RANGE_HAIR, 1);
+    const uint32_t madeColour = At(ReadFrame(SIZE), 15, 15);
+    EXPECT_NE(madeColour, 0u);
+    // The member's own colour is another gradient row.
+    m_app->m_pActiveEngine = m_app->m_pEngineWorld;
+    DrawClear();
+    m_game->RenderColorDisplay(CRect(0, 0, 32, 32), CVidPalette::RANGE_HAIR, 1);
+    const uint32_t memberColour = At(ReadFrame(SIZE), 15, 15);
+    EXPECT_NE(memberColour, 0u);
+    EXPECT_NE(memberColour, madeColour);
 }

@@ -1,6 +1,7 @@
 #include "SoundWriters.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ByteWriter.h"
 
@@ -86,6 +87,100 @@ CSoundBytes EncodeAcmVerbatim(const std::vector<int16_t>& samples, uint16_t chan
             const size_t at = start + row;
             const int value = at < samples.size() ? samples[at] : 0;
             writer.Bits(static_cast<uint32_t>(value + 32768), 16);
+        }
+    }
+    return writer.Build();
+}
+
+namespace {
+
+// Undoes one pass of the decoder's transform over one column (count values at stride apart):
+// the decoder makes each pair (y0, y1) from the pair (x0, x1) and the pair before it (a, b) as
+// y0 = x0 + a + 2b, y1 = 2x0 - b - x1. In z that matrix is its own inverse up to the factor
+// 1 / (1 + 6z^-1 + z^-2), whose poles lie at -r and -1/r (r = 3 - 2 sqrt 2): solved causally
+// for the first and backwards for the second, the column's values stay bounded.
+void UndoPass(std::vector<double>& values, size_t first, size_t stride, size_t count) {
+    const double r = 3.0 - 2.0 * std::sqrt(2.0);
+    const size_t pairs = count / 2;
+    auto at = [&](size_t pair, int half) -> double& { return values[first + (2 * pair + half) * stride]; };
+    std::vector<double> u0(pairs), u1(pairs);
+    double y0Before = 0.0, y1Before = 0.0, u0Before = 0.0, u1Before = 0.0;
+    for (size_t n = 0; n < pairs; ++n) {
+        const double y0 = at(n, 0), y1 = at(n, 1);
+        const double w0 = y0 + y0Before + 2.0 * y1Before;
+        const double w1 = 2.0 * y0 - y1 - y1Before;
+        u0[n] = w0 - r * u0Before;
+        u1[n] = w1 - r * u1Before;
+        u0Before = u0[n];
+        u1Before = u1[n];
+        y0Before = y0;
+        y1Before = y1;
+    }
+    // g[n - 1] = r (u[n] - g[n]), from the end (where the stream's padding takes the cut).
+    double g0 = 0.0, g1 = 0.0;
+    for (size_t n = pairs; n-- > 0;) {
+        at(n, 0) = g0;
+        at(n, 1) = g1;
+        g0 = r * (u0[n] - g0);
+        g1 = r * (u1[n] - g1);
+    }
+}
+
+} // namespace
+
+CSoundBytes EncodeAcm(const std::vector<int16_t>& samples, uint16_t channels, uint16_t rate, unsigned levels) {
+    levels = std::clamp(levels, 1u, 10u);
+    const size_t columns = size_t{1} << levels;
+    // Blocks of 4096 values (at least two rows); one block more than the samples need, so the
+    // backward solution starts in padding.
+    const size_t rows = std::max<size_t>(2, 4096 / columns);
+    const size_t blockLength = rows * columns;
+    const size_t blocks = (samples.size() + blockLength - 1) / blockLength;
+    const size_t total = (blocks + 1) * blockLength;
+
+    // The decoder shifts its results right by the levels: aim at the middle of each sample's span.
+    std::vector<double> values(total, 0.0);
+    const double half = static_cast<double>(1u << (levels - 1));
+    for (size_t i = 0; i < total; ++i)
+        values[i] = (i < samples.size() ? static_cast<double>(samples[i]) * (1u << levels) : 0.0) + half - 0.5;
+    // The decoder's passes run at widths columns / 2 down to 1, with 1 added to the first
+    // column after the first: undone from the last.
+    for (size_t width = 1; width <= columns / 2; width *= 2) {
+        if (width == columns / 2) {
+            for (size_t i = 0; i < total; i += width)
+                values[i] -= 1.0;
+        }
+        for (size_t column = 0; column < width; ++column)
+            UndoPass(values, column, width, total / width);
+    }
+
+    // The decoder keeps 16 bits of each product: a coefficient beyond them cannot be written.
+    for (double value : values)
+        if (std::round(value) < -32768.0 || std::round(value) > 32767.0) return {};
+
+    CAcmWriter writer(static_cast<uint32_t>(samples.size()), channels, rate, levels, static_cast<unsigned>(rows));
+    for (size_t block = 0; block < blocks; ++block) {
+        writer.Block(15, 1);
+        const size_t start = block * blockLength;
+        for (size_t column = 0; column < columns; ++column) {
+            std::vector<int> coefficients(rows);
+            int low = 0, high = 0;
+            for (size_t row = 0; row < rows; ++row) {
+                const double value = std::round(values[start + row * columns + column]);
+                coefficients[row] = static_cast<int>(value);
+                low = std::min(low, coefficients[row]);
+                high = std::max(high, coefficients[row]);
+            }
+            if (low == 0 && high == 0) {
+                writer.Column(0);
+                continue;
+            }
+            int bits = 3;
+            while (bits < 16 && (low < -(1 << (bits - 1)) || high >= (1 << (bits - 1))))
+                ++bits;
+            writer.Column(static_cast<unsigned>(bits));
+            for (int coefficient : coefficients)
+                writer.Bits(static_cast<uint32_t>(coefficient + (1 << (bits - 1))), bits);
         }
     }
     return writer.Build();

@@ -90,3 +90,14 @@ class CAcmWriter {
 // full 16-bit range and every value written whole (fill index 16). Not a compression, but a
 // real stream any ACM decoder turns back into exactly these samples.
 CSoundBytes EncodeAcmVerbatim(const std::vector<int16_t>& samples, uint16_t channels, uint16_t rate);
+
+// An ACM stream of the samples (all channels interleaved) through levels of the transform
+// (1 to 10; 2^levels columns): a real, lossy encoding. The decoder's passes are undone in turn
+// from the last, each pass solved over its whole column as a stable two-sided filter, and the
+// coefficients rounded to 16 bits; every column is written in the fewest bits that hold its
+// values (fill indexes 0 and 3..16, scale step 1). The rounding grows through the passes, so the
+// decoded samples lie within a few units of the input (more at more levels), and the first
+// frames of a sound that does not start in silence carry the filters' start. A sound too loud
+// for its coefficients to fit in 16 bits (at 7 levels, beyond about half the full range) gives
+// an empty stream.
+CSoundBytes EncodeAcm(const std::vector<int16_t>& samples, uint16_t channels, uint16_t rate, unsigned levels);

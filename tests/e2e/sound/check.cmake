@@ -1,7 +1,8 @@
 # Included by RunCase.cmake after the sound case has run: the mix OpenAL Soft wrote (setup.cmake)
-# must hold, in this order, a short burst (the interface's click, a 1500 Hz tone of 50 ms), at
-# least a second of silence, and a long sound (the village's ambient: the well's hum, a tone of
-# about 110 Hz) to the end of the run. The samples are read back: silence is a window of zeros,
+# must hold, in this order, the start menu's song (its first section a tone of 262 Hz) for over
+# a second, silence, a short burst (the interface's click, a 1500 Hz tone of 50 ms), at least a
+# second of silence, and a long sound (the village's ambient: the well's hum, a tone of about
+# 110 Hz) to the end of the run. The samples are read back: silence is a window of zeros,
 # and a tone's pitch is counted from the sign changes of the left channel.
 set(frame_bytes 4)
 set(rate 44100)
@@ -64,17 +65,33 @@ foreach(index RANGE 1 ${windows})
   math(EXPR at "${at} + ${window_bytes}")
 endforeach()
 
-# Leading silence, the click (1 to 15 windows: 50 ms, spread over the windows it straddles) and
-# at least a second of silence; after it the ambient sound, whose longest stretch lasts at least
-# three seconds (other village sounds may start before it).
-if(NOT activity MATCHES "^(0*)(1+)(0+)(1.*)$")
-  string(APPEND failures "the mix does not hold a short sound, silence and more sound in turn: ${activity}\n")
+# Leading silence, the start menu's song (over a second) and silence, the click (1 to 15
+# windows: 50 ms, spread over the windows it straddles) and at least a second of silence; after
+# it the ambient sound, whose longest stretch lasts at least three seconds (other village sounds
+# may start before it).
+if(NOT activity MATCHES "^(0*)(1+)(0+)(1+)(0+)(1.*)$")
+  string(APPEND failures "the mix does not hold a song, silence, a short sound, silence and more sound in turn: ${activity}\n")
   return()
 endif()
-string(LENGTH "${CMAKE_MATCH_1}" lead)
-string(LENGTH "${CMAKE_MATCH_2}" click)
-string(LENGTH "${CMAKE_MATCH_3}" gap)
-set(rest "${CMAKE_MATCH_4}")
+string(LENGTH "${CMAKE_MATCH_1}" song_lead)
+string(LENGTH "${CMAKE_MATCH_2}" song)
+string(LENGTH "${CMAKE_MATCH_3}" song_gap)
+string(LENGTH "${CMAKE_MATCH_4}" click)
+string(LENGTH "${CMAKE_MATCH_5}" gap)
+set(rest "${CMAKE_MATCH_6}")
+math(EXPR lead "${song_lead} + ${song} + ${song_gap}")
+message("sound check: ${song_lead} silent windows, the song over ${song}, ${song_gap} silent")
+if(song LESS 100)
+  string(APPEND failures "the first sound lasts ${song}0 ms, not the start menu's song of over a second: ${activity}\n")
+endif()
+# The song's pitch over 100 ms from 300 ms into it: its first section, 262 Hz.
+math(EXPR song_at "${first} + (${song_lead} + 30) * ${window_bytes}")
+math(EXPR song_span "100 * ${rate} / 1000")
+sound_pitch(${mix} ${song_at} ${song_span} song_pitch)
+message("sound check: the song sounds at ${song_pitch} Hz")
+if(song_pitch LESS 230 OR song_pitch GREATER 295)
+  string(APPEND failures "the start menu's song sounds at ${song_pitch} Hz, not its first section's 262\n")
+endif()
 string(REGEX MATCHALL "1+" stretches "${rest}")
 set(longest "")
 set(ambient 0)

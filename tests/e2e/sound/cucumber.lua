@@ -1,8 +1,11 @@
 -- The game's sound as it leaves the mixer: OpenAL Soft writes its mix to a wave file
 -- (setup.cmake), and check.cmake finds in it what this case plays, in this order and with
--- silence between: the interface's click (GAM_09, a 50 ms tone of 1500 Hz) when the start
--- menu's options button is clicked, then the village's ambient sound, the well's looping hum
--- (WELLHUM, about 110 Hz), once VILLAGE is shown with the view over the well's corner.
+-- silence between: the start menu's song (row 82 of sample/resources/SongList.2da, the
+-- interface song of a game without a campaign; its first section a tone of 262 Hz) until the
+-- options' music slider is set to 0, the interface's click (GAM_09, a 50 ms tone of 1500 Hz)
+-- when the start menu's options button is clicked, then the village's ambient sound, the
+-- well's looping hum (WELLHUM, about 110 Hz), once VILLAGE is shown with the view over the
+-- well's corner.
 --
 -- The case checks through the voices hook that each sound reached a voice when it should, so
 -- that a failure says which of them never played; the file shows whether they were heard.
@@ -28,10 +31,26 @@ local function quiet(what)
 	end
 end
 
+-- The interface song (CKorvanQuorin::CheckGUISong): no campaign is chosen, so the default of
+-- the variant, 82.
+local MENU_SONG = 82
+
 local stages = {
 	{wait = 1, run = function()
 		check(Vantorix_IsMenuOnStack('START') == 1, 'START is not on the menu stack')
+		local song, section, _, volume = Vantorix_MusicState()
+		check(song == MENU_SONG, 'the start menu plays song ' .. tostring(song) .. ', not the interface song')
+		check(section ~= nil and section >= 0 and volume > 0, string.format(
+			'the interface song is not heard (section %s, volume %s)', tostring(section), tostring(volume)))
 		quiet('the start menu')
+	end},
+	-- Over a second of the song's first section in the file; then the options' music slider
+	-- (its action in sample/resources/UI.menu) takes the music down to nothing.
+	{wait = 45, run = function()
+		check((Vantorix_MusicState()) == MENU_SONG, 'the interface song stopped by itself')
+		Vantorix_ChangeOption(4, 0, 7)
+		local _, _, _, volume = Vantorix_MusicState()
+		check(volume == 0, 'the music slider at 0 leaves the library at ' .. tostring(volume))
 	end},
 	-- A second of silence in the file before the click.
 	{wait = 30, run = function()
@@ -63,7 +82,7 @@ local stages = {
 	{wait = 150, run = function()
 		local hum = voice('WELLHUM')
 		check(hum ~= nil and not hum.waiting, 'the well\'s hum stopped')
-		return 'the click and the village\'s hum were played (check.cmake reads them in the written mix)'
+		return 'the start menu\'s song, the click and the village\'s hum were played (check.cmake reads them in the written mix)'
 	end},
 }
 

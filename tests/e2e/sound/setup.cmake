@@ -21,5 +21,5 @@ set(ENV{ALSOFT_DRIVERS} wave)
 # The village fills the window; Mesa's threaded rasteriser draws it in a fraction of the plain
 # one's time, as for the adventure case.
 set(ENV{GALLIUM_DRIVER} llvmpipe)
-# The case listens for the click and the hum alone: the music stays off.
-file(APPEND "${writable}/Korvan.lua" "SetPrivateProfileString(\"Program Options\", \"Volume Music\", \"0\")\n")
+# The start menu's song plays at the music's full volume until the case turns the music off.
+file(APPEND "${writable}/Korvan.lua" "SetPrivateProfileString(\"Program Options\", \"Volume Music\", \"100\")\n")
