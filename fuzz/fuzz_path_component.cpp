@@ -1,30 +1,15 @@
 // Any bytes as a save name: an accepted name is one plain component (no separator, no dot
 // start, no control character), and the save folder built from it stays under the save root.
-#include <SDL.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/ckorvanquorin.h"
 #include "core/QuSafeName.h"
 #include "game/vangame.h"
 
-namespace {
+#include "QuietSession.h"
 
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-
-CVanGame* Session() {
-    static CVanGame* game = [] {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        auto* app = new CKorvanQuorin();
-        app->m_pObjectGame = new CVanGame();
-        return app->m_pObjectGame;
-    }();
-    return game;
-}
-
-} // namespace
+using fuzzsession::Session;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const CString name(reinterpret_cast<const char*>(data), static_cast<int>(size));

@@ -1,31 +1,16 @@
 // Reads arbitrary bytes as a game file "KORVAN.gam": the bounded reader, the header peek that
 // loading and the world-map name use, and the whole read into a fresh session. A file that
 // reads is written again, and what is written must read again.
-#include <SDL.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "app/ckorvanquorin.h"
 #include "game/csavedgame.h"
 #include "game/vangame.h"
 
-namespace {
+#include "QuietSession.h"
 
-void Quiet(void*, int, SDL_LogPriority, const char*) {}
-
-CVanGame* Session() {
-    static CVanGame* game = [] {
-        SDL_LogSetOutputFunction(Quiet, nullptr);
-        auto* app = new CKorvanQuorin();
-        app->m_pObjectGame = new CVanGame();
-        return app->m_pObjectGame;
-    }();
-    return game;
-}
-
-} // namespace
+using fuzzsession::Session;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVanGame* game = Session();
