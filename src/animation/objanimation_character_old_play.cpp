@@ -246,13 +246,8 @@ void CGameAnimationTypeCharacterOld::SetColorEffect(uint8_t type, uint8_t range,
     const bool wholeBody = body && m_bFalseColor == 0;
     CVidCell* cells[2 * GROUPS];
     const int count = ColourCells(layer, cells);
-    for (int i = 0; i < count; ++i) {
-        CVidCell* cell = cells[i];
-        if (wholeBody)
-            animcolour::ApplyToWhole(cell, type, rgb, period);
-        else
-            animcolour::ApplyToRange(cell, type, r, rgb, period);
-    }
+    for (int i = 0; i < count; ++i)
+        animcolour::Apply(cells[i], !wholeBody, type, r, rgb, period);
 }
 
 void CGameAnimationTypeCharacterOld::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {
@@ -291,13 +286,8 @@ void CGameAnimationTypeCharacterOld::ClearColorEffects(uint8_t range) {
     const bool wholeBody = group == RANGE_BODY && m_bFalseColor == 0;
     CVidCell* cells[2 * GROUPS];
     const int count = ColourCells(layer, cells);
-    for (int i = 0; i < count; ++i) {
-        CVidCell* cell = cells[i];
-        if (wholeBody)
-            animcolour::ClearWhole(cell);
-        else
-            animcolour::ClearRange(cell, r);
-    }
+    for (int i = 0; i < count; ++i)
+        animcolour::Clear(cells[i], !wholeBody, r);
 }
 
 void CGameAnimationTypeCharacterOld::ClearColorEffectsAll() {

@@ -299,11 +299,7 @@ void CGameAnimationTypeCharacter::SetColorEffect(uint8_t type, uint8_t range, ui
     const auto r = static_cast<uint16_t>(range & 0x0F);
     const bool wholeBody = (range & 0xF0) == RANGE_BODY && m_bFalseColor == 0;
     for (CVidCell* cell : {layer.g1, layer.ca, layer.a1, layer.a3, layer.a5}) {
-        if (cell == nullptr) continue;
-        if (wholeBody)
-            animcolour::ApplyToWhole(cell, type, rgb, period);
-        else
-            animcolour::ApplyToRange(cell, type, r, rgb, period);
+        if (cell != nullptr) animcolour::Apply(cell, !wholeBody, type, r, rgb, period);
     }
 }
 
@@ -341,11 +337,7 @@ void CGameAnimationTypeCharacter::ClearColorEffects(uint8_t range) {
     }
     const auto r = static_cast<uint16_t>(range & 0x0F);
     for (CVidCell* cell : {layer.g1, layer.ca, layer.a1, layer.a3, layer.a5}) {
-        if (cell == nullptr) continue;
-        if (group == RANGE_BODY && m_bFalseColor == 0)
-            animcolour::ClearWhole(cell);
-        else
-            animcolour::ClearRange(cell, r);
+        if (cell != nullptr) animcolour::Clear(cell, group != RANGE_BODY || m_bFalseColor != 0, r);
     }
 }
 

@@ -123,24 +123,16 @@ void CGameAnimationTypeGroupFiles::SetColorEffect(uint8_t type, uint8_t range, u
     if (m_bFalseColor == 0 && type != 0 && !TakesPaletteEffects()) return;
     CVidCell* cells[6] = {};
     const int count = ColourCells(cells);
-    for (int i = 0; i < count; ++i) {
-        if (m_bFalseColor != 0)
-            animcolour::ApplyToRange(cells[i], type, range, rgb, period);
-        else
-            animcolour::ApplyToWhole(cells[i], type, rgb, period);
-    }
+    for (int i = 0; i < count; ++i)
+        animcolour::Apply(cells[i], m_bFalseColor != 0, type, range, rgb, period);
 }
 
 void CGameAnimationTypeGroupFiles::ClearColorEffects(uint8_t range) {
     if (range >= RANGE_WEAPON) return;
     CVidCell* cells[6] = {};
     const int count = ColourCells(cells);
-    for (int i = 0; i < count; ++i) {
-        if (m_bFalseColor != 0)
-            animcolour::ClearRange(cells[i], range);
-        else
-            animcolour::ClearWhole(cells[i]);
-    }
+    for (int i = 0; i < count; ++i)
+        animcolour::Clear(cells[i], m_bFalseColor != 0, range);
 }
 
 void CGameAnimationTypeGroupFiles::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {

@@ -194,23 +194,15 @@ void CGameAnimationTypeMonsterLayeredShared::SetColorEffect(uint8_t type, uint8_
     CVidCell* cells[4] = {};
     const int count = LayerCells(range, cells);
     if (count == 0 || (range >= RANGE_WEAPON && m_currentVidCellWeapon == nullptr)) return;
-    for (int i = 0; i < count; ++i) {
-        if (m_bFalseColor != 0)
-            animcolour::ApplyToRange(cells[i], type, static_cast<uint16_t>(range & 0xF), rgb, period);
-        else
-            animcolour::ApplyToWhole(cells[i], type, rgb, period);
-    }
+    for (int i = 0; i < count; ++i)
+        animcolour::Apply(cells[i], m_bFalseColor != 0, type, static_cast<uint16_t>(range & 0xF), rgb, period);
 }
 
 void CGameAnimationTypeMonsterLayeredShared::ClearColorEffects(uint8_t range) {
     CVidCell* cells[4] = {};
     const int count = LayerCells(range, cells);
-    for (int i = 0; i < count; ++i) {
-        if (m_bFalseColor != 0)
-            animcolour::ClearRange(cells[i], static_cast<uint16_t>(range & 0xF));
-        else
-            animcolour::ClearWhole(cells[i]);
-    }
+    for (int i = 0; i < count; ++i)
+        animcolour::Clear(cells[i], m_bFalseColor != 0, static_cast<uint16_t>(range & 0xF));
 }
 
 void CGameAnimationTypeMonsterLayeredShared::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {

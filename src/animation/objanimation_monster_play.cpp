@@ -291,24 +291,16 @@ void CGameAnimationTypeMonster::SetColorEffect(uint8_t type, uint8_t range, uint
     CVidCell* cells[2] = {};
     if (!LayerCells(range, cells[0], cells[1])) return;
     const auto r = static_cast<uint16_t>(range & 0xF);
-    for (CVidCell* cell : cells) {
-        if (m_bFalseColor != 0)
-            animcolour::ApplyToRange(cell, type, r, rgb, period);
-        else
-            animcolour::ApplyToWhole(cell, type, rgb, period);
-    }
+    for (CVidCell* cell : cells)
+        animcolour::Apply(cell, m_bFalseColor != 0, type, r, rgb, period);
 }
 
 void CGameAnimationTypeMonster::ClearColorEffects(uint8_t range) {
     CVidCell* cells[2] = {};
     if (!LayerCells(range, cells[0], cells[1])) return;
     const auto r = static_cast<uint16_t>(range & 0xF);
-    for (CVidCell* cell : cells) {
-        if (range < RANGE_WEAPON && m_bFalseColor == 0)
-            animcolour::ClearWhole(cell);
-        else
-            animcolour::ClearRange(cell, r);
-    }
+    for (CVidCell* cell : cells)
+        animcolour::Clear(cell, range >= RANGE_WEAPON || m_bFalseColor != 0, r);
 }
 
 void CGameAnimationTypeMonster::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {

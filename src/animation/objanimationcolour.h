@@ -37,4 +37,20 @@ inline void ClearWhole(CVidCell* cell) {
         cell->UnsuppressTint(bit);
 }
 
+// One of the two above as the animation colours the cell: by range on a false-colour one (or
+// where its layer takes ranges), over the whole cell otherwise.
+inline void Apply(CVidCell* cell, bool byRange, uint8_t type, uint16_t range, uint32_t rgb, uint8_t period) {
+    if (byRange)
+        ApplyToRange(cell, type, range, rgb, period);
+    else
+        ApplyToWhole(cell, type, rgb, period);
+}
+
+inline void Clear(CVidCell* cell, bool byRange, uint16_t range) {
+    if (byRange)
+        ClearRange(cell, range);
+    else
+        ClearWhole(cell);
+}
+
 } // namespace animcolour
