@@ -9,10 +9,13 @@
 #include "video/draw.h"
 
 #include "BenchCreatureWorld.h"
+#include "BenchRatio.h"
 #include "BenchWindow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +24,8 @@ namespace benchview {
 
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 256;
+// The game's frame, against which a drawn frame's time is reported.
+constexpr double FRAME_BUDGET_MS = 33.0;
 
 // Opens the window once for the program (title names it) and starts the renderer; false, with
 // the benchmark skipped and told why, when either fails.
@@ -71,6 +76,42 @@ inline bool AllLanded(const std::vector<CPoint>& points) {
             return false;
     }
     return true;
+}
+
+// Once drawFrame has drawn a first frame: skips the benchmark with notLanded when a point of
+// middles was not drawn; otherwise times drawFrame against drawCells (which draws the same
+// creatures' cells plainly over the screen rectangle it is given), each between a clear and a
+// flip, and reports the ratio and the fastest frame's share of the game's frame. Leaves the
+// world without a video mode.
+template <class DrawFrame, class DrawCells>
+void TimeAgainstPlainCells(benchmark::State& state, CBenchCreatureWorld& world, const std::vector<CPoint>& middles,
+                           const char* notLanded, DrawFrame drawFrame, DrawCells drawCells) {
+    if (!AllLanded(middles)) {
+        state.SkipWithError(notLanded);
+        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+        return;
+    }
+    const CRect screen(0, 0, WIDTH, HEIGHT);
+    CBenchRatio ratio;
+    double fastest = 1e9;
+    for (auto _ : state) {
+        ratio.Measured([&] {
+            const auto start = std::chrono::steady_clock::now();
+            DrawClear();
+            drawFrame();
+            DrawFlip();
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        });
+        ratio.Reference([&] {
+            DrawClear();
+            drawCells(screen);
+            DrawFlip();
+        });
+    }
+    ratio.Report(state);
+    state.counters["frame_share"] = fastest / FRAME_BUDGET_MS;
+    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
 }
 
 } // namespace benchview

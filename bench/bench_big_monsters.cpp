@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr double FRAME_MS = 33.0;
 constexpr int MONSTERS = 200;
 using benchview::AllLanded;
 using benchview::HEIGHT;
@@ -178,34 +177,16 @@ void DrawnBigMonsters(benchmark::State& state) {
     DrawClear();
     for (CGameSprite* monster : monsters)
         monster->Render(area, &mode);
-    if (!AllLanded(middles)) {
-        state.SkipWithError("a monster's frame did not land on the screen");
-        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
-        return;
-    }
-    const CRect screen(0, 0, WIDTH, HEIGHT);
-    CBenchRatio ratio;
-    double fastest = 1e9;
-    for (auto _ : state) {
-        ratio.Measured([&] {
-            const auto start = std::chrono::steady_clock::now();
-            DrawClear();
+    benchview::TimeAgainstPlainCells(
+        state, world, middles, "a monster's frame did not land on the screen",
+        [&] {
             for (CGameSprite* monster : monsters)
                 monster->Render(area, &mode);
-            DrawFlip();
-            fastest = std::min(
-                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        });
-        ratio.Reference([&] {
-            DrawClear();
+        },
+        [&](const CRect& screen) {
             for (size_t i = 0; i < monsters.size(); ++i)
                 cells[i]->Render(monsters[i]->m_pos.x, monsters[i]->m_pos.y, screen, nullptr, 0, 0, -1);
-            DrawFlip();
         });
-    }
-    ratio.Report(state);
-    state.counters["frame_share"] = fastest / FRAME_MS;
-    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
 }
 
 } // namespace

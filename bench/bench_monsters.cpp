@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr double FRAME_MS = 33.0;
 constexpr int WOLVES = 200;
 constexpr int EFFECTS = 300;
 using benchview::AllLanded;
@@ -95,36 +94,18 @@ void DrawnWolves(benchmark::State& state) {
     DrawClear();
     for (CGameSprite* wolf : wolves)
         wolf->Render(area, &mode);
-    if (!AllLanded(middles)) {
-        state.SkipWithError("a wolf's frame did not land on the screen");
-        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
-        return;
-    }
-    const CRect screen(0, 0, WIDTH, HEIGHT);
-    CBenchRatio ratio;
-    double fastest = 1e9;
-    for (auto _ : state) {
-        ratio.Measured([&] {
-            const auto start = std::chrono::steady_clock::now();
-            DrawClear();
+    benchview::TimeAgainstPlainCells(
+        state, world, middles, "a wolf's frame did not land on the screen",
+        [&] {
             for (CGameSprite* wolf : wolves)
                 wolf->Render(area, &mode);
-            DrawFlip();
-            fastest = std::min(
-                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        });
-        ratio.Reference([&] {
-            DrawClear();
+        },
+        [&](const CRect& screen) {
             for (CGameSprite* wolf : wolves) {
                 auto* monster = static_cast<CGameAnimationTypeMonster*>(wolf->m_animation.m_animation);
                 monster->m_currentVidCell->Render(wolf->m_pos.x, wolf->m_pos.y, screen, nullptr, 0, 0, -1);
             }
-            DrawFlip();
         });
-    }
-    ratio.Report(state);
-    state.counters["frame_share"] = fastest / FRAME_MS;
-    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
 }
 
 void SteppedEffects(benchmark::State& state) {
@@ -174,34 +155,12 @@ void SteppedEffects(benchmark::State& state) {
             return;
         }
     }
-    if (!AllLanded(middles)) {
-        state.SkipWithError("an effect animation's frame did not land on the screen");
-        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
-        return;
-    }
     CVidCell plain(CResRef("SPBLOOD"));
-    const CRect screen(0, 0, WIDTH, HEIGHT);
-    CBenchRatio ratio;
-    double fastest = 1e9;
-    for (auto _ : state) {
-        ratio.Measured([&] {
-            const auto start = std::chrono::steady_clock::now();
-            DrawClear();
-            drawAll();
-            DrawFlip();
-            fastest = std::min(
-                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        });
-        ratio.Reference([&] {
-            DrawClear();
-            for (const CPlaced& placed : effects)
-                plain.Render(placed.at.x, placed.at.y, screen, nullptr, 0, 0, -1);
-            DrawFlip();
-        });
-    }
-    ratio.Report(state);
-    state.counters["frame_share"] = fastest / FRAME_MS;
-    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+    benchview::TimeAgainstPlainCells(state, world, middles, "an effect animation's frame did not land on the screen",
+                                     drawAll, [&](const CRect& screen) {
+                                         for (const CPlaced& placed : effects)
+                                             plain.Render(placed.at.x, placed.at.y, screen, nullptr, 0, 0, -1);
+                                     });
 }
 
 } // namespace

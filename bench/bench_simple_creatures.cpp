@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double FRAME_MS = 33.0;
 constexpr int CREATURES = 300;
 using benchview::AllLanded;
 using benchview::HEIGHT;
@@ -134,33 +133,12 @@ void SteppedSimpleCreatures(benchmark::State& state) {
             return;
         }
     }
-    if (!AllLanded(middles)) {
-        state.SkipWithError("a simple creature's frame did not land on the screen");
-        world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
-        return;
-    }
-    const CRect screen(0, 0, WIDTH, HEIGHT);
-    CBenchRatio ratio;
-    double fastest = 1e9;
-    for (auto _ : state) {
-        ratio.Measured([&] {
-            const auto start = std::chrono::steady_clock::now();
-            DrawClear();
-            drawAll();
-            DrawFlip();
-            fastest = std::min(
-                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        });
-        ratio.Reference([&] {
-            DrawClear();
-            for (const CPlaced& one : placed)
-                one.simple->m_currentVidCell->Render(one.at.x, one.at.y, screen, nullptr, 0, 0, -1);
-            DrawFlip();
-        });
-    }
-    ratio.Report(state);
-    state.counters["frame_share"] = fastest / FRAME_MS;
-    world.m_app.m_cVideo.m_pCurrentVidMode = nullptr;
+    benchview::TimeAgainstPlainCells(state, world, middles, "a simple creature's frame did not land on the screen",
+                                     drawAll, [&](const CRect& screen) {
+                                         for (const CPlaced& one : placed)
+                                             one.simple->m_currentVidCell->Render(one.at.x, one.at.y, screen, nullptr,
+                                                                                  0, 0, -1);
+                                     });
 }
 
 } // namespace
