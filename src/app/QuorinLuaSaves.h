@@ -4,8 +4,9 @@
 
 struct lua_State;
 
-// Lua: Vantorix_NewGame() starts a new game from the initial game (CVanGame::NewGame); true when
-// it started.
+// Lua: Vantorix_NewGame([campaign]) makes the campaign (none when not given) the active one and
+// starts a new game from the initial game (CVanGame::NewGame); true when it started, false for a
+// campaign the rule tables do not know.
 int Vantorix_NewGame(lua_State* L);
 // Lua: Vantorix_SaveGame(name) saves the running game as the save folder name
 // (CVanGame::SaveGame); false for a refused name or a save that failed, nil without a game.
@@ -16,3 +17,8 @@ int Vantorix_LoadGame(lua_State* L);
 // Lua: Vantorix_SaveGames() answers the save folders of the game being played as the load
 // screen lists them, in order: a list of names.
 int Vantorix_SaveGames(lua_State* L);
+// Lua: Vantorix_SaveGameSlots() answers the same folders as the load screen's entries, in order:
+// a list of the tables CVanGame::PushGameSlot makes (fileName, slotName, sName, chapter, time,
+// hasScreenShot, hasPortrait0..5, slotIndex from 0, fileTime); a folder whose game file is of
+// another version is left out.
+int Vantorix_SaveGameSlots(lua_State* L);

@@ -221,6 +221,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_SaveGame", Vantorix_SaveGame);
     lua_register(L, "Vantorix_LoadGame", Vantorix_LoadGame);
     lua_register(L, "Vantorix_SaveGames", Vantorix_SaveGames);
+    lua_register(L, "Vantorix_SaveGameSlots", Vantorix_SaveGameSlots);
     lua_register(L, "Vantorix_Dialog", Vantorix_Dialog);
     lua_register(L, "Vantorix_DialogReply", Vantorix_DialogReply);
     lua_register(L, "Vantorix_UseRegion", Vantorix_UseRegion);

@@ -4,8 +4,11 @@
 
 #include <lua.hpp>
 
+#include <memory>
+
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
+#include "game/vangame_saves.h"
 
 namespace {
 
@@ -14,8 +17,19 @@ CVanGame* SavesGame() { return g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_p
 } // namespace
 
 int Vantorix_NewGame(lua_State* L) {
+    const char* campaign = luaL_optstring(L, 1, nullptr);
     CVanGame* game = SavesGame();
-    lua_pushboolean(L, game != nullptr && game->NewGame(0, 0) ? 1 : 0);
+    if (game == nullptr) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    // The front end chooses the campaign before the game starts; without one none is active.
+    const bool chosen = game->SetCampaign(campaign != nullptr ? CString(campaign) : CString());
+    if (campaign != nullptr && !chosen) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lua_pushboolean(L, game->NewGame(0, 0) ? 1 : 0);
     return 1;
 }
 
@@ -50,6 +64,20 @@ int Vantorix_SaveGames(lua_State* L) {
     int n = 0;
     for (const CString& name : game->GetSaveGames(0, 0, 0, 0, 0, 0)) {
         lua_pushstring(L, name);
+        lua_rawseti(L, -2, ++n);
+    }
+    return 1;
+}
+
+int Vantorix_SaveGameSlots(lua_State* L) {
+    CVanGame* game = SavesGame();
+    lua_newtable(L);
+    if (game == nullptr) return 1;
+    int n = 0;
+    for (const CString& name : game->GetSaveGames(0, 0, 0, 0, 0, 0)) {
+        std::unique_ptr<CSaveGameSlot> slot(BuildGameSlot(*game, name, CString(), false));
+        if (slot == nullptr) continue;
+        PushGameSlot(*game, slot.get(), n, L);
         lua_rawseti(L, -2, ++n);
     }
     return 1;

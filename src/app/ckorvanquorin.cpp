@@ -22,6 +22,7 @@
 #include "core/QuResText.h"
 #include "core/QuResWebm.h"
 #include "game/vangame.h"
+#include "game/vangame_saves.h"
 #include "rules/c2darray.h"
 #include "screens/vanscreenai.h"
 #include "screens/vanscreenchapter.h"
@@ -191,6 +192,8 @@ void CKorvanQuorin::Init() {
     m_pEngineMovies = new CScreenMovies();
 
     m_pObjectGame = new CVanGame();
+    // A crash or power loss while saving is put right before anything lists or loads a save.
+    RecoverAllSaves(*m_pObjectGame);
 
     m_pStartEngine = m_pEngineDungeonMaster;
     // The list order is the order of every later walk over the engines.

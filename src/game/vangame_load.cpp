@@ -107,7 +107,8 @@ bool CVanGame::LoadGame(uint8_t loadingScreen, uint8_t progressOnly) {
             if (auto* game = dynamic_cast<CGameAIBase*>(object))
                 game->SetScript(WORLD_SCRIPT_SLOT, new CAIScript(CResRef(script), 0));
     } else {
-        if (!campaign.IsEmpty()) SetCampaign(CString());
+        // A save made outside a campaign (or in one the tables refuse) leaves no campaign active.
+        if (m_bCampaignActive != 0 || !campaign.IsEmpty()) SetCampaign(CString());
         if (mapName.IsEmpty())
             mapName = header.m_expansionState == CSavedGameHeader::EXPANSION_STARTED ? WORLD_MAP_EXPANSION : WORLD_MAP;
     }

@@ -137,15 +137,6 @@ void CVanGame::MultiplayerSetCharacterCreationLocation() {
     m_multiplayerSettings.SetCharacterCreationLocation(area->m_resRef.GetResRefStr(), point.x, point.y);
 }
 
-int CVanGame::CanSaveGame(uint32_t& reason, uint8_t, uint8_t currentArea, uint8_t combat) const {
-    reason = static_cast<uint32_t>(-1);
-    if (m_bGameLoaded == 0) return 0;
-    for (CGameArea* area : m_gameAreas)
-        if (area != nullptr && area->m_bAreaLoaded != 0 && area->CanSaveGame(reason, currentArea, combat) == 0)
-            return 0;
-    return 1;
-}
-
 namespace {
 
 bool InSession() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }

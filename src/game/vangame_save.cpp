@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +23,16 @@
 #include "core/QuDimm.h"
 #include "core/QuSafeName.h"
 #include "core/QuIni.h"
+#include "creature/objcreature.h"
+#include "effect/cgameeffect_mind.h"
 #include "game/csavedgame.h"
 #include "game/vangame.h"
+#include "game/vangame_saves.h"
 #include "net/QuNetwork.h"
+#include "screens/vanscreenchapter.h"
+#include "screens/vanscreenmovies.h"
+#include "screens/vanscreenstore.h"
+#include "screens/vanscreenworld.h"
 #include "ui/ui.h"
 
 namespace {
@@ -158,6 +166,48 @@ CString CVanGame::GetDirSaveRoot(uint8_t kind, const CString& base) const {
     return base + name;
 }
 
+// The refusals in their order: a multiplayer client (unless ignoreClient); a conversation, and the
+// 50 updates after one (unless ignoreDialogEnd); a conversation asked of the host; the movie or
+// chapter screen, a cut-scene or the party's end; the store screen (unless ignoreClient); each
+// loaded area (CGameArea::CanSaveGame with ignoreClient and areaFlag); with ignoreClient that is
+// all, else a party member under opcode 338. No game loaded refuses too.
+int CVanGame::CanSaveGame(uint32_t& reason, uint8_t ignoreClient, uint8_t ignoreDialogEnd, uint8_t areaFlag) const {
+    reason = static_cast<uint32_t>(-1);
+    if (m_bGameLoaded == 0) return 0;
+    const auto refuse = [&reason](uint32_t why) {
+        reason = why;
+        return 0;
+    };
+    if (ignoreClient == 0 && g_pQuorin != nullptr && g_pQuorin->IsMultiplayer() && !g_pQuorin->IsHosting())
+        return refuse(SAVE_REFUSED_CLIENT);
+    const uint32_t mode = m_cGameSave.m_inputMode;
+    if (mode == CGameSprite::INPUT_MODE_DIALOG_REMOTE || mode == CGameSprite::INPUT_MODE_DIALOG_LOCAL)
+        return refuse(SAVE_REFUSED_DIALOG);
+    const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
+    if (world != nullptr && world->m_nPostDialogCountdown > 0 && ignoreDialogEnd == 0) return refuse(SAVE_REFUSED_DIALOG);
+    if (g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cKorvanMessage.m_bDialogRequestPending != 0)
+        return refuse(SAVE_REFUSED_DIALOG_PENDING);
+    const CWarp* active = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetActiveEngine() : nullptr;
+    const bool presenting =
+        active != nullptr && (active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineMovies()) ||
+                              active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineChapter()));
+    if (presenting || mode == INPUT_MODE_CUTSCENE_LITE || m_cGameSave.m_bPartyDeath != 0)
+        return refuse(SAVE_REFUSED_PRESENTATION);
+    if (ignoreClient == 0 && active != nullptr &&
+        active == static_cast<const CWarp*>(g_pKorvanQuorin->GetEngineStore()))
+        return refuse(SAVE_REFUSED_STORE);
+    for (CGameArea* area : m_gameAreas)
+        if (area != nullptr && area->m_bAreaLoaded != 0 && area->CanSaveGame(reason, ignoreClient, areaFlag) == 0)
+            return 0;
+    if (ignoreClient != 0) return 1;
+    for (int32_t id : m_characterPortraits) {
+        const CGameSprite* member = CGameSprite::FindByHandle(id);
+        if (member != nullptr && CGameEffectCannotSaveOrRest::Forbids(*member, true, reason)) return 0;
+    }
+    reason = static_cast<uint32_t>(-1);
+    return 1;
+}
+
 CString CVanGame::GetDirSave(int) const { return GetDirSave(0, m_saveGameName, 0); }
 
 CString CVanGame::GetDirSave(uint8_t kind, const CString& name, int) const {
@@ -242,6 +292,31 @@ int CVanGame::RecoverSaves(const CString& root) {
     }
     if (changed) SyncPath(path, true);
     return recovered;
+}
+
+bool CleanUpSave(CVanGame& game) {
+    uint32_t reason = 0;
+    if (game.CanSaveGame(reason, 0, 0, 1) == 0) return false;
+    if (g_pQuorin != nullptr && g_pQuorin->IsMultiplayer()) return false;
+    if ((game.m_cGameSave.m_inputMode & ~CVanGame::INPUT_MODE_EXTRA_BIT) == CVanGame::INTERFACE_STATE_CUTSCENE)
+        return false;
+    game.m_saveGameName = game.GetSaveGameName(0, 1);
+    if (!game.SaveGame(1, 0, 1, 0)) return false;
+    game.DestroyGame(1, 0);
+    game.m_saveGameName = game.GetSaveGameName(0, 2);
+    return game.LoadGame(1, 0);
+}
+
+int RecoverAllSaves(const CVanGame& game) {
+    int restored = 0;
+    std::vector<CString> done;
+    for (uint8_t kind = 1; kind <= 5; ++kind) {
+        const CString root = game.GetDirSaveRoot(kind, HOME);
+        if (root.IsEmpty() || std::find(done.begin(), done.end(), root) != done.end()) continue;
+        done.push_back(root);
+        restored += CVanGame::RecoverSaves(root);
+    }
+    return restored;
 }
 
 bool CVanGame::SaveGame(uint8_t loadingScreen, uint8_t progressOnly, uint8_t pictures, uint8_t) {

@@ -7,20 +7,30 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LogCapture.h"
 #include "TestTree.h"
+#include "TlkWriter.h"
+#include "ImageWriters.h"
 #include "WorldTest.h"
 #include "area/cgamearea.h"
 #include "core/QuDimmPrivate.h"
 #include "core/QuSafeName.h"
 #include "creature/objcreature.h"
+#include "effect/cgameeffect_mind.h"
 #include "game/csavedgame.h"
 #include "game/vangame.h"
+#include "game/vangame_saves.h"
+#include "screens/vanscreenmovies.h"
+#include "screens/vanscreenstore.h"
+#include "screens/vanscreenworld.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +58,7 @@ class SaveFolders : public CWorldTest {
     }
     void ServeRuleTables() override {
         CWorldTest::ServeRuleTables();
+        Serve2DA("SAVENAME", "2DA V1.0\n-1\n      STRREF START COUNT\nAUTO  1      0     1\n");
         Serve2DA("CAMPAIGN", "2DA V1.0\n*\n        DESCRIPTION SAVE_DIR WORLDMAP\n"
                              "SAMPLE  1           sample   WORLDMAP\n"
                              "BADDIR  2           ..       WORLDMAP\n");
@@ -279,4 +290,213 @@ TEST_F(SaveFolders, ANewGameComesFromTheInitialGame) {
     }
     EXPECT_EQ(m_game->m_bInLoadGame, 0);
     EXPECT_EQ(m_game->m_bGameLoaded, 1);
+}
+
+// A save made in a campaign loads back into it; a save made outside any campaign, loaded while a
+// campaign is active, leaves no campaign active. The folder is copied to the root the loading
+// game looks in.
+TEST_F(SaveFolders, ALoadTakesTheCampaignOfItsSave) {
+    struct Case {
+        bool savedInCampaign;
+        bool activeAtLoad;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(std::to_string(c.savedInCampaign) + "/" + std::to_string(c.activeAtLoad));
+        m_game->SetCampaign(c.savedInCampaign ? "SAMPLE" : "");
+        const fs::path from = m_tree.Home() / (c.savedInCampaign ? "sample" : "save");
+        ASSERT_TRUE(Save("Trip", 40));
+        ASSERT_TRUE(fs::exists(from / "Trip" / "KORVAN.gam"));
+        m_game->SetCampaign(c.activeAtLoad ? "SAMPLE" : "");
+        ASSERT_EQ(m_game->m_bCampaignActive != 0, c.activeAtLoad);
+        const fs::path to = m_tree.Home() / (c.activeAtLoad ? "sample" : "save");
+        if (to != from) {
+            fs::remove_all(to / "Trip");
+            fs::create_directories(to);
+            fs::copy(from / "Trip", to / "Trip", fs::copy_options::recursive);
+        }
+        m_game->m_saveGameName = "Trip";
+        ASSERT_TRUE(m_game->LoadGame(0, 0));
+        EXPECT_EQ(m_game->m_bCampaignActive != 0, c.savedInCampaign);
+        EXPECT_EQ(std::string(m_game->m_sCurrentCampaign), c.savedInCampaign ? "SAMPLE" : "");
+        EXPECT_EQ(m_game->m_nPartyGold, 40u);
+        fs::remove_all(m_tree.Home() / "sample");
+        fs::remove_all(m_tree.Home() / "save");
+    }
+}
+
+// Every reason to refuse a save at once: each is given in its turn, and taking it away shows the
+// next one, until the game can be saved (-1). The after-dialogue wait and the store screen give
+// way to the callers' overrides; a client may save with ignoreClient, which also skips the mark
+// on a party member.
+TEST_F(SaveFolders, CanSaveGameRefusesInItsOrder) {
+    OpenSession(false);
+    m_game->m_cGameSave.m_inputMode = CGameSprite::INPUT_MODE_DIALOG_LOCAL;
+    m_app->GetEngineWorld()->m_nPostDialogCountdown = 50;
+    m_app->m_cKorvanMessage.m_bDialogRequestPending = 1;
+    m_app->m_pEngineMovies = new CScreenMovies();
+    m_app->m_pEngineStore = new CScreenStore();
+    m_app->m_pActiveEngine = m_app->m_pEngineMovies;
+    m_game->m_cGameSave.m_bPartyDeath = 1;
+    CGameSprite* member = CGameSprite::FindByHandle(m_game->m_characterPortraits[0]);
+    ASSERT_NE(member, nullptr);
+    auto* mark = new CGameEffectCannotSaveOrRest();
+    mark->m_opcode = CGameEffectCannotSaveOrRest::OPCODE;
+    mark->m_param2 = CGameEffectCannotSaveOrRest::NO_SAVING;
+    mark->m_param1 = 4242;
+    member->m_timedEffects.AddTail(mark);
+
+    const auto refusal = [this](uint8_t ignoreClient, uint8_t ignoreDialogEnd) {
+        uint32_t reason = 0;
+        const bool allowed = m_game->CanSaveGame(reason, ignoreClient, ignoreDialogEnd, 1);
+        EXPECT_EQ(allowed, reason == static_cast<uint32_t>(-1));
+        return reason;
+    };
+    EXPECT_EQ(refusal(0, 0), SAVE_REFUSED_CLIENT);
+    EXPECT_EQ(refusal(1, 1), SAVE_REFUSED_DIALOG) << "a conversation refuses even with the overrides";
+    m_game->m_cGameSave.m_inputMode = 0;
+    EXPECT_EQ(refusal(1, 0), SAVE_REFUSED_DIALOG) << "the wait after a conversation";
+    EXPECT_EQ(refusal(1, 1), SAVE_REFUSED_DIALOG_PENDING);
+    m_app->m_cKorvanMessage.m_bDialogRequestPending = 0;
+    EXPECT_EQ(refusal(1, 1), SAVE_REFUSED_PRESENTATION) << "the movie screen";
+    m_app->m_pActiveEngine = m_app->m_pEngineStore;
+    EXPECT_EQ(refusal(1, 1), SAVE_REFUSED_PRESENTATION) << "the party's end";
+    m_game->m_cGameSave.m_bPartyDeath = 0;
+    m_game->m_cGameSave.m_inputMode = INPUT_MODE_CUTSCENE_LITE;
+    EXPECT_EQ(refusal(1, 1), SAVE_REFUSED_PRESENTATION) << "a cut-scene";
+    m_game->m_cGameSave.m_inputMode = 0;
+    m_app->m_cNetwork.m_bHosting = 1;
+    EXPECT_EQ(refusal(0, 1), SAVE_REFUSED_STORE);
+    m_app->m_pActiveEngine = m_app->GetEngineWorld();
+    CGameArea* area = m_game->m_gameAreas[m_game->m_visibleArea];
+    area->m_header.m_areaFlags |= CGameArea::AREA_FLAG_NO_SAVE;
+    uint32_t areaReason = 0;
+    ASSERT_EQ(area->CanSaveGame(areaReason, 0, 1), 0);
+    EXPECT_EQ(refusal(0, 1), areaReason);
+    area->m_header.m_areaFlags &= ~CGameArea::AREA_FLAG_NO_SAVE;
+    EXPECT_EQ(refusal(1, 1), static_cast<uint32_t>(-1)) << "ignoreClient passes over the mark";
+    EXPECT_EQ(refusal(0, 1), 4242u);
+    member->m_timedEffects.RemoveAll();
+    delete mark;
+    EXPECT_EQ(refusal(0, 1), static_cast<uint32_t>(-1));
+    m_game->m_bGameLoaded = 0;
+    uint32_t reason = 0;
+    EXPECT_FALSE(m_game->CanSaveGame(reason, 1, 1, 0));
+    m_game->m_bGameLoaded = 1;
+}
+
+// At start-up every root of the kinds 1 to 5 is put right, not only the one being played.
+TEST_F(SaveFolders, StartUpRecoversEveryRoot) {
+    ASSERT_TRUE(Save("Kept", 70));
+    ASSERT_TRUE(Save("Kept", 71));
+    fs::create_directories(m_tree.Home() / "zksave");
+    fs::copy(SaveRoot() / "Kept.bak", m_tree.Home() / "zksave" / "Lost.bak", fs::copy_options::recursive);
+    fs::create_directories(m_tree.Home() / "mpsave" / "Half.tmp");
+    CLogCapture log;
+    EXPECT_EQ(RecoverAllSaves(*m_game), 1);
+    EXPECT_TRUE(log.Has("Recovered save Lost from its backup"));
+    EXPECT_EQ(SavedGold(m_tree.Home() / "zksave" / "Lost"), 70);
+    EXPECT_TRUE(Entries(m_tree.Home() / "mpsave").empty());
+    EXPECT_EQ(SavedGold(SaveRoot() / "Kept"), 71);
+}
+
+// The clean-up save: saved under the automatic name, the game destroyed and that save loaded
+// again; refused, with nothing written, while saving is not allowed.
+TEST_F(SaveFolders, CleanUpSaveSavesAndLoadsTheAutomaticSave) {
+    CTlkWriter tlk;
+    tlk.AddText("");
+    tlk.AddText("Auto-Save");
+    const fs::path tlkPath = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tlkPath.c_str())));
+    ASSERT_EQ(std::string(m_game->GetSaveGameName(0, 1)), "Auto-Save");
+    m_game->m_cGameSave.m_inputMode = CGameSprite::INPUT_MODE_DIALOG_LOCAL;
+    EXPECT_FALSE(CleanUpSave(*m_game));
+    EXPECT_TRUE(Entries(SaveRoot()).empty());
+    m_game->m_cGameSave.m_inputMode = 0;
+    m_game->m_nPartyGold = 321;
+    m_game->m_saveGameName = "000000004-Mine";
+    ASSERT_TRUE(CleanUpSave(*m_game));
+    EXPECT_EQ(Entries(SaveRoot()), std::vector<std::string>{"Auto-Save"});
+    EXPECT_EQ(std::string(m_game->m_saveGameName), "Auto-Save");
+    EXPECT_EQ(m_game->m_nPartyGold, 321u);
+    EXPECT_EQ(m_game->m_bGameLoaded, 1);
+    ASSERT_NE(CGameSprite::FindByHandle(m_game->m_characterFixedOrder[0]), nullptr);
+}
+
+// A save list entry: the folder's name without its number, the first member's name (the record's
+// own name when it has no name reference) and portrait, the play time since the member joined, the
+// chapter and its text from "CHPTXT<n>", and the pictures found in the folder whatever the case
+// of their names. A game file of another version gives no entry; one that does not read gives an
+// entry with empty texts.
+TEST_F(SaveFolders, SlotsDescribeEachSave) {
+    CTlkWriter tlk;
+    tlk.AddText("");
+    tlk.AddText("Prologue");
+    tlk.AddText("The Barrow");
+    const fs::path tlkPath = m_tree.WriteFile("install/dialog.tlk", tlk.Build());
+    ASSERT_TRUE(m_app->m_cTlkTable.AddTlkFile(0, CString(tlkPath.c_str())));
+    Serve2DA("CHPTXT0", "2DA V1.0\n*\n         0\nSWITCH   DEFAULT\nDEFAULT  1\n");
+    Serve2DA("CHPTXT1", "2DA V1.0\n*\n         0\nSWITCH   DEFAULT\nDEFAULT  2\n");
+    for (const auto& [folder, slot] : std::vector<std::pair<const char*, const char*>>{
+             {"Camp", "Camp"}, {"000000007-Camp", "Camp"}, {"12ab-x", "12ab-x"}, {"-Camp", "-Camp"}})
+        EXPECT_EQ(std::string(CSaveGameSlot::SlotName(folder)), slot) << folder;
+
+    CGameSprite* member = CGameSprite::FindByHandle(m_game->m_characterFixedOrder[0]);
+    ASSERT_NE(member, nullptr);
+    // Without a name reference the record at 0x0C0 carries the member's own name.
+    member->m_baseStats.m_name = 0xFFFFFFFF;
+    member->m_displayName = "Anna";
+    std::memcpy(member->m_baseStats.m_portraitSmall, "PORTANNA", 8);
+    member->m_gameStats.m_joinTime = 300;
+    // 100 s of game time: 1500 ticks, 1200 of them since the member joined.
+    m_game->m_worldTimer.m_gameTime = 1500;
+    ASSERT_TRUE(Save("000000002-Before", 1));
+    CVariable chapter;
+    chapter.SetName("CHAPTER");
+    chapter.m_intValue = 1;
+    m_game->m_variables.AddKey(chapter);
+    ASSERT_TRUE(Save("000000003-Later", 1));
+    const fs::path later = SaveRoot() / "000000003-Later";
+    CBmpImage picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.bits = 24;
+    picture.pixels.assign(4, 0x804020);
+    const std::vector<unsigned char> bitmap = CBmpWriter::Build(picture);
+    m_tree.WriteFile(fs::relative(later / "korvan.bmp", m_tree.Root()).string(), bitmap);
+    m_tree.WriteFile(fs::relative(later / "PORTRT1.bmp", m_tree.Root()).string(), bitmap);
+
+    std::unique_ptr<CSaveGameSlot> before(BuildGameSlot(*m_game, "000000002-Before", CString(), false));
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(std::string(before->m_slotName), "Before");
+    EXPECT_EQ(std::string(before->m_characterName), "Anna");
+    EXPECT_EQ(before->m_portraitResRef, CResRef("PORTANNA"));
+    EXPECT_EQ(before->m_chapter, 0u);
+    EXPECT_EQ(std::string(before->m_chapterText), "Prologue");
+    EXPECT_FALSE(CSaveGameSlot::HasData(before->m_screenshot));
+
+    std::unique_ptr<CSaveGameSlot> after(BuildGameSlot(*m_game, "000000003-Later", "home:/save/000000003-Later", true));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(std::string(after->m_fileName), "home:/save/000000003-Later");
+    EXPECT_EQ(after->m_chapter, 1u);
+    EXPECT_EQ(std::string(after->m_chapterText), "The Barrow");
+    EXPECT_EQ(after->m_time, 1200u);
+    EXPECT_TRUE(CSaveGameSlot::HasData(after->m_screenshot));
+    EXPECT_FALSE(CSaveGameSlot::HasData(after->m_portraits[0]));
+    EXPECT_TRUE(CSaveGameSlot::HasData(after->m_portraits[1]));
+
+    // Another version leaves the folder out; a file cut short is listed without texts.
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(later / "KORVAN.gam", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 8u);
+    std::memcpy(bytes.data() + 4, "V1.1", 4);
+    CSaveGameSlot old;
+    EXPECT_FALSE(old.ReadGameFile(*m_game, bytes.data(), bytes.size()));
+    std::memcpy(bytes.data() + 4, "V2.1", 4);
+    CSaveGameSlot cut;
+    EXPECT_TRUE(cut.ReadGameFile(*m_game, bytes.data(), 100));
+    EXPECT_TRUE(cut.m_characterName.IsEmpty());
+    EXPECT_EQ(cut.m_chapter, 0u);
 }
