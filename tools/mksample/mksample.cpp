@@ -52,6 +52,8 @@
 //                            animation <name> (type 1000)
 //   vfx/                     effect animations, <name>.vvc.txt (type 1019), and visual-effect
 //                            scores, <name>.vef.txt (type 1020), as text (sample_vfx.h)
+//   game/                    the initial game as text, <name>.gam.txt (sample_game.h), built by the
+//                            engine's own saved-game writer into the saved game <name> (type 1013)
 //   dialogs/                 dialogues described as text, <name>.dlg.txt (format in
 //                            sample/README.md), each built into the dialogue <name> (type 1011);
 //                            their conditions and actions go through the script compiler
@@ -91,6 +93,7 @@
 #include "sample_creatures.h"
 #include "sample_dialogs.h"
 #include "sample_effects.h"
+#include "sample_game.h"
 #include "sample_items.h"
 #include "sample_projectiles.h"
 #include "sample_sounds.h"
@@ -132,6 +135,8 @@ const uint16_t TYPE_ITEM = 1005;
 const char* const SPELL_FOLDER = "spells";
 const char* const STORE_FOLDER = "stores";
 const char* const WORLDMAP_FOLDER = "worldmap";
+const char* const GAME_FOLDER = "game";
+const uint16_t TYPE_GAME = 1013;
 const uint16_t TYPE_SPELL = 1006;
 const uint16_t TYPE_STORE = 1014;
 const uint16_t TYPE_WORLDMAP = 1015;
@@ -1499,7 +1504,8 @@ bool CollectItemsAndSchedules(const fs::path& source, std::vector<CSampleResourc
                             BuildTextProjectile, resources) &&
            CollectDescribed(source / MISSILE_FOLDER, ".shape.txt", "a missile shape", TYPE_MISSILE_ANIMATION,
                             BuildTextMissileShape, resources) &&
-           CollectVisualEffects(source, resources);
+           CollectVisualEffects(source, resources) &&
+           CollectDescribed(source / GAME_FOLDER, ".gam.txt", "an initial game", TYPE_GAME, BuildTextGame, resources);
 }
 
 // The dialogue descriptions of the dialogue folder, each built into the dialogue of its name. The

@@ -117,6 +117,9 @@ local soundSteps = {
 }
 
 local startGold, startXp = nil, nil
+-- The save the walk ends with, and the gold it holds.
+local SAVE = '000000001-Village'
+local savedGold = nil
 -- Where the chicken stood when the village was first shown.
 local chickenFrom = nil
 -- The frame of the last blow at the chest's lock.
@@ -243,8 +246,18 @@ end
 
 -- Each step: a name, what it does once (start), and what it waits for (done), within frames.
 local steps = {
-	{ name = 'the village loads and the hero joins the party', frames = 200,
-		start = function() check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load') end,
+	-- A new game in the campaign "SAMPLE" from the initial game (sample/game/KORVAN.gam.txt): its
+	-- chapter 0 over the new game's -1, no gold and no party yet. The party is made in the
+	-- campaign's start area, the village, as party creation will make it.
+	{ name = 'a new game starts in the village and the hero joins the party', frames = 200,
+		start = function()
+			check(Vantorix_NewGame('SAMPLE') == true, 'no new game started in the campaign SAMPLE')
+			check(global('CHAPTER') == 0 and global('DREAM') == -1 and Vantorix_PartyGold() == 0,
+				string.format('the new game is not the initial game (chapter %d, dream %d, gold %d)', global('CHAPTER'),
+					global('DREAM'), Vantorix_PartyGold()))
+			check(#Vantorix_Party().portraits == 0, 'the new game has a party before the start area')
+			check(Vantorix_LoadArea('VILLAGE') == true, 'the village did not load')
+		end,
 		-- A few frames on, so that joining has settled before the first order.
 		done = function(frames) return global('HeroJoined') == 1 and Vantorix_CreatureHitPoints(HERO) ~= nil and frames > 60 end },
 	look('VILLAGE'),
@@ -431,6 +444,53 @@ local steps = {
 		done = function()
 			local done = journalEntry(1009)
 			check(done ~= nil and done.type == 2, 'the quest\'s end is not in the journal')
+			return true
+		end },
+	-- The game is saved, the quest's variable changed, and the save loaded back: the variable, the
+	-- gold, the journal, the world map and the party in the village are the save's again.
+	{ name = 'the game is saved and listed once', frames = 1,
+		done = function()
+			savedGold = Vantorix_PartyGold()
+			check(Vantorix_SaveGame(SAVE) == true, 'the game was not saved as ' .. SAVE)
+			local count = 0
+			for _, name in ipairs(Vantorix_SaveGames()) do
+				if name == SAVE then count = count + 1 end
+			end
+			check(count == 1, string.format('the save is listed %d times', count))
+			-- The load screen's entry: the name without its number, the hero, the first chapter.
+			local entry = nil
+			for _, slot in ipairs(Vantorix_SaveGameSlots()) do
+				if slot.fileName == SAVE then entry = slot end
+			end
+			check(entry ~= nil, 'the save has no entry in the load screen\'s list')
+			check(entry.slotName == 'Village' and entry.sName == 'Ardan' and
+				entry.chapter == 'Chapter One: The Stolen Lantern' and entry.fileTime > 0,
+				string.format('the save\'s entry reads %s, %s, %s, %s', tostring(entry.slotName), tostring(entry.sName),
+					tostring(entry.chapter), tostring(entry.fileTime)))
+			return true
+		end },
+	{ name = 'the quest changes after the save', frames = 300,
+		start = function() order('SetGlobal("SampleQuest","GLOBAL",9)', true) end,
+		done = function() return global('SampleQuest') == 9 end },
+	{ name = 'the save loads back', frames = 60,
+		start = function() check(Vantorix_LoadGame(SAVE) == true, 'the save did not load') end,
+		done = function(frames)
+			if Vantorix_VisibleArea() ~= 'VILLAGE' then return false end
+			check(global('SampleQuest') == 2, 'the loaded quest stands at ' .. global('SampleQuest'))
+			check(Vantorix_PartyGold() == savedGold, string.format('the loaded party holds %d gold, not %d',
+				Vantorix_PartyGold(), savedGold))
+			local done = journalEntry(1009)
+			check(done ~= nil and done.type == 2, 'the loaded journal lacks the quest\'s end')
+			local woods = nil
+			for _, area in ipairs(Vantorix_WorldMap().areas) do
+				if area.name == 'WOODS' then woods = area end
+			end
+			check(woods ~= nil and woods.flags % 16 >= 8, 'the loaded world map has not the woods visited')
+			local party = Vantorix_Party()
+			check(#party.portraits == 2, string.format('the loaded party has %d members', #party.portraits))
+			for _, member in ipairs(party.portraits) do
+				check(member.area == 'VILLAGE', 'a loaded member stands in ' .. tostring(member.area))
+			end
 			return true
 		end },
 }
