@@ -119,7 +119,7 @@ local soundSteps = {
 local startGold, startXp = nil, nil
 -- The save the walk ends with, and the gold it holds.
 local SAVE = '000000001-Village'
-local savedGold = nil
+local savedGold, savedXp = nil, nil
 -- Where the chicken stood when the village was first shown.
 local chickenFrom = nil
 -- The frame of the last blow at the chest's lock.
@@ -450,7 +450,7 @@ local steps = {
 	-- gold, the journal, the world map and the party in the village are the save's again.
 	{ name = 'the game is saved and listed once', frames = 1,
 		done = function()
-			savedGold = Vantorix_PartyGold()
+			savedGold, savedXp = Vantorix_PartyGold(), Vantorix_CreatureStat(HERO, XP)
 			check(Vantorix_SaveGame(SAVE) == true, 'the game was not saved as ' .. SAVE)
 			local count = 0
 			for _, name in ipairs(Vantorix_SaveGames()) do
@@ -491,6 +491,14 @@ local steps = {
 			for _, member in ipairs(party.portraits) do
 				check(member.area == 'VILLAGE', 'a loaded member stands in ' .. tostring(member.area))
 			end
+			return true
+		end },
+	-- The loaded hero joins the village's drawing lists on the next frames, with his experience.
+	{ name = 'the loaded hero stands in the village with his experience', frames = 60,
+		done = function()
+			local xp = Vantorix_CreatureStat(HERO, XP)
+			if xp == nil then return false end
+			check(xp == savedXp, string.format('the loaded hero has %d experience, not %d', xp, savedXp))
 			return true
 		end },
 }
