@@ -221,10 +221,7 @@ int16_t CGameAnimationTypeAmbient::SetSequence(int16_t sequence) {
         }
     }
     ChangeDirection(m_currentBamDirection);
-    m_currentVidCell->FrameSet(!fromStart && before != m_currentBamSequence ? RandomStart() : 0);
-    if (shown == SEQ_AWAKE) DecrementFrame();
-    m_currentSequence = shown;
-    return shown;
+    return StartShownSequence(before, fromStart, shown);
 }
 
 void CGameAnimationTypeAmbient::ChangeDirection(int16_t direction) {

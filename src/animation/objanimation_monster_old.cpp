@@ -78,14 +78,7 @@ CGameAnimationTypeMonsterOld::CGameAnimationTypeMonsterOld(uint16_t id, const ui
     m_bFalseColor = 1;
     m_bTranslucent = 0;
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
-    if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
-    CalculateEllipseRect();
-    m_currentBamDirection = static_cast<int16_t>(facing & 0xF);
-    BindFiles(colors, facing);
+    SettleAndBind(id, colors, facing);
 }
 
 void CGameAnimationTypeMonsterOld::ApplyBuiltInRow(uint16_t id) {
