@@ -375,9 +375,11 @@ CMessageSetLastObject::CMessageSetLastObject(const CAIObjectType& object, int16_
 void CMessageSetLastObject::Run() {
     CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
-    if (object->GetObjectType() == CGameObject::TYPE_SPRITE &&
-        (static_cast<CGameSprite*>(object)->m_generalState & CGameSprite::STATE_PETRIFIED) != 0)
-        return;
+    if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+        const CGameSprite* creature = static_cast<CGameSprite*>(object);
+        if (((creature->m_generalState | creature->m_baseStats.m_generalState) & CGameSprite::STATE_PETRIFIED) != 0)
+            return;
+    }
     object->RememberedObject(m_triggerId).Set(m_object);
     object->RememberedObjectSent(m_triggerId).Set(m_object);
 }

@@ -15,7 +15,6 @@
 #include "net/QuNetwork.h"
 #include "net/cmessagecombat.h"
 #include "net/cmessageareaobject.h"
-#include "net/cmessagetext.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 
@@ -94,9 +93,10 @@ void ResetQuickWeapon(CGameSprite& creature, int16_t slot) {
         creature.m_quickWeaponButtons[slot - CGameSpriteEquipment::SLOT_WEAPON] = CButtonData();
 }
 
-// A pack item pushed out by a full pack goes to the ground, with the creature's feedback and,
-// for a party member, the party's line.
-void DropDisplaced(CGameSprite& creature, CItem* displaced, bool sound) {
+// A pack item pushed out by a full pack goes to the ground, with the creature's feedback (which
+// also plays its inventory-full sound on every machine) and, for a party member, the party's
+// line.
+void DropDisplaced(CGameSprite& creature, CItem* displaced) {
     if (displaced == nullptr) return;
     const uint32_t name = displaced->GetGenericName();
     creature.FeedBack(CGameSprite::FEEDBACK_ITEM_DROPPED_FULL, 0, 0, 0, static_cast<uint32_t>(-1), 0, CString());
@@ -104,8 +104,6 @@ void DropDisplaced(CGameSprite& creature, CItem* displaced, bool sound) {
     CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
     if (game == nullptr || game->GetCharacterPortraitNum(creature.m_id) == -1) return;
     game->FeedBack(CVanGame::FEEDBACK_INVENTORYFULL_ITEMDROPPED, name);
-    if (sound)
-        CGameAIBase::Post(new CMessagePlaySound(1, 0, CGameSprite::SOUND_INVENTORY_FULL, creature.m_id, creature.m_id));
 }
 
 } // namespace
@@ -159,7 +157,7 @@ void CMessageAddItem::Run() {
     creature->Unequip(chosen, 0);
     slots[chosen] = new CItem(*m_item);
     creature->Equip(chosen, 0);
-    DropDisplaced(*creature, displaced, true);
+    DropDisplaced(*creature, displaced);
     AnnounceEquipment(*creature, false);
 }
 
@@ -242,7 +240,7 @@ void CMessageReplaceItem::Run() {
     creature->Unequip(slot, 0);
     slots[slot] = new CItem(*m_item);
     creature->Equip(slot, 0);
-    DropDisplaced(*creature, displaced, false);
+    DropDisplaced(*creature, displaced);
     AnnounceEquipment(*creature, false);
 }
 

@@ -28,8 +28,8 @@ CItem* UnmarshalItemRecord(CByteReader& reader);
 // (18..33) that is empty, or holds the same stacking item whose count stays below its maximum
 // with the new one, takes it. A full pack displaces the first pack item of file flag 0x4 (for a
 // new item of flag 0x1 the first such item without 0x1), else slot 18's, onto the ground, with
-// the creature's feedback and, for a party member, the party's line and the inventory-full
-// sound on every machine. A familiar's item also goes to the protagonist. Then the creature's
+// the creature's feedback (its inventory-full sound on every machine) and, for a party member,
+// the party's line. A familiar's item also goes to the protagonist. Then the creature's
 // equipment goes to the other machines (not after a displacement) and the screen refreshes.
 class CMessageAddItem : public CMessageOf<2, CMessage::SEND> {
   public:

@@ -70,6 +70,10 @@ class ObjectMessages : public CSpriteWorldTest {
                  const std::vector<uint8_t>& message) {
         return (Layer().*handler)(sender, message.data(), static_cast<uint32_t>(message.size()));
     }
+    static bool Present(int32_t handle) {
+        CGameObject* object = nullptr;
+        return CGameObjectArray::GetShare(handle, &object) == CGameObjectArray::SUCCESS;
+    }
     CGameSprite* Announced(int32_t player, int32_t remoteId) {
         int local = -1;
         if (!m_game->m_remoteObjectArray.Find(player, remoteId, local)) return nullptr;
@@ -234,9 +238,10 @@ TEST_F(ObjectMessages, DeletingAnObjectTheHostControlsOnlyQueuesIt) {
 
     CGameSprite* theirs = Creature(CPoint(6, 6));
     theirs->m_remotePlayerID = CLIENT_PLAYER;
-    EXPECT_TRUE(Layer().ObjectDelete(theirs->m_id));
+    const int32_t handle = theirs->m_id;
+    EXPECT_TRUE(Layer().ObjectDelete(handle));
     EXPECT_EQ(m_game->m_remoteObjectArray.GetDeletionCount(), 2);
-    EXPECT_EQ(theirs->m_pArea, nullptr);
+    EXPECT_FALSE(Present(handle)) << "another machine's object leaves the world";
 }
 
 TEST_F(ObjectMessages, ADeleteRequestGoesOnlyForTheLocalPlayersObject) {
@@ -277,9 +282,10 @@ TEST_F(ObjectMessages, TheHostsDeletionListRemovesKnownObjectsOnly) {
     // Only the host sends deletions.
     EXPECT_FALSE(Receive(&CKorvanMessage::OnObjectDelete, CLIENT_PLAYER, list(1, {{HOST_PLAYER, REMOTE_ID}})));
     EXPECT_EQ(creature->m_pArea, m_area);
+    const int32_t handle = creature->m_id;
     EXPECT_TRUE(Receive(&CKorvanMessage::OnObjectDelete, HOST_PLAYER,
                         list(2, {{HOST_PLAYER, REMOTE_ID + 9}, {HOST_PLAYER, REMOTE_ID}})));
-    EXPECT_EQ(creature->m_pArea, nullptr);
+    EXPECT_FALSE(Present(handle));
 }
 
 TEST_F(ObjectMessages, OnlyTheHostClearsTheObjectTable) {
