@@ -9,6 +9,7 @@
 
 #include "CreatureWriter.h"
 #include "SpriteWorldTest.h"
+#include "area/cgamecontainer.h"
 #include "area/cpathsearch.h"
 #include "net/ckorvanmessage.h"
 #include "object/cgameobjectarray.h"
@@ -207,6 +208,35 @@ TEST_F(ObjectMessages, AnnouncementsAreTakenOnlyFromTheirController) {
     std::vector<uint8_t> cut = Announcement(CLIENT_PLAYER, remote + 1, CGameObject::TYPE_SPRITE, creature);
     cut.pop_back();
     EXPECT_FALSE(Receive(&CKorvanMessage::OnObjectAdd, CLIENT_PLAYER, cut));
+}
+
+TEST_F(ObjectMessages, AnAnnouncedContainerIsBuiltFromItsRecord) {
+    // The container as its creator marshals it, in this world before the session opens.
+    auto* chest = new CGameContainer(m_area, CRect(16 * 10, 12 * 10, 16 * 12, 12 * 11));
+    uint8_t* form = nullptr;
+    uint32_t size = 0;
+    chest->MarshalMessage(&form, &size);
+    const std::vector<uint8_t> body(form, form + size);
+    delete[] form;
+    OpenSession(true);
+    ASSERT_TRUE(Receive(&CKorvanMessage::OnObjectAdd, CLIENT_PLAYER,
+                        Announcement(CLIENT_PLAYER, REMOTE_ID, CGameObject::TYPE_CONTAINER, body)));
+    int local = -1;
+    ASSERT_TRUE(m_game->m_remoteObjectArray.Find(CLIENT_PLAYER, REMOTE_ID, local));
+    CGameObject* built = nullptr;
+    ASSERT_EQ(CGameObjectArray::GetShare(local, &built), CGameObjectArray::SUCCESS);
+    ASSERT_NE(built, chest);
+    ASSERT_EQ(built->GetObjectType(), CGameObject::TYPE_CONTAINER);
+    EXPECT_EQ(built->m_pArea, m_area);
+    EXPECT_EQ(static_cast<CGameContainer*>(built)->GetBounding(), chest->GetBounding());
+    EXPECT_EQ(built->m_remotePlayerID, CLIENT_PLAYER);
+    // Cut anywhere, it builds nothing.
+    for (size_t cut = 1; cut < body.size(); cut += 13) {
+        const std::vector<uint8_t> shorter(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(Receive(&CKorvanMessage::OnObjectAdd, CLIENT_PLAYER,
+                             Announcement(CLIENT_PLAYER, REMOTE_ID + 1, CGameObject::TYPE_CONTAINER, shorter)))
+            << cut;
+    }
 }
 
 TEST_F(ObjectMessages, AControlRequestIsTakenOnlyForTheSendersOwnPlayer) {

@@ -132,6 +132,26 @@ TEST_F(ScriptWire, AnInstanceTheReceiverDoesNotKnowDropsTheWholeMessage) {
     EXPECT_EQ(Read(clearReceived, Wire(clear)), 0);
 }
 
+TEST_F(ScriptWire, AnInsertedActionClearsTheQueueOnlyWhereItWasMade) {
+    CAIAction queued;
+    queued.m_actionId = CAIAction::SMALLWAIT;
+    CAIAction handed = NamedAction(); // flagged as handed over
+    for (const bool received : {false, true}) {
+        m_target->ClearActions(0);
+        m_target->AddAction(queued);
+        CMessageInsertAction made(handed, m_target->m_id, m_target->m_id);
+        if (!received) {
+            made.Run();
+            EXPECT_EQ(QueuedIds(m_target), std::vector<int16_t>({CAIAction::MOVETOPOINT}));
+            continue;
+        }
+        CMessageInsertAction arrived({}, -1, -1);
+        ASSERT_EQ(Read(arrived, Wire(made)), 1);
+        arrived.Run();
+        EXPECT_EQ(QueuedIds(m_target), std::vector<int16_t>({CAIAction::MOVETOPOINT, CAIAction::SMALLWAIT}));
+    }
+}
+
 TEST_F(ScriptWire, ATargetThatIsGoneSendsNothing) {
     CMessageSetInCutScene sent(1, 4242, 4242);
     EXPECT_TRUE(Wire(sent).empty());
