@@ -228,6 +228,10 @@ local function fight(counter, dead)
 			if now < dead then
 				local slot = turn % (#TARGETS + 1) + 1
 				local attack = TARGETS[slot] ~= nil and 'Attack(' .. TARGETS[slot] .. ')' or atNearestStanding(foe)
+				if TARGETS[slot] == nil and attack ~= nil then
+					print(string.format('e2e: at frame %d the hero goes at the nearest %s standing: %s', frames, foe,
+						string.gsub(attack, '\n', ' then ')))
+				end
 				order(attack or ('Attack(' .. TARGETS[1] .. ')'), true)
 				turn = turn + 1
 			end
