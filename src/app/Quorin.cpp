@@ -1,13 +1,9 @@
 #include "app/Quorin.h"
 #include "core/QuRandom.h"
 
-#include <AL/alc.h>
-#include <AL/alext.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 #include "app/QuAutomationClock.h"
 #include "app/QuPlatform.h"
@@ -71,60 +67,12 @@ namespace {
 bool automationClockOn = false;
 uint32_t automationTicks = 0;
 
-// Under the hook the mixer plays through a loopback device that each frame renders one frame
-// length of: the sound device's own clock would end a voice (and a duck, and a song's section)
-// after as many frames as the machine's load allows, the frames in between drawing the dice.
-constexpr ALCint FRAME_DEVICE_RATE = 44100;
-ALCdevice* frameDevice = nullptr;
-uint64_t frameDeviceRendered = 0; // sample frames rendered since the clock started
-std::vector<int16_t> frameDeviceScratch;
-ALCdevice* (*openBeforeHook)(const ALCint**) = nullptr;
-
-ALCdevice* OpenFrameDevice(const ALCint** attributes) {
-    static const ALCint FORMAT[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                    ALC_FREQUENCY,            FRAME_DEVICE_RATE, ALC_HRTF_SOFT,          ALC_FALSE,
-                                    0};
-    auto open = alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE
-                    ? reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"))
-                    : nullptr;
-    ALCdevice* device = open != nullptr ? open(nullptr) : nullptr;
-    if (device == nullptr) {
-        SDL_Log("The automation hook found no loopback sound device: sounds follow the device's clock");
-        return openBeforeHook != nullptr ? openBeforeHook(attributes) : nullptr;
-    }
-    *attributes = FORMAT;
-    frameDevice = device;
-    // The device's time starts at the clock's present reading.
-    frameDeviceRendered = static_cast<uint64_t>(automationTicks) * FRAME_DEVICE_RATE / 1000;
-    return device;
-}
-
-// Renders the sample frames of the mixer's loopback device up to the clock's reading.
-void RenderFrameDevice() {
-    const CSoundMixer* mixer = g_pQuorin != nullptr ? g_pQuorin->m_pSoundMixer : nullptr;
-    ALCdevice* device = mixer != nullptr && mixer->GetImp() != nullptr ? mixer->GetImp()->GetDevice() : nullptr;
-    if (device == nullptr || device != frameDevice) return;
-    const uint64_t due = static_cast<uint64_t>(automationTicks) * FRAME_DEVICE_RATE / 1000;
-    if (due <= frameDeviceRendered) return;
-    const auto count = static_cast<ALCsizei>(due - frameDeviceRendered);
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
-    if (render == nullptr) return;
-    frameDeviceScratch.resize(static_cast<size_t>(count) * 2);
-    render(device, frameDeviceScratch.data(), count);
-    frameDeviceRendered = due;
-}
-
 } // namespace
 
 void automationClockStart() {
     automationTicks = 0;
     automationClockOn = true;
     soundSetClock(&automationClockNow);
-    // A mixer opening its device from now on opens the frame-rendered one.
-    if (CSoundMixerImp::m_pfnOpenDevice != &OpenFrameDevice) {
-        openBeforeHook = CSoundMixerImp::m_pfnOpenDevice;
-        CSoundMixerImp::m_pfnOpenDevice = &OpenFrameDevice;
-    }
     // A scroll of the view (MoveViewPoint, a click on the map) moves by the time since the last
     // frame: on the wall clock a loaded machine would land it frames earlier than a quiet one,
     // and every frame in between draws the wanderers' dice, so the rest of the run would differ.
@@ -136,15 +84,11 @@ void automationClockStop() {
     automationClockOn = false;
     soundSetClock(nullptr);
     if (CVantorix::s_pScrollClock == &automationClockNow) CVantorix::s_pScrollClock = nullptr;
-    if (CSoundMixerImp::m_pfnOpenDevice == &OpenFrameDevice) CSoundMixerImp::m_pfnOpenDevice = openBeforeHook;
 }
 
 bool automationClockRunning() { return automationClockOn; }
 
-void automationClockStep(uint32_t ms) {
-    automationTicks += ms;
-    RenderFrameDevice();
-}
+void automationClockStep(uint32_t ms) { automationTicks += ms; }
 
 uint32_t automationClockNow() { return automationTicks; }
 

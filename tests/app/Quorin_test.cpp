@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <AL/al.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -913,43 +911,6 @@ TEST_F(ApplicationTest, UnderTheAutomationHookTheViewScrollsByFrames) {
     automationClockStop();
     EXPECT_EQ(CVantorix::s_pScrollClock, own);
     CVantorix::s_pScrollClock = nullptr;
-}
-
-// Under the automation hook the mixer plays through a device each frame renders one frame length
-// of: a voice, a duck and a song's section end after the same frames on any machine. A voice
-// at the device's rate stands after three frames exactly three frame lengths into its sound.
-TEST_F(ApplicationTest, UnderTheAutomationHookTheSoundDeviceRunsOnFrames) {
-    CQuorin application;
-    CRecordingEngine engine;
-    Activate(application, engine);
-    application.m_bAutomation = 1;
-    automationClockStart();
-    ASSERT_TRUE(application.m_pSoundMixer->Initialize(8, application.GetNumberSoundChannels()));
-    Run("function tick_cucumber() end");
-    constexpr ALsizei RATE = 44100;
-    const std::vector<int16_t> tone(2 * RATE, 1000);
-    ALuint buffer = 0, source = 0;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, tone.data(), static_cast<ALsizei>(tone.size() * sizeof(int16_t)), RATE);
-    alGenSources(1, &source);
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcePlay(source);
-    ALint offset = -1;
-    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
-    EXPECT_EQ(offset, 0);
-    const uint32_t frame = CQuorin::GetFrameLength();
-    for (uint32_t frames = 1; frames <= 3; ++frames) {
-        application.RunFrame();
-        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
-        EXPECT_EQ(offset, static_cast<ALint>(frames * frame * RATE / 1000)) << frames;
-    }
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    EXPECT_EQ(state, AL_PLAYING);
-    alDeleteSources(1, &source);
-    alDeleteBuffers(1, &buffer);
-    automationClockStop();
-    application.m_pSoundMixer->CleanUp();
 }
 
 TEST_F(ApplicationTest, TheFrameLogWritesEveryFrameOnlyWhenAskedTo) {
