@@ -450,17 +450,18 @@ local steps = {
 			return true
 		end },
 	-- The wyrm of the last chamber, a monster drawn in four pieces, sleeps on through the fight,
-	-- neutral, for no one attacked it.
+	-- neutral and unharmed, for no one attacked it. Its sleep lasts 60 seconds and its script casts
+	-- it again as it wakes unharmed, so after a long fight the step may find it awake for the few
+	-- frames between the two: it waits for the sleep.
 	{ name = 'the wyrm sleeps on in the last chamber', frames = 60,
 		done = function()
 			local id, _, _, _, _, wyrm = Vantorix_CreatureAnimation('Wyrm')
 			check(id == 0x1310, 'no wyrm in the barrow')
 			check(wyrm.pieces ~= nil and #wyrm.pieces == 4, 'the wyrm is not drawn in four pieces')
-			local state = Vantorix_CreatureState('Wyrm')
-			check(bit32.band(state, 0x1) ~= 0, string.format('the wyrm is awake (state 0x%x)', state))
 			check((Vantorix_CreatureAllegiance('Wyrm')) == 128, 'the wyrm is no longer neutral')
-			return true
-		end },
+			check(Vantorix_CreatureHitPoints('Wyrm') == 40, 'the wyrm was hurt')
+			return bit32.band(Vantorix_CreatureState('Wyrm'), 0x1) ~= 0
+		end, report = creatures },
 	look('BARROW'),
 	{ name = 'the chest is broken open', frames = 3000,
 		start = function()
