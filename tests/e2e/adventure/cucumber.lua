@@ -390,11 +390,20 @@ local steps = {
 		end,
 		done = function() return (Vantorix_DoorState('Gate')) == true end },
 	look('WOODS'),
+	-- The burrowing beetle by the gate rises as the party passes and fights on after the wolves:
+	-- while it does the battle song plays on, and unfought it follows the party into the barrow.
+	{ name = 'the beetle by the gate dies', frames = 3000,
+		done = fight('SPRITE_IS_DEADWoodsBeetle', 1), report = creatures },
 	-- Under the automation hook the fades between songs count frames (the long fade back from
 	-- the battle song is 15 s: 455 frames) and the frame loop renders the mix, so the songs'
 	-- sections end by frames too: the hand-back takes the same frames on any machine.
 	{ name = 'the battle song hands back to the woods\' song', frames = 1800,
-		done = function() return battleSongHeard and songPlays(MUSIC_WOODS)() end },
+		done = function() return battleSongHeard and songPlays(MUSIC_WOODS)() end,
+		report = function(title)
+			local song, section = Vantorix_MusicState()
+			creatures(string.format('%s (battle song heard: %s, song %s section %s)', title, tostring(battleSongHeard),
+				tostring(song), tostring(section)))
+		end },
 	{ name = 'the hero walks through the gate', frames = 900,
 		start = function() order('MoveToPoint([500.224])', true) end,
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
