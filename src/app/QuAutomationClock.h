@@ -1,13 +1,15 @@
 // The automation hook's clock. A run under the hook counts frames, not the wall clock: once
-// started, the sound library's fades (and so the music's fades between songs) read this clock,
-// which the frame advances by one frame length after each tick of the hook.
+// started, the sound library's fades (and so the music's fades between songs) and the area
+// view's scrolling read this clock, which the frame advances by one frame length after each
+// tick of the hook.
 #pragma once
 
 #include <cstdint>
 
-// Sets the clock to 0 and hands it to the sound library (soundSetClock).
+// Sets the clock to 0 and hands it to the sound library (soundSetClock) and to the view's
+// scrolling (CVantorix::s_pScrollClock).
 void automationClockStart();
-// Gives the sound library its wall clock back.
+// Gives the sound library and the view their wall clock back.
 void automationClockStop();
 bool automationClockRunning();
 void automationClockStep(uint32_t ms);

@@ -8,6 +8,7 @@
 #include "app/QuAutomationClock.h"
 #include "app/QuPlatform.h"
 #include "app/QuWarp.h"
+#include "area/vantorix.h"
 #include "audio/QuSoundMixer.h"
 #include "audio/Sound.h"
 #include "core/QuDataTypes.h"
@@ -72,12 +73,17 @@ void automationClockStart() {
     automationTicks = 0;
     automationClockOn = true;
     soundSetClock(&automationClockNow);
+    // A scroll of the view (MoveViewPoint, a click on the map) moves by the time since the last
+    // frame: on the wall clock a loaded machine would land it frames earlier than a quiet one,
+    // and every frame in between draws the wanderers' dice, so the rest of the run would differ.
+    CVantorix::s_pScrollClock = &automationClockNow;
 }
 
 void automationClockStop() {
     if (!automationClockOn) return;
     automationClockOn = false;
     soundSetClock(nullptr);
+    if (CVantorix::s_pScrollClock == &automationClockNow) CVantorix::s_pScrollClock = nullptr;
 }
 
 bool automationClockRunning() { return automationClockOn; }

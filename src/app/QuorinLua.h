@@ -256,6 +256,12 @@ int Vantorix_VisibleArea(lua_State* L);
 // (name) answers the words floating over it, their anchor on the screen (x, y) and the updates
 // left; nil when none floats. Vantorix_GroundItems(name) makes its quick-loot list of the ground
 // items in sight ("loot"."groundItems") and answers its length. Automation only.
+// Lua: Vantorix_AreaCreatures() answers every creature of the visible area's object lists, each a
+// table {name = script name, id = handle, x = , y = , hp = current hit points, state = general
+// state, sequence = , action = current action's id, actionTarget = its target's handle, target =
+// the handle it attacks or is about to, walking = 1 while it has a path}; nil without a visible
+// area. Automation only (a case's log at a time-out).
+int Vantorix_AreaCreatures(lua_State* L);
 int Vantorix_CreatureClick(lua_State* L);
 int Vantorix_CreatureHover(lua_State* L);
 int Vantorix_CreatureOrder(lua_State* L);

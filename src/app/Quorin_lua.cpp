@@ -208,6 +208,7 @@ void enableCucumberSupport() {
     lua_register(L, "Vantorix_CreatureClick", Vantorix_CreatureClick);
     lua_register(L, "Vantorix_CreatureHover", Vantorix_CreatureHover);
     lua_register(L, "Vantorix_CreatureOrder", Vantorix_CreatureOrder);
+    lua_register(L, "Vantorix_AreaCreatures", Vantorix_AreaCreatures);
     lua_register(L, "Vantorix_FloatingText", Vantorix_FloatingText);
     lua_register(L, "Vantorix_GroundItems", Vantorix_GroundItems);
     // The party hooks.

@@ -958,6 +958,40 @@ int Vantorix_CreatureOrder(lua_State* L) {
     return 3;
 }
 
+int Vantorix_AreaCreatures(lua_State* L) {
+    CGameArea* area = VisibleArea();
+    if (area == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_newtable(L);
+    lua_Integer count = 0;
+    ForEachListed(area, [&](int32_t handle) {
+        const CGameSprite* creature = CGameSprite::FindByHandle(handle);
+        if (creature == nullptr) return false;
+        lua_newtable(L);
+        lua_pushlstring(L, creature->m_scriptName, strnlen(creature->m_scriptName, sizeof(creature->m_scriptName)));
+        lua_setfield(L, -2, "name");
+        const auto field = [L](const char* key, lua_Integer value) {
+            lua_pushinteger(L, value);
+            lua_setfield(L, -2, key);
+        };
+        field("id", creature->m_id);
+        field("x", creature->m_pos.x);
+        field("y", creature->m_pos.y);
+        field("hp", creature->m_baseStats.m_hitPoints);
+        field("state", static_cast<lua_Integer>(creature->GetActiveStats().GetGeneralState()));
+        field("sequence", creature->m_nSequence);
+        field("action", creature->m_curAction.m_actionId);
+        field("actionTarget", creature->m_curAction.m_object.m_instance);
+        field("target", creature->m_targetId);
+        field("walking", creature->m_pPath != nullptr ? 1 : 0);
+        lua_rawseti(L, -2, ++count);
+        return false;
+    });
+    return 1;
+}
+
 int Vantorix_FloatingText(lua_State* L) {
     if (!lua_isstring(L, 1)) return luaL_error(L, "Vantorix_FloatingText(scriptName)");
     CGameSprite* creature = NamedCreatureOrNil(L);

@@ -22,6 +22,7 @@
 #include "app/QuWarp.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "area/vantorix.h"
 #include "audio/QuSoundFrameMix.h"
 #include "audio/QuSoundMixer.h"
 #include "audio/Sound.h"
@@ -892,6 +893,43 @@ TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
     soundDelete(sound);
     automationClockStop();
     application.m_pSoundMixer->CleanUp();
+}
+
+// Under the automation hook the view scrolls by frames too: a scroll moves by the frame lengths
+// run since the last step, whatever the frames took on the wall clock, so a case's view lands on
+// the same frame on a loaded machine as on a quiet one. Stopping the clock gives the view its
+// wall clock back, and leaves a clock someone else set in place.
+TEST_F(ApplicationTest, UnderTheAutomationHookTheViewScrollsByFrames) {
+    CQuorin application;
+    CRecordingEngine engine;
+    Activate(application, engine);
+    application.m_bAutomation = 1;
+    automationClockStart();
+    Run("function tick_cucumber() end");
+    const uint32_t frame = CQuorin::GetFrameLength();
+    for (int run = 0; run < 3; ++run)
+        application.RunFrame();
+    CVantorix view;
+    EXPECT_EQ(view.m_nLastScrollTick, 3 * frame) << "a new view starts at the frame clock";
+    const CPoint dest(5000, 0);
+    constexpr int16_t SPEED = 4;
+    view.Scroll(dest, SPEED);
+    EXPECT_EQ(view.m_ptCurrentPosition, CPoint(0, 0)) << "no frame has run since the view was made";
+    const int64_t step = SPEED * CVantorix::POS_EXACT_MULTIPLIER * frame / CVantorix::SCROLLSPEED_FACTOR;
+    for (int64_t frames = 1; frames <= 5; ++frames) {
+        application.RunFrame();
+        view.Scroll(dest, SPEED);
+        EXPECT_EQ(view.m_nExactX, frames * step) << frames;
+        EXPECT_EQ(view.m_ptCurrentPosition.x, frames * step / CVantorix::POS_EXACT_MULTIPLIER) << frames;
+    }
+    automationClockStop();
+    EXPECT_EQ(CVantorix::s_pScrollClock, nullptr);
+    automationClockStart();
+    uint32_t (*const own)() = [] { return 7u; };
+    CVantorix::s_pScrollClock = own;
+    automationClockStop();
+    EXPECT_EQ(CVantorix::s_pScrollClock, own);
+    CVantorix::s_pScrollClock = nullptr;
 }
 
 // Mixing by frames (what the automation hook starts): each tick renders the samples of one

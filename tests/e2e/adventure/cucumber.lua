@@ -4,8 +4,11 @@
 -- (Vantorix_CreatureAction), chooses dialogue replies as clicks on them do (Vantorix_DialogReply)
 -- and sends the party through travel regions as a click on them does (Vantorix_UseRegion).
 --
--- Until the dice can be seeded the hero and the ranger have far more hit points than the fights
--- can take (sample/creatures/HERO.cre.txt), so the case ends the same way whatever the draws.
+-- The hero and the ranger have far more hit points than the fights can take
+-- (sample/creatures/HERO.cre.txt), so the case ends the same way whatever the draws; the run
+-- fixes "Random Seed" all the same (setup.cmake), and under the automation hook the view's
+-- scrolling, the fades and the mix run on frames, so that a run takes the same frames on a
+-- loaded machine as on a quiet one.
 --
 -- The walk: the elder's quest reply (SampleQuest 1, the gate key), the ranger joins through her
 -- dialogue, the party leaves for the woods through the road's exit, the wolves die, the gate
@@ -166,10 +169,14 @@ end
 -- The hero attacks an enemy, as a player clicks on one, and another each time one falls (an
 -- attack goes on round after round until its target is dead; given again it would start over).
 -- The nearest enemy may be a corpse, which refuses the attack, so while no one falls the order
--- goes in turn to the nearest, the last attacker, the second and the third nearest enemy. The
--- fight is over when the death counter of the foes' script name reaches the number.
+-- goes in turn to the nearest, the last attacker, the second and the third nearest enemy, and
+-- then to the nearest foe still standing, whom the hero walks up to first: with corpses enough
+-- nearer than the last foe (the barrow's guard, a bandit, a beetle that followed the party from
+-- the woods) none of the first four names him. The fight is over when the death counter of the
+-- foes' script name reaches the number.
 local TARGETS = { 'NearestEnemyOf(Myself)', 'LastAttackerOf(Myself)', 'SecondNearestEnemyOf(Myself)',
 	'ThirdNearestEnemyOf(Myself)' }
+local STATE_DEAD = 0x800
 -- The hero's blows and attacks so far in the message log: while they grow, he is fighting.
 local function blows()
 	local count = 0
@@ -179,7 +186,41 @@ local function blows()
 	return count
 end
 
+-- The order that sends the hero at the living creature of that script name nearest to him; nil
+-- when none stands.
+local function atNearestStanding(name)
+	local hero, nearest, best = nil, nil, nil
+	local living = {}
+	for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+		if c.name == HERO then
+			hero = c
+		elseif c.name == name and bit32.band(c.state, STATE_DEAD) == 0 then
+			living[#living + 1] = c
+		end
+	end
+	if hero == nil then return nil end
+	for _, c in ipairs(living) do
+		local d = (c.x - hero.x) ^ 2 + (c.y - hero.y) ^ 2
+		if best == nil or d < best then nearest, best = c, d end
+	end
+	if nearest == nil then return nil end
+	return string.format('MoveToPoint([%d.%d])\nAttack(NearestEnemyOf(Myself))', nearest.x, nearest.y)
+end
+
+-- Every creature of the visible area in one line each: name, handle, place, hit points, state,
+-- sequence, current action and its target, the handle it attacks, whether it walks. A fight
+-- step that times out prints them, so that its log says who was left and what each was doing.
+local function creatures(title)
+	print(string.format('e2e: %s', title))
+	for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+		print(string.format('e2e:   %-14s id %d at %d,%d hp %d state %x seq %d action %d on %d target %d%s', c.name,
+			c.id, c.x, c.y, c.hp, c.state, c.sequence, c.action, c.actionTarget, c.target,
+			c.walking ~= 0 and ' walking' or ''))
+	end
+end
+
 local function fight(counter, dead)
+	local foe = string.gsub(counter, '^SPRITE_IS_DEAD', '')
 	local seen, since, turn, struck = nil, 0, 0, 0
 	return function(frames)
 		local now = global(counter)
@@ -189,7 +230,13 @@ local function fight(counter, dead)
 		elseif now ~= seen or frames - since > 150 then
 			seen, since, struck = now, frames, blows()
 			if now < dead then
-				order('Attack(' .. TARGETS[turn % #TARGETS + 1] .. ')', true)
+				local slot = turn % (#TARGETS + 1) + 1
+				local attack = TARGETS[slot] ~= nil and 'Attack(' .. TARGETS[slot] .. ')' or atNearestStanding(foe)
+				if TARGETS[slot] == nil and attack ~= nil then
+					print(string.format('e2e: at frame %d the hero goes at the nearest %s standing: %s', frames, foe,
+						string.gsub(attack, '\n', ' then ')))
+				end
+				order(attack or ('Attack(' .. TARGETS[1] .. ')'), true)
 				turn = turn + 1
 			end
 		end
@@ -343,7 +390,7 @@ local steps = {
 			return false
 		end },
 	{ name = 'the wolves die', frames = 3000,
-		done = fight('SPRITE_IS_DEADWolf', 3) },
+		done = fight('SPRITE_IS_DEADWolf', 3), report = creatures },
 	{ name = 'the wolves growled and died aloud', frames = 60,
 		done = function() return heardAll({ 'WOLFGRWL', 'WOLFDIE' }) end },
 	{ name = 'the woods\' song plays, or the battle song after the wolves attacked', frames = 900,
@@ -356,11 +403,20 @@ local steps = {
 		end,
 		done = function() return (Vantorix_DoorState('Gate')) == true end },
 	look('WOODS'),
+	-- The burrowing beetle by the gate rises as the party passes and fights on after the wolves:
+	-- while it does the battle song plays on, and unfought it follows the party into the barrow.
+	{ name = 'the beetle by the gate dies', frames = 3000,
+		done = fight('SPRITE_IS_DEADWoodsBeetle', 1), report = creatures },
 	-- Under the automation hook the fades between songs count frames (the long fade back from
 	-- the battle song is 15 s: 455 frames) and the frame loop renders the mix, so the songs'
 	-- sections end by frames too: the hand-back takes the same frames on any machine.
 	{ name = 'the battle song hands back to the woods\' song', frames = 1800,
-		done = function() return battleSongHeard and songPlays(MUSIC_WOODS)() end },
+		done = function() return battleSongHeard and songPlays(MUSIC_WOODS)() end,
+		report = function(title)
+			local song, section = Vantorix_MusicState()
+			creatures(string.format('%s (battle song heard: %s, song %s section %s)', title, tostring(battleSongHeard),
+				tostring(song), tostring(section)))
+		end },
 	{ name = 'the hero walks through the gate', frames = 900,
 		start = function() order('MoveToPoint([500.224])', true) end,
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
@@ -385,9 +441,20 @@ local steps = {
 			check(id == 0xEB10 and string.sub(guard.weapon, 1, 5) == 'MSKLS',
 				'no skeleton guard holds its sword before the bandits')
 		end,
-		done = fight('SPRITE_IS_DEADSkeletonGuard', 1) },
+		done = fight('SPRITE_IS_DEADSkeletonGuard', 1), report = creatures },
 	{ name = 'the bandits die', frames = 3000,
-		done = fight('SPRITE_IS_DEADBandit', 2) },
+		start = function()
+			local bandits = 0
+			for _, c in ipairs(Vantorix_AreaCreatures() or {}) do
+				if c.name == 'Bandit' then
+					bandits = bandits + 1
+					check(c.hp > 0 and c.hp <= 15 and bit32.band(c.state, STATE_DEAD) == 0,
+						string.format('a bandit has %d hit points and state %x before the fight', c.hp, c.state))
+				end
+			end
+			check(bandits == 2, string.format('the barrow lists %d bandits', bandits))
+		end,
+		done = fight('SPRITE_IS_DEADBandit', 2), report = creatures },
 	{ name = 'the bandits struck aloud', frames = 60,
 		done = function() return heardAll({ 'MANSWING' }) end },
 	{ name = 'the hidden door is found and opened', frames = 1500,
@@ -398,24 +465,25 @@ local steps = {
 		end,
 		done = function() return (Vantorix_DoorState('Hidden')) == true end },
 	{ name = 'the mage dies', frames = 3000,
-		done = fight('SPRITE_IS_DEADBanditMage', 1) },
+		done = fight('SPRITE_IS_DEADBanditMage', 1), report = creatures },
 	{ name = 'the mage drank his potion of mirror images', frames = 60,
 		done = function()
 			check(mageMirrored, 'the bandit mage showed no mirror images')
 			return true
 		end },
 	-- The wyrm of the last chamber, a monster drawn in four pieces, sleeps on through the fight,
-	-- neutral, for no one attacked it.
+	-- neutral and unharmed, for no one attacked it. Its sleep lasts 60 seconds and its script casts
+	-- it again as it wakes unharmed, so after a long fight the step may find it awake for the few
+	-- frames between the two: it waits for the sleep.
 	{ name = 'the wyrm sleeps on in the last chamber', frames = 60,
 		done = function()
 			local id, _, _, _, _, wyrm = Vantorix_CreatureAnimation('Wyrm')
 			check(id == 0x1310, 'no wyrm in the barrow')
 			check(wyrm.pieces ~= nil and #wyrm.pieces == 4, 'the wyrm is not drawn in four pieces')
-			local state = Vantorix_CreatureState('Wyrm')
-			check(bit32.band(state, 0x1) ~= 0, string.format('the wyrm is awake (state 0x%x)', state))
 			check((Vantorix_CreatureAllegiance('Wyrm')) == 128, 'the wyrm is no longer neutral')
-			return true
-		end },
+			check(Vantorix_CreatureHitPoints('Wyrm') == 40, 'the wyrm was hurt')
+			return bit32.band(Vantorix_CreatureState('Wyrm'), 0x1) ~= 0
+		end, report = creatures },
 	look('BARROW'),
 	{ name = 'the chest is broken open', frames = 3000,
 		start = function()
@@ -534,6 +602,10 @@ e2e.run(function(frames)
 				global('SampleQuest'), Vantorix_PartyGold(), startGold, Vantorix_CreatureStat(HERO, XP), startXp)
 		end
 		return nil
+	end
+	if frames - since >= step.frames and step.report ~= nil then
+		step.report(string.format('"%s" ran out of frames at frame %d; the creatures of %s:', step.name, frames,
+			tostring(Vantorix_VisibleArea())))
 	end
 	check(frames - since < step.frames, string.format('"%s" did not happen in %d frames (area %s, dialog %s)',
 		step.name, step.frames, tostring(Vantorix_VisibleArea()), tostring(Vantorix_Dialog())))

@@ -8,3 +8,6 @@ set(ENV{GALLIUM_DRIVER} llvmpipe)
 list(APPEND case_arguments --set "Graphics" "Show Black Space" 0)
 # The music at 50 percent, as the options' slider sets it, for the music volume step.
 list(APPEND case_arguments --set "Program Options" "Volume Music" 50)
+# The dice fall the same way on every run: which wanderers follow the party from one area to the
+# next, and so who stands and lies where when a fight begins, come from them.
+list(APPEND case_arguments --set "Program Options" "Random Seed" 20261229)
