@@ -14,9 +14,12 @@
 
 namespace {
 
-constexpr int16_t SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6,
-                  SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
+// The sequence table is the standing types' (CGameAnimationTypeSimple::StandingGroupOf).
+static_assert(CGameAnimationTypeAmbient::SEQ_READY1_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 1 &&
+              CGameAnimationTypeAmbient::SEQ_DAMAGE_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 2 &&
+              CGameAnimationTypeAmbient::SEQ_DIE1_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 3 &&
+              CGameAnimationTypeAmbient::SEQ_DIE2_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 4);
+constexpr int16_t SEQ_READY = 7, SEQ_WALK = 10;
 constexpr uint8_t LIST_BACK = 1;
 // The footsteps of the townsfolk without a described sound, with four variants.
 constexpr const char* TOWNSFOLK_STEP = "WAL_24";
@@ -184,43 +187,11 @@ int16_t CGameAnimationTypeAmbient::SetSequence(int16_t sequence) {
             m_currentBamSequence = SEQ_READY2_BAM;
             fromStart = false;
         }
+    } else if (sequence == SEQ_WALK) {
+        m_currentBamSequence = SEQ_WALK_BAM;
     } else {
-        switch (sequence) {
-        case SEQ_AWAKE:
-        case SEQ_DIE:
-        case SEQ_SLEEP:
-            m_currentBamSequence = SEQ_DIE1_BAM;
-            break;
-        case SEQ_SHOOT:
-        case SEQ_ATTACK_SLASH:
-        case SEQ_ATTACK_BACKSLASH:
-        case SEQ_ATTACK_JAB:
-        case SEQ_EMERGE:
-        case SEQ_HIDE:
-            shown = SEQ_READY;
-            [[fallthrough]];
-        case SEQ_CAST:
-        case SEQ_CONJURE:
-        case SEQ_READY:
-            m_currentBamSequence = SEQ_READY2_BAM;
-            fromStart = false;
-            break;
-        case SEQ_DAMAGE:
-            m_currentBamSequence = SEQ_DAMAGE_BAM;
-            break;
-        case SEQ_TWITCH:
-            m_currentBamSequence = SEQ_DIE2_BAM;
-            break;
-        case SEQ_WALK:
-            m_currentBamSequence = SEQ_WALK_BAM;
-            break;
-        case SEQ_HEAD_TURN:
-            m_currentBamSequence = SEQ_READY1_BAM;
-            fromStart = false;
-            break;
-        default: // SEQ_ATTACK and anything else: the current group from its start
-            break;
-        }
+        // The standing types' table, one group further on (group 0 is the walk).
+        shown = StandingGroupOf(sequence, SEQ_READY2_BAM, fromStart);
     }
     ChangeDirection(m_currentBamDirection);
     return StartShownSequence(before, fromStart, shown);

@@ -24,7 +24,7 @@ constexpr int TERRAIN_VARIANTS = 4;
 constexpr int16_t SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6,
                   SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
                   SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
-// The standing types' groups.
+// The standing types' groups, from the first.
 constexpr uint16_t STANDING_READY2 = 0, STANDING_READY1 = 1, STANDING_DAMAGE = 2, STANDING_DIE1 = 3, STANDING_DIE2 = 4;
 
 } // namespace
@@ -106,20 +106,20 @@ uint16_t CGameAnimationTypeSimple::RandomStart() const {
     return static_cast<uint16_t>((length * (RANDOM() & 0x7FFF)) >> 15);
 }
 
-int16_t CGameAnimationTypeSimple::StandingGroupOf(int16_t sequence, bool& fromStart) {
+int16_t CGameAnimationTypeSimple::StandingGroupOf(int16_t sequence, uint16_t firstGroup, bool& fromStart) {
     int16_t shown = sequence;
     fromStart = true;
     switch (sequence) {
     case SEQ_AWAKE:
     case SEQ_DIE:
     case SEQ_SLEEP:
-        m_currentBamSequence = STANDING_DIE1;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_DIE1);
         break;
     case SEQ_DAMAGE:
-        m_currentBamSequence = STANDING_DAMAGE;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_DAMAGE);
         break;
     case SEQ_HEAD_TURN:
-        m_currentBamSequence = STANDING_READY1;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_READY1);
         fromStart = false;
         break;
     case SEQ_SHOOT:
@@ -134,11 +134,11 @@ int16_t CGameAnimationTypeSimple::StandingGroupOf(int16_t sequence, bool& fromSt
     case SEQ_CAST:
     case SEQ_CONJURE:
     case SEQ_READY:
-        m_currentBamSequence = STANDING_READY2;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_READY2);
         fromStart = false;
         break;
     case SEQ_TWITCH:
-        m_currentBamSequence = STANDING_DIE2;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_DIE2);
         break;
     default: // SEQ_ATTACK and anything else: the current group from its start
         break;
