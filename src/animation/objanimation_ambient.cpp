@@ -49,10 +49,7 @@ CGameAnimationTypeAmbient::CGameAnimationTypeAmbient(uint16_t id, const uint8_t*
     SetSimpleNeckOffsets();
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     CalculateEllipseRect();
     if (GoreOn()) m_bInvulnerable = 0;
     m_g1VidCellBase.SetResRef(CResRef(m_resRef + "G1"));
