@@ -11,6 +11,7 @@
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ static_assert(CGameAnimationTypeAmbient::SEQ_READY1_BAM == CGameAnimationTypeAmb
               CGameAnimationTypeAmbient::SEQ_DAMAGE_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 2 &&
               CGameAnimationTypeAmbient::SEQ_DIE1_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 3 &&
               CGameAnimationTypeAmbient::SEQ_DIE2_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 4);
-constexpr int16_t SEQ_READY = 7, SEQ_WALK = 10;
 constexpr uint8_t LIST_BACK = 1;
 // The footsteps of the townsfolk without a described sound, with four variants.
 constexpr const char* TOWNSFOLK_STEP = "WAL_24";

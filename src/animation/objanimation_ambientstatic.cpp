@@ -11,6 +11,7 @@
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
-constexpr int16_t SEQ_AWAKE = 1;
 constexpr int MIRROR_CONSTANT = 17;
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
+#include "animation/objanimation_sequences.h"
 
 int (*CGameAnimationTypeSimple::RANDOM)() = &rand;
 
@@ -21,9 +22,6 @@ const char* const TERRAIN_SOUNDS[16] = {nullptr, "WAL_04", "WAL_MT", "WAL_02", "
                                         nullptr, "WAL_02", nullptr,  "WAL_01", nullptr,  nullptr,  nullptr,  "WAL_04"};
 constexpr int TERRAIN_VARIANTS = 4;
 
-constexpr int16_t SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6,
-                  SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 // The standing types' groups, from the first.
 constexpr uint16_t STANDING_READY2 = 0, STANDING_READY1 = 1, STANDING_DAMAGE = 2, STANDING_DIE1 = 3, STANDING_DIE2 = 4;
 

@@ -9,6 +9,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
