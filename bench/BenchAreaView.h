@@ -9,8 +9,8 @@
 #include "video/draw.h"
 
 #include "BenchCreatureWorld.h"
+#include "BenchDrawWindow.h"
 #include "BenchRatio.h"
-#include "BenchWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,16 +42,10 @@ inline bool OpenWindow(benchmark::State& state, const char* title) {
         state.SkipWithError(("no OpenGL window: " + error).c_str());
         return false;
     }
-    if (g_lua == nullptr) bootstrapLua();
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    if (!DrawInit(nullptr)) {
+    if (!StartBenchDrawing(WIDTH, HEIGHT)) {
         state.SkipWithError("the renderer did not start");
         return false;
     }
-    DrawSetScreenMetrics(WIDTH, HEIGHT, WIDTH, HEIGHT);
-    DrawResetDevice(WIDTH, HEIGHT, false);
-    DrawViewport(0, 0, WIDTH, HEIGHT);
-    DrawOrtho(0, WIDTH, HEIGHT, 0, 0);
     return true;
 }
 

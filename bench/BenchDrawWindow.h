@@ -1,6 +1,6 @@
-// A hidden square window made for the drawing layer's fixed-function path (no shaders), set up
-// as the creature benchmarks draw into it: screen metrics, device, viewport and an orthographic
-// view with y downwards; and reading it back with a count of its lit pixels.
+// A hidden window made for the drawing layer's fixed-function path (no shaders), set up as the
+// benchmarks draw into it: screen metrics, device, viewport and an orthographic view with y
+// downwards; and reading a square one back with a count of its lit pixels.
 #pragma once
 
 #include <SDL.h>
@@ -14,22 +14,30 @@
 #include "core/QuIni.h"
 #include "video/draw.h"
 
-// Opens the window (CreateBenchGLWindow) and starts drawing in it; the options' Lua state is
-// made when there is none. On failure returns false with the message in error.
+// Starts drawing in the current window of width x height: the options' Lua state when there is
+// none, the fixed-function path, the screen metrics, the device, the viewport and the view.
+// False when the renderer did not start.
+inline bool StartBenchDrawing(int width, int height) {
+    if (g_lua == nullptr) bootstrapLua();
+    KVWritePrivateProfileString("Graphics", "Shaders", "0");
+    if (!DrawInit(nullptr)) return false;
+    DrawSetScreenMetrics(width, height, width, height);
+    DrawResetDevice(width, height, false);
+    DrawViewport(0, 0, width, height);
+    DrawOrtho(0, width, height, 0, 0);
+    return true;
+}
+
+// Opens the window (CreateBenchGLWindow) and starts drawing in it. On failure returns false
+// with the message in error.
 inline bool OpenBenchDrawWindow(const char* title, int size, std::string& error) {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     if (!CreateBenchGLWindow(title, size, size, window, context, error)) return false;
-    if (g_lua == nullptr) bootstrapLua();
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    if (!DrawInit(nullptr)) {
+    if (!StartBenchDrawing(size, size)) {
         error = SDL_GetError();
         return false;
     }
-    DrawSetScreenMetrics(size, size, size, size);
-    DrawResetDevice(size, size, false);
-    DrawViewport(0, 0, size, size);
-    DrawOrtho(0, size, size, 0, 0);
     return true;
 }
 

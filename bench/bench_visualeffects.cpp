@@ -14,8 +14,8 @@
 #include "video/draw.h"
 
 #include "BenchCreatureWorld.h"
+#include "BenchDrawWindow.h"
 #include "BenchRatio.h"
-#include "BenchWindow.h"
 #include "ImageWriters.h"
 #include "VisualEffectWriter.h"
 
@@ -90,16 +90,10 @@ bool OpenWindow(benchmark::State& state) {
         state.SkipWithError(("no OpenGL window: " + error).c_str());
         return false;
     }
-    if (g_lua == nullptr) bootstrapLua();
-    KVWritePrivateProfileString("Graphics", "Shaders", "0");
-    if (!DrawInit(nullptr)) {
+    if (!StartBenchDrawing(WINDOW, WINDOW)) {
         state.SkipWithError("the renderer did not start");
         return false;
     }
-    DrawSetScreenMetrics(WINDOW, WINDOW, WINDOW, WINDOW);
-    DrawResetDevice(WINDOW, WINDOW, false);
-    DrawViewport(0, 0, WINDOW, WINDOW);
-    DrawOrtho(0, WINDOW, WINDOW, 0, 0);
     return true;
 }
 

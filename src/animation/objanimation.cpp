@@ -7,12 +7,12 @@
 #include "animation/objanimationcharacterold.h"
 #include "animation/objanimationeffect.h"
 #include "animation/objanimationflying.h"
-#include "animation/objanimationlayered.h"
 #include "animation/objanimationkestrane.h"
+#include "animation/objanimationlayered.h"
 #include "animation/objanimationmonster.h"
-#include "animation/objanimationpieces.h"
 #include "animation/objanimationmonsterlarge.h"
 #include "animation/objanimationmonsterold.h"
+#include "animation/objanimationpieces.h"
 #include "animation/objanimationtownstatic.h"
 #include "app/Quorin.h"
 #include "app/ckorvanquorin.h"
@@ -221,6 +221,13 @@ void CGameAnimationType::SetNeckOffsets(int16_t sx, int16_t sy, int16_t ssx, int
                                         int16_t ex, int16_t ey, int16_t sex, int16_t sey) {
     const int16_t values[16] = {sx, sy, ssx, ssy, wx, wy, nwx, nwy, nx, ny, nex, ney, ex, ey, sex, sey};
     memcpy(m_neckOffsets, values, sizeof(values));
+}
+
+void CGameAnimationType::TakeAnimationSpeed(uint16_t id) {
+    CVanGame* game = Game();
+    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
+                                      : static_cast<int>(m_moveScaleDefault);
+    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
 }
 
 void CGameAnimationType::CalculateEllipseRect() {

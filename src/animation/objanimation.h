@@ -253,6 +253,10 @@ class CGameAnimationType {
     // The selection ellipse from the half-width (the right edge of m_rEllipse) or the personal
     // space, scaled for the interface.
     virtual void CalculateEllipseRect();
+    // The walking speed of the id by the game's table (the default kept without a game session):
+    // both the default and the current move scale take it. Called at construction, once the
+    // description or built-in row has set the default.
+    void TakeAnimationSpeed(uint16_t id);
     virtual void SetNeckOffsets(int16_t sx, int16_t sy, int16_t ssx, int16_t ssy, int16_t wx, int16_t wy, int16_t nwx,
                                 int16_t nwy, int16_t nx, int16_t ny, int16_t nex, int16_t ney, int16_t ex, int16_t ey,
                                 int16_t sex, int16_t sey);

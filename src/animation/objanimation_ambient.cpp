@@ -15,6 +15,11 @@
 
 namespace {
 
+// The sequence table is the standing types' (CGameAnimationTypeSimple::StandingGroupOf).
+static_assert(CGameAnimationTypeAmbient::SEQ_READY1_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 1 &&
+              CGameAnimationTypeAmbient::SEQ_DAMAGE_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 2 &&
+              CGameAnimationTypeAmbient::SEQ_DIE1_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 3 &&
+              CGameAnimationTypeAmbient::SEQ_DIE2_BAM == CGameAnimationTypeAmbient::SEQ_READY2_BAM + 4);
 constexpr uint8_t LIST_BACK = 1;
 // The footsteps of the townsfolk without a described sound, with four variants.
 constexpr const char* TOWNSFOLK_STEP = "WAL_24";
@@ -44,10 +49,7 @@ CGameAnimationTypeAmbient::CGameAnimationTypeAmbient(uint16_t id, const uint8_t*
     SetSimpleNeckOffsets();
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     CalculateEllipseRect();
     if (GoreOn()) m_bInvulnerable = 0;
     m_g1VidCellBase.SetResRef(CResRef(m_resRef + "G1"));
@@ -182,43 +184,11 @@ int16_t CGameAnimationTypeAmbient::SetSequence(int16_t sequence) {
             m_currentBamSequence = SEQ_READY2_BAM;
             fromStart = false;
         }
+    } else if (sequence == SEQ_WALK) {
+        m_currentBamSequence = SEQ_WALK_BAM;
     } else {
-        switch (sequence) {
-        case SEQ_AWAKE:
-        case SEQ_DIE:
-        case SEQ_SLEEP:
-            m_currentBamSequence = SEQ_DIE1_BAM;
-            break;
-        case SEQ_SHOOT:
-        case SEQ_ATTACK_SLASH:
-        case SEQ_ATTACK_BACKSLASH:
-        case SEQ_ATTACK_JAB:
-        case SEQ_EMERGE:
-        case SEQ_HIDE:
-            shown = SEQ_READY;
-            [[fallthrough]];
-        case SEQ_CAST:
-        case SEQ_CONJURE:
-        case SEQ_READY:
-            m_currentBamSequence = SEQ_READY2_BAM;
-            fromStart = false;
-            break;
-        case SEQ_DAMAGE:
-            m_currentBamSequence = SEQ_DAMAGE_BAM;
-            break;
-        case SEQ_TWITCH:
-            m_currentBamSequence = SEQ_DIE2_BAM;
-            break;
-        case SEQ_WALK:
-            m_currentBamSequence = SEQ_WALK_BAM;
-            break;
-        case SEQ_HEAD_TURN:
-            m_currentBamSequence = SEQ_READY1_BAM;
-            fromStart = false;
-            break;
-        default: // SEQ_ATTACK and anything else: the current group from its start
-            break;
-        }
+        // The standing types' table, one group further on (group 0 is the walk).
+        shown = StandingGroupOf(sequence, SEQ_READY2_BAM, fromStart);
     }
     ChangeDirection(m_currentBamDirection);
     return StartShownSequence(before, fromStart, shown);

@@ -16,10 +16,10 @@
 namespace {
 
 // The sequence table is the standing types' (CGameAnimationTypeSimple::StandingGroupOf).
-static_assert(CGameAnimationTypeAmbientStatic::SEQ_READY2_BAM == 0 &&
-              CGameAnimationTypeAmbientStatic::SEQ_READY1_BAM == 1 &&
-              CGameAnimationTypeAmbientStatic::SEQ_DAMAGE_BAM == 2 &&
-              CGameAnimationTypeAmbientStatic::SEQ_DIE1_BAM == 3 && CGameAnimationTypeAmbientStatic::SEQ_DIE2_BAM == 4);
+static_assert(CGameAnimationTypeAmbientStatic::SEQ_READY1_BAM == CGameAnimationTypeAmbientStatic::SEQ_READY2_BAM + 1 &&
+              CGameAnimationTypeAmbientStatic::SEQ_DAMAGE_BAM == CGameAnimationTypeAmbientStatic::SEQ_READY2_BAM + 2 &&
+              CGameAnimationTypeAmbientStatic::SEQ_DIE1_BAM == CGameAnimationTypeAmbientStatic::SEQ_READY2_BAM + 3 &&
+              CGameAnimationTypeAmbientStatic::SEQ_DIE2_BAM == CGameAnimationTypeAmbientStatic::SEQ_READY2_BAM + 4);
 
 int32_t Number(const CString& value) {
     const long number = strtol(value, nullptr, 10);
@@ -122,7 +122,7 @@ void CGameAnimationTypeAmbientStatic::Marshal(uint8_t** text, uint32_t* length) 
 int16_t CGameAnimationTypeAmbientStatic::SetSequence(int16_t sequence) {
     const uint16_t before = m_currentBamSequence;
     bool fromStart = true;
-    const int16_t shown = StandingGroupOf(sequence, fromStart);
+    const int16_t shown = StandingGroupOf(sequence, SEQ_READY2_BAM, fromStart);
     ChangeDirection(m_currentBamDirection);
     return StartShownSequence(before, fromStart, shown);
 }

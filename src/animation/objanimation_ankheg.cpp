@@ -49,10 +49,7 @@ CGameAnimationTypeMonsterAnkheg::CGameAnimationTypeMonsterAnkheg(uint16_t id, co
         m_personalSpace = 5;
         m_sndDeath = "FAL_03B";
     }
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     // The resource name keeps the first 8 characters of a longer prefix.

@@ -38,10 +38,7 @@ CGameAnimationTypeCharacter::CGameAnimationTypeCharacter(uint16_t id, const uint
     m_moveScaleDefault = m_moveScaleCurrent = CQuorin::ENGINE_MODE != 0 ? 9 : 8;
     SetNeckOffsets(0, 10, -10, 10, -10, 0, -10, -10, 0, -10, 10, -10, 10, 0, 10, 10);
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     const CString body = m_resRef + CString(m_armorCode, 1);

@@ -48,10 +48,7 @@ CGameAnimationTypeCharacterOld::CGameAnimationTypeCharacterOld(uint16_t id, cons
         m_sndWalkFreq = 4;
     }
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     CalculateEllipseRect();
     for (int group = G1; group < GROUPS; ++group) {
         NameGroup(Layer::BODY, static_cast<Group>(group), GROUP_CODES[group]);

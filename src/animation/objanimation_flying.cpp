@@ -42,10 +42,7 @@ CGameAnimationTypeFlying::CGameAnimationTypeFlying(uint16_t id, const uint8_t* c
         }
         m_vidCell.SetResRef(CResRef(prefix + "G1"));
     }
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     m_currentVidCell = m_currentVidCellBase = &m_vidCell;
     if (m_bFalseColor != 0) {
         FillPalette(colors);

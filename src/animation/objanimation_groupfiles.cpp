@@ -101,10 +101,7 @@ void CGameAnimationTypeGroupFiles::DecrementFrame() {
 }
 
 void CGameAnimationTypeGroupFiles::SettleAndBind(uint16_t id, const uint8_t* colours, uint16_t facing) {
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     m_currentBamDirection = static_cast<int16_t>(facing & 0xF);

@@ -57,10 +57,7 @@ CGameAnimationTypeMonsterKestrane::CGameAnimationTypeMonsterKestrane(uint16_t id
     m_sndWalkFreq = -1;
     SetNeckOffsets(0, 10, -10, 10, -10, 0, -10, -10, 0, -10, 10, -10, 10, 0, 10, 10);
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     for (int action = 0; action < ACTION_COUNT; ++action)

@@ -49,10 +49,7 @@ void CGameAnimationTypeMonsterLayeredShared::FillPalette(CVidPalette& palette, c
 }
 
 void CGameAnimationTypeMonsterLayeredShared::BindBody(const uint8_t* colours, uint16_t facing) {
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(m_animationID, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(m_animationID);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     // The resource name keeps the first 8 characters of a longer prefix.

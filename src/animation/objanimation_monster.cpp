@@ -143,11 +143,7 @@ CGameAnimationTypeMonster::CGameAnimationTypeMonster(uint16_t id, const uint8_t*
     m_bNewPalette = 0;
     SetNeckOffsets(0, 10, -10, 10, -10, 0, -10, -10, 0, -10, 10, -10, 10, 0, 10, 10);
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = static_cast<uint8_t>(speed);
-    m_moveScaleCurrent = m_moveScaleDefault;
+    TakeAnimationSpeed(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     m_g1VidCellBase.SetResRef(CResRef(m_resRef + "G1"));

@@ -44,10 +44,7 @@ CGameAnimationTypeMonsterMulti::CGameAnimationTypeMonsterMulti(uint16_t id, cons
     SetNeckOffsets(0, 10, -10, 10, -10, 0, -10, -10, 0, -10, 10, -10, 10, 0, 10, 10);
     m_bNewPalette = 0;
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     m_cells = std::make_unique<CVidCell[]>(static_cast<size_t>(GROUPS) * m_quadrants);

@@ -42,10 +42,7 @@ CGameAnimationTypeMonsterMultiNew::CGameAnimationTypeMonsterMultiNew(uint16_t id
         m_bSplitBams = 1;
         m_quadrants = 4;
     }
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     m_cells = std::make_unique<CVidCell[]>(static_cast<size_t>(2) * m_quadrants);

@@ -45,10 +45,7 @@ CGameAnimationTypeMonsterQuadrant::CGameAnimationTypeMonsterQuadrant(uint16_t id
             m_bCaster = 1;
         }
     }
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    TakeAnimationSpeed(id);
     if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
     CalculateEllipseRect();
     const bool east = m_bExtendDirection != 0 && MIRROR_BAM == 0;

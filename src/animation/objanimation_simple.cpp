@@ -22,7 +22,7 @@ const char* const TERRAIN_SOUNDS[16] = {nullptr, "WAL_04", "WAL_MT", "WAL_02", "
                                         nullptr, "WAL_02", nullptr,  "WAL_01", nullptr,  nullptr,  nullptr,  "WAL_04"};
 constexpr int TERRAIN_VARIANTS = 4;
 
-// The standing types' groups.
+// The standing types' groups, from the first.
 constexpr uint16_t STANDING_READY2 = 0, STANDING_READY1 = 1, STANDING_DAMAGE = 2, STANDING_DIE1 = 3, STANDING_DIE2 = 4;
 
 } // namespace
@@ -104,20 +104,20 @@ uint16_t CGameAnimationTypeSimple::RandomStart() const {
     return static_cast<uint16_t>((length * (RANDOM() & 0x7FFF)) >> 15);
 }
 
-int16_t CGameAnimationTypeSimple::StandingGroupOf(int16_t sequence, bool& fromStart) {
+int16_t CGameAnimationTypeSimple::StandingGroupOf(int16_t sequence, uint16_t firstGroup, bool& fromStart) {
     int16_t shown = sequence;
     fromStart = true;
     switch (sequence) {
     case SEQ_AWAKE:
     case SEQ_DIE:
     case SEQ_SLEEP:
-        m_currentBamSequence = STANDING_DIE1;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_DIE1);
         break;
     case SEQ_DAMAGE:
-        m_currentBamSequence = STANDING_DAMAGE;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_DAMAGE);
         break;
     case SEQ_HEAD_TURN:
-        m_currentBamSequence = STANDING_READY1;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_READY1);
         fromStart = false;
         break;
     case SEQ_SHOOT:
@@ -132,11 +132,11 @@ int16_t CGameAnimationTypeSimple::StandingGroupOf(int16_t sequence, bool& fromSt
     case SEQ_CAST:
     case SEQ_CONJURE:
     case SEQ_READY:
-        m_currentBamSequence = STANDING_READY2;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_READY2);
         fromStart = false;
         break;
     case SEQ_TWITCH:
-        m_currentBamSequence = STANDING_DIE2;
+        m_currentBamSequence = static_cast<uint16_t>(firstGroup + STANDING_DIE2);
         break;
     default: // SEQ_ATTACK and anything else: the current group from its start
         break;

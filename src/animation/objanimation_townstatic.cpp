@@ -14,9 +14,10 @@
 namespace {
 
 // The sequence table is the standing types' (CGameAnimationTypeSimple::StandingGroupOf).
-static_assert(CGameAnimationTypeTownStatic::SEQ_READY2_BAM == 0 && CGameAnimationTypeTownStatic::SEQ_READY1_BAM == 1 &&
-              CGameAnimationTypeTownStatic::SEQ_DAMAGE_BAM == 2 && CGameAnimationTypeTownStatic::SEQ_DIE1_BAM == 3 &&
-              CGameAnimationTypeTownStatic::SEQ_DIE2_BAM == 4);
+static_assert(CGameAnimationTypeTownStatic::SEQ_READY1_BAM == CGameAnimationTypeTownStatic::SEQ_READY2_BAM + 1 &&
+              CGameAnimationTypeTownStatic::SEQ_DAMAGE_BAM == CGameAnimationTypeTownStatic::SEQ_READY2_BAM + 2 &&
+              CGameAnimationTypeTownStatic::SEQ_DIE1_BAM == CGameAnimationTypeTownStatic::SEQ_READY2_BAM + 3 &&
+              CGameAnimationTypeTownStatic::SEQ_DIE2_BAM == CGameAnimationTypeTownStatic::SEQ_READY2_BAM + 4);
 // From this id on walls cut a town figure without their vertical edges.
 constexpr uint16_t FIRST_IGNORING_VERTICAL = 0x4400;
 
@@ -134,7 +135,7 @@ void CGameAnimationTypeTownStatic::Marshal(uint8_t** text, uint32_t* length) {
 int16_t CGameAnimationTypeTownStatic::SetSequence(int16_t sequence) {
     const uint16_t before = m_currentBamSequence;
     bool fromStart = true;
-    const int16_t shown = StandingGroupOf(sequence, fromStart);
+    const int16_t shown = StandingGroupOf(sequence, SEQ_READY2_BAM, fromStart);
     m_currentVidCell->SequenceSet(
         static_cast<uint16_t>(CYCLES_PER_GROUP * m_currentBamSequence + m_currentBamDirection));
     return StartShownSequence(before, fromStart, shown);

@@ -236,6 +236,17 @@ class ApplicationTest : public ::testing::Test {
         s_calls.clear();
     }
 
+    // The application as the automation hook runs it: engine active, the mixer started, the
+    // hook's flag and clock on and a tick that does nothing. False when the mixer did not start.
+    static bool StartUnderAutomation(CQuorin& application, CRecordingEngine& engine) {
+        Activate(application, engine);
+        if (!application.m_pSoundMixer->Initialize(8, application.GetNumberSoundChannels())) return false;
+        application.m_bAutomation = 1;
+        automationClockStart();
+        Run("function tick_cucumber() end");
+        return true;
+    }
+
     // Runs the dispatch and answers the exit status, or -1 when the program went on.
     static int DispatchStatus(CQuorin& application, SDL_Event event) {
         try {
@@ -862,11 +873,7 @@ struct CFadeStream {
 TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
     CQuorin application;
     CRecordingEngine engine;
-    Activate(application, engine);
-    ASSERT_TRUE(application.m_pSoundMixer->Initialize(8, application.GetNumberSoundChannels()));
-    application.m_bAutomation = 1;
-    automationClockStart();
-    Run("function tick_cucumber() end");
+    ASSERT_TRUE(StartUnderAutomation(application, engine));
     // The library's own volume scale, unscaled by the mixer's master volume.
     soundSetMasterVolume(32767);
     SOUND* sound = soundAllocate(0x22, 0x0a);
@@ -938,11 +945,7 @@ TEST_F(ApplicationTest, UnderTheAutomationHookEachFrameRendersOneFramesMix) {
     if (!CSoundFrameMix::Enable()) GTEST_SKIP() << "this OpenAL has no loopback devices";
     CQuorin application;
     CRecordingEngine engine;
-    Activate(application, engine);
-    ASSERT_TRUE(application.m_pSoundMixer->Initialize(8, application.GetNumberSoundChannels()));
-    application.m_bAutomation = 1;
-    automationClockStart();
-    Run("function tick_cucumber() end");
+    ASSERT_TRUE(StartUnderAutomation(application, engine));
     std::vector<int16_t> tone(44100, 1000);
     ALuint buffer = 0, source = 0;
     alGenBuffers(1, &buffer);
