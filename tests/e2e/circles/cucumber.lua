@@ -82,7 +82,7 @@ local function barSegments(now, w)
 end
 
 local function segmentsFor(hp, maximum)
-	return (hp * 100 // math.max(1, maximum)) // 25 + 1
+	return math.floor(math.floor(hp * 100 / math.max(1, maximum)) / 25) + 1
 end
 
 local function portraitRect(slot)
@@ -135,7 +135,7 @@ e2e.run(function(frames)
 				check(not near(now.x, now.y + h + 6, ring.test), 'the colour of ' .. name .. '\'s ring spreads below it')
 			end
 			local _, space = where('CircleRaider')
-			local w = 10 * math.max(1, space // 5)
+			local w = 10 * math.max(1, math.floor(space / 5))
 			check(barSegments(at.CircleRaider, w) == 0, 'a health bar shows before the fight')
 			seen.w = w
 			phase = 'fight'
