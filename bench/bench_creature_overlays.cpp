@@ -5,10 +5,10 @@
 // share of the game's 33 ms frame. A run fails when either side left no lit pixels. Beside it the
 // party's six portraits, each with twelve state icons, against six plain scaled bitmaps.
 #include "BenchCreatureWorld.h"
-#include "ImageWriters.h"
-#include "TextResources.h"
 #include "BenchRatio.h"
 #include "BenchWindow.h"
+#include "ImageWriters.h"
+#include "TextResources.h"
 #include "app/QuorinLua.h"
 #include "core/QuIni.h"
 #include "creature/cobjectmarker.h"
@@ -163,7 +163,8 @@ void ServePortraitPictures() {
         bam.AddCycle({index});
     bam.SetPalette(CPaletteColours(256, 0xF0E020));
     const CImageBytes states = bam.Build();
-    CTextResources::Serve("STATES", 1000, std::string_view(reinterpret_cast<const char*>(states.data()), states.size()));
+    CTextResources::Serve("STATES", 1000,
+                          std::string_view(reinterpret_cast<const char*>(states.data()), states.size()));
 }
 
 void BM_Portraits(benchmark::State& state) {
@@ -198,8 +199,8 @@ void BM_Portraits(benchmark::State& state) {
         ratio.Measured([&] {
             for (int i = 0; i < PORTRAITS; ++i) {
                 const CRect at = place(i);
-                party[static_cast<size_t>(i)]->RenderPortrait(CPoint(at.left, at.top), CSize(at.Width(), at.Height()), 0,
-                                                              0, 1, screen, 1);
+                party[static_cast<size_t>(i)]->RenderPortrait(CPoint(at.left, at.top), CSize(at.Width(), at.Height()),
+                                                              0, 0, 1, screen, 1);
             }
             lit = ReadLit(pixels);
         });

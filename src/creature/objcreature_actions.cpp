@@ -93,8 +93,9 @@ void CGameSprite::RenderActions() {
         case CAIAction::ATTACKREEVALUATE: {
             const uint8_t slot = m_equipment.m_selectedWeapon;
             const CItem* weapon = slot < CGameSpriteEquipment::SLOTS ? m_equipment.m_items[slot] : nullptr;
-            const CResRef icon =
-                slot == CGameSpriteEquipment::SLOT_FIST ? FIST_ICON : weapon != nullptr ? weapon->GetItemIcon() : CResRef();
+            const CResRef icon = slot == CGameSpriteEquipment::SLOT_FIST ? FIST_ICON
+                                 : weapon != nullptr                     ? weapon->GetItemIcon()
+                                                                         : CResRef();
             DrawIcon(icon, 0, 0, iconAt, port);
             if (target == nullptr) return false;
             line(targetAt, 2.0f, space, 4.0f, 10.0f, 0.0f);

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "app/ckorvanengine.h"
-#include "core/ByteReader.h"
-#include "creature/citem.h"
-#include "creature/cspell.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/ByteReader.h"
+#include "creature/citem.h"
 #include "creature/cobjectmarker.h"
+#include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "rules/cstateicons.h"

@@ -462,7 +462,8 @@ uint32_t CGameSprite::PulseColor(int32_t phase) {
 void CGameSprite::UpdateFlashes(uint32_t counter) {
     if (m_nHpFlash > 0) m_nHpFlash = static_cast<int16_t>(m_nHpFlash > 5 ? m_nHpFlash - 5 : 0);
     if (m_nPortraitHurtLevel > 0)
-        m_nPortraitHurtLevel = static_cast<uint8_t>(m_nPortraitHurtLevel > PORTRAIT_HURT_STEP ? m_nPortraitHurtLevel - PORTRAIT_HURT_STEP : 0);
+        m_nPortraitHurtLevel = static_cast<uint8_t>(
+            m_nPortraitHurtLevel > PORTRAIT_HURT_STEP ? m_nPortraitHurtLevel - PORTRAIT_HURT_STEP : 0);
     if (m_nPulseFlash > 0) {
         m_pulseColor = PulseColor(static_cast<int32_t>(counter % PICKED_FLASH_PERIOD));
         --m_nPulseFlash;

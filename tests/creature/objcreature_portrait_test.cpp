@@ -13,10 +13,10 @@
 #include "SpellWriter.h"
 #include "SpriteWorldTest.h"
 #include "creature/citem.h"
-#include "script/caiaction.h"
 #include "creature/cobjectmarker.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
+#include "script/caiaction.h"
 
 namespace {
 

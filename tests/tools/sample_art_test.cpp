@@ -18,9 +18,9 @@
 #include "animation/objanimationankheg.h"
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationcharacterold.h"
-#include "animation/objanimationlayered.h"
 #include "animation/objanimationgroupfiles.h"
 #include "animation/objanimationkestrane.h"
+#include "animation/objanimationlayered.h"
 #include "animation/objanimationmonster.h"
 #include "animation/objanimationpieces.h"
 #include "animation/objanimationsimple.h"
@@ -542,9 +542,9 @@ TEST_F(SampleArt, APaperDollDrawsItsBodyAtEachLevelAndItsLayers) {
 // the skin on the face, the hair above it and the clothes at the bottom middle.
 TEST_F(SampleArt, APortraitIsDrawnFromItsSizeAndColours) {
     std::string error;
-    const std::optional<std::vector<unsigned char>> bytes = BuildPortrait(
-        "# a test face\nsize 38 60\nbackground 102030\nskin D0A080\nhair 603010\nclothes 2040C0\n", "P.portrait.txt",
-        error);
+    const std::optional<std::vector<unsigned char>> bytes =
+        BuildPortrait("# a test face\nsize 38 60\nbackground 102030\nskin D0A080\nhair 603010\nclothes 2040C0\n",
+                      "P.portrait.txt", error);
     ASSERT_TRUE(bytes.has_value()) << error;
     Keep("PTEST", 1, std::string(bytes->begin(), bytes->end()));
     CVidBitmap bitmap{CResRef("PTEST")};

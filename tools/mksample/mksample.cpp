@@ -443,7 +443,8 @@ std::optional<CTextPicture> ParseTextPicture(const std::string& text, const std:
             }
             inRows = true;
         } else {
-            Fail(where + "expected width, height, centre, colour, frame, sequence, cycle or rows, not \"" + line + "\"");
+            Fail(where + "expected width, height, centre, colour, frame, sequence, cycle or rows, not \"" + line +
+                 "\"");
             return std::nullopt;
         }
     }

@@ -1345,8 +1345,9 @@ std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text,
     std::string where;
     std::vector<std::string> fields;
     const auto number = [](const std::string& word, int low, int high) -> std::optional<int> {
-        if (word.empty() || word.size() > 4 ||
-            !std::all_of(word.begin(), word.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
+        if (word.empty() || word.size() > 4 || !std::all_of(word.begin(), word.end(), [](char ch) {
+                return std::isdigit(static_cast<unsigned char>(ch));
+            }))
             return std::nullopt;
         const int value = std::stoi(word);
         if (value < low || value > high) return std::nullopt;
@@ -1395,7 +1396,8 @@ std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text,
         for (int x = 0; x < width; ++x) {
             const double px = x + 0.5;
             const double py = y + 0.5;
-            uint32_t& pixel = image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            uint32_t& pixel =
+                image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             const double shoulders = std::abs(px - cx) - (py - height * 0.68) * 2.0;
             if (py >= height * 0.7 && shoulders <= width * 0.28) pixel = colours["clothes"];
             if (std::abs(px - cx) <= width * 0.08 && py >= headY && py < height * 0.72) pixel = colours["skin"];
