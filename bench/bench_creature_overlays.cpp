@@ -173,8 +173,9 @@ void BM_Portraits(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    ServePortraitPictures();
     CBenchCreatureWorld world(40);
+    // Served once the game's resource types are in place.
+    ServePortraitPictures();
     world.m_game->m_options.m_bShowCharacterHP = 0;
     std::vector<CGameSprite*> party;
     for (int i = 0; i < PORTRAITS; ++i) {
