@@ -2,16 +2,23 @@
 // (the marker drawer's circles and the health-bar drawer's bars), against 100 plain outline
 // ellipses and 500 plain quads in the same run, in a hidden 512 x 512 window (SDL's offscreen
 // driver with software OpenGL when run headless). Reported: the ratio to the reference and the
-// share of the game's 33 ms frame. A run fails when either side left no lit pixels.
+// share of the game's 33 ms frame. A run fails when either side left no lit pixels. Beside it the
+// party's six portraits, each with twelve state icons, against six plain scaled bitmaps.
 #include "BenchCreatureWorld.h"
 #include "BenchDrawWindow.h"
 #include "BenchRatio.h"
+#include "ImageWriters.h"
+#include "TextResources.h"
 #include "creature/cobjectmarker.h"
+#include "game/vangame.h"
+#include "video/QuVidMosaic.h"
+#include "video/QuVidPal.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,5 +123,86 @@ void BM_MarkersAndHealthBars(benchmark::State& state) {
     state.counters["lit_pixels"] = lit;
 }
 BENCHMARK(BM_MarkersAndHealthBars)->Unit(benchmark::kMillisecond);
+
+constexpr int PORTRAITS = 6;
+constexpr int ICONS = 12;
+
+// A 38 x 60 portrait bitmap of one colour, and "STATES" with a 13 x 13 icon in every sequence the
+// twelve icons show (icon + 65).
+void ServePortraitPictures() {
+    CBmpImage picture;
+    picture.width = 38;
+    picture.height = 60;
+    picture.bits = 24;
+    picture.pixels.assign(static_cast<size_t>(38) * 60, 0x60A0C0u);
+    const CImageBytes bitmap = CBmpWriter::Build(picture);
+    CTextResources::Serve("PORTBNCH", 1, std::string_view(reinterpret_cast<const char*>(bitmap.data()), bitmap.size()));
+    CBamWriter bam;
+    CBamFrame frame;
+    frame.width = frame.height = 13;
+    frame.pixels.assign(13 * 13, 2);
+    const uint16_t index = bam.AddFrame(frame);
+    for (int sequence = 0; sequence < 65 + ICONS; ++sequence)
+        bam.AddCycle({index});
+    bam.SetPalette(CPaletteColours(256, 0xF0E020));
+    const CImageBytes states = bam.Build();
+    CTextResources::Serve("STATES", 1000,
+                          std::string_view(reinterpret_cast<const char*>(states.data()), states.size()));
+}
+
+void BM_Portraits(benchmark::State& state) {
+    std::string error;
+    if (!OpenWindow(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CBenchCreatureWorld world(40);
+    // Served once the game's resource types are in place.
+    ServePortraitPictures();
+    world.m_game->m_options.m_bShowCharacterHP = 0;
+    std::vector<CGameSprite*> party;
+    for (int i = 0; i < PORTRAITS; ++i) {
+        CGameSprite* member = world.Place(CPoint(2 + i, 2), CAIObjectType::EA_PC);
+        std::memcpy(member->m_baseStats.m_portraitSmall, "PORTBNCH", 8);
+        member->m_baseStats.m_hitPoints = 20;
+        member->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, 40);
+        for (int icon = 0; icon < ICONS; ++icon)
+            member->m_portraitIcons.push_back(icon);
+        party.push_back(member);
+    }
+    CVidBitmap plain;
+    plain.SetResRef(CResRef("PORTBNCH"));
+    const CRect screen(0, 0, WINDOW, WINDOW);
+    const auto place = [](int i) { return CRect(8 + 70 * i, 8, 8 + 70 * i + 54, 8 + 84); };
+    CBenchRatio ratio;
+    std::vector<uint32_t> pixels;
+    int lit = 0;
+    int plainLit = 0;
+    for (auto _ : state) {
+        DrawClear();
+        ratio.Measured([&] {
+            for (int i = 0; i < PORTRAITS; ++i) {
+                const CRect at = place(i);
+                party[static_cast<size_t>(i)]->RenderPortrait(CPoint(at.left, at.top), CSize(at.Width(), at.Height()),
+                                                              0, 0, 1, screen, 1);
+            }
+            lit = ReadLit(pixels);
+        });
+        DrawClear();
+        ratio.Reference([&] {
+            for (int i = 0; i < PORTRAITS; ++i)
+                plain.RenderScaled(place(i), screen, BLT_SCALED);
+            plainLit = ReadLit(pixels);
+        });
+    }
+    if (lit == 0 || plainLit == 0) {
+        state.SkipWithError("the portraits drew no pixels");
+        return;
+    }
+    ratio.Report(state, "ratio_to_plain_bitmaps");
+    state.counters["share_of_33ms"] = state.counters["ms"] / 33.0;
+    state.counters["lit_pixels"] = lit;
+}
+BENCHMARK(BM_Portraits)->Unit(benchmark::kMillisecond);
 
 } // namespace

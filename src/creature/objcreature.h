@@ -628,7 +628,8 @@ class CGameSprite : public CGameAIBase {
     // invisible stranger, a neutral nobody attacked, in a cut scene, for a creature below ground,
     // hiding its hit points, without circles, dead or at 0 hit points.
     void RenderHealthBar(CVidMode* mode);
-    // The selection circle under the creature when SelectionMarkerShown says so.
+    // The selection circle under the creature when SelectionMarkerShown says so, then the
+    // destination marker at m_ptDestMarker when DestinationMarkerShown says so.
     void RenderMarkers(CVidMode* mode);
     // Whether the selection circle shows: never on unexplored ground, for a shimmering invisible
     // stranger, without circles or dead; in cut scenes (and at level 1) while it talks, is
@@ -637,6 +638,16 @@ class CGameSprite : public CGameAIBase {
     // talking; 4 the orderable, reticled, pointed and talking; 5 the orderable, enemies and
     // talking; 6 everyone.
     bool SelectionMarkerShown();
+    // Whether the destination marker shows at m_ptDestMarker (x -1 for none): for an orderable
+    // creature whose circle shows while it is selected or pointed (level 2: also just ordered);
+    // in cut scenes and at level 1 while pointed, just ordered or placed by a formation preview.
+    bool DestinationMarkerShown();
+    // Both answers at once, as RenderMarkers takes them.
+    struct CMarkerChoice {
+        bool first = false;
+        bool destination = false;
+    };
+    CMarkerChoice ChooseMarkers();
     // Whether RenderHealthBar draws (the tests above).
     bool HealthBarShown();
     // The filled segments: (hp x 100 / max(1, maximum)) / 25 + 1.
@@ -655,8 +666,11 @@ class CGameSprite : public CGameAIBase {
     };
     static CHealthBarSize HealthBarSize(int32_t width, int32_t height);
     // The overlays drawn from Render: none of them draws anything yet.
-    void RenderTrackingArrow(CGameArea* /*area*/, CVidMode* /*mode*/) {}
-    void RenderActions() {}
+    // The action lines, from the current action through the queue: lines to targets and move
+    // points (the moves as one polyline) in the marker's colour, the weapon, item or spell icon of
+    // an attack, a use or a cast, and the pointer picture of the deed ("CURSORS"). A target that
+    // no longer resolves ends that action's drawing; the next ones still draw.
+    void RenderActions();
     void RenderSpriteEffect(CVidMode* /*mode*/, int /*keepRect*/, int /*dither*/) {}
     // The light Render gives the body for the area's light tint: the base flags (0x30000 or
     // 0x20000) and, under infravision in the dark, the red heat colour in place of the tint.
@@ -1369,6 +1383,16 @@ class CGameSprite : public CGameAIBase {
     // A state icon's picture and sequence: its own "BAM_FILE" of "StatDesc" with sequence 0, or
     // "STATES" with sequence icon + 65 when the cell is empty, the default or "****".
     static void PortraitIconPicture(int32_t icon, CResRef& picture, int32_t& sequence);
+    // The icon of what the creature does, for its portrait: the current action, else the first
+    // queued one, else an attack while the attack flag is set. An attack shows the weapon's icon
+    // ("IFIST" for the fist slot) at sequence 1, an item use the used item's at sequence 1 frame
+    // 1, a spell its first ability's icon at sequence 0; false for no icon (another action, no
+    // item in the slot, a spell that does not load).
+    bool PortraitActionIcon(CResRef& picture, uint16_t& sequence, uint16_t& frame);
+    // The box the portrait's action icon is clipped to, at the top right corner of clip: the
+    // frame's size, a frame taller than wide and above 30 brought to height 30, one at least as
+    // wide as tall and above 32 brought to width 32, keeping its shape.
+    static CRect PortraitActionIconBox(const CRect& clip, const CSize& frame);
     // Whether a portrait picture of that depth can be drawn (24 or 8 bits).
     static bool PortraitPictureUsable(int bitCount);
     // Points the portrait bitmap at the small portrait, or at the silhouette when that has no
@@ -1390,7 +1414,9 @@ class CGameSprite : public CGameAIBase {
     static constexpr int PORTRAIT_ICON_SIZE = 13;
     CVidBitmap m_portraitBitmap;
     CVidCell m_stateMarkers; // "STATES", named when the portrait is drawn
-    uint8_t m_nPortraitHurtLevel = 0;  // 128 when hurt, falling by 5 an update
+    uint8_t m_nPortraitHurtLevel = 0;  // PORTRAIT_HURT_LEVEL when hurt, falling by PORTRAIT_HURT_STEP an update
+    static constexpr uint8_t PORTRAIT_HURT_LEVEL = 128;
+    static constexpr uint8_t PORTRAIT_HURT_STEP = 5;
     uint8_t m_bPortraitHighlight = 0;  // an item dragged over the portrait
     uint32_t m_portraitHighlightColor = 0;
     uint8_t m_bPortraitInRange = 0;    // near enough to take a dragged item
@@ -1434,6 +1460,14 @@ class CGameSprite : public CGameAIBase {
     // left and right insets. False when p lies within visible's span on both axes.
     static bool LocatorPlacement(const CRect& visible, const CRect& port, int32_t leftInset, int32_t rightInset,
                                  const CPoint& p, int16_t& sequence, CPoint& at);
+    // The arrow of a tracked creature the view does not show: the same frame at the same edge
+    // point, drawn there unscaled and held to the viewport, for any creature fully active, alive
+    // and in area.
+    void RenderTrackingArrow(CGameArea* area, CVidMode* mode);
+    // Where the locator arrow pointing at the creature goes (the side bars taken off the view);
+    // false while its bounds show in the view. The locator cell is then set to its sequence and
+    // tinted with the hurt flash while that runs, else with the marker's colour.
+    bool LocatorArrow(CGameArea* area, CVidMode* mode, CPoint& at);
 
     // Morale failure, special states and the state override.
     static constexpr int32_t ACTION_CHOICE_PROBABILITY = 100;
@@ -1536,6 +1570,8 @@ class CGameSprite : public CGameAIBase {
     void ReleaseTarget();
     // The creature's own marker: the reticle requests on it, its show countdowns and its colour.
     CMarker m_marker;
+    // The marker drawn at the destination of the creature's move (m_ptDestMarker).
+    CMarker m_destMarker;
     // Above 0 while the creature speaks a voice line; its marker then shows it talking.
     int32_t m_nTalkingCounter = 0;
     // Portrait refreshes still owed after the creature stopped talking.
@@ -1716,7 +1752,8 @@ class CGameSprite : public CGameAIBase {
     bool IsBeingLoaded() const { return m_bReading != 0; }
     // Ticks before poison damage plays the damage voice again.
     int16_t m_nPoisonSoundCountdown = 0;
-    // The damage arrow and the portrait's flash after a hit: the flag and two countdowns.
+    // The damage arrow and the portrait's flash after a hit: the flag (the hurt flag, cleared when
+    // the hurt sequence ends) and two countdowns.
     int32_t m_bDamageIndicator = 0;
     int16_t m_nDamageIndicatorTop = 0;
     int16_t m_nDamageIndicatorBottom = 0;

@@ -120,6 +120,19 @@ void CGameSprite::RenderDamageArrow(CGameArea* area, CVidMode* mode) {
         m_pArea != area)
         return;
 
+    CPoint at;
+    if (!LocatorArrow(area, mode, at)) return;
+    CVidCell& locator = game->m_locatorCell;
+    DrawPushState();
+    DrawOrtho11Begin();
+    const CRect screen(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
+    locator.Render(static_cast<int>(XScreenToZoomed(static_cast<float>(at.x))),
+                   static_cast<int>(YScreenToZoomed(static_cast<float>(at.y))), screen, nullptr, 0, DRAW_TINTED, -1);
+    DrawOrtho11End();
+    DrawPopState();
+}
+
+bool CGameSprite::LocatorArrow(CGameArea* area, CVidMode* mode, CPoint& at) {
     CVantorix& view = area->m_cVantorix;
     const CRect& port = view.m_rectViewPort;
     int32_t viewX = 0;
@@ -140,21 +153,28 @@ void CGameSprite::RenderDamageArrow(CGameArea* area, CVidMode* mode) {
         const bool onScreen = bounds.left < visible.right && visible.left < bounds.right &&
                               bounds.top < visible.bottom && visible.top < bounds.bottom &&
                               bounds.left < bounds.right && bounds.top < bounds.bottom;
-        if (onScreen) return;
+        if (onScreen) return false;
     }
 
     int16_t sequence = 0;
-    CPoint at;
-    if (!LocatorPlacement(visible, port, leftInset, rightInset, CPoint(p.x, p.y + m_posZ), sequence, at)) return;
+    if (!LocatorPlacement(visible, port, leftInset, rightInset, CPoint(p.x, p.y + m_posZ), sequence, at)) return false;
+    CVanGame* game = Game();
+    if (game == nullptr) return false;
     CVidCell& locator = game->m_locatorCell;
     locator.SequenceSet(static_cast<uint16_t>(sequence));
     locator.FrameSet(0);
+    const bool hurt = m_nPulseFlash > 0;
     locator.SetTintColor(mode->ApplyFadeAmount(hurt ? m_pulseColor : m_marker.m_rgbColor));
-    DrawPushState();
-    DrawOrtho11Begin();
-    const CRect screen(0, 0, CVidMode::SCREENWIDTH, CVidMode::SCREENHEIGHT);
-    locator.Render(static_cast<int>(XScreenToZoomed(static_cast<float>(at.x))),
-                   static_cast<int>(YScreenToZoomed(static_cast<float>(at.y))), screen, nullptr, 0, DRAW_TINTED, -1);
-    DrawOrtho11End();
-    DrawPopState();
+    return true;
+}
+
+void CGameSprite::RenderTrackingArrow(CGameArea* area, CVidMode* mode) {
+    CVanGame* game = Game();
+    if (game == nullptr || area == nullptr || mode == nullptr) return;
+    if (m_active == 0 || m_activeAI == 0 || m_activeImprisonment == 0 || (m_generalState & STATE_DEAD) != 0 ||
+        m_pArea != area)
+        return;
+    CPoint at;
+    if (!LocatorArrow(area, mode, at)) return;
+    game->m_locatorCell.Render(at.x, at.y, area->m_cVantorix.m_rectViewPort, nullptr, 0, DRAW_TINTED, -1);
 }

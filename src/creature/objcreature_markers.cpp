@@ -35,15 +35,16 @@ bool Explored(const CGameArea& area, const CPoint& point) {
 
 } // namespace
 
-bool CGameSprite::SelectionMarkerShown() {
+CGameSprite::CMarkerChoice CGameSprite::ChooseMarkers() {
+    CMarkerChoice none;
     const CVanGame* game = Game();
-    if (game == nullptr || m_pArea == nullptr || !Explored(*m_pArea, m_pos)) return false;
+    if (game == nullptr || m_pArea == nullptr || !Explored(*m_pArea, m_pos)) return none;
     const CDerivedStats& stats = GetActiveStats();
     if (m_typeAI.m_enemyAlly > CAIObjectType::EA_CONTROLCUTOFF && m_bInvisibilityShown != 0 &&
         (stats.GetGeneralState() & STATE_INVISIBLE) != 0)
-        return false;
+        return none;
     if (stats.GetAtOffset(CDerivedStats::OFFSET_DISABLECIRCLE) != 0 || (m_baseStats.m_generalState & STATE_DEAD) != 0)
-        return false;
+        return none;
 
     const CScreenWorld* world = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->GetEngineWorld() : nullptr;
     const uint32_t level = world != nullptr && world->m_bPaused != 0 ? LEVEL_PAUSED : game->m_options.m_guiFeedBackLevel;
@@ -62,25 +63,63 @@ bool CGameSprite::SelectionMarkerShown() {
     const bool targeted = m_marker.m_showCountdown[TARGET_COUNTER] != 0;
     const bool talking = m_nTalkingCounter > 0 || nearCentre;
     const bool orderable = Orderable(1) != 0;
+    const bool previewed = m_bShowDestMarker != 0;
 
-    if (game->m_bInCutSceneMode != 0 || game->m_nInterfaceState == INPUT_MODE_CUTSCENE_LITE || level == 1)
-        return talking || pointed || targeted;
+    CMarkerChoice choice;
+    // The circle, then the destination of a selected or pointed creature the player orders.
+    const auto circleAndFollow = [&] {
+        choice.first = true;
+        choice.destination = orderable && (m_bSelected != 0 || pointed);
+    };
+    if (game->m_bInCutSceneMode != 0 || game->m_nInterfaceState == INPUT_MODE_CUTSCENE_LITE || level == 1) {
+        choice.first = talking || pointed || targeted;
+        choice.destination = orderable && (pointed || ordered || previewed);
+        return choice;
+    }
     switch (level) {
     case 2:
-        return m_bSelected != 0 || pointed || ordered || talking;
+        if (m_bSelected != 0 || pointed || ordered) {
+            choice.first = true;
+            choice.destination = orderable;
+        } else {
+            choice.first = talking;
+        }
+        break;
     case 3:
-        return orderable || pointed || ordered || talking;
+        if (orderable || pointed || ordered)
+            circleAndFollow();
+        else
+            choice.first = talking;
+        break;
     case 4:
-        return orderable || m_marker.m_type == CMarker::RETICLE || pointed || talking;
+        if (orderable || m_marker.m_type == CMarker::RETICLE || pointed)
+            circleAndFollow();
+        else
+            choice.first = talking;
+        break;
     case 5:
-        return orderable || m_typeAI.m_enemyAlly >= CAIObjectType::EA_EVILCUTOFF || talking;
+        if (orderable || m_typeAI.m_enemyAlly >= CAIObjectType::EA_EVILCUTOFF)
+            circleAndFollow();
+        else
+            choice.first = talking;
+        break;
     case 6:
-        return true;
+        circleAndFollow();
+        break;
     default:
-        return false;
+        break;
     }
+    return choice;
 }
 
+bool CGameSprite::SelectionMarkerShown() { return ChooseMarkers().first; }
+
+bool CGameSprite::DestinationMarkerShown() { return ChooseMarkers().destination; }
+
 void CGameSprite::RenderMarkers(CVidMode* mode) {
-    if (SelectionMarkerShown()) m_marker.Render(mode, this);
+    const CMarkerChoice choice = ChooseMarkers();
+    if (choice.first) m_marker.Render(mode, this);
+    if (!choice.destination || m_ptDestMarker.x == -1 || m_pArea == nullptr || m_animation == nullptr) return;
+    const CRect& ellipse = m_animation->GetEllipseRect();
+    m_destMarker.Render(mode, &m_pArea->m_cVantorix, m_ptDestMarker, ellipse.right, ellipse.bottom);
 }

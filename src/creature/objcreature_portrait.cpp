@@ -1,12 +1,15 @@
 // A party member's portrait as the interface and the save draw it: the small picture with the
 // hurt tint over the share of the hit points lost, the selection frame, the hit points, the
-// state icons and the level-up, store and dialogue markers.
+// state icons, the level-up, store and dialogue markers and the icon of what it does.
 #include <algorithm>
 
 #include "app/ckorvanengine.h"
 #include "app/ckorvanquorin.h"
 #include "area/cgamearea.h"
+#include "core/ByteReader.h"
+#include "creature/citem.h"
 #include "creature/cobjectmarker.h"
+#include "creature/cspell.h"
 #include "creature/objcreature.h"
 #include "game/vangame.h"
 #include "rules/cstateicons.h"
@@ -35,6 +38,11 @@ constexpr int32_t STATES_SEQUENCE_BASE = 65;
 constexpr uint32_t DRAW_CLIPPED = 0x8000;
 const CResRef STATES_PICTURE("STATES");
 const CResRef FONT_NAME("FLOATTXT");
+const CResRef FIST_ICON("IFIST");
+constexpr int32_t ACTION_ICON_MAX_HEIGHT = 30;
+constexpr int32_t ACTION_ICON_MAX_WIDTH = 32;
+// The icon name of a spell's ability record.
+constexpr size_t SPELL_ABILITY_ICON = 0x04;
 
 CRect Intersect(const CRect& a, const CRect& b) {
     return CRect(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -158,7 +166,7 @@ bool CGameSprite::PortraitTint(uint32_t& tint) {
     if (m_nUnselectableCountdown != 0 && visible != nullptr &&
         (visible->m_header.m_areaFlags & AREA_FLAG_GREYED_PORTRAITS) != 0) {
         tint = UNSELECTABLE_TINT;
-    } else if (m_nPulseFlash > 0) {
+    } else if (m_bDamageIndicator != 0) {
         tint = ((m_nPortraitHurtLevel + 120u) % 256u) | 0x1E1E00u;
     } else {
         tint = PLAIN_TINT;
@@ -186,6 +194,76 @@ uint32_t CGameSprite::PortraitFrameColor(int worldScreen) {
     const bool caster = game->m_timeStopCasterId == m_id &&
                         GetActiveStats().GetAtOffset(CDerivedStats::OFFSET_IMMUNETOTIMESTOP) == 0;
     return caster ? colour : GreyedByTime(colour, *game);
+}
+
+bool CGameSprite::PortraitActionIcon(CResRef& picture, uint16_t& sequence, uint16_t& frame) {
+    int16_t action = m_curAction.m_actionId;
+    const CAIAction* shown = &m_curAction;
+    if (action == CAIAction::NO_ACTION) {
+        shown = m_queuedActions.IsEmpty() ? nullptr : m_queuedActions.GetHead();
+        action = shown != nullptr ? shown->m_actionId : static_cast<int16_t>(CAIAction::NO_ACTION);
+        if (action == CAIAction::NO_ACTION && m_bAttackReevaluating != 0) action = CAIAction::ATTACK;
+    }
+    switch (action) {
+    case CAIAction::ATTACK:
+    case CAIAction::ATTACKONEROUND:
+    case CAIAction::ATTACKREEVALUATE: {
+        const uint8_t slot = m_equipment.m_selectedWeapon;
+        if (slot == CGameSpriteEquipment::SLOT_FIST) {
+            picture = FIST_ICON;
+        } else {
+            const CItem* weapon = slot < CGameSpriteEquipment::SLOTS ? m_equipment.m_items[slot] : nullptr;
+            if (weapon == nullptr) return false;
+            picture = weapon->GetItemIcon();
+        }
+        sequence = 1;
+        frame = 0;
+        return true;
+    }
+    case CAIAction::USEITEM:
+    case CAIAction::USEITEMPOINT: {
+        const int32_t slot = shown->m_int1;
+        const CItem* item = slot >= 0 && slot < CGameSpriteEquipment::SLOTS ? m_equipment.m_items[slot] : nullptr;
+        if (item == nullptr) return false;
+        picture = item->GetItemIcon();
+        sequence = 1;
+        frame = 1;
+        return true;
+    }
+    case CAIAction::SPELL:
+    case CAIAction::SPELLPOINT:
+    case CAIAction::SPELLNODEC:
+    case CAIAction::SPELLPOINTNODEC: {
+        CSpell spell{CResRef(shown->m_string1)};
+        if (spell.Demand() == nullptr) return false;
+        const Spell_ability_st* ability = spell.GetAbility(0);
+        if (ability == nullptr) return false;
+        CByteReader in(ability->m_bytes, sizeof ability->m_bytes);
+        in.Seek(SPELL_ABILITY_ICON);
+        uint8_t name[8] = {};
+        in.Read(name, sizeof name);
+        if (!in.Ok()) return false;
+        picture = CResRef(name);
+        sequence = 0;
+        frame = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+CRect CGameSprite::PortraitActionIconBox(const CRect& clip, const CSize& frame) {
+    int32_t width = frame.cx;
+    int32_t height = frame.cy;
+    if (height > width && height > ACTION_ICON_MAX_HEIGHT) {
+        width = static_cast<int32_t>(static_cast<float>(width) * ACTION_ICON_MAX_HEIGHT / static_cast<float>(height));
+        height = ACTION_ICON_MAX_HEIGHT;
+    } else if (width >= height && width > ACTION_ICON_MAX_WIDTH) {
+        height = static_cast<int32_t>(static_cast<float>(height) * ACTION_ICON_MAX_WIDTH / static_cast<float>(width));
+        width = ACTION_ICON_MAX_WIDTH;
+    }
+    return CRect(clip.right - width, clip.top, clip.right, clip.top + height);
 }
 
 void CGameSprite::RenderPortrait(const CPoint& position, const CSize& size, int /*ignored*/, int frameFlag,
@@ -262,6 +340,21 @@ void CGameSprite::RenderPortrait(const CPoint& position, const CSize& size, int 
             m_stateMarkers.SequenceSet(SEQUENCE_LEVEL_UP);
             m_stateMarkers.FrameSet(0);
             m_stateMarkers.Render(inner.right + 1, inner.top, Intersect(inner, clip), nullptr, 0, 0, -1);
+        }
+        CResRef actionPicture;
+        uint16_t actionSequence = 0;
+        uint16_t actionFrame = 0;
+        if (PortraitActionIcon(actionPicture, actionSequence, actionFrame)) {
+            CVidCell icon;
+            icon.SetResRef(actionPicture);
+            CSize size(0, 0);
+            CPoint centre(0, 0);
+            if (icon.SequenceSet(actionSequence) != 0 && icon.FrameSet(actionFrame) != 0 &&
+                icon.GetCurrentFrameSize(size) && icon.GetCurrentCenterPoint(centre)) {
+                const int32_t x = inner.right + 1 - size.cx + centre.x - 1;
+                const int32_t y = inner.top + centre.y;
+                icon.Render(x, y, PortraitActionIconBox(clip, size), nullptr, 0, DRAW_CLIPPED, -1);
+            }
         }
     }
     if (m_bInStore != 0 || m_bInDialog != 0) {

@@ -248,6 +248,7 @@ void CGameSprite::AIUpdate() {
     // The cursor, the marker's show countdowns and the party's infravision.
     m_bUnderCursor = m_pArea->m_iPicked == m_id ? 1 : 0;
     m_marker.AsynchronousUpdate(this);
+    if (m_ptDestMarker.x != -1) m_destMarker.AsynchronousUpdate(this);
     UpdateInfravision();
 
     // Paused: only the party count is followed.
@@ -460,6 +461,9 @@ uint32_t CGameSprite::PulseColor(int32_t phase) {
 
 void CGameSprite::UpdateFlashes(uint32_t counter) {
     if (m_nHpFlash > 0) m_nHpFlash = static_cast<int16_t>(m_nHpFlash > 5 ? m_nHpFlash - 5 : 0);
+    if (m_nPortraitHurtLevel > 0)
+        m_nPortraitHurtLevel = static_cast<uint8_t>(
+            m_nPortraitHurtLevel > PORTRAIT_HURT_STEP ? m_nPortraitHurtLevel - PORTRAIT_HURT_STEP : 0);
     if (m_nPulseFlash > 0) {
         m_pulseColor = PulseColor(static_cast<int32_t>(counter % PICKED_FLASH_PERIOD));
         --m_nPulseFlash;
@@ -518,6 +522,8 @@ void CGameSprite::UpdateSequence(bool dialogHold) {
     case SEQ_DAMAGE:
         if (animation == nullptr || animation->IsEndOfSequence()) {
             m_bDamageRecovered = 1;
+            // The portrait's hurt tint ends with the hurt.
+            m_bDamageIndicator = 0;
             SetSequence(m_pPath != nullptr ? SEQ_WALK : SEQ_READY);
         } else {
             animation->IncrementFrame();

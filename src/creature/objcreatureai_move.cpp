@@ -153,6 +153,8 @@ int16_t CGameSprite::MoveToPoint() {
         // A background walk is a random walk's step around the home point: moving the home
         // with every step would let the walk drift away from it without bound.
         if (m_curAction.m_int1 != CAIAction::BACKGROUND) m_destination = m_pos;
+        // The destination marker goes once the creature stands on the point it was sent to.
+        if (m_ptDestMarker.x != -1 && CellOf(m_ptDestMarker) == CellOf(dest)) m_ptDestMarker = CPoint(-1, -1);
         return ACTION_DONE;
     }
     if (m_pArea == nullptr) return ACTION_ERROR;

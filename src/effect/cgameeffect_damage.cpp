@@ -351,6 +351,7 @@ int CGameEffectDamage::ApplyEffect(CGameSprite* target) {
     Drain(victim, other, static_cast<int32_t>(oldHitPoints) - hitPoints);
 
     victim->m_bDamageIndicator = 1;
+    victim->m_nPortraitHurtLevel = CGameSprite::PORTRAIT_HURT_LEVEL;
     victim->m_nDamageIndicatorTop = DAMAGE_INDICATOR;
     victim->m_nDamageIndicatorBottom = DAMAGE_INDICATOR;
     // A party member's tooltip shown under the pointer tells its hit points: it follows the hit.

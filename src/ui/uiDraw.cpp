@@ -48,6 +48,8 @@ constexpr uint32_t DRAWABLE_FLAGS = 0x1000001;
 constexpr uint32_t SCROLLBAR_FLAGS = BLT_SCALED | 0x1;
 constexpr int SCROLL_FRAME_UP = 0, SCROLL_FRAME_DOWN = 2, SCROLL_FRAME_KNOB = 4, SCROLL_FRAME_TRACK = 5;
 constexpr int ARROW_SCROLL = 60;
+// Over a portrait that may not be clicked.
+constexpr uint32_t PORTRAIT_DISABLED_FILL = 0xAA000000;
 constexpr int KNOB_WIDTH = 16;
 constexpr uint32_t PROGRESS_OUTLINE = 0xFF323232u;
 constexpr uint32_t PROGRESS_TROUGH = 0xFF646464u;
@@ -276,6 +278,20 @@ void DrawProgressBar(uiItem* item, const SDL_Rect& R) {
         strip(pass);
     DrawColor(previous);
     DrawPopState();
+}
+
+// The portrait step: the party member at the item's portrait position draws its portrait into
+// R (nothing for an empty position); an item that may not be clicked is darkened.
+void DrawPortrait(const uiItem* item, const SDL_Rect& R) {
+    CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    if (game == nullptr) return;
+    const int position = uiVariantAsInt(item->slot.portrait);
+    const bool world = g_pKorvanQuorin->GetActiveEngine() != nullptr &&
+                       g_pKorvanQuorin->GetActiveEngine() == g_pKorvanQuorin->GetEngineWorld();
+    if (position >= 0)
+        game->RenderPortrait(static_cast<unsigned int>(position), CPoint(R.x, R.y), CSize(R.w, R.h), 0, 0,
+                             world ? 1 : 0, ToCRect(R));
+    if (item->clickable != nullptr && uiVariantAsInt(item->clickable) == 0) uiFillRect(R, R, PORTRAIT_DISABLED_FILL);
 }
 
 // The text step; false when the item has no text. ease says whether the scroll may ease.
@@ -557,6 +573,7 @@ bool drawItem(uiItem* item, const SDL_Rect* origin, const SDL_Rect* clipRect, in
         uiDrawSlicedRect(item->rectangle.style - 1, R, frameAlpha, clip);
     }
     if (item->bam.name != nullptr) DrawFrameAnimation(item, R, clip, alpha);
+    if (item->slot.portrait != nullptr) DrawPortrait(item, R);
     if (item->progressbar.value != nullptr) DrawProgressBar(item, R);
     if (item->text.value != nullptr) DrawText(item, R, clip, alpha, ease);
     if (item->type == uiItem::EDIT) DrawEdit(item, R, clip, alpha);

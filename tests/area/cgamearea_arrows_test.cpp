@@ -275,3 +275,24 @@ TEST_F(DamageArrows, UnderZoomTheArrowIsDrawnUnscaledAtTheZoomedPlace) {
     EXPECT_EQ(At(frame, 62, 30), 0u);
     EXPECT_EQ(Lit(frame), 8) << "still a 4 x 4 frame, half inside the window";
 }
+
+// A tracked creature outside the party gets the same arrow at the viewport's edge, drawn unscaled
+// and held to the viewport, while it lives; the party's arrow rules do not apply to it.
+TEST_F(DamageArrows, ATrackedStrangerOutOfSightGetsAnArrowToo) {
+    m_game->m_nCharacters = 0;
+    m_game->m_characterPortraits[0] = m_game->m_characterFixedOrder[0] = -1;
+    m_game->m_options.m_locatorFeedBackLevel = 1;
+    const CPoint west(20, VIEW + 40);
+    EXPECT_EQ(Lit(Draw(west.x, west.y)), 0) << "neither a member nor tracked";
+    m_member->m_nTrackingTicks = 30;
+    std::vector<uint32_t> frame = Draw(west.x, west.y);
+    EXPECT_EQ(At(frame, 0, 40), ReadBack(SEQUENCE_COLOURS[4]));
+    EXPECT_EQ(Lit(frame), 8) << "half the 4 x 4 frame inside the viewport";
+    frame = Draw(VIEW + SIZE + 200, VIEW + SIZE + 200);
+    EXPECT_EQ(At(frame, 62, 62), ReadBack(SEQUENCE_COLOURS[7]));
+    EXPECT_EQ(Lit(Draw(VIEW + 30, VIEW + 30)), 0) << "in view: no arrow";
+    m_member->m_generalState = CGameSprite::STATE_DEAD;
+    EXPECT_EQ(Lit(Draw(west.x, west.y)), 0) << "dead";
+    m_member->m_generalState = 0;
+    m_member->m_nTrackingTicks = 0;
+}

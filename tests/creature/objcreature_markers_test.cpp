@@ -135,3 +135,85 @@ TEST_F(SelectionMarkers, TheMarkerDrawerPutsCirclesUnderTheSeenCreatures) {
     drawer->RemoveFromArea();
     window.Close();
 }
+
+TEST_F(SelectionMarkers, TheDestinationMarkerShowsWhereAnOrderedMemberGoes) {
+    struct Case {
+        const char* what;
+        uint32_t level;
+        bool selected;
+        bool pointed;
+        bool ordered;
+        bool previewed;
+        bool cutScene;
+        bool member;
+        bool enemy;
+    };
+    const Case cases[] = {
+        {"level 6, selected", 6, true, false, false, false, false, true, false},
+        {"level 6, unselected", 6, false, false, false, false, false, false, false},
+        {"level 6, pointed", 6, false, true, false, false, false, true, false},
+        {"level 3, selected", 3, true, false, false, false, false, true, false},
+        {"level 3, just ordered but not selected", 3, false, false, true, false, false, false, false},
+        {"level 2, just ordered", 2, false, false, true, false, false, true, false},
+        {"level 2, idle", 2, false, false, false, false, false, false, false},
+        {"a cut scene, previewed in a formation", 6, false, false, false, true, true, true, false},
+        {"a cut scene, selected only", 6, true, false, false, false, true, false, false},
+        {"level 1, just ordered", 1, false, false, true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level(c.level);
+        m_game->m_bInCutSceneMode = c.cutScene ? 1 : 0;
+        for (CGameSprite* creature : {m_member, m_enemy}) {
+            creature->m_bSelected = c.selected ? 1 : 0;
+            creature->m_marker.m_showCountdown[0] = c.ordered ? 5 : 0;
+            creature->m_bShowDestMarker = c.previewed ? 1 : 0;
+        }
+        m_area->m_iPicked = c.pointed ? m_member->m_id : -1;
+        EXPECT_EQ(m_member->DestinationMarkerShown(), c.member);
+        m_area->m_iPicked = c.pointed ? m_enemy->m_id : -1;
+        EXPECT_EQ(m_enemy->DestinationMarkerShown(), c.enemy) << "a creature the player does not order";
+    }
+    m_game->m_bInCutSceneMode = 0;
+    m_area->m_iPicked = -1;
+}
+
+TEST_F(SelectionMarkers, TheDestinationMarkerIsDrawnAtTheMovesEnd) {
+    CFixedPipelineWindow window;
+    ASSERT_NO_FATAL_FAILURE(window.Open(SIZE));
+    Level(6);
+    m_member->m_bSelected = 1;
+    m_member->m_ptDestMarker = CPoint(40, 100);
+    m_member->m_marker.AsynchronousUpdate(m_member);
+    m_member->m_destMarker.AsynchronousUpdate(m_member);
+    const auto green = [](uint32_t p) { return ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) < 60; };
+    const auto near = [&](const std::vector<uint32_t>& frame, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (green(FramePixel(frame, SIZE, x + dx, y + dy))) return true;
+        return false;
+    };
+    DrawClear();
+    m_member->RenderMarkers(nullptr);
+    std::vector<uint32_t> frame = ReadFrame(SIZE);
+    // The selection circle at (72, 66), the destination's ring (16 x 12) round (40, 100).
+    EXPECT_TRUE(near(frame, 88, 66));
+    EXPECT_TRUE(near(frame, 56, 100));
+    EXPECT_TRUE(near(frame, 40, 88));
+    EXPECT_FALSE(near(frame, 40, 100)) << "an outline";
+    // No destination, or unselected: the circle alone.
+    for (int step = 0; step < 2; ++step) {
+        if (step == 0)
+            m_member->m_ptDestMarker = CPoint(-1, -1);
+        else {
+            m_member->m_ptDestMarker = CPoint(40, 100);
+            m_member->m_bSelected = 0;
+        }
+        DrawClear();
+        m_member->RenderMarkers(nullptr);
+        frame = ReadFrame(SIZE);
+        EXPECT_FALSE(near(frame, 56, 100)) << step;
+        EXPECT_FALSE(near(frame, 40, 88)) << step;
+    }
+    window.Close();
+}

@@ -338,6 +338,7 @@ TEST_F(TickSequence, OneShotSequencesPlayTheirFramesAndGiveWayToTheNext) {
         EXPECT_EQ(sprite->m_nSequence, c.next);
         if (c.sequence == CGameSprite::SEQ_DAMAGE) {
             EXPECT_EQ(sprite->m_bDamageRecovered, 1);
+            EXPECT_EQ(sprite->m_bDamageIndicator, 0) << "the hurt ends with its sequence";
         }
         sprite->RemoveFromArea();
     }
@@ -406,18 +407,21 @@ TEST_F(TickSequence, FlashesFadeAndBloodThatHasEndedIsRemoved) {
     JoinParty(sprite);
     sprite->m_nHpFlash = 12;
     sprite->m_nPulseFlash = 2;
+    sprite->m_nPortraitHurtLevel = 12;
     sprite->m_lBlood.AddTail(new CBlood(2));
     sprite->m_lBlood.AddTail(new CBlood(0));
     m_app->m_nFrameCount = 26;
     sprite->AIUpdate();
     EXPECT_EQ(sprite->m_nHpFlash, 7);
     EXPECT_EQ(sprite->m_nPulseFlash, 1);
+    EXPECT_EQ(sprite->m_nPortraitHurtLevel, 7) << "the portrait's hurt red fades by 5 an update";
     EXPECT_EQ(sprite->m_pulseColor, CGameSprite::PulseColor(6));
     EXPECT_EQ(sprite->m_lBlood.GetCount(), 1) << "the spray without life went at once";
     sprite->AIUpdate();
     sprite->AIUpdate();
     EXPECT_EQ(sprite->m_nHpFlash, 0) << "never below 0";
     EXPECT_EQ(sprite->m_nPulseFlash, 0);
+    EXPECT_EQ(sprite->m_nPortraitHurtLevel, 0);
     EXPECT_TRUE(sprite->m_lBlood.IsEmpty());
 }
 

@@ -339,6 +339,7 @@ TEST_F(DamageEffect, SpritesAndBloodShowTheHit) {
     Hurt(4, Damage::TYPE_PIERCING);
     EXPECT_EQ(victim->m_lBlood.GetCount(), sprays + 1);
     EXPECT_EQ(victim->m_bDamageIndicator, 1);
+    EXPECT_EQ(victim->m_nPortraitHurtLevel, CGameSprite::PORTRAIT_HURT_LEVEL) << "the portrait turns red";
 }
 
 // A string table with the damage lines as engine strings and an effect-text row for opcode 12.

@@ -1,6 +1,7 @@
 // The sample's drawn creature pictures: the colour gradients of MPALETTE.txt, the [art] section
 // left out of the installed descriptions, bad [art] sections refused, and every sample animation
-// finding a bound file and a cycle with frames for every sequence and facing.
+// finding a bound file and a cycle with frames for every sequence and facing; a portrait drawn
+// from its description.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,13 +18,14 @@
 #include "animation/objanimationankheg.h"
 #include "animation/objanimationcharacter.h"
 #include "animation/objanimationcharacterold.h"
-#include "animation/objanimationlayered.h"
 #include "animation/objanimationgroupfiles.h"
 #include "animation/objanimationkestrane.h"
+#include "animation/objanimationlayered.h"
 #include "animation/objanimationmonster.h"
 #include "animation/objanimationpieces.h"
 #include "animation/objanimationsimple.h"
 #include "sample_art.h"
+#include "video/QuVidMosaic.h"
 #include "video/QuVidPal.h"
 
 namespace {
@@ -534,4 +536,44 @@ TEST_F(SampleArt, APaperDollDrawsItsBodyAtEachLevelAndItsLayers) {
     EXPECT_FALSE(BuildAnimationArt("[character]\nresref=TS\nheight_code=TSM\n[art]\nfigure=humanoid\n", "5000.ini",
                                    *gradients, error)
                      .has_value());
+}
+
+// A portrait description becomes a 24-bit bitmap of its size: the background in the corners,
+// the skin on the face, the hair above it and the clothes at the bottom middle.
+TEST_F(SampleArt, APortraitIsDrawnFromItsSizeAndColours) {
+    std::string error;
+    const std::optional<std::vector<unsigned char>> bytes =
+        BuildPortrait("# a test face\nsize 38 60\nbackground 102030\nskin D0A080\nhair 603010\nclothes 2040C0\n",
+                      "P.portrait.txt", error);
+    ASSERT_TRUE(bytes.has_value()) << error;
+    Keep("PTEST", 1, std::string(bytes->begin(), bytes->end()));
+    CVidBitmap bitmap{CResRef("PTEST")};
+    CSize size(0, 0);
+    ASSERT_TRUE(bitmap.GetImageDimensions(size));
+    EXPECT_EQ(size, CSize(38, 60));
+    EXPECT_EQ(bitmap.GetBitCount(), 24);
+    const auto colour = [&](int x, int y) {
+        tagRGBQUAD pixel{};
+        EXPECT_TRUE(bitmap.GetPixelColor(pixel, x, y));
+        return static_cast<uint32_t>(pixel.rgbRed) << 16 | static_cast<uint32_t>(pixel.rgbGreen) << 8 | pixel.rgbBlue;
+    };
+    EXPECT_EQ(colour(1, 1), 0x102030u) << "the background";
+    EXPECT_EQ(colour(19, 28), 0xD0A080u) << "the face";
+    EXPECT_EQ(colour(19, 13), 0x603010u) << "the hair";
+    EXPECT_EQ(colour(19, 57), 0x2040C0u) << "the clothes";
+
+    const struct {
+        const char* text;
+        const char* says;
+    } bad[] = {
+        {"size 4 60\nbackground 0\nskin 0\nhair 0\nclothes 0\n", "size"},
+        {"size 38 60\nbackground 10203\nskin D0A080\nhair 603010\nclothes 2040C0\n", "background"},
+        {"size 38 60\nskin D0A080\nhair 603010\nclothes 2040C0\n", "background, skin, hair and clothes"},
+        {"size 38 60\nbackground 102030\nskin D0A080\nhair 603010\nclothes 2040C0\nhat 000000\n", "expected size"},
+    };
+    for (const auto& c : bad) {
+        EXPECT_FALSE(BuildPortrait(c.text, "P.portrait.txt", error).has_value()) << c.text;
+        EXPECT_NE(error.find("P.portrait.txt"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
 }

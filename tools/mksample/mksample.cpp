@@ -21,7 +21,9 @@
 //                            <name>.tis.txt (format in sample/README.md), built into BAM V1,
 //                            MOS V1, texture page (PVRZ, DXT1) or tileset (TIS V1, 64 x 64 tiles
 //                            row by row) resources of the same archive; <name>.draw.txt is a
-//                            tileset painted from a few shapes (format in sample/README.md)
+//                            tileset painted from a few shapes (format in sample/README.md);
+//                            <name>.portrait.txt a portrait bitmap (type 1) drawn from its size
+//                            and colours (see sample_art.h)
 //   fonts.txt                TrueType fonts taken from the system: "<name> <path of a .ttf>"
 //                            lines, each stored as the ttf resource <name> of the same archive
 //   scripts/                 script sources, <name>.baf, compiled by the engine's own script
@@ -300,6 +302,9 @@ struct CTextFrame {
     std::vector<uint8_t> pixels;
 };
 
+// The highest sequence number a "cycle" line may give.
+constexpr int MAX_CYCLE = 255;
+
 struct CTextPicture {
     std::vector<uint32_t> colours; // 0x00RRGGBB
     std::vector<CTextFrame> frames;
@@ -415,6 +420,26 @@ std::optional<CTextPicture> ParseTextPicture(const std::string& text, const std:
                 sequence.push_back(static_cast<uint16_t>(*index));
             }
             picture.sequences.push_back(std::move(sequence));
+        } else if (keyword == "cycle") {
+            // "cycle <n> <frames...>": the frames of sequence n; the sequences before it that no
+            // line gives stay empty, so a picture may use far sequence numbers alone.
+            std::istringstream numbers(line.substr(keyword.size()));
+            std::string number;
+            numbers >> number;
+            const std::optional<int> at = ParseNumber(number, 0, MAX_CYCLE);
+            if (!at || static_cast<size_t>(*at) < picture.sequences.size()) {
+                Fail(where + "a cycle line is \"cycle <sequence 0 to 255, after those given> <frames...>\"");
+                return std::nullopt;
+            }
+            picture.sequences.resize(static_cast<size_t>(*at) + 1);
+            while (numbers >> number) {
+                std::optional<int> index = ParseNumber(number, 0, 65535);
+                if (!index) {
+                    Fail(where + "a cycle line lists frame numbers");
+                    return std::nullopt;
+                }
+                picture.sequences.back().push_back(static_cast<uint16_t>(*index));
+            }
         } else if (keyword == "rows" && first.empty()) {
             CTextFrame& target = current();
             if (target.width == 0 || target.height == 0 || picture.colours.empty() || !target.pixels.empty()) {
@@ -423,7 +448,8 @@ std::optional<CTextPicture> ParseTextPicture(const std::string& text, const std:
             }
             inRows = true;
         } else {
-            Fail(where + "expected width, height, centre, colour, frame, sequence or rows, not \"" + line + "\"");
+            Fail(where + "expected width, height, centre, colour, frame, sequence, cycle or rows, not \"" + line +
+                 "\"");
             return std::nullopt;
         }
     }
@@ -493,10 +519,27 @@ bool CollectImages(const fs::path& source, std::vector<CSampleResource>& resourc
         const std::string stem = fileName.substr(0, dot);
         const std::string extension = dot == std::string::npos ? "" : Lower(fileName.substr(dot));
         if (fileName == ART_GRADIENTS_FILE) continue; // the colour gradients, made by CollectArt
+        if (extension == ".portrait.txt") {
+            if (!IsResourceName(stem)) {
+                Fail(path.string() + ": a resource name has 1 to 8 letters, digits or underscores");
+                return false;
+            }
+            std::optional<std::string> text = ReadWholeFile(path);
+            std::string problem;
+            std::optional<std::vector<unsigned char>> portrait =
+                text ? BuildPortrait(*text, path.string(), problem) : std::nullopt;
+            if (!portrait) {
+                Fail(text ? problem : "cannot read " + path.string());
+                return false;
+            }
+            resources.push_back(
+                CSampleResource{Upper(stem), TYPE_BITMAP, std::string(portrait->begin(), portrait->end()), path});
+            continue;
+        }
         if (extension != ".bam.txt" && extension != ".mos.txt" && extension != ".pvrz.txt" && extension != ".tis.txt" &&
             extension != ".draw.txt") {
             Fail(path.string() + ": a picture is named <name>.bam.txt, <name>.mos.txt, <name>.pvrz.txt, "
-                                 "<name>.tis.txt or <name>.draw.txt");
+                                 "<name>.tis.txt, <name>.draw.txt or <name>.portrait.txt");
             return false;
         }
         if (!IsResourceName(stem)) {

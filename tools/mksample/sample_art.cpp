@@ -1,6 +1,7 @@
 #include "sample_art.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <tuple>
 
 #include "ImageWriters.h"
+#include "source_lines.h"
 
 namespace {
 
@@ -1328,4 +1330,90 @@ bool CollectSampleArt(const std::filesystem::path& source, const std::vector<uin
             out.push_back(CArtResource{picture.name, 1000, std::move(picture.bytes), path});
     }
     return true;
+}
+
+std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text, const std::string& fileName,
+                                                        std::string& error) {
+    constexpr int SMALLEST = 8;
+    constexpr int LARGEST = 256;
+    int width = 0;
+    int height = 0;
+    std::map<std::string, uint32_t> colours;
+    const char* const parts[] = {"background", "skin", "hair", "clothes"};
+    CSourceLines lines(text, fileName);
+    std::string line;
+    std::string where;
+    std::vector<std::string> fields;
+    const auto number = [](const std::string& word, int low, int high) -> std::optional<int> {
+        if (word.empty() || word.size() > 4 || !std::all_of(word.begin(), word.end(), [](char ch) {
+                return std::isdigit(static_cast<unsigned char>(ch));
+            }))
+            return std::nullopt;
+        const int value = std::stoi(word);
+        if (value < low || value > high) return std::nullopt;
+        return value;
+    };
+    while (lines.NextWords(line, fields, where)) {
+        const std::string& keyword = fields[0];
+        if (keyword == "size") {
+            const std::optional<int> w = fields.size() == 3 ? number(fields[1], SMALLEST, LARGEST) : std::nullopt;
+            const std::optional<int> h = fields.size() == 3 ? number(fields[2], SMALLEST, LARGEST) : std::nullopt;
+            if (!w || !h) {
+                error = where + "a size line is \"size <width 8 to 256> <height 8 to 256>\"";
+                return std::nullopt;
+            }
+            width = *w;
+            height = *h;
+        } else if (std::find(std::begin(parts), std::end(parts), keyword) != std::end(parts)) {
+            const bool hex = fields.size() == 2 && fields[1].size() == 6 &&
+                             std::all_of(fields[1].begin(), fields[1].end(),
+                                         [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+            if (!hex) {
+                error = where + "a " + keyword + " line is \"" + keyword + " <RRGGBB>\"";
+                return std::nullopt;
+            }
+            colours[keyword] = static_cast<uint32_t>(std::stoul(fields[1], nullptr, 16));
+        } else {
+            error = where + "expected size, background, skin, hair or clothes, not \"" + line + "\"";
+            return std::nullopt;
+        }
+    }
+    if (width == 0 || colours.size() != std::size(parts)) {
+        error = fileName + ": a portrait gives its size and its background, skin, hair and clothes colours";
+        return std::nullopt;
+    }
+    constexpr uint32_t EYES = 0x101010;
+    CBmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bits = 24;
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), colours["background"]);
+    const double cx = width / 2.0;
+    const double headY = height * 0.4;
+    const double rx = width * 0.24;
+    const double ry = height * 0.2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double px = x + 0.5;
+            const double py = y + 0.5;
+            uint32_t& pixel =
+                image.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            const double shoulders = std::abs(px - cx) - (py - height * 0.68) * 2.0;
+            if (py >= height * 0.7 && shoulders <= width * 0.28) pixel = colours["clothes"];
+            if (std::abs(px - cx) <= width * 0.08 && py >= headY && py < height * 0.72) pixel = colours["skin"];
+            const double dx = (px - cx) / rx;
+            const double dy = (py - headY) / ry;
+            if (dx * dx + dy * dy <= 1.0) pixel = dy < -0.35 ? colours["hair"] : colours["skin"];
+            // The hair reaches a little above and beside the head's top.
+            const double hx = (px - cx) / (rx * 1.1);
+            const double hy = (py - (headY - ry * 0.2)) / (ry * 1.05);
+            if (hx * hx + hy * hy <= 1.0 && dy < -0.35) pixel = colours["hair"];
+        }
+    }
+    const int eyeY = static_cast<int>(headY - ry * 0.1);
+    for (const int eyeX : {static_cast<int>(cx - rx * 0.45), static_cast<int>(cx + rx * 0.45)})
+        if (eyeX >= 0 && eyeX < width && eyeY >= 0 && eyeY < height)
+            image.pixels[static_cast<size_t>(eyeY) * static_cast<size_t>(width) + static_cast<size_t>(eyeX)] = EYES;
+    const CImageBytes bytes = CBmpWriter::Build(image);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }

@@ -73,3 +73,12 @@ struct CArtResource {
 // with an [art] section. False with error set on a bad file.
 bool CollectSampleArt(const std::filesystem::path& source, const std::vector<uint32_t>& representative,
                       std::vector<CArtResource>& out, std::string& error);
+
+// A party member's portrait bitmap (24 bits) from its description, one line each:
+//   size <width> <height>          8 to 256 pixels each (required)
+//   background, skin, hair, clothes <RRGGBB>   the colours of the figure (required)
+// The figure is a head and shoulders: the clothes over the lowest third with its shoulders, a
+// neck, an oval head of skin with two dark eyes and the hair over its top. nullopt with error
+// set to "<fileName>:<line>: what is wrong".
+std::optional<std::vector<unsigned char>> BuildPortrait(const std::string& text, const std::string& fileName,
+                                                        std::string& error);

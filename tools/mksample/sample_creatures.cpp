@@ -234,6 +234,13 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             const std::optional<long> reference = Number(fields[2], 1, 0x7FFFFFFF);
             if (!entry || !reference) return fail(form);
             stats.m_speech[*entry] = static_cast<uint32_t>(*reference);
+        } else if (keyword == "portrait") {
+            // "portrait <name>": the small portrait (creature-file offset 0x034), a bitmap of
+            // images/<name>.portrait.txt.
+            const std::string name = Upper(value);
+            if (!IsResourceName(name))
+                return fail("a portrait line is \"portrait <name of 1 to 8 letters, digits or _>\"");
+            std::memcpy(stats.m_portraitSmall, name.data(), name.size());
         } else if (keyword == "scriptname") {
             if (value.empty() || value.size() > 31)
                 return fail("a scriptname line is \"scriptname <1 to 31 characters>\"");
@@ -244,7 +251,8 @@ std::optional<std::vector<uint8_t>> BuildTextCreature(const std::string& text, c
             if (key == std::end(identityKeys))
                 return fail("expected hp, name, level, allegiance, general, race, class, specifics, gender, "
                             "alignment, script, classscript, scriptname, weapon, ring, quickitem, item, spell, "
-                            "saves, resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours, voice or "
+                            "saves, resistfire, attacks, thac0, ac, intelligence, gold, xp, dialog, colours, voice, "
+                            "portrait or "
                             "animation, not "
                             "\"" +
                             line + "\"");
