@@ -161,17 +161,6 @@ bool CKorvanMessage::SendSignal(uint8_t kind, uint8_t value) {
     return true;
 }
 
-bool CKorvanMessage::ObjectAdd(int32_t handle, uint8_t objectType, const uint8_t* data, uint32_t size) {
-    if (!SessionOpen() || m_bInObjectAdd != 0 || (data == nullptr && size != 0)) return false;
-    std::vector<uint8_t> message = Header(MSG_TYPE_OBJECT, MSG_SUBTYPE_OBJECT_ADD);
-    PutInt32(message, static_cast<uint32_t>(handle));
-    message.push_back(objectType);
-    PutInt32(message, size);
-    if (size != 0) message.insert(message.end(), data, data + size);
-    Queue(CString(), message);
-    return true;
-}
-
 bool CKorvanMessage::ObjectControl() {
     if (!HostOfSession() || g_pKorvanQuorin == nullptr || g_pKorvanQuorin->m_pObjectGame == nullptr) return false;
     CGameRemoteObjectArray& table = g_pKorvanQuorin->m_pObjectGame->m_remoteObjectArray;

@@ -298,6 +298,10 @@ class CKorvanMessage {
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_ADD = 'A';
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL_REQUEST = 'c';
     static constexpr uint8_t MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION = 's';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_DELETE_REQUEST = 'd';
+    static constexpr uint8_t MSG_SUBTYPE_OBJECT_DELETE_FULL_ARRAY = 'P';
+    // An announcement before its body: controlling player id, remote object id, type, length.
+    static constexpr uint32_t OBJECT_ADD_FIXED_LENGTH = 13;
     // Asks for control of an object for the local player: false without a session, for an
     // object that does not resolve, or one this machine controls already. The host records the
     // change for the next ObjectControl; a client asks the host (the object's controlling
@@ -313,10 +317,41 @@ class CKorvanMessage {
     // is refused and logged. True when requested.
     bool OnObjectControlSuggestion(int senderPlayerId, const uint8_t* message, uint32_t length);
     // In an open session, unless an announced object is being created here (m_bInObjectAdd): a
-    // new object for every player: its handle, object type, the length of its message form and
-    // the form itself (the caller keeps and frees data). True when queued; a null form with a
-    // size is refused.
+    // new object for every player: its controlling player id and remote object id, its type, the
+    // length of its message form and the form itself (the caller keeps and frees data). True
+    // when queued; false for a handle that does not resolve or a null form with a size.
     bool ObjectAdd(int32_t handle, uint8_t objectType, const uint8_t* data, uint32_t size);
+    // An announcement arrived: the creature (from its file, "DIALOGMO" when there is none, or as
+    // a copy of a creature known here, scripted "COPY") or container is built in its loaded
+    // area, a creature at the open search-map cell nearest its position with its allegiance
+    // (EA 3 a familiar, up to 15 an ally), and the pair is registered. Ignored (false, logged)
+    // from this machine's own player, from a player who neither hosts nor controls the object,
+    // for a pair known already, a length that does not match the message, a body that does not
+    // read whole, an area not loaded here or a type other than creature and container. A body
+    // of length 0 builds nothing and answers true.
+    bool OnObjectAdd(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Host: a client asks for control (pair, requesting player, its local id: 16 bytes); taken
+    // only when the requesting player is the sender, then recorded for the next ObjectControl.
+    bool OnObjectControlRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Host, outside teardown and area loading: queues the deletion of the object's pair for the
+    // clients. An object the host controls is left to the caller (true); any other is taken out
+    // of its area, or out of the table and destroyed. False when it does not resolve.
+    bool ObjectDelete(int32_t objectId);
+    // The local player's object is going: the host deletes it (ObjectDelete), a client asks the
+    // host (the pair, 8 bytes). False while a deletion from elsewhere is carried out, during
+    // teardown or area loading, without a host, or for an object this machine does not control.
+    bool ObjectDeleteRequest(int32_t objectId);
+    // Host: a client's request; carried out only when the sender controls the object. True for a
+    // pair known here, false (logged) otherwise.
+    bool OnObjectDeleteRequest(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Client: the host's deletion list (i16 count, then the pairs); only from the host. A count
+    // of 0 or less changes nothing; a list whose entries do not fill the message exactly is
+    // refused whole; unknown pairs are skipped. True when applied.
+    bool OnObjectDelete(int senderPlayerId, const uint8_t* message, uint32_t length);
+    // Host: every client clears its object table ('O','P').
+    bool ObjectArrayDelete();
+    // Client: the host's clearing of the object table; from anyone else refused (logged).
+    bool OnObjectArrayDelete(int senderPlayerId, const uint8_t* message, uint32_t length);
     // Host of an open session: the queued control changes, then the queued deletions of the
     // game session's control table go to every player, each as one message. Always false.
     bool ObjectControl();

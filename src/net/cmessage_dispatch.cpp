@@ -77,6 +77,14 @@ void DispatchControl(CKorvanMessage& layer, int slot, const uint8_t* message, ui
         if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL) layer.OnObjectControl(sender, message, length);
         if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_SUGGESTION)
             layer.OnObjectControlSuggestion(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_ADD) layer.OnObjectAdd(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_CONTROL_REQUEST)
+            layer.OnObjectControlRequest(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE) layer.OnObjectDelete(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE_REQUEST)
+            layer.OnObjectDeleteRequest(sender, message, length);
+        if (subtype == CKorvanMessage::MSG_SUBTYPE_OBJECT_DELETE_FULL_ARRAY)
+            layer.OnObjectArrayDelete(sender, message, length);
         break;
     case CKorvanMessage::MSG_TYPE_WEATHER:
         if (subtype == CKorvanMessage::MSG_SUBTYPE_WEATHER_BROADCAST) layer.OnWeatherBroadcast(sender, message, length);

@@ -39,6 +39,8 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageAnimationChange(0, -1, -1);
     case CMessageClearActions::MSG_SUBTYPE:
         return new CMessageClearActions(-1, -1);
+    case CMessageClearTriggers::MSG_SUBTYPE:
+        return new CMessageClearTriggers(-1, -1);
     case CMessageClearDialogActions::MSG_SUBTYPE:
         return new CMessageClearDialogActions(-1, -1);
     case CMessageColorChange::MSG_SUBTYPE:

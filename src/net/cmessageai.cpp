@@ -11,6 +11,187 @@
 #include "object/cgameobjectarray.h"
 #include "script/caiscript.h"
 
+#include <cstring>
+
+#include "core/ByteReader.h"
+#include "game/vangame.h"
+
+void MarshalObjectReference(std::vector<uint8_t>& out, int32_t handle) { MarshalObjectRef(out, handle); }
+
+bool UnmarshalObjectReference(CByteReader& reader, int32_t& handle) {
+    const auto player = static_cast<int32_t>(reader.U32());
+    const auto object = static_cast<int32_t>(reader.U32());
+    if (reader.Failed()) return false;
+    if (player == 0 && object == -1) {
+        handle = -1;
+        return true;
+    }
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    int local = -1;
+    if (game == nullptr || !game->m_remoteObjectArray.Find(player, object, local)) return false;
+    handle = local;
+    return true;
+}
+
+namespace {
+
+// The script text fields: an i16 length (at most 0x7FFF bytes written) and the bytes.
+void PutScriptText(std::vector<uint8_t>& out, const CString& text) {
+    const int length = text.GetLength() < 0x7FFF ? text.GetLength() : 0x7FFF;
+    PutWire<int16_t>(out, static_cast<int16_t>(length));
+    const char* bytes = text;
+    out.insert(out.end(), bytes, bytes + length);
+}
+
+bool ReadScriptText(CByteReader& reader, CString& text) {
+    const auto length = static_cast<int16_t>(reader.U16());
+    if (reader.Failed() || length < 0) return false;
+    const uint8_t* bytes = reader.Bytes(static_cast<size_t>(length));
+    if (reader.Failed()) return false;
+    text = length > 0 ? CString(reinterpret_cast<const char*>(bytes), length) : CString();
+    return true;
+}
+
+void PutSelectorHead(std::vector<uint8_t>& out, const CAIObjectType& selector) {
+    PutScriptText(out, selector.m_name);
+    out.push_back(selector.m_enemyAlly);
+    out.push_back(selector.m_general);
+    out.push_back(selector.m_race);
+    out.push_back(selector.GetClass());
+    out.push_back(selector.m_specifics);
+    out.push_back(selector.m_gender);
+    out.push_back(selector.m_alignment);
+}
+
+void PutSelectorTail(std::vector<uint8_t>& out, const CAIObjectType& selector) {
+    MarshalObjectReference(out, selector.m_instance);
+    out.insert(out.end(), selector.m_specialCase, selector.m_specialCase + 5);
+}
+
+bool ReadSelectorHead(CByteReader& reader, CAIObjectType& selector) {
+    if (!ReadScriptText(reader, selector.m_name)) return false;
+    selector.m_enemyAlly = reader.U8();
+    selector.m_general = reader.U8();
+    selector.m_race = reader.U8();
+    selector.m_class = reader.U8();
+    selector.m_specifics = reader.U8();
+    selector.m_gender = reader.U8();
+    selector.m_alignment = reader.U8();
+    return reader.Ok();
+}
+
+bool ReadSelectorTail(CByteReader& reader, CAIObjectType& selector) {
+    int32_t instance = -1;
+    if (!UnmarshalObjectReference(reader, instance)) return false;
+    uint8_t functions[5] = {};
+    if (!reader.Read(functions, sizeof functions)) return false;
+    selector.m_instance = instance;
+    selector.SetSpecialCase(functions);
+    return true;
+}
+
+} // namespace
+
+void MarshalSelector(std::vector<uint8_t>& out, const CAIObjectType& selector) {
+    PutSelectorHead(out, selector);
+    PutSelectorTail(out, selector);
+}
+
+bool UnmarshalSelector(CByteReader& reader, CAIObjectType& selector) {
+    return ReadSelectorHead(reader, selector) && ReadSelectorTail(reader, selector);
+}
+
+void MarshalSelector(std::vector<uint8_t>& out, const CAIObjectType& selector, int16_t triggerId) {
+    PutSelectorHead(out, selector);
+    PutWire<int16_t>(out, triggerId);
+    PutSelectorTail(out, selector);
+}
+
+bool UnmarshalSelector(CByteReader& reader, CAIObjectType& selector, int16_t& triggerId) {
+    if (!ReadSelectorHead(reader, selector)) return false;
+    const auto id = static_cast<int16_t>(reader.U16());
+    if (reader.Failed() || !ReadSelectorTail(reader, selector)) return false;
+    triggerId = id;
+    return true;
+}
+
+void MarshalAction(std::vector<uint8_t>& out, const CAIAction& action) {
+    PutWire<int16_t>(out, action.m_actionId);
+    MarshalSelector(out, action.m_actor);
+    MarshalSelector(out, action.m_object);
+    MarshalSelector(out, action.m_object2);
+    PutWire<int32_t>(out, action.m_int1);
+    PutWire<int32_t>(out, action.m_int2);
+    PutWire<int32_t>(out, action.m_int3);
+    PutScriptText(out, action.m_string1);
+    PutScriptText(out, action.m_string2);
+    PutWire<int32_t>(out, action.m_point.x);
+    PutWire<int32_t>(out, action.m_point.y);
+}
+
+bool UnmarshalAction(CByteReader& reader, CAIAction& action) {
+    CAIAction read;
+    read.m_actionId = static_cast<int16_t>(reader.U16());
+    if (reader.Failed() || !UnmarshalSelector(reader, read.m_actor) || !UnmarshalSelector(reader, read.m_object) ||
+        !UnmarshalSelector(reader, read.m_object2))
+        return false;
+    read.m_int1 = static_cast<int32_t>(reader.U32());
+    read.m_int2 = static_cast<int32_t>(reader.U32());
+    read.m_int3 = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || !ReadScriptText(reader, read.m_string1) || !ReadScriptText(reader, read.m_string2))
+        return false;
+    read.m_point.x = static_cast<int32_t>(reader.U32());
+    read.m_point.y = static_cast<int32_t>(reader.U32());
+    if (reader.Failed()) return false;
+    read.m_flags = 0;
+    read.m_scriptName = CString();
+    action = read;
+    return true;
+}
+
+void MarshalTrigger(std::vector<uint8_t>& out, const CAITrigger& trigger) {
+    PutWire<int16_t>(out, trigger.m_triggerId);
+    PutWire<int32_t>(out, trigger.m_int1);
+    MarshalSelector(out, trigger.m_object);
+    PutWire<uint32_t>(out, trigger.m_flags);
+    PutWire<int32_t>(out, trigger.m_int2);
+    PutWire<int32_t>(out, trigger.m_int3);
+    PutScriptText(out, trigger.m_string1);
+    PutScriptText(out, trigger.m_string2);
+}
+
+bool UnmarshalTrigger(CByteReader& reader, CAITrigger& trigger) {
+    CAITrigger read(0, 0);
+    read.m_triggerId = static_cast<int16_t>(reader.U16());
+    read.m_int1 = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || !UnmarshalSelector(reader, read.m_object)) return false;
+    read.m_flags = reader.U32();
+    read.m_int2 = static_cast<int32_t>(reader.U32());
+    read.m_int3 = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || !ReadScriptText(reader, read.m_string1) || !ReadScriptText(reader, read.m_string2))
+        return false;
+    trigger = read;
+    return true;
+}
+
+void MarshalShortName(std::vector<uint8_t>& out, const CString& name) {
+    const int length = name.GetLength() < 8 ? name.GetLength() : 8;
+    out.push_back(static_cast<uint8_t>(length));
+    const char* bytes = name;
+    out.insert(out.end(), bytes, bytes + length);
+}
+
+bool UnmarshalShortName(CByteReader& reader, CResRef& name) {
+    const uint8_t length = reader.U8();
+    const uint8_t* bytes = reader.Bytes(length);
+    if (reader.Failed()) return false;
+    // A longer field is read whole but only its first 8 characters name anything.
+    char text[9] = {};
+    if (length > 0) std::memcpy(text, bytes, length < 8 ? length : 8);
+    name = CResRef(text);
+    return true;
+}
+
 bool CMessageAddAction::IsPlayerOrder(int16_t actionId) {
     switch (actionId) {
     case CAIAction::NO_ACTION:
@@ -194,9 +375,11 @@ CMessageSetLastObject::CMessageSetLastObject(const CAIObjectType& object, int16_
 void CMessageSetLastObject::Run() {
     CGameAIBase* object = FindScriptable(m_targetId);
     if (object == nullptr) return;
-    if (object->GetObjectType() == CGameObject::TYPE_SPRITE &&
-        (static_cast<CGameSprite*>(object)->m_generalState & CGameSprite::STATE_PETRIFIED) != 0)
-        return;
+    if (object->GetObjectType() == CGameObject::TYPE_SPRITE) {
+        const CGameSprite* creature = static_cast<CGameSprite*>(object);
+        if (((creature->m_generalState | creature->m_baseStats.m_generalState) & CGameSprite::STATE_PETRIFIED) != 0)
+            return;
+    }
     object->RememberedObject(m_triggerId).Set(m_object);
     object->RememberedObjectSent(m_triggerId).Set(m_object);
 }
@@ -213,4 +396,234 @@ void CMessageUpdateScript::Run() {
     object->SetScript(m_level, script);
     // A level without a slot keeps nothing: the script is still ours.
     if (CGameAIBase::ScriptSlot(m_level) < 0) delete script;
+}
+
+namespace {
+
+// The target's object header; false, with nothing written, when the handle names nothing here.
+bool PutTargetHeader(std::vector<uint8_t>& out, int32_t handle) {
+    CGameObject* object = nullptr;
+    if (CGameObjectArray::GetShare(handle, &object) != CGameObjectArray::SUCCESS || object == nullptr) return false;
+    PutWire<int32_t>(out, object->m_remotePlayerID);
+    PutWire<int32_t>(out, object->m_remoteObjectID);
+    return true;
+}
+
+void HandOrNothing(bool written, const std::vector<uint8_t>& out, uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (written) HandOver(out, data, length);
+}
+
+// The payload of a received message, its target read strictly: only a pair this machine knows.
+bool ReadTargetHeader(const uint8_t* message, uint32_t length, CByteReader& reader, int32_t& target) {
+    if (message == nullptr || length < CNetwork::SPEC_MSG_HEADER_LENGTH) return false;
+    reader = CByteReader(message + CNetwork::SPEC_MSG_HEADER_LENGTH, length - CNetwork::SPEC_MSG_HEADER_LENGTH);
+    const auto player = static_cast<int32_t>(reader.U32());
+    const auto object = static_cast<int32_t>(reader.U32());
+    const CVanGame* game = g_pKorvanQuorin != nullptr ? g_pKorvanQuorin->m_pObjectGame : nullptr;
+    int local = -1;
+    if (reader.Failed() || game == nullptr || !game->m_remoteObjectArray.Find(player, object, local)) return false;
+    target = local;
+    return true;
+}
+
+// Whole and nothing left over.
+bool Finished(const CByteReader& reader) { return reader.Ok() && reader.Remaining() == 0; }
+
+} // namespace
+
+void CMessageAddAction::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutTargetHeader(out, m_targetId);
+    if (written) MarshalAction(out, m_action);
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageAddAction::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    CAIAction action;
+    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalAction(reader, action) || !Finished(reader))
+        return 0;
+    m_targetId = m_callerId = target;
+    m_action = action;
+    m_senderPlayerId = CMessage::m_senderPlayerId;
+    return 1;
+}
+
+void CMessageClearActions::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    HandOrNothing(PutTargetHeader(out, m_targetId), out, data, length);
+}
+
+int CMessageClearActions::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    if (!ReadTargetHeader(message, length, reader, target) || !Finished(reader)) return 0;
+    m_targetId = m_callerId = target;
+    return 1;
+}
+
+void CMessageClearTriggers::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    HandOrNothing(PutTargetHeader(out, m_targetId), out, data, length);
+}
+
+int CMessageClearTriggers::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    if (!ReadTargetHeader(message, length, reader, target) || !Finished(reader)) return 0;
+    m_targetId = m_callerId = target;
+    return 1;
+}
+
+void CMessageClearTriggers::Run() {
+    CGameAIBase* object = FindScriptable(m_targetId);
+    if (object != nullptr) object->ClearTriggers();
+}
+
+void CMessageInsertResponse::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutTargetHeader(out, m_targetId);
+    if (written) {
+        PutWire<int32_t>(out, m_skip);
+        PutWire<int32_t>(out, m_clear);
+        PutWire<int16_t>(out, m_response.m_weight);
+        PutWire<int16_t>(out, m_response.m_responseNum);
+        PutWire<int16_t>(out, m_response.m_blockNum);
+        PutWire<int16_t>(out, m_response.m_scriptSlot);
+        const int count = m_response.m_actions.GetCount() < 0x7FFF ? m_response.m_actions.GetCount() : 0x7FFF;
+        PutWire<int16_t>(out, static_cast<int16_t>(count));
+        int written = 0;
+        for (POSITION at = m_response.m_actions.GetHeadPosition(); at != nullptr && written < count; ++written)
+            MarshalAction(out, *m_response.m_actions.GetNext(at));
+    }
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageInsertResponse::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    if (!ReadTargetHeader(message, length, reader, target)) return 0;
+    const auto skip = static_cast<int32_t>(reader.U32());
+    const auto clear = static_cast<int32_t>(reader.U32());
+    CAIResponse response;
+    response.m_weight = static_cast<int16_t>(reader.U16());
+    response.m_responseNum = static_cast<int16_t>(reader.U16());
+    response.m_blockNum = static_cast<int16_t>(reader.U16());
+    response.m_scriptSlot = static_cast<int16_t>(reader.U16());
+    const auto count = static_cast<int16_t>(reader.U16());
+    if (reader.Failed() || count < 0) return 0;
+    for (int16_t i = 0; i < count; ++i) {
+        CAIAction action;
+        if (!UnmarshalAction(reader, action)) return 0;
+        response.Add(action);
+    }
+    if (!Finished(reader)) return 0;
+    m_targetId = m_callerId = target;
+    m_skip = skip;
+    m_clear = clear;
+    m_response.RemoveAll();
+    m_response.Add(response);
+    m_response.m_weight = response.m_weight;
+    m_response.m_responseNum = response.m_responseNum;
+    m_response.m_blockNum = response.m_blockNum;
+    m_response.m_scriptSlot = response.m_scriptSlot;
+    return 1;
+}
+
+void CMessageSetTrigger::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutTargetHeader(out, m_targetId);
+    if (written) MarshalTrigger(out, m_trigger);
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageSetTrigger::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    CAITrigger trigger(0, 0);
+    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalTrigger(reader, trigger) || !Finished(reader))
+        return 0;
+    m_targetId = m_callerId = target;
+    m_trigger = trigger;
+    m_senderPlayerId = CMessage::m_senderPlayerId;
+    return 1;
+}
+
+void CMessageInsertAction::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutTargetHeader(out, m_targetId);
+    if (written) MarshalAction(out, m_action);
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageInsertAction::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    CAIAction action;
+    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalAction(reader, action) || !Finished(reader))
+        return 0;
+    m_targetId = m_callerId = target;
+    m_action = action;
+    return 1;
+}
+
+void CMessageSetInCutScene::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutTargetHeader(out, m_targetId);
+    if (written) PutWire<int32_t>(out, m_value);
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageSetInCutScene::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    if (!ReadTargetHeader(message, length, reader, target)) return 0;
+    const auto value = static_cast<int32_t>(reader.U32());
+    if (!Finished(reader)) return 0;
+    m_targetId = m_callerId = target;
+    m_value = value;
+    return 1;
+}
+
+void CMessageSetLastAttacker::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutTargetHeader(out, m_targetId);
+    if (written) MarshalSelector(out, m_attacker);
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageSetLastAttacker::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    CAIObjectType attacker;
+    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalSelector(reader, attacker) ||
+        !Finished(reader))
+        return 0;
+    m_targetId = m_callerId = target;
+    m_attacker.Set(attacker);
+    return 1;
+}
+
+void CMessageSetLastObject::MarshalMessage(uint8_t** data, uint32_t* length) {
+    std::vector<uint8_t> out;
+    const bool written = PutTargetHeader(out, m_targetId);
+    if (written) MarshalSelector(out, m_object, m_triggerId);
+    HandOrNothing(written, out, data, length);
+}
+
+int CMessageSetLastObject::UnmarshalMessage(const uint8_t* message, uint32_t length) {
+    CByteReader reader;
+    int32_t target = -1;
+    CAIObjectType object;
+    int16_t triggerId = 0;
+    if (!ReadTargetHeader(message, length, reader, target) || !UnmarshalSelector(reader, object, triggerId) ||
+        !Finished(reader))
+        return 0;
+    m_targetId = m_callerId = target;
+    m_object.Set(object);
+    m_triggerId = triggerId;
+    return 1;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/QuUtil.h"
 #include "core/strcore.h"
@@ -15,12 +16,56 @@
 #include "script/cairesponse.h"
 #include "script/caitrigger.h"
 
+class CByteReader;
+
+// The records that carry script objects inside game-state messages, shared by every message
+// that names further objects. All integers little-endian; texts are their bytes after a length,
+// without a terminator.
+//
+// An object reference is the pair (controlling player id, remote object id) a handle names on
+// the machine that controls the object; (0, -1) for a handle that names nothing here.
+void MarshalObjectReference(std::vector<uint8_t>& out, int32_t handle);
+// Strict reading of a reference: (0, -1) gives handle -1 and true; a known pair gives its local
+// handle and true; any other pair (or too few bytes) gives false and leaves handle as it was.
+bool UnmarshalObjectReference(CByteReader& reader, int32_t& handle);
+// Selector record: i16 name length n, the name, EA, GENERAL, RACE, CLASS, SPECIFIC, GENDER,
+// ALIGN, the instance as an object reference, the five object-function bytes (22 + n bytes).
+void MarshalSelector(std::vector<uint8_t>& out, const CAIObjectType& selector);
+// False (selector unchanged or partly filled, the caller drops the message) when the bytes run
+// out, the name length is negative, or the instance is a pair this machine does not know.
+bool UnmarshalSelector(CByteReader& reader, CAIObjectType& selector);
+// The same record with an i16 trigger id between ALIGN and the instance (24 + n bytes).
+void MarshalSelector(std::vector<uint8_t>& out, const CAIObjectType& selector, int16_t triggerId);
+bool UnmarshalSelector(CByteReader& reader, CAIObjectType& selector, int16_t& triggerId);
+// Action record: id, actor, object and second object selectors, three i32, two i16-length
+// strings, the point (92 + the five text lengths). The flags word and the script name do not
+// travel: the reader leaves them 0 and empty.
+void MarshalAction(std::vector<uint8_t>& out, const CAIAction& action);
+bool UnmarshalAction(CByteReader& reader, CAIAction& action);
+// Trigger record: id, integer 1, the object selector, the flags word, integers 2 and 3, two
+// i16-length strings (44 + the three text lengths).
+void MarshalTrigger(std::vector<uint8_t>& out, const CAITrigger& trigger);
+bool UnmarshalTrigger(CByteReader& reader, CAITrigger& trigger);
+// Short name field: u8 length, then the characters of a resource or area name. The writer
+// sends at most 8; the reader takes the field as long as it says (false when the bytes run out)
+// and keeps at most its first 8 characters, always terminated.
+void MarshalShortName(std::vector<uint8_t>& out, const CString& name);
+bool UnmarshalShortName(CByteReader& reader, CResRef& name);
+
+// Wire forms of the classes below: the target's object header (its controlling player id and
+// its id there), then the class's fields. A target that does not resolve when marshalling gives
+// an empty payload (nothing is sent); a received header this machine does not know drops the
+// message (0), and so does a selector's instance that is neither known nor (0, -1), a count that
+// runs past the bytes, or bytes left over.
+
 // Subtype 0 (SEND): adds a copy of the action to the target's queue (AddAction) and sets its
 // new response flag. One from another machine acts only as PeerMayAct allows.
 class CMessageAddAction : public CMessageOf<0, CMessage::SEND> {
   public:
     CMessageAddAction(const CAIAction& action, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_action(action) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CAIAction m_action;
@@ -41,6 +86,8 @@ class CMessageAddAction : public CMessageOf<0, CMessage::SEND> {
 class CMessageClearActions : public CMessageOf<5, CMessage::SEND> {
   public:
     CMessageClearActions(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 };
 
@@ -50,6 +97,8 @@ class CMessageInsertResponse : public CMessageOf<28, CMessage::SEND> {
   public:
     CMessageInsertResponse(const CAIResponse& response, int32_t skip, int32_t clear, int32_t callerId,
                            int32_t targetId);
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CAIResponse m_response;
@@ -62,6 +111,8 @@ class CMessageSetTrigger : public CMessageOf<52, CMessage::SEND> {
   public:
     CMessageSetTrigger(const CAITrigger& trigger, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_trigger(trigger) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     // Gives the target the trigger. One that came from another machine is applied only when
     // both handles name objects here and the sending player controls the source or is the
     // host; otherwise it is dropped with a log line, so a peer cannot make objects it does not
@@ -107,12 +158,25 @@ class CMessageSetVariableAll : public CMessageOf<101, CMessage::BROADCAST_FORCED
     CVariable m_variable;
 };
 
-// Subtype 27 (SEND): appends an action to the target's queue. An action flagged as handed over
-// first clears the target's actions that are not (ClearActions(1)); the target's new response
-// flag is set, so an interruptible action gives way.
+// Subtype 8 (SEND): the target forgets its pending triggers (CGameAIBase::ClearTriggers).
+// Nothing here sends it; one that arrives runs.
+class CMessageClearTriggers : public CMessageOf<8, CMessage::SEND> {
+  public:
+    CMessageClearTriggers(int32_t callerId, int32_t targetId) : CMessageOf(callerId, targetId) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
+    void Run() override;
+};
+
+// Subtype 27 (SEND): puts an action at the head of the target's queue (it runs next). An action
+// flagged as handed over first clears the target's actions that are not (ClearActions(1)); the
+// flag does not travel, so this happens only where the message was made. The target's new
+// response flag is set, so an interruptible action gives way.
 class CMessageInsertAction : public CMessageOf<27, CMessage::SEND> {
   public:
     CMessageInsertAction(const CAIAction& action, int32_t callerId, int32_t targetId);
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CAIAction m_action;
@@ -123,6 +187,8 @@ class CMessageSetInCutScene : public CMessageOf<45, CMessage::SEND> {
   public:
     CMessageSetInCutScene(int32_t value, int32_t callerId, int32_t targetId)
         : CMessageOf(callerId, targetId), m_value(value) {}
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     int32_t m_value;
@@ -132,6 +198,8 @@ class CMessageSetInCutScene : public CMessageOf<45, CMessage::SEND> {
 class CMessageSetLastAttacker : public CMessageOf<46, CMessage::BROADCAST> {
   public:
     CMessageSetLastAttacker(const CAIObjectType& attacker, int32_t callerId, int32_t targetId);
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CAIObjectType m_attacker;
@@ -143,6 +211,8 @@ class CMessageSetLastAttacker : public CMessageOf<46, CMessage::BROADCAST> {
 class CMessageSetLastObject : public CMessageOf<47, CMessage::BROADCAST_FORCED> {
   public:
     CMessageSetLastObject(const CAIObjectType& object, int16_t triggerId, int32_t callerId, int32_t targetId);
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    int UnmarshalMessage(const uint8_t* message, uint32_t length) override;
     void Run() override;
 
     CAIObjectType m_object;

@@ -200,3 +200,20 @@ TEST_F(Bags, HoldersOfTheItemSpeakInPartyOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Bags, ReplacingAnItemHeldInABagReplacesEveryInstanceByOneNewItem) {
+    ServeItemFile("RUBY", CItemFile{});
+    CGameSprite* member = Member(CPoint(200, 200));
+    Give(*member, 25, "BAGB");
+    CMessageReplaceItem replace(new CItem(CResRef("RUBY"), 1, 0, 0, 0, 0), CResRef("GEM"), member->m_id, member->m_id);
+    replace.Run();
+    EXPECT_EQ(member->CountItemBags("GEM"), 0) << "all three gems are gone";
+    EXPECT_EQ(member->CountItemBags("RUBY"), 1);
+    EXPECT_EQ(InBag("BAGB"), 1u);
+    EXPECT_EQ(Gems(*member), 0);
+    EXPECT_EQ(member->CountItemPersonal("RUBY"), 0) << "the new item went into the bag, not the pack";
+}
+
+} // namespace
