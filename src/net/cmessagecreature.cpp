@@ -23,6 +23,7 @@
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
@@ -985,20 +986,11 @@ void CMessageAddClairvoyance::Run() {
 
 namespace {
 
-// A short name field: u8 length, then at most 8 characters (longer is refused).
-void PutShortName(std::vector<uint8_t>& out, const CString& name) {
-    const int size = std::min(name.GetLength(), 8);
-    out.push_back(static_cast<uint8_t>(size));
-    const char* text = name;
-    out.insert(out.end(), text, text + size);
-}
+// A short name field as the shared reader takes it (its first 8 characters).
 bool ReadShortName(CByteReader& reader, CString& name) {
-    const uint8_t size = reader.U8();
-    if (reader.Failed() || size > 8) return false;
-    char text[9] = {};
-    reader.Read(text, size);
-    if (reader.Failed()) return false;
-    name = CString(text);
+    CResRef read;
+    if (!UnmarshalShortName(reader, read)) return false;
+    name = read.GetResRefStr();
     return true;
 }
 
@@ -1028,7 +1020,7 @@ void CMessageSetPath::MarshalMessage(uint8_t** data, uint32_t* length) {
     if (FindCreature(m_targetId) == nullptr) return;
     std::vector<uint8_t> out;
     MarshalObjectRef(out, m_targetId);
-    PutShortName(out, m_area);
+    MarshalShortName(out, m_area);
     PutWire<int32_t>(out, m_startStep);
     const auto count = static_cast<int16_t>(std::min<size_t>(m_steps.size(), INT16_MAX));
     PutWire<int16_t>(out, count);
@@ -1130,7 +1122,7 @@ void CMessageSetTarget::MarshalMessage(uint8_t** data, uint32_t* length) {
     out.push_back(c);
     PutWire<int32_t>(out, request.m_bMustBeOnMap);
     out.push_back(request.m_enemyAlly);
-    PutShortName(out, AreaName(*creature));
+    MarshalShortName(out, AreaName(*creature));
     out.insert(out.end(), std::begin(request.m_terrainTable), std::end(request.m_terrainTable));
     PutWire<int32_t>(out, request.m_bSmooth);
     PutWire<int32_t>(out, request.m_bDelayed);

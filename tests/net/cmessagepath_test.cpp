@@ -64,7 +64,7 @@ TEST_F(PathWire, APathTravelsWholeToTheMachineThatControlsTheWalker) {
     EXPECT_EQ(m_walker->m_nPathIndex, 2);
     EXPECT_EQ(m_walker->m_bSpriteUpdateOwed, 1) << "the other machines are owed the walk";
 
-    // Cut short, padded, more steps declared than carried, a name longer than 8: refused.
+    // Cut short, padded, more steps declared than carried: refused.
     for (size_t cut = 0; cut < body.size(); ++cut) {
         CMessageSetPath part(0, nullptr, 0, 0, {}, -1, -1);
         EXPECT_FALSE(part.UnmarshalMessage(body.data(), static_cast<uint32_t>(cut), CLIENT_PLAYER)) << cut;
@@ -81,7 +81,11 @@ TEST_F(PathWire, APathTravelsWholeToTheMachineThatControlsTheWalker) {
     named[8] = 9;
     named.insert(named.begin() + 9 + 6, {'X', 'Y', 'Z'});
     CMessageSetPath overlong(0, nullptr, 0, 0, {}, -1, -1);
-    EXPECT_FALSE(overlong.UnmarshalMessage(named.data(), static_cast<uint32_t>(named.size()), CLIENT_PLAYER));
+    ASSERT_TRUE(overlong.UnmarshalMessage(named.data(), static_cast<uint32_t>(named.size()), CLIENT_PLAYER));
+    EXPECT_EQ(overlong.m_area, CString("AR0100XY")) << "only the first 8 characters name anything";
+    const int32_t before = m_walker->m_nPath;
+    overlong.Run();
+    EXPECT_EQ(m_walker->m_nPath, before) << "an area not loaded here: the path is ignored";
 
     // Only where the walker is controlled.
     m_walker->m_remotePlayerID = CLIENT_PLAYER;
