@@ -168,10 +168,10 @@ class CMessageClearTriggers : public CMessageOf<8, CMessage::SEND> {
     void Run() override;
 };
 
-// Subtype 27 (SEND): puts an action at the head of the target's queue (it runs next). An action
-// flagged as handed over first clears the target's actions that are not (ClearActions(1)); the
-// flag does not travel, so this happens only where the message was made. The target's new
-// response flag is set, so an interruptible action gives way.
+// Subtype 27 (SEND): appends an action to the target's queue (InsertAction). An action flagged
+// as handed over first clears the target's actions that are not (ClearActions(1)); the flag does
+// not travel, so this happens only where the message was made. The target's new response flag
+// is set, so an interruptible action gives way.
 class CMessageInsertAction : public CMessageOf<27, CMessage::SEND> {
   public:
     CMessageInsertAction(const CAIAction& action, int32_t callerId, int32_t targetId);

@@ -212,8 +212,8 @@ void CMessageReplaceItem::Run() {
     if (bag != -1) {
         // Every instance in the bag gives way to the one new item.
         creature->TakeItemBags(oldName, 0x7FFFFFFF, bag);
-        CItem* item = new CItem(*m_item);
-        if (creature->AddItemBags(item, bag) == 0) delete item;
+        // The bag's store keeps its own record of the item.
+        creature->AddItemBags(m_item, bag);
         AnnounceEquipment(*creature, true);
         return;
     }

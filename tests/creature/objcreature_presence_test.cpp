@@ -725,15 +725,18 @@ TEST_F(CreaturePresence, TheAnnouncementCarriesTheMessageForm) {
     const std::vector<uint8_t> data = SentMessages()[0].m_data;
     const std::vector<uint8_t> form = {6,   'G', 'O', 'B', 'L', 'I', 'N',  6,    'A',  'R',  '0', '1',
                                        '0', '0', 44,  1,   0,   0,   0xFE, 0xFF, 0xFF, 0xFF, 255};
-    ASSERT_EQ(data.size(), 3u + 4 + 1 + 4 + form.size());
-    int32_t handle = 0;
+    // The creature's pair (its controlling player, its id there), its type, the form's length.
+    ASSERT_EQ(data.size(), 3u + 4 + 4 + 1 + 4 + form.size());
+    int32_t player = 0, remoteId = 0;
     uint32_t size = 0;
-    std::memcpy(&handle, data.data() + 3, 4);
-    std::memcpy(&size, data.data() + 8, 4);
-    EXPECT_EQ(handle, creature->m_id);
-    EXPECT_EQ(data[7], CGameObject::TYPE_SPRITE);
+    std::memcpy(&player, data.data() + 3, 4);
+    std::memcpy(&remoteId, data.data() + 7, 4);
+    std::memcpy(&size, data.data() + 12, 4);
+    EXPECT_EQ(player, creature->m_remotePlayerID);
+    EXPECT_EQ(remoteId, creature->m_remoteObjectID);
+    EXPECT_EQ(data[11], CGameObject::TYPE_SPRITE);
     EXPECT_EQ(size, form.size());
-    EXPECT_EQ(std::vector<uint8_t>(data.begin() + 12, data.end()), form);
+    EXPECT_EQ(std::vector<uint8_t>(data.begin() + 16, data.end()), form);
 }
 
 TEST_F(CreaturePresence, NothingIsAnnouncedOutsideASession) {

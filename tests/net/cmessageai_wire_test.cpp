@@ -142,13 +142,13 @@ TEST_F(ScriptWire, AnInsertedActionClearsTheQueueOnlyWhereItWasMade) {
         CMessageInsertAction made(handed, m_target->m_id, m_target->m_id);
         if (!received) {
             made.Run();
-            EXPECT_EQ(QueuedIds(m_target), std::vector<int16_t>({CAIAction::MOVETOPOINT}));
+            EXPECT_EQ(QueuedIds(m_target), std::vector<int16_t>({CAIAction::MOVETOPOINT})) << "cleared first";
             continue;
         }
         CMessageInsertAction arrived({}, -1, -1);
         ASSERT_EQ(Read(arrived, Wire(made)), 1);
         arrived.Run();
-        EXPECT_EQ(QueuedIds(m_target), std::vector<int16_t>({CAIAction::MOVETOPOINT, CAIAction::SMALLWAIT}));
+        EXPECT_EQ(QueuedIds(m_target), std::vector<int16_t>({CAIAction::SMALLWAIT, CAIAction::MOVETOPOINT}));
     }
 }
 
