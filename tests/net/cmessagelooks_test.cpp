@@ -43,10 +43,16 @@ class LooksWire : public CCombatTest {
 TEST_F(LooksWire, AnEqualItemStaysAndTheMessagesCopyIsDisposed) {
     Give(m_sender, CGameSpriteEquipment::SLOT_HELMET, HELMET);
     const CItem* kept = Give(m_copy, CGameSpriteEquipment::SLOT_HELMET, HELMET);
-    const size_t disposedBefore = m_game->GetDisposableItems().size();
     Send();
     EXPECT_EQ(m_copy->m_equipment.m_items[CGameSpriteEquipment::SLOT_HELMET], kept) << "the copy's own item stays";
-    EXPECT_EQ(m_game->GetDisposableItems().size(), disposedBefore + 1) << "the message's duplicate is disposed";
+    // Every equal item's duplicate from the message is disposed: the helmet's among them, and
+    // never the copy's own.
+    int helmets = 0;
+    for (const auto& item : m_game->GetDisposableItems()) {
+        EXPECT_NE(item.get(), kept);
+        helmets += item->GetResRef() == CResRef(HELMET) ? 1 : 0;
+    }
+    EXPECT_EQ(helmets, 1);
 }
 
 TEST_F(LooksWire, WhatTheSenderLacksIsEmptiedAndPackSlotsAreReplaced) {
