@@ -1,5 +1,5 @@
 // Hands a creature standing in an area a path of arbitrary steps, as a path message from another
-// machine carries it (a declared count and the steps that came with it), and ticks it for a
+// machine carries it (the steps that came with it, cut to a declared count), and ticks it for a
 // while, with other creatures in its way and the path service answering its requests. Input:
 // ticks (u8), looks (u8: bit 0 direct walks, bits 1..4 the speed), a declared count (u16), then
 // the steps (u32 each) up to the end. The creature must keep its footprint counts whole: once it
@@ -85,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CGameSprite* walker = Place(area, CPoint(10, 10), 128, looks);
     CGameSprite* bystander = Place(area, CPoint(11, 10), 128, 0x11);
     CGameSprite* enemy = Place(area, CPoint(10, 11), 255, 0x11);
-    CMessageSetPath message(steps.empty() ? 0 : steps[0], steps.data(), static_cast<int16_t>(steps.size()), 1,
-                            CPoint(0, 0), walker->m_id, walker->m_id);
-    message.m_nCount = declared;
+    // A path message carries as many steps as it declares: the declared count cuts the steps.
+    if (declared >= 0 && static_cast<size_t>(declared) < steps.size()) steps.resize(static_cast<size_t>(declared));
+    CMessageSetPath message(CPathSearch::CellNumber(CGameSprite::CellOf(walker->m_pos)), steps.data(),
+                            static_cast<int16_t>(steps.size()), 1, CPoint(0, 0), walker->m_id, walker->m_id);
     message.Run();
     g_sink = g_sink + static_cast<uint32_t>(walker->m_nPath);
     for (uint8_t tick = 0; tick < ticks; ++tick) {

@@ -145,8 +145,11 @@ int Vantorix_CreatureHitPoints(lua_State* L);
 int Vantorix_CreatureStat(lua_State* L);
 // Lua: Vantorix_CreatureState(scriptName) answers the general state word of the statistics in
 // force of the creature of the visible area so named (0x1 sleeping, 0x20 helpless ...) and its
-// animation sequence and its animation's move scale (nil without an animation); nil for no such
-// creature. A name that is no string raises an error.
+// animation sequence and its animation's move scale (nil without an animation), then a table of
+// what the machines of a session must agree on: x, y, cellX, cellY, sequence, facing, controller
+// (the controlling player id), gold (the party's), items (resource names by slot, only the slots
+// that hold one) and selectedWeapon; nil for no such creature. A name that is no string raises
+// an error.
 int Vantorix_CreatureState(lua_State* L);
 // Lua: Vantorix_CreatureSpells(scriptName) answers the wizard spells the creature of the visible
 // area so named knows, as a list of resource names in book order (level 1 first); nil for no

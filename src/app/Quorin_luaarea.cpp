@@ -18,6 +18,7 @@
 #include "area/cgamecontainer.h"
 #include "area/cgamedoor.h"
 #include "area/cgametrigger.h"
+#include "area/cpathsearch.h"
 #include "audio/QuSound.h"
 #include "audio/QuSoundMixer.h"
 #include "audio/QuVoice.h"
@@ -256,7 +257,31 @@ int Vantorix_CreatureState(lua_State* L) {
         lua_pushinteger(L, creature->m_animation->GetMoveScale());
     else
         lua_pushnil(L);
-    return 3;
+    // What two machines of a session must agree on about the creature.
+    lua_newtable(L);
+    const auto field = [L](const char* key, lua_Integer value) {
+        lua_pushinteger(L, value);
+        lua_setfield(L, -2, key);
+    };
+    field("x", creature->m_pos.x);
+    field("y", creature->m_pos.y);
+    field("cellX", creature->m_pos.x / CPathSearch::GRID_SQUARE_SIZEX);
+    field("cellY", creature->m_pos.y / CPathSearch::GRID_SQUARE_SIZEY);
+    field("sequence", creature->m_nSequence);
+    field("facing", creature->m_nDirection);
+    field("controller", creature->m_remotePlayerID);
+    const CVanGame* game = RunningGame();
+    field("gold", game != nullptr ? static_cast<lua_Integer>(game->m_nPartyGold) : 0);
+    lua_newtable(L);
+    for (int slot = 0; slot < CGameSpriteEquipment::SLOTS; ++slot) {
+        const CItem* item = creature->m_equipment.m_items[slot];
+        if (item == nullptr) continue;
+        lua_pushstring(L, item->GetResRef().GetResRefStr());
+        lua_rawseti(L, -2, slot);
+    }
+    lua_setfield(L, -2, "items");
+    field("selectedWeapon", creature->m_equipment.m_selectedWeapon);
+    return 4;
 }
 
 int Vantorix_CreatureLevelUp(lua_State* L) {

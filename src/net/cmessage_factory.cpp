@@ -119,6 +119,8 @@ CMessage* CMessageHandler::CreateMessage(uint8_t subtype) {
         return new CMessageSetPath(0, nullptr, 0, 0, {}, -1, -1);
     case CMessageSetSequence::MSG_SUBTYPE:
         return new CMessageSetSequence(0, -1, -1);
+    case CMessageSetTarget::MSG_SUBTYPE:
+        return new CMessageSetTarget(0, {}, nullptr, -1, -1);
     case CMessageSetTrigger::MSG_SUBTYPE:
         return new CMessageSetTrigger(CAITrigger(0, 0), -1, -1);
     case CMessageSetVariable::MSG_SUBTYPE:

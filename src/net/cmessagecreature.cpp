@@ -23,10 +23,12 @@
 #include "fx/cprojectile.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/cmessageai.h"
 #include "net/cmessageareaobject.h"
 #include "object/cgameaibase.h"
 #include "object/cgameobjectarray.h"
 #include "script/caiaction.h"
+#include "script/caiutil.h"
 
 CMessageAddEffect::~CMessageAddEffect() { delete m_effect; }
 
@@ -555,6 +557,8 @@ void CMessageSpriteUpdate::Run() {
     if (creature == nullptr || g_pKorvanQuorin == nullptr || !g_pKorvanQuorin->IsMultiplayer() ||
         creature->m_remotePlayerID == g_pKorvanQuorin->m_cNetwork.m_idLocalPlayer)
         return;
+    // Only the creature's controller, or the host, describes it.
+    if (!AreaObjectMessageAccepted(m_senderPlayerId, creature, "Creature update")) return;
     // What the update leaves out is the creature's own.
     const CDerivedStats& active = creature->GetActiveStats();
     if ((m_flags & FLAG_SPELLSTATE) == 0) SpellStateBytes(active, m_spellStates);
@@ -817,7 +821,18 @@ bool CMessageMoveGlobal::UnmarshalMessage(const uint8_t* body, uint32_t length, 
 void CMessageMoveGlobal::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
     if (creature == nullptr || !AreaObjectMessageAccepted(m_senderPlayerId, creature, "Global move")) return;
-    creature->LeaveAreaGlobal(m_area, m_point);
+    CString area = m_area;
+    CPoint point = m_point;
+    // A familiar goes where its protagonist is.
+    if (CVanGame* game = Game(); game != nullptr && game->m_lstFamiliars.Find(creature->m_id) != nullptr) {
+        const CGameSprite* protagonist = CGameSprite::FindByHandle(game->GetProtagonist());
+        if (protagonist != nullptr && protagonist->m_pArea != nullptr &&
+            protagonist->m_pArea->m_resRef.GetResRefStr().CompareNoCase(area) != 0) {
+            area = protagonist->m_pArea->m_resRef.GetResRefStr();
+            point = protagonist->m_pos;
+        }
+    }
+    creature->LeaveAreaGlobal(area, point);
 }
 
 void CMessageMakeGlobal::Run() {
@@ -969,13 +984,255 @@ void CMessageAddClairvoyance::Run() {
     creature->m_pArea->AddClairvoyanceFromPeer(m_senderPlayerId, m_targetId, m_point, m_duration);
 }
 
+namespace {
+
+// A short name field as the shared reader takes it (its first 8 characters).
+bool ReadShortName(CByteReader& reader, CString& name) {
+    CResRef read;
+    if (!UnmarshalShortName(reader, read)) return false;
+    name = read.GetResRefStr();
+    return true;
+}
+
+// Whether this machine runs a SEND message about the creature: it controls it.
+bool RunsHere(const CGameSprite* creature, const char* what, int32_t senderPlayerId) {
+    if (creature != nullptr && creature->ControlledHere()) return true;
+    SDL_Log("%s from player %d dropped: the creature is not controlled here", what, senderPlayerId);
+    return false;
+}
+
+} // namespace
+
+CMessageSetPath::CMessageSetPath(int32_t startCell, const int32_t* steps, int16_t count, int16_t stepIndex,
+                                 const CPoint& destination, int32_t callerId, int32_t targetId)
+    : CMessageOf(callerId, targetId), m_startStep(startCell), m_nStepIndex(0), m_target(destination) {
+    const CGameSprite* creature = targetId != -1 ? CGameSprite::FindByHandle(targetId) : nullptr;
+    m_area = creature != nullptr ? AreaName(*creature) : CString(CMessageSpriteUpdate::NO_AREA);
+    if (steps != nullptr && count > 0) {
+        m_steps.assign(steps, steps + count);
+        m_nStepIndex = stepIndex;
+    }
+}
+
+void CMessageSetPath::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    if (FindCreature(m_targetId) == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    MarshalShortName(out, m_area);
+    PutWire<int32_t>(out, m_startStep);
+    const auto count = static_cast<int16_t>(std::min<size_t>(m_steps.size(), INT16_MAX));
+    PutWire<int16_t>(out, count);
+    PutWire<int16_t>(out, m_nStepIndex);
+    PutWire<int32_t>(out, m_target.x);
+    PutWire<int32_t>(out, m_target.y);
+    for (int16_t i = 0; i < count; ++i)
+        PutWire<int32_t>(out, m_steps[static_cast<size_t>(i)]);
+    HandOver(out, data, length);
+}
+
+bool CMessageSetPath::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    const int32_t target = UnmarshalObjectRef(reader);
+    CString area;
+    if (!ReadShortName(reader, area)) return false;
+    const auto start = static_cast<int32_t>(reader.U32());
+    const auto count = static_cast<int16_t>(reader.U16());
+    const auto index = static_cast<int16_t>(reader.U16());
+    const auto x = static_cast<int32_t>(reader.U32());
+    const auto y = static_cast<int32_t>(reader.U32());
+    // The steps must be the rest of the body, as many as declared.
+    if (reader.Failed() || count < 0 || reader.Remaining() != static_cast<size_t>(count) * 4) return false;
+    std::vector<int32_t> steps(static_cast<size_t>(count));
+    for (int32_t& step : steps)
+        step = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || target == -1 || !RunsHere(CGameSprite::FindByHandle(target), "Path", senderPlayerId))
+        return false;
+    m_targetId = m_callerId = target;
+    m_area = area;
+    m_startStep = start;
+    m_steps = std::move(steps);
+    m_nStepIndex = m_steps.empty() ? 0 : index;
+    m_target = CPoint(x, y);
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
 void CMessageSetPath::Run() {
     CGameSprite* creature = FindCreature(m_targetId);
-    if (creature == nullptr) return;
-    if (m_nCount < 1 || static_cast<size_t>(m_nCount) > m_steps.size() ||
-        !creature->SetPath(m_steps.data(), m_nCount)) {
-        SDL_Log("Path for creature %d refused: %d steps declared, %zu carried", m_targetId, m_nCount, m_steps.size());
+    if (creature == nullptr || creature->m_pArea == nullptr) return;
+    CVanGame* game = Game();
+    if (game == nullptr || game->GetArea(m_area) != creature->m_pArea) return;
+    const bool session = g_pKorvanQuorin != nullptr && g_pKorvanQuorin->m_cNetwork.m_bSessionOpen != 0;
+    const auto count = static_cast<int16_t>(m_steps.size());
+    // A creature another machine walks to about the same end keeps its walk.
+    if (session && !creature->ControlledHere() && creature->m_nSequence == CGameSprite::SEQ_WALK) {
+        const CPoint ownEnd = creature->m_pPath != nullptr && creature->m_nPath > 0
+                                  ? StepCell(creature->m_pPath[creature->m_nPath - 1])
+                                  : PointCell(creature->m_posDest);
+        const CPoint newEnd = count > 0 ? StepCell(m_steps.back()) : PointCell(m_target);
+        if (CAIUtil::CountSquares(ownEnd, newEnd) <= 1) return;
     }
+    const CPoint start = StepCell(m_startStep);
+    if (start != PointCell(creature->m_pos)) {
+        if (!session) return;
+        creature->JumpToPoint(CPoint(start.x * CPathSearch::GRID_SQUARE_SIZEX, start.y * CPathSearch::GRID_SQUARE_SIZEY),
+                              0, 0, 0, 0);
+    }
+    if (count == 0) {
+        creature->DropPath();
+    } else if (!creature->SetPath(m_steps.data(), count)) {
+        SDL_Log("Path for creature %d refused: a step lies off the grid", m_targetId);
+        return;
+    } else {
+        creature->m_nPathIndex = m_nStepIndex;
+    }
+    creature->InitializeWalkingSound();
+    if (!session || creature->ControlledHere()) creature->m_bSpriteUpdateOwed = 1;
+}
+
+// -- Targets
+
+CMessageSetTarget::~CMessageSetTarget() { delete m_request; }
+
+void CMessageSetTarget::MarshalMessage(uint8_t** data, uint32_t* length) {
+    *data = nullptr;
+    *length = 0;
+    const CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    std::vector<uint8_t> out;
+    MarshalObjectRef(out, m_targetId);
+    out.push_back(m_queue);
+    out.push_back(m_request != nullptr ? 1 : 0);
+    if (m_request == nullptr) {
+        PutWire<int32_t>(out, m_destination.x);
+        PutWire<int32_t>(out, m_destination.y);
+        HandOver(out, data, length);
+        return;
+    }
+    const CSearchRequest& request = *m_request;
+    const uint8_t a = request.m_pBystanders != nullptr ? request.m_nBystanders : 0;
+    const uint8_t b = request.m_pTargetIds != nullptr ? request.m_nTargetIds : 0;
+    const uint8_t c = request.m_pTargetPoints != nullptr ? request.m_nTargetPoints : 0;
+    out.push_back(request.m_nList);
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
+    PutWire<int32_t>(out, request.m_bMustBeOnMap);
+    out.push_back(request.m_enemyAlly);
+    MarshalShortName(out, AreaName(*creature));
+    out.insert(out.end(), std::begin(request.m_terrainTable), std::end(request.m_terrainTable));
+    PutWire<int32_t>(out, request.m_bSmooth);
+    PutWire<int32_t>(out, request.m_bDelayed);
+    out.push_back(request.m_delay);
+    PutWire<int32_t>(out, request.m_bFirstPointOnly);
+    MarshalObjectRef(out, request.m_sourceId);
+    PutWire<int32_t>(out, request.m_startCell.x);
+    PutWire<int32_t>(out, request.m_startCell.y);
+    for (uint8_t i = 0; i < a; ++i)
+        MarshalObjectRef(out, request.m_pBystanders[i]);
+    for (uint8_t i = 0; i < b; ++i)
+        MarshalObjectRef(out, request.m_pTargetIds[i]);
+    for (uint8_t i = 0; i < c; ++i) {
+        PutWire<int32_t>(out, request.m_pTargetPoints[i].x);
+        PutWire<int32_t>(out, request.m_pTargetPoints[i].y);
+    }
+    PutWire<int32_t>(out, request.m_nMinNodes);
+    PutWire<int32_t>(out, request.m_nMaxNodes);
+    PutWire<int32_t>(out, request.m_nMinNodesBack);
+    PutWire<int32_t>(out, request.m_nMaxNodesBack);
+    PutWire<int32_t>(out, request.m_bBumpable);
+    HandOver(out, data, length);
+}
+
+bool CMessageSetTarget::UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId) {
+    if (body == nullptr) return false;
+    CByteReader reader(body, length);
+    const int32_t target = UnmarshalObjectRef(reader);
+    const uint8_t queue = reader.U8();
+    const uint8_t withRequest = reader.U8();
+    if (reader.Failed() || withRequest > 1) return false;
+    if (withRequest == 0) {
+        const auto x = static_cast<int32_t>(reader.U32());
+        const auto y = static_cast<int32_t>(reader.U32());
+        if (reader.Failed() || reader.Remaining() != 0 || target == -1) return false;
+        m_targetId = m_callerId = target;
+        m_queue = queue;
+        m_destination = CPoint(x, y);
+        m_senderPlayerId = senderPlayerId;
+        return true;
+    }
+    auto request = std::make_unique<CSearchRequest>();
+    request->m_nList = reader.U8();
+    const uint8_t a = reader.U8();
+    const uint8_t b = reader.U8();
+    const uint8_t c = reader.U8();
+    request->m_bMustBeOnMap = static_cast<int32_t>(reader.U32());
+    request->m_enemyAlly = reader.U8();
+    CString area;
+    if (!ReadShortName(reader, area)) return false;
+    reader.Read(request->m_terrainTable, sizeof request->m_terrainTable);
+    request->m_bSmooth = static_cast<int32_t>(reader.U32());
+    request->m_bDelayed = static_cast<int32_t>(reader.U32());
+    request->m_delay = reader.U8();
+    request->m_bFirstPointOnly = static_cast<int32_t>(reader.U32());
+    request->m_sourceId = UnmarshalObjectRef(reader);
+    request->m_startCell.x = static_cast<int32_t>(reader.U32());
+    request->m_startCell.y = static_cast<int32_t>(reader.U32());
+    // The three lists and the five words after them must be exactly what is left.
+    if (reader.Failed() || reader.Remaining() != 8u * (a + b + c) + 20u || request->m_nList > CSearchRequest::LIST_BACK)
+        return false;
+    const auto known = [&reader](uint8_t count) {
+        std::vector<int32_t> handles;
+        for (uint8_t i = 0; i < count; ++i)
+            if (const int32_t handle = UnmarshalObjectRef(reader); handle != -1) handles.push_back(handle);
+        return handles;
+    };
+    const std::vector<int32_t> bystanders = known(a);
+    const std::vector<int32_t> goals = known(b);
+    std::vector<CPoint> points(c);
+    for (CPoint& point : points) {
+        point.x = static_cast<int32_t>(reader.U32());
+        point.y = static_cast<int32_t>(reader.U32());
+    }
+    request->m_nMinNodes = static_cast<int32_t>(reader.U32());
+    request->m_nMaxNodes = static_cast<int32_t>(reader.U32());
+    request->m_nMinNodesBack = static_cast<int32_t>(reader.U32());
+    request->m_nMaxNodesBack = static_cast<int32_t>(reader.U32());
+    request->m_bBumpable = static_cast<int32_t>(reader.U32());
+    if (reader.Failed() || reader.Remaining() != 0 || target == -1) return false;
+    // A request needs the search map of its area here.
+    CVanGame* game = Game();
+    CGameArea* there = game != nullptr ? game->GetArea(area) : nullptr;
+    if (there == nullptr) {
+        SDL_Log("Path request from player %d dropped: area \"%s\" is not loaded here", senderPlayerId,
+                static_cast<const char*>(area));
+        return false;
+    }
+    request->m_pSearchBitmap = &there->m_searchBitmap;
+    request->SetBystanders(bystanders.data(), static_cast<uint8_t>(bystanders.size()));
+    request->SetTargetIds(goals.data(), static_cast<uint8_t>(goals.size()));
+    request->SetTargetPoints(points.data(), c);
+    m_targetId = m_callerId = target;
+    m_queue = queue;
+    delete m_request;
+    m_request = request.release();
+    m_senderPlayerId = senderPlayerId;
+    return true;
+}
+
+void CMessageSetTarget::Run() {
+    CGameSprite* creature = FindCreature(m_targetId);
+    if (creature == nullptr) return;
+    if (m_request == nullptr) {
+        creature->SetTarget(m_destination, 0);
+        return;
+    }
+    CSearchRequest* request = m_request;
+    m_request = nullptr;
+    creature->SetTarget(request, 0, m_queue);
 }
 
 void CMessageDropPath::Run() {

@@ -16,6 +16,7 @@
 #include "script/caiobjecttype.h"
 
 class CGameEffect;
+class CSearchRequest;
 class CGameSprite;
 class CGameArea;
 class CVanGame;
@@ -214,7 +215,8 @@ class CMessageSpriteUpdate : public CMessageOf<57, CMessage::BROADCAST_OTHERS> {
 // (CGameSprite::LeaveAreaGlobal): placed there when the area is loaded (in the same area only
 // moved), its footprint going with it; otherwise it leaves its area and waits in the session's
 // list of kept creatures, which places it when that area loads (CVanGame::PlaceKeptCreatures). A
-// target that is no creature or not global changes nothing.
+// target that is no creature or not global changes nothing. A familiar whose protagonist stands
+// in another area goes to the protagonist's area and point instead.
 //
 // Wire form: the creature's head (MarshalObjectRef), u8 n and the area's name (at most 8), i32 x,
 // i32 y. From another machine it runs only for the host or the creature's controller.
@@ -482,25 +484,71 @@ class CMessageAddClairvoyance : public CMessageOf<110, CMessage::BROADCAST_OTHER
     int32_t m_duration;
 };
 
-// BROADCAST: a creature's new path, as the controlling machine found it: the start cell and the
-// steps (cell numbers on the 320 x 320 grid, start first), the step count the sender declared,
-// and the point the walk is headed for. Running it installs the path (CGameSprite::SetPath)
-// when the count lies within the steps carried; a count beyond them, or steps the creature
-// refuses, change nothing and are logged.
+// Subtype 49 (SEND): a creature's new path, as a path search found it, for the machine that
+// controls the creature: the area it was found in, the start cell and the steps (cell numbers
+// on the 320 x 320 grid, x + (319 - y) * 320, start first), the step to head for and the point
+// the walk is headed for. Running it installs the path (CGameSprite::SetPath; no steps: no
+// path) when the creature stands in that area; a creature another machine controls that
+// already walks to within a cell of the same end keeps its walk, and one that stands away from
+// the start cell is put on it first in a session (without one the path is refused).
+//
+// Wire form: the creature's head, the area's short name field (u8 n, n characters, at most 8),
+// i32 start cell, i16 step count c, i16 step index, i32 x, i32 y of the point, c steps (i32
+// each): 25 + n + 4c bytes. From another machine it runs only where the creature is controlled.
 class CMessageSetPath : public CMessageOf<49, CMessage::SEND> {
   public:
-    CMessageSetPath(int32_t startStep, const int32_t* steps, int16_t count, int32_t, const CPoint& target,
-                    int32_t callerId, int32_t targetId)
-        : CMessageOf(callerId, targetId), m_startStep(startStep),
-          m_steps(steps != nullptr && count > 0 ? steps : nullptr,
-                  steps != nullptr && count > 0 ? steps + count : nullptr),
-          m_nCount(count), m_target(target) {}
+    static constexpr uint32_t WIRE_FIXED_LENGTH = 25;
+
+    // The area is the target's (NO_AREA when it stands in none); steps are copied (none for a
+    // count below 1, and then the step index is 0).
+    CMessageSetPath(int32_t startCell, const int32_t* steps, int16_t count, int16_t stepIndex,
+                    const CPoint& destination, int32_t callerId, int32_t targetId);
+    // Nothing (length 0) for a creature that is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    // False, with nothing changed, unless the body is whole (steps as many as declared, a name of
+    // at most 8 characters) and names a creature this machine knows and controls.
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
     void Run() override;
 
+    CString m_area;
     int32_t m_startStep;
     std::vector<int32_t> m_steps;
-    int16_t m_nCount; // as declared by the sender; trusted only up to m_steps.size()
+    int16_t m_nStepIndex;
     CPoint m_target;
+};
+
+// Subtype 51 (BROADCAST): a creature is given a walk: a point (the creature's SetTarget), or a
+// whole path request (CGameSprite::SetTarget with the request and the queue choice). Nothing
+// here sends it; a machine that receives one runs it.
+//
+// Wire form: the creature's head, u8 queue choice, u8 request flag, then either i32 x, i32 y
+// (18 bytes) or the request: u8 list, u8 A bystanders, u8 B goal objects, u8 C goal points, i32
+// must-be-on-map, u8 allegiance, the area's short name field (n), 16 terrain costs, i32 smoothing,
+// i32 delayed, u8 delay, i32 first-point-only, the mover's reference (8), i32 x, i32 y of the
+// start cell, A and B object references (8 each), C points (i32 x, y), i32 min nodes, max nodes,
+// min back nodes, max back nodes, i32 bumpable: 85 + n + 8 (A + B + C) bytes. References this
+// machine does not know are left out of the lists; a request naming an area not loaded here, or
+// an unknown creature, drops the message.
+class CMessageSetTarget : public CMessageOf<51, CMessage::BROADCAST> {
+  public:
+    static constexpr uint32_t POINT_LENGTH = 18;
+    static constexpr uint32_t REQUEST_FIXED_LENGTH = 85;
+
+    // Takes the request (owned; null for a point).
+    CMessageSetTarget(uint8_t queue, const CPoint& destination, CSearchRequest* request, int32_t callerId,
+                      int32_t targetId)
+        : CMessageOf(callerId, targetId), m_queue(queue), m_destination(destination), m_request(request) {}
+    ~CMessageSetTarget() override;
+    // Nothing (length 0) for a creature that is gone.
+    void MarshalMessage(uint8_t** data, uint32_t* length) override;
+    bool UnmarshalMessage(const uint8_t* body, uint32_t length, int32_t senderPlayerId);
+    CMESSAGE_READS_BODY_FROM_SENDER
+    void Run() override;
+
+    uint8_t m_queue;
+    CPoint m_destination;
+    CSearchRequest* m_request; // owned until Run hands it to the creature
 };
 
 // BROADCAST: the creature stops walking: its path and path request are dropped, a walking

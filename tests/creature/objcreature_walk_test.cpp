@@ -56,11 +56,11 @@ TEST_F(Walking, SetPathRefusesStepsOffTheGridAndEmptyCountsAndKeepsTheOldPath) {
     EXPECT_TRUE(walker->SetPath(corner.data(), 1));
 }
 
-TEST_F(Walking, APathMessageWithACountBeyondItsStepsIsRefused) {
+TEST_F(Walking, APathMessageWithAStepOffTheGridIsRefused) {
     CGameSprite* walker = Creature(CPoint(5, 5));
     const std::vector<int32_t> steps = Steps({CPoint(5, 5), CPoint(6, 5)});
     auto* message = new CMessageSetPath(steps[0], steps.data(), 2, 1, CPoint(0, 0), walker->m_id, walker->m_id);
-    message->m_nCount = 200;
+    message->m_steps[1] = CPathSearch::GRID_CELLS;
     m_app->m_cMessageHandler.AddMessage(message, 0);
     Pump();
     EXPECT_EQ(walker->m_pPath, nullptr);

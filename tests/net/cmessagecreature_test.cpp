@@ -155,6 +155,88 @@ TEST_F(SpriteUpdateWire, AFullUpdateCarriesEveryGroupOnceAndThenOnlyWhatChanged)
     EXPECT_EQ(length, 0u);
 }
 
+// What an update carries as the creature walks, stands and changes, after a full one.
+TEST_F(SpriteUpdateWire, EachChangeSendsItsGroupsAndEveryUpdateNamesTheArea) {
+    using U = CMessageSpriteUpdate;
+    constexpr uint16_t WALK = U::FLAG_SEQUENCE | U::FLAG_MOVEMENT | U::FLAG_POSITION | U::FLAG_FACING;
+    struct Case {
+        const char* what;
+        std::function<void(CGameSprite&, CGameArea&)> change;
+        uint16_t flags; // 0: nothing is sent
+    };
+    const Case cases[] = {
+        {"idle", [](CGameSprite&, CGameArea&) {}, 0},
+        {"translucency alone", [](CGameSprite& c, CGameArea&) { c.m_baseStats.m_translucency = 40; }, 0},
+        {"an idle creature moved", [](CGameSprite& c, CGameArea&) { c.m_pos.x += 20; },
+         U::FLAG_POSITION | U::FLAG_AREA},
+        {"an idle creature turned", [](CGameSprite& c, CGameArea&) { c.m_nDirection = 9; },
+         U::FLAG_FACING | U::FLAG_AREA},
+        {"starting a walk", [](CGameSprite& c, CGameArea&) { c.m_nSequence = CGameSprite::SEQ_WALK; },
+         WALK | U::FLAG_AREA},
+        {"walking on along the same path",
+         [](CGameSprite& c, CGameArea&) {
+             c.m_nSequence = CGameSprite::SEQ_WALK;
+             c.m_lastUpdate.m_sequence = CGameSprite::SEQ_WALK;
+             c.m_pos.x += 3;
+             c.m_nDirection = 4;
+         },
+         0},
+        {"another area, nothing else", [](CGameSprite&, CGameArea& a) { a.m_resRef = "AR0101"; }, U::FLAG_AREA},
+        {"DONOTJUMP", [](CGameSprite& c,
+                         CGameArea&) { c.m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, 1); },
+         WALK | U::FLAG_INFREQUENT | U::FLAG_AREA},
+        {"state bits", [](CGameSprite& c, CGameArea&) { c.m_derivedStats.SetGeneralState(0x800); },
+         U::FLAG_GAMESTATE | U::FLAG_AREA},
+        {"a portrait icon", [](CGameSprite& c, CGameArea&) { c.m_portraitIcons = {12}; },
+         U::FLAG_PORTRAITICONS | U::FLAG_AREA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_creature->m_lastUpdate.Initialize(1);
+        ASSERT_FALSE(Update().empty());
+        c.change(*m_creature, *m_area);
+        const std::vector<uint8_t> body = Update();
+        EXPECT_EQ(body.empty() ? 0 : Flags(body), c.flags);
+        // Put the creature back for the next case.
+        m_area->m_resRef = "AR0100";
+        m_creature->m_nSequence = CGameSprite::SEQ_READY;
+        m_creature->m_pos = Centre(CPoint(10, 10));
+        m_creature->m_nDirection = 0;
+        m_creature->m_baseStats.m_translucency = 0;
+        m_creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_DONOTJUMP, 0);
+        m_creature->m_derivedStats.SetGeneralState(0);
+        m_creature->m_portraitIcons.clear();
+    }
+    // A walk without steps: the movement group is 13 bytes (10 head, 13, area 7, 3 always).
+    m_creature->m_lastUpdate.Initialize(1);
+    Update();
+    m_creature->m_nSequence = CGameSprite::SEQ_WALK;
+    EXPECT_EQ(Update().size(), 10u + 13 + 8 + 2 + 2 + 7 + 3);
+}
+
+TEST_F(SpriteUpdateWire, AnUpdateRevivesTheDeadAndCountsOnlyFromTheControllerOrTheHost) {
+    OpenSession(false);
+    m_copy->m_baseStats.m_generalState |= CGameSprite::STATE_DEAD;
+    CMessageSpriteUpdate stranger(nullptr, m_copy->m_id, m_copy->m_id);
+    stranger.m_flags = CMessageSpriteUpdate::FLAG_GAMESTATE | CMessageSpriteUpdate::FLAG_HITPOINTS |
+                       CMessageSpriteUpdate::FLAG_AREA;
+    stranger.m_area = "AR0100";
+    stranger.m_hitPoints = 12;
+    stranger.m_state = 0;
+    stranger.m_senderPlayerId = 11; // neither the host nor the creature's controller
+    {
+        CLogCapture log;
+        stranger.Run();
+        EXPECT_TRUE(log.HasPart("Creature update from player 11 dropped"));
+    }
+    EXPECT_NE(m_copy->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u);
+    EXPECT_NE(m_copy->m_baseStats.m_hitPoints, 12);
+    stranger.m_senderPlayerId = HOST_PLAYER;
+    stranger.Run();
+    EXPECT_EQ(m_copy->m_baseStats.m_generalState & CGameSprite::STATE_DEAD, 0u) << "revived";
+    EXPECT_EQ(m_copy->m_baseStats.m_hitPoints, 12);
+}
+
 TEST_F(SpriteUpdateWire, TheClientsCopyTakesTheHostsStateAndOnlyWholeBodiesAreRead) {
     OpenSession(false);
     m_creature->m_lastUpdate.Initialize(1);
