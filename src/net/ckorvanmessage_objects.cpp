@@ -4,6 +4,7 @@
 #include "net/ckorvanmessage.h"
 #include "net/ckorvanmessage_wire.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <SDL.h>
@@ -120,8 +121,12 @@ CGameSprite* BuildAnnouncedCreature(CVanGame& game, CByteReader& body) {
         creature->SetResRef(resRef);
     }
 
-    // On the grid of the area's search map, at the nearest cell the creature can stand on.
-    const CPoint cell(position.x / CPathSearch::GRID_SQUARE_SIZEX, position.y / CPathSearch::GRID_SQUARE_SIZEY);
+    // On the grid of the area's search map, at the nearest cell the creature can stand on; a
+    // position off the map is taken to its nearest edge cell, so that no sender can place a
+    // creature where the area's coordinates do not reach.
+    const CSize map = area->m_searchBitmap.m_size;
+    const CPoint cell(std::clamp(position.x / CPathSearch::GRID_SQUARE_SIZEX, 0, std::max(0, map.cx - 1)),
+                      std::clamp(position.y / CPathSearch::GRID_SQUARE_SIZEY, 0, std::max(0, map.cy - 1)));
     const CPoint open =
         area->m_searchBitmap.GetNearestOpenSquare(cell, creature->GetTerrainTable(), creature->GetPersonalSpace(), -1);
     const CPoint point(open.x * CPathSearch::GRID_SQUARE_SIZEX, open.y * CPathSearch::GRID_SQUARE_SIZEY);

@@ -109,6 +109,14 @@ TEST_F(ObjectMessages, AnAnnouncedCreatureStandsOnTheNearestOpenCellOfTheGrid) {
                          CreatureAdd(CLIENT_PLAYER, REMOTE_ID, "WALKER", CPoint(40, 40), 128)));
     EXPECT_EQ(CGameObjectArray::m_nextObjectId, next);
     EXPECT_EQ(Announced(CLIENT_PLAYER, REMOTE_ID), creature);
+
+    // A position far off the map is taken to the map's edge.
+    ASSERT_TRUE(Receive(&CKorvanMessage::OnObjectAdd, CLIENT_PLAYER,
+                        CreatureAdd(CLIENT_PLAYER, REMOTE_ID + 1, "WALKER", CPoint(100663296, -5000), 128)));
+    CGameSprite* far = Announced(CLIENT_PLAYER, REMOTE_ID + 1);
+    ASSERT_NE(far, nullptr);
+    EXPECT_LT(far->m_pos.x, 20 * 16);
+    EXPECT_GE(far->m_pos.y, 0);
 }
 
 TEST_F(ObjectMessages, TheAllegianceMakesFamiliarsAndAllies) {
