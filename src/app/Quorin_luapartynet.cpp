@@ -31,9 +31,9 @@ uint8_t SignalByte(lua_State* L, int index) {
 
 } // namespace
 
-// Vantorix_PartySlots() -> {{slot, id, controller, name, area, x, y}, ...}: every character slot
-// 0..5 that holds a character here, in slot order (controller: the creature's controlling player
-// id; area: its area's name, "" in none).
+// Vantorix_PartySlots() -> {{slot, id, controller, remote, name, area, x, y}, ...}: every
+// character slot 0..5 that holds a character here, in slot order (controller and remote: the
+// creature's controlling player id and its object id there; area: its area's name, "" in none).
 int Vantorix_PartySlots(lua_State* L) {
     lua_newtable(L);
     CVanGame* game = Game();
@@ -51,6 +51,8 @@ int Vantorix_PartySlots(lua_State* L) {
         lua_setfield(L, -2, "id");
         lua_pushinteger(L, creature->m_remotePlayerID);
         lua_setfield(L, -2, "controller");
+        lua_pushinteger(L, creature->m_remoteObjectID);
+        lua_setfield(L, -2, "remote");
         lua_pushstring(L, text.szText);
         lua_setfield(L, -2, "name");
         const CString area = creature->m_pArea != nullptr ? creature->m_pArea->m_resRef.GetResRefStr() : CString();
@@ -66,7 +68,7 @@ int Vantorix_PartySlots(lua_State* L) {
 }
 
 // Vantorix_MpTakeIntoSlot(slot, scriptName) -> whether the visible area's creature of that script
-// name now fills the empty character slot.
+// name joined the party and now fills the empty character slot.
 int Vantorix_MpTakeIntoSlot(lua_State* L) {
     const int slot = static_cast<int>(luaL_checkinteger(L, 1));
     const char* wanted = luaL_checkstring(L, 2);
@@ -79,6 +81,10 @@ int Vantorix_MpTakeIntoSlot(lua_State* L) {
             CGameSprite* creature = CGameSprite::FindByHandle(area->m_lVertSortFront.GetNext(pos));
             if (creature == nullptr || strncasecmp(creature->m_scriptName, wanted, sizeof(creature->m_scriptName)) != 0)
                 continue;
+            if (game->GetCharacterSlot(slot) != -1 || !game->AddCharacterToParty(creature->m_id, -1)) break;
+            // The member joined at the first free slot; the hook names the slot.
+            for (int32_t& held : game->m_characterFixedOrder)
+                if (held == creature->m_id) held = -1;
             taken = game->SetCharacterSlot(slot, creature->m_id);
         }
     }
