@@ -68,7 +68,7 @@ int Vantorix_PartySlots(lua_State* L) {
 }
 
 // Vantorix_MpTakeIntoSlot(slot, scriptName) -> whether the visible area's creature of that script
-// name joined the party and now fills the empty character slot.
+// name now fills the empty character slot.
 int Vantorix_MpTakeIntoSlot(lua_State* L) {
     const int slot = static_cast<int>(luaL_checkinteger(L, 1));
     const char* wanted = luaL_checkstring(L, 2);
@@ -81,10 +81,6 @@ int Vantorix_MpTakeIntoSlot(lua_State* L) {
             CGameSprite* creature = CGameSprite::FindByHandle(area->m_lVertSortFront.GetNext(pos));
             if (creature == nullptr || strncasecmp(creature->m_scriptName, wanted, sizeof(creature->m_scriptName)) != 0)
                 continue;
-            if (game->GetCharacterSlot(slot) != -1 || !game->AddCharacterToParty(creature->m_id, -1)) break;
-            // The member joined at the first free slot; the hook names the slot.
-            for (int32_t& held : game->m_characterFixedOrder)
-                if (held == creature->m_id) held = -1;
             taken = game->SetCharacterSlot(slot, creature->m_id);
         }
     }

@@ -27,6 +27,13 @@ const char* const NO_AREA = "NO_AREA";
 
 // The world's pause as it was before the game was built again: ending a game pauses the world,
 // which a start that began unpaused gives back.
+// The creatures a load placed join their areas' lists at once, not at the areas' next update, so
+// the first frame of the game finds them there.
+void SortAreaLists(CVanGame& game) {
+    for (CGameArea* area : game.m_gameAreas)
+        if (area != nullptr) area->SortLists();
+}
+
 class CKeptPause {
   public:
     CKeptPause() : m_world(g_pKorvanQuorin->GetEngineWorld()), m_bPaused(m_world != nullptr && m_world->m_bPaused) {}
@@ -90,6 +97,7 @@ bool CScreenMultiPlayer::RebuildGameHost() {
         }
         game.SetVisibleArea(area->m_areaSlot);
     }
+    SortAreaLists(game);
     return true;
 }
 
@@ -170,6 +178,7 @@ bool CScreenMultiPlayer::LoadHostGameClient() {
         const CKeptPause pause;
         if (!game.LoadGame(0, 1)) return false;
     }
+    SortAreaLists(game);
     // The names the host gave its characters, which the load's fresh override table lacks.
     if (!layer.DemandResourceFromServer(HOST_OVERRIDES, CKorvanMessage::RESOURCE_TYPE_OVERRIDE, 1, 1, 0))
         return false;
