@@ -4,10 +4,8 @@
 // driver with software OpenGL when run headless). Reported: the ratio to the reference and the
 // share of the game's 33 ms frame. A run fails when either side left no lit pixels.
 #include "BenchCreatureWorld.h"
+#include "BenchDrawWindow.h"
 #include "BenchRatio.h"
-#include "BenchWindow.h"
-#include "app/QuorinLua.h"
-#include "core/QuIni.h"
 #include "creature/cobjectmarker.h"
 #include "video/QuVideo.h"
 #include "video/draw.h"
@@ -27,19 +25,7 @@ bool OpenWindow(std::string& error) {
     static std::string failure;
     if (!opened) {
         opened = true;
-        SDL_Window* window = nullptr;
-        SDL_GLContext context = nullptr;
-        if (!CreateBenchGLWindow("bench_creature_overlays", WINDOW, WINDOW, window, context, failure)) {
-            error = failure;
-            return false;
-        }
-        if (g_lua == nullptr) bootstrapLua();
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
-        if (!DrawInit(nullptr)) failure = SDL_GetError();
-        DrawSetScreenMetrics(WINDOW, WINDOW, WINDOW, WINDOW);
-        DrawResetDevice(WINDOW, WINDOW, false);
-        DrawViewport(0, 0, WINDOW, WINDOW);
-        DrawOrtho(0, WINDOW, WINDOW, 0, 0);
+        OpenBenchDrawWindow("bench_creature_overlays", WINDOW, failure);
     }
     error = failure;
     return failure.empty();
@@ -47,12 +33,8 @@ bool OpenWindow(std::string& error) {
 
 // Reads the window back (drawing what was recorded, then clearing it) and counts lit pixels.
 int ReadLit(std::vector<uint32_t>& pixels) {
-    pixels.resize(static_cast<size_t>(WINDOW) * WINDOW);
-    DrawReadPixels(0, 0, WINDOW, WINDOW, pixels.data());
-    int lit = 0;
-    for (uint32_t pixel : pixels)
-        if ((pixel & 0x808080u) != 0) ++lit;
-    return lit;
+    ReadBenchWindow(WINDOW, pixels);
+    return LitPixels(pixels);
 }
 
 void BM_MarkersAndHealthBars(benchmark::State& state) {
@@ -82,7 +64,8 @@ void BM_MarkersAndHealthBars(benchmark::State& state) {
         auto* animation = new CGameAnimationType();
         animation->m_rEllipse = CRect(-16, -12, 16, 12);
         const CPoint cell(2 + (i % 10) * 3, 3 + (i / 10) * 3);
-        CGameSprite* creature = world.Place(cell, i % 2 == 0 ? CAIObjectType::EA_PC : CAIObjectType::EA_ENEMY, animation);
+        CGameSprite* creature =
+            world.Place(cell, i % 2 == 0 ? CAIObjectType::EA_PC : CAIObjectType::EA_ENEMY, animation);
         creature->m_nVisibleCountdown = 10;
         creature->m_baseStats.m_hitPoints = static_cast<int16_t>(10 + i % 30);
         creature->m_derivedStats.SetAtOffset(CDerivedStats::OFFSET_MAXHITPOINTS, 40);

@@ -8,8 +8,8 @@
 // Reported: the ratio to the reference and the share of the game's 33 ms frame. A run fails
 // when the list is not the 400 items or when the texts left no lit pixels.
 #include "BenchCreatureWorld.h"
+#include "BenchDrawWindow.h"
 #include "BenchRatio.h"
-#include "BenchWindow.h"
 #include "app/QuorinLua.h"
 #include "area/cgamecontainer.h"
 #include "core/QuDimm.h"
@@ -117,19 +117,7 @@ class CFloatingScene {
 
   private:
     CFloatingScene() {
-        SDL_Window* window = nullptr;
-        SDL_GLContext context = nullptr;
-        if (!CreateBenchGLWindow("bench_creature_voices", WINDOW, WINDOW, window, context, m_error)) return;
-        if (g_lua == nullptr) bootstrapLua();
-        KVWritePrivateProfileString("Graphics", "Shaders", "0");
-        if (!DrawInit(nullptr)) {
-            m_error = SDL_GetError();
-            return;
-        }
-        DrawSetScreenMetrics(WINDOW, WINDOW, WINDOW, WINDOW);
-        DrawResetDevice(WINDOW, WINDOW, false);
-        DrawViewport(0, 0, WINDOW, WINDOW);
-        DrawOrtho(0, WINDOW, WINDOW, 0, 0);
+        if (!OpenBenchDrawWindow("bench_creature_voices", WINDOW, m_error)) return;
         std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
         m_bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         if (m_bytes.empty()) m_error = "cannot read DejaVuSans.ttf (fonts-dejavu-core)";
@@ -140,20 +128,8 @@ class CFloatingScene {
     std::vector<char> m_bytes;
 };
 
-// Runs the recorded draw commands and reads the window back (which also clears it); both sides
-// of the benchmark pay for the same read.
-void ReadWindow(std::vector<uint32_t>& pixels) {
-    pixels.resize(static_cast<size_t>(WINDOW) * WINDOW);
-    DrawReadPixels(0, 0, WINDOW, WINDOW, pixels.data());
-}
-
-// The lit pixels (any channel above half) of a window read back.
-int LitPixels(const std::vector<uint32_t>& pixels) {
-    int lit = 0;
-    for (uint32_t pixel : pixels)
-        if ((pixel & 0x808080u) != 0) ++lit;
-    return lit;
-}
+// Both sides of the benchmark pay for the same read of the window.
+void ReadWindow(std::vector<uint32_t>& pixels) { ReadBenchWindow(WINDOW, pixels); }
 
 void BM_FloatingTexts(benchmark::State& state) {
     std::string error;

@@ -9,22 +9,15 @@
 #include <vector>
 
 #include "audio/QuSound.h"
+#include "audio/QuSoundFrameMix.h"
 #include "audio/QuSoundMixer.h"
 
 namespace sound_fuzz {
 
-inline ALCdevice* OpenLoopback(const ALCint** attributes) {
-    static const ALCint FORMAT[] = {
-        ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, 44100, 0};
-    *attributes = FORMAT;
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    return open != nullptr ? open(nullptr) : nullptr;
-}
-
 // The one mixer, made on first use and kept for the process.
 inline CSoundMixer& Mixer() {
     static CSoundMixer* mixer = [] {
-        CSoundMixerImp::m_pfnOpenDevice = &OpenLoopback;
+        CSoundMixerImp::m_pfnOpenDevice = &CSoundFrameMix::OpenLoopbackDevice;
         auto* made = new CSoundMixer();
         made->Initialize(8, 21);
         return made;

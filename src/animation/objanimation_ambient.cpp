@@ -11,12 +11,10 @@
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
-constexpr int16_t SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6,
-                  SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 constexpr uint8_t LIST_BACK = 1;
 // The footsteps of the townsfolk without a described sound, with four variants.
 constexpr const char* TOWNSFOLK_STEP = "WAL_24";
@@ -223,10 +221,7 @@ int16_t CGameAnimationTypeAmbient::SetSequence(int16_t sequence) {
         }
     }
     ChangeDirection(m_currentBamDirection);
-    m_currentVidCell->FrameSet(!fromStart && before != m_currentBamSequence ? RandomStart() : 0);
-    if (shown == SEQ_AWAKE) DecrementFrame();
-    m_currentSequence = shown;
-    return shown;
+    return StartShownSequence(before, fromStart, shown);
 }
 
 void CGameAnimationTypeAmbient::ChangeDirection(int16_t direction) {

@@ -11,12 +11,15 @@
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
-constexpr int16_t SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6,
-                  SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
+// The sequence table is the standing types' (CGameAnimationTypeSimple::StandingGroupOf).
+static_assert(CGameAnimationTypeAmbientStatic::SEQ_READY2_BAM == 0 &&
+              CGameAnimationTypeAmbientStatic::SEQ_READY1_BAM == 1 &&
+              CGameAnimationTypeAmbientStatic::SEQ_DAMAGE_BAM == 2 &&
+              CGameAnimationTypeAmbientStatic::SEQ_DIE1_BAM == 3 && CGameAnimationTypeAmbientStatic::SEQ_DIE2_BAM == 4);
 
 int32_t Number(const CString& value) {
     const long number = strtol(value, nullptr, 10);
@@ -118,47 +121,10 @@ void CGameAnimationTypeAmbientStatic::Marshal(uint8_t** text, uint32_t* length) 
 
 int16_t CGameAnimationTypeAmbientStatic::SetSequence(int16_t sequence) {
     const uint16_t before = m_currentBamSequence;
-    int16_t shown = sequence;
     bool fromStart = true;
-    switch (sequence) {
-    case SEQ_AWAKE:
-    case SEQ_DIE:
-    case SEQ_SLEEP:
-        m_currentBamSequence = SEQ_DIE1_BAM;
-        break;
-    case SEQ_DAMAGE:
-        m_currentBamSequence = SEQ_DAMAGE_BAM;
-        break;
-    case SEQ_HEAD_TURN:
-        m_currentBamSequence = SEQ_READY1_BAM;
-        fromStart = false;
-        break;
-    case SEQ_SHOOT:
-    case SEQ_WALK:
-    case SEQ_ATTACK_SLASH:
-    case SEQ_ATTACK_BACKSLASH:
-    case SEQ_ATTACK_JAB:
-    case SEQ_EMERGE:
-    case SEQ_HIDE:
-        shown = SEQ_READY;
-        [[fallthrough]];
-    case SEQ_CAST:
-    case SEQ_CONJURE:
-    case SEQ_READY:
-        m_currentBamSequence = SEQ_READY2_BAM;
-        fromStart = false;
-        break;
-    case SEQ_TWITCH:
-        m_currentBamSequence = SEQ_DIE2_BAM;
-        break;
-    default: // SEQ_ATTACK and anything else: the current group from its start
-        break;
-    }
+    const int16_t shown = StandingGroupOf(sequence, fromStart);
     ChangeDirection(m_currentBamDirection);
-    m_currentVidCell->FrameSet(!fromStart && before != m_currentBamSequence ? RandomStart() : 0);
-    if (shown == SEQ_AWAKE) DecrementFrame();
-    m_currentSequence = shown;
-    return shown;
+    return StartShownSequence(before, fromStart, shown);
 }
 
 void CGameAnimationTypeAmbientStatic::ChangeDirection(int16_t direction) {

@@ -10,12 +10,10 @@
 #include "animation/objanimationcolour.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
-constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5,
-                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 constexpr uint32_t FLAG_SHADOWED = 0x4;
 constexpr uint32_t FLAG_TRANSLUCENT = 0x2;
 
@@ -251,15 +249,8 @@ void CGameAnimationTypeCharacterOld::SetColorEffect(uint8_t type, uint8_t range,
 }
 
 void CGameAnimationTypeCharacterOld::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {
-    if (m_bFalseColor != 0) {
-        for (uint8_t r = 0; r < COLOR_COUNT; ++r)
-            SetColorEffect(type, r, rgb, period);
-    } else {
-        SetColorEffect(type, RANGE_BODY, rgb, period); // the whole body once
-    }
-    for (uint8_t group : {RANGE_WEAPON, RANGE_SHIELD, RANGE_HELMET})
-        for (uint8_t r = 0; r < COLOR_COUNT; ++r)
-            SetColorEffect(type, static_cast<uint8_t>(group + r), rgb, period);
+    CGameAnimationTypeCharacter::ForPaperDollRanges(m_bFalseColor != 0,
+                                                    [&](uint8_t range) { SetColorEffect(type, range, rgb, period); });
 }
 
 void CGameAnimationTypeCharacterOld::ClearColorEffects(uint8_t range) {
@@ -291,17 +282,10 @@ void CGameAnimationTypeCharacterOld::ClearColorEffects(uint8_t range) {
 }
 
 void CGameAnimationTypeCharacterOld::ClearColorEffectsAll() {
-    if (m_bFalseColor != 0) {
-        for (uint8_t r = 0; r < COLOR_COUNT; ++r)
-            ClearColorEffects(r);
-    } else {
-        ClearColorEffects(RANGE_BODY);
-    }
-    for (uint8_t r = 0; r < COLOR_COUNT; ++r) {
-        ClearColorEffects(static_cast<uint8_t>(RANGE_WEAPON + r));
-        ClearColorEffects(static_cast<uint8_t>(RANGE_SHIELD + r));
-        if (m_bEquipHelmet != 0) ClearColorEffects(static_cast<uint8_t>(RANGE_HELMET + r));
-    }
+    // Each range's clearing touches that range of its own layer's cells alone, so the order of
+    // the layers does not matter; an unequipped helmet clears nothing (ClearColorEffects).
+    CGameAnimationTypeCharacter::ForPaperDollRanges(m_bFalseColor != 0,
+                                                    [this](uint8_t range) { ClearColorEffects(range); });
 }
 
 // -- Sounds.

@@ -10,12 +10,10 @@
 #include "area/vantorix.h"
 #include "game/vangame.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
-constexpr int16_t SEQ_AWAKE = 1, SEQ_DAMAGE = 4, SEQ_DIE = 5, SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8,
-                  SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11, SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14,
-                  SEQ_HIDE = 15, SEQ_SLEEP = 16;
 constexpr uint8_t FLYER_MOVE_SCALE = 8;
 
 int32_t Number(const CString& value) {

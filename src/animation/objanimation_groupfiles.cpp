@@ -5,11 +5,12 @@
 
 #include <cstring>
 
+#include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
-constexpr int16_t SEQ_AWAKE = 1;
 constexpr int MIRROR_CONSTANT = 17;
 } // namespace
 
@@ -99,6 +100,17 @@ void CGameAnimationTypeGroupFiles::DecrementFrame() {
     m_currentVidCell->m_currentFrame = static_cast<int16_t>(m_currentVidCell->m_currentFrame - 1);
 }
 
+void CGameAnimationTypeGroupFiles::SettleAndBind(uint16_t id, const uint8_t* colours, uint16_t facing) {
+    CVanGame* game = Game();
+    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
+                                      : static_cast<int>(m_moveScaleDefault);
+    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
+    if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
+    CalculateEllipseRect();
+    m_currentBamDirection = static_cast<int16_t>(facing & 0xF);
+    BindFiles(colours, facing);
+}
+
 bool CGameAnimationTypeGroupFiles::GetCurrentSequenceAndFrame(int16_t& sequence, int16_t& frame) const {
     sequence = static_cast<int16_t>(m_currentVidCell->m_currentSequence);
     frame = m_currentVidCell->m_currentFrame;
@@ -136,21 +148,12 @@ void CGameAnimationTypeGroupFiles::ClearColorEffects(uint8_t range) {
 }
 
 void CGameAnimationTypeGroupFiles::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {
-    if (m_bFalseColor != 0) {
-        for (uint8_t range = 0; range < COLOR_COUNT; ++range)
-            SetColorEffect(type, range, rgb, period);
-        return;
-    }
-    SetColorEffect(type, 0, rgb, period);
+    animcolour::ForBodyRanges(m_bFalseColor != 0, COLOR_COUNT,
+                              [&](uint8_t range) { SetColorEffect(type, range, rgb, period); });
 }
 
 void CGameAnimationTypeGroupFiles::ClearColorEffectsAll() {
-    if (m_bFalseColor != 0) {
-        for (uint8_t range = 0; range < COLOR_COUNT; ++range)
-            ClearColorEffects(range);
-        return;
-    }
-    ClearColorEffects(0);
+    animcolour::ForBodyRanges(m_bFalseColor != 0, COLOR_COUNT, [this](uint8_t range) { ClearColorEffects(range); });
 }
 
 void CGameAnimationTypeGroupFiles::SetColorRange(int slot, uint8_t range) {

@@ -10,25 +10,69 @@
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
-constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5,
-                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 constexpr const char* F3 = "FAL_03B";
 
 using L = CGameAnimationTypeMonsterLarge;
 using L16 = CGameAnimationTypeMonsterLarge16;
 
-// Construction after the description or the row: the speed lookup, the sound table, the ellipse.
-void Settle(CGameAnimationTypeGroupFiles& monster, uint16_t id) {
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, monster.m_moveScaleDefault)
-                                      : static_cast<int>(monster.m_moveScaleDefault);
-    monster.m_moveScaleDefault = monster.m_moveScaleCurrent = static_cast<uint8_t>(speed);
-    if (!monster.m_soundRef.IsValid()) monster.m_soundRef = CResRef(monster.m_resRef);
-    monster.CalculateEllipseRect();
+// A sequence table: file (1..3), group, random start and the sequence shown, one row for each
+// sequence from SEQ_AWAKE to SEQ_SLEEP. The attack (0) and any other value keep the current file
+// and group.
+struct CLargeRow {
+    int file;
+    uint16_t group;
+    bool random;
+    int16_t shown;
+};
+using CLargeTable = CLargeRow[SEQ_SLEEP];
+
+constexpr CLargeTable LARGE_ROWS = {
+    {3, L::SEQ_DIE1_BAM, false, SEQ_AWAKE},      // awake
+    {3, L::SEQ_CAST_BAM, false, SEQ_CAST},       // cast
+    {1, L::SEQ_READY2_BAM, true, SEQ_CONJURE},   // conjure
+    {3, L::SEQ_DAMAGE_BAM, false, SEQ_DAMAGE},   // damage
+    {3, L::SEQ_DIE1_BAM, false, SEQ_DIE},        // die
+    {1, L::SEQ_READY1_BAM, true, SEQ_HEAD_TURN}, // head turn
+    {1, L::SEQ_READY2_BAM, true, SEQ_READY},     // ready
+    {1, L::SEQ_READY2_BAM, true, SEQ_READY},     // shoot
+    {3, L::SEQ_DIE2_BAM, false, SEQ_TWITCH},     // twitch
+    {1, L::SEQ_MOVE_BAM, false, SEQ_WALK},       // walk
+    {2, L::SEQ_ATTACK1_BAM, false, SEQ_ATTACK},  // slash
+    {2, L::SEQ_ATTACK2_BAM, false, SEQ_ATTACK},  // backslash
+    {2, L::SEQ_ATTACK1_BAM, false, SEQ_ATTACK},  // jab
+    {1, L::SEQ_READY2_BAM, true, SEQ_READY},     // emerge
+    {1, L::SEQ_READY2_BAM, true, SEQ_READY},     // hide
+    {3, L::SEQ_DIE1_BAM, false, SEQ_SLEEP},      // sleep
+};
+
+constexpr CLargeTable LARGE16_ROWS = {
+    {2, L16::SEQ_DIE1_BAM, false, SEQ_AWAKE},      // awake
+    {2, L16::SEQ_READY2_BAM, false, SEQ_CAST},     // cast
+    {2, L16::SEQ_READY2_BAM, false, SEQ_CONJURE},  // conjure
+    {2, L16::SEQ_DAMAGE_BAM, false, SEQ_DAMAGE},   // damage
+    {2, L16::SEQ_DIE1_BAM, false, SEQ_DIE},        // die
+    {2, L16::SEQ_READY1_BAM, true, SEQ_HEAD_TURN}, // head turn
+    {2, L16::SEQ_READY2_BAM, false, SEQ_READY},    // ready
+    {2, L16::SEQ_READY2_BAM, false, SEQ_READY},    // shoot
+    {2, L16::SEQ_DIE2_BAM, false, SEQ_TWITCH},     // twitch
+    {1, L16::SEQ_MOVE_BAM, false, SEQ_WALK},       // walk
+    {3, L16::SEQ_ATTACK1_BAM, false, SEQ_ATTACK},  // slash
+    {3, L16::SEQ_ATTACK2_BAM, false, SEQ_ATTACK},  // backslash
+    {3, L16::SEQ_ATTACK3_BAM, false, SEQ_ATTACK},  // jab
+    {2, L16::SEQ_READY2_BAM, false, SEQ_READY},    // emerge
+    {2, L16::SEQ_READY2_BAM, false, SEQ_READY},    // hide
+    {2, L16::SEQ_DIE1_BAM, false, SEQ_SLEEP},      // sleep
+};
+
+// The row of a sequence (as the class's own row type).
+template <class Row> Row LargeRow(const CLargeTable& table, int16_t sequence, uint16_t currentGroup) {
+    if (sequence < SEQ_AWAKE || sequence > SEQ_SLEEP) return {0, currentGroup, false, sequence};
+    const CLargeRow& row = table[sequence - SEQ_AWAKE];
+    return {row.file, row.group, row.random, row.shown};
 }
 
 bool ReadLarge(CGameAnimationTypeGroupFiles& monster, const CResRef& name, const char* section) {
@@ -62,9 +106,7 @@ CGameAnimationTypeMonsterLarge::CGameAnimationTypeMonsterLarge(uint16_t id, cons
     m_animationID = id;
     m_bFalseColor = 1;
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    Settle(*this, id);
-    m_currentBamDirection = static_cast<int16_t>(facing & 0xF);
-    BindFiles(colors, facing);
+    SettleAndBind(id, colors, facing);
 }
 
 void CGameAnimationTypeMonsterLarge::ApplyBuiltInRow(uint16_t id) {
@@ -83,36 +125,7 @@ void CGameAnimationTypeMonsterLarge::Marshal(uint8_t** text, uint32_t* length) {
 }
 
 CGameAnimationTypeGroupFiles::CSequenceRow CGameAnimationTypeMonsterLarge::RowOf(int16_t sequence) const {
-    switch (sequence) {
-    case SEQ_AWAKE:
-    case SEQ_DIE:
-    case SEQ_SLEEP:
-        return {3, L::SEQ_DIE1_BAM, false, sequence};
-    case SEQ_CAST:
-        return {3, L::SEQ_CAST_BAM, false, SEQ_CAST};
-    case SEQ_CONJURE:
-    case SEQ_READY:
-        return {1, L::SEQ_READY2_BAM, true, sequence};
-    case SEQ_DAMAGE:
-        return {3, L::SEQ_DAMAGE_BAM, false, SEQ_DAMAGE};
-    case SEQ_HEAD_TURN:
-        return {1, L::SEQ_READY1_BAM, true, SEQ_HEAD_TURN};
-    case SEQ_SHOOT:
-    case SEQ_EMERGE:
-    case SEQ_HIDE:
-        return {1, L::SEQ_READY2_BAM, true, SEQ_READY};
-    case SEQ_TWITCH:
-        return {3, L::SEQ_DIE2_BAM, false, SEQ_TWITCH};
-    case SEQ_WALK:
-        return {1, L::SEQ_MOVE_BAM, false, SEQ_WALK};
-    case SEQ_ATTACK_SLASH:
-    case SEQ_ATTACK_JAB:
-        return {2, L::SEQ_ATTACK1_BAM, false, SEQ_ATTACK};
-    case SEQ_ATTACK_BACKSLASH:
-        return {2, L::SEQ_ATTACK2_BAM, false, SEQ_ATTACK};
-    default: // SEQ_ATTACK and any other value
-        return {0, m_currentBamSequence, false, sequence};
-    }
+    return LargeRow<CSequenceRow>(LARGE_ROWS, sequence, m_currentBamSequence);
 }
 
 const char* CGameAnimationTypeMonsterLarge::GetSndWalk(char* out, int16_t /*terrain*/) const {
@@ -129,9 +142,7 @@ CGameAnimationTypeMonsterLarge16::CGameAnimationTypeMonsterLarge16(uint16_t id, 
     m_animationID = id;
     m_bFalseColor = 1;
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    Settle(*this, id);
-    m_currentBamDirection = static_cast<int16_t>(facing & 0xF);
-    BindFiles(colors, facing);
+    SettleAndBind(id, colors, facing);
 }
 
 void CGameAnimationTypeMonsterLarge16::ApplyBuiltInRow(uint16_t id) {
@@ -166,36 +177,7 @@ void CGameAnimationTypeMonsterLarge16::Marshal(uint8_t** text, uint32_t* length)
 }
 
 CGameAnimationTypeGroupFiles::CSequenceRow CGameAnimationTypeMonsterLarge16::RowOf(int16_t sequence) const {
-    switch (sequence) {
-    case SEQ_AWAKE:
-    case SEQ_DIE:
-    case SEQ_SLEEP:
-        return {2, L16::SEQ_DIE1_BAM, false, sequence};
-    case SEQ_CAST:
-    case SEQ_CONJURE:
-    case SEQ_READY:
-        return {2, L16::SEQ_READY2_BAM, false, sequence};
-    case SEQ_DAMAGE:
-        return {2, L16::SEQ_DAMAGE_BAM, false, SEQ_DAMAGE};
-    case SEQ_HEAD_TURN:
-        return {2, L16::SEQ_READY1_BAM, true, SEQ_HEAD_TURN};
-    case SEQ_SHOOT:
-    case SEQ_EMERGE:
-    case SEQ_HIDE:
-        return {2, L16::SEQ_READY2_BAM, false, SEQ_READY};
-    case SEQ_TWITCH:
-        return {2, L16::SEQ_DIE2_BAM, false, SEQ_TWITCH};
-    case SEQ_WALK:
-        return {1, L16::SEQ_MOVE_BAM, false, SEQ_WALK};
-    case SEQ_ATTACK_SLASH:
-        return {3, L16::SEQ_ATTACK1_BAM, false, SEQ_ATTACK};
-    case SEQ_ATTACK_BACKSLASH:
-        return {3, L16::SEQ_ATTACK2_BAM, false, SEQ_ATTACK};
-    case SEQ_ATTACK_JAB:
-        return {3, L16::SEQ_ATTACK3_BAM, false, SEQ_ATTACK};
-    default: // SEQ_ATTACK and any other value
-        return {0, m_currentBamSequence, false, sequence};
-    }
+    return LargeRow<CSequenceRow>(LARGE16_ROWS, sequence, m_currentBamSequence);
 }
 
 void CGameAnimationTypeMonsterLarge16::ChangeDirection(int16_t direction) {

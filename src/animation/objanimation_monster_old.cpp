@@ -9,12 +9,10 @@
 #include "app/ckorvanquorin.h"
 #include "game/vangame.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
-constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5,
-                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
 constexpr const char* F1 = "FAL_01B";
 constexpr const char* F3 = "FAL_03B";
 constexpr int KEEP = -1;
@@ -80,14 +78,7 @@ CGameAnimationTypeMonsterOld::CGameAnimationTypeMonsterOld(uint16_t id, const ui
     m_bFalseColor = 1;
     m_bTranslucent = 0;
     if (!Unmarshal(CResRef(DescriptionName(id)))) ApplyBuiltInRow(id);
-    CVanGame* game = Game();
-    const int speed = game != nullptr ? game->m_ruleTables.GetAnimationSpeed(id, m_moveScaleDefault)
-                                      : static_cast<int>(m_moveScaleDefault);
-    m_moveScaleDefault = m_moveScaleCurrent = static_cast<uint8_t>(speed);
-    if (!m_soundRef.IsValid()) m_soundRef = CResRef(m_resRef);
-    CalculateEllipseRect();
-    m_currentBamDirection = static_cast<int16_t>(facing & 0xF);
-    BindFiles(colors, facing);
+    SettleAndBind(id, colors, facing);
 }
 
 void CGameAnimationTypeMonsterOld::ApplyBuiltInRow(uint16_t id) {

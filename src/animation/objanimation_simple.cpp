@@ -12,6 +12,7 @@
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "game/vangame.h"
+#include "animation/objanimation_sequences.h"
 
 int (*CGameAnimationTypeSimple::RANDOM)() = &rand;
 
@@ -20,6 +21,9 @@ namespace {
 const char* const TERRAIN_SOUNDS[16] = {nullptr, "WAL_04", "WAL_MT", "WAL_02", "WAL_05", "WAL_06", "WAL_01", "WAL_03",
                                         nullptr, "WAL_02", nullptr,  "WAL_01", nullptr,  nullptr,  nullptr,  "WAL_04"};
 constexpr int TERRAIN_VARIANTS = 4;
+
+// The standing types' groups.
+constexpr uint16_t STANDING_READY2 = 0, STANDING_READY1 = 1, STANDING_DAMAGE = 2, STANDING_DIE1 = 3, STANDING_DIE2 = 4;
 
 } // namespace
 
@@ -100,6 +104,53 @@ uint16_t CGameAnimationTypeSimple::RandomStart() const {
     return static_cast<uint16_t>((length * (RANDOM() & 0x7FFF)) >> 15);
 }
 
+int16_t CGameAnimationTypeSimple::StandingGroupOf(int16_t sequence, bool& fromStart) {
+    int16_t shown = sequence;
+    fromStart = true;
+    switch (sequence) {
+    case SEQ_AWAKE:
+    case SEQ_DIE:
+    case SEQ_SLEEP:
+        m_currentBamSequence = STANDING_DIE1;
+        break;
+    case SEQ_DAMAGE:
+        m_currentBamSequence = STANDING_DAMAGE;
+        break;
+    case SEQ_HEAD_TURN:
+        m_currentBamSequence = STANDING_READY1;
+        fromStart = false;
+        break;
+    case SEQ_SHOOT:
+    case SEQ_WALK:
+    case SEQ_ATTACK_SLASH:
+    case SEQ_ATTACK_BACKSLASH:
+    case SEQ_ATTACK_JAB:
+    case SEQ_EMERGE:
+    case SEQ_HIDE:
+        shown = SEQ_READY;
+        [[fallthrough]];
+    case SEQ_CAST:
+    case SEQ_CONJURE:
+    case SEQ_READY:
+        m_currentBamSequence = STANDING_READY2;
+        fromStart = false;
+        break;
+    case SEQ_TWITCH:
+        m_currentBamSequence = STANDING_DIE2;
+        break;
+    default: // SEQ_ATTACK and anything else: the current group from its start
+        break;
+    }
+    return shown;
+}
+
+int16_t CGameAnimationTypeSimple::StartShownSequence(uint16_t groupBefore, bool fromStart, int16_t shown) {
+    m_currentVidCell->FrameSet(!fromStart && groupBefore != m_currentBamSequence ? RandomStart() : 0);
+    if (shown == SEQ_AWAKE) DecrementFrame();
+    m_currentSequence = shown;
+    return shown;
+}
+
 void CGameAnimationTypeSimple::SetSimpleNeckOffsets() {
     SetNeckOffsets(0, 10, -10, 10, -10, 0, -10, -10, 0, -10, 10, -10, 10, 0, 10, 10);
 }
@@ -153,21 +204,12 @@ void CGameAnimationTypeSimple::ClearColorEffects(uint8_t range) {
 }
 
 void CGameAnimationTypeSimple::SetColorEffectAll(uint8_t type, uint32_t rgb, uint8_t period) {
-    if (m_bFalseColor != 0) {
-        for (uint8_t range = 0; range < COLOR_COUNT; ++range)
-            SetColorEffect(type, range, rgb, period);
-        return;
-    }
-    SetColorEffect(type, 0, rgb, period);
+    animcolour::ForBodyRanges(m_bFalseColor != 0, COLOR_COUNT,
+                              [&](uint8_t range) { SetColorEffect(type, range, rgb, period); });
 }
 
 void CGameAnimationTypeSimple::ClearColorEffectsAll() {
-    if (m_bFalseColor != 0) {
-        for (uint8_t range = 0; range < COLOR_COUNT; ++range)
-            ClearColorEffects(range);
-        return;
-    }
-    ClearColorEffects(0);
+    animcolour::ForBodyRanges(m_bFalseColor != 0, COLOR_COUNT, [this](uint8_t range) { ClearColorEffects(range); });
 }
 
 void CGameAnimationTypeSimple::SetColorRange(int slot, uint8_t range) {

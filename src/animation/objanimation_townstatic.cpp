@@ -9,12 +9,14 @@
 #include "app/ckorvanquorin.h"
 #include "area/vantorix.h"
 #include "video/font.h"
+#include "animation/objanimation_sequences.h"
 
 namespace {
 
-constexpr int16_t SEQ_ATTACK = 0, SEQ_AWAKE = 1, SEQ_CAST = 2, SEQ_CONJURE = 3, SEQ_DAMAGE = 4, SEQ_DIE = 5,
-                  SEQ_HEAD_TURN = 6, SEQ_READY = 7, SEQ_SHOOT = 8, SEQ_TWITCH = 9, SEQ_WALK = 10, SEQ_ATTACK_SLASH = 11,
-                  SEQ_ATTACK_BACKSLASH = 12, SEQ_ATTACK_JAB = 13, SEQ_EMERGE = 14, SEQ_HIDE = 15, SEQ_SLEEP = 16;
+// The sequence table is the standing types' (CGameAnimationTypeSimple::StandingGroupOf).
+static_assert(CGameAnimationTypeTownStatic::SEQ_READY2_BAM == 0 && CGameAnimationTypeTownStatic::SEQ_READY1_BAM == 1 &&
+              CGameAnimationTypeTownStatic::SEQ_DAMAGE_BAM == 2 && CGameAnimationTypeTownStatic::SEQ_DIE1_BAM == 3 &&
+              CGameAnimationTypeTownStatic::SEQ_DIE2_BAM == 4);
 // From this id on walls cut a town figure without their vertical edges.
 constexpr uint16_t FIRST_IGNORING_VERTICAL = 0x4400;
 
@@ -131,48 +133,11 @@ void CGameAnimationTypeTownStatic::Marshal(uint8_t** text, uint32_t* length) {
 
 int16_t CGameAnimationTypeTownStatic::SetSequence(int16_t sequence) {
     const uint16_t before = m_currentBamSequence;
-    int16_t shown = sequence;
     bool fromStart = true;
-    switch (sequence) {
-    case SEQ_AWAKE:
-    case SEQ_DIE:
-    case SEQ_SLEEP:
-        m_currentBamSequence = SEQ_DIE1_BAM;
-        break;
-    case SEQ_DAMAGE:
-        m_currentBamSequence = SEQ_DAMAGE_BAM;
-        break;
-    case SEQ_HEAD_TURN:
-        m_currentBamSequence = SEQ_READY1_BAM;
-        fromStart = false;
-        break;
-    case SEQ_SHOOT:
-    case SEQ_WALK:
-    case SEQ_ATTACK_SLASH:
-    case SEQ_ATTACK_BACKSLASH:
-    case SEQ_ATTACK_JAB:
-    case SEQ_EMERGE:
-    case SEQ_HIDE:
-        shown = SEQ_READY;
-        [[fallthrough]];
-    case SEQ_CAST:
-    case SEQ_CONJURE:
-    case SEQ_READY:
-        m_currentBamSequence = SEQ_READY2_BAM;
-        fromStart = false;
-        break;
-    case SEQ_TWITCH:
-        m_currentBamSequence = SEQ_DIE2_BAM;
-        break;
-    default: // SEQ_ATTACK and anything else: the current group from its start
-        break;
-    }
+    const int16_t shown = StandingGroupOf(sequence, fromStart);
     m_currentVidCell->SequenceSet(
         static_cast<uint16_t>(CYCLES_PER_GROUP * m_currentBamSequence + m_currentBamDirection));
-    m_currentVidCell->FrameSet(!fromStart && before != m_currentBamSequence ? RandomStart() : 0);
-    if (shown == SEQ_AWAKE) DecrementFrame();
-    m_currentSequence = shown;
-    return shown;
+    return StartShownSequence(before, fromStart, shown);
 }
 
 uint32_t CGameAnimationTypeTownStatic::DrawFlags(uint8_t transparency) const {

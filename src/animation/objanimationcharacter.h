@@ -113,6 +113,20 @@ class CGameAnimationTypeCharacter : public CGameAnimationType {
     // else the terrain's (null for a terrain without footsteps). out holds SOUND_NAME_SIZE bytes.
     static const char* ArmorSound(char* out, char armorCode);
     static const char* PaperDollWalkSound(const CGameAnimationType& animation, char* out, int16_t terrain);
+    // The ranges both paper dolls' calls on all colours walk: the body's seven ranges of a
+    // false-colour doll (without false colours the body once, as RANGE_BODY), then the seven of
+    // the weapon, the shield and the helmet.
+    template <class EachRange> static void ForPaperDollRanges(bool falseColour, EachRange each) {
+        if (falseColour) {
+            for (uint8_t r = 0; r < COLOR_COUNT; ++r)
+                each(r);
+        } else {
+            each(static_cast<uint8_t>(RANGE_BODY));
+        }
+        for (uint8_t group : {RANGE_WEAPON, RANGE_SHIELD, RANGE_HELMET})
+            for (uint8_t r = 0; r < COLOR_COUNT; ++r)
+                each(static_cast<uint8_t>(group + r));
+    }
 
     // -- Rectangles and drawing: the layers in the order the facing asks.
     void CalculateFxRect(CRect& rectFx, CPoint& ptReference, int posZ) override;

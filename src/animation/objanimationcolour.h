@@ -53,4 +53,16 @@ inline void Clear(CVidCell* cell, bool byRange, uint16_t range) {
         ClearWhole(cell);
 }
 
+// The ranges a call on all of them walks on an animation that colours range by range: every one
+// of the count body ranges of a false-colour animation, else range 0 alone (which reaches the
+// whole cell).
+template <class EachRange> void ForBodyRanges(bool falseColour, int count, EachRange each) {
+    if (!falseColour) {
+        each(uint8_t{0});
+        return;
+    }
+    for (int range = 0; range < count; ++range)
+        each(static_cast<uint8_t>(range));
+}
+
 } // namespace animcolour

@@ -94,6 +94,10 @@ class CGameAnimationTypeGroupFiles : public CGameAnimationType {
     // Binds the files to the prefix, fills and hands out the palette of a false-colour monster and,
     // while mirroring, hides the shadows; then turns to the facing in group 1 of G1.
     void BindFiles(const uint8_t* colours, uint16_t facing);
+    // The end of construction, once the description or the built-in row of the id is in: the
+    // speed by the game's table, the sound table (the prefix unless described), the ellipse, the
+    // facing (0..15) and the files (BindFiles).
+    void SettleAndBind(uint16_t id, const uint8_t* colours, uint16_t facing);
     // The cells the colours reach; their number.
     int ColourCells(CVidCell* (&cells)[6]);
     // The walking sound of a described prefix: "-" and "*" none, else the prefix with its counted

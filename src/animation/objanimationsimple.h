@@ -73,6 +73,14 @@ class CGameAnimationTypeSimple : public CGameAnimationType {
     void HideShadows(CVidCell* first, CVidCell* second);
     // The start frame of a ready group the animation did not stand in: (length x r) >> 15.
     uint16_t RandomStart() const;
+    // The sequence table of the two standing types (town and ambient static), whose groups are
+    // ready 2, ready 1, damage, die 1 and die 2 in that order: sets m_currentBamSequence to the
+    // sequence's group (the current one for an attack or an unknown sequence) and returns the
+    // sequence shown; fromStart is false for the groups entered at a random frame.
+    int16_t StandingGroupOf(int16_t sequence, bool& fromStart);
+    // Once the group and facing are set: the frame (a random start in a group entered anew that
+    // does not play from its start, else 0), waking a frame back; records and returns shown.
+    int16_t StartShownSequence(uint16_t groupBefore, bool fromStart, int16_t shown);
     // The neck offsets of the simple types, one pair per two facings from south.
     void SetSimpleNeckOffsets();
     // The file name a cell is bound to.

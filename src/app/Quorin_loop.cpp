@@ -7,6 +7,7 @@
 #include "app/Quorin.h"
 #include "app/QuorinLua.h"
 #include "area/cpathsearch.h"
+#include "audio/QuSoundFrameMix.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
@@ -408,7 +409,11 @@ void CQuorin::Update() {
             // whatever drives it gives up: the run ends at once, as a failure.
             ShutDownWithStatus(AUTOMATION_FAILED);
         }
-        if (automationClockRunning()) automationClockStep(GetFrameLength());
+        if (automationClockRunning()) {
+            automationClockStep(GetFrameLength());
+            // The mix follows the same clock: one frame's samples a frame (when mixing by frames).
+            CSoundFrameMix::Advance(m_pSoundMixer, automationClockNow());
+        }
     }
 
     const uint32_t frameLength = GetFrameLength();

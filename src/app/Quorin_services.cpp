@@ -7,6 +7,7 @@
 
 #include "app/QuWarp.h"
 #include "app/Quorin.h"
+#include "audio/QuSoundFrameMix.h"
 #include "audio/QuSoundMixer.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
@@ -145,6 +146,7 @@ void CQuorin::ShutDownWithStatus(int status) {
     m_cVideo.DestroyVidMode();
     DrawCleanup();
     CUtil::UtilCloseLogFiles();
+    CSoundFrameMix::CloseRecording();
     if (m_pFrameLog != nullptr) {
         fclose(m_pFrameLog);
         m_pFrameLog = nullptr;

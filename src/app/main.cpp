@@ -4,11 +4,13 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "app/QuAutomationClock.h"
 #include "app/QuPlatform.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSoundFrameMix.h"
 #include "core/QuDimm.h"
 #include "core/QuIni.h"
 #include "ui/cluaconsole.h"
@@ -39,6 +41,15 @@ int main(int argc, char** argv) {
         enableCucumberSupport();
         cQuorin->m_bAutomation = 1;
         automationClockStart();
+        // The sound device plays nothing by itself: the frame loop renders the mix, so sounds
+        // and songs' sections end after the same frames on any machine. A test may ask for
+        // the mix as a wave file.
+        if (CSoundFrameMix::Enable()) {
+            const char* mixFile = std::getenv("QU_TEST_MIX_FILE");
+            if (mixFile != nullptr) CSoundFrameMix::RecordTo(mixFile);
+        } else {
+            SDL_Log("OpenAL offers no loopback device: the sound plays on its device's own clock");
+        }
     }
     CLUAConsole::LuaInit();
     cQuorin->WinMain();

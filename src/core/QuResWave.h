@@ -25,6 +25,13 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #endif
 #include <vorbis/vorbisfile.h>
+// The decoder's ready states are plain macros with common words for names (OPENED clashes with
+// the script triggers); nothing here reads them.
+#undef NOTOPEN
+#undef PARTOPEN
+#undef OPENED
+#undef STREAMSET
+#undef INITSET
 
 #include "core/QuDataTypes.h"
 

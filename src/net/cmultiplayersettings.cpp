@@ -10,11 +10,12 @@
 #include "core/ByteReader.h"
 #include "game/vangame.h"
 #include "net/QuNetwork.h"
+#include "net/ckorvanmessage_wire.h"
 
 namespace {
 
-bool SessionOpen() { return g_pQuorin != nullptr && g_pQuorin->IsMultiplayer(); }
-bool HostOfSession() { return SessionOpen() && g_pQuorin->IsHosting(); }
+using KorvanWire::HostOfSession;
+using KorvanWire::SessionOpen;
 
 void PutInt32(uint8_t* at, int32_t value) {
     const uint32_t bits = static_cast<uint32_t>(value);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "app/QuWarp.h"
 #include "app/QuorinLua.h"
 #include "app/ckorvanquorin.h"
+#include "audio/QuSoundFrameMix.h"
 #include "audio/QuSoundMixer.h"
 #include "audio/Sound.h"
 #include "core/QuDimm.h"
@@ -495,6 +498,42 @@ void Serve2DA(const char* name, const std::string& text) {
     dimmServiceFromMemory(res, const_cast<char*>(text.data()), static_cast<int>(text.size()), false, true);
 }
 
+// A game with a session for the interface-song tests: its SongList has songs rows "<n> S<n>
+// MX<n>" (their music served from memory) and the CAMPAIGN table is campaigns; its mixer is
+// started, and cleaned up with the resources at the end.
+class CInterfaceSongGame {
+  public:
+    CInterfaceSongGame(int songs, const char* campaigns) : m_campaigns(campaigns) {
+        game.m_pObjectGame = new CVanGame();
+        m_songs = "2DA V1.0\n*\n  NAME RESOURCE\n";
+        for (int row = 0; row < songs; ++row)
+            m_songs += std::to_string(row) + " S" + std::to_string(row) + " MX" + std::to_string(row) + "\n";
+        Serve2DA("SongList", m_songs);
+        Serve2DA("CAMPAIGN", m_campaigns);
+        EXPECT_TRUE(mixer.Initialize(8, game.GetNumberSoundChannels()));
+    }
+    ~CInterfaceSongGame() {
+        mixer.CleanUp();
+        dimmResetForTests();
+    }
+
+  private:
+    static bool FreshResources() {
+        dimmResetForTests();
+        dimmInitPathNames();
+        return true;
+    }
+    CServedMusic m_music;
+    bool m_fresh = FreshResources();
+    // The served texts stay in place while the resources are served from them.
+    std::string m_songs;
+    std::string m_campaigns;
+
+  public:
+    CKorvanQuorin game;
+    CSoundMixer& mixer = *game.m_pSoundMixer;
+};
+
 } // namespace
 
 TEST_F(ApplicationTest, SoundStopsAndRestartsWithItsSongAndEnvironment) {
@@ -572,18 +611,10 @@ TEST_F(ApplicationTest, TheMixerTakesTheSongListAndTheChannelTable) {
 }
 
 TEST_F(ApplicationTest, MenuMusicFollowsTheCampaignTableOrTheVariantsDefault) {
-    CServedMusic music;
-    dimmResetForTests();
-    dimmInitPathNames();
-    CKorvanQuorin game;
-    game.m_pObjectGame = new CVanGame();
-    std::string songs = "2DA V1.0\n*\n  NAME RESOURCE\n";
-    for (int row = 0; row < 110; ++row)
-        songs += std::to_string(row) + " S" + std::to_string(row) + " MX" + std::to_string(row) + "\n";
-    Serve2DA("SongList", songs);
-    Serve2DA("CAMPAIGN", "2DA V1.0\n*\n  MUSIC\nSOLO 12\nARENA *\nEMPTY\nSTARS **\n");
-    CSoundMixer& mixer = *game.m_pSoundMixer;
-    ASSERT_TRUE(mixer.Initialize(8, game.GetNumberSoundChannels()));
+    CInterfaceSongGame world(110, "2DA V1.0\n*\n  MUSIC\nSOLO 12\nARENA *\nEMPTY\nSTARS **\n");
+    CKorvanQuorin& game = world.game;
+    CSoundMixer& mixer = world.mixer;
+    ASSERT_TRUE(mixer.GetMixerInitialized());
 
     struct Case {
         const char* campaign;
@@ -610,23 +641,13 @@ TEST_F(ApplicationTest, MenuMusicFollowsTheCampaignTableOrTheVariantsDefault) {
     game.CheckGUISong();
     EXPECT_EQ(mixer.GetCurrentSong(), 5);
     CQuorin::ENGINE_MODE = 0;
-    mixer.CleanUp();
-    dimmResetForTests();
 }
 
 TEST_F(ApplicationTest, TheFrontEndScreensStartTheInterfaceSongWhenNoSongPlays) {
-    CServedMusic music;
-    dimmResetForTests();
-    dimmInitPathNames();
-    CKorvanQuorin game;
-    game.m_pObjectGame = new CVanGame();
-    std::string songs = "2DA V1.0\n*\n  NAME RESOURCE\n";
-    for (int row = 0; row < 90; ++row)
-        songs += std::to_string(row) + " S" + std::to_string(row) + " MX" + std::to_string(row) + "\n";
-    Serve2DA("SongList", songs);
-    Serve2DA("CAMPAIGN", "2DA V1.0\n*\n  MUSIC\nSOLO 12\n");
-    CSoundMixer& mixer = *game.m_pSoundMixer;
-    ASSERT_TRUE(mixer.Initialize(8, game.GetNumberSoundChannels()));
+    CInterfaceSongGame world(90, "2DA V1.0\n*\n  MUSIC\nSOLO 12\n");
+    CKorvanQuorin& game = world.game;
+    CSoundMixer& mixer = world.mixer;
+    ASSERT_TRUE(mixer.GetMixerInitialized());
     game.OnMixerInitialize();
     mixer.SetMusicVolume(100);
     CQuorin::ENGINE_MODE = 0;
@@ -665,8 +686,6 @@ TEST_F(ApplicationTest, TheFrontEndScreensStartTheInterfaceSongWhenNoSongPlays) 
     EXPECT_EQ(mixer.GetCurrentSong(), 40);
     EXPECT_EQ(mixer.GetQuietMusic(), 1);
     start.EngineDeactivated();
-    mixer.CleanUp();
-    dimmResetForTests();
 }
 
 TEST_F(ApplicationTest, PlayedMoviesAreListedOnlyWhileTheyCanBePlayed) {
@@ -873,6 +892,39 @@ TEST_F(ApplicationTest, UnderTheAutomationHookSoundFadesCountFrames) {
     soundDelete(sound);
     automationClockStop();
     application.m_pSoundMixer->CleanUp();
+}
+
+// Mixing by frames (what the automation hook starts): each tick renders the samples of one
+// frame length from the mixer's loopback device, so a sound plays on by frames alone.
+TEST_F(ApplicationTest, UnderTheAutomationHookEachFrameRendersOneFramesMix) {
+    if (!CSoundFrameMix::Enable()) GTEST_SKIP() << "this OpenAL has no loopback devices";
+    CQuorin application;
+    CRecordingEngine engine;
+    Activate(application, engine);
+    ASSERT_TRUE(application.m_pSoundMixer->Initialize(8, application.GetNumberSoundChannels()));
+    application.m_bAutomation = 1;
+    automationClockStart();
+    Run("function tick_cucumber() end");
+    std::vector<int16_t> tone(44100, 1000);
+    ALuint buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, tone.data(), static_cast<ALsizei>(tone.size() * 2), 44100);
+    alGenSources(1, &source);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcePlay(source);
+    const uint32_t frame = CQuorin::GetFrameLength();
+    for (int run = 0; run < 6; ++run)
+        application.RunFrame();
+    EXPECT_EQ(CSoundFrameMix::Rendered(), 6u * frame * 441u / 10u);
+    ALint offset = -1;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    EXPECT_EQ(offset, static_cast<ALint>(6u * frame * 441u / 10u)) << "the sound moved on by six frames' samples";
+    alSourceStop(source);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(1, &buffer);
+    automationClockStop();
+    application.m_pSoundMixer->CleanUp();
+    CSoundFrameMix::Disable();
 }
 
 TEST_F(ApplicationTest, TheFrameLogWritesEveryFrameOnlyWhenAskedTo) {

@@ -11,14 +11,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/QuSoundFrameMix.h"
 #include "audio/QuSoundMixer.h"
 
 class CSoundLoopback {
   public:
-    static constexpr int RATE = 44100;
+    static constexpr int RATE = CSoundFrameMix::RATE;
 
     // From now on until destruction, every mixer that opens a device opens a loopback one.
-    CSoundLoopback() : m_previous(CSoundMixerImp::m_pfnOpenDevice) { CSoundMixerImp::m_pfnOpenDevice = &Open; }
+    CSoundLoopback() : m_previous(CSoundMixerImp::m_pfnOpenDevice) {
+        CSoundMixerImp::m_pfnOpenDevice = &CSoundFrameMix::OpenLoopbackDevice;
+    }
     ~CSoundLoopback() { CSoundMixerImp::m_pfnOpenDevice = m_previous; }
     CSoundLoopback(const CSoundLoopback&) = delete;
     CSoundLoopback& operator=(const CSoundLoopback&) = delete;
@@ -61,22 +64,6 @@ class CSoundLoopback {
     }
 
   private:
-    static ALCdevice* Open(const ALCint** attributes) {
-        static const ALCint FORMAT[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                        ALC_STEREO_SOFT,
-                                        ALC_FORMAT_TYPE_SOFT,
-                                        ALC_SHORT_SOFT,
-                                        ALC_FREQUENCY,
-                                        RATE,
-                                        ALC_HRTF_SOFT,
-                                        ALC_FALSE,
-                                        0};
-        *attributes = FORMAT;
-        auto open =
-            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        return open != nullptr ? open(nullptr) : nullptr;
-    }
-
     ALCdevice* (*m_previous)(const ALCint**);
 };
 

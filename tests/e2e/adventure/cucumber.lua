@@ -199,9 +199,15 @@ end
 local MUSIC_VILLAGE = 1
 local MUSIC_WOODS = 2
 local MUSIC_BATTLE = 4
--- The music volume 50 of setup.cmake, which the options' slider shows at position 20
+-- The battle song, noted whenever it plays, so that the woods' song after it is its hand-back;
+-- the music volume 50 of setup.cmake, which the options' slider shows at position 20
 -- (50 x 39 / 100 + 1) and the library plays at 50 x 32767 / 100.
 local MUSIC_VOLUME_50 = 16383
+local battleSongHeard = false
+local function noteBattleSong()
+	local song, section = Vantorix_MusicState()
+	if song == MUSIC_BATTLE and section ~= nil and section >= 0 then battleSongHeard = true end
+end
 local function songPlays(...)
 	local wanted = { ... }
 	return function()
@@ -337,6 +343,11 @@ local steps = {
 		end,
 		done = function() return (Vantorix_DoorState('Gate')) == true end },
 	look('WOODS'),
+	-- Under the automation hook the fades between songs count frames (the long fade back from
+	-- the battle song is 15 s: 455 frames) and the frame loop renders the mix, so the songs'
+	-- sections end by frames too: the hand-back takes the same frames on any machine.
+	{ name = 'the battle song hands back to the woods\' song', frames = 1800,
+		done = function() return battleSongHeard and songPlays(MUSIC_WOODS)() end },
 	{ name = 'the hero walks through the gate', frames = 900,
 		start = function() order('MoveToPoint([500.224])', true) end,
 		done = function() return (Vantorix_CreatureCell(HERO)) >= 29 end },
@@ -438,6 +449,7 @@ local steps = {
 local current, since = 1, nil
 
 e2e.run(function(frames)
+	noteBattleSong()
 	-- The start menu covers the screen; the quest is played on the world screen.
 	if Vantorix_IsMenuOnStack('START') then Vantorix_PopMenu('START') end
 	listen()

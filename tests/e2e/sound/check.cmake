@@ -1,4 +1,4 @@
-# Included by RunCase.cmake after the sound case has run: the mix OpenAL Soft wrote (setup.cmake)
+# Included by RunCase.cmake after the sound case has run: the mix the game rendered (setup.cmake)
 # must hold, in this order, the start menu's song (its first section a tone of 262 Hz) for over
 # a second, silence, a short burst (the interface's click, a 1500 Hz tone of 50 ms), at least a
 # second of silence, and a long sound (the village's ambient: the well's hum, a tone of about
@@ -26,7 +26,7 @@ endfunction()
 
 set(mix ${RUN_DIR}/mix.wav)
 if(NOT EXISTS ${mix})
-  string(APPEND failures "OpenAL Soft wrote no mix at ${mix}\n")
+  string(APPEND failures "the game wrote no mix at ${mix}\n")
   return()
 endif()
 file(SIZE ${mix} mix_size)
@@ -37,7 +37,7 @@ if(NOT head MATCHES "^52494646........57415645666d7420........(0100|feff)020044a
   return()
 endif()
 # The samples follow the "data" chunk's header, wherever the format chunk ends. The writer fills
-# in the chunk's size only when its device closes, so the samples are read to the file's end.
+# in the chunk's size only when the game shuts down, so the samples are read to the file's end.
 string(FIND "${head}" "64617461" data_at)
 math(EXPR data_odd "${data_at} % 2")
 if(data_at EQUAL -1 OR data_odd EQUAL 1)

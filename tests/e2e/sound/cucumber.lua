@@ -1,4 +1,4 @@
--- The game's sound as it leaves the mixer: OpenAL Soft writes its mix to a wave file
+-- The game's sound as it leaves the mixer: the game writes the mix it renders to a wave file
 -- (setup.cmake), and check.cmake finds in it what this case plays, in this order and with
 -- silence between: the start menu's song (row 82 of sample/resources/SongList.2da, the
 -- interface song of a game without a campaign; its first section a tone of 262 Hz) until the

@@ -1,23 +1,11 @@
-# Included by RunCase.cmake before the sound case runs: OpenAL Soft mixes through its wave-file
-# writer instead of the null output, into mix.wav in the case's scratch folder (44.1 kHz stereo
-# 16-bit, without dither, so silence is written as zeros and a tone as itself). check.cmake reads
-# the samples back.
+# Included by RunCase.cmake before the sound case runs: under the automation hook the game
+# renders its mix frame by frame from an OpenAL Soft loopback device (44.1 kHz stereo 16-bit,
+# one frame's samples a frame), and QU_TEST_MIX_FILE has it write what it renders to mix.wav in
+# the case's scratch folder, so silence is written as zeros and a tone as itself, and the file's
+# time is the frames' time. check.cmake reads the samples back.
 set(sound_mix ${RUN_DIR}/mix.wav)
 file(REMOVE ${sound_mix})
-file(WRITE ${RUN_DIR}/alsoft.conf
-  "[general]\n"
-  "drivers = wave\n"
-  "channels = stereo\n"
-  "sample-type = int16\n"
-  "frequency = 44100\n"
-  "dither = false\n"
-  "output-limiter = false\n"
-  "hrtf = false\n"
-  "[wave]\n"
-  "file = ${sound_mix}\n")
-set(ENV{ALSOFT_CONF} ${RUN_DIR}/alsoft.conf)
-# The suite runs every case with the null output; this one asks for the wave writer by name.
-set(ENV{ALSOFT_DRIVERS} wave)
+set(ENV{QU_TEST_MIX_FILE} ${sound_mix})
 # The village fills the window; Mesa's threaded rasteriser draws it in a fraction of the plain
 # one's time, as for the adventure case.
 set(ENV{GALLIUM_DRIVER} llvmpipe)
